@@ -1,0 +1,42 @@
+# Shared compile settings and helpers for every Mirelo target.
+
+add_library(mirelo_warnings INTERFACE)
+target_compile_options(mirelo_warnings INTERFACE -Wall -Wextra)
+
+set(_mirelo_sanitizers "")
+if(MIRELO_SANITIZE_ADDRESS)
+  list(APPEND _mirelo_sanitizers address)
+endif()
+if(MIRELO_SANITIZE_UNDEFINED)
+  list(APPEND _mirelo_sanitizers undefined)
+endif()
+if(_mirelo_sanitizers)
+  list(JOIN _mirelo_sanitizers "," _mirelo_sanitize_list)
+  add_compile_options(-fsanitize=${_mirelo_sanitize_list} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=${_mirelo_sanitize_list})
+endif()
+
+# mirelo_add_library(<target> <folder> [DEPS ...])
+# One static library per source folder; every .cpp below the folder belongs to it.
+# Headers are included by their full path from src/ ("core/config/AppConfig.h").
+function(mirelo_add_library target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE mirelo_warnings ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# mirelo_add_test(<target> <folder> [DEPS ...] [LABELS ...])
+# One GoogleTest executable per library; every .cpp below the test folder belongs to it.
+function(mirelo_add_test target folder)
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} mirelo_test_support GTest::gmock GTest::gtest_main mirelo_warnings)
+  target_compile_definitions(${target} PRIVATE
+    MIRELO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    MIRELO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()

@@ -1,0 +1,65 @@
+#include "platform/foundation/DateFormatter.h"
+
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <ctime>
+#include <memory>
+
+namespace platform::foundation {
+namespace {
+
+std::unique_ptr<icu::TimeZone> zoneFor(std::string_view identifier) {
+    if (identifier.empty()) {
+        tzset();
+        return std::unique_ptr<icu::TimeZone>(icu::TimeZone::detectHostTimeZone());
+    }
+    return std::unique_ptr<icu::TimeZone>(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(icu::StringPiece(identifier.data(),
+                                                                                   identifier.size()))));
+}
+
+std::unique_ptr<icu::SimpleDateFormat> formatterFor(std::string_view pattern, std::string_view timeZone) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), pattern.size())),
+        icu::Locale("en_US_POSIX"), status);
+    if (U_FAILURE(status)) return nullptr;
+    formatter->adoptTimeZone(zoneFor(timeZone).release());
+    return formatter;
+}
+
+}  // namespace
+
+std::string DateFormatter::format(Date date, std::string_view pattern, std::string_view timeZone) {
+    auto formatter = formatterFor(pattern, timeZone);
+    if (!formatter) return {};
+    icu::UnicodeString text;
+    formatter->format(date.secondsSince1970() * 1000.0, text);
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+std::optional<Date> DateFormatter::parse(std::string_view text, std::string_view pattern,
+                                         std::string_view timeZone) {
+    auto formatter = formatterFor(pattern, timeZone);
+    if (!formatter) return std::nullopt;
+    formatter->setLenient(false);
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate millis =
+        formatter->parse(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size())), status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return Date::fromUnixSeconds(millis / 1000.0);
+}
+
+std::string DateFormatter::currentTimeZone() {
+    auto zone = zoneFor({});
+    icu::UnicodeString id;
+    zone->getID(id);
+    std::string out;
+    id.toUTF8String(out);
+    return out;
+}
+
+}  // namespace platform::foundation

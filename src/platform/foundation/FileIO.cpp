@@ -1,0 +1,122 @@
+#include "platform/foundation/FileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/foundation/FileError.h"
+
+namespace platform::foundation {
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+void writeAll(int fd, std::string_view data, const std::filesystem::path& path) {
+    const char* cursor = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, cursor, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throw FileError("write", path, errno);
+        }
+        cursor += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+void writeWithFlags(const std::filesystem::path& path, std::string_view data, int flags) {
+    Descriptor fd(::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    if (fd.get() < 0) throw FileError("open", path, errno);
+    writeAll(fd.get(), data, path);
+    if (::close(fd.release()) != 0) throw FileError("close", path, errno);
+}
+
+}  // namespace
+
+std::string FileIO::read(const std::filesystem::path& path) {
+    auto content = readIfExists(path);
+    if (!content) throw FileError("read", path, ENOENT);
+    return std::move(*content);
+}
+
+std::optional<std::string> FileIO::readIfExists(const std::filesystem::path& path) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw FileError("open", path, errno);
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) throw FileError("read", path, EISDIR);
+    std::string content;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw FileError("read", path, errno);
+        }
+        if (got == 0) break;
+        content.append(buffer.data(), static_cast<size_t>(got));
+    }
+    return content;
+}
+
+void FileIO::writeAtomically(const std::filesystem::path& path, std::string_view data) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    std::string pattern = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (fd.get() < 0) throw FileError("create a temporary file for", path, errno);
+    const std::filesystem::path temporary = pattern;
+    try {
+        struct stat existing {};
+        mode_t mode;
+        if (::stat(path.c_str(), &existing) == 0) {
+            mode = existing.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0644 & ~mask;
+        }
+        if (::fchmod(fd.get(), mode) != 0) throw FileError("set permissions of", temporary, errno);
+        writeAll(fd.get(), data, temporary);
+        if (::fsync(fd.get()) != 0) throw FileError("flush", temporary, errno);
+        if (::close(fd.release()) != 0) throw FileError("close", temporary, errno);
+        if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError("replace", path, errno);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+void FileIO::write(const std::filesystem::path& path, std::string_view data) {
+    writeWithFlags(path, data, O_TRUNC);
+}
+
+void FileIO::append(const std::filesystem::path& path, std::string_view data) {
+    writeWithFlags(path, data, O_APPEND);
+}
+
+}  // namespace platform::foundation

@@ -1,0 +1,174 @@
+#include "platform/foundation/Text.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <memory>
+
+namespace platform::foundation {
+namespace {
+
+icu::UnicodeString toUnicode(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// Byte offsets in `text` where user-perceived characters begin, plus text.size() at the end.
+std::vector<size_t> characterBoundaries(std::string_view text) {
+    std::vector<size_t> bounds;
+    UErrorCode status = U_ZERO_ERROR;
+    // Building a break iterator loads its rules; one per thread is reused for every call.
+    thread_local std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+    if (U_FAILURE(status) || !it) {
+        if (utext) utext_close(utext);
+        for (size_t i = 0; i <= text.size(); ++i) bounds.push_back(i);
+        return bounds;
+    }
+    it->setText(utext, status);
+    for (int32_t pos = it->first(); pos != icu::BreakIterator::DONE; pos = it->next())
+        bounds.push_back(static_cast<size_t>(pos));
+    utext_close(utext);
+    if (bounds.empty() || bounds.back() != text.size()) bounds.push_back(text.size());
+    return bounds;
+}
+
+const icu::Normalizer2* normalizer(bool composed) {
+    UErrorCode status = U_ZERO_ERROR;
+    return composed ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
+}
+
+std::string normalize(std::string_view text, bool composed) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString out = normalizer(composed)->normalize(toUnicode(text), status);
+    return U_SUCCESS(status) ? toUtf8(out) : std::string(text);
+}
+
+}  // namespace
+
+bool Text::isValidUtf8(std::string_view text) {
+    int32_t i = 0;
+    const auto length = static_cast<int32_t>(text.size());
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(text.data(), i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+std::u32string Text::scalars(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    int32_t i = 0;
+    const auto length = static_cast<int32_t>(text.size());
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT(text.data(), i, length, c);
+        out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
+    }
+    return out;
+}
+
+void Text::appendScalar(std::string& out, char32_t scalar) {
+    char buffer[4];
+    int32_t length = 0;
+    UBool error = false;
+    U8_APPEND(reinterpret_cast<uint8_t*>(buffer), length, 4, static_cast<UChar32>(scalar), error);
+    if (error) {
+        out += "\xEF\xBF\xBD";
+        return;
+    }
+    out.append(buffer, static_cast<size_t>(length));
+}
+
+std::string Text::fromScalars(std::u32string_view scalars) {
+    std::string out;
+    out.reserve(scalars.size());
+    for (const char32_t c : scalars) appendScalar(out, c);
+    return out;
+}
+
+size_t Text::characterCount(std::string_view text) {
+    if (text.empty()) return 0;
+    return characterBoundaries(text).size() - 1;
+}
+
+std::vector<std::string> Text::characters(std::string_view text) {
+    std::vector<std::string> out;
+    if (text.empty()) return out;
+    const auto bounds = characterBoundaries(text);
+    out.reserve(bounds.size() - 1);
+    for (size_t i = 0; i + 1 < bounds.size(); ++i)
+        out.emplace_back(text.substr(bounds[i], bounds[i + 1] - bounds[i]));
+    return out;
+}
+
+std::string Text::prefix(std::string_view text, size_t characters) {
+    if (text.empty()) return {};
+    const auto bounds = characterBoundaries(text);
+    if (characters + 1 >= bounds.size()) return std::string(text);
+    return std::string(text.substr(0, bounds[characters]));
+}
+
+std::string Text::suffix(std::string_view text, size_t characters) {
+    if (text.empty()) return {};
+    const auto bounds = characterBoundaries(text);
+    const size_t count = bounds.size() - 1;
+    if (characters >= count) return std::string(text);
+    return std::string(text.substr(bounds[count - characters]));
+}
+
+std::string Text::lowercased(std::string_view text) {
+    return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot()));
+}
+
+std::string Text::uppercased(std::string_view text) {
+    return toUtf8(toUnicode(text).toUpper(icu::Locale::getRoot()));
+}
+
+std::string Text::caseFolded(std::string_view text) { return toUtf8(toUnicode(text).foldCase()); }
+
+std::string Text::nfc(std::string_view text) { return normalize(text, true); }
+std::string Text::nfd(std::string_view text) { return normalize(text, false); }
+
+bool Text::canonicallyEquivalent(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    return nfd(a) == nfd(b);
+}
+
+bool Text::isAlphanumeric(char32_t scalar) {
+    const auto mask = U_GET_GC_MASK(static_cast<UChar32>(scalar));
+    return (mask & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+}
+
+bool Text::isLetter(char32_t scalar) { return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_L_MASK) != 0; }
+bool Text::isDigit(char32_t scalar) { return u_charType(static_cast<UChar32>(scalar)) == U_DECIMAL_DIGIT_NUMBER; }
+bool Text::isWhitespace(char32_t scalar) { return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_WHITE_SPACE); }
+
+bool Text::isNewline(char32_t scalar) {
+    return (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85 || scalar == 0x2028 || scalar == 0x2029;
+}
+
+bool Text::isPunctuation(char32_t scalar) { return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_P_MASK) != 0; }
+bool Text::isControl(char32_t scalar) { return u_charType(static_cast<UChar32>(scalar)) == U_CONTROL_CHAR; }
+
+std::string Text::trimmed(std::string_view text) {
+    const std::u32string all = scalars(text);
+    size_t begin = 0, end = all.size();
+    while (begin < end && isWhitespace(all[begin])) ++begin;
+    while (end > begin && isWhitespace(all[end - 1])) --end;
+    if (begin == 0 && end == all.size() && isValidUtf8(text)) return std::string(text);
+    return fromScalars(std::u32string_view(all).substr(begin, end - begin));
+}
+
+}  // namespace platform::foundation

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::foundation {
+
+// Unicode text helpers over UTF-8 strings, backed by ICU. "Characters" are user-perceived
+// characters (extended grapheme clusters); "scalars" are code points. Invalid UTF-8 is read
+// as U+FFFD. Every function is pure and safe on any thread.
+class Text {
+public:
+    static bool isValidUtf8(std::string_view text);
+
+    static std::u32string scalars(std::string_view text);
+    static std::string fromScalars(std::u32string_view scalars);
+    static void appendScalar(std::string& out, char32_t scalar);
+
+    static size_t characterCount(std::string_view text);
+    static std::vector<std::string> characters(std::string_view text);
+    static std::string prefix(std::string_view text, size_t characters);  // the first N characters
+    static std::string suffix(std::string_view text, size_t characters);  // the last N characters
+
+    // Full Unicode case mapping, independent of the locale ("ß" upper-cases to "SS").
+    static std::string lowercased(std::string_view text);
+    static std::string uppercased(std::string_view text);
+    static std::string caseFolded(std::string_view text);
+
+    static std::string nfc(std::string_view text);
+    static std::string nfd(std::string_view text);
+    static bool canonicallyEquivalent(std::string_view a, std::string_view b);
+
+    // Unicode general categories L, M and N: letters, combining marks and numbers of every script.
+    static bool isAlphanumeric(char32_t scalar);
+    static bool isLetter(char32_t scalar);   // category L
+    static bool isDigit(char32_t scalar);    // category Nd
+    static bool isWhitespace(char32_t scalar);  // the White_Space property (includes line breaks)
+    static bool isNewline(char32_t scalar);     // U+000A-U+000D, U+0085, U+2028, U+2029
+    static bool isPunctuation(char32_t scalar);  // category P
+    static bool isControl(char32_t scalar);      // category Cc
+
+    // Without white space and line breaks at either end.
+    static std::string trimmed(std::string_view text);
+};
+
+}  // namespace platform::foundation

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Regex.h"
+#include "platform/foundation/RegexError.h"
+#include "platform/foundation/Text.h"
+
+using namespace platform::foundation;
+
+namespace {
+
+TEST(Text, CountsUserPerceivedCharacters) {
+    struct Case {
+        const char* text;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"abc", 3},
+        {"caf\u00e9", 4},             // precomposed é
+        {"cafe\u0301", 4},            // e + combining acute
+        {"\U0001F44D\U0001F3FD", 1},  // thumbs up with skin tone
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467", 1},  // family, joined
+        {"\U0001F1E9\U0001F1EA", 1},  // flag
+        {"\r\n", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Text::characterCount(c.text), c.count) << c.text;
+}
+
+TEST(Text, PrefixAndSuffixNeverSplitACharacter) {
+    EXPECT_EQ(Text::prefix("cafe\u0301s", 4), "cafe\u0301");
+    EXPECT_EQ(Text::prefix("ab", 5), "ab");
+    EXPECT_EQ(Text::suffix("xcafe\u0301", 1), "e\u0301");
+    EXPECT_EQ(Text::characters("a\U0001F44D\U0001F3FDb"),
+              (std::vector<std::string>{"a", "\U0001F44D\U0001F3FD", "b"}));
+}
+
+TEST(Text, CaseMappingIsFullAndLocaleIndependent) {
+    EXPECT_EQ(Text::lowercased("Caf\u00c9 M\u00dcNSTER"), "caf\u00e9 m\u00fcnster");
+    EXPECT_EQ(Text::uppercased("stra\u00dfe"), "STRASSE");
+    EXPECT_EQ(Text::lowercased("I"), "i");  // not the Turkish dotless ı
+    EXPECT_EQ(Text::caseFolded("Stra\u00dfe"), Text::caseFolded("STRASSE"));
+}
+
+TEST(Text, CanonicalEquivalence) {
+    EXPECT_TRUE(Text::canonicallyEquivalent("caf\u00e9", "cafe\u0301"));
+    EXPECT_FALSE(Text::canonicallyEquivalent("cafe", "caf\u00e9"));
+    EXPECT_FALSE(Text::canonicallyEquivalent("Caf\u00e9", "caf\u00e9"));
+    EXPECT_EQ(Text::nfc("cafe\u0301"), "caf\u00e9");
+}
+
+TEST(Text, UnicodeClasses) {
+    EXPECT_TRUE(Text::isAlphanumeric(U'\u00e9'));
+    EXPECT_TRUE(Text::isAlphanumeric(U'\u0301'));  // combining mark
+    EXPECT_TRUE(Text::isAlphanumeric(U'\u0663'));  // Arabic-Indic three
+    EXPECT_TRUE(Text::isAlphanumeric(U'\u00bd'));  // vulgar fraction, category No
+    EXPECT_FALSE(Text::isAlphanumeric(U'-'));
+    EXPECT_FALSE(Text::isAlphanumeric(U'\U0001F600'));
+    EXPECT_TRUE(Text::isWhitespace(U'\u00a0'));
+    EXPECT_TRUE(Text::isNewline(U'\u2028'));
+    EXPECT_TRUE(Text::isPunctuation(U'\u201c'));
+}
+
+TEST(Text, TrimsWhitespaceAndLineBreaks) {
+    EXPECT_EQ(Text::trimmed(" \t\n hello world \u00a0\r\n"), "hello world");
+    EXPECT_EQ(Text::trimmed("   "), "");
+}
+
+TEST(Text, Utf8ValidityAndScalars) {
+    EXPECT_TRUE(Text::isValidUtf8("caf\u00e9"));
+    EXPECT_FALSE(Text::isValidUtf8("\xc3"));
+    EXPECT_EQ(Text::scalars("a\xff"), (std::u32string{U'a', U'\uFFFD'}));
+    EXPECT_EQ(Text::fromScalars(U"\u00e9\U0001F600"), "\u00e9\U0001F600");
+}
+
+TEST(Regex, FindsGroupsWithByteOffsets) {
+    Regex regex("(\\w+)@(\\w+)?x");
+    auto match = regex.firstMatch("caf\u00e9 bob@x");
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->whole.text, "bob@x");
+    EXPECT_EQ(match->whole.begin, 6u);  // "café " is six bytes
+    ASSERT_EQ(match->groups.size(), 2u);
+    EXPECT_EQ(match->groups[0]->text, "bob");
+    EXPECT_FALSE(match->groups[1].has_value());
+}
+
+TEST(Regex, OptionsReplaceAndErrors) {
+    EXPECT_TRUE(Regex("zoom meeting", Regex::caseInsensitive).contains("Zoom Meeting - Weekly"));
+    EXPECT_FALSE(Regex("^b$").contains("a\nb"));
+    EXPECT_TRUE(Regex("^b$", Regex::anchorsMatchLines).contains("a\nb"));
+    EXPECT_TRUE(Regex("\\d+").matchesWhole("123"));
+    EXPECT_FALSE(Regex("\\d+").matchesWhole("123a"));
+    EXPECT_EQ(Regex("(\\d+)").replaceAll("a1b22", "<$1>"), "a<1>b<22>");
+    EXPECT_EQ(Regex("\\p{L}+").allMatches("\u00fcber 12 caf\u00e9").size(), 2u);
+    EXPECT_THROW(Regex("(unclosed"), RegexError);
+    EXPECT_TRUE(Regex(Regex::escapedPattern("a.b(c)")).matchesWhole("a.b(c)"));
+    EXPECT_FALSE(Regex(Regex::escapedPattern("a.b")).matchesWhole("axb"));
+}
+
+}  // namespace
