@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/Cancellation.h"
+#include "platform/foundation/OneShot.h"
 #include "platform/foundation/CancellationError.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Timer.h"
@@ -92,6 +93,40 @@ TEST(Timer, CancelledBeforeItsTimeNeverFires) {
         Timer timer(1h, Timer::Repeat::once, [&] { ++ticks; });
     }
     EXPECT_EQ(ticks.load(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OneShot, FirstCompletionWinsAcrossThreads) {
+    platform::foundation::OneShot<int> shot;
+    std::vector<std::thread> racers;
+    std::atomic<int> winners{0};
+    for (int i = 0; i < 8; ++i)
+        racers.emplace_back([&, i] {
+            if (shot.complete(i)) ++winners;
+        });
+    for (auto& r : racers) r.join();
+    EXPECT_EQ(winners.load(), 1);
+    const auto value = shot.wait();
+    ASSERT_TRUE(value);
+    EXPECT_FALSE(shot.complete(99));
+    EXPECT_EQ(shot.wait(), value);
+}
+
+TEST(OneShot, WaitingEndsAtTheDeadlineOrWhenStopped) {
+    platform::foundation::OneShot<std::string> shot;
+    EXPECT_FALSE(shot.waitFor(5ms));
+    std::stop_source source;
+    source.request_stop();
+    EXPECT_FALSE(shot.wait(source.get_token()));
+    std::thread later([&] {
+        std::this_thread::sleep_for(5ms);
+        shot.complete("done");
+    });
+    EXPECT_EQ(shot.waitFor(30s), "done");
+    later.join();
 }
 
 }  // namespace
