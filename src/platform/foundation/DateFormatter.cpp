@@ -1,5 +1,7 @@
 #include "platform/foundation/DateFormatter.h"
 
+#include "platform/foundation/detail/IcuString.h"
+
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -15,14 +17,13 @@ std::unique_ptr<icu::TimeZone> zoneFor(std::string_view identifier) {
         return std::unique_ptr<icu::TimeZone>(icu::TimeZone::detectHostTimeZone());
     }
     return std::unique_ptr<icu::TimeZone>(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(icu::StringPiece(identifier.data(),
-                                                                                   identifier.size()))));
+        icu::TimeZone::createTimeZone(detail::toUnicode(identifier)));
 }
 
 std::unique_ptr<icu::SimpleDateFormat> formatterFor(std::string_view pattern, std::string_view timeZone) {
     UErrorCode status = U_ZERO_ERROR;
     auto formatter = std::make_unique<icu::SimpleDateFormat>(
-        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), pattern.size())),
+        detail::toUnicode(pattern),
         icu::Locale("en_US_POSIX"), status);
     if (U_FAILURE(status)) return nullptr;
     formatter->adoptTimeZone(zoneFor(timeZone).release());
@@ -36,9 +37,7 @@ std::string DateFormatter::format(Date date, std::string_view pattern, std::stri
     if (!formatter) return {};
     icu::UnicodeString text;
     formatter->format(date.secondsSince1970() * 1000.0, text);
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+    return detail::toUtf8(text);
 }
 
 std::optional<Date> DateFormatter::parse(std::string_view text, std::string_view pattern,
@@ -48,7 +47,7 @@ std::optional<Date> DateFormatter::parse(std::string_view text, std::string_view
     formatter->setLenient(false);
     UErrorCode status = U_ZERO_ERROR;
     const UDate millis =
-        formatter->parse(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size())), status);
+        formatter->parse(detail::toUnicode(text), status);
     if (U_FAILURE(status)) return std::nullopt;
     return Date::fromUnixSeconds(millis / 1000.0);
 }
@@ -57,9 +56,7 @@ std::string DateFormatter::currentTimeZone() {
     auto zone = zoneFor({});
     icu::UnicodeString id;
     zone->getID(id);
-    std::string out;
-    id.toUTF8String(out);
-    return out;
+    return detail::toUtf8(id);
 }
 
 }  // namespace platform::foundation

@@ -1,9 +1,9 @@
 #include "platform/foundation/Regex.h"
 
 #include <unicode/regex.h>
-#include <unicode/unistr.h>
 
 #include "platform/foundation/RegexError.h"
+#include "platform/foundation/detail/IcuString.h"
 
 namespace platform::foundation {
 
@@ -13,15 +13,8 @@ struct Regex::Compiled {
 
 namespace {
 
-icu::UnicodeString toUnicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string toUtf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
+using detail::toUnicode;
+using detail::toUtf8;
 
 // Maps UTF-16 indexes of the ICU subject back to byte offsets of the UTF-8 subject.
 class OffsetMap {

@@ -1,9 +1,10 @@
 #include "platform/foundation/Text.h"
 
+#include "platform/foundation/detail/IcuString.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <memory>
@@ -11,15 +12,8 @@
 namespace platform::foundation {
 namespace {
 
-icu::UnicodeString toUnicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-std::string toUtf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
+using detail::toUnicode;
+using detail::toUtf8;
 
 // Byte offsets in `text` where user-perceived characters begin, plus text.size() at the end.
 std::vector<size_t> characterBoundaries(std::string_view text) {
