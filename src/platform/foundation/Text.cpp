@@ -165,4 +165,15 @@ std::string Text::trimmed(std::string_view text) {
     return fromScalars(std::u32string_view(all).substr(begin, end - begin));
 }
 
+bool Text::isHorizontalWhitespace(char32_t scalar) { return isWhitespace(scalar) && !isNewline(scalar); }
+
+std::string Text::trimmedHorizontalWhitespace(std::string_view text) {
+    const std::u32string all = scalars(text);
+    size_t begin = 0, end = all.size();
+    while (begin < end && isHorizontalWhitespace(all[begin])) ++begin;
+    while (end > begin && isHorizontalWhitespace(all[end - 1])) --end;
+    if (begin == 0 && end == all.size() && isValidUtf8(text)) return std::string(text);
+    return fromScalars(std::u32string_view(all).substr(begin, end - begin));
+}
+
 }  // namespace platform::foundation

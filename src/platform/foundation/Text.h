@@ -43,6 +43,11 @@ public:
 
     // Without white space and line breaks at either end.
     static std::string trimmed(std::string_view text);
+
+    // White space that is not a line break: tab and the space separators (category Zs).
+    static bool isHorizontalWhitespace(char32_t scalar);
+    // Without horizontal white space at either end; line breaks stay.
+    static std::string trimmedHorizontalWhitespace(std::string_view text);
 };
 
 }  // namespace platform::foundation
