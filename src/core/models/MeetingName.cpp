@@ -53,13 +53,11 @@ size_t score(const std::string& candidate) {
 
 const std::set<std::string>& MeetingName::chrome() {
     static const std::set<std::string> names = {
-        "microsoft teams", "teams",         "zoom",          "zoom meeting",        "meet",
-        "google meet",     "webex",         "slack",         "meeting",             "meeting join",
-        "join",            "meeting compact view", "compact view", "chat",          "calendar",
-        "activity",        "call",          "home",          "notifications",       "thread",
-        "huddle",          "unreads",       "drafts",        "later",               "sharing control bar",
-        "presenter view",  "screen sharing", "you're sharing", "meeting controls", "meeting now",
-        "stop sharing",
+        "microsoft teams", "teams", "zoom", "zoom meeting", "meet", "google meet", "webex", "slack",
+        "meeting", "meeting join", "join", "meeting compact view", "compact view", "chat", "calendar",
+        "activity", "call", "home", "notifications", "thread", "huddle", "unreads", "drafts", "later",
+        "sharing control bar", "presenter view", "screen sharing", "you're sharing", "meeting controls",
+        "meeting now", "stop sharing",
     };
     return names;
 }

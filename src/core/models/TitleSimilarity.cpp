@@ -32,11 +32,9 @@ std::vector<std::string> wordsOf(std::string_view text) {
 
 const std::set<std::string>& TitleSimilarity::stopwords() {
     static const std::set<std::string> words = {
-        "the",   "a",       "an",         "and",        "or",           "of",      "for",    "on",
-        "in",    "to",      "with",       "about",      "regarding",    "re",      "our",    "their",
-        "its",   "this",    "that",       "discussion", "discussing",   "topic",   "conversation",
-        "talk",  "talking", "meeting",    "call",       "update",       "updates", "general", "misc",
-        "other",
+        "the", "a", "an", "and", "or", "of", "for", "on", "in", "to", "with", "about", "regarding", "re",
+        "our", "their", "its", "this", "that", "discussion", "discussing", "topic", "conversation", "talk",
+        "talking", "meeting", "call", "update", "updates", "general", "misc", "other",
     };
     return words;
 }

@@ -87,8 +87,9 @@ TEST_F(MergePlanTest, Blockers) {
     busyWithAudio.isBusy = true;
 
     const auto outcome = MergePlan::plan({standup, piece(1, "Standup", 0), emptyPath, busyWithAudio});
-    EXPECT_EQ(outcome.blockers, (std::vector<Blocker>{Blocker::stillRunning("Planning"), Blocker::stillRunning("Standup"),
-                                                      Blocker::noAudio("Standup"), Blocker::noAudio("Retro")}));
+    const std::vector<Blocker> expected = {Blocker::stillRunning("Planning"), Blocker::stillRunning("Standup"),
+                                           Blocker::noAudio("Standup"), Blocker::noAudio("Retro")};
+    EXPECT_EQ(outcome.blockers, expected);
     EXPECT_FALSE(outcome.isAllowed());
     EXPECT_EQ(outcome.blockers[1].message(), "\"Standup\" is still recording or processing.");
     EXPECT_EQ(outcome.blockers[3].message(), "\"Retro\" no longer has its audio.");
