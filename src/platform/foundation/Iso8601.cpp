@@ -101,4 +101,10 @@ std::optional<Date> Iso8601::parse(std::string_view text) {
     return Date::fromUnixSeconds(unix + fraction);
 }
 
+std::optional<Date> Iso8601::parseWholeSeconds(std::string_view text) {
+    // The seconds end at offset 19; a fraction would put a "." there.
+    if (text.size() > 19 && text[19] == '.') return std::nullopt;
+    return parse(text);
+}
+
 }  // namespace platform::foundation

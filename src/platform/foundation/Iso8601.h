@@ -18,6 +18,9 @@ public:
     // Reads "yyyy-MM-ddTHH:mm:ss" followed by "Z" or a "+hh:mm"/"-hh:mm" offset.
     // Fractional seconds are accepted and kept. Anything else gives no value.
     static std::optional<Date> parse(std::string_view text);
+    // As `parse`, but a fraction of a second gives no value either: the strict form in which
+    // the history file and the companion device's sidecars carry their dates.
+    static std::optional<Date> parseWholeSeconds(std::string_view text);
 };
 
 }  // namespace platform::foundation

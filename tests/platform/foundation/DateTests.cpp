@@ -42,6 +42,15 @@ TEST(Iso8601, ParsesZuluOffsetsAndFractions) {
     }
 }
 
+TEST(Iso8601, WholeSecondsFormRefusesFractions) {
+    EXPECT_EQ(Iso8601::parseWholeSeconds("2025-03-05T14:07:09Z"), Date::fromUnixSeconds(1741183629));
+    EXPECT_EQ(Iso8601::parseWholeSeconds("2025-03-05T15:07:09+01:00"), Date::fromUnixSeconds(1741183629));
+    EXPECT_FALSE(Iso8601::parseWholeSeconds("2025-03-05T14:07:09.5Z"));
+    EXPECT_FALSE(Iso8601::parseWholeSeconds("2025-03-05T14:07:09.000Z"));
+    EXPECT_FALSE(Iso8601::parseWholeSeconds("2025-03-05T14:07:09"));
+    EXPECT_FALSE(Iso8601::parseWholeSeconds(""));
+}
+
 TEST(Iso8601, RoundTripsWholeSeconds) {
     const Date date = Date::fromUnixSeconds(1700000000);
     EXPECT_EQ(Iso8601::parse(Iso8601::format(date)), date);

@@ -1,0 +1,108 @@
+#include "core/inbox/DeviceInbox.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <optional>
+#include <system_error>
+
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Text.h"
+
+namespace mirelo {
+
+using platform::foundation::FileIO;
+using platform::foundation::Json;
+using platform::foundation::JsonText;
+using platform::foundation::Text;
+
+namespace {
+
+// A name from outside input, quoted and escaped so it stays on its log line.
+std::string asLogText(const std::string& text) { return JsonText::write(Json(text)); }
+
+// A single file name directly inside the folder: not empty, no separator, not "." or "..",
+// and no NUL (which would cut the name short at the system call).
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+std::optional<DeviceCapture> readSidecar(const std::filesystem::path& file) {
+    try {
+        const auto json = JsonText::tryParse(FileIO::read(file));
+        if (!json) return std::nullopt;
+        return DeviceCapture::fromJson(*json);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::string DeviceInbox::Encoder::encode(const DeviceCapture& capture) const {
+    return JsonText::write(capture.toJson(), {.pretty = true, .escapeSlashes = true});
+}
+
+std::filesystem::path DeviceInbox::inbox(const std::filesystem::path& root) { return root / folderName; }
+
+std::filesystem::path DeviceInbox::processed(const std::filesystem::path& root) {
+    return root / processedFolderName;
+}
+
+std::vector<DeviceInbox::Pending> DeviceInbox::pending(const std::filesystem::path& root, const LogSink& log) {
+    const std::filesystem::path folder = inbox(root);
+
+    std::vector<std::filesystem::path> entries;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) {
+        std::error_code ignored;
+        if (!std::filesystem::exists(folder, ignored)) return {};
+        throw ScanError(ScanError::Kind::unreadableRoot, folder.string());
+    }
+    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (error) throw ScanError(ScanError::Kind::unreadableRoot, folder.string());
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(".")) entries.push_back(it->path());
+    }
+
+    std::vector<Pending> found;
+    for (const auto& sidecar : entries) {
+        const std::string extension = sidecar.extension().string();
+        if (Text::lowercased(extension) != ".json") continue;
+
+        auto capture = readSidecar(sidecar);
+        if (!capture || capture->schema > DeviceCapture::currentSchema) continue;
+
+        const std::string sidecarName = sidecar.filename().string();
+        if (!isPlainFileName(capture->audioFilename)) {
+            if (log)
+                log("inbox: skipping " + asLogText(sidecarName) + ": its audio file name " +
+                    asLogText(capture->audioFilename) + " does not name a file inside the inbox");
+            continue;
+        }
+
+        const std::filesystem::path audio = folder / capture->audioFilename;
+        struct stat info {};
+        if (::lstat(audio.c_str(), &info) != 0) continue;  // not there yet (or unreadable): try again later
+        if (!S_ISREG(info.st_mode)) {
+            if (log)
+                log("inbox: skipping " + asLogText(sidecarName) + ": its audio " + asLogText(capture->audioFilename) +
+                    (S_ISLNK(info.st_mode) ? " is a symbolic link" : " is not a regular file"));
+            continue;
+        }
+        if (info.st_size <= 0) continue;  // still arriving
+
+        found.push_back(Pending{std::move(*capture), audio, sidecar});
+    }
+
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Pending& a, const Pending& b) { return a.capture.startedAt < b.capture.startedAt; });
+    return found;
+}
+
+}  // namespace mirelo

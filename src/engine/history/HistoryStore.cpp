@@ -1,0 +1,152 @@
+#include "engine/history/HistoryStore.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/history/detail/CorruptCopy.h"
+#include "engine/support/Log.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/Json.h"
+
+namespace mirelo {
+
+using platform::foundation::Date;
+using platform::foundation::Environment;
+using platform::foundation::FileIO;
+using platform::foundation::Folders;
+using platform::foundation::Json;
+using platform::foundation::JsonText;
+using platform::foundation::Uuid;
+
+namespace {
+
+// "~" alone and "~/..." start at the home folder; anything else is left as written.
+std::filesystem::path expandTilde(const std::string& path, const Environment& env) {
+    if (path == "~") return Folders::home(env);
+    if (path.starts_with("~/")) return Folders::home(env).string() + path.substr(1);
+    return path;
+}
+
+}  // namespace
+
+HistoryStore::HistoryStore()
+    : HistoryStore(dir() / "history.json", [](std::string line) { Log::write(line); }) {}
+
+HistoryStore::HistoryStore(std::filesystem::path url, LogSink log) : url_(std::move(url)), log_(std::move(log)) {
+    load();
+}
+
+std::optional<RecordingRecord> HistoryStore::record(const Uuid& id) const {
+    for (const auto& row : records_)
+        if (row.id == id) return row;
+    return std::nullopt;
+}
+
+void HistoryStore::upsert(const RecordingRecord& row) {
+    auto existing = std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r.id == row.id; });
+    if (existing != records_.end()) *existing = row;
+    else records_.push_back(row);
+    sortRows();
+    if (records_.size() > maxRecords) records_.resize(maxRecords);
+    save();
+}
+
+void HistoryStore::remove(const Uuid& id) {
+    std::erase_if(records_, [&](const auto& r) { return r.id == id; });
+    save();
+}
+
+void HistoryStore::load() {
+    records_.clear();
+    keepOriginalBeforeSaving_ = false;
+
+    std::optional<std::string> data;
+    try {
+        data = FileIO::readIfExists(url_);
+    } catch (const std::exception&) {
+        keepOriginalBeforeSaving_ = true;  // there, but unreadable
+        return;
+    }
+    if (!data) return;
+
+    // All or nothing: one row that does not decode empties the whole list.
+    std::vector<RecordingRecord> rows;
+    try {
+        const auto json = JsonText::tryParse(*data);
+        if (!json || !json->is_array()) throw std::runtime_error("not a list of rows");
+        rows.reserve(json->size());
+        for (const auto& element : *json) rows.push_back(RecordingRecord::fromJson(element));
+    } catch (const std::exception&) {
+        keepOriginalBeforeSaving_ = true;
+        return;
+    }
+    records_ = std::move(rows);
+    sortRows();
+}
+
+void HistoryStore::sortRows() {
+    // Stable and strictly-later-first, so rows of the same time keep their order.
+    std::stable_sort(records_.begin(), records_.end(),
+                     [](const auto& a, const auto& b) { return a.recordedAt > b.recordedAt; });
+}
+
+void HistoryStore::save() {
+    if (keepOriginalBeforeSaving_) {
+        const auto kept = detail::CorruptCopy::make(url_, Date::now());
+        switch (kept.outcome) {
+            case detail::CorruptCopy::Outcome::copied:
+                if (log_)
+                    log_("history: " + url_.filename().string() + " could not be read; kept the original as " +
+                         kept.copy.string());
+                break;
+            case detail::CorruptCopy::Outcome::sourceGone:
+                break;
+            case detail::CorruptCopy::Outcome::failed:
+                if (log_)
+                    log_("history: " + url_.filename().string() + " could not be read nor copied aside (" +
+                         kept.error + "); not saving over it");
+                return;
+        }
+        keepOriginalBeforeSaving_ = false;
+    }
+
+    Json rows = Json::array();
+    for (const auto& row : records_) rows.push_back(row.toJson());
+    const std::string text = JsonText::write(rows, {.pretty = true, .escapeSlashes = true});
+    try {
+        FileIO::writeAtomically(url_, text);
+    } catch (const std::exception&) {
+        // The change stays in memory until a later save succeeds.
+    }
+}
+
+const std::filesystem::path& HistoryStore::dir() {
+    static const std::filesystem::path folder = resolveDir(Environment::process());
+    return folder;
+}
+
+std::filesystem::path HistoryStore::capturesDir() {
+    const std::filesystem::path folder = dir() / "captures";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+std::filesystem::path HistoryStore::resolveDir(const Environment& env) {
+    std::filesystem::path folder;
+    if (auto value = env.nonEmpty("MIRELO_SUPPORT_DIR")) {
+        folder = expandTilde(*value, env);
+        std::error_code error;
+        if (auto absolute = std::filesystem::absolute(folder, error); !error) folder = absolute;
+    } else {
+        folder = Folders::applicationSupport(env) / "Mirelo";
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+}  // namespace mirelo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/history/RecordingRecord.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Uuid.h"
+
+namespace mirelo {
+
+// The recording history: every recording and typed note, newest `recordedAt` first, kept in
+// memory and written whole to history.json in the support folder after every change.
+//
+// Not safe for concurrent use: its owner (the recording controller) calls it from one
+// thread. No operation throws or reports a failure; a save that fails leaves the change in
+// memory only, until a later save succeeds.
+//
+// A history file that exists but cannot be read, or does not decode, loads as an empty
+// list; before the first save would replace it, the original is copied beside it as
+// "history.json.corrupt-<UTC yyyyMMdd'T'HHmmss'Z'>" and one log line says so. When that copy
+// cannot be made, the save is skipped (and logged) rather than destroy the original.
+class HistoryStore {
+public:
+    using LogSink = std::function<void(std::string)>;
+
+    // Rows kept after an insertion or update.
+    static constexpr size_t maxRecords = 500;
+
+    // The support folder's history.json, logging through the app log. Loads the file.
+    HistoryStore();
+    // Another history file and log line sink (tests, tools). Loads the file.
+    HistoryStore(std::filesystem::path url, LogSink log);
+
+    // The current rows, newest first (a copy).
+    std::vector<RecordingRecord> records() const { return records_; }
+    // The first (newest) row with the id.
+    std::optional<RecordingRecord> record(const platform::foundation::Uuid& id) const;
+    // Replaces the first row with the row's id in place, or appends it; re-sorts, keeps the
+    // 500 newest and saves.
+    void upsert(const RecordingRecord& row);
+    // Removes every row with the id (no re-sort) and saves, also when none had it.
+    void remove(const platform::foundation::Uuid& id);
+    // Re-reads the file into memory. A missing file gives an empty list; no cap is applied.
+    void load();
+
+    const std::filesystem::path& url() const { return url_; }
+
+    // The support folder: MIRELO_SUPPORT_DIR when set and not empty (a leading "~" expanded
+    // to the home folder, a relative path taken from the current directory), else the
+    // Application Support folder ($XDG_DATA_HOME) + "Mirelo". Worked out once, on first use,
+    // from the process environment, then fixed for the life of the process; created with its
+    // parents (a failure is ignored). Any thread may read it.
+    static const std::filesystem::path& dir();
+    // dir() + "captures", created with its parents on every call (a failure is ignored).
+    static std::filesystem::path capturesDir();
+    // The support folder for the given environment, created as dir() is.
+    static std::filesystem::path resolveDir(const platform::foundation::Environment& env);
+
+private:
+    void sortRows();
+    void save();
+
+    std::filesystem::path url_;
+    LogSink log_;
+    std::vector<RecordingRecord> records_;
+    bool keepOriginalBeforeSaving_ = false;  // the file on disk loaded with loss
+};
+
+}  // namespace mirelo
