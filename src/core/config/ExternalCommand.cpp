@@ -23,7 +23,8 @@ ExternalCommand ExternalCommand::fromJson(const Json& json) {
     JsonRead::requireObject(json, "The command");
     ExternalCommand command;
     command.executable = JsonRead::required<std::string>(json, "executable");
-    command.arguments = JsonRead::optional<std::vector<std::string>>(json, "arguments").value_or(std::vector<std::string>{});
+    if (auto arguments = JsonRead::optional<std::vector<std::string>>(json, "arguments"))
+        command.arguments = std::move(*arguments);
     command.workingDirectory = JsonRead::optional<std::string>(json, "workingDirectory");
     if (const Json* environment = JsonRead::find(json, "environment"); environment && !environment->is_null()) {
         auto map = detail::stringMap(*environment);

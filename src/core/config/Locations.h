@@ -23,13 +23,15 @@ public:
 
     // The home folder of the process's real user from the user database (not $HOME); the
     // process's home folder ($HOME) only when the database has no entry or no home field.
-    static std::string userHome(const platform::foundation::Environment& env = platform::foundation::Environment::process());
+    static std::string userHome(
+        const platform::foundation::Environment& env = platform::foundation::Environment::process());
     static bool isICloudAvailable();
 
     // "~" gives userHome(); "~/rest" gives userHome() followed by "/rest"; every other path
     // ("~name/x", "a/~/b", "") is returned unchanged.
-    static std::string expand(std::string_view path,
-                              const platform::foundation::Environment& env = platform::foundation::Environment::process());
+    static std::string expand(
+        std::string_view path,
+        const platform::foundation::Environment& env = platform::foundation::Environment::process());
 
     // The iCloud Drive folder when it exists as a folder; never on Linux.
     static std::optional<std::filesystem::path> iCloudDrive();

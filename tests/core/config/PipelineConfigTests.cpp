@@ -55,7 +55,8 @@ TEST(ExternalCommand, NullTakesTheDefaultWhileAWrongTypeFailsTheCommand) {
 TEST(StageProvider, DecodesStringsAndCommandObjects) {
     EXPECT_EQ(StageProvider::fromJson("native"), StageProvider::native());
     EXPECT_EQ(StageProvider::fromJson("disabled"), StageProvider::disabled());
-    const auto external = StageProvider::fromJson(parse(R"({"externalCommand": {"executable": "/bin/x"}, "other": 1})"));
+    const auto external =
+        StageProvider::fromJson(parse(R"({"externalCommand": {"executable": "/bin/x"}, "other": 1})"));
     ASSERT_EQ(external.kind(), StageProvider::Kind::externalCommand);
     EXPECT_EQ(external.command()->executable, "/bin/x");
     EXPECT_EQ(external.toJson(), parse(R"({"externalCommand": {"executable": "/bin/x", "arguments": [],
