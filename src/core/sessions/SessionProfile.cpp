@@ -3,7 +3,6 @@
 #include <charconv>
 #include <string_view>
 
-#include "core/config/detail/LenientRead.h"
 #include "platform/foundation/JsonError.h"
 #include "platform/foundation/JsonRead.h"
 
@@ -64,16 +63,30 @@ SessionProfile SessionProfile::fromJson(const Json& json, std::vector<std::strin
     JsonRead::requireObject(json, "The session profile");
     SessionProfile profile;
     profile.id = JsonRead::required<std::string>(json, "id");
-    const detail::LenientRead read(json, unreadable, prefix);
-    profile.name = read.value<std::string>("name").value_or(profile.id);
-    profile.destination = read.value<std::string>("destination");
-    read.into(profile.idleTimeout, "idleTimeout");
-    profile.hardStop = read.value<std::string>("hardStop");
-    if (const Json* command = read.member("onComplete")) {
+    // A member that is present and not null but unreadable takes its default and is noted.
+    const auto lost = [&](const char* key) {
+        if (unreadable) unreadable->push_back(prefix + key);
+    };
+    const auto text = [&](const char* key) -> std::optional<std::string> {
+        const Json* member = JsonRead::find(json, key);
+        if (!member || member->is_null()) return std::nullopt;
+        if (!member->is_string()) lost(key);
+        return JsonRead::as<std::string>(*member);
+    };
+    profile.name = text("name").value_or(profile.id);
+    profile.destination = text("destination");
+    if (const Json* idle = JsonRead::find(json, "idleTimeout"); idle && !idle->is_null()) {
+        if (idle->is_number())
+            profile.idleTimeout = idle->get<double>();
+        else
+            lost("idleTimeout");
+    }
+    profile.hardStop = text("hardStop");
+    if (const Json* command = JsonRead::find(json, "onComplete"); command && !command->is_null()) {
         try {
             profile.onComplete = ExternalCommand::fromJson(*command);
         } catch (const JsonError&) {
-            read.lost("onComplete");
+            lost("onComplete");
         }
     }
     return profile;
