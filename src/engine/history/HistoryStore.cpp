@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "engine/history/detail/CorruptCopy.h"
+#include "core/config/CorruptCopy.h"
 #include "engine/support/Log.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Folders.h"
@@ -66,8 +66,9 @@ void HistoryStore::load() {
     std::optional<std::string> data;
     try {
         data = FileIO::readIfExists(url_);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         keepOriginalBeforeSaving_ = true;  // there, but unreadable
+        lossReason_ = error.what();
         return;
     }
     if (!data) return;
@@ -79,8 +80,9 @@ void HistoryStore::load() {
         if (!json || !json->is_array()) throw std::runtime_error("not a list of rows");
         rows.reserve(json->size());
         for (const auto& element : *json) rows.push_back(RecordingRecord::fromJson(element));
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         keepOriginalBeforeSaving_ = true;
+        lossReason_ = error.what();
         return;
     }
     records_ = std::move(rows);
@@ -95,20 +97,16 @@ void HistoryStore::sortRows() {
 
 void HistoryStore::save() {
     if (keepOriginalBeforeSaving_) {
-        const auto kept = detail::CorruptCopy::make(url_, Date::now());
-        switch (kept.outcome) {
-            case detail::CorruptCopy::Outcome::copied:
-                if (log_)
-                    log_("history: " + url_.filename().string() + " could not be read; kept the original as " +
-                         kept.copy.string());
-                break;
-            case detail::CorruptCopy::Outcome::sourceGone:
-                break;
-            case detail::CorruptCopy::Outcome::failed:
+        std::error_code missing;
+        if (std::filesystem::exists(url_, missing)) {
+            try {
+                CorruptCopy::make(url_, Date::now(), "history", lossReason_, log_);
+            } catch (const std::exception& error) {
                 if (log_)
                     log_("history: " + url_.filename().string() + " could not be read nor copied aside (" +
-                         kept.error + "); not saving over it");
+                         error.what() + "); not saving over it");
                 return;
+            }
         }
         keepOriginalBeforeSaving_ = false;
     }

@@ -69,6 +69,7 @@ private:
     LogSink log_;
     std::vector<RecordingRecord> records_;
     bool keepOriginalBeforeSaving_ = false;  // the file on disk loaded with loss
+    std::string lossReason_;                 // why, for the log line of the copy
 };
 
 }  // namespace mirelo

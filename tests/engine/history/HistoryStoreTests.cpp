@@ -318,7 +318,7 @@ TEST(HistoryStore, AFileThatLoadsWithLossIsKeptAsideBeforeTheFirstSave) {
         EXPECT_EQ(FileIO::read(copies[0]), original);
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_TRUE(log.lines[0].starts_with("history: ")) << log.lines[0];
-        EXPECT_NE(log.lines[0].find(copies[0].string()), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(copies[0].filename().string()), std::string::npos) << log.lines[0];
         EXPECT_EQ(HistoryStore(dir / "history.json", {}).records().size(), 1u);
 
         // Only the first save keeps a copy.
