@@ -4,6 +4,7 @@
 
 #include "core/config/ConfigStoreError.h"
 #include "core/config/CorruptCopy.h"
+#include "core/config/detail/DecodeLoss.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Folders.h"
@@ -27,19 +28,6 @@ AppConfig decode(const std::string& bytes, std::vector<std::string>* unreadable 
     return AppConfig::fromJson(JsonText::parse(bytes), unreadable);
 }
 
-// Why the file's content does not load in full; no value when nothing was lost.
-std::optional<std::string> loss(const std::string& bytes) {
-    std::vector<std::string> unreadable;
-    try {
-        decode(bytes, &unreadable);
-    } catch (const JsonError& error) {
-        return error.what();
-    }
-    if (unreadable.empty()) return std::nullopt;
-    std::string keys;
-    for (const auto& key : unreadable) keys += (keys.empty() ? "" : ", ") + key;
-    return "unreadable: " + keys;
-}
 
 }  // namespace
 
@@ -84,7 +72,7 @@ void ConfigStore::save(const AppConfig& config) const {
     }
     const std::string text = JsonText::write(config.toJson(), {.pretty = true, .escapeSlashes = false});
     if (auto existing = FileIO::readIfExists(url_)) {
-        if (auto reason = loss(*existing))
+        if (auto reason = detail::decodeLoss<AppConfig>(*existing))
             CorruptCopy::make(url_, now_ ? now_() : platform::foundation::Date::now(), "config", *reason, log_);
     }
     FileIO::writeAtomically(url_, text);

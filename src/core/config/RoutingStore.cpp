@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/config/CorruptCopy.h"
+#include "core/config/detail/DecodeLoss.h"
 #include "core/config/detail/StandardizedPath.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
@@ -61,19 +62,6 @@ RoutingConfig decode(const std::string& bytes, std::vector<std::string>* unreada
     return RoutingConfig::fromJson(JsonText::parse(bytes), unreadable);
 }
 
-// Why the file's content does not load in full; no value when nothing was lost.
-std::optional<std::string> loss(const std::string& bytes) {
-    std::vector<std::string> unreadable;
-    try {
-        decode(bytes, &unreadable);
-    } catch (const JsonError& error) {
-        return error.what();
-    }
-    if (unreadable.empty()) return std::nullopt;
-    std::string keys;
-    for (const auto& key : unreadable) keys += (keys.empty() ? "" : ", ") + key;
-    return "unreadable: " + keys;
-}
 
 }  // namespace
 
@@ -109,7 +97,7 @@ void RoutingStore::save(const RoutingConfig& config) const {
     if (error) throw FileError("create the folder", folder, error.value());
     const std::string text = JsonText::write(config.toJson(), {.pretty = true, .escapeSlashes = true});
     if (auto existing = FileIO::readIfExists(url_)) {
-        if (auto reason = loss(*existing))
+        if (auto reason = detail::decodeLoss<RoutingConfig>(*existing))
             CorruptCopy::make(url_, now_ ? now_() : platform::foundation::Date::now(), "routing", *reason, log_);
     }
     FileIO::writeAtomically(url_, text);
