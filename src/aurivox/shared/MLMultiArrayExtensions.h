@@ -11,4 +11,16 @@ namespace aurivox {
 // it. An array without elements is left alone.
 void prefetchToNeuralEngine(const platform::coreml::MLMultiArray& array);
 
+// Sets every logical element to the value. A contiguous array (no padded rows) is filled in
+// one pass: all bytes cleared for 0, else the value's int32, double or float form written
+// over every element; float16 arrays and padded arrays are filled element by element through
+// subscripting, so padding is never written.
+void resetData(platform::coreml::MLMultiArray& array, double value);
+
+// Gives the array the values of another. When both have one type, shape and strides and the
+// receiver is contiguous the source's storage is moved over in one block (overlap allowed);
+// otherwise the receiver's count of values is read from the source by linear index and written
+// at the same indices. Throws MLModelError when the source has fewer elements than that.
+void copyData(platform::coreml::MLMultiArray& array, const platform::coreml::MLMultiArray& from);
+
 }  // namespace aurivox
