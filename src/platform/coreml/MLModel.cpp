@@ -1,0 +1,280 @@
+#include "platform/coreml/MLModel.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <opencv2/dnn.hpp>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/coreml/MLArrayBatchProvider.h"
+#include "platform/coreml/MLDictionaryFeatureProvider.h"
+#include "platform/coreml/MLModelError.h"
+#include "platform/coreml/detail/BundleDescription.h"
+#include "platform/coreml/detail/TensorBridge.h"
+#include "platform/foundation/Folders.h"
+
+namespace platform::coreml {
+
+namespace fs = std::filesystem;
+using detail::BundleDescription;
+using detail::TensorBridge;
+
+namespace {
+
+constexpr const char* kNetworkFile = "model.onnx";
+constexpr const char* kDescriptionFile = "metadata.json";
+
+std::string shapeText(const std::vector<std::int64_t>& shape) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < shape.size(); ++i) text += (i ? ", " : "") + std::to_string(shape[i]);
+    return text + "]";
+}
+
+std::vector<std::int64_t> withoutUnitDimensions(const std::vector<std::int64_t>& shape) {
+    std::vector<std::int64_t> kept;
+    for (auto extent : shape)
+        if (extent != 1) kept.push_back(extent);
+    return kept;
+}
+
+// The runtime may drop or add dimensions of extent 1 (a rank-1 tensor comes back as [n, 1]);
+// such shapes name the same values in the same order.
+bool sameValuesLayout(const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b) {
+    return a == b || withoutUnitDimensions(a) == withoutUnitDimensions(b);
+}
+
+// Reads a network; every failure of the runtime becomes one clear error about the bundle.
+cv::dnn::Net readNetwork(const fs::path& folder) {
+    const fs::path file = folder / kNetworkFile;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        throw MLModelError(MLModelError::Code::io,
+                           "The model at " + folder.string() + " holds no runnable model: " + kNetworkFile + " is missing");
+    try {
+        cv::dnn::Net net = cv::dnn::readNetFromONNX(file.string());
+        if (net.empty()) throw MLModelError(MLModelError::Code::io, "The model at " + folder.string() +
+                                                                        " holds no runnable model: the network is empty");
+        net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
+        net.setPreferableTarget(cv::dnn::DNN_TARGET_CPU);
+        return net;
+    } catch (const cv::Exception& error) {
+        throw MLModelError(MLModelError::Code::io, "The model at " + folder.string() +
+                                                       " holds no runnable model: " + kNetworkFile +
+                                                       " could not be read (" + error.err + ")");
+    }
+}
+
+void requireCompiledBundle(const fs::path& bundle) {
+    std::error_code ec;
+    if (!fs::is_directory(bundle, ec))
+        throw MLModelError(MLModelError::Code::io, "No compiled model bundle exists at " + bundle.string());
+    const auto extension = bundle.extension();
+    if (extension == ".mlpackage" || extension == ".mlmodel")
+        throw MLModelError(MLModelError::Code::io, "The model at " + bundle.string() +
+                                                       " is not compiled; compile it with MLModel::compileModel first");
+}
+
+}  // namespace
+
+struct MLModel::Impl {
+    fs::path bundle;
+    MLModelConfiguration configuration;
+    BundleDescription described;
+    mutable std::mutex networkLock;  // the network keeps per-run buffers: one forward at a time
+    mutable cv::dnn::Net network;
+
+    std::shared_ptr<MLFeatureProvider> run(const MLFeatureProvider& input, MLState* state,
+                                           const MLPredictionOptions& options, const void* self) const;
+};
+
+std::shared_ptr<MLModel> MLModel::load(const fs::path& bundle, const MLModelConfiguration& configuration) {
+    requireCompiledBundle(bundle);
+    auto impl = std::make_unique<Impl>();
+    impl->bundle = bundle;
+    impl->configuration = configuration;
+    impl->described = BundleDescription::read(bundle);
+    impl->network = readNetwork(bundle);
+    return std::make_shared<MLModel>(Passkey{}, std::move(impl));
+}
+
+fs::path MLModel::compileModel(const fs::path& package) {
+    std::error_code ec;
+    if (!fs::is_directory(package, ec))
+        throw MLModelError(MLModelError::Code::io, "No model package exists at " + package.string());
+    BundleDescription::read(package);
+    readNetwork(package);
+
+    std::string pattern = (platform::foundation::Folders::temporary() / "coreml-compiled-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw MLModelError(MLModelError::Code::io, "Could not make a folder for the compiled model of " + package.string() +
+                                                       ": " + std::generic_category().message(errno));
+    const fs::path compiled = fs::path(pattern) / (package.stem().string() + ".mlmodelc");
+    fs::create_directory(compiled, ec);
+    for (const char* file : {kNetworkFile, kDescriptionFile}) {
+        if (ec) break;
+        if (fs::exists(package / file)) fs::copy_file(package / file, compiled / file, ec);
+    }
+    if (ec) {
+        fs::remove_all(pattern, ec);
+        throw MLModelError(MLModelError::Code::io,
+                           "Could not write the compiled model of " + package.string() + ": " + ec.message());
+    }
+    return compiled;
+}
+
+MLModel::MLModel(Passkey, std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+MLModel::~MLModel() = default;
+
+const MLModelDescription& MLModel::modelDescription() const { return impl_->described.description; }
+const MLModelConfiguration& MLModel::configuration() const { return impl_->configuration; }
+
+std::shared_ptr<MLFeatureProvider> MLModel::prediction(const MLFeatureProvider& input,
+                                                       const MLPredictionOptions& options) const {
+    return impl_->run(input, nullptr, options, this);
+}
+
+std::shared_ptr<MLFeatureProvider> MLModel::prediction(const MLFeatureProvider& input, MLState& state,
+                                                       const MLPredictionOptions& options) const {
+    return impl_->run(input, &state, options, this);
+}
+
+std::shared_ptr<MLBatchProvider> MLModel::predictions(const MLBatchProvider& batch,
+                                                      const MLPredictionOptions& options) const {
+    if (!options.outputBackings.empty())
+        throw MLModelError(MLModelError::Code::generic, "Output backings cannot be used with a batch prediction");
+    std::vector<std::shared_ptr<const MLFeatureProvider>> results;
+    for (std::int64_t i = 0; i < batch.count(); ++i) {
+        auto item = batch.features(i);
+        if (!item) throw MLModelError(MLModelError::Code::featureType, "Batch item " + std::to_string(i) + " is empty");
+        results.push_back(impl_->run(*item, nullptr, options, this));
+    }
+    return std::make_shared<MLArrayBatchProvider>(std::move(results));
+}
+
+std::unique_ptr<MLState> MLModel::makeState() const {
+    std::map<std::string, std::shared_ptr<MLMultiArray>> buffers;
+    for (const auto& [name, description] : impl_->described.description.stateDescriptionsByName)
+        buffers[name] = MLMultiArray::make(description.stateConstraint->bufferShape, description.stateConstraint->dataType);
+    return std::unique_ptr<MLState>(new MLState(this, std::move(buffers)));
+}
+
+std::shared_ptr<MLFeatureProvider> MLModel::Impl::run(const MLFeatureProvider& input, MLState* state,
+                                                      const MLPredictionOptions& options, const void* self) const {
+    const auto& description = described.description;
+    if (state && state->owner_ != self)
+        throw MLModelError(MLModelError::Code::featureType, "The state was made by another model");
+    if (!state && !described.states.empty())
+        throw MLModelError(MLModelError::Code::featureType,
+                           "The model " + bundle.filename().string() + " keeps state; predict with a state from makeState()");
+
+    // Inputs, packed into the network's tensors before anything runs, so that output backings
+    // may share storage with them.
+    std::vector<std::pair<std::string, cv::Mat>> tensors;
+    if (description.inputDescriptionsByName.empty()) {
+        for (const auto& name : input.featureNames()) {
+            auto value = input.featureValue(name);
+            if (value && value->multiArrayValue()) tensors.emplace_back(name, TensorBridge::pack(*value->multiArrayValue()));
+        }
+    } else {
+        for (const auto& [name, feature] : description.inputDescriptionsByName) {
+            auto value = input.featureValue(name);
+            if (!value) {
+                if (feature.isOptional) continue;
+                throw MLModelError(MLModelError::Code::featureType,
+                                   "Required input feature \"" + name + "\" was not provided");
+            }
+            const auto& array = value->multiArrayValue();
+            if (!array)
+                throw MLModelError(MLModelError::Code::featureType, "Input feature \"" + name + "\" is not a multi-array");
+            const auto& constraint = *feature.multiArrayConstraint;
+            if (!constraint.shapeConstraint.allows(array->shape(), constraint.shape))
+                throw MLModelError(MLModelError::Code::featureType,
+                                   "Input feature \"" + name + "\" has the shape " + shapeText(array->shape()) +
+                                       ", which the model does not accept (expected " +
+                                       constraint.shapeConstraint.describe(constraint.shape) + ")");
+            tensors.emplace_back(name, TensorBridge::pack(*array));
+        }
+    }
+    if (state) {
+        for (const auto& binding : described.states)
+            tensors.emplace_back(binding.networkInput, TensorBridge::pack(*state->buffers_.at(binding.name)));
+    }
+
+    std::vector<cv::String> outputNames;
+    for (const auto& [name, feature] : description.outputDescriptionsByName) outputNames.push_back(name);
+    for (const auto& [name, array] : options.outputBackings) {
+        if (!array) throw MLModelError(MLModelError::Code::generic, "The output backing for \"" + name + "\" is empty");
+        if (!description.outputDescriptionsByName.empty() && !description.outputDescriptionsByName.contains(name))
+            throw MLModelError(MLModelError::Code::generic,
+                               "An output backing names \"" + name + "\", which is no output of the model");
+    }
+
+    std::vector<cv::Mat> results;
+    std::vector<cv::Mat> stateResults;
+    {
+        std::lock_guard lock(networkLock);
+        try {
+            if (outputNames.empty()) outputNames = network.getUnconnectedOutLayersNames();
+            std::vector<cv::String> wanted = outputNames;
+            if (state)
+                for (const auto& binding : described.states) wanted.push_back(binding.networkOutput);
+            for (const auto& [name, tensor] : tensors) network.setInput(tensor, name);
+            std::vector<cv::Mat> produced;
+            network.forward(produced, wanted);
+            // The network reuses its buffers on the next run: keep copies.
+            for (std::size_t i = 0; i < produced.size(); ++i)
+                (i < outputNames.size() ? results : stateResults).push_back(produced[i].clone());
+        } catch (const cv::Exception& error) {
+            throw MLModelError(MLModelError::Code::generic,
+                               "The prediction of " + bundle.filename().string() + " failed: " + error.err);
+        }
+    }
+
+    // Every output's array is settled (and every backing checked) before any is written, so a
+    // refused backing leaves the caller's arrays untouched.
+    std::vector<std::shared_ptr<MLMultiArray>> arrays;
+    for (std::size_t i = 0; i < outputNames.size() && i < results.size(); ++i) {
+        const std::string name = outputNames[i];
+        std::vector<std::int64_t> shape = TensorBridge::shapeOf(results[i]);
+        auto dataType = MLMultiArrayDataType::float32;
+        if (auto it = description.outputDescriptionsByName.find(name); it != description.outputDescriptionsByName.end()) {
+            const auto& constraint = *it->second.multiArrayConstraint;
+            dataType = constraint.dataType;
+            if (!constraint.shape.empty() && sameValuesLayout(constraint.shape, shape)) shape = constraint.shape;
+        }
+        if (auto backing = options.outputBackings.find(name); backing != options.outputBackings.end()) {
+            if (!sameValuesLayout(backing->second->shape(), shape))
+                throw MLModelError(MLModelError::Code::generic, "The output backing for \"" + name + "\" has the shape " +
+                                                                    shapeText(backing->second->shape()) +
+                                                                    " but the model produced " + shapeText(shape));
+            arrays.push_back(backing->second);
+        } else {
+            arrays.push_back(MLMultiArray::make(shape, dataType));
+        }
+    }
+    if (state) {
+        for (std::size_t i = 0; i < described.states.size() && i < stateResults.size(); ++i) {
+            const auto& buffer = *state->buffers_.at(described.states[i].name);
+            if (static_cast<std::int64_t>(stateResults[i].total()) != buffer.count())
+                throw MLModelError(MLModelError::Code::generic,
+                                   "The network's state output \"" + described.states[i].networkOutput + "\" has " +
+                                       std::to_string(stateResults[i].total()) + " values for a state of " +
+                                       std::to_string(buffer.count()));
+        }
+    }
+
+    std::map<std::string, MLFeatureValue> outputs;
+    for (std::size_t i = 0; i < arrays.size(); ++i) {
+        TensorBridge::unpack(results[i], *arrays[i]);
+        outputs.emplace(outputNames[i], MLFeatureValue(arrays[i]));
+    }
+    if (state) {
+        for (std::size_t i = 0; i < described.states.size() && i < stateResults.size(); ++i)
+            TensorBridge::unpack(stateResults[i], *state->buffers_.at(described.states[i].name));
+    }
+    return std::make_shared<MLDictionaryFeatureProvider>(std::move(outputs));
+}
+
+}  // namespace platform::coreml

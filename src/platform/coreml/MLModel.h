@@ -1,0 +1,77 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/coreml/MLBatchProvider.h"
+#include "platform/coreml/MLFeatureProvider.h"
+#include "platform/coreml/MLModelConfiguration.h"
+#include "platform/coreml/MLModelDescription.h"
+#include "platform/coreml/MLPredictionOptions.h"
+#include "platform/coreml/MLState.h"
+
+namespace platform::coreml {
+
+// A loaded model. On Linux a compiled bundle is a folder "<name>.mlmodelc" holding
+// "model.onnx", the network, and optionally "metadata.json", its description (inputs, outputs,
+// states and metadata; see detail/BundleDescription.h). The network runs through OpenCV's DNN
+// module on the CPU in 32-bit floats; inputs of other element types, and strided or padded
+// inputs, are converted and packed at the boundary, and outputs come back in the element type
+// the description declares (32-bit float when it declares none).
+//
+// With a description, exactly the declared inputs are fed (a missing required one, a value
+// that is not a multi-array or a shape the input does not take is an MLModelError of code
+// featureType) and the declared outputs are returned; without one, every multi-array the
+// caller provides is fed under its name and every unconnected network output is returned.
+//
+// A model is shared (std::shared_ptr); predictions may be called from any thread and run one
+// at a time per model.
+class MLModel {
+    struct Passkey {};
+
+public:
+    // MLModel(contentsOf:configuration:). Throws MLModelError (io) when the path is no folder,
+    // is an uncompiled package, holds no model.onnx, holds one the runtime cannot read, or has
+    // an invalid metadata.json.
+    static std::shared_ptr<MLModel> load(const std::filesystem::path& bundle,
+                                         const MLModelConfiguration& configuration = {});
+
+    // Compiles a model package (a folder "<name>.mlpackage" holding model.onnx and optionally
+    // metadata.json) after checking that its network and description load, and returns the new
+    // compiled bundle "<name>.mlmodelc", placed in a fresh private folder under the temporary
+    // folder ($TMPDIR or /tmp) that the caller may move or delete. Throws MLModelError (io).
+    static std::filesystem::path compileModel(const std::filesystem::path& package);
+
+    struct Impl;
+    MLModel(Passkey, std::unique_ptr<Impl> impl);
+    ~MLModel();
+    MLModel(const MLModel&) = delete;
+    MLModel& operator=(const MLModel&) = delete;
+
+    const MLModelDescription& modelDescription() const;
+    const MLModelConfiguration& configuration() const;
+
+    // One prediction. Throws MLModelError for bad inputs, bad output backings or a network
+    // failure.
+    std::shared_ptr<MLFeatureProvider> prediction(const MLFeatureProvider& input,
+                                                  const MLPredictionOptions& options = {}) const;
+
+    // One prediction of a stateful model: the state's buffers go in as the declared state
+    // inputs and are replaced by the state outputs, which are not among the returned features.
+    // Throws MLModelError also when the state was made by another model.
+    std::shared_ptr<MLFeatureProvider> prediction(const MLFeatureProvider& input, MLState& state,
+                                                  const MLPredictionOptions& options = {}) const;
+
+    // One prediction per item, in order. Output backings cannot serve several items and are
+    // refused (MLModelError).
+    std::shared_ptr<MLBatchProvider> predictions(const MLBatchProvider& batch,
+                                                 const MLPredictionOptions& options = {}) const;
+
+    // A new state with every declared buffer zero-filled (none for a model without states).
+    std::unique_ptr<MLState> makeState() const;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::coreml

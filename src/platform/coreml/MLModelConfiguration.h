@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/coreml/MLComputeUnits.h"
+
+namespace platform::coreml {
+
+// How a model is to be loaded, with the platform's defaults. Both settings are recorded and
+// handed back by MLModel::configuration(); execution is on the CPU in full 32-bit precision
+// whatever they say.
+struct MLModelConfiguration {
+    MLComputeUnits computeUnits = MLComputeUnits::all;
+    bool allowLowPrecisionAccumulationOnGPU = false;
+};
+
+}  // namespace platform::coreml

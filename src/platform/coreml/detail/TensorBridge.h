@@ -1,0 +1,28 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include "platform/coreml/MLMultiArray.h"
+
+namespace platform::coreml::detail {
+
+// Moving values between multi-arrays and the network's tensors. The network computes in
+// contiguous 32-bit floats; multi-arrays may be strided, padded and of any of the four element
+// types, so values are packed (or unpacked) element by element in row-major order, with a
+// block copy when the array is packed float32.
+class TensorBridge {
+public:
+    // A contiguous float tensor of the array's shape holding its logical values.
+    // Throws MLModelError for a shape the network cannot represent.
+    static cv::Mat pack(const MLMultiArray& array);
+
+    // The tensor's shape as a list of extents.
+    static std::vector<std::int64_t> shapeOf(const cv::Mat& tensor);
+
+    // Writes the tensor's values, in row-major order, into the logical elements of the array,
+    // converting each to the array's type (int32 rounds to nearest). The caller has checked
+    // that the element counts agree.
+    static void unpack(const cv::Mat& tensor, MLMultiArray& array);
+};
+
+}  // namespace platform::coreml::detail

@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""Writes the tiny model bundles the Core ML stand-in's tests load, and the outputs they must
+give for fixed inputs, computed here with numpy.
+
+usage: make_test_models.py OUTPUT_FOLDER
+
+Each bundle is a folder "<name>.mlmodelc" with "model.onnx" and (mostly) "metadata.json";
+"scale_add.mlpackage" is an uncompiled package for the compile step, and "broken.mlmodelc" holds
+a model.onnx that is not a network at all. "references.json" lists, per case, the bundle, the
+inputs and the expected outputs as {"shape": [...], "values": [...]} in row-major order.
+"""
+import json
+import os
+import shutil
+import sys
+
+import numpy as np
+import onnx
+from onnx import TensorProto, helper, numpy_helper
+
+
+def tensor(name, shape):
+    return helper.make_tensor_value_info(name, TensorProto.FLOAT, shape)
+
+
+def write_bundle(folder, nodes, inputs, outputs, initializers=(), metadata=None):
+    graph = helper.make_graph(nodes, os.path.basename(folder), inputs, outputs, list(initializers))
+    model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", 13)])
+    model.ir_version = 7
+    onnx.checker.check_model(model)
+    os.makedirs(folder, exist_ok=True)
+    onnx.save(model, os.path.join(folder, "model.onnx"))
+    if metadata is not None:
+        with open(os.path.join(folder, "metadata.json"), "w") as out:
+            json.dump(metadata, out, indent=2, sort_keys=True)
+
+
+def constant(name, values):
+    return numpy_helper.from_array(np.asarray(values, dtype=np.float32), name)
+
+
+def encoded(array):
+    array = np.asarray(array)
+    return {"shape": list(array.shape), "values": [float(v) for v in array.reshape(-1)]}
+
+
+def main(out):
+    if os.path.isdir(out):
+        shutil.rmtree(out)
+    os.makedirs(out)
+    rng = np.random.default_rng(20240611)
+    cases = []
+
+    # Two inputs, two outputs, creator-defined metadata.
+    scale_add = dict(
+        nodes=[helper.make_node("Mul", ["x", "two"], ["doubled"]),
+               helper.make_node("Add", ["doubled", "y"], ["sum"]),
+               helper.make_node("Mul", ["x", "y"], ["product"])],
+        inputs=[tensor("x", [2, 3]), tensor("y", [2, 3])],
+        outputs=[tensor("sum", [2, 3]), tensor("product", [2, 3])],
+        initializers=[constant("two", [2.0])],
+        metadata={
+            "author": "Aurivox tests", "description": "sum = 2x + y, product = x * y",
+            "version": "1.0", "license": "MIT",
+            "creatorDefined": {"chunk_len": "188", "config": json.dumps({"frames": 3})},
+            "inputs": [{"name": "x", "dataType": "float32", "shape": [2, 3]},
+                       {"name": "y", "dataType": "float32", "shape": [2, 3]}],
+            "outputs": [{"name": "sum", "dataType": "float32", "shape": [2, 3]},
+                        {"name": "product", "dataType": "float32", "shape": [2, 3]}],
+        })
+    write_bundle(os.path.join(out, "scale_add.mlmodelc"), **scale_add)
+    write_bundle(os.path.join(out, "scale_add.mlpackage"), **scale_add)
+    x = rng.uniform(-2, 2, (2, 3)).astype(np.float32)
+    y = rng.uniform(-2, 2, (2, 3)).astype(np.float32)
+    cases.append({"name": "scale_add", "bundle": "scale_add.mlmodelc",
+                  "inputs": {"x": encoded(x), "y": encoded(y)},
+                  "outputs": {"sum": encoded(2 * x + y), "product": encoded(x * y)}})
+
+    # Half-precision input and output, converted at the boundary.
+    write_bundle(os.path.join(out, "half_affine.mlmodelc"),
+                 [helper.make_node("Mul", ["x", "half"], ["scaled"]),
+                  helper.make_node("Add", ["scaled", "one"], ["y"])],
+                 [tensor("x", [1, 4])], [tensor("y", [1, 4])],
+                 [constant("half", [0.5]), constant("one", [1.0])],
+                 {"inputs": [{"name": "x", "dataType": "float16", "shape": [1, 4]}],
+                  "outputs": [{"name": "y", "dataType": "float16", "shape": [1, 4]}]})
+    hx = np.array([[1.0, -2.5, 1000.0, 0.333]], dtype=np.float16)
+    hy = (hx.astype(np.float32) * 0.5 + 1.0).astype(np.float16)
+    cases.append({"name": "half_affine", "bundle": "half_affine.mlmodelc",
+                  "inputs": {"x": encoded(hx.astype(np.float32))},
+                  "outputs": {"y": encoded(hy.astype(np.float32))}})
+
+    # Enumerated input shapes: one or three rows of eight features.
+    weights = rng.uniform(-1, 1, (8, 4)).astype(np.float32)
+    write_bundle(os.path.join(out, "projection.mlmodelc"),
+                 [helper.make_node("MatMul", ["features", "weights"], ["linear"]),
+                  helper.make_node("Relu", ["linear"], ["projected"])],
+                 [tensor("features", ["rows", 8])], [tensor("projected", ["rows", 4])],
+                 [numpy_helper.from_array(weights, "weights")],
+                 {"inputs": [{"name": "features", "shape": [1, 8],
+                              "shapeConstraint": {"enumerated": [[1, 8], [3, 8]]}}],
+                  "outputs": [{"name": "projected"}]})
+    for rows in (1, 3):
+        f = rng.uniform(-1, 1, (rows, 8)).astype(np.float32)
+        cases.append({"name": "projection_%d" % rows, "bundle": "projection.mlmodelc",
+                      "inputs": {"features": encoded(f)},
+                      "outputs": {"projected": encoded(np.maximum(f @ weights, 0))}})
+
+    # Ranged input shapes: one row of 1 to 64 samples.
+    write_bundle(os.path.join(out, "ranged_relu.mlmodelc"),
+                 [helper.make_node("Relu", ["signal"], ["rectified"])],
+                 [tensor("signal", [1, "n"])], [tensor("rectified", [1, "n"])], [],
+                 {"inputs": [{"name": "signal", "shapeConstraint": {"ranges": [[1, 1], [1, 64]]}}],
+                  "outputs": [{"name": "rectified"}]})
+    s = rng.uniform(-1, 1, (1, 40)).astype(np.float32)
+    cases.append({"name": "ranged_relu", "bundle": "ranged_relu.mlmodelc",
+                  "inputs": {"signal": encoded(s)}, "outputs": {"rectified": encoded(np.maximum(s, 0))}})
+
+    # Declared state: a running total carried from one prediction to the next.
+    write_bundle(os.path.join(out, "accumulator.mlmodelc"),
+                 [helper.make_node("Add", ["total_in", "step"], ["running"]),
+                  helper.make_node("Identity", ["running"], ["total_out"])],
+                 [tensor("step", [1, 4]), tensor("total_in", [1, 4])],
+                 [tensor("running", [1, 4]), tensor("total_out", [1, 4])], [],
+                 {"inputs": [{"name": "step", "shape": [1, 4]}],
+                  "outputs": [{"name": "running", "shape": [1, 4]}],
+                  "states": [{"name": "total", "shape": [1, 4], "dataType": "float16",
+                              "input": "total_in", "output": "total_out"}]})
+
+    # 32-bit integers in and out; the network itself computes in floats.
+    write_bundle(os.path.join(out, "int_shift.mlmodelc"),
+                 [helper.make_node("Add", ["ids", "three"], ["shifted"])],
+                 [tensor("ids", [1, 4])], [tensor("shifted", [1, 4])], [constant("three", [3.0])],
+                 {"inputs": [{"name": "ids", "dataType": "int32", "shape": [1, 4]}],
+                  "outputs": [{"name": "shifted", "dataType": "int32", "shape": [1, 4]}]})
+    ids = np.array([[0, -7, 41, 100000]], dtype=np.int32)
+    cases.append({"name": "int_shift", "bundle": "int_shift.mlmodelc",
+                  "inputs": {"ids": encoded(ids)}, "outputs": {"shifted": encoded(ids + 3)}})
+
+    # No description at all: inputs go in by the caller's names, outputs come from the network.
+    write_bundle(os.path.join(out, "no_metadata.mlmodelc"),
+                 [helper.make_node("Mul", ["a", "a"], ["squared"])],
+                 [tensor("a", [1, 3])], [tensor("squared", [1, 3])])
+    a = np.array([[1.5, -2.0, 3.0]], dtype=np.float32)
+    cases.append({"name": "no_metadata", "bundle": "no_metadata.mlmodelc",
+                  "inputs": {"a": encoded(a)}, "outputs": {"squared": encoded(a * a)}})
+
+    # A bundle whose model.onnx is not a network.
+    broken = os.path.join(out, "broken.mlmodelc")
+    os.makedirs(broken)
+    with open(os.path.join(broken, "model.onnx"), "wb") as handle:
+        handle.write(b"this is not an ONNX network\n")
+    with open(os.path.join(broken, "metadata.json"), "w") as handle:
+        json.dump({"inputs": [{"name": "x", "shape": [1, 4]}], "outputs": [{"name": "y"}]}, handle)
+
+    with open(os.path.join(out, "references.json"), "w") as handle:
+        json.dump({"cases": cases}, handle, indent=1, sort_keys=True)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    main(sys.argv[1])
