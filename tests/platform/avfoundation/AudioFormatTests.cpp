@@ -28,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AudioFormatMake,
                                            FormatCase{-8000, 1, false}, FormatCase{std::nan(""), 1, false},
                                            FormatCase{std::numeric_limits<double>::infinity(), 1, false},
                                            FormatCase{48000, 0, false}, FormatCase{48000, 64, true},
-                                           FormatCase{48000, 65, false}));
+                                           FormatCase{48000, 65, false}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(AudioFormat, StandardIsDeinterleavedFloat) {
     const auto format = AVAudioFormat::standard(16000, 1);
