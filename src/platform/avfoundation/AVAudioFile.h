@@ -18,7 +18,7 @@ class AudioWriteBackend;
 // default 32-bit float, deinterleaved, at the file's own rate and channel count).
 //
 // Reading takes any audio file: WAV, CAF, AIFF and FLAC through libsndfile, and everything
-// else FFmpeg decodes (MPEG-4/AAC, MP3, a CAF whose writer died before finishing it, a file
+// else through FFmpeg (MPEG-4/AAC, MP3, a CAF whose writer died before finishing it, a file
 // cut short). `length` is the file's length in frames; reads never go past it.
 //
 // Writing picks the file type by the extension: ".caf" (linear PCM; stays readable up to the

@@ -261,6 +261,24 @@ TEST(AudioFile, SeeksToTheExactFrameInPcmAndCloseToItInAac) {
     for (int i = 0; i < 100; ++i) ASSERT_EQ(buffer->floatChannelData()[0][i], all[0][100123 + i]);
 }
 
+TEST(AudioFile, ReadsAStreamWhoseFormatChangesPartWay) {
+    TempDir dir;
+    // Two MP3 streams back to back: mono at 44.1 kHz, then stereo at 48 kHz.
+    AudioTools::run("ffmpeg -v error -f lavfi -i sine=f=440:d=1:sample_rate=44100 -c:a libmp3lame " + AudioTools::quoted(dir / "a.mp3"));
+    AudioTools::run("ffmpeg -v error -f lavfi -i sine=f=440:d=1:sample_rate=48000 -ac 2 -c:a libmp3lame " + AudioTools::quoted(dir / "b.mp3"));
+    FileIO::write(dir / "both.mp3", FileIO::read(dir / "a.mp3") + FileIO::read(dir / "b.mp3"));
+    for (const char* name : {"both.mp3", "a.mp3"}) {
+        SCOPED_TRACE(name);
+        AVAudioFile file = AVAudioFile::forReading(Url::fileURL(dir / name));
+        const Channels got = readAll(file);
+        EXPECT_GT(got[0].size(), 0.9 * file.processingFormat().sampleRate());
+        EXPECT_LE(static_cast<std::int64_t>(got[0].size()), file.length());
+        double sum = 0;
+        for (float v : got[0]) sum += v * v;
+        EXPECT_GT(std::sqrt(sum / static_cast<double>(got[0].size())), 0.05);  // a sine at 1/8
+    }
+}
+
 TEST(AudioFile, ReportsMissingAndNonAudioFiles) {
     TempDir dir;
     FileIO::write(dir / "notes.txt", "not audio at all\n");

@@ -143,7 +143,15 @@ bool FFmpegReader::decodeMore() {
                 av_channel_layout_default(&inLayout, frame_->ch_layout.nb_channels);
             else
                 av_channel_layout_copy(&inLayout, &frame_->ch_layout);
+            // A stream whose format changes part-way gets a converter of its own for the new
+            // format, so the converter never reads a frame as something it is not.
+            if (resampler_ != nullptr && (frame_->format != resamplerFormat_ || frame_->sample_rate != resamplerRate_ ||
+                                          frame_->ch_layout.nb_channels != resamplerChannels_))
+                swr_free(&resampler_);
             if (resampler_ == nullptr) {
+                resamplerFormat_ = frame_->format;
+                resamplerRate_ = frame_->sample_rate;
+                resamplerChannels_ = frame_->ch_layout.nb_channels;
                 const int error = swr_alloc_set_opts2(&resampler_, &outLayout, sampleFormatFor(commonFormat_, interleaved_),
                                                       static_cast<int>(delivered_->sampleRate()), &inLayout,
                                                       static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate, 0, nullptr);

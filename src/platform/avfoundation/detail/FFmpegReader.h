@@ -44,6 +44,9 @@ private:
     AVFormatContext* format_ = nullptr;
     AVCodecContext* decoder_ = nullptr;
     SwrContext* resampler_ = nullptr;
+    int resamplerFormat_ = -1;  // what resampler_ was made for
+    int resamplerRate_ = 0;
+    int resamplerChannels_ = 0;
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
     int stream_ = -1;

@@ -3,6 +3,8 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 
 #include "platform/avfoundation/AVFoundationError.h"
 
@@ -22,7 +24,23 @@ AVAudioCommonFormat commonFormatOf(int format) {
 
 }  // namespace
 
+namespace {
+
+// libsndfile takes the uncompressed containers (and FLAC); compressed streams such as MP3 and
+// Ogg go to FFmpeg, which also copes with streams that change format part-way.
+bool looksLikeOurs(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    if (!in.read(magic, sizeof magic)) return false;
+    for (const char* tag : {"RIFF", "RIFX", "RF64", "riff", "caff", "FORM", "fLaC"})
+        if (std::memcmp(magic, tag, 4) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<SndfileReader> SndfileReader::open(const std::filesystem::path& path, AVAudioCommonFormat commonFormat) {
+    if (!looksLikeOurs(path)) return nullptr;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) return nullptr;

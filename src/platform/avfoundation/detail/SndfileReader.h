@@ -10,7 +10,7 @@ struct sf_private_tag;
 
 namespace platform::avfoundation::detail {
 
-// Reads what libsndfile understands (WAV, CAF with a complete header, AIFF, FLAC, ...),
+// Reads WAV (RIFF, RF64, Wave64), CAF with a complete header, AIFF and FLAC through libsndfile,
 // delivering interleaved frames of the requested sample type.
 class SndfileReader final : public AudioReadBackend {
 public:
