@@ -1,0 +1,75 @@
+#include "support/AudioTools.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace mirelo::testing::AudioTools {
+
+std::filesystem::path speech(const std::string& name) { return std::filesystem::path("/usr/share/sounds/alsa") / name; }
+
+std::string quoted(const std::filesystem::path& path) {
+    std::string text = "'";
+    for (char c : path.string()) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return text + "'";
+}
+
+std::string capture(const std::string& command) {
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) throw std::runtime_error("cannot run: " + command);
+    std::string output;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    if (status != 0) throw std::runtime_error("command failed (" + std::to_string(status) + "): " + command);
+    return output;
+}
+
+void run(const std::string& command) {
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) throw std::runtime_error("cannot run: " + command);
+    std::string output;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    if (::pclose(pipe) != 0) throw std::runtime_error("command failed: " + command + "\n" + output);
+}
+
+void synth(const std::filesystem::path& path, int rate, int channels, double seconds, const std::string& effect,
+           const std::string& encoding) {
+    run("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " " + encoding + " " + quoted(path) +
+        " synth " + std::to_string(seconds) + " " + effect);
+}
+
+namespace {
+std::string probe(const std::filesystem::path& path, const std::string& entry) {
+    std::string text = capture("ffprobe -v error -select_streams a:0 -show_entries stream=" + entry +
+                               " -of default=noprint_wrappers=1:nokey=1 " + quoted(path));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+}  // namespace
+
+double probeDuration(const std::filesystem::path& path) { return std::stod(probe(path, "duration")); }
+std::string probeCodec(const std::filesystem::path& path) { return probe(path, "codec_name"); }
+int probeChannels(const std::filesystem::path& path) { return std::stoi(probe(path, "channels")); }
+int probeSampleRate(const std::filesystem::path& path) { return std::stoi(probe(path, "sample_rate")); }
+
+std::vector<float> decodeFirstChannel(const std::filesystem::path& path, int rate) {
+    const std::string bytes =
+        capture("ffmpeg -v error -i " + quoted(path) + " -af pan=mono\\|c0=c0 -ar " + std::to_string(rate) + " -f f32le -");
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+double rms(const std::vector<float>& samples, int rate, double fromSeconds, double toSeconds) {
+    const auto from = static_cast<std::size_t>(std::max(0.0, fromSeconds * rate));
+    const auto to = std::min(samples.size(), static_cast<std::size_t>(std::max(0.0, toSeconds * rate)));
+    if (to <= from) return 0;
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+}  // namespace mirelo::testing::AudioTools

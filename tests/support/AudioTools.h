@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mirelo::testing {
+
+// Test audio made and measured with Debian's command-line tools (sox, ffmpeg, ffprobe), so
+// what the code under test writes is checked by an independent decoder.
+namespace AudioTools {
+
+// Speech recordings shipped by alsa-utils (48 kHz, mono, 16-bit WAV).
+std::filesystem::path speech(const std::string& name = "Front_Center.wav");
+
+// Runs a shell command; throws std::runtime_error with its output when it fails.
+void run(const std::string& command);
+// Runs a shell command and returns its standard output; throws when it fails.
+std::string capture(const std::string& command);
+// A path quoted for the shell.
+std::string quoted(const std::filesystem::path& path);
+
+// `sox -n` synthesis into `path`: for example tone(p, 48000, 1, 10, "sine 440 vol 0.3").
+void synth(const std::filesystem::path& path, int rate, int channels, double seconds, const std::string& effect,
+           const std::string& encoding = "-b 16");
+
+// ffprobe's view of the first audio stream.
+double probeDuration(const std::filesystem::path& path);
+std::string probeCodec(const std::filesystem::path& path);
+int probeChannels(const std::filesystem::path& path);
+int probeSampleRate(const std::filesystem::path& path);
+
+// The first channel of the file, decoded by ffmpeg to 32-bit float at `rate`.
+std::vector<float> decodeFirstChannel(const std::filesystem::path& path, int rate);
+// Root mean square of samples[from·rate, to·rate).
+double rms(const std::vector<float>& samples, int rate, double fromSeconds, double toSeconds);
+
+}  // namespace AudioTools
+
+}  // namespace mirelo::testing
