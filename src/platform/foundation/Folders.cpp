@@ -1,9 +1,6 @@
 #include "platform/foundation/Folders.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <vector>
+#include "platform/foundation/UserDatabase.h"
 
 namespace platform::foundation {
 namespace {
@@ -15,16 +12,7 @@ std::filesystem::path xdg(const Environment& env, const char* variable, const ch
 
 }  // namespace
 
-std::filesystem::path Folders::userDatabaseHome() {
-    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-        found->pw_dir[0] != '\0')
-        return found->pw_dir;
-    return "/";
-}
+std::filesystem::path Folders::userDatabaseHome() { return UserDatabase::home().value_or("/"); }
 
 std::filesystem::path Folders::home(const Environment& env) {
     if (auto value = env.nonEmpty("HOME")) return *value;

@@ -1,0 +1,41 @@
+#include "core/config/CorruptCopy.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileError.h"
+
+namespace mirelo {
+
+using platform::foundation::Date;
+using platform::foundation::DateFormatter;
+using platform::foundation::FileError;
+
+std::filesystem::path CorruptCopy::path(const std::filesystem::path& file, Date moment) {
+    std::filesystem::path copy = file;
+    copy += ".corrupt-" + DateFormatter::format(moment, "yyyyMMdd'T'HHmmss'Z'", "UTC");
+    return copy;
+}
+
+std::filesystem::path CorruptCopy::make(const std::filesystem::path& file, Date moment, std::string_view area,
+                                        std::string_view reason, const Log& log) {
+    const std::filesystem::path first = path(file, moment);
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        std::filesystem::path candidate = first;
+        if (attempt > 1) candidate += "-" + std::to_string(attempt);
+        std::error_code error;
+        // Without overwrite options the copy fails on an existing name rather than replacing it.
+        std::filesystem::copy_file(file, candidate, std::filesystem::copy_options::none, error);
+        if (error == std::errc::file_exists) continue;
+        if (error) throw FileError("keep a copy of", file, error.value());
+        if (log)
+            log(std::string(area) + ": " + file.filename().string() + " could not be read in full (" +
+                std::string(reason) + "); kept the original as " + candidate.filename().string() +
+                " before replacing it");
+        return candidate;
+    }
+    throw FileError("keep a copy of", file, EEXIST);
+}
+
+}  // namespace mirelo
