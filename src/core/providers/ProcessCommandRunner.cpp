@@ -26,7 +26,12 @@ using Outcome = std::variant<CommandResult, CommandRunnerError>;
 constexpr std::int64_t longestWaitSeconds = 100LL * 366 * 24 * 3600;
 
 CommandResult delivered(Outcome outcome) {
-    if (auto* error = std::get_if<CommandRunnerError>(&outcome)) throw *error;
+    // The error is made afresh rather than copied, so that it shares nothing with the guard's
+    // own, which the child's threads may release at any moment.
+    if (auto* error = std::get_if<CommandRunnerError>(&outcome)) {
+        if (error->kind() == CommandRunnerError::Kind::timedOut) throw CommandRunnerError::timedOut(error->seconds());
+        throw CommandRunnerError::launchFailed(error->reason());
+    }
     return std::get<CommandResult>(std::move(outcome));
 }
 
@@ -59,10 +64,10 @@ CommandResult ProcessCommandRunner::run(const ExternalCommand& command, const st
     if (auto finished = outcome->waitUntil(deadline)) return delivered(std::move(*finished));
 
     // The deadline passed with the run unfinished: either the child still runs, or it has
-    // exited while something it started still holds its output open. Either way its group is
-    // asked to stop, and the run fails now rather than waiting for it.
-    if (!outcome->isComplete()) child->terminate();
-    outcome->complete(CommandRunnerError::timedOut(command.timeoutSeconds));
+    // exited while something it started still holds its output open. The time-out claims the
+    // run first (so the end that the terminate request brings about cannot win it afterwards),
+    // then the group is asked to stop; the run fails now rather than waiting for it.
+    if (outcome->complete(CommandRunnerError::timedOut(command.timeoutSeconds))) child->terminate();
     return delivered(*outcome->wait());
 }
 
