@@ -1,0 +1,29 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/HttpHeader.h"
+#include "platform/foundation/Url.h"
+
+namespace platform::foundation {
+
+// One HTTP exchange to make with HttpClient::send. Only http and https URLs are fetched.
+struct HttpRequest {
+    Url url;
+    std::string method = "GET";  // sent as written ("GET", "POST", "HEAD", "PUT", ...)
+    HttpHeaders headers;
+    std::string body;  // sent when not empty (and always with "POST")
+
+    // The request's own time-out, as URL sessions use it: the exchange fails with
+    // HttpError::Kind::timedOut when nothing moves (connecting, sending or receiving) for
+    // this long. Whole seconds are not required: tests use milliseconds.
+    std::chrono::milliseconds timeout = std::chrono::seconds(60);
+    // An optional bound on the whole exchange, however steadily data moves.
+    std::optional<std::chrono::milliseconds> totalTimeout;
+
+    bool followRedirects = true;  // up to 10 redirects, to http and https only
+};
+
+}  // namespace platform::foundation
