@@ -1,0 +1,39 @@
+#pragma once
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+#include <vector>
+
+namespace aurivox {
+
+struct StringUtils {
+    // The edit distance of two texts over user-perceived characters (extended grapheme
+    // clusters, equal when canonically equivalent): "e" + U+0301 and "é" are at distance 0.
+    static int levenshteinDistance(std::string_view a, std::string_view b);
+
+    // The least number of single-element insertions, deletions and substitutions (each
+    // costing 1) that turn `a` into `b`. Wagner-Fischer dynamic programming, keeping two rows
+    // of the (m+1) x (n+1) table: O(m n) time, O(n) memory.
+    template <typename T>
+    static int levenshteinDistance(const std::vector<T>& a, const std::vector<T>& b) {
+        const size_t m = a.size();
+        const size_t n = b.size();
+        if (m == 0) return static_cast<int>(n);
+        if (n == 0) return static_cast<int>(m);
+        std::vector<int> above(n + 1);
+        std::vector<int> row(n + 1);
+        std::iota(above.begin(), above.end(), 0);
+        for (size_t i = 1; i <= m; ++i) {
+            row[0] = static_cast<int>(i);
+            for (size_t j = 1; j <= n; ++j) {
+                const int substitution = above[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+                row[j] = std::min({above[j] + 1, row[j - 1] + 1, substitution});
+            }
+            std::swap(above, row);
+        }
+        return above[n];
+    }
+};
+
+}  // namespace aurivox

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "aurivox/shared/StringUtils.h"
+
+using aurivox::StringUtils;
+
+namespace {
+
+TEST(StringUtils, EditDistanceOfTexts) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int distance;
+    };
+    const Case cases[] = {
+        {"kitten", "sitting", 3},
+        {"", "abc", 3},
+        {"abc", "", 3},
+        {"", "", 0},
+        {"same", "same", 0},
+        {"e\u0301", "\u00e9", 0},             // canonically equivalent characters are equal
+        {"cafe\u0301s", "caf\u00e9", 1},       // one character, not two bytes or scalars, is missing
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467", "a", 1},  // a joined family is one character
+        {"flaw", "lawn", 2},
+        {"Ada", "ada", 1},                     // case counts
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StringUtils::levenshteinDistance(c.a, c.b), c.distance) << c.a << " / " << c.b;
+        EXPECT_EQ(StringUtils::levenshteinDistance(c.b, c.a), c.distance) << c.b << " / " << c.a;
+    }
+}
+
+TEST(StringUtils, EditDistanceOfSequences) {
+    EXPECT_EQ(StringUtils::levenshteinDistance(std::vector<int>{1, 2, 3, 4}, std::vector<int>{2, 3, 5}), 2);
+    EXPECT_EQ(StringUtils::levenshteinDistance(std::vector<int>{}, std::vector<int>{7, 7}), 2);
+    const std::vector<std::string> said{"the", "quick", "brown", "fox"};
+    const std::vector<std::string> heard{"the", "brown", "box"};
+    EXPECT_EQ(StringUtils::levenshteinDistance(said, heard), 2);
+}
+
+}  // namespace
