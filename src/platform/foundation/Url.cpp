@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/foundation/UrlComponents.h"
+
 namespace platform::foundation {
 namespace {
 
@@ -28,6 +30,11 @@ std::optional<Url> Url::parse(std::string_view text) {
     if (schemeLength(text) > 0) return Url(std::string(text));
     if (text.front() == '/') return fileURL(std::string(text), text.back() == '/');
     return std::nullopt;
+}
+
+std::optional<Url> Url::fromString(std::string_view text) {
+    if (!UrlComponents::parse(text)) return std::nullopt;
+    return Url(std::string(text));
 }
 
 Url Url::fileURL(const std::filesystem::path& path, bool isDirectory) {

@@ -16,6 +16,9 @@ public:
     // Any non-empty text that starts with a scheme ("https:", "file:") is taken as it is;
     // an absolute path without a scheme becomes a file URL. Other text gives no value.
     static std::optional<Url> parse(std::string_view text);
+    // Any URL reference the strict generic syntax accepts (UrlComponents), absolute or
+    // relative, kept exactly as written; no value for text it rejects.
+    static std::optional<Url> fromString(std::string_view text);
     static Url fileURL(const std::filesystem::path& path, bool isDirectory = false);
 
     const std::string& absoluteString() const { return text_; }

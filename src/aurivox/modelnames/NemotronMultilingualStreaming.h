@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+// File names of the Nemotron 3.5 multilingual streaming recognizer (repository
+// nemotronMultilingual). Each model exists as a compiled bundle and as an uncompiled package.
+// The family has no required set of its own: ModelNames::getRequiredModelNames gives its
+// repository's.
+namespace aurivox::ModelNames::NemotronMultilingualStreaming {
+
+inline constexpr std::string_view preprocessor = "preprocessor";
+inline constexpr std::string_view preprocessorFile = "preprocessor.mlmodelc";
+inline constexpr std::string_view preprocessorPackage = "preprocessor.mlpackage";
+inline constexpr std::string_view encoder = "encoder";
+inline constexpr std::string_view encoderFile = "encoder.mlmodelc";
+inline constexpr std::string_view encoderPackage = "encoder.mlpackage";
+inline constexpr std::string_view decoder = "decoder";
+inline constexpr std::string_view decoderFile = "decoder.mlmodelc";
+inline constexpr std::string_view decoderPackage = "decoder.mlpackage";
+inline constexpr std::string_view joint = "joint";
+inline constexpr std::string_view jointFile = "joint.mlmodelc";
+inline constexpr std::string_view jointPackage = "joint.mlpackage";
+inline constexpr std::string_view tokenizer = "tokenizer.json";
+inline constexpr std::string_view metadata = "metadata.json";
+
+}  // namespace aurivox::ModelNames::NemotronMultilingualStreaming
