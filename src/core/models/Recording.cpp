@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/JsonRead.h"
+#include "platform/foundation/JsonUrl.h"
 #include "platform/foundation/Text.h"
 
 namespace mirelo {
@@ -13,6 +14,7 @@ using platform::foundation::Json;
 using platform::foundation::JsonDate;
 using platform::foundation::JsonError;
 using platform::foundation::JsonRead;
+using platform::foundation::JsonUrl;
 using platform::foundation::Text;
 using platform::foundation::Url;
 using platform::foundation::Uuid;
@@ -20,11 +22,6 @@ using platform::foundation::Uuid;
 namespace {
 
 constexpr size_t titleSlugLimit = 60;
-
-std::optional<Url> lenientUrl(const Json& json, std::string_view key) {
-    auto text = JsonRead::lenient<std::string>(json, key);
-    return text ? Url::parse(*text) : std::nullopt;
-}
 
 std::optional<Date> lenientDate(const Json& json, std::string_view key, DateEncoding dates) {
     const Json* member = JsonRead::find(json, key);
@@ -125,8 +122,8 @@ Recording Recording::fromJson(const Json& json, DateEncoding dates) {
     recording.windowTitles = JsonRead::lenient<std::vector<std::string>>(json, "windowTitles", {});
     recording.isNote = JsonRead::lenient<bool>(json, "isNote", false);
     recording.peakLevel = JsonRead::lenient<float>(json, "peakLevel");
-    recording.micAudioURL = lenientUrl(json, "micAudioURL");
-    recording.systemAudioURL = lenientUrl(json, "systemAudioURL");
+    recording.micAudioURL = JsonUrl::lenient(json, "micAudioURL");
+    recording.systemAudioURL = JsonUrl::lenient(json, "systemAudioURL");
     recording.systemAudioStartOffset = JsonRead::lenient<double>(json, "systemAudioStartOffset");
     return recording;
 }

@@ -1,6 +1,7 @@
 #include "core/pipeline/PipelineContext.h"
 
 #include "platform/foundation/JsonRead.h"
+#include "platform/foundation/JsonUrl.h"
 
 namespace mirelo {
 
@@ -8,22 +9,10 @@ using platform::foundation::DateEncoding;
 using platform::foundation::Json;
 using platform::foundation::JsonError;
 using platform::foundation::JsonRead;
+using platform::foundation::JsonUrl;
 using platform::foundation::Url;
 
 namespace {
-
-Url urlFrom(const Json& value, std::string_view key) {
-    if (!value.is_string()) throw JsonError("Member \"" + std::string(key) + "\" is not a URL string");
-    auto url = Url::parse(value.get_ref<const std::string&>());
-    if (!url) throw JsonError("Member \"" + std::string(key) + "\" is not a URL");
-    return *url;
-}
-
-std::optional<Url> optionalUrl(const Json& json, std::string_view key) {
-    const Json* member = JsonRead::find(json, key);
-    if (!member || member->is_null()) return std::nullopt;
-    return urlFrom(*member, key);
-}
 
 const Json& requiredMember(const Json& json, std::string_view key) {
     const Json* member = JsonRead::find(json, key);
@@ -53,18 +42,18 @@ PipelineContext PipelineContext::fromJson(const Json& json, DateEncoding dates) 
     JsonRead::requireObject(json, "context");
     PipelineContext context;
     context.recording = Recording::fromJson(requiredMember(json, "recording"), dates);
-    context.archivedAudioURL = optionalUrl(json, "archivedAudioURL");
-    context.transcriptURL = optionalUrl(json, "transcriptURL");
-    context.summaryURL = optionalUrl(json, "summaryURL");
+    context.archivedAudioURL = JsonUrl::optional(json, "archivedAudioURL");
+    context.transcriptURL = JsonUrl::optional(json, "transcriptURL");
+    context.summaryURL = JsonUrl::optional(json, "summaryURL");
     if (const Json* routing = JsonRead::find(json, "routing"); routing && !routing->is_null())
         context.routing = RoutingDecision::fromJson(*routing);
     context.forcedDestination = JsonRead::optional<std::string>(json, "forcedDestination");
 
     const Json& paths = requiredMember(json, "finalPaths");
     if (!paths.is_array()) throw JsonError("Member \"finalPaths\" is not an array");
-    for (const auto& path : paths) context.finalPaths.push_back(urlFrom(path, "finalPaths"));
+    for (const auto& path : paths) context.finalPaths.push_back(JsonUrl::from(path, "finalPaths"));
 
-    context.scratchDir = urlFrom(requiredMember(json, "scratchDir"), "scratchDir");
+    context.scratchDir = JsonUrl::from(requiredMember(json, "scratchDir"), "scratchDir");
 
     const Json& info = requiredMember(json, "userInfo");
     if (!info.is_object()) throw JsonError("Member \"userInfo\" is not an object");

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/foundation/LocalizedDescription.h"
+
 namespace mirelo {
 namespace {
 
@@ -12,17 +14,6 @@ std::string quoted(StageID stage) { return "'" + std::string(rawValue(stage)) + 
 PipelineError::PipelineError(Kind kind, std::string description)
     : std::runtime_error(std::move(description)), kind_(kind) {}
 
-std::string PipelineError::describe(std::exception_ptr error) {
-    if (!error) return "unknown error";
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 PipelineError PipelineError::missingNativeStage(StageID stage) {
     PipelineError error(Kind::missingNativeStage, "No native implementation registered for stage " + quoted(stage));
     error.stage_ = stage;
@@ -30,7 +21,7 @@ PipelineError PipelineError::missingNativeStage(StageID stage) {
 }
 
 PipelineError PipelineError::stageFailed(StageID stage, std::exception_ptr underlying) {
-    PipelineError error(Kind::stageFailed, "Stage " + quoted(stage) + " failed: " + describe(underlying));
+    PipelineError error(Kind::stageFailed, "Stage " + quoted(stage) + " failed: " + platform::foundation::localizedDescription(underlying));
     error.stage_ = stage;
     error.underlying_ = std::move(underlying);
     return error;

@@ -31,9 +31,6 @@ public:
     const std::string& standardError() const { return standardError_; }
     double seconds() const { return seconds_; }
 
-    // The description of any error: what() for standard exceptions, a generic text otherwise.
-    static std::string describe(std::exception_ptr error);
-
 private:
     PipelineError(Kind kind, std::string description);
 

@@ -2,12 +2,14 @@
 
 #include "platform/foundation/JsonError.h"
 #include "platform/foundation/JsonRead.h"
+#include "platform/foundation/JsonUrl.h"
 
 namespace mirelo {
 
 using platform::foundation::Json;
 using platform::foundation::JsonError;
 using platform::foundation::JsonRead;
+using platform::foundation::JsonUrl;
 using platform::foundation::JsonText;
 using platform::foundation::Url;
 
@@ -16,19 +18,6 @@ namespace {
 const Json* present(const Json& json, std::string_view key) {
     const Json* member = JsonRead::find(json, key);
     return member && !member->is_null() ? member : nullptr;
-}
-
-Url urlFrom(const Json& value, std::string_view key) {
-    if (!value.is_string()) throw JsonError("Member \"" + std::string(key) + "\" is not a URL string");
-    auto url = Url::parse(value.get_ref<const std::string&>());
-    if (!url) throw JsonError("Member \"" + std::string(key) + "\" is not a URL");
-    return *url;
-}
-
-std::optional<Url> optionalUrl(const Json& json, std::string_view key) {
-    const Json* member = present(json, key);
-    if (!member) return std::nullopt;
-    return urlFrom(*member, key);
 }
 
 }  // namespace
@@ -74,14 +63,14 @@ Json ExternalStageResult::toJson() const {
 ExternalStageResult ExternalStageResult::fromJson(const Json& json) {
     JsonRead::requireObject(json, "external stage result");
     ExternalStageResult result;
-    result.archivedAudioURL = optionalUrl(json, "archivedAudioURL");
-    result.transcriptURL = optionalUrl(json, "transcriptURL");
-    result.summaryURL = optionalUrl(json, "summaryURL");
+    result.archivedAudioURL = JsonUrl::optional(json, "archivedAudioURL");
+    result.transcriptURL = JsonUrl::optional(json, "transcriptURL");
+    result.summaryURL = JsonUrl::optional(json, "summaryURL");
     if (const Json* routing = present(json, "routing")) result.routing = RoutingDecision::fromJson(*routing);
     if (const Json* paths = present(json, "finalPaths")) {
         if (!paths->is_array()) throw JsonError("Member \"finalPaths\" is not an array");
         std::vector<Url> urls;
-        for (const auto& path : *paths) urls.push_back(urlFrom(path, "finalPaths"));
+        for (const auto& path : *paths) urls.push_back(JsonUrl::from(path, "finalPaths"));
         result.finalPaths = std::move(urls);
     }
     if (const Json* info = present(json, "userInfo")) {

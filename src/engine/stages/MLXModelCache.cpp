@@ -2,25 +2,12 @@
 
 #include "engine/support/Log.h"
 #include "platform/foundation/CancellationError.h"
+#include "platform/foundation/LocalizedDescription.h"
 #include "platform/mlx/ModelFactory.h"
 
 namespace mirelo {
 
 using platform::foundation::CancellationError;
-
-namespace {
-
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
-}  // namespace
 
 MLXModelCache::MLXModelCache()
     : MLXModelCache(
@@ -62,7 +49,7 @@ void MLXModelCache::load(const std::string& id) {
         error = std::current_exception();
     }
     if (error) {
-        log_("mlx: load failed (" + describe(error) + ") \u2014 built-in model unavailable this session");
+        log_("mlx: load failed (" + platform::foundation::localizedDescription(error) + ") \u2014 built-in model unavailable this session");
     } else {
         log_("mlx: model ready");
     }

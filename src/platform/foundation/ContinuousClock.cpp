@@ -1,3 +1,4 @@
+#include "platform/foundation/detail/FileDescriptor.h"
 #include "platform/foundation/ContinuousClock.h"
 
 #include <poll.h>
@@ -16,21 +17,9 @@
 namespace platform::foundation {
 namespace {
 
+using Descriptor = detail::FileDescriptor;
+
 constexpr double centurySeconds = 100.0 * 365.25 * 24 * 3600;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Without timer descriptors: short steady waits checked against the continuous clock, so a
 // suspension is noticed within a second of waking.

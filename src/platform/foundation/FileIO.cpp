@@ -1,3 +1,4 @@
+#include "platform/foundation/detail/FileDescriptor.h"
 #include "platform/foundation/FileIO.h"
 
 #include <fcntl.h>
@@ -12,24 +13,7 @@
 namespace platform::foundation {
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
+using Descriptor = detail::FileDescriptor;
 
 void writeAll(int fd, std::string_view data, const std::filesystem::path& path) {
     const char* cursor = data.data();
