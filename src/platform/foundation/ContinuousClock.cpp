@@ -1,4 +1,3 @@
-#include "platform/foundation/detail/FileDescriptor.h"
 #include "platform/foundation/ContinuousClock.h"
 
 #include <poll.h>
@@ -13,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/foundation/Cancellation.h"
+#include "platform/foundation/detail/FileDescriptor.h"
 
 namespace platform::foundation {
 namespace {

@@ -1,4 +1,3 @@
-#include "platform/foundation/detail/FileDescriptor.h"
 #include "platform/foundation/FileIO.h"
 
 #include <fcntl.h>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/FileError.h"
+#include "platform/foundation/detail/FileDescriptor.h"
 
 namespace platform::foundation {
 namespace {
