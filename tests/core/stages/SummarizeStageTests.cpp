@@ -2,6 +2,7 @@
 
 #include "core/providers/CascadingChatModel.h"
 #include "core/providers/ExtractiveChatModel.h"
+#include "core/providers/OllamaClient.h"
 #include "core/stages/SummarizeStage.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
@@ -441,6 +442,22 @@ TEST_F(SummarizeStageRun, AnUnreadableNoteIsAnError) {
     EXPECT_THROW(SummarizeStage(ScriptedChatModel::replying("x")).run(context, {}), FileError);
     writeNote("---\ntitle: \"\xff\xfe\"\n---\n\nEnough speech here.\n");
     EXPECT_THROW(SummarizeStage(ScriptedChatModel::replying("x")).run(context, {}), FileError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SummarizeStageConfig, AsksTheLocalModelServerOfTheSettings) {
+    AppConfig config;
+    config.ollama.url = "http://127.0.0.1:9";
+    config.ollama.model = "llama3:8b";
+    const SummarizeStage stage(config);
+    EXPECT_EQ(stage.id(), StageID::summarize);
+    const auto* client = dynamic_cast<const OllamaClient*>(stage.model().get());
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->model(), "llama3:8b");
+    EXPECT_EQ(client->baseURL().absoluteString(), "http://127.0.0.1:9");
 }
 
 }  // namespace
