@@ -136,7 +136,8 @@ std::optional<std::string> PersistStage::unsafeDestinationReason(std::string_vie
     if (destination.empty()) return "is empty";
     if (destination.find('\0') != std::string_view::npos) return "holds a NUL character";
     if (destination.starts_with("/")) return "is not a relative path";
-    for (const std::string_view part : components(withoutTrailingSlash(destination))) {
+    const std::string folders = withoutTrailingSlash(destination);
+    for (const std::string_view part : components(folders)) {
         if (part.empty()) return "has an empty path component";
         if (part == "." || part == "..") return "has a \"" + std::string(part) + "\" path component";
     }
