@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "core/stages/PersistError.h"
+#include "core/stages/PersistStage.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/Iso8601.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+using namespace mirelo;
+namespace fs = std::filesystem;
+using platform::foundation::FileIO;
+using platform::foundation::Iso8601;
+using platform::foundation::Url;
+using platform::foundation::Uuid;
+
+namespace {
+
+constexpr const char* recordingID = "1A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B7C8D";
+constexpr const char* otherID = "99999999-5E6F-4A1B-8C2D-3E4F5A6B7C8D";
+
+const std::string summarisedNote =
+    "---\n"
+    "title: \"Weekly Sync\"\n"
+    "audio_file: 2025-03-04-0905-zoom.m4a\n"
+    "---\n"
+    "\n"
+    "## Summary\n"
+    "\n"
+    "Short.\n"
+    "\n"
+    "## Transcript\n"
+    "\n"
+    "**Ana:** [0:00] Hello.";
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+class PersistStageTest : public ::testing::Test {
+protected:
+    PersistStageTest() {
+        fs::create_directories(scratch);
+        fs::create_directories(root);
+        context.recording.id = *Uuid::parse(recordingID);
+        context.recording.audioURL = Url::fileURL(scratch / "mic.caf");
+        context.recording.startedAt = *Iso8601::parse("2025-03-04T09:05:00Z");
+        context.recording.activeApp = ActiveAppContext{"Zoom", "us.zoom.xos", context.recording.startedAt};
+        context.scratchDir = Url::fileURL(scratch, true);
+        context.transcriptURL = Url::fileURL(scratch / "2025-03-04-0905-zoom.md");
+        context.archivedAudioURL = Url::fileURL(scratch / "audio-archive.m4a");
+        context.userInfo["slug"] = "2025-03-04-0905-zoom";
+        FileIO::write(scratch / "2025-03-04-0905-zoom.md", summarisedNote);
+        FileIO::write(scratch / "audio-archive.m4a", "AUDIO");
+    }
+
+    PersistStage stage(bool copyAudio = true, std::optional<fs::path> vault = std::nullopt) {
+        return PersistStage(
+            root, "gemma4:12b", copyAudio, std::move(vault), [this](const std::string& line) { logs.push_back(line); },
+            [] { return *Iso8601::parse("2025-03-04T10:00:00Z"); });
+    }
+
+    void route(std::string destination, std::optional<std::string> note = std::nullopt) {
+        context.routing = RoutingDecision{std::move(destination), std::nullopt, 1.0, std::move(note)};
+    }
+
+    std::vector<fs::path> finalPaths() const {
+        std::vector<fs::path> paths;
+        for (const Url& url : context.finalPaths) paths.push_back(url.path());
+        return paths;
+    }
+
+    mirelo::testing::ScopedEnv tz{"TZ", "UTC"};
+    mirelo::testing::TempDir dir;
+    fs::path scratch = dir / "scratch";
+    fs::path root = dir / "Notes";
+    PipelineContext context;
+    std::vector<std::string> logs;
+};
+
+TEST_F(PersistStageTest, FilesNoteAndAudioNamedAfterTheSummaryTitle) {
+    route("Clients/Acme/", "rails: matched acme");
+    context.userInfo["summaryTitle"] = "Weekly Sync";
+    stage().run(context, {});
+
+    const fs::path folder = root / "Clients/Acme";
+    EXPECT_EQ(FileIO::read(folder / "2025-03-04-0905-weekly-sync.md"),
+              "---\n"
+              "title: \"Weekly Sync\"\n"
+              "audio_file: 2025-03-04-0905-weekly-sync.m4a\n"
+              "sorted: true\n"
+              "sorted_to: Clients/Acme/\n"
+              "sorted_at: 2025-03-04T10:00:00Z\n"
+              "sorted_by: gemma4:12b\n"
+              "sorted_note: \"rails: matched acme\"\n"
+              "recording_id: 1A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B7C8D\n"
+              "---\n"
+              "\n"
+              "## Summary\n"
+              "\n"
+              "Short.\n"
+              "\n"
+              "## Transcript\n"
+              "\n"
+              "**Ana:** [0:00] Hello.\n");
+    EXPECT_EQ(FileIO::read(folder / "2025-03-04-0905-weekly-sync.m4a"), "AUDIO");
+    EXPECT_EQ(finalPaths(), (std::vector<fs::path>{folder / "2025-03-04-0905-weekly-sync.md",
+                                                   folder / "2025-03-04-0905-weekly-sync.m4a"}));
+    EXPECT_TRUE(logs.empty());
+    EXPECT_FALSE(context.userInfo.contains("vaultMirrorError"));
+}
+
+TEST_F(PersistStageTest, WithoutDecisionOrTitleKeepsTheTranscribedNames) {
+    stage().run(context, {});
+    const fs::path note = root / "mirelo" / "2025-03-04-0905-zoom.md";
+    const std::string text = FileIO::read(note);
+    EXPECT_NE(text.find("\nsorted_to: mirelo/\n"), std::string::npos);
+    EXPECT_EQ(text.find("sorted_note"), std::string::npos);
+    EXPECT_NE(text.find("\naudio_file: 2025-03-04-0905-zoom.m4a\n"), std::string::npos);
+    EXPECT_EQ(finalPaths(), (std::vector<fs::path>{note, root / "mirelo" / "2025-03-04-0905-zoom.m4a"}));
+}
+
+TEST_F(PersistStageTest, NamesTheAudio) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> archived;  // file name in the scratch folder
+        std::optional<std::string> slug;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"slug and source extension", "audio-archive.m4a", "2025-03-04-0905-zoom", "2025-03-04-0905-zoom.m4a"},
+        {"no extension gives m4a", "archive", "2025-03-04-0905-zoom", "2025-03-04-0905-zoom.m4a"},
+        {"the recording's own audio", std::nullopt, "2025-03-04-0905-zoom", "2025-03-04-0905-zoom.caf"},
+        {"no slug: the source's name", "audio-archive.m4a", std::nullopt, "audio-archive.m4a"},
+        {"a slug that is a path is not used", "audio-archive.m4a", "../../escaped", "audio-archive.m4a"},
+    };
+    FileIO::write(scratch / "archive", "AUDIO");
+    FileIO::write(scratch / "mic.caf", "AUDIO");
+    for (const auto& c : cases) {
+        fs::remove_all(root);
+        context.archivedAudioURL.reset();
+        if (c.archived) context.archivedAudioURL = Url::fileURL(scratch / *c.archived);
+        context.userInfo.erase("slug");
+        if (c.slug) context.userInfo["slug"] = *c.slug;
+        stage().run(context, {});
+        ASSERT_EQ(context.finalPaths.size(), 2u) << c.name;
+        EXPECT_EQ(context.finalPaths[1].path(), root / "mirelo" / c.expected) << c.name;
+        EXPECT_EQ(FileIO::read(root / "mirelo" / c.expected), "AUDIO") << c.name;
+    }
+    EXPECT_FALSE(fs::exists(dir / "escaped.m4a"));
+}
+
+TEST_F(PersistStageTest, QuotesTheRoutingNoteOnOneLine) {
+    route("Inbox/", "first line\nsecond \"quoted\" \\ part");
+    stage().run(context, {});
+    const std::string text = FileIO::read(root / "Inbox" / "2025-03-04-0905-zoom.md");
+    EXPECT_NE(text.find("\nsorted_note: \"first line second \\\"quoted\\\" \\\\ part\"\n"), std::string::npos) << text;
+
+    route("Inbox/", "");
+    stage().run(context, {});
+    EXPECT_EQ(FileIO::read(root / "Inbox" / "2025-03-04-0905-zoom.md").find("sorted_note"), std::string::npos);
+}
+
+TEST_F(PersistStageTest, StampsOnceWhenSortedAgain) {
+    FileIO::write(scratch / "2025-03-04-0905-zoom.md",
+                  "---\ntitle: \"T\"\nsorted: true\nsorted_to: Old/\nsorted_at: 2020-01-01T00:00:00Z\n"
+                  "sorted_by: old-model\nsorted_note: \"old reason\"\n---\n\nBody");
+    route("New/", "new reason");
+    stage(false).run(context, {});
+    const std::string text = FileIO::read(root / "New" / "2025-03-04-0905-zoom.md");
+    EXPECT_EQ(text,
+              "---\ntitle: \"T\"\nsorted: true\nsorted_to: New/\nsorted_at: 2025-03-04T10:00:00Z\n"
+              "sorted_by: gemma4:12b\nsorted_note: \"new reason\"\nrecording_id: " +
+                  std::string(recordingID) + "\n---\n\nBody\n");
+
+    // A sort without a note leaves no stale reason behind.
+    FileIO::write(scratch / "2025-03-04-0905-zoom.md", text);
+    route("New/");
+    stage(false).run(context, {});
+    const std::string again = FileIO::read(root / "New" / "2025-03-04-0905-zoom.md");
+    EXPECT_EQ(occurrences(again, "sorted:"), 1u);
+    EXPECT_EQ(occurrences(again, "recording_id:"), 1u);
+    EXPECT_EQ(again.find("sorted_note"), std::string::npos);
+}
+
+TEST_F(PersistStageTest, ANoteWithoutFrontMatterGainsTheStamps) {
+    FileIO::write(scratch / "2025-03-04-0905-zoom.md", "Just text.");
+    stage(false).run(context, {});
+    EXPECT_EQ(FileIO::read(root / "mirelo" / "2025-03-04-0905-zoom.md"),
+              "---\nsorted: true\nsorted_to: mirelo/\nsorted_at: 2025-03-04T10:00:00Z\nsorted_by: gemma4:12b\n"
+              "recording_id: " +
+                  std::string(recordingID) + "\n---\n\nJust text.\n");
+}
+
+TEST_F(PersistStageTest, FilesASummaryFileBetweenNoteAndAudio) {
+    FileIO::write(scratch / "summary.txt", "SUMMARY");
+    context.summaryURL = Url::fileURL(scratch / "summary.txt");
+    route("Team/");
+    stage().run(context, {});
+    EXPECT_EQ(FileIO::read(root / "Team" / "summary.txt"), "SUMMARY");
+    EXPECT_EQ(finalPaths(), (std::vector<fs::path>{root / "Team" / "2025-03-04-0905-zoom.md",
+                                                   root / "Team" / "summary.txt",
+                                                   root / "Team" / "2025-03-04-0905-zoom.m4a"}));
+}
+
+TEST_F(PersistStageTest, WithoutAudioCopyingTheNoteKeepsItsAudioLine) {
+    stage(false).run(context, {});
+    EXPECT_EQ(finalPaths(), std::vector<fs::path>{root / "mirelo" / "2025-03-04-0905-zoom.md"});
+    EXPECT_NE(FileIO::read(root / "mirelo" / "2025-03-04-0905-zoom.md").find("\naudio_file: 2025-03-04-0905-zoom.m4a\n"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(root / "mirelo" / "2025-03-04-0905-zoom.m4a"));
+}
+
+TEST_F(PersistStageTest, FilingTheSameRecordingAgainReplacesItsOwnFiles) {
+    stage().run(context, {});
+    FileIO::write(scratch / "2025-03-04-0905-zoom.md", "---\ntitle: \"Second\"\n---\n\nNew body");
+    FileIO::write(scratch / "audio-archive.m4a", "AUDIO 2");
+    stage().run(context, {});
+    EXPECT_EQ(fs::directory_entry(root / "mirelo").exists(), true);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "mirelo"), fs::directory_iterator()), 2);
+    EXPECT_NE(FileIO::read(root / "mirelo" / "2025-03-04-0905-zoom.md").find("New body"), std::string::npos);
+    EXPECT_EQ(FileIO::read(root / "mirelo" / "2025-03-04-0905-zoom.m4a"), "AUDIO 2");
+    EXPECT_TRUE(logs.empty());
+}
+
+TEST_F(PersistStageTest, NeverReplacesAnotherRecordingsFiles) {
+    const fs::path folder = root / "mirelo";
+    fs::create_directories(folder);
+    const std::string theirs = "---\ntitle: \"Theirs\"\nrecording_id: " + std::string(otherID) + "\n---\n\nTheirs\n";
+    FileIO::write(folder / "2025-03-04-0905-zoom.md", theirs);
+    FileIO::write(folder / "2025-03-04-0905-zoom.m4a", "THEIR AUDIO");
+    // A file of the user's, without any recording id, is not ours either.
+    FileIO::write(folder / "2025-03-04-0905-zoom-2.md", "my own notes");
+
+    stage().run(context, {});
+    EXPECT_EQ(FileIO::read(folder / "2025-03-04-0905-zoom.md"), theirs);
+    EXPECT_EQ(FileIO::read(folder / "2025-03-04-0905-zoom.m4a"), "THEIR AUDIO");
+    EXPECT_EQ(FileIO::read(folder / "2025-03-04-0905-zoom-2.md"), "my own notes");
+    EXPECT_EQ(finalPaths(), (std::vector<fs::path>{folder / "2025-03-04-0905-zoom-3.md",
+                                                   folder / "2025-03-04-0905-zoom-3.m4a"}));
+    EXPECT_NE(FileIO::read(folder / "2025-03-04-0905-zoom-3.md").find("\naudio_file: 2025-03-04-0905-zoom-3.m4a\n"),
+              std::string::npos);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("filing as 2025-03-04-0905-zoom-3.md"), std::string::npos) << logs[0];
+
+    // Filed again, the recording finds its own numbered note and replaces it.
+    logs.clear();
+    stage().run(context, {});
+    EXPECT_EQ(finalPaths().front(), folder / "2025-03-04-0905-zoom-3.md");
+    EXPECT_FALSE(fs::exists(folder / "2025-03-04-0905-zoom-4.md"));
+}
+
+TEST_F(PersistStageTest, AnAudioNameTakenWithoutOurNoteMovesBothNames) {
+    const fs::path folder = root / "mirelo";
+    fs::create_directories(folder);
+    FileIO::write(folder / "2025-03-04-0905-zoom.m4a", "SOMEONE ELSE'S");
+    stage().run(context, {});
+    EXPECT_EQ(FileIO::read(folder / "2025-03-04-0905-zoom.m4a"), "SOMEONE ELSE'S");
+    EXPECT_EQ(finalPaths(), (std::vector<fs::path>{folder / "2025-03-04-0905-zoom-2.md",
+                                                   folder / "2025-03-04-0905-zoom-2.m4a"}));
+}
+
+TEST_F(PersistStageTest, MirrorsIntoTheVault) {
+    const fs::path vault = dir / "Vault";
+    route("Clients/Acme/");
+    stage(true, vault).run(context, {});
+
+    const fs::path filedAudio = root / "Clients/Acme" / "2025-03-04-0905-zoom.m4a";
+    const std::string filed = FileIO::read(root / "Clients/Acme" / "2025-03-04-0905-zoom.md");
+    const std::string mirror = FileIO::read(vault / "Clients/Acme" / "2025-03-04-0905-zoom.md");
+    EXPECT_NE(filed.find("\naudio_file: 2025-03-04-0905-zoom.m4a\n"), std::string::npos);
+    EXPECT_EQ(filed.find("audio_path"), std::string::npos);
+    EXPECT_NE(mirror.find("\naudio_file: \n"), std::string::npos) << mirror;
+    EXPECT_NE(mirror.find("\naudio_path: " + filedAudio.string() + "\n---\n"), std::string::npos) << mirror;
+    EXPECT_NE(mirror.find("\nrecording_id: " + std::string(recordingID) + "\n"), std::string::npos);
+    EXPECT_EQ(context.finalPaths.size(), 2u);
+    EXPECT_FALSE(context.userInfo.contains("vaultMirrorError"));
+}
+
+TEST_F(PersistStageTest, AVaultThatIsTheKnowledgeRootIsSkipped) {
+    fs::create_symlink(root, dir / "VaultLink");
+    const fs::path vaults[] = {root, dir / "VaultLink", dir / "notes", dir / "NOTES/"};
+    for (const fs::path& vault : vaults) {
+        context.userInfo.erase("vaultMirrorError");
+        stage(true, vault).run(context, {});
+        const std::string filed = FileIO::read(root / "mirelo" / "2025-03-04-0905-zoom.md");
+        EXPECT_NE(filed.find("\naudio_file: 2025-03-04-0905-zoom.m4a\n"), std::string::npos) << vault;
+        EXPECT_EQ(filed.find("audio_path"), std::string::npos) << vault;
+        EXPECT_EQ(context.userInfo["vaultMirrorError"], PersistStage::sameAsKnowledgeRootMessage) << vault;
+    }
+    EXPECT_FALSE(fs::exists(dir / "notes"));
+}
+
+TEST_F(PersistStageTest, AFailedMirrorDoesNotFailTheStage) {
+    FileIO::write(dir / "VaultFile", "not a folder");
+    stage(true, dir / "VaultFile").run(context, {});
+    EXPECT_EQ(context.finalPaths.size(), 2u);
+    ASSERT_TRUE(context.userInfo.contains("vaultMirrorError"));
+    EXPECT_FALSE(context.userInfo["vaultMirrorError"].empty());
+    EXPECT_NE(context.userInfo["vaultMirrorError"], PersistStage::sameAsKnowledgeRootMessage);
+}
+
+TEST_F(PersistStageTest, AnUnsafeDestinationFilesIntoTheFallback) {
+    fs::create_directories(dir / "outside");
+    fs::create_symlink(dir / "outside", root / "Escape");
+    const std::string cases[] = {"../x/", "/etc/", "Clients/../../x/", "a/./b/", "a//b/", "", "./", "a/..",
+                                 std::string("a\0b/", 4), "Escape/", "Escape/deeper/"};
+    for (const std::string& destination : cases) {
+        logs.clear();
+        route(destination);
+        stage().run(context, {});
+        EXPECT_EQ(finalPaths().front(), root / "mirelo" / "2025-03-04-0905-zoom.md") << destination;
+        EXPECT_NE(FileIO::read(finalPaths().front()).find("\nsorted_to: mirelo/\n"), std::string::npos);
+        ASSERT_EQ(logs.size(), 1u) << destination;
+        EXPECT_NE(logs[0].find("filing into mirelo/"), std::string::npos) << logs[0];
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "outside"));
+    EXPECT_FALSE(fs::exists(dir / "x"));
+
+    // A link that stays inside the root is fine, and so is a folder without the trailing slash.
+    fs::create_directories(root / "Real");
+    fs::create_symlink(root / "Real", root / "Alias");
+    for (const std::string destination : {"Alias/", "Clients/Acme"}) {
+        logs.clear();
+        route(destination);
+        stage().run(context, {});
+        EXPECT_EQ(finalPaths().front(), root / destination / "2025-03-04-0905-zoom.md");
+        EXPECT_TRUE(logs.empty()) << destination;
+    }
+}
+
+TEST_F(PersistStageTest, AMirrorFolderOutsideTheVaultFilesIntoTheFallback) {
+    const fs::path vault = dir / "Vault";
+    fs::create_directories(vault);
+    fs::create_directories(dir / "outside");
+    fs::create_symlink(dir / "outside", vault / "Clients");
+    route("Clients/");
+    stage(true, vault).run(context, {});
+    EXPECT_EQ(finalPaths().front(), root / "mirelo" / "2025-03-04-0905-zoom.md");
+    EXPECT_TRUE(fs::exists(vault / "mirelo" / "2025-03-04-0905-zoom.md"));
+    EXPECT_TRUE(fs::is_empty(dir / "outside"));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("outside the vault"), std::string::npos) << logs[0];
+
+    // When the fallback's mirror leads out too, only the mirror is skipped.
+    fs::remove_all(vault / "mirelo");
+    fs::create_symlink(dir / "outside", vault / "mirelo");
+    stage(true, vault).run(context, {});
+    EXPECT_EQ(finalPaths().front(), root / "mirelo" / "2025-03-04-0905-zoom.md");
+    EXPECT_EQ(context.userInfo["vaultMirrorError"], PersistStage::mirrorOutsideVaultMessage);
+    EXPECT_TRUE(fs::is_empty(dir / "outside"));
+}
+
+TEST_F(PersistStageTest, AFallbackOutsideTheRootFilesNothing) {
+    fs::create_directories(dir / "outside");
+    fs::create_symlink(dir / "outside", root / "mirelo");
+    context.finalPaths = {Url::fileURL(dir / "earlier")};
+    EXPECT_THROW(stage().run(context, {}), PersistError);
+    EXPECT_TRUE(fs::is_empty(dir / "outside"));
+    EXPECT_EQ(finalPaths(), std::vector<fs::path>{dir / "earlier"});
+}
+
+TEST_F(PersistStageTest, AMissingAudioFailsAfterTheNoteIsFiled) {
+    fs::remove(scratch / "audio-archive.m4a");
+    context.finalPaths = {Url::fileURL(dir / "earlier")};
+    EXPECT_THROW(stage().run(context, {}), fs::filesystem_error);
+    EXPECT_TRUE(fs::exists(root / "mirelo" / "2025-03-04-0905-zoom.md"));
+    EXPECT_EQ(finalPaths(), std::vector<fs::path>{dir / "earlier"});
+}
+
+TEST_F(PersistStageTest, AnAudioAlreadyInPlaceIsNotDestroyed) {
+    stage().run(context, {});
+    const fs::path filedAudio = root / "mirelo" / "2025-03-04-0905-zoom.m4a";
+    context.archivedAudioURL = Url::fileURL(filedAudio);
+    stage().run(context, {});
+    EXPECT_EQ(FileIO::read(filedAudio), "AUDIO");
+}
+
+TEST_F(PersistStageTest, ADestinationFolderThatCannotBeMadeIsAnError) {
+    FileIO::write(root / "Blocked", "a file");
+    route("Blocked/Sub/");
+    EXPECT_THROW(stage().run(context, {}), fs::filesystem_error);
+}
+
+TEST(PersistStageFrontmatter, SetsAKey) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"---\na: 1\naudio_file: old\n---\n\n\nBody\n\n", "---\na: 1\naudio_file: new\n---\n\nBody\n"},
+        {"---\na: 1\n---\nBody", "---\na: 1\naudio_file: new\n---\n\nBody\n"},
+        {"No front matter", "No front matter"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PersistStage::setFrontmatterKey(c.text, "audio_file", "new"), c.expected);
+}
+
+TEST(PersistStageSameFile, ByIdentityOrByPathIgnoringCase) {
+    mirelo::testing::TempDir dir;
+    FileIO::write(dir / "a.md", "a");
+    FileIO::write(dir / "b.md", "b");
+    FileIO::write(dir / "B.MD", "B");
+    fs::create_symlink(dir / "a.md", dir / "link.md");
+    EXPECT_TRUE(PersistStage::sameFile(dir / "a.md", dir / "link.md"));
+    EXPECT_TRUE(PersistStage::sameFile(dir / "a.md", dir / "./a.md"));
+    EXPECT_FALSE(PersistStage::sameFile(dir / "a.md", dir / "b.md"));
+    // Two files that exist are told apart by identity, whatever their names.
+    EXPECT_FALSE(PersistStage::sameFile(dir / "b.md", dir / "B.MD"));
+    // Without both files the paths decide, ignoring letter case.
+    EXPECT_TRUE(PersistStage::sameFile(dir / "x/Note.md", dir / "X/note.MD"));
+    EXPECT_FALSE(PersistStage::sameFile(dir / "x/Note.md", dir / "y/Note.md"));
+}
+
+TEST(PersistStageDestination, ChecksItsForm) {
+    EXPECT_EQ(PersistStage::unsafeDestinationReason("Clients/Acme/"), std::nullopt);
+    EXPECT_EQ(PersistStage::unsafeDestinationReason("Clients/Acme"), std::nullopt);
+    EXPECT_EQ(PersistStage::unsafeDestinationReason("a..b/"), std::nullopt);
+    EXPECT_EQ(PersistStage::unsafeDestinationReason(""), "is empty");
+    EXPECT_EQ(PersistStage::unsafeDestinationReason("/abs/"), "is not a relative path");
+    EXPECT_EQ(PersistStage::unsafeDestinationReason("a//b"), "has an empty path component");
+    EXPECT_EQ(PersistStage::unsafeDestinationReason("a/../b"), "has a \"..\" path component");
+    EXPECT_EQ(PersistStage::unsafeDestinationReason("./"), "has a \".\" path component");
+}
+
+TEST(PersistStageConfig, BuildsFromTheSettings) {
+    AppConfig config;
+    config.destinations.knowledgeRoot = "/srv/notes";
+    config.destinations.vaultMirror = "  /srv/vault ";
+    config.ollama.model = "llama3:8b";
+    const PersistStage stage(config, false);
+    EXPECT_EQ(stage.id(), StageID::persist);
+    EXPECT_EQ(stage.knowledgeRoot(), "/srv/notes");
+    EXPECT_EQ(stage.vaultMirror(), fs::path("/srv/vault"));
+    EXPECT_EQ(stage.stampModel(), "llama3:8b");
+    EXPECT_FALSE(stage.copyAudio());
+}
+
+}  // namespace
