@@ -71,7 +71,8 @@ NginxServer::~NginxServer() { stop(); }
 
 bool NginxServer::tryStart(int port) {
     const std::filesystem::path base = folder_.path();
-    for (const char* sub : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) std::filesystem::create_directories(base / sub);
+    for (const char* sub : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"})
+        std::filesystem::create_directories(base / sub);
     std::ostringstream config;
     config << "daemon off;\n"
            << "master_process off;\n"
@@ -80,7 +81,8 @@ bool NginxServer::tryStart(int port) {
            << "error_log " << (base / "error.log").string() << " warn;\n"
            << "events { worker_connections 64; }\n"
            << "http {\n"
-           << "  log_format probe escape=none '$request_method $request_uri $status range=$http_range if-range=$http_if_range "
+           << "  log_format probe escape=none '$request_method $request_uri $status range=$http_range "
+              "if-range=$http_if_range "
               "auth=$http_authorization';\n"
            << "  access_log " << (base / "access.log").string() << " probe;\n"
            << "  client_body_temp_path " << (base / "client_body").string() << ";\n"
@@ -99,9 +101,10 @@ bool NginxServer::tryStart(int port) {
 
     platform::foundation::ChildProcess::Launch launch;
     launch.executable = executable;
-    launch.arguments = {"-p", base.string() + "/", "-c", (base / "nginx.conf").string(), "-e",
-                        (base / "error.log").string()};
-    process_ = platform::foundation::ChildProcess::launch(std::move(launch), [](platform::foundation::ChildProcess::Outcome) {});
+    launch.arguments = {"-p", base.string() + "/",          "-c", (base / "nginx.conf").string(),
+                        "-e", (base / "error.log").string()};
+    process_ = platform::foundation::ChildProcess::launch(std::move(launch),
+                                                          [](platform::foundation::ChildProcess::Outcome) {});
     for (int i = 0; i < 500; ++i) {
         if (accepts(port)) {
             port_ = port;

@@ -42,10 +42,10 @@ struct Transfer {
     const HttpRequest& request;
     HttpStreamDelegate& delegate;
     std::stop_token stop;
-    HttpResponse head;                       // the response whose head is being read
-    std::optional<HttpResponse> finalHead;   // handed to the delegate
-    bool refused = false;                    // the delegate answered "cancel"
-    std::exception_ptr callbackError;        // a delegate callback threw
+    HttpResponse head;                      // the response whose head is being read
+    std::optional<HttpResponse> finalHead;  // handed to the delegate
+    bool refused = false;                   // the delegate answered "cancel"
+    std::exception_ptr callbackError;       // a delegate callback threw
     Clock::time_point lastActivity = Clock::now();
     curl_off_t downloaded = 0;
     curl_off_t uploaded = 0;
@@ -74,8 +74,8 @@ int statusOfLine(std::string_view line) {
 // redirect it follows (the codes it follows, with a Location to go to).
 bool isFinal(const HttpResponse& head, const HttpRequest& request) {
     if (head.status >= 100 && head.status <= 199) return false;
-    const bool redirect = head.status == 301 || head.status == 302 || head.status == 303 || head.status == 307 ||
-                          head.status == 308;
+    const bool redirect =
+        head.status == 301 || head.status == 302 || head.status == 303 || head.status == 307 || head.status == 308;
     return !(request.followRedirects && redirect && head.header("Location"));
 }
 
@@ -205,14 +205,16 @@ std::exception_ptr perform(const HttpRequest& request, Transfer& transfer) {
     const std::stop_token& stop = transfer.stop;
     if (stop.stop_requested()) return std::make_exception_ptr(CancellationError());
     const std::string scheme = request.url.scheme();
-    if (scheme.empty()) return std::make_exception_ptr(HttpError(HttpError::Kind::badURL, request.url.absoluteString()));
+    if (scheme.empty())
+        return std::make_exception_ptr(HttpError(HttpError::Kind::badURL, request.url.absoluteString()));
     if (scheme != "http" && scheme != "https")
         return std::make_exception_ptr(HttpError(HttpError::Kind::unsupportedURL, scheme));
     initialiseOnce();
 
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!easy || !multi) return std::make_exception_ptr(HttpError(HttpError::Kind::transport, "could not start a transfer"));
+    if (!easy || !multi)
+        return std::make_exception_ptr(HttpError(HttpError::Kind::transport, "could not start a transfer"));
 
     char detail[CURL_ERROR_SIZE] = {};
     CURL* handle = easy.get();
@@ -235,7 +237,8 @@ std::exception_ptr perform(const HttpRequest& request, Transfer& transfer) {
     // A proxy's "200 Connection established" is not the server's answer.
     curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     // Our own clock below enforces the idle time-out; libcurl's connect limit only backs it up.
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<long long>(1, request.timeout.count())));
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::max<long long>(1, request.timeout.count())));
 
     std::string proxy;
     if (request.proxies) {
@@ -299,9 +302,9 @@ std::exception_ptr perform(const HttpRequest& request, Transfer& transfer) {
         const auto now = Clock::now();
         const auto deadline = std::min(transfer.lastActivity + request.timeout, totalDeadline);
         if (now >= deadline) {
-            return std::make_exception_ptr(HttpError(
-                HttpError::Kind::timedOut,
-                now >= totalDeadline ? "the exchange took too long" : "no data for the request's time-out"));
+            return std::make_exception_ptr(
+                HttpError(HttpError::Kind::timedOut,
+                          now >= totalDeadline ? "the exchange took too long" : "no data for the request's time-out"));
         }
         const auto wait = std::min<Clock::duration>(deadline - now, pollSlice);
         const int waitMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());

@@ -58,7 +58,8 @@ UrlSession::UrlSession(UrlSessionConfiguration configuration) : configuration_(s
 
 HttpRequest UrlSession::prepared(const HttpRequest& request) const {
     HttpRequest out = request;
-    if (!out.proxies && configuration_.connectionProxyDictionary) out.proxies = configuration_.connectionProxyDictionary;
+    if (!out.proxies && configuration_.connectionProxyDictionary)
+        out.proxies = configuration_.connectionProxyDictionary;
     return out;
 }
 

@@ -19,10 +19,10 @@
 #include "support/TempDir.h"
 
 using namespace aurivox;
-using platform::foundation::FileIO;
 using mirelo::testing::NginxServer;
 using mirelo::testing::ScopedEnv;
 using mirelo::testing::TempDir;
+using platform::foundation::FileIO;
 
 namespace {
 
@@ -91,8 +91,7 @@ protected:
 TEST_F(NginxDownload, FetchesAFileIntoPlaceAndLeavesNoSideFiles) {
     std::vector<std::int64_t> progress;
     const auto outcome = FileDownloader::ensure(RemoteFile{modelPath, 200000}, repo, destination(), "main", false,
-                                                config_, std::nullopt,
-                                                [&](std::int64_t bytes, std::int64_t total) {
+                                                config_, std::nullopt, [&](std::int64_t bytes, std::int64_t total) {
                                                     EXPECT_EQ(total, 200000);
                                                     progress.push_back(bytes);
                                                 });
@@ -118,9 +117,10 @@ TEST_F(NginxDownload, ResumesAPartialFileWithRangeAndIfRange) {
     FileIO::write(validator(), tag + "\n");
 
     std::vector<std::int64_t> progress;
-    EXPECT_EQ(FileDownloader::ensure(RemoteFile{modelPath, 200000}, repo, destination(), "main", false, config_,
-                                     std::nullopt, [&](std::int64_t bytes, std::int64_t) { progress.push_back(bytes); }),
-              FileDownloader::Outcome::downloaded);
+    EXPECT_EQ(
+        FileDownloader::ensure(RemoteFile{modelPath, 200000}, repo, destination(), "main", false, config_, std::nullopt,
+                               [&](std::int64_t bytes, std::int64_t) { progress.push_back(bytes); }),
+        FileDownloader::Outcome::downloaded);
     EXPECT_EQ(FileIO::read(destination()), content);
     EXPECT_FALSE(fs::exists(validator()));
     ASSERT_FALSE(progress.empty());
@@ -193,7 +193,8 @@ TEST_F(NginxDownload, AServerFileSmallerThanListedEndsInARejectedRangeAndASizeMi
     const auto lines = modelRequests();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[0].find(" 416 range=bytes=200000-"), std::string::npos) << lines[0];
-    for (size_t i = 1; i < lines.size(); ++i) EXPECT_NE(lines[i].find(" 200 range= if-range= "), std::string::npos) << lines[i];
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].find(" 200 range= if-range= "), std::string::npos) << lines[i];
     EXPECT_EQ(waits_, (std::vector<double>{1.0, 2.0, 4.0}));
     EXPECT_FALSE(fs::exists(destination()));
     EXPECT_FALSE(fs::exists(partial()));

@@ -236,9 +236,8 @@ TEST(HttpStream, CredentialsStayWithTheFirstHostAcrossRedirects) {
     first.server().Get("/away-host", [&](const httplib::Request&, httplib::Response& response) {
         response.set_redirect("http://localhost:" + std::to_string(first.port()) + "/same");
     });
-    first.server().Get("/stay", [&](const httplib::Request&, httplib::Response& response) {
-        response.set_redirect("/same");
-    });
+    first.server().Get("/stay",
+                       [&](const httplib::Request&, httplib::Response& response) { response.set_redirect("/same"); });
     first.server().Get("/same", [&](const httplib::Request& request, httplib::Response& response) {
         seenBySelf = request.get_header_value("Authorization");
         response.set_content("here", "text/plain");
@@ -373,7 +372,8 @@ TEST(NSError, DescribesItselfLikeThePlatform) {
 
 TEST(HttpError, NewKindsNameTheirFailure) {
     EXPECT_STREQ(HttpError(HttpError::Kind::networkConnectionLost, "").what(), "The network connection was lost");
-    EXPECT_STREQ(HttpError(HttpError::Kind::secureConnectionFailed, "").what(), "A secure connection could not be made");
+    EXPECT_STREQ(HttpError(HttpError::Kind::secureConnectionFailed, "").what(),
+                 "A secure connection could not be made");
 }
 
 }  // namespace

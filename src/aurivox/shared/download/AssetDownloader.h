@@ -41,7 +41,8 @@ public:
     // Puts fetched bytes in place: data and destination. May throw; called on the caller's thread.
     using DataWriter = std::function<void(const std::string& data, const std::filesystem::path& destination)>;
     // Puts a downloaded temporary file in place: its location and the destination.
-    using FileMover = std::function<void(const std::filesystem::path& location, const std::filesystem::path& destination)>;
+    using FileMover =
+        std::function<void(const std::filesystem::path& location, const std::filesystem::path& destination)>;
 
     // How the bytes reach the destination: in memory to a writer, or as a downloaded
     // temporary file to a mover (the file is removed afterwards unless the mover took it).

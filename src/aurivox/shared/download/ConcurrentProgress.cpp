@@ -34,11 +34,12 @@ ConcurrentProgress::Counters ConcurrentProgress::counters() const {
 void ConcurrentProgress::emitLocked(int completedFiles) {
     std::int64_t done = state_.completedBytes;
     for (const auto& [index, bytes] : state_.inFlightBytes) done += bytes;
-    const double fraction =
-        ProgressReporter::downloadFraction(done, totalBytes_, completedFiles, totalFiles_) * reporter_.downloadPhaseWeight;
+    const double fraction = ProgressReporter::downloadFraction(done, totalBytes_, completedFiles, totalFiles_) *
+                            reporter_.downloadPhaseWeight;
     state_.maxFraction = std::max(state_.maxFraction, fraction);
     if (reporter_.handler) {
-        reporter_.handler(DownloadProgress{state_.maxFraction, DownloadPhase::downloading(completedFiles, totalFiles_)});
+        reporter_.handler(
+            DownloadProgress{state_.maxFraction, DownloadPhase::downloading(completedFiles, totalFiles_)});
     }
 }
 

@@ -33,12 +33,13 @@ DownloadError& DownloadError::described() {
     switch (kind_) {
         case Kind::rateLimited: description_ = "Hugging Face rate limit encountered: " + text_; break;
         case Kind::downloadFailed:
-            description_ = "Failed to download " + text_ + ": " + platform::foundation::localizedDescription(underlying_);
+            description_ =
+                "Failed to download " + text_ + ": " + platform::foundation::localizedDescription(underlying_);
             break;
         case Kind::modelNotFound: description_ = "Model file not found: " + text_; break;
         case Kind::htmlErrorResponse:
-            description_ = "HuggingFace returned HTML instead of JSON for " + text_ +
-                           " (rate limit or server issue): " + detail_;
+            description_ =
+                "HuggingFace returned HTML instead of JSON for " + text_ + " (rate limit or server issue): " + detail_;
             break;
         case Kind::invalidArtifact:
             description_ = "Downloaded artifact for " + text_ + " is invalid (" + detail_ + "); refusing to cache it.";

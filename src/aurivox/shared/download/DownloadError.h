@@ -38,16 +38,16 @@ public:
 
     Kind kind() const { return kind_; }
 
-    int statusCode() const { return statusCode_; }                       // rateLimited
-    const std::string& message() const { return text_; }                 // rateLimited
-    const std::string& path() const { return text_; }                    // downloadFailed ... stalled
-    const std::exception_ptr& underlying() const { return underlying_; } // downloadFailed
-    const std::string& snippet() const { return detail_; }               // htmlErrorResponse
-    const std::string& reason() const { return detail_; }                // invalidArtifact
-    double window() const { return window_; }                            // stalled, seconds
-    const std::string& operation() const { return text_; }               // networkDisabled
-    const std::string& repo() const { return text_; }                    // modelMissing
-    const std::vector<std::string>& missing() const { return missing_; } // modelMissing
+    int statusCode() const { return statusCode_; }                        // rateLimited
+    const std::string& message() const { return text_; }                  // rateLimited
+    const std::string& path() const { return text_; }                     // downloadFailed ... stalled
+    const std::exception_ptr& underlying() const { return underlying_; }  // downloadFailed
+    const std::string& snippet() const { return detail_; }                // htmlErrorResponse
+    const std::string& reason() const { return detail_; }                 // invalidArtifact
+    double window() const { return window_; }                             // stalled, seconds
+    const std::string& operation() const { return text_; }                // networkDisabled
+    const std::string& repo() const { return text_; }                     // modelMissing
+    const std::vector<std::string>& missing() const { return missing_; }  // modelMissing
 
     const std::string& errorDescription() const { return description_; }
     const char* what() const noexcept override { return description_.c_str(); }

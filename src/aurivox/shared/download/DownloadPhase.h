@@ -15,8 +15,8 @@ public:
     static DownloadPhase listing();
 
     Kind kind() const { return kind_; }
-    int completedFiles() const { return completedFiles_; }  // downloading
-    int totalFiles() const { return totalFiles_; }          // downloading
+    int completedFiles() const { return completedFiles_; }       // downloading
+    int totalFiles() const { return totalFiles_; }               // downloading
     const std::string& modelName() const { return modelName_; }  // compiling
 
     bool operator==(const DownloadPhase&) const = default;

@@ -48,9 +48,9 @@ void removeIgnoringFailures(const fs::path& file) {
 
 void setHeader(HttpRequest& request, std::string name, std::string value) {
     const auto sameName = [&name](const platform::foundation::HttpHeader& header) {
-        return std::equal(header.name.begin(), header.name.end(), name.begin(), name.end(),
-                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                      std::tolower(static_cast<unsigned char>(b)); });
+        return std::equal(header.name.begin(), header.name.end(), name.begin(), name.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
     };
     std::erase_if(request.headers, sameName);
     request.headers.push_back({std::move(name), std::move(value)});
@@ -112,8 +112,10 @@ FileDownloader::Outcome FileDownloader::ensure(const RemoteFile& file, std::stri
 
     const fs::path parent = destination.parent_path();
     if (!parent.empty()) {
-        if (recoveringBlockedPaths) ModelCache::createDirectoryRobustly(parent);
-        else fs::create_directories(parent);
+        if (recoveringBlockedPaths)
+            ModelCache::createDirectoryRobustly(parent);
+        else
+            fs::create_directories(parent);
     }
 
     if (file.size == 0) {
@@ -143,9 +145,9 @@ FileDownloader::Outcome FileDownloader::ensure(const RemoteFile& file, std::stri
 
 fs::path FileDownloader::download(const HttpRequest& request, std::string_view path, std::int64_t expectedSize,
                                   const std::optional<fs::path>& partialFile,
-                                  const DownloadProgress::BytesCallback& onProgress, int maxAttempts,
-                                  double minBackoff, const DownloadConfig& config,
-                                  const SessionConfiguration& configuration, std::stop_token stop) {
+                                  const DownloadProgress::BytesCallback& onProgress, int maxAttempts, double minBackoff,
+                                  const DownloadConfig& config, const SessionConfiguration& configuration,
+                                  std::stop_token stop) {
     const fs::path partial = partialFile ? *partialFile
                                          : platform::foundation::Folders::temporary() /
                                                (platform::foundation::Uuid::random().string() + ".partial");
@@ -217,13 +219,12 @@ fs::path FileDownloader::download(const HttpRequest& request, std::string_view p
         return partial;
     };
 
-    return RetryPolicy::withRetry<fs::path>(label, maxAttempts, minBackoff, logger(), attempt, stop,
-                                            config.retryWait);
+    return RetryPolicy::withRetry<fs::path>(label, maxAttempts, minBackoff, logger(), attempt, stop, config.retryWait);
 }
 
-std::string FileDownloader::fetchData(const Url& url, std::string_view description, int maxAttempts,
-                                      double minBackoff, const SessionConfiguration& configuration,
-                                      std::stop_token stop, const RetryPolicy::Wait& wait) {
+std::string FileDownloader::fetchData(const Url& url, std::string_view description, int maxAttempts, double minBackoff,
+                                      const SessionConfiguration& configuration, std::stop_token stop,
+                                      const RetryPolicy::Wait& wait) {
     const std::string label(description);
     const std::string operation = "fetchFile(" + label + ")";
     if (HFClient::offlineMode()) throw DownloadError::networkDisabled(operation);
@@ -247,9 +248,8 @@ std::string FileDownloader::fetchData(const Url& url, std::string_view descripti
     return RetryPolicy::withRetry<std::string>(label, maxAttempts, minBackoff, logger(), attempt, stop, wait);
 }
 
-HttpResponse FileDownloader::streamDownload(const HttpRequest& request, const fs::path& to,
-                                            std::int64_t resumeOffset, std::string_view path,
-                                            std::int64_t minStallBytes, double stallWindow,
+HttpResponse FileDownloader::streamDownload(const HttpRequest& request, const fs::path& to, std::int64_t resumeOffset,
+                                            std::string_view path, std::int64_t minStallBytes, double stallWindow,
                                             const SessionConfiguration& configuration,
                                             const DownloadProgress::BytesCallback& onProgress,
                                             const StreamingDownloadDelegate::ResponseCallback& onResponse,

@@ -118,10 +118,10 @@ std::optional<double> HFClient::retryAfter(const platform::foundation::HttpRespo
     const auto value = response.header("Retry-After");
     if (!value) return std::nullopt;
     if (const auto seconds = decimalNumber(*value)) return std::max(*seconds, 0.0);
-    const auto date =
-        platform::foundation::DateFormatter::parse(*value, "EEE, dd MMM yyyy HH:mm:ss zzz", "GMT");
+    const auto date = platform::foundation::DateFormatter::parse(*value, "EEE, dd MMM yyyy HH:mm:ss zzz", "GMT");
     if (!date) return std::nullopt;
-    const double ahead = date->secondsSinceReferenceDate() - platform::foundation::Date::now().secondsSinceReferenceDate();
+    const double ahead =
+        date->secondsSinceReferenceDate() - platform::foundation::Date::now().secondsSinceReferenceDate();
     return std::max(ahead, 0.0);
 }
 

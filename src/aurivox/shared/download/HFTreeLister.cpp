@@ -42,9 +42,10 @@ void listInto(std::vector<RemoteFile>& files, std::string_view repo, std::string
     std::set<std::string> fetched;
     while (true) {
         if (!fetched.insert(page.absoluteString()).second) {
-            logger().warning("Pagination cursor for " + (startingAt.empty() ? std::string("repo root") : std::string(startingAt)) +
-                             " repeats " + page.absoluteString() + "; stopping after " +
-                             std::to_string(fetched.size()) + " page(s).");
+            logger().warning("Pagination cursor for " +
+                             (startingAt.empty() ? std::string("repo root") : std::string(startingAt)) + " repeats " +
+                             page.absoluteString() + "; stopping after " + std::to_string(fetched.size()) +
+                             " page(s).");
             return;
         }
         const auto response = fetch(page);
@@ -68,7 +69,8 @@ void listInto(std::vector<RemoteFile>& files, std::string_view repo, std::string
             const std::string& kind = type->get_ref<const std::string&>();
             if (kind != "directory" && kind != "file") continue;
             if (!RemoteFile::isSafeRelativePath(name)) {
-                logger().warning("Skipping listed path that is not a plain relative path: " + JsonText::write(Json(name)));
+                logger().warning("Skipping listed path that is not a plain relative path: " +
+                                 JsonText::write(Json(name)));
                 continue;
             }
             if (kind == "directory") {

@@ -17,8 +17,7 @@ std::string ModelHub::fetchFile(const platform::foundation::Url& url, std::strin
     return FileDownloader::fetchData(url, description, maxAttempts, minBackoff, std::nullopt, std::move(stop), wait);
 }
 
-platform::foundation::HttpResponse ModelHub::fetchWithAuth(const platform::foundation::Url& url,
-                                                           std::stop_token stop) {
+platform::foundation::HttpResponse ModelHub::fetchWithAuth(const platform::foundation::Url& url, std::stop_token stop) {
     const std::string operation = "fetchWithAuth(" + url.absoluteString() + ")";
     if (offlineMode()) throw DownloadError::networkDisabled(operation);
     return HFClient::session().data(HFClient::request(url), std::move(stop));

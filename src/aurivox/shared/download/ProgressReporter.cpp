@@ -17,8 +17,8 @@ double ProgressReporter::downloadFraction(std::int64_t doneBytes, std::int64_t t
 DownloadProgress::BytesCallback ProgressReporter::liveBytesCallback(std::int64_t baseBytes, std::int64_t totalBytes,
                                                                     int fileIndex, int totalFiles) const {
     if (!handler) return {};
-    return [handler = handler, weight = downloadPhaseWeight, baseBytes, totalBytes, fileIndex,
-            totalFiles](std::int64_t bytes, std::int64_t) {
+    return [handler = handler, weight = downloadPhaseWeight, baseBytes, totalBytes, fileIndex, totalFiles](
+               std::int64_t bytes, std::int64_t) {
         const std::int64_t cumulative = baseBytes + bytes;
         if (totalBytes < 1) return;
         const double fraction =

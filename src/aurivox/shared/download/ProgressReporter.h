@@ -21,8 +21,7 @@ struct ProgressReporter {
                                                       int totalFiles) const;
 
     // Whole-file progress: by bytes when a total is known, else by files; 1 with no files.
-    void reportDownload(std::int64_t completedBytes, std::int64_t totalBytes, int completedFiles,
-                        int totalFiles) const;
+    void reportDownload(std::int64_t completedBytes, std::int64_t totalBytes, int completedFiles, int totalFiles) const;
 
     // The download fraction before weighting, capped at 1.
     static double downloadFraction(std::int64_t doneBytes, std::int64_t totalBytes, int doneFiles, int totalFiles);

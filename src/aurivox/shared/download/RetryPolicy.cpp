@@ -96,7 +96,8 @@ bool RetryPolicy::isCancellation(const std::exception_ptr& error) {
         } catch (const CancellationError&) {
             return true;
         } catch (const NSError& failure) {
-            if (failure.domain() == NSError::urlErrorDomain && failure.code() == NSError::urlErrorCancelled) return true;
+            if (failure.domain() == NSError::urlErrorDomain && failure.code() == NSError::urlErrorCancelled)
+                return true;
             if (failure.domain() == NSError::cocoaErrorDomain && failure.code() == NSError::userCancelledError)
                 return true;
             next = failure.underlyingError();
@@ -135,8 +136,10 @@ void RetryPolicy::run(std::string_view label, int maxAttempts, double minBackoff
         logger.warning("Download attempt " + std::to_string(n) + " for " + std::string(label) +
                        " failed: " + platform::foundation::localizedDescription(effective) + ". Retrying in " +
                        seconds + "s" + (backoff < cappedServer ? " (server Retry-After)" : "") + ".");
-        if (wait) wait(delay, stop);
-        else sleep(delay, stop);
+        if (wait)
+            wait(delay, stop);
+        else
+            sleep(delay, stop);
     }
 }
 

@@ -57,7 +57,8 @@ public:
                        const std::function<T(int attempt)>& operation, std::stop_token stop = {},
                        const Wait& wait = {}) {
         std::optional<T> result;
-        run(label, maxAttempts, minBackoff, logger, [&](int attempt) { result.emplace(operation(attempt)); },
+        run(
+            label, maxAttempts, minBackoff, logger, [&](int attempt) { result.emplace(operation(attempt)); },
             std::move(stop), wait);
         return std::move(*result);
     }

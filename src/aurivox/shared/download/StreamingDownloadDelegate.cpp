@@ -101,7 +101,8 @@ void StreamingDownloadDelegate::attach(std::shared_ptr<Continuation> continuatio
     }
     if (minStallBytes_ < 1 || !(stallWindow_ > 0)) return;
 
-    const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(stallWindow_));
+    const auto interval =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(stallWindow_));
     std::weak_ptr<StreamingDownloadDelegate> weak = weak_from_this();
     auto tick = [weak] {
         watchdogQueue().async([weak] {

@@ -57,8 +57,8 @@ protected:
     TempDir temp;
     ScopedEnv tmpdir{"TMPDIR", temp.path().string()};
     LoopbackServer server;
-    platform::foundation::UrlSession session{platform::foundation::UrlSessionConfiguration{
-        platform::foundation::ProxyDictionary{}}};
+    platform::foundation::UrlSession session{
+        platform::foundation::UrlSessionConfiguration{platform::foundation::ProxyDictionary{}}};
     AppLogger logger{"LexiconAssetCache"};
     std::atomic<int> requests{0};
 };
@@ -67,9 +67,10 @@ TEST_F(AssetDownload, SomethingAtTheDestinationEndsTheCallAtOnce) {
     FileIO::write(temp / "lexicon.json", "old");
     fs::create_directories(temp / "voices");
     for (const auto& destination : {temp / "lexicon.json", temp / "voices"}) {
-        EXPECT_EQ(AssetDownloader::ensure(descriptor("/lexicon.json", destination, true,
-                                                     AssetDownloader::TransferMode::data(AssetDownloader::defaultDataWriter())),
-                                          session, logger),
+        EXPECT_EQ(AssetDownloader::ensure(
+                      descriptor("/lexicon.json", destination, true,
+                                 AssetDownloader::TransferMode::data(AssetDownloader::defaultDataWriter())),
+                      session, logger),
                   destination);
     }
     EXPECT_EQ(requests, 0);
@@ -82,10 +83,11 @@ TEST_F(AssetDownload, FetchesIntoNewFoldersAndSaysSo) {
     std::optional<SyslogScope> syslog;
     if (echo) syslog.emplace(LOG_UPTO(LOG_DEBUG), true);
     FdCapture stderrCapture(2);
-    EXPECT_EQ(AssetDownloader::ensure(descriptor("/lexicon.json", destination, true,
-                                                 AssetDownloader::TransferMode::data(AssetDownloader::defaultDataWriter())),
-                                      session, logger),
-              destination);
+    EXPECT_EQ(
+        AssetDownloader::ensure(descriptor("/lexicon.json", destination, true,
+                                           AssetDownloader::TransferMode::data(AssetDownloader::defaultDataWriter())),
+                                session, logger),
+        destination);
     const std::string logged = stderrCapture.release();
     syslog.reset();
     EXPECT_EQ(FileIO::read(destination), "{\"hello\":\"h@loU\"}");
@@ -128,24 +130,25 @@ TEST_F(AssetDownload, AnErrorStatusWritesNothing) {
 TEST_F(AssetDownload, AnEmptyBodyIsWrittenAsAnEmptyFile) {
     const fs::path destination = temp / "empty.bin";
     std::optional<std::string> received;
-    AssetDownloader::ensure(descriptor("/empty", destination, true,
-                                       AssetDownloader::TransferMode::data([&](const std::string& data, const fs::path& to) {
-                                           received = data;
-                                           AssetDownloader::defaultDataWriter()(data, to);
-                                       })),
-                            session, logger);
+    AssetDownloader::ensure(
+        descriptor("/empty", destination, true,
+                   AssetDownloader::TransferMode::data([&](const std::string& data, const fs::path& to) {
+                       received = data;
+                       AssetDownloader::defaultDataWriter()(data, to);
+                   })),
+        session, logger);
     EXPECT_EQ(received, "");
     EXPECT_EQ(FileIO::read(destination), "");
 }
 
 TEST_F(AssetDownload, AFailingWriterReachesTheCaller) {
-    EXPECT_THROW(AssetDownloader::ensure(descriptor("/lexicon.json", temp / "x.json", true,
-                                                    AssetDownloader::TransferMode::data(
-                                                        [](const std::string&, const fs::path&) {
-                                                            throw std::runtime_error("disk full");
-                                                        })),
-                                         session, logger),
-                 std::runtime_error);
+    EXPECT_THROW(
+        AssetDownloader::ensure(descriptor("/lexicon.json", temp / "x.json", true,
+                                           AssetDownloader::TransferMode::data([](const std::string&, const fs::path&) {
+                                               throw std::runtime_error("disk full");
+                                           })),
+                                session, logger),
+        std::runtime_error);
 }
 
 TEST_F(AssetDownload, FetchesDataIntoMemoryOnly) {

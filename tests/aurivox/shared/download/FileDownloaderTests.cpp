@@ -47,8 +47,8 @@ protected:
 
     FileDownloader::Outcome ensure(const RemoteFile& file, bool recovering = false, std::stop_token stop = {},
                                    DownloadProgress::BytesCallback onBytes = {}) {
-        return FileDownloader::ensure(file, "Orvella/repo", cache / file.path, "main", recovering, config,
-                                      std::nullopt, onBytes, stop);
+        return FileDownloader::ensure(file, "Orvella/repo", cache / file.path, "main", recovering, config, std::nullopt,
+                                      onBytes, stop);
     }
 
     // The DownloadError that `run` throws.
@@ -221,7 +221,9 @@ TEST_F(FileDownload, HtmlAndWrongSizesAreRefusedRetriedAndCleanedUp) {
     };
     const std::vector<Case> cases = {
         {"page.bin", {"\n <!DOCTYPE html><html>Login</html>"}, -1, "response body begins with HTML markup"},
-        {"typed.bin", {"{}", "\"v1\"", "", "text/html; charset=utf-8"}, -1,
+        {"typed.bin",
+         {"{}", "\"v1\"", "", "text/html; charset=utf-8"},
+         -1,
          "server returned Content-Type: text/html; charset=utf-8"},
         {"short.bin", {patternBody(4999)}, 5000, "size mismatch (expected 5000 bytes, got 4999)"},
         {"empty.bin", {""}, -1, "empty file"},
@@ -427,8 +429,9 @@ TEST_F(FileDownload, BlockedFoldersAreClearedOnlyWhenAskedTo) {
 TEST_F(FileDownload, WithoutAPartialFileNameTheTemporaryFolderIsUsed) {
     ScopedEnv tmpdir("TMPDIR", temp.path().string());
     files.put("a.bin", {"payload"});
-    const fs::path done = FileDownloader::download(HFClient::request(*Url::parse(url("/Orvella/repo/resolve/main/a.bin"))),
-                                                   "a.bin", 7, std::nullopt, {}, 1, 1.0, config, std::nullopt);
+    const fs::path done =
+        FileDownloader::download(HFClient::request(*Url::parse(url("/Orvella/repo/resolve/main/a.bin"))), "a.bin", 7,
+                                 std::nullopt, {}, 1, 1.0, config, std::nullopt);
     EXPECT_EQ(done.parent_path(), temp.path());
     EXPECT_EQ(done.extension(), ".partial");
     EXPECT_EQ(FileIO::read(done), "payload");
@@ -454,8 +457,8 @@ TEST_F(SmallFileFetch, WaitsForTheServerThenReturnsTheBody) {
 
 TEST_F(SmallFileFetch, AnHttpDateWaitCountsFromNow) {
     std::atomic<int> calls{0};
-    const std::string when = platform::foundation::DateFormatter::format(
-        platform::foundation::Date::now().adding(5), "EEE, dd MMM yyyy HH:mm:ss zzz", "GMT");
+    const std::string when = platform::foundation::DateFormatter::format(platform::foundation::Date::now().adding(5),
+                                                                         "EEE, dd MMM yyyy HH:mm:ss zzz", "GMT");
     files.on("v.json", [&](const httplib::Request&, httplib::Response& response) {
         if (++calls == 1) {
             response.status = 429;
@@ -465,8 +468,9 @@ TEST_F(SmallFileFetch, AnHttpDateWaitCountsFromNow) {
         response.set_content("ok", "text/plain");
     });
     FdCapture stderrCapture(2);
-    EXPECT_EQ(ModelHub::fetchFile(*Url::parse(url("/Orvella/repo/resolve/main/v.json")), "v", 2, 0.5, {}, recordWaits()),
-              "ok");
+    EXPECT_EQ(
+        ModelHub::fetchFile(*Url::parse(url("/Orvella/repo/resolve/main/v.json")), "v", 2, 0.5, {}, recordWaits()),
+        "ok");
     stderrCapture.release();
     ASSERT_EQ(waits.size(), 1u);
     EXPECT_GT(waits[0], 3.0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "aurivox/shared/download/DownloadError.h"
 #include "aurivox/shared/download/HFClient.h"
@@ -25,8 +26,8 @@ std::optional<std::string> authorization(const HttpRequest& request) {
 
 TEST(HFClient, TakesTheFirstTokenVariableThatIsSet) {
     EXPECT_FALSE(HFClient::huggingFaceToken(FixedEnvironment{}));
-    EXPECT_EQ(HFClient::huggingFaceToken(FixedEnvironment{{"HUGGING_FACE_HUB_TOKEN", "second"},
-                                                          {"HUGGINGFACEHUB_API_TOKEN", "third"}}),
+    EXPECT_EQ(HFClient::huggingFaceToken(
+                  FixedEnvironment{{"HUGGING_FACE_HUB_TOKEN", "second"}, {"HUGGINGFACEHUB_API_TOKEN", "third"}}),
               "second");
     EXPECT_EQ(HFClient::huggingFaceToken(FixedEnvironment{{"HUGGINGFACEHUB_API_TOKEN", "third"}}), "third");
     EXPECT_EQ(HFClient::huggingFaceToken(FixedEnvironment{{"HF_TOKEN", ""}, {"HUGGING_FACE_HUB_TOKEN", "second"}}), "");
@@ -40,7 +41,10 @@ TEST(HFClient, SendsTheTokenOnlyOverHttpsToTheConfiguredHub) {
         std::optional<std::string> header;
     };
     const std::vector<Case> cases = {
-        {"public hub", {{"HF_TOKEN", "hf_abc"}}, "https://huggingface.co/api/models/Orvella/x/tree/main", "Bearer hf_abc"},
+        {"public hub",
+         {{"HF_TOKEN", "hf_abc"}},
+         "https://huggingface.co/api/models/Orvella/x/tree/main",
+         "Bearer hf_abc"},
         {"host compared without letter case", {{"HF_TOKEN", "hf_abc"}}, "https://HuggingFace.co/x", "Bearer hf_abc"},
         {"second variable", {{"HUGGING_FACE_HUB_TOKEN", "hf_2"}}, "https://huggingface.co/x", "Bearer hf_2"},
         {"empty token", {{"HF_TOKEN", ""}}, "https://huggingface.co/x", "Bearer "},
@@ -48,12 +52,18 @@ TEST(HFClient, SendsTheTokenOnlyOverHttpsToTheConfiguredHub) {
         {"plain http", {{"HF_TOKEN", "hf_abc"}}, "http://huggingface.co/x", std::nullopt},
         {"another host", {{"HF_TOKEN", "hf_abc"}}, "https://cdn-lfs.example.org/x", std::nullopt},
         {"a look-alike host", {{"HF_TOKEN", "hf_abc"}}, "https://huggingface.co.evil.example/x", std::nullopt},
-        {"a mirror hub", {{"HF_TOKEN", "t"}, {"REGISTRY_URL", "https://mirror.example:8443/base"}},
-         "https://mirror.example:8443/base/Orvella/x/resolve/main/a.bin", "Bearer t"},
-        {"the public hub while a mirror is configured", {{"HF_TOKEN", "t"}, {"REGISTRY_URL", "https://mirror.example"}},
-         "https://huggingface.co/x", std::nullopt},
-        {"an http mirror never gets it", {{"HF_TOKEN", "t"}, {"REGISTRY_URL", "http://127.0.0.1:8080"}},
-         "http://127.0.0.1:8080/x", std::nullopt},
+        {"a mirror hub",
+         {{"HF_TOKEN", "t"}, {"REGISTRY_URL", "https://mirror.example:8443/base"}},
+         "https://mirror.example:8443/base/Orvella/x/resolve/main/a.bin",
+         "Bearer t"},
+        {"the public hub while a mirror is configured",
+         {{"HF_TOKEN", "t"}, {"REGISTRY_URL", "https://mirror.example"}},
+         "https://huggingface.co/x",
+         std::nullopt},
+        {"an http mirror never gets it",
+         {{"HF_TOKEN", "t"}, {"REGISTRY_URL", "http://127.0.0.1:8080"}},
+         "http://127.0.0.1:8080/x",
+         std::nullopt},
     };
     for (const auto& c : cases) {
         const HttpRequest request = HFClient::request(*Url::parse(c.url), c.env);
@@ -80,8 +90,9 @@ TEST(HFClient, RecognisesHtmlAndXmlDocuments) {
 TEST(HFClient, RefusesMarkupWhereJsonBelongs) {
     EXPECT_NO_THROW(HFClient::validateJSONResponse("[{\"path\":\"a\",\"type\":\"file\"}]", "sub"));
     EXPECT_NO_THROW(HFClient::validateJSONResponse("{\"error\":\"x\"}", ""));
-    const std::string page = "   \n<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><html><head><title>503 "
-                             "Service Temporarily Unavailable</title></head><body></body></html>";
+    const std::string page =
+        "   \n<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><html><head><title>503 "
+        "Service Temporarily Unavailable</title></head><body></body></html>";
     try {
         HFClient::validateJSONResponse(page, "sub/folder");
         FAIL() << "no error";
@@ -150,6 +161,31 @@ TEST(HFClient, FindsTheNextPageInTheLinkHeader) {
         EXPECT_EQ(next ? std::optional<std::string>(next->absoluteString()) : std::nullopt, c.next) << c.link;
     }
     EXPECT_FALSE(HFClient::nextPageURL(HttpResponse{}));
+}
+
+TEST(HFClient, TheSharedSessionSetsItsProxiesExplicitlyOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using namespace platform::foundation;
+    const auto configured = [] {
+        setenv("https_proxy", "http://user:pw@proxy.example:3128", 1);
+        unsetenv("http_proxy");
+        const auto& proxies = HFClient::session().configuration().connectionProxyDictionary;
+        bool ok = proxies && proxies->size() == 3 &&
+                  std::get<std::string>(proxies->at(std::string(kCFNetworkProxiesHTTPSProxy))) == "proxy.example" &&
+                  std::get<std::int64_t>(proxies->at(std::string(kCFNetworkProxiesHTTPSPort))) == 3128;
+        unsetenv("https_proxy");  // read once: a later change does not matter
+        ok = ok && HFClient::session().configuration().connectionProxyDictionary->size() == 3;
+        std::exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(configured(), ::testing::ExitedWithCode(0), "");
+    const auto none = [] {
+        unsetenv("https_proxy");
+        unsetenv("http_proxy");
+        setenv("HTTPS_PROXY", "http://127.0.0.1:9", 1);  // not ours to read: libcurl must not either
+        const auto& proxies = HFClient::session().configuration().connectionProxyDictionary;
+        std::exit(proxies && proxies->empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(none(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(HFClient, TheOfflineSwitchIsTheModelHubsSwitch) {

@@ -54,8 +54,9 @@ protected:
         pages_ = std::move(pages);
     }
 
-    std::vector<RemoteFile> list(std::string startingAt = "",
-                                 HFTreeLister::IncludeRule include = [](const std::string&, bool) { return true; }) {
+    std::vector<RemoteFile> list(
+        std::string startingAt = "",
+        HFTreeLister::IncludeRule include = [](const std::string&, bool) { return true; }) {
         return HFTreeLister::listTree("Orvella/repo", "main", startingAt, include,
                                       HFTreeLister::fetch(HFClient::session()));
     }
@@ -109,7 +110,8 @@ TEST_F(TreeListing, WalksPagesAndAcceptedFoldersInTheHubsOrder) {
 }
 
 TEST_F(TreeListing, RefusedFilesAreLeftOut) {
-    serve({{treeRoot, {200, R"([{"path":"a.bin","type":"file","size":1},{"path":"b.bin","type":"file","size":2}])", ""}}});
+    serve({{treeRoot,
+            {200, R"([{"path":"a.bin","type":"file","size":1},{"path":"b.bin","type":"file","size":2}])", ""}}});
     EXPECT_EQ(list("", [](const std::string& path, bool) { return path == "b.bin"; }),
               (std::vector<RemoteFile>{{"b.bin", 2}}));
 }
@@ -133,8 +135,9 @@ TEST_F(TreeListing, PathsThatCouldLeaveTheRepositoryFolderAreSkipped) {
     const std::string logged = stderrCapture.release();
     EXPECT_EQ(files, (std::vector<RemoteFile>{{"good/model.bin", 7}}));
     EXPECT_EQ(seen().size(), 1u);  // the ".." folder is never asked for
-    EXPECT_NE(logged.find("[Aurivox.HFTreeLister] Skipping listed path that is not a plain relative path: \"../escape.bin\""),
-              std::string::npos)
+    EXPECT_NE(
+        logged.find("[Aurivox.HFTreeLister] Skipping listed path that is not a plain relative path: \"../escape.bin\""),
+        std::string::npos)
         << logged;
     EXPECT_NE(logged.find("\"nul\\u0000.bin\""), std::string::npos) << logged;
 }
@@ -225,7 +228,8 @@ TEST_F(TreeListing, NoTokenTravelsToAPlainHttpHub) {
 TEST(RemoteFile, SafeRelativePaths) {
     for (const char* path : {"a.bin", "sub/dir/a.bin", "Encoder.mlmodelc/weights/weight.bin", "..a", "a..", ".hidden"})
         EXPECT_TRUE(RemoteFile::isSafeRelativePath(path)) << path;
-    for (const std::string& path : std::vector<std::string>{"", "/abs", "../a", "a/..", "a/./b", ".", "a//b", "a/", std::string("a\0b", 3)})
+    for (const std::string& path :
+         std::vector<std::string>{"", "/abs", "../a", "a/..", "a/./b", ".", "a//b", "a/", std::string("a\0b", 3)})
         EXPECT_FALSE(RemoteFile::isSafeRelativePath(path)) << path;
 }
 

@@ -15,10 +15,10 @@
 #include "support/FdCapture.h"
 
 using namespace aurivox;
+using mirelo::testing::FdCapture;
 using platform::foundation::CancellationError;
 using platform::foundation::HttpError;
 using platform::foundation::NSError;
-using mirelo::testing::FdCapture;
 
 namespace {
 
@@ -64,7 +64,8 @@ TEST(RetryPolicy, TellsTransientFailuresFromPermanentOnes) {
         {error(RetryPolicy::RetryAfterHint(error(DownloadError::rateLimited(429, "x")), 5)), false},
         {nullptr, false},
     };
-    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(RetryPolicy::isRetryable(cases[i].error), cases[i].retryable) << i;
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(RetryPolicy::isRetryable(cases[i].error), cases[i].retryable) << i;
 }
 
 // An error whose underlying error is itself: the chain comes back at once.
@@ -120,12 +121,13 @@ TEST(RetryPolicy, RetriesTransientFailuresWithDoublingWaitsThenGivesUp) {
     int attempts = 0;
     FdCapture stderrCapture(2);
     try {
-        RetryPolicy::withRetry<int>("weights.bin", 3, 1.0, testLogger(),
-                                    [&](int attempt) -> int {
-                                        EXPECT_EQ(attempt, ++attempts);
-                                        throw HttpError(HttpError::Kind::timedOut, "");
-                                    },
-                                    {}, waits.wait());
+        RetryPolicy::withRetry<int>(
+            "weights.bin", 3, 1.0, testLogger(),
+            [&](int attempt) -> int {
+                EXPECT_EQ(attempt, ++attempts);
+                throw HttpError(HttpError::Kind::timedOut, "");
+            },
+            {}, waits.wait());
         ADD_FAILURE() << "no error";
     } catch (const HttpError& failure) {
         EXPECT_EQ(failure.kind(), HttpError::Kind::timedOut);
@@ -160,12 +162,12 @@ TEST(RetryPolicy, HonoursTheServersWaitUpToThirtySecondsAndNeverLeaksTheHint) {
     Waits waits;
     FdCapture stderrCapture(2);
     try {
-        RetryPolicy::withRetry<int>("config.json", 2, 1.0, testLogger(),
-                                    [](int) -> int {
-                                        throw RetryPolicy::RetryAfterHint(
-                                            error(DownloadError::rateLimited(429, "slow down")), 90);
-                                    },
-                                    {}, waits.wait());
+        RetryPolicy::withRetry<int>(
+            "config.json", 2, 1.0, testLogger(),
+            [](int) -> int {
+                throw RetryPolicy::RetryAfterHint(error(DownloadError::rateLimited(429, "slow down")), 90);
+            },
+            {}, waits.wait());
         ADD_FAILURE() << "no error";
     } catch (const DownloadError& failure) {
         EXPECT_EQ(failure.kind(), DownloadError::Kind::rateLimited);
@@ -179,13 +181,12 @@ TEST(RetryPolicy, HonoursTheServersWaitUpToThirtySecondsAndNeverLeaksTheHint) {
     // A server wait shorter than the back-off is not named.
     Waits shorter;
     FdCapture again(2);
-    EXPECT_THROW(RetryPolicy::withRetry<int>("c", 2, 4.0, testLogger(),
-                                             [](int) -> int {
-                                                 throw RetryPolicy::RetryAfterHint(
-                                                     error(DownloadError::rateLimited(503, "busy")), 2);
-                                             },
-                                             {}, shorter.wait()),
-                 DownloadError);
+    EXPECT_THROW(
+        RetryPolicy::withRetry<int>(
+            "c", 2, 4.0, testLogger(),
+            [](int) -> int { throw RetryPolicy::RetryAfterHint(error(DownloadError::rateLimited(503, "busy")), 2); },
+            {}, shorter.wait()),
+        DownloadError);
     EXPECT_NE(again.release().find("Retrying in 4.0s.\n"), std::string::npos);
     EXPECT_EQ(shorter.seconds, (std::vector<double>{4.0}));
 }
@@ -194,12 +195,13 @@ TEST(RetryPolicy, PermanentFailuresEndAfterOneAttemptWithoutAWarning) {
     Waits waits;
     int attempts = 0;
     FdCapture stderrCapture(2);
-    EXPECT_THROW(RetryPolicy::withRetry<int>("p", 4, 1.0, testLogger(),
-                                             [&](int) -> int {
-                                                 ++attempts;
-                                                 throw DownloadError::htmlErrorResponse("p", "<html>");
-                                             },
-                                             {}, waits.wait()),
+    EXPECT_THROW(RetryPolicy::withRetry<int>(
+                     "p", 4, 1.0, testLogger(),
+                     [&](int) -> int {
+                         ++attempts;
+                         throw DownloadError::htmlErrorResponse("p", "<html>");
+                     },
+                     {}, waits.wait()),
                  DownloadError);
     EXPECT_EQ(attempts, 1);
     EXPECT_TRUE(waits.seconds.empty());
@@ -216,12 +218,13 @@ TEST(RetryPolicy, ACancellationDuringTheWaitEndsTheRetries) {
     int attempts = 0;
     FdCapture stderrCapture(2);
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_THROW(RetryPolicy::withRetry<int>("p", 4, 60.0, testLogger(),
-                                             [&](int) -> int {
-                                                 ++attempts;
-                                                 throw DownloadError::stalled("p", 1);
-                                             },
-                                             stop.get_token()),
+    EXPECT_THROW(RetryPolicy::withRetry<int>(
+                     "p", 4, 60.0, testLogger(),
+                     [&](int) -> int {
+                         ++attempts;
+                         throw DownloadError::stalled("p", 1);
+                     },
+                     stop.get_token()),
                  CancellationError);
     stderrCapture.release();
     EXPECT_EQ(attempts, 1);

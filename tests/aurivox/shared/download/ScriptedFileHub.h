@@ -48,10 +48,9 @@ public:
             const_cast<httplib::Request&>(request).ranges.clear();
             return httplib::Server::HandlerResponse::Unhandled;
         });
-        server.server().Get(R"(/Orvella/repo/resolve/main/(.*))",
-                            [this](const httplib::Request& request, httplib::Response& response) {
-                                handle(request, response);
-                            });
+        server.server().Get(
+            R"(/Orvella/repo/resolve/main/(.*))",
+            [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); });
     }
 
     ~ScriptedFileHub() { released = true; }
@@ -75,8 +74,9 @@ public:
         if (!file.lastModified.empty()) response.set_header("Last-Modified", file.lastModified);
         const std::string range = request.get_header_value("Range");
         const std::string ifRange = request.get_header_value("If-Range");
-        const bool rangeApplies = range.starts_with("bytes=") && (ifRange.empty() || ifRange == file.etag ||
-                                                                  (!file.lastModified.empty() && ifRange == file.lastModified));
+        const bool rangeApplies =
+            range.starts_with("bytes=") &&
+            (ifRange.empty() || ifRange == file.etag || (!file.lastModified.empty() && ifRange == file.lastModified));
         if (!rangeApplies) {
             response.status = 200;
             response.set_content(file.body, file.contentType);

@@ -61,19 +61,19 @@ protected:
     void drip(const std::string& path, size_t first, size_t dripped = 200) {
         files.on(path, [this, first, dripped](const httplib::Request&, httplib::Response& response) {
             response.set_header("ETag", "\"v1\"");
-            response.set_chunked_content_provider("application/octet-stream", [this, first, dripped](size_t offset,
-                                                                                          httplib::DataSink& sink) {
-                if (files.released || offset >= first + dripped) {
-                    sink.done();
-                    return true;
-                }
-                if (offset == 0 && first > 0) {
-                    const std::string head = patternBody(first);
-                    return sink.write(head.data(), head.size());
-                }
-                std::this_thread::sleep_for(50ms);
-                return sink.write("z", 1);
-            });
+            response.set_chunked_content_provider("application/octet-stream",
+                                                  [this, first, dripped](size_t offset, httplib::DataSink& sink) {
+                                                      if (files.released || offset >= first + dripped) {
+                                                          sink.done();
+                                                          return true;
+                                                      }
+                                                      if (offset == 0 && first > 0) {
+                                                          const std::string head = patternBody(first);
+                                                          return sink.write(head.data(), head.size());
+                                                      }
+                                                      std::this_thread::sleep_for(50ms);
+                                                      return sink.write("z", 1);
+                                                  });
         });
     }
 
@@ -191,11 +191,12 @@ TEST_F(StreamDownload, CancellingDuringTheTransferStopsItAndKeepsThePartialFile)
     std::stop_source stop;
     const auto started = std::chrono::steady_clock::now();
     try {
-        FileDownloader::streamDownload(requestFor("slow.bin"), partial_, 0, "a.bin", 0, 0, std::nullopt,
-                                       [&](std::int64_t bytes, std::int64_t) {
-                                           if (bytes >= 2003) stop.request_stop();
-                                       },
-                                       {}, stop.get_token());
+        FileDownloader::streamDownload(
+            requestFor("slow.bin"), partial_, 0, "a.bin", 0, 0, std::nullopt,
+            [&](std::int64_t bytes, std::int64_t) {
+                if (bytes >= 2003) stop.request_stop();
+            },
+            {}, stop.get_token());
         FAIL() << "no cancellation";
     } catch (const platform::foundation::CancellationError&) {
     }
