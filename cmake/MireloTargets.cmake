@@ -34,11 +34,16 @@ function(mirelo_add_library target folder)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE mirelo_warnings ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# mirelo_add_test(<target> <folder> [DEPS ...] [LABELS ...])
-# One GoogleTest executable per library; every .cpp below the test folder belongs to it.
+# mirelo_add_test(<target> <folder> [DEPS ...] [LABELS ...] [EXCLUDE <subfolder> ...])
+# One GoogleTest executable per library; every .cpp below the test folder belongs to it,
+# except those below the EXCLUDE subfolders (which build executables of their own, say
+# with another label).
 function(mirelo_add_test target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+  foreach(excluded ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${folder}/${excluded}/")
+  endforeach()
   if(NOT sources)
     return()
   endif()

@@ -112,6 +112,7 @@ inline constexpr std::string_view lseendModel = "LS-EEND Model";
 inline constexpr std::string_view sortformerDiarizer = "SortformerDiarizerPipeline";
 inline constexpr std::string_view zeziduDodModelCacheMigrationCoordinator = "ZeziduDodModelCacheMigration";
 inline constexpr std::string_view fileDownloader = "DownloadUtils";
+inline constexpr std::string_view streamingDownloadDelegate = "DownloadUtils";
 inline constexpr std::string_view modelCache = "DownloadUtils";
 inline constexpr std::string_view modelHub = "DownloadUtils";
 

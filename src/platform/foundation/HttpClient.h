@@ -4,12 +4,16 @@
 
 #include "platform/foundation/HttpRequest.h"
 #include "platform/foundation/HttpResponse.h"
+#include "platform/foundation/HttpStreamDelegate.h"
 
 namespace platform::foundation {
 
-// A small HTTP client on libcurl: one request, the whole response. It keeps no state between
-// calls, so one client (the shared one, say) serves any number of threads at once; each call
-// makes its own connection and blocks only its own thread.
+// A small HTTP client on libcurl: one request, the whole response or its body streamed. It
+// keeps no state between calls, so one client (the shared one, say) serves any number of
+// threads at once; each call makes its own connection and blocks only its own thread.
+//
+// Redirects are followed by libcurl, which drops an "Authorization" or "Cookie" header the
+// caller set as soon as a redirect leads to another host, port or scheme.
 class HttpClient {
 public:
     HttpClient() = default;
@@ -22,6 +26,12 @@ public:
     // connection, the request's time-outs, a broken connection) and CancellationError as
     // soon as `stop` is triggered.
     HttpResponse send(const HttpRequest& request, std::stop_token stop = {}) const;
+
+    // The same exchange with the body streamed to `delegate` instead of collected: blocks
+    // until it ends and calls the delegate on this thread (see HttpStreamDelegate). Never
+    // throws; every failure, the errors of send() included, reaches didComplete. A stop
+    // request ends the exchange at once, also between two chunks of one read.
+    void stream(const HttpRequest& request, HttpStreamDelegate& delegate, std::stop_token stop = {}) const;
 };
 
 }  // namespace platform::foundation

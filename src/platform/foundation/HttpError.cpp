@@ -21,6 +21,8 @@ const char* HttpError::description(Kind kind) {
         case Kind::cannotFindHost: return "The server's host name could not be found";
         case Kind::cannotConnect: return "Could not connect to the server";
         case Kind::timedOut: return "The request timed out";
+        case Kind::networkConnectionLost: return "The network connection was lost";
+        case Kind::secureConnectionFailed: return "A secure connection could not be made";
         case Kind::transport: break;
     }
     return "The network connection failed";

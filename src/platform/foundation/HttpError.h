@@ -16,7 +16,9 @@ public:
         cannotFindHost,  // "The server's host name could not be found"
         cannotConnect,   // "Could not connect to the server"
         timedOut,        // "The request timed out"
-        transport,       // "The network connection failed" (reset, TLS, too many redirects, ...)
+        networkConnectionLost,   // "The network connection was lost" (reset, closed mid-answer, empty reply)
+        secureConnectionFailed,  // "A secure connection could not be made" (the TLS handshake failed)
+        transport,       // "The network connection failed" (untrusted certificate, too many redirects, ...)
     };
 
     HttpError(Kind kind, const std::string& detail);

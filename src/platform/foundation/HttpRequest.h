@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/foundation/HttpHeader.h"
+#include "platform/foundation/ProxyDictionary.h"
 #include "platform/foundation/Url.h"
 
 namespace platform::foundation {
@@ -24,6 +25,12 @@ struct HttpRequest {
     std::optional<std::chrono::milliseconds> totalTimeout;
 
     bool followRedirects = true;  // up to 10 redirects, to http and https only
+
+    // The proxies to use, set explicitly: the entry of the URL's scheme (HTTPEnable, HTTPProxy
+    // and HTTPPort for http; the HTTPS keys for https) when it is enabled and names a host
+    // and port, otherwise none at all, whatever the environment says. Absent: libcurl's own
+    // choice from the environment (http_proxy, https_proxy, no_proxy, ...).
+    std::optional<ProxyDictionary> proxies;
 };
 
 }  // namespace platform::foundation

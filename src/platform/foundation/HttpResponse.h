@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ struct HttpResponse {
     // The first header of that name, compared without regard to ASCII letter case.
     std::optional<std::string> header(std::string_view name) const;
     bool isSuccess() const { return status >= 200 && status <= 299; }
+    // The body length the server announced ("Content-Length"), or -1 when it announced none
+    // (or something that is not a decimal count).
+    std::int64_t expectedContentLength() const;
 };
 
 }  // namespace platform::foundation

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/foundation/ProxyDictionary.h"
+
+namespace platform::foundation {
+
+// The settings a UrlSession applies to every request it sends.
+struct UrlSessionConfiguration {
+    // The proxies of every request that names none of its own (HttpRequest::proxies). A
+    // dictionary, even an empty one, is applied as it is: libcurl then reads no proxy from
+    // the environment. Absent: libcurl's own choice from the environment.
+    std::optional<ProxyDictionary> connectionProxyDictionary;
+
+    // No proxy dictionary.
+    static UrlSessionConfiguration defaultConfiguration() { return {}; }
+};
+
+}  // namespace platform::foundation
