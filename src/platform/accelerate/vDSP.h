@@ -19,6 +19,8 @@ void vadd(const float* a, const float* b, float* c, std::size_t count);
 void vsma(const float* a, float b, const float* c, float* d, std::size_t count);
 // c[i] = a[i]²
 void vsq(const float* a, float* c, std::size_t count);
+// c[i] = re[i]² + im[i]² (squared magnitudes of split complex values)
+void zvmags(const float* re, const float* im, float* c, std::size_t count);
 // Σ a[i] × b[i], summed in index order.
 float dotpr(const float* a, const float* b, std::size_t count);
 // c[i] = a[i] × s

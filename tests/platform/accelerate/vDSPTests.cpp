@@ -19,6 +19,8 @@ TEST(vDSP, ElementwiseRoutines) {
     EXPECT_EQ(c, (std::vector<float>{1, 4, 9, 0.25f, 16}));
     vDSP::vsma(a.data(), -0.5f, b.data(), c.data(), c.size());
     EXPECT_EQ(c, (std::vector<float>{1.5f, 4, -2.5f, 3.75f, -1.75f}));
+    vDSP::zvmags(a.data(), b.data(), c.data(), c.size());
+    EXPECT_EQ(c, (std::vector<float>{5, 13, 10, 16.25f, 16.0625f}));
     vDSP::vsmul(a.data(), 2, c.data(), c.size());
     EXPECT_EQ(c, (std::vector<float>{2, -4, 6, 1, 8}));
     EXPECT_EQ(vDSP::dotpr(a.data(), b.data(), a.size()), 2 - 6 - 3 + 2 + 1);
