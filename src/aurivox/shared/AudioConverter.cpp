@@ -12,6 +12,7 @@
 #include "platform/avfoundation/AVAudioConverter.h"
 #include "platform/avfoundation/AVAudioFile.h"
 #include "platform/foundation/DecimalText.h"
+#include "platform/foundation/HugePages.h"
 #include "platform/foundation/LocalizedDescription.h"
 
 namespace aurivox {
@@ -56,9 +57,7 @@ AVAudioPCMBuffer makeBuffer(const AVAudioFormat& format, double frames) {
 void appendFirstChannel(const AVAudioPCMBuffer& buffer, std::vector<float>& out) {
     const auto* channels = buffer.floatChannelData();
     if (channels == nullptr || buffer.frameLength() == 0) return;
-    const std::size_t at = out.size();
-    out.resize(at + buffer.frameLength());
-    vDSP::mmov(channels[0], out.data() + at, buffer.frameLength());
+    out.insert(out.end(), channels[0], channels[0] + buffer.frameLength());
 }
 
 // An input block that hands over `buffer` once and then reports the end of the stream. The
@@ -122,11 +121,17 @@ std::vector<float> AudioConverter::resampleAudioFile(const Url& fileURL) const {
 
     std::vector<float> samples;
     samples.reserve(static_cast<std::size_t>(std::max<AVAudioFramePosition>(length, 0)));
+    platform::foundation::adviseHugePages(samples.data(), samples.capacity() * sizeof(float));
+    // One block buffer and one mono reduction serve every block (a block is at most the
+    // block size, and the last one what remains).
+    std::optional<AVAudioPCMBuffer> block;
+    MonoReduction reduction;
     while (file.framePosition() < length) {
         const AVAudioFramePosition position = file.framePosition();
-        AVAudioPCMBuffer block = makeBuffer(format, static_cast<double>(std::min<std::int64_t>(length - position, blockSize)));
+        const auto frames = static_cast<AVAudioFrameCount>(std::min<std::int64_t>(length - position, blockSize));
+        if (!block) block = makeBuffer(format, static_cast<double>(frames));
         try {
-            file.read(block);
+            file.read(*block, frames);
         } catch (...) {
             if (samples.empty()) throw;
             // What was read stays; the reason is kept in the log.
@@ -136,49 +141,53 @@ std::vector<float> AudioConverter::resampleAudioFile(const Url& fileURL) const {
                             "); keeping the " + std::to_string(samples.size()) + " samples read so far");
             break;
         }
-        if (block.frameLength() == 0) break;
-        const std::vector<float> mono = extractMonoFloat32(block);
-        samples.insert(samples.end(), mono.begin(), mono.end());
+        if (block->frameLength() == 0) break;
+        extractMonoFloat32(*block, reduction, samples);
     }
     if (samples.empty()) return {};
     if (sampleRate == targetFormat_.sampleRate()) return samples;
-    return resampleWithAVAudio(std::move(samples), sampleRate, targetFormat_.sampleRate());
+    return resampleWithAVAudio(samples, sampleRate, targetFormat_.sampleRate());
 }
 
-std::vector<float> AudioConverter::extractMonoFloat32(const AVAudioPCMBuffer& block) const {
-    if (block.frameLength() == 0) return {};
+void AudioConverter::extractMonoFloat32(const AVAudioPCMBuffer& block, MonoReduction& reduction, std::vector<float>& out) const {
+    if (block.frameLength() == 0) return;
     const AVAudioFormat& format = block.format();
-    std::vector<float> out;
     if (format.channelCount() == 1 && format.commonFormat() == AVAudioCommonFormat::pcmFormatFloat32 &&
         !format.isInterleaved()) {
         appendFirstChannel(block, out);
-        return out;
+        return;
     }
     const AVAudioFormat mono = monoFloat(format.sampleRate());
-    auto converter = AVAudioConverter::make(format, mono);
-    if (!converter) throw AudioConverterError::failedToCreateConverter();
-    AVAudioPCMBuffer output = makeBuffer(mono, block.frameCapacity());
+    if (reduction.converter && reduction.converter->inputFormat() == format && reduction.converter->outputFormat() == mono) {
+        reduction.converter->reset();
+    } else {
+        reduction.converter = AVAudioConverter::make(format, mono);
+        if (!reduction.converter) throw AudioConverterError::failedToCreateConverter();
+        reduction.output.reset();
+    }
+    if (!reduction.output || reduction.output->frameCapacity() < block.frameCapacity())
+        reduction.output = makeBuffer(mono, block.frameCapacity());
     OneShotInput input(block);
-    convertOnce(*converter, output, input);
-    appendFirstChannel(output, out);
-    return out;
+    convertOnce(*reduction.converter, *reduction.output, input);
+    appendFirstChannel(*reduction.output, out);
 }
 
 std::vector<float> AudioConverter::resample(std::span<const float> samples, double sampleRate) const {
     if (samples.empty()) return {};
     if (sampleRate == targetFormat_.sampleRate()) return std::vector<float>(samples.begin(), samples.end());
-    return resampleWithAVAudio(std::vector<float>(samples.begin(), samples.end()), sampleRate, targetFormat_.sampleRate());
+    return resampleWithAVAudio(samples, sampleRate, targetFormat_.sampleRate());
 }
 
-std::vector<float> AudioConverter::resampleWithAVAudio(std::vector<float>&& samples, double fromRate, double toRate) const {
+std::vector<float> AudioConverter::resampleWithAVAudio(std::span<const float> samples, double fromRate, double toRate) const {
     const AVAudioFormat source = monoFloat(fromRate);
-    AVAudioPCMBuffer buffer = makeBuffer(source, static_cast<double>(samples.size()));
-    buffer.setFrameLength(static_cast<AVAudioFrameCount>(samples.size()));
-    vDSP::mmov(samples.data(), buffer.floatChannelData()[0], samples.size());
-    // Only the buffer is needed from here on; a long file's samples go before the result is made.
-    std::vector<float>().swap(samples);
+    if (static_cast<double>(samples.size()) >= frameCountLimit || samples.empty()) throw AudioConverterError::failedToCreateBuffer();
+    // The buffer reads the samples where they are (a file's mono signal can be hundreds of
+    // megabytes; a copy would double that).
+    auto buffer = AVAudioPCMBuffer::makeNoCopy(source, {reinterpret_cast<std::byte*>(const_cast<float*>(samples.data()))},
+                                               static_cast<AVAudioFrameCount>(samples.size()));
+    if (!buffer) throw AudioConverterError::failedToCreateBuffer();
     const AVAudioFormat destination = monoFloat(toRate);
-    return convertBuffer(buffer, destination);
+    return convertBuffer(*buffer, destination);
 }
 
 std::vector<float> AudioConverter::resampleBuffer(const AVAudioPCMBuffer& buffer) const {
@@ -201,12 +210,26 @@ std::vector<float> AudioConverter::convertBuffer(const AVAudioPCMBuffer& buffer,
     converter->setSampleRateConverterQuality(AVAudioQuality::max);
 
     const double capacity = std::ceil(format.sampleRate() / buffer.format().sampleRate() * buffer.frameLength());
-    AVAudioPCMBuffer output = makeBuffer(format, capacity);
+    if (!(capacity >= 1) || capacity >= frameCountLimit) throw AudioConverterError::failedToCreateBuffer();
     std::vector<float> result;
-    result.reserve(static_cast<std::size_t>(capacity));
     OneShotInput input(buffer);
-    convertOnce(*converter, output, input);
-    appendFirstChannel(output, result);
+    if (format.channelCount() == 1 && format.isStandard()) {
+        // Mono float out: the first output buffer is the result's own storage, so nothing is
+        // copied afterwards.
+        result.reserve(static_cast<std::size_t>(capacity));
+        platform::foundation::adviseHugePages(result.data(), result.capacity() * sizeof(float));
+        result.resize(static_cast<std::size_t>(capacity));
+        auto output = AVAudioPCMBuffer::makeNoCopy(format, {reinterpret_cast<std::byte*>(result.data())},
+                                                   static_cast<AVAudioFrameCount>(capacity));
+        if (!output) throw AudioConverterError::failedToCreateBuffer();
+        convertOnce(*converter, *output, input);
+        result.resize(output->frameLength());
+    } else {
+        AVAudioPCMBuffer output = makeBuffer(format, capacity);
+        result.reserve(static_cast<std::size_t>(capacity));
+        convertOnce(*converter, output, input);
+        appendFirstChannel(output, result);
+    }
 
     // Drain what the converter still holds until it reports the end of the stream.
     AVAudioPCMBuffer drain = makeBuffer(format, 4096);

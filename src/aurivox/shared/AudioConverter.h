@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "aurivox/shared/AppLogger.h"
+#include "platform/avfoundation/AVAudioConverter.h"
 #include "platform/avfoundation/AVAudioFormat.h"
 #include "platform/avfoundation/AVAudioPCMBuffer.h"
 #include "platform/avfoundation/CMSampleBuffer.h"
@@ -60,9 +61,15 @@ public:
 private:
     friend class AudioStream;  // converts sample buffers with convertBuffer, as resampleSampleBuffer does
 
-    std::vector<float> extractMonoFloat32(const platform::avfoundation::AVAudioPCMBuffer& block) const;
-    // Takes the samples so that the caller's copy can go before the converted one is made.
-    std::vector<float> resampleWithAVAudio(std::vector<float>&& samples, double fromRate, double toRate) const;
+    // The converter and output buffer of one file's mono reduction, reused block after block.
+    struct MonoReduction {
+        std::optional<platform::avfoundation::AVAudioConverter> converter;
+        std::optional<platform::avfoundation::AVAudioPCMBuffer> output;
+    };
+    // Appends the block reduced to mono to `out`.
+    void extractMonoFloat32(const platform::avfoundation::AVAudioPCMBuffer& block, MonoReduction& reduction,
+                            std::vector<float>& out) const;
+    std::vector<float> resampleWithAVAudio(std::span<const float> samples, double fromRate, double toRate) const;
     std::vector<float> convertBuffer(const platform::avfoundation::AVAudioPCMBuffer& buffer,
                                      const platform::avfoundation::AVAudioFormat& format) const;
     std::vector<float> linearResample(const platform::avfoundation::AVAudioPCMBuffer& buffer,

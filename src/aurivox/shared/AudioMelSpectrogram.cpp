@@ -8,6 +8,7 @@
 
 #include "platform/accelerate/vDSP.h"
 #include "platform/accelerate/vForce.h"
+#include "platform/foundation/HugePages.h"
 
 namespace aurivox {
 
@@ -179,10 +180,9 @@ AudioMelSpectrogram::FlatResult AudioMelSpectrogram::computeFrames(std::span<con
     FlatResult result;
     result.melLength = static_cast<int>(frames);
     result.numFrames = static_cast<int>(padded);
-    if (melMajor)
-        result.mel.assign(bands * static_cast<std::size_t>(padded), 0.0f);
-    else
-        result.mel.reserve(bands * static_cast<std::size_t>(padded));
+    result.mel.reserve(bands * static_cast<std::size_t>(padded));
+    platform::foundation::adviseHugePages(result.mel.data(), result.mel.capacity() * sizeof(float));
+    if (melMajor) result.mel.assign(bands * static_cast<std::size_t>(padded), 0.0f);
     std::vector<float> column(bands);
     const std::int64_t offset = (nFFT_ - winLength_) / 2;
     float* frame = frame_.data();

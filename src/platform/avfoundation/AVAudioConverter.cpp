@@ -14,6 +14,8 @@ namespace {
 
 using Code = AVFoundationError::Code;
 
+constexpr std::size_t resamplerPieceFrames = 1 << 16;
+
 // A float, deinterleaved buffer of at least `frames` frames in `slot`, reused when big enough.
 float* const* floatScratch(std::optional<AVAudioPCMBuffer>& slot, double rate, AVAudioChannelCount channels,
                            AVAudioFrameCount frames) {
@@ -91,6 +93,15 @@ void AVAudioConverter::takeInput(const AVAudioPCMBuffer& buffer) {
     pendingOffset_ = 0;
 }
 
+void AVAudioConverter::reset() {
+    resampler_.reset();
+    std::fill(pending_.begin(), pending_.end(), nullptr);
+    pendingFrames_ = 0;
+    pendingOffset_ = 0;
+    inputEnded_ = false;
+    finished_ = false;
+}
+
 AVAudioConverterOutputStatus AVAudioConverter::convert(AVAudioPCMBuffer& outputBuffer,
                                                        std::optional<AVFoundationError>& outError,
                                                        const AVAudioConverterInputBlock& inputBlock) {
@@ -156,8 +167,10 @@ AVAudioConverterOutputStatus AVAudioConverter::convert(AVAudioPCMBuffer& outputB
                     pendingFrames_ -= n;
                     written += n;
                 } else {
+                    // In pieces: handed a whole file at once, the filter would buffer all of it.
                     std::size_t used = 0;
-                    const std::size_t produced = resampler_->process(inAt.data(), pendingFrames_, used, outAt.data(), room);
+                    const std::size_t produced = resampler_->process(
+                        inAt.data(), std::min<std::size_t>(pendingFrames_, resamplerPieceFrames), used, outAt.data(), room);
                     pendingOffset_ += static_cast<AVAudioFrameCount>(used);
                     pendingFrames_ -= static_cast<AVAudioFrameCount>(used);
                     written += static_cast<AVAudioFrameCount>(produced);

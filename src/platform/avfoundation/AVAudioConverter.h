@@ -32,8 +32,9 @@ using AVAudioConverterInputBlock = std::function<const AVAudioPCMBuffer*(AVAudio
 // sides); from one channel, it is copied to every output channel; otherwise channel i goes
 // to channel i and extra output channels are silent.
 //
-// One converter serves one stream: after endOfStream it reports endOfStream again. Set the
-// algorithm and quality before the first conversion. One thread at a time.
+// One converter serves one stream: after endOfStream it reports endOfStream again until
+// reset() makes it ready for the next. Set the algorithm and quality before the first
+// conversion of a stream. One thread at a time.
 class AVAudioConverter {
 public:
     // No value when either format is not PCM.
@@ -58,6 +59,9 @@ public:
     // converter); otherwise outError is cleared. Exceptions of the input block pass through.
     AVAudioConverterOutputStatus convert(AVAudioPCMBuffer& outputBuffer, std::optional<AVFoundationError>& outError,
                                          const AVAudioConverterInputBlock& inputBlock);
+
+    // Forgets the stream: pending input, the filter's history and the end of the stream.
+    void reset();
 
 private:
     AVAudioConverter(const AVAudioFormat& input, const AVAudioFormat& output);

@@ -197,3 +197,40 @@ TEST(AudioConverter, ReportsBuffersOfTheWrongFormatAndPassesTheBlocksOwnFailureO
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudioConverter, ResetStartsANewStream) {
+    const auto input = tones(48000, 4800, {1000}, {0.5f});
+    auto converter = AVAudioConverter::make(input.format(), *AVAudioFormat::standard(16000, 1));
+    const auto first = runToEnd(*converter, input, 0, 4000);
+    converter->reset();
+    const auto second = runToEnd(*converter, input, 0, 4000);
+    EXPECT_EQ(first, second);
+}
+
+TEST(AudioPCMBuffer, ABufferOverTheCallersMemoryReadsItInPlaceAndCopiesOwnTheirSamples) {
+    std::vector<float> left{1, 2, 3}, right{4, 5, 6};
+    const auto format = *AVAudioFormat::standard(16000, 2);
+    auto buffer = AVAudioPCMBuffer::makeNoCopy(
+        format, {reinterpret_cast<std::byte*>(left.data()), reinterpret_cast<std::byte*>(right.data())}, 3);
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(buffer->frameLength(), 3u);
+    EXPECT_EQ(buffer->floatChannelData()[0], left.data());
+    buffer->floatChannelData()[1][2] = 60;
+    EXPECT_EQ(right[2], 60);
+
+    const AVAudioPCMBuffer copy = *buffer;
+    left[0] = 10;
+    EXPECT_EQ(copy.floatChannelData()[0][0], 1);
+    EXPECT_EQ(copy.floatChannelData()[1][2], 60);
+    AVAudioPCMBuffer moved = std::move(*buffer);
+    EXPECT_EQ(moved.floatChannelData()[0], left.data());
+
+    EXPECT_FALSE(AVAudioPCMBuffer::makeNoCopy(format, {reinterpret_cast<std::byte*>(left.data())}, 3));  // one block short
+    EXPECT_FALSE(AVAudioPCMBuffer::makeNoCopy(format, {nullptr, nullptr}, 3));
+    EXPECT_FALSE(AVAudioPCMBuffer::makeNoCopy(
+        format, {reinterpret_cast<std::byte*>(left.data()), reinterpret_cast<std::byte*>(right.data())}, 0));
+}
+
+}  // namespace
