@@ -5,10 +5,12 @@
 //
 // Both read the file, average the channels and resample with a very-high-quality linear-phase
 // filter (AudioConverter: libsoxr at mastering quality; sox: `rate -v`); sox writes its float
-// samples to /dev/null, AudioConverter returns them in memory. The second benchmark reports
-// AudioConverter's time over the command line's.
+// samples to /dev/null, AudioConverter returns them in memory. Each runs three times, taking
+// turns (the first run after making the file also competes with its write-back), and the best
+// time counts. The second benchmark reports AudioConverter's time over the command line's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -37,38 +39,51 @@ HourOfStereo& hour() {
     return instance;
 }
 
-std::optional<double> converterSeconds;
+constexpr int rounds = 3;
+
+double convertOnce(const HourOfStereo& h, std::size_t& samples) {
+    const aurivox::AudioConverter converter;
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<float> out = converter.resampleAudioFile(platform::foundation::Url::fileURL(h.dir / "hour.wav"));
+    samples = out.size();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double soxOnce(const HourOfStereo& h) {
+    const auto start = std::chrono::steady_clock::now();
+    AudioTools::run("sox -D " + AudioTools::quoted(h.dir / "hour.wav") +
+                    " -t raw -e floating-point -b 32 /dev/null channels 1 rate -v 16000");
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::optional<double> converterBest, soxBest;
+std::size_t convertedSamples = 0;
 
 void ConvertHour_AudioConverter(benchmark::State& state) {
     HourOfStereo& h = hour();
-    const aurivox::AudioConverter converter;
-    std::size_t samples = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const std::vector<float> out = converter.resampleAudioFile(platform::foundation::Url::fileURL(h.dir / "hour.wav"));
-        converterSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        samples = out.size();
+        for (int round = 0; round < rounds; ++round) {
+            const double a = convertOnce(h, convertedSamples);
+            const double b = soxOnce(h);
+            converterBest = std::min(converterBest.value_or(a), a);
+            soxBest = std::min(soxBest.value_or(b), b);
+        }
     }
-    state.counters["audio_s"] = static_cast<double>(samples) / 16000;
+    state.counters["audio_s"] = static_cast<double>(convertedSamples) / 16000;
+    state.counters["converter_best_s"] = *converterBest;
 }
 
 void ConvertHour_SoxCommandLine(benchmark::State& state) {
-    HourOfStereo& h = hour();
-    double seconds = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        AudioTools::run("sox -D " + AudioTools::quoted(h.dir / "hour.wav") +
-                        " -t raw -e floating-point -b 32 /dev/null channels 1 rate -v 16000");
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    if (converterSeconds) {
-        state.counters["converter_s"] = *converterSeconds;
-        state.counters["sox_s"] = seconds;
-        state.counters["converter_over_sox"] = *converterSeconds / seconds;
+    if (converterBest && soxBest) {
+        state.counters["converter_s"] = *converterBest;
+        state.counters["sox_s"] = *soxBest;
+        state.counters["converter_over_sox"] = *converterBest / *soxBest;
     }
 }
 
 }  // namespace
 
 BENCHMARK(ConvertHour_AudioConverter)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(ConvertHour_SoxCommandLine)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(ConvertHour_SoxCommandLine)->Iterations(1);

@@ -59,8 +59,6 @@ AudioMelSpectrogram::AudioMelSpectrogram(int sampleRate, int nMels, int nFFT, in
     filterProduct_ = detail::BandedMatrix(melFilterbank_);
 
     fftSetup_ = platform::accelerate::DFTSetup::makeForward(static_cast<std::size_t>(nFFT_));
-    realOut_.assign(static_cast<std::size_t>(nFFT_), 0.0f);
-    imagOut_.assign(static_cast<std::size_t>(nFFT_), 0.0f);
     powerSpec_.assign(bins, 0.0f);
     frame_.assign(static_cast<std::size_t>(nFFT_), 0.0f);
     segment_.assign(static_cast<std::size_t>(winLength_), 0.0f);
@@ -124,19 +122,16 @@ void AudioMelSpectrogram::logMel(const float* powerSpec, float* out) {
 
 void AudioMelSpectrogram::computePowerSpectrumInPlace() {
     if (!fftSetup_) return;  // powerSpec keeps what it held
-    const std::size_t bins = static_cast<std::size_t>(nFFT_) / 2 + 1;
-    // A real input: the transform's first half is all the power spectrum needs.
-    fftSetup_->executeReal(frame_.data(), realOut_.data(), imagOut_.data());
-    vDSP::zvmags(realOut_.data(), imagOut_.data(), powerSpec_.data(), bins);
+    // A real input: the transform's first half is all the power spectrum needs, squared and
+    // summed as it comes out of the transform.
+    fftSetup_->executeRealPower(frame_.data(), powerSpec_.data());
 }
 
 std::vector<float> AudioMelSpectrogram::computePowerSpectrum(const std::vector<float>& frame) {
     const std::size_t bins = static_cast<std::size_t>(nFFT_) / 2 + 1;
     std::vector<float> power(bins, 0.0f);
     if (!fftSetup_) return power;
-    std::vector<float> real(bins), imag(bins);
-    fftSetup_->executeReal(frame.data(), real.data(), imag.data());
-    vDSP::zvmags(real.data(), imag.data(), power.data(), bins);
+    fftSetup_->executeRealPower(frame.data(), power.data());
     return power;
 }
 

@@ -109,7 +109,6 @@ private:
     // product skips the zeros, which add nothing.
     detail::BandedMatrix filterProduct_;
     std::optional<platform::accelerate::DFTSetup> fftSetup_;
-    std::vector<float> realOut_, imagOut_;
     std::vector<float> powerSpec_;
     std::vector<float> frame_;
     std::int64_t writtenBegin_ = 0, writtenEnd_ = 0;  // the part of frame_ that may be non-zero

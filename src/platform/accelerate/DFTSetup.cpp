@@ -96,4 +96,16 @@ void DFTSetup::executeReal(const float* input, float* realOut, float* imagOut) {
     }
 }
 
+void DFTSetup::executeRealPower(const float* input, float* power) {
+    const std::size_t n = length_;
+    if (aligned(input)) {
+        fftwf_execute_dft_r2c(plans_->real, const_cast<float*>(input), plans_->complexOut.data);
+    } else {
+        std::memcpy(plans_->realIn.data, input, n * sizeof(float));
+        fftwf_execute(plans_->real);
+    }
+    const fftwf_complex* out = plans_->complexOut.data;
+    for (std::size_t k = 0; k <= n / 2; ++k) power[k] = out[k][0] * out[k][0] + out[k][1] * out[k][1];
+}
+
 }  // namespace platform::accelerate

@@ -34,6 +34,9 @@ public:
     // execute() gives in those bins with an all-zero imaginary input, at about half the cost.
     // realOut and imagOut receive length()/2 + 1 values each.
     void executeReal(const float* input, float* realOut, float* imagOut);
+    // The power spectrum of real input: power[k] = realOut[k]² + imagOut[k]² for bins
+    // 0 … length()/2 of executeReal, in one pass over the transform's output.
+    void executeRealPower(const float* input, float* power);
 
 private:
     struct Plans;

@@ -57,9 +57,12 @@ TEST_P(DFTLength, MatchesTheTextbookTransformUnnormalised) {
     setup->execute(re.data(), zeros.data(), outRe.data(), outIm.data());
     std::vector<float> halfRe(n / 2 + 1), halfIm(n / 2 + 1);
     setup->executeReal(re.data(), halfRe.data(), halfIm.data());
+    std::vector<float> power(n / 2 + 1);
+    setup->executeRealPower(re.data(), power.data());
     for (std::size_t k = 0; k <= n / 2; ++k) {
         EXPECT_NEAR(halfRe[k], outRe[k], tolerance) << "bin " << k;
         EXPECT_NEAR(halfIm[k], outIm[k], tolerance) << "bin " << k;
+        EXPECT_EQ(power[k], halfRe[k] * halfRe[k] + halfIm[k] * halfIm[k]) << "bin " << k;
     }
 }
 
