@@ -113,7 +113,14 @@ void AVAudioFile::read(AVAudioPCMBuffer& buffer, AVAudioFrameCount frameCount) {
         total = reader_->read(buffer, frameCount);
     } else {
         while (total < frameCount) {
-            const AVAudioFrameCount got = reader_->read(*scratch_, std::min(frameCount - total, scratch_->frameCapacity()));
+            AVAudioFrameCount got = 0;
+            try {
+                got = reader_->read(*scratch_, std::min(frameCount - total, scratch_->frameCapacity()));
+            } catch (const AVFoundationError&) {
+                // The frames read before the failure are delivered; the next read reports it.
+                if (total == 0) throw;
+                break;
+            }
             if (got == 0) break;
             detail::convertFrames(*scratch_, 0, buffer, total, got);
             total += got;

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/avfoundation/AVAudioCommonFormat.h"
+#include "platform/avfoundation/AudioStreamBasicDescription.h"
 
 namespace platform::avfoundation {
 
@@ -23,6 +25,10 @@ public:
     static std::optional<AVAudioFormat> make(AVAudioCommonFormat commonFormat, double sampleRate,
                                              AVAudioChannelCount channels, bool interleaved);
     static std::optional<AVAudioFormat> standard(double sampleRate, AVAudioChannelCount channels);
+    // The format a stream description gives. Linear PCM only, in native (little-endian) byte
+    // order, one frame per packet, as 32- or 64-bit float or 16- or 32-bit signed integers;
+    // sizes given as 0 are taken as meant. Anything else gives no value.
+    static std::optional<AVAudioFormat> make(const AudioStreamBasicDescription& description);
 
     AVAudioCommonFormat commonFormat() const { return commonFormat_; }
     double sampleRate() const { return sampleRate_; }
@@ -34,6 +40,10 @@ public:
     bool isPCM() const { return commonFormat_ != AVAudioCommonFormat::otherFormat; }
     // Bytes of one frame in one block: all channels when interleaved, one channel otherwise.
     unsigned bytesPerFrame() const;
+    // The stream description of this format (packed linear PCM).
+    AudioStreamBasicDescription streamDescription() const;
+    // For messages: "2 ch, 48000 Hz, Float32, deinterleaved".
+    std::string description() const;
 
     bool operator==(const AVAudioFormat&) const = default;
 

@@ -21,6 +21,21 @@ std::optional<AVAudioPCMBuffer> AVAudioPCMBuffer::make(const AVAudioFormat& form
     }
 }
 
+std::optional<AVAudioPCMBuffer> AVAudioPCMBuffer::makeNoCopy(const AVAudioFormat& format, std::vector<std::byte*> blocks,
+                                                             AVAudioFrameCount frameCapacity) {
+    if (!format.isPCM() || frameCapacity == 0) return std::nullopt;
+    const unsigned expected = format.isInterleaved() ? 1u : format.channelCount();
+    if (blocks.size() != expected) return std::nullopt;
+    for (auto* b : blocks)
+        if (b == nullptr) return std::nullopt;
+    AVAudioPCMBuffer buffer(format, 0);
+    buffer.frameCapacity_ = frameCapacity;
+    buffer.frameLength_ = frameCapacity;
+    buffer.blocks_ = std::move(blocks);
+    buffer.external_ = true;
+    return buffer;
+}
+
 AVAudioPCMBuffer::AVAudioPCMBuffer(const AVAudioFormat& format, AVAudioFrameCount frameCapacity)
     : format_(format), frameCapacity_(frameCapacity) {
     const std::size_t bytes = std::size_t{frameCapacity} * bytesPerSample(format.commonFormat()) * format.channelCount();
@@ -35,26 +50,33 @@ void AVAudioPCMBuffer::pointBlocks() {
     for (unsigned i = 0; i < blockCount(); ++i) blocks_.push_back(base + i * blockBytes);
 }
 
-AVAudioPCMBuffer::AVAudioPCMBuffer(const AVAudioPCMBuffer& other)
-    : format_(other.format_), frameCapacity_(other.frameCapacity_), frameLength_(other.frameLength_),
-      storage_(other.storage_) {
-    pointBlocks();
-}
-
-AVAudioPCMBuffer& AVAudioPCMBuffer::operator=(const AVAudioPCMBuffer& other) {
-    if (this != &other) {
-        format_ = other.format_;
-        frameCapacity_ = other.frameCapacity_;
-        frameLength_ = other.frameLength_;
+void AVAudioPCMBuffer::copyFrom(const AVAudioPCMBuffer& other) {
+    format_ = other.format_;
+    frameCapacity_ = other.frameCapacity_;
+    frameLength_ = other.frameLength_;
+    external_ = false;
+    if (!other.external_) {
         storage_ = other.storage_;
         pointBlocks();
+        return;
     }
+    // A copy of a buffer over the caller's memory owns its samples.
+    const std::size_t blockBytes = std::size_t{frameCapacity_} * format_.bytesPerFrame();
+    storage_.assign((blockBytes * other.blocks_.size() + sizeof(double) - 1) / sizeof(double), 0.0);
+    pointBlocks();
+    for (std::size_t b = 0; b < blocks_.size(); ++b) std::memcpy(blocks_[b], other.blocks_[b], blockBytes);
+}
+
+AVAudioPCMBuffer::AVAudioPCMBuffer(const AVAudioPCMBuffer& other) : format_(other.format_) { copyFrom(other); }
+
+AVAudioPCMBuffer& AVAudioPCMBuffer::operator=(const AVAudioPCMBuffer& other) {
+    if (this != &other) copyFrom(other);
     return *this;
 }
 
 AVAudioPCMBuffer::AVAudioPCMBuffer(AVAudioPCMBuffer&& other) noexcept
     : format_(other.format_), frameCapacity_(other.frameCapacity_), frameLength_(other.frameLength_),
-      storage_(std::move(other.storage_)), blocks_(std::move(other.blocks_)) {
+      storage_(std::move(other.storage_)), blocks_(std::move(other.blocks_)), external_(other.external_) {
     other.frameCapacity_ = other.frameLength_ = 0;
     other.blocks_.clear();
 }
@@ -66,6 +88,7 @@ AVAudioPCMBuffer& AVAudioPCMBuffer::operator=(AVAudioPCMBuffer&& other) noexcept
         frameLength_ = other.frameLength_;
         storage_ = std::move(other.storage_);
         blocks_ = std::move(other.blocks_);
+        external_ = other.external_;
         other.frameCapacity_ = other.frameLength_ = 0;
         other.blocks_.clear();
     }

@@ -18,6 +18,13 @@ class AVAudioPCMBuffer {
 public:
     // No value for a format that is not PCM, a capacity of 0, or storage that cannot be had.
     static std::optional<AVAudioPCMBuffer> make(const AVAudioFormat& format, AVAudioFrameCount frameCapacity);
+    // A buffer over memory the caller owns, without copying it (the platform's buffer-list
+    // "no copy" form): `blocks` holds blockCount() pointers, each to room for frameCapacity
+    // frames; frameLength starts at frameCapacity. The memory must outlive the buffer (and
+    // whatever it is moved into). No value for a format that is not PCM, a capacity of 0 or
+    // the wrong number of blocks.
+    static std::optional<AVAudioPCMBuffer> makeNoCopy(const AVAudioFormat& format, std::vector<std::byte*> blocks,
+                                                      AVAudioFrameCount frameCapacity);
 
     AVAudioPCMBuffer(const AVAudioPCMBuffer& other);
     AVAudioPCMBuffer& operator=(const AVAudioPCMBuffer& other);
@@ -46,12 +53,14 @@ public:
 private:
     AVAudioPCMBuffer(const AVAudioFormat& format, AVAudioFrameCount frameCapacity);
     void pointBlocks();
+    void copyFrom(const AVAudioPCMBuffer& other);
 
     AVAudioFormat format_;
     AVAudioFrameCount frameCapacity_ = 0;
     AVAudioFrameCount frameLength_ = 0;
     std::vector<double> storage_;  // doubles keep every sample type aligned
     std::vector<std::byte*> blocks_;
+    bool external_ = false;  // blocks_ point into the caller's memory, not storage_
 };
 
 }  // namespace platform::avfoundation

@@ -68,9 +68,15 @@ AVAudioFrameCount SndfileReader::read(AVAudioPCMBuffer& buffer, AVAudioFrameCoun
     else if (auto* d = buffer.doubleChannelData()) got = sf_readf_double(file_, d[0], frames);
     else if (auto* s = buffer.int16ChannelData()) got = sf_readf_short(file_, s[0], frames);
     else if (auto* i = buffer.int32ChannelData()) got = sf_readf_int(file_, i[0], frames);
-    if (got < 0 || (got == 0 && sf_error(file_) != SF_ERR_NO_ERROR))
+    // A decoder that fails part-way (a FLAC stream losing sync) still hands over the frames
+    // before the damage and clears its error on the next call, which then reads nothing. The
+    // error is kept until decoding recovers, so that empty read reports it instead of passing
+    // for the end of the file.
+    if (sf_error(file_) != SF_ERR_NO_ERROR || (got < 0 && failure_.empty())) failure_ = sf_strerror(file_);
+    else if (got > 0) failure_.clear();
+    if (got < 0 || (got == 0 && !failure_.empty()))
         throw AVFoundationError(AVFoundationError::Code::readFailed,
-                                "Reading \"" + path_.filename().string() + "\" failed: " + sf_strerror(file_));
+                                "Reading \"" + path_.filename().string() + "\" failed: " + failure_);
     return static_cast<AVAudioFrameCount>(got);
 }
 
@@ -78,6 +84,7 @@ void SndfileReader::seek(AVAudioFramePosition frame) {
     if (sf_seek(file_, std::clamp<AVAudioFramePosition>(frame, 0, length_), SEEK_SET) < 0)
         throw AVFoundationError(AVFoundationError::Code::readFailed,
                                 "Seeking in \"" + path_.filename().string() + "\" failed: " + sf_strerror(file_));
+    failure_.clear();
 }
 
 }  // namespace platform::avfoundation::detail

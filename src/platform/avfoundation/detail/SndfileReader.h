@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/avfoundation/detail/AudioReadBackend.h"
 
@@ -32,6 +33,7 @@ private:
     std::optional<AVAudioFormat> fileFormat_;
     std::optional<AVAudioFormat> delivered_;
     AVAudioFramePosition length_ = 0;
+    std::string failure_;  // the decoder's last error, reported by the next read that gets nothing
 };
 
 }  // namespace platform::avfoundation::detail

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+
+// The vector routines of the platform's DSP library that the speech package's signal code
+// uses, on unit-stride single-precision arrays of `count` elements. Each has the effect of
+// the routine it is named after; outputs may be one of the inputs (in place).
+namespace platform::accelerate::vDSP {
+
+// c[i] = 0
+void vclr(float* c, std::size_t count);
+// c[i] = a[i] (the whole-matrix move of a one-row matrix; overlapping arrays are allowed)
+void mmov(const float* a, float* c, std::size_t count);
+// c[i] = a[i] × b[i]
+void vmul(const float* a, const float* b, float* c, std::size_t count);
+// c[i] = a[i] + b[i]
+void vadd(const float* a, const float* b, float* c, std::size_t count);
+// d[i] = a[i] × b + c[i]
+void vsma(const float* a, float b, const float* c, float* d, std::size_t count);
+// c[i] = a[i]²
+void vsq(const float* a, float* c, std::size_t count);
+// c[i] = re[i]² + im[i]² (squared magnitudes of split complex values)
+void zvmags(const float* re, const float* im, float* c, std::size_t count);
+// Σ a[i] × b[i], summed in index order.
+float dotpr(const float* a, const float* b, std::size_t count);
+// c[i] = a[i] × s
+void vsmul(const float* a, float s, float* c, std::size_t count);
+
+}  // namespace platform::accelerate::vDSP

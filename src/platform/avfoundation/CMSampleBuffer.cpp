@@ -1,0 +1,40 @@
+#include "platform/avfoundation/CMSampleBuffer.h"
+
+#include <cstring>
+
+namespace platform::avfoundation {
+
+CMSampleBuffer::CMSampleBuffer(std::optional<CMAudioFormatDescription> formatDescription, CMItemCount numSamples,
+                               std::vector<std::byte> data)
+    : description_(std::move(formatDescription)), numSamples_(numSamples < 0 ? 0 : numSamples), data_(std::move(data)) {}
+
+CMSampleBuffer CMSampleBuffer::make(const AVAudioPCMBuffer& buffer) {
+    const AVAudioFormat& format = buffer.format();
+    const std::size_t blockBytes = std::size_t{buffer.frameLength()} * format.bytesPerFrame();
+    std::vector<std::byte> data(blockBytes * buffer.blockCount());
+    for (unsigned b = 0; b < buffer.blockCount(); ++b)
+        if (blockBytes > 0) std::memcpy(data.data() + b * blockBytes, buffer.block(b), blockBytes);
+    return CMSampleBuffer(CMAudioFormatDescription(format.streamDescription()), buffer.frameLength(), std::move(data));
+}
+
+OSStatus CMSampleBuffer::copyPCMData(CMItemCount frameOffset, CMItemCount frameCount, AVAudioPCMBuffer& destination) const {
+    const AudioStreamBasicDescription* stream = description_ ? description_->streamBasicDescription() : nullptr;
+    if (stream == nullptr) return kCMSampleBufferError_InvalidMediaFormat;
+    const std::optional<AVAudioFormat> format = AVAudioFormat::make(*stream);
+    if (!format || *format != destination.format()) return kCMSampleBufferError_InvalidMediaFormat;
+    if (frameOffset < 0 || frameCount < 0 || frameOffset + frameCount > numSamples_)
+        return kCMSampleBufferError_SampleIndexOutOfRange;
+    if (frameCount > static_cast<CMItemCount>(destination.frameCapacity())) return kCMSampleBufferError_ArrayTooSmall;
+    const std::size_t frameBytes = format->bytesPerFrame();
+    const std::size_t blockBytes = static_cast<std::size_t>(numSamples_) * frameBytes;
+    const unsigned blocks = destination.blockCount();
+    if (data_.size() < blockBytes * blocks) return kCMSampleBufferError_InvalidSampleData;
+    const std::size_t bytes = static_cast<std::size_t>(frameCount) * frameBytes;
+    if (bytes == 0) return 0;
+    for (unsigned b = 0; b < blocks; ++b)
+        std::memcpy(destination.block(b), data_.data() + b * blockBytes + static_cast<std::size_t>(frameOffset) * frameBytes,
+                    bytes);
+    return 0;
+}
+
+}  // namespace platform::avfoundation

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "aurivox/shared/detail/BandedMatrix.h"
+
+using aurivox::detail::BandedMatrix;
+
+namespace {
+
+TEST(BandedMatrix, GivesTheFullProductForRunsOfEveryLength) {
+    // Rows with runs of 0 … 40 columns at varying places (longer than the fixed-length loops
+    // too), in a shuffled order.
+    std::mt19937 generator(5);
+    std::uniform_real_distribution<float> value(0.1f, 2.0f);
+    const int columns = 64;
+    std::vector<std::vector<float>> rows;
+    for (int span = 0; span <= 40; ++span)
+        for (int copy = 0; copy < 2; ++copy) {
+            std::vector<float> row(columns, 0.0f);
+            const int first = (span * 7 + copy * 13) % (columns - span + 1);
+            for (int c = first; c < first + span; ++c) row[static_cast<std::size_t>(c)] = value(generator);
+            rows.push_back(row);
+        }
+    std::shuffle(rows.begin(), rows.end(), generator);
+    std::vector<float> x(columns);
+    for (auto& v : x) v = value(generator);
+
+    const BandedMatrix matrix(rows);
+    EXPECT_EQ(matrix.rowCount(), static_cast<int>(rows.size()));
+    std::vector<float> y(rows.size(), -1.0f);
+    matrix.apply(x.data(), y.data());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        float expected = 0;
+        for (int c = 0; c < columns; ++c) expected += rows[r][static_cast<std::size_t>(c)] * x[static_cast<std::size_t>(c)];
+        EXPECT_EQ(y[r], expected) << "row " << r;  // the same sums in the same order
+    }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/accelerate/vDSP.h"
+
+namespace vDSP = platform::accelerate::vDSP;
+
+namespace {
+
+TEST(vDSP, ElementwiseRoutines) {
+    const std::vector<float> a{1, -2, 3, 0.5f, 4}, b{2, 3, -1, 4, 0.25f};
+    std::vector<float> c(5);
+    vDSP::vmul(a.data(), b.data(), c.data(), c.size());
+    EXPECT_EQ(c, (std::vector<float>{2, -6, -3, 2, 1}));
+    vDSP::vadd(a.data(), b.data(), c.data(), c.size());
+    EXPECT_EQ(c, (std::vector<float>{3, 1, 2, 4.5f, 4.25f}));
+    vDSP::vsq(a.data(), c.data(), c.size());
+    EXPECT_EQ(c, (std::vector<float>{1, 4, 9, 0.25f, 16}));
+    vDSP::vsma(a.data(), -0.5f, b.data(), c.data(), c.size());
+    EXPECT_EQ(c, (std::vector<float>{1.5f, 4, -2.5f, 3.75f, -1.75f}));
+    vDSP::zvmags(a.data(), b.data(), c.data(), c.size());
+    EXPECT_EQ(c, (std::vector<float>{5, 13, 10, 16.25f, 16.0625f}));
+    vDSP::vsmul(a.data(), 2, c.data(), c.size());
+    EXPECT_EQ(c, (std::vector<float>{2, -4, 6, 1, 8}));
+    EXPECT_EQ(vDSP::dotpr(a.data(), b.data(), a.size()), 2 - 6 - 3 + 2 + 1);
+    EXPECT_EQ(vDSP::dotpr(a.data(), b.data(), 0), 0);
+    vDSP::vclr(c.data(), c.size());
+    EXPECT_EQ(c, std::vector<float>(5, 0));
+}
+
+TEST(vDSP, InPlaceAndOverlappingMoves) {
+    std::vector<float> v{1, 2, 3, 4, 5};
+    vDSP::vmul(v.data(), v.data(), v.data(), v.size());
+    EXPECT_EQ(v, (std::vector<float>{1, 4, 9, 16, 25}));
+    vDSP::mmov(v.data() + 1, v.data(), 4);  // shift left over itself
+    EXPECT_EQ(v, (std::vector<float>{4, 9, 16, 25, 25}));
+    vDSP::mmov(v.data(), v.data() + 1, 4);  // and right
+    EXPECT_EQ(v, (std::vector<float>{4, 4, 9, 16, 25}));
+}
+
+}  // namespace
