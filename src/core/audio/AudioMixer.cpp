@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <future>
 
-#include "core/audio/detail/DecimalText.h"
+#include "platform/foundation/DecimalText.h"
 #include "platform/avfoundation/AVAssetExportSession.h"
 #include "platform/avfoundation/AVFoundationError.h"
 #include "platform/avfoundation/AVMutableComposition.h"
@@ -72,7 +72,7 @@ std::optional<Url> AudioMixer::assemble(const std::vector<Placement>& placements
                                    av::CMTime::withSeconds(std::max(placement.at, 0.0), timescale));
             ++placed;
         } catch (const av::AVFoundationError& error) {
-            say(log, "mixer: failed to place " + placement.url.lastPathComponent() + " at " + detail::decimalText(placement.at) +
+            say(log, "mixer: failed to place " + placement.url.lastPathComponent() + " at " + platform::foundation::decimalText(placement.at) +
                          "s: " + error.fullDescription());
         }
     }

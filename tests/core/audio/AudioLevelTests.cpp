@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/audio/AudioLevel.h"
-#include "core/audio/detail/DecimalText.h"
+#include "platform/foundation/DecimalText.h"
 
 using namespace mirelo;
 
@@ -49,7 +49,7 @@ TEST(DecimalText, WritesDoublesAsTheDefaultConversionDoes) {
                  {0.1, "0.1"},       {0.0001, "0.0001"}, {0.00001, "1e-05"}, {1e16, "1e+16"}, {1e15, "1000000000000000.0"},
                  {1.5e300, "1.5e+300"}, {std::numeric_limits<double>::infinity(), "inf"},
                  {-std::numeric_limits<double>::infinity(), "-inf"}, {std::nan(""), "nan"}};
-    for (const auto& c : cases) EXPECT_EQ(detail::decimalText(c.value), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(platform::foundation::decimalText(c.value), c.text) << c.value;
 }
 
 }  // namespace
