@@ -23,7 +23,7 @@ namespace aurivox::testing {
 // lists a folder's files (with sizes) and sub-folders, and "/<repo>/resolve/<revision>/<path>"
 // serves a file (honouring Range and If-Range). Repositories are keyed by their remote path
 // ("Orvella/speaker-diarization-coreml"). Every request is recorded; file requests can be
-// delayed and counted while in flight, and a path can be made to answer a status instead.
+// delayed and counted while in flight, and a path can be made to answer a status at once instead.
 class SyntheticHub {
 public:
     using File = ScriptedFileHub::File;
@@ -99,6 +99,14 @@ public:
         return static_cast<int>(fileRequests_.size() + listings_.size());
     }
     int maxFilesInFlight() const { return maxInFlight_; }
+    // Forgets the requests seen so far and the most files seen in flight.
+    void resetCounts() {
+        std::lock_guard lock(mutex_);
+        fileRequests_.clear();
+        listings_.clear();
+        ranges_.clear();
+        maxInFlight_ = 0;
+    }
 
 private:
     void list(const std::string& repo, const std::string& revision, const std::string& folder,
@@ -162,17 +170,17 @@ private:
             hook = hook_;
         }
         if (hook) hook(path);
+        if (failure != 0) {  // at once, without the delay
+            response.status = failure;
+            response.set_content("failure", "text/plain");
+            return;
+        }
         const int now = ++inFlight_;
         int seen = maxInFlight_.load();
         while (now > seen && !maxInFlight_.compare_exchange_weak(seen, now)) {
         }
         std::this_thread::sleep_for(delay_.load());
         --inFlight_;
-        if (failure != 0) {
-            response.status = failure;
-            response.set_content("failure", "text/plain");
-            return;
-        }
         if (!known) {
             response.status = 404;
             response.set_content("Entry not found", "text/plain");
