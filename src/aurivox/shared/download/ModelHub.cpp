@@ -350,26 +350,35 @@ void ModelHub::download(Repo repo, std::string_view subdirectory, const fs::path
     // Declared last, so every worker is joined before what it refers to goes away.
     std::vector<std::jthread> workers;
     workers.reserve(static_cast<size_t>(n));
+    int running = 0;
+    std::exception_ptr failure;
+    // Starts the child of entry i; without a thread for it, the running children are
+    // stopped (and awaited below) and the call fails.
     const auto start = [&](int i) {
-        workers.emplace_back([&, i] {
-            std::exception_ptr error;
-            try {
-                child(i);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            {
-                std::lock_guard lock(mutex);
-                results.push_back(error);
-            }
-            ended.notify_one();
-        });
+        if (failure) return;
+        try {
+            workers.emplace_back([&, i] {
+                std::exception_ptr error;
+                try {
+                    child(i);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                {
+                    std::lock_guard lock(mutex);
+                    results.push_back(error);
+                }
+                ended.notify_one();
+            });
+            ++running;
+        } catch (...) {
+            failure = std::current_exception();
+            group.request_stop();
+        }
     };
 
     int next = 0;
-    int running = 0;
-    for (; next < width; ++next, ++running) start(next);
-    std::exception_ptr failure;
+    for (; next < width; ++next) start(next);
     while (running > 0) {
         std::exception_ptr result;
         {
@@ -387,10 +396,7 @@ void ModelHub::download(Repo repo, std::string_view subdirectory, const fs::path
             }
             continue;
         }
-        if (!failure && next < n) {
-            start(next++);
-            ++running;
-        }
+        if (!failure && next < n) start(next++);
     }
     for (auto& worker : workers) worker.join();
     if (failure) std::rethrow_exception(failure);
