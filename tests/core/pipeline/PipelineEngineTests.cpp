@@ -20,6 +20,7 @@
 #include "platform/foundation/Json.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/ThrownBy.h"
 
 using namespace mirelo;
 using namespace std::chrono_literals;
@@ -31,6 +32,7 @@ using platform::foundation::Iso8601;
 using platform::foundation::Json;
 using platform::foundation::JsonText;
 using platform::foundation::Url;
+using mirelo::testing::thrownBy;
 using platform::foundation::Uuid;
 
 namespace {
@@ -128,20 +130,6 @@ protected:
     std::vector<std::string> logs;
     std::vector<StageID> started;
 };
-
-template <typename Error>
-Error thrownBy(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const Error& error) {
-        return error;
-    } catch (const std::exception& other) {
-        ADD_FAILURE() << "another error: " << other.what();
-        throw;
-    }
-    ADD_FAILURE() << "nothing was thrown";
-    throw std::logic_error("nothing was thrown");
-}
 
 TEST_F(PipelineEngineTest, ATypedNoteSkipsEncodeAndTranscribe) {
     recording.isNote = true;

@@ -13,6 +13,7 @@
 #include "platform/foundation/FileIO.h"
 #include "support/AudioTools.h"
 #include "support/TempDir.h"
+#include "support/ThrownBy.h"
 
 using namespace platform::avfoundation;
 using platform::foundation::FileIO;
@@ -56,13 +57,7 @@ float maxDifference(const Channels& got, const AVAudioPCMBuffer& expected) {
 }
 
 AVFoundationError::Code codeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const AVFoundationError& error) {
-        return error.code();
-    }
-    ADD_FAILURE() << "no AVFoundationError";
-    return AVFoundationError::Code::unknown;
+    return mirelo::testing::thrownBy<AVFoundationError>(action).code();
 }
 
 TEST(AudioFile, ReadsASpeechRecordingAsAnIndependentDecoderDoes) {

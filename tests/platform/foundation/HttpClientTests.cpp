@@ -8,6 +8,7 @@
 #include "platform/foundation/HttpClient.h"
 #include "platform/foundation/HttpError.h"
 #include "support/LoopbackServer.h"
+#include "support/ThrownBy.h"
 
 using namespace platform::foundation;
 using namespace std::chrono_literals;
@@ -26,13 +27,7 @@ struct Hold {
 };
 
 HttpError::Kind kindOfFailure(const HttpRequest& request, std::stop_token stop = {}) {
-    try {
-        HttpClient::shared().send(request, stop);
-    } catch (const HttpError& error) {
-        return error.kind();
-    }
-    ADD_FAILURE() << "no HttpError";
-    return HttpError::Kind::transport;
+    return mirelo::testing::thrownBy<HttpError>([&] { HttpClient::shared().send(request, stop); }).kind();
 }
 
 TEST(HttpClient, PostsTheBodyAndHeadersAndReadsTheWholeResponse) {

@@ -22,6 +22,7 @@
 #include "support/ScopedEnv.h"
 #include "support/SyslogScope.h"
 #include "support/TempDir.h"
+#include "support/ThrownBy.h"
 
 using namespace aurivox;
 using aurivox::testing::patternBody;
@@ -30,6 +31,7 @@ using mirelo::testing::FdCapture;
 using mirelo::testing::ScopedEnv;
 using mirelo::testing::SyslogScope;
 using mirelo::testing::TempDir;
+using mirelo::testing::thrownBy;
 using platform::foundation::FileIO;
 using platform::foundation::Url;
 
@@ -49,18 +51,6 @@ protected:
                                    DownloadProgress::BytesCallback onBytes = {}) {
         return FileDownloader::ensure(file, "Orvella/repo", cache / file.path, "main", recovering, config, std::nullopt,
                                       onBytes, stop);
-    }
-
-    // The DownloadError that `run` throws.
-    template <typename F>
-    DownloadError failure(F run) {
-        try {
-            run();
-        } catch (const DownloadError& error) {
-            return error;
-        }
-        ADD_FAILURE() << "no DownloadError";
-        return DownloadError::invalidResponse();
     }
 
     fs::path partial(const std::string& path) const { return cache / (path + ".partial"); }
@@ -115,7 +105,7 @@ TEST_F(FileDownload, AnEmptyRemoteFileIsCreatedWithoutTheNetworkEvenOffline) {
 TEST_F(FileDownload, OfflineEveryAttemptIsRefusedBeforeTheNetwork) {
     files.put("a.bin", {patternBody(10)});
     HFClient::setOfflineMode(true);
-    const auto error = failure([&] { ensure({"a.bin", 10}); });
+    const auto error = thrownBy<DownloadError>([&] { ensure({"a.bin", 10}); });
     EXPECT_EQ(error.kind(), DownloadError::Kind::networkDisabled);
     EXPECT_EQ(error.errorDescription(), "Aurivox offline mode: download(a.bin) blocked");
     EXPECT_TRUE(files.seen().empty());
@@ -198,7 +188,7 @@ TEST_F(FileDownload, ACompletePartialFileNeedsNoRequestAndAnOversizedOneStartsOv
 
 TEST_F(FileDownload, ANotFoundFailsAtOnceAndKeepsWhatWasThere) {
     leavePartial("gone.bin", "half", std::string("\"v1\""));
-    const auto error = failure([&] { ensure({"gone.bin", 100}); });
+    const auto error = thrownBy<DownloadError>([&] { ensure({"gone.bin", 100}); });
     EXPECT_EQ(error.kind(), DownloadError::Kind::downloadFailed);
     try {
         std::rethrow_exception(error.underlying());
@@ -231,7 +221,7 @@ TEST_F(FileDownload, HtmlAndWrongSizesAreRefusedRetriedAndCleanedUp) {
     for (const auto& c : cases) {
         files.put(c.path, c.file);
         waits.clear();
-        const auto error = failure([&] { ensure({c.path, c.listed}); });
+        const auto error = thrownBy<DownloadError>([&] { ensure({c.path, c.listed}); });
         EXPECT_EQ(error.kind(), DownloadError::Kind::invalidArtifact) << c.path;
         EXPECT_EQ(error.reason(), c.reason) << c.path;
         EXPECT_EQ(waits, (std::vector<double>{1.0, 2.0, 4.0})) << c.path;
@@ -361,7 +351,7 @@ TEST_F(FileDownload, ARejectedRangeClearsThePartialFile) {
     });
     leavePartial("a.bin", "abc", std::string("\"v1\""));
     FdCapture stderrCapture(2);
-    const auto error = failure([&] {
+    const auto error = thrownBy<DownloadError>([&] {
         FileDownloader::download(HFClient::request(*Url::parse(url("/Orvella/repo/resolve/main/a.bin"))), "a.bin", 10,
                                  partial("a.bin"), {}, 1, 1.0, config, std::nullopt);
     });
@@ -486,7 +476,7 @@ TEST_F(SmallFileFetch, ChecksWhatArrives) {
     });
     const auto fetch = [&](const std::string& path) {
         waits.clear();
-        return failure([&] {
+        return thrownBy<DownloadError>([&] {
             FileDownloader::fetchData(*Url::parse(url("/Orvella/repo/resolve/main/" + path)), path, 3, 1.0,
                                       std::nullopt, {}, recordWaits());
         });
@@ -508,9 +498,9 @@ TEST_F(SmallFileFetch, OfflineNothingIsFetched) {
     files.put("v.json", {"{}"});
     HFClient::setOfflineMode(true);
     const Url address = *Url::parse(url("/Orvella/repo/resolve/main/v.json"));
-    EXPECT_EQ(failure([&] { ModelHub::fetchFile(address, "vocabulary", 4, 1.0); }).errorDescription(),
+    EXPECT_EQ(thrownBy<DownloadError>([&] { ModelHub::fetchFile(address, "vocabulary", 4, 1.0); }).errorDescription(),
               "Aurivox offline mode: fetchFile(vocabulary) blocked");
-    EXPECT_EQ(failure([&] { ModelHub::fetchWithAuth(address); }).operation(),
+    EXPECT_EQ(thrownBy<DownloadError>([&] { ModelHub::fetchWithAuth(address); }).operation(),
               "fetchWithAuth(" + address.absoluteString() + ")");
     EXPECT_TRUE(files.seen().empty());
 }

@@ -10,11 +10,13 @@
 #include "platform/foundation/CancellationError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
+#include "support/ThrownBy.h"
 
 using namespace aurivox;
 using aurivox::testing::LogCapture;
 using aurivox::testing::occurrences;
 using aurivox::testing::patternBody;
+using mirelo::testing::thrownBy;
 using platform::foundation::FileIO;
 using platform::foundation::Json;
 
@@ -39,17 +41,6 @@ protected:
         }
         std::sort(out.begin(), out.end());
         return out;
-    }
-
-    template <typename F>
-    DownloadError failure(F run) {
-        try {
-            run();
-        } catch (const DownloadError& error) {
-            return error;
-        }
-        ADD_FAILURE() << "no DownloadError";
-        return DownloadError::invalidResponse();
     }
 };
 
@@ -110,7 +101,7 @@ TEST_F(RepositoryDownload, AFailedTransferKeepsWhatArrivedAndTheNextCallResumes)
     serveDiarizer();
     const std::string weights = "wespeaker_v2.mlmodelc/weights/weight.bin";
     files.failWith(weights, 404);
-    const auto error = failure([&] { downloadDiarizer(); });
+    const auto error = thrownBy<DownloadError>([&] { downloadDiarizer(); });
     EXPECT_EQ(error.kind(), DownloadError::Kind::downloadFailed);
     EXPECT_TRUE(fs::exists(diarizerFolder() / "pyannote_segmentation.mlmodelc" / "model.onnx"));
     EXPECT_FALSE(fs::exists(diarizerFolder() / weights));
@@ -211,7 +202,7 @@ TEST_F(RepositoryDownload, ASubPathRepositoryLaysFilesDownWithoutItAndFindsRootF
 
 TEST_F(RepositoryDownload, ARequiredNameTheHubDoesNotHaveIsNamedAtTheEnd) {
     serveEou();
-    const auto error = failure([&] {
+    const auto error = thrownBy<DownloadError>([&] {
         ModelHub::download(Repo::parakeetEou160, models, std::nullopt, {"sub/x.json", "a/missing.json"}, config);
     });
     EXPECT_EQ(error.kind(), DownloadError::Kind::modelNotFound);
@@ -256,7 +247,7 @@ TEST_F(RepositoryDownload, OfflineNothingHappensAtAll) {
     serveDiarizer();
     HFClient::setOfflineMode(true);
     LogCapture log;
-    const auto error = failure([&] { downloadDiarizer(); });
+    const auto error = thrownBy<DownloadError>([&] { downloadDiarizer(); });
     EXPECT_EQ(error.kind(), DownloadError::Kind::networkDisabled);
     EXPECT_EQ(error.errorDescription(), "Aurivox offline mode: download(speaker-diarization) blocked");
     EXPECT_EQ(log.release(), "");
