@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "core/config/ConfigStore.h"
 #include "core/config/ConfigStoreError.h"
 #include "platform/foundation/FileError.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/FixedEnvironment.h"
 #include "platform/foundation/JsonError.h"
 #include "support/TempDir.h"
 
 using namespace mirelo;
 using platform::foundation::Date;
+using platform::foundation::FileIO;
 using platform::foundation::FileError;
 using platform::foundation::FixedEnvironment;
 using platform::foundation::Json;
@@ -23,13 +24,6 @@ namespace {
 
 // 2025-03-04 09:05:30 UTC
 const Date march4 = Date::fromUnixSeconds(1741079130);
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 void write(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -79,7 +73,7 @@ TEST_F(ConfigStoreTest, FirstLaunchCreatesTheFolderAndTheDefaults) {
     const ConfigStore store(std::nullopt, env);
     EXPECT_EQ(store.load(), AppConfig::defaultConfig());
     ASSERT_TRUE(fs::is_regular_file(dir / "home/.local/share/Mirelo/config.json"));
-    EXPECT_EQ(AppConfig::fromJson(Json::parse(contents(store.url()))), AppConfig::defaultConfig());
+    EXPECT_EQ(AppConfig::fromJson(Json::parse(FileIO::read(store.url()))), AppConfig::defaultConfig());
     EXPECT_EQ(store.load(), AppConfig::defaultConfig());
 }
 
@@ -117,7 +111,7 @@ TEST_F(ConfigStoreTest, OverriddenFileThatDoesNotDecodeIsFatal) {
             ASSERT_GT(message.size(), head.size() + tail.size()) << message;
             EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << message;
         }
-        EXPECT_EQ(contents(path), text);
+        EXPECT_EQ(FileIO::read(path), text);
         EXPECT_TRUE(corruptCopies(dir.path()).empty());
     }
 }
@@ -126,7 +120,7 @@ TEST_F(ConfigStoreTest, DefaultLocationThatDoesNotDecodeThrowsAndLeavesTheFile) 
     const ConfigStore store(std::nullopt, env);
     write(store.url(), "[1, 2]");
     EXPECT_THROW(store.load(), JsonError);
-    EXPECT_EQ(contents(store.url()), "[1, 2]");
+    EXPECT_EQ(FileIO::read(store.url()), "[1, 2]");
 }
 
 TEST_F(ConfigStoreTest, UnreadableFileIsReported) {
@@ -143,11 +137,11 @@ TEST_F(ConfigStoreTest, PartialFileLoadsAsIsAndTheNextSaveWritesEveryKeySorted) 
     EXPECT_EQ(loaded.recentsLimit, 5);
     loaded.recentsLimit = 10;
     EXPECT_EQ(loaded, AppConfig{});
-    EXPECT_EQ(contents(store.url()), R"({"recentsLimit": 5})");
+    EXPECT_EQ(FileIO::read(store.url()), R"({"recentsLimit": 5})");
 
     loaded.destinations.knowledgeRoot = "/srv/notes/Mirelo";
     store.save(loaded);
-    const std::string text = contents(store.url());
+    const std::string text = FileIO::read(store.url());
     EXPECT_NE(text.find("\"/srv/notes/Mirelo\""), std::string::npos);
     EXPECT_EQ(text.find("\\/"), std::string::npos);
     EXPECT_NE(text.find("\n  \"archiveCodec\""), std::string::npos);  // one member per line, indented
@@ -172,7 +166,7 @@ TEST_F(ConfigStoreTest, ALossyFileIsCopiedAsideBeforeTheFirstWriteOverIt) {
 
     store.save(loaded);
     ASSERT_EQ(corruptCopies(dir.path()), (std::vector<fs::path>{dir / "config.json.corrupt-20250304T090530Z"}));
-    EXPECT_EQ(contents(dir / "config.json.corrupt-20250304T090530Z"), original);
+    EXPECT_EQ(FileIO::read(dir / "config.json.corrupt-20250304T090530Z"), original);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].rfind("config: config.json could not be read in full (", 0), 0u) << logged[0];
     EXPECT_NE(logged[0].find("recentsLimit"), std::string::npos);
@@ -192,8 +186,8 @@ TEST_F(ConfigStoreTest, AnUndecodableFileIsCopiedAsideAndEarlierCopiesAreKept) {
     write(store.url(), "{\"recentsLimit\": ");
     EXPECT_THROW(store.load(), JsonError);
     store.save(AppConfig::defaultConfig());
-    EXPECT_EQ(contents(dir / "config.json.corrupt-20250304T090530Z"), "an earlier copy");
-    EXPECT_EQ(contents(dir / "config.json.corrupt-20250304T090530Z-2"), "{\"recentsLimit\": ");
+    EXPECT_EQ(FileIO::read(dir / "config.json.corrupt-20250304T090530Z"), "an earlier copy");
+    EXPECT_EQ(FileIO::read(dir / "config.json.corrupt-20250304T090530Z-2"), "{\"recentsLimit\": ");
     EXPECT_EQ(logged.size(), 1u);
     EXPECT_EQ(store.load(), AppConfig::defaultConfig());
 }

@@ -1,16 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "core/config/RoutingStore.h"
 #include "platform/foundation/FileError.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonError.h"
 #include "support/TempDir.h"
 
 using namespace mirelo;
 using platform::foundation::Date;
+using platform::foundation::FileIO;
 using platform::foundation::FileError;
 using platform::foundation::Json;
 using mirelo::testing::TempDir;
@@ -20,13 +21,6 @@ using Destination = RoutingConfig::Destination;
 namespace {
 
 const Date march4 = Date::fromUnixSeconds(1741079130);  // 2025-03-04 09:05:30 UTC
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 void write(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -145,7 +139,7 @@ TEST_F(RoutingTree, SavedFileIsSortedPrettyAndEscapesSlashes) {
     config.destinations = {{"Clients/Acme/", {"acme"}}};
     config.sessions = {SessionProfile{"standup", "Standup", std::nullopt, 900, std::nullopt, std::nullopt}};
     store.save(config);
-    const std::string text = contents(store.fileURL());
+    const std::string text = FileIO::read(store.fileURL());
     EXPECT_NE(text.find(R"("Clients\/Acme\/")"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("mirelo\/")"), std::string::npos) << text;
     EXPECT_EQ(text.find("\"script\""), std::string::npos);
@@ -200,12 +194,12 @@ TEST_F(RoutingTree, AFileThatIsNotAnObjectGivesTheSeedAndStaysUntilASave) {
     RoutingConfig seed;
     seed.destinations = discovered();
     EXPECT_EQ(store.loadOrSeed(), seed);
-    EXPECT_EQ(contents(store.fileURL()), "[\"not\", \"an object\"]");
+    EXPECT_EQ(FileIO::read(store.fileURL()), "[\"not\", \"an object\"]");
     EXPECT_TRUE(corruptCopies(root / ".mirelo").empty());
 
     store.save(seed);
     EXPECT_EQ(corruptCopies(root / ".mirelo"), (std::vector<std::string>{"routing.json.corrupt-20250304T090530Z"}));
-    EXPECT_EQ(contents(root / ".mirelo/routing.json.corrupt-20250304T090530Z"), "[\"not\", \"an object\"]");
+    EXPECT_EQ(FileIO::read(root / ".mirelo/routing.json.corrupt-20250304T090530Z"), "[\"not\", \"an object\"]");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].rfind("routing: routing.json could not be read in full (", 0), 0u) << logged[0];
     EXPECT_EQ(store.loadOrSeed(), seed);
@@ -219,7 +213,7 @@ TEST_F(RoutingTree, ALossyFileIsCopiedAsideOnceBeforeItIsReplaced) {
     EXPECT_TRUE(loaded.sessions.empty());
     loaded.confidenceThreshold = 0.7;
     store.save(loaded);
-    EXPECT_EQ(contents(root / ".mirelo/routing.json.corrupt-20250304T090530Z"), original);
+    EXPECT_EQ(FileIO::read(root / ".mirelo/routing.json.corrupt-20250304T090530Z"), original);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("sessions"), std::string::npos) << logged[0];
     store.save(loaded);
