@@ -122,7 +122,7 @@ TEST_P(ReferenceCase, OutputsMatchTheGeneratorsReferences) {
 
 INSTANTIATE_TEST_SUITE_P(Bundles, ReferenceCase,
                          ::testing::Values("scale_add", "half_affine", "projection_1", "projection_3", "ranged_relu",
-                                           "int_shift", "no_metadata"));
+                                           "int_shift", "no_metadata", "conv_lstm"));
 
 TEST(MLModel, DescriptionComesFromTheBundlesMetadata) {
     MLModelConfiguration configuration;
@@ -165,34 +165,58 @@ TEST(MLModel, DescriptionComesFromTheBundlesMetadata) {
     EXPECT_EQ(total.stateConstraint->dataType, MLMultiArrayDataType::float16);
 }
 
-TEST(MLModel, StridedAndOtherTypedInputsArePackedAtTheBoundary) {
-    const Json c = referenceCase("scale_add");
-    auto model = MLModel::load(kModels / "scale_add.mlmodelc");
-    auto x = paddedArray({2, 3}, c["inputs"]["x"]["values"].get<std::vector<double>>());
-    auto y = arrayFrom(c["inputs"]["y"], MLMultiArrayDataType::float64);
-    auto result = model->prediction(providerOf({{"x", x}, {"y", y}}));
-    expectValues(*output(*result, "sum"), c["outputs"]["sum"]);
-    expectValues(*output(*result, "product"), c["outputs"]["product"]);
+// Cases run with inputs and outputs in storage laid out other than the network's tensors.
+class BoundaryCase : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(BoundaryCase, StridedAndOtherTypedInputsArePackedAtTheBoundary) {
+    // The first input in padded storage, any others as float64.
+    const Json c = referenceCase(GetParam());
+    auto model = MLModel::load(kModels / c.at("bundle").get<std::string>());
+    std::map<std::string, std::shared_ptr<MLMultiArray>> inputs;
+    for (const auto& [name, encoded] : c.at("inputs").items())
+        inputs[name] = inputs.empty() ? paddedArray(shapeOf(encoded), encoded.at("values").get<std::vector<double>>())
+                                      : arrayFrom(encoded, MLMultiArrayDataType::float64);
+    auto result = model->prediction(providerOf(inputs));
+    for (const auto& [name, encoded] : c.at("outputs").items()) expectValues(*output(*result, name), encoded);
 }
 
-TEST(MLModel, OutputBackingsReceiveTheOutputsEvenWhenTheyAliasAnInput) {
-    const Json c = referenceCase("scale_add");
-    auto model = MLModel::load(kModels / "scale_add.mlmodelc");
-    auto x = arrayFrom(c["inputs"]["x"]);
-    auto y = arrayFrom(c["inputs"]["y"]);
-    auto padded = paddedArray({2, 3}, {});
+TEST_P(BoundaryCase, OutputBackingsReceiveTheOutputsEvenWhenTheyAliasAnInput) {
+    // The first output written over the storage of the first input (the input itself when the
+    // shapes agree), any others into padded backings.
+    const Json c = referenceCase(GetParam());
+    auto model = MLModel::load(kModels / c.at("bundle").get<std::string>());
+    std::map<std::string, std::shared_ptr<MLMultiArray>> inputs;
+    for (const auto& [name, encoded] : c.at("inputs").items()) inputs[name] = arrayFrom(encoded);
+    const auto& first = inputs.begin()->second;
     MLPredictionOptions options;
-    options.outputBackings["sum"] = x;  // written over the input it was computed from
-    options.outputBackings["product"] = padded;
-    auto result = model->prediction(providerOf({{"x", x}, {"y", y}}), options);
-    EXPECT_EQ(output(*result, "sum"), x);
-    EXPECT_EQ(output(*result, "product"), padded);
-    expectValues(*x, c["outputs"]["sum"]);
-    expectValues(*padded, c["outputs"]["product"]);
-    const float* storage = static_cast<const float*>(padded->dataPointer());
-    EXPECT_EQ(storage[3], 1e9f);  // padding untouched
-    EXPECT_EQ(storage[31], 1e9f);
+    for (const auto& [name, encoded] : c.at("outputs").items()) {
+        const auto shape = shapeOf(encoded);
+        if (!options.outputBackings.empty()) {
+            options.outputBackings[name] = paddedArray(shape, {});
+        } else if (shape == first->shape()) {
+            options.outputBackings[name] = first;
+        } else {
+            auto view = MLMultiArray::make(first->dataPointer(), shape, MLMultiArrayDataType::float32,
+                                           MLMultiArray::packedStrides(shape), {}, first);
+            ASSERT_LE(view->storageElementCount(), first->storageElementCount());
+            options.outputBackings[name] = view;
+        }
+    }
+    auto result = model->prediction(providerOf(inputs), options);
+    for (const auto& [name, encoded] : c.at("outputs").items()) {
+        const auto& backing = options.outputBackings.at(name);
+        EXPECT_EQ(output(*result, name), backing);
+        expectValues(*backing, encoded);
+        if (backing->isPacked()) continue;
+        std::vector<bool> addressed(static_cast<std::size_t>(backing->storageElementCount()));
+        for (std::int64_t i = 0; i < backing->count(); ++i) addressed[static_cast<std::size_t>(backing->storageOffset(i))] = true;
+        const float* storage = static_cast<const float*>(backing->dataPointer());
+        for (std::size_t k = 0; k < addressed.size(); ++k)
+            EXPECT_TRUE(addressed[k] || storage[k] == 1e9f) << "padding at " << k << " overwritten";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Bundles, BoundaryCase, ::testing::Values("scale_add", "conv_lstm"));
 
 TEST(MLModel, BadBackingsAndInputsAreRefusedWithClearErrors) {
     const Json c = referenceCase("scale_add");

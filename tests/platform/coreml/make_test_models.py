@@ -23,9 +23,9 @@ def tensor(name, shape):
     return helper.make_tensor_value_info(name, TensorProto.FLOAT, shape)
 
 
-def write_bundle(folder, nodes, inputs, outputs, initializers=(), metadata=None):
+def write_bundle(folder, nodes, inputs, outputs, initializers=(), metadata=None, opset=13):
     graph = helper.make_graph(nodes, os.path.basename(folder), inputs, outputs, list(initializers))
-    model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", 13)])
+    model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", opset)])
     model.ir_version = 7
     onnx.checker.check_model(model)
     os.makedirs(folder, exist_ok=True)
@@ -37,6 +37,26 @@ def write_bundle(folder, nodes, inputs, outputs, initializers=(), metadata=None)
 
 def constant(name, values):
     return numpy_helper.from_array(np.asarray(values, dtype=np.float32), name)
+
+
+def sigmoid(v):
+    return 1 / (1 + np.exp(-v))
+
+
+def lstm(sequence, w, r, b):
+    """One forward LSTM layer over [steps, features] with ONNX's gate order (input, output,
+    forget, cell) and zero initial state; returns the hidden states, [steps, hidden]."""
+    hidden = r.shape[1]
+    h = np.zeros(hidden)
+    c = np.zeros(hidden)
+    states = []
+    for x in sequence:
+        gates = w @ x + r @ h + b[:4 * hidden] + b[4 * hidden:]
+        i, o, f, g = np.split(gates, 4)
+        c = sigmoid(f) * c + sigmoid(i) * np.tanh(g)
+        h = sigmoid(o) * np.tanh(c)
+        states.append(h)
+    return np.array(states)
 
 
 def encoded(array):
@@ -144,6 +164,46 @@ def main(out):
     a = np.array([[1.5, -2.0, 3.0]], dtype=np.float32)
     cases.append({"name": "no_metadata", "bundle": "no_metadata.mlmodelc",
                   "inputs": {"a": encoded(a)}, "outputs": {"squared": encoded(a * a)}})
+
+    # A segmentation-shaped network: a 1-D convolution over feature frames, an LSTM over the
+    # frames it leaves, and per-frame class probabilities. Opset 11 keeps Squeeze's axes an
+    # attribute, the form the runtime reads.
+    channels, frames, kernel, filters, hidden, classes = 4, 12, 3, 6, 5, 3
+    steps = frames - kernel + 1
+    conv_w = rng.uniform(-0.5, 0.5, (filters, channels, kernel)).astype(np.float32)
+    conv_b = rng.uniform(-0.5, 0.5, filters).astype(np.float32)
+    lstm_w = rng.uniform(-0.5, 0.5, (1, 4 * hidden, filters)).astype(np.float32)
+    lstm_r = rng.uniform(-0.5, 0.5, (1, 4 * hidden, hidden)).astype(np.float32)
+    lstm_b = rng.uniform(-0.5, 0.5, (1, 8 * hidden)).astype(np.float32)
+    head_w = rng.uniform(-1, 1, (hidden, classes)).astype(np.float32)
+    head_b = rng.uniform(-1, 1, classes).astype(np.float32)
+    write_bundle(os.path.join(out, "conv_lstm.mlmodelc"),
+                 [helper.make_node("Conv", ["features", "conv_w", "conv_b"], ["convolved"], kernel_shape=[kernel]),
+                  helper.make_node("Transpose", ["convolved"], ["sequence"], perm=[2, 0, 1]),
+                  helper.make_node("LSTM", ["sequence", "lstm_w", "lstm_r", "lstm_b"], ["states"],
+                                   hidden_size=hidden),
+                  helper.make_node("Squeeze", ["states"], ["per_step"], axes=[1]),
+                  helper.make_node("Transpose", ["per_step"], ["per_frame"], perm=[1, 0, 2]),
+                  helper.make_node("MatMul", ["per_frame", "head_w"], ["scores"]),
+                  helper.make_node("Add", ["scores", "head_b"], ["logits"]),
+                  helper.make_node("Softmax", ["logits"], ["probabilities"], axis=2)],
+                 [tensor("features", [1, channels, frames])], [tensor("probabilities", [1, steps, classes])],
+                 [numpy_helper.from_array(v, n) for n, v in [("conv_w", conv_w), ("conv_b", conv_b),
+                                                             ("lstm_w", lstm_w), ("lstm_r", lstm_r),
+                                                             ("lstm_b", lstm_b), ("head_w", head_w),
+                                                             ("head_b", head_b)]],
+                 {"inputs": [{"name": "features", "shape": [1, channels, frames]}],
+                  "outputs": [{"name": "probabilities", "shape": [1, steps, classes]}]},
+                 opset=11)
+    features = rng.uniform(-1, 1, (1, channels, frames)).astype(np.float32)
+    f64 = features[0].astype(np.float64)
+    convolved = np.array([[np.sum(conv_w[k] * f64[:, t:t + kernel]) + conv_b[k] for k in range(filters)]
+                          for t in range(steps)])
+    logits = lstm(convolved, lstm_w[0].astype(np.float64), lstm_r[0].astype(np.float64),
+                  lstm_b[0].astype(np.float64)) @ head_w + head_b
+    exp = np.exp(logits - logits.max(axis=1, keepdims=True))
+    cases.append({"name": "conv_lstm", "bundle": "conv_lstm.mlmodelc", "inputs": {"features": encoded(features)},
+                  "outputs": {"probabilities": encoded((exp / exp.sum(axis=1, keepdims=True))[np.newaxis])}})
 
     # A bundle whose model.onnx is not a network.
     broken = os.path.join(out, "broken.mlmodelc")
