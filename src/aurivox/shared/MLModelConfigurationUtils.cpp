@@ -1,5 +1,7 @@
 #include "aurivox/shared/MLModelConfigurationUtils.h"
 
+#include "platform/foundation/Folders.h"
+
 namespace aurivox {
 
 platform::coreml::MLModelConfiguration MLModelConfigurationUtils::defaultConfiguration(
@@ -8,6 +10,12 @@ platform::coreml::MLModelConfiguration MLModelConfigurationUtils::defaultConfigu
     configuration.allowLowPrecisionAccumulationOnGPU = true;
     configuration.computeUnits = computeUnits;
     return configuration;
+}
+
+std::filesystem::path MLModelConfigurationUtils::defaultModelsDirectory(std::optional<Repo> repo) {
+    std::filesystem::path folder = platform::foundation::Folders::applicationSupport() / "Aurivox" / "Models";
+    if (repo) folder /= repo->folderName();
+    return folder;
 }
 
 }  // namespace aurivox

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
+#include "aurivox/Repo.h"
 #include "platform/coreml/MLComputeUnits.h"
 #include "platform/coreml/MLModelConfiguration.h"
 
@@ -13,6 +17,11 @@ public:
     // A fresh configuration with low-precision accumulation on the graphics processor allowed
     // and the given compute units; everything else as the platform's defaults.
     static platform::coreml::MLModelConfiguration defaultConfiguration(platform::coreml::MLComputeUnits computeUnits);
+
+    // The models folder: the user's Application Support folder ($XDG_DATA_HOME, by default
+    // ~/.local/share) + "Aurivox" + "Models"; with a repository, its Repo::folderName below
+    // that. Read afresh on every call; creates nothing.
+    static std::filesystem::path defaultModelsDirectory(std::optional<Repo> repo = std::nullopt);
 };
 
 }  // namespace aurivox

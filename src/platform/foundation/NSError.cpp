@@ -9,4 +9,9 @@ NSError::NSError(std::string domain, int code, UserInfo userInfo)
                        : "The operation couldn't be completed. (" + domain_ + " error " + std::to_string(code_) + ".)";
 }
 
+NSError::NSError(std::string domain, int code, UserInfo userInfo, std::filesystem::path filePath)
+    : NSError(std::move(domain), code, std::move(userInfo)) {
+    filePath_ = std::move(filePath);
+}
+
 }  // namespace platform::foundation
