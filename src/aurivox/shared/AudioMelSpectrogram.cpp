@@ -27,6 +27,14 @@ constexpr float switchMel = 15.000001f;
 float hzToMel(float f) { return f >= 1000 ? switchMel + std::log(f / 1000) / logStep : f / linearHzPerMel; }
 float melToHz(float m) { return m >= switchMel ? 1000 * std::exp((m - switchMel) * logStep) : m * linearHzPerMel; }
 
+// out[i] = (previous[i] × b + x[i]) × window[i]: the pre-emphasis and the window in one pass
+// over the samples. Built for AVX2 and the baseline, chosen when the program loads; neither
+// uses fused multiply-adds, so both give the same values.
+__attribute__((target_clones("avx2", "default"))) void emphasiseAndWindow(const float* previous, const float* x, float b,
+                                                                         const float* window, float* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = (previous[i] * b + x[i]) * window[i];
+}
+
 void require(bool condition, const std::string& what) {
     if (!condition) throw std::invalid_argument("AudioMelSpectrogram: " + what);
 }
@@ -64,7 +72,6 @@ AudioMelSpectrogram::AudioMelSpectrogram(int sampleRate, int nMels, int nFFT, in
     melBatch_.assign(static_cast<std::size_t>(nMels_) * batchSize, 0.0f);
     frameMajorBatch_.assign(melBatch_.size(), 0.0f);
     frame_.assign(static_cast<std::size_t>(nFFT_), 0.0f);
-    segment_.assign(static_cast<std::size_t>(winLength_), 0.0f);
 }
 
 std::vector<float> AudioMelSpectrogram::createHannWindow(int length, bool periodic) {
@@ -190,7 +197,6 @@ AudioMelSpectrogram::FlatResult AudioMelSpectrogram::computeFrames(std::span<con
     };
     const std::int64_t offset = (nFFT_ - winLength_) / 2;
     float* frame = frame_.data();
-    float* segment = segment_.data();
     for (std::int64_t t = 0; t < frames; ++t) {
         // Window positions k ∈ [0, available) read padded sample start + k, that is audio sample
         // start + k − L; only those in [lo, hi) fall on the audio, the rest on the zeros.
@@ -211,17 +217,19 @@ AudioMelSpectrogram::FlatResult AudioMelSpectrogram::computeFrames(std::span<con
             const std::int64_t first = start + lo - left;  // audio index of window position lo
             const auto count = static_cast<std::size_t>(hi - lo);
             const float* source = x + first;
+            const float* window = hannWindow_.data() + lo;
+            float* out = frame + offset + lo;
             if (emphasise) {
                 // y[0] = x[0] − last × preemph; y[i] = x[i] + x[i − 1] × (−preemph).
                 std::size_t done = 0;
                 if (first == 0) {
-                    segment[0] = x[0] - lastAudioSample * preemph_;
+                    out[0] = (x[0] - lastAudioSample * preemph_) * window[0];
                     done = 1;
                 }
-                vDSP::vsma(source + done - 1, -preemph_, source + done, segment + done, count - done);
-                source = segment;
+                emphasiseAndWindow(source + done - 1, source + done, -preemph_, window + done, out + done, count - done);
+            } else {
+                vDSP::vmul(source, window, out, count);
             }
-            vDSP::vmul(source, hannWindow_.data() + lo, frame + offset + lo, count);
         }
         const auto lane = static_cast<int>(t % batchSize);
         addPowerSpectrum(frame, lane);

@@ -119,7 +119,6 @@ private:
     std::vector<float> frameMajorBatch_;  // melBatch_ transposed: frame after frame
     std::vector<float> frame_;
     std::int64_t writtenBegin_ = 0, writtenEnd_ = 0;  // the part of frame_ that may be non-zero
-    std::vector<float> segment_;  // one window's pre-emphasised samples
 };
 
 }  // namespace aurivox
