@@ -27,6 +27,14 @@ constexpr float switchMel = 15.000001f;
 float hzToMel(float f) { return f >= 1000 ? switchMel + std::log(f / 1000) / logStep : f / linearHzPerMel; }
 float melToHz(float m) { return m >= switchMel ? 1000 * std::exp((m - switchMel) * logStep) : m * linearHzPerMel; }
 
+// out[i] = (previous[i] × b + x[i]) × window[i]: the pre-emphasis and the window in one pass
+// over the samples. Built for AVX2 and the baseline, chosen when the program loads; neither
+// uses fused multiply-adds, so both give the same values.
+__attribute__((target_clones("avx2", "default"))) void emphasiseAndWindow(const float* previous, const float* x, float b,
+                                                                         const float* window, float* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = (previous[i] * b + x[i]) * window[i];
+}
+
 void require(bool condition, const std::string& what) {
     if (!condition) throw std::invalid_argument("AudioMelSpectrogram: " + what);
 }
@@ -59,10 +67,11 @@ AudioMelSpectrogram::AudioMelSpectrogram(int sampleRate, int nMels, int nFFT, in
     filterProduct_ = detail::BandedMatrix(melFilterbank_);
 
     fftSetup_ = platform::accelerate::DFTSetup::makeForward(static_cast<std::size_t>(nFFT_));
-    powerSpec_.assign(bins, 0.0f);
+    powerFrames_.assign(bins * batchSize, 0.0f);
+    powerBatch_.assign(bins * batchSize, 0.0f);
+    melBatch_.assign(static_cast<std::size_t>(nMels_) * batchSize, 0.0f);
+    frameMajorBatch_.assign(melBatch_.size(), 0.0f);
     frame_.assign(static_cast<std::size_t>(nFFT_), 0.0f);
-    segment_.assign(static_cast<std::size_t>(winLength_), 0.0f);
-    energies_.assign(static_cast<std::size_t>(nMels_), 0.0f);
 }
 
 std::vector<float> AudioMelSpectrogram::createHannWindow(int length, bool periodic) {
@@ -109,30 +118,24 @@ std::vector<std::vector<float>> AudioMelSpectrogram::createMelFilterbank(int nFF
     return filters;
 }
 
-void AudioMelSpectrogram::logMel(const float* powerSpec, float* out) {
-    float* energies = energies_.data();
-    filterProduct_.apply(powerSpec, energies);
-    if (logFloorMode_ == LogFloorMode::clamped) {
-        for (int b = 0; b < nMels_; ++b) energies[b] = energies[b] <= logFloor_ ? logFloor_ : energies[b];
-    } else {
-        for (int b = 0; b < nMels_; ++b) energies[b] += logFloor_;
-    }
-    vForce::vvlogf(out, energies, static_cast<std::size_t>(nMels_));
-}
-
-void AudioMelSpectrogram::computePowerSpectrumInPlace() {
-    if (!fftSetup_) return;  // powerSpec keeps what it held
-    // A real input: the transform's first half is all the power spectrum needs, squared and
-    // summed as it comes out of the transform.
-    fftSetup_->executeRealPower(frame_.data(), powerSpec_.data());
-}
-
-std::vector<float> AudioMelSpectrogram::computePowerSpectrum(const std::vector<float>& frame) {
+void AudioMelSpectrogram::addPowerSpectrum(const float* frame, int lane) {
+    if (!fftSetup_) return;  // the batch keeps what it held
     const std::size_t bins = static_cast<std::size_t>(nFFT_) / 2 + 1;
-    std::vector<float> power(bins, 0.0f);
-    if (!fftSetup_) return power;
-    fftSetup_->executeRealPower(frame.data(), power.data());
-    return power;
+    fftSetup_->executeRealPower(frame, powerFrames_.data() + static_cast<std::size_t>(lane) * bins);
+}
+
+void AudioMelSpectrogram::logMelBatch() {
+    float* energies = melBatch_.data();
+    const std::size_t count = melBatch_.size();
+    // Spectra side by side, each bin's values of all frames together, as the product takes them.
+    vDSP::mtrans(powerFrames_.data(), powerBatch_.data(), static_cast<std::size_t>(nFFT_) / 2 + 1, batchSize);
+    filterProduct_.apply(powerBatch_.data(), energies);
+    if (logFloorMode_ == LogFloorMode::clamped) {
+        for (std::size_t i = 0; i < count; ++i) energies[i] = energies[i] <= logFloor_ ? logFloor_ : energies[i];
+    } else {
+        for (std::size_t i = 0; i < count; ++i) energies[i] += logFloor_;
+    }
+    vForce::vvlogf(energies, energies, count);
 }
 
 AudioMelSpectrogram::FlatResult AudioMelSpectrogram::computeFlatTransposed(std::span<const float> audio, float lastAudioSample,
@@ -178,10 +181,22 @@ AudioMelSpectrogram::FlatResult AudioMelSpectrogram::computeFrames(std::span<con
     result.mel.reserve(bands * static_cast<std::size_t>(padded));
     platform::foundation::adviseHugePages(result.mel.data(), result.mel.capacity() * sizeof(float));
     if (melMajor) result.mel.assign(bands * static_cast<std::size_t>(padded), 0.0f);
-    std::vector<float> column(bands);
+    // The batch of frames `first` … t, into the result.
+    const auto flush = [&](std::int64_t first, std::int64_t t) {
+        logMelBatch();
+        const auto count = static_cast<std::size_t>(t + 1 - first);
+        if (melMajor) {
+            for (std::size_t b = 0; b < bands; ++b)
+                std::copy_n(melBatch_.data() + b * batchSize, count,
+                            result.mel.data() + b * static_cast<std::size_t>(padded) + static_cast<std::size_t>(first));
+        } else {
+            vDSP::mtrans(melBatch_.data(), frameMajorBatch_.data(), batchSize, bands);
+            result.mel.insert(result.mel.end(), frameMajorBatch_.begin(),
+                              frameMajorBatch_.begin() + static_cast<std::ptrdiff_t>(count * bands));
+        }
+    };
     const std::int64_t offset = (nFFT_ - winLength_) / 2;
     float* frame = frame_.data();
-    float* segment = segment_.data();
     for (std::int64_t t = 0; t < frames; ++t) {
         // Window positions k ∈ [0, available) read padded sample start + k, that is audio sample
         // start + k − L; only those in [lo, hi) fall on the audio, the rest on the zeros.
@@ -202,27 +217,23 @@ AudioMelSpectrogram::FlatResult AudioMelSpectrogram::computeFrames(std::span<con
             const std::int64_t first = start + lo - left;  // audio index of window position lo
             const auto count = static_cast<std::size_t>(hi - lo);
             const float* source = x + first;
+            const float* window = hannWindow_.data() + lo;
+            float* out = frame + offset + lo;
             if (emphasise) {
                 // y[0] = x[0] − last × preemph; y[i] = x[i] + x[i − 1] × (−preemph).
                 std::size_t done = 0;
                 if (first == 0) {
-                    segment[0] = x[0] - lastAudioSample * preemph_;
+                    out[0] = (x[0] - lastAudioSample * preemph_) * window[0];
                     done = 1;
                 }
-                vDSP::vsma(source + done - 1, -preemph_, source + done, segment + done, count - done);
-                source = segment;
+                emphasiseAndWindow(source + done - 1, source + done, -preemph_, window + done, out + done, count - done);
+            } else {
+                vDSP::vmul(source, window, out, count);
             }
-            vDSP::vmul(source, hannWindow_.data() + lo, frame + offset + lo, count);
         }
-        computePowerSpectrumInPlace();
-        if (melMajor) {
-            logMel(powerSpec_.data(), column.data());
-            for (std::size_t b = 0; b < bands; ++b)
-                result.mel[b * static_cast<std::size_t>(padded) + static_cast<std::size_t>(t)] = column[b];
-        } else {
-            logMel(powerSpec_.data(), column.data());
-            result.mel.insert(result.mel.end(), column.begin(), column.end());
-        }
+        const auto lane = static_cast<int>(t % batchSize);
+        addPowerSpectrum(frame, lane);
+        if (lane == batchSize - 1 || t == frames - 1) flush(t - lane, t);
     }
     if (!melMajor) result.mel.resize(bands * static_cast<std::size_t>(padded), 0.0f);
     return result;
@@ -236,16 +247,18 @@ AudioMelSpectrogram::Result AudioMelSpectrogram::compute(std::span<const float> 
     Result result;
     result.mel.assign(1, std::vector<std::vector<float>>(bands, std::vector<float>(static_cast<std::size_t>(frames), 0.0f)));
     result.melLength = static_cast<int>(frames);
-    std::vector<float> column(bands);
     for (std::int64_t t = 0; t < frames; ++t) {
         std::vector<float> frame(static_cast<std::size_t>(nFFT_), 0.0f);
         const std::int64_t start = t * hopLength_;
         const std::int64_t available = std::clamp<std::int64_t>(n - start, 0, winLength_);
         if (available > 0)
             vDSP::vmul(audio.data() + start, hannWindow_.data(), frame.data(), static_cast<std::size_t>(available));
-        const std::vector<float> power = computePowerSpectrum(frame);
-        logMel(power.data(), column.data());
-        for (std::size_t b = 0; b < bands; ++b) result.mel[0][b][static_cast<std::size_t>(t)] = column[b];
+        const auto lane = static_cast<int>(t % batchSize);
+        addPowerSpectrum(frame.data(), lane);
+        if (lane < batchSize - 1 && t < frames - 1) continue;
+        logMelBatch();
+        for (std::size_t b = 0; b < bands; ++b)
+            std::copy_n(melBatch_.data() + b * batchSize, lane + 1, result.mel[0][b].begin() + (t - lane));
     }
     return result;
 }

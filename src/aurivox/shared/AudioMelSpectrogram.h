@@ -21,7 +21,7 @@ namespace aurivox {
 // logarithm with a floor. All arithmetic is 32-bit float.
 //
 // The flat forms allocate only their output: window, filter bank, transform setup and the
-// per-frame buffers are made once here, and each frame builds its piece of the padded,
+// per-batch buffers are made once here, and each frame builds its piece of the padded,
 // pre-emphasised signal straight from the input (a slice of a larger buffer will do).
 //
 // Not safe for concurrent use: the flat forms reuse the instance's scratch. Each owner keeps
@@ -85,11 +85,15 @@ private:
     // Both flat forms: the frames, frame-major or mel-major.
     FlatResult computeFrames(std::span<const float> audio, float lastAudioSample, PaddingMode paddingMode,
                              std::optional<int> expectedFrameCount, bool alwaysPreemphasise, bool melMajor);
-    void computePowerSpectrumInPlace();
-    std::vector<float> computePowerSpectrum(const std::vector<float>& frame);
-    // The filter bank applied to a power spectrum, then the floor and the logarithm, into
-    // `out` (nMels values).
-    void logMel(const float* powerSpec, float* out);
+    // Frames are worked through in batches of this many: the filter bank and the logarithm
+    // then run over all of a batch's values at once.
+    static constexpr int batchSize = detail::BandedMatrix::lanes;
+    // The power spectrum of an nFFT-sample frame as frame `lane` of the batch.
+    void addPowerSpectrum(const float* frame, int lane);
+    // The filter bank, the floor and the logarithm for the batch: band b of frame v at
+    // b × batchSize + v in melBatch_. After a batch of fewer frames the other lanes hold
+    // values of earlier frames, which callers ignore.
+    void logMelBatch();
 
     int sampleRate_;
     int nFFT_;
@@ -109,11 +113,12 @@ private:
     // product skips the zeros, which add nothing.
     detail::BandedMatrix filterProduct_;
     std::optional<platform::accelerate::DFTSetup> fftSetup_;
-    std::vector<float> powerSpec_;
+    std::vector<float> powerFrames_;  // the batch's power spectra, frame after frame
+    std::vector<float> powerBatch_;   // powerFrames_ transposed: bin k of frame v at k × batchSize + v
+    std::vector<float> melBatch_;
+    std::vector<float> frameMajorBatch_;  // melBatch_ transposed: frame after frame
     std::vector<float> frame_;
     std::int64_t writtenBegin_ = 0, writtenEnd_ = 0;  // the part of frame_ that may be non-zero
-    std::vector<float> segment_;   // one window's pre-emphasised samples
-    std::vector<float> energies_;  // one frame's band energies
 };
 
 }  // namespace aurivox

@@ -46,4 +46,43 @@ MIRELO_VECTOR_CLONES void vsmul(const float* a, float s, float* c, std::size_t c
     for (std::size_t i = 0; i < count; ++i) c[i] = a[i] * s;
 }
 
+namespace {
+
+// Four floats, the width every vector unit has; the shuffles below are the classic 4 × 4
+// transpose (two rounds of interleaving) that compilers map to the unit's own instructions.
+using Quad = float __attribute__((vector_size(16)));
+
+Quad load(const float* p) {
+    Quad q;
+    std::memcpy(&q, p, sizeof q);
+    return q;
+}
+
+void store(float* p, Quad q) { std::memcpy(p, &q, sizeof q); }
+
+}  // namespace
+
+void mtrans(const float* a, float* c, std::size_t m, std::size_t n) {
+    // Four rows of `a` at a time become four columns of `c`, a 4 × 4 block per step: element
+    // by element a transpose costs a load and a store each, with one side always strided.
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const float* rows = a + j * m;
+        std::size_t i = 0;
+        for (; i + 4 <= m; i += 4) {
+            const Quad r0 = load(rows + i), r1 = load(rows + m + i), r2 = load(rows + 2 * m + i), r3 = load(rows + 3 * m + i);
+            const Quad t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), t1 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+            const Quad t2 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5), t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+            store(c + i * n + j, __builtin_shufflevector(t0, t2, 0, 1, 4, 5));
+            store(c + (i + 1) * n + j, __builtin_shufflevector(t0, t2, 2, 3, 6, 7));
+            store(c + (i + 2) * n + j, __builtin_shufflevector(t1, t3, 0, 1, 4, 5));
+            store(c + (i + 3) * n + j, __builtin_shufflevector(t1, t3, 2, 3, 6, 7));
+        }
+        for (; i < m; ++i)
+            for (std::size_t k = 0; k < 4; ++k) c[i * n + j + k] = rows[k * m + i];
+    }
+    for (; j < n; ++j)
+        for (std::size_t i = 0; i < m; ++i) c[i * n + j] = a[j * m + i];
+}
+
 }  // namespace platform::accelerate::vDSP

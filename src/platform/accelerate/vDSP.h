@@ -25,5 +25,8 @@ void zvmags(const float* re, const float* im, float* c, std::size_t count);
 float dotpr(const float* a, const float* b, std::size_t count);
 // c[i] = a[i] × s
 void vsmul(const float* a, float s, float* c, std::size_t count);
+// The transpose of a matrix stored row after row: `a` has n rows of m values, `c` receives m
+// rows of n values, c[i × n + j] = a[j × m + i]. The arrays must not overlap.
+void mtrans(const float* a, float* c, std::size_t m, std::size_t n);
 
 }  // namespace platform::accelerate::vDSP

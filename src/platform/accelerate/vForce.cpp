@@ -1,5 +1,6 @@
 #include "platform/accelerate/vForce.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -21,16 +22,10 @@ inline float floatOf(std::uint32_t i) {
 }
 
 // Every decision is made on the bits, not by comparing floats, so the compiler turns the
-// whole body into selects and vectorises the loop.
-inline float logOne(float x) {
-    const std::uint32_t raw = bitsOf(x);
-    const std::uint32_t magnitude = raw & 0x7FFFFFFFu;
-    // A denormal is its mantissa bits times 2^−149: the bits converted to a (normal) float,
-    // with 149 taken off the exponent after.
-    const bool denormal = magnitude < 0x00800000u;
-    const std::uint32_t normalised = bitsOf(static_cast<float>(static_cast<std::int32_t>(magnitude)));
-    const std::uint32_t bits = denormal ? normalised : raw;
-    const int exponentBias = denormal ? 126 + 149 : 126;
+// whole body into selects and vectorises the loops.
+
+// ln of the positive normal float with these bits, times 2^(126 − exponentBias).
+inline float logOfBits(std::uint32_t bits, int exponentBias) {
     std::uint32_t mantissaBits = (bits & 0x007FFFFFu) | 0x3F000000u;  // m in [0.5, 1)
     // Fold into [√½, √2): m − 1 stays small for the polynomial.
     const bool low = mantissaBits < 0x3F3504F3u;  // √½
@@ -54,6 +49,17 @@ inline float logOne(float x) {
     y += -0.5f * z;
     float result = m + y;
     result += exponent * 0.693359375f;
+    return result;
+}
+
+inline float logOne(float x) {
+    const std::uint32_t raw = bitsOf(x);
+    const std::uint32_t magnitude = raw & 0x7FFFFFFFu;
+    // A denormal is its mantissa bits times 2^−149: the bits converted to a (normal) float,
+    // with 149 taken off the exponent after.
+    const bool denormal = magnitude < 0x00800000u;
+    const std::uint32_t normalised = bitsOf(static_cast<float>(static_cast<std::int32_t>(magnitude)));
+    const float result = logOfBits(denormal ? normalised : raw, denormal ? 126 + 149 : 126);
     // The edges, as std::log has them: ±0 → −inf, +inf → +inf, negative or NaN → NaN.
     const bool notANumber = ((raw >> 31) != 0) | (magnitude > 0x7F800000u);
     std::uint32_t resultBits = bitsOf(result);
@@ -67,8 +73,19 @@ inline float logOne(float x) {
 
 // Built twice, for AVX2 (eight lanes) and the baseline (four), chosen when the program loads.
 // Neither uses fused multiply-adds, so both give the same results.
+// Blocks of positive normal numbers only, the common case, skip the denormals and the edges:
+// about a quarter of the work, for the same values.
 __attribute__((target_clones("avx2", "default"))) void vvlogf(float* y, const float* x, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) y[i] = logOne(x[i]);
+    constexpr std::size_t block = 64;
+    for (std::size_t i = 0; i < count; i += block) {
+        const std::size_t n = std::min(block, count - i);
+        std::uint32_t special = 0;  // not a positive normal number: below 2^−126, +inf, negative or NaN
+        for (std::size_t k = 0; k < n; ++k) special |= bitsOf(x[i + k]) - 0x00800000u >= 0x7F000000u ? 1u : 0u;
+        if (special == 0)
+            for (std::size_t k = 0; k < n; ++k) y[i + k] = logOfBits(bitsOf(x[i + k]), 126);
+        else
+            for (std::size_t k = 0; k < n; ++k) y[i + k] = logOne(x[i + k]);
+    }
 }
 
 }  // namespace platform::accelerate::vForce

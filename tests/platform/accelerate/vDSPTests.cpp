@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/accelerate/vDSP.h"
@@ -37,6 +38,19 @@ TEST(vDSP, InPlaceAndOverlappingMoves) {
     EXPECT_EQ(v, (std::vector<float>{4, 9, 16, 25, 25}));
     vDSP::mmov(v.data(), v.data() + 1, 4);  // and right
     EXPECT_EQ(v, (std::vector<float>{4, 4, 9, 16, 25}));
+}
+
+TEST(vDSP, TransposesMatricesOfEveryShape) {
+    // Shapes whole in 4 × 4 blocks, with rows or columns left over, thin and empty ones.
+    for (const auto& [m, n] : std::vector<std::pair<std::size_t, std::size_t>>{
+             {4, 4}, {8, 257}, {257, 8}, {5, 7}, {3, 9}, {1, 6}, {6, 1}, {128, 8}, {0, 5}, {5, 0}}) {
+        std::vector<float> a(m * n);
+        for (std::size_t k = 0; k < a.size(); ++k) a[k] = static_cast<float>(k) + 0.5f;
+        std::vector<float> c(m * n, -1.0f);
+        vDSP::mtrans(a.data(), c.data(), m, n);
+        for (std::size_t i = 0; i < m; ++i)
+            for (std::size_t j = 0; j < n; ++j) ASSERT_EQ(c[i * n + j], a[j * m + i]) << m << " × " << n << " at " << i << ", " << j;
+    }
 }
 
 }  // namespace

@@ -73,4 +73,26 @@ TEST(vForce, LogOfTheEdgesIsAsTheStandardLibraryGives) {
     EXPECT_NEAR(inPlace[1], 2.3025851f, 1e-6);
 }
 
+TEST(vForce, LogOfANumberDoesNotDependOnItsNeighbours) {
+    // Runs of ordinary numbers are worked through faster than runs holding a zero, a
+    // denormal, a negative number or infinity; the ordinary numbers' logarithms are the same.
+    std::mt19937 generator(12);
+    std::uniform_real_distribution<float> value(1e-7f, 100.0f);
+    std::vector<float> x(300);
+    for (auto& v : x) v = value(generator);
+    std::vector<float> plain(x.size());
+    vForce::vvlogf(plain.data(), x.data(), x.size());
+    for (const float special : {0.0f, std::numeric_limits<float>::denorm_min(), -1.0f, std::numeric_limits<float>::infinity()})
+        for (const std::size_t at : {std::size_t{0}, std::size_t{100}, x.size() - 1}) {
+            auto mixed = x;
+            mixed[at] = special;
+            std::vector<float> y(x.size());
+            vForce::vvlogf(y.data(), mixed.data(), mixed.size());
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                if (i == at) continue;
+                ASSERT_EQ(y[i], plain[i]) << "value " << i << " next to " << special;
+            }
+        }
+}
+
 }  // namespace
