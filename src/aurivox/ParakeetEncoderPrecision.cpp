@@ -1,5 +1,7 @@
 #include "aurivox/ParakeetEncoderPrecision.h"
 
+#include "aurivox/shared/detail/CaseByRawValue.h"
+
 namespace aurivox {
 
 std::string_view ParakeetEncoderPrecision::rawValue() const {
@@ -12,10 +14,7 @@ std::string_view ParakeetEncoderPrecision::rawValue() const {
 }
 
 std::optional<ParakeetEncoderPrecision> ParakeetEncoderPrecision::fromRawValue(std::string_view text) {
-    for (const Case value : allCases) {
-        if (ParakeetEncoderPrecision(value).rawValue() == text) return ParakeetEncoderPrecision(value);
-    }
-    return std::nullopt;
+    return detail::caseByRawValue<ParakeetEncoderPrecision>(text);
 }
 
 std::string_view ParakeetEncoderPrecision::encoderFileName() const {

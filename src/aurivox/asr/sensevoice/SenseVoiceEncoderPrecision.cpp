@@ -1,6 +1,7 @@
 #include "aurivox/asr/sensevoice/SenseVoiceEncoderPrecision.h"
 
 #include "aurivox/modelnames/SenseVoice.h"
+#include "aurivox/shared/detail/CaseByRawValue.h"
 
 namespace aurivox {
 
@@ -14,10 +15,7 @@ std::string_view SenseVoiceEncoderPrecision::rawValue() const {
 }
 
 std::optional<SenseVoiceEncoderPrecision> SenseVoiceEncoderPrecision::fromRawValue(std::string_view text) {
-    for (const Case value : allCases) {
-        if (SenseVoiceEncoderPrecision(value).rawValue() == text) return SenseVoiceEncoderPrecision(value);
-    }
-    return std::nullopt;
+    return detail::caseByRawValue<SenseVoiceEncoderPrecision>(text);
 }
 
 std::string_view SenseVoiceEncoderPrecision::encoderStem() const {
