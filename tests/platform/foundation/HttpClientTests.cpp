@@ -18,12 +18,24 @@ namespace {
 
 Url urlOf(const LoopbackServer& server, const std::string& path) { return *Url::parse(server.baseURL() + path); }
 
-// Holds a handler until the test lets it go, so a server can "never answer" and still stop.
-struct Hold {
-    std::atomic<bool> released{false};
-    void wait() const {
-        for (int i = 0; i < 500 && !released; ++i) std::this_thread::sleep_for(10ms);
+// A server whose "/slow" never answers while the test runs: its handler is held until the
+// server goes away (or five seconds pass), so the server can still stop.
+class SlowServer {
+public:
+    SlowServer() {
+        server.server().Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            for (int i = 0; i < 500 && !released; ++i) std::this_thread::sleep_for(10ms);
+            response.set_content("late", "text/plain");
+        });
+        server.start();
     }
+    ~SlowServer() { released = true; }
+
+    Url url() const { return urlOf(server, "/slow"); }
+
+private:
+    std::atomic<bool> released{false};  // before the server, so it outlives the server's stop
+    LoopbackServer server;
 };
 
 HttpError::Kind kindOfFailure(const HttpRequest& request, std::stop_token stop = {}) {
@@ -142,15 +154,9 @@ TEST(HttpClient, OnlyHttpAndHttpsAreFetched) {
 }
 
 TEST(HttpClient, AServerThatNeverAnswersTimesOut) {
-    LoopbackServer server;
-    Hold hold;
-    server.server().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
-        hold.wait();
-        response.set_content("late", "text/plain");
-    });
-    server.start();
+    SlowServer server;
     HttpRequest request;
-    request.url = urlOf(server, "/slow");
+    request.url = server.url();
     request.timeout = 150ms;
     const auto started = std::chrono::steady_clock::now();
     try {
@@ -161,7 +167,6 @@ TEST(HttpClient, AServerThatNeverAnswersTimesOut) {
         EXPECT_TRUE(std::string(error.what()).starts_with("The request timed out")) << error.what();
     }
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
-    hold.released = true;
 }
 
 TEST(HttpClient, SteadyDataKeepsTheIdleTimeOutAwayButNotTheTotalOne) {
@@ -188,15 +193,9 @@ TEST(HttpClient, SteadyDataKeepsTheIdleTimeOutAwayButNotTheTotalOne) {
 }
 
 TEST(HttpClient, AStopRequestEndsTheWaitAtOnce) {
-    LoopbackServer server;
-    Hold hold;
-    server.server().Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
-        hold.wait();
-        response.set_content("late", "text/plain");
-    });
-    server.start();
+    SlowServer server;
     HttpRequest request;
-    request.url = urlOf(server, "/slow");
+    request.url = server.url();
     request.timeout = 30s;
 
     std::stop_source stopper;
@@ -211,7 +210,6 @@ TEST(HttpClient, AStopRequestEndsTheWaitAtOnce) {
     std::stop_source already;
     already.request_stop();
     EXPECT_THROW(HttpClient::shared().send(request, already.get_token()), CancellationError);
-    hold.released = true;
 }
 
 TEST(HttpClient, ErrorTextsNameTheKind) {
