@@ -7,12 +7,15 @@
 
 namespace platform::foundation {
 
-std::string decimalText(double value) {
+namespace {
+
+template <typename Number>
+std::string shortestText(Number value, Number upperBound) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    const double magnitude = std::fabs(value);
+    const Number magnitude = std::fabs(value);
     char buffer[64];
-    if (magnitude != 0 && (magnitude < 1e-4 || magnitude >= 1e16)) {
+    if (magnitude != 0 && (magnitude < Number(1e-4) || magnitude >= upperBound)) {
         // Shortest digits in scientific form, then the exponent written with a sign and at
         // least two digits.
         auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
@@ -31,5 +34,11 @@ std::string decimalText(double value) {
     if (text.find('.') == std::string::npos) text += ".0";
     return text;
 }
+
+}  // namespace
+
+std::string decimalText(double value) { return shortestText(value, 1e16); }
+
+std::string decimalText(float value) { return shortestText(value, 16777216.0f); }
 
 }  // namespace platform::foundation

@@ -19,4 +19,16 @@ TEST(DecimalText, WritesDoublesAsTheDefaultConversionDoes) {
     for (const auto& c : cases) EXPECT_EQ(decimalText(c.value), c.text) << c.value;
 }
 
+TEST(DecimalText, WritesFloatsWithTheirOwnShortestDigits) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {{0.84f, "0.84"}, {0.7f * 1.2f, "0.84000003"}, {0.7f * 0.8f, "0.56"}, {4, "4.0"}, {0.1f, "0.1"},
+                 {-2.5f, "-2.5"}, {0, "0.0"}, {0.0001f, "0.0001"}, {0.00001f, "1e-05"},
+                 {16777216.0f, "1.6777216e+07"}, {16777215.0f, "16777215.0"},
+                 {std::numeric_limits<float>::infinity(), "inf"}, {-std::numeric_limits<float>::infinity(), "-inf"},
+                 {std::nanf(""), "nan"}};
+    for (const auto& c : cases) EXPECT_EQ(decimalText(c.value), c.text) << c.value;
+}
+
 }  // namespace
