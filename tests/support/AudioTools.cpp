@@ -41,6 +41,14 @@ void synth(const std::filesystem::path& path, int rate, int channels, double sec
         " synth " + std::to_string(seconds) + " " + effect);
 }
 
+void speak(const std::filesystem::path& path, const std::string& text, const std::string& voice, int rate) {
+    const std::filesystem::path raw = path.string() + ".espeak.wav";
+    run("espeak-ng -v " + quoted(std::filesystem::path(voice)) + " -w " + quoted(raw) + " -- " +
+        quoted(std::filesystem::path(text)));
+    run("sox " + quoted(raw) + " -r " + std::to_string(rate) + " -c 1 -b 16 " + quoted(path));
+    std::filesystem::remove(raw);
+}
+
 namespace {
 std::string probe(const std::filesystem::path& path, const std::string& entry) {
     std::string text = capture("ffprobe -v error -select_streams a:0 -show_entries stream=" + entry +

@@ -24,6 +24,12 @@ std::string quoted(const std::filesystem::path& path);
 void synth(const std::filesystem::path& path, int rate, int channels, double seconds, const std::string& effect,
            const std::string& encoding = "-b 16");
 
+// espeak-ng speech of `text` in `voice` ("en+m3", "en+f4", ...), written to `path` as a mono
+// 16-bit WAV at `rate` (resampled with sox). Different voices give voices far apart, for
+// diarization and matching tests; the words themselves are not meant to be recognised.
+void speak(const std::filesystem::path& path, const std::string& text, const std::string& voice = "en",
+           int rate = 16000);
+
 // ffprobe's view of the first audio stream.
 double probeDuration(const std::filesystem::path& path);
 std::string probeCodec(const std::filesystem::path& path);
