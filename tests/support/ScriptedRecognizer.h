@@ -27,10 +27,10 @@ public:
         bool assetsInstalled = true;
         bool installSucceeds = true;  // else the installation throws SpeechError::assetsUnavailable
         std::optional<platform::avfoundation::AVAudioFormat> format = standardFormat();
-        std::vector<Step> steps;                                     // during the audio
-        std::vector<platform::speech::TranscriptionResult> atFinish;  // when the audio ends
+        std::vector<Step> steps = {};                                   // during the audio
+        std::vector<platform::speech::TranscriptionResult> atFinish = {};  // when the audio ends
         bool neverEnds = false;                  // the results never end after the audio
-        std::optional<double> failAtSeconds;     // decoding throws once this much audio is in
+        std::optional<double> failAtSeconds = {};   // decoding throws once this much audio is in
         bool sessionFails = false;               // sessions cannot start
     };
 
