@@ -119,6 +119,8 @@ std::vector<TranscribedSegment> SpeechTranscriberEngine::transcribeSegments(cons
     try {
         auto segments = outcome.get();
         watchdog.request_stop();
+        // A stop may have ended the results early: what was collected is not the whole file.
+        if (stop.stop_requested()) throw CancellationError();
         return segments;
     } catch (const CancellationError&) {
         watchdog.request_stop();

@@ -121,6 +121,12 @@ void SpeechAnalyzer::start(AnalyzerInputStream inputSequence) {
             adapter_->convert(input->buffer, samples);
             feed(samples);
         }
+        if (stop.stop_requested()) return;
+        // The end of the input: what the converter still holds belongs to it.
+        std::lock_guard lock(mutex_);
+        samples.clear();
+        adapter_->flush(samples);
+        feed(samples);
     });
 }
 
