@@ -52,12 +52,8 @@ AVAudioFrameCount LiveTrackTranscriber::outputCapacity(double analyzerSampleRate
 
 bool LiveTrackTranscriber::start() {
     const auto& backend = services_.backend;
-    std::optional<Locale> locale = SpeechTranscriber::supportedLocale(*backend, services_.currentLocale());
-    if (!locale) {
-        const auto supported = SpeechTranscriber::supportedLocales(*backend);
-        if (supported.empty()) return false;
-        locale = supported.front();
-    }
+    const std::optional<Locale> locale = SpeechTranscriber::localeFor(*backend, services_.currentLocale());
+    if (!locale) return false;
     SpeechTranscriber::ReportingOptions reporting;
     if (onPartial_) reporting.insert(SpeechTranscriber::ReportingOption::volatileResults);
     auto module = std::make_shared<SpeechTranscriber>(backend, *locale, reporting);

@@ -56,12 +56,8 @@ std::vector<TranscribedSegment> SpeechTranscriberEngine::transcribeSegments(cons
                                                                             const std::string& /*model*/,
                                                                             std::stop_token stop) const {
     // 1-2. The user's locale when the recognizer has it, else its first.
-    std::optional<Locale> locale = SpeechTranscriber::supportedLocale(*backend_, currentLocale_());
-    if (!locale) {
-        const auto supported = SpeechTranscriber::supportedLocales(*backend_);
-        if (supported.empty()) throw EngineError::noSupportedLocale();
-        locale = supported.front();
-    }
+    const std::optional<Locale> locale = SpeechTranscriber::localeFor(*backend_, currentLocale_());
+    if (!locale) throw EngineError::noSupportedLocale();
     auto transcriber = std::make_shared<SpeechTranscriber>(backend_, *locale);
 
     // 3. Models.

@@ -16,4 +16,11 @@ std::vector<Locale> SpeechTranscriber::supportedLocales(const RecognizerBackend&
     return backend.supportedLocales();
 }
 
+std::optional<Locale> SpeechTranscriber::localeFor(const RecognizerBackend& backend, const Locale& userLocale) {
+    if (auto locale = supportedLocale(backend, userLocale)) return locale;
+    const auto supported = supportedLocales(backend);
+    if (supported.empty()) return std::nullopt;
+    return supported.front();
+}
+
 }  // namespace platform::speech

@@ -27,6 +27,9 @@ public:
     // The supported locale equivalent to `locale` (same language and region), or none.
     static std::optional<Locale> supportedLocale(const RecognizerBackend& backend, const Locale& equivalentTo);
     static std::vector<Locale> supportedLocales(const RecognizerBackend& backend);
+    // The locale a transcription of the user's speech uses: the supported locale equivalent to
+    // the user's, else the first supported one; none when nothing is supported.
+    static std::optional<Locale> localeFor(const RecognizerBackend& backend, const Locale& userLocale);
 
     const Locale& locale() const { return locale_; }
     const ReportingOptions& reportingOptions() const { return reportingOptions_; }
