@@ -2,7 +2,10 @@
 
 #include <pocketsphinx.h>
 
+#include <sphinxbase/err.h>
+
 #include <algorithm>
+#include <mutex>
 
 #include "platform/speech/SpeechError.h"
 
@@ -19,14 +22,23 @@ bool isFiller(const char* word) { return word[0] == '<' || word[0] == '[' || wor
 
 avfoundation::CMTime samplesTime(std::int64_t samples) { return avfoundation::CMTime::make(samples, sampleRate); }
 
+// The library's log is one process-wide file handle that every decoder writes to, and naming
+// a log file per decoder would replace (and close) it under the feet of the others. It is
+// switched off once, before the first decoder, instead.
+void silenceLibraryLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { err_set_logfp(nullptr); });
+}
+
 }  // namespace
 
 PocketSphinxSession::PocketSphinxSession(const std::filesystem::path& acousticModel,
                                          const std::filesystem::path& languageModel,
                                          const std::filesystem::path& dictionary, bool volatileResults)
     : volatileResults_(volatileResults) {
+    silenceLibraryLog();
     cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.c_str(), "-lm",
-                                   languageModel.c_str(), "-dict", dictionary.c_str(), "-logfn", "/dev/null",
+                                   languageModel.c_str(), "-dict", dictionary.c_str(),
                                    static_cast<const char*>(nullptr));
     if (!config) throw SpeechError::recognizerFailed("the decoder's settings were refused");
     decoder_ = ps_init(config);
