@@ -5,6 +5,7 @@
 
 #include "core/audio/SpeakerTurns.h"
 #include "core/stages/FrontMatterQuote.h"
+#include "engine/history/HistoryStore.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/Text.h"
@@ -32,6 +33,9 @@ std::string titleLine(std::string_view title) {
 }
 
 }  // namespace
+
+LiveTranscript::LiveTranscript(std::optional<std::filesystem::path> vaultRoot)
+    : LiveTranscript(std::move(vaultRoot), HistoryStore::dir()) {}
 
 LiveTranscript::LiveTranscript(std::optional<std::filesystem::path> vaultRoot, std::filesystem::path supportDir,
                                Clock now)

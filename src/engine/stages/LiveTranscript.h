@@ -27,8 +27,10 @@ public:
 
     static constexpr double partialFlushInterval = 0.7;  // seconds
 
-    // `supportDir` is the support folder (HistoryStore::dir() in the app). Creates the vault's
-    // .mirelo folder when a vault is given (a failure is ignored); writes nothing.
+    // Written into the support folder (HistoryStore::dir()). Creates the vault's .mirelo folder
+    // when a vault is given (a failure is ignored); writes nothing.
+    explicit LiveTranscript(std::optional<std::filesystem::path> vaultRoot);
+    // The same with another support folder and clock.
     LiveTranscript(std::optional<std::filesystem::path> vaultRoot, std::filesystem::path supportDir,
                    Clock now = platform::foundation::Date::now);
 

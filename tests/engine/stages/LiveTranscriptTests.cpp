@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/history/HistoryStore.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 using namespace mirelo;
 using platform::foundation::Date;
 using platform::foundation::FileIO;
 using platform::foundation::Iso8601;
+using mirelo::testing::ScopedEnv;
 using mirelo::testing::TempDir;
 
 namespace {
@@ -181,6 +184,14 @@ TEST_F(LiveTranscriptTest, AVaultGetsTwoMoreCopies) {
     live.begin("T", now, {});
     live.append("Me", 1, "hello");
     for (const auto& path : live.paths()) EXPECT_EQ(FileIO::read(path), live.render()) << path;
+}
+
+TEST(LiveTranscript, LivesInTheSupportFolder) {
+    TempDir dir;
+    ScopedEnv support("MIRELO_SUPPORT_DIR", (dir / "support").string());
+    EXPECT_EQ(LiveTranscript(std::nullopt).paths(),
+              std::vector<std::filesystem::path>{HistoryStore::dir() / "live.md"});
+    EXPECT_EQ(HistoryStore::dir(), dir / "support");
 }
 
 TEST_F(LiveTranscriptTest, AnUnwritableFolderDoesNoHarm) {
