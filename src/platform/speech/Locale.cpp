@@ -29,8 +29,13 @@ Locale::Locale(std::string_view identifier) {
         std::string_view rest = identifier.substr(separator + 1);
         const size_t next = rest.find_first_of("_-");
         region_ = upper(rest.substr(0, next));
-        identifier_ = language_ + "_" + region_;
-        if (next != std::string_view::npos) identifier_ += "_" + std::string(rest.substr(next + 1));
+        identifier_ = language_;
+        identifier_ += '_';
+        identifier_ += region_;
+        if (next != std::string_view::npos) {
+            identifier_ += '_';
+            identifier_ += rest.substr(next + 1);
+        }
     } else {
         identifier_ = language_;
     }
