@@ -366,24 +366,25 @@ void SpeakerManager::upsertSpeaker(const Speaker& speaker) {
                   speaker.updateCount, speaker.createdAt, speaker.updatedAt, speaker.isPermanent);
 }
 
-void SpeakerManager::makeSpeakerPermanent(const std::string& id) {
+void SpeakerManager::setPermanence(const std::string& id, bool isPermanent, const std::string& doneLine,
+                                   const std::string& missingLine) {
     const auto found = speakerDatabase_.find(id);
     if (found == speakerDatabase_.end()) {
-        logger_.warning("Failed to mark speaker " + id + " as permanent (speaker not found).");
+        logger_.warning(missingLine);
         return;
     }
-    logger_.info("Marking speaker " + id + " as permanent.");
-    found->second.isPermanent = true;
+    logger_.info(doneLine);
+    found->second.isPermanent = isPermanent;
+}
+
+void SpeakerManager::makeSpeakerPermanent(const std::string& id) {
+    setPermanence(id, true, "Marking speaker " + id + " as permanent.",
+                  "Failed to mark speaker " + id + " as permanent (speaker not found).");
 }
 
 void SpeakerManager::revokePermanence(const std::string& id) {
-    const auto found = speakerDatabase_.find(id);
-    if (found == speakerDatabase_.end()) {
-        logger_.warning("Failed to revoke permanence from speaker " + id + " (speaker not found).");
-        return;
-    }
-    logger_.info("Revoking permanence from speaker " + id + ".");
-    found->second.isPermanent = false;
+    setPermanence(id, false, "Revoking permanence from speaker " + id + ".",
+                  "Failed to revoke permanence from speaker " + id + " (speaker not found).");
 }
 
 void SpeakerManager::resetPermanentFlags() {
@@ -404,13 +405,20 @@ void SpeakerManager::removeSpeaker(const std::string& id, bool keepIfPermanent) 
     logger_.info("Removing speaker: " + id);
 }
 
-void SpeakerManager::removeSpeakersInactive(Date since, bool keepIfPermanent) {
+void SpeakerManager::removeWhere(const std::function<bool(const Speaker&)>& predicate, bool keepIfPermanent,
+                                 const std::string& why) {
+    // The predicate sees the records as they stood when the call began.
     const std::map<std::string, Speaker> snapshot = speakerDatabase_;
     for (const auto& [id, speaker] : snapshot) {
-        if (!(speaker.updatedAt < since) || (keepIfPermanent && speaker.isPermanent)) continue;
+        if (!predicate(speaker) || (keepIfPermanent && speaker.isPermanent)) continue;
         speakerDatabase_.erase(id);
-        logger_.info("Removing speaker " + id + " due to inactivity");
+        logger_.info("Removing speaker " + id + " " + why);
     }
+}
+
+void SpeakerManager::removeSpeakersInactive(Date since, bool keepIfPermanent) {
+    removeWhere([since](const Speaker& speaker) { return speaker.updatedAt < since; }, keepIfPermanent,
+                "due to inactivity");
 }
 
 void SpeakerManager::removeSpeakersInactive(double seconds, bool keepIfPermanent) {
@@ -418,12 +426,7 @@ void SpeakerManager::removeSpeakersInactive(double seconds, bool keepIfPermanent
 }
 
 void SpeakerManager::removeSpeakers(const std::function<bool(const Speaker&)>& predicate, bool keepIfPermanent) {
-    const std::map<std::string, Speaker> snapshot = speakerDatabase_;
-    for (const auto& [id, speaker] : snapshot) {
-        if (!predicate(speaker) || (keepIfPermanent && speaker.isPermanent)) continue;
-        speakerDatabase_.erase(id);
-        logger_.info("Removing speaker " + id + " based on predicate");
-    }
+    removeWhere(predicate, keepIfPermanent, "based on predicate");
 }
 
 }  // namespace aurivox

@@ -160,6 +160,10 @@ private:
                                float distance);
     std::optional<Speaker> createSpeaker(const std::vector<float>& embedding, float speechDuration, float distance);
     void setCountersAbove(std::int64_t largestNumericId);
+    void setPermanence(const std::string& id, bool isPermanent, const std::string& doneLine,
+                       const std::string& missingLine);
+    void removeWhere(const std::function<bool(const Speaker&)>& predicate, bool keepIfPermanent,
+                     const std::string& why);
 
     AppLogger logger_;
     std::map<std::string, Speaker> speakerDatabase_;

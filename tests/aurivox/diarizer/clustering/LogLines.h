@@ -15,6 +15,11 @@
 // What the speaker code logs, read back from the real standard error.
 namespace aurivox::testing {
 
+// One standard-error line of a speech-package logger without its stamp.
+inline std::string logLine(const char* level, const std::string& category, const std::string& message) {
+    return std::string("[") + level + "] [Aurivox." + category + "] " + message;
+}
+
 // The lines the work wrote to standard error, each without its leading "[HH:mm:ss.SSS] "
 // stamp: "[WARN] [Aurivox.SpeakerManager] ...".
 inline std::vector<std::string> standardErrorLines(const std::function<void()>& work) {

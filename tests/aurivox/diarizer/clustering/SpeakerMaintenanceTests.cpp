@@ -26,7 +26,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 std::string managerLine(const char* level, const std::string& message) {
-    return std::string("[") + level + "] [Aurivox.SpeakerManager] " + message;
+    return aurivox::testing::logLine(level, "SpeakerManager", message);
 }
 
 SpeakerManager emptyManager() { return SpeakerManager(0.84f, 0.56f, 1.0f, 2.0f); }

@@ -37,7 +37,7 @@ using Lines = std::vector<std::string>;
 using Pair = SpeakerManager::MergeablePair;
 
 std::string managerLine(const char* level, const std::string& message) {
-    return std::string("[") + level + "] [Aurivox.SpeakerManager] " + message;
+    return aurivox::testing::logLine(level, "SpeakerManager", message);
 }
 
 // The database the chunked diarizer builds from the default configuration.

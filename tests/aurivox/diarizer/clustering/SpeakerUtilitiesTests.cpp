@@ -27,7 +27,7 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 using Lines = std::vector<std::string>;
 
 std::string utilitiesLine(const char* level, const std::string& message) {
-    return std::string("[") + level + "] [Aurivox.SpeakerUtilities] " + message;
+    return aurivox::testing::logLine(level, "SpeakerUtilities", message);
 }
 
 std::vector<RawEmbedding> history(std::size_t count, double firstStamp, double step = 1) {
