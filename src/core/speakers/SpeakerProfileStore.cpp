@@ -20,10 +20,12 @@ using platform::foundation::Uuid;
 
 namespace {
 
-template <typename T>
-std::optional<T> copyOf(typename std::vector<T>::const_iterator it, const std::vector<T>& list) {
-    if (it == list.end()) return std::nullopt;
-    return *it;
+// A copy of the first element that matches.
+template <typename T, typename Matches>
+std::optional<T> firstWhere(const std::vector<T>& list, Matches matches) {
+    const auto found = std::find_if(list.begin(), list.end(), matches);
+    if (found == list.end()) return std::nullopt;
+    return *found;
 }
 
 std::optional<std::string> trimmedOrNone(const std::optional<std::string>& text) {
@@ -89,28 +91,22 @@ std::vector<SpeakerSuggestion> SpeakerProfileStore::suggestions() const {
 
 std::optional<SpeakerProfile> SpeakerProfileStore::profile(std::string_view named) const {
     std::lock_guard guard(lock_);
-    const auto& list = shape_.profiles;
-    return copyOf(std::find_if(list.begin(), list.end(), [&](const auto& p) { return SpeakerText::sameName(p.name, named); }),
-                  list);
+    return firstWhere(shape_.profiles, [&](const auto& p) { return SpeakerText::sameName(p.name, named); });
 }
 
 std::optional<SpeakerSuggestion> SpeakerProfileStore::suggestion(std::string_view named) const {
     std::lock_guard guard(lock_);
-    const auto& list = shape_.suggestions;
-    return copyOf(std::find_if(list.begin(), list.end(), [&](const auto& s) { return SpeakerText::sameName(s.name, named); }),
-                  list);
+    return firstWhere(shape_.suggestions, [&](const auto& s) { return SpeakerText::sameName(s.name, named); });
 }
 
 std::optional<SpeakerSuggestion> SpeakerProfileStore::suggestion(const Uuid& id) const {
     std::lock_guard guard(lock_);
-    const auto& list = shape_.suggestions;
-    return copyOf(std::find_if(list.begin(), list.end(), [&](const auto& s) { return s.id == id; }), list);
+    return firstWhere(shape_.suggestions, [&](const auto& s) { return s.id == id; });
 }
 
 std::optional<SpeakerProfile> SpeakerProfileStore::selfProfile() const {
     std::lock_guard guard(lock_);
-    const auto& list = shape_.profiles;
-    return copyOf(std::find_if(list.begin(), list.end(), [](const auto& p) { return p.isSelf; }), list);
+    return firstWhere(shape_.profiles, [](const auto& p) { return p.isSelf; });
 }
 
 std::vector<SpeakerProfile>::iterator SpeakerProfileStore::findProfile(std::string_view name) {
@@ -167,7 +163,8 @@ bool SpeakerProfileStore::enrollLocked(std::string_view name, const std::vector<
     } else {
         shape_.profiles.push_back({std::string(name), {std::move(sample)}, isSelf, now, sampleAudioPath, affiliation});
     }
-    std::erase_if(shape_.declinedNames, [&](const std::string& declined) { return SpeakerText::sameName(declined, name); });
+    std::erase_if(shape_.declinedNames,
+                  [&](const std::string& declined) { return SpeakerText::sameName(declined, name); });
     save();
     return true;
 }
@@ -271,7 +268,8 @@ void SpeakerProfileStore::confirmLocked(const SpeakerSuggestion& suggestion, std
                                         const std::optional<std::string>& enrolledSamplePath) {
     std::string name = SpeakerText::trimmedLines(as);
     if (name.empty()) name = suggestion.name;
-    const std::optional<std::string> chosenAffiliation = trimmedOrNone(affiliation ? affiliation : suggestion.affiliation);
+    const std::optional<std::string> chosenAffiliation =
+        trimmedOrNone(affiliation ? affiliation : suggestion.affiliation);
     const std::optional<std::string> clip = enrolledSamplePath ? enrolledSamplePath : suggestion.sampleAudioPath;
     enrollLocked(name, suggestion.embedding, false, clip, chosenAffiliation, suggestion.recordingID);
 }

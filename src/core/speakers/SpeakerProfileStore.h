@@ -98,9 +98,10 @@ public:
     // Takes the suggestion off the list and enrolls its voice under `as` (trimmed; blank keeps
     // the suggestion's name), with the given affiliation (else the suggestion's; trimmed, blank
     // means none), the given clip path (else the suggestion's) and its recording as the meeting.
-    std::optional<SpeakerSuggestion> confirmSuggestion(const platform::foundation::Uuid& id, std::string_view as,
-                                                       const std::optional<std::string>& affiliation = std::nullopt,
-                                                       const std::optional<std::string>& enrolledSamplePath = std::nullopt);
+    std::optional<SpeakerSuggestion> confirmSuggestion(
+        const platform::foundation::Uuid& id, std::string_view as,
+        const std::optional<std::string>& affiliation = std::nullopt,
+        const std::optional<std::string>& enrolledSamplePath = std::nullopt);
 
     // Takes the suggestion off the list; a named one's name joins the declined names, its voice
     // the declined voices (the last 100 kept). The clip is left to the caller.
@@ -110,10 +111,11 @@ public:
     // suggestion's own affiliation. Resolving enrolls under the suggestion's own name (no
     // affiliation, no meeting) or declines it: its name joins the declined names whatever it
     // holds and its voice the declined voices, without the limit of 100.
-    std::optional<SpeakerSuggestion> confirmSuggestion(std::string_view originalName, std::string_view as,
-                                                       const std::optional<std::string>& enrolledSamplePath = std::nullopt);
-    std::optional<SpeakerSuggestion> resolveSuggestion(std::string_view name, bool accept,
-                                                       const std::optional<std::string>& enrolledSamplePath = std::nullopt);
+    std::optional<SpeakerSuggestion> confirmSuggestion(
+        std::string_view originalName, std::string_view as,
+        const std::optional<std::string>& enrolledSamplePath = std::nullopt);
+    std::optional<SpeakerSuggestion> resolveSuggestion(
+        std::string_view name, bool accept, const std::optional<std::string>& enrolledSamplePath = std::nullopt);
 
 private:
     void load();

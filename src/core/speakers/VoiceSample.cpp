@@ -12,7 +12,8 @@ using platform::foundation::Json;
 using platform::foundation::JsonRead;
 
 bool VoiceSample::operator==(const VoiceSample& other) const {
-    return SpeakerText::sameOptionalText(meetingID, other.meetingID) && embedding == other.embedding && date == other.date;
+    return SpeakerText::sameOptionalText(meetingID, other.meetingID) && embedding == other.embedding &&
+           date == other.date;
 }
 
 Json VoiceSample::toJson() const {

@@ -52,7 +52,9 @@ INSTANTIATE_TEST_SUITE_P(Strings, AffiliationSplit,
 
 TEST(Affiliation, DistinctOrganisationsInOrderOfFirstAppearance) {
     EXPECT_EQ(Affiliation::orgs({"Foo / A", "foo / B", "", "Bar", "FOO"}), (std::vector<std::string>{"Foo", "Bar"}));
-    EXPECT_EQ(Affiliation::orgs({" \xC3\x89" "cole / x", "\xC3\xA9" "cole"}), (std::vector<std::string>{"\xC3\x89" "cole"}));
+    // Letter case by Unicode: "École" and "école" are one organisation.
+    EXPECT_EQ(Affiliation::orgs({" \xC3\x89" "cole / x", "\xC3\xA9" "cole"}),
+              (std::vector<std::string>{"\xC3\x89" "cole"}));
     EXPECT_TRUE(Affiliation::orgs({}).empty());
 }
 

@@ -120,7 +120,9 @@ TEST_F(AttributionStoreTest, ANonFiniteEmbeddingIsStoredEmpty) {
     EXPECT_EQ(stored->speakers[1].embedding, std::vector<float>{0.5f});
     EXPECT_EQ(Json::parse(FileIO::read(url))[0]["speakers"][0]["embedding"], Json::array());
 
-    store.update("R1", [](MeetingAttribution& r) { r.speakers[1].embedding = {std::numeric_limits<float>::infinity()}; });
+    store.update("R1", [](MeetingAttribution& r) {
+        r.speakers[1].embedding = {std::numeric_limits<float>::infinity()};
+    });
     EXPECT_TRUE(make().attribution("R1")->speakers[1].embedding.empty());
     ASSERT_EQ(log.lines.size(), 2u);
     for (const auto& line : log.lines) EXPECT_EQ(line.rfind("attributions: speaker \"", 0), 0u) << line;
@@ -139,9 +141,9 @@ TEST_F(AttributionStoreTest, ReadsKeysInAnyOrderWithNullOptionals) {
                    " \"extra\": 1} ],\n \"transcriptPath\": null, \"recordingID\": \"R1\", \"meetingName\": null,"
                    " \"meetingDate\": 12 } ]");
     auto store = make();
-    EXPECT_EQ(store.all(),
-              (std::vector<MeetingAttribution>{
-                  {"R1", std::nullopt, Date::fromReferenceSeconds(12), std::nullopt, {{"Me", {1}, std::nullopt, true}}}}));
+    const MeetingAttribution expected{
+        "R1", std::nullopt, Date::fromReferenceSeconds(12), std::nullopt, {{"Me", {1}, std::nullopt, true}}};
+    EXPECT_EQ(store.all(), std::vector<MeetingAttribution>{expected});
     store.record(meeting("R2"));
     EXPECT_TRUE(corruptCopies(dir.path()).empty());
 }
@@ -178,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"speakerWithoutIsSelf",
                        R"([{"meetingDate":1,"recordingID":"R0","speakers":[{"embedding":[1],"label":"Me"}]}])"},
         UnreadableCase{"meetingDateAsText", R"([{"meetingDate":"2024-01-01","recordingID":"R0","speakers":[]}])"},
-        UnreadableCase{"isSelfAsNumber",
-                       R"([{"meetingDate":1,"recordingID":"R0","speakers":[{"embedding":[1],"isSelf":1,"label":"x"}]}])"},
+        UnreadableCase{"isSelfAsNumber", R"([{"meetingDate":1,"recordingID":"R0",)"
+                                         R"("speakers":[{"embedding":[1],"isSelf":1,"label":"x"}]}])"},
         UnreadableCase{"withoutSpeakers", R"([{"meetingDate":1,"recordingID":"R0"}])"},
         UnreadableCase{"topLevelObject", R"({"records":[]})"}, UnreadableCase{"notJson", "attributions?"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -22,7 +22,8 @@ TEST(SpeakerMatch, NoClustersGiveNothing) {
 
 TEST(SpeakerMatch, WithoutProfilesEveryClusterIsAnonymousInLabelOrder) {
     const auto result = SpeakerMatch::assign({{"2", east}, {"10", east}, {"1", east}}, {}, 0.7f, true);
-    EXPECT_EQ(result, (std::vector<Assignment>{{"1", std::nullopt, 0}, {"10", std::nullopt, 0}, {"2", std::nullopt, 0}}));
+    EXPECT_EQ(result,
+              (std::vector<Assignment>{{"1", std::nullopt, 0}, {"10", std::nullopt, 0}, {"2", std::nullopt, 0}}));
 }
 
 TEST(SpeakerMatch, TheThresholdIsInclusive) {

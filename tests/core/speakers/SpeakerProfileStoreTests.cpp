@@ -379,7 +379,8 @@ TEST_F(SpeakerProfileStoreTest, TwoThreadsThroughTheSharedStoreLoseNothing) {
     std::thread self([this] {
         const auto store = SpeakerProfileStore::shared(url);
         for (int i = 0; i < rounds; ++i)
-            store->enroll("Me", axis(static_cast<size_t>(i)), true, std::nullopt, std::nullopt, "m" + std::to_string(i));
+            store->enroll("Me", axis(static_cast<size_t>(i)), true, std::nullopt, std::nullopt,
+                          "m" + std::to_string(i));
     });
     std::thread harvest([this] {
         const auto store = SpeakerProfileStore::shared(dir / "." / "speakers.json");
