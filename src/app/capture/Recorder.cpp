@@ -172,20 +172,22 @@ void Recorder::process(const AVAudioPCMBuffer& buffer) {
         try {
             audioFile_->write(buffer);
         } catch (const std::exception& error) {
-            // Every lost buffer is counted; only the first is logged, so a full disk does
-            // not flood the log from the audio thread.
-            if (failedWrites_.fetch_add(1) == 0) {
-                {
-                    std::lock_guard lock(meter_);
-                    writeError_ = error.what();
-                }
-                Log::write("recorder: ⚠️ could not write audio to " + audioFile_->url().lastPathComponent() + " (" +
-                           error.what() + "); the capture is incomplete");
-            }
+            noteWriteFailure("could not write audio to " + audioFile_->url().lastPathComponent(), error.what());
         }
     }
 
     if (auto handler = onBuffer_.load()) (*handler)(buffer);
+}
+
+void Recorder::noteWriteFailure(const std::string& what, const std::string& reason) {
+    // Every lost buffer is counted; only the first is logged, so a full disk does not flood
+    // the log from the audio thread.
+    if (failedWrites_.fetch_add(1) != 0) return;
+    {
+        std::lock_guard lock(meter_);
+        writeError_ = reason;
+    }
+    Log::write("recorder: ⚠️ " + what + " (" + reason + "); the capture is incomplete");
 }
 
 Recording Recorder::stop() {
@@ -196,14 +198,7 @@ Recording Recorder::stop() {
         try {
             audioFile_->close();
         } catch (const std::exception& error) {
-            if (failedWrites_.fetch_add(1) == 0) {
-                {
-                    std::lock_guard lock(meter_);
-                    writeError_ = error.what();
-                }
-                Log::write("recorder: ⚠️ could not finish " + currentURL_->lastPathComponent() + " (" + error.what() +
-                           "); the capture is incomplete");
-            }
+            noteWriteFailure("could not finish " + currentURL_->lastPathComponent(), error.what());
         }
     }
     audioFile_.reset();

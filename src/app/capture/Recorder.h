@@ -71,6 +71,7 @@ public:
 
 private:
     void process(const platform::avfoundation::AVAudioPCMBuffer& buffer);
+    void noteWriteFailure(const std::string& what, const std::string& reason);
 
     platform::avfoundation::AVAudioEngine engine_;
     std::optional<platform::avfoundation::AVAudioFile> audioFile_;
