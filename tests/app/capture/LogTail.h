@@ -20,8 +20,9 @@ public:
 
     // The messages (the text after the time stamp) written since construction.
     std::vector<std::string> messages() const {
+        const auto& path = file();
         Log::flush();
-        std::ifstream in(file());
+        std::ifstream in(path);
         in.seekg(static_cast<std::streamoff>(start_));
         std::vector<std::string> out;
         for (std::string line; std::getline(in, line);) {
@@ -49,9 +50,10 @@ public:
 
 private:
     static std::uintmax_t size() {
+        const auto& path = file();  // first, so the log is placed before anything touches it
         Log::flush();
         std::error_code error;
-        const auto bytes = std::filesystem::file_size(file(), error);
+        const auto bytes = std::filesystem::file_size(path, error);
         return error ? 0 : bytes;
     }
 

@@ -69,7 +69,7 @@ TEST_F(RecorderOnPulse, RecordsSpeechInTheSourcesOwnFormat) {
     EXPECT_TRUE(log_.contains("recorder: device='Test Microphone' uid=mic format=44100Hz 2ch mic auth=authorized"));
     EXPECT_TRUE(log_.contains("recorder: started into audio.caf"));
     EXPECT_TRUE(log_.contains("recorder: captured audio ok from 'Test Microphone' (peak=0."));
-    EXPECT_FALSE(log_.contains("could not select device"));
+    EXPECT_FALSE(log_.contains("could not select device")) << ::testing::PrintToString(log_.messages());
 }
 
 TEST_F(RecorderOnPulse, SilenceIsReportedAndStillReturned) {

@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(PulseDaemon::waitFor([&] {
             std::ifstream in(number);
             return static_cast<bool>(std::getline(in, display)) && !display.empty();
-        })) << "Xvfb did not start";
+        }, std::chrono::seconds(30))) << "Xvfb did not start";
         display_ = std::make_unique<testing::ScopedEnv>("DISPLAY", ":" + display);
         testing::AudioTools::run("HOME=" + quoted(dir_.path()) + " openbox >/dev/null 2>&1 </dev/null & echo $! > " +
                                  quoted(dir_ / "openbox.pid"));
@@ -45,7 +45,7 @@ protected:
             return platform::appkit::CGWindowListCopyWindowInfo(platform::appkit::kCGWindowListOptionAll,
                                                                 platform::appkit::kCGNullWindowID)
                 .has_value();
-        })) << "openbox did not start";
+        }, std::chrono::seconds(30))) << "openbox did not start";
     }
 
     void TearDown() override {
@@ -65,12 +65,17 @@ protected:
         return pid;
     }
 
+    // Starts the helper and waits until its windows have settled.
     void launchZoom(std::vector<std::string> arguments) {
+        const auto ready = dir_ / "zoom.ready";
+        arguments.push_back("--ready");
+        arguments.push_back(ready.string());
         platform::foundation::ChildProcess::Launch launch;
         launch.executable = MIRELO_ZOOM_HELPER;
         launch.arguments = std::move(arguments);
         launch.environment = platform::foundation::Environment::process().all();
         zoom_ = platform::foundation::ChildProcess::launch(launch, [](auto) {});
+        ASSERT_TRUE(PulseDaemon::waitFor([&] { return std::filesystem::exists(ready); }, std::chrono::seconds(30)));
     }
 
     testing::TempDir dir_;
@@ -84,22 +89,12 @@ TEST_F(Windows, TitlesOfTheMeetingAppsOnScreenWindows) {
     EXPECT_TRUE(WindowTitleProvider::meetingWindowTitles().empty());  // no meeting app yet
     launchZoom({"--window", "Weekly planning", "--window", "zoom", "--window", "ab", "--window", "  Design review\n",
                 "--window", "Weekly planning", "--minimised", "Hidden retro"});
-    ASSERT_TRUE(PulseDaemon::waitFor([] { return WindowTitleProvider::meetingWindowTitles().size() >= 2; }));
-    // Give the iconify request time to land before the final read.
-    ASSERT_TRUE(PulseDaemon::waitFor([] {
-        const auto all = platform::appkit::CGWindowListCopyWindowInfo(platform::appkit::kCGWindowListOptionAll,
-                                                                      platform::appkit::kCGNullWindowID);
-        for (const auto& window : *all)
-            if (window.name == "Hidden retro" && !window.isOnscreen) return true;
-        return false;
-    }));
     EXPECT_THAT(WindowTitleProvider::meetingWindowTitles(),
                 ::testing::UnorderedElementsAre("Weekly planning", "Design review"));
 }
 
 TEST_F(Windows, TheFrontmostAppIsNamedByItsWindowClass) {
     launchZoom({"--window", "Weekly planning"});
-    ASSERT_TRUE(PulseDaemon::waitFor([] { return ActiveAppProvider::current().bundleID == "us.zoom.xos"; }));
     const auto context = ActiveAppProvider::current();
     EXPECT_EQ(context.appName, "Zoom");
     EXPECT_EQ(context.bundleID, "us.zoom.xos");

@@ -2,10 +2,12 @@
 // audio server lists its stream with that binary and /proc names the process zoom.
 //
 //   zoom [--stream running|corked] [--source NAME] [--window TITLE]... [--minimised TITLE]...
+//        [--ready FILE]
 //
 // Opens one X window per title (DISPLAY must be set when titles are given), the --minimised
-// ones iconified, activates the first normal one, holds the record stream, then waits until
-// it is terminated.
+// ones iconified, activates the first normal one, holds the record stream, writes FILE once
+// all of that has taken effect (the window manager reports the minimised windows hidden),
+// then waits until it is terminated.
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -78,6 +80,29 @@ void openWindows(const std::vector<Window>& windows) {
     if (first) xcb_ewmh_request_change_active_window(&ewmh, screenNumber, *first, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL,
                                                      XCB_CURRENT_TIME, XCB_NONE);
     xcb_flush(connection);
+    // Wait (up to 20 s) until the window manager has hidden the minimised windows and made
+    // the first one active.
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        bool settled = true;
+        for (const auto& [id, minimised] : made) {
+            if (!minimised) continue;
+            xcb_ewmh_get_atoms_reply_t states{};
+            bool hidden = false;
+            if (xcb_ewmh_get_wm_state_reply(&ewmh, xcb_ewmh_get_wm_state(&ewmh, id), &states, nullptr)) {
+                for (std::uint32_t i = 0; i < states.atoms_len; ++i)
+                    if (states.atoms[i] == ewmh._NET_WM_STATE_HIDDEN) hidden = true;
+                xcb_ewmh_get_atoms_reply_wipe(&states);
+            }
+            settled = settled && hidden;
+        }
+        xcb_window_t active = XCB_NONE;
+        if (first && (!xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, screenNumber), &active,
+                                                        nullptr) ||
+                      active != *first))
+            settled = false;
+        if (settled) break;
+        ::usleep(50 * 1000);
+    }
     // The connection stays open (the windows live with it) until the process ends.
 }
 
@@ -87,12 +112,14 @@ int main(int argc, char** argv) {
     std::optional<std::string> stream;
     std::string source = "mic";
     std::vector<Window> windows;
+    std::optional<std::string> ready;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--stream") stream = argv[i + 1];
         else if (flag == "--source") source = argv[i + 1];
         else if (flag == "--window") windows.push_back({argv[i + 1], false});
         else if (flag == "--minimised") windows.push_back({argv[i + 1], true});
+        else if (flag == "--ready") ready = argv[i + 1];
     }
     // Blocked from the start and taken by sigwait at the end, so a terminate request that
     // arrives while the stream or the windows are still being made is never lost.
@@ -119,6 +146,9 @@ int main(int argc, char** argv) {
         }
     }
     if (!windows.empty()) openWindows(windows);
+    if (ready) {
+        if (FILE* file = std::fopen(ready->c_str(), "w")) std::fclose(file);
+    }
     int received = 0;
     sigwait(&stopSignals, &received);
     return 0;
