@@ -26,39 +26,22 @@ import shutil
 import sys
 
 import numpy as np
-import onnx
-from onnx import TensorProto, helper, numpy_helper
+from onnx import helper, numpy_helper
+
+# The bundle writer and tensor helpers of the Core ML stand-in's own test models.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "coreml"))
+from make_test_models import constant, tensor, write_bundle  # noqa: E402
 
 HIDDEN = 640
 TOP_K = 8
 
 
-def tensor(name, shape):
-    return helper.make_tensor_value_info(name, TensorProto.FLOAT, shape)
-
-
-def constant(name, values, dtype=np.float32):
-    return numpy_helper.from_array(np.asarray(values, dtype=dtype), name)
-
-
 def shape_constant(name, shape):
-    return constant(name, shape, np.int64)
+    return numpy_helper.from_array(np.asarray(shape, dtype=np.int64), name)
 
 
 def feature(name, shape, data_type="float32"):
     return {"name": name, "dataType": data_type, "shape": shape}
-
-
-def write_bundle(folder, nodes, inputs, outputs, initializers=(), metadata=None):
-    graph = helper.make_graph(nodes, os.path.basename(folder), inputs, outputs, list(initializers))
-    model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", 13)])
-    model.ir_version = 7
-    onnx.checker.check_model(model)
-    os.makedirs(folder, exist_ok=True)
-    onnx.save(model, os.path.join(folder, "model.onnx"))
-    if metadata is not None:
-        with open(os.path.join(folder, "metadata.json"), "w") as out:
-            json.dump(metadata, out, indent=2, sort_keys=True)
 
 
 def selector(width, rows):
