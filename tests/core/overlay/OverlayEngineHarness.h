@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/overlay/OverlayEngine.h"
+#include "core/stages/ScriptedChatModel.h"
 #include "platform/foundation/Date.h"
 
 namespace mirelo::testing {
@@ -21,12 +22,7 @@ namespace mirelo::testing {
 // and can hold every call until the test opens its gate.
 class OverlayModelScript : public ChatModel {
 public:
-    struct Request {
-        std::string system;
-        std::string user;
-        bool jsonFormat = false;
-        int maxTokens = 0;
-    };
+    using Request = ScriptedChatModel::Request;
     using Answer = std::function<std::string(const Request&, size_t call)>;
 
     explicit OverlayModelScript(Answer answer) : answer_(std::move(answer)) {}
