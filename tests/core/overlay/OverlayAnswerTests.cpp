@@ -16,10 +16,12 @@ const std::string question = "What is the launch budget?";
 class OverlayAnswers : public ::testing::Test {
 protected:
     OverlayCard ask(std::shared_ptr<OverlayModelScript> script, bool retrievalOnly = false,
-                    std::shared_ptr<PassageIndex> vault = nullptr, double earlierAt = 0, double askedAt = 10) {
+                    std::shared_ptr<PassageIndex> vault = nullptr, double earlierAt = 0, double askedAt = 10,
+                    std::vector<std::string> moreTurns = {}) {
         model = std::move(script);
         OverlayEngine engine(model, vault, options(20, 40, retrievalOnly), {}, clock.clock());
         engine.ingest("Ana", earlierAt, budgetTurn);
+        for (const auto& turn : moreTurns) engine.ingest("Cy", earlierAt + 1, turn);
         engine.ingest("Bo", askedAt, question);
         std::optional<OverlayCard> card;
         EXPECT_TRUE(eventually([&] {
@@ -80,6 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
                       UnansweredCase{"no_json", "Four million dollars."},
                       UnansweredCase{"broken_json", R"({"passage": 1, "answer": "Four million})"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OverlayAnswers, APassageNumberBeyondThoseSentGivesNoAnswer) {
+    const auto card = ask(OverlayModelScript::replying("{}", R"({"passage": 3, "answer": "Four million dollars."})"),
+                          false, nullptr, 0, 10, {"The launch budget review is on Friday."});
+    EXPECT_EQ(card.answer, std::nullopt);
+    const auto request = answerRequest();
+    ASSERT_TRUE(request);
+    EXPECT_NE(request->user.find("\n[2] "), std::string::npos);
+    EXPECT_EQ(request->user.find("\n[3] "), std::string::npos);
+}
 
 TEST_F(OverlayAnswers, AFailingModelGivesAnUnansweredCard) {
     const auto card = ask(std::make_shared<OverlayModelScript>([](const OverlayModelScript::Request& request, size_t) {
