@@ -36,6 +36,7 @@ public:
     static bool isAlphanumeric(char32_t scalar);
     static bool isLetter(char32_t scalar);   // category L
     static bool isDigit(char32_t scalar);    // category Nd
+    static bool isNumber(char32_t scalar);   // category N (digits, letter numbers such as Ⅻ, ½)
     static bool isWhitespace(char32_t scalar);  // the White_Space property (includes line breaks)
     static bool isNewline(char32_t scalar);     // U+000A-U+000D, U+0085, U+2028, U+2029
     static bool isPunctuation(char32_t scalar);  // category P

@@ -58,6 +58,10 @@ TEST(Text, UnicodeClasses) {
     EXPECT_TRUE(Text::isWhitespace(U'\u00a0'));
     EXPECT_TRUE(Text::isNewline(U'\u2028'));
     EXPECT_TRUE(Text::isPunctuation(U'\u201c'));
+    EXPECT_TRUE(Text::isNumber(U'\u216b'));   // Roman numeral twelve, category Nl
+    EXPECT_TRUE(Text::isNumber(U'\u00bd'));
+    EXPECT_FALSE(Text::isNumber(U'\u0301'));  // a mark is not a number
+    EXPECT_FALSE(Text::isNumber(U'a'));
 }
 
 TEST(Text, TrimsWhitespaceAndLineBreaks) {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::foundation::detail {
+
+// Standard base64 (RFC 4648, "+/" and "=" padding) of raw bytes.
+std::string base64Encode(std::string_view bytes);
+// No value for text that is not padded standard base64.
+std::optional<std::string> base64Decode(std::string_view text);
+
+}  // namespace platform::foundation::detail

@@ -1,0 +1,521 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "app/sessions/SessionManager.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/FixedEnvironment.h"
+#include "platform/foundation/Iso8601.h"
+#include "support/ManualTimerSource.h"
+#include "support/ScriptedExecutor.h"
+#include "support/TempDir.h"
+
+using namespace mirelo;
+using namespace std::chrono_literals;
+using platform::foundation::Calendar;
+using platform::foundation::Date;
+using platform::foundation::FileIO;
+using platform::foundation::FixedEnvironment;
+using platform::foundation::Iso8601;
+using platform::foundation::Json;
+using platform::foundation::UserDefaults;
+using platform::foundation::Uuid;
+using EndReason = ActiveSession::EndReason;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+Date at(const char* text) { return *Iso8601::parse(text); }
+
+// The manager on a scripted owner's thread, with hand-fired ticks, a settable clock, a
+// session folder and a real user-defaults file in a temporary configuration folder.
+class SessionManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { manager = make(); }
+
+    std::unique_ptr<SessionManager> make() {
+        auto made = std::make_unique<SessionManager>(
+            dir / "support", [this] { return profiles; },
+            SessionManager::Services{.executor = owner.executor(),
+                                     .timers = timers,
+                                     .defaults = defaults,
+                                     .log = [this](std::string line) { logged.push_back(std::move(line)); },
+                                     .clock = [this] { return now; },
+                                     .calendar = [] { return Calendar("UTC"); }});
+        made->setOnComplete([this](ActiveSession session, SessionProfile profile, SessionManager::Done done) {
+            completions.emplace_back(std::move(session), std::move(profile));
+            pendingDone.push_back(std::move(done));
+            if (finishCompletionsAtOnce) finishCompletions();
+        });
+        return made;
+    }
+
+    void finishCompletions() {
+        auto waiting = std::move(pendingDone);
+        pendingDone.clear();
+        for (auto& done : waiting) done();
+    }
+
+    void tickAt(const char* time) {
+        now = at(time);
+        timers.tick();
+        owner.drain();
+    }
+
+    std::optional<ActiveSession> stored() const { return SessionStore(dir / "support").load(); }
+    bool storedFileExists() const { return std::filesystem::exists(dir / "support" / "session.json"); }
+
+    mirelo::testing::TempDir dir;
+    UserDefaults defaults{UserDefaults::defaultLocation(FixedEnvironment{{"XDG_CONFIG_HOME", (dir / "config").string()}})};
+    mirelo::testing::ScriptedExecutor owner;
+    mirelo::testing::ManualTimerSource timers;
+    Date now = at("2025-03-04T09:30:00Z");
+    std::vector<SessionProfile> profiles{
+        {"standup", "Standup", "Clients/Acme/", 3600, std::nullopt, std::nullopt},
+        {"review", "Review", std::nullopt, 60, "10:00", std::nullopt},
+    };
+    Lines logged;
+    std::vector<std::pair<ActiveSession, SessionProfile>> completions;
+    std::vector<SessionManager::Done> pendingDone;
+    bool finishCompletionsAtOnce = true;
+    std::unique_ptr<SessionManager> manager;
+};
+
+TEST_F(SessionManagerTest, StartsAndSavesARunningSession) {
+    std::size_t changes = 0;
+    manager->addObserver([&] { ++changes; });
+    ASSERT_TRUE(manager->start("standup", "  Planning \n"));
+    EXPECT_EQ(changes, 1u);
+    const ActiveSession expected("standup", now, "Planning");
+    EXPECT_EQ(manager->active(), expected);
+    EXPECT_EQ(manager->profile(), profiles[0]);
+    EXPECT_EQ(stored(), expected);
+    EXPECT_EQ(manager->destinationOverride(), "Clients/Acme/");
+    EXPECT_EQ(timers.live(), 1u);
+    EXPECT_EQ(timers.interval(), 60s);
+    EXPECT_EQ(logged, (Lines{"session: started 'standup' \u2014 Planning"}));
+}
+
+TEST_F(SessionManagerTest, AnUnknownProfileLeavesTheRunningSessionAlone) {
+    ASSERT_TRUE(manager->start("standup"));
+    const auto running = manager->active();
+    EXPECT_FALSE(manager->start("nope", "Label"));
+    EXPECT_EQ(manager->active(), running);
+    EXPECT_EQ(logged.back(), "session: no profile 'nope' in routing.json");
+    owner.drain();
+    EXPECT_TRUE(completions.empty());
+}
+
+TEST_F(SessionManagerTest, ALabelOfSpacesIsNoLabel) {
+    ASSERT_TRUE(manager->start("standup", " \t\n "));
+    EXPECT_FALSE(manager->active()->label);
+    EXPECT_EQ(logged, (Lines{"session: started 'standup'"}));
+}
+
+TEST_F(SessionManagerTest, NotedRecordingsAreListedOnce) {
+    const Uuid first = Uuid::random(), second = Uuid::random();
+    manager->start("standup");
+    now = now.adding(10);
+    manager->noteActivity(first);
+    now = now.adding(10);
+    manager->noteActivity(first);
+    EXPECT_EQ(manager->active()->lastActivityAt, now);
+    now = now.adding(10);
+    manager->noteActivity(second);
+    now = now.adding(10);
+    manager->noteActivity();
+    EXPECT_EQ(manager->active()->recordingIDs, (std::vector<Uuid>{first, second}));
+    EXPECT_EQ(manager->active()->lastActivityAt, now);
+    EXPECT_EQ(stored(), manager->active());
+}
+
+TEST_F(SessionManagerTest, AnIdleSessionEndsAtTheNextTickAndCompletesLater) {
+    finishCompletionsAtOnce = false;
+    now = at("2025-03-04T10:00:00Z");
+    manager->start("standup");
+    tickAt("2025-03-04T10:59:30Z");
+    EXPECT_TRUE(manager->active()->isRunning());
+    tickAt("2025-03-04T11:00:30Z");
+    ASSERT_EQ(completions.size(), 1u);
+    const ActiveSession& ended = completions[0].first;
+    EXPECT_EQ(ended.endReason, EndReason::idle);
+    EXPECT_EQ(ended.endedAt, at("2025-03-04T11:00:30Z")) << "the moment of detection";
+    EXPECT_EQ(timers.live(), 0u) << "the ticker stops";
+
+    // While the callback runs, the ended session waits in the file without completedAt.
+    EXPECT_TRUE(manager->active()->needsCompletion());
+    EXPECT_FALSE(manager->destinationOverride());
+    EXPECT_EQ(stored(), ended);
+    finishCompletions();
+    EXPECT_TRUE(manager->active()) << "the rest happens on the owner's thread";
+    owner.drain();
+    EXPECT_FALSE(manager->active());
+    EXPECT_FALSE(manager->profile());
+    EXPECT_FALSE(storedFileExists());
+    EXPECT_EQ(logged, (Lines{"session: started 'standup'", "session: 'standup' ended (idle) with 0 recording(s)",
+                             "session: 'standup' completed"}));
+}
+
+TEST_F(SessionManagerTest, EndingNeverCompletesInline) {
+    manager->start("standup");
+    manager->noteActivity(Uuid::random());
+    manager->end(EndReason::explicit_);
+    EXPECT_TRUE(completions.empty());
+    EXPECT_EQ(manager->active()->endReason, EndReason::explicit_);
+    EXPECT_EQ(logged.back(), "session: 'standup' ended (explicit) with 1 recording(s)");
+    manager->end(EndReason::idle);  // no running session: nothing
+    owner.drain();
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].second, profiles[0]);
+    EXPECT_FALSE(manager->active());
+}
+
+TEST_F(SessionManagerTest, WithoutACallbackCompletionStillClears) {
+    manager->setOnComplete({});
+    std::size_t changes = 0;
+    manager->addObserver([&] { ++changes; });
+    manager->start("standup");
+    manager->end(EndReason::explicit_);
+    owner.drain();
+    EXPECT_FALSE(manager->active());
+    EXPECT_FALSE(storedFileExists());
+    EXPECT_EQ(logged.back(), "session: 'standup' completed");
+    EXPECT_EQ(changes, 4u) << "started, ended, completed, cleared";
+}
+
+TEST_F(SessionManagerTest, AReplacingStartCompletesTheOldSessionWithItsOwnRecord) {
+    const Uuid recording = Uuid::random();
+    manager->start("standup", "First");
+    manager->noteActivity(recording);
+    now = now.adding(120);
+    ASSERT_TRUE(manager->start("review"));
+    owner.drain();
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].first.profileID, "standup");
+    EXPECT_EQ(completions[0].first.label, "First");
+    EXPECT_EQ(completions[0].first.recordingIDs, (std::vector<Uuid>{recording}));
+    EXPECT_EQ(completions[0].first.endReason, EndReason::explicit_);
+    EXPECT_EQ(completions[0].second, profiles[0]);
+    EXPECT_EQ(manager->active(), ActiveSession("review", now));
+    EXPECT_EQ(manager->profile(), profiles[1]);
+    EXPECT_EQ(stored(), ActiveSession("review", now)) << "the completion never clears a newer session";
+    EXPECT_EQ(logged, (Lines{"session: started 'standup' \u2014 First",
+                             "session: 'standup' ended (explicit) with 1 recording(s)", "session: started 'review'",
+                             "session: 'standup' completed"}));
+}
+
+TEST_F(SessionManagerTest, AStartDuringAnAwaitedCompletionSurvivesIt) {
+    finishCompletionsAtOnce = false;
+    manager->start("standup");
+    manager->end(EndReason::explicit_);
+    owner.drain();
+    ASSERT_EQ(pendingDone.size(), 1u);
+    now = now.adding(30);
+    ASSERT_TRUE(manager->start("review", "Next"));
+    EXPECT_TRUE(completions.size() == 1u) << "the ended session is not completed twice";
+    finishCompletions();
+    owner.drain();
+    const ActiveSession next("review", now, "Next");
+    EXPECT_EQ(manager->active(), next);
+    EXPECT_EQ(stored(), next);
+    EXPECT_EQ(timers.live(), 1u);
+    EXPECT_EQ(logged.back(), "session: 'standup' completed");
+}
+
+TEST_F(SessionManagerTest, ADoneCalledTwiceCountsOnce) {
+    finishCompletionsAtOnce = false;
+    manager->start("standup");
+    manager->end(EndReason::explicit_);
+    owner.drain();
+    auto done = pendingDone.at(0);
+    done();
+    done();
+    owner.drain();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "session: 'standup' completed"), 1);
+}
+
+TEST_F(SessionManagerTest, ActivityEveryThirtySecondsKeepsASixtySecondSessionAlive) {
+    profiles[1].hardStop.reset();  // the review profile: 60 s idle time-out
+    manager->start("review");
+    for (int step = 1; step <= 10; ++step) {
+        now = now.adding(30);
+        manager->noteActivity();
+        if (step % 2 == 0) {
+            timers.tick();
+            owner.drain();
+        }
+    }
+    EXPECT_TRUE(manager->active()->isRunning());
+    now = now.adding(60);
+    timers.tick();
+    owner.drain();
+    EXPECT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].first.endReason, EndReason::idle);
+}
+
+TEST_F(SessionManagerTest, RestoreEndsASessionWhoseHardStopPassedWhileAway) {
+    SessionStore(dir / "support").save(ActiveSession("review", at("2025-03-04T09:00:00Z")));
+    now = at("2025-03-04T12:00:00Z");
+    auto restored = make();
+    restored->restore();
+    EXPECT_EQ(logged.at(0), "session: resumed 'review', started 2025-03-04 09:00:00 +0000");
+    EXPECT_EQ(restored->active()->endReason, EndReason::hardStop) << "evaluated at once";
+    EXPECT_EQ(restored->active()->endedAt, now) << "ended at the launch";
+    EXPECT_EQ(timers.live(), 0u);
+    owner.drain();
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_FALSE(restored->active());
+    EXPECT_FALSE(storedFileExists());
+}
+
+TEST_F(SessionManagerTest, RestoreResumesARunningSessionAndTicks) {
+    const ActiveSession running("standup", at("2025-03-04T09:00:00Z"), "Daily");
+    SessionStore(dir / "support").save(running);
+    auto restored = make();
+    restored->restore();
+    EXPECT_EQ(restored->active(), running);
+    EXPECT_EQ(restored->profile(), profiles[0]);
+    EXPECT_EQ(timers.live(), 1u);
+    tickAt("2025-03-04T10:00:00Z");
+    EXPECT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].first.endReason, EndReason::idle);
+}
+
+TEST_F(SessionManagerTest, RestoreCompletesASessionThatEndedWhileAway) {
+    ActiveSession ended("standup", at("2025-03-04T09:00:00Z"));
+    ended.endedAt = at("2025-03-04T09:20:00Z");
+    ended.endReason = EndReason::explicit_;
+    SessionStore(dir / "support").save(ended);
+    auto restored = make();
+    restored->restore();
+    EXPECT_EQ(logged, (Lines{"session: 'standup' ended while the app was away \u2014 completing now"}));
+    EXPECT_EQ(restored->active(), ended);
+    EXPECT_TRUE(completions.empty()) << "scheduled, not inline";
+    EXPECT_EQ(timers.live(), 0u);
+    owner.drain();
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].first, ended);
+    EXPECT_FALSE(storedFileExists());
+    EXPECT_FALSE(restored->active());
+}
+
+TEST_F(SessionManagerTest, RestoreDiscardsASessionWhoseProfileIsGone) {
+    SessionStore(dir / "support").save(ActiveSession("retired", at("2025-03-04T09:00:00Z")));
+    auto restored = make();
+    restored->restore();
+    EXPECT_EQ(logged, (Lines{"session: profile 'retired' is gone \u2014 discarding stale marker"}));
+    EXPECT_FALSE(restored->active());
+    EXPECT_FALSE(storedFileExists());
+    owner.drain();
+    EXPECT_TRUE(completions.empty());
+}
+
+TEST_F(SessionManagerTest, RestoreWithoutAFileOrWithACompletedOneDoesNothing) {
+    manager->restore();
+    EXPECT_TRUE(logged.empty());
+    ActiveSession completed("standup", at("2025-03-04T09:00:00Z"));
+    completed.endedAt = completed.completedAt = at("2025-03-04T09:20:00Z");
+    completed.endReason = EndReason::idle;
+    SessionStore(dir / "support").save(completed);
+    manager->restore();
+    owner.drain();
+    EXPECT_FALSE(manager->active());
+    EXPECT_TRUE(completions.empty());
+    EXPECT_FALSE(storedFileExists());
+}
+
+TEST_F(SessionManagerTest, WorkPostedBeforeTheManagerWentAwayIsDropped) {
+    manager->start("standup");
+    manager->end(EndReason::explicit_);
+    manager.reset();
+    EXPECT_EQ(owner.drain(), 1u);
+    EXPECT_TRUE(completions.empty());
+}
+
+// Sessions recorded on other devices.
+
+class RemoteSessionsTest : public SessionManagerTest {
+protected:
+    RemoteSession::Item item(const char* start, double duration, std::string sessionID = "standup",
+                             std::optional<std::string> label = std::nullopt) {
+        return RemoteSession::Item{Uuid::random(), std::move(sessionID), std::move(label), at(start), duration};
+    }
+
+    void reconcile() {
+        manager->reconcileRemote([this](const Uuid& id) { return !processing.contains(id); },
+                                 [this](RemoteSession::Run run, SessionProfile profile, SessionManager::Done done) {
+                                     remoteCompletions.emplace_back(std::move(run), std::move(profile));
+                                     remoteDone.push_back(std::move(done));
+                                     if (finishCompletionsAtOnce) finishRemote();
+                                 });
+        owner.drain();
+    }
+
+    void finishRemote() {
+        auto waiting = std::move(remoteDone);
+        remoteDone.clear();
+        for (auto& done : waiting) done();
+    }
+
+    std::vector<Uuid> rememberedIds() const {
+        std::vector<Uuid> ids;
+        const auto data = defaults.data(SessionManager::remoteItemsKey);
+        if (!data) return ids;
+        for (const auto& element : Json::parse(*data)) ids.push_back(*Uuid::parse(element["id"].get<std::string>()));
+        return ids;
+    }
+
+    std::vector<std::string> completedKeys() const {
+        return defaults.stringArray(SessionManager::completedRunsKey).value_or(std::vector<std::string>{});
+    }
+
+    std::unordered_set<Uuid> processing;
+    std::vector<std::pair<RemoteSession::Run, SessionProfile>> remoteCompletions;
+    std::vector<SessionManager::Done> remoteDone;
+};
+
+TEST_F(RemoteSessionsTest, RememberingReplacesAndStoresCompactJsonAsData) {
+    EXPECT_FALSE(manager->hasRemoteItems());
+    auto first = item("2025-03-04T10:00:00Z", 600, "standup", "Board");
+    const auto other = item("2025-03-04T10:30:00Z", 60, "review");
+    manager->rememberRemote(first);
+    manager->rememberRemote(other);
+    first.label = "Review";
+    manager->rememberRemote(first);
+    EXPECT_EQ(rememberedIds(), (std::vector<Uuid>{other.id, first.id}));
+    const std::string data = *defaults.data(SessionManager::remoteItemsKey);
+    EXPECT_EQ(data.find('\n'), std::string::npos) << "not pretty-printed";
+    const Json stored = Json::parse(data);
+    EXPECT_EQ(stored[1]["label"], "Review");
+    EXPECT_EQ(stored[1]["startedAt"], at("2025-03-04T10:00:00Z").secondsSinceReferenceDate());
+    EXPECT_TRUE(Json::parse(FileIO::read(defaults.file()))[SessionManager::remoteItemsKey].is_string())
+        << "a data value: base64 text";
+
+    EXPECT_TRUE(manager->hasRemoteItems());
+    EXPECT_TRUE(manager->isRemote(first.id));
+    EXPECT_FALSE(manager->isRemote(Uuid::random()));
+    EXPECT_EQ(manager->remoteDestination(first.id), "Clients/Acme/");
+    EXPECT_FALSE(manager->remoteDestination(other.id)) << "its profile has no destination";
+    EXPECT_FALSE(manager->remoteDestination(std::nullopt));
+    EXPECT_FALSE(manager->remoteDestination(Uuid::random()));
+}
+
+TEST_F(RemoteSessionsTest, TheLabelLosesControlCharactersAndIsCutTo200Characters) {
+    std::string longLabel;
+    for (int i = 0; i < 210; ++i) longLabel += "e\u0301";  // one character of two scalars
+    manager->rememberRemote(item("2025-03-04T10:00:00Z", 60, "standup", "Board\n\x1b[31mred\u0085\t!"));
+    manager->rememberRemote(item("2025-03-04T10:05:00Z", 60, "standup", longLabel));
+    const Json stored = Json::parse(*defaults.data(SessionManager::remoteItemsKey));
+    EXPECT_EQ(stored[0]["label"], "Board[31mred!");
+    std::string cut;
+    for (int i = 0; i < 200; ++i) cut += "e\u0301";
+    EXPECT_EQ(stored[1]["label"], cut);
+}
+
+TEST_F(RemoteSessionsTest, NoRememberedItemsTouchesNothing) {
+    bool finished = false;
+    manager->reconcileRemote([](const Uuid&) { return true; }, {}, [&] { finished = true; });
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(std::filesystem::exists(defaults.file()));
+}
+
+TEST_F(RemoteSessionsTest, AClosedSettledRunIsCompletedOnceWithItsKeyWrittenFirst) {
+    const auto a = item("2025-03-04T10:00:00Z", 300), b = item("2025-03-04T10:05:00Z", 300);
+    manager->rememberRemote(a);
+    manager->rememberRemote(b);
+    now = at("2025-03-04T12:00:00Z");
+    finishCompletionsAtOnce = false;
+    reconcile();
+    ASSERT_EQ(remoteCompletions.size(), 1u);
+    const auto& [run, profile] = remoteCompletions[0];
+    EXPECT_EQ(run.items, (std::vector<RemoteSession::Item>{a, b}));
+    EXPECT_EQ(profile, profiles[0]);
+    EXPECT_EQ(completedKeys(), (std::vector<std::string>{"standup@1741082400"})) << "stored before completing";
+    EXPECT_EQ(logged.back(), "session: 'standup' recorded elsewhere \u2014 2 recording(s), ended 2025-03-04 10:10:00 "
+                             "+0000 (idle)");
+    EXPECT_EQ(rememberedIds().size(), 2u) << "forgotten only when the reconciliation ends";
+    finishRemote();
+    owner.drain();
+    EXPECT_TRUE(rememberedIds().empty());
+    reconcile();
+    EXPECT_EQ(remoteCompletions.size(), 1u);
+}
+
+TEST_F(RemoteSessionsTest, AnUnsettledRunWaitsForItsLastRecording) {
+    const auto a = item("2025-03-04T10:00:00Z", 300), b = item("2025-03-04T10:05:00Z", 300);
+    manager->rememberRemote(a);
+    manager->rememberRemote(b);
+    now = at("2025-03-04T12:00:00Z");
+    processing.insert(b.id);
+    reconcile();
+    EXPECT_TRUE(remoteCompletions.empty());
+    EXPECT_EQ(rememberedIds(), (std::vector<Uuid>{a.id, b.id}));
+    EXPECT_TRUE(completedKeys().empty());
+    processing.clear();
+    reconcile();
+    EXPECT_EQ(remoteCompletions.size(), 1u);
+    EXPECT_TRUE(rememberedIds().empty());
+}
+
+TEST_F(RemoteSessionsTest, AStoredKeyForgetsTheRunWithoutCompletingIt) {
+    const auto a = item("2025-03-04T10:00:00Z", 300);
+    manager->rememberRemote(a);
+    defaults.setStringArray(SessionManager::completedRunsKey, {"other@1", "standup@1741082400"});
+    now = at("2025-03-04T12:00:00Z");
+    reconcile();
+    EXPECT_TRUE(remoteCompletions.empty());
+    EXPECT_TRUE(rememberedIds().empty());
+    EXPECT_EQ(completedKeys(), (std::vector<std::string>{"other@1", "standup@1741082400"}));
+}
+
+TEST_F(RemoteSessionsTest, ItemsOfAMissingProfileAreForgottenAndOpenRunsKept) {
+    const auto orphan = item("2025-03-04T10:00:00Z", 300, "retired");
+    const auto open = item("2025-03-04T11:50:00Z", 300);
+    manager->rememberRemote(orphan);
+    manager->rememberRemote(open);
+    now = at("2025-03-04T12:00:00Z");
+    reconcile();
+    EXPECT_TRUE(remoteCompletions.empty());
+    EXPECT_EQ(rememberedIds(), (std::vector<Uuid>{open.id}));
+
+    profiles.clear();
+    reconcile();
+    EXPECT_TRUE(rememberedIds().empty()) << "no profiles: every item is forgotten";
+    EXPECT_TRUE(remoteCompletions.empty());
+}
+
+TEST_F(RemoteSessionsTest, ASecondReconcileDuringAnAwaitedCompletionSkipsTheRun) {
+    const auto a = item("2025-03-04T10:00:00Z", 300);
+    manager->rememberRemote(a);
+    now = at("2025-03-04T12:00:00Z");
+    finishCompletionsAtOnce = false;
+    reconcile();
+    ASSERT_EQ(remoteCompletions.size(), 1u);
+    const auto late = item("2025-03-04T11:58:00Z", 60);
+    manager->rememberRemote(late);  // arrives while the completion runs
+
+    reconcile();  // the timer's reconciliation
+    EXPECT_EQ(remoteCompletions.size(), 1u) << "the first has taken the run";
+    EXPECT_EQ(rememberedIds(), (std::vector<Uuid>{late.id}));
+
+    finishRemote();
+    owner.drain();
+    EXPECT_EQ(remoteCompletions.size(), 1u);
+    EXPECT_EQ(rememberedIds(), (std::vector<Uuid>{late.id})) << "remembered during the wait, kept";
+    EXPECT_EQ(completedKeys(), (std::vector<std::string>{"standup@1741082400"}));
+}
+
+TEST_F(RemoteSessionsTest, UndecodableStoredItemsReadAsNone) {
+    defaults.setData(SessionManager::remoteItemsKey, "[{\"id\": 1}]");
+    EXPECT_FALSE(manager->hasRemoteItems());
+    const auto a = item("2025-03-04T10:00:00Z", 300);
+    manager->rememberRemote(a);
+    EXPECT_EQ(rememberedIds(), (std::vector<Uuid>{a.id}));
+}
+
+}  // namespace

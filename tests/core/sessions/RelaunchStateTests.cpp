@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/sessions/RelaunchState.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/Iso8601.h"
+#include "support/TempDir.h"
+
+using namespace mirelo;
+using platform::foundation::Date;
+using platform::foundation::FileIO;
+using platform::foundation::Iso8601;
+using platform::foundation::Json;
+using Marker = RelaunchState::Marker;
+using Fragment = RelaunchState::Fragment;
+
+namespace {
+
+Date at(const char* text) { return *Iso8601::parse(text); }
+
+class RelaunchStateTest : public ::testing::Test {
+protected:
+    mirelo::testing::TempDir dir;
+    RelaunchState state{dir.path()};
+    const Marker marker{at("2025-05-06T14:03:27Z"), "Weekly sync", true, at("2025-05-06T14:03:27Z")};
+};
+
+TEST_F(RelaunchStateTest, MarkerFileHasSortedKeysEscapedSlashesAndWholeSeconds) {
+    const Marker written{at("2025-05-06T14:03:27.640Z"), "Design / review", false, at("2025-05-06T14:10:00.5Z")};
+    state.writeMarker(written);
+    const std::string text = FileIO::read(state.markerURL());
+    EXPECT_EQ(text, "{\n"
+                    "  \"heartbeatAt\": \"2025-05-06T14:10:00Z\",\n"
+                    "  \"isCall\": false,\n"
+                    "  \"startedAt\": \"2025-05-06T14:03:27Z\",\n"
+                    "  \"title\": \"Design \\/ review\"\n"
+                    "}");
+    EXPECT_EQ(state.loadMarker(),
+              (Marker{at("2025-05-06T14:03:27Z"), "Design / review", false, at("2025-05-06T14:10:00Z")}));
+}
+
+TEST_F(RelaunchStateTest, ResumableMarkerTrustsSixHundredSecondsAndDeletesOlder) {
+    struct Case {
+        double age;
+        bool trusted;
+    };
+    for (const Case c : {Case{600, true}, Case{0, true}, Case{-30, true}, Case{600.5, false}, Case{3600, false}}) {
+        state.writeMarker(marker);
+        EXPECT_EQ(state.resumableMarker(marker.heartbeatAt.adding(c.age)).has_value(), c.trusted) << c.age;
+        EXPECT_EQ(std::filesystem::exists(state.markerURL()), c.trusted) << c.age;
+    }
+}
+
+TEST_F(RelaunchStateTest, UndecodableMarkerIsKeptAndNotTrusted) {
+    EXPECT_FALSE(state.resumableMarker(marker.heartbeatAt));
+    EXPECT_FALSE(std::filesystem::exists(state.markerURL())) << "nothing is created";
+
+    const std::string noHeartbeat = R"({"startedAt": "2025-05-06T14:03:27Z", "title": "x", "isCall": true})";
+    FileIO::write(state.markerURL(), noHeartbeat);
+    EXPECT_FALSE(state.resumableMarker(marker.heartbeatAt.adding(1e6)));
+    state.heartbeat(marker.heartbeatAt);  // does not repair it
+    EXPECT_EQ(FileIO::read(state.markerURL()), noHeartbeat);
+    state.clearMarker();
+    EXPECT_FALSE(std::filesystem::exists(state.markerURL()));
+}
+
+TEST_F(RelaunchStateTest, HeartbeatMovesOnlyAnExistingMarker) {
+    state.heartbeat(at("2025-05-06T15:00:00Z"));
+    EXPECT_FALSE(std::filesystem::exists(state.markerURL()));
+    state.writeMarker(marker);
+    state.heartbeat(at("2025-05-06T15:00:00.9Z"));
+    Marker moved = marker;
+    moved.heartbeatAt = at("2025-05-06T15:00:00Z");
+    EXPECT_EQ(state.loadMarker(), moved);
+}
+
+TEST_F(RelaunchStateTest, WritingIntoAMissingFolderFailsSilently) {
+    const RelaunchState missing(dir / "absent");
+    missing.writeMarker(marker);
+    missing.saveFragments({Fragment{marker.startedAt, "/tmp/a.caf"}});
+    EXPECT_FALSE(std::filesystem::exists(dir / "absent"));
+    EXPECT_FALSE(missing.loadMarker());
+}
+
+TEST_F(RelaunchStateTest, FragmentsAreFilteredByTheirMicrophoneFile) {
+    for (const char* name : {"a.caf", "c.caf"}) FileIO::write(dir / name, "caf");
+    const Fragment a{at("2025-05-06T14:00:00Z"), (dir / "a.caf").string(), (dir / "a-system.caf").string(), 0.25};
+    const Fragment b{at("2025-05-06T14:10:00Z"), (dir / "b.caf").string()};
+    const Fragment c{at("2025-05-06T14:20:00Z"), (dir / "c.caf").string()};
+    state.saveFragments({a, b, c});
+    EXPECT_EQ(state.loadFragments(), (std::vector<Fragment>{a, c}));
+    const Json stored = Json::parse(FileIO::read(state.fragmentsURL()));
+    ASSERT_EQ(stored.size(), 3u) << "the file is not rewritten";
+    EXPECT_EQ(stored[1], Json::parse(R"({"micAudioPath": ")" + b.micAudioPath + R"(", "startedAt": "2025-05-06T14:10:00Z"})"))
+        << "no system-audio keys without system audio";
+    EXPECT_NE(FileIO::read(state.fragmentsURL()).find("\\/a.caf"), std::string::npos);
+    EXPECT_EQ(stored[0]["systemAudioStartOffset"], 0.25);
+
+    state.saveFragments({});
+    EXPECT_FALSE(std::filesystem::exists(state.fragmentsURL()));
+    EXPECT_TRUE(state.loadFragments().empty());
+}
+
+TEST_F(RelaunchStateTest, AFragmentsFileThatDoesNotDecodeReadsAsNone) {
+    FileIO::write(dir / "a.caf", "caf");
+    const std::string a = (dir / "a.caf").string();
+    for (const std::string& text : {
+             std::string(R"({"micAudioPath": ")") + a + R"(", "startedAt": "2025-05-06T14:00:00Z"})",
+             std::string(R"([{"micAudioPath": ")") + a + R"(", "startedAt": "2025-05-06T14:00:00Z"},
+                             {"startedAt": "2025-05-06T14:10:00Z"}])",
+             std::string("[1]"), std::string("garbage")}) {
+        FileIO::write(state.fragmentsURL(), text);
+        EXPECT_TRUE(state.loadFragments().empty()) << text;
+    }
+}
+
+}  // namespace
