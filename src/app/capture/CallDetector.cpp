@@ -21,11 +21,11 @@ const MeetingApp* recordingMeetingApp(const PulseSourceOutput& output) {
 
 }  // namespace
 
-CallDetector::CallDetector(std::chrono::duration<double> interval, Executor executor, RepeatingTimerSource timers,
-                           Probe probe)
+CallDetector::CallDetector(std::chrono::duration<double> interval, platform::foundation::Executor executor,
+                           platform::foundation::RepeatingTimerSource& timers, Probe probe)
     : interval_(interval),
       executor_(std::move(executor)),
-      timers_(std::move(timers)),
+      timers_(timers),
       probe_(probe ? std::move(probe) : Probe([] { return meetingAppUsingInput(); })),
       alive_(std::make_shared<CallDetector*>(this)) {}
 
@@ -37,16 +37,16 @@ CallDetector::~CallDetector() {
 void CallDetector::start() {
     stop();
     std::weak_ptr<CallDetector*> weak = alive_;
-    Executor executor = executor_;
+    platform::foundation::Executor executor = executor_;
     auto poll = [weak] {
         if (auto self = weak.lock()) (*self)->evaluate();
     };
-    timer_ = timers_(interval_, [executor, poll] { executor(poll); });
+    timer_ = timers_.schedule(std::chrono::duration_cast<std::chrono::nanoseconds>(interval_),
+                              [executor, poll] { executor(poll); });
     executor_(poll);
 }
 
 void CallDetector::stop() {
-    if (timer_) timer_->invalidate();
     timer_.reset();
 }
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/capture/Executor.h"
-#include "app/capture/RepeatingTimer.h"
+#include "platform/foundation/Executor.h"
+#include "platform/foundation/RepeatingTimerSource.h"
 #include "platform/coreaudio/PulseSource.h"
 #include "platform/coreaudio/PulseSourceOutput.h"
 
@@ -29,8 +29,9 @@ public:
     std::function<void(const std::string& appName)> onCallStarted;
     std::function<void()> onCallEnded;
 
-    CallDetector(std::chrono::duration<double> interval, Executor executor, RepeatingTimerSource timers,
-                 Probe probe = {});
+    // `timers` must outlive the detector.
+    CallDetector(std::chrono::duration<double> interval, platform::foundation::Executor executor,
+                 platform::foundation::RepeatingTimerSource& timers, Probe probe = {});
     ~CallDetector();
     CallDetector(const CallDetector&) = delete;
     CallDetector& operator=(const CallDetector&) = delete;
@@ -59,10 +60,10 @@ private:
     void evaluate();
 
     std::chrono::duration<double> interval_;
-    Executor executor_;
-    RepeatingTimerSource timers_;
+    platform::foundation::Executor executor_;
+    platform::foundation::RepeatingTimerSource& timers_;
     Probe probe_;
-    std::unique_ptr<RepeatingTimer> timer_;
+    std::unique_ptr<platform::foundation::RepeatingTimerSource::Timer> timer_;
     bool inCall_ = false;
     int offStreak_ = 0;
     // Ticks and posted polls hold this weakly, so they do nothing once the detector is gone.

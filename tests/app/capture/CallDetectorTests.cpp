@@ -4,8 +4,9 @@
 
 #include <deque>
 
-#include "app/capture/ManualLoop.h"
 #include "app/capture/MeetingDetector.h"
+#include "support/ManualTimerSource.h"
+#include "support/ScriptedExecutor.h"
 
 namespace mirelo {
 namespace {
@@ -67,7 +68,8 @@ TEST(MeetingDetector, ADedicatedMeetingAppBeatsTheBrowser) {
 }
 
 struct CallFixture : ::testing::Test {
-    testing::ManualLoop driver;
+    testing::ScriptedExecutor owner;
+    testing::ManualTimerSource timers;
     std::optional<std::string> app;
     int started = 0;
     int ended = 0;
@@ -75,7 +77,7 @@ struct CallFixture : ::testing::Test {
     std::unique_ptr<CallDetector> detector;
 
     void SetUp() override {
-        detector = std::make_unique<CallDetector>(std::chrono::seconds(2), driver.executor(), driver.timers(),
+        detector = std::make_unique<CallDetector>(std::chrono::seconds(2), owner.executor(), timers,
                                                   [this] { return app; });
         detector->onCallStarted = [this](const std::string& name) {
             ++started;
@@ -83,14 +85,20 @@ struct CallFixture : ::testing::Test {
         };
         detector->onCallEnded = [this] { ++ended; };
     }
+
+    // One tick of the poll timer, and the poll it posts.
+    void tick() {
+        timers.tick();
+        owner.drain();
+    }
 };
 
 TEST_F(CallFixture, PollsOnceAtStartThroughTheExecutor) {
     app = "Zoom";
     detector->start();
     EXPECT_EQ(started, 0);  // nothing runs inside start()
-    ASSERT_EQ(driver.posted.size(), 1u);
-    driver.runPosted();
+    ASSERT_EQ(owner.pending(), 1u);
+    owner.drain();
     EXPECT_EQ(started, 1);
     EXPECT_EQ(startedWith, "Zoom");
     EXPECT_TRUE(detector->inCall());
@@ -99,23 +107,23 @@ TEST_F(CallFixture, PollsOnceAtStartThroughTheExecutor) {
 TEST_F(CallFixture, OneStartPerCallAndTheEndOnTheSecondEmptyPoll) {
     app = "Zoom";
     detector->start();
-    driver.runPosted();
-    for (int i = 0; i < 5; ++i) driver.tick();
+    owner.drain();
+    for (int i = 0; i < 5; ++i) tick();
     EXPECT_EQ(started, 1);
 
     app.reset();
-    driver.tick();
+    tick();
     EXPECT_EQ(ended, 0);  // one empty poll is not the end
     app = "Zoom";
-    driver.tick();  // the app is back: the streak starts again
+    tick();  // the app is back: the streak starts again
     app.reset();
-    driver.tick();
+    tick();
     EXPECT_EQ(ended, 0);
-    driver.tick();
+    tick();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(detector->inCall());
-    driver.tick();
-    driver.tick();
+    tick();
+    tick();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(started, 1);
 }
@@ -123,24 +131,25 @@ TEST_F(CallFixture, OneStartPerCallAndTheEndOnTheSecondEmptyPoll) {
 TEST_F(CallFixture, StartingTwiceLeavesOneTimer) {
     detector->start();
     detector->start();
-    EXPECT_EQ(driver.liveTimers, 1);
-    EXPECT_EQ(driver.ticks.size(), 2u);
+    EXPECT_EQ(timers.live(), 1u);
+    EXPECT_EQ(timers.scheduled(), 2u);
+    EXPECT_EQ(timers.interval(), std::chrono::seconds(2));
     detector->stop();
-    EXPECT_EQ(driver.liveTimers, 0);
+    EXPECT_EQ(timers.live(), 0u);
     EXPECT_FALSE(detector->isPolling());
 }
 
 TEST_F(CallFixture, ACallSurvivesAStop) {
     app = "Zoom";
     detector->start();
-    driver.runPosted();
+    owner.drain();
     app.reset();
-    driver.tick();
+    tick();
     detector->stop();
     EXPECT_TRUE(detector->inCall());
     // Restarted: the streak kept its one empty poll, so the first poll ends the call.
     detector->start();
-    driver.runPosted();
+    owner.drain();
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(started, 1);
 }
@@ -149,7 +158,7 @@ TEST_F(CallFixture, PollsPostedAfterTheDetectorIsGoneDoNothing) {
     app = "Zoom";
     detector->start();
     detector.reset();
-    driver.runPosted();
+    owner.drain();
     EXPECT_EQ(started, 0);
 }
 

@@ -1,10 +1,11 @@
 #include "app/capture/pulse/PulseFixture.h"
 
 #include "app/capture/CallDetector.h"
-#include "app/capture/ManualLoop.h"
 #include "app/capture/MeetingDetector.h"
 #include "platform/appkit/NSWorkspace.h"
 #include "support/AudioTools.h"
+#include "support/ManualTimerSource.h"
+#include "support/ScriptedExecutor.h"
 
 namespace mirelo {
 namespace {
@@ -18,8 +19,15 @@ protected:
         detector.onCallEnded = [this] { ++ended; };
     }
 
-    testing::ManualLoop loop;
-    CallDetector detector{std::chrono::seconds(2), loop.executor(), loop.timers()};
+    testing::ScriptedExecutor owner;
+    testing::ManualTimerSource timers;
+    CallDetector detector{std::chrono::seconds(2), owner.executor(), timers};
+
+    // One tick of the poll timer, and the poll it posts.
+    void tick() {
+        timers.tick();
+        owner.drain();
+    }
     std::vector<std::string> started;
     int ended = 0;
 };
@@ -30,18 +38,18 @@ TEST_F(Calls, AMeetingAppRecordingTheMicrophoneIsACallUntilTheSecondEmptyPoll) {
     EXPECT_EQ(CallDetector::meetingAppDeviceUIDs(), (std::vector<std::string>{"mic"}));
 
     detector.start();
-    loop.runPosted();  // the immediate first poll
-    loop.tick();
-    loop.tick();
+    owner.drain();  // the immediate first poll
+    tick();
+    tick();
     EXPECT_EQ(started, (std::vector<std::string>{"Zoom"}));
 
     zoom->terminate();
     ASSERT_TRUE(PulseDaemon::waitFor([&] { return daemon_.sourceOutputCount() == 0; }));
-    loop.tick();
+    tick();
     EXPECT_EQ(ended, 0);
-    loop.tick();
+    tick();
     EXPECT_EQ(ended, 1);
-    loop.tick();
+    tick();
     EXPECT_EQ(ended, 1);
 }
 
