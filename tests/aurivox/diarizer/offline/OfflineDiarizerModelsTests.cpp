@@ -7,6 +7,7 @@
 #include "OfflineReferences.h"
 #include "aurivox/diarizer/offline/OfflineDiarizationError.h"
 #include "aurivox/diarizer/offline/OfflineDiarizerModels.h"
+#include "aurivox/shared/download/DownloadError.h"
 #include "aurivox/shared/download/LogCapture.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
 #include "platform/foundation/FileIO.h"
@@ -145,11 +146,12 @@ TEST_F(OfflineModelSetLoading, TheDefaultFolderIsTheModelsRoot) {
     EXPECT_EQ(OfflineDiarizerModels::defaultModelsDirectory(), temp / "data" / "Aurivox" / "Models");
 }
 
-TEST_F(OfflineModelSetLoading, AMissingParametersFileFailsAfterTheModels) {
+TEST_F(OfflineModelSetLoading, ARepositoryWithoutTheParametersFileIsRefused) {
     serveOfflineDiarizer();
     files.remove(diarizerRepo, diarizerCommit, "plda-parameters.json");
-    // Without the required file the hub's own check refuses the download.
-    EXPECT_ANY_THROW(OfflineDiarizerModels::load(models));
+    // The file is one of the variant's required names, so the hub's own check refuses the
+    // download before any model loads.
+    EXPECT_THROW(OfflineDiarizerModels::load(models), DownloadError);
 }
 
 }  // namespace
