@@ -1,0 +1,145 @@
+#include "aurivox/diarizer/offline/clustering/AHCClustering.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "aurivox/diarizer/offline/clustering/FastClusterWrapper.h"
+#include "platform/foundation/DecimalText.h"
+
+namespace aurivox {
+namespace {
+
+constexpr const char* intervalName = "Agglomerative Hierarchical Clustering";
+
+std::vector<std::int64_t> singletons(std::size_t count) {
+    std::vector<std::int64_t> labels(count);
+    for (std::size_t i = 0; i < count; ++i) labels[i] = static_cast<std::int64_t>(i);
+    return labels;
+}
+
+}  // namespace
+
+AHCClustering::AHCClustering(AppLogger logger)
+    : logger(std::move(logger)),
+      signposter(AppLogger::defaultSubsystem(), std::string(platform::foundation::OSSignposter::pointsOfInterest)) {}
+
+std::vector<double> AHCClustering::normalizeFeatures(const std::vector<std::vector<double>>& embeddings,
+                                                     std::size_t dimension) {
+    std::vector<double> flat(embeddings.size() * dimension, 0.0);
+    for (std::size_t row = 0; row < embeddings.size(); ++row) {
+        const auto& values = embeddings[row];
+        double dot = 0;
+        for (std::size_t c = 0; c < dimension; ++c) dot += values[c] * values[c];
+        const double scale = dot > 0 ? 1 / std::sqrt(dot) : 0;  // a zero row stays zero
+        for (std::size_t c = 0; c < dimension; ++c) flat[row * dimension + c] = values[c] * scale;
+    }
+    return flat;
+}
+
+double AHCClustering::clampDistanceThreshold(double threshold) const {
+    if (std::isnan(threshold)) {
+        logger.warning("Clustering threshold is NaN; disabling AHC merging");
+        return 0;
+    }
+    if (threshold < 0 || threshold > 2) {
+        // Rows are unit vectors, so every centroid distance lies in [0, 2].
+        logger.warning("Clustering threshold " + platform::foundation::decimalText(threshold) +
+                       " outside [0, 2]; clamping");
+        return threshold < 0 ? 0 : 2;
+    }
+    return threshold;
+}
+
+std::vector<std::int64_t> AHCClustering::cluster(const std::vector<std::vector<double>>& embeddingFeatures,
+                                                 double threshold) const {
+    const std::size_t count = embeddingFeatures.size();
+    if (count == 0) return {};
+    if (embeddingFeatures.front().empty()) return std::vector<std::int64_t>(count, 0);
+    if (count == 1) return {0};
+
+    const auto interval = signposter.beginInterval(intervalName);
+    const std::size_t dimension = embeddingFeatures.front().size();
+    const auto flat = normalizeFeatures(embeddingFeatures, dimension);
+    std::vector<double> dendrogram(4 * (count - 1), 0.0);
+    const std::int32_t status =
+        fastcluster_compute_centroid_linkage(flat.data(), count, dimension, dendrogram.data(), dendrogram.size());
+    if (status != fastclusterSuccess) {
+        logger.error("fastcluster failed with status " + std::to_string(status));
+        signposter.endInterval(intervalName, interval);
+        return singletons(count);
+    }
+    const double cut = clampDistanceThreshold(threshold);
+    auto labels = remapClusterIds(assignmentsFromDendrogram(dendrogram, static_cast<std::int64_t>(count), cut));
+    signposter.endInterval(intervalName, interval);
+    return labels;
+}
+
+std::vector<std::int64_t> AHCClustering::assignmentsFromDendrogram(const std::vector<double>& dendrogram,
+                                                                   std::int64_t count, double distanceThreshold) {
+    if (count < 1) return {};
+    if (count == 1) return {0};
+    const auto n = static_cast<std::size_t>(count);
+    const std::size_t nodes = 2 * n - 1;
+    std::vector<std::int64_t> left(nodes, -1), right(nodes, -1);
+    std::vector<double> height(nodes, 0.0);
+    for (std::size_t s = 0; s + 1 < n && 4 * s + 3 < dendrogram.size(); ++s) {
+        left[n + s] = static_cast<std::int64_t>(dendrogram[4 * s]);
+        right[n + s] = static_cast<std::int64_t>(dendrogram[4 * s + 1]);
+        height[n + s] = dendrogram[4 * s + 2];
+    }
+
+    std::vector<std::int64_t> labels(n, -1);
+    std::int64_t next = 0;
+    auto labelSubtree = [&](std::int64_t root) {
+        std::vector<std::int64_t> walk{root};
+        while (!walk.empty()) {
+            const std::int64_t node = walk.back();
+            walk.pop_back();
+            if (node < 0) continue;
+            if (node < count) {
+                labels[static_cast<std::size_t>(node)] = next;
+                continue;
+            }
+            walk.push_back(right[static_cast<std::size_t>(node)]);
+            walk.push_back(left[static_cast<std::size_t>(node)]);
+        }
+        ++next;
+    };
+
+    std::vector<std::int64_t> stack{static_cast<std::int64_t>(nodes - 1)};
+    while (!stack.empty()) {
+        const std::int64_t node = stack.back();
+        stack.pop_back();
+        if (node < 0 || node >= static_cast<std::int64_t>(nodes)) continue;
+        if (node >= count) {
+            const auto index = static_cast<std::size_t>(node);
+            if (height[index] <= distanceThreshold) {  // a NaN height never qualifies
+                labelSubtree(node);
+            } else {
+                if (left[index] >= 0) stack.push_back(left[index]);
+                if (right[index] >= 0) stack.push_back(right[index]);
+            }
+        } else if (labels[static_cast<std::size_t>(node)] < 0) {
+            labels[static_cast<std::size_t>(node)] = next++;
+        }
+    }
+    for (auto& label : labels) {
+        if (label < 0) label = next++;
+    }
+    return labels;
+}
+
+std::vector<std::int64_t> AHCClustering::remapClusterIds(const std::vector<std::int64_t>& labels) {
+    std::map<std::int64_t, std::int64_t> renumbered;
+    std::vector<std::int64_t> result;
+    result.reserve(labels.size());
+    for (const std::int64_t label : labels) {
+        const auto [entry, added] = renumbered.emplace(label, static_cast<std::int64_t>(renumbered.size()));
+        result.push_back(entry->second);
+    }
+    return result;
+}
+
+}  // namespace aurivox

@@ -1,0 +1,125 @@
+#include "aurivox/diarizer/offline/clustering/FastClusterWrapper.h"
+
+#include <cmath>
+#include <exception>
+#include <new>
+#include <vector>
+
+#include "aurivox/diarizer/offline/clustering/detail/BinaryMinHeap.h"
+#include "aurivox/diarizer/offline/clustering/detail/CentroidDissimilarity.h"
+#include "aurivox/diarizer/offline/clustering/detail/DoublyLinkedList.h"
+
+namespace {
+
+using aurivox::detail::binary_min_heap;
+using aurivox::detail::CentroidDissimilarity;
+using aurivox::detail::doubly_linked_list;
+
+struct Merge {
+    std::size_t a;
+    std::size_t b;
+    double squaredDistance;
+};
+
+// The nearest active node below `node` (the first of equal distances, scanning upwards from
+// the list's start), its squared distance in `best`. Four distances are taken at a time.
+std::size_t nearestBelow(const CentroidDissimilarity& dist, const doubly_linked_list& active, std::size_t node,
+                         double& best) {
+    std::size_t nearest = active.start;
+    best = dist.sqeuclidean_extended(node, nearest);
+    std::size_t batch[4];
+    double distances[4];
+    std::size_t j = active.succ[active.start];
+    while (j < node) {
+        std::size_t filled = 0;
+        while (filled < 4 && j < node) {
+            batch[filled++] = j;
+            j = active.succ[j];
+        }
+        if (filled == 4) {
+            dist.sqeuclidean_extended4(node, batch, distances);
+        } else {
+            for (std::size_t k = 0; k < filled; ++k) distances[k] = dist.sqeuclidean_extended(node, batch[k]);
+        }
+        for (std::size_t k = 0; k < filled; ++k) {
+            if (distances[k] < best) {
+                best = distances[k];
+                nearest = batch[k];
+            }
+        }
+    }
+    return nearest;
+}
+
+void centroidLinkage(const double* data, std::size_t n, std::size_t d, double* out) {
+    CentroidDissimilarity dist(data, n, d);
+    std::vector<Merge> merges;
+    merges.reserve(n - 1);
+    std::vector<std::size_t> nn(2 * n - 2, 0);
+    std::vector<double> mindist(2 * n - 2, 0.0);
+    doubly_linked_list active(2 * n - 1);
+
+    // Initial neighbours: every leaf's nearest leaf below it. Nothing has been removed, so
+    // the scan below `i` is over all of 0 … i − 1.
+    for (std::size_t i = 1; i < n; ++i) nn[i] = nearestBelow(dist, active, i, mindist[i]);
+
+    binary_min_heap heap(mindist, n - 1, 2 * n - 2);
+
+    for (std::size_t k = n; k <= 2 * n - 2; ++k) {
+        std::size_t idx1 = heap.top();
+        while (active.isInactive(nn[idx1])) {
+            double best;
+            nn[idx1] = nearestBelow(dist, active, idx1, best);
+            mindist[idx1] = best;  // a lower bound that only grows
+            heap.siftDownNode(idx1);
+            idx1 = heap.top();
+        }
+        const std::size_t idx2 = nn[idx1];
+        active.remove(idx1);
+        active.remove(idx2);
+        merges.push_back({idx1, idx2, mindist[idx1]});
+
+        if (k == 2 * n - 2) break;
+        dist.merge(idx1, idx2, k);
+        double best;
+        nn[k] = nearestBelow(dist, active, k, best);
+        // idx2 below the new start means it was the old start, never in the heap; the new
+        // start has nothing below it any more and leaves the heap instead.
+        heap.remove(idx2 < active.start ? active.start : idx2);
+        heap.replace(idx1, k, best);
+    }
+
+    for (std::size_t s = 0; s < merges.size(); ++s) {
+        const Merge& merge = merges[s];
+        const std::size_t low = merge.a < merge.b ? merge.a : merge.b;
+        const std::size_t high = merge.a < merge.b ? merge.b : merge.a;
+        auto size = [&](std::size_t node) { return node < n ? 1.0 : out[(node - n) * 4 + 3]; };
+        out[s * 4 + 0] = static_cast<double>(low);
+        out[s * 4 + 1] = static_cast<double>(high);
+        out[s * 4 + 2] = std::sqrt(merge.squaredDistance);
+        out[s * 4 + 3] = size(merge.a) + size(merge.b);
+    }
+}
+
+}  // namespace
+
+extern "C" std::int32_t fastcluster_compute_centroid_linkage(const double* data, std::size_t n, std::size_t d,
+                                                             double* out, std::size_t outCount) noexcept {
+    constexpr std::size_t limit = std::size_t(1) << 31;
+    if (data == nullptr || out == nullptr) return fastclusterInvalidArgument;
+    if (n == 0) return fastclusterSuccess;
+    if (d == 0) return fastclusterInvalidArgument;
+    if (n >= limit || d >= limit) return fastclusterSizeTooLarge;
+    if (outCount < 4 * n - 4) return fastclusterOutputTooSmall;
+    if (n == 1) return fastclusterSuccess;
+    try {
+        centroidLinkage(data, n, d, out);
+        return fastclusterSuccess;
+    } catch (const std::bad_alloc&) {
+        return fastclusterOutOfMemory;
+    } catch (const std::exception&) {
+        return fastclusterComputationFailed;
+    } catch (...) {
+        return fastclusterUnknownFailure;
+    }
+}

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <vector>
+
+#include "OfflineReferences.h"
+#include "aurivox/diarizer/offline/clustering/AHCClustering.h"
+#include "aurivox/diarizer/offline/clustering/FastClusterWrapper.h"
+#include "aurivox/shared/LogCategory.h"
+#include "aurivox/shared/download/LogCapture.h"
+
+using namespace aurivox;
+using Labels = std::vector<std::int64_t>;
+using Vectors = std::vector<std::vector<double>>;
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+std::vector<double> linkage(const std::vector<double>& data, std::size_t n, std::size_t d) {
+    std::vector<double> out(4 * (n - 1), -7.0);
+    EXPECT_EQ(fastcluster_compute_centroid_linkage(data.data(), n, d, out.data(), out.size()), 0);
+    return out;
+}
+
+// Each merge as its sorted leaf set, with its height.
+std::map<std::vector<std::int64_t>, double> leafSets(const std::vector<double>& dendrogram, std::size_t n) {
+    std::vector<std::vector<std::int64_t>> members;
+    for (std::size_t i = 0; i < n; ++i) members.push_back({static_cast<std::int64_t>(i)});
+    std::map<std::vector<std::int64_t>, double> merges;
+    for (std::size_t s = 0; s + 1 < n; ++s) {
+        auto leaves = members[static_cast<std::size_t>(dendrogram[4 * s])];
+        const auto& other = members[static_cast<std::size_t>(dendrogram[4 * s + 1])];
+        leaves.insert(leaves.end(), other.begin(), other.end());
+        std::sort(leaves.begin(), leaves.end());
+        EXPECT_EQ(dendrogram[4 * s + 3], static_cast<double>(leaves.size()));
+        EXPECT_LT(dendrogram[4 * s], dendrogram[4 * s + 1]);
+        members.push_back(leaves);
+        merges[leaves] = dendrogram[4 * s + 2];
+    }
+    return merges;
+}
+
+TEST(CentroidLinkage, ChecksItsArgumentsInOrder) {
+    const std::vector<double> data{0, 0, 1, 1, 3, 3};
+    std::vector<double> out(8, -7.0);
+    struct Case {
+        const double* data;
+        std::size_t n, d;
+        double* out;
+        std::size_t outCount;
+        std::int32_t status;
+    };
+    const std::size_t huge = std::size_t(1) << 31;
+    const Case cases[] = {
+        {nullptr, 3, 2, out.data(), 8, 1},           {data.data(), 3, 2, nullptr, 8, 1},
+        {data.data(), 0, 0, out.data(), 0, 0},       {data.data(), 3, 0, out.data(), 8, 1},
+        {data.data(), huge, 2, out.data(), 8, 2},    {data.data(), 3, huge, out.data(), 8, 2},
+        {data.data(), 3, 2, out.data(), 7, 3},       {data.data(), 1, 2, out.data(), 0, 0},
+        {data.data(), 3, 2, out.data(), 8, 0},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        std::fill(out.begin(), out.end(), -7.0);
+        EXPECT_EQ(fastcluster_compute_centroid_linkage(c.data, c.n, c.d, c.out, c.outCount), c.status) << "case " << i;
+        if (c.status != 0 || c.n < 2) {
+            EXPECT_EQ(out, std::vector<double>(8, -7.0)) << "case " << i;
+        }
+    }
+    // n = 3: 4n − 5 = 7 is too small; 8 succeeds and fills two rows.
+    EXPECT_EQ(out[3], 2.0);
+    EXPECT_EQ(out[7], 3.0);
+}
+
+TEST(CentroidLinkage, ANaNDistanceIsStatusFive) {
+    const std::vector<double> data{0, 0, nan, 1, 3, 3};
+    std::vector<double> out(8);
+    EXPECT_EQ(fastcluster_compute_centroid_linkage(data.data(), 3, 2, out.data(), out.size()), 5);
+}
+
+TEST(CentroidLinkage, AHandWorkedTreeWithAnInversion) {
+    // Leaves 0 and 1 lie 4 apart and merge first; their centroid (2, 0) is 3.9 from leaf 2,
+    // below the 4 of the merge before: an inversion. Then the root, at the distance from
+    // (2, 1.3) to (2, 20).
+    const std::vector<double> data{0, 0, 4, 0, 2, 3.9, 2, 20};
+    const auto out = linkage(data, 4, 2);
+    const std::vector<double> expected{0, 1, 4, 2, 2, 4, 3.9, 3, 3, 5, 18.7, 4};
+    ASSERT_EQ(out.size(), expected.size());
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-12) << i;
+
+    // Cut top-down at 3.95: the root (18.7) splits; node 5 at 3.9 qualifies and takes its
+    // whole subtree, although node 4 below it lies at 4 > 3.95.
+    // The right child is taken first, so node 5's leaves are labelled before leaf 3.
+    EXPECT_EQ(AHCClustering::assignmentsFromDendrogram(out, 4, 3.95), (Labels{0, 0, 0, 1}));
+    // Below every height: leaves in the order the walk meets them (1, 0, 2, 3), renumbered
+    // by first appearance afterwards.
+    EXPECT_EQ(AHCClustering::assignmentsFromDendrogram(out, 4, 3.5), (Labels{1, 0, 2, 3}));
+    EXPECT_EQ(AHCClustering::remapClusterIds({1, 0, 2, 3}), (Labels{0, 1, 2, 3}));
+    EXPECT_EQ(AHCClustering::remapClusterIds({4, 4, 9, 0, 9}), (Labels{0, 0, 1, 2, 1}));
+    EXPECT_EQ(AHCClustering::assignmentsFromDendrogram(out, 4, 20), (Labels{0, 0, 0, 0}));
+    EXPECT_EQ(AHCClustering::assignmentsFromDendrogram(out, 4, nan), (Labels{1, 0, 2, 3}));
+    EXPECT_EQ(AHCClustering::assignmentsFromDendrogram({}, 1, 0.5), (Labels{0}));
+    EXPECT_EQ(AHCClustering::assignmentsFromDendrogram({}, 0, 0.5), Labels{});
+}
+
+TEST(CentroidLinkage, AChainOfMergesAndItsRowSizes) {
+    // Points on a line at 0, 1, 3, 7: 0+1 at 1, then {0,1} (centroid 0.5) with 3 at 2.5, then
+    // with 7 at 7 − 4/3.
+    const auto out = linkage({0, 1, 3, 7}, 4, 1);
+    const std::vector<double> expected{0, 1, 1, 2, 2, 4, 2.5, 3, 3, 5, 7 - 4.0 / 3, 4};
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-12) << i;
+}
+
+class ScipyCentroidLinkage : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScipyCentroidLinkage, GivesScipysMergesAtItsHeights) {
+    const auto& reference = aurivox::testing::offlineReferences().at("linkage").at(static_cast<std::size_t>(GetParam()));
+    const auto d = reference.at("dimension").get<std::size_t>();
+    const auto points = reference.at("points").get<std::vector<double>>();
+    const std::size_t n = points.size() / d;
+    ASSERT_EQ(n, 300u);
+    const auto merges = leafSets(linkage(points, n, d), n);
+    const auto& expected = reference.at("merges");
+    ASSERT_EQ(expected.size(), n - 1);
+    ASSERT_EQ(merges.size(), n - 1);
+    for (const auto& merge : expected) {
+        const auto leaves = merge.at("leaves").get<std::vector<std::int64_t>>();
+        const auto found = merges.find(leaves);
+        ASSERT_NE(found, merges.end()) << "a merge of " << leaves.size() << " leaves is missing";
+        EXPECT_NEAR(found->second, merge.at("height").get<double>(), 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OfflineDiarizer, ScipyCentroidLinkage, ::testing::Values(0, 1),
+                         [](const auto& info) { return info.param == 0 ? "Dimension16" : "Dimension256"; });
+
+AHCClustering ahc() { return AHCClustering(AppLogger(LogCategory::ahcClustering)); }
+
+TEST(AHCClustering, NormalisesCutsAndNumbersByFirstAppearance) {
+    EXPECT_EQ(ahc().cluster({}, 0.5), Labels{});
+    EXPECT_EQ(ahc().cluster({{}, {}}, 0.5), (Labels{0, 0}));
+    EXPECT_EQ(ahc().cluster({{3, 4}}, 0.5), (Labels{0}));
+    // Scale does not matter: 1 and 2 are one direction.
+    EXPECT_EQ(ahc().cluster({{1, 0, 0}, {2, 0, 0}, {0, 1, 0}}, 0.5), (Labels{0, 0, 1}));
+    // The first embedding sits in the cluster the cut finds last, and still gets label 0.
+    EXPECT_EQ(ahc().cluster({{0, 1}, {1, 0}, {1, 0.01}}, 0.5), (Labels{0, 1, 1}));
+    // An all-zero embedding stays zero: distance 1 to every unit vector, so it joins at 1.
+    EXPECT_EQ(ahc().cluster({{0, 0}, {1, 0}, {1, 0}}, 0.9), (Labels{0, 1, 1}));
+    EXPECT_EQ(ahc().cluster({{0, 0}, {1, 0}, {1, 0}}, 1.0), (Labels{0, 0, 0}));
+}
+
+TEST(AHCClustering, ThresholdsAtTheEdges) {
+    const Vectors embeddings{{1, 0}, {1, 0}, {0, 1}, {-1, 0.2}};
+    EXPECT_EQ(ahc().cluster(embeddings, 2), (Labels{0, 0, 0, 0}));
+    EXPECT_EQ(ahc().cluster(embeddings, 0), (Labels{0, 0, 1, 2}));  // only distance exactly 0
+
+    aurivox::testing::LogCapture log;
+    EXPECT_EQ(ahc().cluster(embeddings, nan), (Labels{0, 0, 1, 2}));
+    EXPECT_EQ(ahc().cluster(embeddings, 7.5), (Labels{0, 0, 0, 0}));
+    EXPECT_EQ(ahc().cluster(embeddings, -1), (Labels{0, 0, 1, 2}));
+    const std::string logged = log.release();
+    EXPECT_NE(logged.find("Clustering threshold is NaN; disabling AHC merging"), std::string::npos);
+    EXPECT_NE(logged.find("Clustering threshold 7.5 outside [0, 2]; clamping"), std::string::npos);
+    EXPECT_NE(logged.find("Clustering threshold -1.0 outside [0, 2]; clamping"), std::string::npos);
+}
+
+TEST(AHCClustering, AFailedLinkageLeavesSingletons) {
+    aurivox::testing::LogCapture log;
+    EXPECT_EQ(ahc().cluster({{1, 0}, {nan, 0}, {1, 0}}, 2), (Labels{0, 1, 2}));
+    EXPECT_NE(log.release().find("fastcluster failed with status 5"), std::string::npos);
+}
+
+TEST(AHCClustering, CutsScipysTreeOfUnitVectors) {
+    // 300 random points projected onto the unit sphere: threshold 0 keeps them apart, 2 joins
+    // them, and a middle threshold gives labels dense from 0 in order of first appearance.
+    const auto& reference = aurivox::testing::offlineReferences().at("linkage").at(0);
+    const auto points = reference.at("points").get<std::vector<double>>();
+    Vectors embeddings;
+    for (std::size_t i = 0; i < points.size(); i += 16) embeddings.emplace_back(points.begin() + i, points.begin() + i + 16);
+    const auto apart = ahc().cluster(embeddings, 0);
+    for (std::size_t i = 0; i < apart.size(); ++i) EXPECT_EQ(apart[i], static_cast<std::int64_t>(i));
+    EXPECT_EQ(ahc().cluster(embeddings, 2), Labels(300, 0));
+    const auto some = ahc().cluster(embeddings, 0.9);
+    std::int64_t next = 0;
+    for (const auto label : some) {
+        EXPECT_LE(label, next);
+        if (label == next) ++next;
+    }
+    EXPECT_GT(next, 1);
+    EXPECT_LT(next, 300);
+}
+
+}  // namespace
