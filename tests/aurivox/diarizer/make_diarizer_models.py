@@ -17,8 +17,8 @@ Every bundle has the exact input and output names and fixed shapes of the real m
   "segmentation_probe": "segments" = the first 4123 audio values as [1,589,7], "echo" = audio;
   "segmentation_probe8": the same with 8 classes; "segmentation_missing": no "segments";
   "segmentation_flat": "segments" of two dimensions [589,7];
-  "embedding_probe": "embedding" = mask[:, :256] + waveform[:, :256], with "waveform_echo" and
-  "mask_echo"; "embedding_missing": no "embedding"; "embedding_short": "embedding" [3,100].
+  "embedding_probe": "embedding" = the waveform at 8 chosen positions, the mask at 8 chosen
+  positions, then the mask's first 240 values; "embedding_missing": no "embedding"; "embedding_short": "embedding" [3,100].
 - CAM++ bundles of 16,000 samples: "campplus_preprocessor": "waveform" [1,16000] -> "features"
   [1,16000] (a copy); "campplus_model": "feats" [1,16000] -> "embedding" [1,192], the first 192
   values; "campplus_zero": all zeros; "campplus_nofeatures" and "campplus_noembedding" without
@@ -43,6 +43,8 @@ WINDOW, STEP = 991, 270
 BANDS = 32
 RATE = 16000
 OPSET = 11
+WAVEFORM_PROBES = [0, 49999, 50000, 79999, 80000, 99999, 100000, 159999]
+MASK_PROBES = [0, 183, 184, 185, 294, 295, 296, 588]
 
 
 def described(inputs, outputs):
@@ -187,16 +189,28 @@ def embedding_probes(out):
     slices = [helper.make_node("Slice", ["mask", "starts", "ends", "axes"], ["mask_head"]),
               helper.make_node("Slice", ["waveform", "starts", "ends", "axes"], ["waveform_head"])]
     constants = [ints("starts", [0]), ints("ends", [DIM]), ints("axes", [1])]
-    echoes = [helper.make_node("Identity", ["waveform"], ["waveform_echo"]),
-              helper.make_node("Identity", ["mask"], ["mask_echo"])]
-    echo_outputs = [("waveform_echo", [3, SAMPLES]), ("mask_echo", [3, FRAMES])]
-    bundle(out, "embedding_probe", slices + [helper.make_node("Add", ["mask_head", "waveform_head"], ["embedding"])]
-           + echoes, inputs, [("embedding", [3, DIM])] + echo_outputs, constants)
+    # The probe's embedding: waveform row values at WAVEFORM_PROBES, mask row values at
+    # MASK_PROBES, then mask[:, :240], so tests see what the extractor built.
+    picks, pick_constants, names = [], [], []
+    for source, positions in (("waveform", WAVEFORM_PROBES), ("mask", MASK_PROBES)):
+        for position in positions:
+            name = "%s_%d" % (source, position)
+            picks.append(helper.make_node("Slice", [source, name + "_s", name + "_e", "axes"], [name]))
+            pick_constants += [ints(name + "_s", [position]), ints(name + "_e", [position + 1])]
+            names.append(name)
+    rest = helper.make_node("Slice", ["mask", "starts", "rest_e", "axes"], ["mask_rest"])
+    bundle(out, "embedding_probe",
+           picks + [rest, helper.make_node("Concat", names + ["mask_rest"], ["embedding"], axis=1)],
+           inputs, [("embedding", [3, DIM])],
+           constants + pick_constants + [ints("rest_e", [DIM - len(names)])])
     bundle(out, "embedding_missing", slices + [helper.make_node("Add", ["mask_head", "waveform_head"], ["vector"])],
            inputs, [("vector", [3, DIM])], constants)
-    short = [ints("starts", [0]), ints("ends", [100]), ints("axes", [1])]
-    bundle(out, "embedding_short", [helper.make_node("Slice", ["mask", "starts", "ends", "axes"], ["embedding"])],
-           inputs, [("embedding", [3, 100])], short)
+    # 240 values, fewer than one embedding. (The runtime needs every declared input used.)
+    short = [ints("starts", [0]), ints("ends", [80]), ints("axes", [1])]
+    bundle(out, "embedding_short", [helper.make_node("Slice", ["mask", "starts", "ends", "axes"], ["mask_head"]),
+                                    helper.make_node("Slice", ["waveform", "starts", "ends", "axes"], ["wave_head"]),
+                                    helper.make_node("Add", ["mask_head", "wave_head"], ["embedding"])],
+           inputs, [("embedding", [3, 80])], short)
 
 
 # CAM++ --------------------------------------------------------------------------------------
@@ -209,8 +223,9 @@ def campplus(out):
            [("waveform", [1, CAMPP_SAMPLES])], [("features", [1, CAMPP_SAMPLES])])
     bundle(out, "campplus_nofeatures", [helper.make_node("Identity", ["waveform"], ["fbank"])],
            [("waveform", [1, CAMPP_SAMPLES])], [("fbank", [1, CAMPP_SAMPLES])])
-    head = [ints("starts", [0]), ints("ends", [CAMPP_DIM]), ints("axes", [1])]
-    network = ([helper.make_node("Slice", ["feats", "starts", "ends", "axes"], ["embedding"])],
+    head = [ints("starts", [0]), ints("ends", [CAMPP_DIM]), ints("axes", [1]), constant("one", [1.0])]
+    network = ([helper.make_node("Slice", ["feats", "starts", "ends", "axes"], ["head"]),
+                helper.make_node("Mul", ["head", "one"], ["embedding"])],
                [("feats", [1, CAMPP_SAMPLES])], [("embedding", [1, CAMPP_DIM])], head)
     bundle(out, "campplus_model", *network)
     write_bundle(os.path.join(out, "campplus_model.mlpackage"), network[0],
@@ -221,7 +236,8 @@ def campplus(out):
             helper.make_node("Mul", ["head", "zero"], ["embedding"])],
            [("feats", [1, CAMPP_SAMPLES])], [("embedding", [1, CAMPP_DIM])], head + [constant("zero", [0.0])])
     bundle(out, "campplus_noembedding",
-           [helper.make_node("Slice", ["feats", "starts", "ends", "axes"], ["vector"])],
+           [helper.make_node("Slice", ["feats", "starts", "ends", "axes"], ["head"]),
+            helper.make_node("Mul", ["head", "one"], ["vector"])],
            [("feats", [1, CAMPP_SAMPLES])], [("vector", [1, CAMPP_DIM])], head)
 
 
