@@ -49,6 +49,23 @@ void speak(const std::filesystem::path& path, const std::string& text, const std
     std::filesystem::remove(raw);
 }
 
+void speakWithPauses(const std::filesystem::path& path, const std::vector<std::string>& phrases, double pauseSeconds,
+                     const std::string& voice, int rate) {
+    const std::filesystem::path pause = path.string() + ".pause.wav";
+    synth(pause, rate, 1, pauseSeconds, "sine 440 vol 0");
+    std::vector<std::filesystem::path> parts;
+    std::string command = "sox";
+    for (size_t i = 0; i < phrases.size(); ++i) {
+        if (i > 0) command += " " + quoted(pause);
+        parts.push_back(path.string() + ".phrase" + std::to_string(i) + ".wav");
+        speak(parts.back(), phrases[i], voice, rate);
+        command += " " + quoted(parts.back());
+    }
+    run(command + " " + quoted(path));
+    std::filesystem::remove(pause);
+    for (const auto& part : parts) std::filesystem::remove(part);
+}
+
 namespace {
 std::string probe(const std::filesystem::path& path, const std::string& entry) {
     std::string text = capture("ffprobe -v error -select_streams a:0 -show_entries stream=" + entry +

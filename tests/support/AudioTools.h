@@ -30,6 +30,11 @@ void synth(const std::filesystem::path& path, int rate, int channels, double sec
 void speak(const std::filesystem::path& path, const std::string& text, const std::string& voice = "en",
            int rate = 16000);
 
+// The phrases spoken one after another by speak(), with `pauseSeconds` of silence between
+// them (none before the first or after the last).
+void speakWithPauses(const std::filesystem::path& path, const std::vector<std::string>& phrases, double pauseSeconds,
+                     const std::string& voice = "en", int rate = 16000);
+
 // ffprobe's view of the first audio stream.
 double probeDuration(const std::filesystem::path& path);
 std::string probeCodec(const std::filesystem::path& path);

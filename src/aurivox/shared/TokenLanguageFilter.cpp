@@ -20,12 +20,16 @@ bool fitsScript(const std::string& token, Script script) {
             text.push_back(token[at++]);
         }
     }
+    return TokenLanguageFilter::matches(text, script);
+}
+
+}  // namespace
+
+bool TokenLanguageFilter::matches(std::string_view text, Script script) {
     for (const char32_t scalar : platform::foundation::Text::scalars(text))
         if (!accepts(script, scalar)) return false;
     return true;
 }
-
-}  // namespace
 
 std::optional<TokenLanguageFilter::Selection> TokenLanguageFilter::filterTopK(
     const std::vector<int>& topKIds, const std::vector<float>& topKLogits,

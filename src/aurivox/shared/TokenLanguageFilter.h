@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,10 @@ public:
 
         bool operator==(const Selection&) const = default;
     };
+
+    // True when every Unicode scalar of the text is one the script accepts (see `accepts`);
+    // an empty text matches. Nothing is stripped first.
+    static bool matches(std::string_view text, Script script);
 
     // Looks at the first n positions, n the shorter of the two arrays. A position is a
     // candidate when its id is in the vocabulary and its text, without every "▁", is empty

@@ -19,6 +19,7 @@ const char* AVFoundationError::name(Code code) {
         case Code::readFailed: return "readFailed";
         case Code::writeFailed: return "writeFailed";
         case Code::cancelled: return "cancelled";
+        case Code::engineStartFailed: return "engineStartFailed";
     }
     return "unknown";
 }

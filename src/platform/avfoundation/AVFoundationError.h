@@ -22,6 +22,7 @@ public:
         readFailed,
         writeFailed,
         cancelled,
+        engineStartFailed,      // the audio engine could not start recording its input
     };
 
     AVFoundationError(Code code, const std::string& description);

@@ -63,7 +63,8 @@ std::vector<float> reference(const MelCase& c, const std::vector<float>& audio) 
                                     {"padding", c.padding == Padding::center ? "center" : "prePadded"},
                                     {"last", c.last}};
     p["expected"] = c.expected ? platform::foundation::Json(*c.expected) : platform::foundation::Json(nullptr);
-    const auto script = std::filesystem::path(__FILE__).parent_path() / "mel_reference.py";
+    // From the source tree, whatever folder the test runs in (__FILE__ may be relative).
+    const auto script = std::filesystem::path(MIRELO_FIXTURES_DIR).parent_path() / "aurivox/shared/mel_reference.py";
     AudioTools::run("/usr/bin/python3 " + AudioTools::quoted(script) + " " + AudioTools::quoted(p.dump()) + " " +
                     AudioTools::quoted(dir / "in.f32") + " " + AudioTools::quoted(dir / "out.f32"));
     const std::string bytes = platform::foundation::FileIO::read(dir / "out.f32");

@@ -1,0 +1,149 @@
+#include "app/capture/MicActivityWatcher.h"
+
+#include <unistd.h>
+
+#include "platform/coreaudio/PulseConnection.h"
+#include "platform/coreaudio/PulseError.h"
+
+namespace mirelo {
+
+using platform::coreaudio::PulseConnection;
+using platform::coreaudio::PulseError;
+using platform::coreaudio::PulseEvent;
+using platform::coreaudio::PulseSourceOutput;
+
+MicActivityWatcher::MicActivityWatcher(std::chrono::duration<double> debounce)
+    : debounce_(debounce), alive_(std::make_shared<MicActivityWatcher*>(this)), queue_(queueLabel) {}
+
+MicActivityWatcher::~MicActivityWatcher() {
+    alive_.reset();
+    queue_.sync([this] {
+        // Ends the connection's thread, so no notification posts after this.
+        connection_.reset();
+        pendingGeneration_ = 0;
+        if (pendingTimer_) pendingTimer_->cancel();
+    });
+    pendingTimer_.reset();
+}
+
+bool MicActivityWatcher::runningSomewhere(std::uint32_t device, const std::vector<PulseSourceOutput>& outputs,
+                                          int ownProcessId) {
+    for (const auto& output : outputs) {
+        if (output.sourceIndex != device || output.corked) continue;
+        if (output.processId && *output.processId == ownProcessId) continue;
+        return true;
+    }
+    return false;
+}
+
+void MicActivityWatcher::start() {
+    std::weak_ptr<MicActivityWatcher*> weak = alive_;
+    queue_.async([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        (*self)->installListeners();
+        (*self)->retargetToDefaultInput();
+    });
+}
+
+void MicActivityWatcher::stop() {
+    std::weak_ptr<MicActivityWatcher*> weak = alive_;
+    queue_.async([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        (*self)->pendingGeneration_ = 0;
+    });
+}
+
+std::uint32_t MicActivityWatcher::watchedDevice() {
+    std::uint32_t device = 0;
+    queue_.sync([&] { device = watchedDevice_.value_or(0); });
+    return device;
+}
+
+bool MicActivityWatcher::isActive() {
+    bool active = false;
+    queue_.sync([&] { active = isActive_; });
+    return active;
+}
+
+void MicActivityWatcher::installListeners() {
+    if (connection_) return;  // the one subscription serves every later start
+    try {
+        auto connection = PulseConnection::connect("Mirelo microphone watch");
+        std::weak_ptr<MicActivityWatcher*> weak = alive_;
+        auto* queue = &queue_;
+        // Runs on the connection's thread: hand every change to the queue.
+        connection->subscribe([weak, queue](const PulseEvent& event) {
+            if (weak.expired()) return;
+            queue->async([weak, event] {
+                auto self = weak.lock();
+                if (!self) return;
+                MicActivityWatcher& watcher = **self;
+                if (event.facility == PulseEvent::Facility::server) {
+                    watcher.retargetToDefaultInput();
+                } else if (event.facility == PulseEvent::Facility::sourceOutput && watcher.watchedDevice_) {
+                    watcher.evaluate(watcher.readRunning());
+                }
+            });
+        });
+        connection_ = std::move(connection);
+    } catch (const PulseError&) {
+        connection_.reset();
+    }
+}
+
+void MicActivityWatcher::retargetToDefaultInput() {
+    if (!connection_) return;
+    std::optional<std::uint32_t> device;
+    try {
+        const auto info = connection_->serverInfo();
+        for (const auto& source : connection_->sources())
+            if (!info.defaultSourceName.empty() && source.name == info.defaultSourceName) device = source.index;
+    } catch (const PulseError&) {
+        return;
+    }
+    // No default input (or none readable) leaves the watcher where it is.
+    if (!device || device == watchedDevice_) return;
+    watchedDevice_ = device;
+    evaluate(readRunning());
+}
+
+bool MicActivityWatcher::readRunning() {
+    if (!connection_ || !watchedDevice_) return false;
+    try {
+        return runningSomewhere(*watchedDevice_, connection_->sourceOutputs(), static_cast<int>(::getpid()));
+    } catch (const PulseError&) {
+        return false;
+    }
+}
+
+void MicActivityWatcher::evaluate(bool running) {
+    pendingGeneration_ = 0;
+    if (pendingTimer_) pendingTimer_->cancel();
+    const std::uint64_t generation = ++nextGeneration_;
+    pendingGeneration_ = generation;
+    std::weak_ptr<MicActivityWatcher*> weak = alive_;
+    auto* queue = &queue_;
+    pendingTimer_ = std::make_unique<platform::foundation::Timer>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(debounce_), platform::foundation::Timer::Repeat::once,
+        [weak, queue, generation, running] {
+            if (weak.expired()) return;
+            queue->async([weak, generation, running] {
+                auto self = weak.lock();
+                if (!self) return;
+                MicActivityWatcher& watcher = **self;
+                if (watcher.pendingGeneration_ != generation) return;  // cancelled or replaced
+                watcher.pendingGeneration_ = 0;
+                if (running == watcher.isActive_) return;
+                watcher.isActive_ = running;
+                if (running) {
+                    if (watcher.onActivation) watcher.onActivation();
+                } else if (watcher.onDeactivation) {
+                    watcher.onDeactivation();
+                }
+            });
+        });
+}
+
+}  // namespace mirelo

@@ -1,0 +1,336 @@
+#include "core/speakers/SpeakerProfileStore.h"
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+
+#include "core/speakers/VoiceMath.h"
+#include "core/speakers/detail/SharedStores.h"
+#include "core/speakers/detail/SpeakerJson.h"
+#include "core/speakers/detail/SpeakerText.h"
+#include "platform/foundation/Json.h"
+
+namespace mirelo {
+
+using detail::SpeakerJson;
+using detail::SpeakerText;
+using platform::foundation::Date;
+using platform::foundation::JsonText;
+using platform::foundation::Uuid;
+
+namespace {
+
+// A copy of the first element that matches.
+template <typename T, typename Matches>
+std::optional<T> firstWhere(const std::vector<T>& list, Matches matches) {
+    const auto found = std::find_if(list.begin(), list.end(), matches);
+    if (found == list.end()) return std::nullopt;
+    return *found;
+}
+
+std::optional<std::string> trimmedOrNone(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    std::string trimmed = SpeakerText::trimmedLines(*text);
+    if (trimmed.empty()) return std::nullopt;
+    return trimmed;
+}
+
+}  // namespace
+
+std::shared_ptr<SpeakerProfileStore> SpeakerProfileStore::shared(const std::filesystem::path& url, LogSink log) {
+    return detail::SharedStores<SpeakerProfileStore>::get(url, std::move(log));
+}
+
+SpeakerProfileStore::SpeakerProfileStore(std::filesystem::path url, LogSink log, Clock now)
+    : file_(std::move(url), "voices", std::move(log), std::move(now)) {
+    load();
+}
+
+void SpeakerProfileStore::load() {
+    const auto bytes = file_.read();
+    if (!bytes) return;
+    const auto json = JsonText::tryParse(*bytes);
+    if (!json) {
+        file_.markLoss("not JSON");
+        return;
+    }
+    if (!json->is_object()) {
+        file_.markLoss("not a JSON object");
+        return;
+    }
+    std::vector<std::string> unreadable;
+    shape_ = detail::FileShape::decode(*json, file_.now(), unreadable);
+    if (unreadable.empty()) return;
+    std::string reason = "unreadable: ";
+    for (size_t i = 0; i < unreadable.size(); ++i) reason += (i ? ", " : "") + unreadable[i];
+    file_.markLoss(std::move(reason));
+}
+
+void SpeakerProfileStore::save() {
+    std::string bytes;
+    try {
+        bytes = shape_.encode();
+    } catch (const std::exception& error) {
+        file_.logSaveFailure(error.what());
+        return;
+    }
+    file_.write(bytes);
+}
+
+// MARK: Reading
+
+std::vector<SpeakerProfile> SpeakerProfileStore::profiles() const {
+    std::lock_guard guard(lock_);
+    return shape_.profiles;
+}
+
+std::vector<SpeakerSuggestion> SpeakerProfileStore::suggestions() const {
+    std::lock_guard guard(lock_);
+    return shape_.suggestions;
+}
+
+std::optional<SpeakerProfile> SpeakerProfileStore::profile(std::string_view named) const {
+    std::lock_guard guard(lock_);
+    return firstWhere(shape_.profiles, [&](const auto& p) { return SpeakerText::sameName(p.name, named); });
+}
+
+std::optional<SpeakerSuggestion> SpeakerProfileStore::suggestion(std::string_view named) const {
+    std::lock_guard guard(lock_);
+    return firstWhere(shape_.suggestions, [&](const auto& s) { return SpeakerText::sameName(s.name, named); });
+}
+
+std::optional<SpeakerSuggestion> SpeakerProfileStore::suggestion(const Uuid& id) const {
+    std::lock_guard guard(lock_);
+    return firstWhere(shape_.suggestions, [&](const auto& s) { return s.id == id; });
+}
+
+std::optional<SpeakerProfile> SpeakerProfileStore::selfProfile() const {
+    std::lock_guard guard(lock_);
+    return firstWhere(shape_.profiles, [](const auto& p) { return p.isSelf; });
+}
+
+std::vector<SpeakerProfile>::iterator SpeakerProfileStore::findProfile(std::string_view name) {
+    return std::find_if(shape_.profiles.begin(), shape_.profiles.end(),
+                        [&](const auto& p) { return SpeakerText::sameName(p.name, name); });
+}
+
+std::vector<SpeakerSuggestion>::iterator SpeakerProfileStore::findSuggestion(std::string_view name) {
+    return std::find_if(shape_.suggestions.begin(), shape_.suggestions.end(),
+                        [&](const auto& s) { return SpeakerText::sameName(s.name, name); });
+}
+
+std::vector<SpeakerSuggestion>::iterator SpeakerProfileStore::findSuggestion(const Uuid& id) {
+    return std::find_if(shape_.suggestions.begin(), shape_.suggestions.end(),
+                        [&](const auto& s) { return s.id == id; });
+}
+
+// MARK: Profiles
+
+bool SpeakerProfileStore::enroll(std::string_view name, const std::vector<float>& embedding, bool isSelf,
+                                 const std::optional<std::string>& sampleAudioPath,
+                                 const std::optional<std::string>& affiliation,
+                                 const std::optional<std::string>& meetingID) {
+    std::lock_guard guard(lock_);
+    return enrollLocked(name, embedding, isSelf, sampleAudioPath, affiliation, meetingID);
+}
+
+bool SpeakerProfileStore::enrollLocked(std::string_view name, const std::vector<float>& embedding, bool isSelf,
+                                       const std::optional<std::string>& sampleAudioPath,
+                                       const std::optional<std::string>& affiliation,
+                                       const std::optional<std::string>& meetingID) {
+    if (!SpeakerJson::isFinite(embedding)) {
+        file_.log("voices: refused a voice sample for \"" + std::string(name) +
+                  "\": its embedding holds a value that is not a finite number");
+        return false;
+    }
+    const Date now = file_.now();
+    VoiceSample sample{meetingID, embedding, now};
+    auto profile = findProfile(name);
+    if (profile != shape_.profiles.end()) {
+        auto& samples = profile->samples;
+        auto same = samples.end();
+        if (meetingID)
+            same = std::find_if(samples.begin(), samples.end(), [&](const VoiceSample& s) {
+                return s.meetingID && SpeakerText::sameText(*s.meetingID, *meetingID);
+            });
+        if (same != samples.end()) *same = std::move(sample);
+        else samples.push_back(std::move(sample));
+        if (samples.size() > maxSamplesPerProfile)
+            samples.erase(samples.begin(), samples.end() - static_cast<std::ptrdiff_t>(maxSamplesPerProfile));
+        profile->updatedAt = now;
+        if (sampleAudioPath) profile->sampleAudioPath = sampleAudioPath;
+        if (affiliation) profile->affiliation = affiliation;
+    } else {
+        shape_.profiles.push_back({std::string(name), {std::move(sample)}, isSelf, now, sampleAudioPath, affiliation});
+    }
+    std::erase_if(shape_.declinedNames,
+                  [&](const std::string& declined) { return SpeakerText::sameName(declined, name); });
+    save();
+    return true;
+}
+
+std::optional<VoiceSample> SpeakerProfileStore::removeSample(std::string_view fromProfileNamed,
+                                                             std::string_view meetingID) {
+    std::lock_guard guard(lock_);
+    auto profile = findProfile(fromProfileNamed);
+    if (profile == shape_.profiles.end()) return std::nullopt;
+    auto& samples = profile->samples;
+    auto sample = std::find_if(samples.begin(), samples.end(), [&](const VoiceSample& s) {
+        return s.meetingID && SpeakerText::sameText(*s.meetingID, meetingID);
+    });
+    if (sample == samples.end()) return std::nullopt;
+    VoiceSample removed = std::move(*sample);
+    samples.erase(sample);
+    if (samples.empty()) shape_.profiles.erase(profile);
+    else profile->updatedAt = file_.now();
+    save();
+    return removed;
+}
+
+void SpeakerProfileStore::setAffiliation(std::string_view name, std::string_view to) {
+    std::lock_guard guard(lock_);
+    auto profile = findProfile(name);
+    if (profile == shape_.profiles.end()) return;
+    profile->affiliation = trimmedOrNone(std::string(to));
+    profile->updatedAt = file_.now();
+    save();
+}
+
+std::optional<SpeakerProfile> SpeakerProfileStore::remove(std::string_view name) {
+    std::lock_guard guard(lock_);
+    auto profile = findProfile(name);
+    if (profile == shape_.profiles.end()) return std::nullopt;
+    SpeakerProfile removed = std::move(*profile);
+    shape_.profiles.erase(profile);
+    save();
+    return removed;
+}
+
+// MARK: Suggestions
+
+std::optional<Uuid> SpeakerProfileStore::suggest(std::string_view name, std::string_view label,
+                                                 const std::vector<float>& embedding, std::string_view sourceTitle,
+                                                 const std::optional<std::string>& sampleAudioPath,
+                                                 const std::optional<std::string>& affiliation,
+                                                 const std::optional<std::string>& meetingName,
+                                                 const std::optional<Date>& meetingDate,
+                                                 const std::optional<std::string>& recordingID) {
+    std::lock_guard guard(lock_);
+    if (!SpeakerJson::isFinite(embedding)) {
+        file_.log("voices: refused a suggested voice (" + std::string(label) + " of \"" + std::string(sourceTitle) +
+                  "\"): its embedding holds a value that is not a finite number");
+        return std::nullopt;
+    }
+    // The name tests use the name as passed; only whether it is blank looks at it trimmed.
+    if (!SpeakerText::trimmedSpaces(name).empty()) {
+        if (findProfile(name) != shape_.profiles.end()) return std::nullopt;
+        if (findSuggestion(name) != shape_.suggestions.end()) return std::nullopt;
+        if (std::any_of(shape_.declinedNames.begin(), shape_.declinedNames.end(),
+                        [&](const std::string& declined) { return SpeakerText::sameName(declined, name); }))
+            return std::nullopt;
+    }
+    if (std::any_of(shape_.declinedEmbeddings.begin(), shape_.declinedEmbeddings.end(), [&](const auto& declined) {
+            return VoiceMath::cosine(declined, embedding) >= declinedSimilarityThreshold;
+        }))
+        return std::nullopt;
+
+    SpeakerSuggestion suggestion{Uuid::random(), std::string(name), std::string(label), embedding,
+                                 std::string(sourceTitle), file_.now(), sampleAudioPath, affiliation,
+                                 meetingName, meetingDate, recordingID};
+    const Uuid id = suggestion.id;
+    shape_.suggestions.push_back(std::move(suggestion));
+
+    if (shape_.suggestions.size() > maxPendingSuggestions) {
+        const auto& list = shape_.suggestions;
+        const auto unnamed = std::find_if(list.begin(), list.end(), [](const auto& s) { return !s.isNamed(); });
+        const size_t index = unnamed == list.end() ? 0 : static_cast<size_t>(unnamed - list.begin());
+        const bool droppedAtOnce = index + 1 == list.size();
+        dropSuggestion(index);
+        // The pending list is as it was before the call (less the new voice's clip): nothing
+        // was queued, so there is no id to hand out and nothing to save.
+        if (droppedAtOnce) return std::nullopt;
+    }
+    save();
+    return id;
+}
+
+void SpeakerProfileStore::dropSuggestion(size_t index) {
+    const std::optional<std::string> clip = shape_.suggestions[index].sampleAudioPath;
+    shape_.suggestions.erase(shape_.suggestions.begin() + static_cast<std::ptrdiff_t>(index));
+    if (clip) {
+        std::error_code ignored;
+        std::filesystem::remove(*clip, ignored);
+    }
+}
+
+void SpeakerProfileStore::confirmLocked(const SpeakerSuggestion& suggestion, std::string_view as,
+                                        const std::optional<std::string>& affiliation,
+                                        const std::optional<std::string>& enrolledSamplePath) {
+    std::string name = SpeakerText::trimmedLines(as);
+    if (name.empty()) name = suggestion.name;
+    const std::optional<std::string> chosenAffiliation =
+        trimmedOrNone(affiliation ? affiliation : suggestion.affiliation);
+    const std::optional<std::string> clip = enrolledSamplePath ? enrolledSamplePath : suggestion.sampleAudioPath;
+    enrollLocked(name, suggestion.embedding, false, clip, chosenAffiliation, suggestion.recordingID);
+}
+
+std::optional<SpeakerSuggestion> SpeakerProfileStore::confirmSuggestion(
+    const Uuid& id, std::string_view as, const std::optional<std::string>& affiliation,
+    const std::optional<std::string>& enrolledSamplePath) {
+    std::lock_guard guard(lock_);
+    auto found = findSuggestion(id);
+    if (found == shape_.suggestions.end()) return std::nullopt;
+    SpeakerSuggestion suggestion = std::move(*found);
+    shape_.suggestions.erase(found);
+    confirmLocked(suggestion, as, affiliation, enrolledSamplePath);
+    return suggestion;
+}
+
+std::optional<SpeakerSuggestion> SpeakerProfileStore::declineSuggestion(const Uuid& id) {
+    std::lock_guard guard(lock_);
+    auto found = findSuggestion(id);
+    if (found == shape_.suggestions.end()) return std::nullopt;
+    SpeakerSuggestion suggestion = std::move(*found);
+    shape_.suggestions.erase(found);
+    if (suggestion.isNamed()) shape_.declinedNames.push_back(suggestion.name);
+    if (!suggestion.embedding.empty()) {
+        auto& declined = shape_.declinedEmbeddings;
+        declined.push_back(suggestion.embedding);
+        if (declined.size() > maxDeclinedEmbeddings)
+            declined.erase(declined.begin(), declined.end() - static_cast<std::ptrdiff_t>(maxDeclinedEmbeddings));
+    }
+    save();
+    return suggestion;
+}
+
+std::optional<SpeakerSuggestion> SpeakerProfileStore::confirmSuggestion(
+    std::string_view originalName, std::string_view as, const std::optional<std::string>& enrolledSamplePath) {
+    std::lock_guard guard(lock_);
+    auto found = findSuggestion(originalName);
+    if (found == shape_.suggestions.end()) return std::nullopt;
+    SpeakerSuggestion suggestion = std::move(*found);
+    shape_.suggestions.erase(found);
+    confirmLocked(suggestion, as, std::nullopt, enrolledSamplePath);
+    return suggestion;
+}
+
+std::optional<SpeakerSuggestion> SpeakerProfileStore::resolveSuggestion(
+    std::string_view name, bool accept, const std::optional<std::string>& enrolledSamplePath) {
+    std::lock_guard guard(lock_);
+    auto found = findSuggestion(name);
+    if (found == shape_.suggestions.end()) return std::nullopt;
+    SpeakerSuggestion suggestion = std::move(*found);
+    shape_.suggestions.erase(found);
+    if (accept) {
+        enrollLocked(suggestion.name, suggestion.embedding, false,
+                     enrolledSamplePath ? enrolledSamplePath : suggestion.sampleAudioPath, std::nullopt,
+                     std::nullopt);
+    } else {
+        shape_.declinedNames.push_back(suggestion.name);
+        if (!suggestion.embedding.empty()) shape_.declinedEmbeddings.push_back(suggestion.embedding);
+        save();
+    }
+    return suggestion;
+}
+
+}  // namespace mirelo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Date.h"
+
+namespace mirelo::detail {
+
+// A JSON file the user owns, read once and rewritten whole: remembers whether what was read
+// came in with loss, and then keeps the original aside (CorruptCopy) before the first write
+// replaces it. Failures never throw; each is logged as one line beginning with the area.
+class OwnedFile {
+public:
+    using LogSink = std::function<void(std::string)>;
+    using Clock = std::function<platform::foundation::Date()>;
+
+    OwnedFile(std::filesystem::path url, std::string area, LogSink log, Clock now);
+
+    const std::filesystem::path& url() const { return url_; }
+
+    // The whole file, or no value when it does not exist. A file that is there but cannot be
+    // read also gives no value and counts as loaded with loss.
+    std::optional<std::string> read();
+    // What was read could not be decoded in full, for the given reason.
+    void markLoss(std::string reason);
+
+    // Writes the bytes atomically. A file that loaded with loss is first copied aside; when
+    // that copy cannot be made nothing is written. Returns whether the bytes are on disk.
+    bool write(std::string_view bytes);
+    // Logs "<area>: could not save <file name> (<reason>)".
+    void logSaveFailure(std::string_view reason) const;
+    void log(std::string line) const;
+
+    platform::foundation::Date now() const;
+
+private:
+    std::filesystem::path url_;
+    std::string area_;
+    LogSink log_;
+    Clock now_;
+    std::optional<std::string> lossReason_;
+};
+
+}  // namespace mirelo::detail

@@ -1,0 +1,91 @@
+#include "app/capture/pulse/PulseFixture.h"
+
+#include "app/capture/CallDetector.h"
+#include "app/capture/ManualLoop.h"
+#include "app/capture/MeetingDetector.h"
+#include "platform/appkit/NSWorkspace.h"
+#include "support/AudioTools.h"
+
+namespace mirelo {
+namespace {
+
+using testing::PulseDaemon;
+
+class Calls : public testing::PulseFixture {
+protected:
+    void SetUp() override {
+        detector.onCallStarted = [this](const std::string& name) { started.push_back(name); };
+        detector.onCallEnded = [this] { ++ended; };
+    }
+
+    testing::ManualLoop loop;
+    CallDetector detector{std::chrono::seconds(2), loop.executor(), loop.timers()};
+    std::vector<std::string> started;
+    int ended = 0;
+};
+
+TEST_F(Calls, AMeetingAppRecordingTheMicrophoneIsACallUntilTheSecondEmptyPoll) {
+    auto zoom = daemon_.holdStream("zoom");
+    EXPECT_EQ(CallDetector::meetingAppUsingInput(), "Zoom");
+    EXPECT_EQ(CallDetector::meetingAppDeviceUIDs(), (std::vector<std::string>{"mic"}));
+
+    detector.start();
+    loop.runPosted();  // the immediate first poll
+    loop.tick();
+    loop.tick();
+    EXPECT_EQ(started, (std::vector<std::string>{"Zoom"}));
+
+    zoom->terminate();
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return daemon_.sourceOutputCount() == 0; }));
+    loop.tick();
+    EXPECT_EQ(ended, 0);
+    loop.tick();
+    EXPECT_EQ(ended, 1);
+    loop.tick();
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(Calls, OtherProgramsRecordingAreNoCall) {
+    auto recorder = daemon_.holdStream("parec");
+    EXPECT_EQ(CallDetector::meetingAppUsingInput(), std::nullopt);
+    EXPECT_TRUE(CallDetector::meetingAppDeviceUIDs().empty());
+    recorder->terminate();
+}
+
+TEST_F(Calls, ACorkedStreamDoesNotCount) {
+    auto zoom = launchZoom({"--stream", "corked"});
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return daemon_.sourceOutputCount() == 1; }));
+    EXPECT_EQ(CallDetector::meetingAppUsingInput(), std::nullopt);
+    zoom->terminate();
+
+    auto live = launchZoom({"--stream", "running"});
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return CallDetector::meetingAppUsingInput() == "Zoom"; }));
+    live->terminate();
+}
+
+TEST_F(Calls, RunningMeetingAppsPreferTheDedicatedApp) {
+    // A copy of a harmless program named like the browser.
+    const auto chrome = dir_ / "chrome";
+    std::filesystem::copy_file("/bin/sleep", chrome);
+    platform::foundation::ChildProcess::Launch launch;
+    launch.executable = chrome;
+    launch.arguments = {"30"};
+    auto browser = platform::foundation::ChildProcess::launch(launch, [](auto) {});
+    // Tests running beside this one may start zoom helpers of their own, so only the
+    // browser's presence is checked before this test starts its own.
+    ASSERT_TRUE(PulseDaemon::waitFor([] {
+        for (const auto& app : platform::appkit::NSWorkspace::runningApplications())
+            if (app.bundleIdentifier == "com.google.Chrome") return true;
+        return false;
+    }));
+
+    auto zoom = launchZoom({});
+    ASSERT_TRUE(PulseDaemon::waitFor([] { return MeetingDetector::runningMeetingApp() == "Zoom"; }));
+    // Running is not recording.
+    EXPECT_EQ(CallDetector::meetingAppUsingInput(), std::nullopt);
+    zoom->terminate();
+    browser->terminate();
+}
+
+}  // namespace
+}  // namespace mirelo

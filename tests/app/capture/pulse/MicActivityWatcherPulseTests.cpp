@@ -1,0 +1,108 @@
+#include "app/capture/pulse/PulseFixture.h"
+
+#include <atomic>
+#include <thread>
+
+#include "app/capture/MicActivityWatcher.h"
+#include "app/capture/Recorder.h"
+
+namespace mirelo {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PulseDaemon;
+
+class Watcher : public testing::PulseFixture {
+protected:
+    void watch(std::chrono::duration<double> debounce) {
+        watcher = std::make_unique<MicActivityWatcher>(debounce);
+        watcher->onActivation = [this] { ++activations; };
+        watcher->onDeactivation = [this] { ++deactivations; };
+        watcher->start();
+        watcher->drain();
+    }
+
+    std::uint32_t index(const std::string& uid) const { return device(uid).value().deviceID; }
+
+    std::atomic<int> activations{0};
+    std::atomic<int> deactivations{0};
+    std::unique_ptr<MicActivityWatcher> watcher;
+};
+
+TEST_F(Watcher, UsesItsOwnQueue) { EXPECT_STREQ(MicActivityWatcher::queueLabel, "org.mirelo.micwatch"); }
+
+TEST_F(Watcher, AStreamHeldPastTheDebounceIsOneActivation) {
+    watch(0.3s);
+    EXPECT_EQ(watcher->watchedDevice(), index("mic"));
+    auto other = daemon_.holdStream("arecord");
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return activations == 1; }));
+    std::this_thread::sleep_for(600ms);
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(watcher->isActive());
+    other->terminate();
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return deactivations == 1; }));
+    EXPECT_FALSE(watcher->isActive());
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(Watcher, AStreamHeldShorterThanTheDebounceIsNothing) {
+    watch(0.8s);
+    auto other = daemon_.holdStream("arecord");
+    other->terminate();
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return daemon_.sourceOutputCount() == 0; }));
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_EQ(activations, 0);
+    EXPECT_EQ(deactivations, 0);
+}
+
+TEST_F(Watcher, OurOwnRecordingIsNotCounted) {
+    watch(0.2s);
+    Recorder recorder(device("mic").value(), false, false);
+    recorder.start(platform::foundation::Url::fileURL(dir_ / "own", true));
+    ASSERT_EQ(daemon_.sourceOutputCount(), 1);
+    std::this_thread::sleep_for(600ms);
+    recorder.stop();
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(activations, 0);
+    EXPECT_EQ(deactivations, 0);
+}
+
+TEST_F(Watcher, FollowsTheDefaultInput) {
+    daemon_.addMicrophone("second", "Second Microphone");
+    watch(0.2s);
+    auto other = daemon_.holdStream("arecord", "second");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(activations, 0);  // not the watched device yet
+    daemon_.setDefaultSource("second");
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return watcher->watchedDevice() == index("second"); }));
+    // Already running there: one activation after the debounce.
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return activations == 1; }));
+    other->terminate();
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return deactivations == 1; }));
+}
+
+TEST_F(Watcher, StopDropsThePendingChange) {
+    watch(0.6s);
+    auto other = daemon_.holdStream("arecord");
+    std::this_thread::sleep_for(100ms);
+    watcher->stop();
+    std::this_thread::sleep_for(900ms);
+    EXPECT_EQ(activations, 0);
+    EXPECT_FALSE(watcher->isActive());
+    other->terminate();
+}
+
+TEST_F(Watcher, StartingAgainAddsNoSecondListener) {
+    watch(0.2s);
+    watcher->start();
+    watcher->start();
+    watcher->drain();
+    auto other = daemon_.holdStream("arecord");
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return activations == 1; }));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(activations, 1);
+    other->terminate();
+}
+
+}  // namespace
+}  // namespace mirelo
