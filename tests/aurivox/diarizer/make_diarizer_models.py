@@ -1,0 +1,268 @@
+#!/usr/bin/python3
+"""Writes stand-in model bundles for the chunked diarizer's and the CAM++ embedder's tests.
+
+usage: make_diarizer_models.py OUTPUT_FOLDER
+
+Every bundle has the exact input and output names and fixed shapes of the real models:
+
+- "segmentation.mlmodelc": "audio" [1,1,160000] -> "segments" [1,589,7]. Frame f covers samples
+  270 f ... 270 f + 990; its mean energy, smoothed over 15 frames, scores class 1 (local
+  speaker 0 alone) against a constant silence score, so speech switches speaker 0 on.
+- "embedding.mlmodelc": "waveform" [3,160000] + "mask" [3,589] -> "embedding" [3,256]. Per row:
+  band powers of 32 Hann-windowed filters (80 Hz ... 4 kHz) per frame, weighted by the mask and
+  summed, in logs with their mean removed (the spectral shape of the masked frames), minus a
+  centre fitted here between the espeak-ng voices en+m3 and en+f4, projected to 256 values.
+  The two voices thus point in opposite directions and one voice's chunks close together.
+- Probes, whose outputs copy inputs so tests script scores and see what a model received:
+  "segmentation_probe": "segments" = the first 4123 audio values as [1,589,7], "echo" = audio;
+  "segmentation_probe8": the same with 8 classes; "segmentation_missing": no "segments";
+  "segmentation_flat": "segments" of two dimensions [589,7];
+  "embedding_probe": "embedding" = the waveform at 8 chosen positions, the mask at 8 chosen
+  positions, then the mask's first 240 values; "embedding_missing": no "embedding"; "embedding_short": "embedding" [3,100].
+- CAM++ bundles of 16,000 samples: "campplus_preprocessor": "waveform" [1,16000] -> "features"
+  [1,16000] (a copy); "campplus_model": "feats" [1,16000] -> "embedding" [1,192], the first 192
+  values; "campplus_zero": all zeros; "campplus_nofeatures" and "campplus_noembedding" without
+  their outputs; "campplus_model.mlpackage", the network as an uncompiled package.
+- "broken.mlmodelc": a model.onnx that is not a network.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import wave
+
+import numpy as np
+from onnx import helper, numpy_helper
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "coreml"))
+from make_test_models import constant, tensor, write_bundle  # noqa: E402
+
+SAMPLES, FRAMES, CLASSES, DIM = 160000, 589, 7, 256
+WINDOW, STEP = 991, 270
+BANDS = 32
+RATE = 16000
+OPSET = 11
+WAVEFORM_PROBES = [0, 49999, 50000, 79999, 80000, 99999, 100000, 159999]
+MASK_PROBES = [0, 183, 184, 185, 294, 295, 296, 588]
+
+
+def described(inputs, outputs):
+    return {"inputs": [{"name": n, "dataType": "float32", "shape": s} for n, s in inputs],
+            "outputs": [{"name": n, "dataType": "float32", "shape": s} for n, s in outputs]}
+
+
+def bundle(out, name, nodes, inputs, outputs, initializers=()):
+    write_bundle(os.path.join(out, name + ".mlmodelc"), nodes,
+                 [tensor(n, s) for n, s in inputs], [tensor(n, s) for n, s in outputs],
+                 list(initializers), described(inputs, outputs), opset=OPSET)
+
+
+def ints(name, values):
+    return numpy_helper.from_array(np.asarray(values, dtype=np.int64), name)
+
+
+# Segmentation -------------------------------------------------------------------------------
+
+def segmentation(out):
+    energy_w = np.full((1, 1, WINDOW), 1.0 / WINDOW, dtype=np.float32)
+    smooth_w = np.full((1, 1, 15), 1.0 / 15, dtype=np.float32)
+    # Class 0 (silence) scores 1; class 1 scores the smoothed mean energy times 1e4 (a mean
+    # square of 1e-4, an RMS of 0.01, is the switch point); the other classes never win.
+    head_w = np.zeros((CLASSES, 1, 1), dtype=np.float32)
+    head_w[1, 0, 0] = 1e4
+    head_b = np.full(CLASSES, -1.0, dtype=np.float32)
+    head_b[0] = 1.0
+    head_b[1] = 0.0
+    bundle(out, "segmentation",
+           [helper.make_node("Mul", ["audio", "audio"], ["power"]),
+            helper.make_node("Conv", ["power", "energy_w"], ["energy"], kernel_shape=[WINDOW], strides=[STEP]),
+            helper.make_node("Conv", ["energy", "smooth_w"], ["smoothed"], kernel_shape=[15], pads=[7, 7]),
+            helper.make_node("Conv", ["smoothed", "head_w", "head_b"], ["scores"], kernel_shape=[1]),
+            helper.make_node("Transpose", ["scores"], ["segments"], perm=[0, 2, 1])],
+           [("audio", [1, 1, SAMPLES])], [("segments", [1, FRAMES, CLASSES])],
+           [constant("energy_w", energy_w), constant("smooth_w", smooth_w), constant("head_w", head_w),
+            constant("head_b", head_b)])
+
+
+def segmentation_probes(out):
+    def probe(name, classes, output_shape, echo=True):
+        nodes = [helper.make_node("Slice", ["audio", "starts", "ends", "axes"], ["head"]),
+                 helper.make_node("Reshape", ["head", "shape"], [output_name])]
+        outputs = [(output_name, output_shape)]
+        if echo:
+            nodes.append(helper.make_node("Identity", ["audio"], ["echo"]))
+            outputs.append(("echo", [1, 1, SAMPLES]))
+        bundle(out, name, nodes, [("audio", [1, 1, SAMPLES])], outputs,
+               [ints("starts", [0]), ints("ends", [FRAMES * classes]), ints("axes", [2]),
+                ints("shape", output_shape)])
+
+    output_name = "segments"
+    probe("segmentation_probe", CLASSES, [1, FRAMES, CLASSES])
+    probe("segmentation_probe8", 8, [1, FRAMES, 8])
+    probe("segmentation_flat", CLASSES, [FRAMES, CLASSES], echo=False)
+    output_name = "scores"
+    probe("segmentation_missing", CLASSES, [1, FRAMES, CLASSES], echo=False)
+
+
+# Embedding ----------------------------------------------------------------------------------
+
+def filter_bank():
+    centres = np.geomspace(80.0, 4000.0, BANDS)
+    t = np.arange(WINDOW) / RATE
+    hann = np.hanning(WINDOW)
+    cos = np.array([hann * np.cos(2 * np.pi * f * t) for f in centres])
+    sin = np.array([hann * np.sin(2 * np.pi * f * t) for f in centres])
+    return np.concatenate([cos, sin]).astype(np.float32) / 32.0
+
+
+def band_powers(audio, bank):
+    """[frames, BANDS] powers of one 160,000-sample row, as the network computes them."""
+    frames = np.lib.stride_tricks.sliding_window_view(audio, WINDOW)[::STEP][:FRAMES].astype(np.float64)
+    responses = frames @ bank.T.astype(np.float64)
+    return responses[:, :BANDS] ** 2 + responses[:, BANDS:] ** 2
+
+
+def shape_of(powers, mask):
+    logs = np.log((powers * mask[:, None]).sum(axis=0) + 1e-6)
+    return logs - logs.mean()
+
+
+def speak(text, voice, folder):
+    raw = os.path.join(folder, "raw.wav")
+    path = os.path.join(folder, "speech.wav")
+    subprocess.run(["espeak-ng", "-v", voice, "-w", raw, "--", text], check=True)
+    subprocess.run(["sox", raw, "-r", str(RATE), "-c", "1", "-b", "16", path], check=True)
+    with wave.open(path) as handle:
+        data = np.frombuffer(handle.readframes(handle.getnframes()), dtype=np.int16)
+    return data.astype(np.float32) / 32768.0
+
+
+def voice_centre(bank):
+    """The midpoint of the two test voices' spectral shapes, over a few sentences each."""
+    sentences = ["The quarterly numbers look better than we expected last month.",
+                 "Please send the revised schedule to everyone before Friday.",
+                 "We should talk about the budget for the new project again."]
+    shapes = {}
+    with tempfile.TemporaryDirectory() as folder:
+        for voice in ("en+m3", "en+f4"):
+            audio = np.concatenate([speak(s, voice, folder) for s in sentences])
+            row = np.zeros(SAMPLES, dtype=np.float32)
+            row[:min(SAMPLES, len(audio))] = audio[:SAMPLES]
+            powers = band_powers(row, bank)
+            active = (powers.sum(axis=1) > 1e-6).astype(np.float64)
+            shapes[voice] = shape_of(powers, active)
+    return ((shapes["en+m3"] + shapes["en+f4"]) / 2).astype(np.float32)
+
+
+def embedding(out):
+    bank = filter_bank()
+    centre = voice_centre(bank)
+    rng = np.random.default_rng(6104)
+    projection = rng.normal(0, 1, (BANDS, DIM)).astype(np.float32)
+    pair_sum = np.zeros((BANDS, 2 * BANDS, 1), dtype=np.float32)
+    for band in range(BANDS):
+        pair_sum[band, band, 0] = 1.0
+        pair_sum[band, BANDS + band, 0] = 1.0
+    bundle(out, "embedding",
+           [helper.make_node("Reshape", ["waveform", "rows"], ["signal"]),
+            helper.make_node("Conv", ["signal", "bank"], ["responses"], kernel_shape=[WINDOW], strides=[STEP]),
+            helper.make_node("Mul", ["responses", "responses"], ["squares"]),
+            helper.make_node("Conv", ["squares", "pair_sum"], ["powers"], kernel_shape=[1]),
+            helper.make_node("Reshape", ["mask", "mask_rows"], ["weights"]),
+            helper.make_node("Mul", ["powers", "weights"], ["weighted"]),
+            helper.make_node("ReduceSum", ["weighted"], ["totals"], axes=[2], keepdims=0),
+            helper.make_node("Add", ["totals", "floor"], ["floored"]),
+            helper.make_node("Log", ["floored"], ["logs"]),
+            helper.make_node("ReduceMean", ["logs"], ["level"], axes=[1], keepdims=1),
+            helper.make_node("Sub", ["logs", "level"], ["shape"]),
+            helper.make_node("Sub", ["shape", "centre"], ["offset"]),
+            helper.make_node("MatMul", ["offset", "projection"], ["embedding"])],
+           [("waveform", [3, SAMPLES]), ("mask", [3, FRAMES])], [("embedding", [3, DIM])],
+           [ints("rows", [3, 1, SAMPLES]), ints("mask_rows", [3, 1, FRAMES]),
+            constant("bank", bank[:, None, :]), constant("pair_sum", pair_sum), constant("floor", [1e-6]),
+            constant("centre", centre), constant("projection", projection)])
+
+
+def embedding_probes(out):
+    inputs = [("waveform", [3, SAMPLES]), ("mask", [3, FRAMES])]
+    slices = [helper.make_node("Slice", ["mask", "starts", "ends", "axes"], ["mask_head"]),
+              helper.make_node("Slice", ["waveform", "starts", "ends", "axes"], ["waveform_head"])]
+    constants = [ints("starts", [0]), ints("ends", [DIM]), ints("axes", [1])]
+    # The probe's embedding: waveform row values at WAVEFORM_PROBES, mask row values at
+    # MASK_PROBES, then mask[:, :240], so tests see what the extractor built.
+    picks, pick_constants, names = [], [], []
+    for source, positions in (("waveform", WAVEFORM_PROBES), ("mask", MASK_PROBES)):
+        for position in positions:
+            name = "%s_%d" % (source, position)
+            picks.append(helper.make_node("Slice", [source, name + "_s", name + "_e", "axes"], [name]))
+            pick_constants += [ints(name + "_s", [position]), ints(name + "_e", [position + 1])]
+            names.append(name)
+    rest = helper.make_node("Slice", ["mask", "starts", "rest_e", "axes"], ["mask_rest"])
+    bundle(out, "embedding_probe",
+           picks + [rest, helper.make_node("Concat", names + ["mask_rest"], ["embedding"], axis=1)],
+           inputs, [("embedding", [3, DIM])],
+           constants + pick_constants + [ints("rest_e", [DIM - len(names)])])
+    bundle(out, "embedding_missing", slices + [helper.make_node("Add", ["mask_head", "waveform_head"], ["vector"])],
+           inputs, [("vector", [3, DIM])], constants)
+    # 240 values, fewer than one embedding. (The runtime needs every declared input used.)
+    short = [ints("starts", [0]), ints("ends", [80]), ints("axes", [1])]
+    bundle(out, "embedding_short", [helper.make_node("Slice", ["mask", "starts", "ends", "axes"], ["mask_head"]),
+                                    helper.make_node("Slice", ["waveform", "starts", "ends", "axes"], ["wave_head"]),
+                                    helper.make_node("Add", ["mask_head", "wave_head"], ["embedding"])],
+           inputs, [("embedding", [3, 80])], short)
+
+
+# CAM++ --------------------------------------------------------------------------------------
+
+CAMPP_SAMPLES, CAMPP_DIM = 16000, 192
+
+
+def campplus(out):
+    bundle(out, "campplus_preprocessor", [helper.make_node("Identity", ["waveform"], ["features"])],
+           [("waveform", [1, CAMPP_SAMPLES])], [("features", [1, CAMPP_SAMPLES])])
+    bundle(out, "campplus_nofeatures", [helper.make_node("Identity", ["waveform"], ["fbank"])],
+           [("waveform", [1, CAMPP_SAMPLES])], [("fbank", [1, CAMPP_SAMPLES])])
+    head = [ints("starts", [0]), ints("ends", [CAMPP_DIM]), ints("axes", [1]), constant("one", [1.0])]
+    network = ([helper.make_node("Slice", ["feats", "starts", "ends", "axes"], ["head"]),
+                helper.make_node("Mul", ["head", "one"], ["embedding"])],
+               [("feats", [1, CAMPP_SAMPLES])], [("embedding", [1, CAMPP_DIM])], head)
+    bundle(out, "campplus_model", *network)
+    write_bundle(os.path.join(out, "campplus_model.mlpackage"), network[0],
+                 [tensor(n, s) for n, s in network[1]], [tensor(n, s) for n, s in network[2]], head,
+                 described(network[1], network[2]), opset=OPSET)
+    bundle(out, "campplus_zero",
+           [helper.make_node("Slice", ["feats", "starts", "ends", "axes"], ["head"]),
+            helper.make_node("Mul", ["head", "zero"], ["embedding"])],
+           [("feats", [1, CAMPP_SAMPLES])], [("embedding", [1, CAMPP_DIM])], head + [constant("zero", [0.0])])
+    bundle(out, "campplus_noembedding",
+           [helper.make_node("Slice", ["feats", "starts", "ends", "axes"], ["head"]),
+            helper.make_node("Mul", ["head", "one"], ["vector"])],
+           [("feats", [1, CAMPP_SAMPLES])], [("vector", [1, CAMPP_DIM])], head)
+
+
+def broken(out):
+    folder = os.path.join(out, "broken.mlmodelc")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "model.onnx"), "wb") as handle:
+        handle.write(b"this is not an ONNX network\n")
+
+
+def main(out):
+    if os.path.isdir(out):
+        shutil.rmtree(out)
+    os.makedirs(out)
+    segmentation(out)
+    segmentation_probes(out)
+    embedding(out)
+    embedding_probes(out)
+    campplus(out)
+    broken(out)
+    with open(os.path.join(out, "stamp"), "w") as handle:
+        handle.write("diarizer test models\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    main(sys.argv[1])
