@@ -6,7 +6,7 @@
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/JsonRead.h"
-#include "platform/foundation/detail/Base64.h"
+#include "platform/foundation/Base64.h"
 
 namespace platform::foundation {
 namespace {
@@ -58,7 +58,7 @@ std::optional<Json> UserDefaults::value(std::string_view key) const {
 std::optional<std::string> UserDefaults::data(std::string_view key) const {
     const auto text = string(key);
     if (!text) return std::nullopt;
-    return detail::base64Decode(*text);
+    return base64Decode(*text);
 }
 
 std::optional<std::string> UserDefaults::string(std::string_view key) const {
@@ -90,7 +90,7 @@ void UserDefaults::set(std::string_view key, Json value) {
     change([&](Json& object) { object[std::string(key)] = std::move(value); });
 }
 
-void UserDefaults::setData(std::string_view key, std::string_view bytes) { set(key, detail::base64Encode(bytes)); }
+void UserDefaults::setData(std::string_view key, std::string_view bytes) { set(key, base64Encode(bytes)); }
 void UserDefaults::setString(std::string_view key, std::string_view text) { set(key, std::string(text)); }
 void UserDefaults::setStringArray(std::string_view key, const std::vector<std::string>& texts) { set(key, texts); }
 void UserDefaults::setBoolean(std::string_view key, bool flag) { set(key, flag); }

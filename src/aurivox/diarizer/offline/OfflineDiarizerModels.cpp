@@ -8,7 +8,7 @@
 
 #include "aurivox/Repo.h"
 #include "aurivox/diarizer/offline/OfflineDiarizationError.h"
-#include "aurivox/diarizer/offline/detail/Base64Decoding.h"
+#include "platform/foundation/Base64.h"
 #include "aurivox/modelnames/OfflineDiarizer.h"
 #include "aurivox/shared/AppLogger.h"
 #include "aurivox/shared/LogCategory.h"
@@ -110,7 +110,7 @@ std::vector<double> OfflineDiarizerModels::loadPLDAPsi(const fs::path& directory
     if (psi == tensors->end() || !psi->is_object()) throw failed();
     const auto data = psi->find("data_base64");
     if (data == psi->end() || !data->is_string()) throw failed();
-    const auto bytes = detail::decodeBase64IgnoringUnknown(data->get_ref<const std::string&>());
+    const auto bytes = platform::foundation::base64DecodeIgnoringUnknown(data->get_ref<const std::string&>());
     if (!bytes) throw failed();
     if (bytes->size() < 4) throw OfflineDiarizationError::processingFailed("PLDA psi tensor is empty");
 

@@ -1,10 +1,10 @@
-#include "platform/foundation/detail/Base64.h"
+#include "platform/foundation/Base64.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-namespace platform::foundation::detail {
+namespace platform::foundation {
 namespace {
 
 constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -56,4 +56,12 @@ std::optional<std::string> base64Decode(std::string_view text) {
     return out;
 }
 
-}  // namespace platform::foundation::detail
+std::optional<std::string> base64DecodeIgnoringUnknown(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (const char c : text)
+        if (valueOf(c) >= 0 || c == '=') kept.push_back(c);
+    return base64Decode(kept);
+}
+
+}  // namespace platform::foundation
