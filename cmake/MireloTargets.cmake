@@ -16,12 +16,17 @@ if(_mirelo_sanitizers)
   add_link_options(-fsanitize=${_mirelo_sanitize_list})
 endif()
 
-# mirelo_add_library(<target> <folder> [DEPS ...])
+# mirelo_add_library(<target> <folder> [QT] [DEPS ...])
 # One static library per source folder; every .cpp below the folder belongs to it.
 # Headers are included by their full path from src/ ("core/config/AppConfig.h").
+# QT runs moc over the folder's headers (QObject subclasses, signals and slots).
 function(mirelo_add_library target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+  if(ARG_QT)
+    # moc needs the headers among the sources to find their Q_OBJECT classes.
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${folder}/*.h")
+  endif()
   if(NOT sources)
     # A layer without sources yet still gives its dependents its include path and libraries.
     add_library(${target} INTERFACE)
@@ -29,17 +34,23 @@ function(mirelo_add_library target folder)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
     return()
   endif()
-  add_library(${target} STATIC ${sources})
+  add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE mirelo_warnings ${ARG_PRIVATE_DEPS})
+  if(ARG_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  endif()
 endfunction()
 
-# mirelo_add_test(<target> <folder> [DEPS ...] [LABELS ...] [EXCLUDE <subfolder> ...])
+# mirelo_add_test(<target> <folder> [QT] [DEPS ...] [LABELS ...] [ENVIRONMENT ...]
+#                 [EXCLUDE <subfolder> ...])
 # One GoogleTest executable per library; every .cpp below the test folder belongs to it,
 # except those below the EXCLUDE subfolders (which build executables of their own, say
-# with another label).
+# with another label). ENVIRONMENT sets variables (NAME=value) for every test it holds.
+# QT tests run moc over their sources, get a QApplication made before the first test and
+# run on the offscreen platform (label `offscreen`) unless ENVIRONMENT names another.
 function(mirelo_add_test target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;LABELS;EXCLUDE;ENVIRONMENT" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
   foreach(excluded ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${folder}/${excluded}/")
@@ -47,13 +58,27 @@ function(mirelo_add_test target folder)
   if(NOT sources)
     return()
   endif()
+  set(main GTest::gtest_main)
+  set(labels ${ARG_LABELS})
+  set(environment ${ARG_ENVIRONMENT})
+  if(ARG_QT)
+    set(main mirelo_qt_test_main)
+    list(APPEND labels offscreen)
+    if(NOT environment MATCHES "QT_QPA_PLATFORM=")
+      list(APPEND environment QT_QPA_PLATFORM=offscreen)
+    endif()
+  endif()
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} mirelo_test_support GTest::gmock GTest::gtest_main mirelo_warnings)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} mirelo_test_support GTest::gmock ${main} mirelo_warnings)
   target_compile_definitions(${target} PRIVATE
     MIRELO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     MIRELO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  if(ARG_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}")
 endfunction()
 
 # Adds every direct subfolder of the current source folder that has a CMakeLists.txt,

@@ -1,0 +1,14 @@
+// Widgets need one QApplication for the process, made before the first test and kept until
+// the last one ends; tests that wait for Qt's timers or signals spin its event loop.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  // Listing the tests (CTest's discovery) runs without the test environment: never try to
+  // reach a display then.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
