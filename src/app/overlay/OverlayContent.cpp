@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <tuple>
+#include <utility>
 #include <variant>
 
 #include "app/menubar/MarkdownBlock.h"
@@ -43,6 +45,18 @@ void setTextColor(QWidget& widget, const QColor& color) {
 void clearBackground(QWidget& widget) {
     widget.setAutoFillBackground(false);
     widget.setAttribute(Qt::WA_TranslucentBackground);
+}
+
+// A transparent widget laid out by a new box layout of the given kind.
+template <typename Box>
+std::pair<QWidget*, Box*> boxed(const QString& name, QMargins margins, int spacing) {
+    auto* widget = new QWidget();
+    widget->setObjectName(name);
+    clearBackground(*widget);
+    auto* box = new Box(widget);
+    box->setContentsMargins(margins);
+    box->setSpacing(spacing);
+    return {widget, box};
 }
 
 // The thin line between the header and the lanes, at 40 % of a separator's strength.
@@ -227,13 +241,8 @@ void OverlayContent::animateTo(int height) {
 }
 
 QWidget* OverlayContent::pill() {
-    auto* face = new QWidget();
-    face->setObjectName(QStringLiteral("pill"));
-    clearBackground(*face);
+    auto [face, row] = boxed<QHBoxLayout>(QStringLiteral("pill"), QMargins(16, 0, 16, 0), 9);
     face->setAttribute(Qt::WA_TransparentForMouseEvents);  // presses reach the drag handle
-    auto* row = new QHBoxLayout(face);
-    row->setContentsMargins(16, 0, 16, 0);
-    row->setSpacing(9);
     auto* waveform = new detail::WaveformSymbol(12, detail::tintColor(palette()));
     waveform->setObjectName(QStringLiteral("waveform"));
     row->addWidget(waveform, 0, Qt::AlignVCenter);
@@ -259,12 +268,7 @@ void OverlayContent::refreshPill() {
 }
 
 QWidget* OverlayContent::lanes() {
-    auto* face = new QWidget();
-    face->setObjectName(QStringLiteral("lanes"));
-    clearBackground(*face);
-    auto* column = new QVBoxLayout(face);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto [face, column] = boxed<QVBoxLayout>(QStringLiteral("lanes"), QMargins(), 0);
     column->addWidget(header());
     column->addWidget(new Divider());
     scroll_ = new QScrollArea();
@@ -281,22 +285,13 @@ QWidget* OverlayContent::lanes() {
 }
 
 QWidget* OverlayContent::header() {
-    auto* bar = new QWidget();
-    bar->setObjectName(QStringLiteral("header"));
-    clearBackground(*bar);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(15, 11, 15, 7);
-    row->setSpacing(7);
+    auto [bar, row] = boxed<QHBoxLayout>(QStringLiteral("header"), QMargins(15, 11, 15, 7), 7);
     previous_ = pageButton(-1, QStringLiteral("chevron.left"), QStringLiteral("Previous topic"));
     previous_->setObjectName(QStringLiteral("previousTopic"));
     row->addWidget(previous_, 0, Qt::AlignVCenter);
 
-    auto* titles = new QWidget();
-    clearBackground(*titles);
+    auto [titles, titleColumn] = boxed<QVBoxLayout>(QStringLiteral("titles"), QMargins(), 0);
     titles->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* titleColumn = new QVBoxLayout(titles);
-    titleColumn->setContentsMargins(0, 0, 0, 0);
-    titleColumn->setSpacing(0);
     title_ = new detail::ElidedLabel(Qt::ElideRight);
     title_->setObjectName(QStringLiteral("title"));
     title_->setFont(detail::overlayFont(11, QFont::DemiBold));
@@ -357,12 +352,7 @@ void OverlayContent::refreshLanes() {
     if (!scroll_) return;
     const auto shown = model_.shown();
 
-    auto* column = new QWidget();
-    column->setObjectName(QStringLiteral("laneColumn"));
-    clearBackground(*column);
-    auto* stack = new QVBoxLayout(column);
-    stack->setContentsMargins(15, 13, 15, 13);
-    stack->setSpacing(14);
+    auto [column, stack] = boxed<QVBoxLayout>(QStringLiteral("laneColumn"), QMargins(15, 13, 15, 13), 14);
 
     QWidget* landed = nullptr;
     if (shown && shown->conclusion)
@@ -373,11 +363,8 @@ void OverlayContent::refreshLanes() {
 
     QWidget* facts = nullptr;
     if (shown && !shown->facts.empty()) {
-        facts = new QWidget();
-        clearBackground(*facts);
-        auto* rows = new QVBoxLayout(facts);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(5);
+        QVBoxLayout* rows = nullptr;
+        std::tie(facts, rows) = boxed<QVBoxLayout>(QStringLiteral("facts"), QMargins(), 5);
         for (const auto& fact : shown->facts) {
             auto* row = new QHBoxLayout();
             row->setSpacing(7);
@@ -394,11 +381,8 @@ void OverlayContent::refreshLanes() {
     QWidget* question = nullptr;
     if (shown && shown->lastQuestion) {
         const OverlayCard& card = *shown->lastQuestion;
-        question = new QWidget();
-        clearBackground(*question);
-        auto* lines = new QVBoxLayout(question);
-        lines->setContentsMargins(0, 0, 0, 0);
-        lines->setSpacing(4);
+        QVBoxLayout* lines = nullptr;
+        std::tie(question, lines) = boxed<QVBoxLayout>(QStringLiteral("question"), QMargins(), 4);
         lines->addWidget(new LaneText(qt(card.headline), QFont::DemiBold));
         if (card.answer) lines->addWidget(new LaneText(qt(*card.answer)));
         auto* source = new detail::WrappedLabel(attribution(card));

@@ -33,6 +33,34 @@ void strokePath(QPainter& painter, const QPainterPath& path, double stroke) {
     painter.strokePath(path, pen);
 }
 
+// Straight strokes, each from (x1, y1) to (x2, y2) in parts of the box.
+struct Segment {
+    double x1, y1, x2, y2;
+};
+
+auto segments(std::vector<Segment> lines) {
+    return [lines = std::move(lines)](QPainter& p, QSizeF s, double stroke, const std::vector<double>&) {
+        QPainterPath path;
+        for (const Segment& line : lines) {
+            path.moveTo(s.width() * line.x1, s.height() * line.y1);
+            path.lineTo(s.width() * line.x2, s.height() * line.y2);
+        }
+        strokePath(p, path, stroke);
+    };
+}
+
+// An open angle pointing left (direction -1) or right (+1).
+auto chevron(int direction) {
+    return [direction](QPainter& p, QSizeF s, double stroke, const std::vector<double>&) {
+        const double back = direction < 0 ? 0.62 : 0.38, tip = direction < 0 ? 0.3 : 0.7;
+        QPainterPath path;
+        path.moveTo(s.width() * back, s.height() * 0.16);
+        path.lineTo(s.width() * tip, s.height() * 0.5);
+        path.lineTo(s.width() * back, s.height() * 0.84);
+        strokePath(p, path, stroke);
+    };
+}
+
 const std::map<QString, Drawing>& drawings() {
     static const std::map<QString, Drawing> table = {
         {QStringLiteral("waveform"),
@@ -49,50 +77,13 @@ const std::map<QString, Drawing>& drawings() {
               }
               p.setOpacity(1);
           }}},
-        {QStringLiteral("xmark"),
-         {1.0, 1,
-          [](QPainter& p, QSizeF s, double stroke, const std::vector<double>&) {
-              const double m = s.width() * 0.22;
-              QPainterPath path;
-              path.moveTo(m, m);
-              path.lineTo(s.width() - m, s.height() - m);
-              path.moveTo(s.width() - m, m);
-              path.lineTo(m, s.height() - m);
-              strokePath(p, path, stroke);
-          }}},
-        {QStringLiteral("chevron.left"),
-         {1.0, 1,
-          [](QPainter& p, QSizeF s, double stroke, const std::vector<double>&) {
-              QPainterPath path;
-              path.moveTo(s.width() * 0.62, s.height() * 0.16);
-              path.lineTo(s.width() * 0.3, s.height() * 0.5);
-              path.lineTo(s.width() * 0.62, s.height() * 0.84);
-              strokePath(p, path, stroke);
-          }}},
-        {QStringLiteral("chevron.right"),
-         {1.0, 1,
-          [](QPainter& p, QSizeF s, double stroke, const std::vector<double>&) {
-              QPainterPath path;
-              path.moveTo(s.width() * 0.38, s.height() * 0.16);
-              path.lineTo(s.width() * 0.7, s.height() * 0.5);
-              path.lineTo(s.width() * 0.38, s.height() * 0.84);
-              strokePath(p, path, stroke);
-          }}},
+        {QStringLiteral("xmark"), {1.0, 1, segments({{0.22, 0.22, 0.78, 0.78}, {0.78, 0.22, 0.22, 0.78}})}},
+        {QStringLiteral("chevron.left"), {1.0, 1, chevron(-1)}},
+        {QStringLiteral("chevron.right"), {1.0, 1, chevron(1)}},
         {QStringLiteral("number"),
          {1.0, 1,
-          [](QPainter& p, QSizeF s, double stroke, const std::vector<double>&) {
-              const double w = s.width(), h = s.height();
-              QPainterPath path;
-              path.moveTo(w * 0.42, h * 0.14);
-              path.lineTo(w * 0.32, h * 0.86);
-              path.moveTo(w * 0.7, h * 0.14);
-              path.lineTo(w * 0.6, h * 0.86);
-              path.moveTo(w * 0.18, h * 0.36);
-              path.lineTo(w * 0.86, h * 0.36);
-              path.moveTo(w * 0.14, h * 0.64);
-              path.lineTo(w * 0.82, h * 0.64);
-              strokePath(p, path, stroke);
-          }}},
+          segments({{0.42, 0.14, 0.32, 0.86}, {0.7, 0.14, 0.6, 0.86}, {0.18, 0.36, 0.86, 0.36},
+                    {0.14, 0.64, 0.82, 0.64}})}},
         {QStringLiteral("questionmark"),
          {1.0, 1,
           [](QPainter& p, QSizeF s, double stroke, const std::vector<double>&) {
