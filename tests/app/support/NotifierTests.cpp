@@ -3,27 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QThread>
 
 #include <fstream>
-#include <memory>
 #include <regex>
 #include <string>
 
 #include "platform/foundation/FixedEnvironment.h"
 #include "platform/notifications/UNUserNotificationCenter.h"
 #include "support/LogTail.h"
-#include "support/PrivateBus.h"
 #include "support/TempDir.h"
 #include "support/qt/FakeNotificationServer.h"
+#include "support/qt/NotificationTestBench.h"
 
 namespace {
 
 using mirelo::Notifier;
 using mirelo::testing::FakeNotificationServer;
 using mirelo::testing::LogTail;
-using mirelo::testing::PrivateBus;
+using mirelo::testing::NotificationTestBench;
 using mirelo::testing::TempDir;
 using mirelo::testing::waitForEvents;
 using platform::foundation::Json;
@@ -33,40 +31,25 @@ const Json soundHints{{"sound-name", "message-new-instant"}};
 
 class NotifierTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        connection_ = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QString::fromStdString(bus_.address()), "notifier-test"));
-        ASSERT_TRUE(connection_->isConnected());
-        center_ = std::make_unique<UNUserNotificationCenter>(*connection_);
-        notifier_ = std::make_unique<Notifier>(*center_);
-        notifier_->onStartRecording = [this] {
+    NotifierTest() {
+        notifier_.onStartRecording = [this] {
             ++starts_;
             onMainThread_ = onMainThread_ && QThread::currentThread() == QCoreApplication::instance()->thread();
         };
-        notifier_->onOpen = [this] { ++opens_; };
-    }
-    void TearDown() override {
-        notifier_.reset();
-        center_.reset();
-        connection_.reset();
-        QDBusConnection::disconnectFromBus("notifier-test");
+        notifier_.onOpen = [this] { ++opens_; };
     }
 
-    void startServer() { server_ = std::make_unique<FakeNotificationServer>(bus_.address()); }
-    bool delivered(std::size_t count) {
-        return waitForEvents([&] { return center_->deliveredNotificationIdentifiers().size() == count; });
+    void startServer() {
+        bench_.startServer();
+        server_ = &bench_.server();
     }
-    // Long enough for every signal sent so far and the callbacks it queues.
-    void settle() {
-        server_->calls();
-        waitForEvents([] { return false; }, 50);
-    }
+    bool delivered(std::size_t count) { return bench_.delivered(count); }
+    void settle() { bench_.settle(); }
 
-    PrivateBus bus_;
-    std::unique_ptr<FakeNotificationServer> server_;
-    std::unique_ptr<QDBusConnection> connection_;
-    std::unique_ptr<UNUserNotificationCenter> center_;
-    std::unique_ptr<Notifier> notifier_;
+    NotificationTestBench bench_;
+    UNUserNotificationCenter* center_ = &bench_.center();
+    Notifier notifier_{*center_};
+    FakeNotificationServer* server_ = nullptr;
     int starts_ = 0;
     int opens_ = 0;
     bool onMainThread_ = true;
@@ -75,10 +58,10 @@ protected:
 TEST_F(NotifierTest, ConfigureLogsAuthorizedWhenAServerAnswers) {
     startServer();
     LogTail log;
-    notifier_->configure();
+    notifier_.configure();
     ASSERT_TRUE(waitForEvents([&] { return log.contains("notifications: "); }));
     EXPECT_EQ(log.messages(), (std::vector<std::string>{"notifications: authorized"}));
-    EXPECT_EQ(center_->delegate(), notifier_.get());
+    EXPECT_EQ(center_->delegate(), &notifier_);
     ASSERT_EQ(center_->notificationCategories().size(), 1u);
     const auto& category = center_->notificationCategories().front();
     EXPECT_EQ(category.identifier, "MIRELO_CALL");
@@ -89,19 +72,19 @@ TEST_F(NotifierTest, ConfigureLogsAuthorizedWhenAServerAnswers) {
 
 TEST_F(NotifierTest, WithoutAServerTheLogSaysNotAuthorizedAndNothingShows) {
     LogTail log;
-    notifier_->configure();
+    notifier_.configure();
     ASSERT_TRUE(waitForEvents([&] { return log.contains("notifications: "); }));
     EXPECT_EQ(log.messages(), (std::vector<std::string>{"notifications: not authorized"}));
-    notifier_->announceCall("Zoom");
+    notifier_.announceCall("Zoom");
     waitForEvents([] { return false; }, 100);
     EXPECT_TRUE(center_->deliveredNotificationIdentifiers().empty());
 }
 
 TEST_F(NotifierTest, TwoCallAnnouncementsAreTwoNotificationsWithTheStartButton) {
     startServer();
-    notifier_->configure();
-    notifier_->announceCall("Zoom");
-    notifier_->announceCall("Zoom");
+    notifier_.configure();
+    notifier_.announceCall("Zoom");
+    notifier_.announceCall("Zoom");
     ASSERT_TRUE(delivered(2));
 
     const auto calls = server_->calls();
@@ -124,9 +107,9 @@ TEST_F(NotifierTest, TwoCallAnnouncementsAreTwoNotificationsWithTheStartButton) 
 
 TEST_F(NotifierTest, DeadMicrophoneNotificationsSayWhetherTheInputWasSwitched) {
     startServer();
-    notifier_->configure();
-    notifier_->alertDeadMic("USB Mic", std::string("MacBook Mic"));
-    notifier_->alertDeadMic("USB Mic", std::nullopt);
+    notifier_.configure();
+    notifier_.alertDeadMic("USB Mic", std::string("MacBook Mic"));
+    notifier_.alertDeadMic("USB Mic", std::nullopt);
     ASSERT_TRUE(delivered(2));
 
     const auto calls = server_->calls();
@@ -160,9 +143,9 @@ class NotifierAnswerTest : public NotifierTest, public ::testing::WithParamInter
 TEST_P(NotifierAnswerTest, RunsOnlyWhatTheAnswerAsksFor) {
     const auto& answer = GetParam();
     startServer();
-    notifier_->configure();
-    notifier_->announceCall("Teams");
-    notifier_->alertDeadMic("USB Mic", std::nullopt);
+    notifier_.configure();
+    notifier_.announceCall("Teams");
+    notifier_.alertDeadMic("USB Mic", std::nullopt);
     ASSERT_TRUE(delivered(2));
 
     if (answer.action) {
@@ -189,10 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(NotifierTest, AnswersBeforeTheCallbacksAreInstalledDoNothing) {
     startServer();
-    notifier_->configure();
-    notifier_->onStartRecording = nullptr;
-    notifier_->onOpen = nullptr;
-    notifier_->announceCall("Zoom");
+    notifier_.configure();
+    notifier_.onStartRecording = nullptr;
+    notifier_.onOpen = nullptr;
+    notifier_.announceCall("Zoom");
     ASSERT_TRUE(delivered(1));
     server_->act(1, "MIRELO_START_RECORDING");
     settle();

@@ -4,21 +4,20 @@
 
 #include <QDBusConnection>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/notifications/UNNotificationResponse.h"
 #include "platform/notifications/UNUserNotificationCenterDelegate.h"
-#include "support/PrivateBus.h"
 #include "support/qt/FakeNotificationServer.h"
+#include "support/qt/NotificationTestBench.h"
 
 namespace {
 
 using namespace platform::notifications;
 using mirelo::testing::FakeNotificationServer;
-using mirelo::testing::PrivateBus;
+using mirelo::testing::NotificationTestBench;
 using mirelo::testing::waitForEvents;
 
 struct RecordingDelegate : UNUserNotificationCenterDelegate {
@@ -44,37 +43,23 @@ bool sameResponse(const UNNotificationResponse& a, const UNNotificationResponse&
 class CenterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        connection_ = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QString::fromStdString(bus_.address()), "center-test"));
-        ASSERT_TRUE(connection_->isConnected());
-        center_ = std::make_unique<UNUserNotificationCenter>(*connection_);
+        bench_.startServer();
+        server_ = &bench_.server();
         center_->setDelegate(&delegate_);
         center_->setNotificationCategories(
             {UNNotificationCategory{"CALL", {UNNotificationAction{"START", "Start", {}}}, {}, 0}});
-    }
-    void TearDown() override {
-        center_.reset();
-        connection_.reset();
-        QDBusConnection::disconnectFromBus("center-test");
     }
 
     void post(const std::string& identifier, const std::string& category, bool sound = true) {
         UNNotificationRequest request{identifier, {"Title " + identifier, "Body " + identifier, category, sound}};
         center_->add(request);
     }
-    bool delivered(std::size_t count) {
-        return waitForEvents([&] { return center_->deliveredNotificationIdentifiers().size() == count; });
-    }
-    // Spins the loop long enough for a signal sent before this call to have arrived.
-    void settle() {
-        server_->calls();
-        waitForEvents([] { return false; }, 50);
-    }
+    bool delivered(std::size_t count) { return bench_.delivered(count); }
+    void settle() { bench_.settle(); }
 
-    PrivateBus bus_;
-    std::unique_ptr<FakeNotificationServer> server_ = std::make_unique<FakeNotificationServer>(bus_.address());
-    std::unique_ptr<QDBusConnection> connection_;
-    std::unique_ptr<UNUserNotificationCenter> center_;
+    NotificationTestBench bench_;
+    UNUserNotificationCenter* center_ = &bench_.center();
+    FakeNotificationServer* server_ = nullptr;
     RecordingDelegate delegate_;
 };
 
@@ -141,7 +126,7 @@ TEST_F(CenterTest, PermissionMeansAServerAnswers) {
     ASSERT_TRUE(waitForEvents([&] { return granted.has_value(); }));
     EXPECT_TRUE(*granted);
 
-    server_.reset();
+    bench_.stopServer();
     granted.reset();
     std::optional<std::string> error;
     center_->requestAuthorization(UNAuthorizationOptions::alert, [&](bool answer, std::optional<std::string> why) {
