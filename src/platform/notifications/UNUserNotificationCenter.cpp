@@ -4,7 +4,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
@@ -57,7 +56,6 @@ const UNNotificationCategory* UNUserNotificationCenter::category(const std::stri
 }
 
 void UNUserNotificationCenter::requestAuthorization(UNAuthorizationOptions, AuthorizationCompletion completion) {
-    QPointer<UNUserNotificationCenter> self(this);
     if (!connection_.isConnected()) {
         const auto reason = connection_.lastError().message().toStdString();
         QTimer::singleShot(0, this, [completion = std::move(completion), reason] {

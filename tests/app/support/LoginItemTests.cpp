@@ -64,6 +64,15 @@ TEST_F(LoginItemTest, DisablingDeletesTheEntryAndLeavesAnEntryThatIsOffAlone) {
     EXPECT_EQ(service().status(), SMAppService::Status::enabled);
 }
 
+TEST_F(LoginItemTest, AProgramPathWithSpacesAndDollarsIsOneQuotedArgument) {
+    const auto program = dir_ / "My Apps" / "$HOME" / "mirelo";
+    const SMAppService service(entry(), program);
+    EXPECT_TRUE(LoginItem::setEnabled(true, service));
+    const auto text = FileIO::read(entry());
+    const std::string exec = "\nExec=\"" + (dir_ / "My Apps").string() + "/\\\\$HOME/mirelo\"\n";
+    EXPECT_NE(text.find(exec), std::string::npos) << text;
+}
+
 TEST_F(LoginItemTest, AFileWhereTheAutostartFolderBelongsFailsAndIsLogged) {
     std::filesystem::create_directories(config_);
     FileIO::write(config_ / "autostart", "not a folder");
