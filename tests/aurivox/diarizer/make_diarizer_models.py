@@ -352,24 +352,27 @@ def offline_fbank(out):
 
 def offline_embedding(out):
     rng = np.random.default_rng(17105)
-    projection = rng.normal(0, 1, (BANDS, DIM)).astype(np.float32)
+    centring = np.eye(BANDS) - np.full((BANDS, BANDS), 1.0 / BANDS)
+    projection = (centring @ rng.normal(0, 1, (BANDS, DIM))).astype(np.float32)
 
     def embedding_model(name, features, weights, output):
         offline_bundle(out, name,
-                       [helper.make_node("Reshape", [weights, "column"], ["weight_column"]),
-                        helper.make_node("MatMul", [features, "weight_column"], ["weighted"]),
+                       [helper.make_node("Reshape", [features, "plane"], ["frames"]),
+                        helper.make_node("Reshape", [weights, "column"], ["weight_column"]),
+                        helper.make_node("MatMul", ["frames", "weight_column"], ["sums"]),
                         # The weight total in every band's row, so the division needs no broadcast.
-                        helper.make_node("Mul", [features, "zero"], ["zeros"]),
+                        helper.make_node("Mul", ["frames", "zero"], ["zeros"]),
                         helper.make_node("Add", ["zeros", "one"], ["ones"]),
                         helper.make_node("MatMul", ["ones", "weight_column"], ["totals"]),
                         helper.make_node("Add", ["totals", "tiny"], ["divisor"]),
-                        helper.make_node("Div", ["weighted", "divisor"], ["means"]),
+                        helper.make_node("Div", ["sums", "divisor"], ["means"]),
                         helper.make_node("Reshape", ["means", "row"], ["mean"]),
-                        helper.make_node("ReduceMean", ["mean"], ["level"], axes=[1], keepdims=1),
-                        helper.make_node("Sub", ["mean", "level"], ["shape"]),
-                        helper.make_node("MatMul", ["shape", "projection"], [output])],
+                        # Less its mean over the bands (the spectral shape), projected: one
+                        # matrix does both.
+                        helper.make_node("MatMul", ["mean", "projection"], [output])],
                        [(features, [1, BANDS, FRAMES]), (weights, [1, FRAMES])], [(output, [1, DIM])],
-                       [ints("column", [1, FRAMES, 1]), ints("row", [1, BANDS]), constant("tiny", [1e-6]),
+                       [ints("plane", [BANDS, FRAMES]), ints("column", [FRAMES, 1]), ints("row", [1, BANDS]),
+                        constant("tiny", [1e-6]),
                         constant("zero", [0.0]), constant("one", [1.0]), constant("projection", projection)])
 
     embedding_model("OfflineEmbedding", "fbank_features", "weights", "embedding")
