@@ -8,6 +8,7 @@
 
 #include "aurivox/diarizer/offline/OfflineDiarizationError.h"
 #include "aurivox/diarizer/offline/detail/ArrayValues.h"
+#include "aurivox/diarizer/offline/detail/CosineSimilarity.h"
 #include "aurivox/diarizer/offline/detail/Formatted.h"
 #include "aurivox/diarizer/offline/detail/ProfilingLog.h"
 #include "aurivox/diarizer/offline/extraction/WeightInterpolation.h"
@@ -65,19 +66,6 @@ float sum(const std::vector<float>& values) {
     float total = 0;
     for (const float value : values) total += value;
     return total;
-}
-
-// Cosine of two masks; 0 for different lengths, empty masks or a zero norm.
-float maskSimilarity(const std::vector<float>& a, const std::vector<float>& b) {
-    if (a.size() != b.size() || a.empty()) return 0;
-    float dot = 0, aa = 0, bb = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        dot += a[i] * b[i];
-        aa += a[i] * a[i];
-        bb += b[i] * b[i];
-    }
-    const float norms = std::sqrt(aa) * std::sqrt(bb);
-    return norms > 0 ? dot / norms : 0;
 }
 
 std::string dimensionsText(const std::vector<std::int64_t>& shape) {
@@ -484,7 +472,7 @@ std::vector<TimedEmbedding> OfflineEmbeddingExtractor::extractEmbeddings(const A
             const auto key = static_cast<std::int64_t>(j);
             const auto cached = cache.find(key);
             if (strategy.kind == OfflineDiarizerConfig::EmbeddingSkipStrategy::Kind::maskSimilarity &&
-                cached != cache.end() && maskSimilarity(chosen, cached->second.mask) >= strategy.threshold) {
+                cached != cache.end() && detail::cosineOrZero<float>(chosen, cached->second.mask) >= strategy.threshold) {
                 embedding = cached->second.embedding;
                 ++reused;
             } else {
