@@ -24,6 +24,19 @@ Every bundle has the exact input and output names and fixed shapes of the real m
   values; "campplus_zero": all zeros; "campplus_nofeatures" and "campplus_noembedding" without
   their outputs; "campplus_model.mlpackage", the network as an uncompiled package.
 - "broken.mlmodelc": a model.onnx that is not a network.
+- The offline diarizer's bundles (see offline_models below): "OfflineSegmentation": "audio"
+  [n,1,160000], n from 1 to 32 -> "segments" [n,589,7], from the frame energy of a band below
+  1.2 kHz (local speaker 0) and one above 1.8 kHz (local speaker 1): silence class 0, low band
+  class 1, high band class 2, both class 4. "OfflineSegmentationProbe" (and "...Probe9" with 9
+  classes, "...LogProbs" naming its output "log_probs", "...Rank4" with [n,1,589,7]) scores
+  class c of frame f with sample 3363 + 38 (7 f + c) of its window (999 + 30 (9 f + c) for 9
+  classes). "OfflineFBank": "audio" [1,1,160000] -> "fbank_features" [1,32,589], the logs of
+  the embedding filter bank's band powers. "OfflineEmbedding": "fbank_features" + "weights"
+  [1,589] -> "embedding" [1,256], the weighted mean of the frames' log powers less its mean,
+  projected. "OfflineEmbeddingProbe": "embedding" = weights[0:200], weights[280:335] and the
+  sum of the weights. Error variants: "OfflineFBankNoAudio" ("waveform" input),
+  "OfflineFBankNoFeatures" ("features" output), "OfflineEmbeddingNoFeatures" ("features" input),
+  "OfflineEmbeddingNoWeights" ("mask" input), "OfflineEmbeddingNoEmbedding" ("vector" output).
 """
 import os
 import shutil
@@ -248,6 +261,146 @@ def broken(out):
         handle.write(b"this is not an ONNX network\n")
 
 
+# Offline diarizer ----------------------------------------------------------------------------
+
+OFFLINE_BATCH = [[1, 32], [1, 1], [SAMPLES, SAMPLES]]
+
+
+def offline_bundle(out, name, nodes, inputs, outputs, initializers=(), ranges=None):
+    """A bundle whose first input takes 1 to 32 windows when ranges is given."""
+    metadata = described([(n, s if not isinstance(s[0], str) else [1] + s[1:]) for n, s in inputs],
+                         [(n, s if not isinstance(s[0], str) else [1] + s[1:]) for n, s in outputs])
+    if ranges is not None:
+        metadata["inputs"][0]["shapeConstraint"] = {"ranges": ranges}
+    write_bundle(os.path.join(out, name + ".mlmodelc"), nodes,
+                 [tensor(n, s) for n, s in inputs], [tensor(n, s) for n, s in outputs],
+                 list(initializers), metadata, opset=OPSET)
+
+
+def bandpass(low, high, taps=129):
+    """A Hamming-windowed sinc band-pass (low 0 for a low-pass, high None for a high-pass)."""
+    n = np.arange(taps) - (taps - 1) / 2
+    def lowpass(cut):
+        return 2 * cut / RATE * np.sinc(2 * cut / RATE * n)
+    kernel = (lowpass(high) if high else np.where(n == 0, 1.0, 0.0)) - (lowpass(low) if low else 0)
+    return (kernel * np.hamming(taps)).astype(np.float32)
+
+
+def offline_segmentation(out):
+    taps = 129
+    kernels = np.stack([bandpass(0, 1200, taps), bandpass(1800, None, taps)])[:, None, :]
+    average = np.zeros((2, 2, WINDOW), dtype=np.float32)
+    average[0, 0, :] = average[1, 1, :] = 1.0 / WINDOW
+    # Per frame: s_low and s_high are the band's log mean square over 1e-5 (an RMS of about
+    # 0.003). Scores: class 0 = 0, 1 = s_low, 2 = s_high, 4 = s_low + s_high, the rest -100.
+    head_w = np.zeros((CLASSES, 2, 1), dtype=np.float32)
+    head_b = np.full(CLASSES, -100.0, dtype=np.float32)
+    for c, (a, b) in {0: (0, 0), 1: (1, 0), 2: (0, 1), 4: (1, 1)}.items():
+        head_w[c, 0, 0], head_w[c, 1, 0], head_b[c] = a, b, 0.0
+    offline_bundle(out, "OfflineSegmentation",
+                   [helper.make_node("Conv", ["audio", "bands"], ["filtered"], kernel_shape=[taps],
+                                     pads=[taps // 2, taps // 2]),
+                    helper.make_node("Mul", ["filtered", "filtered"], ["power"]),
+                    helper.make_node("Conv", ["power", "average"], ["energy"], kernel_shape=[WINDOW],
+                                     strides=[STEP]),
+                    helper.make_node("Add", ["energy", "floor"], ["floored"]),
+                    helper.make_node("Log", ["floored"], ["level"]),
+                    helper.make_node("Sub", ["level", "threshold"], ["above"]),
+                    helper.make_node("Conv", ["above", "head_w", "head_b"], ["scores"], kernel_shape=[1]),
+                    helper.make_node("Transpose", ["scores"], ["segments"], perm=[0, 2, 1])],
+                   [("audio", ["n", 1, SAMPLES])], [("segments", ["n", FRAMES, CLASSES])],
+                   [constant("bands", kernels), constant("average", average), constant("floor", [1e-9]),
+                    constant("threshold", [float(np.log(1e-5))]), constant("head_w", head_w),
+                    constant("head_b", head_b)], ranges=OFFLINE_BATCH)
+
+
+def offline_segmentation_probes(out):
+    def probe(name, classes, start, step, output, shape):
+        nodes = [helper.make_node("Slice", ["audio", "starts", "ends", "axes", "steps"], ["picked"]),
+                 helper.make_node("Reshape", ["picked", "shape"], [output])]
+        offline_bundle(out, name, nodes, [("audio", ["n", 1, SAMPLES])], [(output, shape)],
+                       [ints("starts", [start]), ints("ends", [SAMPLES]), ints("axes", [2]), ints("steps", [step]),
+                        ints("shape", [-1] + shape[1:])], ranges=OFFLINE_BATCH)
+
+    probe("OfflineSegmentationProbe", CLASSES, 3363, 38, "segments", ["n", FRAMES, CLASSES])
+    probe("OfflineSegmentationProbe9", 9, 999, 30, "segments", ["n", FRAMES, 9])
+    probe("OfflineSegmentationLogProbs", CLASSES, 3363, 38, "log_probs", ["n", FRAMES, CLASSES])
+    probe("OfflineSegmentationRank4", CLASSES, 3363, 38, "segments", ["n", 1, FRAMES, CLASSES])
+
+
+def offline_fbank(out):
+    bank = filter_bank()
+    pair_sum = np.zeros((BANDS, 2 * BANDS, 1), dtype=np.float32)
+    for band in range(BANDS):
+        pair_sum[band, band, 0] = pair_sum[band, BANDS + band, 0] = 1.0
+
+    def fbank(name, input_name, output_name):
+        offline_bundle(out, name,
+                       [helper.make_node("Conv", [input_name, "bank"], ["responses"], kernel_shape=[WINDOW],
+                                         strides=[STEP]),
+                        helper.make_node("Mul", ["responses", "responses"], ["squares"]),
+                        helper.make_node("Conv", ["squares", "pair_sum"], ["powers"], kernel_shape=[1]),
+                        helper.make_node("Add", ["powers", "floor"], ["floored"]),
+                        helper.make_node("Log", ["floored"], [output_name])],
+                       [(input_name, [1, 1, SAMPLES])], [(output_name, [1, BANDS, FRAMES])],
+                       [constant("bank", bank[:, None, :]), constant("pair_sum", pair_sum), constant("floor", [1e-6])])
+
+    fbank("OfflineFBank", "audio", "fbank_features")
+    fbank("OfflineFBankNoAudio", "waveform", "fbank_features")
+    fbank("OfflineFBankNoFeatures", "audio", "features")
+
+
+def offline_embedding(out):
+    rng = np.random.default_rng(17105)
+    centring = np.eye(BANDS) - np.full((BANDS, BANDS), 1.0 / BANDS)
+    projection = (centring @ rng.normal(0, 1, (BANDS, DIM))).astype(np.float32)
+
+    def embedding_model(name, features, weights, output):
+        offline_bundle(out, name,
+                       [helper.make_node("Reshape", [features, "plane"], ["frames"]),
+                        helper.make_node("Reshape", [weights, "column"], ["weight_column"]),
+                        helper.make_node("MatMul", ["frames", "weight_column"], ["sums"]),
+                        # The weight total in every band's row, so the division needs no broadcast.
+                        helper.make_node("Mul", ["frames", "zero"], ["zeros"]),
+                        helper.make_node("Add", ["zeros", "one"], ["ones"]),
+                        helper.make_node("MatMul", ["ones", "weight_column"], ["totals"]),
+                        helper.make_node("Add", ["totals", "tiny"], ["divisor"]),
+                        helper.make_node("Div", ["sums", "divisor"], ["means"]),
+                        helper.make_node("Reshape", ["means", "row"], ["mean"]),
+                        # Less its mean over the bands (the spectral shape), projected: one
+                        # matrix does both.
+                        helper.make_node("MatMul", ["mean", "projection"], [output])],
+                       [(features, [1, BANDS, FRAMES]), (weights, [1, FRAMES])], [(output, [1, DIM])],
+                       [ints("plane", [BANDS, FRAMES]), ints("column", [FRAMES, 1]), ints("row", [1, BANDS]),
+                        constant("tiny", [1e-6]),
+                        constant("zero", [0.0]), constant("one", [1.0]), constant("projection", projection)])
+
+    embedding_model("OfflineEmbedding", "fbank_features", "weights", "embedding")
+    embedding_model("OfflineEmbeddingNoFeatures", "features", "weights", "embedding")
+    embedding_model("OfflineEmbeddingNoWeights", "fbank_features", "mask", "embedding")
+    embedding_model("OfflineEmbeddingNoEmbedding", "fbank_features", "weights", "vector")
+    # The probe shows the weights it got: weights[0:200], weights[280:335], then their sum; the
+    # features count only through a zero factor (the runtime needs every input used).
+    offline_bundle(out, "OfflineEmbeddingProbe",
+                   [helper.make_node("Slice", ["weights", "a_s", "a_e", "axes"], ["head"]),
+                    helper.make_node("Slice", ["weights", "b_s", "b_e", "axes"], ["middle"]),
+                    helper.make_node("ReduceSum", ["weights"], ["total"], axes=[1], keepdims=1),
+                    helper.make_node("ReduceSum", ["fbank_features"], ["energy"], axes=[1, 2], keepdims=0),
+                    helper.make_node("Mul", ["energy", "zero"], ["nothing"]),
+                    helper.make_node("Add", ["total", "nothing"], ["total_used"]),
+                    helper.make_node("Concat", ["head", "middle", "total_used"], ["embedding"], axis=1)],
+                   [("fbank_features", [1, BANDS, FRAMES]), ("weights", [1, FRAMES])], [("embedding", [1, DIM])],
+                   [ints("a_s", [0]), ints("a_e", [200]), ints("b_s", [280]), ints("b_e", [335]), ints("axes", [1]),
+                    constant("zero", [0.0])])
+
+
+def offline_models(out):
+    offline_segmentation(out)
+    offline_segmentation_probes(out)
+    offline_fbank(out)
+    offline_embedding(out)
+
+
 def main(out):
     if os.path.isdir(out):
         shutil.rmtree(out)
@@ -258,6 +411,7 @@ def main(out):
     embedding_probes(out)
     campplus(out)
     broken(out)
+    offline_models(out)
     with open(os.path.join(out, "stamp"), "w") as handle:
         handle.write("diarizer test models\n")
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "aurivox/diarizer/offline/OfflineDiarizationError.h"
+#include "aurivox/diarizer/offline/detail/CosineSimilarity.h"
 #include "aurivox/shared/LogCategory.h"
 #include "aurivox/shared/MLMultiArrayExtensions.h"
 #include "aurivox/shared/ZeroCopyDiarizerFeatureProvider.h"
@@ -69,15 +70,8 @@ std::vector<double> PLDATransform::transform(const std::vector<float>& embedding
 }
 
 double PLDATransform::score(const std::vector<double>& a, const std::vector<double>& b) const {
-    if (static_cast<std::int64_t>(a.size()) != rhoDimension || a.size() != b.size()) return 0;
-    double ab = 0, aa = 0, bb = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        ab += a[i] * b[i];
-        aa += a[i] * a[i];
-        bb += b[i] * b[i];
-    }
-    const double denominator = std::sqrt(aa) * std::sqrt(bb);
-    return denominator > 0 ? ab / denominator : 0;
+    if (static_cast<std::int64_t>(a.size()) != rhoDimension) return 0;
+    return detail::cosineOrZero<double>(a, b);
 }
 
 void PLDATransform::performWarmup() const {

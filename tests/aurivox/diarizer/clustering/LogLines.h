@@ -20,6 +20,13 @@ inline std::string logLine(const char* level, const std::string& category, const
     return std::string("[") + level + "] [Aurivox." + category + "] " + message;
 }
 
+// Everything the work wrote to standard error, as written.
+inline std::string standardErrorText(const std::function<void()>& work) {
+    mirelo::testing::FdCapture capture(STDERR_FILENO);
+    work();
+    return capture.release();
+}
+
 // The lines the work wrote to standard error, each without its leading "[HH:mm:ss.SSS] "
 // stamp: "[WARN] [Aurivox.SpeakerManager] ...".
 inline std::vector<std::string> standardErrorLines(const std::function<void()>& work) {
