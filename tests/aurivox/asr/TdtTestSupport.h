@@ -8,8 +8,10 @@
 
 #include "aurivox/asr/TdtConfig.h"
 #include "aurivox/shared/ASRConfig.h"
+#include "platform/coreml/MLDictionaryFeatureProvider.h"
 #include "platform/coreml/MLModel.h"
 #include "platform/coreml/MLMultiArray.h"
+#include "support/AudioTools.h"
 
 namespace aurivox::testing {
 
@@ -66,6 +68,66 @@ inline ASRConfig configWith(const std::function<void(TdtConfig&)>& change, int e
     TdtConfig tdt = TdtConfig::defaultConfig();
     change(tdt);
     return ASRConfig(16000, tdt, encoderHiddenSize);
+}
+
+// The tone-coded model sets: a sine of 250·k Hz (k = 1..31) names token 25·k, and the joint
+// emits a tone's token once. A piece of tone-coded audio: `token` 0 is silence.
+struct TonePiece {
+    int token = 0;
+    double seconds = 0;
+};
+
+inline constexpr int toneTokenStep = 25;
+
+// 16 kHz float samples of the pieces one after another, made with sox at amplitude 0.5
+// (32-bit float files, so no dither) and read back with ffmpeg. Pieces of whole frames
+// (multiples of 0.08 s) keep every tone on frame boundaries.
+inline std::vector<float> toneAudio(const std::filesystem::path& folder, const std::vector<TonePiece>& pieces) {
+    namespace AudioTools = mirelo::testing::AudioTools;
+    std::string command = "sox";
+    std::vector<std::filesystem::path> parts;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        parts.push_back(folder / ("tone-piece-" + std::to_string(i) + ".wav"));
+        const int hertz = pieces[i].token * 10;
+        AudioTools::synth(parts.back(), 16000, 1, pieces[i].seconds,
+                          pieces[i].token == 0 ? "sine 1000 vol 0" : "sine " + std::to_string(hertz) + " vol 0.5",
+                          "-e floating-point -b 32");
+        command += " " + AudioTools::quoted(parts.back());
+    }
+    const std::filesystem::path all = folder / "tones.wav";
+    AudioTools::run(command + " " + AudioTools::quoted(all));
+    std::vector<float> samples = AudioTools::decodeFirstChannel(all, 16000);
+    for (const auto& part : parts) std::filesystem::remove(part);
+    std::filesystem::remove(all);
+    return samples;
+}
+
+// The front end's and encoder's outputs of one 240000-sample window (zero-padded) whose first
+// `length` samples are real, run straight through the set's models.
+struct WindowFeatures {
+    platform::coreml::MLMultiArrayPtr encoder;
+    int encoderLength = 0;
+};
+
+inline WindowFeatures runFrontEnd(const platform::coreml::MLModel& preprocessor,
+                                  const platform::coreml::MLModel* encoder, const std::vector<float>& samples,
+                                  std::size_t from, int length) {
+    using platform::coreml::MLFeatureValue;
+    using platform::coreml::MLMultiArray;
+    using platform::coreml::MLMultiArrayDataType;
+    const auto audio = MLMultiArray::make({1, 240000}, MLMultiArrayDataType::float32);
+    for (int i = 0; i < length && from + static_cast<std::size_t>(i) < samples.size(); ++i)
+        audio->setValue(i, samples[from + static_cast<std::size_t>(i)]);
+    const auto audioLength = MLMultiArray::make({1}, MLMultiArrayDataType::int32);
+    audioLength->setValue(0, length);
+    auto output = preprocessor.prediction(platform::coreml::MLDictionaryFeatureProvider(
+        {{"audio_signal", MLFeatureValue(audio)}, {"audio_length", MLFeatureValue(audioLength)}}));
+    if (encoder) {
+        output = encoder->prediction(platform::coreml::MLDictionaryFeatureProvider(
+            {{"mel", *output->featureValue("mel")}, {"mel_length", *output->featureValue("mel_length")}}));
+    }
+    return {output->featureValue("encoder")->multiArrayValue(),
+            static_cast<int>(output->featureValue("encoder_length")->multiArrayValue()->value(0))};
 }
 
 }  // namespace aurivox::testing
