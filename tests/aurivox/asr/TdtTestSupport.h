@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "aurivox/asr/TdtConfig.h"
+#include "aurivox/asr/parakeet/AsrManager.h"
+#include "aurivox/asr/parakeet/AsrModels.h"
 #include "aurivox/shared/ASRConfig.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
 #include "platform/coreml/MLModel.h"
@@ -68,6 +71,20 @@ inline ASRConfig configWith(const std::function<void(TdtConfig&)>& change, int e
     TdtConfig tdt = TdtConfig::defaultConfig();
     change(tdt);
     return ASRConfig(16000, tdt, encoderHiddenSize);
+}
+
+// The generated set of the version, loaded once per test run (the models are shared).
+inline const AsrModels& generatedSet(AsrModelVersion version) {
+    static std::map<AsrModelVersion, AsrModels> sets;
+    auto found = sets.find(version);
+    if (found == sets.end())
+        found = sets.emplace(version, AsrModels::loadLocal(tdtModel("sets/" + folderName(version)), version)).first;
+    return found->second;
+}
+
+// Runs a manager's background tasks at once on the caller's thread.
+inline AsrManager::TaskRunner synchronousTasks() {
+    return [](std::function<void()> task) { task(); };
 }
 
 // The tone-coded model sets: a sine of 250·k Hz (k = 1..31) names token 25·k, and the joint
