@@ -21,6 +21,7 @@ Decode models (folder root):
                                  declares all 188 frames
   encoder_aligned_length.mlmodelc  one that also takes "audio_length" and outputs zeros unless
                                  it is exactly "mel_length" whole frames
+  encoder_no_length.mlmodelc     a tone-coded encoder without the "encoder_length" output
 
 Model sets ("sets/<folder>/"), one per version with the bundle names and features the
 recognizer expects, and a vocabulary holding a piece "\u2581t<id>" for every id below the blank
@@ -196,14 +197,19 @@ def encoder(folder, time_major=False, width=1024, gate=None):
     channel c, and "encoder_length" = "mel_length". A gate silences the whole output:
     "full_mel" unless "mel_length" declares all 188 frames; "aligned_length" (which also
     takes "audio_length") unless "audio_length" is exactly "mel_length" whole frames."""
-    initializers = [constant("widen", np.eye(MEL_BINS, width)), constant("one", [1.0])]
+    initializers = [constant("widen", np.eye(MEL_BINS, width)), constant("one", [1.0]),
+                    shape_constant("scalar", [1, 1])]
     nodes = [helper.make_node("Transpose", ["mel"], ["mel_rows"], perm=[0, 2, 1]),
-             helper.make_node("MatMul", ["mel_rows", "widen"], ["rows"])]
+             helper.make_node("MatMul", ["mel_rows", "widen"], ["rows"]),
+             helper.make_node("Reshape", ["mel_length", "scalar"], ["frames"])]
     inputs = [("mel", [1, MEL_BINS, FRAMES], "float32"), ("mel_length", [1], "int32")]
+    # The gate is worked out on [1, 1] tensors and spread over the output's shape: the
+    # runtime takes element-wise operations of two computed tensors only at equal shapes of
+    # at least two dimensions.
     if gate == "full_mel":
         # open = min(1, relu(mel_length - 187))
         initializers.append(constant("all_but_one", [FRAMES - 1.0]))
-        nodes += [helper.make_node("Sub", ["mel_length", "all_but_one"], ["excess"]),
+        nodes += [helper.make_node("Sub", ["frames", "all_but_one"], ["excess"]),
                   helper.make_node("Relu", ["excess"], ["some"]),
                   helper.make_node("Sub", ["one", "some"], ["short"]),
                   helper.make_node("Relu", ["short"], ["closed"]),
@@ -212,27 +218,40 @@ def encoder(folder, time_major=False, width=1024, gate=None):
         # open = relu(1 - |mel_length · 1280 - audio_length|)
         inputs.append(("audio_length", [1], "int32"))
         initializers += [constant("frame", [float(FRAME)]), constant("minus", [-1.0])]
-        nodes += [helper.make_node("Mul", ["mel_length", "frame"], ["frame_samples"]),
-                  helper.make_node("Sub", ["frame_samples", "audio_length"], ["offset"]),
+        nodes += [helper.make_node("Reshape", ["audio_length", "scalar"], ["samples"]),
+                  helper.make_node("Mul", ["frames", "frame"], ["frame_samples"]),
+                  helper.make_node("Sub", ["frame_samples", "samples"], ["offset"]),
                   helper.make_node("Mul", ["offset", "minus"], ["negated"]),
                   helper.make_node("Relu", ["offset"], ["above"]),
                   helper.make_node("Relu", ["negated"], ["below"]),
                   helper.make_node("Add", ["above", "below"], ["distance"]),
                   helper.make_node("Sub", ["one", "distance"], ["nearness"]),
                   helper.make_node("Relu", ["nearness"], ["open"])]
+    elif gate == "no_length":
+        # "mel_length" is read (the runtime refuses an unused input) but not passed on.
+        initializers.append(constant("zero", [0.0]))
+        nodes += [helper.make_node("Mul", ["frames", "zero"], ["none"]),
+                  helper.make_node("Add", ["none", "one"], ["open"])]
     if gate:
-        nodes.append(helper.make_node("Mul", ["rows", "open"], ["gated"]))
+        initializers += [constant("spread", np.ones((1, FRAMES * width))),
+                         shape_constant("rows_shape", [1, FRAMES, width])]
+        nodes += [helper.make_node("MatMul", ["open", "spread"], ["open_flat"]),
+                  helper.make_node("Reshape", ["open_flat", "rows_shape"], ["open_rows"]),
+                  helper.make_node("Mul", ["rows", "open_rows"], ["gated"])]
     rows = "gated" if gate else "rows"
     shape = [1, FRAMES, width] if time_major else [1, width, FRAMES]
     if time_major:
         nodes.append(helper.make_node("Identity", [rows], ["encoder"]))
     else:
         nodes.append(helper.make_node("Transpose", [rows], ["encoder"], perm=[0, 2, 1]))
-    nodes.append(helper.make_node("Identity", ["mel_length"], ["encoder_length"]))
+    outputs = [("encoder", shape, "float32")]
+    if gate != "no_length":
+        nodes.append(helper.make_node("Identity", ["mel_length"], ["encoder_length"]))
+        outputs.append(("encoder_length", [1], "int32"))
     write_bundle(folder, nodes, [tensor(name, shape_) for name, shape_, _ in inputs],
-                 [tensor("encoder", shape), tensor("encoder_length", [1])], initializers,
+                 [tensor(name, shape_) for name, shape_, _ in outputs], initializers,
                  {"inputs": [feature(name, shape_, kind) for name, shape_, kind in inputs],
-                  "outputs": [feature("encoder", shape), feature("encoder_length", [1], "int32")]})
+                  "outputs": [feature(name, shape_, kind) for name, shape_, kind in outputs]})
 
 
 def tone_joint(folder, width, blank, top_k=False):
@@ -246,7 +265,7 @@ def tone_joint(folder, width, blank, top_k=False):
                     constant("tone_pick", selector(width, range(TONES))), constant("tone_ids", ids),
                     constant("tone_ones", np.ones((TONES, 1))), constant("mean", np.full((HIDDEN, 1), 1 / HIDDEN)),
                     constant("tiny", [1e-12]), constant("one", [1.0]), constant("minus", [-1.0]),
-                    constant("floor", [1e-3]), constant("steep", [1e4]), constant("quarter", [0.25]),
+                    constant("floor", [1e-6]), constant("steep", [1e8]), constant("quarter", [0.25]),
                     constant("four", [4.0]), constant("blank_id", [float(blank)]),
                     constant("zero", [0.0]), constant("probability", [0.95]), constant("bin", [1.0]),
                     shape_constant("one_shape", [1, 1, 1])]
@@ -257,7 +276,7 @@ def tone_joint(folder, width, blank, top_k=False):
              helper.make_node("MatMul", ["powers", "tone_ids"], ["weighted"]),
              helper.make_node("Add", ["total", "tiny"], ["divisor"]),
              helper.make_node("Div", ["weighted", "divisor"], ["heard"]),
-             # present = min(1, relu(total - 0.001) · 10⁴)
+             # present = min(1, relu(total - 10⁻⁶) · 10⁸): a tone of amplitude 0.002 or more
              helper.make_node("Sub", ["total", "floor"], ["loudness"]),
              helper.make_node("Relu", ["loudness"], ["loud"]),
              helper.make_node("Mul", ["loud", "steep"], ["loud_steep"]),
@@ -340,6 +359,7 @@ def main(out):
     # v3 encoders that decode only under some length declarations.
     encoder(os.path.join(out, "encoder_full_mel.mlmodelc"), gate="full_mel")
     encoder(os.path.join(out, "encoder_aligned_length.mlmodelc"), gate="aligned_length")
+    encoder(os.path.join(out, "encoder_no_length.mlmodelc"), gate="no_length")
     os.makedirs(os.path.join(out, "broken.mlmodelc"))
     with open(os.path.join(out, "broken.mlmodelc", "model.onnx"), "wb") as broken:
         broken.write(b"not a network")
