@@ -96,25 +96,20 @@ struct TonePiece {
 
 inline constexpr int toneTokenStep = 25;
 
-// 16 kHz float samples of the pieces one after another, made with sox at amplitude 0.5
-// (32-bit float files, so no dither) and read back with ffmpeg. Pieces of whole frames
-// (multiples of 0.08 s) keep every tone on frame boundaries.
+// 16 kHz float samples of the pieces one after another, made by one sox run (one synth chain
+// per piece) at amplitude 0.5 into a 32-bit float file, so no dither, and read back with
+// ffmpeg. Pieces of whole frames (multiples of 0.08 s) keep every tone on frame boundaries.
 inline std::vector<float> toneAudio(const std::filesystem::path& folder, const std::vector<TonePiece>& pieces) {
     namespace AudioTools = mirelo::testing::AudioTools;
-    std::string command = "sox";
-    std::vector<std::filesystem::path> parts;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        parts.push_back(folder / ("tone-piece-" + std::to_string(i) + ".wav"));
-        const int hertz = pieces[i].token * 10;
-        AudioTools::synth(parts.back(), 16000, 1, pieces[i].seconds,
-                          pieces[i].token == 0 ? "sine 1000 vol 0" : "sine " + std::to_string(hertz) + " vol 0.5",
-                          "-e floating-point -b 32");
-        command += " " + AudioTools::quoted(parts.back());
-    }
     const std::filesystem::path all = folder / "tones.wav";
-    AudioTools::run(command + " " + AudioTools::quoted(all));
+    std::string command = "sox -n -r 16000 -c 1 -e floating-point -b 32 " + AudioTools::quoted(all);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const bool silent = pieces[i].token == 0;
+        command += std::string(i == 0 ? "" : " :") + " synth " + std::to_string(pieces[i].seconds) + " sine " +
+                   std::to_string(silent ? 1000 : pieces[i].token * 10) + (silent ? " vol 0" : " vol 0.5");
+    }
+    AudioTools::run(command);
     std::vector<float> samples = AudioTools::decodeFirstChannel(all, 16000);
-    for (const auto& part : parts) std::filesystem::remove(part);
     std::filesystem::remove(all);
     return samples;
 }

@@ -264,7 +264,7 @@ def tone_joint(folder, width, blank, top_k=False):
     initializers = [shape_constant("frame_shape", [1, width]), shape_constant("projection_shape", [1, HIDDEN]),
                     constant("tone_pick", selector(width, range(TONES))), constant("tone_ids", ids),
                     constant("tone_ones", np.ones((TONES, 1))), constant("mean", np.full((HIDDEN, 1), 1 / HIDDEN)),
-                    constant("tiny", [1e-12]), constant("one", [1.0]), constant("minus", [-1.0]),
+                    constant("tiny", [1e-30]), constant("one", [1.0]), constant("minus", [-1.0]),
                     constant("floor", [1e-6]), constant("steep", [1e8]), constant("quarter", [0.25]),
                     constant("four", [4.0]), constant("blank_id", [float(blank)]),
                     constant("zero", [0.0]), constant("probability", [0.95]), constant("bin", [1.0]),
@@ -273,8 +273,12 @@ def tone_joint(folder, width, blank, top_k=False):
              helper.make_node("Reshape", ["decoder_step", "projection_shape"], ["projection"]),
              helper.make_node("MatMul", ["frame", "tone_pick"], ["powers"]),
              helper.make_node("MatMul", ["powers", "tone_ones"], ["total"]),
-             helper.make_node("MatMul", ["powers", "tone_ids"], ["weighted"]),
-             helper.make_node("Add", ["total", "tiny"], ["divisor"]),
+             # heard = Σ p²·id / Σ p²: the squares keep a little leakage between tones from
+             # moving the id
+             helper.make_node("Mul", ["powers", "powers"], ["squares"]),
+             helper.make_node("MatMul", ["squares", "tone_ones"], ["square_total"]),
+             helper.make_node("MatMul", ["squares", "tone_ids"], ["weighted"]),
+             helper.make_node("Add", ["square_total", "tiny"], ["divisor"]),
              helper.make_node("Div", ["weighted", "divisor"], ["heard"]),
              # present = min(1, relu(total - 10⁻⁶) · 10⁸): a tone of amplitude 0.002 or more
              helper.make_node("Sub", ["total", "floor"], ["loudness"]),
