@@ -2,8 +2,8 @@
 
 #include <thread>
 
+#include "aurivox/asr/parakeet/TdtDecoderV3.h"
 #include "aurivox/shared/ASRConstants.h"
-#include "aurivox/shared/ASRError.h"
 #include "aurivox/shared/MLArrayCache.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
 
@@ -209,9 +209,7 @@ std::string AsrManager::convertTokensToText(const std::vector<int>& tokenIds) co
 
 MLMultiArrayPtr AsrManager::extractFeatureValue(const platform::coreml::MLFeatureProvider& provider,
                                                 const std::string& key, const std::string& errorMessage) {
-    const auto value = provider.featureValue(key);
-    if (!value || !value->multiArrayValue()) throw ASRError::processingFailed(errorMessage);
-    return value->multiArrayValue();
+    return TdtDecoderV3::extractFeatureValue(provider, key, errorMessage);
 }
 
 std::map<std::string, MLMultiArrayPtr> AsrManager::extractFeatureValues(
