@@ -155,6 +155,10 @@ bool Text::isNewline(char32_t scalar) {
 }
 
 bool Text::isPunctuation(char32_t scalar) { return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_P_MASK) != 0; }
+bool Text::isSymbol(char32_t scalar) { return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_S_MASK) != 0; }
+bool Text::isAlphabetic(char32_t scalar) {
+    return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_ALPHABETIC) != 0;
+}
 bool Text::isControl(char32_t scalar) { return u_charType(static_cast<UChar32>(scalar)) == U_CONTROL_CHAR; }
 
 std::string Text::trimmed(std::string_view text) {

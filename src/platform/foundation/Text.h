@@ -40,6 +40,8 @@ public:
     static bool isWhitespace(char32_t scalar);  // the White_Space property (includes line breaks)
     static bool isNewline(char32_t scalar);     // U+000A-U+000D, U+0085, U+2028, U+2029
     static bool isPunctuation(char32_t scalar);  // category P
+    static bool isSymbol(char32_t scalar);       // category S (math, currency, modifier, other)
+    static bool isAlphabetic(char32_t scalar);   // the Alphabetic property
     static bool isControl(char32_t scalar);      // category Cc
 
     // Without white space and line breaks at either end.

@@ -121,7 +121,7 @@ TEST_F(AsrModelLoading, DownloadFetchesThePrecisionsEncoderIntoTheDefaultFolder)
                                              std::nullopt, {}, {}, config);
     EXPECT_EQ(files.requests(), requests);
     EXPECT_EQ(models.encoder->modelDescription().outputDescriptionsByName.at("encoder").multiArrayConstraint->shape,
-              (std::vector<std::int64_t>{1, 1875, 1024}));  // the time-major variant
+              (std::vector<std::int64_t>{1, 188, 1024}));  // the time-major variant
     EXPECT_EQ(models.vocabulary.size(), 8192u);
 }
 
@@ -330,7 +330,7 @@ TEST_F(AsrModelLoading, TheConvenienceEntriesLoadTheirFolders) {
                   .encoder->modelDescription()
                   .outputDescriptionsByName.at("encoder")
                   .multiArrayConstraint->shape,
-              (std::vector<std::int64_t>{1, 1024, 1875}));  // always Encoder.mlmodelc
+              (std::vector<std::int64_t>{1, 1024, 188}));  // always Encoder.mlmodelc
     EXPECT_EQ(AsrModels::loadWithAutoRecovery(std::nullopt, std::nullopt, std::nullopt, {}, {}, config).version,
               AsrModelVersion::v3);
     EXPECT_EQ(files.requests(), 0);

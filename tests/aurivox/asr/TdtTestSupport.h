@@ -2,14 +2,19 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "aurivox/asr/TdtConfig.h"
+#include "aurivox/asr/parakeet/AsrManager.h"
+#include "aurivox/asr/parakeet/AsrModels.h"
 #include "aurivox/shared/ASRConfig.h"
+#include "platform/coreml/MLDictionaryFeatureProvider.h"
 #include "platform/coreml/MLModel.h"
 #include "platform/coreml/MLMultiArray.h"
+#include "support/AudioTools.h"
 
 namespace aurivox::testing {
 
@@ -66,6 +71,75 @@ inline ASRConfig configWith(const std::function<void(TdtConfig&)>& change, int e
     TdtConfig tdt = TdtConfig::defaultConfig();
     change(tdt);
     return ASRConfig(16000, tdt, encoderHiddenSize);
+}
+
+// The generated set of the version, loaded once per test run (the models are shared).
+inline const AsrModels& generatedSet(AsrModelVersion version) {
+    static std::map<AsrModelVersion, AsrModels> sets;
+    auto found = sets.find(version);
+    if (found == sets.end())
+        found = sets.emplace(version, AsrModels::loadLocal(tdtModel("sets/" + folderName(version)), version)).first;
+    return found->second;
+}
+
+// Runs a manager's background tasks at once on the caller's thread.
+inline AsrManager::TaskRunner synchronousTasks() {
+    return [](std::function<void()> task) { task(); };
+}
+
+// The tone-coded model sets: a sine of 250·k Hz (k = 1..31) names token 25·k, and the joint
+// emits a tone's token once. A piece of tone-coded audio: `token` 0 is silence.
+struct TonePiece {
+    int token = 0;
+    double seconds = 0;
+};
+
+inline constexpr int toneTokenStep = 25;
+
+// 16 kHz float samples of the pieces one after another, made by one sox run (one synth chain
+// per piece) at amplitude 0.5 into a 32-bit float file, so no dither, and read back with
+// ffmpeg. Pieces of whole frames (multiples of 0.08 s) keep every tone on frame boundaries.
+inline std::vector<float> toneAudio(const std::filesystem::path& folder, const std::vector<TonePiece>& pieces) {
+    namespace AudioTools = mirelo::testing::AudioTools;
+    const std::filesystem::path all = folder / "tones.wav";
+    std::string command = "sox -n -r 16000 -c 1 -e floating-point -b 32 " + AudioTools::quoted(all);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const bool silent = pieces[i].token == 0;
+        command += std::string(i == 0 ? "" : " :") + " synth " + std::to_string(pieces[i].seconds) + " sine " +
+                   std::to_string(silent ? 1000 : pieces[i].token * 10) + (silent ? " vol 0" : " vol 0.5");
+    }
+    AudioTools::run(command);
+    std::vector<float> samples = AudioTools::decodeFirstChannel(all, 16000);
+    std::filesystem::remove(all);
+    return samples;
+}
+
+// The front end's and encoder's outputs of one 240000-sample window (zero-padded) whose first
+// `length` samples are real, run straight through the set's models.
+struct WindowFeatures {
+    platform::coreml::MLMultiArrayPtr encoder;
+    int encoderLength = 0;
+};
+
+inline WindowFeatures runFrontEnd(const platform::coreml::MLModel& preprocessor,
+                                  const platform::coreml::MLModel* encoder, const std::vector<float>& samples,
+                                  std::size_t from, int length) {
+    using platform::coreml::MLFeatureValue;
+    using platform::coreml::MLMultiArray;
+    using platform::coreml::MLMultiArrayDataType;
+    const auto audio = MLMultiArray::make({1, 240000}, MLMultiArrayDataType::float32);
+    for (int i = 0; i < length && from + static_cast<std::size_t>(i) < samples.size(); ++i)
+        audio->setValue(i, samples[from + static_cast<std::size_t>(i)]);
+    const auto audioLength = MLMultiArray::make({1}, MLMultiArrayDataType::int32);
+    audioLength->setValue(0, length);
+    auto output = preprocessor.prediction(platform::coreml::MLDictionaryFeatureProvider(
+        {{"audio_signal", MLFeatureValue(audio)}, {"audio_length", MLFeatureValue(audioLength)}}));
+    if (encoder) {
+        output = encoder->prediction(platform::coreml::MLDictionaryFeatureProvider(
+            {{"mel", *output->featureValue("mel")}, {"mel_length", *output->featureValue("mel_length")}}));
+    }
+    return {output->featureValue("encoder")->multiArrayValue(),
+            static_cast<int>(output->featureValue("encoder_length")->multiArrayValue()->value(0))};
 }
 
 }  // namespace aurivox::testing

@@ -62,6 +62,14 @@ TEST(Text, UnicodeClasses) {
     EXPECT_TRUE(Text::isNumber(U'\u00bd'));
     EXPECT_FALSE(Text::isNumber(U'\u0301'));  // a mark is not a number
     EXPECT_FALSE(Text::isNumber(U'a'));
+    EXPECT_TRUE(Text::isSymbol(U'+'));        // Sm
+    EXPECT_TRUE(Text::isSymbol(U'\u20ac'));   // euro sign, Sc
+    EXPECT_TRUE(Text::isSymbol(U'^'));        // Sk
+    EXPECT_TRUE(Text::isSymbol(U'\U0001F600'));  // So
+    EXPECT_FALSE(Text::isSymbol(U'-'));       // Pd
+    EXPECT_TRUE(Text::isAlphabetic(U'\u2160'));  // Roman numeral one: Nl, yet alphabetic
+    EXPECT_TRUE(Text::isAlphabetic(U'\u0436'));
+    EXPECT_FALSE(Text::isAlphabetic(U'7'));
 }
 
 TEST(Text, TrimsWhitespaceAndLineBreaks) {
