@@ -8,6 +8,27 @@ CMSampleBuffer::CMSampleBuffer(std::optional<CMAudioFormatDescription> formatDes
                                std::vector<std::byte> data)
     : description_(std::move(formatDescription)), numSamples_(numSamples < 0 ? 0 : numSamples), data_(std::move(data)) {}
 
+CMSampleBuffer::CMSampleBuffer(std::optional<CMAudioFormatDescription> formatDescription, CMItemCount numSamples,
+                               CMTime presentationTimeStamp, CMTime duration)
+    : description_(std::move(formatDescription)),
+      numSamples_(numSamples < 0 ? 0 : numSamples),
+      dataReady_(false),
+      presentationTimeStamp_(presentationTimeStamp),
+      duration_(duration) {}
+
+OSStatus CMSampleBuffer::setDataBuffer(std::vector<std::byte> data) {
+    if (dataReady_) return kCMSampleBufferError_InvalidSampleData;
+    const AudioStreamBasicDescription* stream = description_ ? description_->streamBasicDescription() : nullptr;
+    if (stream != nullptr) {
+        const std::uint32_t blocks = (stream->mFormatFlags & kAudioFormatFlagIsNonInterleaved) != 0 ? stream->mChannelsPerFrame : 1;
+        const std::size_t needed = static_cast<std::size_t>(numSamples_) * stream->mBytesPerFrame * blocks;
+        if (data.size() < needed) return kCMSampleBufferError_InvalidSampleData;
+    }
+    data_ = std::move(data);
+    dataReady_ = true;
+    return 0;
+}
+
 CMSampleBuffer CMSampleBuffer::make(const AVAudioPCMBuffer& buffer) {
     const AVAudioFormat& format = buffer.format();
     const std::size_t blockBytes = std::size_t{buffer.frameLength()} * format.bytesPerFrame();

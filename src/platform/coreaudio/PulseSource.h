@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/coreaudio/PulseSampleFormat.h"
+
 namespace platform::coreaudio {
 
 // One input source of the audio server, as it describes itself.
@@ -12,6 +14,7 @@ struct PulseSource {
     std::string description;   // human-readable name
     std::uint32_t channels = 0;
     std::uint32_t rate = 0;    // Hz, the source's own sample rate
+    PulseSampleFormat format = PulseSampleFormat::other;  // the source's own sample type
     bool muted = false;
     bool isMonitor = false;    // a sink's monitor: it carries output, not a microphone
     std::string bus;           // "device.bus" ("usb", "bluetooth", "pci", …), empty when unset
