@@ -14,11 +14,11 @@ struct PulseSource {
     std::string description;   // human-readable name
     std::uint32_t channels = 0;
     std::uint32_t rate = 0;    // Hz, the source's own sample rate
-    PulseSampleFormat format = PulseSampleFormat::other;  // the source's own sample type
     bool muted = false;
     bool isMonitor = false;    // a sink's monitor: it carries output, not a microphone
     std::string bus;           // "device.bus" ("usb", "bluetooth", "pci", …), empty when unset
     std::string formFactor;    // "device.form_factor" ("internal", "headset", …), empty when unset
+    PulseSampleFormat format = PulseSampleFormat::other;  // the source's own sample type
 
     bool operator==(const PulseSource&) const = default;
 };
