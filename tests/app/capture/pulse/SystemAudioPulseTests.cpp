@@ -219,6 +219,19 @@ TEST_F(SystemAudioOnPulse, NoSinkMeansNoDisplayAndNoCapture) {
     EXPECT_FALSE(std::filesystem::exists(file().path()));
 }
 
+TEST_F(SystemAudioOnPulse, AStreamEndedByTheServerIsLoggedAndWhatWasWrittenIsKept) {
+    std::filesystem::create_directories(dir_ / "capture");
+    SystemAudioCapturer capturer(options(noTap_));
+    ASSERT_TRUE(capturer.start(file()));
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return capturer.firstSampleAt().has_value(); }));
+    daemon_.pactl("unload-module module-remap-source");
+    daemon_.pactl("unload-module module-null-sink");
+    EXPECT_TRUE(PulseDaemon::waitFor([&] { return log_.contains("sysaudio: stream stopped with error: "); }))
+        << ::testing::PrintToString(log_.messages());
+    EXPECT_EQ(capturer.stop(), file());
+    EXPECT_EQ(AudioTools::probeSampleRate(file().path()), 48000);
+}
+
 TEST_F(SystemAudioOnPulse, AStopDuringAPendingStartWins) {
     std::filesystem::create_directories(dir_ / "capture");
     auto o = options(noTap_);
