@@ -1,22 +1,17 @@
 #include "app/capture/SystemAudioTap.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "engine/support/Log.h"
 #include "platform/avfoundation/AVAudioFormat.h"
 #include "platform/coreaudio/PulseError.h"
-#include "platform/foundation/ContinuousClock.h"
 
 namespace mirelo {
 
 using platform::avfoundation::AVAudioCommonFormat;
 using platform::avfoundation::AVAudioFormat;
-using platform::avfoundation::CMAudioFormatDescription;
-using platform::avfoundation::CMItemCount;
 using platform::avfoundation::CMSampleBuffer;
-using platform::avfoundation::CMTime;
 using platform::coreaudio::PulseConnection;
 using platform::coreaudio::PulseError;
 using platform::coreaudio::PulseRecordStream;
@@ -86,7 +81,6 @@ std::unique_ptr<SystemAudioTap> SystemAudioTap::start(platform::foundation::Seri
         return nullptr;
     }
     tap->format_ = format->streamDescription();
-    tap->rate_ = static_cast<std::int32_t>(source->rate);
 
     // 4. The aggregate: the record stream for that format.
     PulseRecordStream::Options options;
@@ -168,16 +162,9 @@ void SystemAudioTap::teardown() {
 
 // On the connection's thread: one sample buffer per fragment, handed to the queue.
 void SystemAudioTap::deliver(const std::byte* bytes, std::size_t frames) {
-    if (frames < 1 || format_.mBytesPerFrame == 0 || rate_ <= 0) return;
-    const CMTime duration = CMTime::make(1, rate_);
-    const auto now = platform::foundation::ContinuousClock::now();
-    const CMTime presentation = CMTime::make(now.count(), 1'000'000'000) - CMTime::make(static_cast<std::int64_t>(frames), rate_);
-    CMSampleBuffer buffer(CMAudioFormatDescription(format_), static_cast<CMItemCount>(frames), presentation, duration);
-    const std::size_t size = frames * format_.mBytesPerFrame;
-    std::vector<std::byte> data(size);
-    std::memcpy(data.data(), bytes, size);
-    if (buffer.setDataBuffer(std::move(data)) != 0) return;
-    queue_.async([handler = onBuffer_, buffer] {
+    auto buffer = CMSampleBuffer::captured(format_, bytes, frames);
+    if (!buffer) return;  // less than one frame: no buffer, no callback
+    queue_.async([handler = onBuffer_, buffer = std::move(*buffer)] {
         if (handler) handler(buffer);
     });
 }

@@ -55,7 +55,6 @@ private:
     platform::foundation::SerialQueue& queue_;
     BufferHandler onBuffer_;
     platform::avfoundation::AudioStreamBasicDescription format_;
-    std::int32_t rate_ = 0;  // whole hertz, the fraction cut off
     std::unique_ptr<platform::coreaudio::PulseConnection> connection_;  // the tap
     std::unique_ptr<platform::coreaudio::PulseRecordStream> stream_;    // the aggregate and its IO
 };

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/foundation/ContinuousClock.h"
+
 namespace platform::avfoundation {
 
 CMSampleBuffer::CMSampleBuffer(std::optional<CMAudioFormatDescription> formatDescription, CMItemCount numSamples,
@@ -27,6 +29,22 @@ OSStatus CMSampleBuffer::setDataBuffer(std::vector<std::byte> data) {
     data_ = std::move(data);
     dataReady_ = true;
     return 0;
+}
+
+std::optional<CMSampleBuffer> CMSampleBuffer::captured(const AudioStreamBasicDescription& format,
+                                                      const std::byte* interleaved, std::size_t frames) {
+    const auto rate = static_cast<std::int32_t>(format.mSampleRate);  // the fraction cut off
+    if (frames < 1 || format.mBytesPerFrame == 0 || rate < 1 || interleaved == nullptr) return std::nullopt;
+    const auto now = foundation::ContinuousClock::now();
+    const CMTime presentation =
+        CMTime::make(now.count(), 1'000'000'000) - CMTime::make(static_cast<std::int64_t>(frames), rate);
+    CMSampleBuffer buffer(CMAudioFormatDescription(format), static_cast<CMItemCount>(frames), presentation,
+                          CMTime::make(1, rate));
+    const std::size_t bytes = frames * format.mBytesPerFrame;
+    std::vector<std::byte> data(bytes);
+    std::memcpy(data.data(), interleaved, bytes);
+    if (buffer.setDataBuffer(std::move(data)) != 0) return std::nullopt;
+    return buffer;
 }
 
 CMSampleBuffer CMSampleBuffer::make(const AVAudioPCMBuffer& buffer) {

@@ -36,6 +36,12 @@ public:
     // each frame lasting `duration`.
     CMSampleBuffer(std::optional<CMAudioFormatDescription> formatDescription, CMItemCount numSamples,
                    CMTime presentationTimeStamp, CMTime duration);
+    // A fragment of interleaved audio just received from capture: made without data, timed
+    // on the continuous clock (its first frame `frames` frames before now, each frame lasting
+    // 1 / the whole sample rate), then given a copy of the bytes. None when there is not one
+    // whole frame or the description has no rate or frame size.
+    static std::optional<CMSampleBuffer> captured(const AudioStreamBasicDescription& format, const std::byte* interleaved,
+                                                  std::size_t frames);
     // The frameLength frames of a PCM buffer, with its format's description.
     static CMSampleBuffer make(const AVAudioPCMBuffer& buffer);
 

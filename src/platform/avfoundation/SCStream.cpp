@@ -1,12 +1,9 @@
 #include "platform/avfoundation/SCStream.h"
 
-#include <cstring>
-
 #include "platform/avfoundation/AVAudioFormat.h"
 #include "platform/coreaudio/PulseConnection.h"
 #include "platform/coreaudio/PulseError.h"
 #include "platform/coreaudio/PulseRecordStream.h"
-#include "platform/foundation/ContinuousClock.h"
 
 namespace platform::avfoundation {
 
@@ -58,24 +55,15 @@ void SCStream::stopCapture() {
 
 // On the connection's thread.
 void SCStream::deliver(const std::byte* samples, std::size_t frames) {
-    if (frames == 0) return;
     const auto format = AVAudioFormat::make(AVAudioCommonFormat::pcmFormatFloat32, configuration_.sampleRate,
                                             static_cast<AVAudioChannelCount>(configuration_.channelCount), true);
     if (!format) return;
-    const std::size_t bytes = frames * format->bytesPerFrame();
-    const auto now = foundation::ContinuousClock::now();
-    const CMTime duration = CMTime::make(1, configuration_.sampleRate);
-    // The fragment's first frame was heard `frames` frames before it arrived.
-    const CMTime arrived = CMTime::make(now.count(), 1'000'000'000);
-    const CMTime presentation = arrived - CMTime::make(static_cast<std::int64_t>(frames), configuration_.sampleRate);
-    CMSampleBuffer buffer(CMAudioFormatDescription(format->streamDescription()), static_cast<CMItemCount>(frames),
-                          presentation, duration);
-    std::vector<std::byte> data(bytes);
-    std::memcpy(data.data(), samples, bytes);
-    if (buffer.setDataBuffer(std::move(data)) != 0) return;
+    const auto buffer = CMSampleBuffer::captured(format->streamDescription(), samples, frames);
+    if (!buffer) return;
     for (const auto& target : targets_) {
         if (target.type != SCStreamOutputType::audio) continue;
-        target.queue->async([this, output = target.output, buffer] { output->stream(*this, buffer, SCStreamOutputType::audio); });
+        target.queue->async(
+            [this, output = target.output, buffer = *buffer] { output->stream(*this, buffer, SCStreamOutputType::audio); });
     }
 }
 

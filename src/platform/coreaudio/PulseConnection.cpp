@@ -5,8 +5,11 @@
 #include <cstdlib>
 
 #include "platform/coreaudio/PulseError.h"
+#include "platform/coreaudio/detail/MainloopLock.h"
 
 namespace platform::coreaudio {
+
+using detail::MainloopLock;
 
 namespace {
 
@@ -17,18 +20,6 @@ PulseSampleFormat sampleFormat(pa_sample_format_t format) {
         default: return PulseSampleFormat::other;
     }
 }
-
-// Holds the main loop's lock for one scope.
-class MainloopLock {
-public:
-    explicit MainloopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-    ~MainloopLock() { pa_threaded_mainloop_unlock(loop_); }
-    MainloopLock(const MainloopLock&) = delete;
-    MainloopLock& operator=(const MainloopLock&) = delete;
-
-private:
-    pa_threaded_mainloop* loop_;
-};
 
 std::string property(const pa_proplist* list, const char* key) {
     const char* value = list ? pa_proplist_gets(list, key) : nullptr;

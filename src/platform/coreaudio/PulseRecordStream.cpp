@@ -3,8 +3,11 @@
 #include <pulse/pulseaudio.h>
 
 #include "platform/coreaudio/PulseError.h"
+#include "platform/coreaudio/detail/MainloopLock.h"
 
 namespace platform::coreaudio {
+
+using detail::MainloopLock;
 
 PulseRecordStream::PulseRecordStream(PulseConnection& connection, std::string streamName, Options options,
                                      Handler handler)
@@ -52,11 +55,7 @@ void PulseRecordStream::onRead(pa_stream* stream, std::size_t, void* raw) {
 
 void PulseRecordStream::create() {
     if (stream_) return;
-    pa_threaded_mainloop_lock(connection_.mainloop());
-    struct Unlock {
-        pa_threaded_mainloop* loop;
-        ~Unlock() { pa_threaded_mainloop_unlock(loop); }
-    } unlock{connection_.mainloop()};
+    const MainloopLock lock(connection_.mainloop());
     createLocked();
 }
 
@@ -81,11 +80,7 @@ void PulseRecordStream::createLocked() {
 
 void PulseRecordStream::connect() {
     if (connected_) return;
-    pa_threaded_mainloop_lock(connection_.mainloop());
-    struct Unlock {
-        pa_threaded_mainloop* loop;
-        ~Unlock() { pa_threaded_mainloop_unlock(loop); }
-    } unlock{connection_.mainloop()};
+    const MainloopLock lock(connection_.mainloop());
     createLocked();
 
     pa_buffer_attr attributes{};
