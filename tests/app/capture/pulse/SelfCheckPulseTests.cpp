@@ -36,7 +36,14 @@ protected:
 
     // Plays the tone into a sink while the check runs.
     void playDuringCheck(const std::string& sink) {
+        const auto playing = [this] {
+            const std::string list = daemon_.pactlOutput("list short sink-inputs");
+            return static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n'));
+        };
+        const std::size_t before = playing();
         players_.push_back(std::async(std::launch::async, [this, sink] { daemon_.play(tone_, sink); }));
+        // The check starts once the tone is really playing, also on a busy machine.
+        PulseDaemon::waitFor([&] { return playing() > before; });
     }
 
     int run() {
