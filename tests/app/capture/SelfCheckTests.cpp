@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "app/capture/LogTail.h"
+#include "support/LogTail.h"
 #include "app/capture/SelfCheck.h"
 #include "platform/avfoundation/AVCaptureDevice.h"
 #include "platform/foundation/FixedEnvironment.h"

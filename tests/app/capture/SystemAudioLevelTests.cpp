@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/capture/LogTail.h"
+#include "support/LogTail.h"
 #include "app/capture/SystemAudioCapturer.h"
 #include "platform/avfoundation/AVAudioFormat.h"
 #include "platform/foundation/FixedEnvironment.h"
