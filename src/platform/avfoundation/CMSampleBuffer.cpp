@@ -2,11 +2,50 @@
 
 #include <cstring>
 
+#include "platform/foundation/ContinuousClock.h"
+
 namespace platform::avfoundation {
 
 CMSampleBuffer::CMSampleBuffer(std::optional<CMAudioFormatDescription> formatDescription, CMItemCount numSamples,
                                std::vector<std::byte> data)
     : description_(std::move(formatDescription)), numSamples_(numSamples < 0 ? 0 : numSamples), data_(std::move(data)) {}
+
+CMSampleBuffer::CMSampleBuffer(std::optional<CMAudioFormatDescription> formatDescription, CMItemCount numSamples,
+                               CMTime presentationTimeStamp, CMTime duration)
+    : description_(std::move(formatDescription)),
+      numSamples_(numSamples < 0 ? 0 : numSamples),
+      dataReady_(false),
+      presentationTimeStamp_(presentationTimeStamp),
+      duration_(duration) {}
+
+OSStatus CMSampleBuffer::setDataBuffer(std::vector<std::byte> data) {
+    if (dataReady_) return kCMSampleBufferError_InvalidSampleData;
+    const AudioStreamBasicDescription* stream = description_ ? description_->streamBasicDescription() : nullptr;
+    if (stream != nullptr) {
+        const std::uint32_t blocks = (stream->mFormatFlags & kAudioFormatFlagIsNonInterleaved) != 0 ? stream->mChannelsPerFrame : 1;
+        const std::size_t needed = static_cast<std::size_t>(numSamples_) * stream->mBytesPerFrame * blocks;
+        if (data.size() < needed) return kCMSampleBufferError_InvalidSampleData;
+    }
+    data_ = std::move(data);
+    dataReady_ = true;
+    return 0;
+}
+
+std::optional<CMSampleBuffer> CMSampleBuffer::captured(const AudioStreamBasicDescription& format,
+                                                      const std::byte* interleaved, std::size_t frames) {
+    const auto rate = static_cast<std::int32_t>(format.mSampleRate);  // the fraction cut off
+    if (frames < 1 || format.mBytesPerFrame == 0 || rate < 1 || interleaved == nullptr) return std::nullopt;
+    const auto now = foundation::ContinuousClock::now();
+    const CMTime presentation =
+        CMTime::make(now.count(), 1'000'000'000) - CMTime::make(static_cast<std::int64_t>(frames), rate);
+    CMSampleBuffer buffer(CMAudioFormatDescription(format), static_cast<CMItemCount>(frames), presentation,
+                          CMTime::make(1, rate));
+    const std::size_t bytes = frames * format.mBytesPerFrame;
+    std::vector<std::byte> data(bytes);
+    std::memcpy(data.data(), interleaved, bytes);
+    if (buffer.setDataBuffer(std::move(data)) != 0) return std::nullopt;
+    return buffer;
+}
 
 CMSampleBuffer CMSampleBuffer::make(const AVAudioPCMBuffer& buffer) {
     const AVAudioFormat& format = buffer.format();

@@ -7,6 +7,7 @@
 
 #include "platform/avfoundation/AVAudioPCMBuffer.h"
 #include "platform/avfoundation/CMAudioFormatDescription.h"
+#include "platform/avfoundation/CMTime.h"
 
 namespace platform::avfoundation {
 
@@ -22,11 +23,25 @@ inline constexpr OSStatus kCMSampleBufferError_InvalidMediaFormat = -12743;
 // A media sample buffer of audio, as capture delivers it: a format description and
 // numSamples frames of PCM bytes in the layout the description gives (one block for
 // interleaved audio, else one block per channel, each block numSamples × mBytesPerFrame
-// bytes, one after another). An immutable value; any thread may read it.
+// bytes, one after another), with the time of its first frame and the duration of one
+// frame. A buffer made without data is not ready until setDataBuffer() hands it its bytes
+// (capture makes the buffer first, then copies the audio in). Any thread may read it; only
+// its maker changes it.
 class CMSampleBuffer {
 public:
+    // A ready buffer; its times are invalid.
     CMSampleBuffer(std::optional<CMAudioFormatDescription> formatDescription, CMItemCount numSamples,
                    std::vector<std::byte> data);
+    // A buffer without data (not ready), timed: the first frame at `presentationTimeStamp`,
+    // each frame lasting `duration`.
+    CMSampleBuffer(std::optional<CMAudioFormatDescription> formatDescription, CMItemCount numSamples,
+                   CMTime presentationTimeStamp, CMTime duration);
+    // A fragment of interleaved audio just received from capture: made without data, timed
+    // on the continuous clock (its first frame `frames` frames before now, each frame lasting
+    // 1 / the whole sample rate), then given a copy of the bytes. None when there is not one
+    // whole frame or the description has no rate or frame size.
+    static std::optional<CMSampleBuffer> captured(const AudioStreamBasicDescription& format, const std::byte* interleaved,
+                                                  std::size_t frames);
     // The frameLength frames of a PCM buffer, with its format's description.
     static CMSampleBuffer make(const AVAudioPCMBuffer& buffer);
 
@@ -34,6 +49,14 @@ public:
     const CMAudioFormatDescription* formatDescription() const { return description_ ? &*description_ : nullptr; }
     CMItemCount numSamples() const { return numSamples_; }
     const std::vector<std::byte>& data() const { return data_; }
+    bool dataIsReady() const { return dataReady_; }
+    CMTime presentationTimeStamp() const { return presentationTimeStamp_; }
+    CMTime duration() const { return duration_; }
+
+    // Gives a buffer made without data its bytes (the platform's copy of an audio buffer
+    // list into the buffer) and makes it ready. Returns 0; kCMSampleBufferError_InvalidSampleData
+    // when it is ready already or the bytes are fewer than its frames need (it stays as it was).
+    OSStatus setDataBuffer(std::vector<std::byte> data);
 
     // Copies frames [frameOffset, frameOffset + frameCount) into the start of the PCM
     // buffer's blocks (the platform's copy into an audio buffer list). The buffer must be in
@@ -45,6 +68,9 @@ private:
     std::optional<CMAudioFormatDescription> description_;
     CMItemCount numSamples_ = 0;
     std::vector<std::byte> data_;
+    bool dataReady_ = true;
+    CMTime presentationTimeStamp_;
+    CMTime duration_;
 };
 
 }  // namespace platform::avfoundation

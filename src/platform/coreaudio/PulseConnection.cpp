@@ -5,22 +5,21 @@
 #include <cstdlib>
 
 #include "platform/coreaudio/PulseError.h"
+#include "platform/coreaudio/detail/MainloopLock.h"
 
 namespace platform::coreaudio {
 
+using detail::MainloopLock;
+
 namespace {
 
-// Holds the main loop's lock for one scope.
-class MainloopLock {
-public:
-    explicit MainloopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-    ~MainloopLock() { pa_threaded_mainloop_unlock(loop_); }
-    MainloopLock(const MainloopLock&) = delete;
-    MainloopLock& operator=(const MainloopLock&) = delete;
-
-private:
-    pa_threaded_mainloop* loop_;
-};
+PulseSampleFormat sampleFormat(pa_sample_format_t format) {
+    switch (format) {
+        case PA_SAMPLE_FLOAT32NE: return PulseSampleFormat::float32;
+        case PA_SAMPLE_S16NE: return PulseSampleFormat::int16;
+        default: return PulseSampleFormat::other;
+    }
+}
 
 std::string property(const pa_proplist* list, const char* key) {
     const char* value = list ? pa_proplist_gets(list, key) : nullptr;
@@ -178,6 +177,7 @@ std::vector<PulseSource> PulseConnection::sources() {
             source.description = info->description ? info->description : "";
             source.channels = info->sample_spec.channels;
             source.rate = info->sample_spec.rate;
+            source.format = sampleFormat(info->sample_spec.format);
             source.muted = info->mute != 0;
             source.isMonitor = info->monitor_of_sink != PA_INVALID_INDEX;
             source.bus = property(info->proplist, PA_PROP_DEVICE_BUS);
@@ -186,6 +186,34 @@ std::vector<PulseSource> PulseConnection::sources() {
         },
         &state);
     finish(*this, operation, state, "could not list the audio sources");
+    return std::move(state.items);
+}
+
+std::vector<PulseSink> PulseConnection::sinks() {
+    CollectedList<PulseSink> state;
+    state.loop = mainloop_;
+    MainloopLock lock(mainloop_);
+    auto* operation = pa_context_get_sink_info_list(
+        context_,
+        [](pa_context*, const pa_sink_info* info, int eol, void* raw) {
+            auto* s = static_cast<CollectedList<PulseSink>*>(raw);
+            if (eol != 0 || !info) {
+                s->done = true;
+                pa_threaded_mainloop_signal(s->loop, 0);
+                return;
+            }
+            PulseSink sink;
+            sink.index = info->index;
+            sink.name = info->name ? info->name : "";
+            sink.description = info->description ? info->description : "";
+            sink.monitorSourceName = info->monitor_source_name ? info->monitor_source_name : "";
+            sink.format = sampleFormat(info->sample_spec.format);
+            sink.rate = info->sample_spec.rate;
+            sink.channels = info->sample_spec.channels;
+            s->items.push_back(std::move(sink));
+        },
+        &state);
+    finish(*this, operation, state, "could not list the audio sinks");
     return std::move(state.items);
 }
 

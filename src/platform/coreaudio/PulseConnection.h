@@ -8,6 +8,7 @@
 
 #include "platform/coreaudio/PulseEvent.h"
 #include "platform/coreaudio/PulseServerInfo.h"
+#include "platform/coreaudio/PulseSink.h"
 #include "platform/coreaudio/PulseSource.h"
 #include "platform/coreaudio/PulseSourceOutput.h"
 
@@ -36,6 +37,8 @@ public:
     PulseServerInfo serverInfo();
     // Every source, monitors included, in the server's index order.
     std::vector<PulseSource> sources();
+    // Every output sink, in the server's index order.
+    std::vector<PulseSink> sinks();
     // Every record stream of every client, in index order.
     std::vector<PulseSourceOutput> sourceOutputs();
 

@@ -7,6 +7,7 @@ namespace platform::coreaudio {
 
 const int PulseError::noSuchEntity = PA_ERR_NOENTITY;
 const int PulseError::connectionRefused = PA_ERR_CONNECTIONREFUSED;
+const int PulseError::unknown = PA_ERR_UNKNOWN;
 
 PulseError::PulseError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
 

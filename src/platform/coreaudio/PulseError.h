@@ -12,9 +12,11 @@ class PulseError : public std::runtime_error {
 public:
     PulseError(int code, const std::string& what);
 
-    // The error numbers callers test for (PA_ERR_NOENTITY, PA_ERR_CONNECTIONREFUSED).
+    // The error numbers callers test for (PA_ERR_NOENTITY, PA_ERR_CONNECTIONREFUSED), and
+    // the one for a failure the server gave no number for (PA_ERR_UNKNOWN).
     static const int noSuchEntity;
     static const int connectionRefused;
+    static const int unknown;
 
     int code() const { return code_; }
     // PulseAudio's own text for an error number ("No such entity", ...).

@@ -3,8 +3,11 @@
 #include <pulse/pulseaudio.h>
 
 #include "platform/coreaudio/PulseError.h"
+#include "platform/coreaudio/detail/MainloopLock.h"
 
 namespace platform::coreaudio {
+
+using detail::MainloopLock;
 
 PulseRecordStream::PulseRecordStream(PulseConnection& connection, std::string streamName, Options options,
                                      Handler handler)
@@ -13,16 +16,31 @@ PulseRecordStream::PulseRecordStream(PulseConnection& connection, std::string st
       options_(std::move(options)),
       handler_(std::move(handler)) {}
 
+PulseRecordStream::PulseRecordStream(PulseConnection& connection, std::string streamName, Options options,
+                                     BytesHandler handler)
+    : connection_(connection),
+      streamName_(std::move(streamName)),
+      options_(std::move(options)),
+      bytesHandler_(std::move(handler)) {}
+
 PulseRecordStream::~PulseRecordStream() { disconnect(); }
 
 void PulseRecordStream::onState(pa_stream* stream, void* raw) {
-    (void)stream;
-    pa_threaded_mainloop_signal(static_cast<PulseRecordStream*>(raw)->connection_.mainloop(), 0);
+    auto* self = static_cast<PulseRecordStream*>(raw);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY) self->ready_ = true;
+    if (self->ready_ && !PA_STREAM_IS_GOOD(state)) {
+        self->ready_ = false;
+        int code = pa_context_errno(self->connection_.context());
+        if (code == PA_OK) code = PA_ERR_KILLED;
+        if (self->options_.onFailure) self->options_.onFailure(code);
+    }
+    pa_threaded_mainloop_signal(self->connection_.mainloop(), 0);
 }
 
 void PulseRecordStream::onRead(pa_stream* stream, std::size_t, void* raw) {
     auto* self = static_cast<PulseRecordStream*>(raw);
-    const std::size_t frameBytes = sizeof(float) * self->options_.channels;
+    const std::size_t frameBytes = bytesPerSample(self->options_.format) * self->options_.channels;
     const void* data = nullptr;
     std::size_t bytes = 0;
     while (pa_stream_readable_size(stream) > 0) {
@@ -30,23 +48,25 @@ void PulseRecordStream::onRead(pa_stream* stream, std::size_t, void* raw) {
         if (bytes == 0) return;  // nothing more queued
         // A hole (data missing from the source) has no samples to hand on.
         if (data && self->handler_) self->handler_(static_cast<const float*>(data), bytes / frameBytes);
+        if (data && self->bytesHandler_) self->bytesHandler_(static_cast<const std::byte*>(data), bytes / frameBytes);
         pa_stream_drop(stream);
     }
 }
 
-void PulseRecordStream::connect() {
+void PulseRecordStream::create() {
     if (stream_) return;
-    pa_threaded_mainloop_lock(connection_.mainloop());
-    struct Unlock {
-        pa_threaded_mainloop* loop;
-        ~Unlock() { pa_threaded_mainloop_unlock(loop); }
-    } unlock{connection_.mainloop()};
+    const MainloopLock lock(connection_.mainloop());
+    createLocked();
+}
 
+void PulseRecordStream::createLocked() {
+    if (stream_) return;
     pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32NE;
+    spec.format = options_.format == PulseSampleFormat::int16 ? PA_SAMPLE_S16NE : PA_SAMPLE_FLOAT32NE;
     spec.rate = options_.rate;
     spec.channels = static_cast<std::uint8_t>(options_.channels);
-    if (!pa_sample_spec_valid(&spec))
+    const bool handlerFits = options_.format == PulseSampleFormat::float32 || !handler_;
+    if (options_.format == PulseSampleFormat::other || !handlerFits || !pa_sample_spec_valid(&spec))
         throw PulseError(PA_ERR_INVALID, "could not record: the format " + std::to_string(options_.rate) + " Hz, " +
                                              std::to_string(options_.channels) + " ch is not valid");
     stream_ = pa_stream_new(connection_.context(), streamName_.c_str(), &spec, nullptr);
@@ -56,10 +76,17 @@ void PulseRecordStream::connect() {
     }
     pa_stream_set_state_callback(stream_, &PulseRecordStream::onState, this);
     pa_stream_set_read_callback(stream_, &PulseRecordStream::onRead, this);
+}
+
+void PulseRecordStream::connect() {
+    if (connected_) return;
+    const MainloopLock lock(connection_.mainloop());
+    createLocked();
 
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
-    attributes.fragsize = options_.fragmentFrames * static_cast<std::uint32_t>(sizeof(float)) * options_.channels;
+    attributes.fragsize =
+        options_.fragmentFrames * static_cast<std::uint32_t>(bytesPerSample(options_.format)) * options_.channels;
     auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
     if (options_.startCorked) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_START_CORKED);
     const char* device = options_.sourceName ? options_.sourceName->c_str() : nullptr;
@@ -80,10 +107,11 @@ void PulseRecordStream::connect() {
         pa_threaded_mainloop_wait(connection_.mainloop());
     }
     sourceIndex_ = pa_stream_get_device_index(stream_);
+    connected_ = true;
 }
 
 void PulseRecordStream::setCorked(bool corked) {
-    if (!stream_) return;
+    if (!connected_) return;
     pa_threaded_mainloop_lock(connection_.mainloop());
     struct State {
         pa_threaded_mainloop* loop;
@@ -128,6 +156,8 @@ void PulseRecordStream::disconnectLocked() {
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream_))) pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;
+    connected_ = false;
+    ready_ = false;
 }
 
 }  // namespace platform::coreaudio

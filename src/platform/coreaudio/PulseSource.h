@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/coreaudio/PulseSampleFormat.h"
+
 namespace platform::coreaudio {
 
 // One input source of the audio server, as it describes itself.
@@ -16,6 +18,7 @@ struct PulseSource {
     bool isMonitor = false;    // a sink's monitor: it carries output, not a microphone
     std::string bus;           // "device.bus" ("usb", "bluetooth", "pci", …), empty when unset
     std::string formFactor;    // "device.form_factor" ("internal", "headset", …), empty when unset
+    PulseSampleFormat format = PulseSampleFormat::other;  // the source's own sample type
 
     bool operator==(const PulseSource&) const = default;
 };

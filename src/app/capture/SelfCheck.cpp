@@ -1,0 +1,138 @@
+#include "app/capture/SelfCheck.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "app/capture/AudioInputDevices.h"
+#include "app/capture/Recorder.h"
+#include "core/audio/AudioLevel.h"
+#include "core/config/AppConfig.h"
+#include "core/config/ConfigStore.h"
+#include "platform/foundation/ScratchBase.h"
+#include "platform/foundation/Uuid.h"
+
+namespace mirelo {
+
+using platform::foundation::Url;
+
+namespace {
+
+// Removes the run folder however the check ends; a failure to remove it is ignored.
+class RunFolder {
+public:
+    explicit RunFolder(std::filesystem::path path) : path_(std::move(path)) {}
+    ~RunFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+bool SelfCheck::isRequested(const platform::foundation::Environment& environment) {
+    return environment.contains("MIRELO_SELFCHECK");
+}
+
+int SelfCheck::perform() { return perform(Options{}); }
+
+int SelfCheck::perform(Options options) {
+    std::ostream& out = *options.out;
+    const auto& env = *options.environment;
+    out << "Mirelo self-check — exercising both audio flows (~5s)\n" << std::flush;
+
+    std::filesystem::path base;
+    try {
+        base = platform::foundation::ScratchBase::prepare(env);
+    } catch (const std::exception& error) {
+        out << "✗ mic: " << error.what() << "\n" << std::flush;
+        return 1;
+    }
+    // Named now; the recorder creates it.
+    const RunFolder folder(base / ("mirelo-selfcheck-" + platform::foundation::Uuid::random().string()));
+
+    if (!Recorder::ensureMicAccess()) {
+        out << "✗ mic: access not granted (System Settings ▸ Privacy & Security ▸ Microphone)\n" << std::flush;
+        return 1;
+    }
+
+    AppConfig config;
+    try {
+        config = ConfigStore(std::nullopt, env).load();
+    } catch (const std::exception&) {
+        config = AppConfig::defaultConfig();
+    }
+
+    const auto device = AudioInputDevices::resolve(config.favoriteInputUIDs, config.overrideInputUID, {}, {}, env);
+    if (!device) {
+        out << "✗ mic: no input device resolved\n" << std::flush;
+        return 1;
+    }
+    out << "• mic: recording " << std::chrono::duration<double>(options.recordFor).count() << "s from '"
+        << device->name << "' (same device a real recording would use)\n"
+        << std::flush;
+
+    Recorder recorder(*device, false, false);
+    options.capturer.environment = &env;
+    SystemAudioCapturer capturer(options.capturer);
+
+    try {
+        recorder.start(Url::fileURL(folder.path(), true));
+    } catch (const std::exception& error) {
+        out << "✗ mic: " << error.what() << "\n" << std::flush;
+        return 1;
+    }
+    const bool systemStarted = capturer.start(Url::fileURL(folder.path() / "system.caf"));
+
+    std::this_thread::sleep_for(options.recordFor);
+
+    bool systemCaptured = false;
+    if (systemStarted) systemCaptured = capturer.stop().has_value();
+
+    Recording recording;
+    try {
+        recording = recorder.stop();
+    } catch (const std::exception& error) {
+        out << "✗ mic: " << error.what() << "\n" << std::flush;
+        return 1;
+    }
+
+    std::error_code sizeError;
+    const auto bytes = std::filesystem::file_size(recording.audioURL.path(), sizeError);
+    if (sizeError || bytes == 0) {
+        out << "✗ mic: no audio file written\n" << std::flush;
+        return 1;
+    }
+
+    const float peak = recording.peakLevel.value_or(0.0f);
+    const bool dead = peak < AudioLevel::digitalSilencePeak;
+    const bool quiet = !dead && peak < AudioLevel::silencePeakThreshold;
+    char peakText[32];
+    std::snprintf(peakText, sizeof peakText, "%.4f", static_cast<double>(peak));
+    out << (dead ? "⚠" : "✓") << " mic: engine ok, " << bytes << " bytes written, peak=" << peakText;
+    if (dead) out << "  ← DEAD (no signal at all — dead/hardware-muted mic?)";
+    if (quiet) out << "  (quiet room — ambient noise present, device is alive)";
+    out << "\n";
+
+    out << (systemCaptured ? "✓" : "⚠") << " system audio: ";
+    if (systemCaptured)
+        out << "capture started and wrote samples";
+    else if (systemStarted)
+        out << "started but wrote no samples";
+    else
+        out << "could not start (Screen Recording not granted?) — calls degrade to mic-only";
+    out << "\n" << std::flush;
+
+    if (dead) return 2;
+    if (!systemCaptured) return 3;
+    out << "✓ self-check passed — both flows verified on this Mac\n" << std::flush;
+    return 0;
+}
+
+}  // namespace mirelo
