@@ -144,6 +144,15 @@ public:
     virtual float probability(std::int64_t speaker, std::int64_t frame) const;
     virtual float tentativeProbability(std::int64_t speaker, std::int64_t frame) const;
 
+protected:
+    // For subclasses: the lock and the stored fields, to be touched only with the lock held.
+    std::mutex& mutex() const { return lock_; }
+    SpeakerMap& speakerStorage() { return speakers_; }
+    std::vector<float>& finalizedStorage() { return finalizedPredictions_; }
+    std::vector<float>& tentativeStorage() { return tentativePredictions_; }
+    std::int64_t& finalizedCursorFrame() { return finalizedCursorFrame_; }
+    std::vector<SegmentScratch>& scratchStorage() { return scratches_; }
+
 private:
     struct Emitted {
         std::vector<DiarizerSegment> finalized;
