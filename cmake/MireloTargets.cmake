@@ -44,6 +44,18 @@ function(mirelo_add_library target folder)
     return()
   endif()
   add_library(${target} STATIC ${sources} ${headers})
+  if(MIRELO_SANITIZE_THREAD)
+    # Functions cloned per instruction set are chosen by resolvers that the dynamic loader runs
+    # before the ThreadSanitizer runtime is up; instrumented, they crash the program at start.
+    # Sources with such clones hold vector loops that share nothing between threads, so they
+    # stay uninstrumented.
+    foreach(source ${sources})
+      file(STRINGS "${source}" clones REGEX "target_clones")
+      if(clones)
+        set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -fno-sanitize=thread)
+      endif()
+    endforeach()
+  endif()
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE mirelo_warnings ${ARG_PRIVATE_DEPS})
   if(ARG_QT)
