@@ -77,8 +77,17 @@ function(mirelo_add_test target folder)
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  # Labels and environment are set once the tests are known: gtest_discover_tests cannot pass
+  # a property holding several values (two labels, two variables) on.
+  if(labels OR environment)
+    set(properties_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
+    file(WRITE "${properties_file}"
+      "foreach(test IN LISTS ${target}_TESTS)\n"
+      "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${labels}\" ENVIRONMENT \"${environment}\")\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties_file}")
+  endif()
 endfunction()
 
 # Adds every direct subfolder of the current source folder that has a CMakeLists.txt,

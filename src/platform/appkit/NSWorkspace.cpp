@@ -26,15 +26,19 @@ std::optional<int> processNumber(const std::string& name) {
 
 }  // namespace
 
-std::optional<NSRunningApplication> NSWorkspace::application(int processIdentifier) {
+std::optional<std::filesystem::path> NSWorkspace::executableURL(int processIdentifier) {
     std::error_code error;
-    const std::filesystem::path proc = "/proc/" + std::to_string(processIdentifier);
-    const auto exe = std::filesystem::read_symlink(proc / "exe", error);
-    if (error) return std::nullopt;
-    std::string binary = exe.filename().string();
+    auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(processIdentifier) + "/exe", error).string();
+    if (error || exe.empty()) return std::nullopt;
     // A replaced executable reads as "<path> (deleted)".
-    if (const auto cut = binary.rfind(" (deleted)"); cut != std::string::npos && cut + 10 == binary.size())
-        binary.erase(cut);
+    if (const auto cut = exe.rfind(" (deleted)"); cut != std::string::npos && cut + 10 == exe.size()) exe.erase(cut);
+    return std::filesystem::path(exe);
+}
+
+std::optional<NSRunningApplication> NSWorkspace::application(int processIdentifier) {
+    const auto exe = executableURL(processIdentifier);
+    if (!exe) return std::nullopt;
+    const std::string binary = exe->filename().string();
     if (binary.empty()) return std::nullopt;
     NSRunningApplication app;
     app.processIdentifier = processIdentifier;

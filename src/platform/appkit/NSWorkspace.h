@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     // The application of one process (identifier and binary name), or no value when its
     // executable cannot be read.
     static std::optional<NSRunningApplication> application(int processIdentifier);
+    // The program file a process runs (its /proc/<pid>/exe, without the " (deleted)" mark of
+    // a replaced file), or no value when it cannot be read.
+    static std::optional<std::filesystem::path> executableURL(int processIdentifier);
 };
 
 }  // namespace platform::appkit

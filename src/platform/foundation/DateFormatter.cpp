@@ -2,6 +2,7 @@
 
 #include "platform/foundation/detail/IcuString.h"
 
+#include <unicode/datefmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -30,7 +31,43 @@ std::unique_ptr<icu::SimpleDateFormat> formatterFor(std::string_view pattern, st
     return formatter;
 }
 
+icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
+    switch (style) {
+        case DateFormatter::Style::none: return icu::DateFormat::kNone;
+        case DateFormatter::Style::shortStyle: return icu::DateFormat::kShort;
+        case DateFormatter::Style::mediumStyle: return icu::DateFormat::kMedium;
+        case DateFormatter::Style::longStyle: return icu::DateFormat::kLong;
+        case DateFormatter::Style::fullStyle: return icu::DateFormat::kFull;
+    }
+    return icu::DateFormat::kNone;
+}
+
 }  // namespace
+
+std::string DateFormatter::format(Date date, Style dateStyle, Style timeStyle, std::string_view locale,
+                                  std::string_view timeZone) {
+    const std::string name = locale.empty() ? userLocale() : std::string(locale);
+    std::unique_ptr<icu::DateFormat> formatter(icu::DateFormat::createDateTimeInstance(
+        icuStyle(dateStyle), icuStyle(timeStyle), icu::Locale::createCanonical(name.c_str())));
+    if (!formatter) return {};
+    formatter->adoptTimeZone(zoneFor(timeZone).release());
+    icu::UnicodeString text;
+    formatter->format(date.secondsSince1970() * 1000.0, text);
+    return detail::toUtf8(text);
+}
+
+std::string DateFormatter::userLocale(const Environment& environment) {
+    std::string name;
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        if (auto value = environment.nonEmpty(variable)) {
+            name = *value;
+            break;
+        }
+    }
+    name = name.substr(0, name.find_first_of(".@"));
+    if (name.empty() || name == "C" || name == "POSIX") return "en_US_POSIX";
+    return name;
+}
 
 std::string DateFormatter::format(Date date, std::string_view pattern, std::string_view timeZone) {
     auto formatter = formatterFor(pattern, timeZone);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/FixedEnvironment.h"
-#include "app/capture/LogTail.h"
+#include "support/LogTail.h"
 #include "support/ScopedEnv.h"
 
 namespace mirelo {

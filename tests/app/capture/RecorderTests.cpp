@@ -4,7 +4,7 @@
 
 #include "app/capture/MicActivityWatcher.h"
 #include "platform/avfoundation/AVCaptureDevice.h"
-#include "app/capture/LogTail.h"
+#include "support/LogTail.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FixedEnvironment.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/JsonDate.h"
 #include "support/ScopedEnv.h"
@@ -84,6 +85,30 @@ TEST(DateFormatter, ParsesInTheGivenZone) {
     ASSERT_TRUE(parsed);
     EXPECT_DOUBLE_EQ(parsed->secondsSince1970(), 1741183620);
     EXPECT_FALSE(DateFormatter::parse("yesterday", "yyyy-MM-dd HH:mm", "UTC"));
+}
+
+TEST(DateFormatter, FormatsInTheLocalesOwnStyles) {
+    const Date date = Date::fromUnixSeconds(1741183629);  // 14:07:09 UTC
+    using Style = DateFormatter::Style;
+    EXPECT_EQ(DateFormatter::format(date, Style::mediumStyle, Style::shortStyle, "de_DE", "Europe/Berlin"),
+              "05.03.2025, 15:07");
+    EXPECT_EQ(DateFormatter::format(date, Style::mediumStyle, Style::none, "en_US", "UTC"), "Mar 5, 2025");
+    EXPECT_EQ(DateFormatter::format(date, Style::none, Style::shortStyle, "fr_FR.UTF-8", "UTC"), "14:07");
+}
+
+TEST(DateFormatter, TheUsersLocaleComesFromTheLocaleVariables) {
+    const struct {
+        FixedEnvironment environment;
+        std::string locale;
+    } cases[] = {
+        {{{"LC_ALL", "de_DE.UTF-8"}, {"LC_TIME", "fr_FR"}, {"LANG", "en_GB"}}, "de_DE"},
+        {{{"LC_ALL", ""}, {"LC_TIME", "fr_FR@euro"}, {"LANG", "en_GB"}}, "fr_FR"},
+        {{{"LANG", "en_GB.UTF-8"}}, "en_GB"},
+        {{{"LANG", "C.UTF-8"}}, "en_US_POSIX"},
+        {{{"LC_ALL", "POSIX"}}, "en_US_POSIX"},
+        {{}, "en_US_POSIX"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DateFormatter::userLocale(c.environment), c.locale) << c.locale;
 }
 
 }  // namespace

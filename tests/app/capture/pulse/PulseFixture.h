@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "app/capture/AudioInputDevices.h"
-#include "app/capture/LogTail.h"
+#include "support/LogTail.h"
 #include "platform/foundation/ChildProcess.h"
 #include "support/PulseDaemon.h"
 #include "support/TempDir.h"

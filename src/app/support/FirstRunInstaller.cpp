@@ -1,0 +1,206 @@
+#include "app/support/FirstRunInstaller.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "app/support/StandardDefaults.h"
+#include "engine/support/Log.h"
+#include "platform/appkit/NSWorkspace.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/ChildProcessError.h"
+#include "platform/foundation/DetachedProcess.h"
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/Uuid.h"
+
+namespace mirelo {
+namespace {
+
+using platform::foundation::Environment;
+
+constexpr std::string_view declinedKey = "declinedInstallToApplications";
+
+// Why the copy failed, in words for the alert.
+class InstallError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string quoted(const std::filesystem::path& path) { return "\u201C" + path.string() + "\u201D"; }
+
+std::filesystem::path standardized(const std::filesystem::path& path) {
+    auto normal = path.lexically_normal();
+    if (normal.has_relative_path() && normal.filename().empty()) normal = normal.parent_path();
+    return normal;
+}
+
+bool isInside(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    const auto relative = standardized(file).lexically_relative(standardized(folder));
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+// Sends SIGTERM to every process of this user, this one spared, whose executable lies
+// inside the folder.
+void terminateInstancesInside(const std::filesystem::path& folder) {
+    const pid_t self = ::getpid();
+    for (const auto& app : platform::appkit::NSWorkspace::runningApplications()) {
+        if (app.processIdentifier == self) continue;
+        const auto executable = platform::appkit::NSWorkspace::executableURL(app.processIdentifier);
+        if (executable && isInside(*executable, folder)) ::kill(app.processIdentifier, SIGTERM);
+    }
+}
+
+void removeQuietly(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+// Copies the program folder into a hidden sibling of the destination, then puts it in place:
+// exchanged with an earlier copy (whose instances are ended first), or renamed when there is
+// none. Any failure leaves the destination as it was.
+void install(const std::filesystem::path& bundle, const std::filesystem::path& target,
+             const std::filesystem::path& destination) {
+    std::error_code error;
+    std::filesystem::create_directories(target, error);
+    if (error) throw InstallError("The folder " + quoted(target) + " couldn't be created: " + error.message() + ".");
+
+    const auto staging = target / ("." + destination.filename().string() + "-" +
+                                   platform::foundation::Uuid::random().string());
+    std::filesystem::copy(bundle, staging,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
+                          error);
+    if (error) {
+        removeQuietly(staging);
+        throw InstallError(quoted(bundle) + " couldn't be copied into " + quoted(target) + ": " + error.message() +
+                           ".");
+    }
+
+    const bool replacing = std::filesystem::symlink_status(destination, error).type() !=
+                           std::filesystem::file_type::not_found;
+    if (replacing) terminateInstancesInside(destination);
+    int failed = 0;
+    if (!replacing) {
+        failed = ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+        if (failed == EINVAL || failed == ENOSYS)
+            failed = ::rename(staging.c_str(), destination.c_str()) == 0 ? 0 : errno;
+    } else if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) == 0) {
+        // The earlier copy now sits in the staging folder.
+    } else if (errno == EINVAL || errno == ENOSYS) {
+        // No exchange on this file system: the earlier copy aside, the new one in, and the
+        // earlier copy back when that fails.
+        const auto aside = staging.string() + "-old";
+        if (::rename(destination.c_str(), aside.c_str()) != 0) {
+            failed = errno;
+        } else if (::rename(staging.c_str(), destination.c_str()) != 0) {
+            failed = errno;
+            ::rename(aside.c_str(), destination.c_str());
+        } else {
+            removeQuietly(aside);
+        }
+    } else {
+        failed = errno;
+    }
+    removeQuietly(staging);
+    if (failed != 0)
+        throw InstallError(quoted(destination) + " couldn't be replaced: " + std::strerror(failed) + ".");
+}
+
+// A modal alert with the given buttons; returns the index of the button chosen (-1: none).
+int runAlert(const std::string& message, const std::string& informative, const std::vector<std::string>& buttons) {
+    QMessageBox box;
+    box.setIcon(QMessageBox::Information);
+    box.setText(QString::fromStdString(message));
+    box.setInformativeText(QString::fromStdString(informative));
+    std::vector<QPushButton*> added;
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        added.push_back(box.addButton(QString::fromStdString(buttons[i]),
+                                      i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    if (!added.empty()) box.setDefaultButton(added.front());
+    box.raise();
+    box.activateWindow();
+    box.exec();
+    for (std::size_t i = 0; i < added.size(); ++i)
+        if (box.clickedButton() == added[i]) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+bool FirstRunInstaller::isInAnApplicationsFolder(const std::filesystem::path& bundle, const Environment& env) {
+    const auto parent = standardized(bundle).parent_path();
+    return parent == "/Applications" || parent == standardized(platform::foundation::Folders::home(env) / "Applications");
+}
+
+void FirstRunInstaller::offerIfNeeded(const std::function<void()>& quit) {
+    offerIfNeeded(quit, Environment::process(), platform::foundation::Bundle::executablePath());
+}
+
+void FirstRunInstaller::offerIfNeeded(const std::function<void()>& quit, const Environment& env,
+                                      const std::optional<std::filesystem::path>& executable) {
+    if (env.contains("MIRELO_SHOW")) return;
+    auto defaults = StandardDefaults::make(env);
+    if (defaults.boolean(declinedKey)) return;
+    if (!executable) return;
+    const auto bundle = standardized(executable->parent_path());
+    const auto name = bundle.filename().string();
+    if (name.size() <= 4 || !name.ends_with(".app")) return;
+    if (isInAnApplicationsFolder(bundle, env)) return;
+
+    const auto target = platform::foundation::Folders::home(env) / "Applications";
+    const auto destination = target / bundle.filename();
+    std::error_code error;
+    const bool replacing =
+        std::filesystem::symlink_status(destination, error).type() != std::filesystem::file_type::not_found;
+
+    const std::string informative =
+        replacing ? "A copy of Mirelo is already in your personal Applications folder. Replace it with this one and "
+                    "reopen from there?\n\nKeeping it in one place is what lets macOS remember the permissions you "
+                    "grant it."
+                  : "Mirelo will copy itself to ~/Applications \u2014 your personal Applications folder, which needs "
+                    "no administrator \u2014 and reopen from there.\n\nThis is worth doing: an app run from your "
+                    "Downloads folder loses the permissions you grant it as soon as the folder is cleaned up.";
+    const int answer = runAlert("Move Mirelo to your Applications folder?", informative,
+                                {replacing ? "Replace and Reopen" : "Move and Reopen", "Not Now"});
+    if (answer != 0) {
+        try {
+            defaults.setBoolean(declinedKey, true);
+        } catch (const std::exception& failed) {
+            Log::write(std::string("install: could not remember the answer \u2014 ") + failed.what());
+        }
+        Log::write("install: offered to move into ~/Applications; user declined");
+        return;
+    }
+
+    try {
+        install(bundle, target, destination);
+    } catch (const InstallError& failed) {
+        Log::write(std::string("install: could not copy into ~/Applications \u2014 ") + failed.what());
+        runAlert("Couldn't move Mirelo",
+                 std::string(failed.what()) +
+                     "\n\nDrag Mirelo.app into your Applications folder by hand and open it from there.",
+                 {"OK"});
+        return;
+    }
+
+    Log::write("install: copied into " + destination.string() + "; reopening from there");
+    try {
+        platform::foundation::DetachedProcess::start(destination / executable->filename(), {}, env.all());
+    } catch (const platform::foundation::ChildProcessError&) {
+        // The copy is in place; this process ends all the same and the user opens it later.
+    }
+    if (quit) quit();
+}
+
+}  // namespace mirelo
