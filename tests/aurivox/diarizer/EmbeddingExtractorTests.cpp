@@ -56,6 +56,18 @@ TEST_P(Filling, ShortAudioAndItsMaskAreRepeatedByDoubling) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, Filling, ::testing::Values(80000, 50000, 160000));
 
+TEST(EmbeddingExtractor, ACallSeesNothingOfTheOneBefore) {
+    // The inputs are kept between calls; a short call after a long one still sees only its own
+    // audio and mask, exactly as a fresh extractor does.
+    EmbeddingExtractor used(model("embedding_probe"));
+    used.getEmbeddings(std::vector<float>(480000, 9.0f), {std::vector<float>(frames, 3.0f)}, 10.0f);
+    std::vector<float> shortMask(frames, 0.0f);
+    for (int f = 0; f < 100; ++f) shortMask[f] = 1.0f;
+    const auto again = used.getEmbeddings(ramp(50000), {shortMask}, 10.0f);
+    EmbeddingExtractor fresh(model("embedding_probe"));
+    EXPECT_EQ(again, fresh.getEmbeddings(ramp(50000), {shortMask}, 10.0f));
+}
+
 TEST(EmbeddingExtractor, MasksUnderTheThresholdSkipTheModel) {
     EmbeddingExtractor extractor(model("embedding_probe"));
     std::vector<float> none(frames, 0.0f);

@@ -81,6 +81,10 @@ TEST(SegmentationProcessor, AShortChunkIsZeroPaddedAndALongOneCut) {
     longer[chunk] = 7.0f;
     echo = processor.getSegments(longer, *probe, chunk).second->featureValue("echo")->multiArrayValue();
     EXPECT_FLOAT_EQ(echo->value(chunk - 1), 0.5f);
+    // The next, shorter chunk is padded with zeros again, not with the last one's samples.
+    echo = processor.getSegments(half, *probe, chunk).second->featureValue("echo")->multiArrayValue();
+    EXPECT_FLOAT_EQ(echo->value(80000), 0.0f);
+    EXPECT_FLOAT_EQ(echo->value(chunk - 1), 0.0f);
 }
 
 TEST(SegmentationProcessor, BrokenOutputsAreClearErrors) {

@@ -173,6 +173,10 @@ def embedding(out):
     centre = voice_centre(bank)
     rng = np.random.default_rng(6104)
     projection = rng.normal(0, 1, (BANDS, DIM)).astype(np.float32)
+    # Removing the mean of the logs is the product with (I - 1/BANDS).
+    centring = np.eye(BANDS, dtype=np.float32) - np.float32(1.0 / BANDS)
+    centred_projection = (centring @ projection).T.astype(np.float32).copy()
+    bias = (-(centre @ projection)).astype(np.float32)
     pair_sum = np.zeros((BANDS, 2 * BANDS, 1), dtype=np.float32)
     for band in range(BANDS):
         pair_sum[band, band, 0] = 1.0
@@ -187,14 +191,13 @@ def embedding(out):
             helper.make_node("ReduceSum", ["weighted"], ["totals"], axes=[2], keepdims=0),
             helper.make_node("Add", ["totals", "floor"], ["floored"]),
             helper.make_node("Log", ["floored"], ["logs"]),
-            helper.make_node("ReduceMean", ["logs"], ["level"], axes=[1], keepdims=1),
-            helper.make_node("Sub", ["logs", "level"], ["shape"]),
-            helper.make_node("Sub", ["shape", "centre"], ["offset"]),
-            helper.make_node("MatMul", ["offset", "projection"], ["embedding"])],
+            # (logs - their mean - centre) x projection, as one product: the runtime does not
+            # broadcast a [3, 1] difference.
+            helper.make_node("Gemm", ["logs", "centred_projection", "bias"], ["embedding"], transB=1)],
            [("waveform", [3, SAMPLES]), ("mask", [3, FRAMES])], [("embedding", [3, DIM])],
            [ints("rows", [3, 1, SAMPLES]), ints("mask_rows", [3, 1, FRAMES]),
             constant("bank", bank[:, None, :]), constant("pair_sum", pair_sum), constant("floor", [1e-6]),
-            constant("centre", centre), constant("projection", projection)])
+            constant("centred_projection", centred_projection), constant("bias", bias)])
 
 
 def embedding_probes(out):

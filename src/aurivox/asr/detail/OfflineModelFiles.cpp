@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
+#include <system_error>
 #include <optional>
 
 #include "aurivox/shared/ASRError.h"
@@ -44,8 +46,22 @@ std::shared_ptr<platform::coreml::MLModel> OfflineModelFiles::loadModel(
     const fs::path compiled = directory / (name + ".mlmodelc");
     if (fs::exists(compiled)) return platform::coreml::MLModel::load(compiled, configuration);
     const fs::path package = directory / (name + ".mlpackage");
-    if (fs::exists(package))
-        return platform::coreml::MLModel::load(platform::coreml::MLModel::compileModel(package), configuration);
+    if (fs::exists(package)) {
+        // The compiled copy lives in a private temporary folder of its own; the loaded model
+        // no longer needs it, so nothing is left behind, whatever the load's outcome.
+        const fs::path compiledBundle = platform::coreml::MLModel::compileModel(package);
+        std::shared_ptr<platform::coreml::MLModel> model;
+        std::exception_ptr failure;
+        try {
+            model = platform::coreml::MLModel::load(compiledBundle, configuration);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::error_code ignored;
+        fs::remove_all(compiledBundle.parent_path(), ignored);
+        if (failure) std::rethrow_exception(failure);
+        return model;
+    }
     throw ASRError::processingFailed(std::string(family) + " model not found: " + name);
 }
 

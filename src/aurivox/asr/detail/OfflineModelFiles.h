@@ -16,7 +16,8 @@ namespace aurivox::detail {
 // its stem, and the vocabulary file.
 class OfflineModelFiles {
 public:
-    // "<stem>.mlmodelc" in the folder, else "<stem>.mlpackage" compiled first; else
+    // "<stem>.mlmodelc" in the folder, else "<stem>.mlpackage" compiled afresh into a
+    // temporary folder that is removed once the model is loaded; else
     // ASRError::processingFailed "<family> model not found: <stem>". Core ML errors pass on.
     static std::shared_ptr<platform::coreml::MLModel> loadModel(const std::filesystem::path& directory,
                                                                 std::string_view stem,

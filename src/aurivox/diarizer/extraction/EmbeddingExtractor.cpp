@@ -39,8 +39,14 @@ std::vector<std::vector<float>> EmbeddingExtractor::getEmbeddings(std::span<cons
 
     const auto maskLength = static_cast<std::int64_t>(masks[0].size());
     const auto samples = static_cast<std::int64_t>(audio.size());
-    auto waveform = memoryOptimizer_.createAlignedArray({3, windowSamples}, MLMultiArrayDataType::float32);
-    auto maskArray = memoryOptimizer_.createAlignedArray({3, maskLength}, MLMultiArrayDataType::float32);
+    // Both input arrays are kept from call to call (a fresh pair per chunk costs more in page
+    // faults than the model's run); every call rewrites them whole.
+    if (!waveform_) waveform_ = memoryOptimizer_.createAlignedArray({3, windowSamples}, MLMultiArrayDataType::float32);
+    if (!maskArray_ || maskArray_->shape() != std::vector<std::int64_t>{3, maskLength}) {
+        maskArray_ = memoryOptimizer_.createAlignedArray({3, maskLength}, MLMultiArrayDataType::float32);
+    }
+    const auto& waveform = waveform_;
+    const auto& maskArray = maskArray_;
     fillWaveformBuffer(audio, *waveform);
 
     // The mask values covering the real audio, to the nearest frame; 64 bits, since L x n
@@ -75,7 +81,7 @@ std::vector<std::vector<float>> EmbeddingExtractor::getEmbeddings(std::span<cons
 
 void EmbeddingExtractor::fillWaveformBuffer(std::span<const float> audio, MLMultiArray& waveform) {
     const std::size_t copied = std::min<std::size_t>(audio.size(), static_cast<std::size_t>(waveform.count()));
-    memoryOptimizer_.optimizedCopy(audio.first(copied), waveform, 0, false);
+    memoryOptimizer_.optimizedCopy(audio.first(copied), waveform, 0, true);
     // Row 0 is contiguous at the start of the storage (160,000 is a whole number of tiles).
     repeatByDoubling(static_cast<float*>(waveform.dataPointer()), static_cast<std::int64_t>(copied), windowSamples);
 }

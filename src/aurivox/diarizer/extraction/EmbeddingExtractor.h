@@ -39,6 +39,8 @@ private:
     std::shared_ptr<platform::coreml::MLModel> wespeakerModel_;
     AppLogger logger_;
     ANEMemoryOptimizer memoryOptimizer_;
+    std::shared_ptr<platform::coreml::MLMultiArray> waveform_;   // "waveform", refilled on every call
+    std::shared_ptr<platform::coreml::MLMultiArray> maskArray_;  // "mask", rewritten per mask
 };
 
 }  // namespace aurivox

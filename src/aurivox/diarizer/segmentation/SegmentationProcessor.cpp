@@ -49,7 +49,12 @@ SegmentationProcessor::SegmentationProcessor() : logger_(LogCategory::segmentati
 SegmentationProcessor::Output SegmentationProcessor::getSegments(std::span<const float> audioChunk,
                                                                  const platform::coreml::MLModel& segmentationModel,
                                                                  int chunkSize) {
-    auto audio = memoryOptimizer_.createAlignedArray({1, 1, chunkSize}, MLMultiArrayDataType::float32);
+    // The input array is kept from call to call: a fresh one per chunk costs more in page
+    // faults, as the allocator hands such blocks back to the system, than the model's run.
+    if (!audioInput_ || audioInput_->shape() != std::vector<std::int64_t>{1, 1, chunkSize}) {
+        audioInput_ = memoryOptimizer_.createAlignedArray({1, 1, chunkSize}, MLMultiArrayDataType::float32);
+    }
+    const auto& audio = audioInput_;
     const std::size_t copied = std::min<std::size_t>(static_cast<std::size_t>(std::max(chunkSize, 0)),
                                                      audioChunk.size());
     memoryOptimizer_.optimizedCopy(audioChunk.first(copied), *audio, 0, true);

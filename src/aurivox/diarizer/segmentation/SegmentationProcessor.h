@@ -40,6 +40,7 @@ private:
 
     AppLogger logger_;
     ANEMemoryOptimizer memoryOptimizer_;
+    std::shared_ptr<platform::coreml::MLMultiArray> audioInput_;  // "audio", refilled on every call
 };
 
 }  // namespace aurivox

@@ -1,0 +1,88 @@
+#include "aurivox/speaker/CampPlusModels.h"
+
+#include <system_error>
+
+#include "aurivox/Repo.h"
+#include "aurivox/asr/detail/OfflineModelFiles.h"
+#include "aurivox/modelnames/CampPlus.h"
+#include "aurivox/shared/AppLogger.h"
+#include "aurivox/shared/LogCategory.h"
+#include "aurivox/shared/download/DownloadConfig.h"
+#include "aurivox/shared/download/ModelHub.h"
+#include "platform/foundation/FixedEnvironment.h"
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/UserDatabase.h"
+
+namespace aurivox {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace names = ModelNames::CampPlus;
+using platform::coreml::MLComputeUnits;
+using platform::foundation::Folders;
+
+const AppLogger& logger() {
+    static const AppLogger instance(LogCategory::campPlusModels);
+    return instance;
+}
+
+}  // namespace
+
+fs::path CampPlusModels::modelsRootDirectory(const platform::foundation::Environment& env,
+                                             std::optional<std::optional<fs::path>> userDatabaseHome) {
+    const fs::path models = fs::path("Aurivox") / "Models";
+    const auto data = env.nonEmpty("XDG_DATA_HOME");
+    if ((data && data->front() == '/') || env.nonEmpty("HOME")) return Folders::applicationSupport(env) / models;
+    const auto home = userDatabaseHome ? *userDatabaseHome : platform::foundation::UserDatabase::home();
+    if (!home) return Folders::temporary(env) / models;
+    platform::foundation::FixedEnvironment withHome(env.all());
+    withHome.set("HOME", home->string());
+    return Folders::applicationSupport(withHome) / models;
+}
+
+fs::path CampPlusModels::repositoryFolder(const platform::foundation::Environment& env) {
+    return modelsRootDirectory(env) / Repo(Repo::campPlus).folderName();
+}
+
+bool CampPlusModels::modelsExist(const fs::path& folder) {
+    return fs::exists(folder / names::preprocessorFile) && fs::exists(folder / names::modelFile);
+}
+
+fs::path CampPlusModels::download(bool force, const DownloadProgress::Handler& progressHandler,
+                                  std::stop_token stop) {
+    const fs::path root = modelsRootDirectory();
+    const fs::path folder = root / Repo(Repo::campPlus).folderName();
+    if (force) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    } else if (modelsExist(folder)) {
+        logger().info("CAM++ models already present at: " + folder.string());
+        return folder;
+    }
+    logger().info("Downloading CAM++ models from HuggingFace...");
+    ModelHub::download(Repo::campPlus, root, std::nullopt, {}, DownloadConfig::defaultConfig(), progressHandler,
+                       std::nullopt, std::move(stop));
+    return folder;
+}
+
+CampPlusModels CampPlusModels::downloadAndLoad(const DownloadProgress::Handler& progressHandler,
+                                               std::stop_token stop) {
+    return load(download(false, progressHandler, std::move(stop)));
+}
+
+CampPlusModels CampPlusModels::load(const fs::path& folder) {
+    constexpr std::string_view family = "CAM++";
+    // The front end on the CPU alone, the network on CPU and GPU; never the Neural Engine.
+    platform::coreml::MLModelConfiguration frontEnd;
+    frontEnd.computeUnits = MLComputeUnits::cpuOnly;
+    platform::coreml::MLModelConfiguration network;
+    network.computeUnits = MLComputeUnits::cpuAndGPU;
+    CampPlusModels models;
+    models.preprocessor = detail::OfflineModelFiles::loadModel(folder, names::preprocessor, frontEnd, family);
+    models.model = detail::OfflineModelFiles::loadModel(folder, names::model, network, family);
+    logger().info("Loaded CAM++ speaker-embedding models");
+    return models;
+}
+
+}  // namespace aurivox
