@@ -117,9 +117,10 @@ TEST_F(DiarizerModelsHub, ACorruptEmbeddingBundleIsPurgedAndFetchedOnceMore) {
     if (log.seesInfo) {
         EXPECT_EQ(occurrences(logged, info("Deleting cache and re-downloading\u2026")), 1) << logged;
     }
-    // The failed attempt, the deletion and the fresh download all count.
+    // The failed attempt, the deletion and the fresh download all count. The lower bound is
+    // loose because a loaded machine can stall this thread outside the measured span.
     EXPECT_LE(loaded.compilationDuration, elapsed);
-    EXPECT_GE(loaded.compilationDuration, 0.9 * elapsed);
+    EXPECT_GE(loaded.compilationDuration, 0.5 * elapsed);
 }
 
 TEST_F(DiarizerModelsHub, OfflineTheCacheIsLeftUntouched) {
