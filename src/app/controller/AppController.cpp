@@ -38,6 +38,8 @@ AppController::AppController(Options options, QObject* parent)
                    [this](std::string line) { log(line); }),
       history_(supportDir_ / "history.json", [this](std::string line) { log(line); }),
       relaunch_(supportDir_) {
+    std::error_code ignored;  // as the app's own support folder, made when first used
+    std::filesystem::create_directories(supportDir_, ignored);
     watcher_ = std::make_unique<MicActivityWatcher>(options_.micWatcherDebounce);
     callDetector_ = std::make_unique<CallDetector>(options_.callDetectorInterval, executor(), timers_);
 
