@@ -49,8 +49,7 @@ AppController::AppController(Options options, QObject* parent)
         config_ = configStore_.load();
     } catch (const ConfigStoreError&) {
         throw;
-    } catch (const std::exception& error) {
-        log(std::string("config: could not load settings (") + error.what() + ") — using the defaults");
+    } catch (const std::exception&) {
         config_ = AppConfig::defaultConfig();
     }
     routing_ = RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); })

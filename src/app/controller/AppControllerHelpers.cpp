@@ -1,6 +1,5 @@
 // The controller's small shared helpers: error lines, call keys and the one-time note before
 // the system audio is first captured.
-#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -70,7 +69,10 @@ bool AppController::explainSystemAudioPermissionIfNeeded() {
     } catch (const std::exception& error) {
         log(std::string("startRecording: could not remember the system-audio note (") + error.what() + ")");
     }
-    QApplication::setActiveWindow(&alert);
+    // Brought to the front: the start waits for the answer.
+    alert.show();
+    alert.raise();
+    alert.activateWindow();
     alert.exec();
     return alert.clickedButton() == proceed;
 }
