@@ -49,12 +49,13 @@ private:
     std::vector<std::string> lines_;
 };
 
-// Settings for a test: nothing armed, notes filed under `root`, and a pipeline of one external
+// Settings for a test: nothing armed, no system audio (a meeting app that another test runs
+// would otherwise count here too), notes filed under `root`, and a pipeline of one external
 // stage that copies its context.json to `contextCopy` (the recording handed over).
 inline AppConfig testConfig(const std::filesystem::path& root, const std::filesystem::path& contextCopy) {
     AppConfig config;
     config.autoRecordOnMicActivation = false;
-    config.captureSystemAudio = true;
+    config.captureSystemAudio = false;
     config.destinations.knowledgeRoot = root.string();
     config.pipeline.mode = PipelineMode::bakedIn;
     config.pipeline.stages.clear();

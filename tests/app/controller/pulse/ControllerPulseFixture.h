@@ -74,8 +74,9 @@ protected:
         daemon_.play(file, sink);
     }
 
-    // The stand-in meeting app, holding a record stream, once it is listed.
+    // The stand-in meeting app, holding a record stream, once it is listed; with system audio on.
     void launchMeetingApp() {
+        config_.captureSystemAudio = true;
         const auto ready = dir_ / "zoom-ready";
         launchZoom({"--stream", "running", "--ready", ready.string()});
         ASSERT_TRUE(PulseDaemon::waitFor([&] { return std::filesystem::exists(ready); }));
