@@ -159,7 +159,10 @@ TEST_F(SortformerDiarizerTest, AudioAfterFinalisingIsDroppedWithOneWarning) {
 
 TEST_F(SortformerDiarizerTest, AFailingCallHandsItsCompletedChunksToTheTimelineFirst) {
     auto reference = ready();
-    reference->process(*toneSamples, std::nullopt);
+    const auto joined = reference->process(*toneSamples, std::nullopt);
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->chunkResult.finalizedFrameCount, 18 * 6) << "the chunks ready together form one result";
+    EXPECT_EQ(joined->chunkResult.tentativeFrameCount, 7);
 
     // The cache-less model cannot serve a call once the cache holds frames: its 8th chunk.
     auto diarizer = ready("SortformerStreamNoCache");
@@ -244,6 +247,13 @@ TEST_F(SortformerDiarizerTest, EnrolmentNamesTheSlotAndRefusalsPutTheStateBack) 
                                      "provide at least 1.04 seconds of speech."),
                   std::string::npos);
     }
+    // 16,368 samples are the least that make one chunk once padded at the end.
+    auto shortest = ready();
+    const auto first = shortest->enrollSpeaker(lowTone(16368), std::nullopt, std::nullopt, false);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->name, std::nullopt);
+    EXPECT_EQ(shortest->state().fifoLength, 6);
+
     const auto alice = diarizer->enrollSpeaker(lowTone(32000), std::nullopt, "Alice", false);
     ASSERT_TRUE(alice);
     EXPECT_EQ(alice->index, 0);
