@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "aurivox/Repo.h"
 #include "aurivox/diarizer/sortformer/SortformerError.h"
+#include "aurivox/diarizer/sortformer/detail/LogText.h"
 #include "aurivox/diarizer/sortformer/detail/OutputArrays.h"
 #include "aurivox/modelnames/Sortformer.h"
 #include "aurivox/shared/AppLogger.h"
 #include "aurivox/shared/LogCategory.h"
 #include "aurivox/shared/MLModelConfigurationUtils.h"
+#include "aurivox/shared/MLModelExtensions.h"
 #include "aurivox/shared/download/DownloadConfig.h"
 #include "aurivox/shared/download/ModelHub.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
@@ -26,16 +27,6 @@ using platform::coreml::MLMultiArrayDataType;
 const AppLogger& logger() {
     static const AppLogger instance(LogCategory::offlineSortformerModels);
     return instance;
-}
-
-std::string twoDecimals(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-
-double since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
@@ -55,23 +46,14 @@ OfflineSortformerModels::OfflineSortformerModels(OfflineSortformerConfig config,
 OfflineSortformerModels OfflineSortformerModels::load(const OfflineSortformerConfig& config, const fs::path& modelPath,
                                                       MLComputeUnits computeUnits) {
     const auto start = std::chrono::steady_clock::now();
-    std::optional<fs::path> compiled;
-    if (modelPath.extension() != ".mlmodelc") compiled = MLModel::compileModel(modelPath);
     platform::coreml::MLModelConfiguration configuration;
     configuration.computeUnits = computeUnits;
-    std::shared_ptr<MLModel> model;
-    try {
-        model = MLModel::load(compiled ? *compiled : modelPath, configuration);
-    } catch (...) {
-        std::error_code ignored;
-        if (compiled) fs::remove_all(compiled->parent_path(), ignored);
-        throw;
-    }
-    std::error_code ignored;
-    if (compiled) fs::remove_all(compiled->parent_path(), ignored);
-    logger().info("Loaded offline Sortformer model in " + twoDecimals(since(start)) +
+    const std::shared_ptr<MLModel> model = modelPath.extension() == ".mlmodelc"
+                                               ? MLModel::load(modelPath, configuration)
+                                               : loadCompiledPackage(modelPath, configuration);
+    logger().info("Loaded offline Sortformer model in " + detail::fixedDecimals(detail::secondsSince(start), 2) +
                   "s (computeUnits=" + std::to_string(static_cast<int>(computeUnits)) + ")");
-    return OfflineSortformerModels(config, std::move(model), since(start));
+    return OfflineSortformerModels(config, model, detail::secondsSince(start));
 }
 
 OfflineSortformerModels OfflineSortformerModels::loadFromHuggingFace(const OfflineSortformerConfig& config,
@@ -88,8 +70,8 @@ OfflineSortformerModels OfflineSortformerModels::loadFromHuggingFace(const Offli
     const auto found = models.find(bundle);
     if (found == models.end() || !found->second)
         throw SortformerError::modelLoadFailed("Failed to load offline Sortformer model from HuggingFace");
-    const double elapsed = since(start);
-    logger().info("Offline Sortformer model loaded from HuggingFace in " + twoDecimals(elapsed) + "s");
+    const double elapsed = detail::secondsSince(start);
+    logger().info("Offline Sortformer model loaded from HuggingFace in " + detail::fixedDecimals(elapsed, 2) + "s");
     return OfflineSortformerModels(config, found->second, elapsed);
 }
 

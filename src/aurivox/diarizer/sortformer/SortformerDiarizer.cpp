@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <map>
 #include <set>
 
 #include "aurivox/diarizer/sortformer/SortformerError.h"
+#include "aurivox/diarizer/sortformer/detail/LogText.h"
 #include "aurivox/diarizer/sortformer/SortformerFeatureLoader.h"
 #include "aurivox/diarizer/sortformer/detail/SortformerMel.h"
 #include "aurivox/shared/AudioConverter.h"
@@ -16,12 +16,6 @@
 
 namespace aurivox {
 namespace {
-
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 std::string who(const std::optional<std::string>& name) { return name ? "named '" + *name + "'" : "(no name)"; }
 
@@ -51,7 +45,7 @@ void SortformerDiarizer::initialize(const std::filesystem::path& mainModelPath,
     validateConfigMatch(models);
     const double duration = models.compilationDuration;
     install(std::move(models));
-    logger_.info("Sortformer initialized in " + formatted("%.2f", duration) + "s");
+    logger_.info("Sortformer initialized in " + detail::fixedDecimals(duration, 2) + "s");
 }
 
 void SortformerDiarizer::initialize(SortformerModels models) {
@@ -498,8 +492,9 @@ std::shared_ptr<DiarizerSpeaker> SortformerDiarizer::enrollSpeaker(std::span<con
         if (!madeChunk) {
             logger_.warning("Failed to enroll speaker " + whoText +
                             ": not enough audio was provided. Please provide at least " +
-                            formatted("%.2f", static_cast<double>(config_.frameDurationSeconds()) *
-                                                  static_cast<double>(config_.chunkLen + config_.chunkRightContext)) +
+                            detail::fixedDecimals(static_cast<double>(config_.frameDurationSeconds()) *
+                                                  static_cast<double>(config_.chunkLen + config_.chunkRightContext),
+                                                  2) +
                             " seconds of speech.");
         } else {
             std::optional<std::int64_t> best;
@@ -528,8 +523,9 @@ std::shared_ptr<DiarizerSpeaker> SortformerDiarizer::enrollSpeaker(std::span<con
                     if (enrolled)
                         logger_.info("Enrolled speaker " + whoText + " with " + std::to_string(audio.size()) +
                                      " samples (" +
-                                     formatted("%.1f", static_cast<double>(audio.size()) /
-                                                           static_cast<double>(config_.sampleRate.get())) +
+                                     detail::fixedDecimals(static_cast<double>(audio.size()) /
+                                                           static_cast<double>(config_.sampleRate.get()),
+                                                       1) +
                                      "s), spkcache=" + std::to_string(state_.spkcacheLength) +
                                      ", fifo=" + std::to_string(state_.fifoLength));
                 }

@@ -1,18 +1,19 @@
 #include "aurivox/diarizer/sortformer/SortformerModels.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "aurivox/Repo.h"
 #include "aurivox/diarizer/sortformer/SortformerError.h"
+#include "aurivox/diarizer/sortformer/detail/LogText.h"
 #include "aurivox/diarizer/sortformer/detail/OutputArrays.h"
 #include "aurivox/modelnames/Sortformer.h"
 #include "aurivox/shared/AppLogger.h"
 #include "aurivox/shared/LogCategory.h"
 #include "aurivox/shared/MLModelConfigurationUtils.h"
+#include "aurivox/shared/MLModelExtensions.h"
+#include "aurivox/shared/StringUtils.h"
 #include "aurivox/shared/SystemInfo.h"
 #include "aurivox/shared/download/DownloadConfig.h"
 #include "aurivox/shared/download/ModelHub.h"
@@ -32,16 +33,6 @@ const AppLogger& logger() {
     return instance;
 }
 
-std::string seconds(double value, const char* format = "%.2f") {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-double since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 std::string variantCaseName(ModelNames::Sortformer::Variant variant) {
     using V = ModelNames::Sortformer::Variant;
     switch (variant) {
@@ -54,24 +45,6 @@ std::string variantCaseName(ModelNames::Sortformer::Variant variant) {
         case V::efficientV2_1: break;
     }
     return "efficientV2_1";
-}
-
-// A decimal integer with an optional sign and nothing else.
-std::optional<std::int64_t> decimal(const std::string& text) {
-    std::string_view digits(text);
-    bool negative = false;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        negative = digits.front() == '-';
-        digits.remove_prefix(1);
-    }
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    // Parsed with its sign so the most negative value still fits.
-    const std::string signedDigits = (negative ? "-" : "") + std::string(digits);
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(signedDigits.data(), signedDigits.data() + signedDigits.size(), value);
-    if (error != std::errc() || end != signedDigits.data() + signedDigits.size()) return std::nullopt;
-    return value;
 }
 
 void storeLength(platform::coreml::MLMultiArray& array, std::int64_t length) {
@@ -111,7 +84,7 @@ MLComputeUnits SortformerModels::recommendedComputeUnits(const SortformerConfig&
     if (highContext && config.precision == ModelNames::Sortformer::ModelPrecision::fp16) {
         const double gib = static_cast<double>(physicalMemory()) / static_cast<double>(std::uint64_t{1} << 30);
         if (gib < 8) {
-            logger().warning("Loading large fp16 " + variantCaseName(*variant) + " head on a " + seconds(gib, "%.1f") +
+            logger().warning("Loading large fp16 " + variantCaseName(*variant) + " head on a " + detail::fixedDecimals(gib, 1) +
                              "GB device with .cpuOnly to avoid the multi-minute ANE compile hang. Use "
                              "SortformerConfig.precision = .palettized for an ANE-friendly ~330MB build, or pass "
                              "computeUnits explicitly to override.");
@@ -126,24 +99,13 @@ SortformerModels SortformerModels::load(const SortformerConfig& config, const fs
     logger().info("Loading Sortformer models from local paths (combined pipeline mode)");
     const auto start = std::chrono::steady_clock::now();
     logger().info("Compiling main model...");
-    const fs::path compiled = MLModel::compileModel(mainModelPath);
     MLModelConfiguration configuration;
     configuration.computeUnits = chosenUnits(config, computeUnits);
-    std::shared_ptr<MLModel> model;
-    try {
-        model = MLModel::load(compiled, configuration);
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove_all(compiled.parent_path(), ignored);
-        throw;
-    }
-    // Nothing of the compiled copy is kept once the model is in memory.
-    std::error_code ignored;
-    fs::remove_all(compiled.parent_path(), ignored);
+    std::shared_ptr<MLModel> model = loadCompiledPackage(mainModelPath, configuration);
     logger().info("Loaded main Sortformer model (computeUnits=" +
                   std::to_string(static_cast<int>(configuration.computeUnits)) + ")");
-    const double elapsed = since(start);
-    logger().info("Models loaded in " + seconds(elapsed) + "s");
+    const double elapsed = detail::secondsSince(start);
+    logger().info("Models loaded in " + detail::fixedDecimals(elapsed, 2) + "s");
     return SortformerModels(config, std::move(model), elapsed);
 }
 
@@ -164,8 +126,8 @@ SortformerModels SortformerModels::loadFromHuggingFace(const SortformerConfig& c
     const auto found = models.find(*bundle);
     if (found == models.end() || !found->second)
         throw SortformerError::modelLoadFailed("Failed to load Sortformer models from HuggingFace");
-    const double elapsed = since(start);
-    logger().info("Sortformer models loaded from HuggingFace in " + seconds(elapsed) + "s");
+    const double elapsed = detail::secondsSince(start);
+    logger().info("Sortformer models loaded from HuggingFace in " + detail::fixedDecimals(elapsed, 2) + "s");
     return SortformerModels(config, found->second, elapsed);
 }
 
@@ -175,7 +137,7 @@ std::optional<SortformerModels::EmbeddedConfig> SortformerModels::embeddedConfig
     const auto value = [&](const char* key) -> std::optional<std::int64_t> {
         const auto found = metadata.find(key);
         if (found == metadata.end()) return std::nullopt;
-        return decimal(found->second);
+        return StringUtils::decimalInteger(found->second);
     };
     const auto chunkLen = value("chunk_len");
     const auto left = value("chunk_left_context");

@@ -25,6 +25,21 @@ std::span<const float> slice(std::span<const float> values, std::int64_t from, s
 
 void append(std::vector<float>& to, std::span<const float> values) { to.insert(to.end(), values.begin(), values.end()); }
 
+// Offers one candidate to the best `capacity` kept so far, which are held highest score first
+// and, among equal scores, earlier candidate first: a candidate enters a full buffer only with
+// a score strictly above the lowest kept, which then drops out.
+template <typename Score>
+void keepBest(std::vector<std::int64_t>& kept, std::int64_t capacity, std::int64_t candidate, const Score& score) {
+    const float value = score(candidate);
+    if (static_cast<std::int64_t>(kept.size()) == capacity) {
+        if (!(value > score(kept.back()))) return;
+        kept.pop_back();
+    }
+    const auto at = std::upper_bound(kept.begin(), kept.end(), value,
+                                     [&](float v, std::int64_t held) { return v > score(held); });
+    kept.insert(at, candidate);
+}
+
 }  // namespace
 
 SortformerStateUpdater::SortformerStateUpdater(SortformerConfig config)
@@ -185,18 +200,8 @@ void SortformerStateUpdater::boostTopKScores(std::vector<float>& scores, std::in
     for (std::int64_t speaker = 0; speaker < n; ++speaker) {
         kept.clear();
         const auto score = [&](std::int64_t frame) { return scores[static_cast<std::size_t>(frame * n + speaker)]; };
-        for (std::int64_t frame = 0; frame < frameCount; ++frame) {
-            const float value = score(frame);
-            if (value == negativeInfinity) continue;
-            if (static_cast<std::int64_t>(kept.size()) == k) {
-                if (!(value > score(kept.back()))) continue;
-                kept.pop_back();
-            }
-            // After every held frame whose score is at least this one's.
-            auto at = std::upper_bound(kept.begin(), kept.end(), value,
-                                       [&](float v, std::int64_t held) { return v > score(held); });
-            kept.insert(at, frame);
-        }
+        for (std::int64_t frame = 0; frame < frameCount; ++frame)
+            if (score(frame) != negativeInfinity) keepBest(kept, k, frame, score);
         for (const std::int64_t frame : kept) scores[static_cast<std::size_t>(frame * n + speaker)] += scaleFactor;
     }
 }
@@ -219,16 +224,8 @@ std::pair<std::vector<std::int64_t>, std::vector<bool>> SortformerStateUpdater::
     const std::int64_t keep = std::min(candidates, k);
     std::vector<std::int64_t> best;
     best.reserve(static_cast<std::size_t>(keep));
-    for (std::int64_t flat = 0; flat < candidates && keep > 0; ++flat) {
-        const float value = flatScore(flat);
-        if (static_cast<std::int64_t>(best.size()) == keep) {
-            if (!(value > flatScore(best.back()))) continue;
-            best.pop_back();
-        }
-        auto at = std::upper_bound(best.begin(), best.end(), value,
-                                   [&](float v, std::int64_t held) { return v > flatScore(held); });
-        best.insert(at, flat);
-    }
+    if (keep > 0)
+        for (std::int64_t flat = 0; flat < candidates; ++flat) keepBest(best, keep, flat, flatScore);
     std::vector<std::int64_t> indices(static_cast<std::size_t>(k), maxIndex);
     for (std::size_t i = 0; i < best.size(); ++i)
         indices[i] = flatScore(best[i]) == negativeInfinity ? maxIndex : best[i];

@@ -106,20 +106,13 @@ TEST(OfflineSortformerTest, TonesBecomeSegmentsAcrossWindows) {
                                                                         "2 sine 300 vol 0"});
     auto diarizer = ready();
     const auto timeline = diarizer->processComplete(file);
-    const auto low = SortformerTestAudio::spans(*timeline, 0);
-    const auto high = SortformerTestAudio::spans(*timeline, 1);
-    ASSERT_EQ(low.size(), 1u);
-    ASSERT_EQ(high.size(), 1u);
-    EXPECT_NEAR(low[0].first, 27.0, 0.1);
-    EXPECT_NEAR(low[0].second, 35.0, 0.1);
-    EXPECT_NEAR(high[0].first, 2.0, 0.1);
-    EXPECT_NEAR(high[0].second, 5.0, 0.1);
+    SortformerTestAudio::expectOneSpan(*timeline, 0, 27.0f, 35.0f);
+    SortformerTestAudio::expectOneSpan(*timeline, 1, 2.0f, 5.0f);
 
     // The same samples at 48 kHz are brought to 16 kHz first.
     const auto at48 = mirelo::testing::AudioTools::decodeFirstChannel(file, 48000);
     const auto resampled = diarizer->processComplete(at48, 48000.0);
-    ASSERT_EQ(SortformerTestAudio::spans(*resampled, 0).size(), 1u);
-    EXPECT_NEAR(SortformerTestAudio::spans(*resampled, 0)[0].first, 27.0, 0.1);
+    SortformerTestAudio::expectOneSpan(*resampled, 0, 27.0f, 35.0f);
 }
 
 TEST(OfflineSortformerTest, EmptyInputStillNeedsModels) {

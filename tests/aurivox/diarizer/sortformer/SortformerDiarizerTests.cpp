@@ -123,15 +123,9 @@ TEST_F(SortformerDiarizerTest, StreamingInPiecesAndFinalisingEqualsTheWholeRecor
         EXPECT_EQ(std::get<0>(progress[i]), std::min<std::int64_t>(total, (i + 1) * 48 * 160));
     }
 
-    const auto low = SortformerTestAudio::spans(*timeline, 0);
-    const auto high = SortformerTestAudio::spans(*timeline, 1);
-    ASSERT_EQ(low.size(), 1u);
-    ASSERT_EQ(high.size(), 1u);
-    EXPECT_NEAR(low[0].first, 1.0, 0.1);
-    EXPECT_NEAR(low[0].second, 4.0, 0.1);
-    EXPECT_NEAR(high[0].first, 5.0, 0.1);
-    EXPECT_NEAR(high[0].second, 8.0, 0.1);
-    EXPECT_EQ(SortformerTestAudio::spans(*streamed->timeline(), 0), low);
+    SortformerTestAudio::expectOneSpan(*timeline, 0, 1.0f, 4.0f);
+    SortformerTestAudio::expectOneSpan(*timeline, 1, 5.0f, 8.0f);
+    EXPECT_EQ(SortformerTestAudio::spans(*streamed->timeline(), 0), SortformerTestAudio::spans(*timeline, 0));
 
     // The file form reads the same samples.
     auto fromFile = ready();

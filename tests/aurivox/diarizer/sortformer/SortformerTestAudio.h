@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "aurivox/diarizer/timeline/DiarizerTimeline.h"
 #include "support/AudioTools.h"
 
@@ -49,6 +51,14 @@ struct SortformerTestAudio {
         for (const auto& segment : found->second->tentativeSegments())
             out.emplace_back(segment.startTime(), segment.endTime());
         return out;
+    }
+
+    // The slot spoke once, from about `start` to about `end` seconds (within 0.1 s).
+    static void expectOneSpan(const DiarizerTimeline& timeline, std::int64_t slot, float start, float end) {
+        const auto found = spans(timeline, slot);
+        ASSERT_EQ(found.size(), 1u) << "slot " << slot;
+        EXPECT_NEAR(found[0].first, start, 0.1) << "slot " << slot;
+        EXPECT_NEAR(found[0].second, end, 0.1) << "slot " << slot;
     }
 };
 
