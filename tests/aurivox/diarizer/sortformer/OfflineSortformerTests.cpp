@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "SortformerTestAudio.h"
+#include "SortformerTestData.h"
 #include "aurivox/diarizer/sortformer/OfflineSortformerDiarizer.h"
 #include "aurivox/diarizer/sortformer/SortformerError.h"
 #include "aurivox/diarizer/sortformer/SortformerSpeakerStitcher.h"
@@ -24,11 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path sortformerModel(const std::string& name) { return fs::path(AURIVOX_SORTFORMER_TEST_MODELS) / name; }
-
 std::unique_ptr<OfflineSortformerDiarizer> ready(const std::string& model = "SortformerOffline") {
     auto diarizer = std::make_unique<OfflineSortformerDiarizer>();
-    diarizer->initialize(sortformerModel(model + ".mlmodelc"));
+    diarizer->initialize(SortformerTestAudio::model(model + ".mlmodelc"));
     return diarizer;
 }
 
@@ -129,12 +127,12 @@ TEST(OfflineSortformerTest, LocalPackagesAreCompiledAndBundlesLoadedAsTheyAre) {
     mirelo::testing::TempDir temp;
     mirelo::testing::ScopedEnv tmp{"TMPDIR", temp.path().string()};
     const auto bundle = OfflineSortformerModels::load(OfflineSortformerConfig::offlineV2_1(),
-                                                      sortformerModel("SortformerOffline.mlmodelc"), MLComputeUnits::cpuOnly);
+                                                      SortformerTestAudio::model("SortformerOffline.mlmodelc"), MLComputeUnits::cpuOnly);
     EXPECT_EQ(bundle.mainModel->configuration().computeUnits, MLComputeUnits::cpuOnly);
     EXPECT_EQ(bundle.melArray->shape(), (std::vector<std::int64_t>{1, 128, 3072}));
     // A package: the stand-in's compile step, its copy removed at once.
     fs::create_directories(temp / "package");
-    fs::copy(sortformerModel("SortformerOffline.mlmodelc"), temp / "package" / "Offline.mlpackage",
+    fs::copy(SortformerTestAudio::model("SortformerOffline.mlmodelc"), temp / "package" / "Offline.mlpackage",
              fs::copy_options::recursive);
     const auto compiled = OfflineSortformerModels::load(OfflineSortformerConfig::offlineV2_1(),
                                                         temp / "package" / "Offline.mlpackage");
@@ -147,7 +145,7 @@ class OfflineSortformerHub : public aurivox::testing::RepositoryHubTest {};
 
 TEST_F(OfflineSortformerHub, ThePrecisionsBundleComesThroughTheHub) {
     files.putFolder("Orvella/diar-streaming-sortformer-coreml", "main", "v3/palettized/SortformerOffline_v2.1.mlmodelc",
-                    sortformerModel("SortformerOffline.mlmodelc"));
+                    SortformerTestAudio::model("SortformerOffline.mlmodelc"));
     const OfflineSortformerConfig config(ModelNames::Sortformer::ModelPrecision::palettized, 100);
     const auto loaded = OfflineSortformerModels::loadFromHuggingFace(config, models);
     ASSERT_TRUE(loaded.mainModel);

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "SortformerTestAudio.h"
+#include "SortformerTestData.h"
 #include "aurivox/diarizer/sortformer/SortformerDiarizer.h"
 #include "aurivox/diarizer/sortformer/SortformerError.h"
 #include "aurivox/shared/download/LogCapture.h"
@@ -27,10 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path sortformerModel(const std::string& name) { return fs::path(AURIVOX_SORTFORMER_TEST_MODELS) / name; }
-
 SortformerModels models(const std::string& name = "SortformerStream") {
-    return SortformerModels(SortformerConfig(), platform::coreml::MLModel::load(sortformerModel(name + ".mlmodelc")), 0);
+    return SortformerModels(SortformerConfig(), platform::coreml::MLModel::load(SortformerTestAudio::model(name + ".mlmodelc")), 0);
 }
 
 std::string describe(const std::function<void()>& work) {
@@ -193,7 +191,7 @@ TEST_F(SortformerDiarizerTest, EverythingButBufferingNeedsModels) {
     EXPECT_EQ(describe([&] { diarizer.enrollSpeaker(lowTone(10), std::nullopt, "A", false); }), text);
     EXPECT_EQ(diarizer.enrollSpeaker({}, std::nullopt, "A", false), nullptr) << "empty audio is checked first";
 
-    diarizer.initialize(sortformerModel("SortformerStream.mlpackage"));
+    diarizer.initialize(SortformerTestAudio::model("SortformerStream.mlpackage"));
     EXPECT_TRUE(diarizer.isAvailable());
     diarizer.cleanup();
     EXPECT_FALSE(diarizer.isAvailable());

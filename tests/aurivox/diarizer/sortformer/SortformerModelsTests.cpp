@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SortformerTestData.h"
 #include "aurivox/diarizer/sortformer/SortformerConfig.h"
 #include "aurivox/diarizer/sortformer/SortformerError.h"
 #include "aurivox/diarizer/sortformer/SortformerModels.h"
@@ -16,6 +17,7 @@
 #include "support/ThrownBy.h"
 
 using namespace aurivox;
+using aurivox::testing::SortformerTestAudio;
 using platform::coreml::MLComputeUnits;
 using Precision = ModelNames::Sortformer::ModelPrecision;
 
@@ -25,10 +27,8 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t N = 4, D = 512, MEL = 128;
 
-fs::path sortformerModel(const std::string& name) { return fs::path(AURIVOX_SORTFORMER_TEST_MODELS) / name; }
-
 SortformerModels loaded(const std::string& name, const SortformerConfig& config = SortformerConfig()) {
-    return SortformerModels(config, platform::coreml::MLModel::load(sortformerModel(name + ".mlmodelc")), 0);
+    return SortformerModels(config, platform::coreml::MLModel::load(SortformerTestAudio::model(name + ".mlmodelc")), 0);
 }
 
 float sigmoid(float x) { return 1.0f / (1.0f + std::exp(-x)); }
@@ -74,7 +74,7 @@ TEST(SortformerModelsTest, ComputeUnitsKeepLargeFp16HeadsOffTheNeuralEngineOnSma
 TEST(SortformerModelsTest, ALocalPackageIsCompiledLoadedAndItsCopyRemoved) {
     mirelo::testing::TempDir temp;
     mirelo::testing::ScopedEnv tmp{"TMPDIR", temp.path().string()};
-    const auto models = SortformerModels::load(SortformerConfig(), sortformerModel("SortformerStream.mlpackage"),
+    const auto models = SortformerModels::load(SortformerConfig(), SortformerTestAudio::model("SortformerStream.mlpackage"),
                                                MLComputeUnits::cpuOnly);
     ASSERT_TRUE(models.mainModel);
     EXPECT_EQ(models.mainModel->configuration().computeUnits, MLComputeUnits::cpuOnly);
@@ -84,7 +84,7 @@ TEST(SortformerModelsTest, ALocalPackageIsCompiledLoadedAndItsCopyRemoved) {
     EXPECT_EQ(models.fifoArray->shape(), (std::vector<std::int64_t>{1, 40, 512}));
     EXPECT_EQ(models.spkcacheArray->shape(), (std::vector<std::int64_t>{1, 188, 512}));
     EXPECT_EQ(models.chunkLengthArray->shape(), (std::vector<std::int64_t>{1}));
-    EXPECT_EQ(SortformerModels::load(SortformerConfig(), sortformerModel("SortformerStream.mlpackage"))
+    EXPECT_EQ(SortformerModels::load(SortformerConfig(), SortformerTestAudio::model("SortformerStream.mlpackage"))
                   .mainModel->configuration()
                   .computeUnits,
               MLComputeUnits::all);
@@ -174,7 +174,7 @@ protected:
 };
 
 TEST_F(SortformerModelsHub, TheVariantBundleComesThroughTheHub) {
-    files.putFolder(repo, "main", "v3/fp16/Sortformer_v2.1.mlmodelc", sortformerModel("SortformerStream.mlmodelc"));
+    files.putFolder(repo, "main", "v3/fp16/Sortformer_v2.1.mlmodelc", SortformerTestAudio::model("SortformerStream.mlmodelc"));
     const auto loadedModels =
         SortformerModels::loadFromHuggingFace(SortformerConfig(), models, std::nullopt, recordProgress());
     ASSERT_TRUE(loadedModels.mainModel);

@@ -11,9 +11,15 @@
 
 namespace aurivox::testing {
 
-// Test audio for the Sortformer stand-in models, which hear a low band (about 190 to 380 Hz,
-// slot 0) and a high band (about 2.8 to 3.2 kHz, slot 1).
+// The Sortformer stand-in models (written by make_sortformer_models.py), and test audio for
+// them: they hear a low band (about 190 to 380 Hz, slot 0) and a high band (about 2.8 to
+// 3.2 kHz, slot 1).
 struct SortformerTestAudio {
+    // A generated bundle or package by file name, e.g. "SortformerStream.mlmodelc".
+    static std::filesystem::path model(const std::string& name) {
+        return std::filesystem::path(AURIVOX_SORTFORMER_TEST_MODELS) / name;
+    }
+
     // A 16 kHz mono recording written by sox without dither: `pieces` are "<seconds> <effect>"
     // synth arguments, for example {"1 sine 300 vol 0", "3 sine 300 vol 0.3"}, joined in order.
     static std::filesystem::path write(const std::filesystem::path& folder, const std::string& name,
