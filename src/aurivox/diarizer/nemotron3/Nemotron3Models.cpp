@@ -287,6 +287,23 @@ Nemotron3Models::MLMultiArrayPtr Nemotron3Models::outputArray(const platform::co
     return backing;
 }
 
+std::shared_ptr<platform::coreml::MLFeatureProvider> Nemotron3Models::predictTimed(
+    const platform::coreml::MLFeatureProvider& input, Output& output, std::chrono::steady_clock::time_point& clock) const {
+    output.inputPrepSeconds = secondsSince(clock);
+    clock = Clock::now();
+    auto result = predict(input);
+    output.predictSeconds = secondsSince(clock);
+    clock = Clock::now();
+    // A prediction output, or its backing where the result lacks it.
+    const auto preds = outputArray(*result, "speaker_preds", predsBacking_);
+    const auto hires = outputArray(*result, "speaker_preds_10ms", hiresBacking_);
+    if (!preds) throw Nemotron3Error::inferenceFailed("Missing speaker_preds output");
+    if (!hires) throw Nemotron3Error::inferenceFailed("Missing speaker_preds_10ms output");
+    output.predictions = floats(*preds);
+    output.highResPredictions = floats(*hires);
+    return result;
+}
+
 Nemotron3Models::Output Nemotron3Models::run(std::span<const float> chunk, int chunkLength,
                                              const Nemotron3StreamingState& state,
                                              const Nemotron3Config& config) const {
@@ -306,21 +323,9 @@ Nemotron3Models::Output Nemotron3Models::run(std::span<const float> chunk, int c
         {"fifo", MLFeatureValue(fifoArray_)},
         {"fifo_lengths", MLFeatureValue(fifoLengthArray_)},
     });
-    output.inputPrepSeconds = secondsSince(start);
-    start = Clock::now();
-
-    const auto result = predict(input);
-    output.predictSeconds = secondsSince(start);
-    start = Clock::now();
-
-    const auto preds = outputArray(*result, "speaker_preds", predsBacking_);
-    const auto hires = outputArray(*result, "speaker_preds_10ms", hiresBacking_);
+    const auto result = predictTimed(input, output, start);
     const auto embs = outputArray(*result, "chunk_pre_encode_embs", embsBacking_);
     if (!embs) throw Nemotron3Error::inferenceFailed("Missing chunk_pre_encode_embs output");
-    if (!preds) throw Nemotron3Error::inferenceFailed("Missing speaker_preds output");
-    if (!hires) throw Nemotron3Error::inferenceFailed("Missing speaker_preds_10ms output");
-    output.predictions = floats(*preds);
-    output.highResPredictions = floats(*hires);
     output.chunkEmbeddings = floats(*embs);
     output.chunkLength = (chunkLength + config.subsamplingFactor - 1) / config.subsamplingFactor;
     output.readbackSeconds = secondsSince(start);
@@ -375,19 +380,7 @@ Nemotron3Models::Output Nemotron3Models::runSplit(std::span<const float> chunk, 
         {"attn_bias", MLFeatureValue(attnBiasArray_)},
         {"output_mask", MLFeatureValue(outputMaskArray_)},
     });
-    output.inputPrepSeconds = secondsSince(start);
-    start = Clock::now();
-
-    const auto result = predict(input);
-    output.predictSeconds = secondsSince(start);
-    start = Clock::now();
-
-    const auto preds = outputArray(*result, "speaker_preds", predsBacking_);
-    const auto hires = outputArray(*result, "speaker_preds_10ms", hiresBacking_);
-    if (!preds) throw Nemotron3Error::inferenceFailed("Missing speaker_preds output");
-    if (!hires) throw Nemotron3Error::inferenceFailed("Missing speaker_preds_10ms output");
-    output.predictions = floats(*preds);
-    output.highResPredictions = floats(*hires);
+    predictTimed(input, output, start);
     output.chunkEmbeddings = std::move(projected);
     output.chunkLength = chunkRows;
     output.readbackSeconds = secondsSince(start);

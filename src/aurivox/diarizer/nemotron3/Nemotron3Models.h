@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -115,6 +116,11 @@ private:
                                 const std::filesystem::path& assetsDirectory,
                                 platform::coreml::MLComputeUnits computeUnits);
     std::shared_ptr<platform::coreml::MLFeatureProvider> predict(const platform::coreml::MLFeatureProvider& input) const;
+    // Records the input preparation since `clock`, predicts, reads both prediction outputs
+    // into `output` and restarts `clock` for the rest of the readback.
+    std::shared_ptr<platform::coreml::MLFeatureProvider> predictTimed(const platform::coreml::MLFeatureProvider& input,
+                                                                      Output& output,
+                                                                      std::chrono::steady_clock::time_point& clock) const;
     static std::vector<float> floatsViaSubscript(const platform::coreml::MLMultiArray& array, std::int64_t count);
     static MLMultiArrayPtr outputBacking(const platform::coreml::MLModel& model, const std::string& name,
                                          const std::vector<std::int64_t>& shape);
