@@ -23,10 +23,30 @@ AudioMelSpectrogram wholeFileSpectrogram() {
                                AudioMelSpectrogram::LogFloorMode::additive, false);
 }
 
+// Sizes the chunk walk cannot run with: without a core frame no chunk advances the stream (a
+// streaming call would never return), and no size may be negative.
+const Nemotron3Config& checked(const Nemotron3Config& config) {
+    if (config.chunkLen < 1)
+        throw Nemotron3Error::invalidState("chunkLen is " + std::to_string(config.chunkLen) +
+                                           "; a chunk needs at least one core frame");
+    const std::pair<const char*, int> sizes[] = {{"chunkLeftContext", config.chunkLeftContext},
+                                                 {"chunkRightContext", config.chunkRightContext},
+                                                 {"fifoLen", config.fifoLen},
+                                                 {"spkcacheLen", config.spkcacheLen},
+                                                 {"spkcacheUpdatePeriod", config.spkcacheUpdatePeriod},
+                                                 {"spkcacheSilFramesPerSpk", config.spkcacheSilFramesPerSpk}};
+    for (const auto& [name, value] : sizes) {
+        if (value < 0)
+            throw Nemotron3Error::invalidState(std::string(name) + " is " + std::to_string(value) +
+                                               "; sizes cannot be negative");
+    }
+    return config;
+}
+
 }  // namespace
 
 Nemotron3Diarizer::Nemotron3Diarizer(Nemotron3Config config, Nemotron3Models models)
-    : config_(std::move(config)),
+    : config_(checked(config)),
       models_(std::move(models)),
       updater_(config_, models_.silenceEmbedding()),
       state_(config_),

@@ -42,6 +42,8 @@ public:
         int skippedChunks = 0;  // chunks without speech in their core, by the mask
     };
 
+    // Throws Nemotron3Error(invalidState) for a configuration without core frames (chunkLen
+    // below 1) or with a negative size.
     Nemotron3Diarizer(Nemotron3Config config, Nemotron3Models models);
 
     const Nemotron3Config& config() const { return config_; }

@@ -8,12 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "aurivox/diarizer/nemotron3/Nemotron3Error.h"
 #include "aurivox/diarizer/nemotron3/Nemotron3FeatureLoader.h"
 #include "aurivox/diarizer/nemotron3/Nemotron3StreamingFrontend.h"
 #include "aurivox/diarizer/nemotron3/Nemotron3TestModels.h"
 #include "aurivox/shared/download/LogCapture.h"
 #include "support/AudioTools.h"
 #include "support/TempDir.h"
+#include "support/ThrownBy.h"
 
 namespace aurivox {
 namespace {
@@ -286,6 +288,18 @@ TEST(Nemotron3DiarizerTest, StepRunsOneCallerCutChunk) {
     EXPECT_EQ(partial.frameCount, 16);
     const auto empty = d.step(chunk, 0, 0, 0);
     EXPECT_EQ(empty.frameCount, 0);
+}
+
+TEST(Nemotron3DiarizerTest, RefusesSizesTheChunkWalkCannotRunWith) {
+    const auto& loaded = models(Nemotron3Config::fast);
+    auto noCore = Nemotron3Config::fast;
+    noCore.chunkLen = 0;
+    EXPECT_EQ(mirelo::testing::thrownBy<Nemotron3Error>([&] { (void)Nemotron3Diarizer(noCore, loaded); }).message(),
+              "chunkLen is 0; a chunk needs at least one core frame");
+    auto negative = Nemotron3Config::fast;
+    negative.spkcacheUpdatePeriod = -1;
+    EXPECT_EQ(mirelo::testing::thrownBy<Nemotron3Error>([&] { (void)Nemotron3Diarizer(negative, loaded); }).message(),
+              "spkcacheUpdatePeriod is -1; sizes cannot be negative");
 }
 
 // Segments --------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -218,6 +219,27 @@ TEST_F(Nemotron3Hub, MissingSideFilesAloneAreFetchedWithoutProgress) {
     EXPECT_TRUE(progress.empty());
     EXPECT_TRUE(fs::exists(repository() / "stray.txt"));
     EXPECT_FALSE(fs::exists(repository() / "README.md"));
+}
+
+TEST_F(Nemotron3Hub, ABundleWithoutItsNetworkIsDownloadedWithProgress) {
+    serveRepository();
+    cache(Nemotron3Config::fast, "ga-2026-09-23\n");
+    const fs::path bundle = repository() / "monolithic" / "Nemotron3Diarizer_fast.mlmodelc";
+    fs::remove(bundle / "model.onnx");
+    LogCapture log;
+    load(Nemotron3Config::fast);
+    const std::string logged = log.release();
+    const auto requested = files.fileRequests();
+    EXPECT_NE(std::find(requested.begin(), requested.end(), "monolithic/Nemotron3Diarizer_fast.mlmodelc/model.onnx"),
+              requested.end());
+    EXPECT_EQ(std::count(requested.begin(), requested.end(), "learnable_sil_emb.bin"), 0);
+    EXPECT_TRUE(fs::exists(bundle / "model.onnx"));
+    EXPECT_FALSE(progress.empty());
+    if (log.seesInfo) {
+        EXPECT_NE(logged.find("Downloading monolithic/Nemotron3Diarizer_fast.mlmodelc from "
+                              "Orvella/nemotron-3-diarization-coreml..."),
+                  std::string::npos);
+    }
 }
 
 TEST_F(Nemotron3Hub, AMarkerThatCannotBeWrittenIsLoggedAndTheLoadGoesOn) {

@@ -134,8 +134,7 @@ TEST(Nemotron3StateUpdaterTest, SeventhPopCompressesWithSilenceSlotsAfterEachSpe
             ++row;
             ++kept;
         }
-        if (speaker < 7) EXPECT_GT(kept, 0) << speaker;
-        else EXPECT_EQ(kept, 0);
+        EXPECT_EQ(kept > 0, speaker < 7) << speaker;
         ASSERT_LT(row, 264);
         EXPECT_TRUE(std::equal(sil.begin(), sil.end(), state.spkcache.begin() + static_cast<std::ptrdiff_t>(row) * D))
             << "silence slot after speaker " << speaker;
