@@ -16,6 +16,7 @@
 #include "aurivox/asr/parakeet/AsrManager.h"
 #include "aurivox/asr/parakeet/AsrModels.h"
 #include "aurivox/shared/ASRConfig.h"
+#include "aurivox/shared/ASRError.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
 #include "platform/coreml/MLModel.h"
 #include "platform/foundation/CancellationError.h"
@@ -120,9 +121,10 @@ inline std::vector<float> toneAudio(const std::filesystem::path& folder, const s
     return samples;
 }
 
-// A manager that records the arguments of every window run. With a scripted result it
-// returns that instead of running the models; with `blockUntilStopped` a run waits for its
-// stop request (at most 20 s) and then fails as cancelled.
+// A manager that records the arguments and length policy of every window run. The run
+// numbered `failingRun` (from 1) fails; with a scripted result a run returns that instead of
+// running the models; with `blockUntilStopped` it waits for its stop request (at most 20 s)
+// and then fails as cancelled.
 class RecordingManager : public AsrManager {
 public:
     struct Run {
@@ -148,6 +150,8 @@ public:
             const std::lock_guard lock(runsMutex);
             runs.push_back({samples.size(), originalLength, actualAudioFrames, contextFrameAdjustment, isLastChunk,
                             globalFrameOffset, emitTokensAfterGlobalFrame, initialTimeIndexOverride});
+            policies.push_back(lengthPolicy);
+            if (static_cast<int>(policies.size()) == failingRun) throw ASRError::processingFailed("run failed");
         }
         if (blockUntilStopped) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -167,6 +171,8 @@ public:
         return runs;
     }
 
+    std::vector<InferenceLengthPolicy> policies;
+    int failingRun = 0;
     std::optional<InferenceResult> scripted;
     bool blockUntilStopped = false;
     std::atomic<bool> sawStop{false};

@@ -129,6 +129,10 @@ AsrManager::SeamReconciliation AsrManager::reconcileFinalWindowSeam(
     const std::string trailingCore = wordCore(previousPieces.subspan(trailing));
     const std::vector<TimedWord> earlierWords = words(previousPieces, previousTimestamps, trailing);
     const auto isPunctuationAt = [&](std::size_t i) { return isPunctuationPiece(currentPieces[i]); };
+    // Punctuation continuing a word, emitted no later than the anchor: passed over.
+    const auto passedPunctuation = [&](std::size_t i) {
+        return isPunctuationAt(i) && !startsWordPiece(currentPieces, i) && anchor >= currentTimestamps[i];
+    };
 
     // Leading pieces that only continue a word whose start this window did not emit.
     std::size_t continuation = 0;
@@ -146,13 +150,12 @@ AsrManager::SeamReconciliation AsrManager::reconcileFinalWindowSeam(
     // Words the transcript already holds before its trailing word.
     std::size_t j = continuation;
     while (j < n) {
-        const int time = currentTimestamps[j];
-        const bool startsWord = startsWordPiece(currentPieces, j);
-        if (isPunctuationAt(j) && !startsWord && anchor >= time) {
+        if (passedPunctuation(j)) {
             ++j;
             continue;
         }
-        if (!startsWord) break;
+        const int time = currentTimestamps[j];
+        if (!startsWordPiece(currentPieces, j)) break;
         const std::size_t end = wordExtent(currentPieces, j);
         const std::string core = wordCore(currentPieces.subspan(j, end - j));
         if (time > anchor + jitterFrames || core.empty() || earlierWords.empty()) break;
@@ -199,12 +202,12 @@ AsrManager::SeamReconciliation AsrManager::reconcileFinalWindowSeam(
 
     // Pieces the kept transcript already holds at (nearly) the same frames.
     while (j < n) {
-        const int time = currentTimestamps[j];
-        const bool startsWord = startsWordPiece(currentPieces, j);
-        if (isPunctuationAt(j) && !startsWord && anchor >= time) {
+        if (passedPunctuation(j)) {
             ++j;
             continue;
         }
+        const int time = currentTimestamps[j];
+        const bool startsWord = startsWordPiece(currentPieces, j);
         if (time > lastKept + jitterFrames) break;
         const std::size_t end = startsWord ? wordExtent(currentPieces, j) : j + 1;
         bool covered = true;
