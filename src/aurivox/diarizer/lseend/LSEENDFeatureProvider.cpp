@@ -87,11 +87,27 @@ std::int64_t LSEENDFeatureProvider::enqueueAudioFile(const std::filesystem::path
 
 void LSEENDFeatureProvider::drainRightContextWithSilence(bool flush) {
     std::lock_guard guard(lock_);
+    const std::int64_t before = audioQueue_.unreadFloats();
     audioQueue_.append(flushSampleCount_, 0.0f);
     const std::int64_t chunk = audioQueue_.chunkFloats();
     const std::int64_t remainder = std::max<std::int64_t>(0, audioQueue_.unreadFloats() - audioQueue_.contextFloats()) % chunk;
     const std::int64_t pad = (chunk - remainder) % chunk;
     if (pad > 0) audioQueue_.append(pad, 0.0f);
+
+    // Whole audio chunks alone can leave the last mel frames short of the mel chunk's right
+    // context, so the last chunk would never be emitted and the final real frames (with the
+    // model's lag) would not come out. One more chunk of silence then covers them.
+    const std::int64_t melChunk = melQueue_.chunkFloats() / nMels_;
+    const std::int64_t melContext = melQueue_.contextFloats() / nMels_;
+    const std::int64_t melLeft = melQueue_.leftContextFloats() / nMels_;
+    const std::int64_t melAfter =
+        melQueue_.unreadFloats() / nMels_ + (audioQueue_.unreadFloats() - audioQueue_.contextFloats()) / chunk * melChunk;
+    const std::int64_t emitted = std::max<std::int64_t>(0, (melAfter - melContext) / melChunk) * melChunk;
+    const std::int64_t unemitted = melAfter - melLeft - emitted;
+    const std::int64_t silentSamples = audioQueue_.unreadFloats() - before;
+    const std::int64_t silentFrames = std::max<std::int64_t>(0, silentSamples - metadata_.nFFT() / 2) / metadata_.hopLength;
+    if (unemitted > silentFrames - metadata_.convDelay * metadata_.subsampling) audioQueue_.append(chunk, 0.0f);
+
     if (flush) processAudioQueue();
 }
 

@@ -61,7 +61,9 @@ public:
     // queued and turned into mel frames. Returns the number of samples read.
     std::int64_t enqueueAudioFile(const std::filesystem::path& file);
     // Pads the audio with enough silence for the last real frames to come out of the model, then
-    // up to a whole number of audio chunks; with flush, turns them into mel frames.
+    // up to a whole number of audio chunks, and by one chunk more when the mel chunk's right
+    // context would otherwise hold back the last real frames; with flush, turns them into mel
+    // frames.
     void drainRightContextWithSilence(bool flush);
     // The next mel chunk, its mask window and warm-up count loaded into the input, or null when
     // no whole chunk is there. LSEENDError::invalidInputSize when a size does not match the input

@@ -122,16 +122,24 @@ TEST(LSEENDFeatureProvider, ResamplesOnlyWhatNeedsIt) {
 }
 
 TEST(LSEENDFeatureProvider, SilenceDrainLeavesWholeChunks) {
-    LSEENDFeatureProvider provider(mainMetadata());
-    provider.enqueueAudio(soxAudio(8000, 0.37, "sine 1000 vol 0.4"), std::nullopt, true);
-    EXPECT_EQ(provider.readyChunks(), 0);
-    provider.drainRightContextWithSilence(false);
-    auto queued = provider.takeSnapshot().audioQueue;
+    const auto tone = soxAudio(8000, 0.37, "sine 1000 vol 0.4");
+    LSEENDFeatureProvider padded(mainMetadata());
+    padded.enqueueAudio(tone, std::nullopt, true);
+    EXPECT_EQ(padded.readyChunks(), 0);
+    padded.drainRightContextWithSilence(false);
+    auto queued = padded.takeSnapshot().audioQueue;
     EXPECT_EQ((queued.unreadFloats() - queued.contextFloats()) % queued.chunkFloats(), 0);
-    provider.drainRightContextWithSilence(true);
+    EXPECT_EQ(padded.readyChunks(), 0);  // not flushed: the audio still waits
+
+    LSEENDFeatureProvider flushed(mainMetadata());
+    flushed.enqueueAudio(tone, std::nullopt, true);
+    flushed.drainRightContextWithSilence(true);
     // Every sample given so far became mel frames: only the context is left.
-    EXPECT_EQ(unreadAudio(provider), 128 + 48);
-    EXPECT_GE(provider.readyChunks(), 2);
+    EXPECT_EQ(unreadAudio(flushed), 128 + 48);
+    // The 37 frames of audio and the model's 3-frame lag (6 mel frames) need 43 mel frames out:
+    // three chunks. Whole audio chunks alone would leave the third behind the mel chunk's right
+    // context, so one more chunk of silence went in.
+    EXPECT_EQ(flushed.readyChunks(), 3);
 }
 
 TEST(LSEENDFeatureProvider, MaskWindowsCountTheWarmup) {

@@ -39,11 +39,8 @@ float expectedProbability(const std::vector<float>& features, std::int64_t t, st
     const auto mean = [&](std::int64_t from, std::int64_t to) {
         return std::accumulate(band.begin() + from, band.begin() + to, 0.0f) / static_cast<float>(to - from);
     };
-    float score = 0;
-    if (slot == 0) score = mean(0, 3) - mean(5, 8);
-    if (slot == 1) score = mean(5, 8) - mean(0, 3);
-    if (slot == 2) score = mean(3, 5) - (mean(0, 3) * 3 + mean(5, 8) * 3) / 6;
-    return 1.0f / (1.0f + std::exp(-(4 * score - 2)));
+    const float score = slot == 0 ? mean(0, 3) : slot == 1 ? mean(5, 8) : mean(3, 5);
+    return 1.0f / (1.0f + std::exp(-(2 * score - 6)));
 }
 
 float expectedStep(const std::vector<float>& features, const std::vector<float>& mask) {

@@ -10,10 +10,11 @@ maxSpeakers] and the six "*_new" tensors). Its "config" record (snake_case keys)
 creator-defined metadata.
 
 - probs: output frame t looks at the subsampling mel frames of the chunk behind it (from
-  contextSize + t * subsampling on); slot 0 scores the mean of the low bands 0-2 against the
-  high bands 5-7, slot 1 the opposite, slot 2 the middle bands 3-4 against all others; each is
-  sigmoid(4 * score - 2). So a tone at 300 Hz lights slot 0, at 2,500 Hz slot 1, at 1,000 Hz
-  slot 2, and silence none.
+  contextSize + t * subsampling on); slot 0 scores the mean of the low bands 0-2, slot 1 of the
+  high bands 5-7, slot 2 of the middle bands 3-4, each as sigmoid(2 * score - 6). The frames
+  are normalised by their running mean, so a band lights its slot while it is 30 dB louder than
+  its mean: a tone at 300 Hz over a noise floor lights slot 0, at 2,500 Hz slot 1, at 1,000 Hz
+  slot 2, and the floor (or a band falling quiet) none.
 - every "<name>_new" is "<name>" plus one step for the whole chunk: 1 + the mean square of the
   features + 0.01 * the sum of the mask. The state therefore advances by a chunk-dependent
   amount at every prediction, which the tests read back from the arrays the diarizer owns.
@@ -64,16 +65,11 @@ def state_shapes(c):
 
 
 def band_weights(mels, slots):
-    """[mels, slots]: each slot's mean over its bands less the mean over the rest."""
+    """[mels, slots]: each slot's mean over its own bands."""
     groups = [range(0, 3), range(5, 8), range(3, 5)]
     w = np.zeros((mels, slots), dtype=np.float64)
     for slot in range(slots):
-        own = list(groups[slot])
-        other = [b for b in range(mels) if b not in own]
-        w[own, slot] = 1.0 / len(own)
-        if slot < 2:  # low against high and back: the middle bands stay out
-            other = list(groups[1 - slot])
-        w[other, slot] = -1.0 / len(other)
+        w[list(groups[slot]), slot] = 1.0 / len(groups[slot])
     return w
 
 
@@ -83,7 +79,7 @@ def lseend_bundle(out, name, config, creator=None):
     frames = (chunk - 1) * sub + 2 * context + 1
     shapes = state_shapes(c)
     # Output frame t averages its `sub` mel frames: one product over each row of sub * mels.
-    w = np.vstack([band_weights(mels, slots) / sub] * sub) * 4.0
+    w = np.vstack([band_weights(mels, slots) / sub] * sub) * 2.0
     nodes = [
         helper.make_node("Slice", ["features", "centre_start", "centre_end", "frame_axis"], ["centre"]),
         helper.make_node("Reshape", ["centre", "rows_shape"], ["rows"]),
@@ -100,7 +96,7 @@ def lseend_bundle(out, name, config, creator=None):
     ]
     initializers = [
         ints("centre_start", [context]), ints("centre_end", [context + chunk * sub]), ints("frame_axis", [1]),
-        ints("rows_shape", [chunk, sub * mels]), constant("band_w", w.T), constant("band_b", np.full(slots, -2.0)),
+        ints("rows_shape", [chunk, sub * mels]), constant("band_w", w.T), constant("band_b", np.full(slots, -6.0)),
         ints("probs_shape", [1, chunk, slots]), ints("flat_features", [1, frames * mels]),
         constant("feature_mean", np.full((frames * mels, 1), 1.0 / (frames * mels))),
         ints("mask_row", [1, chunk]), constant("mask_weight", np.full((chunk, 1), 0.01)),
