@@ -71,6 +71,10 @@ std::optional<std::string> Recorder::writeError() const {
     return writeError_;
 }
 
+std::string Recorder::micAuthorizationText() {
+    return authorizationText(AVCaptureDevice::authorizationStatus(AVMediaTypeAudio));
+}
+
 bool Recorder::ensureMicAccess() {
     switch (AVCaptureDevice::authorizationStatus(AVMediaTypeAudio)) {
         case AVAuthorizationStatus::authorized: return true;

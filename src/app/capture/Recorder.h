@@ -51,6 +51,9 @@ public:
 
     // Whether the process may use the microphone; asks once when not yet determined.
     static bool ensureMicAccess();
+    // The microphone authorisation now, as the log writes it: "notDetermined", "RESTRICTED",
+    // "DENIED", "authorized".
+    static std::string micAuthorizationText();
 
     bool isRecording() const { return isRecording_; }
     const std::optional<platform::foundation::Url>& currentURL() const { return currentURL_; }

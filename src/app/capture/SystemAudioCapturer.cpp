@@ -124,6 +124,7 @@ std::optional<Url> SystemAudioCapturer::outputURL() const {
 }
 
 bool SystemAudioCapturer::start(const Url& fileURL) {
+    if (options_.beforeStart) options_.beforeStart();
     {
         std::lock_guard lock(lock_);
         if (stopRequested_) return false;

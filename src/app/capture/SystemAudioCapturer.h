@@ -51,6 +51,8 @@ public:
         // (to let a stop arrive while the start is pending).
         SystemAudioTap::FaultInjection tapFault;
         std::chrono::milliseconds streamStartDelay{0};
+        // For tests: runs first thing in start(), on its caller's thread (to hold a start back).
+        std::function<void()> beforeStart;
     };
 
     static constexpr const char* queueLabel = "org.mirelo.sysaudio";

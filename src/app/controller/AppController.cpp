@@ -1,0 +1,165 @@
+#include "app/controller/AppController.h"
+
+#include <algorithm>
+
+#include "app/support/StandardDefaults.h"
+#include "core/config/ConfigStoreError.h"
+#include "core/config/Locations.h"
+#include "core/config/RoutingStore.h"
+#include "engine/support/Log.h"
+
+namespace mirelo {
+
+using platform::foundation::Date;
+using platform::foundation::Uuid;
+
+namespace {
+
+std::filesystem::path knowledgeRootOf(const AppConfig& config, const platform::foundation::Environment& env) {
+    return Locations::expand(config.destinations.knowledgeRoot, env);
+}
+
+}  // namespace
+
+AppController& AppController::shared() {
+    static AppController* controller = new AppController();  // kept for the whole process
+    return *controller;
+}
+
+AppController::AppController() : AppController(Options{}) {}
+
+AppController::AppController(Options options, QObject* parent)
+    : QObject(parent),
+      options_(std::move(options)),
+      supportDir_(options_.supportDir ? *options_.supportDir : HistoryStore::dir()),
+      defaults_(options_.defaultsFile ? platform::foundation::UserDefaults(*options_.defaultsFile)
+                                      : StandardDefaults::make(*options_.environment)),
+      configStore_(options_.configFile, *options_.environment,
+                   [this](std::string line) { log(line); }),
+      history_(supportDir_ / "history.json", [this](std::string line) { log(line); }),
+      relaunch_(supportDir_) {
+    std::error_code ignored;  // as the app's own support folder, made when first used
+    std::filesystem::create_directories(supportDir_, ignored);
+    watcher_ = std::make_unique<MicActivityWatcher>(options_.micWatcherDebounce);
+    callDetector_ = std::make_unique<CallDetector>(options_.callDetectorInterval, executor(), timers_);
+
+    // The settings: the defaults when the file cannot be read. An undecodable file named by
+    // MIRELO_CONFIG is the program entry's to report, so it goes on to the caller.
+    try {
+        config_ = configStore_.load();
+    } catch (const ConfigStoreError&) {
+        throw;
+    } catch (const std::exception&) {
+        config_ = AppConfig::defaultConfig();
+    }
+    routing_ = RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); })
+                   .loadOrSeed();
+
+    // The manager asks for the profiles afresh each time, from the routing file on disk.
+    SessionManager::Services services{executor(), timers_, defaults_, [this](std::string line) { log(line); }};
+    if (options_.clock) services.clock = options_.clock;
+    services.tickInterval = options_.sessionTickInterval;
+    sessions_ = std::make_unique<SessionManager>(
+        supportDir_,
+        [this] {
+            return RoutingStore(knowledgeRootOf(config_, *options_.environment)).loadOrSeed().sessions;
+        },
+        std::move(services));
+
+    refreshRecents();
+}
+
+AppController::~AppController() {
+    levelTimer_.reset();
+    callDetector_.reset();
+}
+
+Date AppController::now() const { return options_.clock ? options_.clock() : Date::now(); }
+
+void AppController::log(const std::string& message) const {
+    if (options_.log)
+        options_.log(message);
+    else
+        Log::write(message);
+}
+
+platform::foundation::Executor AppController::executor() { return MainThread::executor(this); }
+
+void AppController::setSelectedRecordIDs(std::set<Uuid> ids) { publish(selectedRecordIDs_, std::move(ids)); }
+
+std::optional<Uuid> AppController::selectedRecordID() const {
+    if (selectedRecordIDs_.size() != 1) return std::nullopt;
+    return *selectedRecordIDs_.begin();
+}
+
+void AppController::setSelectedRecordID(const std::optional<Uuid>& id) {
+    setSelectedRecordIDs(id ? std::set<Uuid>{*id} : std::set<Uuid>{});
+}
+
+void AppController::setConfig(AppConfig config) {
+    publish(config_, std::move(config));
+    saveConfig();
+    refreshRecents();
+}
+
+void AppController::saveConfig() {
+    try {
+        configStore_.save(config_);
+    } catch (const std::exception&) {
+        // The new settings stay in memory; nothing is reported.
+    }
+}
+
+void AppController::setRouting(RoutingConfig routing) {
+    publish(routing_, std::move(routing));
+    saveRouting();
+}
+
+void AppController::saveRouting() {
+    try {
+        RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); })
+            .save(routing_);
+    } catch (const std::exception&) {
+        // Kept in memory; nothing is reported.
+    }
+}
+
+void AppController::setCarriedFragments(std::vector<CarriedFragment> fragments) {
+    carriedFragments_ = std::move(fragments);
+    std::vector<RelaunchState::Fragment> rows;
+    rows.reserve(carriedFragments_.size());
+    for (const auto& fragment : carriedFragments_) rows.push_back(fragment.fragment());
+    relaunch_.saveFragments(rows);
+}
+
+SpeakerProfileStore& AppController::speakerStore() {
+    if (!speakerStore_)
+        speakerStore_ = SpeakerProfileStore::shared(supportDir_ / "speakers.json", [this](std::string line) { log(line); });
+    return *speakerStore_;
+}
+
+AttributionStore& AppController::attributionStore() {
+    if (!attributionStore_)
+        attributionStore_ =
+            AttributionStore::shared(supportDir_ / "attributions.json", [this](std::string line) { log(line); });
+    return *attributionStore_;
+}
+
+void AppController::refreshRecents() {
+    std::vector<RecentItem> all;
+    for (const auto& row : history_.records()) all.push_back(RecentItem::from(row));
+    const auto limit = static_cast<std::size_t>(std::max<std::int64_t>(1, config_.recentsLimit));
+    std::vector<RecentItem> first(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(limit, all.size())));
+    publish(allRecents_, std::move(all));
+    publish(recents_, std::move(first));
+}
+
+void AppController::markRow(const std::optional<Uuid>& recordID, const std::function<void(RecordingRecord&)>& change) {
+    if (!recordID) return;
+    auto row = history_.record(*recordID);
+    if (!row) return;
+    change(*row);
+    history_.upsert(*row);
+}
+
+}  // namespace mirelo

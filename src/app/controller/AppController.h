@@ -1,0 +1,317 @@
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/capture/AudioInputDevice.h"
+#include "app/capture/CallDetector.h"
+#include "app/capture/MicActivityWatcher.h"
+#include "app/capture/Recorder.h"
+#include "app/capture/SystemAudioCapturer.h"
+#include "app/controller/CarriedFragment.h"
+#include "app/controller/ControllerState.h"
+#include "app/controller/MainThreadTimerSource.h"
+#include "app/controller/ProcessingJob.h"
+#include "app/controller/RecentItem.h"
+#include "app/controller/WorkerThreads.h"
+#include "app/sessions/SessionManager.h"
+#include "core/config/AppConfig.h"
+#include "core/config/ConfigStore.h"
+#include "core/config/RoutingConfig.h"
+#include "core/models/Recording.h"
+#include "core/pipeline/PipelineContext.h"
+#include "core/pipeline/PipelineEngine.h"
+#include "core/pipeline/PipelineStage.h"
+#include "core/providers/ChatModel.h"
+#include "core/sessions/RelaunchState.h"
+#include "core/speakers/AttributionStore.h"
+#include "core/speakers/SpeakerProfileStore.h"
+#include "core/speakers/SpeakerSuggestion.h"
+#include "core/stages/ClassifyStage.h"
+#include "engine/history/HistoryStore.h"
+#include "platform/foundation/Date.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Url.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Uuid.h"
+
+namespace mirelo {
+
+// The application's single controller: the state every view shows, the start and stop of a
+// recording, carrying a meeting's pieces across an input switch or a quit, and the hand-off of
+// each finished recording to processing.
+//
+// A QObject on the main thread (Qt's event loop): every member is read and written there.
+// Every write of a published value emits `changed()` once. Work that blocks (capture start and
+// stop, mixing, stitching, pipeline runs) runs on worker threads and continues on the main
+// thread, re-checking the state it relies on; callbacks of the detectors, timers and the
+// pipeline hop to the main thread, and do nothing once the controller has gone.
+//
+// The app uses `shared()`; tests make their own with their own support folder, settings file,
+// clock, log sink and timer lengths.
+class AppController : public QObject {
+    Q_OBJECT
+
+public:
+    using State = ControllerState;
+    using LogSink = std::function<void(const std::string&)>;
+    using Clock = std::function<platform::foundation::Date()>;
+    using SystemCapturerFactory = std::function<std::shared_ptr<SystemAudioCapturer>()>;
+
+    struct Options {
+        // history.json, captures/, relaunch.json, fragments.json, attributions.json; none: the
+        // app's support folder (HistoryStore::dir()).
+        std::optional<std::filesystem::path> supportDir;
+        // config.json; none: ConfigStore's own choice (MIRELO_CONFIG, else the data folder).
+        std::optional<std::filesystem::path> configFile;
+        // The user defaults file; none: the standard one.
+        std::optional<std::filesystem::path> defaultsFile;
+        // Read for the input list and by the pipeline's children; must outlive the controller.
+        const platform::foundation::Environment* environment = &platform::foundation::Environment::process();
+        Clock clock;     // none: the system clock
+        LogSink log;     // none: the app log; called from the main thread and from workers
+        std::chrono::nanoseconds levelTimerInterval = std::chrono::milliseconds(70);
+        std::chrono::duration<double> callDetectorInterval{2.0};
+        std::chrono::duration<double> micWatcherDebounce{1.5};
+        std::chrono::nanoseconds sessionTickInterval = std::chrono::seconds(60);
+        // How a stage's time-out is waited for; none: the engine's own clock.
+        PipelineEngine::TimeoutWait stageTimeoutWait;
+        // Whether audio and screen capture is already allowed; none: granted (a sink monitor
+        // needs no grant).
+        std::function<bool()> screenCaptureAccess;
+        // Makes the system-audio capturer of each capture; none: a default one.
+        SystemCapturerFactory makeSystemCapturer;
+    };
+
+    static constexpr std::size_t levelBarCount = 14;
+    static constexpr std::string_view permissionExplainedKey = "systemAudioPermissionExplained";
+
+    // The app's controller, made on first use and kept for the process.
+    static AppController& shared();
+
+    AppController();
+    explicit AppController(Options options, QObject* parent = nullptr);
+    ~AppController() override;
+
+    // Published values.
+    const State& state() const { return state_; }
+    const std::vector<ProcessingJob>& processingJobs() const { return processingJobs_; }
+    bool micSilentWhileCallAudible() const { return micSilentWhileCallAudible_; }
+    const std::vector<RecentItem>& recents() const { return recents_; }
+    const std::vector<RecentItem>& allRecents() const { return allRecents_; }
+    const std::set<platform::foundation::Uuid>& selectedRecordIDs() const { return selectedRecordIDs_; }
+    void setSelectedRecordIDs(std::set<platform::foundation::Uuid> ids);
+    float inputLevel() const { return inputLevel_; }
+    const std::vector<float>& levels() const { return levels_; }
+    int tick() const { return tick_; }
+    const AppConfig& config() const { return config_; }
+    // Stores the settings, saves config.json (a failed save is ignored) and refreshes the recents.
+    void setConfig(AppConfig config);
+    const RoutingConfig& routing() const { return routing_; }
+    // Stores the routing settings and saves routing.json of the knowledge root (a failed save
+    // is ignored).
+    void setRouting(RoutingConfig routing);
+    const std::optional<std::string>& lastError() const { return lastError_; }
+    const std::vector<SpeakerSuggestion>& voiceSuggestions() const { return voiceSuggestions_; }
+    bool overlayVisible() const { return overlayVisible_; }
+    int resumedFragmentCount() const { return resumedFragmentCount_; }
+    const std::optional<std::string>& pendingCallApp() const { return pendingCallApp_; }
+
+    // The single selected row, or none; setting selects exactly that row (none: nothing).
+    std::optional<platform::foundation::Uuid> selectedRecordID() const;
+    void setSelectedRecordID(const std::optional<platform::foundation::Uuid>& id);
+
+    HistoryStore& history() { return history_; }
+    SessionManager& sessions() { return *sessions_; }
+    const RelaunchState& relaunch() const { return relaunch_; }
+    // The microphone capture in progress; null while none runs.
+    Recorder* recorder() const { return recorder_.get(); }
+    SystemAudioCapturer* systemCapturer() const { return systemCapturer_.get(); }
+    const std::optional<platform::foundation::Uuid>& currentRecordID() const { return currentRecordID_; }
+    const std::vector<CarriedFragment>& carriedFragments() const { return carriedFragments_; }
+    // Writing rewrites fragments.json; an empty list deletes it.
+    void setCarriedFragments(std::vector<CarriedFragment> fragments);
+    bool recordingIsCall() const { return recordingIsCall_; }
+    void setRecordingIsCall(bool isCall) { recordingIsCall_ = isCall; }
+    const std::set<std::string>& deadInputUIDs() const { return deadInputUIDs_; }
+    const std::optional<AudioInputDevice>& pendingRecoveryDevice() const { return pendingRecoveryDevice_; }
+    void setPendingRecoveryDevice(std::optional<AudioInputDevice> device) { pendingRecoveryDevice_ = std::move(device); }
+    bool levelTimerRunning() const { return levelTimer_ != nullptr; }
+    // The main-thread timers the detectors, sessions and the controller use.
+    platform::foundation::RepeatingTimerSource& timers() { return timers_; }
+    // Blocking work in flight (capture, mixing, pipeline runs).
+    std::size_t workInFlight() const { return workers_.running(); }
+
+    // Made on first use, the process's one store of each file.
+    SpeakerProfileStore& speakerStore();
+    AttributionStore& attributionStore();
+
+    // Opens the Recordings window at a record; installed by the status-bar side.
+    std::function<void(std::optional<platform::foundation::Uuid>)> onOpenRecordings;
+    std::function<void()> onOpenSettings;
+
+    // Rebuilds allRecents (every history row, newest first) and recents (the first
+    // max(1, recentsLimit) of them); both are written even when unchanged.
+    void refreshRecents();
+
+    // Recording start: returns at once, the capture starts in a main-thread task. Does
+    // nothing while a capture runs. Failures end in lastError and the log.
+    void startRecording(bool isRecovery, bool continuing);
+    void startLevelTimer();
+    void stopLevelTimer();
+
+    // Recording stop: returns after the synchronous part; the hand-off continues in tasks. A
+    // carrying stop holds the piece as a fragment; a final stop stitches the held pieces, mixes
+    // a call's two tracks and hands the recording to processing. Nothing when no capture runs.
+    void stopRecordingAndProcess(bool carryForward);
+
+    // Arming: starts or stops both detectors after autoRecordOnMicActivation and sets armed or
+    // idle, unless a recording is in progress.
+    void applyArmState();
+
+    // Processing: prepares one pipeline run and starts it in a main-thread task.
+    void runPipeline(Recording recording, std::optional<platform::foundation::Uuid> recordID,
+                     std::optional<platform::foundation::Url> seedTranscript, int retryAttempt);
+    void beginProcessingJob(const platform::foundation::Uuid& id, const std::string& title);
+    void noteProcessingStage(const platform::foundation::Uuid& id, const std::string& stage);
+
+    // The five built-in stages of one run.
+    std::vector<std::shared_ptr<PipelineStage>> nativeStages(const AppConfig& config, bool roomMode) const;
+    std::shared_ptr<ClassifyStage> classifyStage(const AppConfig& config, std::shared_ptr<const ChatModel> model) const;
+    // The chat-model cascade: the local model server when chosen, the on-device model and the
+    // built-in model when available, then the model-free fallback.
+    static std::shared_ptr<const ChatModel> makeChatModel(const AppConfig& config);
+    static bool hasLanguageModel(const AppConfig& config);
+    // Names the chat model processing would use now.
+    std::string llmStatus() const;
+
+    // One short line for lastError and log lines: the error's description, or its localized
+    // description when the first holds "Error Domain=" or is longer than 160 characters; cut
+    // to 200 characters and "…".
+    static std::string shortError(const std::exception_ptr& error);
+    // The error as it prints: an NSError as "Error Domain=<domain> Code=<code> "<text>"",
+    // anything else its what().
+    static std::string describe(const std::exception_ptr& error);
+    // The sanitized meeting name, "|", and the day as "yyyy-MM-dd" in the local time zone.
+    static std::string callKey(std::string_view name, platform::foundation::Date at);
+    // True at once when screen and audio capture is allowed or the note was shown before;
+    // otherwise remembers that it was shown, shows it modally and answers whether the user
+    // chose to go on ("Continue").
+    bool explainSystemAudioPermissionIfNeeded();
+
+signals:
+    // Every write of a published value.
+    void changed();
+
+private:
+    struct CaptureLaunch;
+    struct HandOff;
+
+    template <class T>
+    void publish(T& member, T value) {
+        member = std::move(value);
+        emit changed();
+    }
+    void setState(State state) { publish(state_, std::move(state)); }
+    void setLastError(std::optional<std::string> text) { publish(lastError_, std::move(text)); }
+    platform::foundation::Date now() const;
+    void log(const std::string& message) const;
+    platform::foundation::Executor executor();
+
+    // Start.
+    void beginCapture(bool isRecovery);
+    void finishCapture(CaptureLaunch launch);
+    void giveUpStart();
+    void maybeStartSystemAudio(const std::filesystem::path& scratchDir);
+    void fileHeldFragments();
+
+    // Stop.
+    void afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff);
+    void handOff(HandOff handOff);
+    void carryPiece(HandOff handOff);
+    void finishMeeting(HandOff handOff);
+    void mixCall(HandOff handOff);
+    void processOrDiscard(HandOff handOff);
+    // Joins `taken` and the recording into one meeting, then continues with the result.
+    void stitch(std::vector<CarriedFragment> taken, Recording recording, std::optional<platform::foundation::Uuid> recordID,
+                std::function<void(Recording)> then);
+    void stitchCarriedFragments(Recording recording, std::optional<platform::foundation::Uuid> recordID,
+                                std::function<void(Recording)> then);
+    // The mixer's log lines, for a worker.
+    std::function<void(std::string)> mixerLog() const;
+    void markRow(const std::optional<platform::foundation::Uuid>& recordID,
+                 const std::function<void(RecordingRecord&)>& change);
+
+    // Processing.
+    struct PipelineRun;
+    void runPipelineTask(std::shared_ptr<const PipelineRun> run);
+    void pipelineSucceeded(const PipelineRun& run, PipelineContext context);
+    void pipelineFailed(const PipelineRun& run, std::exception_ptr error);
+    void endProcessingJob(const platform::foundation::Uuid& id);
+    PipelineContext processNote(const Recording& recording, const platform::foundation::Url& transcript,
+                                const AppConfig& config) const;
+
+    void saveConfig();
+    void saveRouting();
+
+    Options options_;
+    std::filesystem::path supportDir_;
+    platform::foundation::UserDefaults defaults_;
+
+    // Published.
+    State state_ = State::idle();
+    std::vector<ProcessingJob> processingJobs_;
+    bool micSilentWhileCallAudible_ = false;
+    std::vector<RecentItem> recents_;
+    std::vector<RecentItem> allRecents_;
+    std::set<platform::foundation::Uuid> selectedRecordIDs_;
+    float inputLevel_ = 0;
+    std::vector<float> levels_ = std::vector<float>(levelBarCount, 0.0f);
+    int tick_ = 0;
+    AppConfig config_;
+    RoutingConfig routing_;
+    std::optional<std::string> lastError_;
+    std::vector<SpeakerSuggestion> voiceSuggestions_;
+    bool overlayVisible_ = false;
+    int resumedFragmentCount_ = 0;
+    std::optional<std::string> pendingCallApp_;
+
+    // Services and the capture in progress.
+    ConfigStore configStore_;
+    HistoryStore history_;
+    MainThreadTimerSource timers_;
+    std::unique_ptr<MicActivityWatcher> watcher_;
+    std::unique_ptr<CallDetector> callDetector_;
+    std::shared_ptr<Recorder> recorder_;
+    std::shared_ptr<SystemAudioCapturer> systemCapturer_;
+    std::unique_ptr<platform::foundation::RepeatingTimerSource::Timer> levelTimer_;
+    std::set<std::string> deadInputUIDs_;
+    std::optional<AudioInputDevice> pendingRecoveryDevice_;
+    std::vector<CarriedFragment> carriedFragments_;
+    std::shared_ptr<SpeakerProfileStore> speakerStore_;
+    std::shared_ptr<AttributionStore> attributionStore_;
+    RelaunchState relaunch_;
+    std::optional<platform::foundation::Uuid> currentRecordID_;
+    bool recordingIsCall_ = false;
+    // A start past its permission check whose capture is still being opened on a worker: no
+    // second start may begin meanwhile.
+    bool startingCapture_ = false;
+    std::optional<platform::foundation::Date> deadAirSnoozeUntil_;
+    std::optional<platform::foundation::Date> lastLiveTurnAt_;
+    bool liveStallWarned_ = false;
+    std::unique_ptr<SessionManager> sessions_;
+    // Last: destroyed first, waiting for the workers before anything they report to goes.
+    WorkerThreads workers_{this};
+};
+
+}  // namespace mirelo

@@ -1,0 +1,288 @@
+// Processing: one pipeline run per recording, shown as a job, retried once after a stage
+// time-out; the built-in stages and the chat-model cascade they share.
+#include <algorithm>
+
+#include "app/controller/AppController.h"
+#include "core/config/Locations.h"
+#include "core/config/RoutingStore.h"
+#include "core/pipeline/PipelineError.h"
+#include "core/providers/AppleFoundationModel.h"
+#include "core/providers/CascadingChatModel.h"
+#include "core/providers/ExtractiveChatModel.h"
+#include "core/providers/FoundationModelsChatModel.h"
+#include "core/providers/OllamaClient.h"
+#include "core/providers/ProcessCommandRunner.h"
+#include "core/stages/PersistStage.h"
+#include "core/stages/SummarizeStage.h"
+#include "engine/stages/EncodeStage.h"
+#include "engine/stages/MLXChatModel.h"
+#include "engine/stages/SpeechTranscriberEngine.h"
+#include "engine/stages/TranscribeStage.h"
+#include "engine/support/Log.h"
+#include "platform/foundation/FileIO.h"
+
+namespace mirelo {
+
+using platform::foundation::Url;
+using platform::foundation::Uuid;
+
+namespace {
+
+constexpr const char* startingStage = "Starting";
+
+// The `title` value of a note's front matter, or none.
+std::optional<std::string> frontmatterTitle(const Url& note) {
+    std::string text;
+    try {
+        text = platform::foundation::FileIO::read(note.path());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (text.rfind("---\n", 0) != 0) return std::nullopt;
+    std::size_t start = 4;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        if (line == "---") return std::nullopt;
+        if (line.rfind("title:", 0) == 0) {
+            std::string value = line.substr(6);
+            const auto first = value.find_first_not_of(" \t");
+            const auto last = value.find_last_not_of(" \t");
+            value = first == std::string::npos ? "" : value.substr(first, last - first + 1);
+            const auto quoteFirst = value.find_first_not_of('"');
+            const auto quoteLast = value.find_last_not_of('"');
+            return quoteFirst == std::string::npos ? "" : value.substr(quoteFirst, quoteLast - quoteFirst + 1);
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Everything one run holds, fixed when it is asked for.
+struct AppController::PipelineRun {
+    Uuid jobID;
+    std::string title;
+    AppConfig config;
+    std::optional<Url> seedTranscript;
+    Recording recording;
+    std::shared_ptr<const PipelineEngine> engine;
+    std::optional<Uuid> recordID;
+    int attempt = 0;
+};
+
+void AppController::runPipeline(Recording recording, std::optional<Uuid> recordID, std::optional<Url> seedTranscript,
+                                int retryAttempt) {
+    AppConfig config = config_;
+    const auto row = recordID ? history_.record(*recordID) : std::nullopt;
+    const bool roomMode = config.micRecordsARoom && !(row && row->isCall);
+    auto stages = nativeStages(config, roomMode);
+    auto runner = std::make_shared<ProcessCommandRunner>(*options_.environment);
+
+    auto run = std::make_shared<PipelineRun>();
+    run->jobID = recordID.value_or(Uuid::random());
+    run->title = row ? row->title : recording.title.value_or("Recording");
+    run->seedTranscript = std::move(seedTranscript);
+    run->recordID = recordID;
+    run->attempt = retryAttempt;
+
+    // Both callbacks come from the engine's threads: the log writes directly, the stage hops.
+    const auto sink = options_.log;
+    auto toMain = executor();
+    const Uuid jobID = run->jobID;
+    run->engine = std::make_shared<const PipelineEngine>(
+        config, runner, std::move(stages),
+        [sink](const std::string& line) {
+            if (sink)
+                sink("pipeline: " + line);
+            else
+                Log::write("pipeline: " + line);
+        },
+        [this, toMain, jobID](StageID stage) {
+            toMain([this, jobID, stage] { noteProcessingStage(jobID, std::string(label(stage))); });
+        },
+        options_.stageTimeoutWait, *options_.environment);
+    run->config = std::move(config);
+    run->recording = std::move(recording);
+    MainThread::post(this, [this, run] { runPipelineTask(run); });
+}
+
+void AppController::beginProcessingJob(const Uuid& id, const std::string& title) {
+    if (std::any_of(processingJobs_.begin(), processingJobs_.end(), [&](const auto& job) { return job.id == id; }))
+        return;
+    auto jobs = processingJobs_;
+    jobs.push_back(ProcessingJob{id, title, startingStage, now()});
+    publish(processingJobs_, std::move(jobs));
+}
+
+void AppController::noteProcessingStage(const Uuid& id, const std::string& stage) {
+    auto jobs = processingJobs_;
+    const auto it = std::find_if(jobs.begin(), jobs.end(), [&](const auto& job) { return job.id == id; });
+    if (it == jobs.end()) return;
+    it->stage = stage;
+    publish(processingJobs_, std::move(jobs));
+}
+
+void AppController::endProcessingJob(const Uuid& id) {
+    auto jobs = processingJobs_;
+    std::erase_if(jobs, [&](const auto& job) { return job.id == id; });
+    publish(processingJobs_, std::move(jobs));
+}
+
+void AppController::runPipelineTask(std::shared_ptr<const PipelineRun> run) {
+    beginProcessingJob(run->jobID, run->title);
+    std::optional<std::string> forced = sessions_->destinationOverride();
+    if (!forced) forced = sessions_->remoteDestination(run->recordID);
+    if (run->seedTranscript) {
+        // A typed note is filed by classification and persist only, never into a session's folder.
+        auto model = makeChatModel(run->config);
+        auto classify = classifyStage(run->config, model);
+        auto persist = std::make_shared<PersistStage>(run->config, false);
+        workers_.run(
+            [run, classify, persist] {
+                PipelineContext context;
+                context.recording = run->recording;
+                context.transcriptURL = *run->seedTranscript;
+                context.scratchDir = run->seedTranscript->deletingLastPathComponent();
+                classify->run(context, {});
+                persist->run(context, {});
+                return context;
+            },
+            [this, run](WorkerThreads::Outcome<PipelineContext> outcome) {
+                if (outcome.error)
+                    pipelineFailed(*run, outcome.error);
+                else
+                    pipelineSucceeded(*run, std::move(*outcome.value));
+            });
+        return;
+    }
+    workers_.run([run, forced] { return run->engine->process(run->recording, std::nullopt, forced); },
+                 [this, run](WorkerThreads::Outcome<PipelineContext> outcome) {
+                     if (outcome.error)
+                         pipelineFailed(*run, outcome.error);
+                     else
+                         pipelineSucceeded(*run, std::move(*outcome.value));
+                 });
+}
+
+void AppController::pipelineSucceeded(const PipelineRun& run, PipelineContext context) {
+    std::optional<Url> note;
+    for (const auto& path : context.finalPaths)
+        if (path.pathExtension() == "md") {
+            note = path;
+            break;
+        }
+    std::string names;
+    for (const auto& path : context.finalPaths) names += (names.empty() ? "" : ", ") + path.lastPathComponent();
+    log("pipeline: done → [" + names + "] routed to " + (context.routing ? context.routing->destination : "?"));
+    if (const auto it = context.userInfo.find("vaultMirrorError"); it != context.userInfo.end())
+        log("vault mirror: failed — " + it->second);
+
+    std::optional<std::string> summaryTitle;
+    if (const auto it = context.userInfo.find("summaryTitle"); it != context.userInfo.end() && !it->second.empty())
+        summaryTitle = it->second;
+    std::optional<std::string> fallbackTitle = note ? frontmatterTitle(*note) : std::nullopt;
+    if (!fallbackTitle) fallbackTitle = run.recording.title;
+    if (!fallbackTitle && run.recording.activeApp) fallbackTitle = run.recording.activeApp->appName;
+
+    markRow(run.recordID, [&](RecordingRecord& row) {
+        row.status = RecordingRecord::Status::completed;
+        if (row.renamedByUser != true) {
+            if (summaryTitle) {
+                row.title = *summaryTitle;
+                row.silent = false;
+            } else if (row.namedFromWindow != true && row.silent != true && fallbackTitle) {
+                row.title = *fallbackTitle;
+            }
+        }
+        row.documentPath = note ? std::optional<std::string>(note->path().string()) : std::nullopt;
+        row.destination = context.routing ? std::optional<std::string>(context.routing->destination) : std::nullopt;
+        row.errorText.reset();
+    });
+    sessions_->noteActivity(run.recordID);
+    refreshRecents();
+    applyArmState();
+    endProcessingJob(run.jobID);
+}
+
+void AppController::pipelineFailed(const PipelineRun& run, std::exception_ptr error) {
+    bool timedOut = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const PipelineError& failure) {
+        timedOut = failure.kind() == PipelineError::Kind::stageTimedOut;
+    } catch (...) {
+    }
+    if (timedOut && run.attempt == 0) {
+        log("pipeline: stage timed out, auto-retrying (attempt 1)");
+        markRow(run.recordID, [](RecordingRecord& row) {
+            row.status = RecordingRecord::Status::processing;
+            row.errorText.reset();
+        });
+        refreshRecents();
+        runPipeline(run.recording, run.recordID, run.seedTranscript, 1);
+        endProcessingJob(run.jobID);
+        return;
+    }
+    setLastError("Processing failed: " + shortError(error));
+    const std::string description = describe(error);
+    log("pipeline: FAILED — " + description);
+    markRow(run.recordID, [&](RecordingRecord& row) {
+        row.status = RecordingRecord::Status::failed;
+        row.errorText = description;
+    });
+    refreshRecents();
+    applyArmState();
+    endProcessingJob(run.jobID);
+}
+
+std::vector<std::shared_ptr<PipelineStage>> AppController::nativeStages(const AppConfig& config, bool roomMode) const {
+    auto model = makeChatModel(config);
+    std::vector<std::shared_ptr<PipelineStage>> stages;
+    stages.push_back(std::make_shared<EncodeStage>(config.archiveCodec));
+    // The speech stand-in always has a recognizer here; no batch diarizer serves the stage yet.
+    stages.push_back(std::make_shared<TranscribeStage>(std::make_shared<SpeechTranscriberEngine>(),
+                                                       config.whisper.model, nullptr, roomMode));
+    stages.push_back(std::make_shared<SummarizeStage>(model));
+    stages.push_back(classifyStage(config, model));
+    stages.push_back(std::make_shared<PersistStage>(Locations::expand(config.destinations.knowledgeRoot, *options_.environment),
+                                                    config.ollama.model, true,
+                                                    config.destinations.resolvedVaultMirror()));
+    return stages;
+}
+
+std::shared_ptr<ClassifyStage> AppController::classifyStage(const AppConfig& config,
+                                                            std::shared_ptr<const ChatModel> model) const {
+    const std::filesystem::path root = Locations::expand(config.destinations.knowledgeRoot, *options_.environment);
+    return std::make_shared<ClassifyStage>(std::move(model), root, routing_,
+                                           RoutingStore(root).effectiveDestinations(routing_),
+                                           std::make_shared<ProcessCommandRunner>(*options_.environment));
+}
+
+std::shared_ptr<const ChatModel> AppController::makeChatModel(const AppConfig& config) {
+    CascadingChatModel::Models models;
+    if (config.llmProvider == LLMProvider::ollama) models.push_back(std::make_shared<OllamaClient>(config.ollama));
+    if (FoundationModelsChatModel::isAvailable()) models.push_back(std::make_shared<AppleFoundationModel>());
+    if (MLXChatModel::isAvailable()) models.push_back(std::make_shared<MLXChatModel>());
+    models.push_back(std::make_shared<ExtractiveChatModel>());
+    return std::make_shared<CascadingChatModel>(std::move(models));
+}
+
+bool AppController::hasLanguageModel(const AppConfig& config) {
+    if (config.llmProvider == LLMProvider::ollama) return true;
+    if (FoundationModelsChatModel::isAvailable()) return true;
+    return MLXChatModel::isAvailable();
+}
+
+std::string AppController::llmStatus() const {
+    if (config_.llmProvider == LLMProvider::ollama) return "Ollama (" + config_.ollama.model + ")";
+    if (FoundationModelsChatModel::isAvailable()) return "On-device (Apple Intelligence)";
+    if (!MLXChatModel::isAvailable())
+        return "Built-in summarizer (rough titles; this build shipped without MLX's Metal shaders)";
+    const auto reason = FoundationModelsChatModel::unavailableReason();
+    if (!reason) return "Built-in model (MLX)";
+    return "Built-in model (MLX) — " + *reason;
+}
+
+}  // namespace mirelo

@@ -1,0 +1,202 @@
+// Recording start: permission, input choice, a new capture folder, the history row, the
+// relaunch marker, the level timer, the title and the system audio.
+#include <algorithm>
+
+#include "app/capture/ActiveAppProvider.h"
+#include "app/capture/AudioInputDevices.h"
+#include "app/capture/MeetingDetector.h"
+#include "app/capture/WindowTitleProvider.h"
+#include "app/controller/AppController.h"
+#include "core/models/MeetingName.h"
+
+namespace mirelo {
+
+using platform::foundation::Url;
+using platform::foundation::Uuid;
+
+// What the worker found and opened for one start.
+struct AppController::CaptureLaunch {
+    std::optional<std::string> callApp;
+    std::vector<std::string> callInputs;
+    std::optional<AudioInputDevice> boundDirectly;  // the recovery input, still connected
+    std::optional<AudioInputDevice> device;
+    Uuid id;
+    std::filesystem::path folder;
+    std::shared_ptr<Recorder> recorder;
+    std::exception_ptr error;  // the recorder could not start
+};
+
+void AppController::startRecording(bool isRecovery, bool continuing) {
+    if (recorder_) return;
+    if (!isRecovery && !continuing) {
+        deadInputUIDs_.clear();
+        pendingRecoveryDevice_.reset();
+        // Held pieces of an earlier meeting are never thrown away unstitched.
+        fileHeldFragments();
+    }
+    deadAirSnoozeUntil_.reset();
+    publish(micSilentWhileCallAudible_, false);
+    lastLiveTurnAt_.reset();
+    liveStallWarned_ = false;
+    MainThread::post(this, [this, isRecovery] { beginCapture(isRecovery); });
+}
+
+void AppController::beginCapture(bool isRecovery) {
+    if (!Recorder::ensureMicAccess()) {
+        setLastError("Microphone access is off. Enable Mirelo in System Settings ▸ Privacy & Security ▸ Microphone.");
+        log("startRecording: mic not granted (" + Recorder::micAuthorizationText() + ")");
+        giveUpStart();
+        return;
+    }
+    if (recorder_ || startingCapture_) return;  // another start got there first
+    startingCapture_ = true;
+
+    std::optional<AudioInputDevice> pending = std::move(pendingRecoveryDevice_);
+    pendingRecoveryDevice_.reset();
+    const auto favorites = config_.favoriteInputUIDs;
+    const auto override = config_.overrideInputUID;
+    const auto excluding = deadInputUIDs_;
+    const bool captureSystemAudio = config_.captureSystemAudio;
+    const auto* environment = options_.environment;
+    const std::filesystem::path captures = supportDir_ / "captures";
+
+    // The audio server's queries and the recorder's start block, so they run on a worker.
+    workers_.run(
+        [=] {
+            CaptureLaunch launch;
+            launch.callApp = CallDetector::meetingAppUsingInput();
+            if (launch.callApp) launch.callInputs = CallDetector::meetingAppDeviceUIDs();
+            if (isRecovery && pending) {
+                const auto devices = AudioInputDevices::all(*environment);
+                if (std::any_of(devices.begin(), devices.end(), [&](const auto& d) { return d.uid == pending->uid; }))
+                    launch.boundDirectly = pending;
+            }
+            launch.device = launch.boundDirectly ? launch.boundDirectly
+                                                 : AudioInputDevices::resolve(favorites, override, launch.callInputs,
+                                                                              excluding, *environment);
+            if (!launch.device) return launch;
+            launch.recorder = std::make_shared<Recorder>(*launch.device, captureSystemAudio, launch.callApp.has_value());
+            launch.id = Uuid::random();
+            launch.folder = captures / launch.id.string();
+            try {
+                launch.recorder->start(Url::fileURL(launch.folder, true));
+            } catch (...) {
+                launch.error = std::current_exception();
+            }
+            return launch;
+        },
+        [this](WorkerThreads::Outcome<CaptureLaunch> outcome) {
+            startingCapture_ = false;
+            if (outcome.error) {
+                setLastError("Recording could not start: " + shortError(outcome.error));
+                log("startRecording: FAILED — " + describe(outcome.error));
+                giveUpStart();
+                return;
+            }
+            finishCapture(std::move(*outcome.value));
+        });
+}
+
+void AppController::finishCapture(CaptureLaunch launch) {
+    if (launch.boundDirectly) log("startRecording: recovery binding directly to '" + launch.boundDirectly->name + "'");
+    if (!launch.device) {
+        setLastError("No microphone input device found.");
+        log("startRecording: no input device");
+        giveUpStart();
+        return;
+    }
+    if (!launch.boundDirectly && std::find(launch.callInputs.begin(), launch.callInputs.end(), launch.device->uid) !=
+                                     launch.callInputs.end())
+        log("startRecording: following the call's input '" + launch.device->name + "'");
+    if (launch.error) {
+        setLastError("Recording could not start: " + shortError(launch.error));
+        log("startRecording: FAILED — " + describe(launch.error));
+        giveUpStart();
+        return;
+    }
+
+    recorder_ = launch.recorder;
+    currentRecordID_ = launch.id;
+    sessions_->noteActivity(launch.id);
+    setState(State::recording(now()));
+    setLastError(std::nullopt);
+    startLevelTimer();
+
+    const ActiveAppContext frontmost = ActiveAppProvider::current();
+    const auto startedAt = now();
+
+    std::string title;
+    std::optional<std::string> key;
+    bool namedFromWindow = false;
+    std::optional<std::string> meetingName;
+    if (launch.callApp) meetingName = MeetingName::pick(WindowTitleProvider::meetingWindowTitles());
+    if (meetingName) {
+        title = *meetingName;
+        key = callKey(*meetingName, startedAt);
+        namedFromWindow = true;
+    } else if (recordingIsCall_) {
+        title = frontmost.appName.value_or("Meeting") + " call";
+    } else if (frontmost.appName) {
+        title = *frontmost.appName + " recording";
+    } else {
+        title = "Recording";
+    }
+
+    RecordingRecord row;
+    row.id = launch.id;
+    row.title = title;
+    row.recordedAt = startedAt;
+    row.activeApp = frontmost.appName;
+    row.isCall = recordingIsCall_;
+    row.status = RecordingRecord::Status::recording;
+    row.captureDir = launch.folder.string();
+    row.audioPath = (launch.folder / "audio.caf").string();
+    row.callKey = key;
+    row.namedFromWindow = namedFromWindow;
+    history_.upsert(row);
+    refreshRecents();
+
+    relaunch_.writeMarker(RelaunchState::Marker{startedAt, title, recordingIsCall_, startedAt});
+    log("startRecording: capturing into " + launch.folder.string());
+    maybeStartSystemAudio(launch.folder);
+}
+
+void AppController::giveUpStart() {
+    // A call start that gave up must not mark the next recording as a call.
+    recordingIsCall_ = false;
+    applyArmState();
+}
+
+void AppController::startLevelTimer() {
+    levelTimer_.reset();
+    levelTimer_ = timers_.schedule(options_.levelTimerInterval, [] {});
+}
+
+void AppController::stopLevelTimer() {
+    levelTimer_.reset();
+    publish(inputLevel_, 0.0f);
+    publish(levels_, std::vector<float>(levels_.size(), 0.0f));
+}
+
+void AppController::maybeStartSystemAudio(const std::filesystem::path& scratchDir) {
+    if (!config_.captureSystemAudio) return;
+    if (!MeetingDetector::runningMeetingApp()) return;
+    const auto recorder = recorder_;
+    const auto recordID = currentRecordID_;
+    if (!explainSystemAudioPermissionIfNeeded()) return;
+    // The alert runs the event loop: go on only while the same capture runs.
+    if (!recorder_ || recorder_ != recorder || currentRecordID_ != recordID) return;
+
+    auto capturer = options_.makeSystemCapturer ? options_.makeSystemCapturer() : std::make_shared<SystemAudioCapturer>();
+    systemCapturer_ = capturer;
+    const Url file = Url::fileURL(scratchDir / "system.caf");
+    workers_.run([capturer, file] { return capturer->start(file); },
+                 [this, capturer](WorkerThreads::Outcome<bool> outcome) {
+                     const bool started = outcome.value.value_or(false);
+                     // A start that finishes late leaves a newer capture alone.
+                     if (systemCapturer_ != capturer) return;
+                     if (!started) systemCapturer_.reset();
+                 });
+}
+
+}  // namespace mirelo

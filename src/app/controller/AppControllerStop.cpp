@@ -1,0 +1,319 @@
+// Recording stop: the microphone yields the recording, the system track is added, a carrying
+// stop holds the piece, a final stop stitches the held pieces, mixes a call and hands over.
+#include <algorithm>
+#include <cmath>
+
+#include "app/controller/AppController.h"
+#include "app/menubar/DeadAirPanel.h"
+#include "core/audio/AudioLevel.h"
+#include "core/audio/AudioMixer.h"
+#include "engine/support/Log.h"
+
+namespace mirelo {
+
+using platform::foundation::Date;
+using platform::foundation::Url;
+using platform::foundation::Uuid;
+
+namespace {
+
+std::string wholeSeconds(double seconds) {
+    return std::to_string(static_cast<long long>(std::trunc(std::max(0.0, seconds))));
+}
+
+constexpr const char* stitchFailedText = "stitching failed: this piece could not be joined to the rest of the meeting";
+
+}  // namespace
+
+// One stopped piece on its way to being held or processed.
+struct AppController::HandOff {
+    std::shared_ptr<SystemAudioCapturer> capturer;
+    Recording recording;
+    bool carryForward = false;
+    std::optional<Uuid> recordID;
+    bool silent = false;
+    std::optional<Url> systemFile;  // what the system-audio stop yielded
+    std::size_t fragmentsCarried = 0;
+};
+
+void AppController::stopRecordingAndProcess(bool carryForward) {
+    if (!recorder_) return;
+    stopLevelTimer();
+    publish(micSilentWhileCallAudible_, false);
+    DeadAirPanel::shared().dismiss();
+    recordingIsCall_ = false;
+
+    HandOff handOff;
+    handOff.capturer = std::move(systemCapturer_);
+    systemCapturer_.reset();
+    handOff.recordID = std::move(currentRecordID_);
+    currentRecordID_.reset();
+    handOff.carryForward = carryForward;
+    if (!carryForward) {
+        relaunch_.clearMarker();
+        publish(resumedFragmentCount_, 0);
+    }
+
+    // Taken now, so a start right after this one begins the next piece at once.
+    auto recorder = std::move(recorder_);
+    recorder_.reset();
+    workers_.run([recorder] { return recorder->stop(); },
+                 [this, handOff = std::move(handOff)](WorkerThreads::Outcome<Recording> outcome) mutable {
+                     afterMicrophoneStop(std::move(outcome), std::move(handOff));
+                 });
+}
+
+void AppController::afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff) {
+    if (outcome.error) {
+        setLastError("Recording could not be saved: " + shortError(outcome.error));
+        const std::string description = describe(outcome.error);
+        markRow(handOff.recordID, [&](RecordingRecord& row) {
+            row.status = RecordingRecord::Status::failed;
+            row.errorText = "stop failed: " + description;
+        });
+        refreshRecents();
+        if (auto capturer = handOff.capturer) workers_.run([capturer] { capturer->stop(); }, [](auto) {});
+        // A newer capture may have started meanwhile; its state stands.
+        if (!recorder_) setState(State::idle());
+        applyArmState();
+        return;
+    }
+
+    handOff.recording = std::move(*outcome.value);
+    if (!recorder_) setState(State::processing());
+    const auto& peak = handOff.recording.peakLevel;
+    handOff.silent = peak && *peak < AudioLevel::silencePeakThreshold;
+    markRow(handOff.recordID, [&](RecordingRecord& row) {
+        row.status = RecordingRecord::Status::processing;
+        row.endedAt = handOff.recording.endedAt;
+        row.silent = handOff.silent;
+    });
+
+    auto capturer = handOff.capturer;
+    if (!capturer) {
+        this->handOff(std::move(handOff));
+        return;
+    }
+    workers_.run([capturer] { return capturer->stop(); },
+                 [this, handOff = std::move(handOff)](WorkerThreads::Outcome<std::optional<Url>> stopped) mutable {
+                     if (stopped.value) handOff.systemFile = *stopped.value;
+                     this->handOff(std::move(handOff));
+                 });
+}
+
+void AppController::handOff(HandOff handOff) {
+    if (handOff.systemFile) {
+        Recording& recording = handOff.recording;
+        recording.micAudioURL = recording.audioURL;
+        recording.systemAudioURL = handOff.systemFile;
+        const auto first = handOff.capturer ? handOff.capturer->firstSampleAt() : std::nullopt;
+        recording.systemAudioStartOffset =
+            first ? std::optional<double>(first->secondsSince(recording.startedAt)) : std::nullopt;
+    }
+    if (handOff.carryForward)
+        carryPiece(std::move(handOff));
+    else
+        finishMeeting(std::move(handOff));
+}
+
+void AppController::carryPiece(HandOff handOff) {
+    const Recording& recording = handOff.recording;
+    CarriedFragment fragment;
+    fragment.startedAt = recording.startedAt;
+    fragment.micAudioURL = recording.micAudioURL.value_or(recording.audioURL);
+    fragment.systemAudioURL = recording.systemAudioURL;
+    fragment.systemAudioStartOffset = recording.systemAudioStartOffset;
+    auto fragments = carriedFragments_;
+    fragments.push_back(fragment);
+    setCarriedFragments(std::move(fragments));
+    // The piece has no row of its own: the meeting gets one when it finally stops.
+    if (handOff.recordID) history_.remove(*handOff.recordID);
+    refreshRecents();
+    const double seconds = recording.endedAt ? recording.endedAt->secondsSince(recording.startedAt) : 0;
+    log("recovery: holding " + wholeSeconds(seconds) + "s fragment to stitch into this meeting (" +
+        std::to_string(carriedFragments_.size()) + " held)");
+}
+
+void AppController::finishMeeting(HandOff handOff) {
+    handOff.fragmentsCarried = carriedFragments_.size();
+    if (handOff.fragmentsCarried == 0) {
+        mixCall(std::move(handOff));
+        return;
+    }
+    Recording recording = handOff.recording;
+    const auto recordID = handOff.recordID;
+    stitchCarriedFragments(std::move(recording), recordID,
+                           [this, handOff = std::move(handOff)](Recording stitched) mutable {
+                               handOff.recording = std::move(stitched);
+                               mixCall(std::move(handOff));
+                           });
+}
+
+void AppController::mixCall(HandOff handOff) {
+    if (!handOff.systemFile || !handOff.recording.micAudioURL) {
+        processOrDiscard(std::move(handOff));
+        return;
+    }
+    const Url mic = *handOff.recording.micAudioURL;
+    const Url system = handOff.recording.systemAudioURL.value_or(*handOff.systemFile);
+    const Url output = mic.deletingLastPathComponent().appending("call-mixed.m4a");
+    workers_.run([mic, system, output, toLog = mixerLog()] { return AudioMixer::mix({mic, system}, output, toLog); },
+                 [this, handOff = std::move(handOff)](WorkerThreads::Outcome<std::optional<Url>> mixed) mutable {
+                     if (mixed.value && *mixed.value) {
+                         const Url file = **mixed.value;
+                         handOff.recording.audioURL = file;
+                         markRow(handOff.recordID, [&](RecordingRecord& row) { row.audioPath = file.path().string(); });
+                         log("call: mixed your mic + the other participants for transcription");
+                     }
+                     processOrDiscard(std::move(handOff));
+                 });
+}
+
+std::function<void(std::string)> AppController::mixerLog() const {
+    // Copied into the worker: the mixer's lines go to the app log unchanged.
+    return [sink = options_.log](std::string line) {
+        if (sink)
+            sink(line);
+        else
+            Log::write(line);
+    };
+}
+
+void AppController::processOrDiscard(HandOff handOff) {
+    if (handOff.silent && !handOff.systemFile && !handOff.recording.systemAudioURL && handOff.fragmentsCarried == 0) {
+        log("empty capture: mic silent and no system audio — nothing to transcribe");
+        markRow(handOff.recordID, [](RecordingRecord& row) {
+            row.status = RecordingRecord::Status::failed;
+            row.errorText = "Nothing was recorded — the mic read silence and no system audio was captured.";
+        });
+        refreshRecents();
+        applyArmState();
+        return;
+    }
+    runPipeline(std::move(handOff.recording), handOff.recordID, std::nullopt, 0);
+}
+
+void AppController::stitchCarriedFragments(Recording recording, std::optional<Uuid> recordID,
+                                           std::function<void(Recording)> then) {
+    auto taken = carriedFragments_;
+    setCarriedFragments({});
+    stitch(std::move(taken), std::move(recording), recordID, std::move(then));
+}
+
+void AppController::stitch(std::vector<CarriedFragment> taken, Recording recording, std::optional<Uuid> recordID,
+                           std::function<void(Recording)> then) {
+    if (taken.empty()) {
+        then(std::move(recording));
+        return;
+    }
+    const Date origin =
+        std::min_element(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a.startedAt < b.startedAt; })
+            ->startedAt;
+    const Url folder = recording.audioURL.deletingLastPathComponent();
+
+    std::vector<AudioMixer::Placement> mic;
+    std::vector<AudioMixer::Placement> system;
+    for (const auto& fragment : taken) {
+        mic.push_back({fragment.micAudioURL, fragment.startedAt.secondsSince(origin)});
+        if (fragment.systemAudioURL)
+            system.push_back({*fragment.systemAudioURL,
+                              fragment.startedAt.secondsSince(origin) + fragment.systemAudioStartOffset.value_or(0)});
+    }
+    mic.push_back({recording.micAudioURL.value_or(recording.audioURL), recording.startedAt.secondsSince(origin)});
+    // The final piece's own system track, measured from the origin: where it goes in the
+    // stitched track, and where it stays should that track fail.
+    const double ownSystemAt = recording.startedAt.secondsSince(origin) + recording.systemAudioStartOffset.value_or(0);
+    if (recording.systemAudioURL) system.push_back({*recording.systemAudioURL, ownSystemAt});
+
+    log("recovery: stitching " + std::to_string(taken.size() + 1) + " fragment(s) spanning " +
+        wholeSeconds(now().secondsSince(origin)) + "s into one meeting");
+
+    struct Stitched {
+        std::optional<Url> mic;
+        std::optional<Url> system;
+    };
+    workers_.run(
+        [mic, system, folder, toLog = mixerLog()] {
+            Stitched stitched;
+            stitched.mic = AudioMixer::assemble(mic, folder.appending("meeting-mic.m4a"), toLog);
+            if (stitched.mic && !system.empty())
+                stitched.system = AudioMixer::assemble(system, folder.appending("meeting-system.m4a"), toLog);
+            return stitched;
+        },
+        [this, taken, recording = std::move(recording), recordID, origin, ownSystemAt,
+         then = std::move(then)](WorkerThreads::Outcome<Stitched> outcome) mutable {
+            const Stitched stitched = outcome.value.value_or(Stitched{});
+            if (!stitched.mic) {
+                log("recovery: mic assembly failed — filing the final fragment alone");
+                // The earlier pieces stay reachable: each becomes a failed row that can be retried.
+                const auto meeting = recordID ? history_.record(*recordID) : std::nullopt;
+                for (const auto& fragment : taken) {
+                    RecordingRecord row;
+                    row.id = Uuid::random();
+                    row.title = meeting ? meeting->title : recording.title.value_or("Recording");
+                    row.recordedAt = fragment.startedAt;
+                    row.isCall = meeting && meeting->isCall;
+                    row.status = RecordingRecord::Status::failed;
+                    row.captureDir = fragment.micAudioURL.deletingLastPathComponent().path().string();
+                    row.audioPath = fragment.micAudioURL.path().string();
+                    row.errorText = stitchFailedText;
+                    history_.upsert(row);
+                }
+                log("recovery: kept " + std::to_string(taken.size()) + " earlier piece(s) as recordings of their own");
+                refreshRecents();
+                then(std::move(recording));
+                return;
+            }
+            recording.micAudioURL = *stitched.mic;
+            recording.audioURL = *stitched.mic;
+            if (stitched.system) {
+                recording.systemAudioURL = *stitched.system;
+                recording.systemAudioStartOffset = 0;
+            } else if (recording.systemAudioURL) {
+                recording.systemAudioStartOffset = ownSystemAt;
+            } else {
+                recording.systemAudioStartOffset = 0;
+            }
+            recording.startedAt = origin;
+            markRow(recordID, [&](RecordingRecord& row) { row.recordedAt = origin; });
+            then(std::move(recording));
+        });
+}
+
+void AppController::fileHeldFragments() {
+    if (carriedFragments_.empty()) return;
+    auto taken = carriedFragments_;
+    setCarriedFragments({});
+    log("recovery: filing " + std::to_string(taken.size()) + " held fragment(s) as a recording of their own");
+
+    // The latest piece plays the final one; the others are stitched in before it.
+    std::stable_sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a.startedAt < b.startedAt; });
+    const CarriedFragment last = taken.back();
+    taken.pop_back();
+    const auto marker = relaunch_.loadMarker();
+
+    Recording recording;
+    recording.id = Uuid::random();
+    recording.audioURL = last.micAudioURL;
+    recording.micAudioURL = last.micAudioURL;
+    recording.systemAudioURL = last.systemAudioURL;
+    recording.systemAudioStartOffset = last.systemAudioStartOffset;
+    recording.startedAt = last.startedAt;
+    recording.title = marker ? marker->title : "Recording";
+
+    RecordingRecord row;
+    row.id = recording.id;
+    row.title = *recording.title;
+    row.recordedAt = taken.empty() ? last.startedAt : taken.front().startedAt;
+    row.status = RecordingRecord::Status::processing;
+    row.captureDir = last.micAudioURL.deletingLastPathComponent().path().string();
+    row.audioPath = last.micAudioURL.path().string();
+    history_.upsert(row);
+    refreshRecents();
+
+    const auto recordID = std::optional<Uuid>(recording.id);
+    stitch(std::move(taken), std::move(recording), recordID,
+           [this, recordID](Recording stitched) { runPipeline(std::move(stitched), recordID, std::nullopt, 0); });
+}
+
+}  // namespace mirelo

@@ -1,0 +1,25 @@
+#include "app/controller/CarriedFragment.h"
+
+namespace mirelo {
+
+using platform::foundation::Url;
+
+RelaunchState::Fragment CarriedFragment::fragment() const {
+    RelaunchState::Fragment row;
+    row.startedAt = startedAt;
+    row.micAudioPath = micAudioURL.path().string();
+    if (systemAudioURL) row.systemAudioPath = systemAudioURL->path().string();
+    row.systemAudioStartOffset = systemAudioStartOffset;
+    return row;
+}
+
+CarriedFragment CarriedFragment::from(const RelaunchState::Fragment& row) {
+    CarriedFragment fragment;
+    fragment.startedAt = row.startedAt;
+    fragment.micAudioURL = Url::fileURL(row.micAudioPath);
+    if (row.systemAudioPath) fragment.systemAudioURL = Url::fileURL(*row.systemAudioPath);
+    fragment.systemAudioStartOffset = row.systemAudioStartOffset;
+    return fragment;
+}
+
+}  // namespace mirelo

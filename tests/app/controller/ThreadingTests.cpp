@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "app/controller/ControllerTestSupport.h"
+#include "app/controller/MainThread.h"
+#include "app/controller/MainThreadTimerSource.h"
+#include "app/controller/WorkerThreads.h"
+
+namespace mirelo {
+namespace {
+
+using testing::waitFor;
+
+TEST(MainThreadHop, RunsLaterInOrderOnTheMainThreadWhileTheGuardLives) {
+    auto guard = std::make_unique<QObject>();
+    std::vector<int> order;
+    auto execute = MainThread::executor(guard.get());
+    std::thread([&] {
+        for (int i = 0; i < 3; ++i)
+            execute([&, i] {
+                EXPECT_EQ(QThread::currentThread(), qApp->thread());
+                order.push_back(i);
+            });
+    }).join();
+    MainThread::post(guard.get(), [&] { order.push_back(3); });
+    EXPECT_TRUE(order.empty());  // never inside the posting call
+    ASSERT_TRUE(waitFor([&] { return order.size() == 4; }));
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+
+    bool ran = false;
+    execute([&] { ran = true; });
+    guard.reset();  // gone before the queue is served
+    execute([&] { ran = true; });
+    testing::spin(std::chrono::milliseconds(50));
+    EXPECT_FALSE(ran);
+}
+
+TEST(Workers, ContinueOnTheMainThreadWithTheValueOrTheError) {
+    QObject guard;
+    WorkerThreads workers(&guard);
+    std::optional<int> value;
+    std::string error;
+    std::thread::id workerThread;
+    workers.run(
+        [&] {
+            workerThread = std::this_thread::get_id();
+            return 42;
+        },
+        [&](WorkerThreads::Outcome<int> outcome) {
+            EXPECT_EQ(QThread::currentThread(), qApp->thread());
+            value = outcome.get();
+        });
+    workers.run([]() -> int { throw std::runtime_error("no device"); },
+                [&](WorkerThreads::Outcome<int> outcome) {
+                    try {
+                        outcome.get();
+                    } catch (const std::exception& e) {
+                        error = e.what();
+                    }
+                });
+    bool voidDone = false;
+    workers.run([] {}, [&](WorkerThreads::Outcome<std::monostate> outcome) { voidDone = !outcome.error; });
+    ASSERT_TRUE(waitFor([&] { return value && !error.empty() && voidDone; }));
+    EXPECT_EQ(*value, 42);
+    EXPECT_EQ(error, "no device");
+    EXPECT_NE(workerThread, std::this_thread::get_id());
+    EXPECT_EQ(workers.running(), 0u);
+}
+
+TEST(Workers, GoingAwayWaitsForTheWorkAndDropsItsContinuation) {
+    auto guard = std::make_unique<QObject>();
+    std::atomic<bool> finished{false};
+    bool continued = false;
+    {
+        WorkerThreads workers(guard.get());
+        workers.run(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                finished = true;
+            },
+            [&](auto) { continued = true; });
+        EXPECT_EQ(workers.running(), 1u);
+        guard.reset();
+    }
+    EXPECT_TRUE(finished.load());  // waited for
+    testing::spin(std::chrono::milliseconds(50));
+    EXPECT_FALSE(continued);
+}
+
+TEST(MainThreadTimers, TickOnTheMainThreadUntilDropped) {
+    MainThreadTimerSource source;
+    int ticks = 0;
+    auto timer = source.schedule(std::chrono::milliseconds(10), [&] {
+        EXPECT_EQ(QThread::currentThread(), qApp->thread());
+        ++ticks;
+    });
+    EXPECT_EQ(ticks, 0);  // the first tick comes one interval later
+    ASSERT_TRUE(waitFor([&] { return ticks >= 3; }));
+    timer.reset();
+    const int seen = ticks;
+    testing::spin(std::chrono::milliseconds(50));
+    EXPECT_EQ(ticks, seen);
+}
+
+TEST(MainThreadTimers, DriveTheCallDetectorsPolls) {
+    QObject owner;
+    MainThreadTimerSource source;
+    int polls = 0;
+    CallDetector detector(std::chrono::duration<double>(0.01), MainThread::executor(&owner), source, [&] {
+        ++polls;
+        return std::optional<std::string>();
+    });
+    detector.start();
+    ASSERT_TRUE(waitFor([&] { return polls >= 3; }));
+    detector.stop();
+    EXPECT_FALSE(detector.isPolling());
+}
+
+}  // namespace
+}  // namespace mirelo

@@ -1,0 +1,181 @@
+#include "app/controller/pulse/ControllerPulseFixture.h"
+
+#include <cmath>
+#include <fstream>
+
+namespace mirelo {
+namespace {
+
+using platform::foundation::Date;
+using platform::foundation::Uuid;
+using testing::AudioTools::decodeFirstChannel;
+using testing::AudioTools::probeDuration;
+using testing::AudioTools::rms;
+using testing::waitFor;
+
+constexpr int rate = 16000;
+
+class CarriedPieces : public testing::ControllerOnPulse {
+protected:
+    // Stops the piece as a carried fragment and waits until it is held.
+    void carry() {
+        const auto held = controller_->carriedFragments().size();
+        controller_->stopRecordingAndProcess(true);
+        ASSERT_TRUE(waitFor([&] { return controller_->carriedFragments().size() == held + 1; }));
+    }
+    std::filesystem::path folderOf(const Uuid& id) const { return support() / "captures" / id.string(); }
+};
+
+TEST_F(CarriedPieces, TwoCarryingStopsAndAFinalStopMakeOneMeeting) {
+    auto& controller = make();
+    ASSERT_TRUE(start());
+    const Uuid first = *controller.currentRecordID();
+    speak("This is the first part of the meeting.");
+    carry();
+    EXPECT_EQ(controller.state(), AppController::State::processing());
+    EXPECT_FALSE(controller.history().record(first));  // a piece has no row of its own
+    EXPECT_TRUE(controller.relaunch().loadMarker());   // kept, so a quit resumes the meeting
+    EXPECT_TRUE(std::filesystem::exists(support() / "fragments.json"));
+    EXPECT_TRUE(lines_.contains("s fragment to stitch into this meeting (1 held)"));
+
+    testing::spin(std::chrono::milliseconds(1200));
+    ASSERT_TRUE(start(true, false));  // a recovery start keeps what is held
+    EXPECT_EQ(controller.carriedFragments().size(), 1u);
+    speak("And here comes the second part.");
+    carry();
+    EXPECT_TRUE(lines_.contains("s fragment to stitch into this meeting (2 held)"));
+
+    testing::spin(std::chrono::milliseconds(1200));
+    ASSERT_TRUE(start(true, false));
+    const Uuid last = *controller.currentRecordID();
+    const Date thirdSince = *controller.state().since();
+    speak("Finally the third part closes it.");
+    const auto pieces = controller.carriedFragments();
+    ASSERT_EQ(pieces.size(), 2u);
+    controller.stopRecordingAndProcess(false);
+    ASSERT_TRUE(settled(last));
+
+    // One row, at the first piece's start; nothing held any more.
+    const auto rows = controller.history().records();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().id, last);
+    EXPECT_EQ(rows.front().status, RecordingRecord::Status::completed) << rows.front().errorText.value_or("");
+    const Date origin = pieces.front().startedAt;
+    EXPECT_NEAR(rows.front().recordedAt.secondsSince1970(), std::floor(origin.secondsSince1970()), 1.0);
+    EXPECT_TRUE(controller.carriedFragments().empty());
+    EXPECT_FALSE(std::filesystem::exists(support() / "fragments.json"));
+    EXPECT_FALSE(controller.relaunch().loadMarker());
+    EXPECT_TRUE(lines_.contains("recovery: stitching 3 fragment(s) spanning "));
+
+    const Recording recording = handedOver();
+    const auto meeting = folderOf(last) / "meeting-mic.m4a";
+    EXPECT_EQ(recording.audioURL.path(), meeting);
+    EXPECT_EQ(recording.micAudioURL->path(), meeting);
+    EXPECT_EQ(recording.startedAt, origin);
+    EXPECT_EQ(recording.systemAudioStartOffset, 0.0);
+
+    // Each piece at its real offset from the origin, silence between them.
+    const double firstLength = probeDuration(pieces[0].micAudioURL.path());
+    const double secondAt = pieces[1].startedAt.secondsSince(origin);
+    const double secondLength = probeDuration(pieces[1].micAudioURL.path());
+    const double thirdAt = thirdSince.secondsSince(origin);
+    const double thirdLength = probeDuration(folderOf(last) / "audio.caf");
+    const double length = probeDuration(meeting);
+    EXPECT_NEAR(length, thirdAt + thirdLength, 0.6);
+    const auto samples = decodeFirstChannel(meeting, rate);
+    EXPECT_GT(rms(samples, rate, 0, firstLength), 0.01);
+    EXPECT_LT(rms(samples, rate, firstLength + 0.15, secondAt - 0.15), 0.002);
+    EXPECT_GT(rms(samples, rate, secondAt, secondAt + secondLength), 0.01);
+    EXPECT_LT(rms(samples, rate, secondAt + secondLength + 0.15, thirdAt - 0.25), 0.002);
+    EXPECT_GT(rms(samples, rate, thirdAt, length), 0.01);
+}
+
+TEST_F(CarriedPieces, AnOrdinaryStartFilesHeldPiecesAsARecordingOfTheirOwn) {
+    auto& controller = make();
+    ASSERT_TRUE(start());
+    const std::string title = row(*controller.currentRecordID()).title;
+    speak("A meeting that was cut short.");
+    carry();
+    const auto held = controller.carriedFragments();
+    ASSERT_TRUE(start());  // a fresh meeting
+    EXPECT_TRUE(controller.carriedFragments().empty());
+    EXPECT_TRUE(lines_.contains("recovery: filing 1 held fragment(s) as a recording of their own"));
+    const Uuid fresh = *controller.currentRecordID();
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(contextCopy()); }));
+
+    const auto rows = controller.history().records();
+    ASSERT_EQ(rows.size(), 2u);
+    const auto filed = rows.back().id == fresh ? rows.front() : rows.back();
+    ASSERT_TRUE(waitFor([&] { return row(filed.id).status == RecordingRecord::Status::completed; }));
+    EXPECT_EQ(row(filed.id).title, title);  // from the relaunch marker
+    EXPECT_EQ(handedOver().audioURL, held.front().micAudioURL);
+    controller.stopRecordingAndProcess(false);
+    ASSERT_TRUE(settled(fresh));
+}
+
+TEST_F(CarriedPieces, AFailedMicrophoneStitchKeepsTheEarlierPiecesAsRetryableRows) {
+    auto& controller = make();
+    ASSERT_TRUE(start());
+    speak("The part before the input switch.");
+    carry();
+    const auto earlier = controller.carriedFragments().front();
+    ASSERT_TRUE(start(true, false));
+    const Uuid last = *controller.currentRecordID();
+    speak("The part after the input switch.");
+    // A folder with something in it where the stitched track belongs.
+    std::filesystem::create_directories(folderOf(last) / "meeting-mic.m4a" / "taken");
+    controller.stopRecordingAndProcess(false);
+    ASSERT_TRUE(settled(last));
+
+    EXPECT_TRUE(lines_.contains("recovery: mic assembly failed — filing the final fragment alone"));
+    EXPECT_TRUE(lines_.contains("recovery: kept 1 earlier piece(s) as recordings of their own"));
+    EXPECT_EQ(handedOver().audioURL.path(), folderOf(last) / "audio.caf");  // the final piece alone
+    EXPECT_EQ(row(last).status, RecordingRecord::Status::completed);
+    const auto rows = controller.history().records();
+    ASSERT_EQ(rows.size(), 2u);
+    const auto& kept = rows.front().id == last ? rows.back() : rows.front();
+    EXPECT_EQ(kept.status, RecordingRecord::Status::failed);
+    EXPECT_EQ(kept.errorText, "stitching failed: this piece could not be joined to the rest of the meeting");
+    EXPECT_EQ(kept.audioPath, earlier.micAudioURL.path().string());
+    EXPECT_NEAR(kept.recordedAt.secondsSince1970(), std::floor(earlier.startedAt.secondsSince1970()), 1.0);
+    const auto item = std::find_if(controller.allRecents().begin(), controller.allRecents().end(),
+                                   [&](const auto& i) { return i.id == kept.id; });
+    ASSERT_NE(item, controller.allRecents().end());
+    EXPECT_TRUE(item->retryable);
+    EXPECT_TRUE(controller.carriedFragments().empty());
+}
+
+TEST_F(CarriedPieces, AFailedSystemStitchKeepsTheFinalSystemTrackAtItsOffsetFromTheOrigin) {
+    launchMeetingApp();
+    auto& controller = make();
+    controller.setRecordingIsCall(true);
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(systemAudioFlows());
+    speak("Welcome to the call.", testing::PulseDaemon::speakers, "en+f3");
+    carry();
+    const Date origin = controller.carriedFragments().front().startedAt;
+    testing::spin(std::chrono::milliseconds(800));
+    controller.setRecordingIsCall(true);
+    ASSERT_TRUE(start(true, false));
+    const Uuid last = *controller.currentRecordID();
+    const Date since = *controller.state().since();
+    ASSERT_TRUE(systemAudioFlows());
+    speak("Glad we are back.", testing::PulseDaemon::speakers, "en+f3");
+    std::filesystem::create_directories(folderOf(last) / "meeting-system.m4a" / "taken");
+    controller.stopRecordingAndProcess(false);
+    ASSERT_TRUE(settled(last));
+
+    const Recording recording = handedOver();
+    EXPECT_EQ(recording.micAudioURL->path(), folderOf(last) / "meeting-mic.m4a");
+    ASSERT_TRUE(recording.systemAudioURL);
+    EXPECT_EQ(recording.systemAudioURL->path(), folderOf(last) / "system.caf");
+    EXPECT_EQ(recording.startedAt, origin);
+    ASSERT_TRUE(recording.systemAudioStartOffset);
+    const double pieceAt = since.secondsSince(origin);
+    EXPECT_GT(*recording.systemAudioStartOffset, pieceAt - 0.5);
+    EXPECT_LT(*recording.systemAudioStartOffset, pieceAt + 3.0);
+    EXPECT_EQ(recording.audioURL.path(), folderOf(last) / "call-mixed.m4a");
+}
+
+}  // namespace
+}  // namespace mirelo
