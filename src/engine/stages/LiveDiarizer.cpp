@@ -130,6 +130,12 @@ std::optional<std::string> LiveDiarizer::label(double start, double end) {
     return result;
 }
 
+void LiveDiarizer::adjustSpeakers(const std::function<void(aurivox::SpeakerManager&)>& change) {
+    queue_.sync([&] {
+        if (diarizer_) change(diarizer_->speakerManager());
+    });
+}
+
 std::optional<std::string> LiveDiarizer::refuse(const std::string& reason, const std::string& detail) {
     const int count = ++refusals_[reason];
     if (count <= loggedRefusalsPerReason) {

@@ -79,6 +79,10 @@ public:
     // when the turn cannot be judged and no label was given yet.
     std::optional<std::string> label(double start, double end);
 
+    // Runs `change` on the queue with the speaker database, once start() succeeded (else not
+    // at all), for diagnostics that look at or prepare the voices it holds.
+    void adjustSpeakers(const std::function<void(aurivox::SpeakerManager&)>& change);
+
     float threshold() const { return threshold_; }
     float assignThreshold() const { return assignThreshold_; }
     std::int64_t capacity() const { return capacity_; }
