@@ -86,7 +86,7 @@ TEST(DiarizedCallEndToEnd, TheFiledNoteNamesTheRememberedVoiceTheUserAndTheStran
         std::make_shared<CascadingChatModel>(CascadingChatModel::Models{std::make_shared<ExtractiveChatModel>()});
     std::vector<std::shared_ptr<PipelineStage>> stages = {
         std::make_shared<EncodeStage>("m4a-aac-256"),
-        TranscribeStage::fromSettings("base.en", true, 0.5f, false, std::nullopt, ScriptedRecognizer::make(script), log),
+        TranscribeStage::fromSettings("base.en", true, 0.5f, false, 0.5f, ScriptedRecognizer::make(script), log),
         std::make_shared<SummarizeStage>(model),
         std::make_shared<ClassifyStage>(model, root, RoutingConfig{},
                                         std::vector<ClassifyStage::Destination>{{"Team/", {"budget"}}},

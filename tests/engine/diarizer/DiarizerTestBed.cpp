@@ -58,10 +58,12 @@ void DiarizerTestBed::placeModels(bool segmentation, bool embedding) const {
 }
 
 fs::path DiarizerTestBed::turn(const std::string& name, const std::string& voice, double seconds, double lead) const {
-    static int count = 0;
+    // The sentence follows from the name, so a test hears the same speech in any process.
+    int sentence = 0;
+    for (const char c : name) sentence += static_cast<unsigned char>(c);
     const fs::path spoken = temp / (name + "-spoken.wav");
     const fs::path result = temp / (name + ".wav");
-    AudioTools::speak(spoken, longSentence(count++), voice, 16000);
+    AudioTools::speak(spoken, longSentence(sentence), voice, 16000);
     AudioTools::run("sox " + AudioTools::quoted(spoken) + " " + AudioTools::quoted(result) +
                     " silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse pad " + std::to_string(lead) + " " +
                     std::to_string(seconds) + " trim 0 " + std::to_string(seconds));

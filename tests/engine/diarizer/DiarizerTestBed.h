@@ -31,7 +31,8 @@ public:
     static std::filesystem::path generated(const std::string& bundle);
 
     // espeak-ng speech of the voice, its own silence trimmed, padded with `lead` seconds of
-    // silence before and cut or padded to exactly `seconds`; 16 kHz mono WAV.
+    // silence before and cut or padded to exactly `seconds`; 16 kHz mono WAV. The name picks
+    // the sentence.
     std::filesystem::path turn(const std::string& name, const std::string& voice, double seconds,
                                double lead = 0.5) const;
     // The files one after another into one WAV.
@@ -43,7 +44,7 @@ private:
     ScopedEnv data_;
 };
 
-// Sentences long enough to fill a 10 s chunk, one after another per call.
+// Sentences long enough to fill a 10 s chunk; any index picks one.
 std::string longSentence(int index);
 
 }  // namespace mirelo::testing

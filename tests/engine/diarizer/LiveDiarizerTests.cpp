@@ -41,8 +41,9 @@ protected:
     void TearDown() override { aurivox::ModelHub::setOfflineMode(false); }
 
     std::unique_ptr<LiveDiarizer> make(bool remember, double window = 120,
-                                       LiveDiarizer::Tunables tunables = LiveDiarizer::Tunables{}) {
-        return std::make_unique<LiveDiarizer>(std::nullopt, 0.3f, remember, window,
+                                       LiveDiarizer::Tunables tunables = LiveDiarizer::Tunables{},
+                                       std::optional<float> clustering = std::nullopt) {
+        return std::make_unique<LiveDiarizer>(clustering, 0.3f, remember, window,
                                               [this](const std::string& line) { lines.push_back(line); }, tunables);
     }
 
@@ -112,14 +113,16 @@ TEST_F(LiveDiarizerTest, TheUsersVoiceIsMeAndARememberedVoiceIsNamed) {
 
     for (const bool remember : {true, false}) {
         lines.clear();
-        auto diarizer = make(remember);
+        // The stand-in embeddings of en+whisper and en+f4 lie close: a stricter sensitivity
+        // keeps them apart.
+        auto diarizer = make(remember, 120, LiveDiarizer::Tunables{}, 0.5f);
         ASSERT_TRUE(diarizer->start());
         feed(*diarizer, recording);
         const std::vector<std::optional<std::string>> expected =
             remember ? std::vector<std::optional<std::string>>{"Me", "Dana", "Speaker 1", "Me"}
                      : std::vector<std::optional<std::string>>{"Speaker 1", "Speaker 2", "Speaker 3", "Speaker 1"};
         for (int turn = 0; turn < 4; ++turn) EXPECT_EQ(labelTurn(*diarizer, turn), expected[turn]) << turn;
-        EXPECT_EQ(lines[0], std::string("livediarize: ready at sensitivity 0.75, ") + (remember ? "1" : "0") +
+        EXPECT_EQ(lines[0], std::string("livediarize: ready at sensitivity 0.50, ") + (remember ? "1" : "0") +
                                 " remembered voice(s)");
     }
 }
