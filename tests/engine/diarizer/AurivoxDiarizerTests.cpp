@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "DiarizerTestBed.h"
-#include "aurivox/diarizer/DiarizerManager.h"
 #include "aurivox/shared/download/DownloadError.h"
 #include "aurivox/shared/download/ModelHub.h"
 #include "core/speakers/SpeakerProfileStore.h"
@@ -23,14 +22,6 @@ namespace {
 
 constexpr double chunk = 10.0;
 
-// One voice's embedding as the stand-in embedding model gives it for a 10 s utterance.
-std::vector<float> voiceOf(const fs::path& wav) {
-    aurivox::DiarizerManager manager;
-    manager.initialize(aurivox::DiarizerModels::load(DiarizerTestBed::generated("segmentation"),
-                                                     DiarizerTestBed::generated("embedding")));
-    return manager.extractSpeakerEmbedding(AudioTools::decodeFirstChannel(wav, 16000));
-}
-
 // A call: the system track holds en+m3, then en+f4, then en+m3 again, one 10 s chunk each;
 // the microphone holds the user's own voice (en+whisper). "Dana" is remembered with another
 // utterance of en+f4.
@@ -40,7 +31,7 @@ protected:
         bed.placeModels();
         system = bed.joined("system", {bed.turn("a", "en+m3", chunk), bed.turn("b", "en+f4", chunk),
                                        bed.turn("c", "en+m3", chunk)});
-        danaVoice = voiceOf(bed.turn("dana", "en+f4", chunk, 0));
+        danaVoice = DiarizerTestBed::voiceOf(bed.turn("dana", "en+f4", chunk, 0));
     }
     void TearDown() override { aurivox::ModelHub::setOfflineMode(false); }
 
@@ -154,7 +145,7 @@ TEST_F(AurivoxDiarizerCall, ARoomRunLogsItsVoicesAtItsSensitivity) {
 
 TEST_F(AurivoxDiarizerCall, InARoomTheRememberedVoiceIsNamedAndTheSeededUserIsMe) {
     store()->enroll("Dana", danaVoice, false, std::nullopt, std::string(""));
-    store()->enroll("Me", voiceOf(bed.turn("me", "en+whisper", chunk, 0)), true);
+    store()->enroll("Me", DiarizerTestBed::voiceOf(bed.turn("me", "en+whisper", chunk, 0)), true);
     const fs::path room = bed.joined("room", {system, bed.turn("self", "en+whisper", chunk)});
 
     const DiarizationOutcome outcome = diarizer(true, 0.5f, true).diarize(room, std::nullopt, {});

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "DiarizerTestBed.h"
-#include "aurivox/diarizer/DiarizerManager.h"
 #include "aurivox/shared/download/ModelHub.h"
 #include "core/pipeline/PipelineEngine.h"
 #include "core/providers/CascadingChatModel.h"
@@ -52,15 +51,9 @@ TEST(DiarizedCallEndToEnd, TheFiledNoteNamesTheRememberedVoiceTheUserAndTheStran
     fs::create_directories(folder);
     toCaf(bed.turn("mic", "en+whisper", 20), folder / "audio.caf");
     toCaf(bed.joined("system", {bed.turn("dana", "en+f4", 10), bed.turn("other", "en+m3", 10)}), folder / "system.caf");
-    {
-        aurivox::DiarizerManager manager;
-        manager.initialize(aurivox::DiarizerModels::load(DiarizerTestBed::generated("segmentation"),
-                                                         DiarizerTestBed::generated("embedding")));
-        const auto dana = manager.extractSpeakerEmbedding(
-            AudioTools::decodeFirstChannel(bed.turn("remembered", "en+f4", 10, 0), 16000));
-        SpeakerProfileStore::shared(AurivoxDiarizer::profilesURL())
-            ->enroll("Dana", dana, false, std::nullopt, std::string("Acme / Sales"));
-    }
+    SpeakerProfileStore::shared(AurivoxDiarizer::profilesURL())
+        ->enroll("Dana", DiarizerTestBed::voiceOf(bed.turn("remembered", "en+f4", 10, 0)), false, std::nullopt,
+                 std::string("Acme / Sales"));
 
     Recording recording;
     recording.id = *platform::foundation::Uuid::parse("1A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B7C8D");

@@ -5,6 +5,7 @@
 
 #include "aurivox/ModelRegistry.h"
 #include "aurivox/Repo.h"
+#include "aurivox/diarizer/DiarizerManager.h"
 #include "core/speakers/SpeakerProfileStore.h"
 #include "engine/stages/AurivoxDiarizer.h"
 #include "platform/foundation/FileIO.h"
@@ -68,6 +69,12 @@ fs::path DiarizerTestBed::turn(const std::string& name, const std::string& voice
                     " silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse pad " + std::to_string(lead) + " " +
                     std::to_string(seconds) + " trim 0 " + std::to_string(seconds));
     return result;
+}
+
+std::vector<float> DiarizerTestBed::voiceOf(const fs::path& wav) {
+    aurivox::DiarizerManager manager;
+    manager.initialize(aurivox::DiarizerModels::load(generated("segmentation"), generated("embedding")));
+    return manager.extractSpeakerEmbedding(AudioTools::decodeFirstChannel(wav, 16000));
 }
 
 fs::path DiarizerTestBed::joined(const std::string& name, const std::vector<fs::path>& parts) const {

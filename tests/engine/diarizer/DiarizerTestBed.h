@@ -35,6 +35,8 @@ public:
     // the sentence.
     std::filesystem::path turn(const std::string& name, const std::string& voice, double seconds,
                                double lead = 0.5) const;
+    // The voice in the file as the stand-in embedding model hears it (16 kHz, the first 10 s).
+    static std::vector<float> voiceOf(const std::filesystem::path& wav);
     // The files one after another into one WAV.
     std::filesystem::path joined(const std::string& name, const std::vector<std::filesystem::path>& parts) const;
 

@@ -28,13 +28,6 @@ namespace {
 
 constexpr double turnSeconds = 4.0;  // each turn: 0.5 s of silence, then speech
 
-std::vector<float> embeddingOf(const fs::path& wav) {
-    aurivox::DiarizerManager manager;
-    manager.initialize(aurivox::DiarizerModels::load(DiarizerTestBed::generated("segmentation"),
-                                                     DiarizerTestBed::generated("embedding")));
-    return manager.extractSpeakerEmbedding(AudioTools::decodeFirstChannel(wav, 16000));
-}
-
 class LiveDiarizerTest : public ::testing::Test {
 protected:
     void SetUp() override { bed.placeModels(); }
@@ -107,8 +100,8 @@ TEST_F(LiveDiarizerTest, NewVoicesAreNumberedAndAReturningVoiceKeepsItsLabel) {
 
 TEST_F(LiveDiarizerTest, TheUsersVoiceIsMeAndARememberedVoiceIsNamed) {
     const auto store = SpeakerProfileStore::shared(AurivoxDiarizer::profilesURL());
-    store->enroll("Me", embeddingOf(bed.turn("me", "en+whisper", 10, 0)), true);
-    store->enroll("Dana", embeddingOf(bed.turn("dana", "en+f4", turnSeconds)));
+    store->enroll("Me", DiarizerTestBed::voiceOf(bed.turn("me", "en+whisper", 10, 0)), true);
+    store->enroll("Dana", DiarizerTestBed::voiceOf(bed.turn("dana", "en+f4", turnSeconds)));
     const fs::path recording = turns({"en+whisper", "en+f4", "en+m3", "en+whisper"});
 
     for (const bool remember : {true, false}) {
