@@ -36,8 +36,11 @@ SpeechTranscriberEngine::EngineError SpeechTranscriberEngine::EngineError::asset
 }
 
 SpeechTranscriberEngine::SpeechTranscriberEngine()
+    : SpeechTranscriberEngine(platform::speech::PocketSphinxBackend::standard()) {}
+
+SpeechTranscriberEngine::SpeechTranscriberEngine(std::shared_ptr<platform::speech::RecognizerBackend> backend)
     : SpeechTranscriberEngine(
-          platform::speech::PocketSphinxBackend::standard(), [] { return Locale::current(); },
+          std::move(backend), [] { return Locale::current(); },
           [](std::chrono::duration<double> duration, std::stop_token stop) {
               return platform::foundation::ContinuousClock::sleepFor(duration, std::move(stop));
           }) {}

@@ -57,6 +57,8 @@ public:
     // pocketsphinx with Debian's model, the locale of the process environment, the
     // continuous clock.
     SpeechTranscriberEngine();
+    // The given recognizer, with the process's locale and the continuous clock.
+    explicit SpeechTranscriberEngine(std::shared_ptr<platform::speech::RecognizerBackend> backend);
     SpeechTranscriberEngine(std::shared_ptr<platform::speech::RecognizerBackend> backend, CurrentLocale currentLocale,
                             Sleep sleep);
 

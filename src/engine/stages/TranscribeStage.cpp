@@ -3,10 +3,14 @@
 #include <exception>
 #include <utility>
 
+#include "engine/stages/AurivoxDiarizer.h"
 #include "engine/stages/SpeakerData.h"
+#include "engine/stages/SpeechTranscriberEngine.h"
+#include "engine/stages/StubTranscriber.h"
 #include "engine/stages/TranscriptNote.h"
 #include "engine/support/Log.h"
 #include "engine/support/TranscriptFormatter.h"
+#include "platform/speech/PocketSphinxBackend.h"
 
 namespace mirelo {
 
@@ -70,6 +74,28 @@ TranscribeStage::TranscribeStage(std::shared_ptr<const Transcriber> transcriber,
       diarizer_(std::move(diarizer)),
       roomMode_(roomMode),
       log_(std::move(log)) {}
+
+std::shared_ptr<TranscribeStage> TranscribeStage::fromSettings(
+    std::string model, bool rememberVoices, float matchThreshold, bool roomMode,
+    std::optional<float> clusteringThreshold, std::shared_ptr<platform::speech::RecognizerBackend> recognizer,
+    LogFunction log) {
+    std::shared_ptr<const Transcriber> transcriber;
+    if (recognizer) {
+        transcriber = std::make_shared<SpeechTranscriberEngine>(std::move(recognizer));
+    } else {
+        transcriber = std::make_shared<StubTranscriber>();
+    }
+    std::shared_ptr<const Diarizer> diarizer;
+    if (rememberVoices || roomMode) {
+        diarizer = std::make_shared<AurivoxDiarizer>(rememberVoices, matchThreshold, clusteringThreshold, roomMode, log);
+    }
+    return std::make_shared<TranscribeStage>(std::move(transcriber), std::move(model), std::move(diarizer), roomMode,
+                                             std::move(log));
+}
+
+std::shared_ptr<platform::speech::RecognizerBackend> TranscribeStage::standardRecognizer() {
+    return platform::speech::PocketSphinxBackend::standard();
+}
 
 void TranscribeStage::log(const std::string& line) const {
     if (log_) {

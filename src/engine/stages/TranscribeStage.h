@@ -15,6 +15,7 @@
 #include "core/pipeline/PipelineStage.h"
 #include "engine/stages/Diarizer.h"
 #include "engine/stages/Transcriber.h"
+#include "platform/speech/RecognizerBackend.h"
 
 namespace mirelo {
 
@@ -59,6 +60,18 @@ public:
     // "Others". `log` receives every line (default: the app log).
     TranscribeStage(std::shared_ptr<const Transcriber> transcriber, std::string model,
                     std::shared_ptr<const Diarizer> diarizer, bool roomMode, LogFunction log = {});
+
+    // The stage of one processing job, built from the settings: the on-device recognizer
+    // (SpeechTranscriberEngine over `recognizer`) when there is one, else StubTranscriber; the
+    // batch diarizer (AurivoxDiarizer) when voices are remembered or the recording is a room
+    // recording, else none. Pass a clustering threshold only when the setting is above 0.
+    // `recognizer` defaults to the product's (pocketsphinx); null means no recognizer.
+    static std::shared_ptr<TranscribeStage> fromSettings(
+        std::string model, bool rememberVoices, float matchThreshold, bool roomMode,
+        std::optional<float> clusteringThreshold,
+        std::shared_ptr<platform::speech::RecognizerBackend> recognizer = standardRecognizer(), LogFunction log = {});
+    // The product's on-device recognizer backend.
+    static std::shared_ptr<platform::speech::RecognizerBackend> standardRecognizer();
 
     StageID id() const override { return StageID::transcribe; }
     const std::shared_ptr<const Transcriber>& transcriber() const { return transcriber_; }
