@@ -50,17 +50,6 @@ namespace {
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
-OfflineDiarizerModels testModels() {
-    OfflineDiarizerModels models;
-    models.segmentationModel = aurivox::testing::offlineModel("OfflineSegmentation");
-    models.fbankModel = aurivox::testing::offlineModel("OfflineFBank");
-    models.embeddingModel = aurivox::testing::offlineModel("OfflineEmbedding");
-    models.pldaRhoModel = aurivox::testing::offlinePLDA().pldaRhoModel;
-    models.pldaPsi = aurivox::testing::offlineReferences().at("plda").at("psi").get<std::vector<double>>();
-    models.compilationDuration = 2.5;
-    return models;
-}
-
 // Hand-made embeddings around a few voices: each voice a random 256-value direction, each
 // embedding that direction plus a little noise, projected by the test PLDA model.
 class ClusteringStage : public ::testing::Test {
@@ -135,7 +124,7 @@ protected:
         return config;
     }
 
-    OfflineDiarizerModels models = testModels();
+    OfflineDiarizerModels models = aurivox::testing::offlineModelSet(2.5);
     std::mt19937 random{47};
     std::normal_distribution<double> normal{0.0, 1.0};
     std::vector<std::vector<float>> voices;

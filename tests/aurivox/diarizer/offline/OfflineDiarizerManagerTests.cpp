@@ -40,17 +40,6 @@ fs::path standIn(const std::string& name) {
     return fs::path(AURIVOX_DIARIZER_TEST_MODELS) / (name + ".mlmodelc");
 }
 
-// The set the hub serves, loaded straight from the generated bundles.
-OfflineDiarizerModels testModels() {
-    OfflineDiarizerModels models;
-    models.segmentationModel = aurivox::testing::offlineModel("OfflineSegmentation");
-    models.fbankModel = aurivox::testing::offlineModel("OfflineFBank");
-    models.embeddingModel = aurivox::testing::offlineModel("OfflineEmbedding");
-    models.pldaRhoModel = aurivox::testing::offlinePLDA().pldaRhoModel;
-    models.pldaPsi = aurivox::testing::offlineReferences().at("plda").at("psi").get<std::vector<double>>();
-    return models;
-}
-
 std::size_t threadCount() {
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++count;
@@ -121,7 +110,7 @@ TEST_F(OfflineDiarizerManagerHub, LoadsOnceAndAForcedReloadDeletesTheCachedRepos
     OfflineDiarizerManager manager;
     manager.prepareModels(models);
     ASSERT_TRUE(manager.hasModels());
-    EXPECT_EQ(manager.models()->pldaPsi, testModels().pldaPsi);
+    EXPECT_EQ(manager.models()->pldaPsi, aurivox::testing::offlineModelSet().pldaPsi);
     EXPECT_GT(files.requests(), 0);
 
     files.resetCounts();
@@ -150,7 +139,7 @@ TEST_F(OfflineDiarizerManagerHub, AFailedLoadPurgesAndLoadsOnceMore) {
     manager.prepareModels(models);
     const std::string logged = log.release();
     ASSERT_TRUE(manager.hasModels());
-    EXPECT_EQ(manager.models()->pldaPsi, testModels().pldaPsi);
+    EXPECT_EQ(manager.models()->pldaPsi, aurivox::testing::offlineModelSet().pldaPsi);
     const auto failed =
         logged.find("Initial offline diarizer model load failed: Processing failed: Failed to decode PLDA psi parameters");
     ASSERT_NE(failed, std::string::npos) << logged;
@@ -168,7 +157,7 @@ TEST_F(OfflineDiarizerManagerHub, AFailedLoadPurgesAndLoadsOnceMore) {
 TEST_F(OfflineDiarizerManagerHub, WhenBothLoadsFailTheSecondErrorLeavesAndTheOldSetStays) {
     serveParametersInTurn("{not json", R"({"tensors": {}})");
     OfflineDiarizerManager manager;
-    manager.initialize(testModels());
+    manager.initialize(aurivox::testing::offlineModelSet());
     const auto installed = manager.models()->segmentationModel;
     aurivox::testing::LogCapture log;
     try {
@@ -203,7 +192,7 @@ class OfflineDiarizerManagerRun : public ::testing::Test {
 protected:
     OfflineDiarizerManager manager(OfflineDiarizerConfig config = {}) {
         OfflineDiarizerManager made(std::move(config));
-        made.initialize(testModels());
+        made.initialize(aurivox::testing::offlineModelSet());
         return made;
     }
 
@@ -261,7 +250,7 @@ TEST_F(OfflineDiarizerManagerRun, ProgressCountsWindowsFromTheSegmentationThread
 }
 
 TEST_F(OfflineDiarizerManagerRun, AnExtractionFailureStopsTheSegmentationAndLeavesNoThreadBehind) {
-    auto broken = testModels();
+    auto broken = aurivox::testing::offlineModelSet();
     broken.fbankModel = broken.segmentationModel;  // no "fbank_features" output
     OfflineDiarizerManager diarizer;
     diarizer.initialize(broken);
