@@ -254,14 +254,17 @@ TEST_F(OfflineDiarizerManagerRun, AnExtractionFailureStopsTheSegmentationAndLeav
     broken.fbankModel = broken.segmentationModel;  // no "fbank_features" output
     OfflineDiarizerManager diarizer;
     diarizer.initialize(broken);
+    const auto fails = [&] {
+        try {
+            diarizer.prepare(aurivox::testing::twoVoiceRecording().samples);
+            ADD_FAILURE();
+        } catch (const OfflineDiarizationError& error) {
+            EXPECT_EQ(error.errorCase(), OfflineDiarizationError::Case::modelNotLoaded);
+        }
+    };
+    fails();  // the model runtime's own thread pools start on first use and stay
     const std::size_t before = threadCount();
-    ProgressLog progress;
-    try {
-        diarizer.prepare(aurivox::testing::twoVoiceRecording().samples, progress.callback());
-        FAIL();
-    } catch (const OfflineDiarizationError& error) {
-        EXPECT_EQ(error.errorCase(), OfflineDiarizationError::Case::modelNotLoaded);
-    }
+    fails();
     EXPECT_EQ(threadCount(), before);
 }
 
