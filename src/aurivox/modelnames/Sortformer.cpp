@@ -9,8 +9,9 @@ std::string bundle(Variant variant) { return variant.fileName(); }
 std::string bundle(Variant variant, ModelPrecision precision) { return variant.fileName(precision); }
 
 std::optional<std::string> bundle(const SortformerConfig& config) {
-    if (!config.modelVariant) return std::nullopt;
-    return config.modelVariant->fileName(config.precision);
+    const auto& variant = config.modelVariant.get();
+    if (!variant) return std::nullopt;
+    return variant->fileName(config.precision);
 }
 
 std::string offlineBundle(ModelPrecision precision) {

@@ -3,32 +3,6 @@
 #include "aurivox/diarizer/sortformer/SortformerConfig.h"
 
 namespace aurivox::ModelNames::Sortformer {
-namespace {
-
-// The four settings that differ between the variants' models.
-struct Window {
-    std::int64_t chunkLen;
-    std::int64_t chunkRightContext;
-    std::int64_t fifoLen;
-    std::int64_t spkcacheUpdatePeriod;
-};
-
-Window window(Variant variant) {
-    switch (variant) {
-        case Variant::balancedV2:
-        case Variant::balancedV2_1: return {6, 7, 188, 144};
-        case Variant::highContextV2:
-        case Variant::highContextV2_1: return {340, 40, 40, 340};
-        case Variant::efficientV2_1: return {25, 7, 40, 31};
-        case Variant::fastV2:
-        case Variant::fastV2_1: break;
-    }
-    return {6, 7, 40, 31};
-}
-
-constexpr std::int64_t compatibleSpeakerCacheLength = 188;
-
-}  // namespace
 
 std::string_view Variant::name() const {
     switch (value_) {
@@ -49,48 +23,19 @@ std::string Variant::fileName(ModelPrecision precision) const {
     return std::string(precision.subdirectory()) + "/" + std::string(name()) + ".mlmodelc";
 }
 
-SortformerConfig Variant::defaultConfiguration() const {
-    const Window w = window(*this);
-    SortformerConfig config;
-    config.modelVariant = *this;
-    config.precision = ModelPrecision::fp16;
-    config.numSpeakers = 4;
-    config.preEncoderDims = 512;
-    config.subsamplingFactor = 8;
-    config.chunkLen = w.chunkLen;
-    config.chunkLeftContext = 1;
-    config.chunkRightContext = w.chunkRightContext;
-    config.fifoLen = w.fifoLen;
-    config.spkcacheLen = compatibleSpeakerCacheLength;
-    config.spkcacheUpdatePeriod = w.spkcacheUpdatePeriod;
-    config.spkcacheSilFramesPerSpk = 3;
-    config.debugMode = false;
-    config.sampleRate = 16000;
-    config.melWindow = 400;
-    config.melStride = 160;
-    config.melFeatures = 128;
-    config.silenceThreshold = 0.2f;
-    config.predScoreThreshold = 0.25f;
-    config.scoresBoostLatest = 0.05f;
-    config.strongBoostRate = 0.75f;
-    config.weakBoostRate = 1.5f;
-    config.minPosScoresRate = 0.5f;
-    config.maxIndex = 99999;
-    return config;
-}
+SortformerConfig Variant::defaultConfiguration() const { return SortformerConfig::preset(*this); }
 
 bool Variant::isCompatible(const SortformerConfig& config) const {
-    const Window w = window(*this);
-    // The model's input window in frames: its chunk with one frame of left and its right
-    // context, at the models' subsampling factor of 8.
-    const std::int64_t expected = 8 * (w.chunkLen + 1 + w.chunkRightContext);
+    // The model's input window in mel frames, its FIFO and its speaker cache.
+    const SortformerConfig model = defaultConfiguration();
+    const std::int64_t expected = model.chunkMelFrames();
     std::int64_t frames = 0;
     if (__builtin_add_overflow(config.chunkLen, config.chunkLeftContext, &frames) ||
         __builtin_add_overflow(frames, config.chunkRightContext, &frames) ||
-        __builtin_mul_overflow(frames, config.subsamplingFactor, &frames)) {
+        __builtin_mul_overflow(frames, config.subsamplingFactor.get(), &frames)) {
         return false;
     }
-    return frames == expected && config.fifoLen == w.fifoLen && config.spkcacheLen == compatibleSpeakerCacheLength;
+    return frames == expected && config.fifoLen == model.fifoLen && config.spkcacheLen == model.spkcacheLen;
 }
 
 }  // namespace aurivox::ModelNames::Sortformer

@@ -1,13 +1,20 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 namespace aurivox {
 
 struct StringUtils {
+    // The whole text as a base-10 64-bit signed integer: an optional single "+" or "-", then
+    // one or more ASCII digits and nothing else, the value in range ("007" is 7, "+3" is 3).
+    // None for anything else ("1.5", " 4", "40 ", "+", "").
+    static std::optional<std::int64_t> decimalInteger(std::string_view text);
+
     // The edit distance of two texts over user-perceived characters (extended grapheme
     // clusters, equal when canonically equivalent): "e" + U+0301 and "é" are at distance 0.
     static int levenshteinDistance(std::string_view a, std::string_view b);

@@ -58,13 +58,6 @@ std::optional<std::string> machineModel(const std::filesystem::path& root) {
     return std::nullopt;
 }
 
-std::uint64_t physicalMemoryBytes() {
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return 0;
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-}
-
 // A "VmRSS:    1234 kB" figure of the task's status table, in bytes.
 std::optional<std::uint64_t> statusBytes(std::string_view key) {
     const auto table = readKernelSetting(std::filesystem::path("/proc") / std::to_string(get_current_task_port()) /
@@ -94,7 +87,7 @@ std::string SystemInfo::summary(const std::filesystem::path& root) {
     line += architecture();
     line += ", chip=" + chip;
     line += ", cores=" + std::to_string(online) + "/" + std::to_string(configured);
-    line += ", mem=" + platform::foundation::ByteCountFormatter::memoryString(physicalMemoryBytes());
+    line += ", mem=" + platform::foundation::ByteCountFormatter::memoryString(SystemInfo::physicalMemoryBytes());
     line += ", rosetta=false";
     return line;
 }
@@ -104,5 +97,12 @@ std::optional<std::uint64_t> SystemInfo::currentResidentMemoryBytes() { return s
 std::optional<std::uint64_t> SystemInfo::peakResidentMemoryBytes() { return statusBytes("VmHWM"); }
 
 void SystemInfo::logOnce(const AppLogger& logger) { SystemInfoReporter::shared().logIfNeeded(logger); }
+
+std::uint64_t SystemInfo::physicalMemoryBytes() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
 
 }  // namespace aurivox

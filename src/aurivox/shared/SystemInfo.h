@@ -36,6 +36,10 @@ public:
     // `root` is where /proc and /sys are read from (a test gives a folder of its own).
     static std::string summary(const std::filesystem::path& root = "/");
 
+    // The machine's physical memory in bytes (sysconf's page count times the page size); 0
+    // when the system cannot tell.
+    static std::uint64_t physicalMemoryBytes();
+
     // This process's resident memory now and at its peak, in bytes; none when the kernel
     // cannot tell (VmRSS and VmHWM of /proc/<task>/status).
     static std::optional<std::uint64_t> currentResidentMemoryBytes();

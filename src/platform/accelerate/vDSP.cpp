@@ -16,6 +16,14 @@ void mmov(const float* a, float* c, std::size_t count) {
     if (count > 0 && a != c) std::memmove(c, a, count * sizeof(float));
 }
 
+void mmov(const float* a, float* c, std::size_t columns, std::size_t rows, std::size_t sourceRowLength,
+          std::size_t targetRowLength) {
+    if (columns == 0) return;
+    for (std::size_t r = 0; r < rows; ++r) {
+        std::memcpy(c + r * targetRowLength, a + r * sourceRowLength, columns * sizeof(float));
+    }
+}
+
 MIRELO_VECTOR_CLONES void vmul(const float* a, const float* b, float* c, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) c[i] = a[i] * b[i];
 }

@@ -11,6 +11,11 @@ namespace platform::accelerate::vDSP {
 void vclr(float* c, std::size_t count);
 // c[i] = a[i] (the whole-matrix move of a one-row matrix; overlapping arrays are allowed)
 void mmov(const float* a, float* c, std::size_t count);
+// The whole-matrix move: `rows` rows of `columns` values, row r of `a` starting at
+// a + r × sourceRowLength and landing at c + r × targetRowLength (row lengths at least
+// `columns`). The matrices must not overlap.
+void mmov(const float* a, float* c, std::size_t columns, std::size_t rows, std::size_t sourceRowLength,
+          std::size_t targetRowLength);
 // c[i] = a[i] × b[i]
 void vmul(const float* a, const float* b, float* c, std::size_t count);
 // c[i] = a[i] + b[i]

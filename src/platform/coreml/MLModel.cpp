@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <opencv2/dnn.hpp>
 #include <string>
@@ -45,15 +47,26 @@ bool sameValuesLayout(const std::vector<std::int64_t>& a, const std::vector<std:
     return a == b || withoutUnitDimensions(a) == withoutUnitDimensions(b);
 }
 
-// Reads a network; every failure of the runtime becomes one clear error about the bundle.
-cv::dnn::Net readNetwork(const fs::path& folder) {
+// The network file's bytes, read once at load: every further network instance is made from
+// them, so a bundle removed after loading keeps serving.
+std::vector<uchar> readNetworkBytes(const fs::path& folder) {
     const fs::path file = folder / kNetworkFile;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec))
         throw MLModelError(MLModelError::Code::io,
                            "The model at " + folder.string() + " holds no runnable model: " + kNetworkFile + " is missing");
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uchar> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        throw MLModelError(MLModelError::Code::io, "The model at " + folder.string() +
+                                                       " holds no runnable model: " + kNetworkFile + " could not be read");
+    return bytes;
+}
+
+// A network instance; every failure of the runtime becomes one clear error about the bundle.
+cv::dnn::Net makeNetwork(const fs::path& folder, const std::vector<uchar>& bytes) {
     try {
-        cv::dnn::Net net = cv::dnn::readNetFromONNX(file.string());
+        cv::dnn::Net net = cv::dnn::readNetFromONNX(bytes);
         if (net.empty()) throw MLModelError(MLModelError::Code::io, "The model at " + folder.string() +
                                                                         " holds no runnable model: the network is empty");
         net.setPreferableBackend(cv::dnn::DNN_BACKEND_OPENCV);
@@ -82,8 +95,16 @@ struct MLModel::Impl {
     fs::path bundle;
     MLModelConfiguration configuration;
     BundleDescription described;
-    mutable std::mutex networkLock;  // the network keeps per-run buffers: one forward at a time
-    mutable cv::dnn::Net network;
+    std::vector<uchar> networkBytes;
+    // A network keeps per-run buffers, so each concurrent prediction runs on an instance of its
+    // own: a caller takes an idle one, or makes a new one when none is idle, and gives it back
+    // afterwards for the next caller.
+    mutable std::mutex poolLock;
+    mutable std::vector<cv::dnn::Net> idleNetworks;
+    mutable std::size_t networksMade = 0;
+
+    cv::dnn::Net takeNetwork() const;
+    void giveBack(cv::dnn::Net network) const;
 
     std::shared_ptr<MLFeatureProvider> run(const MLFeatureProvider& input, MLState* state,
                                            const MLPredictionOptions& options, const void* self) const;
@@ -95,7 +116,9 @@ std::shared_ptr<MLModel> MLModel::load(const fs::path& bundle, const MLModelConf
     impl->bundle = bundle;
     impl->configuration = configuration;
     impl->described = BundleDescription::read(bundle);
-    impl->network = readNetwork(bundle);
+    impl->networkBytes = readNetworkBytes(bundle);
+    impl->idleNetworks.push_back(makeNetwork(bundle, impl->networkBytes));
+    impl->networksMade = 1;
     return std::make_shared<MLModel>(Passkey{}, std::move(impl));
 }
 
@@ -104,7 +127,7 @@ fs::path MLModel::compileModel(const fs::path& package) {
     if (!fs::is_directory(package, ec))
         throw MLModelError(MLModelError::Code::io, "No model package exists at " + package.string());
     BundleDescription::read(package);
-    readNetwork(package);
+    makeNetwork(package, readNetworkBytes(package));
 
     std::string pattern = (platform::foundation::Folders::temporary() / "coreml-compiled-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
@@ -126,6 +149,31 @@ fs::path MLModel::compileModel(const fs::path& package) {
 
 MLModel::MLModel(Passkey, std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MLModel::~MLModel() = default;
+
+std::size_t MLModel::networkInstanceCount() const {
+    const std::lock_guard lock(impl_->poolLock);
+    return impl_->networksMade;
+}
+
+cv::dnn::Net MLModel::Impl::takeNetwork() const {
+    {
+        const std::lock_guard lock(poolLock);
+        if (!idleNetworks.empty()) {
+            cv::dnn::Net network = std::move(idleNetworks.back());
+            idleNetworks.pop_back();
+            return network;
+        }
+    }
+    cv::dnn::Net network = makeNetwork(bundle, networkBytes);
+    const std::lock_guard lock(poolLock);
+    ++networksMade;
+    return network;
+}
+
+void MLModel::Impl::giveBack(cv::dnn::Net network) const {
+    const std::lock_guard lock(poolLock);
+    idleNetworks.push_back(std::move(network));
+}
 
 const MLModelDescription& MLModel::modelDescription() const { return impl_->described.description; }
 const MLModelConfiguration& MLModel::configuration() const { return impl_->configuration; }
@@ -214,7 +262,13 @@ std::shared_ptr<MLFeatureProvider> MLModel::Impl::run(const MLFeatureProvider& i
     std::vector<cv::Mat> results;
     std::vector<cv::Mat> stateResults;
     {
-        std::lock_guard lock(networkLock);
+        // Given back however the run ends, so a failed run does not cost an instance.
+        struct Lease {
+            const Impl& owner;
+            cv::dnn::Net network;
+            ~Lease() { owner.giveBack(std::move(network)); }
+        } lease{*this, takeNetwork()};
+        cv::dnn::Net& network = lease.network;
         try {
             if (outputNames.empty()) outputNames = network.getUnconnectedOutLayersNames();
             std::vector<cv::String> wanted = outputNames;

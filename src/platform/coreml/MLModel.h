@@ -24,8 +24,10 @@ namespace platform::coreml {
 // featureType) and the declared outputs are returned; without one, every multi-array the
 // caller provides is fed under its name and every unconnected network output is returned.
 //
-// A model is shared (std::shared_ptr); predictions may be called from any thread and run one
-// at a time per model.
+// A model is shared (std::shared_ptr); predictions may be called from any thread, and
+// concurrent ones run at the same time: each runs on a network instance of its own, made on
+// demand from the network file read at load and kept for reuse, so a model never holds more
+// instances than the most predictions it served at once.
 class MLModel {
     struct Passkey {};
 
@@ -66,6 +68,9 @@ public:
     // refused (MLModelError).
     std::shared_ptr<MLBatchProvider> predictions(const MLBatchProvider& batch,
                                                  const MLPredictionOptions& options = {}) const;
+
+    // The network instances made so far (at least 1).
+    std::size_t networkInstanceCount() const;
 
     // A new state with every declared buffer zero-filled (none for a model without states).
     std::unique_ptr<MLState> makeState() const;

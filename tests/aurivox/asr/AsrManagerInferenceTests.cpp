@@ -16,6 +16,7 @@ using namespace aurivox;
 using aurivox::testing::generatedSet;
 using aurivox::testing::LogCapture;
 using aurivox::testing::occurrences;
+using aurivox::testing::RecordingManager;
 using aurivox::testing::synchronousTasks;
 using aurivox::testing::tdtModel;
 using aurivox::testing::TonePiece;
@@ -28,28 +29,6 @@ using Policy = AsrManager::InferenceLengthPolicy;
 namespace {
 
 constexpr int window = 240000;
-
-// A manager that records the length policy of every run and can make the n-th run fail.
-class RecordingManager : public AsrManager {
-public:
-    using AsrManager::AsrManager;
-
-    InferenceResult runInference(const std::vector<float>& samples, std::optional<int> originalLength,
-                                 std::optional<int> actualAudioFrames, InferenceLengthPolicy lengthPolicy,
-                                 TdtDecoderState& decoderState, int contextFrameAdjustment, bool isLastChunk,
-                                 int globalFrameOffset, std::optional<Language> language,
-                                 std::optional<int> emitTokensAfterGlobalFrame,
-                                 std::optional<int> initialTimeIndexOverride, std::stop_token stop) override {
-        policies.push_back(lengthPolicy);
-        if (static_cast<int>(policies.size()) == failingRun) throw ASRError::processingFailed("run failed");
-        return AsrManager::runInference(samples, originalLength, actualAudioFrames, lengthPolicy, decoderState,
-                                        contextFrameAdjustment, isLastChunk, globalFrameOffset, language,
-                                        emitTokensAfterGlobalFrame, initialTimeIndexOverride, stop);
-    }
-
-    std::vector<InferenceLengthPolicy> policies;
-    int failingRun = 0;
-};
 
 AsrModels withEncoder(AsrModelVersion version, const std::string& bundle) {
     AsrModels models = generatedSet(version);

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +16,10 @@
 #include "aurivox/asr/parakeet/AsrManager.h"
 #include "aurivox/asr/parakeet/AsrModels.h"
 #include "aurivox/shared/ASRConfig.h"
+#include "aurivox/shared/ASRError.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
 #include "platform/coreml/MLModel.h"
+#include "platform/foundation/CancellationError.h"
 #include "platform/coreml/MLMultiArray.h"
 #include "support/AudioTools.h"
 
@@ -112,6 +119,76 @@ inline std::vector<float> toneAudio(const std::filesystem::path& folder, const s
     std::vector<float> samples = AudioTools::decodeFirstChannel(all, 16000);
     std::filesystem::remove(all);
     return samples;
+}
+
+// A manager that records the arguments and length policy of every window run. The run
+// numbered `failingRun` (from 1) fails; with a scripted result a run returns that instead of
+// running the models; with `blockUntilStopped` it waits for its stop request (at most 20 s)
+// and then fails as cancelled.
+class RecordingManager : public AsrManager {
+public:
+    struct Run {
+        std::size_t sampleCount = 0;
+        std::optional<int> originalLength;
+        std::optional<int> actualAudioFrames;
+        int contextFrameAdjustment = 0;
+        bool isLastChunk = false;
+        int globalFrameOffset = 0;
+        std::optional<int> emitTokensAfterGlobalFrame;
+        std::optional<int> initialTimeIndexOverride;
+    };
+
+    using AsrManager::AsrManager;
+
+    InferenceResult runInference(const std::vector<float>& samples, std::optional<int> originalLength,
+                                 std::optional<int> actualAudioFrames, InferenceLengthPolicy lengthPolicy,
+                                 TdtDecoderState& decoderState, int contextFrameAdjustment, bool isLastChunk,
+                                 int globalFrameOffset, std::optional<Language> language,
+                                 std::optional<int> emitTokensAfterGlobalFrame,
+                                 std::optional<int> initialTimeIndexOverride, std::stop_token stop) override {
+        {
+            const std::lock_guard lock(runsMutex);
+            runs.push_back({samples.size(), originalLength, actualAudioFrames, contextFrameAdjustment, isLastChunk,
+                            globalFrameOffset, emitTokensAfterGlobalFrame, initialTimeIndexOverride});
+            policies.push_back(lengthPolicy);
+            if (static_cast<int>(policies.size()) == failingRun) throw ASRError::processingFailed("run failed");
+        }
+        if (blockUntilStopped) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!stop.stop_requested() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            sawStop = stop.stop_requested();
+            throw platform::foundation::CancellationError();
+        }
+        if (scripted) return *scripted;
+        return AsrManager::runInference(samples, originalLength, actualAudioFrames, lengthPolicy, decoderState,
+                                        contextFrameAdjustment, isLastChunk, globalFrameOffset, language,
+                                        emitTokensAfterGlobalFrame, initialTimeIndexOverride, stop);
+    }
+
+    std::vector<Run> recordedRuns() {
+        const std::lock_guard lock(runsMutex);
+        return runs;
+    }
+
+    std::vector<InferenceLengthPolicy> policies;
+    int failingRun = 0;
+    std::optional<InferenceResult> scripted;
+    bool blockUntilStopped = false;
+    std::atomic<bool> sawStop{false};
+
+private:
+    std::mutex runsMutex;
+    std::vector<Run> runs;
+};
+
+// The version's decoder settings with the chunked-decoding choices given.
+inline ASRConfig chunkingConfig(AsrModelVersion version, int pool, bool dualDecode = false, bool seamGapRepair = true,
+                                bool streaming = true, int streamingThreshold = 480000) {
+    TdtConfig tdt = TdtConfig::defaultConfig();
+    tdt.blankId = blankId(version);
+    return ASRConfig(16000, tdt, encoderHiddenSize(version), pool, streaming, streamingThreshold, std::nullopt,
+                     dualDecode, seamGapRepair);
 }
 
 // The front end's and encoder's outputs of one 240000-sample window (zero-padded) whose first

@@ -65,9 +65,10 @@ TEST(SortformerNames, BundlesByVariantAndPrecision) {
     EXPECT_EQ(Sortformer::requiredModels().size(), 7u);
     EXPECT_FALSE(Sortformer::requiredModels().contains("v3/fp16/SortformerOffline_v2.1.mlmodelc"));
 
-    SortformerConfig config;
-    EXPECT_EQ(Sortformer::bundle(config), std::nullopt);
-    config.modelVariant = Sortformer::Variant::balancedV2;
+    const SortformerConfig custom(std::nullopt, Sortformer::ModelPrecision::fp16, 6, 1, 7, 40, 188, 31, 0.2f, 3, 0.25f,
+                                  0.05f, 0.75f, 1.5f, 0.5f, false);
+    EXPECT_EQ(Sortformer::bundle(custom), std::nullopt);
+    SortformerConfig config = SortformerConfig::balancedV2();
     config.precision = Sortformer::ModelPrecision::palettized;
     EXPECT_EQ(Sortformer::bundle(config), "v3/palettized/SortformerNvidiaLow_v2.mlmodelc");
 
@@ -96,7 +97,7 @@ TEST(SortformerNames, DefaultConfigurations) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.variant.name()));
         const SortformerConfig config = c.variant.defaultConfiguration();
-        EXPECT_EQ(config.modelVariant, std::optional(c.variant));
+        EXPECT_EQ(config.modelVariant.get(), std::optional(c.variant));
         EXPECT_EQ(config.precision, Sortformer::ModelPrecision::fp16);
         EXPECT_EQ(config.chunkLen, c.chunkLen);
         EXPECT_EQ(config.chunkRightContext, c.chunkRightContext);
@@ -138,9 +139,9 @@ TEST(SortformerNames, CompatibilityLooksAtTheWindowFifoAndSpeakerCacheOnly) {
     // The same window split differently still fits.
     EXPECT_TRUE(changed([](SortformerConfig& c) { c.chunkLen = 5, c.chunkLeftContext = 2; }));
     EXPECT_TRUE(changed([](SortformerConfig& c) {
-        c.chunkLen = 14, c.chunkLeftContext = 14, c.chunkRightContext = 0, c.subsamplingFactor = 4;
+        c.chunkLen = 7, c.chunkLeftContext = 7, c.chunkRightContext = 0;
     }));
-    EXPECT_TRUE(changed([](SortformerConfig& c) { c.numSpeakers = 2, c.spkcacheUpdatePeriod = 1, c.maxIndex = 0; }));
+    EXPECT_TRUE(changed([](SortformerConfig& c) { c.spkcacheUpdatePeriod = 1, c.silenceThreshold = 0.9f, c.debugMode = true; }));
     EXPECT_FALSE(changed([](SortformerConfig& c) { c.chunkLen = 7; }));
     EXPECT_FALSE(changed([](SortformerConfig& c) { c.fifoLen = 188; }));
     EXPECT_FALSE(changed([](SortformerConfig& c) { c.spkcacheLen = 187; }));
@@ -150,7 +151,7 @@ TEST(SortformerNames, CompatibilityLooksAtTheWindowFifoAndSpeakerCacheOnly) {
     // Window arithmetic beyond 64 bits never fits, even where the wrapped value would.
     constexpr auto max = std::numeric_limits<std::int64_t>::max();
     EXPECT_FALSE(changed([](SortformerConfig& c) { c.chunkLen = max, c.chunkLeftContext = 1; }));
-    EXPECT_FALSE(changed([](SortformerConfig& c) { c.chunkLen = max / 2, c.subsamplingFactor = 8; }));
+    EXPECT_FALSE(changed([](SortformerConfig& c) { c.chunkLen = max / 2; }));
     // 2^61 + 14 frames times 8 wraps to exactly 112.
     EXPECT_FALSE(changed([](SortformerConfig& c) {
         c.chunkLen = (std::int64_t{1} << 61) + 6, c.chunkLeftContext = 1, c.chunkRightContext = 7;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,28 @@ TEST(StringUtils, EditDistanceOfSequences) {
     const std::vector<std::string> said{"the", "quick", "brown", "fox"};
     const std::vector<std::string> heard{"the", "brown", "box"};
     EXPECT_EQ(StringUtils::levenshteinDistance(said, heard), 2);
+}
+
+TEST(StringUtils, StrictDecimalIntegers) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> value;
+    };
+    const Case cases[] = {
+        {"007", 7},
+        {"+3", 3},
+        {"-2", -2},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},
+        {"40 ", std::nullopt},
+        {" 4", std::nullopt},
+        {"1.5", std::nullopt},
+        {"+-1", std::nullopt},
+        {"+", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StringUtils::decimalInteger(c.text), c.value) << c.text;
 }
 
 }  // namespace

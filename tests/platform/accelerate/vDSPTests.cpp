@@ -40,6 +40,19 @@ TEST(vDSP, InPlaceAndOverlappingMoves) {
     EXPECT_EQ(v, (std::vector<float>{4, 4, 9, 16, 25}));
 }
 
+TEST(vDSP, MovesStridedRowsIntoDenseOnes) {
+    // Three rows of two values out of rows padded to four (the padding is never read into c).
+    const std::vector<float> a{1, 2, -1, -1, 3, 4, -1, -1, 5, 6, -1, -1};
+    std::vector<float> c(6, 0);
+    vDSP::mmov(a.data(), c.data(), 2, 3, 4, 2);
+    EXPECT_EQ(c, (std::vector<float>{1, 2, 3, 4, 5, 6}));
+    std::vector<float> wide(9, 0);
+    vDSP::mmov(c.data(), wide.data(), 2, 3, 2, 3);
+    EXPECT_EQ(wide, (std::vector<float>{1, 2, 0, 3, 4, 0, 5, 6, 0}));
+    vDSP::mmov(a.data(), wide.data(), 0, 3, 4, 3);  // no columns: nothing moves
+    EXPECT_EQ(wide[0], 1);
+}
+
 TEST(vDSP, TransposesMatricesOfEveryShape) {
     // Shapes whole in 4 × 4 blocks, with rows or columns left over, thin and empty ones.
     for (const auto& [m, n] : std::vector<std::pair<std::size_t, std::size_t>>{

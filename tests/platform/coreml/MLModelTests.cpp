@@ -316,6 +316,41 @@ TEST(MLModel, PredictionsFromSeveralThreadsShareOneModel) {
     EXPECT_EQ(wrong.load(), 0);
 }
 
+// Concurrent callers each get a network instance of their own, made from the network read at
+// load, so the model keeps serving (and growing its instances) after its bundle is gone.
+TEST(MLModel, ConcurrentCallersRunOnInstancesMadeOnDemandEvenAfterTheBundleIsGone) {
+    mirelo::testing::TempDir temp;
+    fs::copy(kModels / "conv_lstm.mlmodelc", temp.path() / "conv_lstm.mlmodelc", fs::copy_options::recursive);
+    auto model = MLModel::load(temp.path() / "conv_lstm.mlmodelc");
+    EXPECT_EQ(model->networkInstanceCount(), 1u);
+    fs::remove_all(temp.path() / "conv_lstm.mlmodelc");
+
+    const Json c = referenceCase("conv_lstm");
+    const auto expected = c["outputs"].begin().value()["values"].get<std::vector<double>>();
+    const std::string outputName = c["outputs"].begin().key();
+    constexpr int callers = 4;
+    std::atomic<int> waiting{callers};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < callers; ++t) {
+        threads.emplace_back([&] {
+            --waiting;
+            while (waiting.load() > 0) std::this_thread::yield();
+            for (int i = 0; i < 20; ++i) {
+                std::map<std::string, std::shared_ptr<MLMultiArray>> inputs;
+                for (const auto& [name, encoded] : c["inputs"].items()) inputs[name] = arrayFrom(encoded);
+                const auto got = valuesOf(*output(*model->prediction(providerOf(inputs)), outputName));
+                for (std::size_t k = 0; k < expected.size(); ++k)
+                    if (std::abs(got[k] - expected[k]) > 1e-4) ++wrong;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GE(model->networkInstanceCount(), 1u);
+    EXPECT_LE(model->networkInstanceCount(), static_cast<std::size_t>(callers));
+}
+
 TEST(MLModel, BundlesThatCannotRunAreReportedClearly) {
     mirelo::testing::TempDir temp;
     struct Case {

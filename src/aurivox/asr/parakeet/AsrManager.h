@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <unordered_set>
@@ -16,6 +17,7 @@
 #include "aurivox/asr/parakeet/TdtDecoderState.h"
 #include "aurivox/asr/parakeet/TdtHypothesis.h"
 #include "aurivox/shared/ASRConfig.h"
+#include "aurivox/shared/ASRResult.h"
 #include "aurivox/shared/AppLogger.h"
 #include "aurivox/shared/AudioConverter.h"
 #include "aurivox/shared/Language.h"
@@ -218,6 +220,95 @@ public:
         const std::optional<std::vector<int>>& currentTimestamps, int frameTolerance,
         const std::optional<std::unordered_set<int>>& punctuationTokens = std::nullopt) const;
 
+    // --- Transcription ---
+
+    // What one window of a stream adds to the caller's transcript.
+    struct ChunkTranscription {
+        std::vector<int> tokens;
+        std::vector<int> timestamps;  // frames counted from the window's start
+        std::vector<float> confidences;
+        int encoderSequenceLength = 0;
+        // Tokens (and timestamps) the caller takes off the end of its transcript first.
+        int droppedPreviousTokens = 0;
+    };
+
+    // One window of a stream, for a caller that keeps the transcript so far (`previousTokens`
+    // with their global frames, when it keeps them) and its decoder state. The first window
+    // continues the caller's state; a later one with timestamps decodes from a fresh state
+    // at its first frame, emitting only from just before the transcript's trailing word, and
+    // its seam with the transcript is reconciled. Repeated tokens are removed either way.
+    ChunkTranscription transcribeChunk(const std::vector<float>& samples, TdtDecoderState& decoderState,
+                                       const std::vector<int>& previousTokens,
+                                       const std::optional<std::vector<int>>& previousTokenTimestamps,
+                                       int globalFrameOffset, bool isLastChunk,
+                                       std::optional<Language> language = std::nullopt, std::stop_token stop = {});
+    // Up to one model window decoded as one, continuing the caller's state; longer audio goes
+    // through the chunk processor and leaves the state alone. ASRError notInitialized without
+    // models, invalidAudioData for under 0.3 s.
+    ASRResult transcribeWithState(const std::vector<float>& samples, TdtDecoderState& decoderState,
+                                  std::optional<Language> language = std::nullopt, std::stop_token stop = {});
+
+    // The public entry points. Audio longer than one window opens a progress session
+    // (transcriptionProgressStream) that ends with 1.0, or with the error.
+    ASRResult transcribe(const std::vector<float>& samples, TdtDecoderState& decoderState,
+                         std::optional<Language> language = std::nullopt, std::stop_token stop = {});
+    ASRResult transcribe(const platform::avfoundation::AVAudioPCMBuffer& buffer, TdtDecoderState& decoderState,
+                         std::optional<Language> language = std::nullopt, std::stop_token stop = {});
+    // A file estimated longer than the streaming threshold (with streaming on) is decoded from
+    // a memory-mapped temporary copy; any other is read into memory.
+    ASRResult transcribe(const platform::foundation::Url& url, TdtDecoderState& decoderState,
+                         std::optional<Language> language = std::nullopt, std::stop_token stop = {});
+    // Converted into a temporary float file, decoded through the chunk processor whatever its
+    // length, the temporary file removed on every outcome. The decoder state is not used.
+    ASRResult transcribeDiskBacked(const platform::foundation::Url& url, TdtDecoderState& decoderState,
+                                   std::optional<Language> language = std::nullopt, std::stop_token stop = {});
+
+    // --- The seam of a window with the transcript so far ---
+    // Pieces are the vocabulary texts of token ids ("" for an unknown id). A piece that begins
+    // with "▁" or a space is marked: it opens a word; an unmarked piece continues the one before.
+
+    using Pieces = std::span<const std::string>;
+
+    // A word of a transcript: its normalised form and the frame of its first piece.
+    struct TimedWord {
+        std::string core;
+        int frame = 0;
+        bool operator==(const TimedWord&) const = default;
+    };
+
+    struct SeamReconciliation {
+        int droppedPrevious = 0;  // tokens to take back from the end of the transcript
+        int droppedCurrent = 0;   // tokens to cut from the front of the window
+        bool operator==(const SeamReconciliation&) const = default;
+    };
+
+    // Non-empty, and nothing but punctuation once one leading "▁" and the surrounding blanks
+    // are gone.
+    static bool isPunctuationPiece(const std::string& piece);
+    // A marked piece that is not punctuation, or a marked joiner ("'", "’", "-") followed by an
+    // unmarked word piece. `index` must lie inside the pieces.
+    static bool startsWordPiece(Pieces pieces, std::size_t index);
+    // One past the last piece of the word starting at `from`: unmarked word pieces and joiners
+    // between two of them belong to it.
+    static std::size_t wordExtent(Pieces pieces, std::size_t from);
+    // The words among the first `upTo` pieces (and timestamps).
+    static std::vector<TimedWord> words(Pieces pieces, const std::vector<int>& timestamps, std::size_t upTo);
+    static std::vector<std::string> firstWordPieces(Pieces pieces);
+    // The pieces joined, "▁" made a space, "’" made "'", lower-cased, blanks and punctuation
+    // cut from both ends.
+    static std::string wordCore(Pieces pieces);
+    // The last marked piece's index when it is not the first piece.
+    static std::optional<std::size_t> trailingWordStartIndex(Pieces pieces);
+    // How a window decoded afresh from its first frame meets the transcript: whether the
+    // transcript's trailing word (from `trailingWordStart`) gives way to a better reading,
+    // and how many leading window tokens repeat what the transcript already holds. All
+    // timestamps are global frames. Inconsistent inputs change nothing.
+    static SeamReconciliation reconcileFinalWindowSeam(
+        const std::vector<int>& previousTokens, const std::vector<int>& previousTimestamps, int trailingWordStart,
+        const std::vector<int>& currentTokens, const std::vector<int>& currentTimestamps, Pieces currentPieces,
+        Pieces previousPieces, Pieces suppressedPieces, const std::vector<int>& suppressedTimestamps, int jitterFrames,
+        int frameTolerance);
+
 private:
     // What a run needs, copied under the lock.
     struct Loaded {
@@ -238,6 +329,8 @@ private:
                          int contextFrameAdjustment, bool isLastChunk, int globalFrameOffset,
                          std::optional<Language> language, std::optional<int> emitTokensAfterGlobalFrame,
                          std::optional<int> initialTimeIndexOverride, std::stop_token stop) const;
+    // Reports chunk fractions to this manager's emitter while it lives.
+    std::function<void(double)> progressReporter() const;
     static std::shared_ptr<platform::coreml::MLFeatureProvider> prepareEncoderInput(
         const platform::coreml::MLModel& encoder,
         const std::shared_ptr<platform::coreml::MLFeatureProvider>& preprocessorOutput,

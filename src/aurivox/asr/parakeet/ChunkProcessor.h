@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <stop_token>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,9 +14,13 @@
 #include "aurivox/asr/parakeet/AsrModelVersion.h"
 #include "aurivox/asr/parakeet/ChunkToken.h"
 #include "aurivox/shared/AppLogger.h"
+#include "aurivox/shared/ASRResult.h"
 #include "aurivox/shared/AudioSampleSource.h"
+#include "aurivox/shared/Language.h"
 
 namespace aurivox {
+
+class AsrManager;
 
 // Carries one recording longer than a model window through chunked transcription: where
 // the overlapping chunks lie (a regular grid, or grid points moved into nearby quiet
@@ -24,6 +31,9 @@ namespace aurivox {
 // the source's errors pass through.
 struct ChunkProcessor {
     using Vocabulary = std::unordered_map<int, std::string>;
+    using Clock = std::chrono::steady_clock;
+    // Receives progress fractions in 0...1; called on the thread that runs the transcription.
+    using ProgressHandler = std::function<void(double)>;
 
     struct ChunkStartDecision {
         std::int64_t start = 0;        // where the chunk's own audio begins
@@ -45,6 +55,37 @@ struct ChunkProcessor {
         ChunkToken token;
         double start = 0;
         double end = 0;
+    };
+
+    // What one chunk task hands back: the chunk's index in schedule order, its tokens with
+    // global frames and the pool index of the recognizer that decoded it.
+    struct TaskResult {
+        int index = 0;
+        std::vector<ChunkToken> tokens;
+        int workerIndex = 0;
+    };
+
+    // Recognizers that decode chunks side by side: the caller's manager first, then clones
+    // sharing its models (owned here).
+    struct WorkerPool {
+        std::vector<AsrManager*> workers;
+        std::vector<std::unique_ptr<AsrManager>> clones;
+    };
+
+    // The chunk layouts the dual decode compares on its first chunks.
+    enum class ProbeLayout { a, b, c };
+
+    // What the dual decode measured on its probe chunks.
+    struct ProbeStatistics {
+        int nA = 0;
+        int nB = 0;
+        int nC = 0;
+        float meanConfA = 0;  // minus infinity for a layout without tokens
+        float meanConfB = 0;
+        float meanConfC = 0;
+        float bOverA = 1;
+        float cOverA = 1;
+        float cAgree = 1;  // the share of A's tokens C found at about the same frame
     };
 
     ChunkProcessor(std::shared_ptr<const AudioSampleSource> sampleSource, double overlapSeconds = 2.0,
@@ -94,7 +135,64 @@ struct ChunkProcessor {
     std::vector<ChunkToken> collapseSeamWordDuplicates(const std::vector<ChunkToken>& tokens,
                                                        const Vocabulary& vocabulary) const;
 
+    // --- Chunked transcription ---
+
+    // The whole recording: chunks laid out, decoded side by side on a pool of recognizers
+    // (the manager and its clones, one chunk per recognizer at a time), merged in chunk order
+    // at the seams and, when configured, seam gaps decoded again. With dual-decode arbitration
+    // on (v3 family, no mel context) the work goes to processWithDualDecodeArbitration. Progress
+    // is reported for every chunk but the last. The first error (a read, a chunk's decode, a
+    // stop request) cancels every chunk still running, waits for them and is thrown on.
+    ASRResult process(AsrManager& manager, Clock::time_point startTime, const ProgressHandler& progressHandler = {},
+                      std::optional<Language> language = std::nullopt, std::stop_token stop = {}) const;
+    // The manager and count − 1 clones; none for a count below 1 or without loaded models.
+    std::optional<WorkerPool> makeWorkerPool(AsrManager& manager, int count) const;
+
+    // --- Seam-gap repair ---
+
+    // 30 % of the 75th percentile of the non-silent 80 ms frames' RMS, within 0.0005...0.008
+    // (0.008 when every frame is digital silence).
+    float adaptiveSpeechRmsThreshold() const;
+    // Seconds of whole 80 ms frames in [from, to) whose RMS is above the threshold.
+    double speechLikeSeconds(std::int64_t from, std::int64_t to, float threshold) const;
+    // Gaps of at least minGapSeconds between merged tokens that hold at least 0.5 s of speech
+    // are decoded again on `worker` (a window starting at the gap, else one centred on it) and
+    // the tokens found inside put in; at most 32 gaps and three passes.
+    std::vector<ChunkToken> repairSeamGaps(const std::vector<ChunkToken>& tokens, AsrManager& worker,
+                                           int decoderLayers, int maxModelSamples, double minGapSeconds,
+                                           float speechRmsThreshold,
+                                           const std::optional<std::unordered_set<int>>& spliceSafeTokenIds,
+                                           const Vocabulary& vocabulary, std::optional<Language> language,
+                                           std::stop_token stop = {}) const;
+
+    // --- Dual-decode arbitration ---
+
+    // Decodes the first chunks under three layouts (silence-aligned, silence-aligned with
+    // warm-up prefixes, regular), keeps the best layout for the rest, one chunk at a time on
+    // the first worker (or `manager` without workers), and merges.
+    ASRResult processWithDualDecodeArbitration(AsrManager& manager, const std::vector<AsrManager*>& workers,
+                                               int decoderLayers, int maxModelSamples,
+                                               std::optional<AsrModelVersion> modelVersion,
+                                               Clock::time_point startTime, const ProgressHandler& progressHandler,
+                                               std::optional<Language> language, std::stop_token stop = {}) const;
+    // The first rule that holds: C with 15 % more tokens, three quarters agreement and a mean
+    // confidence within 0.03 of A's; A when B finds under 60 % or over 90 % of A's tokens; B
+    // when more confident than A by over 0.001; else A.
+    static ProbeLayout chooseLayout(const ProbeStatistics& statistics);
+    // "[dual-decode probe] A=(n=…, conf=…) B=… C=… B/A=… C/A=… C-agree=… -> X".
+    static std::string probeLine(const ProbeStatistics& statistics, ProbeLayout chosen);
+
+    // One chunk of a layout decoded alone from a blank decoder state, with its warm-up
+    // prefix (a last chunk spends its spare window on earlier audio); its tokens with global
+    // frames, or none for a chunk with nothing to decode.
+    std::vector<ChunkToken> decodeOneChunk(std::int64_t chunkStart, std::int64_t chunkSamples,
+                                           std::int64_t warmupSamples, std::int64_t speechEndSamples,
+                                           AsrManager& manager, int decoderLayers, int maxModelSamples,
+                                           std::optional<Language> language, std::stop_token stop = {}) const;
+
 private:
+    // The result of a merged token list: text, timings and confidence from `manager`.
+    ASRResult makeResult(AsrManager& manager, const std::vector<ChunkToken>& tokens, Clock::time_point startTime) const;
     std::vector<float> read(std::int64_t offset, std::int64_t count) const;
     float meanSquare(std::int64_t from, std::int64_t to) const;
 };
