@@ -93,4 +93,14 @@ void mtrans(const float* a, float* c, std::size_t m, std::size_t n) {
         for (std::size_t i = 0; i < m; ++i) c[i * n + j] = a[j * m + i];
 }
 
+double dotprD(const double* a, const double* b, std::size_t count) {
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i) sum += a[i] * b[i];
+    return sum;
+}
+
+void vsmulD(const double* a, double s, double* c, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) c[i] = a[i] * s;
+}
+
 }  // namespace platform::accelerate::vDSP

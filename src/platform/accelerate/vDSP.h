@@ -34,4 +34,10 @@ void vsmul(const float* a, float s, float* c, std::size_t count);
 // rows of n values, c[i × n + j] = a[j × m + i]. The arrays must not overlap.
 void mtrans(const float* a, float* c, std::size_t m, std::size_t n);
 
+// Double precision, as the clustering's centroid scores use them.
+// Σ a[i] × b[i], summed in index order.
+double dotprD(const double* a, const double* b, std::size_t count);
+// c[i] = a[i] × s
+void vsmulD(const double* a, double s, double* c, std::size_t count);
+
 }  // namespace platform::accelerate::vDSP
