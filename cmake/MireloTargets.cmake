@@ -127,13 +127,41 @@ function(mirelo_add_subfolders)
   endforeach()
 endfunction()
 
-# mirelo_add_bench(<target> <folder> [DEPS ...])
-# One Google Benchmark executable per library; stays out of the test run.
+# mirelo_add_bench(<target> <folder> [DEPS ...] [EXCLUDE <subfolder> ...])
+# One Google Benchmark executable per library; stays out of the test run. EXCLUDE subfolders
+# build executables of their own.
 function(mirelo_add_bench target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
+  foreach(excluded ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${folder}/${excluded}/")
+  endforeach()
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/bench" "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} mirelo_test_support benchmark::benchmark benchmark::benchmark_main mirelo_warnings)
   target_compile_definitions(${target} PRIVATE MIRELO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+endfunction()
+
+# mirelo_generate_data(<name> SCRIPT <python script> OUTPUT <file the script writes last>
+#                      FOR <targets...> DEFINE <macro> [DEPENDS <files...>] COMMENT <text>)
+# Runs a Python generator at build time into <binary dir>/<name> and hands that folder to each
+# consuming target as the compile definition <macro>.
+function(mirelo_generate_data name)
+  cmake_parse_arguments(ARG "" "SCRIPT;OUTPUT;DEFINE;COMMENT" "FOR;DEPENDS" ${ARGN})
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/${name}")
+  add_custom_command(
+    OUTPUT "${folder}/${ARG_OUTPUT}"
+    COMMAND /usr/bin/python3 "${ARG_SCRIPT}" "${folder}"
+    DEPENDS "${ARG_SCRIPT}" ${ARG_DEPENDS}
+    COMMENT "${ARG_COMMENT}"
+    VERBATIM)
+  set(data_target "${ARG_FOR}")
+  list(GET data_target 0 data_target)
+  set(data_target "${data_target}_${name}")
+  string(REPLACE "-" "_" data_target "${data_target}")
+  add_custom_target(${data_target} DEPENDS "${folder}/${ARG_OUTPUT}")
+  foreach(consumer IN LISTS ARG_FOR)
+    add_dependencies(${consumer} ${data_target})
+    target_compile_definitions(${consumer} PRIVATE ${ARG_DEFINE}="${folder}")
+  endforeach()
 endfunction()
