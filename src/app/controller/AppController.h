@@ -190,6 +190,9 @@ public:
     void checkForUpdatesQuietly();
     // Settles the sessions recorded on other devices whose recordings need no more processing.
     void reconcileRemoteSessions();
+    // Runs a completed session's end command; `done` is called once it has finished (or at once
+    // when the profile has none). Never fails.
+    void runSessionCompletion(ActiveSession session, SessionProfile profile, SessionManager::Done done);
     // Imports captures found in the device inbox as recordings.
     void ingest(std::vector<DeviceInbox::Pending> captures);
     // A recording to process again, from its history row and the audio to use; a call's separate
