@@ -102,6 +102,7 @@ public:
         // answers), where its warnings go (none: the process's notifier and prompt panel) and
         // how long a restart on another input waits.
         CaptureProbes captureProbes;
+        // The notification service; none: Notifier::shared().
         Notifier* notifier = nullptr;
         DeadAirPanel* prompts = nullptr;
         std::chrono::nanoseconds restartDelay = std::chrono::milliseconds(400);
@@ -397,7 +398,8 @@ private:
     LevelTickState levelTickState_;
     std::optional<CaptureProbes> probes_;
     const CaptureProbes& probes();
-    Notifier& notifier();
+    // The injected notifier and prompt panel, else the process's own.
+    Notifier& supervisionNotifier();
     DeadAirPanel& prompts();
     double deadMicThreshold() const;
     bool callAudible(platform::foundation::Date at) const;

@@ -39,6 +39,14 @@ std::string wholeSeconds(double seconds) { return std::to_string(static_cast<lon
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
+// A prompt button that opens the settings window, when one is installed.
+DeadAirPanel::Button settingsButton(AppController* controller, const QString& title) {
+    QPointer<AppController> self(controller);
+    return {title, [self] {
+                if (self && self->onOpenSettings) self->onOpenSettings();
+            }};
+}
+
 }  // namespace
 
 const CaptureProbes& AppController::probes() {
@@ -46,7 +54,7 @@ const CaptureProbes& AppController::probes() {
     return *probes_;
 }
 
-Notifier& AppController::notifier() { return options_.notifier ? *options_.notifier : Notifier::shared(); }
+Notifier& AppController::supervisionNotifier() { return options_.notifier ? *options_.notifier : Notifier::shared(); }
 
 DeadAirPanel& AppController::prompts() { return options_.prompts ? *options_.prompts : DeadAirPanel::shared(); }
 
@@ -195,11 +203,8 @@ void AppController::handleDeadMicWhileRecording() {
     const AudioInputDevice device = recorder_->device();
     const std::string& name = device.name;
     const std::string signal = probes().describeSignalPath(device);
-    QPointer<AppController> self(this);
-    const DeadAirPanel::Button settings{micSettings, [self] {
-                                            if (self && self->onOpenSettings) self->onOpenSettings();
-                                        }};
-    const DeadAirPanel::Button openSettings{QStringLiteral("Open Mic Settings"), settings.action};
+    const DeadAirPanel::Button settings = settingsButton(this, micSettings);
+    const DeadAirPanel::Button openSettings = settingsButton(this, QStringLiteral("Open Mic Settings"));
 
     if (probes().isInputMuted(device).value_or(false)) {
         log("deadmic: '" + name + "' reports muted \u2014 normal posture, standing down");
@@ -242,7 +247,7 @@ void AppController::handleDeadMicWhileRecording() {
     }
     if (config_.overrideInputUID && *config_.overrideInputUID == device.uid) {
         log("deadmic: '" + name + "' (forced input) is silent \u2014 likely muted; alerting, not switching");
-        notifier().alertDeadMic(name, std::nullopt);
+        supervisionNotifier().alertDeadMic(name, std::nullopt);
         prompts().show(QStringLiteral("Not hearing your mic"),
                        text("If you're muted, that's expected \u2014 the other side of the call is still being "
                             "recorded. If you're not, '" +
@@ -255,7 +260,7 @@ void AppController::handleDeadMicWhileRecording() {
     }
     if (const auto candidate = otherInput()) {
         log("deadmic: switching to '" + candidate->name + "' and restarting the capture");
-        notifier().alertDeadMic(name, candidate->name);
+        supervisionNotifier().alertDeadMic(name, candidate->name);
         // The restart's stop closes any prompt, so it goes first and the prompt stays up.
         restartCapture(std::nullopt);
         prompts().show(QStringLiteral("Mic was silent"),
@@ -265,7 +270,7 @@ void AppController::handleDeadMicWhileRecording() {
         return;
     }
     log("deadmic: '" + name + "' is silent and no other input is available \u2014 alerting");
-    notifier().alertDeadMic(name, std::nullopt);
+    supervisionNotifier().alertDeadMic(name, std::nullopt);
     prompts().show(QStringLiteral("Mic is silent"),
                    text("'" + name +
                         "' is capturing nothing and no other input is available. The other side of a call is still "
@@ -276,11 +281,8 @@ void AppController::handleDeadMicWhileRecording() {
 
 void AppController::switchInput(const AudioInputDevice& from, const AudioInputDevice& to, const std::string& reason) {
     log("deadmic: '" + from.name + "' is silent because " + reason + " \u2014 switching to '" + to.name + "'");
-    notifier().alertDeadMic(from.name, to.name);
-    QPointer<AppController> self(this);
-    const DeadAirPanel::Button settings{micSettings, [self] {
-                                            if (self && self->onOpenSettings) self->onOpenSettings();
-                                        }};
+    supervisionNotifier().alertDeadMic(from.name, to.name);
+    const DeadAirPanel::Button settings = settingsButton(this, micSettings);
     // The restart's stop closes any prompt, so it goes first and the prompt stays up.
     restartCapture(to);
     prompts().show(QStringLiteral("Switched microphone"),
