@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include "app/controller/AppController.h"
@@ -79,10 +80,13 @@ void AppController::levelTick() {
     if (systemCapturer_ && at.secondsSince(systemCapturer_->levelAt()) < systemLevelFreshness)
         system = systemCapturer_->levelValue();
     const float level = std::max(mic, system);
+    // Views redraw on every announcement, so a silence that moves nothing announces nothing.
+    const bool moved = level != inputLevel_ || level != levels_.front() ||
+                       std::adjacent_find(levels_.begin(), levels_.end(), std::not_equal_to<>()) != levels_.end();
     inputLevel_ = level;
     levels_.erase(levels_.begin());
     levels_.push_back(level);
-    emit changed();
+    if (moved) emit changed();
     if (mic >= micActivityLevel) tick.lastMicActivity = at;
 
     tick.secondElapsed += tickSeconds;
