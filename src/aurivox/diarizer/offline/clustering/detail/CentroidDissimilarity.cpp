@@ -218,9 +218,67 @@ __attribute__((target("avx2,fma"))) void avx2Four(const double* const* queries, 
 
 #endif
 
+// Single-precision squared distances from `query` to every lane of blockCount blocks of the
+// coarse copy (same layout), out[b · 8 + l]. Only a filter: how they round does not matter,
+// since nearestOfAll bounds their error and decides on exact distances alone.
+using Coarse = void (*)(const float* query, const float* blocks, std::size_t blockCount, std::size_t d, float* out);
+
+void baselineCoarse(const float* query, const float* blocks, std::size_t blockCount, std::size_t d, float* out) {
+    for (std::size_t b = 0; b < blockCount; ++b) {
+        const float* block = blocks + b * lanes * d;
+        float sum[lanes] = {};
+        for (std::size_t c = 0; c < d; ++c) {
+            for (std::size_t l = 0; l < lanes; ++l) {
+                const float difference = query[c] - block[c * lanes + l];
+                sum[l] += difference * difference;
+            }
+        }
+        std::copy_n(sum, lanes, out + b * lanes);
+    }
+}
+
+#if defined(__x86_64__)
+
+__attribute__((target("avx2,fma"))) void avx2Coarse(const float* query, const float* blocks, std::size_t blockCount,
+                                                    std::size_t d, float* out) {
+    const std::size_t step = lanes * d;
+    std::size_t b = 0;
+    for (; b + 4 <= blockCount; b += 4) {
+        const float* block = blocks + b * step;
+        __m256 s0 = _mm256_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+        for (std::size_t c = 0; c < d; ++c) {
+            const __m256 x = _mm256_set1_ps(query[c]);
+            const __m256 e0 = _mm256_sub_ps(x, _mm256_loadu_ps(block + c * lanes));
+            const __m256 e1 = _mm256_sub_ps(x, _mm256_loadu_ps(block + step + c * lanes));
+            const __m256 e2 = _mm256_sub_ps(x, _mm256_loadu_ps(block + 2 * step + c * lanes));
+            const __m256 e3 = _mm256_sub_ps(x, _mm256_loadu_ps(block + 3 * step + c * lanes));
+            s0 = _mm256_fmadd_ps(e0, e0, s0);
+            s1 = _mm256_fmadd_ps(e1, e1, s1);
+            s2 = _mm256_fmadd_ps(e2, e2, s2);
+            s3 = _mm256_fmadd_ps(e3, e3, s3);
+        }
+        _mm256_storeu_ps(out + b * lanes, s0);
+        _mm256_storeu_ps(out + (b + 1) * lanes, s1);
+        _mm256_storeu_ps(out + (b + 2) * lanes, s2);
+        _mm256_storeu_ps(out + (b + 3) * lanes, s3);
+    }
+    for (; b < blockCount; ++b) {
+        const float* block = blocks + b * step;
+        __m256 sum = _mm256_setzero_ps();
+        for (std::size_t c = 0; c < d; ++c) {
+            const __m256 e = _mm256_sub_ps(_mm256_set1_ps(query[c]), _mm256_loadu_ps(block + c * lanes));
+            sum = _mm256_fmadd_ps(e, e, sum);
+        }
+        _mm256_storeu_ps(out + b * lanes, sum);
+    }
+}
+
+#endif
+
 struct Kernels {
     OneQuery one;
     FourQueries four;
+    Coarse coarse;
 };
 
 // The widest build the processor runs, chosen once.
@@ -228,10 +286,10 @@ const Kernels& kernels() {
     static const Kernels chosen = [] {
 #if defined(__x86_64__)
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f")) return Kernels{avx512One, avx512Four};
-        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return Kernels{avx2One, avx2Four};
+        if (__builtin_cpu_supports("avx512f")) return Kernels{avx512One, avx512Four, avx2Coarse};
+        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return Kernels{avx2One, avx2Four, avx2Coarse};
 #endif
-        return Kernels{baselineOne, baselineFour};
+        return Kernels{baselineOne, baselineFour, baselineCoarse};
     }();
     return chosen;
 }
@@ -256,12 +314,35 @@ CentroidDissimilarity::CentroidDissimilarity(const double* data, std::size_t n, 
       used_(n),
       query_(d, 0.0),
       distances_(std::max(blocksFor(n) * lanes, 4 * chunkSlots(d)), 0.0) {
+    // The coarse filter holds when single precision keeps every point: all coordinates
+    // finite, and small enough that no single-precision sum of squares can overflow.
+    // Merged points are means of these, so they stay within the same bound.
+    const double limit = 1e15 / std::sqrt(static_cast<double>(d));
+    bool representable = d <= (std::size_t(1) << 20);  // keeps the rounding bounds below small
+    for (std::size_t i = 0; i < n * d && representable; ++i) representable = std::abs(data[i]) <= limit;
+    if (representable) {
+        coarse_.assign(blocksFor(n) * lanes * d, 0.0f);
+        norms_.assign(blocksFor(n) * lanes, 0.0);
+        coarseQuery_.assign(d, 0.0f);
+        coarseDistances_.assign(blocksFor(n) * lanes, 0.0f);
+    }
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t c = 0; c < d; ++c) at(i, c) = data[i * d + c];
         slotNode_[i] = i;
         nodeSlot_[i] = i;
         members_[i] = 1;
+        if (representable) storeCoarse(i);
     }
+}
+
+void CentroidDissimilarity::storeCoarse(std::size_t slot) {
+    double squares = 0;
+    for (std::size_t c = 0; c < d_; ++c) {
+        const double value = at(slot, c);
+        coarse_[(slot / lanes) * lanes * d_ + c * lanes + slot % lanes] = static_cast<float>(value);
+        squares += value * value;
+    }
+    norms_[slot] = std::sqrt(squares) * (1 + 1e-9);  // an upper bound of the norm
 }
 
 void CentroidDissimilarity::initialNeighbours(std::vector<std::size_t>& nearest, std::vector<double>& best) {
@@ -310,6 +391,7 @@ void CentroidDissimilarity::scan(std::size_t count) {
 
 std::size_t CentroidDissimilarity::nearestBelow(std::size_t node, double& best) {
     loadQuery(node);
+    if (node == newest_ && !coarse_.empty()) return nearestOfAll(node, best);
     scan(used_);
     std::size_t nearest = 2 * n_;  // none yet
     for (std::size_t slot = 0; slot < used_; ++slot) {
@@ -325,6 +407,69 @@ std::size_t CentroidDissimilarity::nearestBelow(std::size_t node, double& best) 
     return nearest;
 }
 
+std::size_t CentroidDissimilarity::nearestOfAll(std::size_t node, double& best) {
+    // Every other active node lies below the newest one. A single-precision pass over the
+    // coarse copy reads half the bytes of the exact one; the exact distances of the block
+    // holding its smallest value give a best distance b, and a block is computed exactly
+    // only when some lane of it could be within b. With u = 2^-24, q and x the exact points
+    // and S the single-precision sum over rounded coordinates (d ≤ 2^20, |x| ≤ 10^15/√d):
+    //   rounding a coordinate moves it by at most u|x| + 2^-150, so
+    //   ‖q − x‖ ≥ ‖q̃ − x̃‖ − u(‖q‖ + ‖x‖) − 2^-148 √d;
+    //   S ≤ ‖q̃ − x̃‖² (1 + γ) + d · 2^-148 with γ = 4(d + 1)u (rounding and underflow);
+    //   the exact sum in double precision is within 1 ± 2 · 10^-10 of ‖q − x‖² once b is
+    //   far from the subnormal range (below 10^-290 every block is computed).
+    // A lane is passed over only when ‖q − x‖ certainly exceeds √b by 10^-9 of itself, so it
+    // can neither be nearer than b nor tie with it.
+    const std::size_t self = nodeSlot_[node];
+    for (std::size_t c = 0; c < d_; ++c) coarseQuery_[c] = static_cast<float>(query_[c]);
+    const std::size_t blocks = blocksFor(used_);
+    kernels().coarse(coarseQuery_.data(), coarse_.data(), blocks, d_, coarseDistances_.data());
+
+    std::size_t seed = self == 0 ? 1 : 0;
+    for (std::size_t slot = 0; slot < used_; ++slot) {
+        if (slot != self && coarseDistances_[slot] < coarseDistances_[seed]) seed = slot;
+    }
+    std::size_t nearest = 2 * n_;  // none yet
+    auto takeBlock = [&](std::size_t block) {
+        kernels().one(query_.data(), store_.data() + block * lanes * d_, 1, d_, distances_.data());
+        const std::size_t end = std::min(used_, (block + 1) * lanes);
+        for (std::size_t slot = block * lanes; slot < end; ++slot) {
+            if (slot == self) continue;
+            const std::size_t other = slotNode_[slot];
+            const double distance = distances_[slot - block * lanes];
+            if (nearest == 2 * n_ || distance < best || (distance == best && other < nearest)) {
+                best = distance;
+                nearest = other;
+            }
+        }
+    };
+    const std::size_t seedBlock = seed / lanes;
+    takeBlock(seedBlock);
+    const double bound = best;
+
+    const double u = 0x1p-24;
+    const double dimension = static_cast<double>(d_);
+    const double gamma = 4 * (dimension + 1) * u;
+    const double underflow = dimension * 0x1p-148;
+    const double rootBest = std::sqrt(bound) * (1 + 1e-9);
+    const double offset = u * (1 + 1e-6) * norms_[self] + 0x1p-148 * std::sqrt(dimension) + rootBest;
+    const double slope = u * (1 + 1e-6);
+    for (std::size_t block = 0; block < blocks; ++block) {
+        if (block == seedBlock) continue;
+        const std::size_t end = std::min(used_, (block + 1) * lanes);
+        for (std::size_t slot = block * lanes; slot < end; ++slot) {
+            if (slot == self) continue;
+            const double reach = offset + slope * norms_[slot];
+            const double threshold = (reach * reach * (1 + gamma) + underflow) * (1 + 1e-9);
+            if (bound < 1e-290 || !(static_cast<double>(coarseDistances_[slot]) > threshold)) {
+                takeBlock(block);
+                break;
+            }
+        }
+    }
+    return nearest;
+}
+
 void CentroidDissimilarity::merge(std::size_t a, std::size_t b, std::size_t k) {
     const std::size_t slotA = nodeSlot_[a];
     const std::size_t slotB = nodeSlot_[b];
@@ -335,11 +480,14 @@ void CentroidDissimilarity::merge(std::size_t a, std::size_t b, std::size_t k) {
     slotNode_[slotA] = k;
     nodeSlot_[k] = slotA;
     members_[k] = members_[a] + members_[b];
+    newest_ = k;
+    if (!coarse_.empty()) storeCoarse(slotA);
 
     // The last slot fills b's.
     const std::size_t last = --used_;
     if (slotB != last) {
         for (std::size_t c = 0; c < d_; ++c) at(slotB, c) = at(last, c);
+        if (!coarse_.empty()) storeCoarse(slotB);
         slotNode_[slotB] = slotNode_[last];
         nodeSlot_[slotNode_[slotB]] = slotB;
     }

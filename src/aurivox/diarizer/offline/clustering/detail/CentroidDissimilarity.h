@@ -49,6 +49,10 @@ private:
     void loadQuery(std::size_t node);
     // Distances from query_ to slots [0, count) into distances_ (whole blocks).
     void scan(std::size_t count);
+    // nearestBelow for the newest node, with query_ loaded, through the coarse filter.
+    std::size_t nearestOfAll(std::size_t node, double& best);
+    // The slot's single-precision copy and norm bound, from its exact point.
+    void storeCoarse(std::size_t slot);
 
     const double* data_;  // the leaves, row-major
     std::size_t n_;
@@ -58,8 +62,15 @@ private:
     std::vector<std::size_t> nodeSlot_;  // the slot of each active node
     std::vector<std::size_t> members_;   // leaf count of each node
     std::size_t used_;                   // slots in use: the active nodes
+    std::size_t newest_ = 0;              // the last merged node, 0 before any merge
     std::vector<double> query_;
     std::vector<double> distances_;
+    // The coarse filter: every slot in single precision (same layout) with an upper bound of
+    // its norm; empty when single precision cannot hold the input.
+    std::vector<float> coarse_;
+    std::vector<double> norms_;
+    std::vector<float> coarseQuery_;
+    std::vector<float> coarseDistances_;
 };
 
 }  // namespace aurivox::detail
