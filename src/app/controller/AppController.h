@@ -28,6 +28,7 @@
 #include "core/config/AppConfig.h"
 #include "core/config/ConfigStore.h"
 #include "core/config/RoutingConfig.h"
+#include "core/inbox/DeviceInbox.h"
 #include "core/models/Recording.h"
 #include "core/pipeline/PipelineContext.h"
 #include "core/pipeline/PipelineEngine.h"
@@ -178,6 +179,33 @@ public:
     // Arming: starts or stops both detectors after autoRecordOnMicActivation and sets armed or
     // idle, unless a recording is in progress.
     void applyArmState();
+    // Installs the controller's callbacks on the microphone-activity watcher and the call
+    // detector; once, at start-up.
+    void configureWatcher();
+    // The user's consent for the call waiting in pendingCallApp: starts it as a call recording
+    // unless something records already. Nothing when no call waits.
+    void startPendingCallRecording();
+
+    // Checks the update channel in the background and publishes a newer release; shows nothing.
+    void checkForUpdatesQuietly();
+    // Settles the sessions recorded on other devices whose recordings need no more processing.
+    void reconcileRemoteSessions();
+    // Runs a completed session's end command; `done` is called once it has finished (or at once
+    // when the profile has none). Never fails.
+    void runSessionCompletion(ActiveSession session, SessionProfile profile, SessionManager::Done done);
+    // Imports captures found in the device inbox as recordings.
+    void ingest(std::vector<DeviceInbox::Pending> captures);
+    // A recording to process again, from its history row and the audio to use; a call's separate
+    // tracks come back when their files are still in the capture folder.
+    Recording rebuildRecording(const RecordingRecord& row, const platform::foundation::Url& audio) const;
+
+    // Where the live note of the recording in progress is, when it exists: "Mirelo Live.md" in
+    // the knowledge root, else "live.md" in the support folder.
+    std::optional<platform::foundation::Url> liveTranscriptURL() const;
+    // Opens one file as the open command says, else with its default application.
+    void openDocument(const std::string& path);
+    // A modal yes-or-no alert with "OK" and "Cancel"; true when "OK" was chosen.
+    bool confirm(const std::string& title, const std::string& message);
 
     // Processing: prepares one pipeline run and starts it in a main-thread task.
     void runPipeline(Recording recording, std::optional<platform::foundation::Uuid> recordID,

@@ -15,4 +15,14 @@ void AppController::applyArmState() {
     }
 }
 
+void AppController::configureWatcher() {}
+
+void AppController::startPendingCallRecording() {
+    if (!pendingCallApp_) return;
+    publish(pendingCallApp_, std::optional<std::string>());
+    if (state_.isRecording()) return;
+    recordingIsCall_ = true;
+    startRecording(false, false);
+}
+
 }  // namespace mirelo
