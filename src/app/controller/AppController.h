@@ -21,8 +21,10 @@
 #include "app/capture/Recorder.h"
 #include "app/capture/SystemAudioCapturer.h"
 #include "app/controller/CaptureProbes.h"
+#include "app/controller/CallGroup.h"
 #include "app/controller/CarriedFragment.h"
 #include "app/controller/ControllerState.h"
+#include "app/controller/DayGroup.h"
 #include "app/controller/MainThreadTimerSource.h"
 #include "app/controller/ProcessingJob.h"
 #include "app/controller/RecentItem.h"
@@ -106,6 +108,13 @@ public:
         Notifier* notifier = nullptr;
         DeadAirPanel* prompts = nullptr;
         std::chrono::nanoseconds restartDelay = std::chrono::milliseconds(400);
+        // Processing runs, the local model server: the stages of each run (none: nativeStages),
+        // the executables started when the server is down (none: the standard places), and
+        // the wait for it to answer.
+        std::function<std::vector<std::shared_ptr<PipelineStage>>(const AppConfig&, bool roomMode)> makeStages;
+        std::optional<std::vector<std::filesystem::path>> modelServerExecutables;
+        std::chrono::nanoseconds modelServerPause = std::chrono::milliseconds(500);
+        int modelServerProbes = 30;
     };
 
     static constexpr std::size_t levelBarCount = 14;
@@ -285,6 +294,37 @@ public:
     QIcon menuBarImage() const;
     QIcon recordingIcon() const;
     QColor recordingColor() const;
+    // Processing follow-ups, voice suggestions, recents grouping and the local model server.
+    // The title a note's front matter gives (`title:` before the closing "---"), or none.
+    static std::optional<std::string> frontmatterTitle(const platform::foundation::Url& note);
+    // After a successful run: deletes the CAF captures that the run's M4A backup holds and
+    // points the row's audio at the backup. Never fails.
+    void cleanupCrashSafeCaptures(const std::optional<platform::foundation::Uuid>& recordID,
+                                  const PipelineContext& result);
+    // Offers the run's anonymous voices for naming and records who was heard. Never fails.
+    void harvestVoiceSuggestions(const PipelineContext& context,
+                                 const std::optional<platform::foundation::Uuid>& recordID);
+    // The speaker store's pending suggestions while voices are remembered, else none.
+    void refreshVoiceSuggestions();
+    std::vector<SpeakerSuggestion> namedVoiceSuggestions() const;
+    // Accepts (remembers under `name`) or dismisses one suggestion.
+    void resolveVoiceSuggestion(const platform::foundation::Uuid& id, bool accept, const std::string& name,
+                                const std::optional<std::string>& affiliation);
+    // Day sections of call groups, labelled as of `now` in the user's calendar and locale.
+    static std::vector<DayGroup> groupedByDay(const std::vector<RecentItem>& items,
+                                              platform::foundation::Date now = platform::foundation::Date::now());
+    static std::vector<CallGroup> clusterCalls(const std::vector<RecentItem>& items);
+    // "Today", "Yesterday", the weekday within the week, else the medium date.
+    static std::string dayLabel(platform::foundation::Date date,
+                                platform::foundation::Date now = platform::foundation::Date::now());
+    // The application the open command names ("Open in <name>"), or none.
+    static std::optional<std::string> appName(const std::optional<std::string>& openCommand);
+    // When the local model server is the chosen provider and does not answer: starts it, waits
+    // for it and starts a background pull of a missing model. Blocks; call on a worker.
+    void ensureOllamaRunning(const AppConfig& config) const;
+    // One probe of the server (GET api/tags, 2 s): true on any HTTP response.
+    static bool ollamaResponds(const platform::foundation::Url& base);
+    void ensureOllamaModel(const AppConfig& config, const platform::foundation::Url& base) const;
 
 signals:
     // Every write of a published value.
@@ -406,6 +446,11 @@ private:
     void reportFailedWrites();
     std::optional<AudioInputDevice> otherInput();
     void switchInput(const AudioInputDevice& from, const AudioInputDevice& to, const std::string& reason);
+    // Processing runs: the run's blocking work (server check, then the engine or a note's filing).
+    PipelineContext runStages(const PipelineRun& run, const std::optional<std::string>& forced) const;
+    std::filesystem::path voicesDir(const std::string& sub) const;
+    // After a run of a remembered remote-session recording: a reconciliation in a main-thread task.
+    void reconcileIfRemote(const std::optional<platform::foundation::Uuid>& recordID);
     // Last: destroyed first, waiting for the workers before anything they report to goes.
     WorkerThreads workers_{this};
 };
