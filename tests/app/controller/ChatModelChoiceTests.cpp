@@ -21,7 +21,9 @@ TEST(ChatModelChoice, TheCascadeFollowsTheProvider) {
         const auto cascade = std::dynamic_pointer_cast<const CascadingChatModel>(AppController::makeChatModel(config));
         ASSERT_TRUE(cascade);
         ASSERT_EQ(cascade->models().size(), ollama ? 2u : 1u);
-        if (ollama) EXPECT_TRUE(std::dynamic_pointer_cast<const OllamaClient>(cascade->models().front()));
+        if (ollama) {
+            EXPECT_TRUE(std::dynamic_pointer_cast<const OllamaClient>(cascade->models().front()));
+        }
         EXPECT_TRUE(std::dynamic_pointer_cast<const ExtractiveChatModel>(cascade->models().back()));
         EXPECT_EQ(AppController::hasLanguageModel(config), ollama);
     }

@@ -49,7 +49,7 @@ struct Script {
     bool hangs = false;          // transcribe runs out of time on every attempt
     bool hangsOnce = false;      // only on the first
     bool fails = false;          // transcribe throws an ordinary error
-    std::optional<std::string> summaryTitle = "Quarterly plan";
+    const char* summaryTitle = "Quarterly plan";  // none: the summary gives no title
     bool writesNote = true;
     bool routes = true;
 };
@@ -87,7 +87,7 @@ protected:
             stages.push_back(std::make_shared<ScriptedStage>(
                 StageID::summarize,
                 [script](PipelineContext& context, std::stop_token, int) {
-                    if (script.summaryTitle) context.userInfo["summaryTitle"] = *script.summaryTitle;
+                    if (script.summaryTitle) context.userInfo["summaryTitle"] = std::string(script.summaryTitle);
                 },
                 summaries_));
             stages.push_back(std::make_shared<ScriptedStage>(
@@ -177,13 +177,13 @@ TEST_F(PipelineRuns, RowsEndAsTheRunAndTheirFlagsSay) {
          "Quarterly plan", false, true, 1, 2},
         {"fails otherwise: no retry", {.fails = true}, {}, "Recording title", RecordingRecord::Status::failed, "Row title",
          std::nullopt, false, 0, 1},
-        {"no summary: the note's title", {.summaryTitle = std::nullopt}, {}, "Recording title",
+        {"no summary: the note's title", {.summaryTitle = nullptr}, {}, "Recording title",
          RecordingRecord::Status::completed, "From note", std::nullopt, true, 0, 1},
         {"empty summary counts as none", {.summaryTitle = ""}, {}, "Recording title", RecordingRecord::Status::completed,
          "From note", std::nullopt, true, 0, 1},
-        {"no note, no title: the recording's", {.summaryTitle = std::nullopt, .writesNote = false, .routes = false}, {},
+        {"no note, no title: the recording's", {.summaryTitle = nullptr, .writesNote = false, .routes = false}, {},
          "Recording title", RecordingRecord::Status::completed, "Recording title", std::nullopt, false, 0, 1},
-        {"silent row keeps title and mark", {.summaryTitle = std::nullopt}, silentRow, "Recording title",
+        {"silent row keeps title and mark", {.summaryTitle = nullptr}, silentRow, "Recording title",
          RecordingRecord::Status::completed, "Row title", true, true, 0, 1},
         {"a summary clears the silent mark", {}, silentRow, "Recording title", RecordingRecord::Status::completed,
          "Quarterly plan", false, true, 0, 1},
@@ -191,7 +191,7 @@ TEST_F(PipelineRuns, RowsEndAsTheRunAndTheirFlagsSay) {
          std::nullopt, true, 0, 1},
         {"window name gives way to a summary", {}, fromWindow, "Recording title", RecordingRecord::Status::completed,
          "Quarterly plan", false, true, 0, 1},
-        {"window name stays without one", {.summaryTitle = std::nullopt}, fromWindow, "Recording title",
+        {"window name stays without one", {.summaryTitle = nullptr}, fromWindow, "Recording title",
          RecordingRecord::Status::completed, "Row title", std::nullopt, true, 0, 1},
     };
     for (const auto& c : cases) {

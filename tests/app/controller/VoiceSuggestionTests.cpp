@@ -116,7 +116,9 @@ TEST_F(VoiceHarvest, OffersAnonymousVoicesAndRecordsTheMeeting) {
     const fs::path meeting = voices("meetings/" + recordID.string());
     for (const auto& speaker : attribution->speakers) {
         EXPECT_EQ(speaker.isSelf, speaker.label == "Me") << speaker.label;
-        if (speaker.label == "SPEAKER_03") EXPECT_FALSE(speaker.clipPath);
+        if (speaker.label == "SPEAKER_03") {
+            EXPECT_FALSE(speaker.clipPath);
+        }
     }
     EXPECT_EQ(filesIn(meeting), (std::vector<std::string>{"Me.m4a", "Speaker-1.m4a", "Speaker-2.m4a", "voice.m4a"}));
 }
