@@ -18,7 +18,9 @@
 #include "app/capture/MicActivityWatcher.h"
 #include "app/capture/Recorder.h"
 #include "app/capture/SystemAudioCapturer.h"
+#include "app/controller/CapturePose.h"
 #include "app/controller/CarriedFragment.h"
+#include "app/controller/FavoriteInputChoice.h"
 #include "app/controller/ControllerState.h"
 #include "app/controller/MainThreadTimerSource.h"
 #include "app/controller/ProcessingJob.h"
@@ -29,6 +31,7 @@
 #include "core/config/ConfigStore.h"
 #include "core/config/RoutingConfig.h"
 #include "core/inbox/DeviceInbox.h"
+#include "core/inbox/DeviceInboxWatcher.h"
 #include "core/models/Recording.h"
 #include "core/pipeline/PipelineContext.h"
 #include "core/pipeline/PipelineEngine.h"
@@ -47,6 +50,8 @@
 #include "platform/foundation/Uuid.h"
 
 namespace mirelo {
+
+class Notifier;
 
 // The application's single controller: the state every view shows, the start and stop of a
 // recording, carrying a meeting's pieces across an input switch or a quit, and the hand-off of
@@ -92,6 +97,16 @@ public:
         std::function<bool()> screenCaptureAccess;
         // Makes the system-audio capturer of each capture; none: a default one.
         SystemCapturerFactory makeSystemCapturer;
+        // Start-up, recovery and quit preparation.
+        // The notifications whose call action starts the pending call; none: no notifications
+        // (the app's own controller, shared(), uses Notifier::shared()).
+        Notifier* notifier = nullptr;
+        std::chrono::nanoseconds remoteSessionInterval = std::chrono::seconds(300);
+        std::chrono::nanoseconds deviceInboxInterval = std::chrono::seconds(30);
+        // The quit wait's pause after a busy check; `quitWaitSleep`, when set, replaces the
+        // timer: it is handed the continuation to run once the pause is over.
+        std::chrono::nanoseconds quitWaitStep = std::chrono::milliseconds(50);
+        std::function<void(std::function<void()>)> quitWaitSleep;
     };
 
     static constexpr std::size_t levelBarCount = 14;
@@ -237,6 +252,33 @@ public:
     // chose to go on ("Continue").
     bool explainSystemAudioPermissionIfNeeded();
 
+    // Start-up, recovery of interrupted recordings, relaunch resume and quit preparation.
+    // Points the device-inbox watcher at the configured inbox (made on first use); none stops it.
+    void startDeviceWatcher();
+    const DeviceInboxWatcher* deviceWatcher() const { return deviceWatcher_.get(); }
+    // One reconciliation of the remote sessions now, then one every remoteSessionInterval.
+    void startRemoteSessionWatch();
+    bool remoteSessionTimerRunning() const { return remoteSessionTimer_ != nullptr; }
+    // While quitting with a capture being handed over: calls `completion` once, as soon as no
+    // recorder is held and nothing is processing, after at most 40 checks.
+    void prepareForRelaunch(std::function<void()> completion);
+
+    // Input favourites and the input override.
+    using FavoriteInputChoice = mirelo::FavoriteInputChoice;
+    void cacheFavoriteInputNames(const std::vector<AudioInputDevice>& devices);
+    // One row per favourite, in order; none: the selectable inputs, whose names are cached.
+    std::vector<FavoriteInputChoice> favoriteInputs(
+        const std::optional<std::vector<AudioInputDevice>>& connectedDevices = std::nullopt);
+    // The input a plain recording started now would use.
+    std::optional<AudioInputDevice> resolvedInput() const;
+    void setInputOverride(const std::optional<std::string>& uid);
+    void toggleFavoriteInput(const std::string& uid);
+    void moveFavoriteInput(const std::string& uid, int offset);
+
+    // The documentation pose: published values only, nothing records.
+    using CapturePose = mirelo::CapturePose;
+    void poseForCapture(CapturePose pose);
+
 signals:
     // Every write of a published value.
     void changed();
@@ -261,7 +303,8 @@ private:
     void finishCapture(CaptureLaunch launch);
     void giveUpStart();
     void maybeStartSystemAudio(const std::filesystem::path& scratchDir);
-    void fileHeldFragments();
+    // Titled `title`, else from the relaunch marker, else "Recording".
+    void fileHeldFragments(std::optional<std::string> title = std::nullopt);
 
     // Stop.
     void afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff);
@@ -338,6 +381,22 @@ private:
     std::optional<platform::foundation::Date> lastLiveTurnAt_;
     bool liveStallWarned_ = false;
     std::unique_ptr<SessionManager> sessions_;
+    // Start-up, recovery of interrupted recordings, relaunch resume and quit preparation.
+    void startUp();
+    void migrateInputPrefs();
+    void backfillFavoriteInputNames();
+    void migrateOpenCommand();
+    void detectVaultMirror();
+    void pruneBackups();
+    void recoverInterrupted();
+    void resumeAfterRelaunch(const RelaunchState::Marker& marker);
+    void quitWaitCheck(int checks, std::function<void()> completion);
+    std::filesystem::path capturesDir() const { return supportDir_ / "captures"; }
+    std::unique_ptr<DeviceInboxWatcher> deviceWatcher_;
+    std::unique_ptr<platform::foundation::RepeatingTimerSource::Timer> remoteSessionTimer_;
+    // Capture folders of the held pieces taken back at launch, kept from pruning while they
+    // are being filed.
+    std::set<std::filesystem::path> heldFragmentFolders_;
     // Last: destroyed first, waiting for the workers before anything they report to goes.
     WorkerThreads workers_{this};
 };
