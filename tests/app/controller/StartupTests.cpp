@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "app/controller/StartupFixture.h"
+#include "core/config/ConfigStoreError.h"
 #include "core/config/RoutingStore.h"
 #include "platform/foundation/FileIO.h"
 
@@ -41,6 +42,26 @@ TEST_F(Startup, WithoutSettingsTheDefaultsAreWrittenUsedAndTheVaultDetectionRuns
     freshLog();
     launch(false);
     EXPECT_FALSE(log().contains("vault mirror:"));
+}
+
+// An undecodable settings file named by MIRELO_CONFIG is the program entry's to report; an
+// undecodable file of the usual place gives the defaults for this run, its original kept.
+TEST_F(Startup, AnUndecodableSettingsFileStopsOnlyWhenTheEnvironmentNamesIt) {
+    const fs::path named = dir_ / "named.json";
+    platform::foundation::FileIO::write(named, "{ not json");
+    env_.set("MIRELO_CONFIG", named.string());
+    auto options = this->options();
+    options.configFile.reset();
+    EXPECT_THROW(launch(options, false), ConfigStoreError);
+
+    env_.unset("MIRELO_CONFIG");
+    platform::foundation::FileIO::write(dir_ / "config.json", "{ not json");
+    auto& controller = launch(false);
+    EXPECT_EQ(controller.config().recentsLimit, AppConfig::defaultConfig().recentsLimit);
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+        kept = kept || entry.path().filename().string().rfind("config.json.corrupt-", 0) == 0;
+    EXPECT_TRUE(kept);
 }
 
 TEST_F(Startup, TheVaultMirrorIsTheRegisteredVaultUnlessTheNotesAreAlreadyInIt) {
