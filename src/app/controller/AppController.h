@@ -22,7 +22,9 @@
 #include "app/capture/SystemAudioCapturer.h"
 #include "app/controller/CaptureProbes.h"
 #include "app/controller/CallGroup.h"
+#include "app/controller/CapturePose.h"
 #include "app/controller/CarriedFragment.h"
+#include "app/controller/FavoriteInputChoice.h"
 #include "app/controller/ControllerState.h"
 #include "app/controller/DayGroup.h"
 #include "app/controller/MainThreadTimerSource.h"
@@ -34,6 +36,7 @@
 #include "core/config/ConfigStore.h"
 #include "core/config/RoutingConfig.h"
 #include "core/inbox/DeviceInbox.h"
+#include "core/inbox/DeviceInboxWatcher.h"
 #include "core/models/Recording.h"
 #include "core/pipeline/PipelineContext.h"
 #include "core/pipeline/PipelineEngine.h"
@@ -104,8 +107,6 @@ public:
         // answers), where its warnings go (none: the process's notifier and prompt panel) and
         // how long a restart on another input waits.
         CaptureProbes captureProbes;
-        // The notification service; none: Notifier::shared().
-        Notifier* notifier = nullptr;
         DeadAirPanel* prompts = nullptr;
         std::chrono::nanoseconds restartDelay = std::chrono::milliseconds(400);
         // Processing runs, the local model server: the stages of each run (none: nativeStages),
@@ -115,6 +116,17 @@ public:
         std::optional<std::vector<std::filesystem::path>> modelServerExecutables;
         std::chrono::nanoseconds modelServerPause = std::chrono::milliseconds(500);
         int modelServerProbes = 30;
+        // Start-up, recovery and quit preparation.
+        // The notifications: the call action that starts the pending call, the dead-microphone
+        // alerts; none: no notifications (the app's own controller, shared(), uses
+        // Notifier::shared()).
+        Notifier* notifier = nullptr;
+        std::chrono::nanoseconds remoteSessionInterval = std::chrono::seconds(300);
+        std::chrono::nanoseconds deviceInboxInterval = std::chrono::seconds(30);
+        // The quit wait's pause after a busy check; `quitWaitSleep`, when set, replaces the
+        // timer: it is handed the continuation to run once the pause is over.
+        std::chrono::nanoseconds quitWaitStep = std::chrono::milliseconds(50);
+        std::function<void(std::function<void()>)> quitWaitSleep;
     };
 
     static constexpr std::size_t levelBarCount = 14;
@@ -325,6 +337,32 @@ public:
     // One probe of the server (GET api/tags, 2 s): true on any HTTP response.
     static bool ollamaResponds(const platform::foundation::Url& base);
     void ensureOllamaModel(const AppConfig& config, const platform::foundation::Url& base) const;
+    // Start-up, recovery of interrupted recordings, relaunch resume and quit preparation.
+    // Points the device-inbox watcher at the configured inbox (made on first use); none stops it.
+    void startDeviceWatcher();
+    const DeviceInboxWatcher* deviceWatcher() const { return deviceWatcher_.get(); }
+    // One reconciliation of the remote sessions now, then one every remoteSessionInterval.
+    void startRemoteSessionWatch();
+    bool remoteSessionTimerRunning() const { return remoteSessionTimer_ != nullptr; }
+    // While quitting with a capture being handed over: calls `completion` once, as soon as no
+    // recorder is held and nothing is processing, after at most 40 checks.
+    void prepareForRelaunch(std::function<void()> completion);
+
+    // Input favourites and the input override.
+    using FavoriteInputChoice = mirelo::FavoriteInputChoice;
+    void cacheFavoriteInputNames(const std::vector<AudioInputDevice>& devices);
+    // One row per favourite, in order; none: the selectable inputs, whose names are cached.
+    std::vector<FavoriteInputChoice> favoriteInputs(
+        const std::optional<std::vector<AudioInputDevice>>& connectedDevices = std::nullopt);
+    // The input a plain recording started now would use.
+    std::optional<AudioInputDevice> resolvedInput() const;
+    void setInputOverride(const std::optional<std::string>& uid);
+    void toggleFavoriteInput(const std::string& uid);
+    void moveFavoriteInput(const std::string& uid, int offset);
+
+    // The documentation pose: published values only, nothing records.
+    using CapturePose = mirelo::CapturePose;
+    void poseForCapture(CapturePose pose);
 
 signals:
     // Every write of a published value.
@@ -350,7 +388,8 @@ private:
     void finishCapture(CaptureLaunch launch);
     void giveUpStart();
     void maybeStartSystemAudio(const std::filesystem::path& scratchDir);
-    void fileHeldFragments();
+    // Titled `title`, else from the relaunch marker, else "Recording".
+    void fileHeldFragments(std::optional<std::string> title = std::nullopt);
 
     // Stop.
     void afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff);
@@ -438,8 +477,8 @@ private:
     LevelTickState levelTickState_;
     std::optional<CaptureProbes> probes_;
     const CaptureProbes& probes();
-    // The injected notifier and prompt panel, else the process's own.
-    Notifier& supervisionNotifier();
+    // The injected notifier (null: no notifications) and prompt panel (none: the process's own).
+    Notifier* supervisionNotifier() const { return options_.notifier; }
     DeadAirPanel& prompts();
     double deadMicThreshold() const;
     bool callAudible(platform::foundation::Date at) const;
@@ -451,6 +490,22 @@ private:
     std::filesystem::path voicesDir(const std::string& sub) const;
     // After a run of a remembered remote-session recording: a reconciliation in a main-thread task.
     void reconcileIfRemote(const std::optional<platform::foundation::Uuid>& recordID);
+    // Start-up, recovery of interrupted recordings, relaunch resume and quit preparation.
+    void startUp();
+    void migrateInputPrefs();
+    void backfillFavoriteInputNames();
+    void migrateOpenCommand();
+    void detectVaultMirror();
+    void pruneBackups();
+    void recoverInterrupted();
+    void resumeAfterRelaunch(const RelaunchState::Marker& marker);
+    void quitWaitCheck(int checks, std::function<void()> completion);
+    std::filesystem::path capturesDir() const { return supportDir_ / "captures"; }
+    std::unique_ptr<DeviceInboxWatcher> deviceWatcher_;
+    std::unique_ptr<platform::foundation::RepeatingTimerSource::Timer> remoteSessionTimer_;
+    // Capture folders of the held pieces taken back at launch, kept from pruning while they
+    // are being filed.
+    std::set<std::filesystem::path> heldFragmentFolders_;
     // Last: destroyed first, waiting for the workers before anything they report to goes.
     WorkerThreads workers_{this};
 };
