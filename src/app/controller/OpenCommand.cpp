@@ -1,5 +1,6 @@
 #include "app/controller/OpenCommand.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/providers/TemplateEngine.h"
