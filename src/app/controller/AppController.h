@@ -48,6 +48,7 @@
 #include "core/speakers/SpeakerSuggestion.h"
 #include "core/stages/ClassifyStage.h"
 #include "engine/history/HistoryStore.h"
+#include "platform/appkit/Workspace.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Url.h"
@@ -127,6 +128,12 @@ public:
         // timer: it is handed the continuation to run once the pause is over.
         std::chrono::nanoseconds quitWaitStep = std::chrono::milliseconds(50);
         std::function<void(std::function<void()>)> quitWaitSleep;
+        // Opening notes: the program that opens a file or folder with its default application
+        // (none: xdg-open), the shell that runs the open command, and how long a file manager
+        // may take to answer a reveal before the folder is opened instead.
+        std::optional<std::filesystem::path> opener;
+        std::filesystem::path shell = "/bin/sh";
+        std::chrono::milliseconds revealTimeout{25000};
     };
 
     static constexpr std::size_t levelBarCount = 14;
@@ -363,6 +370,42 @@ public:
     // The documentation pose: published values only, nothing records.
     using CapturePose = mirelo::CapturePose;
     void poseForCapture(CapturePose pose);
+    // Opening notes, speaker corrections, re-sorting and retrying.
+    // Whether an open command is set, and the label of the action that uses it ("Open in
+    // <app>", else "Open externally").
+    bool canOpenExternally() const;
+    std::string openExternallyLabel() const;
+    // Opens the recording's note (openDocument); without one, lastError says so.
+    void openExternally(const platform::foundation::Uuid& id);
+    // A row of the recents: its note opened externally when it has one and an open command is
+    // set, else the row selected and shown in the Recordings window.
+    void openRecent(const RecentItem& item);
+    // The nearest folder above the path that holds a ".obsidian" folder, or none.
+    static std::optional<platform::foundation::Url> obsidianVaultRoot(std::string_view containing);
+    // A meeting's speaker, named by its position in the meeting's attribution and the label
+    // shown there (nothing happens when the label at that position is another by now): given a
+    // new name, taught to the voice store under it, or declared an unknown voice again; in the
+    // stores and in the meeting's note.
+    void reassignSpeaker(const std::string& recordingID, std::size_t position, const std::string& label,
+                         const std::string& newName, const std::optional<std::string>& affiliation);
+    void markSpeakerUnknown(const std::string& recordingID, std::size_t position, const std::string& label);
+    // Forgets a remembered voice and deletes its sample clip.
+    void removeVoiceProfile(const std::string& name);
+    // The home organisation, then every remembered voice's affiliation; trimmed, each once
+    // whatever its letter case.
+    std::vector<std::string> knownAffiliations();
+    // Classifies the filed note again and moves it with its audio copy when the folder
+    // changed; `done` (on the main thread) gets whether it moved. Returns at once.
+    void resort(const platform::foundation::Uuid& id, std::function<void(bool moved)> done = {});
+    // After a confirmation, re-sorts every completed recording with a note, one after another,
+    // and reports how many moved. Returns at once.
+    void resortAll();
+    // Processes a recording again from its kept audio, or notes on its row that the audio is
+    // gone.
+    void retry(const platform::foundation::Uuid& id);
+    // Shows routing.json of the knowledge root in the file manager, written with its defaults
+    // first when it is missing.
+    void revealRoutingConfig();
 
 signals:
     // Every write of a published value.
@@ -506,6 +549,17 @@ private:
     // Capture folders of the held pieces taken back at launch, kept from pruning while they
     // are being filed.
     std::set<std::filesystem::path> heldFragmentFolders_;
+    // Opening notes, speaker corrections, re-sorting and retrying.
+    platform::appkit::Workspace workspace() const;
+    std::filesystem::path knowledgeRoot() const;
+    void openWithDefaultApplication(const std::string& path);
+    void rewriteSpeakerInNote(const MeetingAttribution& attribution, const std::string& from, const std::string& to);
+    void renameAttributedSpeaker(const std::string& recordingID, std::size_t position, const std::string& from,
+                                 const std::string& to);
+    bool fileResorted(const RecordingRecord& row, const RoutingDecision& decision);
+    struct ResortBatch;
+    void resortNext(std::shared_ptr<ResortBatch> batch);
+
     // Last: destroyed first, waiting for the workers before anything they report to goes.
     WorkerThreads workers_{this};
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/controller/AppController.h"
+#include "app/controller/OpenCommand.h"
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/Text.h"
@@ -50,17 +51,6 @@ CallGroup makeGroup(std::vector<RecentItem> items) {
     group.allEmpty = std::all_of(items.begin(), items.end(), [](const auto& item) { return item.isEmpty; });
     group.items = std::move(items);
     return group;
-}
-
-// After "-a ": a quoted name up to its closing quote, else the word up to the first space.
-std::optional<std::string> nameAfterFlag(const std::string& rest) {
-    if (rest.empty()) return std::nullopt;
-    if (rest.front() == '"') {
-        const auto close = rest.find('"', 1);
-        if (close == std::string::npos) return std::nullopt;
-        return rest.substr(1, close - 1);
-    }
-    return rest.substr(0, rest.find(' '));
 }
 
 }  // namespace
@@ -117,28 +107,7 @@ std::vector<CallGroup> AppController::clusterCalls(const std::vector<RecentItem>
 }
 
 std::optional<std::string> AppController::appName(const std::optional<std::string>& openCommand) {
-    if (!openCommand) return std::nullopt;
-    const std::string command = Text::trimmedHorizontalWhitespace(*openCommand);
-    if (command.empty()) return std::nullopt;
-    if (const auto scheme = command.find("://"); scheme != std::string::npos) {
-        std::vector<std::u32string> words(1);
-        for (const char32_t scalar : Text::scalars(command.substr(0, scheme))) {
-            if (Text::isLetter(scalar) || Text::isNumber(scalar))
-                words.back().push_back(scalar);
-            else if (!words.back().empty())
-                words.emplace_back();
-        }
-        if (words.back().empty()) words.pop_back();
-        if (!words.empty() && words.back().size() >= 2) {
-            const std::string word = Text::fromScalars(words.back());
-            const std::string head = Text::fromScalars(words.back().substr(0, 1));
-            return Text::uppercased(head) + word.substr(head.size());
-        }
-    }
-    const auto flag = command.find("-a ");
-    if (flag == std::string::npos) return std::nullopt;
-    const std::string rest = Text::trimmedHorizontalWhitespace(command.substr(flag + 3));
-    return nameAfterFlag(rest);
+    return OpenCommand::appName(openCommand);
 }
 
 }  // namespace mirelo

@@ -145,14 +145,20 @@ std::optional<std::string> PersistStage::unsafeDestinationReason(std::string_vie
     return std::nullopt;
 }
 
+std::optional<std::string> PersistStage::destinationRefusal(const fs::path& knowledgeRoot,
+                                                            std::string_view destination) {
+    if (auto reason = unsafeDestinationReason(destination)) return reason;
+    if (!leadsInside(knowledgeRoot, destination)) return "leads outside the knowledge root";
+    return std::nullopt;
+}
+
 void PersistStage::run(PipelineContext& context, std::stop_token) {
     std::map<std::string, std::string> userInfo = context.userInfo;
 
     // Where to file: the decision's folder if it is safe, else the fallback folder.
     std::string destination = context.routing ? context.routing->destination : std::string(fallbackDestination);
     bool mirrorInsideVault = true;
-    std::optional<std::string> refusal = unsafeDestinationReason(destination);
-    if (!refusal && !leadsInside(knowledgeRoot_, destination)) refusal = "leads outside the knowledge root";
+    std::optional<std::string> refusal = destinationRefusal(knowledgeRoot_, destination);
     if (!refusal && vaultMirror_ && !leadsInside(*vaultMirror_, destination)) refusal = "leads outside the vault";
     if (refusal) {
         log("persist: destination \"" + FrontMatterQuote::stored(destination) + "\" " + *refusal +

@@ -77,6 +77,11 @@ public:
     // Why the destination may not be filed into (it is not relative, has an empty, "." or ".."
     // component, or holds a NUL), or nothing when its form is safe. A single trailing "/" is fine.
     static std::optional<std::string> unsafeDestinationReason(std::string_view destination);
+    // Why the destination may not be filed into under `knowledgeRoot` (its form, as above, or
+    // "leads outside the knowledge root" once symbolic links on the way are resolved), or
+    // nothing when it may. `knowledgeRoot` is already tilde-expanded.
+    static std::optional<std::string> destinationRefusal(const std::filesystem::path& knowledgeRoot,
+                                                         std::string_view destination);
 
 private:
     // The "sorted*" stamps; `sortedBy` names what chose the folder.
