@@ -168,6 +168,10 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
     std::optional<std::string> titleSlug;
     if (const auto title = userInfo.find("summaryTitle"); title != userInfo.end())
         titleSlug = context.recording.slug(title->second);
+    else if (context.recording.isNote)
+        // A typed note has no summary and is always "note.md" in its own folder: it is filed
+        // under its title, like a recording under its summary's.
+        titleSlug = context.recording.slug(context.recording.title);
     const Url audioSource = context.archivedAudioURL ? *context.archivedAudioURL : context.recording.audioURL;
     const std::string sourceExtension = audioSource.pathExtension();
     const std::string extension = sourceExtension.empty() ? "m4a" : sourceExtension;
