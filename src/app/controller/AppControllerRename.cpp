@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QDialogButtonBox>
+#include <QTimer>
 
 #include "app/controller/AppController.h"
 #include "app/controller/detail/FrontAlert.h"
@@ -45,6 +46,8 @@ void AppController::promptRename(const Uuid& id) {
             grid->addWidget(field, grid->rowCount(), 1, 1, 1);
         }
     }
+    // Once more when the alert's loop runs, in case its activation handed the keyboard on.
+    QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
     detail::runInFront(alert, field);
     if (alert.clickedButton() != renameButton) return;
 

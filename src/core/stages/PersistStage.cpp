@@ -168,10 +168,6 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
     std::optional<std::string> titleSlug;
     if (const auto title = userInfo.find("summaryTitle"); title != userInfo.end())
         titleSlug = context.recording.slug(title->second);
-    else if (context.recording.isNote)
-        // A typed note has no summary and is always "note.md" in its own folder: it is filed
-        // under its title, like a recording under its summary's.
-        titleSlug = context.recording.slug(context.recording.title);
     const Url audioSource = context.archivedAudioURL ? *context.archivedAudioURL : context.recording.audioURL;
     const std::string sourceExtension = audioSource.pathExtension();
     const std::string extension = sourceExtension.empty() ? "m4a" : sourceExtension;
@@ -184,7 +180,16 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
         audioName = audioSource.lastPathComponent();
     }
     std::optional<std::string> noteName;
-    if (context.transcriptURL) noteName = titleSlug ? *titleSlug + ".md" : context.transcriptURL->lastPathComponent();
+    if (context.transcriptURL) {
+        if (titleSlug)
+            noteName = *titleSlug + ".md";
+        else if (context.recording.isNote)
+            // A typed note has no summary and is always "note.md" in its own folder: it is
+            // filed under its own title, as a recording is under its summary's.
+            noteName = context.recording.slug(context.recording.title) + ".md";
+        else
+            noteName = context.transcriptURL->lastPathComponent();
+    }
     std::optional<std::string> summaryName;
     if (context.summaryURL) summaryName = context.summaryURL->lastPathComponent();
 

@@ -261,7 +261,8 @@ TEST_P(RenamePrompt, TakesTheTrimmedFieldOnlyWhenItSaysSomethingNew) {
         ASSERT_TRUE(field);
         EXPECT_EQ(field->text(), "Weekly sync");
         EXPECT_EQ(field->size(), QSize(288, 24));
-        EXPECT_TRUE(field->hasFocus());
+        // The field holds the keyboard focus of the alert's window.
+        EXPECT_EQ(alert->focusWidget(), field);
         EXPECT_EQ(alert->defaultButton(), testing::alertButton(*alert, "Rename"));
         field->setText(QString::fromStdString(GetParam().typed));
         testing::alertButton(*alert, "Rename")->click();
