@@ -37,6 +37,7 @@
 #include "core/config/RoutingConfig.h"
 #include "core/inbox/DeviceInbox.h"
 #include "core/inbox/DeviceInboxWatcher.h"
+#include "core/models/MergePlan.h"
 #include "core/models/Recording.h"
 #include "core/pipeline/PipelineContext.h"
 #include "core/pipeline/PipelineEngine.h"
@@ -406,6 +407,28 @@ public:
     // Shows routing.json of the knowledge root in the file manager, written with its defaults
     // first when it is missing.
     void revealRoutingConfig();
+    // Typed notes, merging recordings, device-inbox import, renaming and deleting.
+    // Files a typed note: note.md in a capture folder of its own, a history row in processing
+    // and a processing run. None when it was saved; otherwise nothing was added or started and
+    // the answer is the failure line, also put into lastError.
+    std::optional<std::string> saveNote(const std::string& title, const std::string& body);
+    // The merge of these rows as planned now; ids without a history row are left out.
+    MergePlan::Outcome mergePlan(const std::vector<platform::foundation::Uuid>& ids) const;
+    // Asks (modally) whether to merge, or says why not, and merges on "Merge".
+    void promptMerge(const std::vector<platform::foundation::Uuid>& ids);
+    // Merges without asking: a new row in processing, the audio joined on a worker at the real
+    // offsets, the sources deleted only once that worked, then a processing run of the result.
+    void mergeRecordings(const std::vector<platform::foundation::Uuid>& ids);
+    // Asks (modally) for a new title and renames; nothing for an unknown id.
+    void promptRename(const platform::foundation::Uuid& id);
+    // Sets the row's title (marked as the user's); never touches a file.
+    void rename(const platform::foundation::Uuid& id, const std::string& title);
+    // Asks (modally) whether to delete a finished row, and deletes on "Delete".
+    void promptDelete(const platform::foundation::Uuid& id);
+    // Moves the filed note with its audio siblings (and the capture folder when asked) to the
+    // Trash and removes the row. A note that cannot be trashed keeps its row; the answer is
+    // false then, and lastError says why.
+    bool deleteRecording(const platform::foundation::Uuid& id, bool includeBackup);
 
 signals:
     // Every write of a published value.
@@ -559,6 +582,10 @@ private:
     bool fileResorted(const RecordingRecord& row, const RoutingDecision& decision);
     struct ResortBatch;
     void resortNext(std::shared_ptr<ResortBatch> batch);
+    // Typed notes, merging recordings, device-inbox import, renaming and deleting.
+    void archiveIngested(const DeviceInbox::Pending& capture);
+    void joinMergedAudio(platform::foundation::Uuid id, MergePlan::Outcome outcome,
+                         std::vector<platform::foundation::Uuid> sources);
 
     // Last: destroyed first, waiting for the workers before anything they report to goes.
     WorkerThreads workers_{this};

@@ -12,6 +12,7 @@
 #include "core/providers/FoundationModelsChatModel.h"
 #include "core/providers/OllamaClient.h"
 #include "core/providers/ProcessCommandRunner.h"
+#include "core/stages/FrontMatterQuote.h"
 #include "core/stages/PersistStage.h"
 #include "core/stages/SummarizeStage.h"
 #include "engine/stages/EncodeStage.h"
@@ -49,6 +50,9 @@ std::optional<std::string> AppController::frontmatterTitle(const Url& note) {
             const auto first = value.find_first_not_of(" \t");
             const auto last = value.find_last_not_of(" \t");
             value = first == std::string::npos ? "" : value.substr(first, last - first + 1);
+            // A quoted title is read back with the escaping it was written with.
+            if (const auto quoted = FrontMatterQuote::quotedStrings(value); !quoted.empty() && quoted[0].begin == 0)
+                return quoted[0].value;
             const auto quoteFirst = value.find_first_not_of('"');
             const auto quoteLast = value.find_last_not_of('"');
             return quoteFirst == std::string::npos ? "" : value.substr(quoteFirst, quoteLast - quoteFirst + 1);

@@ -187,7 +187,16 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
         audioName = audioSource.lastPathComponent();
     }
     std::optional<std::string> noteName;
-    if (context.transcriptURL) noteName = titleSlug ? *titleSlug + ".md" : context.transcriptURL->lastPathComponent();
+    if (context.transcriptURL) {
+        if (titleSlug)
+            noteName = *titleSlug + ".md";
+        else if (context.recording.isNote)
+            // A typed note has no summary and is always "note.md" in its own folder: it is
+            // filed under its own title, as a recording is under its summary's.
+            noteName = context.recording.slug(context.recording.title) + ".md";
+        else
+            noteName = context.transcriptURL->lastPathComponent();
+    }
     std::optional<std::string> summaryName;
     if (context.summaryURL) summaryName = context.summaryURL->lastPathComponent();
 

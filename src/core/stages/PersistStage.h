@@ -15,7 +15,8 @@
 namespace mirelo {
 
 // The built-in persist stage, the last of a run: files the note into
-// <knowledgeRoot>/<destination>/ (named after the summary title when there is one) with
+// <knowledgeRoot>/<destination>/ (named after the summary title when there is one, a typed
+// note after its own title) with
 // front-matter lines saying where, when and by what it was sorted, copies a separate summary
 // file and the audio beside it, and mirrors the note into a note vault when one is configured.
 // Sets `finalPaths` to the filed note, summary and audio, in that order, once all are filed.
