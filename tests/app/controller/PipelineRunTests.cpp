@@ -281,7 +281,7 @@ TEST(FrontmatterTitle, ReadsTheTitleBeforeTheClosingLine) {
 }
 
 // A typed note goes through the real classify and persist stages only.
-TEST(TypedNotes, AreFiledByClassifyAndPersistAlone) {
+TEST(TypedNoteRuns, AreFiledByClassifyAndPersistAlone) {
     testing::TempDir dir;
     testing::LogLines log;
     testing::writeConfig(dir / "config.json", testing::testConfig(dir / "notes", dir / "ctx.json"));

@@ -27,12 +27,13 @@ TEST_F(Supervision, OpeningTheLiveTranscriptBeforeItExistsSaysSo) {
 
 TEST_F(Supervision, ATickWithoutACaptureDoesNothing) {
     const auto levels = controller_->levels();
+    const auto logged = log_.lines().size();
     for (int i = 0; i < 40; ++i) controller_->levelTick();
     EXPECT_EQ(controller_->tick(), 0);
     EXPECT_EQ(controller_->levels(), levels);
     controller_->handleDeadMicWhileRecording();
     controller_->refreshMeetingContext();
-    EXPECT_TRUE(log_.lines().empty());
+    EXPECT_EQ(log_.lines().size(), logged);
 }
 
 TEST_F(Supervision, ARecordingColourThatIsNoColourDrawsInTheDefaultRed) {
