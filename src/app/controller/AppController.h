@@ -25,6 +25,8 @@
 #include "app/controller/RecentItem.h"
 #include "app/controller/WorkerThreads.h"
 #include "app/sessions/SessionManager.h"
+#include "app/update/UpdateRelease.h"
+#include "app/update/Updater.h"
 #include "core/config/AppConfig.h"
 #include "core/config/ConfigStore.h"
 #include "core/config/RoutingConfig.h"
@@ -92,6 +94,15 @@ public:
         std::function<bool()> screenCaptureAccess;
         // Makes the system-audio capturer of each capture; none: a default one.
         SystemCapturerFactory makeSystemCapturer;
+        // Updates: the release host, its trusted certificates, time-outs and the version
+        // compared with; none: the build's own (the environment above is always used).
+        std::optional<Updater::Settings> updater;
+        // Starts a program detached, without a shell (the relaunch of an installed update);
+        // none: DetachedProcess with this process's environment.
+        std::function<void(const std::filesystem::path& executable, const std::vector<std::string>& arguments)>
+            launchDetached;
+        // Asks the application to quit (the relaunch of an installed update); none: Qt's quit.
+        std::function<void()> requestQuit;
     };
 
     static constexpr std::size_t levelBarCount = 14;
@@ -237,6 +248,17 @@ public:
     // chose to go on ("Continue").
     bool explainSystemAudioPermissionIfNeeded();
 
+    // Updates: the newest release of the channel when it is newer than the running version,
+    // set by either check and never cleared (an installation ends the process).
+    const std::optional<UpdateRelease>& updateAvailable() const { return updateAvailable_; }
+    // The on-demand check: its outcome in an alert, and for a newer release the offer to
+    // install it. Returns at once.
+    void checkForUpdatesInteractive();
+    // Downloads, verifies and unpacks the release, replaces ~/Applications/Mirelo.app with it
+    // and relaunches from there. Returns at once; every failure ends in an alert (or, for a
+    // declined ~/Applications, silently) and this copy keeps running.
+    void installUpdate(UpdateRelease release);
+
 signals:
     // Every write of a published value.
     void changed();
@@ -338,6 +360,18 @@ private:
     std::optional<platform::foundation::Date> lastLiveTurnAt_;
     bool liveStallWarned_ = false;
     std::unique_ptr<SessionManager> sessions_;
+    // Updates.
+    struct UnpackedUpdate;
+    Updater::Settings updaterSettings() const;
+    void expandUpdate(UpdateRelease release, std::filesystem::path archive);
+    void placeUpdate(UpdateRelease release, UnpackedUpdate unpacked);
+    void relaunchInto(const UpdateRelease& release, const std::filesystem::path& installed);
+    void updateFailed(const std::exception_ptr& error);
+    void updateAlert(const std::string& title, const std::string& message);
+    // The first "*.app" folder in the folder's listing that holds an executable "mirelo".
+    static std::optional<std::filesystem::path> findApp(const std::filesystem::path& folder);
+    std::optional<UpdateRelease> updateAvailable_;
+
     // Last: destroyed first, waiting for the workers before anything they report to goes.
     WorkerThreads workers_{this};
 };
