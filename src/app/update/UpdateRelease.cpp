@@ -16,11 +16,12 @@ UpdateRelease UpdateRelease::fromJson(const platform::foundation::Json& json) {
     release.version = JsonRead::required<std::string>(json, "version");
     const auto url = JsonRead::required<std::string>(json, "url");
     const auto parts = platform::foundation::UrlComponents::parse(url);
+    const auto parsed = platform::foundation::Url::fromString(url);
     // Archives come only over https: a manifest naming anything else is not trusted.
-    if (!parts || !parts->scheme || platform::foundation::Text::lowercased(*parts->scheme) != "https" ||
+    if (!parts || !parsed || !parts->scheme || platform::foundation::Text::lowercased(*parts->scheme) != "https" ||
         !parts->host || parts->host->empty())
         throw JsonError("Member \"url\" is not an https address");
-    release.url = *platform::foundation::Url::fromString(url);
+    release.url = *parsed;
     release.sha256 = JsonRead::required<std::string>(json, "sha256");
     release.size = JsonRead::required<std::int64_t>(json, "size");
     release.notes = JsonRead::optional<std::string>(json, "notes");

@@ -35,7 +35,7 @@ struct HttpRequest {
 
     // The certificate authorities (a PEM file) that a server's certificate must lead to.
     // Absent: the system's.
-    std::optional<std::filesystem::path> trustedCertificates;
+    std::optional<std::filesystem::path> trustedCertificates = std::nullopt;
     // Only https is fetched, redirects included: an http URL fails with unsupportedURL, and a
     // redirect to http ends the exchange with an error.
     bool secureOnly = false;

@@ -16,7 +16,7 @@ struct UrlSessionConfiguration {
 
     // The certificate authorities of every request that names none of its own
     // (HttpRequest::trustedCertificates). Absent: the system's.
-    std::optional<std::filesystem::path> trustedCertificates;
+    std::optional<std::filesystem::path> trustedCertificates = std::nullopt;
     // Every request is fetched over https only (HttpRequest::secureOnly).
     bool secureOnly = false;
 
