@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QIcon>
 #include <QObject>
 
 #include <chrono>
@@ -18,8 +20,11 @@
 #include "app/capture/MicActivityWatcher.h"
 #include "app/capture/Recorder.h"
 #include "app/capture/SystemAudioCapturer.h"
+#include "app/controller/CaptureProbes.h"
+#include "app/controller/CallGroup.h"
 #include "app/controller/CarriedFragment.h"
 #include "app/controller/ControllerState.h"
+#include "app/controller/DayGroup.h"
 #include "app/controller/MainThreadTimerSource.h"
 #include "app/controller/ProcessingJob.h"
 #include "app/controller/RecentItem.h"
@@ -49,6 +54,9 @@
 #include "platform/foundation/Uuid.h"
 
 namespace mirelo {
+
+class DeadAirPanel;
+class Notifier;
 
 // The application's single controller: the state every view shows, the start and stop of a
 // recording, carrying a meeting's pieces across an input switch or a quit, and the hand-off of
@@ -94,6 +102,21 @@ public:
         std::function<bool()> screenCaptureAccess;
         // Makes the system-audio capturer of each capture; none: a default one.
         SystemCapturerFactory makeSystemCapturer;
+        // Capture supervision: the questions it asks the machine (unset ones: the machine's own
+        // answers), where its warnings go (none: the process's notifier and prompt panel) and
+        // how long a restart on another input waits.
+        CaptureProbes captureProbes;
+        // The notification service; none: Notifier::shared().
+        Notifier* notifier = nullptr;
+        DeadAirPanel* prompts = nullptr;
+        std::chrono::nanoseconds restartDelay = std::chrono::milliseconds(400);
+        // Processing runs, the local model server: the stages of each run (none: nativeStages),
+        // the executables started when the server is down (none: the standard places), and
+        // the wait for it to answer.
+        std::function<std::vector<std::shared_ptr<PipelineStage>>(const AppConfig&, bool roomMode)> makeStages;
+        std::optional<std::vector<std::filesystem::path>> modelServerExecutables;
+        std::chrono::nanoseconds modelServerPause = std::chrono::milliseconds(500);
+        int modelServerProbes = 30;
         // Updates: the release host, its trusted certificates, time-outs and the version
         // compared with; none: the build's own (the environment above is always used).
         std::optional<Updater::Settings> updater;
@@ -248,6 +271,71 @@ public:
     // chose to go on ("Continue").
     bool explainSystemAudioPermissionIfNeeded();
 
+    // Capture supervision and the status icon.
+    //
+    // One level tick, what the level timer runs: moves the meters and, once a second of ticks
+    // (0.07 s each, whatever the timer's own length), looks for dead air, a stalled live
+    // transcript, a quiet microphone during an audible call, failed writes, every 15th second
+    // a better meeting name and every 30th the heartbeat; after 20 s (90 s once an input has
+    // failed) it asks whether the microphone is dead. Every time it compares comes from the
+    // controller's clock. Nothing while no capture records.
+    void levelTick();
+    // The silence prompt once nothing was heard on either side for 300 s, snoozed for 600 s.
+    void checkDeadAir(platform::foundation::Date since, std::optional<platform::foundation::Date> lastMicActivity);
+    // The stalled-live-transcript prompt, at most once per capture.
+    void checkLiveFlow(platform::foundation::Date since);
+    // Renames a call's row after the meeting window's title, unless the user renamed it or the
+    // name it has is still on screen.
+    void refreshMeetingContext();
+    // Explains a silent input and, where another input is there, carries the meeting over.
+    void handleDeadMicWhileRecording();
+    // Holds the capture so far as a piece and, after the restart delay, starts recording again
+    // on `device` (none: the input the choice rules give, leaving out the dead ones).
+    void restartCapture(std::optional<AudioInputDevice> device);
+    // Opens the live note, or says in lastError that there is none yet.
+    void openLiveTranscript();
+    // Installed by the live wiring: whether the other side of the call is transcribed live
+    // now, and the live note's new title. Unset: no live system track, no note to retitle.
+    std::function<bool()> hasLiveSystemTranscriber;
+    std::function<void(const std::string&)> retitleLiveTranscript;
+
+    // The status item's still picture for the state, style and recording colour; while
+    // recording, the frame that pulses with inputLevel; the recording colour for views
+    // (config.recordingColorHex, "#FF453B" when that is no colour).
+    QIcon menuBarImage() const;
+    QIcon recordingIcon() const;
+    QColor recordingColor() const;
+    // Processing follow-ups, voice suggestions, recents grouping and the local model server.
+    // The title a note's front matter gives (`title:` before the closing "---"), or none.
+    static std::optional<std::string> frontmatterTitle(const platform::foundation::Url& note);
+    // After a successful run: deletes the CAF captures that the run's M4A backup holds and
+    // points the row's audio at the backup. Never fails.
+    void cleanupCrashSafeCaptures(const std::optional<platform::foundation::Uuid>& recordID,
+                                  const PipelineContext& result);
+    // Offers the run's anonymous voices for naming and records who was heard. Never fails.
+    void harvestVoiceSuggestions(const PipelineContext& context,
+                                 const std::optional<platform::foundation::Uuid>& recordID);
+    // The speaker store's pending suggestions while voices are remembered, else none.
+    void refreshVoiceSuggestions();
+    std::vector<SpeakerSuggestion> namedVoiceSuggestions() const;
+    // Accepts (remembers under `name`) or dismisses one suggestion.
+    void resolveVoiceSuggestion(const platform::foundation::Uuid& id, bool accept, const std::string& name,
+                                const std::optional<std::string>& affiliation);
+    // Day sections of call groups, labelled as of `now` in the user's calendar and locale.
+    static std::vector<DayGroup> groupedByDay(const std::vector<RecentItem>& items,
+                                              platform::foundation::Date now = platform::foundation::Date::now());
+    static std::vector<CallGroup> clusterCalls(const std::vector<RecentItem>& items);
+    // "Today", "Yesterday", the weekday within the week, else the medium date.
+    static std::string dayLabel(platform::foundation::Date date,
+                                platform::foundation::Date now = platform::foundation::Date::now());
+    // The application the open command names ("Open in <name>"), or none.
+    static std::optional<std::string> appName(const std::optional<std::string>& openCommand);
+    // When the local model server is the chosen provider and does not answer: starts it, waits
+    // for it and starts a background pull of a missing model. Blocks; call on a worker.
+    void ensureOllamaRunning(const AppConfig& config) const;
+    // One probe of the server (GET api/tags, 2 s): true on any HTTP response.
+    static bool ollamaResponds(const platform::foundation::Url& base);
+    void ensureOllamaModel(const AppConfig& config, const platform::foundation::Url& base) const;
     // Updates: the newest release of the channel when it is newer than the running version,
     // set by either check and never cleared (an installation ends the process).
     const std::optional<UpdateRelease>& updateAvailable() const { return updateAvailable_; }
@@ -360,6 +448,30 @@ private:
     std::optional<platform::foundation::Date> lastLiveTurnAt_;
     bool liveStallWarned_ = false;
     std::unique_ptr<SessionManager> sessions_;
+    // Capture supervision.
+    struct LevelTickState {
+        std::optional<platform::foundation::Date> lastMicActivity;
+        double secondElapsed = 0;
+        double deadMicElapsed = 0;
+        bool deadMicHandled = false;
+        bool failedWritesReported = false;
+    };
+    LevelTickState levelTickState_;
+    std::optional<CaptureProbes> probes_;
+    const CaptureProbes& probes();
+    // The injected notifier and prompt panel, else the process's own.
+    Notifier& supervisionNotifier();
+    DeadAirPanel& prompts();
+    double deadMicThreshold() const;
+    bool callAudible(platform::foundation::Date at) const;
+    void reportFailedWrites();
+    std::optional<AudioInputDevice> otherInput();
+    void switchInput(const AudioInputDevice& from, const AudioInputDevice& to, const std::string& reason);
+    // Processing runs: the run's blocking work (server check, then the engine or a note's filing).
+    PipelineContext runStages(const PipelineRun& run, const std::optional<std::string>& forced) const;
+    std::filesystem::path voicesDir(const std::string& sub) const;
+    // After a run of a remembered remote-session recording: a reconciliation in a main-thread task.
+    void reconcileIfRemote(const std::optional<platform::foundation::Uuid>& recordID);
     // Updates.
     struct UnpackedUpdate;
     Updater::Settings updaterSettings() const;

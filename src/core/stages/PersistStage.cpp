@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/stages/ClassifyStage.h"
 #include "core/stages/FrontMatterQuote.h"
 #include "core/stages/PersistError.h"
 #include "core/stages/SummarizeStage.h"
@@ -221,7 +222,9 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
     if (noteName) {
         const fs::path filedNote = folder / *noteName;
         const std::optional<std::string> routingNote = context.routing ? context.routing->note : std::nullopt;
-        std::string text = stampFrontmatter(readUtf8(context.transcriptURL->path()), destination, routingNote);
+        const auto by = userInfo.find(ClassifyStage::sortedByKey);
+        std::string text = stampFrontmatter(readUtf8(context.transcriptURL->path()), destination, routingNote,
+                                            by == userInfo.end() ? stampModel_ : by->second);
         text = setFrontmatterKey(text, recordingIDKey, id.string());
         if (copyAudio_) text = setFrontmatterKey(text, "audio_file", audioName);
         FileIO::writeAtomically(filedNote, text);
@@ -263,12 +266,12 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
 }
 
 std::string PersistStage::stampFrontmatter(std::string_view text, std::string_view destination,
-                                           const std::optional<std::string>& note) const {
+                                           const std::optional<std::string>& note, const std::string& sortedBy) const {
     std::vector<std::pair<std::string, std::string>> stamps = {
         {"sorted", "true"},
         {"sorted_to", std::string(destination)},
         {"sorted_at", Iso8601::format(now_())},
-        {"sorted_by", stampModel_},
+        {"sorted_by", sortedBy},
     };
     const bool hasNote = note && !note->empty();
     if (hasNote) stamps.emplace_back("sorted_note", FrontMatterQuote::quoted(*note));

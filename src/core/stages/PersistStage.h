@@ -79,8 +79,9 @@ public:
     static std::optional<std::string> unsafeDestinationReason(std::string_view destination);
 
 private:
+    // The "sorted*" stamps; `sortedBy` names what chose the folder.
     std::string stampFrontmatter(std::string_view text, std::string_view destination,
-                                 const std::optional<std::string>& note) const;
+                                 const std::optional<std::string>& note, const std::string& sortedBy) const;
     static void copyReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
     void log(const std::string& line) const;
 
