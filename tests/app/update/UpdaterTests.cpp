@@ -192,6 +192,11 @@ TEST_F(UpdaterTest, RefusesABaseThatIsNotHttps) {
 TEST_F(UpdaterTest, NeverFollowsARedirectToPlainHttp) {
     server_.put("good/appcast.json", good);
     thrownBy<HttpError>([&] { Updater::latest(false, settings("moved")); });
+    // nginx writes a request's line once the answer has gone out; a followed redirect would
+    // add a second one.
+    for (int i = 0; i < 200 && server_.accessLog().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_EQ(server_.accessLog().size(), 1u);  // only the redirect itself
 }
 
