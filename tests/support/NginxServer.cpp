@@ -54,7 +54,10 @@ bool accepts(int port) {
 
 bool NginxServer::installed() { return ::access(executable, X_OK) == 0; }
 
-NginxServer::NginxServer(std::filesystem::path root) : root_(std::move(root)) {
+NginxServer::NginxServer(std::filesystem::path root) : NginxServer(std::move(root), Options{}) {}
+
+NginxServer::NginxServer(std::filesystem::path root, Options options)
+    : root_(std::move(root)), options_(std::move(options)) {
     if (!installed()) throw std::runtime_error("NginxServer: /usr/sbin/nginx is missing (run scripts/bootstrap)");
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (tryStart(freePort())) return;
@@ -93,8 +96,13 @@ bool NginxServer::tryStart(int port) {
            << "  types { text/html html; application/json json; }\n"
            << "  default_type application/octet-stream;\n"
            << "  server {\n"
-           << "    listen 127.0.0.1:" << port << ";\n"
-           << "    root " << root_.string() << ";\n"
+           << "    listen 127.0.0.1:" << port << (options_.certificate ? " ssl" : "") << ";\n"
+           << "    root " << root_.string() << ";\n";
+    if (options_.certificate) {
+        config << "    ssl_certificate " << options_.certificate->string() << ";\n"
+               << "    ssl_certificate_key " << (options_.key ? *options_.key : *options_.certificate).string() << ";\n";
+    }
+    config << options_.serverDirectives << "\n"
            << "  }\n"
            << "}\n";
     platform::foundation::FileIO::write(base / "nginx.conf", config.str());

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,17 @@ class NginxServer {
 public:
     static constexpr const char* executable = "/usr/sbin/nginx";
 
+    struct Options {
+        // Serves https with this certificate and key (PEM files) instead of plain http.
+        std::optional<std::filesystem::path> certificate;
+        std::optional<std::filesystem::path> key;
+        // More directives inside the server block ("location = /x { return 500; }").
+        std::string serverDirectives;
+    };
+
     // Starts serving `root`; throws std::runtime_error when nginx is missing or does not come up.
     explicit NginxServer(std::filesystem::path root);
+    NginxServer(std::filesystem::path root, Options options);
     ~NginxServer();
     NginxServer(const NginxServer&) = delete;
     NginxServer& operator=(const NginxServer&) = delete;
@@ -28,7 +38,9 @@ public:
     static bool installed();
 
     int port() const { return port_; }
-    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string baseURL() const {
+        return std::string(options_.certificate ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+    }
 
     // One line per finished request, in order: "<method> <uri> <status> range=<Range> if-range=<If-Range>
     // auth=<Authorization>" (empty for a header that was not sent).
@@ -40,6 +52,7 @@ private:
 
     TempDir folder_;
     std::filesystem::path root_;
+    Options options_;
     std::shared_ptr<platform::foundation::ChildProcess> process_;
     int port_ = 0;
 };

@@ -32,6 +32,8 @@
 #include "app/controller/RecentItem.h"
 #include "app/controller/WorkerThreads.h"
 #include "app/sessions/SessionManager.h"
+#include "app/update/UpdateRelease.h"
+#include "app/update/Updater.h"
 #include "core/config/AppConfig.h"
 #include "core/config/ConfigStore.h"
 #include "core/config/RoutingConfig.h"
@@ -135,6 +137,15 @@ public:
         std::optional<std::filesystem::path> opener;
         std::filesystem::path shell = "/bin/sh";
         std::chrono::milliseconds revealTimeout{25000};
+        // Updates: the release host, its trusted certificates, time-outs and the version
+        // compared with; none: the build's own (the environment above is always used).
+        std::optional<Updater::Settings> updater;
+        // Starts a program detached, without a shell (the relaunch of an installed update);
+        // none: DetachedProcess with this process's environment.
+        std::function<void(const std::filesystem::path& executable, const std::vector<std::string>& arguments)>
+            launchDetached;
+        // Asks the application to quit (the relaunch of an installed update); none: Qt's quit.
+        std::function<void()> requestQuit;
     };
 
     static constexpr std::size_t levelBarCount = 14;
@@ -429,6 +440,16 @@ public:
     // Trash and removes the row. A note that cannot be trashed keeps its row; the answer is
     // false then, and lastError says why.
     bool deleteRecording(const platform::foundation::Uuid& id, bool includeBackup);
+    // Updates: the newest release of the channel when it is newer than the running version,
+    // set by either check and never cleared (an installation ends the process).
+    const std::optional<UpdateRelease>& updateAvailable() const { return updateAvailable_; }
+    // The on-demand check: its outcome in an alert, and for a newer release the offer to
+    // install it. Returns at once.
+    void checkForUpdatesInteractive();
+    // Downloads, verifies and unpacks the release, replaces ~/Applications/Mirelo.app with it
+    // and relaunches from there. Returns at once; every failure ends in an alert (or, for a
+    // declined ~/Applications, silently) and this copy keeps running.
+    void installUpdate(UpdateRelease release);
 
 signals:
     // Every write of a published value.
@@ -586,6 +607,17 @@ private:
     void archiveIngested(const DeviceInbox::Pending& capture);
     void joinMergedAudio(platform::foundation::Uuid id, MergePlan::Outcome outcome,
                          std::vector<platform::foundation::Uuid> sources);
+    // Updates.
+    struct UnpackedUpdate;
+    Updater::Settings updaterSettings() const;
+    void expandUpdate(UpdateRelease release, std::filesystem::path archive);
+    void placeUpdate(UpdateRelease release, UnpackedUpdate unpacked);
+    void relaunchInto(const UpdateRelease& release, const std::filesystem::path& installed);
+    void updateFailed(const std::exception_ptr& error);
+    void updateAlert(const std::string& title, const std::string& message);
+    // The first "*.app" folder in the folder's listing that holds an executable "mirelo".
+    static std::optional<std::filesystem::path> findApp(const std::filesystem::path& folder);
+    std::optional<UpdateRelease> updateAvailable_;
 
     // Last: destroyed first, waiting for the workers before anything they report to goes.
     WorkerThreads workers_{this};

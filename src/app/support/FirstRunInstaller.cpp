@@ -1,8 +1,6 @@
 #include "app/support/FirstRunInstaller.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -10,12 +8,11 @@
 #include <QPushButton>
 #include <QString>
 
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "app/support/ProgramFolderError.h"
+#include "app/support/ProgramFolderInstall.h"
 #include "app/support/StandardDefaults.h"
 #include "engine/support/Log.h"
 #include "platform/appkit/NSWorkspace.h"
@@ -23,7 +20,6 @@
 #include "platform/foundation/ChildProcessError.h"
 #include "platform/foundation/DetachedProcess.h"
 #include "platform/foundation/Folders.h"
-#include "platform/foundation/Uuid.h"
 
 namespace mirelo {
 namespace {
@@ -31,12 +27,6 @@ namespace {
 using platform::foundation::Environment;
 
 constexpr std::string_view declinedKey = "declinedInstallToApplications";
-
-// Why the copy failed, in words for the alert.
-class InstallError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 std::string quoted(const std::filesystem::path& path) { return "\u201C" + path.string() + "\u201D"; }
 
@@ -62,59 +52,15 @@ void terminateInstancesInside(const std::filesystem::path& folder) {
     }
 }
 
-void removeQuietly(const std::filesystem::path& path) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
-// Copies the program folder into a hidden sibling of the destination, then puts it in place:
-// exchanged with an earlier copy (whose instances are ended first), or renamed when there is
-// none. Any failure leaves the destination as it was.
+// Copies the program folder into ~/Applications, in place only when complete; an earlier
+// copy's instances are ended just before it is replaced.
 void install(const std::filesystem::path& bundle, const std::filesystem::path& target,
              const std::filesystem::path& destination) {
     std::error_code error;
     std::filesystem::create_directories(target, error);
-    if (error) throw InstallError("The folder " + quoted(target) + " couldn't be created: " + error.message() + ".");
-
-    const auto staging = target / ("." + destination.filename().string() + "-" +
-                                   platform::foundation::Uuid::random().string());
-    std::filesystem::copy(bundle, staging,
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,
-                          error);
-    if (error) {
-        removeQuietly(staging);
-        throw InstallError(quoted(bundle) + " couldn't be copied into " + quoted(target) + ": " + error.message() +
-                           ".");
-    }
-
-    const bool replacing = std::filesystem::symlink_status(destination, error).type() !=
-                           std::filesystem::file_type::not_found;
-    if (replacing) terminateInstancesInside(destination);
-    int failed = 0;
-    if (!replacing) {
-        failed = ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, destination.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-        if (failed == EINVAL || failed == ENOSYS)
-            failed = ::rename(staging.c_str(), destination.c_str()) == 0 ? 0 : errno;
-    } else if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, destination.c_str(), RENAME_EXCHANGE) == 0) {
-        // The earlier copy now sits in the staging folder.
-    } else if (errno == EINVAL || errno == ENOSYS) {
-        // No exchange on this file system: the earlier copy aside, the new one in, and the
-        // earlier copy back when that fails.
-        const auto aside = staging.string() + "-old";
-        if (::rename(destination.c_str(), aside.c_str()) != 0) {
-            failed = errno;
-        } else if (::rename(staging.c_str(), destination.c_str()) != 0) {
-            failed = errno;
-            ::rename(aside.c_str(), destination.c_str());
-        } else {
-            removeQuietly(aside);
-        }
-    } else {
-        failed = errno;
-    }
-    removeQuietly(staging);
-    if (failed != 0)
-        throw InstallError(quoted(destination) + " couldn't be replaced: " + std::strerror(failed) + ".");
+    if (error)
+        throw ProgramFolderError("The folder " + quoted(target) + " couldn't be created: " + error.message() + ".");
+    ProgramFolderInstall::install(bundle, destination, [&destination] { terminateInstancesInside(destination); });
 }
 
 // A modal alert with the given buttons; returns the index of the button chosen (-1: none).
@@ -185,7 +131,7 @@ void FirstRunInstaller::offerIfNeeded(const std::function<void()>& quit, const E
 
     try {
         install(bundle, target, destination);
-    } catch (const InstallError& failed) {
+    } catch (const ProgramFolderError& failed) {
         Log::write(std::string("install: could not copy into ~/Applications \u2014 ") + failed.what());
         runAlert("Couldn't move Mirelo",
                  std::string(failed.what()) +

@@ -207,7 +207,7 @@ std::exception_ptr perform(const HttpRequest& request, Transfer& transfer) {
     const std::string scheme = request.url.scheme();
     if (scheme.empty())
         return std::make_exception_ptr(HttpError(HttpError::Kind::badURL, request.url.absoluteString()));
-    if (scheme != "http" && scheme != "https")
+    if ((scheme != "http" || request.secureOnly) && scheme != "https")
         return std::make_exception_ptr(HttpError(HttpError::Kind::unsupportedURL, scheme));
     initialiseOnce();
 
@@ -219,8 +219,10 @@ std::exception_ptr perform(const HttpRequest& request, Transfer& transfer) {
     char detail[CURL_ERROR_SIZE] = {};
     CURL* handle = easy.get();
     curl_easy_setopt(handle, CURLOPT_URL, request.url.absoluteString().c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    const char* protocols = request.secureOnly ? "https" : "http,https";
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    if (request.trustedCertificates) curl_easy_setopt(handle, CURLOPT_CAINFO, request.trustedCertificates->c_str());
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
     // Credentials the caller set go to the first host only, never to where a redirect leads.

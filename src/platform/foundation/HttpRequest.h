@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,13 @@ struct HttpRequest {
     // and port, otherwise none at all, whatever the environment says. Absent: libcurl's own
     // choice from the environment (http_proxy, https_proxy, no_proxy, ...).
     std::optional<ProxyDictionary> proxies;
+
+    // The certificate authorities (a PEM file) that a server's certificate must lead to.
+    // Absent: the system's.
+    std::optional<std::filesystem::path> trustedCertificates = std::nullopt;
+    // Only https is fetched, redirects included: an http URL fails with unsupportedURL, and a
+    // redirect to http ends the exchange with an error.
+    bool secureOnly = false;
 };
 
 }  // namespace platform::foundation

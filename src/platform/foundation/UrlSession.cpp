@@ -60,6 +60,8 @@ HttpRequest UrlSession::prepared(const HttpRequest& request) const {
     HttpRequest out = request;
     if (!out.proxies && configuration_.connectionProxyDictionary)
         out.proxies = configuration_.connectionProxyDictionary;
+    if (!out.trustedCertificates) out.trustedCertificates = configuration_.trustedCertificates;
+    out.secureOnly = out.secureOnly || configuration_.secureOnly;
     return out;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/foundation/FixedEnvironment.h"
 #include "support/LogTail.h"
 #include "support/TempDir.h"
+#include "support/qt/AlertAnswerer.h"
 #include "support/qt/FakeNotificationServer.h"
 
 namespace {
@@ -34,44 +35,8 @@ using platform::foundation::ChildProcess;
 using platform::foundation::FileIO;
 using platform::foundation::FixedEnvironment;
 
-struct Alert {
-    std::string text;
-    std::string informative;
-    std::vector<std::string> buttons;
-};
-
-// Answers every modal message box that shows, by the text of a button, in order; records
-// what each one said.
-class AlertAnswerer {
-public:
-    explicit AlertAnswerer(std::vector<std::string> answers) : answers_(std::move(answers)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-        timer_.start(10);
-    }
-    std::vector<Alert> seen;
-
-private:
-    void answer() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box->property("answered").toBool()) return;
-        box->setProperty("answered", true);
-        Alert alert{box->text().toStdString(), box->informativeText().toStdString(), {}};
-        QAbstractButton* chosen = nullptr;
-        const auto wanted = seen.size() < answers_.size() ? answers_[seen.size()] : std::string();
-        for (auto* button : box->buttons()) {
-            alert.buttons.push_back(button->text().toStdString());
-            if (button->text().toStdString() == wanted) chosen = button;
-        }
-        seen.push_back(alert);
-        if (chosen)
-            chosen->click();
-        else
-            box->reject();
-    }
-
-    std::vector<std::string> answers_;
-    QTimer timer_;
-};
+using mirelo::testing::Alert;
+using mirelo::testing::AlertAnswerer;
 
 const std::string moveText =
     "Mirelo will copy itself to ~/Applications \u2014 your personal Applications folder, which needs no "
