@@ -29,6 +29,10 @@ public:
         std::lock_guard lock(lock_);
         return lines_;
     }
+    void clear() {
+        std::lock_guard lock(lock_);
+        lines_.clear();
+    }
     int count(const std::string& piece) const {
         int n = 0;
         for (const auto& line : lines())

@@ -66,6 +66,11 @@ protected:
             options.requestQuit = [this] { ++quits_; };
             testing::writeConfig(dir_ / "config.json", testing::testConfig(dir_ / "notes", dir_ / "context.json"));
             controller_ = std::make_unique<AppController>(std::move(options));
+            // The launch asks the channel once by itself; the tests count what comes after.
+            EXPECT_TRUE(waitFor([&] { return !server_.accessLog().empty() && controller_->workInFlight() == 0; }));
+            testing::spin(std::chrono::milliseconds(100));
+            requestsAtLaunch_ = server_.accessLog().size();
+            log_.clear();
         }
         return *controller_;
     }
@@ -108,7 +113,7 @@ protected:
 
     // Waits until the manifest was fetched and the answer has reached the main thread.
     void settle(std::size_t requests) {
-        ASSERT_TRUE(waitFor([&] { return server_.accessLog().size() >= requests; }));
+        ASSERT_TRUE(waitFor([&] { return server_.accessLog().size() >= requestsAtLaunch_ + requests; }));
         ASSERT_TRUE(waitFor([&] { return controller().workInFlight() == 0; }));
         testing::spin(std::chrono::milliseconds(100));
     }
@@ -126,6 +131,7 @@ protected:
     LogLines log_;
     std::vector<std::string> launched_;
     int quits_ = 0;
+    std::size_t requestsAtLaunch_ = 0;
     std::unique_ptr<AppController> controller_;
 };
 
