@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
@@ -24,12 +25,16 @@
 #include "app/controller/ProcessingJob.h"
 #include "app/controller/RecentItem.h"
 #include "app/controller/WorkerThreads.h"
+#include "app/overlay/OverlayPanel.h"
+#include "app/support/Notifier.h"
 #include "app/sessions/SessionManager.h"
 #include "core/config/AppConfig.h"
 #include "core/config/ConfigStore.h"
 #include "core/config/RoutingConfig.h"
 #include "core/inbox/DeviceInbox.h"
+#include "core/models/ActiveAppContext.h"
 #include "core/models/Recording.h"
+#include "core/overlay/OverlayEngine.h"
 #include "core/pipeline/PipelineContext.h"
 #include "core/pipeline/PipelineEngine.h"
 #include "core/pipeline/PipelineStage.h"
@@ -40,6 +45,7 @@
 #include "core/speakers/SpeakerSuggestion.h"
 #include "core/stages/ClassifyStage.h"
 #include "engine/history/HistoryStore.h"
+#include "engine/stages/LiveTrackTranscriber.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Url.h"
@@ -92,6 +98,19 @@ public:
         std::function<bool()> screenCaptureAccess;
         // Makes the system-audio capturer of each capture; none: a default one.
         SystemCapturerFactory makeSystemCapturer;
+        // What the live transcriber of each track runs on (`systemTrack` false: the
+        // microphone); none: the standard recognizer, logging to the controller's log. A
+        // backend of none means live transcription is not possible here.
+        std::function<LiveTrackTranscriber::Services(bool systemTrack)> liveTranscriberServices;
+        // The overlay's reading rhythm and its panel's move settle.
+        std::chrono::milliseconds overlayTickInterval = std::chrono::seconds(20);
+        std::chrono::milliseconds overlayMoveSettle = std::chrono::milliseconds(500);
+        // The notification service of the call consent; none: Notifier::shared().
+        Notifier* notifier = nullptr;
+        // Which meeting application runs and which application is frontmost, as the
+        // microphone trigger asks; none: MeetingDetector and ActiveAppProvider.
+        std::function<std::optional<std::string>()> runningMeetingApp;
+        std::function<ActiveAppContext()> frontmostApp;
     };
 
     static constexpr std::size_t levelBarCount = 14;
@@ -237,6 +256,36 @@ public:
     // chose to go on ("Continue").
     bool explainSystemAudioPermissionIfNeeded();
 
+    // Live transcript, overlay and the automatic triggers.
+    // The live note of a recording that has just started, its microphone transcriber and, in
+    // a room, the live diarizer; starts the overlay. Nothing when live transcription is not
+    // possible here.
+    void startLiveTranscript(const std::shared_ptr<Recorder>& recorder, const std::string& title,
+                             platform::foundation::Date startedAt, const std::vector<std::string>& windowTitles);
+    // The live transcriber of the system track, once its capture has started.
+    void attachLiveSystemTranscriber(const std::shared_ptr<SystemAudioCapturer>& capturer);
+    // One finished turn of the recording in progress, to its live note and the overlay.
+    void appendLiveTurn(const std::string& speaker, double start, const std::string& text);
+    // The words of a track still being said: to the live note, and to the overlay while shown.
+    void showLivePartial(const std::string& speaker, const std::string& text);
+    // Stops the overlay, lets go of the live objects at once and finishes them in the
+    // background: both transcribers, then the note's end.
+    void finishLiveTranscript();
+    void startOverlay();
+    void stopOverlay();
+    // Hides the panel and keeps the engine (also the panel's close button).
+    void hideOverlay();
+    // Hides a shown overlay, or shows a hidden one with the current digest.
+    void toggleOverlay();
+    OverlayPanel& overlayPanel();
+    OverlayEngine* overlayEngine() const { return overlayEngine_.get(); }
+    bool overlayTimerRunning() const { return overlayTimer_ != nullptr; }
+    // The triggers the detectors' callbacks lead to.
+    void handleMicActivation();
+    void handleMicDeactivation();
+    void handleCallStarted(const std::string& app);
+    void handleCallEnded();
+
 signals:
     // Every write of a published value.
     void changed();
@@ -338,6 +387,23 @@ private:
     std::optional<platform::foundation::Date> lastLiveTurnAt_;
     bool liveStallWarned_ = false;
     std::unique_ptr<SessionManager> sessions_;
+    // Live transcript, overlay and the automatic triggers.
+    struct LiveSession;
+    void deliverTurn(const std::shared_ptr<LiveSession>& session, const std::string& speaker, double start,
+                     const std::string& text);
+    void deliverPartial(const std::shared_ptr<LiveSession>& session, const std::string& speaker,
+                        const std::string& text);
+    void endLiveSession(const std::shared_ptr<LiveSession>& session);
+    LiveTrackTranscriber::Services liveServices(bool systemTrack) const;
+    std::optional<OverlayPanel::Point> savedOverlayOrigin() const;
+    void saveOverlayOrigin(OverlayPanel::Point origin);
+    void showDigest(const OverlayDigest& digest);
+    Notifier& notifier();
+    std::shared_ptr<LiveSession> live_;       // the recording in progress
+    std::shared_ptr<LiveSession> finishing_;  // the latest one still finishing
+    std::shared_ptr<OverlayEngine> overlayEngine_;
+    std::unique_ptr<QTimer> overlayTimer_;
+    std::unique_ptr<OverlayPanel> overlayPanel_;
     // Last: destroyed first, waiting for the workers before anything they report to goes.
     WorkerThreads workers_{this};
 };
