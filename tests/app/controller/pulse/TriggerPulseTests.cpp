@@ -99,7 +99,14 @@ TEST_F(TriggersOnPulse, UnderTwoPartyConsentOnlyTheNotificationsActionStartsTheC
     EXPECT_TRUE(nothingStarts());
     EXPECT_TRUE(controller.pendingCallApp());
 
-    bench_.server().act(1, "MIRELO_START_RECORDING");
+    // The next call's notification, and its button.
+    zoom->terminate();
+    ASSERT_TRUE(waitFor([&] { return !controller.pendingCallApp(); }));
+    zoom = daemon_.holdStream("zoom");
+    ASSERT_TRUE(waitFor([&] { return announced() == 2; }));
+    ASSERT_TRUE(bench_.delivered(1));
+    EXPECT_FALSE(controller.recorder());
+    bench_.server().act(2, "MIRELO_START_RECORDING");
     ASSERT_TRUE(recording(true));
     EXPECT_FALSE(controller.pendingCallApp());
     const Uuid id = *controller.currentRecordID();
@@ -109,7 +116,7 @@ TEST_F(TriggersOnPulse, UnderTwoPartyConsentOnlyTheNotificationsActionStartsTheC
     controller.handleCallStarted("Zoom");
     spin(quiet);
     EXPECT_FALSE(controller.pendingCallApp());
-    EXPECT_EQ(announced(), 1u);
+    EXPECT_EQ(announced(), 2u);
 
     speak("We are recording this call, is that fine?");
     zoom->terminate();

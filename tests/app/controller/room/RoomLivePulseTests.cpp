@@ -75,12 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(RoomOnPulse, TurnsAreNamedByTheVoiceHeard) {
-    // One turn over the first 9 s the microphone delivers, asked once they are in.
-    auto& controller = make({{9.0, ScriptedRecognizer::finalResult(0.0, 9.0, "the room talks about the plan")}});
+    // One turn over the first 6 s the microphone delivers, asked once they are in.
+    auto& controller = make({{6.0, ScriptedRecognizer::finalResult(0.0, 6.0, "the room talks about the plan")}});
     ASSERT_TRUE(start());
     ASSERT_TRUE(waitFor([&] { return lines_.contains("(room: naming voices live)"); }));
     ASSERT_TRUE(waitFor([&] { return lines_.contains("livediarize: ready"); }));
-    speak(testing::longSentence(0), testing::PulseDaemon::micFeed, "en+m3");
+    speak("Let us go through the plan for the launch and the budget we agreed on.", testing::PulseDaemon::micFeed,
+          "en+m3");
     ASSERT_TRUE(waitFor([&] { return liveNote().find("the room talks about the plan") != std::string::npos; }))
         << liveNote();
     EXPECT_NE(liveNote().find("**Speaker 1:** [0:00] the room talks about the plan"), std::string::npos) << liveNote();
