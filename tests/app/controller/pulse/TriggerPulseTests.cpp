@@ -142,6 +142,25 @@ TEST_F(TriggersOnPulse, ACallThatEndsBeforeConsentLeavesNothingToStart) {
     EXPECT_EQ(controller.state(), AppController::State::armed());
 }
 
+TEST_F(TriggersOnPulse, ConsentStillStartsTheCallAfterAutomaticRecordingWasTurnedOff) {
+    config_.consentMode = ConsentMode::twoParty;
+    auto& controller = arm("Zoom");
+    auto zoom = daemon_.holdStream("zoom");
+    ASSERT_TRUE(waitFor([&] { return controller.pendingCallApp().has_value(); }));
+    auto config = controller.config();
+    config.autoRecordOnMicActivation = false;
+    controller.setConfig(config);
+    controller.applyArmState();
+    EXPECT_EQ(controller.pendingCallApp(), std::optional<std::string>("Zoom"));  // the banner stays
+
+    controller.startPendingCallRecording();
+    ASSERT_TRUE(recording(true));
+    EXPECT_FALSE(controller.pendingCallApp());
+    controller.startPendingCallRecording();  // confirmed already: nothing more
+    controller.stopRecordingAndProcess(false);
+    EXPECT_FALSE(controller.recorder());
+}
+
 TEST_F(TriggersOnPulse, AnotherClientsStreamStartsARecordingAndItsEndStopsIt) {
     auto& controller = arm();
     auto other = daemon_.holdStream("arecord");
