@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QIcon>
 #include <QObject>
 #include <QTimer>
 
@@ -19,6 +21,7 @@
 #include "app/capture/MicActivityWatcher.h"
 #include "app/capture/Recorder.h"
 #include "app/capture/SystemAudioCapturer.h"
+#include "app/controller/CaptureProbes.h"
 #include "app/controller/CarriedFragment.h"
 #include "app/controller/ControllerState.h"
 #include "app/controller/MainThreadTimerSource.h"
@@ -53,6 +56,9 @@
 #include "platform/foundation/Uuid.h"
 
 namespace mirelo {
+
+class DeadAirPanel;
+class Notifier;
 
 // The application's single controller: the state every view shows, the start and stop of a
 // recording, carrying a meeting's pieces across an input switch or a quit, and the hand-off of
@@ -98,6 +104,14 @@ public:
         std::function<bool()> screenCaptureAccess;
         // Makes the system-audio capturer of each capture; none: a default one.
         SystemCapturerFactory makeSystemCapturer;
+        // Capture supervision: the questions it asks the machine (unset ones: the machine's own
+        // answers), where its warnings go (none: the process's notifier and prompt panel) and
+        // how long a restart on another input waits.
+        CaptureProbes captureProbes;
+        // The notification service; none: Notifier::shared().
+        Notifier* notifier = nullptr;
+        DeadAirPanel* prompts = nullptr;
+        std::chrono::nanoseconds restartDelay = std::chrono::milliseconds(400);
         // What the live transcriber of each track runs on (`systemTrack` false: the
         // microphone); none: the standard recognizer, logging to the controller's log. A
         // backend of none means live transcription is not possible here.
@@ -105,8 +119,6 @@ public:
         // The overlay's reading rhythm and its panel's move settle.
         std::chrono::milliseconds overlayTickInterval = std::chrono::seconds(20);
         std::chrono::milliseconds overlayMoveSettle = std::chrono::milliseconds(500);
-        // The notification service of the call consent; none: Notifier::shared().
-        Notifier* notifier = nullptr;
         // Which meeting application runs and which application is frontmost, as the
         // microphone trigger asks; none: MeetingDetector and ActiveAppProvider.
         std::function<std::optional<std::string>()> runningMeetingApp;
@@ -256,6 +268,41 @@ public:
     // chose to go on ("Continue").
     bool explainSystemAudioPermissionIfNeeded();
 
+    // Capture supervision and the status icon.
+    //
+    // One level tick, what the level timer runs: moves the meters and, once a second of ticks
+    // (0.07 s each, whatever the timer's own length), looks for dead air, a stalled live
+    // transcript, a quiet microphone during an audible call, failed writes, every 15th second
+    // a better meeting name and every 30th the heartbeat; after 20 s (90 s once an input has
+    // failed) it asks whether the microphone is dead. Every time it compares comes from the
+    // controller's clock. Nothing while no capture records.
+    void levelTick();
+    // The silence prompt once nothing was heard on either side for 300 s, snoozed for 600 s.
+    void checkDeadAir(platform::foundation::Date since, std::optional<platform::foundation::Date> lastMicActivity);
+    // The stalled-live-transcript prompt, at most once per capture.
+    void checkLiveFlow(platform::foundation::Date since);
+    // Renames a call's row after the meeting window's title, unless the user renamed it or the
+    // name it has is still on screen.
+    void refreshMeetingContext();
+    // Explains a silent input and, where another input is there, carries the meeting over.
+    void handleDeadMicWhileRecording();
+    // Holds the capture so far as a piece and, after the restart delay, starts recording again
+    // on `device` (none: the input the choice rules give, leaving out the dead ones).
+    void restartCapture(std::optional<AudioInputDevice> device);
+    // Opens the live note, or says in lastError that there is none yet.
+    void openLiveTranscript();
+    // Installed by the live wiring: whether the other side of the call is transcribed live
+    // now, and the live note's new title. Unset: no live system track, no note to retitle.
+    std::function<bool()> hasLiveSystemTranscriber;
+    std::function<void(const std::string&)> retitleLiveTranscript;
+
+    // The status item's still picture for the state, style and recording colour; while
+    // recording, the frame that pulses with inputLevel; the recording colour for views
+    // (config.recordingColorHex, "#FF453B" when that is no colour).
+    QIcon menuBarImage() const;
+    QIcon recordingIcon() const;
+    QColor recordingColor() const;
+
     // Live transcript, overlay and the automatic triggers.
     // The live note of a recording that has just started, its microphone transcriber and, in
     // a room, the live diarizer; starts the overlay. Nothing when live transcription is not
@@ -387,6 +434,25 @@ private:
     std::optional<platform::foundation::Date> lastLiveTurnAt_;
     bool liveStallWarned_ = false;
     std::unique_ptr<SessionManager> sessions_;
+    // Capture supervision.
+    struct LevelTickState {
+        std::optional<platform::foundation::Date> lastMicActivity;
+        double secondElapsed = 0;
+        double deadMicElapsed = 0;
+        bool deadMicHandled = false;
+        bool failedWritesReported = false;
+    };
+    LevelTickState levelTickState_;
+    std::optional<CaptureProbes> probes_;
+    const CaptureProbes& probes();
+    // The injected notifier and prompt panel, else the process's own.
+    Notifier& supervisionNotifier();
+    DeadAirPanel& prompts();
+    double deadMicThreshold() const;
+    bool callAudible(platform::foundation::Date at) const;
+    void reportFailedWrites();
+    std::optional<AudioInputDevice> otherInput();
+    void switchInput(const AudioInputDevice& from, const AudioInputDevice& to, const std::string& reason);
     // Live transcript, overlay and the automatic triggers.
     struct LiveSession;
     void deliverTurn(const std::shared_ptr<LiveSession>& session, const std::string& speaker, double start,
@@ -398,7 +464,6 @@ private:
     std::optional<OverlayPanel::Point> savedOverlayOrigin() const;
     void saveOverlayOrigin(OverlayPanel::Point origin);
     void showDigest(const OverlayDigest& digest);
-    Notifier& notifier();
     std::shared_ptr<LiveSession> live_;       // the recording in progress
     std::shared_ptr<LiveSession> finishing_;  // the latest one still finishing
     std::shared_ptr<OverlayEngine> overlayEngine_;

@@ -61,7 +61,7 @@ void AppController::handleCallStarted(const std::string& app) {
     if (config_.consentMode == ConsentMode::twoParty) {
         log("call detected: " + app + " \u2192 announcing for consent (two-party)");
         publish(pendingCallApp_, std::optional<std::string>(app));
-        notifier().announceCall(app);
+        supervisionNotifier().announceCall(app);
         return;
     }
     log("call detected: " + app + " \u2192 auto-recording (one-party consent)");
@@ -81,7 +81,6 @@ void AppController::handleCallEnded() {
     stopRecordingAndProcess(false);
 }
 
-Notifier& AppController::notifier() { return options_.notifier ? *options_.notifier : Notifier::shared(); }
 
 void AppController::startPendingCallRecording() {
     if (!pendingCallApp_) return;

@@ -172,7 +172,8 @@ void AppController::giveUpStart() {
 
 void AppController::startLevelTimer() {
     levelTimer_.reset();
-    levelTimer_ = timers_.schedule(options_.levelTimerInterval, [] {});
+    levelTickState_ = {};  // every start, a restart on another input too, supervises afresh
+    levelTimer_ = timers_.schedule(options_.levelTimerInterval, [this] { levelTick(); });
 }
 
 void AppController::stopLevelTimer() {

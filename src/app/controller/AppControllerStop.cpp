@@ -40,7 +40,7 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
     if (!recorder_) return;
     stopLevelTimer();
     publish(micSilentWhileCallAudible_, false);
-    DeadAirPanel::shared().dismiss();
+    prompts().dismiss();
     recordingIsCall_ = false;
 
     HandOff handOff;

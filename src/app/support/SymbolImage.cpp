@@ -61,6 +61,28 @@ auto chevron(int direction) {
     };
 }
 
+// A microphone: the capsule (outlined, or filled), the cradle under it, the stem and the foot.
+auto microphone(bool filled) {
+    return [filled](QPainter& p, QSizeF s, double stroke, const std::vector<double>&) {
+        const double w = s.width(), h = s.height();
+        const QRectF capsule(w * 0.34, h * 0.06, w * 0.32, h * 0.54);
+        QPainterPath body;
+        body.addRoundedRect(capsule, capsule.width() / 2, capsule.width() / 2);
+        if (filled)
+            p.drawPath(body);
+        else
+            strokePath(p, body, stroke);
+        QPainterPath cradle;
+        cradle.moveTo(w * 0.22, h * 0.42);
+        cradle.arcTo(QRectF(w * 0.22, h * 0.2, w * 0.56, h * 0.52), 180, 180);
+        cradle.moveTo(w * 0.5, h * 0.72);
+        cradle.lineTo(w * 0.5, h * 0.9);
+        cradle.moveTo(w * 0.34, h * 0.92);
+        cradle.lineTo(w * 0.66, h * 0.92);
+        strokePath(p, cradle, stroke);
+    };
+}
+
 const std::map<QString, Drawing>& drawings() {
     static const std::map<QString, Drawing> table = {
         {QStringLiteral("waveform"),
@@ -77,6 +99,8 @@ const std::map<QString, Drawing>& drawings() {
               }
               p.setOpacity(1);
           }}},
+        {QStringLiteral("mic"), {1.0, 1, microphone(false)}},
+        {QStringLiteral("mic.fill"), {1.0, 1, microphone(true)}},
         {QStringLiteral("xmark"), {1.0, 1, segments({{0.22, 0.22, 0.78, 0.78}, {0.78, 0.22, 0.22, 0.78}})}},
         {QStringLiteral("chevron.left"), {1.0, 1, chevron(-1)}},
         {QStringLiteral("chevron.right"), {1.0, 1, chevron(1)}},
