@@ -93,11 +93,13 @@ void AppController::startLiveTranscript(const std::shared_ptr<Recorder>& recorde
     else
         session->openNote();
     live_ = session;
-    // What capture supervision asks of the live note of the recording in progress.
-    hasLiveSystemTranscriber = [this] { return live_ && live_->system; };
-    retitleLiveTranscript = [this](const std::string& newTitle) {
-        if (live_) live_->write([newTitle](LiveTranscript& note) { note.retitle(newTitle); });
-    };
+    // What capture supervision asks of the live note of the recording in progress (hooks
+    // installed by someone else stay).
+    if (!hasLiveSystemTranscriber) hasLiveSystemTranscriber = [this] { return live_ && live_->system; };
+    if (!retitleLiveTranscript)
+        retitleLiveTranscript = [this](const std::string& newTitle) {
+            if (live_) live_->write([newTitle](LiveTranscript& note) { note.retitle(newTitle); });
+        };
 
     if (config_.micRecordsARoom && !recordingIsCall_) {
         const double sensitivity = config_.roomVoiceSensitivity;
