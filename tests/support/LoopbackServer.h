@@ -19,12 +19,16 @@ public:
 
     httplib::Server& server() { return server_; }
     void start();  // binds, then serves in the background; returns once the server listens
+    // The same on a given port (one a test reserved earlier); throws when it cannot be bound.
+    void start(int port);
     void stop();
 
     int port() const { return port_; }
     std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 private:
+    void serve();
+
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;

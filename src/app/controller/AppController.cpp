@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/support/Notifier.h"
 #include "app/support/StandardDefaults.h"
 #include "core/config/ConfigStoreError.h"
 #include "core/config/Locations.h"
@@ -26,7 +27,17 @@ AppController& AppController::shared() {
     return *controller;
 }
 
-AppController::AppController() : AppController(Options{}) {}
+namespace {
+
+AppController::Options appOptions() {
+    AppController::Options options;
+    options.notifier = &Notifier::shared();
+    return options;
+}
+
+}  // namespace
+
+AppController::AppController() : AppController(appOptions()) {}
 
 AppController::AppController(Options options, QObject* parent)
     : QObject(parent),
@@ -55,21 +66,32 @@ AppController::AppController(Options options, QObject* parent)
     routing_ = RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); })
                    .loadOrSeed();
 
-    // The manager asks for the profiles afresh each time, from the routing file on disk.
+    // The manager asks for the profiles afresh each time, from the settings and routing files
+    // on disk (the settings loaded now when the file cannot be read then).
     SessionManager::Services services{executor(), timers_, defaults_, [this](std::string line) { log(line); }};
     if (options_.clock) services.clock = options_.clock;
     services.tickInterval = options_.sessionTickInterval;
     sessions_ = std::make_unique<SessionManager>(
         supportDir_,
-        [this] {
-            return RoutingStore(knowledgeRootOf(config_, *options_.environment)).loadOrSeed().sessions;
+        [this, loaded = config_] {
+            const ConfigStore store(configStore_);
+            AppConfig config = loaded;
+            try {
+                config = store.load();
+            } catch (const std::exception&) {
+            }
+            return RoutingStore(knowledgeRootOf(config, *options_.environment), [this](std::string line) { log(line); })
+                .loadOrSeed()
+                .sessions;
         },
         std::move(services));
 
-    refreshRecents();
+    startUp();
 }
 
 AppController::~AppController() {
+    remoteSessionTimer_.reset();
+    deviceWatcher_.reset();
     levelTimer_.reset();
     callDetector_.reset();
 }

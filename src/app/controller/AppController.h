@@ -22,8 +22,12 @@
 #include "app/capture/Recorder.h"
 #include "app/capture/SystemAudioCapturer.h"
 #include "app/controller/CaptureProbes.h"
+#include "app/controller/CallGroup.h"
+#include "app/controller/CapturePose.h"
 #include "app/controller/CarriedFragment.h"
+#include "app/controller/FavoriteInputChoice.h"
 #include "app/controller/ControllerState.h"
+#include "app/controller/DayGroup.h"
 #include "app/controller/MainThreadTimerSource.h"
 #include "app/controller/ProcessingJob.h"
 #include "app/controller/RecentItem.h"
@@ -35,6 +39,8 @@
 #include "core/config/ConfigStore.h"
 #include "core/config/RoutingConfig.h"
 #include "core/inbox/DeviceInbox.h"
+#include "core/inbox/DeviceInboxWatcher.h"
+#include "core/models/MergePlan.h"
 #include "core/models/ActiveAppContext.h"
 #include "core/models/Recording.h"
 #include "core/overlay/OverlayEngine.h"
@@ -48,6 +54,7 @@
 #include "core/speakers/SpeakerSuggestion.h"
 #include "core/stages/ClassifyStage.h"
 #include "engine/history/HistoryStore.h"
+#include "platform/appkit/Workspace.h"
 #include "engine/stages/LiveTrackTranscriber.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Environment.h"
@@ -108,10 +115,32 @@ public:
         // answers), where its warnings go (none: the process's notifier and prompt panel) and
         // how long a restart on another input waits.
         CaptureProbes captureProbes;
-        // The notification service; none: Notifier::shared().
-        Notifier* notifier = nullptr;
         DeadAirPanel* prompts = nullptr;
         std::chrono::nanoseconds restartDelay = std::chrono::milliseconds(400);
+        // Processing runs, the local model server: the stages of each run (none: nativeStages),
+        // the executables started when the server is down (none: the standard places), and
+        // the wait for it to answer.
+        std::function<std::vector<std::shared_ptr<PipelineStage>>(const AppConfig&, bool roomMode)> makeStages;
+        std::optional<std::vector<std::filesystem::path>> modelServerExecutables;
+        std::chrono::nanoseconds modelServerPause = std::chrono::milliseconds(500);
+        int modelServerProbes = 30;
+        // Start-up, recovery and quit preparation.
+        // The notifications: the call action that starts the pending call, the dead-microphone
+        // alerts; none: no notifications (the app's own controller, shared(), uses
+        // Notifier::shared()).
+        Notifier* notifier = nullptr;
+        std::chrono::nanoseconds remoteSessionInterval = std::chrono::seconds(300);
+        std::chrono::nanoseconds deviceInboxInterval = std::chrono::seconds(30);
+        // The quit wait's pause after a busy check; `quitWaitSleep`, when set, replaces the
+        // timer: it is handed the continuation to run once the pause is over.
+        std::chrono::nanoseconds quitWaitStep = std::chrono::milliseconds(50);
+        std::function<void(std::function<void()>)> quitWaitSleep;
+        // Opening notes: the program that opens a file or folder with its default application
+        // (none: xdg-open), the shell that runs the open command, and how long a file manager
+        // may take to answer a reveal before the folder is opened instead.
+        std::optional<std::filesystem::path> opener;
+        std::filesystem::path shell = "/bin/sh";
+        std::chrono::milliseconds revealTimeout{25000};
         // What the live transcriber of each track runs on (`systemTrack` false: the
         // microphone); none: the standard recognizer, logging to the controller's log. A
         // backend of none means live transcription is not possible here.
@@ -302,6 +331,121 @@ public:
     QIcon menuBarImage() const;
     QIcon recordingIcon() const;
     QColor recordingColor() const;
+    // Processing follow-ups, voice suggestions, recents grouping and the local model server.
+    // The title a note's front matter gives (`title:` before the closing "---"), or none.
+    static std::optional<std::string> frontmatterTitle(const platform::foundation::Url& note);
+    // After a successful run: deletes the CAF captures that the run's M4A backup holds and
+    // points the row's audio at the backup. Never fails.
+    void cleanupCrashSafeCaptures(const std::optional<platform::foundation::Uuid>& recordID,
+                                  const PipelineContext& result);
+    // Offers the run's anonymous voices for naming and records who was heard. Never fails.
+    void harvestVoiceSuggestions(const PipelineContext& context,
+                                 const std::optional<platform::foundation::Uuid>& recordID);
+    // The speaker store's pending suggestions while voices are remembered, else none.
+    void refreshVoiceSuggestions();
+    std::vector<SpeakerSuggestion> namedVoiceSuggestions() const;
+    // Accepts (remembers under `name`) or dismisses one suggestion.
+    void resolveVoiceSuggestion(const platform::foundation::Uuid& id, bool accept, const std::string& name,
+                                const std::optional<std::string>& affiliation);
+    // Day sections of call groups, labelled as of `now` in the user's calendar and locale.
+    static std::vector<DayGroup> groupedByDay(const std::vector<RecentItem>& items,
+                                              platform::foundation::Date now = platform::foundation::Date::now());
+    static std::vector<CallGroup> clusterCalls(const std::vector<RecentItem>& items);
+    // "Today", "Yesterday", the weekday within the week, else the medium date.
+    static std::string dayLabel(platform::foundation::Date date,
+                                platform::foundation::Date now = platform::foundation::Date::now());
+    // The application the open command names ("Open in <name>"), or none.
+    static std::optional<std::string> appName(const std::optional<std::string>& openCommand);
+    // When the local model server is the chosen provider and does not answer: starts it, waits
+    // for it and starts a background pull of a missing model. Blocks; call on a worker.
+    void ensureOllamaRunning(const AppConfig& config) const;
+    // One probe of the server (GET api/tags, 2 s): true on any HTTP response.
+    static bool ollamaResponds(const platform::foundation::Url& base);
+    void ensureOllamaModel(const AppConfig& config, const platform::foundation::Url& base) const;
+    // Start-up, recovery of interrupted recordings, relaunch resume and quit preparation.
+    // Points the device-inbox watcher at the configured inbox (made on first use); none stops it.
+    void startDeviceWatcher();
+    const DeviceInboxWatcher* deviceWatcher() const { return deviceWatcher_.get(); }
+    // One reconciliation of the remote sessions now, then one every remoteSessionInterval.
+    void startRemoteSessionWatch();
+    bool remoteSessionTimerRunning() const { return remoteSessionTimer_ != nullptr; }
+    // While quitting with a capture being handed over: calls `completion` once, as soon as no
+    // recorder is held and nothing is processing, after at most 40 checks.
+    void prepareForRelaunch(std::function<void()> completion);
+
+    // Input favourites and the input override.
+    using FavoriteInputChoice = mirelo::FavoriteInputChoice;
+    void cacheFavoriteInputNames(const std::vector<AudioInputDevice>& devices);
+    // One row per favourite, in order; none: the selectable inputs, whose names are cached.
+    std::vector<FavoriteInputChoice> favoriteInputs(
+        const std::optional<std::vector<AudioInputDevice>>& connectedDevices = std::nullopt);
+    // The input a plain recording started now would use.
+    std::optional<AudioInputDevice> resolvedInput() const;
+    void setInputOverride(const std::optional<std::string>& uid);
+    void toggleFavoriteInput(const std::string& uid);
+    void moveFavoriteInput(const std::string& uid, int offset);
+
+    // The documentation pose: published values only, nothing records.
+    using CapturePose = mirelo::CapturePose;
+    void poseForCapture(CapturePose pose);
+    // Opening notes, speaker corrections, re-sorting and retrying.
+    // Whether an open command is set, and the label of the action that uses it ("Open in
+    // <app>", else "Open externally").
+    bool canOpenExternally() const;
+    std::string openExternallyLabel() const;
+    // Opens the recording's note (openDocument); without one, lastError says so.
+    void openExternally(const platform::foundation::Uuid& id);
+    // A row of the recents: its note opened externally when it has one and an open command is
+    // set, else the row selected and shown in the Recordings window.
+    void openRecent(const RecentItem& item);
+    // The nearest folder above the path that holds a ".obsidian" folder, or none.
+    static std::optional<platform::foundation::Url> obsidianVaultRoot(std::string_view containing);
+    // A meeting's speaker, named by its position in the meeting's attribution and the label
+    // shown there (nothing happens when the label at that position is another by now): given a
+    // new name, taught to the voice store under it, or declared an unknown voice again; in the
+    // stores and in the meeting's note.
+    void reassignSpeaker(const std::string& recordingID, std::size_t position, const std::string& label,
+                         const std::string& newName, const std::optional<std::string>& affiliation);
+    void markSpeakerUnknown(const std::string& recordingID, std::size_t position, const std::string& label);
+    // Forgets a remembered voice and deletes its sample clip.
+    void removeVoiceProfile(const std::string& name);
+    // The home organisation, then every remembered voice's affiliation; trimmed, each once
+    // whatever its letter case.
+    std::vector<std::string> knownAffiliations();
+    // Classifies the filed note again and moves it with its audio copy when the folder
+    // changed; `done` (on the main thread) gets whether it moved. Returns at once.
+    void resort(const platform::foundation::Uuid& id, std::function<void(bool moved)> done = {});
+    // After a confirmation, re-sorts every completed recording with a note, one after another,
+    // and reports how many moved. Returns at once.
+    void resortAll();
+    // Processes a recording again from its kept audio, or notes on its row that the audio is
+    // gone.
+    void retry(const platform::foundation::Uuid& id);
+    // Shows routing.json of the knowledge root in the file manager, written with its defaults
+    // first when it is missing.
+    void revealRoutingConfig();
+    // Typed notes, merging recordings, device-inbox import, renaming and deleting.
+    // Files a typed note: note.md in a capture folder of its own, a history row in processing
+    // and a processing run. None when it was saved; otherwise nothing was added or started and
+    // the answer is the failure line, also put into lastError.
+    std::optional<std::string> saveNote(const std::string& title, const std::string& body);
+    // The merge of these rows as planned now; ids without a history row are left out.
+    MergePlan::Outcome mergePlan(const std::vector<platform::foundation::Uuid>& ids) const;
+    // Asks (modally) whether to merge, or says why not, and merges on "Merge".
+    void promptMerge(const std::vector<platform::foundation::Uuid>& ids);
+    // Merges without asking: a new row in processing, the audio joined on a worker at the real
+    // offsets, the sources deleted only once that worked, then a processing run of the result.
+    void mergeRecordings(const std::vector<platform::foundation::Uuid>& ids);
+    // Asks (modally) for a new title and renames; nothing for an unknown id.
+    void promptRename(const platform::foundation::Uuid& id);
+    // Sets the row's title (marked as the user's); never touches a file.
+    void rename(const platform::foundation::Uuid& id, const std::string& title);
+    // Asks (modally) whether to delete a finished row, and deletes on "Delete".
+    void promptDelete(const platform::foundation::Uuid& id);
+    // Moves the filed note with its audio siblings (and the capture folder when asked) to the
+    // Trash and removes the row. A note that cannot be trashed keeps its row; the answer is
+    // false then, and lastError says why.
+    bool deleteRecording(const platform::foundation::Uuid& id, bool includeBackup);
 
     // Live transcript, overlay and the automatic triggers.
     // The live note of a recording that has just started, its microphone transcriber and, in
@@ -357,7 +501,8 @@ private:
     void finishCapture(CaptureLaunch launch);
     void giveUpStart();
     void maybeStartSystemAudio(const std::filesystem::path& scratchDir);
-    void fileHeldFragments();
+    // Titled `title`, else from the relaunch marker, else "Recording".
+    void fileHeldFragments(std::optional<std::string> title = std::nullopt);
 
     // Stop.
     void afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff);
@@ -445,14 +590,49 @@ private:
     LevelTickState levelTickState_;
     std::optional<CaptureProbes> probes_;
     const CaptureProbes& probes();
-    // The injected notifier and prompt panel, else the process's own.
-    Notifier& supervisionNotifier();
+    // The injected notifier (null: no notifications) and prompt panel (none: the process's own).
+    Notifier* supervisionNotifier() const { return options_.notifier; }
     DeadAirPanel& prompts();
     double deadMicThreshold() const;
     bool callAudible(platform::foundation::Date at) const;
     void reportFailedWrites();
     std::optional<AudioInputDevice> otherInput();
     void switchInput(const AudioInputDevice& from, const AudioInputDevice& to, const std::string& reason);
+    // Processing runs: the run's blocking work (server check, then the engine or a note's filing).
+    PipelineContext runStages(const PipelineRun& run, const std::optional<std::string>& forced) const;
+    std::filesystem::path voicesDir(const std::string& sub) const;
+    // After a run of a remembered remote-session recording: a reconciliation in a main-thread task.
+    void reconcileIfRemote(const std::optional<platform::foundation::Uuid>& recordID);
+    // Start-up, recovery of interrupted recordings, relaunch resume and quit preparation.
+    void startUp();
+    void migrateInputPrefs();
+    void backfillFavoriteInputNames();
+    void migrateOpenCommand();
+    void detectVaultMirror();
+    void pruneBackups();
+    void recoverInterrupted();
+    void resumeAfterRelaunch(const RelaunchState::Marker& marker);
+    void quitWaitCheck(int checks, std::function<void()> completion);
+    std::filesystem::path capturesDir() const { return supportDir_ / "captures"; }
+    std::unique_ptr<DeviceInboxWatcher> deviceWatcher_;
+    std::unique_ptr<platform::foundation::RepeatingTimerSource::Timer> remoteSessionTimer_;
+    // Capture folders of the held pieces taken back at launch, kept from pruning while they
+    // are being filed.
+    std::set<std::filesystem::path> heldFragmentFolders_;
+    // Opening notes, speaker corrections, re-sorting and retrying.
+    platform::appkit::Workspace workspace() const;
+    std::filesystem::path knowledgeRoot() const;
+    void openWithDefaultApplication(const std::string& path);
+    void rewriteSpeakerInNote(const MeetingAttribution& attribution, const std::string& from, const std::string& to);
+    void renameAttributedSpeaker(const std::string& recordingID, std::size_t position, const std::string& from,
+                                 const std::string& to);
+    bool fileResorted(const RecordingRecord& row, const RoutingDecision& decision);
+    struct ResortBatch;
+    void resortNext(std::shared_ptr<ResortBatch> batch);
+    // Typed notes, merging recordings, device-inbox import, renaming and deleting.
+    void archiveIngested(const DeviceInbox::Pending& capture);
+    void joinMergedAudio(platform::foundation::Uuid id, MergePlan::Outcome outcome,
+                         std::vector<platform::foundation::Uuid> sources);
     // Live transcript, overlay and the automatic triggers.
     struct LiveSession;
     void deliverTurn(const std::shared_ptr<LiveSession>& session, const std::string& speaker, double start,

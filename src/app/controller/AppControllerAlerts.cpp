@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "app/controller/AppController.h"
+#include "app/controller/detail/FrontAlert.h"
 
 namespace mirelo {
 
@@ -13,11 +14,7 @@ bool AppController::confirm(const std::string& title, const std::string& message
     QPushButton* ok = alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     alert.setDefaultButton(ok);
-    // Brought to the front: the caller waits for the answer.
-    alert.show();
-    alert.raise();
-    alert.activateWindow();
-    alert.exec();
+    detail::runInFront(alert);
     return alert.clickedButton() == ok;
 }
 

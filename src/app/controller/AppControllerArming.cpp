@@ -61,7 +61,7 @@ void AppController::handleCallStarted(const std::string& app) {
     if (config_.consentMode == ConsentMode::twoParty) {
         log("call detected: " + app + " \u2192 announcing for consent (two-party)");
         publish(pendingCallApp_, std::optional<std::string>(app));
-        supervisionNotifier().announceCall(app);
+        if (auto* notifications = supervisionNotifier()) notifications->announceCall(app);
         return;
     }
     log("call detected: " + app + " \u2192 auto-recording (one-party consent)");

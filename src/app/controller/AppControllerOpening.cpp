@@ -1,13 +1,18 @@
-// Opening notes and the live transcript.
+// Opening notes and the live transcript: the open command, the vault rule and the default
+// application.
 #include <filesystem>
 
 #include "app/controller/AppController.h"
+#include "app/controller/OpenCommand.h"
 #include "core/config/Locations.h"
+#include "core/config/ObsidianVault.h"
+#include "platform/foundation/DetachedProcess.h"
 
 namespace mirelo {
 
 namespace fs = std::filesystem;
 using platform::foundation::Url;
+using platform::foundation::Uuid;
 
 std::optional<Url> AppController::liveTranscriptURL() const {
     std::error_code error;
@@ -18,6 +23,69 @@ std::optional<Url> AppController::liveTranscriptURL() const {
     return std::nullopt;
 }
 
-void AppController::openDocument(const std::string& path) { (void)path; }
+platform::appkit::Workspace AppController::workspace() const {
+    platform::appkit::Workspace::Options options;
+    options.opener = options_.opener;
+    options.environment = options_.environment;
+    options.revealTimeout = options_.revealTimeout;
+    return platform::appkit::Workspace(std::move(options));
+}
+
+bool AppController::canOpenExternally() const { return OpenCommand::isSet(config_.openCommand); }
+
+std::string AppController::openExternallyLabel() const {
+    const auto name = OpenCommand::appName(config_.openCommand);
+    return name ? "Open in " + *name : "Open externally";
+}
+
+void AppController::openExternally(const Uuid& id) {
+    const auto row = history_.record(id);
+    if (row && row->documentPath) {
+        openDocument(*row->documentPath);
+        return;
+    }
+    setLastError(std::string("This recording has no document to open."));
+}
+
+void AppController::openWithDefaultApplication(const std::string& path) { workspace().open(path); }
+
+void AppController::openDocument(const std::string& path) {
+    if (!canOpenExternally()) {
+        openWithDefaultApplication(path);
+        return;
+    }
+    const std::string& command = *config_.openCommand;
+    // A vault's URI only reaches notes inside a vault.
+    if (command.find("obsidian://") != std::string::npos && !obsidianVaultRoot(path)) {
+        log("open: not inside an Obsidian vault \u2014 opening '" + path + "' with the default app");
+        openWithDefaultApplication(path);
+        return;
+    }
+    const std::string line = OpenCommand::commandLine(command, path);
+    try {
+        platform::foundation::DetachedProcess::start(options_.shell, {"-c", line}, options_.environment->all());
+    } catch (...) {
+        const auto error = std::current_exception();
+        log("open: FAILED \u2014 " + describe(error));
+        setLastError("Couldn't open externally: " + shortError(error));
+        return;
+    }
+    log("open: " + line);
+}
+
+std::optional<Url> AppController::obsidianVaultRoot(std::string_view containing) {
+    const auto root = ObsidianVault::root(containing);
+    if (!root) return std::nullopt;
+    return Url::fileURL(*root, true);
+}
+
+void AppController::openRecent(const RecentItem& item) {
+    if (item.path && canOpenExternally()) {
+        openExternally(item.id);
+        return;
+    }
+    setSelectedRecordID(item.id);
+    if (onOpenRecordings) onOpenRecordings(item.id);
+}
 
 }  // namespace mirelo

@@ -12,11 +12,11 @@
 #include "core/providers/FoundationModelsChatModel.h"
 #include "core/providers/OllamaClient.h"
 #include "core/providers/ProcessCommandRunner.h"
+#include "core/stages/FrontMatterQuote.h"
 #include "core/stages/PersistStage.h"
 #include "core/stages/SummarizeStage.h"
 #include "engine/stages/EncodeStage.h"
 #include "engine/stages/MLXChatModel.h"
-#include "engine/stages/SpeechTranscriberEngine.h"
 #include "engine/stages/TranscribeStage.h"
 #include "engine/support/Log.h"
 #include "platform/foundation/FileIO.h"
@@ -30,8 +30,9 @@ namespace {
 
 constexpr const char* startingStage = "Starting";
 
-// The `title` value of a note's front matter, or none.
-std::optional<std::string> frontmatterTitle(const Url& note) {
+}  // namespace
+
+std::optional<std::string> AppController::frontmatterTitle(const Url& note) {
     std::string text;
     try {
         text = platform::foundation::FileIO::read(note.path());
@@ -49,6 +50,9 @@ std::optional<std::string> frontmatterTitle(const Url& note) {
             const auto first = value.find_first_not_of(" \t");
             const auto last = value.find_last_not_of(" \t");
             value = first == std::string::npos ? "" : value.substr(first, last - first + 1);
+            // A quoted title is read back with the escaping it was written with.
+            if (const auto quoted = FrontMatterQuote::quotedStrings(value); !quoted.empty() && quoted[0].begin == 0)
+                return quoted[0].value;
             const auto quoteFirst = value.find_first_not_of('"');
             const auto quoteLast = value.find_last_not_of('"');
             return quoteFirst == std::string::npos ? "" : value.substr(quoteFirst, quoteLast - quoteFirst + 1);
@@ -57,8 +61,6 @@ std::optional<std::string> frontmatterTitle(const Url& note) {
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 // Everything one run holds, fixed when it is asked for.
 struct AppController::PipelineRun {
@@ -77,7 +79,7 @@ void AppController::runPipeline(Recording recording, std::optional<Uuid> recordI
     AppConfig config = config_;
     const auto row = recordID ? history_.record(*recordID) : std::nullopt;
     const bool roomMode = config.micRecordsARoom && !(row && row->isCall);
-    auto stages = nativeStages(config, roomMode);
+    auto stages = options_.makeStages ? options_.makeStages(config, roomMode) : nativeStages(config, roomMode);
     auto runner = std::make_shared<ProcessCommandRunner>(*options_.environment);
 
     auto run = std::make_shared<PipelineRun>();
@@ -132,38 +134,39 @@ void AppController::endProcessingJob(const Uuid& id) {
 
 void AppController::runPipelineTask(std::shared_ptr<const PipelineRun> run) {
     beginProcessingJob(run->jobID, run->title);
-    std::optional<std::string> forced = sessions_->destinationOverride();
-    if (!forced) forced = sessions_->remoteDestination(run->recordID);
-    if (run->seedTranscript) {
-        // A typed note is filed by classification and persist only, never into a session's folder.
-        auto model = makeChatModel(run->config);
-        auto classify = classifyStage(run->config, model);
-        auto persist = std::make_shared<PersistStage>(run->config, false);
-        workers_.run(
-            [run, classify, persist] {
-                PipelineContext context;
-                context.recording = run->recording;
-                context.transcriptURL = *run->seedTranscript;
-                context.scratchDir = run->seedTranscript->deletingLastPathComponent();
-                classify->run(context, {});
-                persist->run(context, {});
-                return context;
-            },
-            [this, run](WorkerThreads::Outcome<PipelineContext> outcome) {
-                if (outcome.error)
-                    pipelineFailed(*run, outcome.error);
-                else
-                    pipelineSucceeded(*run, std::move(*outcome.value));
-            });
-        return;
+    std::optional<std::string> forced;
+    if (!run->seedTranscript) {
+        forced = sessions_->destinationOverride();
+        if (!forced) forced = sessions_->remoteDestination(run->recordID);
     }
-    workers_.run([run, forced] { return run->engine->process(run->recording, std::nullopt, forced); },
+    workers_.run([this, run, forced] { return runStages(*run, forced); },
                  [this, run](WorkerThreads::Outcome<PipelineContext> outcome) {
                      if (outcome.error)
                          pipelineFailed(*run, outcome.error);
                      else
                          pipelineSucceeded(*run, std::move(*outcome.value));
                  });
+}
+
+// On the worker: reads only what the run fixed and the controller's settings-free services.
+PipelineContext AppController::runStages(const PipelineRun& run, const std::optional<std::string>& forced) const {
+    ensureOllamaRunning(run.config);
+    if (run.seedTranscript) return processNote(run.recording, *run.seedTranscript, run.config);
+    return run.engine->process(run.recording, std::nullopt, forced);
+}
+
+PipelineContext AppController::processNote(const Recording& recording, const Url& transcript,
+                                           const AppConfig& config) const {
+    // A typed note is filed by classification and persist only, never into a session's folder.
+    PipelineContext context;
+    context.recording = recording;
+    context.transcriptURL = transcript;
+    context.scratchDir = transcript.deletingLastPathComponent();
+    classifyStage(config, makeChatModel(config))->run(context, {});
+    PersistStage(Locations::expand(config.destinations.knowledgeRoot, *options_.environment), config.ollama.model,
+                 false, config.destinations.resolvedVaultMirror())
+        .run(context, {});
+    return context;
 }
 
 void AppController::pipelineSucceeded(const PipelineRun& run, PipelineContext context) {
@@ -201,8 +204,11 @@ void AppController::pipelineSucceeded(const PipelineRun& run, PipelineContext co
         row.errorText.reset();
     });
     sessions_->noteActivity(run.recordID);
+    cleanupCrashSafeCaptures(run.recordID, context);
+    harvestVoiceSuggestions(context, run.recordID);
     refreshRecents();
     applyArmState();
+    reconcileIfRemote(run.recordID);
     endProcessingJob(run.jobID);
 }
 
@@ -234,16 +240,30 @@ void AppController::pipelineFailed(const PipelineRun& run, std::exception_ptr er
     });
     refreshRecents();
     applyArmState();
+    reconcileIfRemote(run.recordID);
     endProcessingJob(run.jobID);
+}
+
+void AppController::reconcileIfRemote(const std::optional<Uuid>& recordID) {
+    if (!recordID || !sessions_->isRemote(*recordID)) return;
+    MainThread::post(this, [this] { reconcileRemoteSessions(); });
 }
 
 std::vector<std::shared_ptr<PipelineStage>> AppController::nativeStages(const AppConfig& config, bool roomMode) const {
     auto model = makeChatModel(config);
     std::vector<std::shared_ptr<PipelineStage>> stages;
     stages.push_back(std::make_shared<EncodeStage>(config.archiveCodec));
-    // The speech stand-in always has a recognizer here; no batch diarizer serves the stage yet.
-    stages.push_back(std::make_shared<TranscribeStage>(std::make_shared<SpeechTranscriberEngine>(),
-                                                       config.whisper.model, nullptr, roomMode));
+    const auto sensitivity = static_cast<float>(config.roomVoiceSensitivity);
+    stages.push_back(TranscribeStage::fromSettings(config.whisper.model, config.rememberVoices,
+                                                   static_cast<float>(config.nameMatchConfidence), roomMode,
+                                                   sensitivity > 0 ? std::optional<float>(sensitivity) : std::nullopt,
+                                                   TranscribeStage::standardRecognizer(),
+                                                   [sink = options_.log](const std::string& line) {
+                                                       if (sink)
+                                                           sink(line);
+                                                       else
+                                                           Log::write(line);
+                                                   }));
     stages.push_back(std::make_shared<SummarizeStage>(model));
     stages.push_back(classifyStage(config, model));
     stages.push_back(std::make_shared<PersistStage>(Locations::expand(config.destinations.knowledgeRoot, *options_.environment),

@@ -281,7 +281,7 @@ void AppController::stitch(std::vector<CarriedFragment> taken, Recording recordi
         });
 }
 
-void AppController::fileHeldFragments() {
+void AppController::fileHeldFragments(std::optional<std::string> title) {
     if (carriedFragments_.empty()) return;
     auto taken = carriedFragments_;
     setCarriedFragments({});
@@ -291,7 +291,9 @@ void AppController::fileHeldFragments() {
     std::stable_sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a.startedAt < b.startedAt; });
     const CarriedFragment last = taken.back();
     taken.pop_back();
-    const auto marker = relaunch_.loadMarker();
+    if (!title) {
+        if (const auto marker = relaunch_.loadMarker()) title = marker->title;
+    }
 
     Recording recording;
     recording.id = Uuid::random();
@@ -300,7 +302,7 @@ void AppController::fileHeldFragments() {
     recording.systemAudioURL = last.systemAudioURL;
     recording.systemAudioStartOffset = last.systemAudioStartOffset;
     recording.startedAt = last.startedAt;
-    recording.title = marker ? marker->title : "Recording";
+    recording.title = title.value_or("Recording");
 
     RecordingRecord row;
     row.id = recording.id;

@@ -55,7 +55,6 @@ const CaptureProbes& AppController::probes() {
     return *probes_;
 }
 
-Notifier& AppController::supervisionNotifier() { return options_.notifier ? *options_.notifier : Notifier::shared(); }
 
 DeadAirPanel& AppController::prompts() { return options_.prompts ? *options_.prompts : DeadAirPanel::shared(); }
 
@@ -251,7 +250,7 @@ void AppController::handleDeadMicWhileRecording() {
     }
     if (config_.overrideInputUID && *config_.overrideInputUID == device.uid) {
         log("deadmic: '" + name + "' (forced input) is silent \u2014 likely muted; alerting, not switching");
-        supervisionNotifier().alertDeadMic(name, std::nullopt);
+        if (auto* notifier = supervisionNotifier()) notifier->alertDeadMic(name, std::nullopt);
         prompts().show(QStringLiteral("Not hearing your mic"),
                        text("If you're muted, that's expected \u2014 the other side of the call is still being "
                             "recorded. If you're not, '" +
@@ -264,7 +263,7 @@ void AppController::handleDeadMicWhileRecording() {
     }
     if (const auto candidate = otherInput()) {
         log("deadmic: switching to '" + candidate->name + "' and restarting the capture");
-        supervisionNotifier().alertDeadMic(name, candidate->name);
+        if (auto* notifier = supervisionNotifier()) notifier->alertDeadMic(name, candidate->name);
         // The restart's stop closes any prompt, so it goes first and the prompt stays up.
         restartCapture(std::nullopt);
         prompts().show(QStringLiteral("Mic was silent"),
@@ -274,7 +273,7 @@ void AppController::handleDeadMicWhileRecording() {
         return;
     }
     log("deadmic: '" + name + "' is silent and no other input is available \u2014 alerting");
-    supervisionNotifier().alertDeadMic(name, std::nullopt);
+    if (auto* notifier = supervisionNotifier()) notifier->alertDeadMic(name, std::nullopt);
     prompts().show(QStringLiteral("Mic is silent"),
                    text("'" + name +
                         "' is capturing nothing and no other input is available. The other side of a call is still "
@@ -285,7 +284,7 @@ void AppController::handleDeadMicWhileRecording() {
 
 void AppController::switchInput(const AudioInputDevice& from, const AudioInputDevice& to, const std::string& reason) {
     log("deadmic: '" + from.name + "' is silent because " + reason + " \u2014 switching to '" + to.name + "'");
-    supervisionNotifier().alertDeadMic(from.name, to.name);
+    if (auto* notifier = supervisionNotifier()) notifier->alertDeadMic(from.name, to.name);
     const DeadAirPanel::Button settings = settingsButton(this, micSettings);
     // The restart's stop closes any prompt, so it goes first and the prompt stays up.
     restartCapture(to);

@@ -15,6 +15,8 @@ public:
     AppleFoundationModel() = default;
 
     using ChatModel::chat;
+    // Its "sorted_by" name.
+    std::string stampName() const override { return "on-device"; }
     std::string chat(const std::string& system, const std::string& user, bool jsonFormat, int maxTokens,
                      std::stop_token stop) const override;
 };

@@ -31,6 +31,9 @@ public:
     using ChatModel::chat;
     std::string chat(const std::string& system, const std::string& user, bool jsonFormat, int maxTokens,
                      std::stop_token stop) const override;
+    // The winning member's answer; the fallback text names no model.
+    Answer answer(const std::string& system, const std::string& user, bool jsonFormat, int maxTokens,
+                  std::stop_token stop) const override;
 
 private:
     Models models_;

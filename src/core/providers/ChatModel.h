@@ -23,6 +23,19 @@ public:
     virtual std::string chat(const std::string& system, const std::string& user, bool jsonFormat, int maxTokens,
                              std::stop_token stop) const = 0;
 
+    // A reply and the name of the model that gave it, as a filed note's "sorted_by" names it.
+    struct Answer {
+        std::string reply;
+        std::string answeredBy;  // empty: a model with no name of its own
+    };
+    // The name this model stamps on what it decided; empty by default.
+    virtual std::string stampName() const { return {}; }
+    // chat(), telling which model answered: a cascade names the member whose reply won.
+    virtual Answer answer(const std::string& system, const std::string& user, bool jsonFormat, int maxTokens,
+                          std::stop_token stop) const {
+        return {chat(system, user, jsonFormat, maxTokens, std::move(stop)), stampName()};
+    }
+
     // The same call with the contract's default limit of 1024 tokens.
     std::string chat(const std::string& system, const std::string& user, bool jsonFormat,
                      std::stop_token stop = {}) const {

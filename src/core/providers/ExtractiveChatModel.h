@@ -31,6 +31,8 @@ public:
 
     // `system`, `maxTokens` and `stop` are ignored.
     using ChatModel::chat;
+    // Its "sorted_by" name.
+    std::string stampName() const override { return "extractive"; }
     std::string chat(const std::string& system, const std::string& user, bool jsonFormat, int maxTokens,
                      std::stop_token stop) const override;
 

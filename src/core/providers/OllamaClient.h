@@ -42,6 +42,8 @@ public:
     // platform::foundation::HttpError (no server, no answer within the time-out) and
     // platform::foundation::CancellationError once `stop` fires.
     using ChatModel::chat;
+    // Its "sorted_by" name.
+    std::string stampName() const override { return model_; }
     std::string chat(const std::string& system, const std::string& user, bool jsonFormat, int maxTokens,
                      std::stop_token stop) const override;
 

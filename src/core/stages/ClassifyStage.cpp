@@ -78,15 +78,19 @@ void ClassifyStage::run(PipelineContext& context, std::stop_token stop) {
     if (!noteURL) return;
     const std::string content = readNote(noteURL->path());
 
+    context.userInfo.erase(sortedByKey);
     if (context.forcedDestination && !context.forcedDestination->empty()) {
         context.routing = decided(*context.forcedDestination, 1.0, "session destination");
+        context.userInfo[sortedByKey] = "session";
         return;
     }
 
     RoutingDecision decision;
+    std::string by;
     switch (routing_.mode) {
         case RoutingConfig::Mode::off:
             decision = decided(routing_.fallback, 1.0, "sorting off \u2014 fixed folder");
+            by = "fixed folder";
             break;
         case RoutingConfig::Mode::script:
             if (auto answer = runScript(context)) {
@@ -94,14 +98,16 @@ void ClassifyStage::run(PipelineContext& context, std::stop_token stop) {
             } else {
                 decision = decided(routing_.fallback, 0.0, "sort script gave no destination");
             }
+            by = "script";
             break;
         case RoutingConfig::Mode::automatic: {
             const std::string title = context.recording.title ? *context.recording.title : noteURL->lastPathComponent();
-            decision = automatic(title, context.recording.windowTitles, content, std::move(stop));
+            decision = automatic(title, context.recording.windowTitles, content, std::move(stop), by);
             break;
         }
     }
     context.routing = std::move(decision);
+    if (!by.empty()) context.userInfo[sortedByKey] = by;
 }
 
 std::optional<RoutingDecision> ClassifyStage::runScript(const PipelineContext& context) const {
@@ -156,7 +162,7 @@ bool ClassifyStage::isSafeRelativePath(std::string_view path) {
 }
 
 RoutingDecision ClassifyStage::automatic(std::string_view title, const std::vector<std::string>& windowTitles,
-                                         std::string_view content, std::stop_token stop) const {
+                                         std::string_view content, std::stop_token stop, std::string& by) const {
     const std::string windowText = folded(joined(windowTitles, " "));
     const std::string haystack = folded(std::string(title) + "\n" + windowText + "\n" + std::string(content));
 
@@ -190,7 +196,8 @@ RoutingDecision ClassifyStage::automatic(std::string_view title, const std::vect
         return a.hits.size() > b.hits.size();
     });
 
-    const auto win = [this](const Scored& winner) {
+    const auto win = [this, &by](const Scored& winner) {
+        by = "keywords";
         const bool byTitle = winner.windowHit;
         const double base = byTitle ? meetingTitleBase : railsBase;
         const double confidence = std::min(base + 0.1 * static_cast<double>(winner.hits.size()), ruleConfidenceCap);
@@ -211,11 +218,11 @@ RoutingDecision ClassifyStage::automatic(std::string_view title, const std::vect
     }
 
     if (offered.empty()) return decided(routing_.fallback, 0.0, "no destinations configured");
-    return askModel(offered, content, std::move(stop));
+    return askModel(offered, content, std::move(stop), by);
 }
 
 RoutingDecision ClassifyStage::askModel(const std::vector<const Destination*>& offered, std::string_view content,
-                                        std::stop_token stop) const {
+                                        std::stop_token stop, std::string& by) const {
     std::vector<std::string> lines;
     for (const Destination* destination : offered)
         lines.push_back("  - " + destination->path + " \u2014 " + joined(destination->keywords, ", "));
@@ -226,7 +233,9 @@ RoutingDecision ClassifyStage::askModel(const std::vector<const Destination*>& o
     RoutingDecision answer;
     try {
         if (!model_) throw std::logic_error("no chat model");
-        answer = RoutingDecision::fromJson(JsonText::parse(model_->chat(std::string(systemPrompt), user, true, stop)));
+        const auto reply = model_->answer(std::string(systemPrompt), user, true, ChatModel::defaultMaxTokens, stop);
+        answer = RoutingDecision::fromJson(JsonText::parse(reply.reply));
+        by = reply.answeredBy;
     } catch (...) {
         return decided(routing_.fallback, 0.0,
                        "model unavailable (" + platform::foundation::localizedDescription(std::current_exception()) + ")");

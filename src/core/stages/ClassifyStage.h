@@ -60,21 +60,26 @@ public:
     const std::vector<Destination>& destinations() const { return destinations_; }
 
     // Sets `routing` from the note at `transcriptURL` (else `summaryURL`); without either the
-    // context is left as it was. Never throws.
+    // context is left as it was. Never throws. What chose the folder goes to the "sortedBy"
+    // entry of `userInfo`: "session", "fixed folder", "script", "keywords" or the name of the
+    // model that answered; a decision no named model made leaves the entry out.
     void run(PipelineContext& context, std::stop_token stop) override;
+
+    static constexpr const char* sortedByKey = "sortedBy";
 
 private:
     // The folder the routing script answers with, as a decision, or nothing.
     std::optional<RoutingDecision> runScript(const PipelineContext& context) const;
-    // The decision for a note read as `content`: keyword rules, then the chat model.
+    // The decision for a note read as `content`: keyword rules, then the chat model. `by`
+    // becomes what chose the folder ("keywords", or the name of the model that answered).
     RoutingDecision automatic(std::string_view title, const std::vector<std::string>& windowTitles,
-                              std::string_view content, std::stop_token stop) const;
+                              std::string_view content, std::stop_token stop, std::string& by) const;
     // Not empty, not starting with "/", and holding no "..".
     static bool isSafeRelativePath(std::string_view path);
 
     RoutingDecision decided(std::string destination, double confidence, std::string note) const;
     RoutingDecision askModel(const std::vector<const Destination*>& offered, std::string_view content,
-                             std::stop_token stop) const;
+                             std::stop_token stop, std::string& by) const;
 
     std::shared_ptr<const ChatModel> model_;
     std::filesystem::path knowledgeRoot_;

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/stages/ClassifyStage.h"
 #include "core/stages/FrontMatterQuote.h"
 #include "core/stages/PersistError.h"
 #include "core/stages/SummarizeStage.h"
@@ -144,14 +145,20 @@ std::optional<std::string> PersistStage::unsafeDestinationReason(std::string_vie
     return std::nullopt;
 }
 
+std::optional<std::string> PersistStage::destinationRefusal(const fs::path& knowledgeRoot,
+                                                            std::string_view destination) {
+    if (auto reason = unsafeDestinationReason(destination)) return reason;
+    if (!leadsInside(knowledgeRoot, destination)) return "leads outside the knowledge root";
+    return std::nullopt;
+}
+
 void PersistStage::run(PipelineContext& context, std::stop_token) {
     std::map<std::string, std::string> userInfo = context.userInfo;
 
     // Where to file: the decision's folder if it is safe, else the fallback folder.
     std::string destination = context.routing ? context.routing->destination : std::string(fallbackDestination);
     bool mirrorInsideVault = true;
-    std::optional<std::string> refusal = unsafeDestinationReason(destination);
-    if (!refusal && !leadsInside(knowledgeRoot_, destination)) refusal = "leads outside the knowledge root";
+    std::optional<std::string> refusal = destinationRefusal(knowledgeRoot_, destination);
     if (!refusal && vaultMirror_ && !leadsInside(*vaultMirror_, destination)) refusal = "leads outside the vault";
     if (refusal) {
         log("persist: destination \"" + FrontMatterQuote::stored(destination) + "\" " + *refusal +
@@ -180,7 +187,16 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
         audioName = audioSource.lastPathComponent();
     }
     std::optional<std::string> noteName;
-    if (context.transcriptURL) noteName = titleSlug ? *titleSlug + ".md" : context.transcriptURL->lastPathComponent();
+    if (context.transcriptURL) {
+        if (titleSlug)
+            noteName = *titleSlug + ".md";
+        else if (context.recording.isNote)
+            // A typed note has no summary and is always "note.md" in its own folder: it is
+            // filed under its own title, as a recording is under its summary's.
+            noteName = context.recording.slug(context.recording.title) + ".md";
+        else
+            noteName = context.transcriptURL->lastPathComponent();
+    }
     std::optional<std::string> summaryName;
     if (context.summaryURL) summaryName = context.summaryURL->lastPathComponent();
 
@@ -221,7 +237,9 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
     if (noteName) {
         const fs::path filedNote = folder / *noteName;
         const std::optional<std::string> routingNote = context.routing ? context.routing->note : std::nullopt;
-        std::string text = stampFrontmatter(readUtf8(context.transcriptURL->path()), destination, routingNote);
+        const auto by = userInfo.find(ClassifyStage::sortedByKey);
+        std::string text = stampFrontmatter(readUtf8(context.transcriptURL->path()), destination, routingNote,
+                                            by == userInfo.end() ? stampModel_ : by->second);
         text = setFrontmatterKey(text, recordingIDKey, id.string());
         if (copyAudio_) text = setFrontmatterKey(text, "audio_file", audioName);
         FileIO::writeAtomically(filedNote, text);
@@ -263,12 +281,12 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
 }
 
 std::string PersistStage::stampFrontmatter(std::string_view text, std::string_view destination,
-                                           const std::optional<std::string>& note) const {
+                                           const std::optional<std::string>& note, const std::string& sortedBy) const {
     std::vector<std::pair<std::string, std::string>> stamps = {
         {"sorted", "true"},
         {"sorted_to", std::string(destination)},
         {"sorted_at", Iso8601::format(now_())},
-        {"sorted_by", stampModel_},
+        {"sorted_by", sortedBy},
     };
     const bool hasNote = note && !note->empty();
     if (hasNote) stamps.emplace_back("sorted_note", FrontMatterQuote::quoted(*note));

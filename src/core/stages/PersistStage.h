@@ -15,7 +15,8 @@
 namespace mirelo {
 
 // The built-in persist stage, the last of a run: files the note into
-// <knowledgeRoot>/<destination>/ (named after the summary title when there is one) with
+// <knowledgeRoot>/<destination>/ (named after the summary title when there is one, a typed
+// note after its own title) with
 // front-matter lines saying where, when and by what it was sorted, copies a separate summary
 // file and the audio beside it, and mirrors the note into a note vault when one is configured.
 // Sets `finalPaths` to the filed note, summary and audio, in that order, once all are filed.
@@ -77,10 +78,16 @@ public:
     // Why the destination may not be filed into (it is not relative, has an empty, "." or ".."
     // component, or holds a NUL), or nothing when its form is safe. A single trailing "/" is fine.
     static std::optional<std::string> unsafeDestinationReason(std::string_view destination);
+    // Why the destination may not be filed into under `knowledgeRoot` (its form, as above, or
+    // "leads outside the knowledge root" once symbolic links on the way are resolved), or
+    // nothing when it may. `knowledgeRoot` is already tilde-expanded.
+    static std::optional<std::string> destinationRefusal(const std::filesystem::path& knowledgeRoot,
+                                                         std::string_view destination);
 
 private:
+    // The "sorted*" stamps; `sortedBy` names what chose the folder.
     std::string stampFrontmatter(std::string_view text, std::string_view destination,
-                                 const std::optional<std::string>& note) const;
+                                 const std::optional<std::string>& note, const std::string& sortedBy) const;
     static void copyReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
     void log(const std::string& line) const;
 

@@ -35,6 +35,8 @@ public:
     // a load failed), the runtime's generation errors and CancellationError when `stop`
     // fires while the shared load is still running.
     using ChatModel::chat;
+    // Its "sorted_by" name.
+    std::string stampName() const override { return modelID_; }
     std::string chat(const std::string& system, const std::string& user, bool jsonFormat, int maxTokens,
                      std::stop_token stop) const override;
 

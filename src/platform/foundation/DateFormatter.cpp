@@ -56,6 +56,18 @@ std::string DateFormatter::format(Date date, Style dateStyle, Style timeStyle, s
     return detail::toUtf8(text);
 }
 
+std::string DateFormatter::formatLocalized(Date date, std::string_view pattern, std::string_view locale,
+                                          std::string_view timeZone) {
+    const std::string name = locale.empty() ? userLocale() : std::string(locale);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat formatter(detail::toUnicode(pattern), icu::Locale::createCanonical(name.c_str()), status);
+    if (U_FAILURE(status)) return {};
+    formatter.adoptTimeZone(zoneFor(timeZone).release());
+    icu::UnicodeString text;
+    formatter.format(date.secondsSince1970() * 1000.0, text);
+    return detail::toUtf8(text);
+}
+
 std::string DateFormatter::userLocale(const Environment& environment) {
     std::string name;
     for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {

@@ -28,6 +28,11 @@ public:
     static std::string format(Date date, Style dateStyle, Style timeStyle, std::string_view locale = {},
                               std::string_view timeZone = {});
 
+    // The date by a pattern in `locale` (empty: the user's locale), so names of weekdays and
+    // months follow the user's language; the time zone as above.
+    static std::string formatLocalized(Date date, std::string_view pattern, std::string_view locale = {},
+                                       std::string_view timeZone = {});
+
     // The user's locale for dates: the first set, non-empty one of LC_ALL, LC_TIME and LANG,
     // without its encoding and modifier ("de_DE.UTF-8" gives "de_DE"); "en_US_POSIX" for "C",
     // "POSIX" or none.

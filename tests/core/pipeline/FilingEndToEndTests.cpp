@@ -147,7 +147,7 @@ TEST_F(FilingEndToEndTest, ARecordingIsFiledWithItsSummaryAndAudio) {
     EXPECT_EQ(split.frontmatter.find("title: \"Recording\""), std::string::npos) << text;
     for (const std::string line :
          {"\ndescription: \"", "\naudio_file: 2025-03-04-0905-zoom.m4a\n", "\nsorted: true\n",
-          "\nsorted_to: Clients/Acme/\n", "\nsorted_by: gemma4:12b\n", "\nsorted_note: \"rails: matched acme\"\n",
+          "\nsorted_to: Clients/Acme/\n", "\nsorted_by: keywords\n", "\nsorted_note: \"rails: matched acme\"\n",
           "\nrecording_id: 1A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B7C8D"})
         EXPECT_NE(("\n" + split.frontmatter).find(line), std::string::npos) << line << "\n" << text;
     EXPECT_TRUE(split.body.starts_with("## Summary\n\n**TL;DR:** ")) << text;

@@ -126,6 +126,31 @@ TEST_F(PersistStageTest, WithoutDecisionOrTitleKeepsTheTranscribedNames) {
     EXPECT_EQ(finalPaths(), (std::vector<fs::path>{note, root / "mirelo" / "2025-03-04-0905-zoom.m4a"}));
 }
 
+TEST_F(PersistStageTest, ATypedNoteIsFiledUnderItsOwnTitle) {
+    // Every typed note is "note.md" in its own folder; filed, each takes its title's name.
+    const fs::path noteFolder = dir / "captures" / "N1";
+    fs::create_directories(noteFolder);
+    FileIO::write(noteFolder / "note.md", "---\ntitle: \"Call Anna\"\nsource: mirelo-note\n---\n\nBody\n");
+    context = PipelineContext{};
+    context.recording.id = *Uuid::parse(recordingID);
+    context.recording.audioURL = Url::fileURL(noteFolder / "note.md");
+    context.recording.startedAt = *Iso8601::parse("2025-03-04T09:05:00Z");
+    context.recording.title = "Call Anna";
+    context.recording.isNote = true;
+    context.transcriptURL = context.recording.audioURL;
+    context.scratchDir = Url::fileURL(noteFolder, true);
+    route("Personal/");
+    stage(false).run(context, {});
+    EXPECT_EQ(finalPaths(), std::vector<fs::path>{root / "Personal" / "2025-03-04-0905-call-anna.md"});
+
+    // Another note of the same title and minute is numbered, not replaced.
+    context.recording.id = Uuid::random();
+    context.finalPaths.clear();
+    stage(false).run(context, {});
+    EXPECT_EQ(finalPaths(), std::vector<fs::path>{root / "Personal" / "2025-03-04-0905-call-anna-2.md"});
+    EXPECT_TRUE(fs::exists(root / "Personal" / "2025-03-04-0905-call-anna.md"));
+}
+
 TEST_F(PersistStageTest, NamesTheAudio) {
     struct Case {
         const char* name;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "OfflineReferences.h"
@@ -136,6 +137,44 @@ TEST_P(ScipyCentroidLinkage, GivesScipysMergesAtItsHeights) {
 
 INSTANTIATE_TEST_SUITE_P(OfflineDiarizer, ScipyCentroidLinkage, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "Dimension16" : "Dimension256"; });
+
+// Scaling every coordinate by 2^60 scales each distance by 2^60 exactly and leaves every
+// comparison as it was, but puts the points beyond what single precision holds, so the
+// linkage computes every distance exactly instead of filtering through a coarse copy first.
+// Both ways must give the same rows: the random references, and a small grid full of equal
+// and nearly equal distances.
+TEST(CentroidLinkage, TheCoarseFilterChangesNoMerge) {
+    std::vector<std::pair<std::vector<double>, std::size_t>> inputs;
+    for (std::size_t set = 0; set < 2; ++set) {
+        const auto& reference = aurivox::testing::offlineReferences().at("linkage").at(set);
+        inputs.emplace_back(reference.at("points").get<std::vector<double>>(),
+                            reference.at("dimension").get<std::size_t>());
+    }
+    // The 6 × 6 × 6 grid in a scrambled order, once exact and once with every point moved by
+    // a few parts in 10^12, below what single precision tells apart.
+    for (const double nudge : {0.0, 1e-12}) {
+        std::vector<double> grid;
+        for (std::size_t i = 0; i < 216; ++i) {
+            const std::size_t cell = (i * 77) % 216;
+            for (const std::size_t axis : {cell % 6, cell / 6 % 6, cell / 36})
+                grid.push_back(static_cast<double>(axis) * (1 + nudge * static_cast<double>(i % 5)));
+        }
+        inputs.emplace_back(grid, 3);
+    }
+
+    const double scale = std::ldexp(1.0, 60);
+    for (const auto& [points, d] : inputs) {
+        const std::size_t n = points.size() / d;
+        std::vector<double> scaled = points;
+        for (double& value : scaled) value *= scale;
+        const auto plain = linkage(points, n, d);
+        const auto large = linkage(scaled, n, d);
+        ASSERT_EQ(plain.size(), large.size());
+        for (std::size_t i = 0; i < plain.size(); ++i) {
+            EXPECT_EQ(i % 4 == 2 ? plain[i] * scale : plain[i], large[i]) << "d " << d << ", value " << i;
+        }
+    }
+}
 
 AHCClustering ahc() { return AHCClustering(AppLogger(LogCategory::ahcClustering)); }
 

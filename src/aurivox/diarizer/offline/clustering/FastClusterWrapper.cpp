@@ -21,36 +21,6 @@ struct Merge {
     double squaredDistance;
 };
 
-// The nearest active node below `node` (the first of equal distances, scanning upwards from
-// the list's start), its squared distance in `best`. Four distances are taken at a time.
-std::size_t nearestBelow(const CentroidDissimilarity& dist, const doubly_linked_list& active, std::size_t node,
-                         double& best) {
-    std::size_t nearest = active.start;
-    best = dist.sqeuclidean_extended(node, nearest);
-    std::size_t batch[4];
-    double distances[4];
-    std::size_t j = active.succ[active.start];
-    while (j < node) {
-        std::size_t filled = 0;
-        while (filled < 4 && j < node) {
-            batch[filled++] = j;
-            j = active.succ[j];
-        }
-        if (filled == 4) {
-            dist.sqeuclidean_extended4(node, batch, distances);
-        } else {
-            for (std::size_t k = 0; k < filled; ++k) distances[k] = dist.sqeuclidean_extended(node, batch[k]);
-        }
-        for (std::size_t k = 0; k < filled; ++k) {
-            if (distances[k] < best) {
-                best = distances[k];
-                nearest = batch[k];
-            }
-        }
-    }
-    return nearest;
-}
-
 void centroidLinkage(const double* data, std::size_t n, std::size_t d, double* out) {
     CentroidDissimilarity dist(data, n, d);
     std::vector<Merge> merges;
@@ -59,9 +29,8 @@ void centroidLinkage(const double* data, std::size_t n, std::size_t d, double* o
     std::vector<double> mindist(2 * n - 2, 0.0);
     doubly_linked_list active(2 * n - 1);
 
-    // Initial neighbours: every leaf's nearest leaf below it. Nothing has been removed, so
-    // the scan below `i` is over all of 0 … i − 1.
-    for (std::size_t i = 1; i < n; ++i) nn[i] = nearestBelow(dist, active, i, mindist[i]);
+    // Initial neighbours: every leaf's nearest leaf below it.
+    dist.initialNeighbours(nn, mindist);
 
     binary_min_heap heap(mindist, n - 1, 2 * n - 2);
 
@@ -69,7 +38,7 @@ void centroidLinkage(const double* data, std::size_t n, std::size_t d, double* o
         std::size_t idx1 = heap.top();
         while (active.isInactive(nn[idx1])) {
             double best;
-            nn[idx1] = nearestBelow(dist, active, idx1, best);
+            nn[idx1] = dist.nearestBelow(idx1, best);
             mindist[idx1] = best;  // a lower bound that only grows
             heap.siftDownNode(idx1);
             idx1 = heap.top();
@@ -82,7 +51,7 @@ void centroidLinkage(const double* data, std::size_t n, std::size_t d, double* o
         if (k == 2 * n - 2) break;
         dist.merge(idx1, idx2, k);
         double best;
-        nn[k] = nearestBelow(dist, active, k, best);
+        nn[k] = dist.nearestBelow(k, best);
         // idx2 below the new start means it was the old start, never in the heap; the new
         // start has nothing below it any more and leaves the heap instead.
         heap.remove(idx2 < active.start ? active.start : idx2);

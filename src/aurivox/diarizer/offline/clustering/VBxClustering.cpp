@@ -162,13 +162,16 @@ VBxClustering::Inference VBxClustering::runVBx(const std::vector<double>& featur
     normalizeRows(gamma, T, S);
     std::vector<double> pi(S, uniform);
 
-    std::vector<double> Phi(D), rho(T * D), G(T);
-    for (std::size_t d = 0; d < D; ++d) Phi[d] = std::max(phi[d], 1e-12);
+    std::vector<double> Phi(D), rootPhi(D), rho(T * D), G(T);
+    for (std::size_t d = 0; d < D; ++d) {
+        Phi[d] = std::max(phi[d], 1e-12);
+        rootPhi[d] = std::sqrt(Phi[d]);  // once per dimension, not once per frame
+    }
     for (std::size_t t = 0; t < T; ++t) {
         double squares = 0;
         for (std::size_t d = 0; d < D; ++d) {
             const double x = features[t * D + d];
-            rho[t * D + d] = x * std::sqrt(Phi[d]);
+            rho[t * D + d] = x * rootPhi[d];
             squares += x * x;
         }
         G[t] = -0.5 * (static_cast<double>(D) * log2Pi + squares);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <stdexcept>
 #include <vector>
@@ -12,77 +11,66 @@ struct CentroidLinkageNaN : std::runtime_error {
     CentroidLinkageNaN() : std::runtime_error("NaN distance") {}
 };
 
-// The nodes of the centroid linkage as points: leaves from the input, merged nodes from the
-// centroid store (node k ≥ n at row k − n), with their leaf counts.
+// The active nodes of the centroid linkage as points (leaves from the input, merged nodes as
+// the members-weighted mean of their two parts), with their leaf counts.
+//
+// The points live in one buffer of slots, eight to a block and stored column by column inside
+// the block, so that one point's distances to eight stored points are eight independent sums
+// running side by side in vector lanes. Every distance is still the squared Euclidean
+// distance summed component by component in increasing order with fused multiply-add, so
+// each value is the one a plain loop over the pair gives, bit for bit.
+//
+// Slots hold only active nodes: a merged node takes the slot of one of its parts and the
+// last slot fills the other's, so a scan never walks over removed points. Slots are then in
+// no particular node order; ties between equal distances go to the lowest node index, as a
+// scan in index order would give them.
 class CentroidDissimilarity {
 public:
-    CentroidDissimilarity(const double* data, std::size_t n, std::size_t d)
-        : data_(data), n_(n), d_(d), centroids_((n - 1) * d, 0.0), members(2 * n - 1, 0) {
-        for (std::size_t i = 0; i < n; ++i) members[i] = 1;
-    }
+    CentroidDissimilarity(const double* data, std::size_t n, std::size_t d);
 
-    const double* point(std::size_t node) const {
-        return node < n_ ? data_ + node * d_ : centroids_.data() + (node - n_) * d_;
-    }
+    // For every leaf i ≥ 1, the nearest leaf below it (the lowest index of equal distances)
+    // into nearest[i], its squared distance into best[i]. Only before the first merge.
+    void initialNeighbours(std::vector<std::size_t>& nearest, std::vector<double>& best);
 
-    // The squared Euclidean distance, summed component by component in increasing order
-    // with fused multiply-add.
-    double sqeuclidean_extended(std::size_t i, std::size_t j) const {
-        const double* a = point(i);
-        const double* b = point(j);
-        double sum = 0;
-        for (std::size_t c = 0; c < d_; ++c) {
-            const double difference = a[c] - b[c];
-            sum = std::fma(difference, difference, sum);
-        }
-        if (std::isnan(sum)) throw CentroidLinkageNaN();
-        return sum;
-    }
+    // The nearest active node below `node` (the lowest index of equal distances), its squared
+    // distance in `best`. At least one active node lies below `node`.
+    std::size_t nearestBelow(std::size_t node, double& best);
 
-    // Four distances from node i at once, each summed exactly as sqeuclidean_extended sums it;
-    // the interleaving only lets the four sums run side by side.
-    void sqeuclidean_extended4(std::size_t i, const std::size_t* j, double* out) const {
-        const double* a = point(i);
-        const double* b0 = point(j[0]);
-        const double* b1 = point(j[1]);
-        const double* b2 = point(j[2]);
-        const double* b3 = point(j[3]);
-        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-        for (std::size_t c = 0; c < d_; ++c) {
-            const double x = a[c];
-            const double e0 = x - b0[c], e1 = x - b1[c], e2 = x - b2[c], e3 = x - b3[c];
-            s0 = std::fma(e0, e0, s0);
-            s1 = std::fma(e1, e1, s1);
-            s2 = std::fma(e2, e2, s2);
-            s3 = std::fma(e3, e3, s3);
-        }
-        if (std::isnan(s0) || std::isnan(s1) || std::isnan(s2) || std::isnan(s3)) throw CentroidLinkageNaN();
-        out[0] = s0;
-        out[1] = s1;
-        out[2] = s2;
-        out[3] = s3;
-    }
-
-    // Node k becomes the members-weighted mean of nodes a and b.
-    void merge(std::size_t a, std::size_t b, std::size_t k) {
-        const double* x1 = point(a);
-        const double* x2 = point(b);
-        const double m1 = static_cast<double>(members[a]);
-        const double m2 = static_cast<double>(members[b]);
-        const double total = m1 + m2;
-        double* target = centroids_.data() + (k - n_) * d_;
-        for (std::size_t c = 0; c < d_; ++c) target[c] = std::fma(x1[c], m1, x2[c] * m2) / total;
-        members[k] = members[a] + members[b];
-    }
+    // Node k becomes the members-weighted mean of the active nodes a and b, which leave.
+    void merge(std::size_t a, std::size_t b, std::size_t k);
 
 private:
-    const double* data_;
+    static constexpr std::size_t lanes = 8;
+
+    double& at(std::size_t slot, std::size_t c) {
+        return store_[(slot / lanes) * lanes * d_ + c * lanes + slot % lanes];
+    }
+    // The node's coordinates into query_.
+    void loadQuery(std::size_t node);
+    // Distances from query_ to slots [0, count) into distances_ (whole blocks).
+    void scan(std::size_t count);
+    // nearestBelow for the newest node, with query_ loaded, through the coarse filter.
+    std::size_t nearestOfAll(std::size_t node, double& best);
+    // The slot's single-precision copy and norm bound, from its exact point.
+    void storeCoarse(std::size_t slot);
+
+    const double* data_;  // the leaves, row-major
     std::size_t n_;
     std::size_t d_;
-    std::vector<double> centroids_;
-
-public:
-    std::vector<std::size_t> members;
+    std::vector<double> store_;          // blocks of `lanes` slots, component-major inside
+    std::vector<std::size_t> slotNode_;  // the node in each used slot
+    std::vector<std::size_t> nodeSlot_;  // the slot of each active node
+    std::vector<std::size_t> members_;   // leaf count of each node
+    std::size_t used_;                   // slots in use: the active nodes
+    std::size_t newest_ = 0;              // the last merged node, 0 before any merge
+    std::vector<double> query_;
+    std::vector<double> distances_;
+    // The coarse filter: every slot in single precision (same layout) with an upper bound of
+    // its norm; empty when single precision cannot hold the input.
+    std::vector<float> coarse_;
+    std::vector<double> norms_;
+    std::vector<float> coarseQuery_;
+    std::vector<float> coarseDistances_;
 };
 
 }  // namespace aurivox::detail

@@ -1,0 +1,63 @@
+// After a successful run: the crash-safe CAF captures give way to the run's M4A backup.
+#include <filesystem>
+
+#include "app/controller/AppController.h"
+#include "platform/foundation/Text.h"
+
+namespace mirelo {
+
+namespace fs = std::filesystem;
+using platform::foundation::Text;
+using platform::foundation::Url;
+
+namespace {
+
+bool hasExtension(const Url& url, std::string_view extension) {
+    return Text::lowercased(url.pathExtension()) == extension;
+}
+
+bool fileExists(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+bool sameFile(const Url& a, const Url& b) {
+    std::error_code error;
+    return a.path() == b.path() || fs::equivalent(a.path(), b.path(), error);
+}
+
+}  // namespace
+
+void AppController::cleanupCrashSafeCaptures(const std::optional<platform::foundation::Uuid>& recordID,
+                                             const PipelineContext& result) {
+    const Recording& recording = result.recording;
+    std::vector<Url> candidates;
+    if (result.archivedAudioURL) candidates.push_back(*result.archivedAudioURL);
+    candidates.push_back(recording.audioURL);
+    std::optional<Url> backup;
+    for (const auto& candidate : candidates)
+        if (hasExtension(candidate, "m4a") && fileExists(candidate.path())) {
+            backup = candidate;
+            break;
+        }
+    if (!backup) return;
+
+    // The recording's own M4A audio (a call's mix) holds every track; the encode stage's
+    // archive holds only the CAF it encoded, so a call whose mix failed keeps system.caf.
+    const bool backupIsOwnAudio = sameFile(*backup, recording.audioURL);
+    const auto held = [&](const Url& capture) { return backupIsOwnAudio || sameFile(capture, recording.audioURL); };
+
+    int count = 0;
+    std::vector<std::optional<Url>> captures{recording.audioURL, recording.micAudioURL, recording.systemAudioURL};
+    for (const auto& capture : captures) {
+        if (!capture || !hasExtension(*capture, "caf") || !fileExists(capture->path()) || !held(*capture)) continue;
+        std::error_code ignored;  // a failed deletion still counts, as the file is no longer needed
+        fs::remove(capture->path(), ignored);
+        ++count;
+    }
+    if (count == 0) return;
+    markRow(recordID, [&](RecordingRecord& row) { row.audioPath = backup->path().string(); });
+    log("backups: replaced " + std::to_string(count) + " crash-safe CAF(s) with " + backup->lastPathComponent());
+}
+
+}  // namespace mirelo

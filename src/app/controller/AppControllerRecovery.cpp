@@ -1,0 +1,157 @@
+// Recovery at launch: held pieces taken back, a meeting cut off by a quit or relaunch resumed,
+// otherwise the oldest interrupted recording with audio processed again; and the quit wait
+// that lets a capture being carried forward be handed over first.
+#include <QPointer>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "app/controller/AppController.h"
+
+namespace mirelo {
+
+namespace fs = std::filesystem;
+using platform::foundation::Url;
+
+namespace {
+
+constexpr const char* interruptedText = "interrupted before audio was saved";
+constexpr std::uintmax_t smallestUsableAudio = 1000;  // bytes; more than this is usable
+constexpr int quitWaitChecks = 40;
+
+// A file that exists with a readable size above 1000 bytes.
+bool usableAudio(const fs::path& file) {
+    std::error_code error;
+    const auto size = fs::file_size(file, error);
+    return !error && size > smallestUsableAudio;
+}
+
+bool interrupted(const RecordingRecord& row) {
+    return row.status == RecordingRecord::Status::recording || row.status == RecordingRecord::Status::processing;
+}
+
+}  // namespace
+
+void AppController::recoverInterrupted() {
+    // 1. The pieces a previous run held (those whose microphone file has gone are dropped).
+    std::vector<CarriedFragment> held;
+    for (const auto& fragment : relaunch_.loadFragments()) held.push_back(CarriedFragment::from(fragment));
+    for (const auto& fragment : held) heldFragmentFolders_.insert(fragment.micAudioURL.path().parent_path().lexically_normal());
+    setCarriedFragments(held);
+    if (!held.empty()) log("relaunch: picked up " + std::to_string(held.size()) + " held fragment(s) from a previous run");
+
+    // 2. A fresh marker: the meeting goes on. A stale one is deleted by the check, so its
+    // title is read first for held pieces that are filed on their own.
+    const auto stored = relaunch_.loadMarker();
+    if (const auto marker = relaunch_.resumableMarker(now())) {
+        resumeAfterRelaunch(*marker);
+        return;
+    }
+
+    // 3. The rows that never finished, taken before held pieces get a row of their own.
+    std::vector<RecordingRecord> rows;
+    for (const auto& row : history_.records())
+        if (interrupted(row)) rows.push_back(row);
+    if (!carriedFragments_.empty()) fileHeldFragments(stored ? std::optional<std::string>(stored->title) : std::nullopt);
+    if (rows.empty()) return;
+
+    // 4-5.
+    log("recovery: " + std::to_string(rows.size()) + " interrupted recording(s) found at launch");
+    std::vector<RecordingRecord> salvageable;
+    for (const auto& row : rows) {
+        if (row.audioPath && usableAudio(*row.audioPath)) {
+            salvageable.push_back(row);
+            continue;
+        }
+        markRow(row.id, [](RecordingRecord& current) {
+            current.status = RecordingRecord::Status::failed;
+            current.errorText = interruptedText;
+        });
+    }
+    if (salvageable.empty()) {
+        refreshRecents();
+        return;
+    }
+
+    // 7-8. The one that started first (the first in history order among equal times); the
+    // others keep their status for later launches.
+    const RecordingRecord* chosen = &salvageable.front();
+    for (const auto& row : salvageable)
+        if (row.recordedAt < chosen->recordedAt) chosen = &row;
+    if (salvageable.size() > 1)
+        log("recovery: " + std::to_string(salvageable.size() - 1) + " more held for a later launch");
+
+    // 9-12.
+    const fs::path audio(*chosen->audioPath);
+    log("recovery: reprocessing " + chosen->id.string() + " from " + audio.filename().string());
+    markRow(chosen->id, [](RecordingRecord& current) { current.status = RecordingRecord::Status::processing; });
+    runPipeline(rebuildRecording(*chosen, Url::fileURL(audio)), chosen->id, std::nullopt, 0);
+    refreshRecents();
+}
+
+void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
+    std::vector<RecordingRecord> rows;
+    for (const auto& row : history_.records())
+        if (row.status == RecordingRecord::Status::recording) rows.push_back(row);
+
+    for (const auto& row : rows) {
+        if (!row.captureDir) continue;
+        const fs::path folder(*row.captureDir);
+        const fs::path mic = folder / "audio.caf";
+        if (usableAudio(mic)) {
+            CarriedFragment fragment;
+            fragment.startedAt = row.recordedAt;
+            fragment.micAudioURL = Url::fileURL(mic);
+            std::error_code error;
+            if (fs::exists(folder / "system.caf", error)) {
+                fragment.systemAudioURL = Url::fileURL(folder / "system.caf");
+                fragment.systemAudioStartOffset = 0.0;
+            }
+            auto fragments = carriedFragments_;
+            fragments.push_back(std::move(fragment));
+            setCarriedFragments(std::move(fragments));
+            history_.remove(row.id);
+        } else {
+            markRow(row.id, [](RecordingRecord& current) {
+                current.status = RecordingRecord::Status::failed;
+                current.errorText = interruptedText;
+            });
+        }
+    }
+    refreshRecents();
+    const int count = static_cast<int>(carriedFragments_.size());
+    publish(resumedFragmentCount_, count);
+    log("relaunch: resuming '" + marker.title + "' with " + std::to_string(count) + " fragment(s) carried");
+    recordingIsCall_ = marker.isCall;
+    startRecording(false, true);
+}
+
+void AppController::prepareForRelaunch(std::function<void()> completion) {
+    MainThread::post(this, [this, completion = std::move(completion)]() mutable {
+        quitWaitCheck(1, std::move(completion));
+    });
+}
+
+void AppController::quitWaitCheck(int check, std::function<void()> completion) {
+    // The microphone stop runs on a worker, so a capture just stopped is still being handed
+    // over while that work runs, before the state says processing.
+    if (!recorder_ && state_ != State::processing() && workers_.running() == 0) {
+        completion();
+        return;
+    }
+    // The quit goes on even when the controller has gone meanwhile.
+    auto next = [self = QPointer<AppController>(this), check, completion = std::move(completion)]() mutable {
+        if (!self || check >= quitWaitChecks)
+            completion();
+        else
+            self->quitWaitCheck(check + 1, std::move(completion));
+    };
+    if (options_.quitWaitSleep) {
+        options_.quitWaitSleep(std::move(next));
+        return;
+    }
+    const auto step = std::chrono::duration_cast<std::chrono::milliseconds>(options_.quitWaitStep);
+    QTimer::singleShot(step, Qt::PreciseTimer, std::move(next));
+}
+
+}  // namespace mirelo

@@ -1,0 +1,231 @@
+// Re-sorting filed notes under the current sorting rules, retrying failed recordings and
+// showing the routing settings file.
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "app/controller/AppController.h"
+#include "core/config/Locations.h"
+#include "core/config/RoutingStore.h"
+#include "core/stages/PersistStage.h"
+
+namespace mirelo {
+
+namespace fs = std::filesystem;
+using platform::foundation::Url;
+using platform::foundation::Uuid;
+
+namespace {
+
+constexpr const char* audioGone = "cannot retry \u2014 audio no longer available";
+
+// Something stands at the path, a dangling link included.
+bool occupied(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// The path with "." and ".." read away, links resolved where they exist, no trailing "/".
+fs::path standardized(const fs::path& path) {
+    std::error_code error;
+    fs::path out = fs::weakly_canonical(path, error);
+    if (error) out = path;
+    out = out.lexically_normal();
+    if (!out.has_filename() && out.has_relative_path()) out = out.parent_path();
+    return out;
+}
+
+// "name-2.ext" for the second candidate; the first is the name itself.
+std::string numbered(const fs::path& name, int number) {
+    if (number <= 1) return name.string();
+    return name.stem().string() + "-" + std::to_string(number) + name.extension().string();
+}
+
+// Moves one file, never over another: a name already taken is an error, and a move to
+// another file system copies, then removes the source.
+void moveWithoutReplacing(const fs::path& source, const fs::path& target) {
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
+    const int failure = errno;
+    if (failure != EXDEV && failure != EINVAL && failure != ENOSYS)
+        throw fs::filesystem_error("cannot move", source, target, std::error_code(failure, std::generic_category()));
+    if (failure != EXDEV) {
+        // A file system without the no-replace form: check, then rename.
+        if (occupied(target))
+            throw fs::filesystem_error("cannot move", source, target, std::make_error_code(std::errc::file_exists));
+        fs::rename(source, target);
+        return;
+    }
+    fs::copy_file(source, target, fs::copy_options::none);
+    std::error_code error;
+    if (!fs::remove(source, error) || error) {
+        std::error_code ignored;
+        fs::remove(target, ignored);
+        throw fs::filesystem_error("cannot move", source, target,
+                                   error ? error : std::make_error_code(std::errc::operation_not_permitted));
+    }
+}
+
+}  // namespace
+
+std::filesystem::path AppController::knowledgeRoot() const {
+    return Locations::expand(config_.destinations.knowledgeRoot, *options_.environment);
+}
+
+void AppController::resort(const Uuid& id, std::function<void(bool)> done) {
+    const auto finish = [done](bool moved) {
+        if (done) done(moved);
+    };
+    const auto row = history_.record(id);
+    std::error_code error;
+    if (!row || !row->documentPath || !fs::exists(*row->documentPath, error)) return finish(false);
+
+    const Url note = Url::fileURL(*row->documentPath);
+    PipelineContext context;
+    context.recording.id = Uuid::random();
+    context.recording.audioURL = note;
+    context.recording.startedAt = row->recordedAt;
+    context.recording.title = row->title;
+    context.transcriptURL = note;
+    context.scratchDir = note.deletingLastPathComponent();
+
+    auto stage = classifyStage(config_, makeChatModel(config_));
+    workers_.run(
+        [stage, context]() mutable {
+            stage->run(context, {});
+            return context;
+        },
+        [this, before = *row, finish](WorkerThreads::Outcome<PipelineContext> outcome) {
+            // A failed classification counts as no decision, and is not logged.
+            if (outcome.error || !outcome.value->routing || outcome.value->routing->destination.empty())
+                return finish(false);
+            finish(fileResorted(before, *outcome.value->routing));
+        });
+}
+
+bool AppController::fileResorted(const RecordingRecord& row, const RoutingDecision& decision) {
+    const std::string failed = "resort: failed to move " + row.title + " \u2014 ";
+    const fs::path root = knowledgeRoot();
+    const std::string& destination = decision.destination;
+    if (PersistStage::destinationRefusal(root, destination)) {
+        log(failed + "destination leaves the knowledge root");
+        return false;
+    }
+    const fs::path note(*row.documentPath);
+    const fs::path target = root / destination;
+    if (standardized(note.parent_path()) == standardized(target)) return false;
+
+    const fs::path audio = fs::path(note).replace_extension(".m4a");
+    const bool hasAudio = occupied(audio) && audio != note;
+    fs::path newNote;
+    fs::path newAudio;
+    try {
+        fs::create_directories(target);
+        // One number for note and audio copy, so they keep their shared name.
+        for (int number = 1;; ++number) {
+            newNote = target / numbered(note.filename(), number);
+            newAudio = target / numbered(audio.filename(), number);
+            if (!occupied(newNote) && !(hasAudio && occupied(newAudio))) break;
+        }
+        moveWithoutReplacing(note, newNote);
+    } catch (...) {
+        log(failed + describe(std::current_exception()));
+        return false;
+    }
+    if (hasAudio) {
+        try {
+            moveWithoutReplacing(audio, newAudio);
+        } catch (...) {
+            log(failed + describe(std::current_exception()));
+            // Note and audio stay together: the note goes back, or the row follows it.
+            try {
+                moveWithoutReplacing(newNote, note);
+            } catch (...) {
+                markRow(row.id, [&](RecordingRecord& current) { current.documentPath = newNote.string(); });
+                refreshRecents();
+            }
+            return false;
+        }
+    }
+
+    markRow(row.id, [&](RecordingRecord& current) {
+        current.documentPath = newNote.string();
+        current.audioPath = hasAudio ? std::optional<std::string>(newAudio.string()) : row.audioPath;
+        current.destination = destination;
+    });
+    log("resort: " + row.title + " \u2192 " + destination);
+    refreshRecents();
+    return true;
+}
+
+struct AppController::ResortBatch {
+    std::vector<Uuid> ids;
+    std::size_t next = 0;
+    int moved = 0;
+};
+
+void AppController::resortAll() {
+    auto batch = std::make_shared<ResortBatch>();
+    for (const auto& row : history_.records())
+        if (row.status == RecordingRecord::Status::completed && row.documentPath) batch->ids.push_back(row.id);
+    if (batch->ids.empty()) return;
+    const std::string count = std::to_string(batch->ids.size());
+    if (!confirm("Re-sort " + count + " recordings?",
+                 "Mirelo will re-run the current sorting rules and move any recordings whose destination changed. "
+                 "This moves files within your knowledge vault."))
+        return;
+    MainThread::post(this, [this, batch] { resortNext(batch); });
+}
+
+void AppController::resortNext(std::shared_ptr<ResortBatch> batch) {
+    if (batch->next < batch->ids.size()) {
+        const Uuid id = batch->ids[batch->next++];
+        resort(id, [this, batch](bool moved) {
+            if (moved) ++batch->moved;
+            resortNext(batch);
+        });
+        return;
+    }
+    const std::string moved = std::to_string(batch->moved);
+    const std::string count = std::to_string(batch->ids.size());
+    log("resort: batch moved " + moved + "/" + count);
+    QMessageBox alert;
+    alert.setText(QStringLiteral("Re-sort complete"));
+    alert.setInformativeText(QString::fromStdString("Moved " + moved + " of " + count + " recordings."));
+    alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    alert.show();
+    alert.raise();
+    alert.activateWindow();
+    alert.exec();
+}
+
+void AppController::retry(const Uuid& id) {
+    const auto row = history_.record(id);
+    std::error_code error;
+    if (row && row->audioPath && fs::exists(*row->audioPath, error)) {
+        log("retry: reprocessing " + id.string());
+        markRow(id, [](RecordingRecord& current) {
+            current.status = RecordingRecord::Status::processing;
+            current.errorText.reset();
+        });
+        refreshRecents();
+        Recording recording = rebuildRecording(*row, Url::fileURL(*row->audioPath));
+        runPipeline(std::move(recording), id, std::nullopt, 0);
+        return;
+    }
+    markRow(id, [](RecordingRecord& current) { current.errorText = audioGone; });
+    refreshRecents();
+}
+
+void AppController::revealRoutingConfig() {
+    const RoutingStore store(knowledgeRoot(), [this](std::string line) { log(line); });
+    store.loadOrSeed();  // a missing file is written with its defaults first
+    workspace().activateFileViewerSelecting({store.fileURL()});
+}
+
+}  // namespace mirelo

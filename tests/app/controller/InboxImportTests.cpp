@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "app/controller/AppController.h"
+#include "app/controller/ControllerTestSupport.h"
+#include "app/controller/LibraryTestSupport.h"
+#include "core/inbox/DeviceInbox.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/FileIO.h"
+#include "support/AudioTools.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+namespace mirelo {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::foundation::Date;
+using platform::foundation::FileIO;
+using platform::foundation::Uuid;
+
+// A controller whose device inbox is a real folder of the test's, with a pipeline that only
+// copies its context (the recording handed over).
+class InboxImport : public ::testing::Test {
+protected:
+    InboxImport() {
+        fs::create_directories(inbox());
+        AppConfig config = testing::testConfig(dir / "notes", context());
+        config.destinations.deviceInbox = (dir / "device").string();
+        testing::writeConfig(dir / "config.json", config);
+        controller = std::make_unique<AppController>(testing::testOptions(dir.path(), log));
+    }
+    ~InboxImport() override { testing::waitFor([&] { return controller->workInFlight() == 0; }); }
+
+    fs::path inbox() const { return dir / "device" / "Inbox"; }
+    fs::path processed() const { return dir / "device" / "Processed"; }
+    fs::path context() const { return dir / "ctx.json"; }
+    fs::path captures() const { return dir / "support" / "captures"; }
+
+    // A capture waiting in the inbox: the audio (spoken, or the given bytes) and its sidecar.
+    DeviceCapture drop(const std::string& audioName, std::optional<std::string> bytes = std::nullopt) {
+        DeviceCapture capture;
+        capture.id = Uuid::random();
+        capture.deviceName = "Pixel 8";
+        capture.deviceModel = "phone";
+        capture.startedAt = Date::fromUnixSeconds(1765794600);  // 2025-12-15 10:30 UTC
+        capture.duration = 1800;
+        capture.audioFilename = audioName;
+        capture.appVersion = "1.0";
+        if (bytes)
+            FileIO::write(inbox() / audioName, *bytes);
+        else
+            testing::AudioTools::speak(inbox() / audioName, "the budget is final");
+        FileIO::write(inbox() / (capture.id.string() + ".json"), DeviceInbox::makeEncoder().encode(capture));
+        return capture;
+    }
+    void rewrite(const DeviceCapture& capture) {
+        FileIO::write(inbox() / (capture.id.string() + ".json"), DeviceInbox::makeEncoder().encode(capture));
+    }
+    std::vector<DeviceInbox::Pending> waiting() { return DeviceInbox::pending(dir / "device"); }
+    bool waitForRuns() {
+        return testing::waitFor([&] { return testing::idle(*controller); });
+    }
+
+    mirelo::testing::TempDir dir;
+    mirelo::testing::ScopedEnv zone{"TZ", std::string("UTC")};
+    mirelo::testing::ScopedEnv locale{"LC_ALL", std::string("de_DE.UTF-8")};
+    testing::LogLines log;
+    std::unique_ptr<AppController> controller;
+};
+
+TEST_F(InboxImport, ACaptureBecomesARecordingAndIsArchived) {
+    DeviceCapture capture = drop("Memo 12.WAV");
+    capture.sessionID = "standup";
+    capture.sessionLabel = "Daily";
+    rewrite(capture);
+    const std::string audioBytes = FileIO::read(inbox() / "Memo 12.WAV");
+
+    controller->ingest(waiting());
+
+    const std::string id = capture.id.string();
+    const fs::path copy = captures() / id / (id + ".wav");
+    EXPECT_EQ(FileIO::read(copy), audioBytes);
+    const auto row = controller->history().record(capture.id);
+    ASSERT_TRUE(row);
+    RecordingRecord expected;
+    expected.id = capture.id;
+    // The device name, a spaced em dash and the medium date with the short time, in the
+    // user's locale.
+    expected.title = "Pixel 8 \u2014 15.12.2025, 10:30";
+    expected.recordedAt = capture.startedAt;
+    expected.endedAt = capture.startedAt.adding(1800);
+    expected.status = RecordingRecord::Status::processing;
+    expected.captureDir = (captures() / id).string();
+    expected.audioPath = copy.string();
+    EXPECT_EQ(*row, expected);
+    ASSERT_EQ(controller->allRecents().size(), 1u);
+    EXPECT_EQ(controller->allRecents()[0].status, RecordingRecord::Status::processing);
+
+    EXPECT_TRUE(controller->sessions().isRemote(capture.id));
+    EXPECT_TRUE(log.contains("device inbox: importing Memo 12.WAV from Pixel 8"));
+
+    EXPECT_TRUE(fs::is_empty(inbox()));
+    EXPECT_TRUE(fs::exists(processed() / "Memo 12.WAV"));
+    EXPECT_TRUE(fs::exists(processed() / (id + ".json")));
+
+    // The run got the copy, under the row's own id.
+    ASSERT_TRUE(waitForRuns());
+    const Recording handed = testing::handedOver(context());
+    EXPECT_EQ(handed.audioURL.path(), copy);
+    EXPECT_NE(handed.id, capture.id);
+    EXPECT_EQ(handed.title, expected.title);
+    EXPECT_EQ(handed.startedAt, capture.startedAt);
+    EXPECT_EQ(handed.endedAt, expected.endedAt);
+    EXPECT_FALSE(handed.isNote);
+    EXPECT_EQ(controller->history().record(capture.id)->status, RecordingRecord::Status::completed);
+}
+
+TEST_F(InboxImport, TheTitleHintIsTakenAsItStandsAndNoSessionMeansNoRemoteItem) {
+    DeviceCapture capture = drop("a.wav");
+    capture.titleHint = "";
+    rewrite(capture);
+    controller->ingest(waiting());
+    ASSERT_TRUE(controller->history().record(capture.id));
+    EXPECT_EQ(controller->history().record(capture.id)->title, "");
+    EXPECT_FALSE(controller->sessions().isRemote(capture.id));
+    EXPECT_FALSE(controller->sessions().hasRemoteItems());
+}
+
+TEST_F(InboxImport, AnAudioFileThatCannotBeReadIsLeftAndOfferedAgain) {
+    const DeviceCapture capture = drop("call.wav");
+    auto pending = waiting();
+    const fs::path aside = dir / "aside.wav";
+    fs::rename(inbox() / "call.wav", aside);  // gone between the listing and the copy
+
+    controller->ingest(pending);
+    EXPECT_FALSE(controller->history().record(capture.id));
+    EXPECT_EQ(log.count("device inbox: couldn't import call.wav \u2014 "), 1);
+    EXPECT_FALSE(log.contains("device inbox: importing"));
+    EXPECT_TRUE(fs::exists(inbox() / (capture.id.string() + ".json")));
+    EXPECT_FALSE(fs::exists(processed()));
+
+    // The next look finds it again, and this time it is imported.
+    fs::rename(aside, inbox() / "call.wav");
+    controller->ingest(waiting());
+    EXPECT_TRUE(controller->history().record(capture.id));
+    EXPECT_TRUE(fs::exists(processed() / "call.wav"));
+}
+
+TEST_F(InboxImport, OnlyAudioFilesAreImported) {
+    const DeviceCapture capture = drop("notes.txt", std::string("not audio"));
+    controller->ingest(waiting());
+    EXPECT_FALSE(controller->history().record(capture.id));
+    EXPECT_TRUE(log.contains("device inbox: couldn't import notes.txt \u2014 not an audio file Mirelo reads"));
+    EXPECT_FALSE(fs::exists(captures() / capture.id.string()));
+    EXPECT_TRUE(fs::exists(inbox() / "notes.txt"));
+}
+
+TEST_F(InboxImport, AnIdNamingAnExistingCaptureFolderLeavesItsFilesAlone) {
+    const DeviceCapture capture = drop("audio.caf", std::string("device bytes"));
+    const fs::path folder = captures() / capture.id.string();
+    fs::create_directories(folder);
+    FileIO::write(folder / "audio.caf", "the app's own capture");
+    FileIO::write(folder / "note.md", "a typed note");
+
+    controller->ingest(waiting());
+    EXPECT_EQ(FileIO::read(folder / "audio.caf"), "the app's own capture");
+    EXPECT_EQ(FileIO::read(folder / "note.md"), "a typed note");
+    EXPECT_EQ(FileIO::read(folder / (capture.id.string() + ".caf")), "device bytes");
+}
+
+TEST_F(InboxImport, ImportingAgainReplacesOnlyItsOwnCopy) {
+    const DeviceCapture capture = drop("a.wav", std::string("second sync"));
+    const fs::path copy = captures() / capture.id.string() / (capture.id.string() + ".wav");
+    fs::create_directories(copy.parent_path());
+    FileIO::write(copy, "first sync");
+    controller->ingest(waiting());
+    EXPECT_EQ(FileIO::read(copy), "second sync");
+    EXPECT_EQ(controller->history().records().size(), 1u);
+}
+
+TEST_F(InboxImport, AnArchiveThatCannotBeMadeKeepsTheImport) {
+    const DeviceCapture capture = drop("a.wav");
+    FileIO::write(processed(), "a file where the folder belongs");
+    controller->ingest(waiting());
+    EXPECT_TRUE(controller->history().record(capture.id));
+    EXPECT_EQ(log.count("device inbox: imported but couldn't archive a.wav \u2014 "), 1);
+    EXPECT_TRUE(fs::exists(inbox() / "a.wav"));
+    EXPECT_TRUE(fs::exists(inbox() / (capture.id.string() + ".json")));
+}
+
+TEST_F(InboxImport, ASidecarThatCannotMoveStaysWithoutItsAudio) {
+    const DeviceCapture capture = drop("a.wav");
+    const std::string sidecar = capture.id.string() + ".json";
+    fs::create_directories(processed() / sidecar);
+    FileIO::write(processed() / sidecar / "keep", "a folder of the same name, not empty");
+    controller->ingest(waiting());
+    EXPECT_TRUE(fs::exists(processed() / "a.wav"));
+    EXPECT_FALSE(fs::exists(inbox() / "a.wav"));
+    EXPECT_TRUE(fs::exists(inbox() / sidecar));
+    EXPECT_EQ(log.count("device inbox: imported but couldn't archive a.wav \u2014 "), 1);
+}
+
+TEST_F(InboxImport, WithoutAnInboxRootNothingIsArchived) {
+    const DeviceCapture capture = drop("a.wav");
+    auto pending = waiting();
+    AppConfig config = controller->config();
+    config.destinations.deviceInbox.reset();
+    controller->setConfig(config);
+    controller->ingest(pending);
+    EXPECT_TRUE(controller->history().record(capture.id));
+    EXPECT_TRUE(fs::exists(inbox() / "a.wav"));
+    EXPECT_FALSE(fs::exists(processed()));
+}
+
+TEST_F(InboxImport, AnEmptyBatchStillRefreshesTheRecents) {
+    RecordingRecord row;
+    row.id = Uuid::random();
+    row.title = "Earlier";
+    row.recordedAt = Date::now();
+    row.status = RecordingRecord::Status::completed;
+    controller->history().upsert(row);
+    ASSERT_TRUE(controller->allRecents().empty());
+    controller->ingest({});
+    EXPECT_EQ(controller->allRecents().size(), 1u);
+}
+
+}  // namespace
+}  // namespace mirelo

@@ -1,0 +1,206 @@
+// Recovery at launch: held pieces taken back, a fresh marker resuming the meeting, otherwise the
+// oldest interrupted recording with audio reprocessed; and the quit wait with nothing busy.
+#include "app/controller/StartupFixture.h"
+
+namespace mirelo {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::foundation::Date;
+using Status = RecordingRecord::Status;
+
+class Recovery : public testing::LaunchFixture {
+protected:
+    RelaunchState::Fragment fragment(const std::string& name, double minutesAgo) {
+        const auto mic = writeBytes(captures() / name / "audio.caf", 4000);
+        return {now_.adding(-60 * minutesAgo), mic.string(), std::nullopt, std::nullopt};
+    }
+    Status status(const RecordingRecord& r) const { return *statusOf(r.id); }
+    std::optional<Status> statusOf(const platform::foundation::Uuid& id) const {
+        const auto found = history().record(id);
+        return found ? std::optional<Status>(found->status) : std::nullopt;
+    }
+};
+
+TEST_F(Recovery, HeldPiecesWhoseFileIsGoneAreDroppedAndTheRestCarried) {
+    const std::vector<RelaunchState::Fragment> saved{fragment("a", 30), fragment("b", 20), fragment("c", 10)};
+    fs::remove(saved[1].micAudioPath);
+    relaunchFiles().saveFragments(saved);
+    marker(60);  // fresh: the meeting goes on, so the pieces stay held
+
+    auto& controller = launch();
+    ASSERT_EQ(controller.carriedFragments().size(), 2u);
+    EXPECT_EQ(controller.carriedFragments()[0].micAudioURL.path(), fs::path(saved[0].micAudioPath));
+    EXPECT_EQ(controller.carriedFragments()[1].micAudioURL.path(), fs::path(saved[2].micAudioPath));
+    EXPECT_TRUE(log().contains("relaunch: picked up 2 held fragment(s) from a previous run"));
+    EXPECT_EQ(relaunchFiles().loadFragments(), (std::vector<RelaunchState::Fragment>{saved[0], saved[2]}));
+    EXPECT_EQ(controller.resumedFragmentCount(), 2);
+}
+
+// A heartbeat at most 600 s old resumes the meeting and leaves the rows alone; an older one is
+// deleted and the interrupted rows are recovered.
+TEST_F(Recovery, OnlyAFreshMarkerResumes) {
+    struct Case {
+        double heartbeatAgo;
+        bool resumes;
+    };
+    for (const Case c : {Case{599, true}, Case{601, false}}) {
+        SCOPED_TRACE(c.heartbeatAgo);
+        fs::remove_all(support());
+        const auto waiting = row(Status::processing, now_.adding(-3600));  // no audio
+        store(waiting);
+        marker(c.heartbeatAgo, "Weekly planning");
+        freshLog();
+
+        launch();
+        EXPECT_EQ(log().contains("relaunch: resuming 'Weekly planning' with 0 fragment(s) carried"), c.resumes);
+        EXPECT_EQ(log().contains("recovery: 1 interrupted recording(s) found at launch"), !c.resumes);
+        EXPECT_EQ(status(waiting), c.resumes ? Status::processing : Status::failed);
+        EXPECT_EQ(relaunchFiles().loadMarker().has_value(), c.resumes);
+        controller_.reset();
+    }
+}
+
+TEST_F(Recovery, ASmallAudioFileFailsAndTheUsableOneIsReprocessed) {
+    const auto small = row(Status::recording, now_.adding(-7200), 500);
+    const auto usable = row(Status::recording, now_.adding(-3600), 50000);
+    store(small);
+    store(usable);
+
+    auto& controller = launch();
+    const auto failed = controller.history().record(small.id);
+    EXPECT_EQ(failed->status, Status::failed);
+    EXPECT_EQ(failed->errorText, "interrupted before audio was saved");
+    EXPECT_EQ(controller.history().record(usable.id)->status, Status::processing);
+    EXPECT_TRUE(log().contains("recovery: reprocessing " + usable.id.string() + " from audio.caf"));
+    EXPECT_FALSE(log().contains("more held for a later launch"));
+}
+
+TEST_F(Recovery, TheEarliestIsReprocessedAndTheOthersWaitForLaterLaunches) {
+    const auto nine = row(Status::processing, now_.adding(-3 * 3600), 5000);
+    const auto ten = row(Status::recording, now_.adding(-2 * 3600), 5000);
+    const auto eleven = row(Status::processing, now_.adding(-1 * 3600), 5000);
+    for (const auto& r : {nine, ten, eleven}) store(r);
+
+    launch();
+    EXPECT_TRUE(log().contains("recovery: 3 interrupted recording(s) found at launch"));
+    EXPECT_TRUE(log().contains("recovery: 2 more held for a later launch"));
+    EXPECT_TRUE(log().contains("recovery: reprocessing " + nine.id.string()));
+    EXPECT_EQ(status(ten), Status::recording);
+    EXPECT_EQ(status(eleven), Status::processing);
+
+    // The 09:00 run finished before the next launch.
+    controller_.reset();
+    auto done = history().record(nine.id).value();
+    done.status = Status::completed;
+    store(done);
+    freshLog();
+    launch();
+    EXPECT_TRUE(log().contains("recovery: 1 more held for a later launch"));
+    EXPECT_TRUE(log().contains("recovery: reprocessing " + ten.id.string()));
+    EXPECT_EQ(status(nine), Status::completed);
+}
+
+TEST_F(Recovery, RowsWithoutAudioFailAndFinishedRowsStayAsTheyAre) {
+    auto noPath = row(Status::processing, now_.adding(-600));
+    noPath.audioPath.reset();
+    const auto completed = row(Status::completed, now_.adding(-1200), 5000);
+    store(noPath);
+    store(completed);
+
+    auto& controller = launch();
+    EXPECT_EQ(controller.history().record(noPath.id)->status, Status::failed);
+    EXPECT_EQ(controller.history().record(noPath.id)->errorText, "interrupted before audio was saved");
+    EXPECT_EQ(controller.history().record(completed.id), completed);
+    EXPECT_TRUE(controller.processingJobs().empty());
+    EXPECT_EQ(controller.allRecents().size(), 2u);
+}
+
+TEST_F(Recovery, HeldPiecesAtALaunchWithAStaleMarkerBecomeARecordingOfTheirOwn) {
+    relaunchFiles().saveFragments({fragment("held", 40)});
+    marker(3600, "Board review");
+
+    auto& controller = launch();
+    EXPECT_TRUE(log().contains("recovery: filing 1 held fragment(s) as a recording of their own"));
+    EXPECT_TRUE(controller.carriedFragments().empty());
+    EXPECT_FALSE(fs::exists(relaunchFiles().fragmentsURL()));
+    EXPECT_FALSE(fs::exists(relaunchFiles().markerURL()));
+    const auto rows = controller.history().records();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].title, "Board review");
+    EXPECT_EQ(rows[0].status, Status::processing);
+    EXPECT_EQ(rows[0].captureDir, (captures() / "held").string());
+    EXPECT_FALSE(log().contains("interrupted recording(s) found"));  // its own row is not recovered again
+    EXPECT_TRUE(testing::waitFor([&] { return controller.processingJobs().empty() && controller.workInFlight() == 0; }));
+}
+
+class Resume : public Recovery {};
+
+// A capture cut off while recording carries its microphone file when it holds more than
+// 1000 bytes; otherwise its row fails.
+TEST_F(Resume, OnlyMicrophoneFilesAbove1000BytesAreCarried) {
+    const auto exact = row(Status::recording, now_.adding(-1200), 1000);
+    const auto above = row(Status::recording, now_.adding(-2400), 1001);
+    store(exact);
+    store(above);
+    marker(30, "Standup", true);
+
+    auto& controller = launch();
+    EXPECT_EQ(controller.history().record(exact.id)->status, Status::failed);
+    EXPECT_EQ(controller.history().record(exact.id)->errorText, "interrupted before audio was saved");
+    EXPECT_FALSE(controller.history().record(above.id));
+    ASSERT_EQ(controller.carriedFragments().size(), 1u);
+    const auto& carried = controller.carriedFragments()[0];
+    EXPECT_EQ(carried.startedAt, above.recordedAt);
+    EXPECT_EQ(carried.micAudioURL.path(), fs::path(*above.captureDir) / "audio.caf");
+    EXPECT_FALSE(carried.systemAudioURL);
+    EXPECT_FALSE(carried.systemAudioStartOffset);
+    EXPECT_EQ(controller.resumedFragmentCount(), 1);
+    EXPECT_EQ(relaunchFiles().loadFragments().size(), 1u);
+    EXPECT_TRUE(log().contains("relaunch: resuming 'Standup' with 1 fragment(s) carried"));
+    // The continuing capture is started (and here finds no input).
+    EXPECT_TRUE(testing::waitFor([&] { return log().contains("startRecording: no input device"); }));
+    EXPECT_EQ(controller.carriedFragments().size(), 1u);  // a continuing start keeps them
+}
+
+TEST_F(Resume, TwoUsableRowsAreCarriedNewestFirstWithTheirSystemTrack) {
+    const auto older = row(Status::recording, now_.adding(-2400), 4000);
+    const auto newer = row(Status::recording, now_.adding(-1200), 4000);
+    writeBytes(fs::path(*newer.captureDir) / "system.caf", 4000);
+    auto noFolder = row(Status::recording, now_.adding(-600), 4000);
+    noFolder.captureDir.reset();
+    const auto processing = row(Status::processing, now_.adding(-3600), 4000);
+    for (const auto& r : {older, newer, noFolder, processing}) store(r);
+    marker(10);
+
+    auto& controller = launch();
+    ASSERT_EQ(controller.carriedFragments().size(), 2u);
+    EXPECT_EQ(controller.carriedFragments()[0].startedAt, newer.recordedAt);
+    EXPECT_EQ(controller.carriedFragments()[0].systemAudioURL->path(), fs::path(*newer.captureDir) / "system.caf");
+    EXPECT_EQ(controller.carriedFragments()[0].systemAudioStartOffset, 0.0);
+    EXPECT_EQ(controller.carriedFragments()[1].startedAt, older.recordedAt);
+    EXPECT_EQ(controller.history().record(noFolder.id), noFolder);      // left unchanged
+    EXPECT_EQ(controller.history().record(processing.id), processing);  // not the resume's business
+    EXPECT_EQ(controller.resumedFragmentCount(), 2);
+}
+
+TEST_F(Resume, TheQuitWaitWithNothingBusyEndsAtOnce) {
+    auto options = this->options();
+    int sleeps = 0;
+    options.quitWaitSleep = [&](std::function<void()> next) {
+        ++sleeps;
+        next();
+    };
+    auto& controller = launch(options);
+    int completions = 0;
+    controller.prepareForRelaunch([&] { ++completions; });
+    EXPECT_EQ(completions, 0);  // the wait runs in a task of its own
+    controller.poseForCapture(AppController::CapturePose::recording);  // recording alone is not busy
+    EXPECT_TRUE(testing::waitFor([&] { return completions > 0; }));
+    testing::spin(std::chrono::milliseconds(20));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(sleeps, 0);
+}
+
+}  // namespace
+}  // namespace mirelo

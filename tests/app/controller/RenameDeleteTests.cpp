@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include <unistd.h>
+
+#include "app/controller/AppController.h"
+#include "app/controller/ControllerTestSupport.h"
+#include "platform/foundation/FileIO.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+#include "support/qt/ModalAnswer.h"
+
+namespace mirelo {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::foundation::Date;
+using platform::foundation::FileIO;
+using platform::foundation::Uuid;
+
+// A controller on folders of its own, whose Trash is the test's ($XDG_DATA_HOME/Trash).
+class RenameDelete : public ::testing::Test {
+protected:
+    RenameDelete() {
+        testing::writeConfig(dir / "config.json", testing::testConfig(dir / "notes", dir / "ctx.json"));
+        controller = std::make_unique<AppController>(testing::testOptions(dir.path(), log));
+    }
+
+    fs::path write(const fs::path& path, const std::string& text = "x") {
+        fs::create_directories(path.parent_path());
+        FileIO::write(path, text);
+        return path;
+    }
+
+    // A completed row with its filed note and backup folder.
+    RecordingRecord addRow(const std::string& title = "Weekly sync") {
+        RecordingRecord row;
+        row.id = Uuid::random();
+        row.title = title;
+        row.recordedAt = Date::now();
+        row.status = RecordingRecord::Status::completed;
+        row.documentPath = (dir / "notes" / "work" / "2026-01-05-weekly-sync.md").string();
+        row.captureDir = (dir / "support" / "captures" / row.id.string()).string();
+        write(*row.documentPath, "---\ntitle: \"Weekly sync\"\n---\n");
+        write(fs::path(*row.captureDir) / "audio-archive.m4a");
+        controller->history().upsert(row);
+        return row;
+    }
+
+    fs::path trashed(const std::string& name) const { return dir / "data" / "Trash" / "files" / name; }
+    std::vector<std::string> lines(const std::string& area) const {
+        std::vector<std::string> found;
+        for (const auto& line : log.lines())
+            if (line.rfind(area, 0) == 0) found.push_back(line);
+        return found;
+    }
+
+    mirelo::testing::TempDir dir;
+    mirelo::testing::ScopedEnv data{"XDG_DATA_HOME", (dir / "data").string()};
+    testing::LogLines log;
+    std::unique_ptr<AppController> controller;
+};
+
+struct DeleteCase {
+    std::string name;
+    bool m4a;
+    bool caf;
+    bool note;
+    bool documentPath;
+    bool includeBackup;
+    bool backupExists;
+    std::string items;  // after "trashed "
+};
+
+class DeleteTable : public RenameDelete, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteTable, TrashesInOrderAndLogsOneLine) {
+    const DeleteCase& c = GetParam();
+    RecordingRecord row = addRow();
+    const fs::path note = *row.documentPath;
+    const fs::path folder = *row.captureDir;
+    const fs::path other = write(note.parent_path() / "2026-01-05-other.md");
+    if (c.m4a) write(fs::path(note).replace_extension(".m4a"));
+    if (c.caf) write(fs::path(note).replace_extension(".caf"));
+    if (!c.note) fs::remove(note);
+    if (!c.backupExists) fs::remove_all(folder);
+    if (!c.documentPath) {
+        row.documentPath.reset();
+        controller->history().upsert(row);
+    }
+
+    EXPECT_TRUE(controller->deleteRecording(row.id, c.includeBackup));
+    std::string items = c.items;
+    if (const auto at = items.find("{id}"); at != std::string::npos) items.replace(at, 4, row.id.string());
+
+    EXPECT_FALSE(controller->history().record(row.id));
+    EXPECT_TRUE(controller->allRecents().empty());
+    EXPECT_EQ(lines("delete:"), std::vector<std::string>{"delete: 'Weekly sync' \u2014 trashed " + items +
+                                                          (c.includeBackup ? "" : "; backup kept")});
+    EXPECT_TRUE(fs::exists(other));  // nothing else in the note's folder is touched
+    const bool noteGoes = c.note && c.documentPath;
+    EXPECT_EQ(fs::exists(trashed("2026-01-05-weekly-sync.md")), noteGoes);
+    EXPECT_EQ(fs::exists(trashed("2026-01-05-weekly-sync.m4a")), noteGoes && c.m4a);
+    EXPECT_EQ(fs::exists(trashed("2026-01-05-weekly-sync.caf")), noteGoes && c.caf);
+    // Siblings are only looked for beside a note that is still there.
+    if (c.m4a && !noteGoes) {
+        EXPECT_TRUE(fs::exists(fs::path(note).replace_extension(".m4a")));
+    }
+    EXPECT_EQ(fs::exists(trashed(row.id.string()) / "audio-archive.m4a"), c.includeBackup && c.backupExists);
+    EXPECT_EQ(fs::exists(folder), c.backupExists && !c.includeBackup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeleteTable,
+    ::testing::Values(
+        DeleteCase{"siblingsThenNote", true, true, true, true, false, true,
+                   "2026-01-05-weekly-sync.m4a, 2026-01-05-weekly-sync.caf, 2026-01-05-weekly-sync.md"},
+        DeleteCase{"noteAndBackup", false, false, true, true, true, true, "2026-01-05-weekly-sync.md, backup {id}"},
+        DeleteCase{"noteGone", true, false, false, true, false, true, "nothing (files already gone)"},
+        DeleteCase{"noNotePathBackupOnly", false, false, true, false, true, true, "backup {id}"},
+        DeleteCase{"backupAlreadyGone", false, true, true, true, true, false,
+                   "2026-01-05-weekly-sync.caf, 2026-01-05-weekly-sync.md"},
+        DeleteCase{"everythingGone", false, false, false, true, true, false, "nothing (files already gone)"}),
+    [](const auto& info) { return info.param.name; });
+
+// The folder's name completes the "backup " entries of the table.
+TEST_F(RenameDelete, TheBackupEntryNamesTheFolder) {
+    const RecordingRecord row = addRow();
+    controller->deleteRecording(row.id, true);
+    EXPECT_EQ(lines("delete:"), std::vector<std::string>{"delete: 'Weekly sync' \u2014 trashed "
+                                                          "2026-01-05-weekly-sync.md, backup " +
+                                                          row.id.string()});
+    const std::string info =
+        FileIO::read(dir / "data" / "Trash" / "info" / (row.id.string() + ".trashinfo"));
+    EXPECT_NE(info.find("Path=" + *row.captureDir + "\n"), std::string::npos);
+}
+
+TEST_F(RenameDelete, AnUnknownRowDoesNothing) {
+    EXPECT_TRUE(controller->deleteRecording(Uuid::random(), true));
+    EXPECT_TRUE(lines("delete:").empty());
+}
+
+struct BlockedCase {
+    std::string name;
+    std::function<void(const fs::path& note, const fs::path& data)> block;
+    bool needsPermissions;
+};
+
+class CannotTrash : public RenameDelete, public ::testing::WithParamInterface<BlockedCase> {};
+
+TEST_P(CannotTrash, TheNoteKeepsItsRowAndTheFailureIsShown) {
+    if (GetParam().needsPermissions && ::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    const RecordingRecord row = addRow();
+    const fs::path note = *row.documentPath;
+    GetParam().block(note, dir / "data");
+
+    EXPECT_FALSE(controller->deleteRecording(row.id, true));
+    fs::permissions(note.parent_path(), fs::perms::owner_all);
+
+    EXPECT_EQ(controller->history().record(row.id), row);
+    EXPECT_EQ(controller->allRecents().size(), 1u);
+    EXPECT_TRUE(fs::exists(note));
+    EXPECT_TRUE(fs::exists(*row.captureDir));  // nothing after the note is trashed
+    ASSERT_EQ(lines("delete:").size(), 1u);
+    EXPECT_EQ(lines("delete:")[0].rfind("delete: couldn't move 'Weekly sync' to the Trash \u2014 Couldn't move " +
+                                            note.string() + " to the Trash: ",
+                                        0),
+              0u)
+        << lines("delete:")[0];
+    ASSERT_TRUE(controller->lastError());
+    EXPECT_EQ(controller->lastError()->rfind("Couldn't delete: Couldn't move " + note.string(), 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, CannotTrash,
+    ::testing::Values(BlockedCase{"trashUnusable",
+                                  [](const fs::path&, const fs::path& data) {
+                                      fs::create_directories(data);
+                                      FileIO::write(data / "Trash", "a file where the Trash belongs");
+                                  },
+                                  false},
+                      BlockedCase{"readOnlyFolder",
+                                  [](const fs::path& note, const fs::path&) {
+                                      fs::permissions(note.parent_path(),
+                                                      fs::perms::owner_read | fs::perms::owner_exec);
+                                  },
+                                  true}),
+    [](const auto& info) { return info.param.name; });
+
+// Prompts, answered on the offscreen platform.
+
+TEST_F(RenameDelete, ThePromptAsksAndTheTickedBoxTrashesTheBackup) {
+    const RecordingRecord row = addRow();
+    bool shown = false;
+    testing::answerNextModal([&](QWidget* modal) {
+        auto* alert = qobject_cast<QMessageBox*>(modal);
+        ASSERT_TRUE(alert);
+        shown = true;
+        EXPECT_EQ(alert->icon(), QMessageBox::Warning);
+        EXPECT_EQ(alert->text().toStdString(), "Delete \u201cWeekly sync\u201d?");
+        EXPECT_EQ(alert->informativeText().toStdString(),
+                  "The note and its audio move to the Trash, and the row disappears from Mirelo. The local backup is "
+                  "kept unless you also trash it.");
+        ASSERT_TRUE(alert->checkBox());
+        EXPECT_EQ(alert->checkBox()->text(), "Also trash the local backup");
+        EXPECT_FALSE(alert->checkBox()->isChecked());
+        ASSERT_EQ(alert->buttons().size(), 2);
+        EXPECT_EQ(alert->defaultButton(), testing::alertButton(*alert, "Delete"));
+        EXPECT_TRUE(testing::alertButton(*alert, "Cancel"));
+        alert->checkBox()->setChecked(true);
+        testing::alertButton(*alert, "Delete")->click();
+    });
+    controller->promptDelete(row.id);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(controller->history().record(row.id));
+    EXPECT_TRUE(fs::exists(trashed(row.id.string())));
+}
+
+TEST_F(RenameDelete, CancellingTheDeleteChangesNothing) {
+    const RecordingRecord row = addRow();
+    testing::answerNextModal([](QWidget* modal) {
+        testing::alertButton(*qobject_cast<QMessageBox*>(modal), "Cancel")->click();
+    });
+    controller->promptDelete(row.id);
+    EXPECT_EQ(controller->history().record(row.id), row);
+    EXPECT_TRUE(lines("delete:").empty());
+}
+
+TEST_F(RenameDelete, RowsStillBusyOrUnknownAreNotOffered) {
+    for (const auto status : {RecordingRecord::Status::recording, RecordingRecord::Status::processing}) {
+        RecordingRecord row = addRow();
+        row.status = status;
+        controller->history().upsert(row);
+        controller->promptDelete(row.id);  // returns at once: an alert would wait for an answer
+        EXPECT_TRUE(controller->history().record(row.id));
+    }
+    controller->promptDelete(Uuid::random());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+struct RenameCase {
+    std::string name;
+    std::string typed;
+    bool renames;
+};
+
+class RenamePrompt : public RenameDelete, public ::testing::WithParamInterface<RenameCase> {};
+
+TEST_P(RenamePrompt, TakesTheTrimmedFieldOnlyWhenItSaysSomethingNew) {
+    const RecordingRecord row = addRow();
+    const std::string noteText = FileIO::read(*row.documentPath);
+    testing::answerNextModal([&](QWidget* modal) {
+        auto* alert = qobject_cast<QMessageBox*>(modal);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->text(), "Rename recording");
+        EXPECT_EQ(alert->informativeText(), "Enter a new title.");
+        auto* field = alert->findChild<QLineEdit*>();
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->text(), "Weekly sync");
+        EXPECT_EQ(field->size(), QSize(288, 24));
+        // The field holds the keyboard focus of the alert's window.
+        EXPECT_EQ(alert->focusWidget(), field);
+        EXPECT_EQ(alert->defaultButton(), testing::alertButton(*alert, "Rename"));
+        field->setText(QString::fromStdString(GetParam().typed));
+        testing::alertButton(*alert, "Rename")->click();
+    });
+    controller->promptRename(row.id);
+
+    const auto after = controller->history().record(row.id);
+    ASSERT_TRUE(after);
+    if (GetParam().renames) {
+        EXPECT_EQ(after->title, "Monday planning");
+        EXPECT_EQ(after->renamedByUser, true);
+        EXPECT_EQ(lines("rename:"), std::vector<std::string>{"rename: " + row.id.string() + " \u2192 Monday planning"});
+        EXPECT_EQ(controller->allRecents().at(0).title, "Monday planning");
+    } else {
+        EXPECT_EQ(*after, row);
+        EXPECT_TRUE(lines("rename:").empty());
+    }
+    // Never a file: the note keeps its name and text.
+    EXPECT_EQ(FileIO::read(*row.documentPath), noteText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, RenamePrompt,
+                         ::testing::Values(RenameCase{"newTitle", "  Monday planning\n", true},
+                                           RenameCase{"sameTitle", " Weekly sync ", false},
+                                           RenameCase{"blanks", " \t\n ", false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(RenameDelete, RenamingAnUnknownRowStillRefreshesAndLogs) {
+    const Uuid unknown = Uuid::random();
+    controller->rename(unknown, "Anything");
+    EXPECT_EQ(lines("rename:"), std::vector<std::string>{"rename: " + unknown.string() + " \u2192 Anything"});
+}
+
+struct ConfirmCase {
+    std::string name;
+    QString button;
+    bool answer;
+};
+
+class Confirm : public RenameDelete, public ::testing::WithParamInterface<ConfirmCase> {};
+
+TEST_P(Confirm, AnswersTrueOnlyForOK) {
+    testing::answerNextModal([](QWidget* modal) {
+        auto* alert = qobject_cast<QMessageBox*>(modal);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->text(), "Re-sort 3 notes?");
+        EXPECT_EQ(alert->informativeText(), "They may move to other folders.");
+        ASSERT_EQ(alert->buttons().size(), 2);
+        EXPECT_EQ(alert->defaultButton(), testing::alertButton(*alert, "OK"));
+        testing::alertButton(*alert, GetParam().button)->click();
+    });
+    EXPECT_EQ(controller->confirm("Re-sort 3 notes?", "They may move to other folders."), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, Confirm,
+                         ::testing::Values(ConfirmCase{"ok", "OK", true}, ConfirmCase{"cancel", "Cancel", false}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace mirelo

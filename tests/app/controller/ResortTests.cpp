@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/controller/ControllerTestSupport.h"
+#include "core/config/RoutingStore.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/FixedEnvironment.h"
+#include "platform/foundation/Url.h"
+#include "support/ArgumentRecorder.h"
+#include "support/PrivateBus.h"
+#include "support/TempDir.h"
+#include "support/qt/FakeFileManager.h"
+#include "support/qt/ModalAnswers.h"
+
+namespace mirelo {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::foundation::FileIO;
+using platform::foundation::Url;
+using platform::foundation::Uuid;
+using testing::LogLines;
+using testing::ModalAnswers;
+using testing::TempDir;
+
+// A controller whose knowledge root sorts by a real routing script: it prints the folder
+// written for the recording's title under answers/, and nothing (so the fallback) without one.
+class Resorting : public ::testing::Test {
+protected:
+    Resorting() {
+        fs::create_directories(answers_);
+        testing::writeConfig(dir_ / "config.json", testing::testConfig(root_, dir_ / "ctx.json"));
+        controller_ = std::make_unique<AppController>(testing::testOptions(dir_.path(), log_));
+        RoutingConfig routing;
+        routing.mode = RoutingConfig::Mode::script;
+        ExternalCommand script;
+        script.executable = "/bin/sh";
+        script.arguments = {"-c", "cat \"$ANSWERS/$MIRELO_TITLE\""};
+        script.environment["ANSWERS"] = answers_.string();
+        script.timeoutSeconds = 30;
+        routing.script = script;
+        controller_->setRouting(routing);
+    }
+
+    void answer(const std::string& title, const std::string& destination) {
+        FileIO::write(answers_ / title, destination + "\n");
+    }
+    // A completed row whose note (and audio copy, when asked) lies in `folder` of the root.
+    RecordingRecord filed(const std::string& title, const std::string& folder, bool withAudio = true,
+                          const std::string& name = "standup") {
+        fs::create_directories(root_ / folder);
+        RecordingRecord row;
+        row.id = Uuid::random();
+        row.title = title;
+        row.recordedAt = platform::foundation::Date::now();
+        row.status = RecordingRecord::Status::completed;
+        row.documentPath = (root_ / folder / (name + ".md")).string();
+        FileIO::write(*row.documentPath, "---\ntitle: \"" + title + "\"\n---\n\nnote of " + title + "\n");
+        if (withAudio) {
+            row.audioPath = (root_ / folder / (name + ".m4a")).string();
+            FileIO::write(*row.audioPath, "audio of " + title);
+        }
+        row.destination = folder;
+        controller_->history().upsert(row);
+        return row;
+    }
+    bool resortNow(const Uuid& id) {
+        std::optional<bool> moved;
+        controller_->resort(id, [&](bool result) { moved = result; });
+        EXPECT_TRUE(testing::waitFor([&] { return moved.has_value(); }));
+        return moved.value_or(false);
+    }
+    RecordingRecord row(const Uuid& id) { return *controller_->history().record(id); }
+
+    TempDir dir_;
+    fs::path root_ = dir_ / "kb";
+    fs::path answers_ = dir_ / "answers";
+    LogLines log_;
+    std::unique_ptr<AppController> controller_;
+};
+
+struct ResortCase {
+    std::string name;
+    std::string answer;           // the script's folder, or with `sortingOff` the fallback folder
+    bool sortingOff = false;
+    std::optional<std::string> movedTo;  // none: the note stays
+    std::string logLine;
+};
+
+class ResortOne : public Resorting, public ::testing::WithParamInterface<ResortCase> {};
+
+TEST_P(ResortOne, MovesNoteAndAudioOnlyIntoANewFolderInsideTheRoot) {
+    const ResortCase& c = GetParam();
+    fs::create_directories(dir_ / "outside");
+    fs::create_directories(root_);
+    fs::create_directory_symlink(dir_ / "outside", root_ / "link");
+    if (c.sortingOff) {
+        RoutingConfig routing = controller_->routing();
+        routing.mode = RoutingConfig::Mode::off;
+        routing.fallback = c.answer;
+        controller_->setRouting(routing);
+    }
+    const RecordingRecord before = filed("Standup", "inbox/");
+    answer("Standup", c.answer);
+
+    EXPECT_EQ(resortNow(before.id), c.movedTo.has_value());
+    const RecordingRecord after = row(before.id);
+    if (c.movedTo) {
+        const fs::path folder = root_ / *c.movedTo;
+        EXPECT_EQ(after.documentPath, (folder / "standup.md").string());
+        EXPECT_EQ(after.audioPath, (folder / "standup.m4a").string());
+        EXPECT_EQ(after.destination, *c.movedTo);
+        EXPECT_EQ(FileIO::read(folder / "standup.m4a"), "audio of Standup");
+        EXPECT_FALSE(fs::exists(*before.documentPath));
+        EXPECT_FALSE(fs::exists(*before.audioPath));
+    } else {
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(fs::exists(*before.documentPath));
+        EXPECT_TRUE(fs::exists(*before.audioPath));
+    }
+    EXPECT_TRUE(fs::is_empty(dir_ / "outside"));
+    EXPECT_FALSE(fs::exists(dir_ / "x"));
+    if (c.logLine.empty())
+        EXPECT_FALSE(log_.contains("resort: ")) << log_.lines().back();
+    else
+        EXPECT_EQ(log_.count(c.logLine), 1);
+}
+
+const std::string refused = "resort: failed to move Standup \u2014 destination leaves the knowledge root";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResortOne,
+    ::testing::Values(
+        ResortCase{"nestedNewFolder", "clients/acme/q3", false, "clients/acme/q3/", "resort: Standup \u2192 clients/acme/q3/"},
+        ResortCase{"sameFolder", "inbox", false, std::nullopt, ""},
+        ResortCase{"fallbackWithDotComponent", "./inbox/", true, std::nullopt, refused},
+        // The classify stage itself refuses these answers and takes the fallback folder.
+        ResortCase{"scriptDotDot", "../x", false, "mirelo/", "resort: Standup \u2192 mirelo/"},
+        ResortCase{"scriptAbsolute", (std::filesystem::temp_directory_path() / "abs").string(), false, "mirelo/",
+                   "resort: Standup \u2192 mirelo/"},
+        // A routing file's own fallback is checked before anything moves.
+        ResortCase{"fallbackDotDot", "../x/", true, std::nullopt, refused},
+        ResortCase{"fallbackAbsolute", "/tmp/", true, std::nullopt, refused},
+        ResortCase{"throughALinkOutside", "link/sub/", true, std::nullopt, refused}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Resorting, ATakenNameIsNumberedForNoteAndAudioAlike) {
+    const RecordingRecord other = filed("Other", "team/");
+    const RecordingRecord moving = filed("Standup", "inbox/");
+    answer("Standup", "team/");
+    ASSERT_TRUE(resortNow(moving.id));
+    EXPECT_EQ(row(moving.id).documentPath, (root_ / "team" / "standup-2.md").string());
+    EXPECT_EQ(row(moving.id).audioPath, (root_ / "team" / "standup-2.m4a").string());
+    EXPECT_EQ(FileIO::read(*other.documentPath), "---\ntitle: \"Other\"\n---\n\nnote of Other\n");
+    EXPECT_EQ(FileIO::read(*other.audioPath), "audio of Other");
+    EXPECT_EQ(row(other.id), other);
+}
+
+TEST_F(Resorting, ANoteWithoutAudioMovesAloneAndTheRowKeepsItsAudioPath) {
+    RecordingRecord before = filed("Standup", "inbox/", false);
+    before.audioPath = (dir_ / "support" / "captures" / "kept.m4a").string();
+    controller_->history().upsert(before);
+    answer("Standup", "archive-2024");
+    ASSERT_TRUE(resortNow(before.id));
+    EXPECT_EQ(row(before.id).documentPath, (root_ / "archive-2024" / "standup.md").string());
+    EXPECT_EQ(row(before.id).audioPath, before.audioPath);
+}
+
+TEST_F(Resorting, AnAudioCopyThatCannotMoveBringsTheNoteBack) {
+    // The audio "copy" is a folder and the new destination lies inside it: the note can go
+    // there, the audio cannot.
+    const RecordingRecord before = filed("Standup", "inbox/", false);
+    fs::create_directories(root_ / "inbox" / "standup.m4a");
+    answer("Standup", "inbox/standup.m4a/inner");
+    EXPECT_FALSE(resortNow(before.id));
+    EXPECT_EQ(row(before.id), before);
+    EXPECT_TRUE(fs::exists(*before.documentPath));
+    EXPECT_FALSE(fs::exists(root_ / "inbox" / "standup.m4a" / "inner" / "standup.md"));
+    EXPECT_EQ(log_.count("resort: failed to move Standup \u2014 "), 1);
+    EXPECT_FALSE(log_.contains("resort: Standup \u2192"));
+}
+
+TEST_F(Resorting, WithoutARowOrANoteNothingHappens) {
+    EXPECT_FALSE(resortNow(Uuid::random()));
+    const RecordingRecord gone = filed("Gone", "inbox/");
+    fs::remove(*gone.documentPath);
+    answer("Gone", "elsewhere");
+    EXPECT_FALSE(resortNow(gone.id));
+    EXPECT_EQ(row(gone.id), gone);
+    EXPECT_FALSE(fs::exists(root_ / "elsewhere"));
+    EXPECT_FALSE(log_.contains("resort: "));
+}
+
+TEST_F(Resorting, ABatchAsksFirstThenReportsHowManyMoved) {
+    const RecordingRecord a = filed("Alpha", "inbox/", true, "alpha");
+    const RecordingRecord b = filed("Beta", "inbox/", true, "beta");
+    const RecordingRecord c = filed("Gamma", "inbox/", true, "gamma");
+    RecordingRecord failed = filed("Failed", "inbox/", true, "failed");
+    failed.status = RecordingRecord::Status::failed;
+    controller_->history().upsert(failed);
+    fs::remove(*c.documentPath);
+    answer("Alpha", "projects/alpha");
+    answer("Beta", "inbox");
+    answer("Failed", "projects/failed");
+
+    ModalAnswers answers({"OK", "OK"});
+    controller_->resortAll();
+    ASSERT_TRUE(testing::waitFor([&] { return answers.shown().size() == 2; }));
+    EXPECT_EQ(answers.shown()[0].text, "Re-sort 3 recordings?");
+    EXPECT_EQ(answers.shown()[0].informativeText,
+              "Mirelo will re-run the current sorting rules and move any recordings whose destination changed. "
+              "This moves files within your knowledge vault.");
+    EXPECT_EQ(answers.shown()[1].text, "Re-sort complete");
+    EXPECT_EQ(answers.shown()[1].informativeText, "Moved 1 of 3 recordings.");
+    EXPECT_EQ(log_.count("resort: batch moved 1/3"), 1);
+    EXPECT_EQ(row(a.id).destination, "projects/alpha/");
+    EXPECT_EQ(row(b.id), b);
+    EXPECT_EQ(row(failed.id), failed);
+}
+
+TEST_F(Resorting, ABatchCancelledOrWithNothingToSortMovesNothing) {
+    const RecordingRecord a = filed("Alpha", "inbox/", true, "alpha");
+    answer("Alpha", "projects/alpha");
+    {
+        ModalAnswers answers({"Cancel"});
+        controller_->resortAll();
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.shown()[0].text, "Re-sort 1 recordings?");
+        testing::spin(std::chrono::milliseconds(200));
+        EXPECT_EQ(answers.shown().size(), 1u);
+    }
+    EXPECT_EQ(row(a.id), a);
+
+    controller_->history().remove(a.id);
+    ModalAnswers answers({"OK"});
+    controller_->resortAll();
+    testing::spin(std::chrono::milliseconds(100));
+    EXPECT_TRUE(answers.shown().empty());
+    EXPECT_FALSE(log_.contains("resort: "));
+}
+
+// Retrying: the kept audio goes through processing again from the start.
+TEST_F(Resorting, RetryReprocessesUsableAudio) {
+    RecordingRecord failed = filed("Broken", "inbox/");
+    failed.status = RecordingRecord::Status::failed;
+    failed.errorText = "transcription failed";
+    controller_->history().upsert(failed);
+
+    controller_->retry(failed.id);
+    EXPECT_EQ(row(failed.id).status, RecordingRecord::Status::processing);
+    EXPECT_FALSE(row(failed.id).errorText);
+    EXPECT_EQ(log_.count("retry: reprocessing " + failed.id.string()), 1);
+    ASSERT_TRUE(testing::waitFor([&] { return row(failed.id).status == RecordingRecord::Status::completed; }));
+    const auto handed = platform::foundation::Json::parse(FileIO::read(dir_ / "ctx.json"));
+    EXPECT_EQ(handed["recording"]["audioURL"], Url::fileURL(*failed.audioPath).absoluteString());
+}
+
+TEST_F(Resorting, RetryWithoutAudioSaysSoOnTheRow) {
+    RecordingRecord failed = filed("Broken", "inbox/");
+    failed.status = RecordingRecord::Status::failed;
+    controller_->history().upsert(failed);
+    fs::remove(*failed.audioPath);
+    int changes = 0;
+    QObject::connect(controller_.get(), &AppController::changed, [&] { ++changes; });
+
+    controller_->retry(failed.id);
+    EXPECT_EQ(row(failed.id).errorText, "cannot retry \u2014 audio no longer available");
+    EXPECT_EQ(row(failed.id).status, RecordingRecord::Status::failed);
+
+    const auto rows = controller_->history().records();
+    controller_->retry(Uuid::random());  // only the recents are rebuilt
+    EXPECT_EQ(controller_->history().records(), rows);
+    EXPECT_GE(changes, 2);
+    EXPECT_FALSE(log_.contains("retry: "));
+}
+
+// Showing routing.json: seeded first, then shown by the file manager, else its folder opened.
+class RevealRouting : public Resorting {
+protected:
+    std::unique_ptr<AppController> revealing(const std::optional<std::string>& busAddress) {
+        env_.set("PATH", "/usr/bin:/bin");
+        if (busAddress) env_.set("DBUS_SESSION_BUS_ADDRESS", *busAddress);
+        auto options = testing::testOptions(dir_.path(), log_);
+        options.environment = &env_;
+        options.opener = opener_.program();
+        options.revealTimeout = std::chrono::milliseconds(3000);
+        auto controller = std::make_unique<AppController>(std::move(options));
+        fs::remove(RoutingStore(root_).fileURL());
+        return controller;
+    }
+    platform::foundation::FixedEnvironment env_;
+    testing::ArgumentRecorder opener_{dir_.path(), "opener"};
+};
+
+TEST_F(RevealRouting, TheFileManagerShowsTheSeededFile) {
+    testing::PrivateBus bus;
+    testing::FakeFileManager fileManager(bus.address());
+    auto controller = revealing(bus.address());
+    controller->revealRoutingConfig();
+    const fs::path file = RoutingStore(root_).fileURL();
+    EXPECT_TRUE(fs::exists(file));
+    ASSERT_TRUE(testing::waitFor([&] { return !fileManager.calls().empty(); }));
+    EXPECT_EQ(fileManager.calls()[0].uris, std::vector<std::string>{Url::fileURL(file).absoluteString()});
+    testing::spin(std::chrono::milliseconds(100));
+    EXPECT_TRUE(opener_.runs().empty());
+}
+
+TEST_F(RevealRouting, WithNoFileManagerOnTheBusItsFolderOpens) {
+    testing::PrivateBus bus;
+    auto controller = revealing(bus.address());
+    controller->revealRoutingConfig();
+    ASSERT_TRUE(testing::waitFor([&] { return !opener_.runs().empty(); }));
+    EXPECT_EQ(opener_.runs()[0], std::vector<std::string>{(root_ / ".mirelo").string()});
+    EXPECT_TRUE(fs::exists(RoutingStore(root_).fileURL()));
+}
+
+}  // namespace
+}  // namespace mirelo
