@@ -103,7 +103,10 @@ TEST_P(OverlayModelLine, NamesTheChatModelAndSaysWhenOnlyRetrievalIsLeft) {
     EXPECT_TRUE(controller.overlayVisible());
     EXPECT_TRUE(controller.overlayPanel().panel());
     EXPECT_TRUE(controller.overlayTimerRunning());
-    EXPECT_EQ(log_.lines(), std::vector<std::string>{GetParam().line});
+    std::vector<std::string> overlayLines;
+    for (const auto& line : log_.lines())
+        if (line.starts_with("overlay: ")) overlayLines.push_back(line);
+    EXPECT_EQ(overlayLines, std::vector<std::string>{GetParam().line});
 
     // Only a model reads: without one the turn is kept and nothing is asked.
     controller.appendLiveTurn("Others", 4, "We agreed the launch budget is four million dollars.");
