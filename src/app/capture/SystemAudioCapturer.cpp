@@ -92,6 +92,10 @@ float SystemAudioCapturer::signalLevel(const CMSampleBuffer& buffer) {
     return static_cast<float>(std::min(peak, 1.0));
 }
 
+void SystemAudioCapturer::setOnSampleBuffer(SampleBufferHandler handler) {
+    onSampleBuffer_.store(handler ? std::make_shared<SampleBufferHandler>(std::move(handler)) : nullptr);
+}
+
 float SystemAudioCapturer::level() const {
     std::lock_guard lock(lock_);
     const double age = options_.now().secondsSinceReferenceDate() - levelAt_.secondsSinceReferenceDate();
@@ -288,7 +292,7 @@ void SystemAudioCapturer::ingest(const CMSampleBuffer& buffer) {
         levelAt_ = now;
         if (measured > audibleLevel) lastAudibleAt_ = now;
     }
-    if (onSampleBuffer_) onSampleBuffer_(buffer);
+    if (auto handler = onSampleBuffer_.load()) (*handler)(buffer);
 }
 
 std::optional<Url> SystemAudioCapturer::stop() {

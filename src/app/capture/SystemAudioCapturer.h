@@ -90,8 +90,8 @@ public:
     std::optional<platform::foundation::Date> firstSampleAt() const;
     std::optional<platform::foundation::Date> lastAudibleAt() const;
     std::optional<platform::foundation::Url> outputURL() const;
-    // Set before buffers flow; read without the lock on the queue.
-    void setOnSampleBuffer(SampleBufferHandler handler) { onSampleBuffer_ = std::move(handler); }
+    // May be set at any time, also while buffers flow.
+    void setOnSampleBuffer(SampleBufferHandler handler);
 
 private:
     struct Writer {
@@ -117,7 +117,7 @@ private:
     float levelValue_ = 0;
     platform::foundation::Date levelAt_;
     bool stopRequested_ = false;
-    SampleBufferHandler onSampleBuffer_;
+    std::atomic<std::shared_ptr<SampleBufferHandler>> onSampleBuffer_;
     // Last, so it is drained and stopped first: no buffer reaches a capturer being destroyed.
     platform::foundation::SerialQueue queue_{queueLabel};
 };

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QObject>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdint>
@@ -31,6 +32,8 @@
 #include "app/controller/ProcessingJob.h"
 #include "app/controller/RecentItem.h"
 #include "app/controller/WorkerThreads.h"
+#include "app/overlay/OverlayPanel.h"
+#include "app/support/Notifier.h"
 #include "app/sessions/SessionManager.h"
 #include "app/update/UpdateRelease.h"
 #include "app/update/Updater.h"
@@ -40,7 +43,9 @@
 #include "core/inbox/DeviceInbox.h"
 #include "core/inbox/DeviceInboxWatcher.h"
 #include "core/models/MergePlan.h"
+#include "core/models/ActiveAppContext.h"
 #include "core/models/Recording.h"
+#include "core/overlay/OverlayEngine.h"
 #include "core/pipeline/PipelineContext.h"
 #include "core/pipeline/PipelineEngine.h"
 #include "core/pipeline/PipelineStage.h"
@@ -52,6 +57,7 @@
 #include "core/stages/ClassifyStage.h"
 #include "engine/history/HistoryStore.h"
 #include "platform/appkit/Workspace.h"
+#include "engine/stages/LiveTrackTranscriber.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Url.h"
@@ -146,6 +152,17 @@ public:
             launchDetached;
         // Asks the application to quit (the relaunch of an installed update); none: Qt's quit.
         std::function<void()> requestQuit;
+        // What the live transcriber of each track runs on (`systemTrack` false: the
+        // microphone); none: the standard recognizer, logging to the controller's log. A
+        // backend of none means live transcription is not possible here.
+        std::function<LiveTrackTranscriber::Services(bool systemTrack)> liveTranscriberServices;
+        // The overlay's reading rhythm and its panel's move settle.
+        std::chrono::milliseconds overlayTickInterval = std::chrono::seconds(20);
+        std::chrono::milliseconds overlayMoveSettle = std::chrono::milliseconds(500);
+        // Which meeting application runs and which application is frontmost, as the
+        // microphone trigger asks; none: MeetingDetector and ActiveAppProvider.
+        std::function<std::optional<std::string>()> runningMeetingApp;
+        std::function<ActiveAppContext()> frontmostApp;
     };
 
     static constexpr std::size_t levelBarCount = 14;
@@ -451,6 +468,36 @@ public:
     // declined ~/Applications, silently) and this copy keeps running.
     void installUpdate(UpdateRelease release);
 
+    // Live transcript, overlay and the automatic triggers.
+    // The live note of a recording that has just started, its microphone transcriber and, in
+    // a room, the live diarizer; starts the overlay. Nothing when live transcription is not
+    // possible here.
+    void startLiveTranscript(const std::shared_ptr<Recorder>& recorder, const std::string& title,
+                             platform::foundation::Date startedAt, const std::vector<std::string>& windowTitles);
+    // The live transcriber of the system track, once its capture has started.
+    void attachLiveSystemTranscriber(const std::shared_ptr<SystemAudioCapturer>& capturer);
+    // One finished turn of the recording in progress, to its live note and the overlay.
+    void appendLiveTurn(const std::string& speaker, double start, const std::string& text);
+    // The words of a track still being said: to the live note, and to the overlay while shown.
+    void showLivePartial(const std::string& speaker, const std::string& text);
+    // Stops the overlay, lets go of the live objects at once and finishes them in the
+    // background: both transcribers, then the note's end.
+    void finishLiveTranscript();
+    void startOverlay();
+    void stopOverlay();
+    // Hides the panel and keeps the engine (also the panel's close button).
+    void hideOverlay();
+    // Hides a shown overlay, or shows a hidden one with the current digest.
+    void toggleOverlay();
+    OverlayPanel& overlayPanel();
+    OverlayEngine* overlayEngine() const { return overlayEngine_.get(); }
+    bool overlayTimerRunning() const { return overlayTimer_ != nullptr; }
+    // The triggers the detectors' callbacks lead to.
+    void handleMicActivation();
+    void handleMicDeactivation();
+    void handleCallStarted(const std::string& app);
+    void handleCallEnded();
+
 signals:
     // Every write of a published value.
     void changed();
@@ -619,6 +666,22 @@ private:
     static std::optional<std::filesystem::path> findApp(const std::filesystem::path& folder);
     std::optional<UpdateRelease> updateAvailable_;
 
+    // Live transcript, overlay and the automatic triggers.
+    struct LiveSession;
+    void deliverTurn(const std::shared_ptr<LiveSession>& session, const std::string& speaker, double start,
+                     const std::string& text);
+    void deliverPartial(const std::shared_ptr<LiveSession>& session, const std::string& speaker,
+                        const std::string& text);
+    void endLiveSession(const std::shared_ptr<LiveSession>& session);
+    LiveTrackTranscriber::Services liveServices(bool systemTrack) const;
+    std::optional<OverlayPanel::Point> savedOverlayOrigin() const;
+    void saveOverlayOrigin(OverlayPanel::Point origin);
+    void showDigest(const OverlayDigest& digest);
+    std::shared_ptr<LiveSession> live_;       // the recording in progress
+    std::shared_ptr<LiveSession> finishing_;  // the latest one still finishing
+    std::shared_ptr<OverlayEngine> overlayEngine_;
+    std::unique_ptr<QTimer> overlayTimer_;
+    std::unique_ptr<OverlayPanel> overlayPanel_;
     // Last: destroyed first, waiting for the workers before anything they report to goes.
     WorkerThreads workers_{this};
 };

@@ -1,4 +1,9 @@
-// Arming: whether the microphone-activity watcher and the call detector run.
+// Arming: whether the microphone-activity watcher and the call detector run, and what their
+// reports start and stop.
+#include <algorithm>
+
+#include "app/capture/ActiveAppProvider.h"
+#include "app/capture/MeetingDetector.h"
 #include "app/controller/AppController.h"
 
 namespace mirelo {
@@ -15,7 +20,67 @@ void AppController::applyArmState() {
     }
 }
 
-void AppController::configureWatcher() {}
+void AppController::configureWatcher() {
+    // The watcher reports on its own queue: each report only hops to the main thread.
+    const QPointer<QObject> guard(this);
+    watcher_->onActivation = [guard, self = this] { MainThread::post(guard, [self] { self->handleMicActivation(); }); };
+    watcher_->onDeactivation = [guard, self = this] {
+        MainThread::post(guard, [self] { self->handleMicDeactivation(); });
+    };
+    callDetector_->onCallStarted = [guard, self = this](const std::string& app) {
+        MainThread::post(guard, [self, app] { self->handleCallStarted(app); });
+    };
+    callDetector_->onCallEnded = [guard, self = this] { MainThread::post(guard, [self] { self->handleCallEnded(); }); };
+}
+
+void AppController::handleMicActivation() {
+    if (!config_.autoRecordOnMicActivation) return;
+    if (state_.isRecording()) return;
+    // A meeting is the call detector's to decide.
+    const auto meetingApp = options_.runningMeetingApp ? options_.runningMeetingApp() : MeetingDetector::runningMeetingApp();
+    if (meetingApp) return;
+    const auto& allowed = config_.autoRecordAppAllowlist;
+    if (!allowed.empty()) {
+        const auto frontmost = options_.frontmostApp ? options_.frontmostApp() : ActiveAppProvider::current();
+        if (!frontmost.bundleID || std::find(allowed.begin(), allowed.end(), *frontmost.bundleID) == allowed.end())
+            return;
+    }
+    startRecording(false, false);
+}
+
+void AppController::handleMicDeactivation() {
+    // Not gated by the setting: a stopped watcher still reports, and a recording it started
+    // still ends with the microphone. A call ends with the call.
+    if (recordingIsCall_) return;
+    if (state_.isRecording()) stopRecordingAndProcess(false);
+}
+
+void AppController::handleCallStarted(const std::string& app) {
+    if (!config_.autoRecordOnMicActivation) return;
+    if (state_.isRecording()) return;
+    if (config_.consentMode == ConsentMode::twoParty) {
+        log("call detected: " + app + " \u2192 announcing for consent (two-party)");
+        publish(pendingCallApp_, std::optional<std::string>(app));
+        if (auto* notifications = supervisionNotifier()) notifications->announceCall(app);
+        return;
+    }
+    log("call detected: " + app + " \u2192 auto-recording (one-party consent)");
+    recordingIsCall_ = true;
+    startRecording(false, false);
+}
+
+void AppController::handleCallEnded() {
+    if (pendingCallApp_) {
+        log("call ended before recording was confirmed");
+        publish(pendingCallApp_, std::optional<std::string>());
+    }
+    if (!recordingIsCall_) return;
+    if (!state_.isRecording()) return;
+    log("call ended \u2192 stopping recording");
+    recordingIsCall_ = false;
+    stopRecordingAndProcess(false);
+}
+
 
 void AppController::startPendingCallRecording() {
     if (!pendingCallApp_) return;

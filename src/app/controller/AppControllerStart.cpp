@@ -129,7 +129,9 @@ void AppController::finishCapture(CaptureLaunch launch) {
     std::optional<std::string> key;
     bool namedFromWindow = false;
     std::optional<std::string> meetingName;
-    if (launch.callApp) meetingName = MeetingName::pick(WindowTitleProvider::meetingWindowTitles());
+    std::vector<std::string> windowTitles;
+    if (launch.callApp) windowTitles = WindowTitleProvider::meetingWindowTitles();
+    if (launch.callApp) meetingName = MeetingName::pick(windowTitles);
     if (meetingName) {
         title = *meetingName;
         key = callKey(*meetingName, startedAt);
@@ -158,6 +160,7 @@ void AppController::finishCapture(CaptureLaunch launch) {
 
     relaunch_.writeMarker(RelaunchState::Marker{startedAt, title, recordingIsCall_, startedAt});
     log("startRecording: capturing into " + launch.folder.string());
+    startLiveTranscript(recorder_, title, startedAt, windowTitles);
     maybeStartSystemAudio(launch.folder);
 }
 
@@ -196,7 +199,10 @@ void AppController::maybeStartSystemAudio(const std::filesystem::path& scratchDi
                      const bool started = outcome.value.value_or(false);
                      // A start that finishes late leaves a newer capture alone.
                      if (systemCapturer_ != capturer) return;
-                     if (!started) systemCapturer_.reset();
+                     if (!started)
+                         systemCapturer_.reset();
+                     else
+                         attachLiveSystemTranscriber(capturer);
                  });
 }
 

@@ -53,6 +53,7 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
         relaunch_.clearMarker();
         publish(resumedFragmentCount_, 0);
     }
+    finishLiveTranscript();
 
     // Taken now, so a start right after this one begins the next piece at once.
     auto recorder = std::move(recorder_);

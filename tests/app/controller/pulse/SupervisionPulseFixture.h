@@ -42,6 +42,8 @@ protected:
         options.notifier = &notifier_;
         options.prompts = &prompts_;
         options.restartDelay = std::chrono::milliseconds(30);
+        // No live note: these tests stand in for the live wiring themselves.
+        options.liveTranscriberServices = [](bool) { return LiveTrackTranscriber::Services{}; };
         options.makeSystemCapturer = [this] {
             SystemAudioCapturer::Options capturer;
             capturer.now = [this] { return now(); };

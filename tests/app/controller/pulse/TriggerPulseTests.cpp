@@ -1,0 +1,257 @@
+#include "app/controller/pulse/ControllerPulseFixture.h"
+
+#include "app/support/Notifier.h"
+#include "support/qt/NotificationTestBench.h"
+
+namespace mirelo {
+namespace {
+
+using platform::foundation::Uuid;
+using testing::spin;
+using testing::waitFor;
+
+constexpr auto quiet = std::chrono::milliseconds(400);  // long enough for a wrongly started recording to show
+
+// The automatic triggers on the daemon: other clients' record streams stand for the
+// microphone in use and for a meeting app in a call.
+class TriggersOnPulse : public testing::ControllerOnPulse {
+protected:
+    TriggersOnPulse() {
+        config_.autoRecordOnMicActivation = true;
+        config_.consentMode = ConsentMode::oneParty;
+    }
+
+    // `meetingApp`: what the microphone trigger finds running (a stream posing as zoom is no
+    // running program).
+    AppController& arm(std::optional<std::string> meetingApp = std::nullopt) {
+        auto options = testing::testOptions(dir_.path(), lines_);
+        options.runningMeetingApp = [meetingApp] { return meetingApp; };
+        options.notifier = &notifier_;
+        auto& controller = make(options);
+        controller.configureWatcher();
+        controller.applyArmState();
+        return controller;
+    }
+    bool recording(bool isCall) {
+        return waitFor([&] {
+            return controller_->recorder() && controller_->state().isRecording() && controller_->recordingIsCall() == isCall;
+        });
+    }
+    bool nothingStarts() {
+        spin(quiet);
+        return !controller_->recorder() && !lines_.contains("startRecording:");
+    }
+    // Waits until the recording was stopped and filed, and the detectors armed again.
+    bool filed(const Uuid& id) {
+        return settled(id) && row(id).status == RecordingRecord::Status::completed &&
+               waitFor([&] { return controller_->state() == AppController::State::armed(); });
+    }
+    std::size_t announced() { return bench_.server().calls().size(); }
+
+    testing::NotificationTestBench bench_;
+    Notifier notifier_{bench_.center()};
+};
+
+TEST_F(TriggersOnPulse, AOnePartyCallRecordsAtOnceAndStopsWhenTheCallEnds) {
+    auto& controller = arm("Zoom");
+    EXPECT_EQ(controller.state(), AppController::State::armed());
+    auto zoom = daemon_.holdStream("zoom");
+    ASSERT_TRUE(recording(true));
+    EXPECT_TRUE(lines_.contains("call detected: Zoom \u2192 auto-recording (one-party consent)"));
+    const Uuid id = *controller.currentRecordID();
+    EXPECT_TRUE(row(id).isCall);
+    EXPECT_EQ(row(id).title, plainTitle(true));
+    speak("Hello, can everyone hear me?");
+
+    zoom->terminate();
+    ASSERT_TRUE(waitFor([&] { return lines_.contains("call ended \u2192 stopping recording"); }));
+    ASSERT_TRUE(filed(id));
+    EXPECT_FALSE(controller.recordingIsCall());
+}
+
+TEST_F(TriggersOnPulse, AMicrophoneGoingQuietDoesNotStopACall) {
+    auto& controller = arm("Zoom");
+    auto zoom = daemon_.holdStream("zoom");
+    ASSERT_TRUE(recording(true));
+    controller.handleMicDeactivation();
+    spin(quiet);
+    EXPECT_TRUE(controller.state().isRecording());
+    controller.stopRecordingAndProcess(false);
+}
+
+TEST_F(TriggersOnPulse, UnderTwoPartyConsentOnlyTheNotificationsActionStartsTheCall) {
+    config_.consentMode = ConsentMode::twoParty;
+    bench_.startServer();
+    notifier_.configure();
+    auto& controller = arm("Zoom");
+    notifier_.onStartRecording = [&] { controller.startPendingCallRecording(); };
+    auto zoom = daemon_.holdStream("zoom");
+    ASSERT_TRUE(waitFor([&] { return controller.pendingCallApp() == std::optional<std::string>("Zoom"); }));
+    EXPECT_TRUE(lines_.contains("call detected: Zoom \u2192 announcing for consent (two-party)"));
+    ASSERT_TRUE(waitFor([&] { return announced() == 1; }));
+    const auto call = bench_.server().calls()[0];
+    EXPECT_EQ(call["summary"], "On a Zoom call");
+    EXPECT_EQ(call["body"], "Two-party consent: tell everyone you're recording, then start.");
+    ASSERT_TRUE(bench_.delivered(1));
+
+    bench_.server().act(1, "default");  // a click on the notification itself
+    bench_.settle();
+    EXPECT_TRUE(nothingStarts());
+    EXPECT_TRUE(controller.pendingCallApp());
+
+    // The next call's notification, and its button.
+    zoom->terminate();
+    ASSERT_TRUE(waitFor([&] { return !controller.pendingCallApp(); }));
+    zoom = daemon_.holdStream("zoom");
+    ASSERT_TRUE(waitFor([&] { return announced() == 2; }));
+    ASSERT_TRUE(bench_.delivered(1));
+    EXPECT_FALSE(controller.recorder());
+    bench_.server().act(2, "MIRELO_START_RECORDING");
+    ASSERT_TRUE(recording(true));
+    EXPECT_FALSE(controller.pendingCallApp());
+    const Uuid id = *controller.currentRecordID();
+    EXPECT_TRUE(row(id).isCall);
+
+    // A call detected while recording shows nothing more.
+    controller.handleCallStarted("Zoom");
+    spin(quiet);
+    EXPECT_FALSE(controller.pendingCallApp());
+    EXPECT_EQ(announced(), 2u);
+
+    speak("We are recording this call, is that fine?");
+    zoom->terminate();
+    ASSERT_TRUE(filed(id));
+}
+
+TEST_F(TriggersOnPulse, ACallThatEndsBeforeConsentLeavesNothingToStart) {
+    config_.consentMode = ConsentMode::twoParty;
+    bench_.startServer();
+    notifier_.configure();
+    auto& controller = arm("Zoom");
+    notifier_.onStartRecording = [&] { controller.startPendingCallRecording(); };
+    auto zoom = daemon_.holdStream("zoom");
+    ASSERT_TRUE(waitFor([&] { return controller.pendingCallApp().has_value(); }));
+    ASSERT_TRUE(bench_.delivered(1));
+
+    zoom->terminate();
+    ASSERT_TRUE(waitFor([&] { return !controller.pendingCallApp(); }));
+    EXPECT_TRUE(lines_.contains("call ended before recording was confirmed"));
+    bench_.server().act(1, "MIRELO_START_RECORDING");
+    bench_.settle();
+    EXPECT_TRUE(nothingStarts());
+    EXPECT_EQ(controller.state(), AppController::State::armed());
+}
+
+TEST_F(TriggersOnPulse, ConsentStillStartsTheCallAfterAutomaticRecordingWasTurnedOff) {
+    config_.consentMode = ConsentMode::twoParty;
+    auto& controller = arm("Zoom");
+    auto zoom = daemon_.holdStream("zoom");
+    ASSERT_TRUE(waitFor([&] { return controller.pendingCallApp().has_value(); }));
+    auto config = controller.config();
+    config.autoRecordOnMicActivation = false;
+    controller.setConfig(config);
+    controller.applyArmState();
+    EXPECT_EQ(controller.pendingCallApp(), std::optional<std::string>("Zoom"));  // the banner stays
+
+    controller.startPendingCallRecording();
+    ASSERT_TRUE(recording(true));
+    EXPECT_FALSE(controller.pendingCallApp());
+    controller.startPendingCallRecording();  // confirmed already: nothing more
+    controller.stopRecordingAndProcess(false);
+    EXPECT_FALSE(controller.recorder());
+}
+
+TEST_F(TriggersOnPulse, AnotherClientsStreamStartsARecordingAndItsEndStopsIt) {
+    auto& controller = arm();
+    auto other = daemon_.holdStream("arecord");
+    ASSERT_TRUE(recording(false));
+    const Uuid id = *controller.currentRecordID();
+    EXPECT_FALSE(row(id).isCall);
+    speak("Just a note to myself about the budget.");
+
+    // Turning automatic recording off keeps the recording, and the microphone still ends it.
+    auto config = controller.config();
+    config.autoRecordOnMicActivation = false;
+    controller.setConfig(config);
+    controller.applyArmState();
+    EXPECT_TRUE(controller.state().isRecording());
+
+    other->terminate();
+    ASSERT_TRUE(settled(id));
+    EXPECT_EQ(row(id).status, RecordingRecord::Status::completed);
+    EXPECT_EQ(controller.state(), AppController::State::idle());
+}
+
+TEST_F(TriggersOnPulse, WithAutomaticRecordingOffNothingStarts) {
+    config_.autoRecordOnMicActivation = false;
+    auto& controller = arm();
+    EXPECT_EQ(controller.state(), AppController::State::idle());
+    auto other = daemon_.holdStream("arecord");
+    auto zoom = daemon_.holdStream("zoom");
+    controller.handleMicActivation();
+    controller.handleCallStarted("Zoom");
+    EXPECT_TRUE(nothingStarts());
+    EXPECT_FALSE(controller.pendingCallApp());
+    EXPECT_EQ(controller.state(), AppController::State::idle());
+}
+
+TEST_F(TriggersOnPulse, ProcessingShowsArmedOnceArmed) {
+    config_.autoRecordOnMicActivation = false;
+    auto& controller = arm();
+    ASSERT_TRUE(start());
+    const Uuid id = *controller.currentRecordID();
+    speak("A short manual recording.");
+    controller.stopRecordingAndProcess(false);
+    ASSERT_TRUE(waitFor([&] { return controller.state() == AppController::State::processing(); }));
+    auto config = controller.config();
+    config.autoRecordOnMicActivation = true;
+    controller.setConfig(config);
+    controller.applyArmState();
+    EXPECT_EQ(controller.state(), AppController::State::armed());
+    ASSERT_TRUE(settled(id));
+}
+
+struct ActivationCase {
+    std::string name;
+    std::optional<std::string> meetingApp;
+    std::vector<std::string> allowList;
+    std::optional<std::string> frontmost;  // its bundle id
+    bool starts;
+};
+
+class MicActivation : public TriggersOnPulse, public ::testing::WithParamInterface<ActivationCase> {};
+
+TEST_P(MicActivation, StartsOnlyWithoutAMeetingAppAndForAnAllowedFrontmostApp) {
+    const auto& c = GetParam();
+    config_.autoRecordAppAllowlist = c.allowList;
+    auto options = testing::testOptions(dir_.path(), lines_);
+    options.runningMeetingApp = [c] { return c.meetingApp; };
+    options.frontmostApp = [c] {
+        ActiveAppContext context;
+        context.bundleID = c.frontmost;
+        if (c.frontmost) context.appName = "Editor";
+        return context;
+    };
+    auto& controller = make(options);
+    controller.handleMicActivation();
+    if (c.starts) {
+        ASSERT_TRUE(recording(false));
+        controller.stopRecordingAndProcess(false);
+    } else {
+        EXPECT_TRUE(nothingStarts());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, MicActivation,
+    ::testing::Values(ActivationCase{"AnyAppWithoutAList", std::nullopt, {}, std::nullopt, true},
+                      ActivationCase{"AListedApp", std::nullopt, {"org.example.Editor"}, "org.example.Editor", true},
+                      ActivationCase{"AMeetingAppRuns", "Zoom", {}, "org.example.Editor", false},
+                      ActivationCase{"AnAppNotListed", std::nullopt, {"org.example.Editor"}, "org.example.Viewer", false},
+                      ActivationCase{"TheListIsCaseSensitive", std::nullopt, {"org.example.Editor"}, "org.example.editor",
+                                     false},
+                      ActivationCase{"NoFrontmostApp", std::nullopt, {"org.example.Editor"}, std::nullopt, false}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace mirelo
