@@ -132,6 +132,8 @@ TEST_F(ControllerRecording, ASilentCaptureIsMarkedFailedAndNotProcessed) {
 
 TEST_F(ControllerRecording, AStopWithNoCaptureChangesNothing) {
     auto& controller = make();
+    // The launch's own background work (the quiet update check and the like) ends first.
+    ASSERT_TRUE(waitFor([&] { return controller.workInFlight() == 0; }));
     int changes = 0;
     QObject::connect(&controller, &AppController::changed, [&] { ++changes; });
     controller.stopRecordingAndProcess(false);
