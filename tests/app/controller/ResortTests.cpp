@@ -13,7 +13,7 @@
 #include "support/PrivateBus.h"
 #include "support/TempDir.h"
 #include "support/qt/FakeFileManager.h"
-#include "support/qt/ModalAnswers.h"
+#include "support/qt/AlertAnswerer.h"
 
 namespace mirelo {
 namespace {
@@ -23,7 +23,7 @@ using platform::foundation::FileIO;
 using platform::foundation::Url;
 using platform::foundation::Uuid;
 using testing::LogLines;
-using testing::ModalAnswers;
+using testing::AlertAnswerer;
 using testing::TempDir;
 
 // A controller whose knowledge root sorts by a real routing script: it prints the folder
@@ -206,15 +206,15 @@ TEST_F(Resorting, ABatchAsksFirstThenReportsHowManyMoved) {
     answer("Beta", "inbox");
     answer("Failed", "projects/failed");
 
-    ModalAnswers answers({"OK", "OK"});
+    AlertAnswerer answers({"OK", "OK"});
     controller_->resortAll();
-    ASSERT_TRUE(testing::waitFor([&] { return answers.shown().size() == 2; }));
-    EXPECT_EQ(answers.shown()[0].text, "Re-sort 3 recordings?");
-    EXPECT_EQ(answers.shown()[0].informativeText,
+    ASSERT_TRUE(testing::waitFor([&] { return answers.seen.size() == 2; }));
+    EXPECT_EQ(answers.seen[0].text, "Re-sort 3 recordings?");
+    EXPECT_EQ(answers.seen[0].informative,
               "Mirelo will re-run the current sorting rules and move any recordings whose destination changed. "
               "This moves files within your knowledge vault.");
-    EXPECT_EQ(answers.shown()[1].text, "Re-sort complete");
-    EXPECT_EQ(answers.shown()[1].informativeText, "Moved 1 of 3 recordings.");
+    EXPECT_EQ(answers.seen[1].text, "Re-sort complete");
+    EXPECT_EQ(answers.seen[1].informative, "Moved 1 of 3 recordings.");
     EXPECT_EQ(log_.count("resort: batch moved 1/3"), 1);
     EXPECT_EQ(row(a.id).destination, "projects/alpha/");
     EXPECT_EQ(row(b.id), b);
@@ -225,20 +225,20 @@ TEST_F(Resorting, ABatchCancelledOrWithNothingToSortMovesNothing) {
     const RecordingRecord a = filed("Alpha", "inbox/", true, "alpha");
     answer("Alpha", "projects/alpha");
     {
-        ModalAnswers answers({"Cancel"});
+        AlertAnswerer answers({"Cancel"});
         controller_->resortAll();
-        ASSERT_EQ(answers.shown().size(), 1u);
-        EXPECT_EQ(answers.shown()[0].text, "Re-sort 1 recordings?");
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_EQ(answers.seen[0].text, "Re-sort 1 recordings?");
         testing::spin(std::chrono::milliseconds(200));
-        EXPECT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.seen.size(), 1u);
     }
     EXPECT_EQ(row(a.id), a);
 
     controller_->history().remove(a.id);
-    ModalAnswers answers({"OK"});
+    AlertAnswerer answers({"OK"});
     controller_->resortAll();
     testing::spin(std::chrono::milliseconds(100));
-    EXPECT_TRUE(answers.shown().empty());
+    EXPECT_TRUE(answers.seen.empty());
     EXPECT_FALSE(log_.contains("resort: "));
 }
 
