@@ -192,6 +192,8 @@ TEST_F(Resume, TheQuitWaitWithNothingBusyEndsAtOnce) {
         next();
     };
     auto& controller = launch(options);
+    // The launch's own background work (the quiet update check and the like) ends first.
+    ASSERT_TRUE(testing::waitFor([&] { return controller.workInFlight() == 0; }));
     int completions = 0;
     controller.prepareForRelaunch([&] { ++completions; });
     EXPECT_EQ(completions, 0);  // the wait runs in a task of its own
