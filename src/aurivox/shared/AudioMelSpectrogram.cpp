@@ -167,7 +167,7 @@ AudioMelSpectrogram::FlatResult AudioMelSpectrogram::computeFrames(std::span<con
     const std::int64_t padded = (frames + padTo_ - 1) / padTo_ * padTo_;
 
     // The signal analysed is L zeros, the (pre-emphasised) samples, L zeros. Each frame builds
-    // its own piece of it instead of a padded copy of the whole input: the same values, with
+    // its own window of it instead of a padded copy of the whole input: the same values, with
     // no second buffer as long as the audio.
     const std::int64_t left = paddingMode == PaddingMode::center ? half : 0;
     const std::int64_t paddedLength = n + 2 * left;

@@ -21,7 +21,7 @@ namespace aurivox {
 // logarithm with a floor. All arithmetic is 32-bit float.
 //
 // The flat forms allocate only their output: window, filter bank, transform setup and the
-// per-batch buffers are made once here, and each frame builds its piece of the padded,
+// per-batch buffers are made once here, and each frame builds its own window of the padded,
 // pre-emphasised signal straight from the input (a slice of a larger buffer will do).
 //
 // Not safe for concurrent use: the flat forms reuse the instance's scratch. Each owner keeps
