@@ -661,7 +661,6 @@ private:
     void placeUpdate(UpdateRelease release, UnpackedUpdate unpacked);
     void relaunchInto(const UpdateRelease& release, const std::filesystem::path& installed);
     void updateFailed(const std::exception_ptr& error);
-    void updateAlert(const std::string& title, const std::string& message);
     // The first "*.app" folder in the folder's listing that holds an executable "mirelo".
     static std::optional<std::filesystem::path> findApp(const std::filesystem::path& folder);
     std::optional<UpdateRelease> updateAvailable_;

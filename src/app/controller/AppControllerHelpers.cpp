@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/controller/AppController.h"
+#include "app/controller/detail/FrontAlert.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/LocalizedDescription.h"
 #include "platform/foundation/NSError.h"
@@ -70,10 +71,7 @@ bool AppController::explainSystemAudioPermissionIfNeeded() {
         log(std::string("startRecording: could not remember the system-audio note (") + error.what() + ")");
     }
     // Brought to the front: the start waits for the answer.
-    alert.show();
-    alert.raise();
-    alert.activateWindow();
-    alert.exec();
+    detail::runInFront(alert);
     return alert.clickedButton() == proceed;
 }
 

@@ -3,14 +3,13 @@
 #include <fcntl.h>
 #include <stdio.h>
 
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "app/controller/AppController.h"
+#include "app/controller/detail/FrontAlert.h"
 #include "core/config/Locations.h"
 #include "core/config/RoutingStore.h"
 #include "core/stages/PersistStage.h"
@@ -194,14 +193,7 @@ void AppController::resortNext(std::shared_ptr<ResortBatch> batch) {
     const std::string moved = std::to_string(batch->moved);
     const std::string count = std::to_string(batch->ids.size());
     log("resort: batch moved " + moved + "/" + count);
-    QMessageBox alert;
-    alert.setText(QStringLiteral("Re-sort complete"));
-    alert.setInformativeText(QString::fromStdString("Moved " + moved + " of " + count + " recordings."));
-    alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    alert.show();
-    alert.raise();
-    alert.activateWindow();
-    alert.exec();
+    detail::informInFront("Re-sort complete", "Moved " + moved + " of " + count + " recordings.");
 }
 
 void AppController::retry(const Uuid& id) {

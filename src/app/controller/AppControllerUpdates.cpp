@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
-#include <QMessageBox>
 
 #include <system_error>
 
 #include "app/controller/AppController.h"
+#include "app/controller/detail/FrontAlert.h"
 #include "app/support/ProgramFolderInstall.h"
 #include "app/update/ArchiveError.h"
 #include "app/update/ArchiveExpander.h"
@@ -61,13 +61,13 @@ void AppController::checkForUpdatesInteractive() {
     workers_.run([settings, prereleases] { return Updater::latest(prereleases, settings); },
                  [this, running = settings.runningVersion](WorkerThreads::Outcome<UpdateRelease> outcome) {
                      if (outcome.error) {
-                         updateAlert("Couldn't check for updates",
+                         detail::informInFront("Couldn't check for updates",
                                      platform::foundation::localizedDescription(outcome.error));
                          return;
                      }
                      const UpdateRelease release = *outcome.value;
                      if (AppVersion::compare(release.version, running) <= 0) {
-                         updateAlert("You're up to date", "Mirelo " + running + " is the latest version.");
+                         detail::informInFront("You're up to date", "Mirelo " + running + " is the latest version.");
                          return;
                      }
                      // The banner shows even when the offer below is declined.
@@ -110,7 +110,7 @@ void AppController::expandUpdate(UpdateRelease release, std::filesystem::path ar
         [this, release](WorkerThreads::Outcome<UnpackedUpdate> outcome) {
             if (outcome.error) return updateFailed(outcome.error);
             if (!outcome.value->app) {
-                updateAlert("Update failed", "The downloaded archive couldn't be expanded.");
+                detail::informInFront("Update failed", "The downloaded archive couldn't be expanded.");
                 return;
             }
             placeUpdate(release, std::move(*outcome.value));
@@ -160,19 +160,7 @@ void AppController::relaunchInto(const UpdateRelease& release, const std::filesy
 void AppController::updateFailed(const std::exception_ptr& error) {
     const std::string description = platform::foundation::localizedDescription(error);
     log("update: FAILED \u2014 " + description);
-    updateAlert("Update failed", description);
-}
-
-void AppController::updateAlert(const std::string& title, const std::string& message) {
-    QMessageBox alert;
-    alert.setText(QString::fromStdString(title));
-    alert.setInformativeText(QString::fromStdString(message));
-    alert.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    // Brought to the front first, as every alert of the controller.
-    alert.show();
-    alert.raise();
-    alert.activateWindow();
-    alert.exec();
+    detail::informInFront("Update failed", description);
 }
 
 std::optional<std::filesystem::path> AppController::findApp(const std::filesystem::path& folder) {
