@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <stdio.h>
 
-
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
