@@ -1,7 +1,5 @@
 #include "app/controller/WorkerThreads.h"
 
-#include <algorithm>
-
 namespace mirelo {
 
 WorkerThreads::~WorkerThreads() {
@@ -12,12 +10,6 @@ WorkerThreads::~WorkerThreads() {
     }
     for (auto& worker : workers)
         if (worker.thread.joinable()) worker.thread.join();
-}
-
-std::size_t WorkerThreads::running() const {
-    std::lock_guard lock(lock_);
-    return static_cast<std::size_t>(
-        std::count_if(workers_.begin(), workers_.end(), [](const Worker& worker) { return !*worker.done; }));
 }
 
 void WorkerThreads::start(std::function<void()> body) {

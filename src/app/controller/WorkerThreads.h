@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <list>
@@ -51,7 +52,8 @@ public:
     void run(Work work, Then then) {
         using Result = std::invoke_result_t<Work&>;
         using Value = std::conditional_t<std::is_void_v<Result>, std::monostate, Result>;
-        start([work = std::move(work), then = std::move(then), guard = guard_]() mutable {
+        ++*inFlight_;
+        start([work = std::move(work), then = std::move(then), guard = guard_, inFlight = inFlight_]() mutable {
             Outcome<Value> outcome;
             try {
                 if constexpr (std::is_void_v<Result>) {
@@ -63,14 +65,17 @@ public:
             } catch (...) {
                 outcome.error = std::current_exception();
             }
-            MainThread::post(guard, [then = std::move(then), outcome = std::move(outcome)]() mutable {
+            MainThread::post(guard, [then = std::move(then), outcome = std::move(outcome), inFlight]() mutable {
+                --*inFlight;
                 then(std::move(outcome));
             });
         });
     }
 
-    // The number of pieces of work still running (for tests and diagnostics).
-    std::size_t running() const;
+    // The number of pieces of work whose continuation has not run yet: work that has finished
+    // counts until its result has reached the main thread, so a caller never sees a gap between
+    // the work and what it hands on.
+    std::size_t running() const { return *inFlight_; }
 
 private:
     struct Worker {
@@ -83,6 +88,8 @@ private:
     void reap();
 
     QPointer<QObject> guard_;
+    // Shared with the continuations, which may still be queued once this object has gone.
+    std::shared_ptr<std::atomic<std::size_t>> inFlight_ = std::make_shared<std::atomic<std::size_t>>(0);
     mutable std::mutex lock_;
     std::list<Worker> workers_;
 };
