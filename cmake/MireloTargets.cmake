@@ -25,17 +25,22 @@ if(_mirelo_sanitizers)
   add_link_options(-fsanitize=${_mirelo_sanitize_list})
 endif()
 
-# mirelo_add_library(<target> <folder> [QT] [DEPS ...])
-# One static library per source folder; every .cpp below the folder belongs to it.
+# mirelo_add_library(<target> <folder> [QT] [DEPS ...] [EXCLUDE <subfolder> ...])
+# One static library per source folder; every .cpp below the folder belongs to it, except those
+# below the EXCLUDE subfolders (libraries of their own, say ones that sit above this one).
 # Headers are included by their full path from src/ ("core/config/AppConfig.h").
 # QT runs moc over the folder's headers (QObject subclasses, signals and slots).
 function(mirelo_add_library target folder)
-  cmake_parse_arguments(ARG "QT" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
   if(ARG_QT)
     # moc needs the headers among the sources to find their Q_OBJECT classes.
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${folder}/*.h")
   endif()
+  foreach(excluded ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${folder}/${excluded}/")
+    list(FILTER headers EXCLUDE REGEX "^${folder}/${excluded}/")
+  endforeach()
   if(NOT sources)
     # A layer without sources yet still gives its dependents its include path and libraries.
     add_library(${target} INTERFACE)

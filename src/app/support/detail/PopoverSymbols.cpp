@@ -1,0 +1,8 @@
+#include "app/support/detail/SymbolDrawing.h"
+
+namespace mirelo::detail {
+
+// The symbols of the menu-bar popover.
+void addPopoverSymbols(SymbolTable&) {}
+
+}  // namespace mirelo::detail
