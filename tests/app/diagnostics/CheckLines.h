@@ -7,7 +7,17 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#include "DiarizerTestBed.h"
+#include "app/diagnostics/DiarizeCheck.h"
+#include "aurivox/shared/download/ModelHub.h"
 #include "engine/stages/SpeechTranscriberEngine.h"
+#include "platform/foundation/FixedEnvironment.h"
 #include "platform/speech/Locale.h"
 #include "support/ScriptedRecognizer.h"
 
@@ -37,5 +47,28 @@ inline std::shared_ptr<const SpeechTranscriberEngine> scriptedTranscriber(
             return false;
         });
 }
+
+// What the diarization checks' tests share: the model cache and support folder of the test
+// bed, the environment handed to the check, its output, and the batch diarizer as the check
+// configured it.
+class DiarizationCheckTest : public ::testing::Test {
+protected:
+    void TearDown() override { aurivox::ModelHub::setOfflineMode(false); }
+
+    // A batch diarizer that answers these spans without looking at the audio (none: it
+    // throws), noting how the check configured it.
+    DiarizeCheck::Diarize answering(std::optional<std::vector<SpeakerSpan>> spans) {
+        return [this, spans](const AurivoxDiarizer& diarizer, const std::filesystem::path&) {
+            configured.emplace(diarizer);
+            if (!spans) throw std::runtime_error("no models here");
+            return DiarizationOutcome{*spans, {}, {}, {}};
+        };
+    }
+
+    DiarizerTestBed bed;
+    platform::foundation::FixedEnvironment environment;
+    std::ostringstream out;
+    std::optional<AurivoxDiarizer> configured;
+};
 
 }  // namespace mirelo::testing

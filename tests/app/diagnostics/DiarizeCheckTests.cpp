@@ -42,10 +42,8 @@ int closedPort() {
     return ntohs(address.sin_port);
 }
 
-class DiarizeCheckRun : public ::testing::Test {
+class DiarizeCheckRun : public DiarizationCheckTest {
 protected:
-    void TearDown() override { aurivox::ModelHub::setOfflineMode(false); }
-
     // A short file to check when the diarizer and transcriber are scripted.
     fs::path tone() const {
         const fs::path file = bed.temp / "tone.wav";
@@ -64,19 +62,11 @@ protected:
                                    bool transcribe = true) {
         DiarizeCheck::Options options;
         options.environment = &environment;
-        options.diarize = [this, spans](const AurivoxDiarizer& diarizer, const fs::path&) {
-            configured.emplace(diarizer);
-            return DiarizationOutcome{spans, {}, {}, {}};
-        };
+        options.diarize = answering(spans);
         options.recognizerAvailable = [transcribe] { return transcribe; };
         options.transcriber = scriptedTranscriber(std::move(results));
         return options;
     }
-
-    DiarizerTestBed bed;
-    FixedEnvironment environment;
-    std::ostringstream out;
-    std::optional<AurivoxDiarizer> configured;
 };
 
 TEST_F(DiarizeCheckRun, TwoVoicesGiveTwoSpeakersTheirSpansAndAttributedTurns) {

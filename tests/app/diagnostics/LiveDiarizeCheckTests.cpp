@@ -23,10 +23,8 @@ namespace {
 
 using Result = platform::speech::TranscriptionResult;
 
-class LiveDiarizeCheckRun : public ::testing::Test {
+class LiveDiarizeCheckRun : public DiarizationCheckTest {
 protected:
-    void TearDown() override { aurivox::ModelHub::setOfflineMode(false); }
-
     fs::path tone(double seconds) const {
         const fs::path file = bed.temp / ("tone-" + std::to_string(seconds) + ".wav");
         AudioTools::synth(file, 16000, 1, seconds, "sine 440");
@@ -44,19 +42,10 @@ protected:
         o.environment = &environment;
         o.transcriber = {ScriptedRecognizer::make(std::move(script)), [] { return platform::speech::Locale("en_US"); },
                          [](std::string_view) {}};
-        o.batchDiarize = [this, batchSpans](const AurivoxDiarizer& diarizer, const fs::path&) {
-            batch.emplace(diarizer);
-            if (!batchSpans) throw std::runtime_error("no models here");
-            return DiarizationOutcome{*batchSpans, {}, {}, {}};
-        };
+        o.batchDiarize = answering(batchSpans);
         o.labelInterval = std::chrono::milliseconds(1);
         return o;
     }
-
-    DiarizerTestBed bed;
-    FixedEnvironment environment;
-    std::ostringstream out;
-    std::optional<AurivoxDiarizer> batch;
 };
 
 TEST_F(LiveDiarizeCheckRun, RefusalsComeInTheOrderFileGateAudio) {
@@ -123,11 +112,11 @@ TEST_F(LiveDiarizeCheckRun, UnlabelledSegmentsAreTheUsersAndTheBatchRunsInRoomMo
                                 "✓ batch: 3 span(s), 2 voice(s): Speaker 1, Speaker 2",
                                 "  live 1 voice(s) vs batch 2",
                             }));
-    ASSERT_TRUE(batch);
-    EXPECT_TRUE(batch->roomMode);
-    EXPECT_EQ(batch->clusteringThreshold, 0.8f);
-    EXPECT_FALSE(batch->rememberVoices);
-    EXPECT_FLOAT_EQ(batch->matchThreshold, 0.65f);
+    ASSERT_TRUE(configured);
+    EXPECT_TRUE(configured->roomMode);
+    EXPECT_EQ(configured->clusteringThreshold, 0.8f);
+    EXPECT_FALSE(configured->rememberVoices);
+    EXPECT_FLOAT_EQ(configured->matchThreshold, 0.65f);
 }
 
 TEST_F(LiveDiarizeCheckRun, AZeroFrameFileFeedsNothingAndEndsWithStatusThree) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/controller/StartupFixture.h"
+#include "app/diagnostics/CheckLines.h"
 #include "app/diagnostics/DocCapture.h"
 #include "app/menubar/library/LibraryView.h"
 #include "app/menubar/library/MarkdownViewerView.h"
@@ -29,13 +30,6 @@ namespace {
 const std::vector<std::string> everyShot{"settings-general", "settings-voices", "settings-sorting", "settings-pipeline",
                                          "settings-about",   "menu-idle",       "menu-recording",   "remember-voice",
                                          "document-summary", "document-transcript", "live-edge",   "overlay"};
-
-std::vector<std::string> linesOf(const std::ostringstream& out) {
-    std::vector<std::string> lines;
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // A widget showing random grey pixels: far from blank, whatever it is drawn for.
 QWidget* noise() {
