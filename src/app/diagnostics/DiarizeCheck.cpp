@@ -49,6 +49,12 @@ int DiarizeCheck::perform(const std::string& path, Options options) {
     try {
         const AurivoxDiarizer diarizer(false, matchThreshold, threshold, room);
         spans = SpeakerTurns::renumber(options.diarize(diarizer, file).spans);
+    } catch (...) {
+        line("⚠ diarization unavailable: " + platform::foundation::localizedDescription(std::current_exception()));
+        line("  (attribution degrades to a single 'Others' voice until the models download)");
+        diarizationFailed = true;
+    }
+    if (!diarizationFailed) {
         const std::vector<std::string> labels = CheckText::sortedLabels(spans);
         line("✓ " + std::to_string(spans.size()) + " span(s), " + std::to_string(labels.size()) +
              " speaker(s): " + CheckText::joined(labels, ", "));
@@ -56,11 +62,6 @@ int DiarizeCheck::perform(const std::string& path, Options options) {
             line(CheckText::formatted("  %7.1fs – %7.1fs  %s", spans[i].start, spans[i].end, spans[i].speaker.c_str()));
         }
         if (spans.size() > spanLines) line(CheckText::moreLine(spans.size() - spanLines));
-    } catch (...) {
-        line("⚠ diarization unavailable: " + platform::foundation::localizedDescription(std::current_exception()));
-        line("  (attribution degrades to a single 'Others' voice until the models download)");
-        spans.clear();
-        diarizationFailed = true;
     }
 
     if (options.recognizerAvailable()) {

@@ -153,15 +153,18 @@ int LiveDiarizeCheck::perform(const std::string& path, Options options) {
     if (turns.size() > turnLines) line(CheckText::moreLine(turns.size() - turnLines));
 
     line("• batch on the same file, for comparison …");
+    std::optional<std::vector<SpeakerSpan>> spans;
     try {
         const AurivoxDiarizer batch(false, matchThreshold, clusteringThreshold(env), true);
-        const std::vector<SpeakerSpan> spans = SpeakerTurns::renumber(options.batchDiarize(batch, file).spans);
-        const std::vector<std::string> labels = CheckText::sortedLabels(spans);
-        line("✓ batch: " + std::to_string(spans.size()) + " span(s), " + std::to_string(labels.size()) +
-             " voice(s): " + CheckText::joined(labels, ", "));
-        line("  live " + std::to_string(voices.size()) + " voice(s) vs batch " + std::to_string(labels.size()));
+        spans = SpeakerTurns::renumber(options.batchDiarize(batch, file).spans);
     } catch (...) {
         line("⚠ batch diarization unavailable: " + platform::foundation::localizedDescription(std::current_exception()));
+    }
+    if (spans) {
+        const std::vector<std::string> labels = CheckText::sortedLabels(*spans);
+        line("✓ batch: " + std::to_string(spans->size()) + " span(s), " + std::to_string(labels.size()) +
+             " voice(s): " + CheckText::joined(labels, ", "));
+        line("  live " + std::to_string(voices.size()) + " voice(s) vs batch " + std::to_string(labels.size()));
     }
     return pairs.empty() ? 3 : 0;
 }
