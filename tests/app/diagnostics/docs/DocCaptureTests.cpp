@@ -155,6 +155,53 @@ TEST_F(DocCaptureRun, EveryShotOfAPreparedLibraryIsWrittenAndOverTheBlankSize) {
     EXPECT_EQ(controller_->selectedRecordID(), newestID) << "the library opened on the newest recording";
 }
 
+// Each view's own pictures, so a view shows its result as soon as it is drawn, whatever the
+// others are doing: the shots of one view, by the first letters of their names.
+struct ViewShots {
+    const char* view;
+    std::vector<std::string> names;
+};
+
+class DocCaptureViewShots : public DocCaptureRun, public ::testing::WithParamInterface<ViewShots> {};
+
+TEST_P(DocCaptureViewShots, AreWrittenOverTheBlankSize) {
+    prepareHistory();
+    launch();
+    const std::vector<std::string> bare = placeholderViews();
+    if (std::find(bare.begin(), bare.end(), GetParam().view) != bare.end()) {
+        GTEST_SKIP() << GetParam().view << " is drawn blank, still a placeholder";
+    }
+    DocCapture::Options options;
+    options.shots = [](AppController& controller) {
+        std::vector<DocCapture::Shot> chosen;
+        for (DocCapture::Shot& shot : DocCapture::allShots(controller)) {
+            const auto& names = GetParam().names;
+            if (std::find(names.begin(), names.end(), shot.name) != names.end()) chosen.push_back(std::move(shot));
+        }
+        return chosen;
+    };
+
+    EXPECT_EQ(capture(std::move(options)), 0) << err.str();
+
+    for (const std::string& name : GetParam().names) {
+        const fs::path file = output() / (name + ".png");
+        ASSERT_TRUE(fs::exists(file)) << name;
+        EXPECT_GT(fs::file_size(file), DocCapture::blankBytes) << name;
+        mirelo::test::TestArtefacts::keep(QImage(QString::fromStdString(file.string())), "diagnostics-docs",
+                                          QString::fromStdString(name));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, DocCaptureViewShots,
+    ::testing::Values(ViewShots{"SettingsView", {"settings-general", "settings-voices", "settings-sorting",
+                                                 "settings-pipeline", "settings-about"}},
+                      ViewShots{"MenuBarView", {"menu-idle", "menu-recording", "remember-voice"}},
+                      ViewShots{"LibraryView", {"document-summary"}},
+                      ViewShots{"MarkdownViewerView", {"document-transcript"}},
+                      ViewShots{"OverlayContent", {"live-edge", "overlay"}}),
+    [](const ::testing::TestParamInfo<ViewShots>& info) { return std::string(info.param.view); });
+
 TEST_F(DocCaptureRun, AnEmptyHistoryLeavesTheNoteOutAndWritesElevenOfEleven) {
     launch();
     SKIP_WHILE_VIEWS_ARE_PLACEHOLDERS();
