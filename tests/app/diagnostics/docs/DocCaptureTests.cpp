@@ -162,6 +162,8 @@ struct ViewShots {
     std::vector<std::string> names;
 };
 
+void PrintTo(const ViewShots& shots, std::ostream* out) { *out << shots.view; }
+
 class DocCaptureViewShots : public DocCaptureRun, public ::testing::WithParamInterface<ViewShots> {};
 
 TEST_P(DocCaptureViewShots, AreWrittenOverTheBlankSize) {
