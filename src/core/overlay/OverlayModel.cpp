@@ -8,6 +8,31 @@ using platform::foundation::Uuid;
 
 OverlayModel::OverlayModel() : digest_(OverlayDigest::empty()) {}
 
+OverlayModel OverlayModel::demoExpanded() {
+    using platform::foundation::Uuid;
+    const auto card = [](OverlayCard::Kind kind, std::string headline, std::optional<std::string> answer,
+                         OverlaySource source, double at) {
+        return OverlayCard(Uuid::random(), kind, std::move(headline), std::move(answer), std::move(source), at);
+    };
+    const OverlayCard conclusion = card(OverlayCard::Kind::conclusion, "Permission prompt moves after the first recording",
+                                        std::nullopt, OverlaySource::thisCall(39), 39);
+    const std::vector<OverlayCard> facts{
+        card(OverlayCard::Kind::fact, "A third of testers declined at the prompt", std::nullopt, OverlaySource::thisCall(24), 24),
+        card(OverlayCard::Kind::fact, "Five-person walkthrough to re-run", std::nullopt, OverlaySource::thisCall(66), 66),
+        card(OverlayCard::Kind::fact, "Three-step onboarding flow", std::nullopt, OverlaySource::thisCall(2), 2),
+    };
+    const OverlayCard question =
+        card(OverlayCard::Kind::question, "What did the last walkthrough find?",
+             "Four of five testers stopped at the empty library and looked for a next step.",
+             OverlaySource::note("Onboarding walkthrough \u2014 round 1", "mirelo/onboarding-walkthrough-round-1.md"), 61);
+    const TopicDigest topic(Uuid::random(), "Onboarding flow", 0, std::nullopt, conclusion, facts, question, true);
+
+    OverlayModel model;
+    model.expanded_ = true;
+    model.digest_ = OverlayDigest("so the prompt moves after the first recording", conclusion, facts, question, {topic}, 0);
+    return model;
+}
+
 OverlayModel::ObserverID OverlayModel::addObserver(Observer observer) {
     const ObserverID id = nextObserver_++;
     observers_.emplace_back(id, std::move(observer));

@@ -24,6 +24,10 @@ public:
 
     OverlayModel();
 
+    // A new expanded model holding a finished-looking call about an onboarding flow (one
+    // topic, a conclusion, three facts and an answered question), for documentation pictures.
+    static OverlayModel demoExpanded();
+
     ObserverID addObserver(Observer observer);
     void removeObserver(ObserverID id);
 

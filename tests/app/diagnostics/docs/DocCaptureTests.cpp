@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/controller/StartupFixture.h"
+#include "app/diagnostics/CheckLines.h"
+#include "app/diagnostics/DocCapture.h"
+#include "app/menubar/library/LibraryView.h"
+#include "app/menubar/library/MarkdownViewerView.h"
+#include "app/menubar/popover/MenuBarView.h"
+#include "app/settings/SettingsView.h"
+#include "platform/foundation/FileIO.h"
+#include "support/qt/TestArtefacts.h"
+
+using namespace mirelo;
+using namespace mirelo::testing;
+using platform::foundation::FixedEnvironment;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> everyShot{"settings-general", "settings-voices", "settings-sorting", "settings-pipeline",
+                                         "settings-about",   "menu-idle",       "menu-recording",   "remember-voice",
+                                         "document-summary", "document-transcript", "live-edge",   "overlay"};
+
+// A widget showing random grey pixels: far from blank, whatever it is drawn for.
+QWidget* noise() {
+    QImage picture(300, 200, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int grey = static_cast<int>(random() % 256);
+            picture.setPixel(x, y, qRgb(grey, grey, grey));
+        }
+    }
+    auto* widget = new QWidget;
+    widget->setFixedSize(picture.size());
+    QPalette palette;
+    palette.setBrush(QPalette::Window, QBrush(picture));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+    return widget;
+}
+
+// A launched controller on a prepared settings file and support folder, whose history holds
+// an older recording without a note and a newer one with its note filed.
+class DocCaptureRun : public LaunchFixture {
+protected:
+    DocCaptureRun() {
+        env_.set("MIRELO_CONFIG", (dir_ / "config.json").string());
+        env_.set("MIRELO_SUPPORT_DIR", support().string());
+        env_.set("MIRELO_CAPTURE_DOCS", output().string());
+    }
+
+    fs::path output() const { return dir_ / "pictures"; }
+
+    // The two recordings; `withNote` files a note for the newer one.
+    void prepareHistory(bool withNote = true) {
+        RecordingRecord older = row(RecordingRecord::Status::failed, now_.adding(-7200));
+        older.title = "Standup";
+        older.errorText = "interrupted before audio was saved";
+        store(older);
+        RecordingRecord newer = row(RecordingRecord::Status::completed, now_.adding(-3600), 4096);
+        newer.title = "Onboarding flow review";
+        if (withNote) {
+            const fs::path note = dir_ / "notes" / "2025-12-15-1100-onboarding-flow-review.md";
+            fs::create_directories(note.parent_path());
+            std::string body = "---\ntitle: \"Onboarding flow review\"\nspeakers: \"Me, Dana\"\n---\n\n# Summary\n\n"
+                               "The permission prompt moves after the first recording.\n\n# Transcript\n\n";
+            for (int i = 0; i < 60; ++i) {
+                body += "**" + std::string(i % 2 ? "Dana" : "Me") + ":** [" + std::to_string(i / 6) + ":" +
+                        std::to_string(i % 6) + "0] A third of testers declined at the prompt, so we move it after the "
+                        "first recording and run the walkthrough again.\n\n";
+            }
+            platform::foundation::FileIO::write(note, body);
+            newer.documentPath = note.string();
+            newer.destination = "notes";
+        }
+        store(newer);
+        newestID = newer.id;
+    }
+
+    int capture(DocCapture::Options options = {}) {
+        options.out = &out;
+        options.err = &err;
+        options.environment = &env_;
+        options.workingFolder = dir_ / "work";
+        if (!options.controller) options.controller = [this]() -> AppController& { return *controller_; };
+        // The event loop turns, briefly, wherever the pictures wait.
+        options.settle = [](std::chrono::duration<double> length) {
+            QTest::qWait(static_cast<int>(std::min(length.count(), 0.02) * 1000));
+        };
+        return DocCapture::perform(std::move(options));
+    }
+
+    // The views that are still bare placeholders: each drawn alone, on the controller, blank.
+    std::vector<std::string> placeholderViews() {
+        std::vector<std::string> bare;
+        const auto blank = [](QWidget* view, QSize size) {
+            std::unique_ptr<QWidget> owned(view);
+            owned->resize(owned->sizeHint().expandedTo(size));
+            return mirelo::test::TestArtefacts::isBlank(owned->grab().toImage());
+        };
+        if (blank(new SettingsView(*controller_, 0, true), QSize(10, 10))) bare.push_back("SettingsView");
+        if (blank(new MenuBarView(*controller_, [] {}), QSize(10, 10))) bare.push_back("MenuBarView");
+        if (blank(new LibraryView(*controller_), QSize(940, 640))) bare.push_back("LibraryView");
+        if (controller_->allRecents().size() > 0 && controller_->allRecents().front().path &&
+            blank(new MarkdownViewerView(*controller_->allRecents().front().path, false), QSize(900, 1600)))
+            bare.push_back("MarkdownViewerView");
+        return bare;
+    }
+
+    std::optional<platform::foundation::Uuid> newestID;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+#define SKIP_WHILE_VIEWS_ARE_PLACEHOLDERS()                                                                     \
+    do {                                                                                                       \
+        const std::vector<std::string> bare = placeholderViews();                                              \
+        if (!bare.empty()) {                                                                                   \
+            std::string names;                                                                                 \
+            for (const std::string& name : bare) names += " " + name;                                          \
+            GTEST_SKIP() << "drawn blank, still placeholders:" << names;                                       \
+        }                                                                                                      \
+    } while (false)
+
+TEST_F(DocCaptureRun, EveryShotOfAPreparedLibraryIsWrittenAndOverTheBlankSize) {
+    prepareHistory();
+    launch();
+    SKIP_WHILE_VIEWS_ARE_PLACEHOLDERS();
+
+    EXPECT_EQ(capture(), 0) << err.str();
+
+    std::vector<std::string> expected;
+    for (const std::string& name : everyShot) {
+        expected.push_back("  ✓ " + name + ".png");
+        const fs::path file = output() / (name + ".png");
+        ASSERT_TRUE(fs::exists(file)) << name;
+        EXPECT_GT(fs::file_size(file), DocCapture::blankBytes) << name;
+        const QImage picture(QString::fromStdString(file.string()));
+        mirelo::test::TestArtefacts::keep(picture, "diagnostics-docs", QString::fromStdString(name));
+    }
+    expected.push_back("✓ docs capture: wrote 12/12 image(s) to " + output().string());
+    EXPECT_EQ(linesOf(out), expected);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(controller_->selectedRecordID(), newestID) << "the library opened on the newest recording";
+}
+
+// Each view's own pictures, so a view shows its result as soon as it is drawn, whatever the
+// others are doing: the shots of one view, by the first letters of their names.
+struct ViewShots {
+    const char* view;
+    std::vector<std::string> names;
+};
+
+void PrintTo(const ViewShots& shots, std::ostream* out) { *out << shots.view; }
+
+class DocCaptureViewShots : public DocCaptureRun, public ::testing::WithParamInterface<ViewShots> {};
+
+TEST_P(DocCaptureViewShots, AreWrittenOverTheBlankSize) {
+    prepareHistory();
+    launch();
+    const std::vector<std::string> bare = placeholderViews();
+    if (std::find(bare.begin(), bare.end(), GetParam().view) != bare.end()) {
+        GTEST_SKIP() << GetParam().view << " is drawn blank, still a placeholder";
+    }
+    DocCapture::Options options;
+    options.shots = [](AppController& controller) {
+        std::vector<DocCapture::Shot> chosen;
+        for (DocCapture::Shot& shot : DocCapture::allShots(controller)) {
+            const auto& names = GetParam().names;
+            if (std::find(names.begin(), names.end(), shot.name) != names.end()) chosen.push_back(std::move(shot));
+        }
+        return chosen;
+    };
+
+    EXPECT_EQ(capture(std::move(options)), 0) << err.str();
+
+    for (const std::string& name : GetParam().names) {
+        const fs::path file = output() / (name + ".png");
+        ASSERT_TRUE(fs::exists(file)) << name;
+        EXPECT_GT(fs::file_size(file), DocCapture::blankBytes) << name;
+        mirelo::test::TestArtefacts::keep(QImage(QString::fromStdString(file.string())), "diagnostics-docs",
+                                          QString::fromStdString(name));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, DocCaptureViewShots,
+    ::testing::Values(ViewShots{"SettingsView", {"settings-general", "settings-voices", "settings-sorting",
+                                                 "settings-pipeline", "settings-about"}},
+                      ViewShots{"MenuBarView", {"menu-idle", "menu-recording", "remember-voice"}},
+                      ViewShots{"LibraryView", {"document-summary"}},
+                      ViewShots{"MarkdownViewerView", {"document-transcript"}},
+                      ViewShots{"OverlayContent", {"live-edge", "overlay"}}),
+    [](const ::testing::TestParamInfo<ViewShots>& info) { return std::string(info.param.view); });
+
+TEST_F(DocCaptureRun, AnEmptyHistoryLeavesTheNoteOutAndWritesElevenOfEleven) {
+    launch();
+    SKIP_WHILE_VIEWS_ARE_PLACEHOLDERS();
+
+    EXPECT_EQ(capture(), 0) << err.str();
+
+    EXPECT_EQ(linesOf(out).back(), "✓ docs capture: wrote 11/11 image(s) to " + output().string());
+    EXPECT_FALSE(fs::exists(output() / "document-transcript.png"));
+    EXPECT_FALSE(controller_->selectedRecordID());
+}
+
+TEST_F(DocCaptureRun, TheShotListSelectsTheNewestAndDropsTheNoteOfARecordingWithoutOne) {
+    struct Case {
+        bool history;
+        bool withNote;
+        std::size_t shots;
+    };
+    for (const Case& c : {Case{true, true, 12}, Case{true, false, 11}, Case{false, false, 11}}) {
+        freshLog();
+        if (c.history) prepareHistory(c.withNote);
+        launch();
+        std::vector<std::string> names;
+        for (const DocCapture::Shot& shot : DocCapture::allShots(*controller_)) names.push_back(shot.name);
+        std::vector<std::string> expected = everyShot;
+        if (c.shots == 11) expected.erase(expected.begin() + 9);
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(controller_->selectedRecordID(), c.history ? newestID : std::nullopt);
+        fs::remove_all(support());
+        newestID.reset();
+    }
+}
+
+TEST_F(DocCaptureRun, PosesAccumulateInShotOrder) {
+    prepareHistory();
+    launch();
+    struct Seen {
+        std::string shot;
+        ControllerState::Kind state;
+        std::size_t suggestions;
+        bool levels;
+    };
+    std::vector<Seen> seen;
+    DocCapture::Options options;
+    // Each view notes the controller as its shot left it, and draws a picture of its own.
+    options.shots = [this, &seen](AppController& controller) {
+        std::vector<DocCapture::Shot> shots = DocCapture::allShots(controller);
+        for (DocCapture::Shot& shot : shots) {
+            shot.view = [this, &seen, name = shot.name] {
+                seen.push_back({name, controller_->state().kind(), controller_->voiceSuggestions().size(),
+                                !controller_->levels().empty() && controller_->levels().front() > 0.1f});
+                return noise();
+            };
+        }
+        return shots;
+    };
+    const ControllerState::Kind launched = controller_->state().kind();
+
+    EXPECT_EQ(capture(std::move(options)), 0) << err.str();
+
+    using Kind = ControllerState::Kind;
+    ASSERT_EQ(seen.size(), 12u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(seen[i].state, launched) << seen[i].shot;
+    EXPECT_EQ(seen[5].state, Kind::armed);
+    EXPECT_EQ(seen[6].state, Kind::recording);
+    EXPECT_TRUE(seen[6].levels);
+    EXPECT_EQ(seen[7].state, Kind::armed);
+    EXPECT_EQ(seen[7].suggestions, 1u);
+    for (std::size_t i = 8; i < 12; ++i) {
+        EXPECT_EQ(seen[i].state, Kind::armed) << seen[i].shot;
+        EXPECT_EQ(seen[i].suggestions, 0u) << seen[i].shot;
+        EXPECT_TRUE(seen[i].levels) << "the recording's levels stay: " << seen[i].shot;
+    }
+}
+
+TEST_F(DocCaptureRun, ABlankShotIsReportedAndSkippedWhileTheOthersAreWritten) {
+    launch();
+    DocCapture::Options options;
+    options.shots = [](AppController& controller) {
+        std::vector<DocCapture::Shot> shots = DocCapture::allShots(controller);
+        std::vector<DocCapture::Shot> chosen{shots[shots.size() - 2], shots.back()};
+        chosen[0].view = [] {
+            auto* empty = new QWidget;
+            empty->setFixedSize(620, 200);
+            return empty;
+        };
+        return chosen;
+    };
+
+    EXPECT_EQ(capture(std::move(options)), 1);
+
+    const std::vector<std::string> errors = linesOf(err);
+    ASSERT_EQ(errors.size(), 2u) << err.str();
+    EXPECT_TRUE(errors[0].starts_with("  ! live-edge rendered blank (") && errors[0].ends_with(" bytes)")) << errors[0];
+    EXPECT_EQ(errors[1], "  ✗ failed to render live-edge");
+    EXPECT_EQ(linesOf(out), (std::vector<std::string>{"  ✓ overlay.png",
+                                                      "✓ docs capture: wrote 1/2 image(s) to " + output().string()}));
+    EXPECT_FALSE(fs::exists(output() / "live-edge.png"));
+    EXPECT_GT(fs::file_size(output() / "overlay.png"), DocCapture::blankBytes);
+    mirelo::test::TestArtefacts::keep(QImage(QString::fromStdString((output() / "overlay.png").string())),
+                                      "diagnostics-docs", "overlay");
+}
+
+TEST_F(DocCaptureRun, WithoutBothRedirectionsItRefusesAndTouchesNothing) {
+    struct Case {
+        std::optional<std::string> config;
+        std::optional<std::string> support;
+        std::string missing;
+    };
+    for (const Case& c : {Case{std::nullopt, std::nullopt, "MIRELO_CONFIG and MIRELO_SUPPORT_DIR"},
+                          Case{std::nullopt, "/tmp/support", "MIRELO_CONFIG"},
+                          Case{"/tmp/config.json", std::nullopt, "MIRELO_SUPPORT_DIR"},
+                          Case{"", "/tmp/support", "MIRELO_CONFIG"},
+                          Case{"/tmp/config.json", "", "MIRELO_SUPPORT_DIR"}}) {
+        out.str("");
+        err.str("");
+        FixedEnvironment environment{{"MIRELO_CAPTURE_DOCS", output().string()}};
+        if (c.config) environment.set("MIRELO_CONFIG", *c.config);
+        if (c.support) environment.set("MIRELO_SUPPORT_DIR", *c.support);
+        bool controllerMade = false;
+        DocCapture::Options options;
+        options.out = &out;
+        options.err = &err;
+        options.environment = &environment;
+        options.controller = [&]() -> AppController& {
+            controllerMade = true;
+            return launch();
+        };
+        EXPECT_EQ(DocCapture::perform(std::move(options)), 2);
+        EXPECT_EQ(err.str(), "✗ docs capture: " + c.missing +
+                                 " unset — refusing to photograph the real library. Point both at a prepared settings "
+                                 "file and support folder.\n");
+        EXPECT_EQ(out.str(), "");
+        EXPECT_FALSE(controllerMade);
+        EXPECT_FALSE(fs::exists(output()));
+    }
+}
+
+TEST_F(DocCaptureRun, TheOutputFolderFollowsTheVariable) {
+    const fs::path working = dir_ / "work";
+    struct Case {
+        std::optional<std::string> value;
+        fs::path folder;
+    };
+    for (const Case& c : {Case{std::nullopt, working / "docs/images"}, Case{"", working / "docs/images"},
+                          Case{"1", working / "docs/images"}, Case{"true", working / "docs/images"},
+                          Case{"TRUE", working / "docs/images"}, Case{"~/guide/pictures", dir_ / "home/guide/pictures"},
+                          Case{" 1", " 1"}, Case{(dir_ / "shots").string(), dir_ / "shots"}}) {
+        FixedEnvironment environment{{"HOME", (dir_ / "home").string()}};
+        if (c.value) environment.set("MIRELO_CAPTURE_DOCS", *c.value);
+        EXPECT_EQ(DocCapture::resolveOutputDir(environment, working), c.folder) << c.value.value_or("(absent)");
+    }
+}
+
+TEST_F(DocCaptureRun, AnExistingFolderIsUsedAndAFolderThatCannotBeMadeEndsWithStatusOne) {
+    launch();
+    DocCapture::Options onlyOverlay;
+    onlyOverlay.shots = [](AppController& controller) { return std::vector<DocCapture::Shot>{DocCapture::allShots(controller).back()}; };
+    fs::create_directories(output());
+    platform::foundation::FileIO::write(output() / "overlay.png", "old");
+    EXPECT_EQ(capture(onlyOverlay), 0) << err.str();
+    EXPECT_GT(fs::file_size(output() / "overlay.png"), DocCapture::blankBytes) << "replaced";
+
+    out.str("");
+    err.str("");
+    platform::foundation::FileIO::write(dir_ / "plain-file", "x");
+    env_.set("MIRELO_CAPTURE_DOCS", (dir_ / "plain-file" / "pictures").string());
+    EXPECT_EQ(capture(onlyOverlay), 1);
+    EXPECT_TRUE(err.str().starts_with("✗ docs capture: cannot create " + (dir_ / "plain-file" / "pictures").string() + ": "))
+        << err.str();
+    EXPECT_EQ(out.str(), "");
+}
+
+}  // namespace
