@@ -104,6 +104,25 @@ QString shortTime(Date when) {
                                    DateFormatter::userLocale()));
 }
 
+// A row's title (callout, one line; secondary when `muted`) over its subtitle (caption 2,
+// secondary), named "<name>Title" and "<name>Subtitle".
+QVBoxLayout* titleAndSubtitle(QWidget* owner, const QString& name, const QString& title, bool muted,
+                              const QString& subtitle) {
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    auto* top = new popover::LineLimitedLabel(1, owner);
+    top->setObjectName(name + QStringLiteral("Title"));
+    ViewStyle::apply(*top, TextStyle::callout, muted ? ColorRole::secondary : ColorRole::primary);
+    top->setText(title);
+    auto* bottom = new popover::LineLimitedLabel(1, owner);
+    bottom->setObjectName(name + QStringLiteral("Subtitle"));
+    ViewStyle::apply(*bottom, TextStyle::caption2, ColorRole::secondary);
+    bottom->setText(subtitle);
+    texts->addWidget(top);
+    texts->addWidget(bottom);
+    return texts;
+}
+
 }  // namespace
 
 MenuBarView::MenuBarView(AppController& controller, std::function<void()> quitRequest, QWidget* parent)
@@ -169,6 +188,12 @@ QString MenuBarView::noteTitle() const { return titleField_->text(); }
 QString MenuBarView::noteBody() const { return bodyField_->toPlainText(); }
 bool MenuBarView::jobsTimerActive() const { return jobsTimer_->isActive(); }
 bool MenuBarView::levelTimerActive() const { return levelTimer_->isActive(); }
+
+QSize MenuBarView::sizeHint() const {
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(popoverWidth)
+                                                     : layout()->totalSizeHint().height();
+    return QSize(popoverWidth, height);
+}
 
 // Building the sections once; redraws only fill them in and show or hide them.
 
@@ -547,7 +572,8 @@ void MenuBarView::redrawSession() {
 
 void MenuBarView::redrawRecordControls() {
     const bool recording = controller_.state().isRecording();
-    const QString label = recording ? QStringLiteral("Stop & process") : QStringLiteral("Start recording");
+    // "&&" is a literal ampersand in a button's text.
+    const QString label = recording ? QStringLiteral("Stop && process") : QStringLiteral("Start recording");
     if (recordButton_->text() == label) return;
     recordButton_->setText(label);
     setButtonSymbol(*recordButton_, recording ? QStringLiteral("stop.circle") : QStringLiteral("record.circle"),
@@ -679,18 +705,10 @@ QWidget* MenuBarView::callRow(const CallGroup& call) {
                                                                   : ViewStyle::color(ColorRole::accent, palette()),
                                                     label),
                                 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    auto* title = new popover::LineLimitedLabel(1, label);
-    title->setObjectName(QStringLiteral("callTitle"));
-    ViewStyle::apply(*title, TextStyle::callout, call.allEmpty ? ColorRole::secondary : ColorRole::primary);
-    title->setText(call.allEmpty ? QStringLiteral("No audio captured") : q(call.title));
-    auto* subtitle = new popover::LineLimitedLabel(1, label);
-    subtitle->setObjectName(QStringLiteral("callSubtitle"));
-    ViewStyle::apply(*subtitle, TextStyle::caption2, ColorRole::secondary);
-    subtitle->setText(QString::number(call.items.size()) + QStringLiteral(" recordings \u00b7 ") + shortTime(call.when));
-    texts->addWidget(title);
-    texts->addWidget(subtitle);
+    QVBoxLayout* texts = titleAndSubtitle(label, "call", call.allEmpty ? QStringLiteral("No audio captured") : q(call.title),
+                                          call.allEmpty,
+                                          QString::number(call.items.size()) + QStringLiteral(" recordings \u00b7 ") +
+                                              shortTime(call.when));
     rowLayout(label)->addLayout(texts, 1);
 
     auto* group = new popover::DisclosureGroup(label, recents_);
@@ -719,20 +737,10 @@ QWidget* MenuBarView::recentRow(const RecentItem& item) {
     label->setContentsMargins(0, 0, 0, 0);
     label->setSpacing(6);
     label->addWidget(statusIcon(item), 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    auto* title = new popover::LineLimitedLabel(1, main);
-    title->setObjectName(QStringLiteral("recentTitle"));
-    ViewStyle::apply(*title, TextStyle::callout, item.isEmpty ? ColorRole::secondary : ColorRole::primary);
-    title->setText(item.isEmpty ? QStringLiteral("No audio captured") : q(item.title));
-    auto* subtitle = new popover::LineLimitedLabel(1, main);
-    subtitle->setObjectName(QStringLiteral("recentSubtitle"));
-    ViewStyle::apply(*subtitle, TextStyle::caption2, ColorRole::secondary);
     QString when = shortTime(item.when);
     if (item.destination) when += QStringLiteral(" \u00b7 ") + q(*item.destination);
-    subtitle->setText(when);
-    texts->addWidget(title);
-    texts->addWidget(subtitle);
+    QVBoxLayout* texts = titleAndSubtitle(main, "recent", item.isEmpty ? QStringLiteral("No audio captured") : q(item.title),
+                                          item.isEmpty, when);
     label->addLayout(texts, 1);
     label->addWidget(popover::symbolLabel(QStringLiteral("chevron.right"), TextStyle::caption2,
                                          ViewStyle::color(ColorRole::tertiary, palette()), main),

@@ -103,6 +103,9 @@ public:
     bool jobsTimerActive() const;
     bool levelTimerActive() const;
 
+    // 320 wide, as high as the content needs at that width (wrapped banners included).
+    QSize sizeHint() const override;
+
 private:
     void build();
     QWidget* buildHeader();

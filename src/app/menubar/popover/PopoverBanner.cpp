@@ -22,7 +22,8 @@ PopoverBanner::PopoverBanner(QWidget* parent) : RoundedPanel(parent) {
     message_->setWordWrap(true);
     message_->setObjectName(QStringLiteral("message"));
     ViewStyle::apply(*message_, TextStyle::callout);
-    row->addWidget(message_, 1, Qt::AlignVCenter);
+    // No alignment: the label takes the row's height, so its wrapped lines are never cut.
+    row->addWidget(message_, 1);
     row->addSpacing(4);
     primary_ = new QPushButton(this);
     primary_->setFont(ViewStyle::font(TextStyle::callout));

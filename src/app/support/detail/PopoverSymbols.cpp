@@ -117,23 +117,17 @@ void clockwiseArrow(QPainter& p, QSizeF s, double stroke, double radius) {
 
 // The symbols of the menu-bar popover.
 void addPopoverSymbols(SymbolTable& table) {
+    // The microphone struck through, over the base family's microphone.
+    if (const auto mic = table.find(QStringLiteral("mic")); mic != table.end())
+        table.insert({QStringLiteral("mic.slash"),
+                      {1.0, 1, [draw = mic->second.draw](QPainter& p, QSizeF s, double stroke, const std::vector<double>& o) {
+                           draw(p, s, stroke, o);
+                           QPainterPath slash;
+                           slash.moveTo(s.width() * 0.12, s.height() * 0.1);
+                           slash.lineTo(s.width() * 0.88, s.height() * 0.9);
+                           strokeSymbolPath(p, slash, stroke);
+                       }}});
     table.insert({
-        {QStringLiteral("mic.slash"),
-         oneLayer([](QPainter& p, QSizeF s, double stroke, const std::vector<double>&) {
-             const double w = s.width(), h = s.height();
-             QPainterPath mic;
-             const QRectF capsule(w * 0.34, h * 0.06, w * 0.32, h * 0.54);
-             mic.addRoundedRect(capsule, capsule.width() / 2, capsule.width() / 2);
-             mic.moveTo(w * 0.22, h * 0.42);
-             mic.arcTo(QRectF(w * 0.22, h * 0.2, w * 0.56, h * 0.52), 180, 180);
-             mic.moveTo(w * 0.5, h * 0.72);
-             mic.lineTo(w * 0.5, h * 0.9);
-             mic.moveTo(w * 0.34, h * 0.92);
-             mic.lineTo(w * 0.66, h * 0.92);
-             mic.moveTo(w * 0.12, h * 0.1);
-             mic.lineTo(w * 0.88, h * 0.9);
-             strokeSymbolPath(p, mic, stroke);
-         })},
         {QStringLiteral("gearshape.2"),
          oneLayer([](QPainter& p, QSizeF s, double, const std::vector<double>&) {
              p.drawPath(gear(QPointF(s.width() * 0.38, s.height() * 0.58), s.width() * 0.34, 8));

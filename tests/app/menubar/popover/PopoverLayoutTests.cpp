@@ -1,6 +1,7 @@
 // The popover's children by state, its header, record controls, running jobs and footer.
 #include <QCheckBox>
 #include <QLabel>
+#include <QTest>
 
 #include "app/menubar/popover/LevelBarsView.h"
 #include "app/menubar/popover/PopoverFixture.h"
@@ -82,11 +83,12 @@ TEST_F(PopoverLayout, RecordingShowsLevelsNoticesAndTheStopButton) {
     EXPECT_EQ(child<QLabel>("status").text().toStdString(), "Recording 11:16");
     EXPECT_EQ(child<QLabel>("status").palette().color(QPalette::WindowText), controller().recordingColor());
     auto& record = child<QPushButton>("recordButton");
-    EXPECT_EQ(record.text().toStdString(), "Stop & process");
+    EXPECT_EQ(record.text().replace("&&", "&").toStdString(), "Stop & process");
     EXPECT_EQ(record.property("symbol").toString().toStdString(), "stop.circle");
     auto& overlay = child<QPushButton>("overlayButton");
     EXPECT_EQ(overlay.text().toStdString(), "Show overlay");
     EXPECT_EQ(overlay.property("symbol").toString().toStdString(), "rectangle");
+    QTest::qWait(120);  // the bars glide to their levels
     EXPECT_FALSE(test::TestArtefacts::keep(view(), "popover", "recording").isEmpty());
 
     // Leaving the recording takes the meter, its schedule and the notices away.
