@@ -78,24 +78,6 @@ void radioWaves(QPainter& p, QSizeF s, double stroke) {
     strokeSymbolPath(p, waves, stroke);
 }
 
-// A head and shoulders at the left of the box, with sound waves to its right.
-void personWithWaves(QPainter& p, QSizeF s, double stroke) {
-    p.drawEllipse(QPointF(s.width() * 0.34, s.height() * 0.3), s.width() * 0.14, s.width() * 0.14);
-    QPainterPath body;
-    body.moveTo(s.width() * 0.08, s.height() * 0.9);
-    body.quadTo(s.width() * 0.1, s.height() * 0.52, s.width() * 0.34, s.height() * 0.52);
-    body.quadTo(s.width() * 0.58, s.height() * 0.52, s.width() * 0.6, s.height() * 0.9);
-    body.closeSubpath();
-    p.drawPath(body);
-    QPainterPath waves;
-    for (double r : {0.12, 0.24}) {
-        const QRectF ring(s.width() * (0.62 - r), s.height() * (0.32 - r), s.width() * 2 * r, s.height() * 2 * r);
-        waves.arcMoveTo(ring, -50);
-        waves.arcTo(ring, -50, 100);
-    }
-    strokeSymbolPath(p, waves, stroke);
-}
-
 // A circular arrow nearly closed, its head at the top right.
 void clockwiseArrow(QPainter& p, QSizeF s, double stroke, double radius) {
     const QPointF c(s.width() / 2, s.height() / 2);
@@ -115,7 +97,7 @@ void clockwiseArrow(QPainter& p, QSizeF s, double stroke, double radius) {
 
 }  // namespace
 
-// The symbols of the menu-bar popover.
+// The symbols of the menu-bar popover (its "person.wave.2" is the settings family's).
 void addPopoverSymbols(SymbolTable& table) {
     // The microphone struck through, over the base family's microphone.
     if (const auto mic = table.find(QStringLiteral("mic")); mic != table.end())
@@ -183,8 +165,6 @@ void addPopoverSymbols(SymbolTable& table) {
              arrow.lineTo(s.width() * 0.68, s.height() * 0.54);
              strokeSymbolPath(p, arrow, stroke);
          })},
-        {QStringLiteral("person.wave.2"),
-         oneLayer([](QPainter& p, QSizeF s, double stroke, const std::vector<double>&) { personWithWaves(p, s, stroke); })},
         {QStringLiteral("waveform.badge.magnifyingglass"),
          oneLayer([](QPainter& p, QSizeF s, double stroke, const std::vector<double>&) {
              constexpr double bars[] = {0.3, 0.6, 0.9, 0.5, 0.35};

@@ -12,6 +12,9 @@
 #include "app/menubar/popover/detail/SymbolPixmap.h"
 #include "app/support/ViewStyle.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/FixedEnvironment.h"
+#include "support/PrivateBus.h"
+#include "support/qt/FakeFileManager.h"
 
 namespace mirelo::testing {
 namespace {
@@ -257,6 +260,22 @@ TEST_F(RecentRows, MenuEntriesActOnTheRecording) {
     testing::spin(std::chrono::milliseconds(50));
     EXPECT_TRUE(waitFor([&] { return controller().workInFlight() == 0; }));
     EXPECT_TRUE(std::filesystem::exists(*controller().history().record(filed)->documentPath));
+}
+
+TEST_F(RecentRows, ShowInFolderAsksTheFileManager) {
+    PrivateBus bus;
+    FakeFileManager fileManager(bus.address());
+    platform::foundation::FixedEnvironment env(platform::foundation::Environment::process().all());
+    env.set("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    auto options = testOptions(dir_.path(), lines_);
+    options.environment = &env;
+    make(std::move(options));
+    const Uuid filed = add({.title = "Standup", .document = true});
+    auto menu = view().recentContextMenu(item(filed));
+    entry(*menu, "Show in Folder").trigger();
+    ASSERT_TRUE(waitFor([&] { return !fileManager.calls().empty(); }));
+    EXPECT_EQ(fileManager.calls()[0].uris,
+              std::vector<std::string>{item(filed).path->absoluteString()});
 }
 
 }  // namespace
