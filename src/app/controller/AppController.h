@@ -458,7 +458,7 @@ public:
     // false then, and lastError says why.
     bool deleteRecording(const platform::foundation::Uuid& id, bool includeBackup);
     // Updates: the newest release of the channel when it is newer than the running version,
-    // set by either check and never cleared (an installation ends the process).
+    // set by either check; cleared only when the popover's banner is dismissed.
     const std::optional<UpdateRelease>& updateAvailable() const { return updateAvailable_; }
     // The on-demand check: its outcome in an alert, and for a newer release the offer to
     // install it. Returns at once.
@@ -497,6 +497,12 @@ public:
     void handleMicDeactivation();
     void handleCallStarted(const std::string& app);
     void handleCallEnded();
+
+    // The popover's answers: dismissing the call banner and the update banner, and showing a
+    // recording's note in the file manager.
+    void dismissPendingCall();
+    void dismissUpdate();
+    void revealInFileManager(const std::filesystem::path& file);
 
     // Settings window: the environment the input list is read from, the reveal of the
     // backups folder, and a change announcement for state the controller does not hold.
