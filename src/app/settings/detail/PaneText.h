@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include "app/support/ColorRole.h"
+#include "app/support/TextStyle.h"
+
+class QLabel;
+class QToolButton;
+class QWidget;
+
+// Small building blocks of the Voices and Sorting panes.
+namespace mirelo::detail {
+
+// A wrapping explanatory text; `markdown` reads a pair of double asterisks as bold.
+QLabel* paneNote(const QString& text, TextStyle style = TextStyle::caption2, ColorRole role = ColorRole::secondary,
+                 bool markdown = false, QWidget* parent = nullptr);
+
+// The label of a borderless menu button: the text (secondary while `placeholder`), then the
+// up-and-down chevron.
+void setMenuLabel(QToolButton& button, const QString& text, bool placeholder, TextStyle style = TextStyle::body);
+// A borderless button that opens its menu at a click.
+QToolButton* menuButton(QWidget* parent = nullptr);
+
+// A symbol as an icon, in a colour role of the widget's palette.
+void setSymbol(QToolButton& button, const QString& symbol, TextStyle style, ColorRole role);
+
+// The text trimmed of white space and line breaks at both ends.
+QString trimmed(const QString& text);
+std::string trimmedUtf8(const QString& text);
+
+}  // namespace mirelo::detail
+
+namespace mirelo::detail {
+
+// A fraction as a whole percentage, truncated toward zero ("57%" for 0.58, "28%" for 0.29);
+// "—%" for a value that is not a finite number of a sensible size (only a hand-edited file
+// holds one).
+QString wholePercent(double fraction);
+
+}  // namespace mirelo::detail
