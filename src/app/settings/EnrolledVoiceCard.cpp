@@ -52,7 +52,7 @@ EnrolledVoiceCard::EnrolledVoiceCard(AppController& controller, VoiceSnippetPlay
         controller_, QString::fromStdString(profile_.affiliation.value_or("")),
         [this](const QString& value) {
             controller_.speakerStore().setAffiliation(profile_.name, value.toStdString());
-            emit controller_.changed();
+            controller_.announceChange();
         },
         this);
     stack->addWidget(affiliation_);

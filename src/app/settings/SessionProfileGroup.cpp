@@ -12,9 +12,10 @@
 #include <algorithm>
 
 #include "app/controller/AppController.h"
-#include "app/settings/detail/FieldEdit.h"
+#include "app/settings/BoundControls.h"
+#include "app/settings/CommandText.h"
+#include "app/settings/SettingsBindings.h"
 #include "app/settings/detail/PaneText.h"
-#include "app/settings/detail/ShellParts.h"
 #include "app/support/SymbolImage.h"
 #include "app/support/ViewStyle.h"
 
@@ -22,10 +23,11 @@ namespace mirelo {
 
 namespace {
 
-void showText(QLineEdit& field, const QString& text) {
-    if (field.text() == text) return;
-    const QSignalBlocker blocker(&field);
-    field.setText(text);
+void showText(QLineEdit& field, const QString& text) { BoundControls::showText(field, text); }
+
+// The end command as the field reads: executable and arguments from the text, the rest kept.
+std::optional<ExternalCommand> endCommand(const QString& text, const std::optional<ExternalCommand>& kept) {
+    return kept ? CommandText::command(text.toStdString(), *kept) : CommandText::command(text.toStdString());
 }
 
 }  // namespace
@@ -120,13 +122,14 @@ SessionProfileGroup::SessionProfileGroup(AppController& controller,
         });
     });
     connect(endCommand_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        edit([&](SessionProfile& p) { p.onComplete = detail::commandKeeping(text.toStdString(), p.onComplete); });
+        edit([&](SessionProfile& p) { p.onComplete = endCommand(text, p.onComplete); });
     });
     connect(remove_, &QPushButton::clicked, this, [this] {
         const std::string id = profile_.id;
-        detail::editRouting(controller_, [&id](RoutingConfig& routing) {
-            std::erase_if(routing.sessions, [&id](const SessionProfile& p) { return p.id == id; });
-        });
+        const auto binding = SettingsBindings::routing(controller_, &RoutingConfig::sessions);
+        auto sessions = binding.get();
+        std::erase_if(sessions, [&id](const SessionProfile& p) { return p.id == id; });
+        binding.set(std::move(sessions));
     });
     refresh();
 }
@@ -150,16 +153,17 @@ void SessionProfileGroup::edit(const std::function<void(SessionProfile&)>& chang
     change(profile_);
     const SessionProfile changed = profile_;
     const std::size_t index = index_;
-    detail::editRouting(controller_, [&](RoutingConfig& routing) {
-        auto& sessions = routing.sessions;
-        if (index < sessions.size() && sessions[index].id == changed.id) {
-            sessions[index] = changed;
-            return;
-        }
+    const auto binding = SettingsBindings::routing(controller_, &RoutingConfig::sessions);
+    auto sessions = binding.get();
+    if (index < sessions.size() && sessions[index].id == changed.id) {
+        sessions[index] = changed;
+    } else {
         const auto found = std::find_if(sessions.begin(), sessions.end(),
                                         [&](const SessionProfile& p) { return p.id == changed.id; });
-        if (found != sessions.end()) *found = changed;
-    });
+        if (found == sessions.end()) return;
+        *found = changed;
+    }
+    binding.set(std::move(sessions));
     // The fields show what was typed; the next redraw reads them back.
     refreshLabels();
 }
@@ -189,9 +193,9 @@ void SessionProfileGroup::refresh() {
     showText(*hardStop_, QString::fromStdString(profile_.hardStop.value_or("")));
     // While being typed in, the field keeps its text as long as it reads as the stored command
     // (a space typed before the next word).
-    const auto typed = detail::commandKeeping(endCommand_->text().toStdString(), profile_.onComplete);
+    const auto typed = endCommand(endCommand_->text(), profile_.onComplete);
     if (!endCommand_->hasFocus() || typed != profile_.onComplete)
-        showText(*endCommand_, QString::fromStdString(detail::commandText(profile_.onComplete)));
+        showText(*endCommand_, QString::fromStdString(CommandText::text(profile_.onComplete)));
 }
 
 }  // namespace mirelo

@@ -8,9 +8,9 @@
 
 #include "app/controller/AppController.h"
 #include "app/settings/SessionProfileGroup.h"
-#include "app/settings/detail/FieldEdit.h"
+#include "app/settings/SettingsBindings.h"
+#include "app/settings/SettingsView.h"
 #include "app/settings/detail/PaneText.h"
-#include "app/settings/detail/ShellParts.h"
 
 namespace mirelo {
 
@@ -30,13 +30,14 @@ SessionProfilesEditor::SessionProfilesEditor(AppController& controller, FolderCh
 }
 
 void SessionProfilesEditor::add() {
-    detail::editRouting(controller_, [](RoutingConfig& routing) {
-        SessionProfile profile;
-        profile.id = detail::freshSessionID(routing.sessions);
-        profile.name = "New session";
-        profile.idleTimeout = 3600;
-        routing.sessions.push_back(std::move(profile));
-    });
+    const auto binding = SettingsBindings::routing(controller_, &RoutingConfig::sessions);
+    auto sessions = binding.get();
+    SessionProfile profile;
+    profile.id = SettingsView::freshSessionID(sessions);
+    profile.name = "New session";
+    profile.idleTimeout = 3600;
+    sessions.push_back(std::move(profile));
+    binding.set(std::move(sessions));
 }
 
 void SessionProfilesEditor::refresh() {

@@ -17,13 +17,14 @@
 #include "app/controller/AppController.h"
 #include "app/settings/SessionProfilesEditor.h"
 #include "app/settings/SettingsView.h"
-#include "app/settings/detail/FieldEdit.h"
+#include "app/settings/BoundControls.h"
+#include "app/settings/CommandText.h"
 #include "app/settings/detail/PaneText.h"
 #include "app/support/CoalescedRedraw.h"
+#include "app/support/FolderAccess.h"
 #include "app/support/ViewStyle.h"
 #include "core/config/Locations.h"
 #include "core/config/ObsidianVault.h"
-#include "platform/foundation/Environment.h"
 
 namespace mirelo {
 
@@ -33,15 +34,15 @@ constexpr double thresholdScale = 10000;
 constexpr int thresholdMinimum = 2000;  // 0.2
 constexpr int thresholdMaximum = 9000;  // 0.9
 
-const QString libraryMessage = QStringLiteral(
-    "Choose iCloud Drive, or the Mirelo folder inside it — either works. Mirelo uses the Mirelo folder, the same one "
-    "the iPhone and iPad app uses, and creates it if it isn't there.");
+const QString libraryMessage = QString::fromUtf8(FolderChooser::iCloudMessage.data(),
+                                                  static_cast<qsizetype>(FolderChooser::iCloudMessage.size()));
 
-void showText(QLineEdit& field, const QString& text) {
-    if (field.text() == text) return;
-    const QSignalBlocker blocker(&field);
-    field.setText(text);
-}
+void showText(QLineEdit& field, const QString& text) { BoundControls::showText(field, text); }
+
+auto& knowledgeRoot(AppConfig& c) { return c.destinations.knowledgeRoot; }
+auto& vaultMirror(AppConfig& c) { return c.destinations.vaultMirror; }
+auto& deviceInbox(AppConfig& c) { return c.destinations.deviceInbox; }
+auto& routingScript(RoutingConfig& r) { return r.script; }
 
 QGroupBox* section(const QString& title, QWidget* parent) {
     auto* box = new QGroupBox(title, parent);
@@ -60,11 +61,6 @@ QWidget* formRows(QWidget* parent) {
 
 QFormLayout* form(QWidget* host) { return static_cast<QFormLayout*>(host->layout()); }
 
-std::optional<std::string> nonEmpty(const QString& text) {
-    if (text.isEmpty()) return std::nullopt;
-    return text.toStdString();
-}
-
 // A script to change: the current one, or a new one starting from `executable`.
 ExternalCommand scriptOr(const std::optional<ExternalCommand>& script, const char* executable) {
     if (script) return *script;
@@ -76,11 +72,11 @@ ExternalCommand scriptOr(const std::optional<ExternalCommand>& script, const cha
 }  // namespace
 
 SortingPane::SortingPane(AppController& controller, SettingsView& settings, QWidget* parent)
-    : SortingPane(controller, settings, detail::FolderChoosers::standard(), parent) {}
+    : SortingPane(controller, settings, FolderChooser::standardPanel, parent) {}
 
-SortingPane::SortingPane(AppController& controller, SettingsView& settings, detail::FolderChoosers choosers,
+SortingPane::SortingPane(AppController& controller, SettingsView& settings, FolderChooser::Panel panel,
                          QWidget* parent)
-    : QWidget(parent), controller_(controller), settings_(settings), choosers_(std::move(choosers)) {
+    : QWidget(parent), controller_(controller), settings_(settings), panel_(std::move(panel)) {
     build();
     auto* redraw = new CoalescedRedraw([this] { refresh(); }, this);
     connect(&controller_, &AppController::changed, redraw, &CoalescedRedraw::request);
@@ -95,18 +91,15 @@ std::string SortingPane::storedFolder(const std::string& path, const std::string
 }
 
 void SortingPane::storeRoot(const std::string& path) {
-    const std::string stored = storedFolder(path, Locations::userHome());
-    detail::editConfig(controller_, [&](AppConfig& c) { c.destinations.knowledgeRoot = stored; });
+    settings_.binding(knowledgeRoot).set(storedFolder(path, Locations::userHome()));
 }
 
 void SortingPane::storeVault(const std::string& path) {
-    const std::string stored = storedFolder(path, Locations::userHome());
-    detail::editConfig(controller_, [&](AppConfig& c) { c.destinations.vaultMirror = stored; });
+    settings_.binding(vaultMirror).set(storedFolder(path, Locations::userHome()));
 }
 
 void SortingPane::storeInbox(const std::optional<std::string>& path) {
-    const auto stored = path ? std::optional(storedFolder(*path, Locations::userHome())) : std::nullopt;
-    detail::editConfig(controller_, [&](AppConfig& c) { c.destinations.deviceInbox = stored; });
+    settings_.binding(deviceInbox).set(path ? std::optional(storedFolder(*path, Locations::userHome())) : std::nullopt);
     controller_.startDeviceWatcher();
 }
 
@@ -131,12 +124,11 @@ void SortingPane::build() {
     rootRow->addWidget(chooseRoot_);
     rows(destination)->addLayout(rootRow);
     page->addWidget(destination);
-    connect(root_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        detail::editConfig(controller_, [&](AppConfig& c) { c.destinations.knowledgeRoot = text.toStdString(); });
-    });
+    connect(root_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { settings_.binding(knowledgeRoot).set(text.toStdString()); });
     connect(chooseRoot_, &QPushButton::clicked, this, [this] {
-        if (!choosers_.chooseFolder) return;
-        if (const auto path = choosers_.chooseFolder(QStringLiteral("Choose the knowledge root"), libraryMessage, true))
+        if (const auto path = FolderChooser::chooseFolder(QStringLiteral("Choose the knowledge root"), std::nullopt,
+                                                          libraryMessage, true, panel_))
             storeRoot(*path);
     });
 
@@ -162,15 +154,17 @@ void SortingPane::build() {
         TextStyle::caption2, ColorRole::secondary, false, obsidian));
     page->addWidget(obsidian);
     connect(vault_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        detail::editConfig(controller_, [&](AppConfig& c) { c.destinations.vaultMirror = nonEmpty(text); });
+        settings_.binding(vaultMirror, std::string()).set(text.toStdString());
     });
+    // The vault itself is stored, without the library rule of the other choosers.
     connect(chooseVault_, &QPushButton::clicked, this, [this] {
-        if (!choosers_.choosePlainFolder) return;
-        if (const auto path = choosers_.choosePlainFolder(QStringLiteral("Choose your Obsidian vault"))) storeVault(*path);
+        const auto folder = panel_({QStringLiteral("Choose your Obsidian vault"), std::nullopt, std::nullopt});
+        if (!folder) return;
+        FolderAccess::grant(*folder);
+        storeVault(folder->string());
     });
-    connect(clearVault_, &QPushButton::clicked, this, [this] {
-        detail::editConfig(controller_, [](AppConfig& c) { c.destinations.vaultMirror.reset(); });
-    });
+    connect(clearVault_, &QPushButton::clicked, this,
+            [this] { settings_.binding(vaultMirror).set(std::nullopt); });
 
     // Devices.
     QGroupBox* devices = section(QStringLiteral("Devices"), content);
@@ -197,19 +191,18 @@ void SortingPane::build() {
     page->addWidget(devices);
     // Typing stores the text only; the watcher follows the buttons.
     connect(inbox_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        detail::editConfig(controller_, [&](AppConfig& c) { c.destinations.deviceInbox = nonEmpty(text); });
+        settings_.binding(deviceInbox, std::string()).set(text.toStdString());
     });
     connect(chooseInbox_, &QPushButton::clicked, this, [this] {
-        if (!choosers_.chooseFolder) return;
-        if (const auto path =
-                choosers_.chooseFolder(QStringLiteral("Choose the folder your devices sync to"), libraryMessage, true))
+        if (const auto path = FolderChooser::chooseFolder(QStringLiteral("Choose the folder your devices sync to"),
+                                                          std::nullopt, libraryMessage, true, panel_))
             storeInbox(*path);
     });
     connect(clearInbox_, &QPushButton::clicked, this, [this] { storeInbox(std::nullopt); });
     connect(iCloud_, &QPushButton::clicked, this, [this] {
         std::optional<std::string> path;
-        if (platform::foundation::Environment::process().contains("APP_SANDBOX_CONTAINER_ID")) {
-            if (choosers_.chooseICloudLibrary) path = choosers_.chooseICloudLibrary(QStringLiteral("Use iCloud Drive"));
+        if (controller_.environment().contains("APP_SANDBOX_CONTAINER_ID")) {
+            path = FolderChooser::chooseICloudLibrary(QStringLiteral("Use iCloud Drive"), panel_);
         } else if (const auto inbox = Locations::defaultDeviceInbox()) {
             path = Locations::expand(*inbox);
         }
@@ -274,28 +267,26 @@ void SortingPane::build() {
     page->addWidget(sorting);
 
     connect(mode_, &QComboBox::activated, this, [this](int index) {
-        const auto mode = static_cast<RoutingConfig::Mode>(mode_->itemData(index).toInt());
-        detail::editRouting(controller_, [mode](RoutingConfig& r) { r.mode = mode; });
+        settings_.routingBinding(&RoutingConfig::mode).set(static_cast<RoutingConfig::Mode>(mode_->itemData(index).toInt()));
     });
-    connect(fallback_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        detail::editRouting(controller_, [&](RoutingConfig& r) { r.fallback = text.toStdString(); });
-    });
+    connect(fallback_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { settings_.routingBinding(&RoutingConfig::fallback).set(text.toStdString()); });
     connect(threshold_, &QSlider::valueChanged, this, [this](int position) {
-        detail::editRouting(controller_, [position](RoutingConfig& r) { r.confidenceThreshold = position / thresholdScale; });
+        settings_.routingBinding(&RoutingConfig::confidenceThreshold).set(position / thresholdScale);
     });
+    // The script fields: a script is made when there is none (an empty one for the executable,
+    // "/bin/bash" for the arguments); neither field ever removes it.
     connect(scriptExecutable_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        detail::editRouting(controller_, [&](RoutingConfig& r) {
-            ExternalCommand command = scriptOr(r.script, "");
-            command.executable = text.toStdString();
-            r.script = std::move(command);
-        });
+        const auto binding = settings_.routingBinding(routingScript);
+        ExternalCommand command = scriptOr(binding.get(), "");
+        command.executable = text.toStdString();
+        binding.set(std::move(command));
     });
     connect(scriptArguments_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        detail::editRouting(controller_, [&](RoutingConfig& r) {
-            ExternalCommand command = scriptOr(r.script, "/bin/bash");
-            command.arguments = detail::splitArguments(text.toStdString());
-            r.script = std::move(command);
-        });
+        const auto binding = settings_.routingBinding(routingScript);
+        ExternalCommand command = scriptOr(binding.get(), "/bin/bash");
+        command.arguments = CommandText::splitArguments(text.toStdString());
+        binding.set(std::move(command));
     });
     connect(reveal_, &QPushButton::clicked, this, [this] { controller_.revealRoutingConfig(); });
     connect(resort_, &QPushButton::clicked, this, [this] { controller_.resortAll(); });
@@ -304,9 +295,7 @@ void SortingPane::build() {
     QGroupBox* sessions = section(QStringLiteral("Sessions"), content);
     sessions_ = new SessionProfilesEditor(
         controller_,
-        [this]() -> std::optional<std::string> {
-            return choosers_.chooseSessionFolder ? choosers_.chooseSessionFolder(controller_) : std::nullopt;
-        },
+        [this] { return FolderChooser::chooseSessionFolder(controller_, panel_); },
         sessions);
     rows(sessions)->addWidget(sessions_);
     page->addWidget(sessions);
@@ -332,14 +321,13 @@ void SortingPane::build() {
     page->addWidget(summaries);
     page->addStretch();
     connect(engine_, &QComboBox::activated, this, [this](int index) {
-        const auto provider = static_cast<LLMProvider>(engine_->itemData(index).toInt());
-        detail::editConfig(controller_, [provider](AppConfig& c) { c.llmProvider = provider; });
+        settings_.binding(&AppConfig::llmProvider).set(static_cast<LLMProvider>(engine_->itemData(index).toInt()));
     });
     connect(ollamaURL_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        detail::editConfig(controller_, [&](AppConfig& c) { c.ollama.url = text.toStdString(); });
+        settings_.binding([](AppConfig& c) -> auto& { return c.ollama.url; }).set(text.toStdString());
     });
     connect(ollamaModel_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        detail::editConfig(controller_, [&](AppConfig& c) { c.ollama.model = text.toStdString(); });
+        settings_.binding([](AppConfig& c) -> auto& { return c.ollama.model; }).set(text.toStdString());
     });
 }
 
@@ -378,8 +366,8 @@ void SortingPane::refresh() {
             QStringLiteral("Use “") + QString::fromStdString(known[i].path().filename().string()) + QStringLiteral("”"),
             vaultButtonsHost_);
         connect(button, &QPushButton::clicked, this, [this, path] {
-            if (!choosers_.adoptFolder) return;
-            if (const auto adopted = choosers_.adoptFolder(path, QStringLiteral("Allow access to your Obsidian vault")))
+            if (const auto adopted = FolderChooser::adoptFolder(path, QStringLiteral("Allow access to your Obsidian vault"),
+                                                                panel_, controller_.environment()))
                 storeVault(*adopted);
         });
         vaultButtonsHost_->layout()->addWidget(button);
@@ -407,8 +395,8 @@ void SortingPane::refresh() {
     // While being typed in, the field keeps its text as long as it reads as the stored
     // arguments (a space typed before the next word).
     const auto stored = routing.script ? routing.script->arguments : std::vector<std::string>{};
-    if (!scriptArguments_->hasFocus() || detail::splitArguments(scriptArguments_->text().toStdString()) != stored)
-        showText(*scriptArguments_, QString::fromStdString(detail::joinArguments(stored)));
+    if (!scriptArguments_->hasFocus() || CommandText::splitArguments(scriptArguments_->text().toStdString()) != stored)
+        showText(*scriptArguments_, QString::fromStdString(CommandText::joinArguments(stored)));
     sessions_->refresh();
 
     engine_->setCurrentIndex(engine_->findData(static_cast<int>(config.llmProvider)));

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/settings/detail/ShellParts.h"
+#include "app/settings/FolderChooser.h"
 
 class QComboBox;
 class QGroupBox;
@@ -31,8 +31,8 @@ class SortingPane : public QWidget {
 
 public:
     SortingPane(AppController& controller, SettingsView& settings, QWidget* parent = nullptr);
-    // With the folder choosers given (tests answer them directly).
-    SortingPane(AppController& controller, SettingsView& settings, detail::FolderChoosers choosers,
+    // With the folder panel given (tests answer it directly).
+    SortingPane(AppController& controller, SettingsView& settings, FolderChooser::Panel panel,
                 QWidget* parent = nullptr);
 
     // A chosen folder as it is stored: the home folder as "~", a folder inside it as "~/…",
@@ -83,7 +83,7 @@ private:
 
     AppController& controller_;
     SettingsView& settings_;
-    detail::FolderChoosers choosers_;
+    FolderChooser::Panel panel_;
     QLineEdit* root_ = nullptr;
     QPushButton* chooseRoot_ = nullptr;
     QLineEdit* vault_ = nullptr;

@@ -17,12 +17,12 @@
 #include <cstdio>
 
 #include "app/controller/AppController.h"
+#include "app/settings/BoundControls.h"
 #include "app/settings/MeetingReview.h"
 #include "app/settings/SettingsView.h"
 #include "app/settings/VoiceSnippetPlayer.h"
 #include "app/settings/VoicesGrid.h"
 #include "app/settings/detail/PathLabel.h"
-#include "app/settings/detail/FieldEdit.h"
 #include "app/settings/detail/PaneText.h"
 #include "app/support/CoalescedRedraw.h"
 #include "app/support/ViewStyle.h"
@@ -119,10 +119,9 @@ void VoicesPane::build() {
         TextStyle::caption2, ColorRole::secondary, false, room));
     form->addWidget(room);
     connect(room_, &QCheckBox::toggled, this,
-            [this](bool on) { detail::editConfig(controller_, [on](AppConfig& c) { c.micRecordsARoom = on; }); });
-    connect(sensitivity_, &QSlider::valueChanged, this, [this](int position) {
-        detail::editConfig(controller_, [position](AppConfig& c) { c.roomVoiceSensitivity = position / 100.0; });
-    });
+            [this](bool on) { settings_.binding(&AppConfig::micRecordsARoom).set(on); });
+    connect(sensitivity_, &QSlider::valueChanged, this,
+            [this](int position) { settings_.binding(&AppConfig::roomVoiceSensitivity).set(position / 100.0); });
 
     // Speaker names.
     QGroupBox* names = section(QStringLiteral("Speaker names"), content);
@@ -177,14 +176,12 @@ void VoicesPane::build() {
     rows(names)->addWidget(namingRows_);
     form->addWidget(names);
     connect(remember_, &QCheckBox::toggled, this,
-            [this](bool on) { detail::editConfig(controller_, [on](AppConfig& c) { c.rememberVoices = on; }); });
+            [this](bool on) { settings_.binding(&AppConfig::rememberVoices).set(on); });
     connect(confidence_, &QSlider::valueChanged, this, [this](int position) {
-        detail::editConfig(controller_,
-                           [position](AppConfig& c) { c.nameMatchConfidence = position / confidenceScale; });
+        settings_.binding(&AppConfig::nameMatchConfidence).set(position / confidenceScale);
     });
-    connect(organisation_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        detail::editConfig(controller_, [&text](AppConfig& c) { c.homeOrganization = text.toStdString(); });
-    });
+    connect(organisation_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { settings_.binding(&AppConfig::homeOrganization).set(text.toStdString()); });
 
     rememberedHost_ = new QWidget(content);
     auto* host = new QVBoxLayout(rememberedHost_);
@@ -270,11 +267,7 @@ void VoicesPane::refresh() {
     sensitivity_->setEnabled(config.micRecordsARoom);
     sensitivityLine_->setText(sensitivityLine(config.roomVoiceSensitivity));
     confidenceValue_->setText(detail::wholePercent(config.nameMatchConfidence));
-    const QString organisation = QString::fromStdString(config.homeOrganization);
-    if (organisation_->text() != organisation) {
-        const QSignalBlocker blocker(organisation_);
-        organisation_->setText(organisation);
-    }
+    BoundControls::showText(*organisation_, QString::fromStdString(config.homeOrganization));
     namingRows_->setVisible(config.rememberVoices);
     showRememberedSections(config.rememberVoices);
     if (grid_) {

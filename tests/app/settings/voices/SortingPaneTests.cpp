@@ -32,28 +32,18 @@ TEST(SortingPaneFolders, ChosenFoldersAreStoredWithTheHomeFolderAsTilde) {
 // The pane on a real controller, its folder panels answered by the test.
 class SortingPaneTest : public testing::VoicesTestBed {
 protected:
-    SortingPaneTest() : VoicesTestBed(false) {
-        choosers_.chooseFolder = [this](const QString& title, const std::optional<QString>&, bool library) {
-            asked_.push_back(title.toStdString() + (library ? " (library)" : ""));
-            return answer_;
-        };
-        choosers_.choosePlainFolder = [this](const QString& title) {
-            asked_.push_back(title.toStdString());
-            return answer_;
-        };
-        choosers_.adoptFolder = [this](const std::string& path, const QString&) {
-            asked_.push_back("adopt " + path);
-            return std::optional(path);
-        };
-    }
+    SortingPaneTest() : VoicesTestBed(false) {}
     SortingPane& pane() {
-        if (!pane_) pane_ = std::make_unique<SortingPane>(controller(), *settings_, choosers_);
+        if (!pane_)
+            pane_ = std::make_unique<SortingPane>(controller(), *settings_, [this](const FolderChooser::Request& request) {
+                asked_.push_back(request.title.toStdString());
+                return answer_ ? std::optional<fs::path>(*answer_) : std::nullopt;
+            });
         settle();
         return *pane_;
     }
     RoutingConfig savedRouting(const fs::path& root) { return RoutingStore(root).loadOrSeed(false); }
 
-    detail::FolderChoosers choosers_;
     std::optional<std::string> answer_;
     std::vector<std::string> asked_;
     std::unique_ptr<SortingPane> pane_;
@@ -71,7 +61,7 @@ TEST_F(SortingPaneTest, ANewKnowledgeRootShowsItsOwnRoutingAtOnce) {
     pane().chooseRootButton()->click();
     settle();
 
-    EXPECT_EQ(asked_, std::vector<std::string>{"Choose the knowledge root (library)"});
+    EXPECT_EQ(asked_, std::vector<std::string>{"Choose the knowledge root"});
     EXPECT_EQ(savedConfig().destinations.knowledgeRoot, other.string());
     EXPECT_EQ(pane().fallbackField()->text(), "Inbox/");
     EXPECT_EQ(pane().thresholdLabel()->text(), "28%");
