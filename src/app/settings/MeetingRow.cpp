@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/settings/SpeakerReviewRow.h"
+#include "app/settings/detail/PaneText.h"
 #include "app/support/ViewStyle.h"
 #include "platform/foundation/DateFormatter.h"
 
@@ -19,10 +20,7 @@ MeetingRow::MeetingRow(AppController& controller, VoiceSnippetPlayer& player, Me
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     auto* header = new QHBoxLayout;
-    disclosure_ = new QToolButton(this);
-    disclosure_->setAutoRaise(true);
-    disclosure_->setCheckable(true);
-    disclosure_->setArrowType(Qt::RightArrow);
+    disclosure_ = detail::disclosureButton(this);
     header->addWidget(disclosure_, 0, Qt::AlignTop);
     auto* label = new QVBoxLayout;
     label->setSpacing(1);
@@ -63,11 +61,7 @@ void MeetingRow::refresh() {
                      QStringLiteral(" · ") + QString::number(count) +
                      (count == 1 ? QStringLiteral(" speaker") : QStringLiteral(" speakers")) +
                      QStringLiteral(" to review"));
-    {
-        const QSignalBlocker blocker(disclosure_);
-        disclosure_->setChecked(expanded_);
-    }
-    disclosure_->setArrowType(expanded_ ? Qt::DownArrow : Qt::RightArrow);
+    detail::showDisclosed(*disclosure_, expanded_);
     content_->setVisible(expanded_);
     if (!expanded_) return;
 

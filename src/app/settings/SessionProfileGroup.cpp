@@ -51,10 +51,7 @@ SessionProfileGroup::SessionProfileGroup(AppController& controller,
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     auto* header = new QHBoxLayout;
-    disclosure_ = new QToolButton(this);
-    disclosure_->setAutoRaise(true);
-    disclosure_->setCheckable(true);
-    disclosure_->setArrowType(Qt::RightArrow);
+    disclosure_ = detail::disclosureButton(this);
     headerName_ = new QLabel(this);
     headerDestination_ = new QLabel(this);
     ViewStyle::apply(*headerDestination_, TextStyle::caption, ColorRole::secondary);
@@ -172,11 +169,7 @@ void SessionProfileGroup::refreshLabels() {
     headerName_->setText(QString::fromStdString(profile_.name));
     headerDestination_->setText(profile_.destination ? QString::fromStdString(*profile_.destination)
                                                      : QStringLiteral("filed normally"));
-    {
-        const QSignalBlocker blocker(disclosure_);
-        disclosure_->setChecked(expanded_);
-    }
-    disclosure_->setArrowType(expanded_ ? Qt::DownArrow : Qt::RightArrow);
+    detail::showDisclosed(*disclosure_, expanded_);
     content_->setVisible(expanded_);
     warning_->setVisible(warningShown());
     remove_->setText(QStringLiteral("Remove “") + QString::fromStdString(profile_.name) + QStringLiteral("”"));

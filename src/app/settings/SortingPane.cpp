@@ -16,6 +16,7 @@
 
 #include "app/controller/AppController.h"
 #include "app/settings/SessionProfilesEditor.h"
+#include "app/settings/SettingsPaneParts.h"
 #include "app/settings/SettingsView.h"
 #include "app/settings/BoundControls.h"
 #include "app/settings/CommandText.h"
@@ -44,13 +45,8 @@ auto& vaultMirror(AppConfig& c) { return c.destinations.vaultMirror; }
 auto& deviceInbox(AppConfig& c) { return c.destinations.deviceInbox; }
 auto& routingScript(RoutingConfig& r) { return r.script; }
 
-QGroupBox* section(const QString& title, QWidget* parent) {
-    auto* box = new QGroupBox(title, parent);
-    new QVBoxLayout(box);
-    return box;
-}
-
-QVBoxLayout* rows(QWidget* widget) { return static_cast<QVBoxLayout*>(widget->layout()); }
+using detail::rows;
+using detail::section;
 
 QWidget* formRows(QWidget* parent) {
     auto* host = new QWidget(parent);
@@ -104,15 +100,8 @@ void SortingPane::storeInbox(const std::optional<std::string>& path) {
 }
 
 void SortingPane::build() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto* page = new QVBoxLayout(content);
+    const auto [scroll, page] = SettingsPaneParts::groupedForm(*this);
+    QWidget* content = scroll->widget();
 
     // Destination.
     QGroupBox* destination = section(QStringLiteral("Destination"), content);

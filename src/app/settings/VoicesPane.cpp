@@ -19,6 +19,7 @@
 #include "app/controller/AppController.h"
 #include "app/settings/BoundControls.h"
 #include "app/settings/MeetingReview.h"
+#include "app/settings/SettingsPaneParts.h"
 #include "app/settings/SettingsView.h"
 #include "app/settings/VoiceSnippetPlayer.h"
 #include "app/settings/VoicesGrid.h"
@@ -46,13 +47,8 @@ int sliderPosition(double value, double scale, int minimum, int maximum) {
     return static_cast<int>(std::lround(std::clamp(value * scale, double(minimum), double(maximum))));
 }
 
-QGroupBox* section(const QString& title, QWidget* parent) {
-    auto* box = new QGroupBox(title, parent);
-    new QVBoxLayout(box);
-    return box;
-}
-
-QVBoxLayout* rows(QWidget* widget) { return static_cast<QVBoxLayout*>(widget->layout()); }
+using detail::rows;
+using detail::section;
 
 }  // namespace
 
@@ -76,15 +72,8 @@ QString VoicesPane::sensitivityLine(double value) {
 }
 
 void VoicesPane::build() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
-    auto* form = new QVBoxLayout(content);
+    const auto [scroll, form] = SettingsPaneParts::groupedForm(*this);
+    QWidget* content = scroll->widget();
 
     // In-person recordings.
     QGroupBox* room = section(QStringLiteral("In-person recordings"), content);

@@ -4,14 +4,25 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QGroupBox>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 #include <cmath>
 
+#include "app/settings/SettingsPaneParts.h"
 #include "app/support/SymbolImage.h"
 #include "app/support/ViewStyle.h"
 
 namespace mirelo::detail {
+
+QGroupBox* section(const QString& title, QWidget* parent) {
+    QGroupBox* box = SettingsPaneParts::section(title, {});
+    box->setParent(parent);
+    return box;
+}
+
+QVBoxLayout* rows(QWidget* section) { return static_cast<QVBoxLayout*>(section->layout()); }
 
 QLabel* paneNote(const QString& text, TextStyle style, ColorRole role, bool markdown, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -43,6 +54,20 @@ QToolButton* menuButton(QWidget* parent) {
     button->setMenu(new QMenu(button));
     button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     return button;
+}
+
+QToolButton* disclosureButton(QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setCheckable(true);
+    button->setArrowType(Qt::RightArrow);
+    return button;
+}
+
+void showDisclosed(QToolButton& button, bool open) {
+    const QSignalBlocker blocker(&button);
+    button.setChecked(open);
+    button.setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
 }
 
 void setSymbol(QToolButton& button, const QString& symbol, TextStyle style, ColorRole role) {
