@@ -165,10 +165,13 @@ AboutTab::AboutTab(AppController& controller, Version version, QWidget* parent)
         privacyColumn->addWidget(bullet(line));
     column->addWidget(group(QStringLiteral("Privacy & security"), "lock.shield", palette(), {privacy}));
 
-    column->addWidget(group(
-        QStringLiteral("About"), "info.circle", palette(),
-        {text(QStringLiteral("[Mirelo on the web](https://mirelo.app) \u00b7 [Release notes](https://mirelo.app/releases)"),
-              TextStyle::callout, ColorRole::accent, Qt::MarkdownText)}));
+    // The product's pages are the build's release host; a build without one links nothing.
+    auto* links = text({}, TextStyle::callout, ColorRole::accent, Qt::MarkdownText);
+    links->setObjectName(QStringLiteral("aboutLinks"));
+    if (const auto host = Updater::buildSettings().baseAddress; host && host->rfind("https://", 0) == 0)
+        links->setText(QStringLiteral("[Mirelo releases](%1)").arg(QString::fromStdString(*host)));
+    links->setHidden(links->text().isEmpty());
+    column->addWidget(group(QStringLiteral("About"), "info.circle", palette(), {links}));
 
     auto* nowCheck = checkButton(QStringLiteral("Check now"));
     nowCheck->setObjectName(QStringLiteral("checkNow"));

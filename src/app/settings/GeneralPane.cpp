@@ -89,7 +89,7 @@ GeneralPane::GeneralPane(AppController& controller, SettingsView& settings, QWid
     // App.
     auto* launch = new QCheckBox(QStringLiteral("Launch Mirelo at login"));
     connect(launch, &QCheckBox::toggled, this, [this](bool on) {
-        LoginItem::setEnabled(on);
+        LoginItem::setEnabled(on, platform::servicemanagement::SMAppService::mainApp(controller_.environment()));
         settings_.setLaunchAtLogin(on);
     });
     c.onRedraw([this, launch] {

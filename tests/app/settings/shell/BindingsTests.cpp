@@ -19,6 +19,7 @@ namespace {
 class Bindings : public testing::SettingsFixture {
 protected:
     AppController& launchOnConfigVariable() {
+        env_.set("MIRELO_CONFIG", (dir_ / "config.json").string());
         auto options = this->options();
         options.configFile.reset();
         return launch(std::move(options));
@@ -30,8 +31,6 @@ protected:
         return text.str();
     }
     platform::foundation::Json savedJson() const { return platform::foundation::JsonText::parse(configText()); }
-
-    testing::ScopedEnv configVariable_{"MIRELO_CONFIG", (dir_ / "config.json").string()};
 };
 
 TEST_F(Bindings, WritesGoThroughTheControllerAndAreSavedAtOnce) {

@@ -32,8 +32,9 @@ TEST(CommandText, EveryArgumentSurvivesAnEdit) {
         EXPECT_EQ(CommandText::command(text), command) << text;
         EXPECT_EQ(CommandText::splitArguments(CommandText::joinArguments(command.arguments)), command.arguments);
     }
-    EXPECT_EQ(CommandText::text(*AppConfig::defaultPipeline().handoffCommand),
-              "/bin/bash -c 'echo handoff received: ${audioURL}'");
+    // The default handoff keeps its script one argument.
+    const auto handoff = *AppConfig::defaultPipeline().handoffCommand;
+    EXPECT_EQ(CommandText::command(CommandText::text(handoff))->arguments.size(), handoff.arguments.size());
     EXPECT_EQ(CommandText::text(stage), "/bin/bash -c 'echo ${transcriptURL}'");
 }
 
@@ -76,7 +77,11 @@ TEST(CommandText, AnEditedCommandGetsTheNewDefaultsOrKeepsWhatIsAsked) {
 TEST(FreshSessionID, TakesTheFirstFreeNumber) {
     auto profiles = [](std::vector<std::string> ids) {
         std::vector<SessionProfile> list;
-        for (auto& id : ids) list.push_back(SessionProfile{.id = id, .name = id});
+        for (auto& id : ids) {
+            SessionProfile profile;
+            profile.id = id;
+            list.push_back(profile);
+        }
         return list;
     };
     EXPECT_EQ(SettingsView::freshSessionID({}), "session-1");

@@ -7,8 +7,11 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
+#include "app/settings/BoundControls.h"
 #include "app/settings/GeneralPane.h"
 #include "app/settings/shell/SettingsFixture.h"
 
@@ -139,22 +142,27 @@ TEST_F(General, LaunchAtLoginShowsTheRequestUntilTheNextRefresh) {
     auto& view = openSettings(0);
     settle();
     auto* toggle = showing<QCheckBox>(view, "Launch Mirelo at login");
-    const auto entry = dir_ / "xdg-config/autostart/mirelo.desktop";
+    const auto autostart = dir_ / "xdg-config/autostart";
     ASSERT_FALSE(toggle->isChecked());
     toggle->click();
     EXPECT_TRUE(view.launchAtLogin());
-    EXPECT_TRUE(std::filesystem::exists(entry));
-    // The platform refuses to unregister (the entry cannot be removed): the toggle still
-    // shows off until the next refresh reads the entry again.
-    std::filesystem::permissions(entry.parent_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    toggle->click();
-    EXPECT_FALSE(view.launchAtLogin());
-    settle();
-    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_TRUE(std::filesystem::exists(autostart / "mirelo.desktop"));
     view.refreshDeviceState();
     settle();
     EXPECT_TRUE(toggle->isChecked());
-    std::filesystem::permissions(entry.parent_path(), std::filesystem::perms::owner_all);
+    toggle->click();
+    EXPECT_FALSE(std::filesystem::exists(autostart / "mirelo.desktop"));
+
+    // The platform refuses (the autostart folder cannot be made): the toggle shows on until
+    // the next refresh reads the real state.
+    std::filesystem::remove_all(autostart);
+    std::ofstream(autostart) << "not a folder";
+    toggle->click();
+    settle();
+    EXPECT_TRUE(toggle->isChecked());
+    view.refreshDeviceState();
+    settle();
+    EXPECT_FALSE(toggle->isChecked());
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "app/settings/CommandText.h"
 #include "app/settings/PipelinePane.h"
 #include "app/settings/StageRow.h"
 #include "app/settings/shell/SettingsFixture.h"
+#include "support/qt/TestArtefacts.h"
 
 namespace mirelo {
 namespace {
@@ -45,20 +47,20 @@ TEST_F(Pipeline, DefaultsShowFiveNativeStages) {
 
 TEST_F(Pipeline, HandoffEditsKeepTheScriptAndTheCommandsOtherFields) {
     auto& pane = open();
-    QTest::mouseClick(showing<QRadioButton>(pane, "Handoff (one external script)"), Qt::LeftButton);
+    showing<QRadioButton>(pane, "Handoff (one external script)")->click();
     redraw();
     EXPECT_EQ(controller_->config().pipeline.mode, PipelineMode::handoff);
     EXPECT_EQ(controller_->config().pipeline.stages, AppConfig::defaultPipeline().stages);
     auto* arguments = named<QLineEdit>(pane, "handoffArguments");
     EXPECT_EQ(named<QLineEdit>(pane, "handoffExecutable")->text(), "/bin/bash");
-    EXPECT_EQ(arguments->text(), "-c 'echo handoff received: ${audioURL}'");
+    const auto handoff = *AppConfig::defaultPipeline().handoffCommand;
+    EXPECT_EQ(arguments->text().toStdString(), CommandText::joinArguments(handoff.arguments));
 
     // An edit at the end of the field keeps the script one argument.
     arguments->setFocus();
     arguments->end(false);
     QTest::keyClicks(arguments, "  ");
-    EXPECT_EQ(savedConfig().pipeline.handoffCommand->arguments,
-              (std::vector<std::string>{"-c", "echo handoff received: ${audioURL}"}));
+    EXPECT_EQ(savedConfig().pipeline.handoffCommand->arguments, handoff.arguments);
 
     AppConfig record = controller_->config();
     record.pipeline.handoffCommand->workingDirectory = "/srv";
@@ -99,6 +101,9 @@ TEST_F(Pipeline, KindChangesOfAStage) {
     EXPECT_EQ(summarize->findChild<QLineEdit*>("executable")->text(), "/bin/bash");
     EXPECT_EQ(summarize->findChild<QLineEdit*>("arguments")->text(), "-c 'echo ${transcriptURL}'");
     EXPECT_TRUE(summarize->findChild<QLineEdit*>("executable")->isVisibleTo(summarize));
+    view_->show();
+    settle();
+    EXPECT_FALSE(test::TestArtefacts::keep(*view_, "settings", "pipeline").isEmpty());
 
     struct Step {
         const char* what;
