@@ -1,6 +1,7 @@
 #include "app/controller/AppController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/support/Notifier.h"
 #include "app/support/StandardDefaults.h"
@@ -119,8 +120,10 @@ void AppController::setSelectedRecordID(const std::optional<Uuid>& id) {
 }
 
 void AppController::setConfig(AppConfig config) {
-    publish(config_, std::move(config));
+    const AppConfig previous = std::exchange(config_, std::move(config));
+    emit changed();
     saveConfig();
+    followKnowledgeRoot(previous);
     refreshRecents();
 }
 

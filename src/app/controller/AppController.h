@@ -694,6 +694,11 @@ private:
     std::shared_ptr<OverlayEngine> overlayEngine_;
     std::unique_ptr<QTimer> overlayTimer_;
     std::unique_ptr<OverlayPanel> overlayPanel_;
+    // Knowledge root: a new root brings its own routing settings.
+    // After the settings changed from ``previous`: when the knowledge root now names another
+    // folder, `routing` becomes that root's routing.json when it exists and reads, else its seed,
+    // held in memory only (a root typed letter by letter writes nothing on the way).
+    void followKnowledgeRoot(const AppConfig& previous);
     // Last: destroyed first, waiting for the workers before anything they report to goes.
     WorkerThreads workers_{this};
 };

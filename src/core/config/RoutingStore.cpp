@@ -71,7 +71,7 @@ RoutingStore::RoutingStore(std::filesystem::path knowledgeRoot, Log log, Clock n
       log_(std::move(log)),
       now_(std::move(now)) {}
 
-RoutingConfig RoutingStore::loadOrSeed() const {
+RoutingConfig RoutingStore::loadOrSeed(bool saveSeed) const {
     try {
         return decode(FileIO::read(url_));
     } catch (const std::exception&) {
@@ -80,7 +80,7 @@ RoutingConfig RoutingStore::loadOrSeed() const {
     RoutingConfig seed = RoutingConfig::defaultConfig();
     seed.destinations = discover(knowledgeRoot_);
     std::error_code error;
-    if (!std::filesystem::exists(url_, error)) {
+    if (saveSeed && !std::filesystem::exists(url_, error)) {
         try {
             save(seed);
         } catch (const std::exception&) {

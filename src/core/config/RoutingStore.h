@@ -35,9 +35,9 @@ public:
     const std::filesystem::path& fileURL() const { return url_; }
 
     // The decoded file; otherwise the defaults with the discovered destinations (the seed),
-    // which is also saved when no file exists (a failed save is ignored). Never throws; a
-    // file that exists but cannot be read or decoded is left as it is.
-    RoutingConfig loadOrSeed() const;
+    // which is also saved when no file exists and `saveSeed` holds (a failed save is ignored).
+    // Never throws; a file that exists but cannot be read or decoded is left as it is.
+    RoutingConfig loadOrSeed(bool saveSeed = true) const;
 
     // Creates ".mirelo", then writes the settings pretty-printed with sorted keys and "/"
     // escaped, atomically. A file in place that does not load in full is first copied aside

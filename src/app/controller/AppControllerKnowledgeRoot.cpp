@@ -1,0 +1,16 @@
+#include "app/controller/AppController.h"
+
+#include "core/config/Locations.h"
+#include "core/config/RoutingStore.h"
+
+namespace mirelo {
+
+void AppController::followKnowledgeRoot(const AppConfig& previous) {
+    const auto& env = *options_.environment;
+    const std::string root = Locations::expand(config_.destinations.knowledgeRoot, env);
+    if (root == Locations::expand(previous.destinations.knowledgeRoot, env)) return;
+    // Read only: the next routing change is what saves routing.json under the new root.
+    publish(routing_, RoutingStore(root, [this](std::string line) { log(line); }).loadOrSeed(false));
+}
+
+}  // namespace mirelo

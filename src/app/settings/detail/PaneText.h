@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include "app/support/ColorRole.h"
+#include "app/support/TextStyle.h"
+
+class QGroupBox;
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+// Small building blocks of the Voices and Sorting panes.
+namespace mirelo::detail {
+
+// A titled section of a pane, and the column of rows inside it.
+QGroupBox* section(const QString& title, QWidget* parent);
+QVBoxLayout* rows(QWidget* section);
+
+// A wrapping explanatory text; `markdown` reads a pair of double asterisks as bold.
+QLabel* paneNote(const QString& text, TextStyle style = TextStyle::caption2, ColorRole role = ColorRole::secondary,
+                 bool markdown = false, QWidget* parent = nullptr);
+
+// The label of a borderless menu button: the text (secondary while `placeholder`), then the
+// up-and-down chevron.
+void setMenuLabel(QToolButton& button, const QString& text, bool placeholder, TextStyle style = TextStyle::body);
+// A borderless button that opens its menu at a click.
+QToolButton* menuButton(QWidget* parent = nullptr);
+
+// The arrow of a disclosure row, and its state shown without telling its listeners.
+QToolButton* disclosureButton(QWidget* parent);
+void showDisclosed(QToolButton& button, bool open);
+
+// A symbol as an icon, in a colour role of the widget's palette.
+void setSymbol(QToolButton& button, const QString& symbol, TextStyle style, ColorRole role);
+
+// The text trimmed of white space and line breaks at both ends.
+QString trimmed(const QString& text);
+std::string trimmedUtf8(const QString& text);
+
+}  // namespace mirelo::detail
+
+namespace mirelo::detail {
+
+// A fraction as a whole percentage, truncated toward zero ("57%" for 0.58, "28%" for 0.29);
+// "—%" for a value that is not a finite number of a sensible size (only a hand-edited file
+// holds one).
+QString wholePercent(double fraction);
+
+}  // namespace mirelo::detail

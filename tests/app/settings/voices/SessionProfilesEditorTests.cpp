@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/settings/SessionProfileGroup.h"
+#include "app/settings/SessionProfilesEditor.h"
+#include "VoicesTestBed.h"
+
+namespace mirelo {
+namespace {
+
+class SessionEditorTest : public testing::VoicesTestBed {
+protected:
+    SessionEditorTest() : VoicesTestBed(false) {}
+
+    void setSessions(std::vector<SessionProfile> sessions) {
+        RoutingConfig routing = controller().routing();
+        routing.sessions = std::move(sessions);
+        controller().setRouting(routing);
+    }
+    static SessionProfile profile(const std::string& id, const std::string& name = "Game night") {
+        SessionProfile p;
+        p.id = id;
+        p.name = name;
+        return p;
+    }
+    SessionProfilesEditor& editor() {
+        if (!editor_)
+            editor_ = std::make_unique<SessionProfilesEditor>(controller(), [this] { return folderAnswer_; });
+        editor_->refresh();
+        return *editor_;
+    }
+    SessionProfileGroup& group(std::size_t index) {
+        SessionProfileGroup& g = *editor().groups().at(index);
+        g.setExpanded(true);
+        return g;
+    }
+    const std::vector<SessionProfile>& sessions() { return controller().routing().sessions; }
+
+    std::optional<std::string> folderAnswer_;
+    std::unique_ptr<SessionProfilesEditor> editor_;
+};
+
+TEST_F(SessionEditorTest, AddingTakesTheFirstFreeIdAndOneHourIdle) {
+    editor().addButton()->click();
+    setSessions({profile("session-1"), profile("session-3")});
+    editor().addButton()->click();
+
+    ASSERT_EQ(sessions().size(), 3u);
+    EXPECT_EQ(sessions()[2].id, "session-2");
+    SessionProfileGroup& added = *editor().groups().at(2);
+    EXPECT_FALSE(added.expanded());
+    EXPECT_EQ(added.nameLabel()->text(), "New session");
+    EXPECT_EQ(added.destinationLabel()->text(), "filed normally");
+    EXPECT_EQ(added.idlePicker()->currentText(), "1 hour idle");
+    EXPECT_EQ(added.hardStopField()->text(), "");
+    EXPECT_EQ(added.endCommandField()->text(), "");
+}
+
+TEST_F(SessionEditorTest, TheFirstProfileOfNoneIsSessionOne) {
+    editor().addButton()->click();
+    ASSERT_EQ(sessions().size(), 1u);
+    EXPECT_EQ(sessions()[0].id, "session-1");
+}
+
+TEST_F(SessionEditorTest, TheHardStopWarnsOnlyForTextThatIsNoTime) {
+    setSessions({profile("session-1")});
+    const std::pair<const char*, bool> cases[] = {
+        {"23:30", false}, {"7:05", false}, {"24:00", true}, {"23:60", true}, {"2330", true}, {"", false},
+    };
+    for (const auto& [text, warns] : cases) {
+        SessionProfileGroup& g = group(0);
+        g.hardStopField()->clear();
+        QTest::keyClicks(g.hardStopField(), text);
+        if (std::string(text).empty()) emit g.hardStopField()->textEdited("");
+        editor();
+        EXPECT_EQ(group(0).warningShown(), warns) << text;
+        EXPECT_EQ(group(0).warning()->isHidden(), !warns) << text;
+        EXPECT_EQ(sessions()[0].hardStop, std::string(text).empty() ? std::nullopt : std::optional<std::string>(text));
+    }
+}
+
+TEST_F(SessionEditorTest, EditingTheEndCommandKeepsAHandWrittenWorkingDirectory) {
+    SessionProfile p = profile("session-1");
+    ExternalCommand command;
+    command.executable = "/usr/bin/notify";
+    command.arguments = {"done"};
+    command.workingDirectory = "/srv/games";
+    command.environment = {{"MODE", "quiet"}};
+    command.timeoutSeconds = 30;
+    p.onComplete = command;
+    setSessions({p});
+
+    SessionProfileGroup& g = group(0);
+    EXPECT_EQ(g.endCommandField()->text(), "/usr/bin/notify done");
+    QTest::keyClicks(g.endCommandField(), "  now");
+    ASSERT_TRUE(sessions()[0].onComplete);
+    const ExternalCommand& edited = *sessions()[0].onComplete;
+    EXPECT_EQ(edited.arguments, (std::vector<std::string>{"done", "now"}));
+    EXPECT_EQ(edited.workingDirectory, "/srv/games");
+    EXPECT_EQ(edited.environment, (std::map<std::string, std::string>{{"MODE", "quiet"}}));
+    EXPECT_EQ(edited.timeoutSeconds, 30);
+
+    g.endCommandField()->selectAll();
+    QTest::keyClick(g.endCommandField(), Qt::Key_Delete);
+    EXPECT_FALSE(sessions()[0].onComplete);
+}
+
+TEST_F(SessionEditorTest, DestinationsTheNameAndTheIdleEnd) {
+    setSessions({profile("session-1")});
+    SessionProfileGroup& g = group(0);
+    folderAnswer_ = "";  // the knowledge root itself
+    g.chooseButton()->click();
+    EXPECT_EQ(sessions()[0].destination, std::string());
+    editor();
+    EXPECT_EQ(group(0).destinationLabel()->text(), "");
+
+    QTest::keyClicks(g.destinationField(), "Games/");
+    EXPECT_EQ(sessions()[0].destination, "Games/");
+    g.destinationField()->selectAll();
+    QTest::keyClick(g.destinationField(), Qt::Key_Delete);
+    EXPECT_EQ(sessions()[0].destination, std::nullopt);
+    editor();
+    EXPECT_EQ(group(0).destinationLabel()->text(), "filed normally");
+
+    folderAnswer_.reset();  // cancelled
+    g.chooseButton()->click();
+    EXPECT_EQ(sessions()[0].destination, std::nullopt);
+
+    QTest::keyClicks(g.nameField(), "!");
+    EXPECT_EQ(sessions()[0].name, "Game night!");
+    EXPECT_EQ(sessions()[0].id, "session-1");
+
+    emit g.idlePicker()->activated(4);
+    EXPECT_EQ(sessions()[0].idleTimeout, 0);
+}
+
+TEST_F(SessionEditorTest, AnIdleEndOfNoOptionSelectsNothingAndStays) {
+    SessionProfile p = profile("session-1");
+    p.idleTimeout = 900;
+    setSessions({p});
+    EXPECT_EQ(group(0).idlePicker()->currentIndex(), -1);
+    EXPECT_EQ(sessions()[0].idleTimeout, 900);
+}
+
+TEST_F(SessionEditorTest, RemovingTakesEveryProfileOfThatId) {
+    setSessions({profile("session-1", "A"), profile("session-2", "B"), profile("session-1", "C")});
+    ASSERT_EQ(editor().groups().size(), 3u);
+    EXPECT_EQ(group(2).removeButton()->text(), "Remove “C”");
+    group(2).removeButton()->click();
+
+    ASSERT_EQ(sessions().size(), 1u);
+    EXPECT_EQ(sessions()[0].name, "B");
+    EXPECT_EQ(editor().groups().size(), 1u);
+}
+
+}  // namespace
+}  // namespace mirelo

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "app/settings/SortingPane.h"
+#include "core/config/Locations.h"
+#include "core/config/RoutingStore.h"
+#include "support/qt/TestArtefacts.h"
+#include "VoicesTestBed.h"
+
+namespace mirelo {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SortingPaneFolders, ChosenFoldersAreStoredWithTheHomeFolderAsTilde) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/ana", "~"},
+        {"/home/ana/Notes/Work", "~/Notes/Work"},
+        {"/home/anabel/Notes", "/home/anabel/Notes"},  // a sibling sharing the prefix
+        {"/srv/notes", "/srv/notes"},
+        {"/home", "/home"},
+    };
+    for (const auto& [path, stored] : cases) EXPECT_EQ(SortingPane::storedFolder(path, "/home/ana"), stored) << path;
+}
+
+// The pane on a real controller, its folder panels answered by the test.
+class SortingPaneTest : public testing::VoicesTestBed {
+protected:
+    SortingPaneTest() : VoicesTestBed(false) {}
+    SortingPane& pane() {
+        if (!pane_)
+            pane_ = std::make_unique<SortingPane>(controller(), *settings_, [this](const FolderChooser::Request& request) {
+                asked_.push_back(request.title.toStdString());
+                return answer_ ? std::optional<fs::path>(*answer_) : std::nullopt;
+            });
+        settle();
+        return *pane_;
+    }
+    RoutingConfig savedRouting(const fs::path& root) { return RoutingStore(root).loadOrSeed(false); }
+
+    std::optional<std::string> answer_;
+    std::vector<std::string> asked_;
+    std::unique_ptr<SortingPane> pane_;
+};
+
+TEST_F(SortingPaneTest, ANewKnowledgeRootShowsItsOwnRoutingAtOnce) {
+    const fs::path other = dir_ / "other-root";
+    RoutingConfig theirs;
+    theirs.fallback = "Inbox/";
+    theirs.confidenceThreshold = 0.29;
+    RoutingStore(other).save(theirs);
+    ASSERT_EQ(pane().fallbackField()->text(), "mirelo/");
+
+    answer_ = other.string();
+    pane().chooseRootButton()->click();
+    settle();
+
+    EXPECT_EQ(asked_, std::vector<std::string>{"Choose the knowledge root"});
+    EXPECT_EQ(savedConfig().destinations.knowledgeRoot, other.string());
+    EXPECT_EQ(pane().fallbackField()->text(), "Inbox/");
+    EXPECT_EQ(pane().thresholdLabel()->text(), "28%");
+    // The next routing edit goes to the new root's file.
+    QTest::keyClicks(pane().fallbackField(), "x");
+    EXPECT_EQ(savedRouting(other).fallback, "Inbox/x");
+}
+
+TEST_F(SortingPaneTest, ARootTypedLetterByLetterWritesNothingOnTheWay) {
+    const fs::path typed = dir_ / "typed";
+    fs::create_directories(typed);
+    pane().knowledgeRootField()->clear();
+    QTest::keyClicks(pane().knowledgeRootField(), QString::fromStdString(typed.string()));
+    settle();
+
+    EXPECT_EQ(savedConfig().destinations.knowledgeRoot, typed.string());
+    EXPECT_FALSE(fs::exists(typed / ".mirelo"));
+    EXPECT_FALSE(fs::exists(dir_ / "t" / ".mirelo"));
+    EXPECT_FALSE(fs::exists(fs::path("/") / ".mirelo"));
+    EXPECT_EQ(pane().fallbackField()->text(), "mirelo/");  // the seed, in memory
+}
+
+TEST_F(SortingPaneTest, VaultButtonsAndClear) {
+    answer_ = (dir_ / "vault").string();
+    pane().chooseVaultButton()->click();
+    settle();
+    EXPECT_EQ(asked_, std::vector<std::string>{"Choose your Obsidian vault"});
+    EXPECT_EQ(savedConfig().destinations.vaultMirror, (dir_ / "vault").string());
+    EXPECT_FALSE(pane().clearVaultButton()->isHidden());
+
+    // Known vaults: the first three, without the one that is already the mirror.
+    std::vector<platform::foundation::Url> vaults;
+    for (const char* name : {"vault", "Work", "Home", "Old"})
+        vaults.push_back(platform::foundation::Url::fileURL(dir_ / name));
+    settings_->setKnownVaults(vaults);
+    pane().refresh();
+    std::vector<std::string> offered;
+    for (QPushButton* button : pane().vaultButtons()) offered.push_back(button->text().toStdString());
+    EXPECT_EQ(offered, (std::vector<std::string>{"Use “Work”", "Use “Home”"}));
+    pane().vaultButtons()[0]->click();
+    settle();
+    EXPECT_EQ(savedConfig().destinations.vaultMirror, (dir_ / "Work").string());
+
+    pane().clearVaultButton()->click();
+    settle();
+    EXPECT_EQ(savedConfig().destinations.vaultMirror, std::nullopt);
+    EXPECT_TRUE(pane().clearVaultButton()->isHidden());
+    EXPECT_EQ(pane().vaultButtons().size(), 3u);
+}
+
+TEST_F(SortingPaneTest, OnlyTheInboxButtonsRepointTheWatcher) {
+    const fs::path inbox = dir_ / "inbox";
+    fs::create_directories(inbox);
+    QTest::keyClicks(pane().inboxField(), QString::fromStdString(inbox.string()));
+    EXPECT_EQ(savedConfig().destinations.deviceInbox, inbox.string());
+    EXPECT_FALSE(log_.contains("device inbox: watching"));
+
+    answer_ = inbox.string();
+    pane().chooseInboxButton()->click();
+    EXPECT_TRUE(log_.contains("device inbox: watching " + inbox.string()));
+    settle();
+    EXPECT_FALSE(pane().clearInboxButton()->isHidden());
+    EXPECT_TRUE(pane().iCloudButton()->isHidden());  // no iCloud Drive here
+
+    pane().clearInboxButton()->click();
+    EXPECT_EQ(savedConfig().destinations.deviceInbox, std::nullopt);
+    EXPECT_EQ(log_.count("device inbox: watching"), 1);
+}
+
+TEST_F(SortingPaneTest, ScriptFieldsMakeAScriptWhenNeededAndSurviveModeChanges) {
+    pane().modePicker()->setCurrentIndex(1);
+    emit pane().modePicker()->activated(1);
+    settle();
+    EXPECT_EQ(controller().routing().mode, RoutingConfig::Mode::script);
+    EXPECT_FALSE(pane().scriptRows()->isHidden());
+    EXPECT_TRUE(pane().automaticRows()->isHidden());
+
+    QTest::keyClicks(pane().scriptArgumentsField(), "  ${title}   ${audioURL} ");
+    ASSERT_TRUE(controller().routing().script);
+    EXPECT_EQ(controller().routing().script->executable, "/bin/bash");
+    EXPECT_EQ(controller().routing().script->arguments, (std::vector<std::string>{"${title}", "${audioURL}"}));
+    EXPECT_EQ(controller().routing().script->timeoutSeconds, 600);
+
+    pane().scriptExecutableField()->selectAll();
+    QTest::keyClick(pane().scriptExecutableField(), Qt::Key_Delete);
+    ASSERT_TRUE(controller().routing().script);
+    EXPECT_EQ(controller().routing().script->executable, "");
+
+    emit pane().modePicker()->activated(0);
+    settle();
+    emit pane().modePicker()->activated(1);
+    settle();
+    EXPECT_EQ(pane().scriptArgumentsField()->text(), "${title} ${audioURL}");
+}
+
+TEST_F(SortingPaneTest, TheThresholdShowsItsTruncatedPercentage) {
+    RoutingConfig routing = controller().routing();
+    routing.confidenceThreshold = 0.29;
+    controller().setRouting(routing);
+    settle();
+    EXPECT_EQ(pane().thresholdLabel()->text(), "28%");
+    EXPECT_FALSE(pane().automaticRows()->isHidden());
+}
+
+TEST_F(SortingPaneTest, TheEnginePickerShowsTheServerFieldsAndTheActiveModel) {
+    EXPECT_TRUE(pane().ollamaRows()->isHidden());
+    emit pane().enginePicker()->activated(1);
+    settle();
+    EXPECT_EQ(controller().config().llmProvider, LLMProvider::ollama);
+    EXPECT_FALSE(pane().ollamaRows()->isHidden());
+    EXPECT_EQ(pane().activeLabel()->text(),
+              QString::fromStdString("Active: Ollama (" + controller().config().ollama.model + ")"));
+    QTest::keyClicks(pane().ollamaModelField(), "x");
+    settle();
+    EXPECT_TRUE(pane().activeLabel()->text().endsWith("x)"));
+}
+
+TEST_F(SortingPaneTest, DrawsItsSections) {
+    pane().resize(600, 1000);
+    pane().show();
+    settle();
+    test::TestArtefacts::keep(pane(), "settings-voices", "sorting-pane");
+}
+
+}  // namespace
+}  // namespace mirelo
