@@ -95,7 +95,7 @@ TEST_F(AudioPlayerPulse, PlaysTheWholeFileHeardOnTheOutputThenRewindsAndPlaysAga
     // The player stays loaded: a second play starts over from the beginning.
     player.setCurrentTime(2.0);
     ASSERT_TRUE(player.play());
-    ASSERT_TRUE(waitForFinish(2, 2000ms));
+    ASSERT_TRUE(waitForFinish(2));
     EXPECT_EQ(player.currentTime(), 0);
     ASSERT_TRUE(player.play());
     std::this_thread::sleep_for(300ms);
@@ -119,11 +119,11 @@ TEST_F(AudioPlayerPulse, SeeksClampToTheFileAndPlayingFromTheEndFinishesAtOnce) 
     player.setCurrentTime(2.2);
     EXPECT_TRUE(player.isPlaying());
     EXPECT_GE(player.currentTime(), 2.2);
-    ASSERT_TRUE(waitForFinish(1, 1500ms));
+    ASSERT_TRUE(waitForFinish(1));
 
     player.setCurrentTime(1e9);
     ASSERT_TRUE(player.play());
-    ASSERT_TRUE(waitForFinish(2, 1000ms));
+    ASSERT_TRUE(waitForFinish(2));
     EXPECT_FALSE(player.isPlaying());
     EXPECT_EQ(player.currentTime(), 0);
 }
