@@ -498,6 +498,11 @@ public:
     void handleCallStarted(const std::string& app);
     void handleCallEnded();
 
+    // The Recordings window.
+    // Shows the file selected in a file-manager window, asking the desktop's file manager with
+    // the controller's environment (its folder opens when none answers in time).
+    void revealInFileManager(const std::filesystem::path& file);
+
 signals:
     // Every write of a published value.
     void changed();
