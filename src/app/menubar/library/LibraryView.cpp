@@ -261,12 +261,13 @@ LibraryView::DetailShown LibraryView::detailFor(const RecentItem* item) const {
     using Kind = DetailShown::Kind;
     DetailShown shown;
     if (!item) return shown;
-    shown.id = item->id;
+    // A note is known by its file alone.
     if (item->path) {
         shown.kind = Kind::note;
         shown.url = item->path;
         return shown;
     }
+    shown.id = item->id;
     shown.title = item->title;
     switch (item->status) {
     case Status::recording:

@@ -73,8 +73,8 @@ private:
         bool autoRefresh = false;
         std::string title;
         bool retryable = false;
-        platform::foundation::Uuid id;
-        QColor color;
+        platform::foundation::Uuid id;  // the row a notice's Reprocess button retries
+        QColor color;                   // the recording colour of "Recording now"
         bool operator==(const DetailShown&) const = default;
     };
 
