@@ -498,6 +498,12 @@ public:
     void handleCallStarted(const std::string& app);
     void handleCallEnded();
 
+    // Settings window: the environment the input list is read from, the reveal of the
+    // backups folder, and a change announcement for state the controller does not hold.
+    const platform::foundation::Environment& environment() const { return *options_.environment; }
+    // Shows captures/ (created when missing) selected in the file manager.
+    void revealCapturesFolder();
+    void announceChange() { emit changed(); }
     // The Recordings window.
     // Shows the file selected in a file-manager window, asking the desktop's file manager with
     // the controller's environment (its folder opens when none answers in time).
