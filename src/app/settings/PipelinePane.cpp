@@ -13,6 +13,7 @@
 #include "app/settings/SettingsPaneParts.h"
 #include "app/settings/SettingsView.h"
 #include "app/settings/StageRow.h"
+#include "app/support/ViewStyle.h"
 
 namespace mirelo {
 
@@ -53,6 +54,7 @@ PipelinePane::PipelinePane(AppController& controller, SettingsView& settings, QW
             [this](const QString& text) { setHandoffArgumentsText(text.toStdString()); });
     auto* note = SettingsPaneParts::explanation(
         QStringLiteral("Receives ${audioURL} and the full context JSON on stdin / $MIRELO_CONTEXT_JSON."));
+    ViewStyle::apply(*note, TextStyle::caption, ColorRole::secondary);
     handoffSection_ = SettingsPaneParts::section(
         QStringLiteral("Handoff command"),
         {note, SettingsPaneParts::labelled(QStringLiteral("Executable"), executable_),

@@ -7,6 +7,7 @@
 
 #include "app/settings/InputDevicePicker.h"
 #include "app/settings/shell/SettingsFixture.h"
+#include "support/qt/TestArtefacts.h"
 
 namespace mirelo {
 namespace {
@@ -71,6 +72,9 @@ TEST_F(Picker, ListsFavouritesInOrderThenTheOtherConnectedInputs) {
     EXPECT_EQ(part("A", "star")->toolTip(), "Remove favorite");
     EXPECT_EQ(part("D", "star")->toolTip(), "Make favorite");
     EXPECT_TRUE(hasLabel(*picker_, QString::fromUtf8(InputDevicePicker::helpText)));
+    view_->show();
+    settle();
+    EXPECT_FALSE(test::TestArtefacts::keep(*view_, "settings", "general").isEmpty());
 }
 
 TEST_F(Picker, StarsAndArrowsChangeTheFavourites) {
@@ -134,7 +138,9 @@ TEST_F(Picker, EdgeListings) {
         if (c.override) {
             EXPECT_EQ(row("D")->findChild<QLabel*>("forced"), nullptr);
         }
-        if (c.favorites.empty() && c.inputs.empty()) EXPECT_EQ(resolvedName(), "no input found");
+        if (c.favorites.empty() && c.inputs.empty()) {
+            EXPECT_EQ(resolvedName(), "no input found");
+        }
         view_.reset();
     }
 }

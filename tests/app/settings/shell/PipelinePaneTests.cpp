@@ -9,6 +9,7 @@
 #include "app/settings/PipelinePane.h"
 #include "app/settings/StageRow.h"
 #include "app/settings/shell/SettingsFixture.h"
+#include "support/qt/TestArtefacts.h"
 
 namespace mirelo {
 namespace {
@@ -100,6 +101,9 @@ TEST_F(Pipeline, KindChangesOfAStage) {
     EXPECT_EQ(summarize->findChild<QLineEdit*>("executable")->text(), "/bin/bash");
     EXPECT_EQ(summarize->findChild<QLineEdit*>("arguments")->text(), "-c 'echo ${transcriptURL}'");
     EXPECT_TRUE(summarize->findChild<QLineEdit*>("executable")->isVisibleTo(summarize));
+    view_->show();
+    settle();
+    EXPECT_FALSE(test::TestArtefacts::keep(*view_, "settings", "pipeline").isEmpty());
 
     struct Step {
         const char* what;
