@@ -498,8 +498,9 @@ public:
     void handleCallStarted(const std::string& app);
     void handleCallEnded();
 
-    // The popover's answers: dismissing the call banner and the update banner, and showing a
-    // recording's note in the file manager.
+    // The popover's and the Recordings window's answers: dismissing the call banner and the
+    // update banner, and showing a recording's note selected in the file manager (asked with
+    // the controller's environment; its folder opens when none answers in time).
     void dismissPendingCall();
     void dismissUpdate();
     void revealInFileManager(const std::filesystem::path& file);

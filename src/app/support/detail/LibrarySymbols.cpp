@@ -104,6 +104,29 @@ void addLibrarySymbols(SymbolTable& table) {
               strokeSymbolPath(p, path, stroke);
               p.drawEllipse(QPointF(w * 0.5, h * 0.75), stroke * 0.7, stroke * 0.7);
           }}},
+        // The Recordings window's toolbar.
+        {QStringLiteral("arrow.up.forward.app"),
+         {1.0, 1,
+          [](QPainter& p, QSizeF s, double stroke, const std::vector<double>&) {
+              const double w = s.width(), h = s.height();
+              QPainterPath frame;
+              frame.moveTo(w * 0.46, h * 0.12);
+              frame.lineTo(w * 0.2, h * 0.12);
+              frame.quadTo(w * 0.1, h * 0.12, w * 0.1, h * 0.22);
+              frame.lineTo(w * 0.1, h * 0.8);
+              frame.quadTo(w * 0.1, h * 0.9, w * 0.2, h * 0.9);
+              frame.lineTo(w * 0.78, h * 0.9);
+              frame.quadTo(w * 0.88, h * 0.9, w * 0.88, h * 0.8);
+              frame.lineTo(w * 0.88, h * 0.54);
+              QPainterPath arrow;
+              arrow.moveTo(w * 0.42, h * 0.58);
+              arrow.lineTo(w * 0.9, h * 0.1);
+              arrow.moveTo(w * 0.6, h * 0.1);
+              arrow.lineTo(w * 0.9, h * 0.1);
+              arrow.lineTo(w * 0.9, h * 0.4);
+              strokeSymbolPath(p, frame, stroke);
+              strokeSymbolPath(p, arrow, stroke);
+          }}},
     });
 }
 

@@ -56,20 +56,6 @@ void addVoicesSymbols(SymbolTable& table) {
               path.lineTo(w * 0.57, h * 0.76);
               strokeSymbolPath(p, path, stroke);
           }}},
-        {QStringLiteral("exclamationmark.triangle.fill"),
-         {1.0, 1,
-          [](QPainter& p, QSizeF s, double, const std::vector<double>&) {
-              const double w = s.width(), h = s.height();
-              QPainterPath triangle;
-              triangle.moveTo(w * 0.5, h * 0.06);
-              triangle.lineTo(w * 0.96, h * 0.9);
-              triangle.lineTo(w * 0.04, h * 0.9);
-              triangle.closeSubpath();
-              QPainterPath mark;
-              mark.addRoundedRect(QRectF(w * 0.455, h * 0.34, w * 0.09, h * 0.3), w * 0.04, w * 0.04);
-              mark.addEllipse(QRectF(w * 0.45, h * 0.7, w * 0.1, h * 0.1));
-              p.drawPath(triangle.subtracted(mark));
-          }}},
     });
 }
 
