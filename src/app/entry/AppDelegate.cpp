@@ -31,13 +31,10 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AppDelegate::finishLaunching() {
-    if (options_.offerInstall) {
-        FirstRunInstaller::offerIfNeeded([this] { requestQuit(); });
-        if (exitRequested_) return;
-    }
-    controller_ = options_.controller ? options_.controller : &AppController::shared();
-    StatusBarController::Options statusBar = options_.statusBar;
-    statusBar_ = std::make_unique<StatusBarController>(*controller_, [this] { requestQuit(); }, statusBar);
+    FirstRunInstaller::offerIfNeeded([this] { requestQuit(); });
+    if (exitRequested_) return;
+    controller_ = &AppController::shared();
+    statusBar_ = std::make_unique<StatusBarController>(*controller_, [this] { requestQuit(); }, options_.statusBar);
     offerOnBus();
     installTerminationHandler();
 }
@@ -82,10 +79,6 @@ void AppDelegate::carryAndEnd() {
 
 void AppDelegate::end(int status) {
     quitting_ = true;
-    if (options_.exit) {
-        options_.exit(status);
-        return;
-    }
     exitRequested_ = status;
     QCoreApplication::exit(status);
 }

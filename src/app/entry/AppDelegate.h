@@ -30,15 +30,9 @@ class AppDelegate : public QObject {
 
 public:
     struct Options {
-        // None: AppController::shared(), made in finishLaunching().
-        AppController* controller = nullptr;
-        // Ends the run with a status; none: QCoreApplication::exit.
-        std::function<void(int)> exit;
         // Where the intents are offered; none: not offered.
         std::optional<QDBusConnection> bus;
         StatusBarController::Options statusBar;
-        // Whether to make the first-run install offer (a real launch does).
-        bool offerInstall = true;
     };
 
     explicit AppDelegate(Options options, QObject* parent = nullptr);
@@ -48,7 +42,8 @@ public:
     // ConfigStoreError of an undecodable MIRELO_CONFIG), the status-bar controller, the bus
     // object and, last, the SIGTERM handler.
     void finishLaunching();
-    // The status an exit was asked with before the event loop ran (the install offer's quit).
+    // The status the run was asked to end with, if any (the install offer may ask before the
+    // event loop runs).
     std::optional<int> exitRequested() const { return exitRequested_; }
 
     void requestQuit();

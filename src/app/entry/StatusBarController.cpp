@@ -172,15 +172,18 @@ void StatusBarController::openForScreenshots() {
     std::string which = *show;
     std::transform(which.begin(), which.end(), which.begin(), [](unsigned char c) { return std::tolower(c); });
     if (which.empty()) return;
-    std::optional<platform::foundation::Uuid> select;
-    if (auto text = options_.environment->value("MIRELO_SELECT")) select = platform::foundation::Uuid::parse(*text);
     QPointer<StatusBarController> self(this);
-    QTimer::singleShot(options_.screenshotDelay, this, [self, which, select] {
+    QTimer::singleShot(options_.screenshotDelay, this, [self, which] {
         if (!self) return;
-        if (which == "recordings" || which == "library")
+        if (which == "recordings" || which == "library") {
+            // A value that is not a UUID selects nothing.
+            std::optional<platform::foundation::Uuid> select;
+            if (auto text = self->options_.environment->value("MIRELO_SELECT"))
+                select = platform::foundation::Uuid::parse(*text);
             self->showRecordings(select);
-        else if (which == "settings")
+        } else if (which == "settings") {
             self->openSettings();
+        }
     });
 }
 

@@ -11,10 +11,12 @@
 #include "app/menubar/library/LibraryView.h"
 #include "app/menubar/popover/MenuBarView.h"
 #include "app/settings/SettingsView.h"
+#include "app/support/Notifier.h"
 #include "core/config/MenuBarIconStyle.h"
 #include "platform/foundation/FixedEnvironment.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/qt/NotificationTestBench.h"
 
 namespace mirelo {
 namespace {
@@ -165,6 +167,31 @@ TEST_F(StatusBarFixture, MireloShowOpensAWindowAfterTheDelay) {
         }
         env.unset("MIRELO_SELECT");
     }
+}
+
+}  // namespace
+}  // namespace mirelo
+
+namespace mirelo {
+namespace {
+
+TEST_F(StatusBarFixture, ANotificationClickShowsThePopover) {
+    NotificationTestBench bench;
+    bench.startServer();
+    Notifier notifier(bench.center());
+    notifier.configure();
+    StatusBarController::Options options;
+    options.environment = &env;
+    options.trayAvailable = false;
+    options.notifier = &notifier;
+    StatusBarController shown(*controller, [] {}, options);
+    shown.popover()->close();
+
+    notifier.alertDeadMic("USB Mic", std::nullopt);
+    ASSERT_TRUE(bench.delivered(1));
+    bench.server().act(1, "default");
+    bench.settle();
+    EXPECT_TRUE(shown.popover()->isVisible());
 }
 
 }  // namespace
