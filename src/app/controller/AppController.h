@@ -498,6 +498,13 @@ public:
     void handleCallStarted(const std::string& app);
     void handleCallEnded();
 
+    // Settings window: the environment the input list is read from, the reveal of the
+    // backups folder, and a change announcement for state the controller does not hold.
+    const platform::foundation::Environment& environment() const { return *options_.environment; }
+    // Shows captures/ (created when missing) selected in the file manager.
+    void revealCapturesFolder();
+    void announceChange() { emit changed(); }
+
 signals:
     // Every write of a published value.
     void changed();

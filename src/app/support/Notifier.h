@@ -35,6 +35,8 @@ public:
 
     explicit Notifier(platform::notifications::UNUserNotificationCenter& center, QObject* parent = nullptr);
 
+    platform::notifications::UNUserNotificationCenter& center() const { return center_; }
+
     std::function<void()> onStartRecording;
     std::function<void()> onOpen;
 

@@ -78,6 +78,14 @@ void UNUserNotificationCenter::requestAuthorization(UNAuthorizationOptions, Auth
             });
 }
 
+void UNUserNotificationCenter::getNotificationSettings(std::function<void(UNAuthorizationStatus)> completion) {
+    requestAuthorization(UNAuthorizationOptions::none,
+                         [completion = std::move(completion)](bool granted, const std::optional<std::string>&) {
+                             if (completion)
+                                 completion(granted ? UNAuthorizationStatus::authorized : UNAuthorizationStatus::denied);
+                         });
+}
+
 void UNUserNotificationCenter::add(const UNNotificationRequest& request) {
     if (!connection_.isConnected()) return;
     auto presentation = UNNotificationPresentationOptions::banner | UNNotificationPresentationOptions::sound;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/notifications/UNAuthorizationOptions.h"
+#include "platform/notifications/UNAuthorizationStatus.h"
 #include "platform/notifications/UNNotificationCategory.h"
 #include "platform/notifications/UNNotificationRequest.h"
 
@@ -60,6 +61,10 @@ public:
     // Asks whether a notification server answers; `completion` runs on the main thread once
     // the answer (or the time-out) is in.
     void requestAuthorization(UNAuthorizationOptions options, AuthorizationCompletion completion);
+
+    // The current permission: authorized while a notification server answers, denied when
+    // none does (nothing is ever undecided here); `completion` runs on the main thread.
+    void getNotificationSettings(std::function<void(UNAuthorizationStatus)> completion);
 
     // Shows the notification; failures are not reported.
     void add(const UNNotificationRequest& request);

@@ -1,0 +1,169 @@
+// The General pane on a real controller, offscreen.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "app/settings/BoundControls.h"
+#include "app/settings/GeneralPane.h"
+#include "app/settings/shell/SettingsFixture.h"
+
+namespace mirelo {
+namespace {
+
+class General : public testing::SettingsFixture {
+protected:
+    GeneralPane& pane() {
+        auto& view = openSettings(0);
+        settle();
+        return *view.findChild<GeneralPane*>();
+    }
+    void change(const std::function<void(AppConfig&)>& edit) {
+        AppConfig record = controller_->config();
+        edit(record);
+        controller_->setConfig(record);
+        pane_->controls().flush();
+    }
+    GeneralPane* pane_ = nullptr;
+};
+
+TEST_F(General, ShowsItsSixSectionsAndDefaults) {
+    auto& general = pane();
+    QStringList headers;
+    for (auto* box : general.findChildren<QGroupBox*>()) headers << box->title();
+    EXPECT_EQ(headers, (QStringList{"Microphone", "Recording", "Overlay", "App", "Backups", "Opening"}));
+    EXPECT_EQ(showing<QCheckBox>(general, "Auto-record when the mic goes live")->isChecked(), false);
+    EXPECT_EQ(named<QLineEdit>(general, "archiveCodec")->text(), "m4a-aac-256");
+    EXPECT_EQ(named<QLineEdit>(general, "openWith")->placeholderText(),
+              R"(xdg-open "obsidian://open?path={path_encoded}")");
+    EXPECT_EQ(named<QLabel>(general, "recentsLabel")->text(), "Recent in menu: 10");
+    EXPECT_EQ(named<QLabel>(general, "backupsLabel")->text(), "Keep backups: 30 days");
+}
+
+TEST_F(General, ConditionsFollowTheRecordAtOnce) {
+    pane_ = &pane();
+    auto& general = *pane_;
+    auto* consent = named<QLabel>(general, "consentExplanation");
+    auto* search = showing<QCheckBox>(general, "Search my notes for answers");
+    auto* searchText = named<QLabel>(general, "searchNotesExplanation");
+    auto* clear = named<QAbstractButton>(general, "clearOpenCommand");
+    auto visible = [&](const char* preset) {
+        return !named<QAbstractButton>(general, QStringLiteral("preset") + preset)->isHidden();
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void(AppConfig&)> edit;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"two-party", [](AppConfig& r) { r.consentMode = ConsentMode::twoParty; },
+         [&] { EXPECT_TRUE(consent->text().startsWith("When a call is detected, Mirelo notifies you")); }},
+        {"one-party", [](AppConfig& r) { r.consentMode = ConsentMode::oneParty; },
+         [&] { EXPECT_TRUE(consent->text().startsWith("Records automatically when a call is detected.")); }},
+        {"overlay off, search off",
+         [](AppConfig& r) {
+             r.overlay.enabled = false;
+             r.overlay.searchNotes = false;
+         },
+         [&] {
+             EXPECT_FALSE(search->isEnabled());
+             EXPECT_FALSE(search->isChecked());
+             EXPECT_EQ(searchText->text(), "Answers come only from earlier in the same call.");
+         }},
+        {"overlay on, search on",
+         [](AppConfig& r) {
+             r.overlay.enabled = true;
+             r.overlay.searchNotes = true;
+         },
+         [&] {
+             EXPECT_TRUE(search->isEnabled());
+             EXPECT_TRUE(searchText->text().endsWith("Everything stays on this computer."));
+         }},
+        {"violet in lower case", [](AppConfig& r) { r.recordingColorHex = "#7c3aed"; },
+         [&] {
+             EXPECT_FALSE(visible("Violet"));
+             EXPECT_TRUE(visible("Azure"));
+             EXPECT_TRUE(visible("Red"));
+         }},
+        {"no preset", [](AppConfig& r) { r.recordingColorHex = "#123456"; },
+         [&] { EXPECT_TRUE(visible("Violet") && visible("Azure") && visible("Red")); }},
+        {"spaces only", [](AppConfig& r) { r.openCommand = "   "; }, [&] { EXPECT_TRUE(clear->isHidden()); }},
+        {"a command", [](AppConfig& r) { r.openCommand = "editor {path}"; }, [&] { EXPECT_FALSE(clear->isHidden()); }},
+        {"forever", [](AppConfig& r) { r.backupRetentionDays = 0; },
+         [&] { EXPECT_EQ(named<QLabel>(general, "backupsLabel")->text(), "Keep backups: forever"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        change(c.edit);
+        c.check();
+    }
+}
+
+TEST_F(General, ControlsWriteTheSettings) {
+    pane_ = &pane();
+    auto& general = *pane_;
+    QTest::mouseClick(named<QAbstractButton>(general, "presetAzure"), Qt::LeftButton);
+    EXPECT_EQ(savedConfig().recordingColorHex, "#159BD7");
+    pane_->controls().flush();
+    EXPECT_TRUE(named<QAbstractButton>(general, "presetAzure")->isHidden());
+
+    auto* recents = named<QSpinBox>(general, "recentsStepper");
+    recents->setValue(2);
+    EXPECT_EQ(controller_->config().recentsLimit, 5);
+    recents->setValue(80);
+    EXPECT_EQ(controller_->config().recentsLimit, 50);
+    auto* backups = named<QSpinBox>(general, "backupsStepper");
+    EXPECT_EQ(backups->singleStep(), 5);
+    backups->setValue(400);
+    EXPECT_EQ(savedConfig().backupRetentionDays, 365);
+
+    auto* openWith = named<QLineEdit>(general, "openWith");
+    openWith->setFocus();
+    QTest::keyClicks(openWith, "ed");
+    EXPECT_EQ(savedConfig().openCommand, "ed");
+    QTest::mouseClick(showing(general, "Use Obsidian"), Qt::LeftButton);
+    EXPECT_EQ(controller_->config().openCommand, R"(xdg-open "obsidian://open?path={path_encoded}")");
+    pane_->controls().flush();
+    QTest::mouseClick(named<QAbstractButton>(general, "clearOpenCommand"), Qt::LeftButton);
+    EXPECT_EQ(savedConfig().openCommand, std::nullopt);
+    pane_->controls().flush();
+    EXPECT_EQ(openWith->text(), "");
+}
+
+TEST_F(General, LaunchAtLoginShowsTheRequestUntilTheNextRefresh) {
+    auto& view = openSettings(0);
+    settle();
+    auto* toggle = showing<QCheckBox>(view, "Launch Mirelo at login");
+    const auto autostart = dir_ / "xdg-config/autostart";
+    ASSERT_FALSE(toggle->isChecked());
+    toggle->click();
+    EXPECT_TRUE(view.launchAtLogin());
+    EXPECT_TRUE(std::filesystem::exists(autostart / "mirelo.desktop"));
+    view.refreshDeviceState();
+    settle();
+    EXPECT_TRUE(toggle->isChecked());
+    toggle->click();
+    EXPECT_FALSE(std::filesystem::exists(autostart / "mirelo.desktop"));
+
+    // The platform refuses (the autostart folder cannot be made): the toggle shows on until
+    // the next refresh reads the real state.
+    std::filesystem::remove_all(autostart);
+    std::ofstream(autostart) << "not a folder";
+    toggle->click();
+    settle();
+    EXPECT_TRUE(toggle->isChecked());
+    view.refreshDeviceState();
+    settle();
+    EXPECT_FALSE(toggle->isChecked());
+}
+
+}  // namespace
+}  // namespace mirelo
