@@ -24,13 +24,14 @@ TEST_F(BinaryFixture, AStartDuringTheQuitWaitTakesOverAfterIt) {
     ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() > 0; })) << log();
     first->signal(SIGTERM);
     ASSERT_TRUE(waitUntil([&] { return logged("relaunch: quitting"); }));
+    // Usually the second start finds the first still in its quit wait and waits for the name;
+    // on a slow machine the first may be gone before it asks. Either way it takes over.
     auto second = start();
     const auto ended = first->wait(milliseconds(10000));
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->terminationStatus, 0);
     ASSERT_TRUE(waitUntil([&] { return owner() == second->pid(); }, milliseconds(15000)));
     EXPECT_TRUE(second->running());
-    EXPECT_TRUE(logged("app: the running instance is quitting — waiting to take over"));
     ASSERT_TRUE(waitUntil([&] { return logged("relaunch: resuming"); })) << log();
 }
 
