@@ -1,0 +1,86 @@
+#include "app/entry/AppDelegate.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "app/controller/AppController.h"
+#include "app/entry/InstanceAdaptor.h"
+#include "app/intents/MireloBus.h"
+#include "app/intents/SessionsAdaptor.h"
+#include "app/support/FirstRunInstaller.h"
+#include "app/support/Notifier.h"
+#include "engine/support/Log.h"
+
+namespace mirelo {
+
+AppDelegate::AppDelegate(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {
+    // Qt's own quit (an update's relaunch among them) takes the same road as the popover's.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+AppDelegate::~AppDelegate() {
+    if (auto* app = QCoreApplication::instance()) app->removeEventFilter(this);
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
+        requestQuit();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::finishLaunching() {
+    FirstRunInstaller::offerIfNeeded([this] { requestQuit(); });
+    if (exitRequested_) return;
+    controller_ = &AppController::shared();
+    statusBar_ = std::make_unique<StatusBarController>(*controller_, [this] { requestQuit(); }, options_.statusBar);
+    offerOnBus();
+    installTerminationHandler();
+}
+
+void AppDelegate::offerOnBus() {
+    if (!options_.bus) return;
+    busObject_ = std::make_unique<QObject>();
+    new InstanceAdaptor(
+        busObject_.get(), [this] { return quitting_; },
+        [this] {
+            if (statusBar_) statusBar_->showPopover();
+        });
+    SessionsAdaptor::registerTypes();
+    new SessionsAdaptor(busObject_.get(), *controller_, *options_.bus);
+    if (!options_.bus->registerObject(MireloBus::path, busObject_.get(), QDBusConnection::ExportAdaptors))
+        Log::write("intents: could not offer " + std::string(MireloBus::path) + " — " +
+                   options_.bus->lastError().message().toStdString());
+}
+
+void AppDelegate::installTerminationHandler() {
+    sigtermSource_ = std::make_unique<TerminationWatcher>();
+    connect(sigtermSource_.get(), &TerminationWatcher::terminationRequested, this, [this] { handleTermination(); });
+}
+
+void AppDelegate::requestQuit() {
+    if (!controller_ || !controller_->recorder()) {
+        end(0);
+        return;
+    }
+    carryAndEnd();
+}
+
+// SIGTERM ends the run as a quit request does, with status 0.
+void AppDelegate::handleTermination() { requestQuit(); }
+
+void AppDelegate::carryAndEnd() {
+    quitting_ = true;
+    Log::write("relaunch: quitting with a recording live — carrying it forward");
+    controller_->stopRecordingAndProcess(true);
+    controller_->prepareForRelaunch([this] { end(0); });
+}
+
+void AppDelegate::end(int status) {
+    quitting_ = true;
+    exitRequested_ = status;
+    QCoreApplication::exit(status);
+}
+
+}  // namespace mirelo

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/entry/StatusBarController.h"
+#include "app/entry/TerminationWatcher.h"
+
+namespace mirelo {
+
+class AppController;
+
+// A normal run's life after the diagnostic dispatch and the single-instance check: the
+// install offer, the controller, the status-bar side, the session intents on the bus and the
+// SIGTERM handling; then the end of the run.
+//
+// A quit request (the popover's Quit, Qt's own quit, the install offer or an update's
+// relaunch) or a SIGTERM ends the run at once while no capture runs. With one, it logs
+// "relaunch: quitting with a recording live — carrying it forward", stops the capture as a
+// carried piece (the next launch resumes the meeting) and ends once the controller's quit
+// wait is over, about 2 s later; the status icon keeps refreshing meanwhile. A request that
+// comes during the wait finds no capture and ends the run at once. Closing windows never ends
+// it. Everything runs on the main thread.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    struct Options {
+        // Where the intents are offered; none: not offered.
+        std::optional<QDBusConnection> bus;
+        StatusBarController::Options statusBar;
+    };
+
+    explicit AppDelegate(Options options, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The launch after the dispatch: the install offer, the controller (throws the
+    // ConfigStoreError of an undecodable MIRELO_CONFIG), the status-bar controller, the bus
+    // object and, last, the SIGTERM handler.
+    void finishLaunching();
+    // The status the run was asked to end with, if any (the install offer may ask before the
+    // event loop runs).
+    std::optional<int> exitRequested() const { return exitRequested_; }
+
+    void requestQuit();
+    void handleTermination();
+    bool quitting() const { return quitting_; }
+    StatusBarController* statusBar() const { return statusBar_.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void installTerminationHandler();
+    void offerOnBus();
+    // Stops the capture as a carried piece and ends the run once the controller lets go.
+    void carryAndEnd();
+    void end(int status);
+
+    Options options_;
+    AppController* controller_ = nullptr;
+    std::unique_ptr<StatusBarController> statusBar_;
+    std::unique_ptr<TerminationWatcher> sigtermSource_;
+    std::unique_ptr<QObject> busObject_;
+    std::optional<int> exitRequested_;
+    bool quitting_ = false;
+};
+
+}  // namespace mirelo

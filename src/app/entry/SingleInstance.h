@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDBusConnection>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace mirelo {
+
+// One app per session: a normal run asks for the session-bus name "org.mirelo.Mirelo",
+// queued behind an owner. Holding it, the run goes on. Otherwise it asks the owner to Show
+// itself and ends, unless the owner answers that it is quitting (a copy reopened by the
+// install offer or an update): then it waits for the name to pass to it and starts. Without a
+// session bus the app runs alone, without the session verbs.
+class SingleInstance {
+public:
+    enum class Outcome {
+        primary,     // holds the name (or waited for it), goes on
+        handedOver,  // another instance runs and was shown: this run ends with status 0
+        alone,       // no session bus
+    };
+
+    struct Options {
+        // How long the owner may take to answer, and the quitting owner to let the name go.
+        std::chrono::milliseconds wait{10000};
+        std::chrono::milliseconds pause{50};
+        std::function<void(const std::string&)> log;  // none: the app log
+    };
+
+    static Outcome claim(QDBusConnection bus, const Options& options);
+};
+
+}  // namespace mirelo

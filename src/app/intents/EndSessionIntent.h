@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace mirelo {
+
+class AppController;
+
+// "End Session": ends the running session, stopping (and processing) a recording in progress.
+struct EndSessionIntent {
+    // On the main thread. Answers "Ended <the profile's name, else the session>." or, with no
+    // session running, "No session is running." (and does nothing).
+    std::string perform(AppController& controller) const;
+};
+
+}  // namespace mirelo

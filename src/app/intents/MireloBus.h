@@ -1,0 +1,16 @@
+#pragma once
+
+namespace mirelo {
+
+// Where the running app answers on the session bus: one name, one object, the instance's own
+// interface (Show) and the sessions interface the verbs call.
+struct MireloBus {
+    static constexpr const char* service = "org.mirelo.Mirelo";
+    static constexpr const char* path = "/org/mirelo/Mirelo";
+    static constexpr const char* instanceInterface = "org.mirelo.Mirelo";
+    static constexpr const char* sessionsInterface = "org.mirelo.Mirelo.Sessions";
+    // A Start Session whose profile routing.json no longer holds; the message is the dialog.
+    static constexpr const char* sessionMissingError = "org.mirelo.Mirelo.Error.SessionMissing";
+};
+
+}  // namespace mirelo

@@ -1,0 +1,103 @@
+#include "app/intents/SessionVerbRunner.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+
+#include <thread>
+
+#include "app/intents/MireloBus.h"
+#include "app/intents/SessionProfileQuery.h"
+#include "core/config/ConfigStoreError.h"
+#include "platform/foundation/DetachedProcess.h"
+
+namespace mirelo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int listSessions(const SessionVerbRunner::Options& options) {
+    try {
+        for (const auto& entity : SessionProfileQuery(*options.environment).suggestedEntities())
+            *options.out << entity.id << '\t' << entity.name << '\n';
+    } catch (const ConfigStoreError& error) {
+        *options.err << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+// The errors of an instance that is not (yet) there to answer: the name has no owner, or the
+// owner has not exported its object yet.
+bool notThereYet(const QDBusMessage& reply) {
+    static const QStringList retried{"org.freedesktop.DBus.Error.ServiceUnknown",
+                                     "org.freedesktop.DBus.Error.NameHasNoOwner",
+                                     "org.freedesktop.DBus.Error.UnknownObject",
+                                     "org.freedesktop.DBus.Error.UnknownInterface",
+                                     "org.freedesktop.DBus.Error.UnknownMethod"};
+    return reply.type() == QDBusMessage::ErrorMessage && retried.contains(reply.errorName());
+}
+
+std::filesystem::path ownExecutable() {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path("mirelo") : path;
+}
+
+}  // namespace
+
+int SessionVerbRunner::run(const SessionVerb& verb, const Options& options) {
+    if (verb.kind == SessionVerb::Kind::listSessions) return listSessions(options);
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        *options.err << "mirelo: no session bus — cannot reach Mirelo\n";
+        return 2;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(MireloBus::service, MireloBus::path,
+                                                       MireloBus::sessionsInterface,
+                                                       verb.kind == SessionVerb::Kind::startSession ? "StartSession"
+                                                                                                   : "EndSession");
+    if (verb.kind == SessionVerb::Kind::startSession)
+        call << QString::fromStdString(verb.profileID) << QString::fromStdString(verb.label.value_or(""))
+             << verb.startRecording;
+
+    if (!bus.interface()->isServiceRegistered(MireloBus::service).value()) {
+        try {
+            platform::foundation::DetachedProcess::start(options.executable.value_or(ownExecutable()), {},
+                                                         options.environment->all());
+        } catch (const std::exception& error) {
+            *options.err << "mirelo: could not start Mirelo — " << error.what() << '\n';
+            return 2;
+        }
+    }
+
+    const auto deadline = Clock::now() + options.wait;
+    QDBusMessage reply;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) break;
+        reply = bus.call(call, QDBus::Block, static_cast<int>(left.count()));
+        if (!notThereYet(reply)) break;
+        std::this_thread::sleep_for(options.retryPause);
+    }
+    if (reply.type() == QDBusMessage::ReplyMessage) {
+        *options.out << reply.arguments().value(0).toString().toStdString() << '\n';
+        return 0;
+    }
+    if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == MireloBus::sessionMissingError) {
+        *options.err << reply.errorMessage().toStdString() << '\n';
+        return 1;
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(options.wait).count();
+    if (reply.type() != QDBusMessage::ErrorMessage || notThereYet(reply) ||
+        reply.errorName() == "org.freedesktop.DBus.Error.NoReply")
+        *options.err << "mirelo: Mirelo did not answer within " << seconds << " s\n";
+    else
+        *options.err << "mirelo: " << reply.errorMessage().toStdString() << '\n';
+    return 2;
+}
+
+}  // namespace mirelo

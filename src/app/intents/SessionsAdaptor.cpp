@@ -1,0 +1,80 @@
+#include "app/intents/SessionsAdaptor.h"
+
+#include <QDBusMetaType>
+#include <QPointer>
+
+#include <exception>
+#include <thread>
+
+#include "app/controller/AppController.h"
+#include "app/controller/MainThread.h"
+#include "app/intents/EndSessionIntent.h"
+#include "app/intents/MireloBus.h"
+#include "app/intents/SessionIntentError.h"
+#include "app/intents/SessionProfileQuery.h"
+#include "app/intents/StartSessionIntent.h"
+
+namespace mirelo {
+
+using detail::SessionList;
+using detail::SessionListEntry;
+
+void SessionsAdaptor::registerTypes() {
+    qDBusRegisterMetaType<SessionListEntry>();
+    qDBusRegisterMetaType<SessionList>();
+}
+
+SessionsAdaptor::SessionsAdaptor(QObject* host, AppController& controller, QDBusConnection connection,
+                                 const platform::foundation::Environment& env)
+    : QDBusAbstractAdaptor(host), controller_(controller), connection_(std::move(connection)), env_(env) {}
+
+SessionList SessionsAdaptor::ListSessions(const QDBusMessage& message) {
+    message.setDelayedReply(true);
+    // The query reads files only; the reply may be sent from the worker.
+    std::thread([connection = connection_, message, &env = env_] {
+        try {
+            SessionList list;
+            for (const auto& entity : SessionProfileQuery(env).suggestedEntities())
+                list.push_back({QString::fromStdString(entity.id), QString::fromStdString(entity.name)});
+            connection.send(message.createReply(QVariant::fromValue(list)));
+        } catch (const std::exception& error) {
+            connection.send(message.createErrorReply(QDBusError::Failed, QString::fromStdString(error.what())));
+        }
+    }).detach();
+    return {};
+}
+
+QString SessionsAdaptor::StartSession(const QString& id, const QString& label, bool startRecording,
+                                      const QDBusMessage& message) {
+    message.setDelayedReply(true);
+    StartSessionIntent intent;
+    intent.session = {id.toStdString(), id.toStdString()};
+    if (!label.isEmpty()) intent.label = label.toStdString();
+    intent.startRecording = startRecording;
+    // The chosen profile is looked up away from the main thread, then the intent runs there.
+    QPointer<QObject> guard(this);
+    std::thread([this, guard, intent, message, connection = connection_, &env = env_]() mutable {
+        std::vector<SessionProfileEntity> found;
+        try {
+            found = SessionProfileQuery(env).entities({intent.session.id});
+        } catch (const std::exception& error) {
+            connection.send(message.createErrorReply(QDBusError::Failed, QString::fromStdString(error.what())));
+            return;
+        }
+        if (!found.empty()) intent.session = found.front();
+        MainThread::post(guard, [this, intent, message, connection]() mutable {
+            try {
+                const std::string dialog = intent.perform(controller_);
+                connection.send(message.createReply(QString::fromStdString(dialog)));
+            } catch (const SessionIntentError& error) {
+                connection.send(
+                    message.createErrorReply(MireloBus::sessionMissingError, QString::fromStdString(error.what())));
+            }
+        });
+    }).detach();
+    return {};
+}
+
+QString SessionsAdaptor::EndSession() { return QString::fromStdString(EndSessionIntent().perform(controller_)); }
+
+}  // namespace mirelo

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/controller/ControllerTestSupport.h"
+#include "app/intents/EndSessionIntent.h"
+#include "app/intents/SessionIntentError.h"
+#include "app/intents/SessionProfileQuery.h"
+#include "app/intents/StartSessionIntent.h"
+#include "core/config/ConfigStoreError.h"
+#include "core/config/RoutingStore.h"
+#include "platform/foundation/FixedEnvironment.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+namespace mirelo {
+namespace {
+
+using namespace mirelo::testing;
+
+SessionProfile profile(std::string id, std::string name) {
+    SessionProfile p;
+    p.id = std::move(id);
+    p.name = std::move(name);
+    return p;
+}
+
+// Settings naming a knowledge root of the test's own, whose routing.json holds three profiles.
+class SessionsFixture : public ::testing::Test {
+protected:
+    SessionsFixture() {
+        env.set("HOME", (dir.path() / "home").string());
+        env.set("XDG_DATA_HOME", (dir.path() / "data").string());
+        env.set("MIRELO_CONFIG", config.string());
+        env.set("MIRELO_FAKE_INPUTS", "none");
+        writeConfig(config, testConfig(root, dir.path() / "context.json"));
+        writeProfiles({profile("standup", "Daily standup"), profile("retro", "Retro"), profile("one", "1:1")});
+    }
+
+    void writeProfiles(std::vector<SessionProfile> profiles) {
+        RoutingConfig routing;
+        routing.sessions = std::move(profiles);
+        RoutingStore(root).save(routing);
+    }
+
+    AppController& controller() {
+        if (!controller_) {
+            auto options = testOptions(dir.path(), log);
+            options.configFile = config;
+            options.environment = &env;
+            controller_ = std::make_unique<AppController>(options);
+        }
+        return *controller_;
+    }
+
+    TempDir dir;
+    std::filesystem::path config = dir.path() / "config.json";
+    std::filesystem::path root = dir.path() / "notes";
+    platform::foundation::FixedEnvironment env;
+    ScopedEnv noServer{"PULSE_SERVER", "unix:" + (dir.path() / "no-pulse").string()};
+    LogLines log;
+    std::unique_ptr<AppController> controller_;
+};
+
+std::vector<std::string> ids(const std::vector<SessionProfileEntity>& entities) {
+    std::vector<std::string> out;
+    for (const auto& e : entities) out.push_back(e.id);
+    return out;
+}
+
+TEST_F(SessionsFixture, QueriesFollowRoutingJsonOrderAndReadItAfresh) {
+    const SessionProfileQuery query(env);
+    EXPECT_EQ(query.suggestedEntities(),
+              (std::vector<SessionProfileEntity>{{"standup", "Daily standup"}, {"retro", "Retro"}, {"one", "1:1"}}));
+    EXPECT_EQ(ids(query.entities({"one", "Standup", "standup", "gone"})), (std::vector<std::string>{"standup", "one"}));
+    EXPECT_TRUE(query.entities({"gone", ""}).empty());
+
+    writeProfiles({profile("retro", "Retro")});
+    EXPECT_EQ(ids(query.suggestedEntities()), std::vector<std::string>{"retro"});
+}
+
+TEST_F(SessionsFixture, AnUndecodableNamedSettingsFileStopsTheQuery) {
+    std::ofstream(config, std::ios::trunc) << "{ not json";
+    EXPECT_THROW(SessionProfileQuery(env).profiles(), ConfigStoreError);
+}
+
+TEST_F(SessionsFixture, StartSessionDialogs) {
+    struct Case {
+        std::optional<std::string> label;
+        std::string dialog;
+    };
+    for (const Case& c : std::vector<Case>{{std::nullopt, "Started Daily standup."},
+                                            {"", "Started Daily standup."},
+                                            {"  Sprint 12 ", "Started   Sprint 12 ."}}) {
+        const StartSessionIntent intent{{"standup", "Daily standup"}, c.label, false};
+        EXPECT_EQ(intent.perform(controller()), c.dialog);
+        ASSERT_TRUE(controller().sessions().active());
+        EXPECT_TRUE(controller().sessions().active()->isRunning());
+        EXPECT_EQ(controller().recorder(), nullptr);
+    }
+}
+
+TEST_F(SessionsFixture, StartingAnotherSessionEndsTheRunningOne) {
+    StartSessionIntent{{"standup", "Daily standup"}, std::nullopt, false}.perform(controller());
+    EXPECT_EQ((StartSessionIntent{{"retro", "Retro"}, std::nullopt, false}.perform(controller())), "Started Retro.");
+    EXPECT_EQ(controller().sessions().active()->profileID, "retro");
+    EXPECT_TRUE(controller().sessions().active()->isRunning());
+    EXPECT_EQ(controller().sessions().profile()->id, "retro");
+    EXPECT_TRUE(log.contains("session: started 'retro'"));
+}
+
+TEST_F(SessionsFixture, AProfileGoneFromRoutingJsonIsAskedForAgain) {
+    writeProfiles({profile("retro", "Retro")});
+    try {
+        StartSessionIntent{{"standup", "Daily standup"}, std::nullopt, true}.perform(controller());
+        FAIL() << "no error";
+    } catch (const SessionIntentError& error) {
+        EXPECT_EQ(error.kind(), SessionIntentError::Kind::sessionMissing);
+        EXPECT_STREQ(error.what(), "That session isn't in routing.json any more.");
+    }
+    EXPECT_FALSE(controller().sessions().active());
+    EXPECT_EQ(controller().recorder(), nullptr);
+    EXPECT_TRUE(log.contains("session: no profile 'standup' in routing.json"));
+}
+
+TEST_F(SessionsFixture, EndSessionEndsTheRunningSessionOnce) {
+    EXPECT_EQ(EndSessionIntent().perform(controller()), "No session is running.");
+    StartSessionIntent{{"one", "1:1"}, "with Ana", false}.perform(controller());
+    EXPECT_EQ(EndSessionIntent().perform(controller()), "Ended 1:1.");
+    ASSERT_TRUE(controller().sessions().active());
+    EXPECT_FALSE(controller().sessions().active()->isRunning());
+    EXPECT_EQ(EndSessionIntent().perform(controller()), "No session is running.");
+}
+
+}  // namespace
+}  // namespace mirelo

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/controller/ControllerTestSupport.h"
+#include "core/config/ConfigStore.h"
+#include "core/config/RoutingStore.h"
+#include "platform/foundation/ChildProcess.h"
+#include "support/PrivateBus.h"
+#include "support/PulseDaemon.h"
+#include "support/TempDir.h"
+
+namespace mirelo::testing {
+
+using platform::foundation::ChildProcess;
+using Clock = std::chrono::steady_clock;
+
+// One run of the real program, as a child of the test.
+class ProgramRun {
+public:
+    explicit ProgramRun(ChildProcess::Launch launch) {
+        auto promise = std::make_shared<std::promise<ChildProcess::Outcome>>();
+        outcome_ = promise->get_future();
+        child_ = ChildProcess::launch(std::move(launch), [promise](ChildProcess::Outcome o) { promise->set_value(o); });
+    }
+    ~ProgramRun() {
+        if (child_->isRunning()) ::kill(child_->processIdentifier(), SIGKILL);
+        if (outcome_.valid()) outcome_.wait_for(std::chrono::seconds(5));
+    }
+    pid_t pid() const { return child_->processIdentifier(); }
+    bool running() const { return child_->isRunning(); }
+    void signal(int number) const { ::kill(pid(), number); }
+    // The outcome once the program has ended, or none after `timeout`.
+    std::optional<ChildProcess::Outcome> wait(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+        if (!outcome_.valid()) return done_;
+        if (outcome_.wait_for(timeout) != std::future_status::ready) return std::nullopt;
+        done_ = outcome_.get();
+        return done_;
+    }
+
+private:
+    std::shared_ptr<ChildProcess> child_;
+    std::future<ChildProcess::Outcome> outcome_;
+    std::optional<ChildProcess::Outcome> done_;
+};
+
+// A fresh machine for the program: a home and XDG folders of its own, no display, a private
+// session bus (unless a test takes it away) and, for recordings, a private PulseAudio daemon.
+// The settings record nothing by themselves and file notes under the test's knowledge root,
+// whose routing.json holds the profiles "standup" ("Daily standup") and "retro" ("Retro").
+class BinaryFixture : public ::testing::Test {
+protected:
+    BinaryFixture() {
+        for (const char* sub : {"home", "config", "data", "state", "cache", "run"})
+            std::filesystem::create_directories(dir.path() / sub);
+        ::chmod((dir.path() / "run").c_str(), 0700);
+        env["PATH"] = "/usr/bin:/bin";
+        env["HOME"] = (dir.path() / "home").string();
+        env["XDG_CONFIG_HOME"] = (dir.path() / "config").string();
+        env["XDG_DATA_HOME"] = (dir.path() / "data").string();
+        env["XDG_STATE_HOME"] = (dir.path() / "state").string();
+        env["XDG_CACHE_HOME"] = (dir.path() / "cache").string();
+        env["XDG_RUNTIME_DIR"] = (dir.path() / "run").string();
+        env["MIRELO_OBSIDIAN_REGISTRY"] = (dir.path() / "obsidian.json").string();
+        env["PULSE_SERVER"] = "unix:" + (dir.path() / "no-pulse").string();
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
+
+        AppConfig config = testConfig(root(), dir.path() / "context.json");
+        ConfigStore(support() / "config.json").save(config);
+        RoutingConfig routing;
+        for (auto [id, name] : {std::pair{"standup", "Daily standup"}, std::pair{"retro", "Retro"}}) {
+            SessionProfile profile;
+            profile.id = id;
+            profile.name = name;
+            routing.sessions.push_back(profile);
+        }
+        RoutingStore(root()).save(routing);
+    }
+
+    std::filesystem::path root() const { return dir.path() / "notes"; }
+    std::filesystem::path support() const { return dir.path() / "data" / "Mirelo"; }
+    std::filesystem::path logFile() const { return dir.path() / "state" / "Mirelo" / "Mirelo.log"; }
+
+    // Recordings come from the daemon's microphone.
+    void usePulse() {
+        pulse = std::make_unique<PulseDaemon>();
+        env["PULSE_SERVER"] = pulse->server();
+    }
+
+    std::unique_ptr<ProgramRun> start(std::vector<std::string> arguments = {},
+                                      const std::map<std::string, std::string>& extra = {}) const {
+        ChildProcess::Launch launch;
+        launch.executable = std::filesystem::path(MIRELO_BINARY_DIR) / "mirelo";
+        launch.arguments = std::move(arguments);
+        launch.currentDirectory = dir.path();
+        launch.environment = env;
+        for (const auto& [name, value] : extra) launch.environment[name] = value;
+        return std::make_unique<ProgramRun>(std::move(launch));
+    }
+
+    ChildProcess::Outcome run(std::vector<std::string> arguments, const std::map<std::string, std::string>& extra = {}) {
+        auto program = start(std::move(arguments), extra);
+        auto outcome = program->wait();
+        EXPECT_TRUE(outcome) << "the program did not end";
+        return outcome.value_or(ChildProcess::Outcome{});
+    }
+
+    std::string log() const {
+        std::ifstream in(logFile());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    bool logged(const std::string& piece) const { return log().find(piece) != std::string::npos; }
+
+    QDBusConnection busClient() {
+        static int connections = 0;
+        if (!client) {
+            client = std::make_unique<QDBusConnection>(
+                QDBusConnection::connectToBus(QString::fromStdString(bus.address()),
+                                              QString("entry-test-%1").arg(++connections)));
+        }
+        return *client;
+    }
+
+    // The process id of the name's owner, or none.
+    std::optional<pid_t> owner() {
+        auto connection = busClient();
+        const auto reply = connection.interface()->servicePid("org.mirelo.Mirelo");
+        if (!reply.isValid()) return std::nullopt;
+        return static_cast<pid_t>(reply.value());
+    }
+
+    // Until the program offers its object on the bus, which it does at the very end of its
+    // launch (with the SIGTERM handling in place right after, before its loop runs).
+    bool waitUntilOffered(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+        auto connection = busClient();
+        const auto introspect = QDBusMessage::createMethodCall("org.mirelo.Mirelo", "/org/mirelo/Mirelo",
+                                                               "org.freedesktop.DBus.Introspectable", "Introspect");
+        return waitUntil(
+            [&] {
+                const auto reply = connection.call(introspect, QDBus::Block, 2000);
+                return reply.type() == QDBusMessage::ReplyMessage &&
+                       reply.arguments().value(0).toString().contains("org.mirelo.Mirelo.Sessions");
+            },
+            timeout);
+    }
+
+    static bool waitUntil(const std::function<bool()>& condition,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+        const auto deadline = Clock::now() + timeout;
+        while (Clock::now() < deadline) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return condition();
+    }
+
+    // Gone, or a zombie nobody reaps (a program the verbs started is not our child).
+    static bool ended(pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const auto close = text.rfind(')');
+        return text.empty() || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z');
+    }
+
+    TempDir dir;
+    PrivateBus bus;
+    std::unique_ptr<PulseDaemon> pulse;
+    std::map<std::string, std::string> env;
+    std::unique_ptr<QDBusConnection> client;
+};
+
+}  // namespace mirelo::testing
