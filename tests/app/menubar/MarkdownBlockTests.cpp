@@ -40,6 +40,10 @@ TEST(MarkdownBlockClockLimits, HugeAndInfiniteTimesDoNotFail) {
 
 // What one body gives: the kinds, texts, starts and speakers of its blocks in order.
 struct ParsedBlock {
+    ParsedBlock(MarkdownBlock::Kind kind, std::string text, std::optional<double> start = std::nullopt,
+                std::optional<std::string> speaker = std::nullopt)
+        : kind(kind), text(std::move(text)), start(start), speaker(std::move(speaker)) {}
+
     MarkdownBlock::Kind kind;
     std::string text;
     std::optional<double> start;
