@@ -1,5 +1,26 @@
 # Shared compile settings and helpers for every Mirelo target.
 
+# Build speed. ccache, when installed, keys its objects by paths relative to the source folder,
+# so a clone in another folder reuses the objects of an earlier build of the same sources; the
+# prefix maps keep the source folder out of the objects themselves (debug information, file
+# names in messages). mold, when installed, links in a fraction of the default linker's time.
+find_program(MIRELO_CCACHE ccache)
+if(MIRELO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(_mirelo_launcher /usr/bin/env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${MIRELO_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_mirelo_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_mirelo_launcher})
+endif()
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+# Every object is compiled for threads (the standard headers differ with _REENTRANT), so all of
+# them can share the precompiled headers.
+add_compile_options(-pthread)
+add_link_options(-pthread)
+find_program(MIRELO_MOLD mold)
+if(MIRELO_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 add_library(mirelo_warnings INTERFACE)
 target_compile_options(mirelo_warnings INTERFACE -Wall -Wextra)
 
@@ -57,7 +78,8 @@ function(mirelo_add_library target folder)
     foreach(source ${sources})
       file(STRINGS "${source}" clones REGEX "target_clones")
       if(clones)
-        set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -fno-sanitize=thread)
+        set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -fno-sanitize=thread
+          SKIP_PRECOMPILE_HEADERS ON)
       endif()
     endforeach()
   endif()
@@ -65,6 +87,10 @@ function(mirelo_add_library target folder)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE mirelo_warnings ${ARG_PRIVATE_DEPS})
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  endif()
+  mirelo_links_qt(uses_qt ${target})
+  if(uses_qt)
+    mirelo_reuse_pch(${target} mirelo_qt_pch)
   endif()
 endfunction()
 
@@ -84,7 +110,7 @@ function(mirelo_add_test target folder)
   if(NOT sources)
     return()
   endif()
-  set(main GTest::gtest_main)
+  set(main mirelo_test_main)
   set(labels ${ARG_LABELS})
   set(environment ${ARG_ENVIRONMENT})
   if(ARG_QT)
@@ -97,9 +123,14 @@ function(mirelo_add_test target folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} mirelo_test_support GTest::gmock ${main} mirelo_warnings)
-  target_compile_definitions(${target} PRIVATE
-    MIRELO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    MIRELO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  mirelo_links_qt(uses_qt ${target})
+  if(uses_qt)
+    mirelo_test_compile_settings(${target} mirelo_qt_test_pch)
+  else()
+    mirelo_test_compile_settings(${target} "")
+  endif()
+  mirelo_path_definition(${target} MIRELO_FIXTURES_DIR "${PROJECT_SOURCE_DIR}/tests/fixtures")
+  mirelo_path_definition(${target} MIRELO_BINARY_DIR "${PROJECT_BINARY_DIR}")
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
@@ -144,7 +175,8 @@ function(mirelo_add_bench target folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/bench" "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} mirelo_test_support benchmark::benchmark benchmark::benchmark_main mirelo_warnings)
-  target_compile_definitions(${target} PRIVATE MIRELO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  mirelo_use_build_paths(${target})
+  mirelo_path_definition(${target} MIRELO_FIXTURES_DIR "${PROJECT_SOURCE_DIR}/tests/fixtures")
 endfunction()
 
 # mirelo_generate_data(<name> SCRIPT <python script> OUTPUT <file the script writes last>
@@ -167,6 +199,99 @@ function(mirelo_generate_data name)
   add_custom_target(${data_target} DEPENDS "${folder}/${ARG_OUTPUT}")
   foreach(consumer IN LISTS ARG_FOR)
     add_dependencies(${consumer} ${data_target})
-    target_compile_definitions(${consumer} PRIVATE ${ARG_DEFINE}="${folder}")
+    mirelo_path_definition(${consumer} ${ARG_DEFINE} "${folder}")
   endforeach()
+endfunction()
+
+# How test code is compiled: with light optimisation (-Og parses and generates the tests' code in
+# about two thirds of the time -O2 takes; the code under test keeps the build's own level). At
+# -Og GCC warns of "maybe uninitialized" values it cannot follow through the standard library's
+# stop tokens, as its manual says it may; the libraries, at -O2, keep the warning.
+set(MIRELO_TEST_COMPILE_OPTIONS -Og -Wno-maybe-uninitialized)
+
+# mirelo_test_compile_settings(<target> <precompiled-header donor>)
+# A test executable's (or a test library's) compile settings: the tests' optimisation, the
+# donor's precompiled header, and the build-folder macros (which the test headers include).
+function(mirelo_test_compile_settings target donor)
+  target_compile_options(${target} PRIVATE ${MIRELO_TEST_COMPILE_OPTIONS})
+  if(MIRELO_PRECOMPILED_HEADERS AND donor AND TARGET ${donor})
+    mirelo_reuse_pch(${target} ${donor})
+  else()
+    mirelo_use_build_paths(${target})
+  endif()
+endfunction()
+
+# mirelo_use_build_paths(<target>)
+# Gives a test or benchmark target (or a library of the tests) the two macros that name the
+# build's folders relative to the clone (tests/support/BuildPaths.h).
+function(mirelo_use_build_paths target)
+  target_compile_options(${target} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/BuildPaths.h")
+endfunction()
+
+# mirelo_path_definition(<target> <macro> <absolute path>)
+# Defines <macro> for the target's sources as that path, written relative to the build folder or
+# else the source folder (MIRELO_BINARY_PATH / MIRELO_SOURCE_PATH), so the objects stay the same
+# in every clone and the compiler cache shares them. The target uses mirelo_use_build_paths.
+function(mirelo_path_definition target macro path)
+  file(RELATIVE_PATH below_build "${PROJECT_BINARY_DIR}" "${path}")
+  file(RELATIVE_PATH below_source "${PROJECT_SOURCE_DIR}" "${path}")
+  if(NOT below_build MATCHES "^\\.\\.")
+    target_compile_definitions(${target} PRIVATE "${macro}=MIRELO_BINARY_PATH(\"${below_build}\")")
+  elseif(NOT below_source MATCHES "^\\.\\.")
+    target_compile_definitions(${target} PRIVATE "${macro}=MIRELO_SOURCE_PATH(\"${below_source}\")")
+  else()
+    target_compile_definitions(${target} PRIVATE "${macro}=\"${path}\"")
+  endif()
+endfunction()
+
+# mirelo_executable_path_definition(<target> <macro> <executable target>)
+# The same for the file an executable target of this build writes.
+function(mirelo_executable_path_definition target macro executable)
+  get_target_property(folder ${executable} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT folder)
+    get_target_property(folder ${executable} BINARY_DIR)
+  endif()
+  get_target_property(name ${executable} OUTPUT_NAME)
+  if(NOT name)
+    set(name ${executable})
+  endif()
+  mirelo_path_definition(${target} ${macro} "${folder}/${name}")
+endfunction()
+
+# mirelo_links_qt(<result> <target>)
+# Whether the target links Qt's widgets, directly or through the libraries it links: such targets
+# take the Qt precompiled headers (Qt gives its users definitions of its own, which those headers
+# must be compiled with).
+function(mirelo_links_qt result target)
+  set(found FALSE)
+  set(pending ${target})
+  set(seen "")
+  while(pending AND NOT found)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(current STREQUAL "Qt6::Widgets")
+      set(found TRUE)
+      break()
+    endif()
+    get_target_property(type ${current} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${current} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    foreach(link ${links})
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      list(APPEND pending ${link})
+    endforeach()
+  endwhile()
+  set(${result} ${found} PARENT_SCOPE)
 endfunction()

@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "engine/support/Log.h"
-#include "support/ScopedEnv.h"
-#include "support/TempDir.h"
 
 namespace mirelo::testing {
 
-// The app log of this test process, in a temporary state folder chosen before anything logs
-// (so tests never write into the real log), and the messages added since a point.
+// The app log of this test process and the messages added since a point.
 class LogTail {
 public:
     LogTail() : start_(size()) {}
@@ -39,18 +36,13 @@ public:
     }
     bool contains(const std::string& piece) const { return count(piece) > 0; }
 
-    static const std::filesystem::path& file() {
-        static TempDir state;
-        static const std::filesystem::path path = [] {
-            ScopedEnv home("XDG_STATE_HOME", state.path().string());
-            return Log::fileURL();
-        }();
-        return path;
-    }
+    // The test process's own log: its state folder is private (the tests' main gives every
+    // process a machine of its own), so no other process writes into it.
+    static const std::filesystem::path& file() { return Log::fileURL(); }
 
 private:
     static std::uintmax_t size() {
-        const auto& path = file();  // first, so the log is placed before anything touches it
+        const auto& path = file();
         Log::flush();
         std::error_code error;
         const auto bytes = std::filesystem::file_size(path, error);

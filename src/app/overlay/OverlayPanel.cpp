@@ -25,6 +25,8 @@ OverlayPanel::OverlayPanel(std::chrono::milliseconds moveSettle, std::chrono::mi
 OverlayPanel::~OverlayPanel() {
     moveSettleTimer_.stop();
     delete panel_.data();
+    // A deletion still queued must not reach the content after the model has gone with us.
+    for (const auto& window : retired_) delete window.data();
 }
 
 void OverlayPanel::show(std::optional<Point> origin) {
@@ -73,6 +75,8 @@ void OverlayPanel::hide() {
         panel_->hide();
         // Later: the close button that got us here may still be inside its click.
         panel_->deleteLater();
+        std::erase_if(retired_, [](const QPointer<QWidget>& window) { return window.isNull(); });
+        retired_.push_back(panel_);
     }
     panel_ = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/overlay/OverlayModel.h"
 #include "core/overlay/OverlayPlacement.h"
@@ -67,6 +68,9 @@ private:
     static Point place(Point proposed);
 
     QPointer<QWidget> panel_;
+    // Windows taken off the screen whose deletion is still queued: their content observes the
+    // model, so whichever goes first, they never outlive this panel.
+    std::vector<QPointer<QWidget>> retired_;
     OverlayModel model_;
     Point anchor_;
     bool repositioning_ = false;

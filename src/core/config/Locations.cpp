@@ -2,18 +2,13 @@
 
 #include "core/config/detail/StandardizedPath.h"
 #include "platform/foundation/Folders.h"
-#include "platform/foundation/UserDatabase.h"
 
 namespace mirelo {
 
 using platform::foundation::Environment;
 using platform::foundation::Folders;
-using platform::foundation::UserDatabase;
 
-std::string Locations::userHome(const Environment& env) {
-    if (auto home = UserDatabase::home()) return home->string();
-    return Folders::home(env).string();
-}
+std::string Locations::userHome(const Environment& env) { return Folders::home(env).string(); }
 
 bool Locations::isICloudAvailable() { return iCloudDrive().has_value(); }
 
@@ -29,9 +24,14 @@ std::optional<std::filesystem::path> Locations::iCloudDrive() {
     return std::nullopt;
 }
 
-std::string Locations::defaultKnowledgeRoot() {
+std::string Locations::defaultKnowledgeRoot(const Environment& env) {
     if (iCloudDrive()) return "~/" + std::string(iCloudDriveRelativePath) + "/" + std::string(folderName);
-    return "~/Documents/Mirelo";
+    const auto documents = (Folders::documents(env) / folderName).lexically_normal();
+    auto home = std::filesystem::path(userHome(env)).lexically_normal();
+    if (home.has_parent_path() && !home.has_filename()) home = home.parent_path();  // "/home/ada/"
+    const auto inside = documents.lexically_relative(home);
+    if (home != "/" && !inside.empty() && *inside.begin() != "..") return "~/" + inside.string();
+    return documents.string();
 }
 
 std::optional<std::string> Locations::defaultDeviceInbox() {

@@ -21,8 +21,8 @@ public:
     // The name of the app's own library folder inside a cloud-storage folder.
     static constexpr std::string_view folderName = "Mirelo";
 
-    // The home folder of the process's real user from the user database (not $HOME); the
-    // process's home folder ($HOME) only when the database has no entry or no home field.
+    // The user's home folder: $HOME when it is set to an absolute path (as the desktop's own
+    // libraries read it), else the user database's entry for the process's user.
     static std::string userHome(
         const platform::foundation::Environment& env = platform::foundation::Environment::process());
     static bool isICloudAvailable();
@@ -35,8 +35,11 @@ public:
 
     // The iCloud Drive folder when it exists as a folder; never on Linux.
     static std::optional<std::filesystem::path> iCloudDrive();
-    // "~/Documents/Mirelo" (unexpanded) without iCloud Drive.
-    static std::string defaultKnowledgeRoot();
+    // "Mirelo" inside the desktop's documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs, else
+    // ~/Documents): written "~/…/Mirelo" when that folder lies in the home folder (so
+    // "~/Documents/Mirelo" by default), else as an absolute path.
+    static std::string defaultKnowledgeRoot(
+        const platform::foundation::Environment& env = platform::foundation::Environment::process());
     // No default inbox without iCloud Drive.
     static std::optional<std::string> defaultDeviceInbox();
 

@@ -14,7 +14,8 @@ namespace platform::foundation {
 //   configuration       -> $XDG_CONFIG_HOME (~/.config)
 class Folders {
 public:
-    // The process's home folder: $HOME when set, else the user database's entry.
+    // The process's home folder: $HOME when it is set to an absolute path (as Qt, GLib and the
+    // XDG folder rules read it), else the user database's entry.
     static std::filesystem::path home(const Environment& env = Environment::process());
     // The home folder from the user database (getpwuid), ignoring $HOME.
     static std::filesystem::path userDatabaseHome();
@@ -23,6 +24,9 @@ public:
     static std::filesystem::path logs(const Environment& env = Environment::process());
     static std::filesystem::path caches(const Environment& env = Environment::process());
     static std::filesystem::path configuration(const Environment& env = Environment::process());
+    // The desktop's documents folder: XDG_DOCUMENTS_DIR in the configuration folder's
+    // user-dirs.dirs ("$HOME/…" or an absolute path), else ~/Documents.
+    static std::filesystem::path documents(const Environment& env = Environment::process());
     // $TMPDIR when it is an absolute path, else /tmp.
     static std::filesystem::path temporary(const Environment& env = Environment::process());
 };

@@ -60,8 +60,9 @@ TEST_F(DeadAirPanelTest, ShowsATitledPromptAtTheTopRightOfTheMainScreen) {
     EXPECT_TRUE(panel->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_FALSE(panel->isActiveWindow());
 
-    QDir().mkpath(MIRELO_BINARY_DIR "/test-artefacts/menubar");
-    panel->grab().save(MIRELO_BINARY_DIR "/test-artefacts/menubar/prompt-two-buttons.png");
+    const QString folder = QString::fromUtf8(MIRELO_BINARY_DIR) + QStringLiteral("/test-artefacts/menubar");
+    QDir().mkpath(folder);
+    panel->grab().save(folder + QStringLiteral("/prompt-two-buttons.png"));
 }
 
 TEST_F(DeadAirPanelTest, SecondaryStandsLeftOfThePrimaryDefaultButton) {

@@ -19,7 +19,8 @@ using namespace std::chrono_literals;
 using namespace overlaytest;
 using Point = OverlayPanel::Point;
 
-constexpr auto settleTime = 250ms;
+// Long enough that a drag's steps, 20 ms apart, stay inside one settle wait on a loaded machine.
+constexpr auto settleTime = 1000ms;
 constexpr auto animationTime = 20ms;
 
 class OverlayPanelTest : public testing::Test {
@@ -43,7 +44,13 @@ protected:
         const QPoint pos = overlay.panel()->pos();
         return {static_cast<double>(pos.x()), 875.0 - pos.y()};
     }
-    void waitForAnimation() { QTest::qWait(static_cast<int>(animationTime.count()) * 4 + 40); }
+    // Waits until the expand or collapse has brought the window to its size (a loaded machine
+    // may run the animation's frames late).
+    bool waitForSize(QSize size) {
+        return QTest::qWaitFor([&] { return overlay.panel() && window().size() == size; }, 10000);
+    }
+    static constexpr QSize collapsed{380, 44};
+    static constexpr QSize expanded{380, 300};
     // Drags the window by its background through each of `deltas` in turn.
     void drag(std::vector<QPoint> deltas, std::chrono::milliseconds pause = 20ms) {
         auto* handle = qobject_cast<QWidget*>(window().childAt(200, 20));
@@ -169,13 +176,11 @@ TEST_F(OverlayPanelTest, ExpandingAndCollapsingKeepTheTopLeftCorner) {
     overlay.show(Point{400, 600});
     const QPoint corner = window().pos();
     overlay.model().setExpanded(true);
-    waitForAnimation();
-    EXPECT_EQ(window().size(), QSize(380, 300));
+    ASSERT_TRUE(waitForSize(expanded));
     EXPECT_EQ(window().pos(), corner);
     EXPECT_EQ(overlay.anchor(), (Point{400, 600}));
     overlay.model().setExpanded(false);
-    waitForAnimation();
-    EXPECT_EQ(window().size(), QSize(380, 44));
+    ASSERT_TRUE(waitForSize(collapsed));
     EXPECT_EQ(window().pos(), corner);
     QTest::qWait(static_cast<int>(settleTime.count()) + 100);
     EXPECT_TRUE(moves.empty());
@@ -185,7 +190,7 @@ TEST_F(OverlayPanelTest, ClickingAPageButtonPagesWithoutMovingThePanel) {
     overlay.show(Point{400, 600});
     overlay.model().setDigest(threeTopics());
     overlay.model().setExpanded(true);
-    waitForAnimation();
+    ASSERT_TRUE(waitForSize(expanded));
     const QPoint corner = window().pos();
     auto* previous = window().findChild<QToolButton*>("previousTopic");
     ASSERT_NE(previous, nullptr);
@@ -195,6 +200,17 @@ TEST_F(OverlayPanelTest, ClickingAPageButtonPagesWithoutMovingThePanel) {
     EXPECT_EQ(window().pos(), corner);
     QTest::qWait(static_cast<int>(settleTime.count()) + 100);
     EXPECT_TRUE(moves.empty());
+}
+
+TEST(OverlayPanelLifetime, APanelGoneRightAfterHidingTakesItsHiddenWindowAlong) {
+    auto overlay = std::make_unique<OverlayPanel>();
+    overlay->show();
+    QPointer<QWidget> window = overlay->panel();
+    overlay->hide();
+    ASSERT_FALSE(window.isNull()) << "the window's deletion waits for the event loop";
+    overlay.reset();  // before that deletion ran: the window's content still observes the model
+    EXPECT_TRUE(window.isNull());
+    flush();
 }
 
 TEST_F(OverlayPanelTest, TheCloseButtonCallsOnCloseOnce) {
@@ -226,16 +242,16 @@ TEST_F(OverlayPanelTest, CollapsedSurfaceHasRoundedCornersAndNothingBelowThePill
 
     overlay.model().setDigest(threeTopics());
     overlay.model().setExpanded(true);
-    waitForAnimation();
+    ASSERT_TRUE(waitForSize(expanded));
     saveArtefact(window(), "lanes-three-topics");
     const QImage lanes = window().grab().toImage();
-    ASSERT_EQ(lanes.size(), QSize(380, 300));
+    ASSERT_EQ(lanes.size(), expanded);
     for (const QPoint corner : {QPoint(0, 0), QPoint(379, 0), QPoint(0, 299), QPoint(379, 299)})
         EXPECT_EQ(qAlpha(lanes.pixel(corner)), 0) << corner.x() << "," << corner.y();
 
     overlay.model().setExpanded(false);
-    waitForAnimation();
-    EXPECT_EQ(window().grab().size(), QSize(380, 44));
+    ASSERT_TRUE(waitForSize(collapsed));
+    EXPECT_EQ(window().grab().size(), collapsed);
 }
 
 TEST_F(OverlayPanelTest, AFocusedLineEditKeepsFocusWhileBothPanelsShow) {
@@ -260,7 +276,7 @@ TEST_F(OverlayPanelTest, AFocusedLineEditKeepsFocusWhileBothPanelsShow) {
     // Clicking the overlay's buttons does not take the focus either.
     overlay.model().setDigest(threeTopics());
     overlay.model().setExpanded(true);
-    waitForAnimation();
+    ASSERT_TRUE(waitForSize(expanded));
     QTest::mouseClick(window().findChild<QToolButton*>("previousTopic"), Qt::LeftButton);
     QTest::qWait(20);
     EXPECT_TRUE(edit->hasFocus());

@@ -53,7 +53,7 @@ inline void flush() {
 }
 
 inline void saveArtefact(QWidget& widget, const char* name) {
-    const QString folder = QStringLiteral(MIRELO_BINARY_DIR "/test-artefacts/overlay");
+    const QString folder = QString::fromUtf8(MIRELO_BINARY_DIR) + QStringLiteral("/test-artefacts/overlay");
     QDir().mkpath(folder);
     widget.grab().save(folder + "/" + QLatin1String(name) + ".png");
 }

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,7 +70,7 @@ protected:
         FileIO::write(installed_ / "resources" / "version", "old");
         std::filesystem::copy_file("/bin/sleep", installed_ / "mirelo");
         return ChildProcess::launch({installed_ / "mirelo", {"60"}, std::nullopt, {}, std::nullopt},
-                                    [this](ChildProcess::Outcome outcome) { ended_.set_value(outcome); });
+                                    [ended = ended_](ChildProcess::Outcome outcome) { ended->set_value(outcome); });
     }
     std::vector<std::string> applicationsEntries() const {
         std::vector<std::string> names;
@@ -89,7 +90,9 @@ protected:
     std::filesystem::path installed_ = home_ / "Applications" / "Mirelo.app";
     FixedEnvironment env_;
     int quits_ = 0;
-    std::promise<ChildProcess::Outcome> ended_;
+    // Shared with the child's completion, which may come after the test has ended.
+    std::shared_ptr<std::promise<ChildProcess::Outcome>> ended_ =
+        std::make_shared<std::promise<ChildProcess::Outcome>>();
 };
 
 TEST(FirstRunInstallerLocation, OnlyTheApplicationsFoldersThemselvesCount) {
@@ -181,7 +184,7 @@ TEST_F(InstallerTest, ReplacingEndsTheRunningEarlierCopyAndPutsThisOneInItsPlace
     ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_EQ(answerer.seen[0].informative, replaceText);
     EXPECT_EQ(answerer.seen[0].buttons, (std::vector<std::string>{"Replace and Reopen", "Not Now"}));
-    auto ended = ended_.get_future();
+    auto ended = ended_->get_future();
     ASSERT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     const auto outcome = ended.get();
     EXPECT_EQ(outcome.reason, ChildProcess::TerminationReason::uncaughtSignal);
@@ -218,6 +221,7 @@ TEST_F(InstallerTest, AFailingCopyKeepsTheEarlierCopyAndItsInstances) {
     EXPECT_EQ(quits_, 0);
     EXPECT_FALSE(declined());  // the offer returns at the next launch
     earlier->terminate();
+    EXPECT_EQ(ended_->get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 TEST_F(InstallerTest, AFileWhereTheApplicationsFolderBelongsFailsTheCopy) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "core/config/Locations.h"
 #include "core/config/ObsidianVault.h"
@@ -18,12 +19,63 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(Locations, UserHomeComesFromTheUserDatabaseNotFromHome) {
+TEST(Locations, UserHomeIsHomeWhenAbsoluteElseTheUserDatabase) {
+    ASSERT_TRUE(UserDatabase::home());
+    const std::string database = UserDatabase::home()->string();
+    struct Case {
+        std::optional<std::string> home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/srv/ada", "/srv/ada"},
+        {std::nullopt, database},
+        {"", database},
+        {"relative/home", database},
+        {"~", database},
+    };
+    for (const auto& c : cases) {
+        FixedEnvironment env;
+        if (c.home) env.set("HOME", *c.home);
+        EXPECT_EQ(Locations::userHome(env), c.expected) << c.home.value_or("(unset)");
+        EXPECT_EQ(Locations::expand("~/notes", env), c.expected + "/notes") << c.home.value_or("(unset)");
+    }
+    // The process's own HOME counts the same way.
     TempDir dir;
     ScopedEnv home("HOME", dir.path().string());
-    ASSERT_TRUE(UserDatabase::home());
-    EXPECT_EQ(Locations::userHome(), UserDatabase::home()->string());
-    EXPECT_NE(Locations::userHome(), dir.path().string());
+    EXPECT_EQ(Locations::userHome(), dir.path().string());
+}
+
+TEST(Locations, TheDefaultKnowledgeRootFollowsTheDocumentsFolder) {
+    TempDir dir;
+    const std::string home = (dir / "home").string();
+    const auto config = dir / "config";
+    std::filesystem::create_directories(config);
+    struct Case {
+        std::optional<std::string> userDirs;  // the content of user-dirs.dirs; none: no file
+        std::string expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, "~/Documents/Mirelo"},
+        {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n", "~/Documents/Mirelo"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "~/Dokumente/Mirelo"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/My\\ \\\"Papers\\\"/\"\n", "~/My \"Papers\"/Mirelo"},
+        {"XDG_DOCUMENTS_DIR=\"" + home + "/Papers\"\n", "~/Papers/Mirelo"},
+        {"XDG_DOCUMENTS_DIR=\"/srv/shared/docs\"\n", "/srv/shared/docs/Mirelo"},
+        {"XDG_DOCUMENTS_DIR=\"" + home + "-archive/docs\"\n", home + "-archive/docs/Mirelo"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", "~/Mirelo"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/A\"\nXDG_DOCUMENTS_DIR=\"$HOME/B\"\n", "~/B/Mirelo"},
+        {"XDG_DOCUMENTS_DIR=\"relative/docs\"\n", "~/Documents/Mirelo"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME/unclosed\n", "~/Documents/Mirelo"},
+        {"XDG_DOCUMENTS_DIRS=\"$HOME/Other\"\n", "~/Documents/Mirelo"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(config / "user-dirs.dirs");
+        if (c.userDirs) {
+            std::ofstream(config / "user-dirs.dirs") << *c.userDirs;
+        }
+        const FixedEnvironment env{{"HOME", home}, {"XDG_CONFIG_HOME", config.string()}};
+        EXPECT_EQ(Locations::defaultKnowledgeRoot(env), c.expected) << c.userDirs.value_or("(no file)");
+    }
 }
 
 TEST(Locations, ExpandOnlyALeadingTildeAlone) {

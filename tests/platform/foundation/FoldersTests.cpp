@@ -28,10 +28,14 @@ TEST(Folders, XdgVariablesWinWhenAbsolute) {
     EXPECT_EQ(Folders::temporary(env), "/tmp");
 }
 
-TEST(Folders, HomeFallsBackToTheUserDatabase) {
-    FixedEnvironment env;
-    EXPECT_EQ(Folders::home(env), Folders::userDatabaseHome());
+TEST(Folders, HomeFallsBackToTheUserDatabaseWhenUnsetEmptyOrRelative) {
     EXPECT_FALSE(Folders::userDatabaseHome().empty());
+    EXPECT_EQ(Folders::home(FixedEnvironment()), Folders::userDatabaseHome());
+    for (const char* home : {"", "home/ada", "./ada"}) {
+        const FixedEnvironment env({{"HOME", home}});
+        EXPECT_EQ(Folders::home(env), Folders::userDatabaseHome()) << home;
+        EXPECT_EQ(Folders::configuration(env), Folders::userDatabaseHome() / ".config") << home;
+    }
 }
 
 TEST(ScratchBase, PrefersTheRuntimeFolder) {

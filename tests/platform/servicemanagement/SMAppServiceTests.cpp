@@ -51,10 +51,11 @@ TEST(SMAppService, TheDesktopsOwnParserStartsTheProgramAtAnAwkwardPath) {
     ASSERT_EQ(outcome.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     const auto result = outcome.get();
     EXPECT_EQ(result.terminationStatus, 0) << result.standardError;
-    for (int i = 0; i < 500 && !std::filesystem::exists(marker); ++i)
+    // The program runs detached from gio: wait for the whole line it writes.
+    const std::string expected = program.string() + "|0";
+    for (int i = 0; i < 2000 && !(std::filesystem::exists(marker) && FileIO::read(marker) == expected); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(FileIO::read(marker), program.string() + "|0");
+    EXPECT_EQ(FileIO::read(marker), expected);
 }
 
 struct StatusCase {

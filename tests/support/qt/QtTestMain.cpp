@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/PrivateMachine.h"
+
 int main(int argc, char** argv) {
-  // Listing the tests (CTest's discovery) runs without the test environment: never try to
-  // reach a display then.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  ::testing::InitGoogleTest(&argc, argv);
-  QApplication application(argc, argv);
-  return RUN_ALL_TESTS();
+    mirelo::testing::PrivateMachine::install();
+    // Listing the tests (CTest's discovery) runs without the test environment: never try to
+    // reach a display then.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -6,7 +6,7 @@
 namespace mirelo::test {
 
 QString TestArtefacts::folder(const QString& subfolder) {
-    return QDir(QStringLiteral(MIRELO_TEST_ARTEFACTS_DIR)).filePath(subfolder);
+    return QDir(QString::fromUtf8(MIRELO_TEST_ARTEFACTS_DIR)).filePath(subfolder);
 }
 
 bool TestArtefacts::isBlank(const QImage& image) {

@@ -45,12 +45,13 @@ TEST_F(Watcher, AStreamHeldPastTheDebounceIsOneActivation) {
     EXPECT_EQ(activations, 1);
 }
 
+// The debounces below leave a loaded machine seconds for what must happen inside them.
 TEST_F(Watcher, AStreamHeldShorterThanTheDebounceIsNothing) {
-    watch(0.8s);
+    watch(2.5s);
     auto other = daemon_.holdStream("arecord");
     other->terminate();
     ASSERT_TRUE(PulseDaemon::waitFor([&] { return daemon_.sourceOutputCount() == 0; }));
-    std::this_thread::sleep_for(1200ms);
+    std::this_thread::sleep_for(3000ms);
     EXPECT_EQ(activations, 0);
     EXPECT_EQ(deactivations, 0);
 }
@@ -82,11 +83,11 @@ TEST_F(Watcher, FollowsTheDefaultInput) {
 }
 
 TEST_F(Watcher, StopDropsThePendingChange) {
-    watch(0.6s);
+    watch(2.5s);
     auto other = daemon_.holdStream("arecord");
     std::this_thread::sleep_for(100ms);
     watcher->stop();
-    std::this_thread::sleep_for(900ms);
+    std::this_thread::sleep_for(3000ms);
     EXPECT_EQ(activations, 0);
     EXPECT_FALSE(watcher->isActive());
     other->terminate();

@@ -25,11 +25,15 @@ using testing::PulseDaemon;
 
 // A virtual X server on a display number it picks itself, with openbox managing it, and
 // DISPLAY pointing at it while the fixture lives.
+//
+// The server runs with -noreset: by default an X server resets itself whenever its last client
+// disconnects, and while it resets it refuses new connections. Before openbox is up, every poll
+// below is such a last client, so openbox's own connection could land in a reset and fail.
 class Windows : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto number = dir_ / "display";
-        testing::AudioTools::run("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" + quoted(number) +
+        testing::AudioTools::run("Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>" + quoted(number) +
                                  " >/dev/null 2>&1 </dev/null & echo $! > " + quoted(dir_ / "xvfb.pid"));
         xvfb_ = readPid(dir_ / "xvfb.pid");
         std::string display;
@@ -41,11 +45,13 @@ protected:
         testing::AudioTools::run("HOME=" + quoted(dir_.path()) + " openbox >/dev/null 2>&1 </dev/null & echo $! > " +
                                  quoted(dir_ / "openbox.pid"));
         openbox_ = readPid(dir_ / "openbox.pid");
-        ASSERT_TRUE(PulseDaemon::waitFor([] {
-            return platform::appkit::CGWindowListCopyWindowInfo(platform::appkit::kCGWindowListOptionAll,
+        ASSERT_TRUE(PulseDaemon::waitFor([this] {
+            return ::kill(openbox_, 0) != 0 ||  // gone: no point in waiting
+                   platform::appkit::CGWindowListCopyWindowInfo(platform::appkit::kCGWindowListOptionAll,
                                                                 platform::appkit::kCGNullWindowID)
-                .has_value();
+                       .has_value();
         }, std::chrono::seconds(30))) << "openbox did not start";
+        ASSERT_EQ(::kill(openbox_, 0), 0) << "openbox ended before it managed the display";
     }
 
     void TearDown() override {

@@ -101,8 +101,8 @@ protected:
         return DocCapture::perform(std::move(options));
     }
 
-    // The views that are still bare placeholders: each drawn alone, on the controller, blank.
-    std::vector<std::string> placeholderViews() {
+    // The views that draw nothing: each drawn alone, on the controller, blank.
+    std::vector<std::string> blankViews() {
         std::vector<std::string> bare;
         const auto blank = [](QWidget* view, QSize size) {
             std::unique_ptr<QWidget> owned(view);
@@ -123,21 +123,15 @@ protected:
     std::ostringstream err;
 };
 
-#define SKIP_WHILE_VIEWS_ARE_PLACEHOLDERS()                                                                     \
-    do {                                                                                                       \
-        const std::vector<std::string> bare = placeholderViews();                                              \
-        if (!bare.empty()) {                                                                                   \
-            std::string names;                                                                                 \
-            for (const std::string& name : bare) names += " " + name;                                          \
-            GTEST_SKIP() << "drawn blank, still placeholders:" << names;                                       \
-        }                                                                                                      \
-    } while (false)
+TEST_F(DocCaptureRun, EveryViewDrawsSomethingOnItsOwn) {
+    prepareHistory();
+    launch();
+    EXPECT_EQ(blankViews(), std::vector<std::string>{});
+}
 
 TEST_F(DocCaptureRun, EveryShotOfAPreparedLibraryIsWrittenAndOverTheBlankSize) {
     prepareHistory();
     launch();
-    SKIP_WHILE_VIEWS_ARE_PLACEHOLDERS();
-
     EXPECT_EQ(capture(), 0) << err.str();
 
     std::vector<std::string> expected;
@@ -169,10 +163,6 @@ class DocCaptureViewShots : public DocCaptureRun, public ::testing::WithParamInt
 TEST_P(DocCaptureViewShots, AreWrittenOverTheBlankSize) {
     prepareHistory();
     launch();
-    const std::vector<std::string> bare = placeholderViews();
-    if (std::find(bare.begin(), bare.end(), GetParam().view) != bare.end()) {
-        GTEST_SKIP() << GetParam().view << " is drawn blank, still a placeholder";
-    }
     DocCapture::Options options;
     options.shots = [](AppController& controller) {
         std::vector<DocCapture::Shot> chosen;
@@ -206,8 +196,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DocCaptureRun, AnEmptyHistoryLeavesTheNoteOutAndWritesElevenOfEleven) {
     launch();
-    SKIP_WHILE_VIEWS_ARE_PLACEHOLDERS();
-
     EXPECT_EQ(capture(), 0) << err.str();
 
     EXPECT_EQ(linesOf(out).back(), "✓ docs capture: wrote 11/11 image(s) to " + output().string());

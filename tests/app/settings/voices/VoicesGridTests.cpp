@@ -212,10 +212,8 @@ TEST_F(VoicesGridTest, CardsAreBuiltAsTheyComeIntoView) {
     EXPECT_LT(first, 40);
 
     area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
-    QTest::qWait(50);
-    settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cards.card("Voice 39") != nullptr; }, 10000));
     EXPECT_GT(cards.builtCount(), first);
-    EXPECT_NE(cards.card("Voice 39"), nullptr);
     test::TestArtefacts::keep(area, "settings-voices", "voices-grid");
 }
 

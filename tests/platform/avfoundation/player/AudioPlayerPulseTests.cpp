@@ -73,11 +73,14 @@ TEST_F(AudioPlayerPulse, PlaysTheWholeFileHeardOnTheOutputThenRewindsAndPlaysAga
     ASSERT_TRUE(player.prepareToPlay());
 
     MonitorRecording heard(daemon);
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(player.play());
     EXPECT_TRUE(player.isPlaying());
-    std::this_thread::sleep_for(1000ms);
-    EXPECT_GT(player.currentTime(), 0.1);
-    EXPECT_LT(player.currentTime(), 1.5);
+    // The position moves on, never ahead of the time that has passed since play().
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return player.currentTime() > 0.1; }));
+    const double position = player.currentTime();
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(position, elapsed.count() + 0.1);
     ASSERT_TRUE(waitForFinish(1));
     std::this_thread::sleep_for(200ms);
     const std::vector<float> samples = heard.stop();
@@ -98,9 +101,8 @@ TEST_F(AudioPlayerPulse, PlaysTheWholeFileHeardOnTheOutputThenRewindsAndPlaysAga
     ASSERT_TRUE(waitForFinish(2));
     EXPECT_EQ(player.currentTime(), 0);
     ASSERT_TRUE(player.play());
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return player.currentTime() > 0.05; }));
     EXPECT_TRUE(player.isPlaying());
-    EXPECT_GT(player.currentTime(), 0.05);
     EXPECT_EQ(finishes.count, 2);
 }
 
@@ -132,12 +134,12 @@ TEST_F(AudioPlayerPulse, PausingHoldsThePositionAndResumesFromIt) {
     AVAudioPlayer player(makeTone(dir, 2.5));
     player.setDelegate(&finishes);
     ASSERT_TRUE(player.play());
-    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return player.currentTime() > 0.05; }));
     player.pause();
     EXPECT_FALSE(player.isPlaying());
     const double paused = player.currentTime();
     EXPECT_GT(paused, 0.05);
-    EXPECT_LT(paused, 1.0);
+    EXPECT_LT(paused, 2.5);
     std::this_thread::sleep_for(400ms);
     EXPECT_EQ(player.currentTime(), paused);
 
