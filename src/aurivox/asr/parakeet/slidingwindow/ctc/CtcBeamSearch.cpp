@@ -2,7 +2,8 @@
 // continuous speech recognition using bi-directional recurrent DNNs") with a word bigram
 // model applied as words complete. Per frame: O(V log K) for the K candidates, then
 // O(B × K) transitions for B hypotheses, each merged into its prefix's entry through a small
-// hash table keyed by an incrementally computed prefix hash.
+// hash table keyed by an incrementally computed prefix hash; only the B survivors of a frame
+// get their prefix and word pieces copied.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -31,11 +32,10 @@ std::uint64_t extendedHash(std::uint64_t hash, int token) {
 
 constexpr std::uint64_t emptyPrefixHash = 0x84222325cbf29ce4ULL;
 
-// The word fields a prefix extended by one token starts with, and the score that step adds.
+// The word fields a prefix extended by one token starts with.
 struct WordStep {
     std::vector<std::string> wordPieces;
     std::optional<std::string> prevWord;
-    float score = 0.0f;
 };
 
 std::string joinedPieces(const std::vector<std::string>& pieces) {
@@ -52,68 +52,92 @@ std::string withoutFirstCharacter(const std::string& piece) {
     return piece.substr(platform::foundation::Text::prefix(piece, 1).size());
 }
 
-WordStep wordStep(const CtcBeam& beam, int token, const CtcVocabulary& vocabulary, const ARPALanguageModel* lm,
-                  float lmWeight, float wordBonus) {
-    if (!lm) return {beam.wordPieces, beam.prevWord, 0.0f};
+// Without a model the fields are carried over. With one, a piece that begins with the mark
+// completes the word in progress (which becomes the previous word when it is not empty) and
+// starts a new one; any other piece, an empty one for a token without a piece, continues it.
+WordStep wordStep(const CtcBeam& beam, int token, const CtcVocabulary& vocabulary, const ARPALanguageModel* lm) {
+    if (!lm) return {beam.wordPieces, beam.prevWord};
     const auto found = vocabulary.find(token);
     static const std::string none;
     const std::string& piece = found == vocabulary.end() ? none : found->second;
     if (!piece.starts_with(ASRConstants::sentencePieceWordBoundary)) {
-        WordStep step{beam.wordPieces, beam.prevWord, 0.0f};
+        WordStep step{beam.wordPieces, beam.prevWord};
         step.wordPieces.push_back(piece);
         return step;
     }
-    WordStep step{{}, beam.prevWord, 0.0f};
-    const std::string word = joinedPieces(beam.wordPieces);
-    if (!word.empty()) {
-        step.score = wordBonus + lmWeight * lm->score(word, beam.prevWord);
-        step.prevWord = word;
-    }
+    WordStep step{{}, beam.prevWord};
+    std::string word = joinedPieces(beam.wordPieces);
+    if (!word.empty()) step.prevWord = std::move(word);
     std::string rest = withoutFirstCharacter(piece);
     if (!rest.empty()) step.wordPieces.push_back(std::move(rest));
     return step;
 }
 
+// A hypothesis of the next frame before it is known to survive the pruning: the current
+// hypothesis that first reached its prefix and, for an extended prefix, the token added. Only
+// the survivors are made into beams, so the prefixes and word pieces of the many pruned ones
+// are never copied.
+struct Pending {
+    std::uint32_t parent = 0;
+    bool extended = false;
+    int token = 0;
+    float pBlank = negativeInfinity;
+    float pNonBlank = negativeInfinity;
+    float lmScore = 0.0f;
+    std::uint64_t hash = 0;
+};
+
 // The hypotheses of the next frame in the order they were first reached, found by prefix.
 class NextBeams {
 public:
-    explicit NextBeams(std::size_t capacity) {
+    NextBeams(const std::vector<CtcBeam>& current, std::size_t capacity) : current_(current) {
         std::size_t size = 16;
         while (size < capacity * 2) size *= 2;
         slots_.assign(size, empty);
-        beams_.reserve(capacity);
-        hashes_.reserve(capacity);
+        pending_.reserve(capacity);
     }
 
-    // The entry of `prefix` extended by `token` (none: the prefix itself), made by `make`
-    // when it is not there yet.
-    template <typename Make>
-    CtcBeam& entry(const CtcBeam& from, std::uint64_t fromHash, std::optional<int> token, Make&& make) {
+    // The entry of hypothesis `from`'s prefix, extended by `token` when one is given; made
+    // with the word score `lmScore` when it is not there yet.
+    Pending& entry(std::uint32_t from, std::uint64_t fromHash, std::optional<int> token, float lmScore) {
         const std::uint64_t hash = token ? extendedHash(fromHash, *token) : fromHash;
-        const std::size_t length = from.prefix.size() + (token ? 1 : 0);
         std::size_t slot = static_cast<std::size_t>(hash) & (slots_.size() - 1);
         for (; slots_[slot] != empty; slot = (slot + 1) & (slots_.size() - 1)) {
-            const std::uint32_t index = slots_[slot];
-            const CtcBeam& beam = beams_[index];
-            if (hashes_[index] != hash || beam.prefix.size() != length) continue;
-            if (token && beam.prefix.back() != *token) continue;
-            if (std::memcmp(beam.prefix.data(), from.prefix.data(), from.prefix.size() * sizeof(int)) == 0)
-                return beams_[index];
+            Pending& candidate = pending_[slots_[slot]];
+            if (candidate.hash == hash && samePrefix(candidate, from, token)) return candidate;
         }
-        slots_[slot] = static_cast<std::uint32_t>(beams_.size());
-        hashes_.push_back(hash);
-        beams_.push_back(make());
-        return beams_.back();
+        slots_[slot] = static_cast<std::uint32_t>(pending_.size());
+        Pending& made = pending_.emplace_back();
+        made.parent = from;
+        made.extended = token.has_value();
+        made.token = token.value_or(0);
+        made.lmScore = lmScore;
+        made.hash = hash;
+        return made;
     }
 
-    std::vector<CtcBeam>& beams() { return beams_; }
-    std::vector<std::uint64_t>& hashes() { return hashes_; }
+    std::vector<Pending>& pending() { return pending_; }
 
 private:
+    // Whether the pending prefix (its parent's prefix, plus its token) equals `from`'s
+    // prefix plus `token`.
+    bool samePrefix(const Pending& candidate, std::uint32_t from, std::optional<int> token) const {
+        const std::vector<int>& a = current_[candidate.parent].prefix;
+        const std::vector<int>& b = current_[from].prefix;
+        const std::size_t lengthA = a.size() + (candidate.extended ? 1 : 0);
+        const std::size_t lengthB = b.size() + (token ? 1 : 0);
+        if (lengthA != lengthB) return false;
+        if (lengthA == 0) return true;
+        const int lastA = candidate.extended ? candidate.token : a.back();
+        const int lastB = token ? *token : b.back();
+        if (lastA != lastB) return false;
+        return std::memcmp(a.data(), b.data(), (lengthA - 1) * sizeof(int)) == 0;
+    }
+
     static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
+    const std::vector<CtcBeam>& current_;
     std::vector<std::uint32_t> slots_;
-    std::vector<CtcBeam> beams_;
-    std::vector<std::uint64_t> hashes_;
+    std::vector<Pending> pending_;
 };
 
 // The frame's `count` best non-blank ids below `width`, highest first, equal values by
@@ -158,65 +182,81 @@ std::string ctcBeamSearch(const CtcLogProbs& logProbs, const CtcVocabulary& voca
                                 : negativeInfinity;
         candidates(frame, width, blankId, candidateCount, ids);
 
-        NextBeams next(current.size() * (1 + 2 * ids.size()));
-        for (std::size_t b = 0; b < current.size(); ++b) {
+        NextBeams next(current, current.size() * (1 + 2 * ids.size()));
+        for (std::uint32_t b = 0; b < current.size(); ++b) {
             const CtcBeam& beam = current[b];
             const std::uint64_t hash = currentHashes[b];
             const float total = beam.totalAcoustic();
-            const auto same = [&] {
-                CtcBeam made;
-                made.prefix = beam.prefix;
-                made.pBlank = negativeInfinity;
-                made.lmScore = beam.lmScore;
-                made.wordPieces = beam.wordPieces;
-                made.prevWord = beam.prevWord;
-                return made;
-            };
-            CtcBeam& stay = next.entry(beam, hash, std::nullopt, same);
+            Pending& stay = next.entry(b, hash, std::nullopt, beam.lmScore);
             stay.pBlank = logAddExp(stay.pBlank, blank + total);
 
+            // The score of completing the word in progress is the same for every piece that
+            // begins with the mark, so it is worked out once, when first needed.
+            std::optional<float> completion;
+            const auto extendedScore = [&](int token) {
+                if (!lm) return beam.lmScore;
+                const auto found = vocabulary.find(token);
+                if (found == vocabulary.end() || !found->second.starts_with(ASRConstants::sentencePieceWordBoundary))
+                    return beam.lmScore;
+                if (!completion) {
+                    const std::string word = joinedPieces(beam.wordPieces);
+                    completion = word.empty() ? 0.0f : wordBonus + lmWeight * lm->score(word, beam.prevWord);
+                }
+                return beam.lmScore + *completion;
+            };
             const std::optional<int> last = beam.lastToken();
             for (const int token : ids) {
                 const float p = static_cast<std::size_t>(token) < frame.size() ? frame[static_cast<std::size_t>(token)]
                                                                                  : negativeInfinity;
-                const auto extended = [&] {
-                    WordStep step = wordStep(beam, token, vocabulary, lm, lmWeight, wordBonus);
-                    CtcBeam made;
-                    made.prefix.reserve(beam.prefix.size() + 1);
-                    made.prefix = beam.prefix;
-                    made.prefix.push_back(token);
-                    made.pBlank = negativeInfinity;
-                    made.lmScore = beam.lmScore + step.score;
-                    made.wordPieces = std::move(step.wordPieces);
-                    made.prevWord = std::move(step.prevWord);
-                    return made;
-                };
                 if (last && token == *last) {
-                    CtcBeam& repeated = next.entry(beam, hash, std::nullopt, same);
+                    Pending& repeated = next.entry(b, hash, std::nullopt, beam.lmScore);
                     repeated.pNonBlank = logAddExp(repeated.pNonBlank, beam.pNonBlank + p);
-                    CtcBeam& again = next.entry(beam, hash, token, extended);
+                    Pending& again = next.entry(b, hash, token, extendedScore(token));
                     again.pNonBlank = logAddExp(again.pNonBlank, beam.pBlank + p);
                 } else {
-                    CtcBeam& grown = next.entry(beam, hash, token, extended);
+                    Pending& grown = next.entry(b, hash, token, extendedScore(token));
                     grown.pNonBlank = logAddExp(grown.pNonBlank, total + p);
                 }
             }
         }
 
-        std::vector<CtcBeam>& made = next.beams();
-        std::vector<float> totals(made.size());
-        for (std::size_t i = 0; i < made.size(); ++i) totals[i] = made[i].total();
-        order.resize(made.size());
+        std::vector<Pending>& reached = next.pending();
+        std::vector<float> totals(reached.size());
+        for (std::size_t i = 0; i < reached.size(); ++i)
+            totals[i] = logAddExp(reached[i].pBlank, reached[i].pNonBlank) + reached[i].lmScore;
+        order.resize(reached.size());
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return ranksAbove(totals[a], totals[b]); });
         order.resize(std::min(order.size(), keep));
-        current.clear();
-        currentHashes.clear();
+
+        std::vector<CtcBeam> survivors;
+        std::vector<std::uint64_t> survivorHashes;
+        survivors.reserve(order.size());
+        survivorHashes.reserve(order.size());
         for (const std::size_t index : order) {
-            current.push_back(std::move(made[index]));
-            currentHashes.push_back(next.hashes()[index]);
+            const Pending& kept = reached[index];
+            const CtcBeam& parent = current[kept.parent];
+            CtcBeam& made = survivors.emplace_back();
+            if (kept.extended) {
+                WordStep step = wordStep(parent, kept.token, vocabulary, lm);
+                made.prefix.reserve(parent.prefix.size() + 1);
+                made.prefix = parent.prefix;
+                made.prefix.push_back(kept.token);
+                made.wordPieces = std::move(step.wordPieces);
+                made.prevWord = std::move(step.prevWord);
+            } else {
+                made.prefix = parent.prefix;
+                made.wordPieces = parent.wordPieces;
+                made.prevWord = parent.prevWord;
+            }
+            made.pBlank = kept.pBlank;
+            made.pNonBlank = kept.pNonBlank;
+            made.lmScore = kept.lmScore;
+            survivorHashes.push_back(kept.hash);
         }
+        current = std::move(survivors);
+        currentHashes = std::move(survivorHashes);
     }
 
     // The word each hypothesis is still spelling is scored at the end.
