@@ -1,6 +1,8 @@
 #include "aurivox/shared/MLModelConfigurationUtils.h"
 
+#include "platform/foundation/FixedEnvironment.h"
 #include "platform/foundation/Folders.h"
+#include "platform/foundation/UserDatabase.h"
 
 namespace aurivox {
 
@@ -16,6 +18,20 @@ std::filesystem::path MLModelConfigurationUtils::defaultModelsDirectory(std::opt
     std::filesystem::path folder = platform::foundation::Folders::applicationSupport() / "Aurivox" / "Models";
     if (repo) folder /= repo->folderName();
     return folder;
+}
+
+std::optional<std::filesystem::path> MLModelConfigurationUtils::modelsDirectoryIfHomeKnown(
+    const platform::foundation::Environment& env,
+    std::optional<std::optional<std::filesystem::path>> userDatabaseHome) {
+    using platform::foundation::Folders;
+    const std::filesystem::path models = std::filesystem::path("Aurivox") / "Models";
+    const auto data = env.nonEmpty("XDG_DATA_HOME");
+    if ((data && data->front() == '/') || env.nonEmpty("HOME")) return Folders::applicationSupport(env) / models;
+    const auto home = userDatabaseHome ? *userDatabaseHome : platform::foundation::UserDatabase::home();
+    if (!home) return std::nullopt;
+    platform::foundation::FixedEnvironment withHome(env.all());
+    withHome.set("HOME", home->string());
+    return Folders::applicationSupport(withHome) / models;
 }
 
 }  // namespace aurivox

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "aurivox/Repo.h"
+#include "platform/foundation/Environment.h"
 #include "platform/coreml/MLComputeUnits.h"
 #include "platform/coreml/MLModelConfiguration.h"
 
@@ -22,6 +23,13 @@ public:
     // ~/.local/share) + "Aurivox" + "Models"; with a repository, its Repo::folderName below
     // that. Read afresh on every call; creates nothing.
     static std::filesystem::path defaultModelsDirectory(std::optional<Repo> repo = std::nullopt);
+
+    // The same models folder, but none when no home folder can be found at all: no absolute
+    // XDG_DATA_HOME, no HOME and no user-database entry (where defaultModelsDirectory would
+    // fall back to "/"). `userDatabaseHome` absent: the user database is asked.
+    static std::optional<std::filesystem::path> modelsDirectoryIfHomeKnown(
+        const platform::foundation::Environment& env = platform::foundation::Environment::process(),
+        std::optional<std::optional<std::filesystem::path>> userDatabaseHome = std::nullopt);
 };
 
 }  // namespace aurivox

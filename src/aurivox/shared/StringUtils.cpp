@@ -1,6 +1,9 @@
 #include "aurivox/shared/StringUtils.h"
 
+#include <cstdlib>
 #include <charconv>
+#include <cstring>
+#include <locale.h>
 #include <string>
 
 #include "platform/foundation/Text.h"
@@ -19,6 +22,19 @@ std::optional<std::int64_t> StringUtils::decimalInteger(std::string_view text) {
     if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
     return value;
 }
+std::optional<float> StringUtils::posixFloat(std::string_view text) {
+    if (text.empty() || std::memchr(text.data(), '\0', text.size()) != nullptr) return std::nullopt;
+    const char first = text.front();
+    if (first == ' ' || (first >= '\t' && first <= '\r')) return std::nullopt;
+    // Made once and never freed: the C locale object is shared by every thread.
+    static const locale_t posix = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::string copy(text);  // strtof_l needs the terminating NUL
+    char* end = nullptr;
+    const float value = strtof_l(copy.c_str(), &end, posix);
+    if (end != copy.c_str() + copy.size()) return std::nullopt;
+    return value;
+}
+
 namespace {
 
 // Each character in its composed form, so canonically equivalent characters compare equal.

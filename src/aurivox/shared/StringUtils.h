@@ -15,6 +15,13 @@ struct StringUtils {
     // None for anything else ("1.5", " 4", "40 ", "+", "").
     static std::optional<std::int64_t> decimalInteger(std::string_view text);
 
+    // The whole text as a 32-bit float read the way strtof reads it in the POSIX locale
+    // ("+1.5", "1e1", "0x1p3", "inf", "nan" all count), the conversion using up every byte.
+    // None for an empty text, one that begins with white space (space, tab, line feed,
+    // vertical tab, form feed, carriage return) or holds a NUL, and one with anything left
+    // over after the number ("1.5x", "1.5 ").
+    static std::optional<float> posixFloat(std::string_view text);
+
     // The edit distance of two texts over user-perceived characters (extended grapheme
     // clusters, equal when canonically equivalent): "e" + U+0301 and "é" are at distance 0.
     static int levenshteinDistance(std::string_view a, std::string_view b);

@@ -9,9 +9,8 @@
 #include "aurivox/shared/LogCategory.h"
 #include "aurivox/shared/download/DownloadConfig.h"
 #include "aurivox/shared/download/ModelHub.h"
-#include "platform/foundation/FixedEnvironment.h"
+#include "aurivox/shared/MLModelConfigurationUtils.h"
 #include "platform/foundation/Folders.h"
-#include "platform/foundation/UserDatabase.h"
 
 namespace aurivox {
 
@@ -31,14 +30,8 @@ const AppLogger& logger() {
 
 fs::path CampPlusModels::modelsRootDirectory(const platform::foundation::Environment& env,
                                              std::optional<std::optional<fs::path>> userDatabaseHome) {
-    const fs::path models = fs::path("Aurivox") / "Models";
-    const auto data = env.nonEmpty("XDG_DATA_HOME");
-    if ((data && data->front() == '/') || env.nonEmpty("HOME")) return Folders::applicationSupport(env) / models;
-    const auto home = userDatabaseHome ? *userDatabaseHome : platform::foundation::UserDatabase::home();
-    if (!home) return Folders::temporary(env) / models;
-    platform::foundation::FixedEnvironment withHome(env.all());
-    withHome.set("HOME", home->string());
-    return Folders::applicationSupport(withHome) / models;
+    if (auto models = MLModelConfigurationUtils::modelsDirectoryIfHomeKnown(env, userDatabaseHome)) return *models;
+    return Folders::temporary(env) / "Aurivox" / "Models";
 }
 
 fs::path CampPlusModels::repositoryFolder(const platform::foundation::Environment& env) {

@@ -135,6 +135,22 @@ std::string Text::caseFolded(std::string_view text) { return toUtf8(toUnicode(te
 std::string Text::nfc(std::string_view text) { return normalize(text, true); }
 std::string Text::nfd(std::string_view text) { return normalize(text, false); }
 
+std::string Text::nfkc(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* form = icu::Normalizer2::getNFKCInstance(status);
+    if (U_FAILURE(status)) return std::string(text);
+    const icu::UnicodeString out = form->normalize(toUnicode(text), status);
+    return U_SUCCESS(status) ? toUtf8(out) : std::string(text);
+}
+
+std::string Text::diacriticFolded(std::string_view text) {
+    std::u32string kept;
+    for (const char32_t scalar : scalars(nfd(text))) {
+        if (!isNonspacingMark(scalar)) kept.push_back(scalar);
+    }
+    return nfc(fromScalars(kept));
+}
+
 bool Text::canonicallyEquivalent(std::string_view a, std::string_view b) {
     if (a == b) return true;
     return nfd(a) == nfd(b);
@@ -160,6 +176,11 @@ bool Text::isAlphabetic(char32_t scalar) {
     return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_ALPHABETIC) != 0;
 }
 bool Text::isControl(char32_t scalar) { return u_charType(static_cast<UChar32>(scalar)) == U_CONTROL_CHAR; }
+bool Text::isFormat(char32_t scalar) { return u_charType(static_cast<UChar32>(scalar)) == U_FORMAT_CHAR; }
+bool Text::isMark(char32_t scalar) { return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_M_MASK) != 0; }
+bool Text::isNonspacingMark(char32_t scalar) {
+    return u_charType(static_cast<UChar32>(scalar)) == U_NON_SPACING_MARK;
+}
 
 std::string Text::trimmed(std::string_view text) {
     const std::u32string all = scalars(text);

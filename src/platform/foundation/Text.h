@@ -30,6 +30,13 @@ public:
 
     static std::string nfc(std::string_view text);
     static std::string nfd(std::string_view text);
+    // Normalisation form KC: compatibility decomposition, then canonical composition
+    // ("ﬁ" becomes "fi", a full-width "Ａ" becomes "A").
+    static std::string nfkc(std::string_view text);
+    // Diacritic-insensitive folding: canonical decomposition, every nonspacing mark (Mn)
+    // removed, canonical composition ("Café" becomes "Cafe"; "ø", which has no
+    // decomposition, stays).
+    static std::string diacriticFolded(std::string_view text);
     static bool canonicallyEquivalent(std::string_view a, std::string_view b);
 
     // Unicode general categories L, M and N: letters, combining marks and numbers of every script.
@@ -43,6 +50,9 @@ public:
     static bool isSymbol(char32_t scalar);       // category S (math, currency, modifier, other)
     static bool isAlphabetic(char32_t scalar);   // the Alphabetic property
     static bool isControl(char32_t scalar);      // category Cc
+    static bool isFormat(char32_t scalar);       // category Cf (zero-width joiner, soft hyphen, BOM)
+    static bool isMark(char32_t scalar);         // category M (Mn, Mc, Me)
+    static bool isNonspacingMark(char32_t scalar);  // category Mn
 
     // Without white space and line breaks at either end.
     static std::string trimmed(std::string_view text);

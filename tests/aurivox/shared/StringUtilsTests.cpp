@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,6 +64,36 @@ TEST(StringUtils, StrictDecimalIntegers) {
         {"", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(StringUtils::decimalInteger(c.text), c.value) << c.text;
+}
+
+TEST(StringUtils, PosixFloatsUseUpTheWholeText) {
+    struct Case {
+        std::string text;
+        std::optional<float> value;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5f},
+        {"+1.5", 1.5f},
+        {"-0.25", -0.25f},
+        {"1e1", 10.0f},
+        {".5", 0.5f},
+        {"0x1p3", 8.0f},
+        {"inf", INFINITY},
+        {"-Infinity", -INFINITY},
+        {"1e999", INFINITY},  // out of range: strtof's infinity, the text all used
+        {"", std::nullopt},
+        {" 1.5", std::nullopt},
+        {"\t1.5", std::nullopt},
+        {"\v1.5", std::nullopt},
+        {"\f1.5", std::nullopt},
+        {"1.5 ", std::nullopt},
+        {"1.5x", std::nullopt},
+        {"1,5", std::nullopt},
+        {std::string("1.5\0", 4), std::nullopt},
+        {"abc", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StringUtils::posixFloat(c.text), c.value) << c.text;
+    EXPECT_TRUE(std::isnan(*StringUtils::posixFloat("nan")));
 }
 
 }  // namespace

@@ -72,6 +72,37 @@ TEST(Text, UnicodeClasses) {
     EXPECT_FALSE(Text::isAlphabetic(U'7'));
 }
 
+TEST(Text, CompatibilityFormFoldsLigaturesAndWidths) {
+    EXPECT_EQ(Text::nfkc("\ufb01ne"), "fine");                // ligature fi
+    EXPECT_EQ(Text::nfkc("\uff21\uff42\uff43"), "Abc");      // full-width letters
+    EXPECT_EQ(Text::nfkc("x\u00b2"), "x2");                   // superscript two
+    EXPECT_EQ(Text::nfkc("cafe\u0301"), "caf\u00e9");         // composed afterwards
+    EXPECT_EQ(Text::nfkc(""), "");
+}
+
+TEST(Text, DiacriticFoldingRemovesOnlyNonspacingMarks) {
+    EXPECT_EQ(Text::diacriticFolded("Caf\u00e9 na\u00efve"), "Cafe naive");
+    EXPECT_EQ(Text::diacriticFolded("cafe\u0301"), "cafe");
+    EXPECT_EQ(Text::diacriticFolded("\u00f8"), "\u00f8");       // no decomposition: kept
+    EXPECT_EQ(Text::diacriticFolded("\u0915\u093e"), "\u0915\u093e");  // a spacing mark (Mc) stays
+    EXPECT_EQ(Text::diacriticFolded("plain"), "plain");
+}
+
+TEST(Text, FormatAndMarkCategories) {
+    EXPECT_TRUE(Text::isFormat(U'\u200d'));   // zero-width joiner
+    EXPECT_TRUE(Text::isFormat(U'\ufeff'));   // byte-order mark
+    EXPECT_TRUE(Text::isFormat(U'\u00ad'));   // soft hyphen
+    EXPECT_FALSE(Text::isFormat(U'\t'));      // Cc, not Cf
+    EXPECT_TRUE(Text::isControl(U'\t'));
+    EXPECT_TRUE(Text::isMark(U'\u0301'));     // Mn
+    EXPECT_TRUE(Text::isMark(U'\u093e'));     // Mc
+    EXPECT_TRUE(Text::isMark(U'\u20dd'));     // Me
+    EXPECT_FALSE(Text::isMark(U'e'));
+    EXPECT_TRUE(Text::isNonspacingMark(U'\u0301'));
+    EXPECT_FALSE(Text::isNonspacingMark(U'\u093e'));
+    EXPECT_FALSE(Text::isNonspacingMark(U'\u20dd'));
+}
+
 TEST(Text, TrimsWhitespaceAndLineBreaks) {
     EXPECT_EQ(Text::trimmed(" \t\n hello world \u00a0\r\n"), "hello world");
     EXPECT_EQ(Text::trimmed("   "), "");
