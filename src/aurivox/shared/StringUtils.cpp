@@ -1,5 +1,6 @@
 #include "aurivox/shared/StringUtils.h"
 
+#include <array>
 #include <cstdlib>
 #include <charconv>
 #include <cstring>
@@ -44,10 +45,45 @@ std::vector<std::string> comparableCharacters(std::string_view text) {
     return characters;
 }
 
+// ASCII without a carriage return: every byte is a character of its own and its own
+// composed form, so the bytes can be compared directly.
+bool bytesAreCharacters(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; });
+}
+
 }  // namespace
 
 int StringUtils::levenshteinDistance(std::string_view a, std::string_view b) {
+    // Word lists and transcripts are mostly ASCII; their distances are worked out on the
+    // bytes, without splitting into characters first (the same result, much sooner).
+    if (bytesAreCharacters(a) && bytesAreCharacters(b)) return levenshteinDistance(a, b, BytesTag{});
     return levenshteinDistance(comparableCharacters(a), comparableCharacters(b));
+}
+
+int StringUtils::levenshteinDistance(std::string_view a, std::string_view b, BytesTag) {
+    if (a.empty()) return static_cast<int>(b.size());
+    if (b.empty()) return static_cast<int>(a.size());
+    // Two rows of the table; on the stack for the short texts compared most often.
+    constexpr size_t onStack = 64;
+    std::array<int, 2 * (onStack + 1)> small{};
+    std::vector<int> large;
+    int* above = small.data();
+    if (b.size() > onStack) {
+        large.resize(2 * (b.size() + 1));
+        above = large.data();
+    }
+    int* row = above + b.size() + 1;
+    std::iota(above, above + b.size() + 1, 0);
+    for (size_t i = 1; i <= a.size(); ++i) {
+        row[0] = static_cast<int>(i);
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const int substitution = above[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            row[j] = std::min({above[j] + 1, row[j - 1] + 1, substitution});
+        }
+        std::swap(above, row);
+    }
+    return above[b.size()];
 }
 
 }  // namespace aurivox

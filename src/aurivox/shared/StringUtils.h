@@ -48,6 +48,11 @@ struct StringUtils {
         }
         return above[n];
     }
+
+private:
+    struct BytesTag {};
+    // The distance over bytes, for texts whose bytes are their characters.
+    static int levenshteinDistance(std::string_view a, std::string_view b, BytesTag);
 };
 
 }  // namespace aurivox

@@ -29,11 +29,23 @@ TEST(StringUtils, EditDistanceOfTexts) {
         {"\U0001F468\u200D\U0001F469\u200D\U0001F467", "a", 1},  // a joined family is one character
         {"flaw", "lawn", 2},
         {"Ada", "ada", 1},                     // case counts
+        {"a\r\nb", "ab", 1},                   // CR LF is one character
+        {"a\r\nb", "a\nb", 1},
+        {"na\u00efve", "naive", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StringUtils::levenshteinDistance(c.a, c.b), c.distance) << c.a << " / " << c.b;
         EXPECT_EQ(StringUtils::levenshteinDistance(c.b, c.a), c.distance) << c.b << " / " << c.a;
     }
+}
+
+TEST(StringUtils, EditDistanceOfLongTexts) {
+    const std::string as(70, 'a');
+    const std::string bs(70, 'b');
+    EXPECT_EQ(StringUtils::levenshteinDistance(as, bs), 70);
+    EXPECT_EQ(StringUtils::levenshteinDistance(as + "c", as), 1);
+    EXPECT_EQ(StringUtils::levenshteinDistance("x" + as, as + "\u00e9"), 2);
+    EXPECT_EQ(StringUtils::levenshteinDistance(std::string(200, 'q'), "q"), 199);
 }
 
 TEST(StringUtils, EditDistanceOfSequences) {

@@ -9,7 +9,9 @@
 #include "CtcTestSupport.h"
 #include "aurivox/asr/parakeet/slidingwindow/customvocabulary/wordspotting/CtcDPAlgorithm.h"
 #include "aurivox/asr/parakeet/slidingwindow/customvocabulary/wordspotting/CtcKeywordSpotter.h"
+#include "aurivox/shared/ASRError.h"
 #include "aurivox/shared/download/LogCapture.h"
+#include "support/ThrownBy.h"
 #include "support/TempDir.h"
 
 using namespace aurivox;
@@ -106,6 +108,12 @@ TEST(CtcKeywordSpotter, EmptyAudioReturnsAtOnceWithoutModels) {
     EXPECT_TRUE(result.logProbs.empty());
     EXPECT_EQ(result.frameDuration, 0.0);
     EXPECT_EQ(result.totalFrames, 0);
+}
+
+TEST(CtcKeywordSpotter, ASpotterWithoutModelsFailsOnAudio) {
+    const auto error = mirelo::testing::thrownBy<ASRError>(
+        [] { modelFree(9).spotKeywordsWithLogProbs(std::vector<float>(1600, 0.1f), vocabularyOf({}), std::nullopt); });
+    EXPECT_STREQ(error.what(), "ASR processing failed: CTC models are not loaded");
 }
 
 TEST(CtcKeywordSpotter, LowersAGivenThresholdForEveryTokenBeyondTheThird) {

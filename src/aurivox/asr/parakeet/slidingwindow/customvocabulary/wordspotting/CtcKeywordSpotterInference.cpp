@@ -52,6 +52,9 @@ std::string flag(bool value) { return value ? "true" : "false"; }
 }  // namespace
 
 std::pair<MLMultiArrayPtr, int> CtcKeywordSpotter::prepareAudioArray(const std::vector<float>& audioSamples) const {
+    // A spotter made without a loaded model set (as a rescorer that only compares text is)
+    // has nothing to run.
+    if (!models.melSpectrogram || !models.encoder) throw ASRError::processingFailed("CTC models are not loaded");
     std::vector<std::int64_t> shape{maxModelSamples};
     MLMultiArrayDataType dataType = MLMultiArrayDataType::float32;
     const auto& inputs = models.melSpectrogram->modelDescription().inputDescriptionsByName;
