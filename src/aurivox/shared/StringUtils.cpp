@@ -1,6 +1,7 @@
 #include "aurivox/shared/StringUtils.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <charconv>
 #include <cstring>
@@ -62,19 +63,13 @@ int StringUtils::levenshteinDistance(std::string_view a, std::string_view b) {
 }
 
 int StringUtils::levenshteinDistance(std::string_view a, std::string_view b, BytesTag) {
+    if (a.size() > b.size()) std::swap(a, b);
     if (a.empty()) return static_cast<int>(b.size());
-    if (b.empty()) return static_cast<int>(a.size());
-    // Two rows of the table; on the stack for the short texts compared most often.
-    constexpr size_t onStack = 64;
-    std::array<int, 2 * (onStack + 1)> small{};
-    std::vector<int> large;
-    int* above = small.data();
-    if (b.size() > onStack) {
-        large.resize(2 * (b.size() + 1));
-        above = large.data();
-    }
-    int* row = above + b.size() + 1;
-    std::iota(above, above + b.size() + 1, 0);
+    if (a.size() <= 64) return bitParallelDistance(a, b);
+    // Two rows of the table.
+    std::vector<int> above(b.size() + 1);
+    std::vector<int> row(b.size() + 1);
+    std::iota(above.begin(), above.end(), 0);
     for (size_t i = 1; i <= a.size(); ++i) {
         row[0] = static_cast<int>(i);
         for (size_t j = 1; j <= b.size(); ++j) {
@@ -84,6 +79,38 @@ int StringUtils::levenshteinDistance(std::string_view a, std::string_view b, Byt
         std::swap(above, row);
     }
     return above[b.size()];
+}
+
+// Myers' bit-vector edit distance (G. Myers, "A fast bit-vector algorithm for approximate
+// string matching based on dynamic programming", J. ACM 1999) in Hyyrö's form for the
+// distance of two whole strings: each column of the table is held as bit vectors of its
+// vertical +1 and -1 steps, and one column follows from the last in a few word operations,
+// so a pattern of up to 64 bytes costs O(|b|) instead of O(|a| |b|). Both texts are ASCII
+// here (bytesAreCharacters).
+int StringUtils::bitParallelDistance(std::string_view a, std::string_view b) {
+    std::array<std::uint64_t, 128> positions{};  // bit i set where a[i] is that (ASCII) byte
+    for (size_t i = 0; i < a.size(); ++i) positions[static_cast<unsigned char>(a[i]) & 0x7F] |= std::uint64_t{1} << i;
+    const std::uint64_t last = std::uint64_t{1} << (a.size() - 1);
+    std::uint64_t plus = ~std::uint64_t{0};  // vertical +1 steps
+    std::uint64_t minus = 0;                 // vertical -1 steps
+    int distance = static_cast<int>(a.size());
+    for (const char c : b) {
+        const std::uint64_t equal = positions[static_cast<unsigned char>(c) & 0x7F];
+        const std::uint64_t vertical = equal | minus;
+        const std::uint64_t diagonal = (((equal & plus) + plus) ^ plus) | equal;
+        std::uint64_t horizontalPlus = minus | ~(diagonal | plus);
+        std::uint64_t horizontalMinus = plus & diagonal;
+        if (horizontalPlus & last)
+            ++distance;
+        else if (horizontalMinus & last)
+            --distance;
+        // Row 0 grows by one in every column.
+        horizontalPlus = (horizontalPlus << 1) | 1;
+        horizontalMinus <<= 1;
+        plus = horizontalMinus | ~(vertical | horizontalPlus);
+        minus = horizontalPlus & vertical;
+    }
+    return distance;
 }
 
 }  // namespace aurivox

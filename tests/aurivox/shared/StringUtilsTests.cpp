@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,25 @@ TEST(StringUtils, EditDistanceOfLongTexts) {
     EXPECT_EQ(StringUtils::levenshteinDistance(as + "c", as), 1);
     EXPECT_EQ(StringUtils::levenshteinDistance("x" + as, as + "\u00e9"), 2);
     EXPECT_EQ(StringUtils::levenshteinDistance(std::string(200, 'q'), "q"), 199);
+}
+
+TEST(StringUtils, EditDistanceOfAsciiTextsMatchesTheFullTable) {
+    // Random texts over a small alphabet (many matches), 0 to 80 bytes long, against the
+    // table over their characters as strings.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> length(0, 80);
+    std::uniform_int_distribution<int> letter('a', 'e');
+    for (int round = 0; round < 3000; ++round) {
+        std::string a(static_cast<std::size_t>(length(random)), 'a');
+        std::string b(static_cast<std::size_t>(round % 3 == 0 ? length(random) % 12 : length(random)), 'a');
+        for (char& c : a) c = static_cast<char>(letter(random));
+        for (char& c : b) c = static_cast<char>(letter(random));
+        std::vector<std::string> charactersA, charactersB;
+        for (const char c : a) charactersA.emplace_back(1, c);
+        for (const char c : b) charactersB.emplace_back(1, c);
+        ASSERT_EQ(StringUtils::levenshteinDistance(a, b), StringUtils::levenshteinDistance(charactersA, charactersB))
+            << a << " / " << b;
+    }
 }
 
 TEST(StringUtils, EditDistanceOfSequences) {
