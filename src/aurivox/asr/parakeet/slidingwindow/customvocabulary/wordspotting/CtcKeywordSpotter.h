@@ -125,6 +125,9 @@ private:
     LogProbs makeLogProbs(const platform::coreml::MLMultiArray& output, float temperature, float blankBias) const;
     LogProbs trimLogProbs(LogProbs logProbs, int audioSampleCount) const;
     static std::vector<float> logSoftmax(const std::vector<float>& row, float temperature);
+    // logSoftmax, then the blank bias.
+    static std::vector<float> normalisedRow(const std::vector<float>& raw, int blankId, float temperature,
+                                            float blankBias);
     // The mean of two rows' probabilities, in the log domain, over the shorter row.
     static std::vector<float> averageRows(const std::vector<float>& a, const std::vector<float>& b);
 

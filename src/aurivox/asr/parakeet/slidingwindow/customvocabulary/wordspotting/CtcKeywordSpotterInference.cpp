@@ -203,11 +203,7 @@ CtcKeywordSpotter::LogProbs CtcKeywordSpotter::makeLogProbs(const MLMultiArray& 
             row[static_cast<std::size_t>(v)] =
                 packedFloats ? floats[offset] : static_cast<float>(output.valueAtStorageOffset(offset));
         }
-        std::vector<float> normalised = logSoftmax(row, temperature);
-        // No renormalisation: a positive bias makes the blank less likely.
-        if (blankBias != 0.0f && blankId >= 0 && static_cast<std::size_t>(blankId) < normalised.size())
-            normalised[static_cast<std::size_t>(blankId)] -= blankBias;
-        rows.push_back(std::move(normalised));
+        rows.push_back(normalisedRow(row, blankId, temperature, blankBias));
     }
     return rows;
 }
@@ -246,13 +242,17 @@ CtcKeywordSpotter::LogProbs CtcKeywordSpotter::applyLogSoftmax(const LogProbs& r
                                                                float temperature, float blankBias) {
     LogProbs rows;
     rows.reserve(rawLogits.size());
-    for (const auto& raw : rawLogits) {
-        std::vector<float> row = logSoftmax(raw, temperature);
-        if (blankBias != 0.0f && blankId >= 0 && static_cast<std::size_t>(blankId) < row.size())
-            row[static_cast<std::size_t>(blankId)] -= blankBias;
-        rows.push_back(std::move(row));
-    }
+    for (const auto& raw : rawLogits) rows.push_back(normalisedRow(raw, blankId, temperature, blankBias));
     return rows;
+}
+
+std::vector<float> CtcKeywordSpotter::normalisedRow(const std::vector<float>& raw, int blankId, float temperature,
+                                                    float blankBias) {
+    std::vector<float> row = logSoftmax(raw, temperature);
+    // No renormalisation: a positive bias makes the blank less likely.
+    if (blankBias != 0.0f && blankId >= 0 && static_cast<std::size_t>(blankId) < row.size())
+        row[static_cast<std::size_t>(blankId)] -= blankBias;
+    return row;
 }
 
 std::vector<float> CtcKeywordSpotter::averageRows(const std::vector<float>& a, const std::vector<float>& b) {
