@@ -48,6 +48,13 @@ struct StringUtils {
         }
         return above[n];
     }
+
+private:
+    struct BytesTag {};
+    // The distance over bytes, for texts whose bytes are their characters.
+    static int levenshteinDistance(std::string_view a, std::string_view b, BytesTag);
+    // The same for ASCII texts, the first of 1 to 64 bytes, a column of the table at a time.
+    static int bitParallelDistance(std::string_view a, std::string_view b);
 };
 
 }  // namespace aurivox

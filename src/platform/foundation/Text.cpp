@@ -15,8 +15,16 @@ namespace {
 using detail::toUnicode;
 using detail::toUtf8;
 
+// Whether every byte is ASCII and no carriage return is there to join a line feed: then
+// every byte is a character of its own, and case mapping is plain A-Z to a-z.
+bool isSimpleAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') return false;
+    return true;
+}
+
 // Byte offsets in `text` where user-perceived characters begin, plus text.size() at the end.
-std::vector<size_t> characterBoundaries(std::string_view text) {
+std::vector<size_t> boundariesOf(std::string_view text) {
     std::vector<size_t> bounds;
     UErrorCode status = U_ZERO_ERROR;
     // Building a break iterator loads its rules; one per thread is reused for every call.
@@ -94,13 +102,19 @@ std::string Text::fromScalars(std::u32string_view scalars) {
 
 size_t Text::characterCount(std::string_view text) {
     if (text.empty()) return 0;
-    return characterBoundaries(text).size() - 1;
+    if (isSimpleAscii(text)) return text.size();
+    return boundariesOf(text).size() - 1;
+}
+
+std::vector<size_t> Text::characterBoundaries(std::string_view text) {
+    if (text.empty()) return {0};
+    return boundariesOf(text);
 }
 
 std::vector<std::string> Text::characters(std::string_view text) {
     std::vector<std::string> out;
     if (text.empty()) return out;
-    const auto bounds = characterBoundaries(text);
+    const auto bounds = boundariesOf(text);
     out.reserve(bounds.size() - 1);
     for (size_t i = 0; i + 1 < bounds.size(); ++i)
         out.emplace_back(text.substr(bounds[i], bounds[i + 1] - bounds[i]));
@@ -109,20 +123,26 @@ std::vector<std::string> Text::characters(std::string_view text) {
 
 std::string Text::prefix(std::string_view text, size_t characters) {
     if (text.empty()) return {};
-    const auto bounds = characterBoundaries(text);
+    const auto bounds = boundariesOf(text);
     if (characters + 1 >= bounds.size()) return std::string(text);
     return std::string(text.substr(0, bounds[characters]));
 }
 
 std::string Text::suffix(std::string_view text, size_t characters) {
     if (text.empty()) return {};
-    const auto bounds = characterBoundaries(text);
+    const auto bounds = boundariesOf(text);
     const size_t count = bounds.size() - 1;
     if (characters >= count) return std::string(text);
     return std::string(text.substr(bounds[count - characters]));
 }
 
 std::string Text::lowercased(std::string_view text) {
+    if (isSimpleAscii(text)) {
+        std::string lower(text);
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return lower;
+    }
     return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot()));
 }
 
@@ -180,6 +200,18 @@ bool Text::isFormat(char32_t scalar) { return u_charType(static_cast<UChar32>(sc
 bool Text::isMark(char32_t scalar) { return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_M_MASK) != 0; }
 bool Text::isNonspacingMark(char32_t scalar) {
     return u_charType(static_cast<UChar32>(scalar)) == U_NON_SPACING_MARK;
+}
+bool Text::isMathSymbol(char32_t scalar) { return u_charType(static_cast<UChar32>(scalar)) == U_MATH_SYMBOL; }
+bool Text::isCurrencySymbol(char32_t scalar) {
+    return u_charType(static_cast<UChar32>(scalar)) == U_CURRENCY_SYMBOL;
+}
+
+bool Text::isUppercase(std::string_view character) {
+    return uppercased(character) == character && lowercased(character) != character;
+}
+
+bool Text::isLowercase(std::string_view character) {
+    return lowercased(character) == character && uppercased(character) != character;
 }
 
 std::string Text::trimmed(std::string_view text) {

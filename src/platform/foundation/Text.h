@@ -19,6 +19,9 @@ public:
     static void appendScalar(std::string& out, char32_t scalar);
 
     static size_t characterCount(std::string_view text);
+    // UTF-8 offsets at which the characters begin, then the text's length: the offsets at
+    // which a slice of the text begins and ends on whole characters ({0} for an empty text).
+    static std::vector<size_t> characterBoundaries(std::string_view text);
     static std::vector<std::string> characters(std::string_view text);
     static std::string prefix(std::string_view text, size_t characters);  // the first N characters
     static std::string suffix(std::string_view text, size_t characters);  // the last N characters
@@ -53,6 +56,13 @@ public:
     static bool isFormat(char32_t scalar);       // category Cf (zero-width joiner, soft hyphen, BOM)
     static bool isMark(char32_t scalar);         // category M (Mn, Mc, Me)
     static bool isNonspacingMark(char32_t scalar);  // category Mn
+    static bool isMathSymbol(char32_t scalar);      // category Sm
+    static bool isCurrencySymbol(char32_t scalar);  // category Sc
+
+    // Whether one character is upper-case: it changes when lower-cased but not when
+    // upper-cased ("A", "É"; not "ǅ", "1" or "a"). Lower-case the other way round ("a", "ß").
+    static bool isUppercase(std::string_view character);
+    static bool isLowercase(std::string_view character);
 
     // Without white space and line breaks at either end.
     static std::string trimmed(std::string_view text);

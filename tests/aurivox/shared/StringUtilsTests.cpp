@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,41 @@ TEST(StringUtils, EditDistanceOfTexts) {
         {"\U0001F468\u200D\U0001F469\u200D\U0001F467", "a", 1},  // a joined family is one character
         {"flaw", "lawn", 2},
         {"Ada", "ada", 1},                     // case counts
+        {"a\r\nb", "ab", 1},                   // CR LF is one character
+        {"a\r\nb", "a\nb", 1},
+        {"na\u00efve", "naive", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StringUtils::levenshteinDistance(c.a, c.b), c.distance) << c.a << " / " << c.b;
         EXPECT_EQ(StringUtils::levenshteinDistance(c.b, c.a), c.distance) << c.b << " / " << c.a;
+    }
+}
+
+TEST(StringUtils, EditDistanceOfLongTexts) {
+    const std::string as(70, 'a');
+    const std::string bs(70, 'b');
+    EXPECT_EQ(StringUtils::levenshteinDistance(as, bs), 70);
+    EXPECT_EQ(StringUtils::levenshteinDistance(as + "c", as), 1);
+    EXPECT_EQ(StringUtils::levenshteinDistance("x" + as, as + "\u00e9"), 2);
+    EXPECT_EQ(StringUtils::levenshteinDistance(std::string(200, 'q'), "q"), 199);
+}
+
+TEST(StringUtils, EditDistanceOfAsciiTextsMatchesTheFullTable) {
+    // Random texts over a small alphabet (many matches), 0 to 80 bytes long, against the
+    // table over their characters as strings.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> length(0, 80);
+    std::uniform_int_distribution<int> letter('a', 'e');
+    for (int round = 0; round < 3000; ++round) {
+        std::string a(static_cast<std::size_t>(length(random)), 'a');
+        std::string b(static_cast<std::size_t>(round % 3 == 0 ? length(random) % 12 : length(random)), 'a');
+        for (char& c : a) c = static_cast<char>(letter(random));
+        for (char& c : b) c = static_cast<char>(letter(random));
+        std::vector<std::string> charactersA, charactersB;
+        for (const char c : a) charactersA.emplace_back(1, c);
+        for (const char c : b) charactersB.emplace_back(1, c);
+        ASSERT_EQ(StringUtils::levenshteinDistance(a, b), StringUtils::levenshteinDistance(charactersA, charactersB))
+            << a << " / " << b;
     }
 }
 

@@ -22,6 +22,8 @@ TEST(Text, CountsUserPerceivedCharacters) {
         {"\U0001F468\u200D\U0001F469\u200D\U0001F467", 1},  // family, joined
         {"\U0001F1E9\U0001F1EA", 1},  // flag
         {"\r\n", 1},
+        {"a\r\nb", 3},  // a carriage return joins the line feed after it
+        {"a\n\rb", 4},
     };
     for (const auto& c : cases) EXPECT_EQ(Text::characterCount(c.text), c.count) << c.text;
 }
@@ -39,6 +41,40 @@ TEST(Text, CaseMappingIsFullAndLocaleIndependent) {
     EXPECT_EQ(Text::uppercased("stra\u00dfe"), "STRASSE");
     EXPECT_EQ(Text::lowercased("I"), "i");  // not the Turkish dotless ı
     EXPECT_EQ(Text::caseFolded("Stra\u00dfe"), Text::caseFolded("STRASSE"));
+}
+
+TEST(Text, GivesTheOffsetsOfCharacterBoundaries) {
+    EXPECT_EQ(Text::characterBoundaries(""), (std::vector<size_t>{0}));
+    EXPECT_EQ(Text::characterBoundaries("ab"), (std::vector<size_t>{0, 1, 2}));
+    EXPECT_EQ(Text::characterBoundaries("caf\u00e9!"), (std::vector<size_t>{0, 1, 2, 3, 5, 6}));
+    EXPECT_EQ(Text::characterBoundaries("e\u0301\r\nx"), (std::vector<size_t>{0, 3, 5, 6}));
+}
+
+TEST(Text, LowerCasesAsciiAndOtherTextAlike) {
+    // Plain ASCII takes a shortcut; the same letters beside an accented one take the full mapping.
+    EXPECT_EQ(Text::lowercased("HeLLo World 123 \t[]@Z"), "hello world 123 \t[]@z");
+    EXPECT_EQ(Text::lowercased("HeLLo World 123 \t[]@Z\u00c9"), "hello world 123 \t[]@z\u00e9");
+    EXPECT_EQ(Text::lowercased("A\r\nB"), "a\r\nb");
+    EXPECT_EQ(Text::lowercased(""), "");
+}
+
+TEST(Text, TellsTheCaseOfOneCharacter) {
+    struct Case {
+        const char* character;
+        bool upper;
+        bool lower;
+    };
+    const Case cases[] = {
+        {"A", true, false},        {"a", false, true},        {"\u00c9", true, false},
+        {"\u00df", false, true},   // ß upper-cases to SS
+        {"\u01c5", false, false},  // title case Dž
+        {"1", false, false},       {"!", false, false},       {"E\u0301", true, false},
+        {"\u03a3", true, false},   {"\u03c2", false, true},   {"", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Text::isUppercase(c.character), c.upper) << c.character;
+        EXPECT_EQ(Text::isLowercase(c.character), c.lower) << c.character;
+    }
 }
 
 TEST(Text, CanonicalEquivalence) {
@@ -86,6 +122,17 @@ TEST(Text, DiacriticFoldingRemovesOnlyNonspacingMarks) {
     EXPECT_EQ(Text::diacriticFolded("\u00f8"), "\u00f8");       // no decomposition: kept
     EXPECT_EQ(Text::diacriticFolded("\u0915\u093e"), "\u0915\u093e");  // a spacing mark (Mc) stays
     EXPECT_EQ(Text::diacriticFolded("plain"), "plain");
+}
+
+TEST(Text, MathAndCurrencySymbols) {
+    for (const char32_t math : {U'+', U'=', U'<', U'\u2260', U'\u00d7'}) EXPECT_TRUE(Text::isMathSymbol(math));
+    for (const char32_t currency : {U'$', U'\u20ac', U'\u00a3', U'\u00a5'}) EXPECT_TRUE(Text::isCurrencySymbol(currency));
+    for (const char32_t other : {U'?', U'#', U'^', U'a', U'(', U'%'}) {
+        EXPECT_FALSE(Text::isMathSymbol(other));
+        EXPECT_FALSE(Text::isCurrencySymbol(other));
+    }
+    EXPECT_FALSE(Text::isMathSymbol(U'$'));
+    EXPECT_FALSE(Text::isCurrencySymbol(U'+'));
 }
 
 TEST(Text, FormatAndMarkCategories) {

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "aurivox/asr/parakeet/slidingwindow/customvocabulary/wordspotting/CtcModels.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
+#include "platform/coreml/MLModel.h"
 #include "platform/foundation/FileIO.h"
 
 namespace aurivox::testing {
@@ -12,6 +14,29 @@ namespace aurivox::testing {
 // and tokenizer.json.
 inline std::filesystem::path generatedCtcSet() {
     return std::filesystem::path(AURIVOX_CTC_TEST_MODELS) / "parakeet-ctc-110m-coreml";
+}
+
+// The tone-coded bundles of the keyword spotter's tests: a sine of 250·k Hz (k = 1..31) names
+// token 25·k, which then beats the blank (id 1024, the last of 1025 columns) by 20; silence
+// leaves the blank. Frames of 1280 samples, 188 per 240000-sample window. Mels: "mel_standard",
+// "mel_rank1_half", "mel_rank4", "mel_no_features", "mel_zero_length"; encoders:
+// "encoder_standard" (needs "input_1"), "encoder_channel_major", "encoder_post" (takes
+// "mel_rank4"), "encoder_rank2", "encoder_no_head".
+inline constexpr int toneCtcBlank = 1024;
+inline constexpr int toneCtcColumns = 1025;
+inline constexpr int toneCtcFrames = 188;
+
+inline std::filesystem::path toneCtcBundle(const std::string& name) {
+    return std::filesystem::path(AURIVOX_CTC_TEST_MODELS) / "tone" / (name + ".mlmodelc");
+}
+
+// A model set of the two bundles (no vocabulary: the spotter reads none).
+inline CtcModels toneCtcModels(const std::string& mel = "mel_standard",
+                               const std::string& encoder = "encoder_standard") {
+    CtcModels models;
+    models.melSpectrogram = platform::coreml::MLModel::load(toneCtcBundle(mel));
+    models.encoder = platform::coreml::MLModel::load(toneCtcBundle(encoder));
+    return models;
 }
 
 // A scripted hub that can serve the generated set as "Orvella/parakeet-ctc-110m-coreml", and
