@@ -43,8 +43,8 @@ nemotron/parts/: decoder_joint (the fused model), variants lacking one output
 (decoder_joint_no_logits, decoder_no_out, joint_no_logits), joint_greedy (no last-token rule:
 a tone gives a token at every step), joint_saturated (a tone's score is exactly 1, the blank's
 too), and 560 ms encoders: encoder_zero (all 0), encoder_no_encoded, encoder_mel_cache (frame 0
-averages the 9 cached mel columns and lights a tone channel from -1 up, so a zero cache lights
-every tone channel by 1), encoder_cache_echo and encoder_cache_echo_no_len (the channel
+averages the 9 cached mel columns into the tone channels, the lowest tone's (100) lit from -1
+up, so a zero cache lights it alone, by 1), encoder_cache_echo and encoder_cache_echo_no_len (the channel
 100 + "cache_len" at 1 on every frame; the latter without "cache_len_out").
 
 Vocabularies: id i is the piece "\\u2581t<i>", except id 650 (the tone of 6500 Hz), which is
@@ -324,7 +324,8 @@ def nemotron_encoder(folder, chunk, variant="tone"):
         pool = np.zeros((total, frames), dtype=np.float32)
         pool[:NEMOTRON_CACHE, 0] = 1.0 / NEMOTRON_CACHE
         floor = np.full((frames, NEMOTRON_WIDTH), 1000.0, dtype=np.float32)
-        floor[0, TONE_IDS] = -1.0
+        floor[0, TONE_IDS] = 0.0
+        floor[0, TONE_IDS[0]] = -1.0
         pooled = g.op("MatMul", [g.reshape(mel, [MELS, total]), g.const(pool)])
         rows = g.op("MatMul", [g.op("Transpose", [pooled], perm=[1, 0]), g.const(selector(NEMOTRON_WIDTH, ids))])
         rows = g.op("Relu", [g.op("Sub", [rows, g.const(floor)])])

@@ -6,6 +6,8 @@
 
 #include "StreamingTestSupport.h"
 #include "aurivox/asr/parakeet/streaming/eou/StreamingEouAsrManager.h"
+#include "aurivox/asr/parakeet/streaming/nemotron/StreamingNemotronAsrManager.h"
+#include "aurivox/shared/download/LogCapture.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FixedEnvironment.h"
@@ -65,6 +67,32 @@ TEST_F(StreamingHub, TheEndOfUtteranceEngineFetchesItsVariant) {
     StreamingEouAsrManager again({}, StreamingChunkSize::ms320, 1280, false, environment);
     again.loadModels(models, std::nullopt, {});
     EXPECT_EQ(files.requests(), before);
+}
+
+TEST_F(StreamingHub, TheNemotronRecognizerFetchesItsChunkSize) {
+    const std::string repository = "Orvella/nemotron-speech-streaming-en-0.6b-coreml";
+    serveFolder(repository, "nemotron_coreml_560ms", aurivox::testing::nemotronSet(560));
+    serveFolder(repository, "nemotron_coreml_560ms/decoder_joint.mlmodelc",
+                aurivox::testing::nemotronPart("decoder_joint"));
+    serveFolder(repository, "nemotron_coreml_1120ms", aurivox::testing::nemotronSet(1120));
+
+    StreamingNemotronAsrManager engine(std::nullopt, NemotronChunkSize::ms560);
+    aurivox::testing::LogCapture log;
+    engine.loadModels();
+    const std::string logged = log.release();
+    const fs::path folder = modelsRoot() / "nemotron-streaming" / "560ms";
+    for (const char* name : {"encoder/encoder_int8.mlmodelc/model.onnx", "decoder.mlmodelc/model.onnx",
+                             "joint.mlmodelc/model.onnx", "decoder_joint.mlmodelc/model.onnx", "tokenizer.json",
+                             "metadata.json", "preprocessor.mlmodelc/model.onnx"})
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    for (const auto& listing : files.listings()) EXPECT_EQ(listing.find("1120ms"), std::string::npos) << listing;
+    if (log.seesInfo) {
+        EXPECT_NE(logged.find("Loaded fused decoder_joint (B1)"), std::string::npos) << logged;
+        EXPECT_NE(logged.find("Nemotron models loaded successfully (560ms chunks)."), std::string::npos) << logged;
+    }
+    EXPECT_EQ(engine.displayName(), "Nemotron 0.6B (560ms)");
+    engine.appendAudio(floatBuffer(aurivox::testing::toneAudio(temp.path(), {{0, 0.16}, {550, 0.4}})));
+    EXPECT_EQ(engine.finish(), "t550");
 }
 
 }  // namespace

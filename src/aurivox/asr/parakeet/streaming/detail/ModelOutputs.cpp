@@ -25,9 +25,9 @@ std::string outputName(std::string_view family, std::string_view model, std::str
     return std::string(family) + " " + std::string(model) + " output `" + std::string(output) + "`";
 }
 
-void requireFrames(const MLMultiArray& array, std::string_view what) {
+void requireFrames(const MLMultiArray& array, std::string_view what, std::int64_t minimumFrames) {
     const auto& shape = array.shape();
-    if (shape.size() != 3 || shape[0] < 1)
+    if (shape.size() != 3 || shape[0] < 1 || shape[2] < minimumFrames)
         throw ASRError::processingFailed(std::string(what) + " has shape " + shapeListText(shape) +
                                          ", expected [1, H, T]");
 }

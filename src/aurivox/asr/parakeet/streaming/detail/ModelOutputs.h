@@ -21,8 +21,9 @@ platform::coreml::MLMultiArrayPtr outputArray(const platform::coreml::MLFeatureP
 // `what` names the output for the messages: "<family> <model> output `<name>`".
 std::string outputName(std::string_view family, std::string_view model, std::string_view output);
 
-// Checks that the array is [1 or more, H, T]: three dimensions, a first one of at least 1.
-void requireFrames(const platform::coreml::MLMultiArray& array, std::string_view what);
+// Checks that the array is [1 or more, H, T]: three dimensions, a first one of at least 1 and
+// a last one of at least `minimumFrames`.
+void requireFrames(const platform::coreml::MLMultiArray& array, std::string_view what, std::int64_t minimumFrames = 0);
 
 // Element (0, i, index) of a checked [_, H, T] array for every i < H, read through its strides,
 // as a new packed [1, H, 1] 32-bit float array. `index` must be below T.
