@@ -354,12 +354,14 @@ def nemotron_state(g, label, h_in, c_in):
     g.output(g.op("Add", [g.op("Concat", [layer, layer], axis=0), g.times(c_in, 0.0)]), "c_out", [2, 1, HIDDEN])
 
 
+def nemotron_prediction_inputs(g):
+    return (g.input("token", [1, 1], "int32"), g.input("token_length", [1], "int32"),
+            g.input("h_in", [2, 1, HIDDEN]), g.input("c_in", [2, 1, HIDDEN]))
+
+
 def nemotron_decoder(folder, rename=None):
     g = Graph()
-    token = g.input("token", [1, 1], "int32")
-    token_length = g.input("token_length", [1], "int32")
-    h_in = g.input("h_in", [2, 1, HIDDEN])
-    c_in = g.input("c_in", [2, 1, HIDDEN])
+    token, token_length, h_in, c_in = nemotron_prediction_inputs(g)
     label = nemotron_label(g, token, token_length)
     g.output(g.op("Concat", [g.reshape(label, [1, HIDDEN, 1]), g.const(np.full((1, HIDDEN, 1), -7.0))], axis=2),
              "decoder_out", [1, HIDDEN, 2])
@@ -390,10 +392,7 @@ def nemotron_joint(folder, kind="suppress", rename=None):
 
 def nemotron_fused(folder, rename=None):
     g = Graph()
-    token = g.input("token", [1, 1], "int32")
-    token_length = g.input("token_length", [1], "int32")
-    h_in = g.input("h_in", [2, 1, HIDDEN])
-    c_in = g.input("c_in", [2, 1, HIDDEN])
+    token, token_length, h_in, c_in = nemotron_prediction_inputs(g)
     encoder = g.input("encoder", [1, NEMOTRON_WIDTH, 1])
     label = nemotron_label(g, token, token_length)
     nemotron_logits(g, g.reshape(encoder, [1, NEMOTRON_WIDTH]), g.reshape(token, [1, 1]), "suppress")

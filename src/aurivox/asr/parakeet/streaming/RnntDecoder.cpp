@@ -1,10 +1,10 @@
 #include "aurivox/asr/parakeet/streaming/RnntDecoder.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "aurivox/asr/parakeet/streaming/RnntDecoderError.h"
 #include "aurivox/asr/parakeet/streaming/detail/ModelOutputs.h"
+#include "aurivox/asr/parakeet/streaming/detail/TimedPrediction.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
 
 namespace aurivox {
@@ -75,10 +75,18 @@ RnntDecoder::DecodeResult RnntDecoder::decodeWithEOU(const MLMultiArray& encoder
 
 std::shared_ptr<platform::coreml::MLFeatureProvider> RnntDecoder::predict(
     const platform::coreml::MLModel& model, const platform::coreml::MLFeatureProvider& input) {
-    const auto start = std::chrono::steady_clock::now();
-    auto output = model.prediction(input);
-    predictionSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return output;
+    return detail::timedPrediction(model, input, predictionSeconds_);
+}
+
+RnntDecoder::RnntStepResult RnntDecoder::stepResult(const platform::coreml::MLFeatureProvider& choice,
+                                                    const platform::coreml::MLFeatureProvider& states,
+                                                    std::string_view model) {
+    const MLMultiArrayPtr token = required(choice, "token_id");
+    RnntStepResult step;
+    step.hState = required(states, "h_out");
+    step.cState = required(states, "c_out");
+    step.token = detail::firstInt32(*token, detail::outputName(family, model, "token_id"));
+    return step;
 }
 
 RnntDecoder::RnntStepResult RnntDecoder::referenceStep(const MLMultiArrayPtr& encoderStep) {
@@ -95,12 +103,7 @@ RnntDecoder::RnntStepResult RnntDecoder::referenceStep(const MLMultiArrayPtr& en
     }
     const auto joint = predict(*jointModel_, MLDictionaryFeatureProvider({{"encoder_step", MLFeatureValue(encoderStep)},
                                                                           {"decoder_step", MLFeatureValue(decoderStep)}}));
-    const MLMultiArrayPtr token = required(*joint, "token_id");
-    RnntStepResult step;
-    step.hState = required(*prediction, "h_out");
-    step.cState = required(*prediction, "c_out");
-    step.token = detail::firstInt32(*token, detail::outputName(family, "joint", "token_id"));
-    return step;
+    return stepResult(*joint, *prediction, "joint");
 }
 
 RnntDecoder::RnntStepResult RnntDecoder::fusedStep(const MLMultiArrayPtr& encoderStep) {
@@ -109,12 +112,7 @@ RnntDecoder::RnntStepResult RnntDecoder::fusedStep(const MLMultiArrayPtr& encode
                                                    {"h_in", MLFeatureValue(hState_)},
                                                    {"c_in", MLFeatureValue(cState_)},
                                                    {"encoder_step", MLFeatureValue(encoderStep)}}));
-    const MLMultiArrayPtr token = required(*output, "token_id");
-    RnntStepResult step;
-    step.hState = required(*output, "h_out");
-    step.cState = required(*output, "c_out");
-    step.token = detail::firstInt32(*token, detail::outputName(family, "fused decoder_joint", "token_id"));
-    return step;
+    return stepResult(*output, *output, "fused decoder_joint");
 }
 
 }  // namespace aurivox

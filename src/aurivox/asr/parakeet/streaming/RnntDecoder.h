@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/coreml/MLModel.h"
@@ -71,6 +72,9 @@ private:
 
     RnntStepResult referenceStep(const platform::coreml::MLMultiArrayPtr& encoderStep);
     RnntStepResult fusedStep(const platform::coreml::MLMultiArrayPtr& encoderStep);
+    // The token of `choice` ("token_id", read first) with the states of `states`.
+    static RnntStepResult stepResult(const platform::coreml::MLFeatureProvider& choice,
+                                     const platform::coreml::MLFeatureProvider& states, std::string_view model);
     std::shared_ptr<platform::coreml::MLFeatureProvider> predict(const platform::coreml::MLModel& model,
                                                                  const platform::coreml::MLFeatureProvider& input);
     static platform::coreml::MLMultiArrayPtr makeZeroState(int layers, int hiddenSize);

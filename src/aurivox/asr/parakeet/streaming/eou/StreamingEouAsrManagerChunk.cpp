@@ -4,6 +4,7 @@
 #include "aurivox/asr/parakeet/streaming/EncoderCacheManager.h"
 #include "aurivox/asr/parakeet/streaming/StreamingAsrUtils.h"
 #include "aurivox/asr/parakeet/streaming/detail/ModelOutputs.h"
+#include "aurivox/asr/parakeet/streaming/detail/TimedPrediction.h"
 #include "aurivox/asr/parakeet/streaming/eou/StreamingEouAsrManager.h"
 #include "aurivox/shared/ASRError.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
@@ -16,9 +17,6 @@ using platform::coreml::MLDictionaryFeatureProvider;
 using platform::coreml::MLFeatureValue;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 }  // namespace
 
@@ -28,24 +26,22 @@ void StreamingEouAsrManager::processChunkAndDecode(std::span<const float> chunk)
         throw ASRError::notInitialized();
 
     // Pre-emphasis starts afresh in every chunk: no sample is carried over from the last one.
-    auto start = Clock::now();
+    const auto start = std::chrono::steady_clock::now();
     const AudioMelSpectrogram::FlatResult mel = melProcessor_.computeFlat(chunk, 0.0f);
-    timings_.frontEndSeconds += secondsSince(start);
+    timings_.frontEndSeconds += detail::secondsSince(start);
     const int frames = mel.numFrames;
     const auto audioSignal = MLMultiArray::make({1, 128, frames}, MLMultiArrayDataType::float32);
     std::memcpy(audioSignal->dataPointer(), mel.mel.data(), mel.mel.size() * sizeof(float));
     if (debugFeatures_) debugFeatureBuffer_.insert(debugFeatureBuffer_.end(), mel.mel.begin(), mel.mel.end());
 
-    start = Clock::now();
-    const auto output = streamingEncoder_->prediction(MLDictionaryFeatureProvider({
+    const auto output = detail::timedPrediction(*streamingEncoder_, MLDictionaryFeatureProvider({
         {"audio_signal", MLFeatureValue(audioSignal)},
         {"audio_length", MLFeatureValue(detail::int32Array({1}, frames))},
         {"pre_cache", MLFeatureValue(preCache_)},
         {"cache_last_channel", MLFeatureValue(cacheLastChannel_)},
         {"cache_last_time", MLFeatureValue(cacheLastTime_)},
         {"cache_last_channel_len", MLFeatureValue(cacheLastChannelLen_)},
-    }));
-    timings_.modelSeconds += secondsSince(start);
+    }), timings_.modelSeconds);
 
     // The caches the encoder answered replace the old ones, even when the chunk fails below.
     if (auto array = detail::outputArray(*output, "new_pre_cache")) preCache_ = std::move(array);

@@ -4,6 +4,7 @@
 
 #include "aurivox/asr/parakeet/streaming/EncoderCacheManager.h"
 #include "aurivox/asr/parakeet/streaming/detail/ModelOutputs.h"
+#include "aurivox/asr/parakeet/streaming/detail/TimedPrediction.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/StreamingNemotronAsrManager.h"
 #include "aurivox/shared/ASRError.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
@@ -17,13 +18,10 @@ using platform::coreml::MLFeatureValue;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
 using platform::coreml::MLMultiArrayPtr;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view family = "Nemotron";
 constexpr int maxSymbolsPerFrame = 10;
 constexpr double frameSeconds = 0.08;
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The index of the largest logit, the lowest among equal ones; NaN never wins.
 std::int64_t argMax(const MLMultiArray& logits) {
@@ -75,10 +73,7 @@ void copyFrames(const MLMultiArray& source, std::int64_t from, MLMultiArray& des
 
 std::shared_ptr<platform::coreml::MLFeatureProvider> StreamingNemotronAsrManager::predict(
     const platform::coreml::MLModel& model, const platform::coreml::MLFeatureProvider& input) {
-    const auto start = Clock::now();
-    auto output = model.prediction(input);
-    timings_.modelSeconds += secondsSince(start);
-    return output;
+    return detail::timedPrediction(model, input, timings_.modelSeconds);
 }
 
 MLMultiArrayPtr StreamingNemotronAsrManager::prependMelCache(const MLMultiArray& features) const {
@@ -117,9 +112,9 @@ void StreamingNemotronAsrManager::processChunk(std::span<const float> chunk) {
     MLMultiArrayPtr h = hState_;
     MLMultiArrayPtr c = cState_;
 
-    auto start = Clock::now();
+    const auto start = std::chrono::steady_clock::now();
     const MLMultiArrayPtr features = melExtractor_->melSpectrogram(chunk);
-    timings_.frontEndSeconds += secondsSince(start);
+    timings_.frontEndSeconds += detail::secondsSince(start);
     const auto output = predict(*encoder_, MLDictionaryFeatureProvider({
                                                {"mel", MLFeatureValue(prependMelCache(*features))},
                                                {"mel_length", MLFeatureValue(detail::int32Array({1}, config_.totalMelFrames))},
