@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EouTestSupport.h"
@@ -297,6 +298,30 @@ TEST_F(EouEngine, SpeechAt48kHzArrivesThroughBuffers) {
     EXPECT_GE(times[0], 400);
     EXPECT_LE(times[0], 440);
     EXPECT_EQ(engine->finish(), "t300");
+}
+
+TEST_F(EouEngine, CallsFromSeveralThreadsRunOneAtATime) {
+    // Four threads append and process buffers at once: every sample is counted once, every
+    // chunk once, and the callback sees the transcript grow in order.
+    auto engine = loaded(StreamingChunkSize::ms160);
+    std::vector<std::size_t> lengths;
+    engine->setPartialCallback([&](const std::string& text) { lengths.push_back(text.size()); });
+    const auto tone = tones({{200, 0.08}, {0, 0.08}});
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&] {
+                for (int i = 0; i < 10; ++i) {
+                    engine->appendAudio(floatBuffer(std::vector<float>(1000, 0.0f)));
+                    engine->processBufferedAudio();
+                    (void)engine->getTokenTimestampsMs();
+                }
+            });
+    }
+    EXPECT_EQ(static_cast<std::size_t>(engine->processedChunkCount()) * 1280 + engine->pendingSampleCount(), 40000u);
+    EXPECT_EQ(engine->processedChunkCount(), (40000 - 2560) / 1280 + 1);
+    feed(*engine, tone);
+    EXPECT_EQ(lengths, (std::vector<std::size_t>{4}));
 }
 
 TEST_F(EouEngine, SilenceAndFeatureDumps) {
