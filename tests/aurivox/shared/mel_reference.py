@@ -39,9 +39,9 @@ def filterbank(sr, n_fft, n_mels):
     return bank
 
 
-def main():
-    p = json.loads(sys.argv[1])
-    x = np.fromfile(sys.argv[2], dtype=np.float32).astype(np.float64)
+def log_mel(p, x):
+    """The frames of samples x (float64) under the parameters p (the keys main reads), as a
+    float64 array of numFrames x nMels."""
     sr, n_mels, n_fft, hop, win = p["sampleRate"], p["nMels"], p["nFFT"], p["hop"], p["win"]
     center = p["padding"] == "center"
     n = len(x)
@@ -78,7 +78,13 @@ def main():
             out[t] = np.log(np.maximum(energy, p["floor"]))
         else:
             out[t] = np.log(energy + p["floor"])
-    out.astype(np.float32).tofile(sys.argv[3])
+    return out
+
+
+def main():
+    p = json.loads(sys.argv[1])
+    x = np.fromfile(sys.argv[2], dtype=np.float32).astype(np.float64)
+    log_mel(p, x).astype(np.float32).tofile(sys.argv[3])
 
 
 if __name__ == "__main__":
