@@ -1,0 +1,157 @@
+// Every chain asks its parsers in its fixed order, the first answer wins, and later parsers are
+// not asked. The registry is made of recording fakes; the operations are the library's own.
+
+#include "ChainNames.h"
+#include "RecordingParsers.h"
+
+#include "normalize.h"
+#include "sentence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+
+namespace veve {
+namespace {
+
+using testing::Names;
+using testing::RecordingParsers;
+
+// An operation that reads one span ("x") through one chain.
+using Run = std::function<std::string(const ParserRegistry&)>;
+
+struct ChainCase {
+    const char* label;
+    Run run;
+    Names order;  // every name asked when nothing answers, in order
+};
+
+std::ostream& operator<<(std::ostream& out, const ChainCase& c) { return out << c.label; }
+
+const std::string SPAN = "x";
+
+NormalizeOptions digitReading() {
+    NormalizeOptions options;
+    options.digit_reading = true;
+    return options;
+}
+
+std::vector<ChainCase> chainCases() {
+    using namespace testing;
+    const auto sentence = [](std::function<std::string(std::string_view, const ParserRegistry&)> op) {
+        return [op](const ParserRegistry& r) { return op(SPAN, r); };
+    };
+    const Names sentenceDefault = without(ITN_EN_SENTENCE, {"itn::en::cardinal (aviation)"});
+    const Names sentenceDigits = without(ITN_EN_SENTENCE, {"itn::en::cardinal"});
+    return {
+        {"normalize", [](auto& r) { return normalize(" x ", r); }, ITN_EN_SPAN},
+        {"normalize_inner", [](auto& r) { return normalize_inner("x", true, r); }, ITN_EN_SPAN},
+        {"normalize_with_options, ordinary reading",
+         [](auto& r) { return normalize_with_options("x", {}, r); }, ITN_EN_SPAN},
+        // The aviation links first, then the whole one-span chain.
+        {"normalize_with_options, digit reading",
+         [](auto& r) { return normalize_with_options("x", digitReading(), r); },
+         joined(ITN_EN_AVIATION, ITN_EN_SPAN)},
+        {"normalize_with_lang, code en", [](auto& r) { return normalize_with_lang("x", "en", r); }, ITN_EN_SPAN},
+        {"normalize_with_lang, code de", [](auto& r) { return normalize_with_lang("x", "de", r); },
+         itn_de_es("itn::de", "whitelist")},
+        {"normalize_with_lang, code es", [](auto& r) { return normalize_with_lang("x", "es", r); },
+         itn_de_es("itn::es", "whitelist")},
+        {"normalize_with_lang, code fr", [](auto& r) { return normalize_with_lang("x", "fr", r); }, ITN_FR},
+        {"try_de_taggers", [](auto& r) { return try_de_taggers("x", r).value_or("-"); },
+         itn_de_es("itn::de", "whitelist")},
+        {"try_es_taggers", [](auto& r) { return try_es_taggers("x", r).value_or("-"); },
+         itn_de_es("itn::es", "whitelist")},
+        {"try_fr_taggers", [](auto& r) { return try_fr_taggers("x", r).value_or("-"); }, ITN_FR},
+        {"tn_normalize", [](auto& r) { return tn_normalize("x", r); }, TN_EN},
+        {"tn_parse_span", [](auto& r) { return tn_parse_span("x", r).value_or("-"); }, TN_EN_SPAN},
+        {"tn_normalize_lang, code en", [](auto& r) { return tn_normalize_lang("x", "en", r); }, TN_EN},
+        {"tn_normalize_lang, code de", [](auto& r) { return tn_normalize_lang("x", "de", r); }, tn_language("tn::de")},
+        {"tn_normalize_lang, code es", [](auto& r) { return tn_normalize_lang("x", "es", r); }, tn_language("tn::es")},
+        {"tn_normalize_lang, code fr", [](auto& r) { return tn_normalize_lang("x", "fr", r); }, tn_language("tn::fr")},
+        {"tn_normalize_lang, code hi", [](auto& r) { return tn_normalize_lang("x", "hi", r); }, tn_language("tn::hi")},
+        {"tn_normalize_lang, code ja", [](auto& r) { return tn_normalize_lang("x", "ja", r); }, tn_language("tn::ja")},
+        {"tn_normalize_lang, code zh", [](auto& r) { return tn_normalize_lang("x", "zh", r); }, tn_language("tn::zh")},
+        {"tn_normalize_lang_hi", [](auto& r) { return tn_normalize_lang_hi("x", r); }, tn_language("tn::hi")},
+        {"tn_normalize_lang_ja", [](auto& r) { return tn_normalize_lang_ja("x", r); }, tn_language("tn::ja")},
+        {"normalize_sentence", sentence([](auto t, auto& r) { return normalize_sentence(t, r); }), sentenceDefault},
+        {"normalize_sentence_with_options, digit reading",
+         sentence([](auto t, auto& r) { return normalize_sentence_with_options(t, digitReading(), r); }),
+         sentenceDigits},
+        {"normalize_sentence_lang, code en", sentence([](auto t, auto& r) { return normalize_sentence_lang(t, "en", r); }),
+         sentenceDefault},
+        {"normalize_sentence_lang, code de", sentence([](auto t, auto& r) { return normalize_sentence_lang(t, "de", r); }),
+         itn_de_es("itn::de", "whitelist (whole phrase)")},
+        {"normalize_sentence_lang, code es", sentence([](auto t, auto& r) { return normalize_sentence_lang(t, "es", r); }),
+         itn_de_es("itn::es", "whitelist (whole phrase)")},
+        {"normalize_sentence_lang, code fr", sentence([](auto t, auto& r) { return normalize_sentence_lang(t, "fr", r); }),
+         ITN_FR},
+        {"tn_normalize_sentence", sentence([](auto t, auto& r) { return tn_normalize_sentence(t, r); }), TN_EN_SPAN},
+        {"tn_normalize_sentence_lang, code xx",
+         sentence([](auto t, auto& r) { return tn_normalize_sentence_lang(t, "xx", r); }), TN_EN_SPAN},
+        {"tn_normalize_sentence_lang, code de",
+         sentence([](auto t, auto& r) { return tn_normalize_sentence_lang(t, "de", r); }), tn_language("tn::de")},
+        {"tn_normalize_sentence_lang, code es",
+         sentence([](auto t, auto& r) { return tn_normalize_sentence_lang(t, "es", r); }), tn_language("tn::es")},
+        {"tn_normalize_sentence_lang, code fr",
+         sentence([](auto t, auto& r) { return tn_normalize_sentence_lang(t, "fr", r); }), tn_language("tn::fr")},
+        {"tn_normalize_sentence_lang, code hi",
+         sentence([](auto t, auto& r) { return tn_normalize_sentence_lang(t, "hi", r); }), tn_language("tn::hi")},
+        {"tn_normalize_sentence_lang, code ja",
+         sentence([](auto t, auto& r) { return tn_normalize_sentence_lang(t, "ja", r); }), tn_language("tn::ja")},
+        {"tn_normalize_sentence_lang, code zh",
+         sentence([](auto t, auto& r) { return tn_normalize_sentence_lang(t, "zh", r); }), tn_language("tn::zh")},
+    };
+}
+
+class ChainOrder : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(ChainOrder, AsksEveryParserInOrderWhenNoneAnswers) {
+    RecordingParsers recording;
+    GetParam().run(recording.parsers);
+    EXPECT_EQ(recording.asked(), GetParam().order);
+}
+
+TEST_P(ChainOrder, TheFirstAnswerWinsAndLaterParsersAreNotAsked) {
+    const Names& order = GetParam().order;
+    for (size_t place = 0; place < order.size(); ++place) {
+        const std::string& name = order[place];
+        if (std::find(order.begin(), order.begin() + place, name) != order.begin() + place) continue;
+        RecordingParsers recording;
+        recording.answer(name, "answer of " + name);
+        EXPECT_EQ(GetParam().run(recording.parsers), "answer of " + name);
+        EXPECT_EQ(recording.asked(), Names(order.begin(), order.begin() + place + 1)) << name;
+    }
+}
+
+TEST_P(ChainOrder, AnEmptyEntryIsPassedOver) {
+    const Names& order = GetParam().order;
+    const std::string last = order.back();
+    RecordingParsers recording;
+    recording.answer(last, "answer of the last");
+    Names removed;
+    for (size_t place = 0; place + 1 < order.size(); place += 2)
+        if (order[place] != last) removed.push_back(order[place]);
+    for (const auto& name : removed) recording.remove(name);
+
+    EXPECT_EQ(GetParam().run(recording.parsers), "answer of the last");
+    EXPECT_EQ(recording.asked(), testing::without(order, removed));
+}
+
+TEST_P(ChainOrder, AnEmptyRegistryAnswersNothing) {
+    const std::string result = GetParam().run(ParserRegistry{});
+    EXPECT_TRUE(result == SPAN || result == "-") << result;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, ChainOrder, ::testing::ValuesIn(chainCases()),
+                         [](const auto& info) {
+                             std::string name = info.param.label;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace veve

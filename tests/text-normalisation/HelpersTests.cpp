@@ -1,0 +1,127 @@
+#include "Language.h"
+#include "Lazy.h"
+#include "int128.h"
+#include "text.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+#include <vector>
+
+namespace veve {
+namespace {
+
+TEST(Int128, ParsesDecimalDigitsWithinRange) {
+    EXPECT_EQ(to_decimal(*parse_int128("170141183460469231731687303715884105727")),
+              "170141183460469231731687303715884105727");
+    EXPECT_EQ(to_decimal(*parse_int128("-170141183460469231731687303715884105728")),
+              "-170141183460469231731687303715884105728");
+    EXPECT_EQ(parse_int128("170141183460469231731687303715884105728"), std::nullopt);
+    EXPECT_EQ(parse_int128("-170141183460469231731687303715884105729"), std::nullopt);
+    EXPECT_EQ(to_decimal(*parse_uint128("340282366920938463463374607431768211455")),
+              "340282366920938463463374607431768211455");
+    EXPECT_EQ(parse_uint128("340282366920938463463374607431768211456"), std::nullopt);
+    EXPECT_TRUE(parse_int128("007") == int128{7});
+    EXPECT_TRUE(parse_int128("-0") == int128{0});
+    for (const char* bad : {"", "-", "+1", " 1", "1 ", "1.0", "1e3", "--1", "\u0661"}) {
+        EXPECT_EQ(parse_int128(bad), std::nullopt) << bad;
+        EXPECT_EQ(parse_uint128(bad), std::nullopt) << bad;
+    }
+    EXPECT_EQ(parse_uint128("-1"), std::nullopt);
+}
+
+TEST(Int128, PrintsEveryValue) {
+    EXPECT_EQ(to_decimal(int128{0}), "0");
+    EXPECT_EQ(to_decimal(int128{-1}), "-1");
+    EXPECT_EQ(to_decimal(INT128_MINIMUM), "-170141183460469231731687303715884105728");
+    EXPECT_EQ(to_decimal(INT128_MAXIMUM), "170141183460469231731687303715884105727");
+    EXPECT_EQ(to_decimal(UINT128_MAXIMUM), "340282366920938463463374607431768211455");
+    EXPECT_EQ(to_decimal(uint128{0}), "0");
+}
+
+TEST(Int128, CheckedArithmeticGivesNoValueOnOverflow) {
+    EXPECT_EQ(checked_add(INT128_MAXIMUM, int128{1}), std::nullopt);
+    EXPECT_EQ(checked_sub(INT128_MINIMUM, int128{1}), std::nullopt);
+    EXPECT_EQ(checked_mul(INT128_MAXIMUM / 2 + 1, int128{2}), std::nullopt);
+    EXPECT_EQ(checked_mul(INT128_MINIMUM, int128{-1}), std::nullopt);
+    EXPECT_EQ(checked_neg(INT128_MINIMUM), std::nullopt);
+    EXPECT_EQ(checked_add(UINT128_MAXIMUM, uint128{1}), std::nullopt);
+    EXPECT_EQ(checked_mul(UINT128_MAXIMUM / 10 + 1, uint128{10}), std::nullopt);
+
+    EXPECT_TRUE(checked_add(INT128_MAXIMUM - 1, int128{1}) == INT128_MAXIMUM);
+    EXPECT_TRUE(checked_neg(INT128_MAXIMUM) == INT128_MINIMUM + 1);
+    EXPECT_TRUE(checked_mul(int128{-12}, int128{1000}) == int128{-12000});
+    EXPECT_TRUE(checked_mul(UINT128_MAXIMUM / 5, uint128{5}) == UINT128_MAXIMUM);
+}
+
+std::atomic<int> builds{0};
+
+std::vector<int> buildSquares() {
+    ++builds;
+    std::vector<int> squares;
+    for (int i = 0; i < 1000; ++i) squares.push_back(i * i);
+    return squares;
+}
+
+constinit const Lazy<std::vector<int>> SQUARES{&buildSquares};
+
+TEST(Lazy, ThreadsUsingATableForTheFirstTimeAtOnceBuildItOnce) {
+    constexpr int threadCount = 8;
+    std::latch start(threadCount);
+    std::atomic<long> sum{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&] {
+            start.arrive_and_wait();
+            sum += (*SQUARES)[999] + static_cast<long>(SQUARES->size());
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(builds.load(), 1);
+    EXPECT_EQ(sum.load(), threadCount * (999L * 999 + 1000));
+    EXPECT_EQ(&SQUARES.get(), &*SQUARES);
+}
+
+TEST(TextHelpers, TrimsUnicodeWhiteSpaceOnly) {
+    EXPECT_EQ(text::trim("\t\n\v\f\r \u0085\u00A0\u1680\u2000\u200A\u2028\u2029\u202F\u205F\u3000a b\u3000 "), "a b");
+    EXPECT_EQ(text::trim("\u200Ba\u200B"), "\u200Ba\u200B");  // zero-width space is no white space
+    EXPECT_EQ(text::trim(" \u00A0 "), "");
+}
+
+TEST(TextHelpers, LowerCasesFully) {
+    EXPECT_EQ(text::lowercase("\u00C9COLE \u0130 ABC"), "\u00E9cole i\u0307 abc");
+    EXPECT_EQ(text::lowercase("\u039F\u0394\u039F\u03A3"), "\u03BF\u03B4\u03BF\u03C2");  // final sigma
+}
+
+TEST(TextHelpers, SplitsAndCountsWords) {
+    EXPECT_EQ(text::split_white_space("  a\u00A0 b\u3000c  "), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(text::split_white_space(" \t ").empty());
+    EXPECT_EQ(text::count_words("(one two) three"), 3u);
+    EXPECT_EQ(text::count_words(""), 0u);
+    EXPECT_EQ(text::count_words("\u2003"), 0u);
+}
+
+TEST(TextHelpers, ComparesIgnoringAsciiCaseOnly) {
+    EXPECT_TRUE(text::equals_ignoring_ascii_case("SeCoNd", "second"));
+    EXPECT_FALSE(text::equals_ignoring_ascii_case("seconds", "second"));
+    EXPECT_FALSE(text::equals_ignoring_ascii_case("\u00C9", "\u00E9"));
+    EXPECT_FALSE(text::equals_ignoring_ascii_case("STRASSE", "stra\u00DFe"));
+}
+
+TEST(LanguageCodes, OnlyTheSevenCodesByteForByte) {
+    EXPECT_EQ(language_from_code("en"), Language::en);
+    EXPECT_EQ(language_from_code("de"), Language::de);
+    EXPECT_EQ(language_from_code("es"), Language::es);
+    EXPECT_EQ(language_from_code("fr"), Language::fr);
+    EXPECT_EQ(language_from_code("hi"), Language::hi);
+    EXPECT_EQ(language_from_code("ja"), Language::ja);
+    EXPECT_EQ(language_from_code("zh"), Language::zh);
+    for (const char* other : {"", "EN", "De", "eng", "e", "zh-CN", " fr", "xx"})
+        EXPECT_EQ(language_from_code(other), std::nullopt) << other;
+    EXPECT_EQ(language_from_code(std::string_view("en\0", 3)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace veve

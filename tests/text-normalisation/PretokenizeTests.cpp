@@ -1,0 +1,125 @@
+#include "pretokenize.h"
+#include "sentence.h"
+
+#include <gtest/gtest.h>
+
+namespace veve {
+namespace {
+
+// Tokens joined by "|", each written after its separator.
+std::string render(const std::vector<Pretoken>& tokens) {
+    std::string out;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (i > 0) out += "|";
+        out += tokens[i].separator;
+        out += tokens[i].text;
+    }
+    return out;
+}
+
+TEST(Pretokenize, CutsWordsAtMarks) {
+    struct Case {
+        const char* text;
+        const char* tokens;
+    };
+    const Case cases[] = {
+        {"hello world", "hello| world"},
+        // Edge marks at both ends of a word stand apart, each on its own.
+        {"\"Hi,\" she said.", "\"|Hi|,|\"| she| said|."},
+        {"(5)", "(|5|)"},
+        {"[x]{y}", "[|x|]|{|y|}"},
+        {"?x?", "?|x|?"},
+        {"`tick`", "`|tick|`"},
+        {"a;", "a|;"},
+        {"end:", "end|:"},
+        // Full stops, commas and colons inside a word stay in it.
+        {"3.5 1,000 10:30 a.b.", "3.5| 1,000| 10:30| a.b|."},
+        // Inner split marks stand apart; the stretches between them are tokens.
+        {"it's", "it|'|s"},
+        {"'quoted'", "'|quoted|'"},
+        {"1990\u20132000", "1990|\u2013|2000"},
+        {"\u00A75", "\u00A7|5"},
+        {"a(b)c", "a|(|b|)|c"},
+        {"x!y?z", "x|!|y|?|z"},
+        // An apostrophe is no edge mark, so it stays a split mark at the end of a word.
+        {"dogs'", "dogs|'"},
+        // A word of edge marks only: each of them a token.
+        {"...!?", ".|.|.|!|?"},
+        {"a \"\" b", "a| \"|\"| b"},
+        // Other punctuation stays inside the word.
+        {"e-mail x@y.z #1 50%", "e-mail| x@y.z| #1| 50%"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(render(pretokenize(c.text)), c.tokens) << c.text;
+}
+
+TEST(Pretokenize, SplitsAtEveryUnicodeWhiteSpace) {
+    EXPECT_EQ(render(pretokenize("a\u00A0b\u2003c\u3000d\u202Fe\u0085f\u1680g\u2028h\u205Fi\tj\r\nk")),
+              "a| b| c| d| e| f| g| h| i| j| k");
+    // A zero-width space is no white space.
+    EXPECT_EQ(render(pretokenize("a\u200Bb")), "a\u200Bb");
+    EXPECT_TRUE(pretokenize("").empty());
+}
+
+TEST(PushDetokenized, PutsASpaceAfterAClosingMarkBeforeALetterOrDigit) {
+    struct Case {
+        const char* out;
+        const char* separator;
+        const char* piece;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", "", "a", "a"},
+        {"a", " ", "b", "a b"},
+        {"a)", "", "b", "a) b"},
+        {"a!", "", "5", "a! 5"},
+        {"a?", "", "Z", "a? Z"},
+        {"a]", "", "b", "a] b"},
+        {"a}", "", "b", "a} b"},
+        {"1990\u2013", "", "2000", "1990\u2013 2000"},
+        {"a)", "", "\u00E9", "a)\u00E9"},  // not an ASCII letter
+        {"a)", "", "(", "a)("},
+        {"a.", "", "b", "a.b"},     // not a closing mark
+        {"a(", "", "b", "a(b"},
+        {"a)", " ", "b", "a) b"},  // the separator itself, no second space
+        {"a)", "", "", "a)"},
+    };
+    for (const auto& c : cases) {
+        std::string out = c.out;
+        push_detokenized(out, c.separator, c.piece);
+        EXPECT_EQ(out, c.expected) << c.out << " + " << c.piece;
+    }
+}
+
+TEST(Rebuild, AnUnchangedTextComesBackWithWhiteSpaceCollapsed) {
+    struct Case {
+        const char* text;
+        const char* rebuilt;
+    };
+    const Case cases[] = {
+        {"  a   b\t\tc ", "a b c"},
+        {"a\u00A0\u3000b", "a b"},
+        {"(5)", "(5)"},
+        {"it's", "it's"},
+        {"\"Hi,\" she said.", "\"Hi,\" she said."},
+        {"(a)b", "(a) b"},
+        {")a", ") a"},
+        {"x!y", "x! y"},
+        {"a?b", "a? b"},
+        {"[x]y", "[x] y"},
+        {"1990\u20132000", "1990\u2013 2000"},
+        {"a}{b", "a}{b"},
+        {"x)\u00E9", "x)\u00E9"},
+        {"...!?", "...!?"},
+        {"\u00A75", "\u00A75"},
+    };
+    const ParserRegistry nothing;
+    for (const auto& c : cases) {
+        EXPECT_EQ(normalize_sentence(c.text, nothing), c.rebuilt) << c.text;
+        EXPECT_EQ(tn_normalize_sentence(c.text, nothing), c.rebuilt) << c.text;
+        EXPECT_EQ(normalize_sentence_lang(c.text, "de", nothing), c.rebuilt) << c.text;
+        EXPECT_EQ(tn_normalize_sentence_lang(c.text, "zh", nothing), c.rebuilt) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace veve

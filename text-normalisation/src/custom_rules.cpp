@@ -1,0 +1,69 @@
+#include "custom_rules.h"
+
+#include "text.h"
+
+#include <algorithm>
+#include <mutex>
+#include <shared_mutex>
+#include <utility>
+#include <vector>
+
+namespace veve::custom_rules {
+namespace {
+
+// The rules in the order their keys were first added: (lower-cased spoken form, written form).
+struct RuleList {
+    std::shared_mutex lock;
+    std::vector<std::pair<std::string, std::string>> rules;
+};
+
+// Made on first use and never destroyed, so that a call during process exit still finds it.
+RuleList& CUSTOM_RULES() {
+    static RuleList* const list = new RuleList();
+    return *list;
+}
+
+}  // namespace
+
+void add_rule(std::string_view spoken, std::string_view written) {
+    std::string key = text::lowercase(spoken);
+    RuleList& list = CUSTOM_RULES();
+    const std::unique_lock lock(list.lock);
+    for (auto& [heldKey, heldWritten] : list.rules) {
+        if (heldKey == key) {
+            heldWritten.assign(written);
+            return;
+        }
+    }
+    list.rules.emplace_back(std::move(key), std::string(written));
+}
+
+bool remove_rule(std::string_view spoken) {
+    const std::string key = text::lowercase(spoken);
+    RuleList& list = CUSTOM_RULES();
+    const std::unique_lock lock(list.lock);
+    return std::erase_if(list.rules, [&](const auto& rule) { return rule.first == key; }) > 0;
+}
+
+void clear_rules() {
+    RuleList& list = CUSTOM_RULES();
+    const std::unique_lock lock(list.lock);
+    list.rules.clear();
+}
+
+size_t rule_count() {
+    RuleList& list = CUSTOM_RULES();
+    const std::shared_lock lock(list.lock);
+    return list.rules.size();
+}
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::string key = text::trim(text::lowercase(span));
+    RuleList& list = CUSTOM_RULES();
+    const std::shared_lock lock(list.lock);
+    for (const auto& [heldKey, written] : list.rules)
+        if (heldKey == key) return written;
+    return std::nullopt;
+}
+
+}  // namespace veve::custom_rules

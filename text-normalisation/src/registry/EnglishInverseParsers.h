@@ -1,0 +1,26 @@
+#pragma once
+
+#include "registry/Parser.h"
+
+namespace veve {
+
+// The English spoken-to-written parsers (itn::en::<class>::parse).
+struct EnglishInverseParsers {
+    Parser whitelist;               // rewrites its phrases anywhere in the span
+    Parser whitelist_whole_phrase;  // the sentence search's form: a span that is exactly one phrase
+    Parser punctuation;
+    Parser word;
+    Parser time;
+    Parser date;
+    Parser money;
+    Parser measure;
+    Parser decimal;
+    Parser telephone;
+    Parser electronic;
+    Parser fraction;
+    Parser ordinal;
+    Parser cardinal;           // parse_with_reading with words_to_number
+    Parser cardinal_aviation;  // parse_with_reading with words_to_number_aviation
+};
+
+}  // namespace veve

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "registry/Parser.h"
+
+namespace veve {
+
+// The written-to-spoken parsers of German, Spanish, French, Hindi, Japanese or Chinese
+// (tn::<language>::<class>::parse): the same ten classes in every one of them.
+struct SpeechParsers {
+    Parser whitelist;
+    Parser money;
+    Parser measure;
+    Parser date;
+    Parser time;
+    Parser electronic;
+    Parser telephone;
+    Parser ordinal;
+    Parser decimal;
+    Parser cardinal;
+};
+
+}  // namespace veve

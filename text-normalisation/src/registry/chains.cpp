@@ -1,0 +1,204 @@
+#include "registry/chains.h"
+
+#include "text.h"
+
+namespace veve::chains {
+
+std::array<Link, 14> itn_en_span(const ParserRegistry& r) {
+    const EnglishInverseParsers& en = r.itn_en;
+    return {{
+        {&r.custom_rules},
+        {&en.whitelist},
+        {&en.punctuation},
+        {&en.word},
+        {&en.time},
+        {&en.date},
+        {&en.money},
+        {&en.measure},
+        {&en.decimal},
+        {&en.telephone},
+        {&en.electronic},
+        {&en.fraction},
+        {&en.ordinal, LinkCondition::unless_second_kept},
+        {&en.cardinal},
+    }};
+}
+
+std::array<Link, 5> itn_en_aviation(const ParserRegistry& r) {
+    const EnglishInverseParsers& en = r.itn_en;
+    return {{
+        {&r.custom_rules},
+        {&en.whitelist},
+        {&en.punctuation},
+        {&en.word},
+        {&en.cardinal_aviation},
+    }};
+}
+
+std::array<Link, 13> itn_en_sentence(const ParserRegistry& r) {
+    const EnglishInverseParsers& en = r.itn_en;
+    return {{
+        {&r.custom_rules},
+        {&en.whitelist_whole_phrase},
+        {&en.punctuation},
+        {&en.money},
+        {&en.measure},
+        {&en.cardinal_aviation, LinkCondition::digit_reading_only},
+        {&en.date},
+        {&en.time},
+        {&en.electronic},
+        {&en.decimal},
+        {&en.fraction},
+        {&en.ordinal, LinkCondition::unless_second_kept},
+        {&en.cardinal, LinkCondition::ordinary_reading_short_span},
+    }};
+}
+
+std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInverseParsers& language,
+                               WhitelistForm whitelist) {
+    return {{
+        {&r.custom_rules},
+        {whitelist == WhitelistForm::whole_phrase ? &language.whitelist_whole_phrase : &language.whitelist},
+        {&language.punctuation},
+        {&language.time},
+        {&language.date},
+        {&language.money},
+        {&language.measure},
+        {&language.electronic},
+        {&language.ordinal},
+        {&language.fraction},
+        {&language.decimal},
+        {&language.cardinal},
+        {&language.telephone},
+    }};
+}
+
+std::array<Link, 14> itn_fr(const ParserRegistry& r) {
+    const EuropeanInverseParsers& fr = r.itn_fr;
+    return {{
+        {&r.custom_rules},
+        {&fr.whitelist},
+        {&fr.punctuation},
+        {&fr.word},
+        {&fr.time},
+        {&fr.date},
+        {&fr.money},
+        {&fr.measure},
+        {&fr.electronic},
+        {&fr.fraction},
+        {&fr.ordinal},
+        {&fr.decimal},
+        {&fr.cardinal},
+        {&fr.telephone},
+    }};
+}
+
+std::array<Link, 14> tn_en(const ParserRegistry& r) {
+    const EnglishSpeechParsers& en = r.tn_en;
+    return {{
+        {&en.whitelist},
+        {&en.math},
+        {&en.roman},
+        {&en.money},
+        {&en.measure},
+        {&en.date},
+        {&en.time},
+        {&en.fraction},
+        {&en.electronic},
+        {&en.range},
+        {&en.telephone},
+        {&en.ordinal},
+        {&en.decimal},
+        {&en.cardinal},
+    }};
+}
+
+std::array<Link, 17> tn_en_span(const ParserRegistry& r) {
+    const EnglishSpeechParsers& en = r.tn_en;
+    return {{
+        {&en.whitelist},
+        {&en.math},
+        {&en.roman},
+        {&en.money},
+        {&en.measure},
+        {&en.address},
+        {&en.date},
+        {&en.time},
+        {&en.fraction},
+        {&en.electronic},
+        {&en.range},
+        {&en.telephone},
+        {&en.ordinal},
+        {&en.decimal},
+        {&en.cardinal},
+        {&en.serial},
+        {&en.word},
+    }};
+}
+
+std::array<Link, 10> tn_language(const SpeechParsers& language) {
+    return {{
+        {&language.whitelist},
+        {&language.money},
+        {&language.measure},
+        {&language.date},
+        {&language.time},
+        {&language.electronic},
+        {&language.telephone},
+        {&language.ordinal},
+        {&language.decimal},
+        {&language.cardinal},
+    }};
+}
+
+std::array<const Pass*, 11> itn_hi(const ParserRegistry& r) {
+    const HindiPasses& hi = r.itn_hi;
+    return {&hi.whitelist, &hi.money,   &hi.date,    &hi.time,     &hi.measure, &hi.fraction,
+            &hi.ordinal,   &hi.decimal, &hi.cardinal, &hi.telephone, &hi.address};
+}
+
+std::array<const Pass*, 6> itn_ja(const ParserRegistry& r) {
+    const JapanesePasses& ja = r.itn_ja;
+    return {&ja.fraction, &ja.decimal, &ja.date, &ja.time, &ja.ordinal, &ja.cardinal};
+}
+
+std::array<const Pass*, 8> itn_zh(const ParserRegistry& r) {
+    const ChinesePasses& zh = r.itn_zh;
+    return {&zh.whitelist, &zh.money, &zh.fraction, &zh.time, &zh.decimal, &zh.date, &zh.ordinal, &zh.cardinal};
+}
+
+namespace {
+
+bool holds(LinkCondition condition, std::string_view span, const SpanContext& context) {
+    switch (condition) {
+    case LinkCondition::always:
+        return true;
+    case LinkCondition::unless_second_kept:
+        // A span of the one word "second" is six bytes once trimmed.
+        return !(context.keep_second && text::equals_ignoring_ascii_case(text::trim(span), "second"));
+    case LinkCondition::digit_reading_only:
+        return context.digit_reading;
+    case LinkCondition::ordinary_reading_short_span:
+        return !context.digit_reading && text::count_words(span) <= 4;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context) {
+    for (const Link& link : chain) {
+        if (!*link.parser || !holds(link.condition, span, context)) continue;
+        if (auto answer = (*link.parser)(span)) return answer;
+    }
+    return std::nullopt;
+}
+
+std::string run_passes(std::span<const Pass* const> passes, std::string_view text) {
+    std::string out(text);
+    for (const Pass* pass : passes)
+        if (*pass) out = (*pass)(out);
+    return out;
+}
+
+}  // namespace veve::chains

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "registry/ParserRegistry.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The parser chains of every language and direction: which entries of a registry are asked, in
+// which order, and under which conditions. A chain asks its links one after another and returns
+// the first answer; later links are not asked.
+namespace veve::chains {
+
+enum class LinkCondition {
+    always,
+    // Skipped when keep_second is on and the span is "second" in any ASCII case.
+    unless_second_kept,
+    // Asked only with digit_reading on.
+    digit_reading_only,
+    // Asked only with digit_reading off, and only for a span of at most four words.
+    ordinary_reading_short_span,
+};
+
+struct Link {
+    const Parser* parser;
+    LinkCondition condition = LinkCondition::always;
+};
+
+// What the conditional links look at besides the span.
+struct SpanContext {
+    bool digit_reading = false;
+    bool keep_second = false;
+};
+
+// Which form of the whitelist a German or Spanish chain asks: the one-span operations rewrite a
+// phrase inside the span, the sentence search asks for a span that is exactly one phrase.
+enum class WhitelistForm { in_span, whole_phrase };
+
+// English spoken to written, one span (normalize, normalize_inner).
+std::array<Link, 14> itn_en_span(const ParserRegistry& registry);
+// The links normalize_with_options asks first with digit_reading on.
+std::array<Link, 5> itn_en_aviation(const ParserRegistry& registry);
+// English spoken to written in the sentence search.
+std::array<Link, 13> itn_en_sentence(const ParserRegistry& registry);
+// German or Spanish spoken to written (the same order in both): try_de_taggers, try_es_taggers.
+std::array<Link, 13> itn_de_es(const ParserRegistry& registry, const EuropeanInverseParsers& language,
+                               WhitelistForm whitelist);
+// French spoken to written: try_fr_taggers.
+std::array<Link, 14> itn_fr(const ParserRegistry& registry);
+
+// English written to spoken, one span (tn_normalize).
+std::array<Link, 14> tn_en(const ParserRegistry& registry);
+// English written to spoken in the sentence search (tn_parse_span).
+std::array<Link, 17> tn_en_span(const ParserRegistry& registry);
+// Written to spoken in de, es, fr, hi, ja and zh: the same ten classes in the same order.
+std::array<Link, 10> tn_language(const SpeechParsers& language);
+
+// The whole-text passes of Hindi, Japanese and Chinese spoken to written, in their order.
+std::array<const Pass*, 11> itn_hi(const ParserRegistry& registry);
+std::array<const Pass*, 6> itn_ja(const ParserRegistry& registry);
+std::array<const Pass*, 8> itn_zh(const ParserRegistry& registry);
+
+// The first answer of the chain for the span; empty entries and links whose condition does not
+// hold are passed over.
+std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context = {});
+
+// Feeds the text through the passes in order, each taking the previous one's output.
+std::string run_passes(std::span<const Pass* const> passes, std::string_view text);
+
+}  // namespace veve::chains

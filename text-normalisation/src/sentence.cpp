@@ -1,0 +1,118 @@
+#include "sentence.h"
+
+#include "Language.h"
+#include "normalize.h"
+#include "pretokenize.h"
+#include "registry/chains.h"
+#include "span_search.h"
+#include "text.h"
+
+namespace veve {
+namespace {
+
+// The chain asked for every span; its conditional links look at the span and the flags.
+template <size_t N>
+SpanChain asking(const std::array<chains::Link, N>& chain, chains::SpanContext context = {}) {
+    return [&chain, context](std::string_view span) { return chains::ask(chain, span, context); };
+}
+
+// The English written-to-spoken chain of the search.
+SpanChain english_speech(const ParserRegistry& parsers) {
+    return [&parsers](std::string_view span) { return tn_parse_span(span, parsers); };
+}
+
+std::string search_text(const std::string& trimmed, size_t max_span_tokens, SearchDirection direction,
+                        const SpanChain& chain) {
+    return search_spans(pretokenize(trimmed), max_span_tokens, direction, chain);
+}
+
+// Two backquotes in a row become one double quote, left to right.
+std::string replace_backquote_pairs(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '`' && i + 1 < text.size() && text[i + 1] == '`') {
+            out += '"';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string normalize_sentence_inner(std::string_view text, size_t max_span_tokens, bool digit_reading,
+                                     bool keep_second, const ParserRegistry& parsers) {
+    const std::string trimmed = text::trim(text);
+    if (trimmed.empty()) return {};
+    const auto chain = chains::itn_en_sentence(parsers);
+    return search_text(trimmed, max_span_tokens, SearchDirection::inverse,
+                       asking(chain, {.digit_reading = digit_reading, .keep_second = keep_second}));
+}
+
+std::string normalize_sentence(std::string_view text, const ParserRegistry& parsers) {
+    return normalize_sentence_inner(text, DEFAULT_MAX_SPAN_TOKENS, false, false, parsers);
+}
+
+std::string normalize_sentence_with_options(std::string_view text, const NormalizeOptions& options,
+                                            const ParserRegistry& parsers) {
+    return normalize_sentence_inner(text, options.max_span_tokens.value_or(DEFAULT_MAX_SPAN_TOKENS),
+                                    options.digit_reading, options.keep_second, parsers);
+}
+
+std::string normalize_sentence_with_max_span_lang(std::string_view text, std::string_view lang,
+                                                  size_t max_span_tokens, const ParserRegistry& parsers) {
+    const std::optional<Language> language = language_from_code(lang);
+    if (language == Language::hi || language == Language::ja || language == Language::zh)
+        return normalize_with_lang(text, lang, parsers);
+    if (language != Language::de && language != Language::es && language != Language::fr)
+        return normalize_sentence_inner(text, max_span_tokens, false, false, parsers);
+
+    const std::string trimmed = text::trim(text);
+    if (trimmed.empty()) return {};
+    if (language == Language::fr) {
+        const auto chain = chains::itn_fr(parsers);
+        return search_text(trimmed, max_span_tokens, SearchDirection::inverse, asking(chain));
+    }
+    const EuropeanInverseParsers& own = language == Language::de ? parsers.itn_de : parsers.itn_es;
+    const auto chain = chains::itn_de_es(parsers, own, chains::WhitelistForm::whole_phrase);
+    return search_text(trimmed, max_span_tokens, SearchDirection::inverse, asking(chain));
+}
+
+std::string normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {
+    return normalize_sentence_with_max_span_lang(text, lang, DEFAULT_MAX_SPAN_TOKENS, parsers);
+}
+
+std::string tn_normalize_sentence_with_max_span(std::string_view text, size_t max_span_tokens,
+                                                const ParserRegistry& parsers) {
+    const std::string trimmed = text::trim(text);
+    if (trimmed.empty()) return {};
+    return search_text(replace_backquote_pairs(trimmed), max_span_tokens, SearchDirection::speech,
+                       english_speech(parsers));
+}
+
+std::string tn_normalize_sentence(std::string_view text, const ParserRegistry& parsers) {
+    return tn_normalize_sentence_with_max_span(text, DEFAULT_MAX_SPAN_TOKENS, parsers);
+}
+
+std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std::string_view lang,
+                                                     size_t max_span_tokens, const ParserRegistry& parsers) {
+    if (lang.empty() || lang == "en") return tn_normalize_sentence_with_max_span(text, max_span_tokens, parsers);
+    const std::string trimmed = text::trim(text);
+    if (trimmed.empty()) return {};
+    const std::string quoted = replace_backquote_pairs(trimmed);
+
+    const std::optional<Language> language = language_from_code(lang);
+    const SpeechParsers* own = language ? parsers.tn_parsers(*language) : nullptr;
+    if (!own) return search_text(quoted, max_span_tokens, SearchDirection::speech, english_speech(parsers));
+    const auto chain = chains::tn_language(*own);
+    return search_text(quoted, max_span_tokens, SearchDirection::speech, asking(chain));
+}
+
+std::string tn_normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {
+    return tn_normalize_sentence_with_max_span_lang(text, lang, DEFAULT_MAX_SPAN_TOKENS, parsers);
+}
+
+}  // namespace veve

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Text helpers shared by every part of the library, over UTF-8 strings. White space is the
+// Unicode White_Space property (U+0009 to U+000D, U+0020, U+0085, U+00A0, U+1680, U+2000 to
+// U+200A, U+2028, U+2029, U+202F, U+205F, U+3000); lower-casing is full Unicode lower-casing,
+// independent of the locale. Invalid UTF-8 is read as U+FFFD. All pure and thread-safe.
+namespace veve::text {
+
+bool is_white_space(char32_t scalar);
+
+// Without white space at either end.
+std::string trim(std::string_view text);
+
+std::string lowercase(std::string_view text);
+
+// The words of a text: its non-empty runs of characters other than white space, in order.
+std::vector<std::string> split_white_space(std::string_view text);
+size_t count_words(std::string_view text);
+
+// Equal when only the case of ASCII letters differs ("Second" and "SECOND").
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+bool is_ascii_alphanumeric(char c);
+
+}  // namespace veve::text
