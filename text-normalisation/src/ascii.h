@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ASCII tests and conversions for the parsers, which compare and read bytes: "digit" and
 // "letter" mean the ASCII ones, and case changes touch the ASCII letters only. Pure and
@@ -24,6 +25,10 @@ bool contains_digit(std::string_view text);
 
 std::string lower(std::string_view text);
 std::string upper(std::string_view text);
+
+// The pieces between every two `separator` bytes, empty ones included ("a..b" at "." gives "a",
+// "", "b"); a text without the byte is one piece.
+std::vector<std::string_view> split(std::string_view text, char separator);
 
 // A copy without any byte equal to `drop` ("12,500" without "," is "12500").
 std::string without(std::string_view text, char drop);

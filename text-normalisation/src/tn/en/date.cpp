@@ -66,17 +66,6 @@ std::string tail(uint32_t t) {
     return t <= 9 ? "oh " + number_to_words(t) : number_to_words(t);
 }
 
-std::vector<std::string_view> split_at(std::string_view text, char separator) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
-        fields.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    fields.push_back(text.substr(start));
-    return fields;
-}
-
 std::string day_first(uint32_t day, std::string_view month) {
     return "the " + ordinal_word(day) + " of " + std::string(month);
 }
@@ -241,7 +230,7 @@ std::optional<std::string> parse_numeric_date(std::string_view text) {
         }
     }
     if (separator == 0) return std::nullopt;
-    const std::vector<std::string_view> split = split_at(text, separator);
+    const std::vector<std::string_view> split = ascii::split(text, separator);
     const std::string_view first = text::trim_view(split[0]);
     const std::string_view second = text::trim_view(split[1]);
     const std::string_view third = text::trim_view(split[2]);

@@ -69,7 +69,10 @@ std::optional<std::string> parse(std::string_view span) {
         if (value) words = (negative ? "minus " : "") + number_to_words(*value);
     }
     if (!words) return std::nullopt;
-    if (!suffix.empty()) *words += " " + std::string(suffix);
+    if (!suffix.empty()) {
+        *words += ' ';
+        *words += suffix;
+    }
     return words;
 }
 

@@ -11,17 +11,6 @@
 namespace veve::tn::en::electronic {
 namespace {
 
-std::vector<std::string_view> split_at(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
-        pieces.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
-
 std::string join(const std::vector<std::string>& words, std::string_view glue) {
     std::string out;
     for (size_t i = 0; i < words.size(); ++i) {
@@ -134,7 +123,7 @@ std::string render_remainder(std::string_view text, bool full_address) {
 
 std::string render_domain_path(std::string_view text, bool full_address) {
     const size_t slash = text.find('/');
-    const std::vector<std::string_view> labels = split_at(text.substr(0, slash), '.');
+    const std::vector<std::string_view> labels = ascii::split(text.substr(0, slash), '.');
     std::vector<std::string> words;
     for (size_t i = 0; i < labels.size(); ++i)
         words.push_back(render_label(labels[i], full_address, i + 1 == labels.size()));
@@ -144,7 +133,7 @@ std::string render_domain_path(std::string_view text, bool full_address) {
 }
 
 bool is_bare_domain(std::string_view text) {
-    const std::vector<std::string_view> labels = split_at(text.substr(0, text.find('/')), '.');
+    const std::vector<std::string_view> labels = ascii::split(text.substr(0, text.find('/')), '.');
     if (labels.size() < 2) return false;
     if (std::any_of(labels.begin(), labels.end(), [](std::string_view label) { return label.empty(); })) return false;
     const std::string_view last = labels.back();
@@ -161,12 +150,12 @@ std::optional<std::string> parse_email(std::string_view address) {
     const std::string_view domain = address.substr(at + 1);
     if (local.empty() || domain.empty() || domain.find('@') != std::string_view::npos) return std::nullopt;
     std::vector<std::string> pieces;
-    for (const std::string_view piece : split_at(local, '.')) pieces.push_back(render_label(piece, true, false));
+    for (const std::string_view piece : ascii::split(local, '.')) pieces.push_back(render_label(piece, true, false));
     return join(pieces, " dot ") + " at " + render_domain_path(domain, true);
 }
 
 std::optional<std::string> parse_ipv4(std::string_view text) {
-    const std::vector<std::string_view> octets = split_at(text, '.');
+    const std::vector<std::string_view> octets = ascii::split(text, '.');
     if (octets.size() != 4) return std::nullopt;
     std::vector<std::string> words;
     for (const std::string_view octet : octets) {
@@ -182,7 +171,7 @@ std::optional<std::string> parse_slash_words(std::string_view text) {
     if (text.find('/') == std::string_view::npos || text.find_first_of(".@") != std::string_view::npos ||
         text::equals_ignoring_ascii_case(text, "and/or"))
         return std::nullopt;
-    const std::vector<std::string_view> pieces = split_at(text, '/');
+    const std::vector<std::string_view> pieces = ascii::split(text, '/');
     std::vector<std::string> words;
     for (const std::string_view piece : pieces) {
         const std::string_view trimmed = text::trim_view(piece);

@@ -8,10 +8,16 @@
 namespace veve::tn::en::fraction {
 namespace {
 
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    size_t start = 0;
+    for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+        out += text.substr(start, at - start);
+        out += to;
+        start = at + from.size();
+    }
+    out += text.substr(start);
+    return out;
 }
 
 bool is_ordinal_suffix(std::string_view two) {
@@ -60,7 +66,7 @@ std::optional<std::string> parse_simple(std::string_view text, bool in_mixed) {
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view trimmed = text::trim_view(span);
     if (trimmed.find('/') == std::string_view::npos) return std::nullopt;
-    const std::string text = replace_all(replace_all(std::string(trimmed), " /", "/"), "/ ", "/");
+    const std::string text = replace_all(replace_all(trimmed, " /", "/"), "/ ", "/");
     const size_t space = text.find(' ');
     if (space == std::string::npos) return parse_simple(text, false);
 

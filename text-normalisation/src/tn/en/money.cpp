@@ -58,7 +58,10 @@ std::string_view without_trailing_white_space(std::string_view text) { return te
 
 // The amount with a scale word: always the plural ("one million dollars").
 std::optional<std::string> read_scaled(std::string_view head, std::string_view scale, const Currency& currency) {
-    const std::string tailWords = " " + std::string(scale) + " " + std::string(currency.plural);
+    std::string tailWords(1, ' ');
+    tailWords += scale;
+    tailWords += ' ';
+    tailWords += currency.plural;
     if (const size_t point = head.find('.'); point != std::string_view::npos) {
         // Commas stay here, so "1,000.5 million" reads nothing.
         const std::optional<int64_t> whole = ascii::parse_int64(head.substr(0, point));

@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/en/SymbolWord.h"
 #include "tn/en/mod.h"
 
 #include <algorithm>
@@ -10,12 +11,7 @@
 namespace veve::tn::en::serial {
 namespace {
 
-struct Symbol {
-    std::string_view written;
-    std::string_view word;
-};
-
-constexpr std::array<Symbol, 12> SYMBOLS{{
+constexpr std::array<SymbolWord, 12> SYMBOLS{{
     {"#", "hash"},
     {"$", "dollar"},
     {"%", "percent"},
@@ -30,19 +26,13 @@ constexpr std::array<Symbol, 12> SYMBOLS{{
     {"\u20AC", "euro"},
 }};
 
-const Symbol* symbol_at(std::string_view text) {
-    for (const Symbol& symbol : SYMBOLS)
-        if (text.starts_with(symbol.written)) return &symbol;
-    return nullptr;
-}
-
 constexpr bool is_separator(char c) { return c == '-' || c == '/'; }
 
 // The byte length of the allowed character at the start of text, or 0 when it is not allowed.
 size_t allowed_length(std::string_view text) {
     const char c = text.front();
     if (ascii::is_alphanumeric(c) || is_separator(c)) return 1;
-    if (const Symbol* symbol = symbol_at(text)) return symbol->written.size();
+    if (const SymbolWord* symbol = SymbolWord::at_start(SYMBOLS, text)) return symbol->written.size();
     return 0;
 }
 
@@ -96,7 +86,7 @@ bool render_segment(std::string_view segment, std::string& out) {
                 append_piece(out, spell_digits(run));
             }
         } else {
-            const Symbol* symbol = symbol_at(segment.substr(i));
+            const SymbolWord* symbol = SymbolWord::at_start(SYMBOLS, segment.substr(i));
             // The caller lets only allowed characters through.
             if (!symbol) return false;
             append_piece(out, symbol->word);

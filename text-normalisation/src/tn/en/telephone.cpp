@@ -11,21 +11,10 @@ namespace {
 
 constexpr bool is_group_separator(char c) { return c == ' ' || c == '(' || c == ')' || c == '-' || c == '.'; }
 
-std::vector<std::string_view> split_at_hyphens(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    for (size_t at = text.find('-'); at != std::string_view::npos; at = text.find('-', start)) {
-        pieces.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
-
 // Digit pieces as numbers, letter pieces as written, joined by hyphens: at least three pieces,
 // one of each kind, and no lower-case letter anywhere (so hyphenated words stay out).
 std::optional<std::string> parse_vanity(std::string_view text) {
-    const std::vector<std::string_view> pieces = split_at_hyphens(text);
+    const std::vector<std::string_view> pieces = ascii::split(text, '-');
     if (pieces.size() < 3 || std::any_of(text.begin(), text.end(), ascii::is_lower)) return std::nullopt;
     bool digits = false, letters = false;
     for (const std::string_view piece : pieces) {

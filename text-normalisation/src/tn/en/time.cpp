@@ -62,17 +62,6 @@ std::string_view cut_marker(std::string_view& text) {
     return {};
 }
 
-std::vector<std::string_view> split_colons(std::string_view text) {
-    std::vector<std::string_view> pieces;
-    size_t start = 0;
-    for (size_t at = text.find(':'); at != std::string_view::npos; at = text.find(':', start)) {
-        pieces.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-    pieces.push_back(text.substr(start));
-    return pieces;
-}
-
 }  // namespace
 
 std::optional<uint32_t> parse_u32(std::string_view text) { return ascii::parse_uint32(text::trim_view(text)); }
@@ -86,7 +75,7 @@ std::string spell_hour_minute(uint32_t hour, uint32_t minute, bool oclock) {
 
 std::optional<std::string> spell_colon_time(std::string_view clock, bool marker_found) {
     std::vector<uint32_t> values;
-    for (const std::string_view piece : split_colons(clock)) {
+    for (const std::string_view piece : ascii::split(clock, ':')) {
         const std::optional<uint32_t> value = parse_u32(piece);
         if (!value) return std::nullopt;
         values.push_back(*value);
@@ -126,8 +115,11 @@ std::optional<std::string> parse(std::string_view span) {
         }
     }
     if (!words) return std::nullopt;
-    if (!marker.empty()) *words += " " + std::string(marker);
-    if (!zone.empty()) *words += " " + std::string(zone);
+    for (const std::string_view added : {marker, zone}) {
+        if (added.empty()) continue;
+        *words += ' ';
+        *words += added;
+    }
     return words;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/en/SymbolWord.h"
 #include "tn/en/mod.h"
 
 #include <array>
@@ -10,12 +11,7 @@
 namespace veve::tn::en::word {
 namespace {
 
-struct Symbol {
-    std::string_view written;
-    std::string_view word;
-};
-
-constexpr std::array<Symbol, 23> SYMBOLS{{
+constexpr std::array<SymbolWord, 23> SYMBOLS{{
     {"#", "hash"},
     {"$", "dollar"},
     {"%", "percent"},
@@ -41,12 +37,6 @@ constexpr std::array<Symbol, 23> SYMBOLS{{
     {"\u2122", "trademark"},
 }};
 
-const Symbol* symbol_at(std::string_view text) {
-    for (const Symbol& symbol : SYMBOLS)
-        if (text.starts_with(symbol.written)) return &symbol;
-    return nullptr;
-}
-
 }  // namespace
 
 std::optional<std::string> parse(std::string_view span) {
@@ -68,7 +58,7 @@ std::optional<std::string> parse(std::string_view span) {
             while (end < text.size() && ascii::is_digit(text[end])) ++end;
             pieces.push_back(spell_digits(text.substr(i, end - i)));
             digits = true;
-        } else if (const Symbol* found = symbol_at(text.substr(i))) {
+        } else if (const SymbolWord* found = SymbolWord::at_start(SYMBOLS, text.substr(i))) {
             pieces.emplace_back(found->word);
             end = i + found->written.size();
             symbol = true;
