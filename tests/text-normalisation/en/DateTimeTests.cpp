@@ -74,6 +74,7 @@ TEST(EnglishDate, YearReader) {
         {1066, "ten sixty six"},
         {1805, "eighteen oh five"},
         {1900, "nineteen hundred"},
+        {1905, "nineteen oh five"},
         {1984, "nineteen eighty four"},
         {2000, "two thousand"},
         {2005, "two thousand five"},

@@ -103,7 +103,8 @@ TEST(EnglishElectronic, LabelsRemaindersAndDomains) {
     EXPECT_EQ(electronic::render_label("a!b", false, false), "a b");
     EXPECT_EQ(electronic::render_remainder("", true), "");
     EXPECT_EQ(electronic::render_remainder("a.PHP", false), "a dot PHP");
-    EXPECT_EQ(electronic::render_remainder("a.png", false), "a dot png");
+    EXPECT_EQ(electronic::render_remainder("index.html", true), "index dot HTML");
+    EXPECT_EQ(electronic::render_remainder("photo.png", true), "photo dot png");
     EXPECT_EQ(electronic::render_remainder("html", false), "html");
     EXPECT_EQ(electronic::render_domain_path("shop.com/a/b.css", false), "shop dot com slash a slash b dot CSS");
     EXPECT_TRUE(electronic::is_bare_domain("a1.io/x"));
@@ -111,6 +112,7 @@ TEST(EnglishElectronic, LabelsRemaindersAndDomains) {
     EXPECT_FALSE(electronic::is_bare_domain("shop"));
     EXPECT_FALSE(electronic::is_bare_domain("shop.c0m"));
     EXPECT_EQ(electronic::parse_ipv4("1.2.3.4"), "one dot two dot three dot four");
+    EXPECT_EQ(electronic::parse_ipv4("010.0.0.1"), "zero one zero dot zero dot zero dot one");
     EXPECT_EQ(electronic::parse_ipv4("1.2.3.x"), DECLINED);
     EXPECT_EQ(electronic::parse_slash_words("Rock/Pop"), "rock slash pop");
     EXPECT_EQ(electronic::parse_slash_words("a.b/c"), DECLINED);

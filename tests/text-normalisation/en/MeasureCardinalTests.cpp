@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(English, MeasureTable, ::testing::Values(
     SpanCase{"5 km/s", "five kilometers per second"}, SpanCase{"10/km", "ten per kilometer"},
     SpanCase{"1,000/mi", "one thousand per mile"}, SpanCase{"1995 s", "one thousand nine hundred and ninety five seconds"},
     SpanCase{"2 hrs", "two hours"}, SpanCase{"1 hr", "one hour"}, SpanCase{"3 psi", "three p s i"},
-    SpanCase{"8 GB", "eight gigabytes"}, SpanCase{"5 L", "five liters"}, SpanCase{"2 m\u00B3", "two cubic meters"},
+    SpanCase{"8 GB", "eight gigabytes"}, SpanCase{"5 L", "five liters"}, SpanCase{"2 m\u00B3", "two cubic meters"}, SpanCase{"5 m\u00B3", "five cubic meters"},
     SpanCase{"5 million km", "five million kilometers"}, SpanCase{"1,500 thousand t", "one thousand five hundred thousand tons"},
     SpanCase{"5 Million km", "five million kilometers"},
     SpanCase{"10x20 m2", "ten by twenty square meters"}, SpanCase{"3X4 ft2", "three by four square feet"},

@@ -24,7 +24,7 @@ INSTANTIATE_TEST_SUITE_P(English, OrdinalTable, ::testing::Values(
     SpanCase{"21st", "twenty first"}, SpanCase{"22nd", "twenty second"}, SpanCase{"100th", "one hundredth"},
     SpanCase{"101st", "one hundred first"}, SpanCase{"111th", "one hundred eleventh"},
     SpanCase{"112th", "one hundred twelfth"}, SpanCase{"0th", "zeroth"}, SpanCase{"  5th\t", "fifth"},
-    SpanCase{"1,000th", "one thousandth"}, SpanCase{"1,000,000th", "one millionth"},
+    SpanCase{"1,000th", "one thousandth"}, SpanCase{"1000th", "one thousandth"}, SpanCase{"1,000,000th", "one millionth"},
     SpanCase{"1000000000000000000th", "one quintillionth"},
     SpanCase{"1000000000000000th", "one quadrillionth"},
     // A suffix that does not fit the number is read as written.

@@ -134,6 +134,9 @@ TEST(EnglishSentences, OneSpanReadsTheWholeTrimmedText) {
     EXPECT_EQ(tn_normalize("  $1,005 "), "one thousand and five dollars");
     EXPECT_EQ(tn_normalize("\t3/4\n"), "three quarters");
     EXPECT_EQ(tn_normalize("nothing to read"), "nothing to read");
+    EXPECT_EQ(tn_normalize("$1.50"), "one dollar fifty cents");  // money and measure come before the decimal
+    EXPECT_EQ(tn_normalize("1.5 km"), "one point five kilometers");
+    EXPECT_EQ(tn_normalize("1/2/2024"), "january second twenty twenty four");  // the date before the fraction
     EXPECT_EQ(tn_normalize_lang("1984", "en"), "nineteen eighty four");
     EXPECT_EQ(tn_normalize_lang("1984", "xx"), "nineteen eighty four");
 }
