@@ -10,6 +10,63 @@ bool is_white_space(char32_t scalar) { return Text::isWhitespace(scalar); }
 
 std::string trim(std::string_view text) { return Text::trimmed(text); }
 
+namespace {
+
+// The scalar a UTF-8 sequence of `length` bytes starting at `at` encodes; U+FFFD when the bytes
+// are no such sequence.
+char32_t decode(std::string_view text, size_t at, size_t length) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    if (at + length > text.size()) return U'\uFFFD';
+    char32_t scalar = 0;
+    switch (length) {
+    case 1:
+        return byte(0) < 0x80 ? byte(0) : U'\uFFFD';
+    case 2:
+        scalar = byte(0) & 0x1F;
+        break;
+    case 3:
+        scalar = byte(0) & 0x0F;
+        break;
+    default:
+        scalar = byte(0) & 0x07;
+        break;
+    }
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return U'\uFFFD';
+        scalar = (scalar << 6) | (byte(i) & 0x3F);
+    }
+    return scalar;
+}
+
+size_t sequence_length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    return 4;
+}
+
+}  // namespace
+
+std::string_view trim_view(std::string_view text) {
+    size_t begin = 0;
+    while (begin < text.size()) {
+        const size_t length = sequence_length(static_cast<unsigned char>(text[begin]));
+        if (!is_white_space(decode(text, begin, length))) break;
+        begin += length;
+    }
+    size_t end = text.size();
+    while (end > begin) {
+        size_t start = end - 1;
+        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        const size_t length = end - start;
+        if (length != sequence_length(static_cast<unsigned char>(text[start])) ||
+            !is_white_space(decode(text, start, length)))
+            break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
+
 std::string lowercase(std::string_view text) { return Text::lowercased(text); }
 
 std::vector<std::string> split_white_space(std::string_view text) {

@@ -15,6 +15,9 @@ bool is_white_space(char32_t scalar);
 
 // Without white space at either end.
 std::string trim(std::string_view text);
+// The same, as a view into the text; valid UTF-8 in, and bytes that are no scalar are no white
+// space.
+std::string_view trim_view(std::string_view text);
 
 std::string lowercase(std::string_view text);
 

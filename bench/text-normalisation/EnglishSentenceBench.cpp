@@ -1,0 +1,141 @@
+// English sentences for speech over the shared corpus of about two hundred sentences, against
+// the bare chain calls the span search makes for them.
+//
+//   build/bench/bench/text-normalisation/veve_bench
+//
+// The reference asks tn_parse_span on exactly the spans the search asks, listed beforehand by
+// running the search once with a registry that writes each span down; the ratio of the two is the
+// search's own cost (pretokenising, building span texts, rebuilding the output) on top of the
+// n x L span work. Each timing is the best of several rounds over the whole corpus. The first
+// benchmark runs before anything else touches the library and reports the resident memory its
+// first use adds (tables and word sets built on first use).
+#include <benchmark/benchmark.h>
+
+#include "normalize.h"
+#include "registry/ParserRegistry.h"
+#include "sentence.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int rounds = 20;
+
+struct Corpus {
+    std::vector<std::string> sentences;
+    std::vector<std::string> spans;  // every span the search asks, in order, over all sentences
+};
+
+std::vector<std::string> read_sentences() {
+    std::ifstream in(MIRELO_FIXTURES_DIR "/text-normalisation/english_speech_sentences.tsv");
+    if (!in) throw std::runtime_error("english_speech_sentences.tsv is missing");
+    std::vector<std::string> sentences;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line.front() == '#') continue;
+        sentences.push_back(line.substr(0, line.find('\t')));
+    }
+    return sentences;
+}
+
+const Corpus& corpus() {
+    static const Corpus c = [] {
+        Corpus built;
+        built.sentences = read_sentences();
+        // The whitelist is the first class the chain asks of every span, so a registry whose
+        // whitelist writes its span down before answering lists exactly the spans asked.
+        veve::ParserRegistry writing_down = veve::ParserRegistry::standard();
+        writing_down.tn_en.whitelist = [&built, whitelist = writing_down.tn_en.whitelist](std::string_view span) {
+            built.spans.emplace_back(span);
+            return whitelist(span);
+        };
+        for (const auto& sentence : built.sentences) {
+            if (veve::tn_normalize_sentence(sentence, writing_down) != veve::tn_normalize_sentence(sentence))
+                throw std::runtime_error("the registry that lists the spans reads otherwise: " + sentence);
+        }
+        return built;
+    }();
+    return c;
+}
+
+// The resident set in kilobytes, from /proc/self/status.
+double resident_kilobytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
+    return 0;
+}
+
+template <class Work>
+double best_seconds(Work&& work) {
+    double best = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = round == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
+std::optional<double> sentenceSeconds, chainSeconds;
+
+void EnglishSentences_FirstUseMemory(benchmark::State& state) {
+    std::vector<std::string> sentences = read_sentences();
+    const double before = resident_kilobytes();
+    for (auto _ : state) {
+        for (const auto& sentence : sentences) benchmark::DoNotOptimize(veve::tn_normalize_sentence(sentence));
+    }
+    const double after = resident_kilobytes();
+    state.counters["rss_before_kb"] = before;
+    state.counters["rss_after_first_use_kb"] = after;
+    state.counters["rss_first_use_growth_kb"] = after - before;
+}
+
+void EnglishSentences_Search(benchmark::State& state) {
+    const Corpus& c = corpus();
+    for (auto _ : state) {
+        sentenceSeconds = best_seconds([&] {
+            for (const auto& sentence : c.sentences) benchmark::DoNotOptimize(veve::tn_normalize_sentence(sentence));
+        });
+    }
+    state.counters["sentences"] = static_cast<double>(c.sentences.size());
+    state.counters["us_per_sentence"] = *sentenceSeconds * 1e6 / static_cast<double>(c.sentences.size());
+}
+
+void EnglishSentences_BareSpanChain(benchmark::State& state) {
+    const Corpus& c = corpus();
+    for (auto _ : state) {
+        chainSeconds = best_seconds([&] {
+            for (const auto& span : c.spans) benchmark::DoNotOptimize(veve::tn_parse_span(span));
+        });
+    }
+    state.counters["spans"] = static_cast<double>(c.spans.size());
+    state.counters["us_per_sentence"] = *chainSeconds * 1e6 / static_cast<double>(c.sentences.size());
+    state.counters["us_per_span"] = *chainSeconds * 1e6 / static_cast<double>(c.spans.size());
+}
+
+// The goal: a sentence costs at most 1.3 times its spans' chain calls.
+void EnglishSentences_Ratio(benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    if (sentenceSeconds && chainSeconds) {
+        state.counters["sentence_s"] = *sentenceSeconds;
+        state.counters["span_chain_s"] = *chainSeconds;
+        state.counters["ratio"] = *sentenceSeconds / *chainSeconds;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(EnglishSentences_FirstUseMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(EnglishSentences_Search)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EnglishSentences_BareSpanChain)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EnglishSentences_Ratio)->Iterations(1);

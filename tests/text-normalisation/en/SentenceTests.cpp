@@ -1,0 +1,145 @@
+// English sentences for speech through the whole library: the shared corpus, mixed sentences,
+// which class wins a span that several read, and the span limit.
+
+#include "SpanCase.h"
+
+#include "normalize.h"
+#include "sentence.h"
+#include "tn/en/cardinal.h"
+#include "tn/en/date.h"
+#include "tn/en/fraction.h"
+#include "tn/en/math.h"
+#include "tn/en/measure.h"
+#include "tn/en/money.h"
+#include "tn/en/ordinal.h"
+#include "tn/en/range.h"
+#include "tn/en/serial.h"
+#include "tn/en/telephone.h"
+#include "tn/en/word.h"
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace veve {
+namespace {
+
+struct CorpusLine {
+    std::string written;
+    std::string spoken;
+};
+
+std::vector<CorpusLine> read_corpus() {
+    std::ifstream in(MIRELO_FIXTURES_DIR "/text-normalisation/english_speech_sentences.tsv");
+    std::vector<CorpusLine> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line.front() == '#') continue;
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        lines.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    }
+    return lines;
+}
+
+TEST(EnglishSentences, TheCorpusReadsAsItsSpokenForm) {
+    const std::vector<CorpusLine> corpus = read_corpus();
+    ASSERT_GE(corpus.size(), 200u);
+    for (const auto& line : corpus) EXPECT_EQ(tn_normalize_sentence(line.written), line.spoken) << line.written;
+}
+
+TEST(EnglishSentences, BracketsStayAroundWhatTheyHold) {
+    EXPECT_EQ(tn_normalize_sentence("(5)"), "(five)");
+    EXPECT_EQ(tn_normalize_sentence("see (page 12)."), "see (page twelve).");
+    EXPECT_EQ(tn_normalize_sentence("[1st]"), "[first]");
+}
+
+TEST(EnglishSentences, MixedSentences) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"On 12/25/2024 I paid $5.50 for 2 kg of apples between 9am-5pm and wrote to ann.lee@example.com about it.",
+         "On december twenty fifth twenty twenty four I paid five dollars fifty cents for two kilograms of apples "
+         "between nine AM to five PM and wrote to ann dot lee at example dot com about it."},
+        {"Dr. Lee flew 1,200 mi on May 5, 2024 and landed at 10:05 p.m. EST.",
+         "doctor Lee flew one thousand two hundred miles on may fifth, twenty twenty four and landed at ten oh five "
+         "PM EST."},
+        {"The 3rd quarter brought $1.5 billion, up 25% from 1990-95 levels; see www.example.com/report.html now.",
+         "The third quarter brought one point five billion dollars, up twenty five percent from nineteen ninety to "
+         "ninety five levels; see WWW dot example dot com slash report dot HTML now."},
+        {"Call 555-123-4567 or write to 123 Main St, Springfield, IL 62704 before 3pm.",
+         "Call five five five, one two three, four five six seven or write to one twenty three Main Street, "
+         "Springfield, Illinois six two seven zero four before three PM."},
+        {"Mix 2 1/2 cups at 180°C for 1:30:00, then add 1/4 tsp.",
+         "Mix two and a half cups at one hundred and eighty degrees Celsius for one hour thirty minutes and zero "
+         "seconds, then add one quarter tsp."},
+    };
+    for (const auto& [written, spoken] : cases) EXPECT_EQ(tn_normalize_sentence(written), spoken) << written;
+}
+
+// Spans that an earlier class of the chain reads and a later one reads differently.
+TEST(EnglishSentences, TheEarlierClassOfTheChainWins) {
+    using Reader = std::function<std::optional<std::string>(std::string_view)>;
+    struct Case {
+        const char* span;
+        Reader earlier;
+        Reader later;
+    };
+    const Case cases[] = {
+        {"1984", tn::en::date::parse, tn::en::cardinal::parse},
+        {"1905", tn::en::date::parse, tn::en::cardinal::parse},
+        {"2024-01-15", tn::en::date::parse, tn::en::telephone::parse},
+        {"$5", tn::en::money::parse, tn::en::word::parse},
+        {"$5", tn::en::money::parse, tn::en::serial::parse},
+        {"50%", tn::en::measure::parse, tn::en::word::parse},
+        {"x=5", tn::en::math::parse, tn::en::word::parse},
+        {"1/2", tn::en::fraction::parse, tn::en::serial::parse},
+        {"1990-1995", tn::en::range::parse, tn::en::telephone::parse},
+        {"3rd", tn::en::ordinal::parse, tn::en::serial::parse},
+        {"105", tn::en::cardinal::parse, tn::en::serial::parse},
+    };
+    for (const auto& c : cases) {
+        const auto earlier = c.earlier(c.span);
+        const auto later = c.later(c.span);
+        ASSERT_TRUE(earlier && later) << c.span;
+        ASSERT_NE(*earlier, *later) << c.span;
+        EXPECT_EQ(tn_parse_span(c.span), earlier) << c.span;
+        EXPECT_EQ(tn_normalize(c.span), *earlier) << c.span;
+        EXPECT_EQ(tn_normalize_sentence(std::string("it is ") + c.span + " now"), "it is " + *earlier + " now");
+    }
+    // A money span is never a measure: the amount's sign stands in the number's place.
+    EXPECT_EQ(tn_normalize_sentence("It costs $20/hr for 5 hrs."), "It costs twenty dollars per hour for five hours.");
+}
+
+TEST(EnglishSentences, ALimitOfOneReadsEveryTokenAlone) {
+    for (const size_t limit : {size_t{0}, size_t{1}}) {
+        EXPECT_EQ(tn_normalize_sentence_with_max_span("On January 5, 2024 at 10:30 am", limit),
+                  "On January five, twenty twenty four at ten thirty am");
+        EXPECT_EQ(tn_normalize_sentence_with_max_span("It cost $5 million", limit), "It cost five dollars million");
+        EXPECT_EQ(tn_normalize_sentence_with_max_span("(5)", limit), "(five)");
+    }
+    EXPECT_EQ(tn_normalize_sentence_with_max_span("On January 5, 2024 at 10:30 am", 2),
+              "On january fifth, twenty twenty four at ten thirty AM");
+}
+
+TEST(EnglishSentences, TheAddressAndSerialClassesAreAskedInTheSentenceSearchOnly) {
+    EXPECT_EQ(tn_normalize("123 Main St"), "123 Main St");
+    EXPECT_EQ(tn_normalize_sentence("123 Main St"), "one twenty three Main Street");
+    EXPECT_EQ(tn_normalize("B52"), "B52");
+    EXPECT_EQ(tn_normalize_sentence("B52"), "B fifty two");
+    EXPECT_EQ(tn_normalize("mp3"), "mp3");
+    EXPECT_EQ(tn_normalize_sentence("mp3"), "mp three");
+}
+
+TEST(EnglishSentences, OneSpanReadsTheWholeTrimmedText) {
+    EXPECT_EQ(tn_normalize("  $1,005 "), "one thousand and five dollars");
+    EXPECT_EQ(tn_normalize("\t3/4\n"), "three quarters");
+    EXPECT_EQ(tn_normalize("nothing to read"), "nothing to read");
+    EXPECT_EQ(tn_normalize("$1.50"), "one dollar fifty cents");  // money and measure come before the decimal
+    EXPECT_EQ(tn_normalize("1.5 km"), "one point five kilometers");
+    EXPECT_EQ(tn_normalize("1/2/2024"), "january second twenty twenty four");  // the date before the fraction
+    EXPECT_EQ(tn_normalize_lang("1984", "en"), "nineteen eighty four");
+    EXPECT_EQ(tn_normalize_lang("1984", "xx"), "nineteen eighty four");
+}
+
+}  // namespace
+}  // namespace veve

@@ -1,0 +1,158 @@
+#include "tn/en/address.h"
+
+#include "ascii.h"
+#include "text.h"
+#include "tn/en/date.h"
+#include "tn/en/mod.h"
+#include "tn/en/ordinal.h"
+
+#include <utility>
+#include <vector>
+
+namespace veve::tn::en::address {
+namespace {
+
+using Row = std::pair<std::string_view, std::string_view>;
+
+constexpr Row SUFFIX_ROWS[] = {
+    {"st", "Street"},   {"ave", "Avenue"},     {"blvd", "Boulevard"}, {"rd", "Road"},
+    {"dr", "Drive"},    {"ln", "Lane"},        {"ct", "Court"},       {"pl", "Place"},
+    {"ter", "Terrace"}, {"cir", "Circle"},     {"way", "Way"},        {"pkwy", "Parkway"},
+    {"hwy", "Highway"}, {"expy", "Expressway"}, {"sq", "Square"},     {"trl", "Trail"},
+};
+
+constexpr Row DIRECTIONAL_ROWS[] = {
+    {"N", "North"},      {"S", "South"},      {"E", "East"},       {"W", "West"},
+    {"NE", "Northeast"}, {"NW", "Northwest"}, {"SE", "Southeast"}, {"SW", "Southwest"},
+};
+
+constexpr Row STATE_ROWS[] = {
+    {"AL", "Alabama"},        {"AK", "Alaska"},        {"AZ", "Arizona"},       {"AR", "Arkansas"},
+    {"CA", "California"},     {"CO", "Colorado"},      {"CT", "Connecticut"},   {"DE", "Delaware"},
+    {"FL", "Florida"},        {"GA", "Georgia"},       {"HI", "Hawaii"},        {"ID", "Idaho"},
+    {"IL", "Illinois"},       {"IN", "Indiana"},       {"IA", "Iowa"},          {"KS", "Kansas"},
+    {"KY", "Kentucky"},       {"LA", "Louisiana"},     {"ME", "Maine"},         {"MD", "Maryland"},
+    {"MA", "Massachusetts"},  {"MI", "Michigan"},      {"MN", "Minnesota"},     {"MS", "Mississippi"},
+    {"MO", "Missouri"},       {"MT", "Montana"},       {"NE", "Nebraska"},      {"NV", "Nevada"},
+    {"NH", "New Hampshire"},  {"NJ", "New Jersey"},    {"NM", "New Mexico"},    {"NY", "New York"},
+    {"NC", "North Carolina"}, {"ND", "North Dakota"},  {"OH", "Ohio"},          {"OK", "Oklahoma"},
+    {"OR", "Oregon"},         {"PA", "Pennsylvania"},  {"RI", "Rhode Island"},  {"SC", "South Carolina"},
+    {"SD", "South Dakota"},   {"TN", "Tennessee"},     {"TX", "Texas"},         {"UT", "Utah"},
+    {"VT", "Vermont"},        {"VA", "Virginia"},      {"WA", "Washington"},    {"WV", "West Virginia"},
+    {"WI", "Wisconsin"},      {"WY", "Wyoming"},
+};
+
+template <size_t N>
+Table table_of(const Row (&rows)[N]) {
+    Table table;
+    for (const auto& [written, spoken] : rows) table.emplace(written, spoken);
+    return table;
+}
+
+Table build_suffix() { return table_of(SUFFIX_ROWS); }
+Table build_directional() { return table_of(DIRECTIONAL_ROWS); }
+Table build_state() { return table_of(STATE_ROWS); }
+
+std::optional<std::string_view> look_up(const Table& table, std::string_view key) {
+    const auto found = table.find(key);
+    if (found == table.end()) return std::nullopt;
+    return found->second;
+}
+
+std::string replace_all(std::string_view text, char from, std::string_view to) {
+    std::string out;
+    for (const char c : text) {
+        if (c == from)
+            out += to;
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Each part after one space, except the first and the commas, which follow at once.
+std::string join_parts(const std::vector<std::string>& parts) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0 && parts[i] != ",") out += ' ';
+        out += parts[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+constinit const Lazy<Table> SUFFIX{&build_suffix};
+constinit const Lazy<Table> DIRECTIONAL{&build_directional};
+constinit const Lazy<Table> STATE{&build_state};
+
+std::optional<std::string> read_house_number(std::string_view token) {
+    if (!ascii::is_digits(token)) return std::nullopt;
+    const std::optional<uint32_t> value = ascii::parse_uint32(token);
+    if (!value) return std::nullopt;
+    std::vector<std::string> words = text::split_white_space(date::verbalize_year(*value));
+    std::string out;
+    for (std::string& word : words) {
+        if (word == "oh") word = "zero";
+        if (!out.empty()) out += ' ';
+        out += word;
+    }
+    return out;
+}
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::string_view trimmed = text::trim_view(span);
+    if (!trimmed.empty() && !ascii::is_alphanumeric(trimmed.back())) return std::nullopt;
+    // The house number comes first; without a digit there, no token need be looked at.
+    if (trimmed.empty() || !ascii::is_digit(trimmed.front())) return std::nullopt;
+    const std::vector<std::string> tokens = text::split_white_space(replace_all(trimmed, ',', " , "));
+    if (tokens.size() < 2) return std::nullopt;
+
+    std::vector<std::string> parts;
+    std::optional<std::string> house = read_house_number(tokens[0]);
+    if (!house) return std::nullopt;
+    parts.push_back(std::move(*house));
+
+    size_t next = 1;
+    if (const auto direction = look_up(*DIRECTIONAL, tokens[1])) {
+        parts.emplace_back(*direction);
+        next = 2;
+    }
+    if (next >= tokens.size()) return std::nullopt;
+
+    // The street runs up to and including the first suffix abbreviation.
+    for (;; ++next) {
+        if (next >= tokens.size()) return std::nullopt;
+        const std::string& token = tokens[next];
+        if (token == ",") return std::nullopt;
+        if (const auto suffix = look_up(*SUFFIX, ascii::lower(token))) {
+            parts.emplace_back(*suffix);
+            ++next;
+            break;
+        }
+        if (auto ordinal = ordinal::parse(token))
+            parts.push_back(std::move(*ordinal));
+        else
+            parts.push_back(token);
+    }
+
+    if (next < tokens.size()) {
+        if (tokens[next] != ",") return std::nullopt;
+        for (; next < tokens.size(); ++next) {
+            const std::string& token = tokens[next];
+            // Cities, states, ZIP codes and unit designators are not written in lower case; a
+            // word that is belongs to the sentence going on, which the address must not swallow
+            // with its numbers unread ("12 Elm St, and call 555-1234").
+            if (ascii::is_lower(token.front())) return std::nullopt;
+            if (const auto state = token != "," ? look_up(*STATE, token) : std::nullopt)
+                parts.emplace_back(*state);
+            else if (token.size() == 5 && ascii::is_digits(token))
+                parts.push_back(spell_digits(token));
+            else
+                parts.push_back(token);
+        }
+    }
+    return join_parts(parts);
+}
+
+}  // namespace veve::tn::en::address

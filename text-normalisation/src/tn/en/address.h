@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Lazy.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// United States street addresses for speech: "123 N Main St, Springfield, IL 62704" is "one
+// twenty three North Main Street, Springfield, Illinois six two seven zero four". The street
+// must end in a suffix abbreviation; after it only a comma may follow, then city, state code,
+// ZIP code and unit designators, none of them beginning with a small letter. Asked in the
+// sentence search only. Pure and thread-safe.
+namespace veve::tn::en::address {
+
+using Table = std::unordered_map<std::string_view, std::string_view>;
+
+// Street-type abbreviations, matched on the lower-cased token ("st" is "Street").
+extern const Lazy<Table> SUFFIX;
+// Compass abbreviations in capitals ("NE" is "Northeast"), right after the house number.
+extern const Lazy<Table> DIRECTIONAL;
+// The fifty postal codes ("NE" is "Nebraska"), after the comma that follows the street.
+extern const Lazy<Table> STATE;
+
+std::optional<std::string> parse(std::string_view span);
+
+// The house number as a year is read, with "zero" for "oh": "1905" is "nineteen zero five",
+// "101" "one zero one"; digits only, within the unsigned 32-bit range.
+std::optional<std::string> read_house_number(std::string_view token);
+
+}  // namespace veve::tn::en::address

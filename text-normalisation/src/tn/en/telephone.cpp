@@ -1,0 +1,95 @@
+#include "tn/en/telephone.h"
+
+#include "ascii.h"
+#include "text.h"
+#include "tn/en/mod.h"
+
+#include <algorithm>
+
+namespace veve::tn::en::telephone {
+namespace {
+
+constexpr bool is_group_separator(char c) { return c == ' ' || c == '(' || c == ')' || c == '-' || c == '.'; }
+
+// Digit pieces as numbers, letter pieces as written, joined by hyphens: at least three pieces,
+// one of each kind, and no lower-case letter anywhere (so hyphenated words stay out).
+std::optional<std::string> parse_vanity(std::string_view text) {
+    const std::vector<std::string_view> pieces = ascii::split(text, '-');
+    if (pieces.size() < 3 || std::any_of(text.begin(), text.end(), ascii::is_lower)) return std::nullopt;
+    bool digits = false, letters = false;
+    for (const std::string_view piece : pieces) {
+        if (ascii::is_digits(piece))
+            digits = true;
+        else if (ascii::is_letters(piece))
+            letters = true;
+        else
+            return std::nullopt;
+    }
+    if (!digits || !letters) return std::nullopt;
+    std::string out;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const bool last = i + 1 == pieces.size();
+        if (ascii::is_digits(pieces[i])) {
+            const std::optional<int64_t> value = ascii::parse_int64(pieces[i]);
+            if (!value) return std::nullopt;
+            out += number_to_words(*value);
+            if (!last) out += ", ";
+        } else {
+            out += pieces[i];
+            if (!last) out += ' ';
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> parse_ordinary(std::string_view text) {
+    // A final full stop ends a sentence, not a group: the sentence search asks the span with it
+    // first, and "2024-01-15." would otherwise be read as a telephone number instead of a date.
+    if (text.back() == '.') return std::nullopt;
+    if (std::count_if(text.begin(), text.end(), ascii::is_digit) < 7) return std::nullopt;
+    for (const char c : text)
+        if (!ascii::is_digit(c) && !is_group_separator(c) && c != '+') return std::nullopt;
+    if (std::none_of(text.begin(), text.end(), is_group_separator)) return std::nullopt;
+
+    const bool plus = text.front() == '+';
+    if (plus) text = text::trim_view(text.substr(1));
+    const std::vector<std::string> groups = split_phone_groups(text);
+    if (groups.empty()) return std::nullopt;
+    std::string out;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (i > 0) out += ", ";
+        if (i == 0 && plus) out += "plus ";
+        out += spell_digit_group(groups[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> split_phone_groups(std::string_view text) {
+    std::vector<std::string> groups;
+    std::string group;
+    for (const char c : text) {
+        if (ascii::is_digit(c)) {
+            group += c;
+        } else if (is_group_separator(c) && !group.empty()) {
+            groups.push_back(std::move(group));
+            group.clear();
+        }
+    }
+    if (!group.empty()) groups.push_back(std::move(group));
+    return groups;
+}
+
+std::string spell_digit_group(std::string_view group) { return spell_digits(group); }
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::string_view text = text::trim_view(span);
+    if (text.empty()) return std::nullopt;
+    if (text.find('-') != std::string_view::npos) {
+        if (auto vanity = parse_vanity(text)) return vanity;
+    }
+    return parse_ordinary(text);
+}
+
+}  // namespace veve::tn::en::telephone
