@@ -1,0 +1,246 @@
+#include "aurivox/vad/VadManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+#include "aurivox/Repo.h"
+#include "aurivox/modelnames/VAD.h"
+#include "aurivox/shared/LogCategory.h"
+#include "aurivox/shared/MLModelExtensions.h"
+#include "aurivox/shared/MLMultiArrayExtensions.h"
+#include "aurivox/shared/SystemInfo.h"
+#include "aurivox/shared/download/DownloadConfig.h"
+#include "aurivox/shared/download/ModelHub.h"
+#include "aurivox/vad/VadError.h"
+#include "platform/coreml/MLDictionaryFeatureProvider.h"
+#include "platform/foundation/Folders.h"
+#include "platform/foundation/LocalizedDescription.h"
+
+namespace aurivox {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::coreml::MLFeatureValue;
+using platform::coreml::MLMultiArray;
+using platform::coreml::MLMultiArrayDataType;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t audioInputLength = VadManager::chunkSize + VadState::contextLength;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string lowercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The first `count` values of the array as 32-bit floats (the array holds at least that many).
+std::vector<float> firstFloats(const MLMultiArray& array, std::size_t count) {
+    std::vector<float> values(count);
+    if (array.dataType() == MLMultiArrayDataType::float32 && array.isPacked()) {
+        const auto* data = static_cast<const float*>(array.dataPointer());
+        std::copy(data, data + count, values.begin());
+    } else {
+        for (std::size_t i = 0; i < count; ++i) values[i] = static_cast<float>(array.value(static_cast<std::int64_t>(i)));
+    }
+    return values;
+}
+
+// Clears the array and copies at most `limit` values of `values` into it from `offset` on.
+void fill(MLMultiArray& array, std::span<const float> values, std::int64_t offset, std::size_t limit,
+          ANEMemoryOptimizer& optimizer) {
+    const std::size_t room = static_cast<std::size_t>(std::max<std::int64_t>(0, array.count() - offset));
+    optimizer.optimizedCopy(values.first(std::min({values.size(), limit, room})), array, offset, false);
+}
+
+}  // namespace
+
+VadManager::VadManager(VadConfig config, const DownloadProgress::Handler& progressHandler, std::stop_token stop)
+    : logger_(LogCategory::vadManager), config_(config) {
+    const auto started = Clock::now();
+    loadUnifiedModel(std::nullopt, progressHandler, std::move(stop));
+    logInitialized(secondsSince(started));
+}
+
+VadManager::VadManager(VadConfig config, const fs::path& modelDirectory,
+                       const DownloadProgress::Handler& progressHandler, std::stop_token stop)
+    : logger_(LogCategory::vadManager), config_(config) {
+    const auto started = Clock::now();
+    loadUnifiedModel(modelDirectory, progressHandler, std::move(stop));
+    logInitialized(secondsSince(started));
+}
+
+VadManager::VadManager(VadConfig config, std::shared_ptr<platform::coreml::MLModel> vadModel)
+    : logger_(LogCategory::vadManager), config_(config), vadModel_(std::move(vadModel)) {
+    logger_.info("VAD initialized with provided model");
+}
+
+void VadManager::logInitialized(double seconds) const {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", seconds);
+    logger_.info(std::string("VAD system initialized in ") + text + "s");
+}
+
+fs::path VadManager::getDefaultBaseDirectory() {
+    return platform::foundation::Folders::applicationSupport() / "Aurivox";
+}
+
+void VadManager::loadUnifiedModel(const std::optional<fs::path>& baseDirectory,
+                                  const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
+    const fs::path base = baseDirectory ? *baseDirectory : getDefaultBaseDirectory();
+    const fs::path modelsDirectory = base / "Models";
+    const auto required = ModelNames::VAD::requiredModels();
+    const std::vector<std::string> names(required.begin(), required.end());
+    SystemInfo::logOnce(AppLogger(LogCategory::modelHub));
+
+    const auto models =
+        ModelHub::loadModels(Repo::vad, names, modelsDirectory, config_.computeUnits, std::nullopt,
+                             DownloadConfig::defaultConfig(), progressHandler, std::move(stop));
+    const auto found = models.find(std::string(ModelNames::VAD::sileroVadFile));
+    if (found == models.end() || !found->second) {
+        logger_.error("Failed to load VAD model from downloaded models");
+        throw VadError::modelLoadingFailed();
+    }
+    vadModel_ = found->second;
+    logger_.info("VAD model loaded successfully");
+}
+
+std::vector<VadResult> VadManager::process(const platform::foundation::Url& audioFile) {
+    std::lock_guard lock(mutex_);
+    const auto samples = audioConverter_.resampleAudioFile(audioFile);
+    return processAudioSamplesLocked(samples);
+}
+
+std::vector<VadResult> VadManager::process(const platform::avfoundation::AVAudioPCMBuffer& buffer) {
+    std::lock_guard lock(mutex_);
+    const auto samples = audioConverter_.resampleBuffer(buffer);
+    return processAudioSamplesLocked(samples);
+}
+
+std::vector<VadResult> VadManager::process(std::span<const float> samples) { return processAudioSamples(samples); }
+
+VadResult VadManager::processChunk(std::span<const float> chunk, const std::optional<VadState>& inputState) {
+    std::lock_guard lock(mutex_);
+    return processChunkLocked(chunk, inputState);
+}
+
+std::vector<VadResult> VadManager::processAudioSamples(std::span<const float> samples) {
+    std::lock_guard lock(mutex_);
+    return processAudioSamplesLocked(samples);
+}
+
+std::vector<VadResult> VadManager::processAudioSamplesLocked(std::span<const float> samples) {
+    std::vector<VadResult> results;
+    if (samples.empty()) return results;
+    results.reserve((samples.size() + chunkSize - 1) / chunkSize);
+    std::optional<VadState> state = VadState::initial();
+    for (std::size_t start = 0; start < samples.size(); start += chunkSize) {
+        results.push_back(processChunkLocked(samples.subspan(start, std::min<std::size_t>(chunkSize, samples.size() - start)),
+                                             state));
+        state = results.back().outputState;
+    }
+    return results;
+}
+
+VadResult VadManager::processChunkLocked(std::span<const float> chunk, const std::optional<VadState>& inputState) {
+    if (!vadModel_) throw VadError::notInitialized();
+    const auto started = Clock::now();
+    const VadState& state = inputState ? *inputState : VadState::initial();
+
+    // Exactly one chunk: cut, or padded with its last sample.
+    std::vector<float> normalized(chunkSize, chunk.empty() ? 0.0f : chunk.back());
+    std::copy_n(chunk.begin(), std::min<std::size_t>(chunk.size(), chunkSize), normalized.begin());
+
+    ModelOutput output = processUnifiedModel(normalized, state, *vadModel_);
+    VadResult result;
+    result.probability = output.probability;
+    result.isVoiceActive = output.probability >= config_.defaultThreshold;  // false for NaN
+    result.outputState.hiddenState = std::move(output.hiddenState);
+    result.outputState.cellState = std::move(output.cellState);
+    result.outputState.context.assign(normalized.end() - VadState::contextLength, normalized.end());
+    result.processingTime = secondsSince(started);
+    return result;
+}
+
+VadManager::ModelOutput VadManager::processUnifiedModel(std::span<const float> chunk, const VadState& inputState,
+                                                        const platform::coreml::MLModel& model) {
+    try {
+        const auto audio = memoryOptimizer_.getPooledBuffer("vad_audio_input", {1, audioInputLength},
+                                                            MLMultiArrayDataType::float32);
+        const auto hidden = memoryOptimizer_.getPooledBuffer(
+            "vad_hidden_state", {1, static_cast<std::int64_t>(VadState::stateLength)}, MLMultiArrayDataType::float32);
+        const auto cell = memoryOptimizer_.getPooledBuffer(
+            "vad_cell_state", {1, static_cast<std::int64_t>(VadState::stateLength)}, MLMultiArrayDataType::float32);
+
+        resetData(*audio, 0);
+        fill(*audio, inputState.context, 0, VadState::contextLength, memoryOptimizer_);
+        fill(*audio, chunk, VadState::contextLength, chunkSize, memoryOptimizer_);
+        resetData(*hidden, 0);
+        fill(*hidden, inputState.hiddenState, 0, VadState::stateLength, memoryOptimizer_);
+        resetData(*cell, 0);
+        fill(*cell, inputState.cellState, 0, VadState::stateLength, memoryOptimizer_);
+
+        const auto prediction = compatPrediction(model, platform::coreml::MLDictionaryFeatureProvider({
+                                                            {"audio_input", MLFeatureValue(audio)},
+                                                            {"hidden_state", MLFeatureValue(hidden)},
+                                                            {"cell_state", MLFeatureValue(cell)},
+                                                        }));
+
+        // An output too short for what is read from it counts as missing.
+        const auto lookup = [&](const char* name, std::size_t needed, const char* logged, const char* thrown) {
+            auto array = featureValue(*prediction, {name});
+            if (!array || array->count() < static_cast<std::int64_t>(needed)) {
+                logger_.error(logged);
+                throw VadError::modelProcessingFailed(thrown);
+            }
+            return array;
+        };
+        const auto probability = lookup("vad_output", 1, "No vad output found", "No VAD output");
+        const auto nextHidden = lookup("new_hidden_state", VadState::stateLength, "No new hidden state output found",
+                                       "No new hidden state output");
+        const auto nextCell = lookup("new_cell_state", VadState::stateLength, "No new cell state output found",
+                                     "No new cell state output");
+
+        return {firstFloats(*probability, 1).front(), firstFloats(*nextHidden, VadState::stateLength),
+                firstFloats(*nextCell, VadState::stateLength)};
+    } catch (...) {
+        const std::string description = platform::foundation::localizedDescription(std::current_exception());
+        logger_.error("Model processing failed: " + description);
+        throw VadError::modelProcessingFailed(description);
+    }
+}
+
+std::shared_ptr<MLMultiArray> VadManager::featureValue(const platform::coreml::MLFeatureProvider& features,
+                                                       const std::vector<std::string>& matchingSubstrings) {
+    for (const auto& name : matchingSubstrings) {
+        const auto value = features.featureValue(name);
+        if (value && value->multiArrayValue()) return value->multiArrayValue();
+    }
+    const auto outputNames = features.featureNames();
+    for (const auto& name : matchingSubstrings) {
+        const std::string wanted = lowercased(name);
+        for (const auto& outputName : outputNames) {
+            if (lowercased(outputName).find(wanted) == std::string::npos) continue;
+            // The first containing name decides for this entry.
+            const auto value = features.featureValue(outputName);
+            if (value && value->multiArrayValue()) return value->multiArrayValue();
+            break;
+        }
+    }
+    return nullptr;
+}
+
+std::int64_t VadManager::samplesOf(double seconds) {
+    constexpr double limit = 9007199254740992.0;  // 2^53
+    const double samples = seconds * sampleRate;
+    if (!(samples < limit)) return static_cast<std::int64_t>(limit);
+    return samples > 0 ? static_cast<std::int64_t>(samples) : 0;
+}
+
+}  // namespace aurivox
