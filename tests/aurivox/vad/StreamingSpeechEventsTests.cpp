@@ -9,6 +9,7 @@
 
 #include "aurivox/vad/VadError.h"
 #include "aurivox/vad/VadManager.h"
+#include "aurivox/vad/VadPrinters.h"
 #include "aurivox/vad/VadTestModels.h"
 
 using namespace aurivox;

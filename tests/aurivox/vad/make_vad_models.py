@@ -25,11 +25,13 @@ FSMN stand-ins:
   D = ceil(n / 160): every value of frame d is the sum of squares of samples 160 d ... 160 d
   + 159 (the missing tail counts as zeros). Samples arrive scaled by 32,768, so whole-number
   samples give exact sums. "fsmn_frontend_dense" makes a frame every 80 samples, without a
-  length limit; "fsmn_frontend_nofeatures" names its output "feature_maps".
+  length limit; "fsmn_frontend_single" makes one frame of the whole run; "fsmn_frontend_narrow"
+  gives frames of 399 values; "fsmn_frontend_nofeatures" names its output "feature_maps".
 - "fsmn_scorer": "feats" [1, B, 400], B one of 512, 1,024, 2,048, 3,072 -> "scores" [1, B, 2]:
   with x = feature 0 / 2^18, the silence probability is 0.2 * max(5 - x, 0), exactly 1 for a
   silent frame, exactly 0.2 at x = 4 and 0 from x = 5 on; value 1 is its complement.
-  "fsmn_scorer_1024" takes only B = 1,024; "fsmn_scorer_noscores" names its output "logits".
+  "fsmn_scorer_1024" takes only B = 1,024; "fsmn_scorer_short" scores only the first 10 frames;
+  "fsmn_scorer_noscores" names its output "logits".
 - "fsmn_frontend.mlpackage" and "fsmn_scorer.mlpackage": the two as uncompiled packages.
 """
 import os
@@ -147,23 +149,27 @@ def broken(out, name):
         handle.write(b"this is not a network")
 
 
-def fsmn_frontend(out, name, step=FRAME, limit=RUN, output="features"):
+def fsmn_frontend(out, name, step=FRAME, limit=RUN, output="features", width=FEATURES):
+    if step is None:  # one frame for the whole run
+        framing = [helper.make_node("GlobalAveragePool", ["squares"], ["frames"])]
+    else:
+        framing = [helper.make_node("Conv", ["squares", "frame_w"], ["energy"], kernel_shape=[step],
+                                    strides=[step], pads=[0, step - 1]),
+                   helper.make_node("Transpose", ["energy"], ["frames"], perm=[0, 2, 1])]
     nodes = [helper.make_node("Reshape", ["waveform", "row_shape"], ["row"]),
-             helper.make_node("Mul", ["row", "row"], ["squares"]),
-             helper.make_node("Conv", ["squares", "frame_w"], ["energy"], kernel_shape=[step],
-                              strides=[step], pads=[0, step - 1]),
-             helper.make_node("Transpose", ["energy"], ["frames"], perm=[0, 2, 1]),
+             helper.make_node("Mul", ["row", "row"], ["squares"])] + framing + [
              helper.make_node("MatMul", ["frames", "spread"], [output])]
-    inits = [ints("row_shape", [1, 1, -1]), constant("frame_w", np.ones((1, 1, step))),
-             constant("spread", np.ones((1, FEATURES)))]
+    inits = [ints("row_shape", [1, 1, -1]), constant("spread", np.ones((1, width)))]
+    if step is not None:
+        inits.append(constant("frame_w", np.ones((1, 1, step))))
     metadata = {"inputs": [feature("waveform", [1, FRAME], {"ranges": [[1, 1], [1, limit]]})],
                 "outputs": [feature(output, None)]}
     for suffix in ([".mlmodelc", ".mlpackage"] if name == "fsmn_frontend" else [".mlmodelc"]):
         write_bundle(os.path.join(out, name + suffix), nodes, [tensor("waveform", [1, "n"])],
-                     [tensor(output, [1, "frames", FEATURES])], inits, metadata, opset=OPSET)
+                     [tensor(output, [1, "frames", width])], inits, metadata, opset=OPSET)
 
 
-def fsmn_scorer(out, name, buckets=BUCKETS, output="scores"):
+def fsmn_scorer(out, name, buckets=BUCKETS, output="scores", frames=None):
     first, first_inits = slice_node("feats", 0, 1, 2, "energy", "e")
     nodes = [first,
              helper.make_node("Mul", ["energy", "energy_scale"], ["x"]),
@@ -171,7 +177,11 @@ def fsmn_scorer(out, name, buckets=BUCKETS, output="scores"):
              helper.make_node("Relu", ["room"], ["clipped"]),
              helper.make_node("Mul", ["clipped", "fifth"], ["silence"]),
              helper.make_node("Sub", ["one", "silence"], ["speech"]),
-             helper.make_node("Concat", ["silence", "speech"], [output], axis=2)]
+             helper.make_node("Concat", ["silence", "speech"], ["all_scores" if frames else output], axis=2)]
+    if frames:
+        head, head_inits = slice_node("all_scores", 0, frames, 1, output, "head")
+        nodes.append(head)
+        first_inits = first_inits + head_inits
     inits = first_inits + [constant("energy_scale", [ENERGY_SCALE]), constant("five", [5.0]),
                            constant("fifth", [0.2]), constant("one", [1.0])]
     largest = [1, buckets[-1], FEATURES]
@@ -199,9 +209,12 @@ def main(out):
 
     fsmn_frontend(out, "fsmn_frontend")
     fsmn_frontend(out, "fsmn_frontend_dense", step=FRAME // 2, limit=None)
+    fsmn_frontend(out, "fsmn_frontend_single", step=None)
+    fsmn_frontend(out, "fsmn_frontend_narrow", width=FEATURES - 1)
     fsmn_frontend(out, "fsmn_frontend_nofeatures", output="feature_maps")
     fsmn_scorer(out, "fsmn_scorer")
     fsmn_scorer(out, "fsmn_scorer_1024", buckets=[1024])
+    fsmn_scorer(out, "fsmn_scorer_short", frames=10)
     fsmn_scorer(out, "fsmn_scorer_noscores", output="logits")
 
     # Written last: the build waits for it.
