@@ -10,7 +10,6 @@
 #include "aurivox/modelnames/VAD.h"
 #include "aurivox/shared/LogCategory.h"
 #include "aurivox/shared/MLModelExtensions.h"
-#include "aurivox/shared/MLMultiArrayExtensions.h"
 #include "aurivox/shared/SystemInfo.h"
 #include "aurivox/shared/download/DownloadConfig.h"
 #include "aurivox/shared/download/ModelHub.h"
@@ -52,11 +51,12 @@ std::vector<float> firstFloats(const MLMultiArray& array, std::size_t count) {
     return values;
 }
 
-// Clears the array and copies at most `limit` values of `values` into it from `offset` on.
-void fill(MLMultiArray& array, std::span<const float> values, std::int64_t offset, std::size_t limit,
-          ANEMemoryOptimizer& optimizer) {
+// Copies at most `limit` values of `values` into the array from `offset` on, and clears the
+// rest of the array after them.
+void fillTail(MLMultiArray& array, std::span<const float> values, std::int64_t offset, std::size_t limit,
+              ANEMemoryOptimizer& optimizer) {
     const std::size_t room = static_cast<std::size_t>(std::max<std::int64_t>(0, array.count() - offset));
-    optimizer.optimizedCopy(values.first(std::min({values.size(), limit, room})), array, offset, false);
+    optimizer.optimizedCopy(values.first(std::min({values.size(), limit, room})), array, offset, true);
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ std::vector<VadResult> VadManager::process(std::span<const float> samples) { ret
 
 VadResult VadManager::processChunk(std::span<const float> chunk, const std::optional<VadState>& inputState) {
     std::lock_guard lock(mutex_);
-    return processChunkLocked(chunk, inputState);
+    return processChunkLocked(chunk, inputState ? *inputState : VadState::initial());
 }
 
 std::vector<VadResult> VadManager::processAudioSamples(std::span<const float> samples) {
@@ -139,31 +139,34 @@ std::vector<VadResult> VadManager::processAudioSamplesLocked(std::span<const flo
     std::vector<VadResult> results;
     if (samples.empty()) return results;
     results.reserve((samples.size() + chunkSize - 1) / chunkSize);
-    std::optional<VadState> state = VadState::initial();
+    const VadState initial = VadState::initial();
     for (std::size_t start = 0; start < samples.size(); start += chunkSize) {
-        results.push_back(processChunkLocked(samples.subspan(start, std::min<std::size_t>(chunkSize, samples.size() - start)),
-                                             state));
-        state = results.back().outputState;
+        const auto piece = samples.subspan(start, std::min<std::size_t>(chunkSize, samples.size() - start));
+        // The previous result is read before the new one is appended.
+        results.push_back(processChunkLocked(piece, results.empty() ? initial : results.back().outputState));
     }
     return results;
 }
 
-VadResult VadManager::processChunkLocked(std::span<const float> chunk, const std::optional<VadState>& inputState) {
+VadResult VadManager::processChunkLocked(std::span<const float> chunk, const VadState& state) {
     if (!vadModel_) throw VadError::notInitialized();
     const auto started = Clock::now();
-    const VadState& state = inputState ? *inputState : VadState::initial();
 
-    // Exactly one chunk: cut, or padded with its last sample.
-    std::vector<float> normalized(chunkSize, chunk.empty() ? 0.0f : chunk.back());
-    std::copy_n(chunk.begin(), std::min<std::size_t>(chunk.size(), chunkSize), normalized.begin());
+    // Exactly one chunk: cut, or padded with its last sample (into a buffer kept for it).
+    std::span<const float> used = chunk.first(std::min<std::size_t>(chunk.size(), chunkSize));
+    if (used.size() < chunkSize) {
+        paddedChunk_.assign(chunkSize, chunk.empty() ? 0.0f : chunk.back());
+        std::copy(used.begin(), used.end(), paddedChunk_.begin());
+        used = paddedChunk_;
+    }
 
-    ModelOutput output = processUnifiedModel(normalized, state, *vadModel_);
+    ModelOutput output = processUnifiedModel(used, state, *vadModel_);
     VadResult result;
     result.probability = output.probability;
     result.isVoiceActive = output.probability >= config_.defaultThreshold;  // false for NaN
     result.outputState.hiddenState = std::move(output.hiddenState);
     result.outputState.cellState = std::move(output.cellState);
-    result.outputState.context.assign(normalized.end() - VadState::contextLength, normalized.end());
+    result.outputState.context.assign(used.end() - VadState::contextLength, used.end());
     result.processingTime = secondsSince(started);
     return result;
 }
@@ -171,20 +174,31 @@ VadResult VadManager::processChunkLocked(std::span<const float> chunk, const std
 VadManager::ModelOutput VadManager::processUnifiedModel(std::span<const float> chunk, const VadState& inputState,
                                                         const platform::coreml::MLModel& model) {
     try {
-        const auto audio = memoryOptimizer_.getPooledBuffer("vad_audio_input", {1, audioInputLength},
-                                                            MLMultiArrayDataType::float32);
-        const auto hidden = memoryOptimizer_.getPooledBuffer(
-            "vad_hidden_state", {1, static_cast<std::int64_t>(VadState::stateLength)}, MLMultiArrayDataType::float32);
-        const auto cell = memoryOptimizer_.getPooledBuffer(
-            "vad_cell_state", {1, static_cast<std::int64_t>(VadState::stateLength)}, MLMultiArrayDataType::float32);
+        // Names and shapes are made once: a chunk allocates nothing but the state it returns.
+        static const std::string audioKey = "vad_audio_input", hiddenKey = "vad_hidden_state",
+                                 cellKey = "vad_cell_state";
+        static const std::vector<std::int64_t> audioShape{1, audioInputLength},
+            stateShape{1, static_cast<std::int64_t>(VadState::stateLength)};
+        static const std::vector<std::string> probabilityNames{"vad_output"}, hiddenNames{"new_hidden_state"},
+            cellNames{"new_cell_state"};
 
-        resetData(*audio, 0);
-        fill(*audio, inputState.context, 0, VadState::contextLength, memoryOptimizer_);
-        fill(*audio, chunk, VadState::contextLength, chunkSize, memoryOptimizer_);
-        resetData(*hidden, 0);
-        fill(*hidden, inputState.hiddenState, 0, VadState::stateLength, memoryOptimizer_);
-        resetData(*cell, 0);
-        fill(*cell, inputState.cellState, 0, VadState::stateLength, memoryOptimizer_);
+        const auto audio = memoryOptimizer_.getPooledBuffer(audioKey, audioShape, MLMultiArrayDataType::float32);
+        const auto hidden = memoryOptimizer_.getPooledBuffer(hiddenKey, stateShape, MLMultiArrayDataType::float32);
+        const auto cell = memoryOptimizer_.getPooledBuffer(cellKey, stateShape, MLMultiArrayDataType::float32);
+
+        // Every value is written: the chunk from position 64 with zeros after it, then the
+        // context in front of it with zeros up to 64; each state with zeros after it.
+        fillTail(*audio, chunk, VadState::contextLength, chunkSize, memoryOptimizer_);
+        const std::size_t contextValues =
+            std::min({inputState.context.size(), VadState::contextLength, static_cast<std::size_t>(audio->count())});
+        memoryOptimizer_.optimizedCopy(std::span<const float>(inputState.context).first(contextValues), *audio, 0,
+                                       false);
+        for (std::size_t i = contextValues; i < VadState::contextLength && i < static_cast<std::size_t>(audio->count());
+             ++i) {
+            audio->setValue(static_cast<std::int64_t>(i), 0);
+        }
+        fillTail(*hidden, inputState.hiddenState, 0, VadState::stateLength, memoryOptimizer_);
+        fillTail(*cell, inputState.cellState, 0, VadState::stateLength, memoryOptimizer_);
 
         const auto prediction = compatPrediction(model, platform::coreml::MLDictionaryFeatureProvider({
                                                             {"audio_input", MLFeatureValue(audio)},
@@ -193,21 +207,22 @@ VadManager::ModelOutput VadManager::processUnifiedModel(std::span<const float> c
                                                         }));
 
         // An output too short for what is read from it counts as missing.
-        const auto lookup = [&](const char* name, std::size_t needed, const char* logged, const char* thrown) {
-            auto array = featureValue(*prediction, {name});
+        const auto lookup = [&](const std::vector<std::string>& names, std::size_t needed, const char* logged,
+                                const char* thrown) {
+            auto array = featureValue(*prediction, names);
             if (!array || array->count() < static_cast<std::int64_t>(needed)) {
                 logger_.error(logged);
                 throw VadError::modelProcessingFailed(thrown);
             }
             return array;
         };
-        const auto probability = lookup("vad_output", 1, "No vad output found", "No VAD output");
-        const auto nextHidden = lookup("new_hidden_state", VadState::stateLength, "No new hidden state output found",
+        const auto probability = lookup(probabilityNames, 1, "No vad output found", "No VAD output");
+        const auto nextHidden = lookup(hiddenNames, VadState::stateLength, "No new hidden state output found",
                                        "No new hidden state output");
-        const auto nextCell = lookup("new_cell_state", VadState::stateLength, "No new cell state output found",
+        const auto nextCell = lookup(cellNames, VadState::stateLength, "No new cell state output found",
                                      "No new cell state output");
 
-        return {firstFloats(*probability, 1).front(), firstFloats(*nextHidden, VadState::stateLength),
+        return {static_cast<float>(probability->value(0)), firstFloats(*nextHidden, VadState::stateLength),
                 firstFloats(*nextCell, VadState::stateLength)};
     } catch (...) {
         const std::string description = platform::foundation::localizedDescription(std::current_exception());

@@ -126,7 +126,7 @@ private:
     static std::filesystem::path getDefaultBaseDirectory();
     void logInitialized(double seconds) const;
 
-    VadResult processChunkLocked(std::span<const float> chunk, const std::optional<VadState>& inputState);
+    VadResult processChunkLocked(std::span<const float> chunk, const VadState& state);
     std::vector<VadResult> processAudioSamplesLocked(std::span<const float> samples);
     ModelOutput processUnifiedModel(std::span<const float> chunk, const VadState& inputState,
                                     const platform::coreml::MLModel& model);
@@ -147,6 +147,7 @@ private:
     AudioConverter audioConverter_;
     ANEMemoryOptimizer memoryOptimizer_;
     std::shared_ptr<platform::coreml::MLModel> vadModel_;
+    std::vector<float> paddedChunk_;  // a chunk shorter than 4,096 samples, made whole
     std::mutex mutex_;
 };
 

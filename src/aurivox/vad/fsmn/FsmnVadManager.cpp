@@ -39,6 +39,12 @@ std::shared_ptr<MLMultiArray> output(const platform::coreml::MLFeatureProvider& 
     return value->multiArrayValue();
 }
 
+// The array in `slot` when it has this shape, else a new one put there (contents undefined).
+std::shared_ptr<MLMultiArray> reusable(std::shared_ptr<MLMultiArray>& slot, const std::vector<std::int64_t>& shape) {
+    if (!slot || slot->shape() != shape) slot = MLMultiArray::make(shape, MLMultiArrayDataType::float32);
+    return slot;
+}
+
 bool packedFloats(const MLMultiArray& array) {
     return array.dataType() == MLMultiArrayDataType::float32 && array.isPacked();
 }
@@ -89,7 +95,7 @@ std::vector<float> FsmnVadManager::silenceProbabilities(std::span<const float> a
 
 std::vector<float> FsmnVadManager::chunkSilence(std::span<const float> run) {
     const auto n = static_cast<std::int64_t>(run.size());
-    const auto waveform = MLMultiArray::make({1, n}, MLMultiArrayDataType::float32);
+    const auto waveform = reusable(waveform_, {1, n});
     std::transform(run.begin(), run.end(), static_cast<float*>(waveform->dataPointer()),
                    [](float sample) { return sample * fullScale; });
     const auto front = compatPrediction(*models_.preprocessor,
@@ -106,7 +112,8 @@ std::vector<float> FsmnVadManager::chunkSilence(std::span<const float> run) {
     }
     const std::int64_t bucket = *std::find_if(buckets.begin(), buckets.end(), [&](auto b) { return b >= frames; });
 
-    const auto feats = MLMultiArray::make({1, bucket, featureWidth}, MLMultiArrayDataType::float32);
+    // The features, then zeros up to the bucket.
+    const auto feats = reusable(feats_, {1, bucket, featureWidth});
     auto* padded = static_cast<float*>(feats->dataPointer());
     const std::int64_t values = frames * featureWidth;
     if (packedFloats(*features)) {
@@ -115,6 +122,7 @@ std::vector<float> FsmnVadManager::chunkSilence(std::span<const float> run) {
     } else {
         for (std::int64_t i = 0; i < values; ++i) padded[i] = static_cast<float>(features->value(i));
     }
+    std::fill(padded + values, padded + bucket * featureWidth, 0.0f);
 
     const auto scored =
         compatPrediction(*models_.scorer, platform::coreml::MLDictionaryFeatureProvider({{"feats", MLFeatureValue(feats)}}));

@@ -11,6 +11,7 @@
 #include "aurivox/shared/download/DownloadProgress.h"
 #include "aurivox/vad/fsmn/FsmnVadModels.h"
 #include "aurivox/vad/fsmn/FsmnVadSegment.h"
+#include "platform/coreml/MLMultiArray.h"
 #include "platform/foundation/Url.h"
 
 namespace aurivox {
@@ -21,7 +22,8 @@ namespace aurivox {
 // 488,320 samples that overlap by two frames.
 //
 // A detector serialises its own calls: two detect calls never run at the same time, callers
-// on other threads wait. Every call starts the decision afresh.
+// on other threads wait, which also keeps the reused model inputs to one user. Every call
+// starts the decision afresh.
 class FsmnVadManager {
 public:
     // The frame counts the scorer input is padded to.
@@ -51,6 +53,10 @@ private:
     static std::vector<FsmnVadSegment> decide(const std::vector<float>& silence);
 
     FsmnVadModels models_;
+    // The two model inputs, reused run after run while their shapes hold: arrays this large
+    // would otherwise be mapped afresh, and their pages faulted in, for every run.
+    std::shared_ptr<platform::coreml::MLMultiArray> waveform_;
+    std::shared_ptr<platform::coreml::MLMultiArray> feats_;
     std::mutex mutex_;
 };
 
