@@ -91,6 +91,14 @@ VadSegmentationConfig::Fields noLimit() {
     return fields;
 }
 
+// Durations beyond any audio: an infinite silence never comes, a huge limit never cuts.
+VadSegmentationConfig::Fields endlessSilence() {
+    VadSegmentationConfig::Fields fields;
+    fields.minSilenceDuration = std::numeric_limits<double>::infinity();
+    fields.maxSpeechDuration = 1e300;
+    return fields;
+}
+
 VadSegmentationConfig::Fields longMinimum() {
     VadSegmentationConfig::Fields fields;
     fields.minSpeechDuration = 0.3;
@@ -122,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Cut at chunk 53 without a pause; the next segment starts at chunk 54.
         SegmentationCase{"cutWithoutPause", runs({{0.9f, 70}}), 286720, defaults, {{0, 218688}, {219584, 286720}}},
         SegmentationCase{"noLimitNoCut", runs({{0.9f, 70}}), 286720, noLimit(), {{0, 286720}}},
+        SegmentationCase{"durationsBeyondAnyAudio", runs({{0.9f, 70}, {0.0f, 10}}), 327680, endlessSilence(),
+                         {{0, 327680}}},
         // Cut at the longest pause quiet enough (A), speech resuming where it ended.
         SegmentationCase{"cutAtQuietPause", speechWithPauses(0.2f, false), 286720, defaults,
                          {{0, 42560}, {47552, 247360}}},
