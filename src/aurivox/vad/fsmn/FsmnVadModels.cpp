@@ -1,15 +1,11 @@
 #include "aurivox/vad/fsmn/FsmnVadModels.h"
 
-#include <system_error>
-
 #include "aurivox/Repo.h"
 #include "aurivox/asr/detail/OfflineModelFiles.h"
 #include "aurivox/modelnames/FsmnVad.h"
 #include "aurivox/shared/AppLogger.h"
 #include "aurivox/shared/LogCategory.h"
 #include "aurivox/shared/MLModelConfigurationUtils.h"
-#include "aurivox/shared/download/DownloadConfig.h"
-#include "aurivox/shared/download/ModelHub.h"
 
 namespace aurivox {
 namespace {
@@ -37,19 +33,9 @@ FsmnVadModels FsmnVadModels::downloadAndLoad(const DownloadProgress::Handler& pr
 }
 
 fs::path FsmnVadModels::download(bool force, const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
-    const fs::path root = MLModelConfigurationUtils::defaultModelsDirectory();
-    const fs::path folder = root / Repo(Repo::fsmnVad).folderName();
-    if (force) {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    } else if (modelsExist(folder)) {
-        logger().info("FSMN-VAD models already present at: " + folder.string());
-        return folder;
-    }
-    logger().info("Downloading FSMN-VAD models from HuggingFace...");
-    ModelHub::download(Repo::fsmnVad, root, std::nullopt, {}, DownloadConfig::defaultConfig(), progressHandler,
-                       std::nullopt, std::move(stop));
-    return folder;
+    return detail::OfflineModelFiles::download(Repo::fsmnVad, MLModelConfigurationUtils::defaultModelsDirectory(),
+                                               "FSMN-VAD", force, &modelsExist, logger(), progressHandler,
+                                               std::move(stop));
 }
 
 FsmnVadModels FsmnVadModels::load(const fs::path& folder) {
