@@ -63,6 +63,10 @@ struct HourOfPhrases {
     std::shared_ptr<MLModel> silero = model("silero");
     std::shared_ptr<MLModel> frontEnd = model("fsmn_frontend");
     std::shared_ptr<MLModel> scorer = model("fsmn_scorer");
+    // One detector of each kind for every round, as a caller keeps one: the arrays they reuse
+    // from run to run are made in the first round, as the bare side's are made beforehand.
+    aurivox::VadManager sileroDetector{aurivox::VadConfig::defaultConfig(), silero};
+    aurivox::FsmnVadManager fsmnDetector{aurivox::FsmnVadModels{frontEnd, scorer}};
     // The runs FsmnVadManager makes: start and length (frames of 160 samples, two overlapping).
     std::vector<std::pair<std::size_t, std::size_t>> runs;
 
@@ -106,10 +110,9 @@ HourOfPhrases& hour() {
 std::size_t sileroSegments = 0;
 std::size_t fsmnSegments = 0;
 
-double segmentOnce(const HourOfPhrases& h) {
-    aurivox::VadManager manager(aurivox::VadConfig::defaultConfig(), h.silero);
+double segmentOnce(HourOfPhrases& h) {
     const auto start = Clock::now();
-    const auto segments = manager.segmentSpeech(h.samples, aurivox::VadSegmentationConfig());
+    const auto segments = h.sileroDetector.segmentSpeech(h.samples, aurivox::VadSegmentationConfig());
     const double elapsed = seconds(start);
     sileroSegments = segments.size();
     return elapsed;
@@ -132,10 +135,9 @@ double sileroBareOnce(const HourOfPhrases& h) {
     return seconds(began);
 }
 
-double detectOnce(const HourOfPhrases& h) {
-    aurivox::FsmnVadManager manager(aurivox::FsmnVadModels{h.frontEnd, h.scorer});
+double detectOnce(HourOfPhrases& h) {
     const auto start = Clock::now();
-    const auto segments = manager.detect(h.samples);
+    const auto segments = h.fsmnDetector.detect(h.samples);
     const double elapsed = seconds(start);
     fsmnSegments = segments.size();
     return elapsed;
