@@ -1,14 +1,10 @@
 #include "aurivox/speaker/CampPlusModels.h"
 
-#include <system_error>
-
 #include "aurivox/Repo.h"
 #include "aurivox/asr/detail/OfflineModelFiles.h"
 #include "aurivox/modelnames/CampPlus.h"
 #include "aurivox/shared/AppLogger.h"
 #include "aurivox/shared/LogCategory.h"
-#include "aurivox/shared/download/DownloadConfig.h"
-#include "aurivox/shared/download/ModelHub.h"
 #include "aurivox/shared/MLModelConfigurationUtils.h"
 #include "platform/foundation/Folders.h"
 
@@ -44,19 +40,8 @@ bool CampPlusModels::modelsExist(const fs::path& folder) {
 
 fs::path CampPlusModels::download(bool force, const DownloadProgress::Handler& progressHandler,
                                   std::stop_token stop) {
-    const fs::path root = modelsRootDirectory();
-    const fs::path folder = root / Repo(Repo::campPlus).folderName();
-    if (force) {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    } else if (modelsExist(folder)) {
-        logger().info("CAM++ models already present at: " + folder.string());
-        return folder;
-    }
-    logger().info("Downloading CAM++ models from HuggingFace...");
-    ModelHub::download(Repo::campPlus, root, std::nullopt, {}, DownloadConfig::defaultConfig(), progressHandler,
-                       std::nullopt, std::move(stop));
-    return folder;
+    return detail::OfflineModelFiles::download(Repo::campPlus, modelsRootDirectory(), "CAM++", force, &modelsExist,
+                                               logger(), progressHandler, std::move(stop));
 }
 
 CampPlusModels CampPlusModels::downloadAndLoad(const DownloadProgress::Handler& progressHandler,

@@ -8,6 +8,8 @@
 #include "aurivox/shared/ASRError.h"
 #include "aurivox/shared/MLModelExtensions.h"
 #include "aurivox/shared/StringUtils.h"
+#include "aurivox/shared/download/DownloadConfig.h"
+#include "aurivox/shared/download/ModelHub.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
 
@@ -18,6 +20,23 @@ namespace fs = std::filesystem;
 using platform::foundation::Json;
 
 }  // namespace
+
+fs::path OfflineModelFiles::download(Repo repo, const fs::path& root, std::string_view family, bool force,
+                                     bool (*modelsExist)(const fs::path&), const AppLogger& logger,
+                                     const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
+    const fs::path folder = root / repo.folderName();
+    if (force) {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    } else if (modelsExist(folder)) {
+        logger.info(std::string(family) + " models already present at: " + folder.string());
+        return folder;
+    }
+    logger.info("Downloading " + std::string(family) + " models from HuggingFace...");
+    ModelHub::download(repo, root, std::nullopt, {}, DownloadConfig::defaultConfig(), progressHandler, std::nullopt,
+                       std::move(stop));
+    return folder;
+}
 
 std::shared_ptr<platform::coreml::MLModel> OfflineModelFiles::loadModel(
     const fs::path& directory, std::string_view stem, const platform::coreml::MLModelConfiguration& configuration,

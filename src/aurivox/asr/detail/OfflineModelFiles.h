@@ -5,17 +5,31 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <stop_token>
 #include <string_view>
 
+#include "aurivox/Repo.h"
+#include "aurivox/shared/AppLogger.h"
+#include "aurivox/shared/download/DownloadProgress.h"
 #include "platform/coreml/MLModel.h"
 #include "platform/coreml/MLModelConfiguration.h"
 
 namespace aurivox::detail {
 
-// What the offline recognizers' model sets share when they read their folder: a model by
-// its stem, and the vocabulary file.
+// What the offline model sets share when they fetch and read their folder: the repository's
+// download, a model by its stem, and the vocabulary file.
 class OfflineModelFiles {
 public:
+    // The repository's folder under the models root `root`. With `force` the folder is deleted
+    // first (a failure to delete is ignored) and fetched again; without it, a folder in which
+    // `modelsExist` finds the models is returned untouched, logged at info level as "<family>
+    // models already present at: <folder>". A fetch logs "Downloading <family> models from
+    // HuggingFace..." and throws the hub's errors.
+    static std::filesystem::path download(Repo repo, const std::filesystem::path& root, std::string_view family,
+                                          bool force, bool (*modelsExist)(const std::filesystem::path&),
+                                          const AppLogger& logger, const DownloadProgress::Handler& progressHandler,
+                                          std::stop_token stop);
+
     // "<stem>.mlmodelc" in the folder, else "<stem>.mlpackage" compiled afresh into a
     // temporary folder that is removed once the model is loaded; else
     // ASRError::processingFailed "<family> model not found: <stem>". Core ML errors pass on.
