@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -33,7 +34,7 @@ struct Corpus {
 };
 
 std::vector<std::string> read_sentences() {
-    std::ifstream in(MIRELO_FIXTURES_DIR "/text-normalisation/english_speech_sentences.tsv");
+    std::ifstream in(std::filesystem::path(MIRELO_FIXTURES_DIR) / "text-normalisation" / "english_speech_sentences.tsv");
     if (!in) throw std::runtime_error("english_speech_sentences.tsv is missing");
     std::vector<std::string> sentences;
     std::string line;

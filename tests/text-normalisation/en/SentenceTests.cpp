@@ -17,6 +17,7 @@
 #include "tn/en/telephone.h"
 #include "tn/en/word.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -31,7 +32,7 @@ struct CorpusLine {
 };
 
 std::vector<CorpusLine> read_corpus() {
-    std::ifstream in(MIRELO_FIXTURES_DIR "/text-normalisation/english_speech_sentences.tsv");
+    std::ifstream in(std::filesystem::path(MIRELO_FIXTURES_DIR) / "text-normalisation" / "english_speech_sentences.tsv");
     std::vector<CorpusLine> lines;
     std::string line;
     while (std::getline(in, line)) {
