@@ -236,18 +236,20 @@ TEST_F(FileDownload, AStalledTransferResumesOnTheNextAttempt) {
     std::atomic<int> calls{0};
     files.on("slow.bin", [&](const httplib::Request& request, httplib::Response& response) {
         if (++calls > 1) return ScriptedFileHub::serve({body}, request, response);
-        // The first answer sends 3000 bytes, then hardly anything.
+        // The first answer sends 3000 bytes, then a byte every 50 ms for longer than two windows.
         response.set_header("ETag", "\"v1\"");
         response.set_content_provider(body.size(), "application/octet-stream",
                                       [&](size_t offset, size_t, httplib::DataSink& sink) {
-                                          if (files.released || offset >= 3020) return false;
+                                          if (files.released || offset >= 3100) return false;
                                           if (offset == 0) return sink.write(body.data(), 3000);
                                           std::this_thread::sleep_for(50ms);
                                           return sink.write(body.data() + offset, 1);
                                       });
     });
     config.minStallBytes = 1000;
-    config.stallWindow = 0.3;
+    // Long enough for the first 3000 bytes to arrive within the first window on a loaded machine:
+    // a window that closes before them leaves nothing to resume from.
+    config.stallWindow = 1.0;
     FdCapture stderrCapture(2);
     EXPECT_EQ(ensure({"slow.bin", 6000}), FileDownloader::Outcome::downloaded);
     const std::string logged = stderrCapture.release();
@@ -258,7 +260,7 @@ TEST_F(FileDownload, AStalledTransferResumesOnTheNextAttempt) {
     EXPECT_GE(std::stoi(seen[1].range.substr(6)), 3000);
     EXPECT_EQ(seen[1].ifRange, "\"v1\"");
     EXPECT_EQ(waits, std::vector<double>{1.0});
-    EXPECT_NE(logged.find("Download of slow.bin stalled (<1000 bytes in 0s); cancelling for retry."), std::string::npos)
+    EXPECT_NE(logged.find("Download of slow.bin stalled (<1000 bytes in 1s); cancelling for retry."), std::string::npos)
         << logged;
     EXPECT_NE(logged.find("Download attempt 1 for slow.bin failed: Download of slow.bin stalled"), std::string::npos)
         << logged;
