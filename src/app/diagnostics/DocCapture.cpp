@@ -118,10 +118,12 @@ private:
     int visible_;
 };
 
-// Whether the picture's part showing `subject` is one colour only: nothing drawn there.
+// Whether the picture's part showing `subject` is one colour only: nothing drawn there. The
+// edge is left out, where the chrome's border and rounded corners lie over the view.
 bool blankWhere(const QImage& image, const QWidget& window, const QWidget& subject) {
+    constexpr int edge = static_cast<int>(16 * pixelRatio);
     const QRect area(subject.mapTo(&window, QPoint(0, 0)) * pixelRatio, subject.size() * pixelRatio);
-    const QRect inside = area.intersected(image.rect());
+    const QRect inside = area.adjusted(edge, edge, -edge, -edge).intersected(image.rect());
     if (inside.isEmpty()) return true;
     const QRgb first = image.pixel(inside.topLeft());
     for (int y = inside.top(); y <= inside.bottom(); ++y)
