@@ -1,8 +1,11 @@
 #include "app/capture/SelfCheck.h"
 
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
+#include <memory>
+#include <mutex>
 
 #include "app/capture/AudioInputDevices.h"
 #include "app/capture/Recorder.h"
@@ -33,6 +36,33 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// How much audio the microphone has delivered, from its buffers on the audio thread.
+class HeardAudio {
+public:
+    void add(std::uint32_t frames, double rate) {
+        if (!(rate > 0)) return;
+        {
+            std::lock_guard guard(lock_);
+            seconds_ += frames / rate;
+        }
+        changed_.notify_all();
+    }
+    // Until `length` has been heard, or `bound` has passed since the call.
+    void waitFor(std::chrono::milliseconds length, std::chrono::milliseconds bound) {
+        const double wanted = std::chrono::duration<double>(length).count();
+        std::unique_lock held(lock_);
+        changed_.wait_for(held, bound, [&] { return seconds_ >= wanted; });
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    double seconds_ = 0;
+};
+
+// How long past the announced length a silent device may keep the check waiting.
+constexpr std::chrono::milliseconds deliveryAllowance{3000};
 
 }  // namespace
 
@@ -90,7 +120,16 @@ int SelfCheck::perform(Options options) {
     }
     const bool systemStarted = capturer.start(Url::fileURL(folder.path() / "system.caf"));
 
-    std::this_thread::sleep_for(options.recordFor);
+    // The sound server delivers the first buffers a while after the stream opens (up to a
+    // second), so a fixed sleep would keep well under the time announced. The check waits
+    // until the microphone has delivered that much audio, and no longer than a bound past
+    // it, so a device that delivers nothing still ends the check.
+    const auto heard = std::make_shared<HeardAudio>();
+    recorder.setOnBuffer([heard](const platform::avfoundation::AVAudioPCMBuffer& buffer) {
+        heard->add(buffer.frameLength(), buffer.format().sampleRate());
+    });
+    heard->waitFor(options.recordFor, options.recordFor + deliveryAllowance);
+    recorder.setOnBuffer(nullptr);
 
     bool systemCaptured = false;
     if (systemStarted) systemCaptured = capturer.stop().has_value();

@@ -8,9 +8,10 @@
 
 namespace mirelo {
 
-// The headless audio self-check: records about 2 s of the microphone (through the input
-// choice and Recorder a real recording uses) and of the system audio (through the same
-// capturer) into a run folder "mirelo-selfcheck-<UUID>" under the private scratch base,
+// The headless audio self-check: records 2 s of the microphone, counted from the audio it
+// delivers (through the input choice and Recorder a real recording uses; a device that
+// delivers nothing ends the wait 3 s later), and the system audio over the same time (through
+// the same capturer) into a run folder "mirelo-selfcheck-<UUID>" under the private scratch base,
 // prints a short report and answers a status:
 //   0 microphone alive and system audio captured;
 //   1 microphone not usable (access refused, no input, a recorder error, no file written);

@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -268,7 +269,10 @@ public:
     void ingest(std::vector<DeviceInbox::Pending> captures);
     // A recording to process again, from its history row and the audio to use; a call's separate
     // tracks come back when their files are still in the capture folder.
+    // A row without an end ends where its audio does (now, when the audio cannot be read).
     Recording rebuildRecording(const RecordingRecord& row, const platform::foundation::Url& audio) const;
+    // The length of the audio in a file, when it can be read.
+    static std::optional<double> audioSeconds(const platform::foundation::Url& audio);
 
     // Where the live note of the recording in progress is, when it exists: "Mirelo Live.md" in
     // the knowledge root, else "live.md" in the support folder.
@@ -345,8 +349,9 @@ public:
     // Processing follow-ups, voice suggestions, recents grouping and the local model server.
     // The title a note's front matter gives (`title:` before the closing "---"), or none.
     static std::optional<std::string> frontmatterTitle(const platform::foundation::Url& note);
-    // After a successful run: deletes the CAF captures that the run's M4A backup holds and
-    // points the row's audio at the backup. Never fails.
+    // After a successful run: deletes the CAF captures that the run's M4A backup holds (and
+    // the pieces' CAFs that a stitched meeting track holds) and points the row's audio at the
+    // backup. Never fails.
     void cleanupCrashSafeCaptures(const std::optional<platform::foundation::Uuid>& recordID,
                                   const PipelineContext& result);
     // Offers the run's anonymous voices for naming and records who was heard. Never fails.
@@ -527,6 +532,12 @@ private:
     }
     void setState(State state) { publish(state_, std::move(state)); }
     void setLastError(std::optional<std::string> text) { publish(lastError_, std::move(text)); }
+    // A silent-microphone warning: it is about the capture running now, so the stop of that
+    // capture takes it back (unless another error has replaced it meanwhile).
+    void setDeadMicWarning(std::string text) {
+        deadMicWarning_ = text;
+        setLastError(std::move(text));
+    }
     platform::foundation::Date now() const;
     void log(const std::string& message) const;
     platform::foundation::Executor executor();
@@ -551,6 +562,8 @@ private:
                 std::function<void(Recording)> then);
     void stitchCarriedFragments(Recording recording, std::optional<platform::foundation::Uuid> recordID,
                                 std::function<void(Recording)> then);
+    // Deletes the piece CAFs that the recording's stitched tracks hold; how many went.
+    int removeStitchedPieces(const Recording& recording);
     // The mixer's log lines, for a worker.
     std::function<void(std::string)> mixerLog() const;
     void markRow(const std::optional<platform::foundation::Uuid>& recordID,
@@ -576,6 +589,7 @@ private:
     State state_ = State::idle();
     std::vector<ProcessingJob> processingJobs_;
     bool micSilentWhileCallAudible_ = false;
+    std::optional<std::string> deadMicWarning_;
     std::vector<RecentItem> recents_;
     std::vector<RecentItem> allRecents_;
     std::set<platform::foundation::Uuid> selectedRecordIDs_;
@@ -602,6 +616,15 @@ private:
     std::set<std::string> deadInputUIDs_;
     std::optional<AudioInputDevice> pendingRecoveryDevice_;
     std::vector<CarriedFragment> carriedFragments_;
+    // The piece files a stitched meeting track holds, by the stitched track's path: once a run
+    // of the meeting has succeeded, its clean-up deletes the pieces' CAFs as it does a
+    // recording's own (the stitched M4A stays beside them in the capture folder).
+    struct StitchedPieces {
+        std::vector<platform::foundation::Url> mic;     // held by the stitched microphone track
+        std::vector<platform::foundation::Url> system;  // held by the stitched system track, when made
+        std::optional<platform::foundation::Url> systemTrack;
+    };
+    std::map<std::string, StitchedPieces> stitchedPieces_;
     std::shared_ptr<SpeakerProfileStore> speakerStore_;
     std::shared_ptr<AttributionStore> attributionStore_;
     RelaunchState relaunch_;

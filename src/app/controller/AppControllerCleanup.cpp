@@ -28,6 +28,28 @@ bool sameFile(const Url& a, const Url& b) {
 
 }  // namespace
 
+int AppController::removeStitchedPieces(const Recording& recording) {
+    const Url track = recording.micAudioURL.value_or(recording.audioURL);
+    const auto found = stitchedPieces_.find(track.path().string());
+    if (found == stitchedPieces_.end()) return 0;
+    const StitchedPieces pieces = found->second;
+    stitchedPieces_.erase(found);
+    int count = 0;
+    // A piece goes only while the stitched track that holds it is still there.
+    const auto remove = [&](const std::vector<Url>& files, const std::optional<Url>& holder) {
+        if (!holder || !fileExists(holder->path())) return;
+        for (const auto& file : files) {
+            if (!hasExtension(file, "caf") || !fileExists(file.path())) continue;
+            std::error_code ignored;
+            fs::remove(file.path(), ignored);
+            ++count;
+        }
+    };
+    remove(pieces.mic, track);
+    remove(pieces.system, pieces.systemTrack);
+    return count;
+}
+
 void AppController::cleanupCrashSafeCaptures(const std::optional<platform::foundation::Uuid>& recordID,
                                              const PipelineContext& result) {
     const Recording& recording = result.recording;
@@ -55,6 +77,7 @@ void AppController::cleanupCrashSafeCaptures(const std::optional<platform::found
         fs::remove(capture->path(), ignored);
         ++count;
     }
+    count += removeStitchedPieces(recording);
     if (count == 0) return;
     markRow(recordID, [&](RecordingRecord& row) { row.audioPath = backup->path().string(); });
     log("backups: replaced " + std::to_string(count) + " crash-safe CAF(s) with " + backup->lastPathComponent());

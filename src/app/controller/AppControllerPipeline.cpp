@@ -106,6 +106,10 @@ void AppController::runPipeline(Recording recording, std::optional<Uuid> recordI
         },
         options_.stageTimeoutWait, *options_.environment);
     run->config = std::move(config);
+    // The note names the recording it was made from: for a history row that is the row (and
+    // its capture folder), not the id a capture or a rebuild happened to give the recording,
+    // so a retry re-files the same recording instead of filing a second one beside it.
+    if (recordID) recording.id = *recordID;
     run->recording = std::move(recording);
     MainThread::post(this, [this, run] { runPipelineTask(run); });
 }

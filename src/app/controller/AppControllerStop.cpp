@@ -41,6 +41,8 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
     stopLevelTimer();
     publish(micSilentWhileCallAudible_, false);
     prompts().dismiss();
+    if (deadMicWarning_ && lastError_ == deadMicWarning_) setLastError(std::nullopt);
+    deadMicWarning_.reset();
     recordingIsCall_ = false;
 
     HandOff handOff;
@@ -265,6 +267,18 @@ void AppController::stitch(std::vector<CarriedFragment> taken, Recording recordi
                 then(std::move(recording));
                 return;
             }
+            // The pieces the stitched tracks now hold, for the clean-up after a successful run.
+            StitchedPieces pieces;
+            for (const auto& fragment : taken) pieces.mic.push_back(fragment.micAudioURL);
+            pieces.mic.push_back(recording.micAudioURL.value_or(recording.audioURL));
+            if (stitched.system) {
+                for (const auto& fragment : taken)
+                    if (fragment.systemAudioURL) pieces.system.push_back(*fragment.systemAudioURL);
+                if (recording.systemAudioURL) pieces.system.push_back(*recording.systemAudioURL);
+                pieces.systemTrack = *stitched.system;
+            }
+            stitchedPieces_[stitched.mic->path().string()] = std::move(pieces);
+
             recording.micAudioURL = *stitched.mic;
             recording.audioURL = *stitched.mic;
             if (stitched.system) {
@@ -276,7 +290,11 @@ void AppController::stitch(std::vector<CarriedFragment> taken, Recording recordi
                 recording.systemAudioStartOffset = 0;
             }
             recording.startedAt = origin;
-            markRow(recordID, [&](RecordingRecord& row) { row.recordedAt = origin; });
+            // The row points at what will be filed: the whole meeting, not the last piece.
+            markRow(recordID, [&](RecordingRecord& row) {
+                row.recordedAt = origin;
+                row.audioPath = stitched.mic->path().string();
+            });
             then(std::move(recording));
         });
 }
@@ -302,6 +320,8 @@ void AppController::fileHeldFragments(std::optional<std::string> title) {
     recording.systemAudioURL = last.systemAudioURL;
     recording.systemAudioStartOffset = last.systemAudioStartOffset;
     recording.startedAt = last.startedAt;
+    // The meeting ends where its last piece's audio does, not when it is filed.
+    if (const auto seconds = audioSeconds(last.micAudioURL)) recording.endedAt = last.startedAt.adding(*seconds);
     recording.title = title.value_or("Recording");
 
     RecordingRecord row;

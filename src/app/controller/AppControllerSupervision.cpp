@@ -256,9 +256,9 @@ void AppController::handleDeadMicWhileRecording() {
                             "recorded. If you're not, '" +
                             name + "' (your chosen input) isn't picking up any sound, so pick a different one."),
                        openSettings, std::nullopt, 20.0);
-        setLastError("'" + name +
-                     "' is silent \u2014 you may be muted, or it isn't picking up sound. Change it in Settings \u25B8 "
-                     "General.");
+        setDeadMicWarning("'" + name +
+                          "' is silent \u2014 you may be muted, or it isn't picking up sound. Change it in Settings "
+                          "\u25B8 General.");
         return;
     }
     if (const auto candidate = otherInput()) {
@@ -279,7 +279,7 @@ void AppController::handleDeadMicWhileRecording() {
                         "' is capturing nothing and no other input is available. The other side of a call is still "
                         "being recorded."),
                    openSettings, std::nullopt, std::nullopt);
-    setLastError("'" + name + "' is capturing silence and no other input is available.");
+    setDeadMicWarning("'" + name + "' is capturing silence and no other input is available.");
 }
 
 void AppController::switchInput(const AudioInputDevice& from, const AudioInputDevice& to, const std::string& reason) {

@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 
 #include "app/controller/AppController.h"
@@ -66,7 +68,8 @@ void applyDarkAppearance() {
     QApplication::setPalette(darkPalette());
 }
 
-// Holds the view at its own size in the middle of the picture; what does not fit is cut off.
+// Holds the view in the middle of the picture, at least the shot's size. A view larger than
+// that keeps its own size: cutting it would cut off its chrome (a window's title bar).
 class ShotHost : public QWidget {
 public:
     ShotHost(QWidget* view, const std::optional<QSize>& size)
@@ -77,20 +80,57 @@ public:
         view->setParent(this);
         view->adjustSize();
         const QSize natural = view->size().expandedTo(view->minimumSizeHint()).expandedTo(QSize(0, 0));
-        setFixedSize(size ? *size : natural);
+        setFixedSize(size ? size->expandedTo(natural) : natural);
         view->setGeometry(QRect(QPoint((width() - natural.width()) / 2, (height() - natural.height()) / 2), natural));
     }
 };
 
-// A view laid out `height` high and shown from `offset` points below its top, `visible` high.
+// A view laid out `laidOut` big and shown from `offset` points below its top, `visible` high.
+// A note shorter than that shows its end instead: once the view has read its content (it
+// does so when shown), the offset is moved up so the slice ends where the content does.
 class Slice : public QWidget {
 public:
-    Slice(QWidget* view, QSize laidOut, int offset, int visible) {
+    Slice(QWidget* view, QSize laidOut, int offset, int visible) : view_(view), offset_(offset), visible_(visible) {
+        setObjectName(QString::fromLatin1(DocCapture::subjectName));
         view->setParent(this);
         view->setGeometry(QRect(QPoint(0, -offset), laidOut));
         setFixedSize(laidOut.width(), visible);
     }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        QTimer::singleShot(0, this, [this] { fit(); });
+    }
+
+private:
+    void fit() {
+        const auto* area = view_->findChild<QScrollArea*>();
+        if (area == nullptr || area->widget() == nullptr) return;
+        const QWidget* content = area->widget();
+        const int bottom = content->mapTo(view_, QPoint(0, content->sizeHint().height())).y();
+        const int offset = std::clamp(bottom - visible_, 0, offset_);
+        view_->move(0, -offset);
+    }
+
+    QWidget* view_;
+    int offset_;
+    int visible_;
 };
+
+// Whether the picture's part showing `subject` is one colour only: nothing drawn there. The
+// edge is left out, where the chrome's border and rounded corners lie over the view.
+bool blankWhere(const QImage& image, const QWidget& window, const QWidget& subject) {
+    constexpr int edge = static_cast<int>(16 * pixelRatio);
+    const QRect area(subject.mapTo(&window, QPoint(0, 0)) * pixelRatio, subject.size() * pixelRatio);
+    const QRect inside = area.adjusted(edge, edge, -edge, -edge).intersected(image.rect());
+    if (inside.isEmpty()) return true;
+    const QRgb first = image.pixel(inside.topLeft());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (image.pixel(x, y) != first) return false;
+    return true;
+}
 
 // The controller's newest recording, selected so the library opens with it.
 std::optional<RecentItem> selectNewest(AppController& controller) {
@@ -201,6 +241,12 @@ bool DocCapture::render(const Shot& shot, const fs::path& file, AppController& c
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") || png.isEmpty()) return false;
     if (static_cast<std::size_t>(png.size()) <= blankBytes) {
         err << "  ! " << shot.name << " rendered blank (" << png.size() << " bytes)\n" << std::flush;
+        return false;
+    }
+    // Painted chrome around an empty view makes a picture of many bytes all the same.
+    if (const auto* subject = window.findChild<QWidget*>(QString::fromLatin1(subjectName));
+        subject != nullptr && blankWhere(image, window, *subject)) {
+        err << "  ! " << shot.name << " rendered blank (nothing drawn in its view)\n" << std::flush;
         return false;
     }
     try {

@@ -30,10 +30,13 @@ class AppController;
 // both name something (status 2). Statuses: 1 the folder cannot be made or a shot was not
 // written; 0 every shot written. Written shots are listed on the output, failures and
 // refusals go to the error stream. A PNG of 12,000 bytes or fewer counts as blank and is not
-// written. Main thread only; needs a Qt application.
+// written, and so is one whose view (the widget named `subjectName` in the shot, when it has
+// one) shows a single colour only, whatever chrome is painted around it. A shot's size is the
+// least the picture has; a larger view is never cut. Main thread only; needs a Qt application.
 class DocCapture {
 public:
     static constexpr std::size_t blankBytes = 12000;
+    static constexpr const char* subjectName = "docSubject";
 
     struct Shot {
         std::string name;

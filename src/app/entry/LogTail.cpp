@@ -40,7 +40,9 @@ std::string LogTail::render(const std::filesystem::path& log, std::int64_t count
         for (;;) {
             const auto end = text->find('\n', start);
             if (end == std::string::npos) {
-                pieces.push_back(std::string_view(*text).substr(start));
+                // After the last line feed: a line torn off by a crash, or nothing at all (every
+                // whole line ends in a line feed). Nothing is no line, so N lines are N lines.
+                if (start < text->size()) pieces.push_back(std::string_view(*text).substr(start));
                 break;
             }
             pieces.push_back(std::string_view(*text).substr(start, end - start));

@@ -2,8 +2,8 @@
 
 namespace mirelo {
 
-SessionIntentError SessionIntentError::sessionMissing() {
-    return SessionIntentError(Kind::sessionMissing, "That session isn't in routing.json any more.");
+SessionIntentError SessionIntentError::sessionMissing(const std::string& profileID) {
+    return SessionIntentError(Kind::sessionMissing, "There is no session \"" + profileID + "\" in routing.json.");
 }
 
 }  // namespace mirelo

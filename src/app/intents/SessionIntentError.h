@@ -9,11 +9,14 @@ namespace mirelo {
 class SessionIntentError : public std::runtime_error {
 public:
     enum class Kind {
-        // The chosen profile is no longer in routing.json: the session must be chosen again.
+        // routing.json holds no profile of that id (it never did, or it has gone): the
+        // session must be chosen again.
         sessionMissing,
     };
 
-    static SessionIntentError sessionMissing();
+    // "There is no session "<id>" in routing.json.": the id may never have been there, so the
+    // text does not say it went away.
+    static SessionIntentError sessionMissing(const std::string& profileID);
 
     Kind kind() const { return kind_; }
 

@@ -18,8 +18,9 @@ struct StartSessionIntent {
 
     // On the main thread. Answers the dialog: "Started <label, else the profile's name>." and,
     // when a recording was asked for, " Recording." or, while a capture already runs,
-    // " Already recording.". Throws SessionIntentError::sessionMissing when routing.json no
-    // longer holds the profile; nothing starts then.
+    // " Already recording."; a session that was running and ended for this one comes first,
+    // "Ended <its label, else its profile's name>. ". Throws SessionIntentError::sessionMissing
+    // when routing.json does not hold the profile; nothing starts or ends then.
     std::string perform(AppController& controller) const;
 };
 

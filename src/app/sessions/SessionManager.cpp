@@ -127,6 +127,9 @@ bool SessionManager::start(const std::string& profileID, const std::optional<std
 void SessionManager::end(EndReason reason) {
     if (!active_ || !active_->isRunning() || !profile_) return;
     ActiveSession ended = *active_;
+    for (const auto& id : ended.recordingIDs)
+        if (std::find(countedByEnded_.begin(), countedByEnded_.end(), id) == countedByEnded_.end())
+            countedByEnded_.push_back(id);
     ended.endedAt = now();
     ended.endReason = reason;
     const SessionProfile profile = *profile_;
@@ -181,8 +184,10 @@ void SessionManager::noteActivity(const std::optional<Uuid>& recordingID) {
     if (!active_ || !active_->isRunning()) return;
     ActiveSession session = *active_;
     session.lastActivityAt = now();
-    if (recordingID && std::find(session.recordingIDs.begin(), session.recordingIDs.end(), *recordingID) ==
-                           session.recordingIDs.end())
+    const auto counted = [&](const std::vector<Uuid>& ids) {
+        return std::find(ids.begin(), ids.end(), *recordingID) != ids.end();
+    };
+    if (recordingID && !counted(session.recordingIDs) && !counted(countedByEnded_))
         session.recordingIDs.push_back(*recordingID);
     publish(session, profile_);
     save(session);

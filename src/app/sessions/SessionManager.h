@@ -81,6 +81,9 @@ public:
     // False (and a log line) when no profile has this id. A running session ends first.
     bool start(const std::string& profileID, const std::optional<std::string>& label = std::nullopt);
     void end(ActiveSession::EndReason reason);
+    // Notes activity in the running session and counts the recording in it, unless a session
+    // that has already ended counted it (a recording still live when its session was replaced
+    // or stopped belongs to that session alone).
     void noteActivity(const std::optional<platform::foundation::Uuid>& recordingID = std::nullopt);
     // The running session's destination folder, if it forces one.
     std::optional<std::string> destinationOverride() const;
@@ -123,6 +126,7 @@ private:
     Completion onComplete_;
     std::optional<ActiveSession> active_;
     std::optional<SessionProfile> profile_;
+    std::vector<platform::foundation::Uuid> countedByEnded_;  // recordings of sessions ended in this run
     std::vector<std::pair<std::size_t, Observer>> observers_;
     std::size_t nextObserver_ = 1;
     std::unique_ptr<platform::foundation::RepeatingTimerSource::Timer> ticker_;

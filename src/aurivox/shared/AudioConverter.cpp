@@ -40,6 +40,17 @@ namespace {
 constexpr double frameCountLimit = 4294967296.0;
 constexpr std::int64_t sampleBufferFrameLimit = std::int64_t{1} << 31;
 
+// The rates a real recording has. A file header can declare anything (1 Hz, 2 Hz), and the
+// output of a rate conversion is sized from the ratio of the rates: a few kilobytes declared
+// at 1 Hz would reserve gigabytes at 16 kHz. Rates outside this span are refused.
+constexpr double lowestRecordingRate = 1000;
+constexpr double highestRecordingRate = 768000;
+
+void requireRecordingRate(double sampleRate) {
+    if (!(sampleRate >= lowestRecordingRate && sampleRate <= highestRecordingRate))
+        throw AudioConverterError::failedToCreateSourceFormat();
+}
+
 AVAudioFormat monoFloat(double sampleRate) {
     auto format = AVAudioFormat::make(AVAudioCommonFormat::pcmFormatFloat32, sampleRate, 1, false);
     if (!format) throw AudioConverterError::failedToCreateSourceFormat();
@@ -116,7 +127,7 @@ std::vector<float> AudioConverter::resampleAudioFile(const Url& fileURL) const {
     const AVAudioFormat format = file.processingFormat();
     const double sampleRate = format.sampleRate();
     const AVAudioFramePosition length = file.length();
-    if (!std::isfinite(sampleRate) || sampleRate >= 9.2e18) throw AudioConverterError::failedToCreateSourceFormat();
+    requireRecordingRate(sampleRate);
     const auto blockSize = std::max<std::int64_t>(static_cast<std::int64_t>(sampleRate), 4096);
 
     std::vector<float> samples;
@@ -179,6 +190,8 @@ std::vector<float> AudioConverter::resample(std::span<const float> samples, doub
 }
 
 std::vector<float> AudioConverter::resampleWithAVAudio(std::span<const float> samples, double fromRate, double toRate) const {
+    requireRecordingRate(fromRate);
+    requireRecordingRate(toRate);
     const AVAudioFormat source = monoFloat(fromRate);
     if (static_cast<double>(samples.size()) >= frameCountLimit || samples.empty()) throw AudioConverterError::failedToCreateBuffer();
     // The buffer reads the samples where they are (a file's mono signal can be hundreds of

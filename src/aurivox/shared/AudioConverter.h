@@ -41,7 +41,9 @@ public:
     // The whole file, mono at the target rate. The file is read in blocks of about a second
     // and reduced to mono block by block, then resampled at once. A read that fails after
     // the first block keeps what was read (and logs a warning naming the frame position); a
-    // file of 0 frames gives an empty array.
+    // file of 0 frames gives an empty array. A file whose declared rate lies outside 1 kHz to
+    // 768 kHz (no real recording has it) is refused before anything is read, with
+    // failedToCreateSourceFormat.
     std::vector<float> resampleAudioFile(const platform::foundation::Url& fileURL) const;
     // The same for a path (relative paths start at the current folder).
     std::vector<float> resampleAudioFile(const std::string& path) const;
@@ -55,7 +57,8 @@ public:
         const platform::avfoundation::CMSampleBuffer& sampleBuffer) const;
 
     // Mono samples at `sampleRate` resampled to the target rate; returned unchanged when the
-    // rates are equal or the input is empty.
+    // rates are equal or the input is empty. A conversion from or to a rate outside 1 kHz to
+    // 768 kHz is refused (failedToCreateSourceFormat).
     std::vector<float> resample(std::span<const float> samples, double sampleRate) const;
 
 private:

@@ -70,6 +70,17 @@ const Regex& speakerLabel() {
     return regex;
 }
 
+// A transcript's time stamp, "[1:05]" or "[1:02:05]": where a paragraph began, not what was said.
+const Regex& timeStamp() {
+    static const Regex regex(R"(\[\d+:\d{2}(?::\d{2})?\]\s*)");
+    return regex;
+}
+
+const Regex& whitespaceRun() {
+    static const Regex regex(R"(\s+)");
+    return regex;
+}
+
 }  // namespace
 
 const std::unordered_set<std::string>& ExtractiveChatModel::stopwords() {
@@ -217,7 +228,10 @@ std::string ExtractiveChatModel::deriveTitle(std::string_view sentence, const st
 }
 
 std::string ExtractiveChatModel::summarize(std::string_view transcript) {
-    const std::string cleaned = speakerLabel().replaceAll(transcript, "");
+    // Only what was said: no speaker labels or time stamps, and a sentence that ran across
+    // paragraphs on one line (a key point is one Markdown list item).
+    const std::string cleaned =
+        whitespaceRun().replaceAll(timeStamp().replaceAll(speakerLabel().replaceAll(transcript, ""), ""), " ");
     const auto sentences = splitSentences(cleaned);
     if (sentences.empty()) {
         return "TITLE: Recording\n\n**TL;DR:** (no transcript content)\n\n**Key Points:**\n- N/A\n\n"

@@ -257,10 +257,31 @@ std::optional<Uuid> SpeakerProfileStore::suggest(std::string_view name, std::str
 void SpeakerProfileStore::dropSuggestion(size_t index) {
     const std::optional<std::string> clip = shape_.suggestions[index].sampleAudioPath;
     shape_.suggestions.erase(shape_.suggestions.begin() + static_cast<std::ptrdiff_t>(index));
-    if (clip) {
-        std::error_code ignored;
-        std::filesystem::remove(*clip, ignored);
+    if (clip) removeOwnClip(*clip);
+}
+
+// The stored clip path comes from speakers.json, which may be damaged or copied from another
+// machine, so it can name any file of the user. Only a file (or link) inside the app's own
+// voices/ folder beside the voice file is deleted; anything else is left alone and logged.
+void SpeakerProfileStore::removeOwnClip(const std::string& clip) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path voices = fs::weakly_canonical(url().parent_path() / "voices", error);
+    const fs::path given(clip);
+    // The clip's folders are resolved, the clip itself is not: a link is removed, never its target.
+    const fs::path folder = given.has_parent_path() ? fs::weakly_canonical(given.parent_path(), error) : fs::path();
+    const fs::path resolved = folder / given.filename();
+    const fs::path inside = resolved.lexically_relative(voices);
+    const bool own = !error && given.is_absolute() && !given.filename().empty() && !inside.empty() &&
+                     *inside.begin() != ".." && *inside.begin() != ".";
+    const auto status = fs::symlink_status(resolved, error);
+    if (!own || !(fs::is_regular_file(status) || fs::is_symlink(status))) {
+        if (fs::exists(status))
+            file_.log("voices: left " + clip + " alone — a dropped suggestion's clip is deleted only inside " +
+                      voices.string());
+        return;
     }
+    fs::remove(resolved, error);
 }
 
 void SpeakerProfileStore::confirmLocked(const SpeakerSuggestion& suggestion, std::string_view as,

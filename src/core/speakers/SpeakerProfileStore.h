@@ -30,7 +30,8 @@ namespace mirelo {
 // Nothing throws. A file that loaded with loss (not JSON, a list that did not read) is copied
 // aside before the first save replaces it; a failed save and a refused non-finite embedding are
 // logged through the sink as one line beginning "voices: ". Audio clips belong to the callers:
-// the store keeps their paths and deletes a clip only when the full pending list drops it.
+// the store keeps their paths and deletes a clip only when the full pending list drops it, and
+// then only a clip inside the voices/ folder beside the voice file (any other is logged).
 class SpeakerProfileStore {
 public:
     using LogSink = std::function<void(std::string)>;
@@ -127,6 +128,7 @@ private:
                        const std::optional<std::string>& affiliation,
                        const std::optional<std::string>& enrolledSamplePath);
     void dropSuggestion(size_t index);
+    void removeOwnClip(const std::string& clip);
     std::vector<SpeakerProfile>::iterator findProfile(std::string_view name);
     std::vector<SpeakerSuggestion>::iterator findSuggestion(std::string_view name);
     std::vector<SpeakerSuggestion>::iterator findSuggestion(const platform::foundation::Uuid& id);

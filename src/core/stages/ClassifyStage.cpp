@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/providers/CascadingChatModel.h"
 #include "core/providers/OllamaClient.h"
 #include "core/providers/TemplateEngine.h"
 #include "platform/foundation/FileIO.h"
@@ -217,7 +218,12 @@ RoutingDecision ClassifyStage::automatic(std::string_view title, const std::vect
         offered = candidates;
     }
 
-    if (offered.empty()) return decided(routing_.fallback, 0.0, "no destinations configured");
+    // The fallback folder taken without any model's answer is a fixed folder: no model is
+    // named for a choice no model made.
+    if (offered.empty()) {
+        by = "fixed folder";
+        return decided(routing_.fallback, 0.0, "no destinations configured");
+    }
     return askModel(offered, content, std::move(stop), by);
 }
 
@@ -235,8 +241,11 @@ RoutingDecision ClassifyStage::askModel(const std::vector<const Destination*>& o
         if (!model_) throw std::logic_error("no chat model");
         const auto reply = model_->answer(std::string(systemPrompt), user, true, ChatModel::defaultMaxTokens, stop);
         answer = RoutingDecision::fromJson(JsonText::parse(reply.reply));
-        by = reply.answeredBy;
+        // A cascade none of whose models answered gives its stand-in reply, from nobody.
+        const bool nobodyAnswered = reply.answeredBy.empty() && reply.reply == CascadingChatModel::fallbackJSON;
+        by = nobodyAnswered ? "fixed folder" : reply.answeredBy;
     } catch (...) {
+        by = "fixed folder";
         return decided(routing_.fallback, 0.0,
                        "model unavailable (" + platform::foundation::localizedDescription(std::current_exception()) + ")");
     }

@@ -61,8 +61,9 @@ public:
 
     // Sets `routing` from the note at `transcriptURL` (else `summaryURL`); without either the
     // context is left as it was. Never throws. What chose the folder goes to the "sortedBy"
-    // entry of `userInfo`: "session", "fixed folder", "script", "keywords" or the name of the
-    // model that answered; a decision no named model made leaves the entry out.
+    // entry of `userInfo`: "session", "fixed folder" (sorting off, or the fallback folder taken
+    // because no destination or no model's answer was there), "script", "keywords" or the name
+    // of the model that answered; an answer of a model without a name leaves the entry out.
     void run(PipelineContext& context, std::stop_token stop) override;
 
     static constexpr const char* sortedByKey = "sortedBy";

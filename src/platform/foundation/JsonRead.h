@@ -80,8 +80,13 @@ std::optional<T> JsonRead::as(const Json& value) {
         if (value.is_string()) return value.get<std::string>();
         return std::nullopt;
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (value.is_number()) return static_cast<T>(value.get<double>());
-        return std::nullopt;
+        if (!value.is_number()) return std::nullopt;
+        const double v = value.get<double>();
+        // A finite number beyond the type's range would be stored as infinity, or convert with
+        // undefined behaviour: it is no value of this type.
+        if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max()))
+            return std::nullopt;
+        return static_cast<T>(v);
     } else if constexpr (std::is_integral_v<T>) {
         if (value.is_number_integer()) {
             if (value.is_number_unsigned()) {
@@ -98,8 +103,10 @@ std::optional<T> JsonRead::as(const Json& value) {
         if (value.is_number_float()) {
             const double v = value.get<double>();
             if (!std::isfinite(v) || std::trunc(v) != v) return std::nullopt;
-            if (v < static_cast<double>(std::numeric_limits<T>::min()) ||
-                v > static_cast<double>(std::numeric_limits<T>::max()))
+            // Both bounds are exact powers of two: min() is 0 or -2^digits, and the exclusive
+            // upper bound is 2^digits (max() itself may round up to it as a double).
+            const double upperExclusive = std::ldexp(1.0, std::numeric_limits<T>::digits);
+            if (v < static_cast<double>(std::numeric_limits<T>::min()) || v >= upperExclusive)
                 return std::nullopt;
             return static_cast<T>(v);
         }

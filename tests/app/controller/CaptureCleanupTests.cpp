@@ -185,5 +185,19 @@ TEST_F(RebuildRecording, FillsTheFieldsFromTheRow) {
     EXPECT_FALSE(open.activeApp);
 }
 
+// A recording cut off while capturing has no end in its row; rebuilt minutes later, it ends
+// where its audio does, not at the relaunch.
+TEST_F(RebuildRecording, ARowWithoutAnEndEndsWhereItsAudioDoes) {
+    auto r = row();
+    r.endedAt.reset();
+    for (const char* name : {"audio.caf", "meeting-mic.m4a"}) {
+        SCOPED_TRACE(name);
+        makeAudio(folder_ / name);  // 0.3 s
+        const Recording rebuilt = controller_->rebuildRecording(r, Url::fileURL(folder_ / name));
+        ASSERT_TRUE(rebuilt.durationSeconds());
+        EXPECT_NEAR(*rebuilt.durationSeconds(), 0.3, 0.05);
+    }
+}
+
 }  // namespace
 }  // namespace mirelo

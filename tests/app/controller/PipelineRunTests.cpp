@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include "app/controller/ControllerTestSupport.h"
@@ -98,7 +99,11 @@ protected:
                 classifies_));
             stages.push_back(std::make_shared<ScriptedStage>(
                 StageID::persist,
-                [script, notes](PipelineContext& context, std::stop_token, int) {
+                [this, script, notes](PipelineContext& context, std::stop_token, int) {
+                    {
+                        std::lock_guard guard(filedLock_);
+                        filedIDs_.push_back(context.recording.id);
+                    }
                     fs::create_directories(notes / "work");
                     if (script.writesNote) {
                         platform::foundation::FileIO::write(notes / "work" / "plan.md", "---\ntitle: \"From note\"\n---\n");
@@ -144,6 +149,8 @@ protected:
     testing::TempDir dir_;
     testing::LogLines log_;
     std::vector<bool> roomModes_;
+    std::mutex filedLock_;
+    std::vector<Uuid> filedIDs_;  // the recording id each persist saw
     std::shared_ptr<std::atomic<int>> encodes_ = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> transcribes_ = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> summaries_ = std::make_shared<std::atomic<int>>(0);
@@ -245,6 +252,23 @@ TEST_F(PipelineRuns, ARunWithoutARecordIDChangesNoRow) {
     ASSERT_TRUE(testing::waitFor([&] { return log_.contains("pipeline: done"); }));
     ASSERT_TRUE(testing::waitFor([&] { return controller->processingJobs().empty(); }));
     EXPECT_EQ(*controller->history().record(untouched.id), untouched);
+}
+
+// The note names the recording it was made from: the history row (and capture folder) it is
+// filed for, whatever id the capture or a rebuild gave the recording; a run without a row keeps
+// the recording's own.
+TEST_F(PipelineRuns, TheRecordingFiledForARowCarriesTheRowsID) {
+    auto controller = make({});
+    const auto r = row();
+    controller->history().upsert(r);
+    const Recording forRow = recording();
+    const Recording alone = recording();
+    controller->runPipeline(forRow, r.id, std::nullopt, 0);
+    ASSERT_TRUE(testing::waitFor([&] { return controller->processingJobs().empty() && log_.count("pipeline: done") == 1; }));
+    controller->runPipeline(alone, std::nullopt, std::nullopt, 0);
+    ASSERT_TRUE(testing::waitFor([&] { return controller->processingJobs().empty() && log_.count("pipeline: done") == 2; }));
+    std::lock_guard guard(filedLock_);
+    EXPECT_EQ(filedIDs_, (std::vector<Uuid>{r.id, alone.id}));
 }
 
 TEST_F(PipelineRuns, RoomModeIsOffForCalls) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -146,6 +147,20 @@ TEST_F(DiarizeCheckRun, MissingModelsAndAnUnreachableHubDegradeToOthersWithStatu
     EXPECT_EQ(lines[4], "• transcribing with timestamps …");
     EXPECT_EQ(lines[5], "✓ 1 segment(s) → 1 attributed turn(s):");
     EXPECT_EQ(lines[6], "  Others: hello there");
+}
+
+// A file that exists but holds no audio is the diarizer failing on it: status 3, as a missing
+// model is; only a path with nothing there is the missing input of status 1.
+TEST_F(DiarizeCheckRun, AFileThatIsNoAudioIsTheDiarizerFailingWithStatusThree) {
+    bed.placeModels();
+    const fs::path notes = bed.temp / "notes.txt";
+    std::ofstream(notes) << "not audio at all\n";
+    DiarizeCheck::Options options;
+    options.recognizerAvailable = [] { return false; };
+    EXPECT_EQ(run(notes, std::move(options)), 3);
+    const std::vector<std::string> lines = linesOf(out);
+    ASSERT_EQ(lines.size(), 4u) << out.str();
+    EXPECT_TRUE(lines[2].starts_with("⚠ diarization unavailable: ")) << lines[2];
 }
 
 struct EnvironmentCase {

@@ -7,12 +7,14 @@
 #include "app/entry/LogTail.h"
 #include "app/intents/SessionVerb.h"
 #include "app/intents/SessionVerbError.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/FixedEnvironment.h"
 #include "support/TempDir.h"
 
 namespace mirelo {
 namespace {
 
+using platform::foundation::FileIO;
 using platform::foundation::FixedEnvironment;
 using Mode = LaunchDispatch::Mode;
 
@@ -66,19 +68,28 @@ protected:
     std::filesystem::path log = dir.path() / "Mirelo.log";
 };
 
-TEST_F(LogTailRender, PrintsThePathThenTheLastPiecesEndingInAnEmptyLine) {
+TEST_F(LogTailRender, PrintsThePathThenTheLastNLines) {
     const std::string path = log.string() + "\n";
-    EXPECT_EQ(tail("+3"), path + "2026-03-05T14:07:09Z  line 249\n2026-03-05T14:07:09Z  line 250\n\n");
+    EXPECT_EQ(tail("+3"), path + "2026-03-05T14:07:09Z  line 248\n2026-03-05T14:07:09Z  line 249\n"
+                                 "2026-03-05T14:07:09Z  line 250\n");
+    EXPECT_EQ(tail("1"), path + "2026-03-05T14:07:09Z  line 250\n");
     EXPECT_EQ(tail("0"), path + "\n");
-    EXPECT_EQ(tail("1"), path + "\n");
     EXPECT_EQ(tail("-2"), path + "\n");
     for (const char* fallback : {"", "abc"}) {
         const std::string out = tail(fallback);
-        // 199 lines and the empty piece: lines 52 to 250.
-        EXPECT_TRUE(out.starts_with(path + "2026-03-05T14:07:09Z  line 52\n")) << fallback;
-        EXPECT_TRUE(out.ends_with("line 250\n\n")) << fallback;
+        // 200 lines: 51 to 250.
+        EXPECT_TRUE(out.starts_with(path + "2026-03-05T14:07:09Z  line 51\n")) << fallback;
+        EXPECT_TRUE(out.ends_with("line 250\n")) << fallback;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 201) << fallback;
     }
+    EXPECT_EQ(tail("300").substr(path.size()), FileIO::read(log));
+}
+
+TEST_F(LogTailRender, EmptyLinesCountAndATornLastLineIsALine) {
+    std::ofstream(log, std::ios::trunc) << "a\n\nb\ntorn";
+    const std::string path = log.string() + "\n";
+    EXPECT_EQ(tail("3"), path + "\nb\ntorn\n");
+    EXPECT_EQ(tail("9"), path + "a\n\nb\ntorn\n");
 }
 
 TEST_F(LogTailRender, AMissingOrUndecodableLogHasNoPieces) {

@@ -99,16 +99,36 @@ TEST_F(SessionsFixture, StartSessionDialogs) {
         ASSERT_TRUE(controller().sessions().active());
         EXPECT_TRUE(controller().sessions().active()->isRunning());
         EXPECT_EQ(controller().recorder(), nullptr);
+        EndSessionIntent().perform(controller());
     }
 }
 
 TEST_F(SessionsFixture, StartingAnotherSessionEndsTheRunningOne) {
     StartSessionIntent{{"standup", "Daily standup"}, std::nullopt, false}.perform(controller());
-    EXPECT_EQ((StartSessionIntent{{"retro", "Retro"}, std::nullopt, false}.perform(controller())), "Started Retro.");
+    EXPECT_EQ((StartSessionIntent{{"retro", "Retro"}, std::nullopt, false}.perform(controller())),
+              "Ended Daily standup. Started Retro.");
     EXPECT_EQ(controller().sessions().active()->profileID, "retro");
     EXPECT_TRUE(controller().sessions().active()->isRunning());
     EXPECT_EQ(controller().sessions().profile()->id, "retro");
     EXPECT_TRUE(log.contains("session: started 'retro'"));
+}
+
+// Starting the same profile again while its labelled session runs says that the labelled one
+// ended, and a recording counted by the ended session is not counted again by the new one.
+TEST_F(SessionsFixture, ASecondStartSaysWhichSessionItEndedAndCountsARecordingOnce) {
+    StartSessionIntent{{"standup", "Daily standup"}, "Sprint 12", false}.perform(controller());
+    const platform::foundation::Uuid live = platform::foundation::Uuid::random();
+    controller().sessions().noteActivity(live);
+    EXPECT_EQ((StartSessionIntent{{"standup", "Daily standup"}, std::nullopt, false}.perform(controller())),
+              "Ended Sprint 12. Started Daily standup.");
+    EXPECT_TRUE(log.contains("session: 'standup' ended (explicit) with 1 recording(s)"));
+    controller().sessions().noteActivity(live);  // the next heartbeat of the same recording
+    const platform::foundation::Uuid next = platform::foundation::Uuid::random();
+    controller().sessions().noteActivity(next);
+    EXPECT_EQ(controller().sessions().active()->recordingIDs, std::vector<platform::foundation::Uuid>{next});
+    EXPECT_EQ(EndSessionIntent().perform(controller()), "Ended Daily standup.");
+    EXPECT_TRUE(log.contains("session: 'standup' ended (explicit) with 1 recording(s)"));
+    EXPECT_EQ(log.count("ended (explicit) with 1 recording(s)"), 2);
 }
 
 TEST_F(SessionsFixture, AProfileGoneFromRoutingJsonIsAskedForAgain) {
@@ -118,7 +138,7 @@ TEST_F(SessionsFixture, AProfileGoneFromRoutingJsonIsAskedForAgain) {
         FAIL() << "no error";
     } catch (const SessionIntentError& error) {
         EXPECT_EQ(error.kind(), SessionIntentError::Kind::sessionMissing);
-        EXPECT_STREQ(error.what(), "That session isn't in routing.json any more.");
+        EXPECT_STREQ(error.what(), "There is no session \"standup\" in routing.json.");
     }
     EXPECT_FALSE(controller().sessions().active());
     EXPECT_EQ(controller().recorder(), nullptr);

@@ -152,6 +152,80 @@ TEST(AudioConverter, AReadFailurePartWayKeepsWhatWasReadResampledAndLogsWhere) {
     EXPECT_NE(log.find(" of 192000 ("), std::string::npos) << log;
 }
 
+// The smallest files that declare a sample rate of their own choosing: 16-bit mono PCM, as a
+// RIFF WAV (little-endian) and as a CAF (big-endian), written byte by byte.
+void appendBytes(std::string& out, std::uint64_t value, int count, bool bigEndian) {
+    for (int i = 0; i < count; ++i) {
+        const int shift = 8 * (bigEndian ? count - 1 - i : i);
+        out.push_back(static_cast<char>((value >> shift) & 0xff));
+    }
+}
+
+std::string pcmFile(const std::string& kind, std::uint32_t rate, std::uint32_t frames) {
+    std::string out;
+    const std::uint32_t dataBytes = frames * 2;
+    if (kind == "wav") {
+        out += "RIFF";
+        appendBytes(out, 36 + dataBytes, 4, false);
+        out += "WAVEfmt ";
+        appendBytes(out, 16, 4, false);
+        appendBytes(out, 1, 2, false);  // PCM
+        appendBytes(out, 1, 2, false);  // mono
+        appendBytes(out, rate, 4, false);
+        appendBytes(out, rate * 2, 4, false);
+        appendBytes(out, 2, 2, false);
+        appendBytes(out, 16, 2, false);
+        out += "data";
+        appendBytes(out, dataBytes, 4, false);
+    } else {
+        out += "caff";
+        appendBytes(out, 1, 2, true);
+        appendBytes(out, 0, 2, true);
+        out += "desc";
+        appendBytes(out, 32, 8, true);
+        double rateValue = rate;
+        std::uint64_t rateBits;
+        std::memcpy(&rateBits, &rateValue, sizeof rateBits);
+        appendBytes(out, rateBits, 8, true);
+        out += "lpcm";
+        appendBytes(out, 0, 4, true);  // big-endian signed integers
+        appendBytes(out, 2, 4, true);
+        appendBytes(out, 1, 4, true);
+        appendBytes(out, 1, 4, true);
+        appendBytes(out, 16, 4, true);
+        out += "data";
+        appendBytes(out, 4 + dataBytes, 8, true);
+        appendBytes(out, 0, 4, true);  // edit count
+    }
+    for (std::uint32_t i = 0; i < frames; ++i) appendBytes(out, (i % 2) ? 0x1000 : 0xf000, 2, kind != "wav");
+    return out;
+}
+
+// A header may declare any rate; converting a few frames at 1 Hz to 16 kHz would size the output
+// from that ratio. Rates no recording has are refused before anything is read or reserved.
+TEST(AudioConverter, RefusesFilesDeclaringARateNoRecordingHas) {
+    TempDir dir;
+    for (const std::string kind : {"wav", "caf"}) {
+        for (const std::uint32_t rate : {1u, 2u, 999u, 768001u, 4000000u}) {
+            const auto path = dir / ("rate-" + std::to_string(rate) + "." + kind);
+            platform::foundation::FileIO::write(path, pcmFile(kind, rate, 64));
+            try {
+                AudioConverter().resampleAudioFile(Url::fileURL(path));
+                ADD_FAILURE() << kind << " at " << rate << " Hz was converted";
+            } catch (const AudioConverterError& error) {
+                EXPECT_EQ(error.kind(), AudioConverterError::Kind::failedToCreateSourceFormat) << kind << " " << rate;
+            }
+        }
+        // The edges of the span are real rates.
+        const auto low = dir / ("rate-1000." + kind);
+        platform::foundation::FileIO::write(low, pcmFile(kind, 1000, 100));
+        EXPECT_NEAR(static_cast<double>(AudioConverter().resampleAudioFile(Url::fileURL(low)).size()), 1600, 2) << kind;
+    }
+    const std::vector<float> samples(64, 0.25f);
+    EXPECT_THROW(AudioConverter().resample(samples, 2), AudioConverterError);
+    EXPECT_THROW(AudioConverter().resample(samples, 1e9), AudioConverterError);
+}
+
 TEST(AudioConverter, ResamplesArraysAndLeavesThemAloneAtTheTargetRate) {
     const AudioConverter converter;
     EXPECT_TRUE(converter.resample({}, 48000).empty());

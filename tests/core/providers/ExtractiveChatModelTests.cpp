@@ -130,17 +130,37 @@ TEST(ExtractiveChatModel, ShortSentencesOnlyGiveTheFixedText) {
     EXPECT_EQ(ExtractiveChatModel::summarize(""), ExtractiveChatModel::summarize("Yes. No. Maybe."));
 }
 
-TEST(ExtractiveChatModel, ASpeakerLabelGoesButItsTimeStampStays) {
+TEST(ExtractiveChatModel, SpeakerLabelsAndTimeStampsGo) {
     const std::string transcript = "**Speaker 1:** [00:01:05] The migration plan needs a second review.";
     EXPECT_EQ(ExtractiveChatModel::summarize(transcript),
-              "TITLE: 00 01 05 migration plan needs second\n\n"
-              "**TL;DR:** [00:01:05] The migration plan needs a second review.\n\n"
-              "**Key Points:**\n- [00:01:05] The migration plan needs a second review." +
+              "TITLE: migration plan needs second review\n\n"
+              "**TL;DR:** The migration plan needs a second review.\n\n"
+              "**Key Points:**\n- The migration plan needs a second review." +
                   actionItems);
     // A label over 32 characters, or one with an asterisk, is not a speaker label.
     const std::string longLabel = "**" + std::string(33, 'x') + ":** the rest of this turn.";
     EXPECT_NE(ExtractiveChatModel::summarize(longLabel).find("- **" + std::string(33, 'x') + ":**"),
               std::string::npos);
+}
+
+// A recording without speakers is transcribed as stamped paragraphs, and a sentence may run on
+// into the next one: the title and every key point hold only words, each key point on one line.
+TEST(ExtractiveChatModel, AStampedPlainTranscriptGivesWordsOnlyAndOneLinePerKeyPoint) {
+    const std::string transcript =
+        "[0:01] Knew joining the weekly planning to decide the roadmap.\n\n"
+        "[0:40] The team agreed the launch moves to May because\n\n"
+        "[1:02:10] testing needs more time than planned.";
+    const std::string summary = ExtractiveChatModel::summarize(transcript);
+    const std::string title = summary.substr(0, summary.find('\n'));
+    EXPECT_EQ(title.find_first_of("0123456789"), std::string::npos) << title;
+    EXPECT_EQ(summary.find("[0:"), std::string::npos) << summary;
+    EXPECT_EQ(summary.find("[1:"), std::string::npos) << summary;
+    const std::string points = summary.substr(summary.find("**Key Points:**\n"));
+    const std::string list = points.substr(0, points.find("\n\n"));
+    EXPECT_EQ(list,
+              "**Key Points:**\n"
+              "- Knew joining the weekly planning to decide the roadmap.\n"
+              "- The team agreed the launch moves to May because testing needs more time than planned.");
 }
 
 TEST(ExtractiveChatModel, AFillerBestSentenceTakesItsTitleFromTheKeywords) {

@@ -39,8 +39,11 @@ protected:
         return SpeakerProfileStore(url, log.sink(), [this] { return Date::fromReferenceSeconds(seconds); });
     }
     Json file() const { return Json::parse(FileIO::read(url)); }
+    // The app keeps its clips in voices/ beside speakers.json.
+    std::filesystem::path voices = dir / "voices" / "pending";
     std::filesystem::path clip(const std::string& name) {
-        const auto path = dir / name;
+        const auto path = voices / name;
+        std::filesystem::create_directories(voices);
         writeText(path, "audio");
         return path;
     }
@@ -175,7 +178,7 @@ TEST_F(SpeakerProfileStoreTest, RemovesAProfileByName) {
     const auto removed = store.remove("a");
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->name, "A");
-    EXPECT_TRUE(std::filesystem::exists(dir / "a.m4a"));  // the clip is the caller's
+    EXPECT_TRUE(std::filesystem::exists(voices / "a.m4a"));  // the clip is the caller's
     EXPECT_EQ(file()["profiles"].size(), 1u);
     EXPECT_FALSE(store.remove("A"));
 }
@@ -236,7 +239,7 @@ TEST_F(SpeakerProfileStoreTest, AFullListDropsTheNewUnnamedVoiceAtOnce) {
     EXPECT_FALSE(std::filesystem::exists(extra));
     EXPECT_EQ(store.suggestions().size(), 24u);
     EXPECT_EQ(FileIO::read(url), before);
-    for (size_t i = 0; i < 24; ++i) EXPECT_TRUE(std::filesystem::exists(dir / ("p" + std::to_string(i))));
+    for (size_t i = 0; i < 24; ++i) EXPECT_TRUE(std::filesystem::exists(voices / ("p" + std::to_string(i))));
 }
 
 TEST_F(SpeakerProfileStoreTest, AFullListDropsTheOldestUnnamedVoice) {
@@ -249,16 +252,38 @@ TEST_F(SpeakerProfileStoreTest, AFullListDropsTheOldestUnnamedVoice) {
     ASSERT_TRUE(id);
     const auto pending = store.suggestions();
     ASSERT_EQ(pending.size(), 24u);
-    EXPECT_FALSE(std::filesystem::exists(dir / "p3"));
-    EXPECT_TRUE(std::filesystem::exists(dir / "new"));
+    EXPECT_FALSE(std::filesystem::exists(voices / "p3"));
+    EXPECT_TRUE(std::filesystem::exists(voices / "new"));
     EXPECT_EQ(pending.back().id, *id);
     for (const auto& suggestion : pending) EXPECT_TRUE(suggestion.isNamed());
     EXPECT_EQ(file()["suggestions"].size(), 24u);
 
     // Every one named: the oldest goes, its clip with it.
     EXPECT_TRUE(store.suggest("Newer", "1", axis(101), "W"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "p0"));
+    EXPECT_FALSE(std::filesystem::exists(voices / "p0"));
     EXPECT_EQ(store.suggestions().front().name, "P1");
+}
+
+// The clip path comes from speakers.json, which may be damaged or copied from elsewhere: only a
+// clip inside the app's own voices/ folder is deleted; any other file is left alone and logged.
+TEST_F(SpeakerProfileStoreTest, ADroppedVoiceDeletesOnlyAClipInsideTheVoicesFolder) {
+    const auto outside = dir / "thesis.odt";
+    writeText(outside, "years of work");
+    std::filesystem::create_directories(voices);
+    const std::vector<std::filesystem::path> strangers{outside, voices / ".." / ".." / "thesis.odt", dir / "voices"};
+    for (const auto& path : strangers) {
+        std::filesystem::remove(url);  // a fresh list each time
+        auto store = make();
+        for (size_t i = 0; i < SpeakerProfileStore::maxPendingSuggestions; ++i)
+            ASSERT_TRUE(store.suggest("P" + std::to_string(i), "1", axis(i), "W", clip("p" + std::to_string(i)).string()));
+        log.lines.clear();
+        EXPECT_FALSE(store.suggest("", "1", axis(100), "W", path.string()));
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+        ASSERT_EQ(log.lines.size(), 1u) << path;
+        EXPECT_EQ(log.lines[0].rfind("voices: ", 0), 0u) << log.lines[0];
+        EXPECT_NE(log.lines[0].find(path.string()), std::string::npos) << log.lines[0];
+    }
+    EXPECT_EQ(FileIO::read(outside), "years of work");
 }
 
 TEST_F(SpeakerProfileStoreTest, ConfirmsBySuggestionId) {
@@ -297,7 +322,7 @@ TEST_F(SpeakerProfileStoreTest, DeclinesBySuggestionId) {
     const auto named = store.suggest("Eve", "2", {0, 1}, "W");
     const auto declined = store.declineSuggestion(*spaced);
     ASSERT_TRUE(declined);
-    EXPECT_TRUE(std::filesystem::exists(dir / "c1"));  // the caller deletes it
+    EXPECT_TRUE(std::filesystem::exists(voices / "c1"));  // the caller deletes it
     store.declineSuggestion(*named);
     EXPECT_EQ(file()["declinedNames"], Json::parse(R"(["Eve"])"));
     EXPECT_EQ(file()["declinedEmbeddings"], Json::parse("[[1.0,0.0],[0.0,1.0]]"));

@@ -31,6 +31,8 @@ struct SortedByCase {
     bool keywordRule;
     bool modelAnswers;
     std::string sortedBy;  // the note's stamp
+    bool destinations = true;  // false: none configured
+    bool silentCascade = false;  // no member of the cascade answers at all
 };
 
 // What chose a note's folder is what its "sorted_by" stamp names.
@@ -40,7 +42,11 @@ TEST(SortedBy, NamesWhatChoseTheFolder) {
         {"sorting off", RoutingConfig::Mode::off, std::nullopt, false, true, "fixed folder"},
         {"a keyword rule", RoutingConfig::Mode::automatic, std::nullopt, true, true, "keywords"},
         {"the model that answered", RoutingConfig::Mode::automatic, std::nullopt, false, true, "llama3:8b"},
-        {"no model answered", RoutingConfig::Mode::automatic, std::nullopt, false, false, "stamp-model"},
+        // The fallback folder, chosen without any model's answer: no model is named.
+        {"no model answered", RoutingConfig::Mode::automatic, std::nullopt, false, false, "fixed folder"},
+        {"no destinations configured", RoutingConfig::Mode::automatic, std::nullopt, false, true, "fixed folder", false},
+        {"every model of the cascade silent", RoutingConfig::Mode::automatic, std::nullopt, false, true, "fixed folder",
+         true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,7 +67,10 @@ TEST(SortedBy, NamesWhatChoseTheFolder) {
             return R"({"destination":"Clients/Acme/","confidence":0.9})";
         });
         auto failing = testing::ScriptedChatModel::failing("no server");
-        auto cascade = std::make_shared<CascadingChatModel>(CascadingChatModel::Models{failing, named});
+        const CascadingChatModel::Models members =
+            c.silentCascade ? CascadingChatModel::Models{testing::ScriptedChatModel::replying("  ")}
+                            : CascadingChatModel::Models{failing, named};
+        auto cascade = std::make_shared<CascadingChatModel>(members);
         RoutingConfig routing;
         routing.mode = c.mode;
         RoutingConfig::Destination acme;
@@ -69,7 +78,9 @@ TEST(SortedBy, NamesWhatChoseTheFolder) {
         if (c.keywordRule) acme.keywords = {"weather"};
         RoutingConfig::Destination other;
         other.path = "Clients/Other/";
-        ClassifyStage(cascade, dir / "root", routing, {acme, other}, std::make_shared<ProcessCommandRunner>())
+        std::vector<RoutingConfig::Destination> destinations;
+        if (c.destinations) destinations = {acme, other};
+        ClassifyStage(cascade, dir / "root", routing, destinations, std::make_shared<ProcessCommandRunner>())
             .run(context, {});
         PersistStage(dir / "root", "stamp-model", false, std::nullopt).run(context, {});
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonError.h"
 #include "platform/foundation/JsonRead.h"
@@ -49,6 +52,32 @@ TEST(JsonRead, RequiredThrowsNamingTheMember) {
     EXPECT_THROW(JsonRead::required<std::string>(sample, "nothing"), JsonError);
     EXPECT_THROW(JsonRead::required<bool>(sample, "name"), JsonError);
     EXPECT_THROW(JsonRead::required<bool>(Json::array(), "flag"), JsonError);
+}
+
+// Whole numbers written as floats reach the integer types at both ends of their range: the
+// largest value written as a double (2^digits) rounds past max() and must be refused, the
+// smallest (min(), a power of two) is still a value.
+TEST(JsonRead, IntegersFromFloatsAreCheckedExactlyAtBothEnds) {
+    const auto number = [](const char* text) { return JsonText::parse(text); };
+    EXPECT_EQ(JsonRead::as<std::int64_t>(number("9.223372036854775808e18")), std::nullopt);
+    EXPECT_EQ(JsonRead::as<std::int64_t>(number("-9.223372036854775808e18")),
+              std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(JsonRead::as<std::int64_t>(number("-9.3e18")), std::nullopt);
+    EXPECT_EQ(JsonRead::as<std::uint64_t>(number("1.8446744073709551616e19")), std::nullopt);
+    EXPECT_EQ(JsonRead::as<std::uint64_t>(number("9.223372036854775808e18")), 9223372036854775808ULL);
+    EXPECT_EQ(JsonRead::as<std::int32_t>(number("2147483648.0")), std::nullopt);
+    EXPECT_EQ(JsonRead::as<std::int32_t>(number("2147483647.0")), 2147483647);
+    EXPECT_EQ(JsonRead::as<std::int32_t>(number("-2147483648.0")), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(JsonRead::as<std::uint8_t>(number("256.0")), std::nullopt);
+    EXPECT_EQ(JsonRead::as<std::uint8_t>(number("-0.0")), std::uint8_t{0});
+}
+
+// A finite double beyond float's range would be stored as infinity: it is no float.
+TEST(JsonRead, FloatRefusesFiniteNumbersBeyondItsRange) {
+    EXPECT_EQ(JsonRead::as<float>(JsonText::parse("1e308")), std::nullopt);
+    EXPECT_EQ(JsonRead::as<float>(JsonText::parse("-1e39")), std::nullopt);
+    EXPECT_EQ(JsonRead::as<float>(JsonText::parse("3.0e38")), 3.0e38f);
+    EXPECT_EQ(JsonRead::as<double>(JsonText::parse("1e308")), 1e308);
 }
 
 TEST(JsonText, WritesSortedKeysAndEscapesSlashesOnlyWhenAsked) {

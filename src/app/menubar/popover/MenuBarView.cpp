@@ -271,6 +271,9 @@ QWidget* MenuBarView::buildHeader() {
     stateIcon_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     pulseEffect_ = new QGraphicsOpacityEffect(stateIcon_);
     pulseEffect_->setOpacity(1.0);
+    // Only on while it pulses: an effect draws its widget through an off-screen copy, which
+    // a picture of the popover (QWidget::render) puts at the wrong place.
+    pulseEffect_->setEnabled(false);
     stateIcon_->setGraphicsEffect(pulseEffect_);
     pulse_ = new QPropertyAnimation(pulseEffect_, "opacity", this);
     pulse_->setDuration(1200);
@@ -485,10 +488,14 @@ void MenuBarView::redrawHeader() {
                               palette().color(QPalette::WindowText));
     }
     const bool pulsing = state.kind() == ControllerState::Kind::processing;
-    if (pulsing && pulse_->state() != QAbstractAnimation::Running) pulse_->start();
+    if (pulsing && pulse_->state() != QAbstractAnimation::Running) {
+        pulseEffect_->setEnabled(true);
+        pulse_->start();
+    }
     if (!pulsing && pulse_->state() == QAbstractAnimation::Running) {
         pulse_->stop();
         pulseEffect_->setOpacity(1.0);
+        pulseEffect_->setEnabled(false);
     }
     status_->setText(q(statusText(state, Date::now())));
     ViewStyle::setTextColor(*status_, recording ? recordingColor : palette().color(QPalette::WindowText));

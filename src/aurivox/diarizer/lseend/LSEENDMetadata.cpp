@@ -108,7 +108,13 @@ LSEENDMetadata LSEENDMetadata::fromJson(const Json& object) {
 
     LSEENDMetadata metadata;
     for (const auto& field : integerFields()) metadata.*field.member = JsonRead::required<std::int64_t>(converted, field.name);
-    metadata.frameDurationSeconds = JsonRead::required<float>(converted, frameDurationKey);
+    // Kept as the float it becomes: a finite double beyond float's range is stored as infinity
+    // (and a tiny one as 0), which validate() then refuses. Checking the double instead would
+    // let 1e308 through as a finite, positive duration.
+    const double seconds = JsonRead::required<double>(converted, frameDurationKey);
+    metadata.frameDurationSeconds = std::fabs(seconds) > std::numeric_limits<float>::max()
+                                        ? (seconds > 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::infinity()
+                                        : static_cast<float>(seconds);
     return metadata;
 }
 

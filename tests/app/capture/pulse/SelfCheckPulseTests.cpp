@@ -65,6 +65,14 @@ protected:
         return std::stod(match[1]);
     }
 
+    // The reported size of the microphone's file.
+    std::uint64_t bytes() const {
+        std::smatch match;
+        const std::string text = out_.str();
+        if (!std::regex_search(text, match, std::regex("engine ok, ([0-9]+) bytes"))) return 0;
+        return std::stoull(match[1]);
+    }
+
     bool runFolderGone() const {
         const auto base = dir_ / "run" / "mirelo";
         if (!std::filesystem::exists(base)) return true;
@@ -134,6 +142,9 @@ TEST_F(SelfCheckOnPulse, NoSinkToMonitorLeavesTheMicrophoneAloneAndFailsSystemAu
     feeding = false;
     feeder.join();
     EXPECT_EQ(status, 3);
+    // The 2 s announced are 2 s of audio (48 kHz mono, kept as 32-bit floats), however late
+    // the server's first buffer came.
+    EXPECT_GE(bytes(), 2u * 48000 * 4);
     EXPECT_EQ(report(), std::string(header) +
                             "• mic: recording 2s from 'PipeMic' (same device a real recording would use)\n"
                             "✓ mic: engine ok, N bytes written, peak=P\n"

@@ -52,6 +52,8 @@ TEST_F(CarriedPieces, TwoCarryingStopsAndAFinalStopMakeOneMeeting) {
     speak("Finally the third part closes it.");
     const auto pieces = controller.carriedFragments();
     ASSERT_EQ(pieces.size(), 2u);
+    const double firstLength = probeDuration(pieces[0].micAudioURL.path());
+    const double secondLength = probeDuration(pieces[1].micAudioURL.path());
     controller.stopRecordingAndProcess(false);
     ASSERT_TRUE(settled(last));
 
@@ -74,14 +76,19 @@ TEST_F(CarriedPieces, TwoCarryingStopsAndAFinalStopMakeOneMeeting) {
     EXPECT_EQ(recording.startedAt, origin);
     EXPECT_EQ(recording.systemAudioStartOffset, 0.0);
 
+    // The row points at the whole meeting, and the pieces' CAFs gave way to it.
+    EXPECT_EQ(rows.front().audioPath, meeting.string());
+    EXPECT_FALSE(std::filesystem::exists(pieces[0].micAudioURL.path()));
+    EXPECT_FALSE(std::filesystem::exists(pieces[1].micAudioURL.path()));
+    EXPECT_FALSE(std::filesystem::exists(folderOf(last) / "audio.caf"));
+    EXPECT_TRUE(lines_.contains("backups: replaced 3 crash-safe CAF(s) with meeting-mic.m4a"));
+
     // Each piece at its real offset from the origin, silence between them.
-    const double firstLength = probeDuration(pieces[0].micAudioURL.path());
     const double secondAt = pieces[1].startedAt.secondsSince(origin);
-    const double secondLength = probeDuration(pieces[1].micAudioURL.path());
     const double thirdAt = thirdSince.secondsSince(origin);
-    const double thirdLength = probeDuration(folderOf(last) / "audio.caf");
     const double length = probeDuration(meeting);
-    EXPECT_NEAR(length, thirdAt + thirdLength, 0.6);
+    ASSERT_TRUE(recording.endedAt);
+    EXPECT_NEAR(length, recording.endedAt->secondsSince(origin), 0.6);
     const auto samples = decodeFirstChannel(meeting, rate);
     EXPECT_GT(rms(samples, rate, 0, firstLength), 0.01);
     EXPECT_LT(rms(samples, rate, firstLength + 0.15, secondAt - 0.15), 0.002);
@@ -109,6 +116,9 @@ TEST_F(CarriedPieces, AnOrdinaryStartFilesHeldPiecesAsARecordingOfTheirOwn) {
     ASSERT_TRUE(waitFor([&] { return row(filed.id).status == RecordingRecord::Status::completed; }));
     EXPECT_EQ(row(filed.id).title, title);  // from the relaunch marker
     EXPECT_EQ(handedOver().audioURL, held.front().micAudioURL);
+    // It ends where its audio does, not when it was filed.
+    ASSERT_TRUE(handedOver().durationSeconds());
+    EXPECT_NEAR(*handedOver().durationSeconds(), probeDuration(held.front().micAudioURL.path()), 0.1);
     controller.stopRecordingAndProcess(false);
     ASSERT_TRUE(settled(fresh));
 }
@@ -153,7 +163,9 @@ TEST_F(CarriedPieces, AFailedSystemStitchKeepsTheFinalSystemTrackAtItsOffsetFrom
     ASSERT_TRUE(systemAudioFlows());
     speak("Welcome to the call.", testing::PulseDaemon::speakers, "en+f3");
     carry();
-    const Date origin = controller.carriedFragments().front().startedAt;
+    const CarriedFragment first = controller.carriedFragments().front();
+    const Date origin = first.startedAt;
+    ASSERT_TRUE(first.systemAudioURL);
     testing::spin(std::chrono::milliseconds(800));
     controller.setRecordingIsCall(true);
     ASSERT_TRUE(start(true, false));
@@ -175,6 +187,14 @@ TEST_F(CarriedPieces, AFailedSystemStitchKeepsTheFinalSystemTrackAtItsOffsetFrom
     EXPECT_GT(*recording.systemAudioStartOffset, pieceAt - 0.5);
     EXPECT_LT(*recording.systemAudioStartOffset, pieceAt + 3.0);
     EXPECT_EQ(recording.audioURL.path(), folderOf(last) / "call-mixed.m4a");
+
+    // The mix holds the stitched microphone and the final system track: their CAFs go. The
+    // first piece's system track is in no M4A, so it stays.
+    EXPECT_EQ(row(last).audioPath, (folderOf(last) / "call-mixed.m4a").string());
+    EXPECT_FALSE(std::filesystem::exists(first.micAudioURL.path()));
+    EXPECT_FALSE(std::filesystem::exists(folderOf(last) / "audio.caf"));
+    EXPECT_FALSE(std::filesystem::exists(folderOf(last) / "system.caf"));
+    EXPECT_TRUE(std::filesystem::exists(first.systemAudioURL->path()));
 }
 
 }  // namespace

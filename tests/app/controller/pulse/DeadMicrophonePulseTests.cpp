@@ -235,6 +235,10 @@ TEST_P(DeadMicrophone, IsExplainedAndReplacedWhereItCanBe) {
     if (!c.switches) {
         elapse(100);
         EXPECT_EQ(lines_.count("deadmic: "), prompted);
+        // The warning was about that capture: it goes when the capture ends.
+        EXPECT_EQ(controller.lastError(), c.lastError);
+        controller.stopRecordingAndProcess(false);
+        EXPECT_EQ(controller.lastError(), std::nullopt);
         return;
     }
     // The replacement, silent too, is reported after 90 s and never switched away from.

@@ -13,6 +13,7 @@
 #include "app/controller/StartupFixture.h"
 #include "app/diagnostics/CheckLines.h"
 #include "app/diagnostics/DocCapture.h"
+#include "app/diagnostics/detail/FauxWindow.h"
 #include "app/menubar/library/LibraryView.h"
 #include "app/menubar/library/MarkdownViewerView.h"
 #include "app/menubar/popover/MenuBarView.h"
@@ -62,8 +63,8 @@ protected:
 
     fs::path output() const { return dir_ / "pictures"; }
 
-    // The two recordings; `withNote` files a note for the newer one.
-    void prepareHistory(bool withNote = true) {
+    // The two recordings; `withNote` files a note of `turns` turns for the newer one.
+    void prepareHistory(bool withNote = true, int turns = 60) {
         RecordingRecord older = row(RecordingRecord::Status::failed, now_.adding(-7200));
         older.title = "Standup";
         older.errorText = "interrupted before audio was saved";
@@ -75,7 +76,7 @@ protected:
             fs::create_directories(note.parent_path());
             std::string body = "---\ntitle: \"Onboarding flow review\"\nspeakers: \"Me, Dana\"\n---\n\n# Summary\n\n"
                                "The permission prompt moves after the first recording.\n\n# Transcript\n\n";
-            for (int i = 0; i < 60; ++i) {
+            for (int i = 0; i < turns; ++i) {
                 body += "**" + std::string(i % 2 ? "Dana" : "Me") + ":** [" + std::to_string(i / 6) + ":" +
                         std::to_string(i % 6) + "0] A third of testers declined at the prompt, so we move it after the "
                         "first recording and run the walkthrough again.\n\n";
@@ -292,6 +293,91 @@ TEST_F(DocCaptureRun, ABlankShotIsReportedAndSkippedWhileTheOthersAreWritten) {
     EXPECT_GT(fs::file_size(output() / "overlay.png"), DocCapture::blankBytes);
     mirelo::test::TestArtefacts::keep(QImage(QString::fromStdString((output() / "overlay.png").string())),
                                       "diagnostics-docs", "overlay");
+}
+
+// The picture's pixels in a rectangle given in points: whether they are all one colour.
+bool oneColour(const QImage& picture, QRect points) {
+    const QRect area(points.topLeft() * 2, points.size() * 2);
+    const QRgb first = picture.pixel(area.topLeft());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (picture.pixel(x, y) != first) return false;
+    return true;
+}
+
+QImage picture(const fs::path& file) { return QImage(QString::fromStdString(file.string())); }
+
+// Chrome painted around a view that draws nothing is still nothing: such a shot is blank.
+TEST_F(DocCaptureRun, AViewThatDrawsNothingIsBlankWhateverChromeSurroundsIt) {
+    launch();
+    DocCapture::Options options;
+    options.shots = [](AppController&) {
+        return std::vector<DocCapture::Shot>{{"empty-window", std::nullopt, std::nullopt, 0, [] {
+                                                  auto* empty = new QWidget;
+                                                  empty->setObjectName(QString::fromLatin1(DocCapture::subjectName));
+                                                  empty->setFixedSize(600, 300);
+                                                  return static_cast<QWidget*>(
+                                                      new mirelo::detail::FauxWindow(QStringLiteral("Empty"), empty));
+                                              }}};
+    };
+    EXPECT_EQ(capture(std::move(options)), 1);
+    EXPECT_EQ(linesOf(err), (std::vector<std::string>{"  ! empty-window rendered blank (nothing drawn in its view)",
+                                                      "  ✗ failed to render empty-window"}));
+    EXPECT_FALSE(fs::exists(output() / "empty-window.png"));
+}
+
+// A short note has nothing 720 points down: the slice shows the note's end instead of nothing.
+TEST_F(DocCaptureRun, TheTranscriptOfAShortNoteShowsItsText) {
+    prepareHistory(true, 2);
+    launch();
+    DocCapture::Options options;
+    options.shots = [](AppController& controller) {
+        std::vector<DocCapture::Shot> chosen;
+        for (DocCapture::Shot& shot : DocCapture::allShots(controller))
+            if (shot.name == "document-transcript") chosen.push_back(std::move(shot));
+        return chosen;
+    };
+    EXPECT_EQ(capture(std::move(options)), 0) << err.str();
+    const QImage shot = picture(output() / "document-transcript.png");
+    ASSERT_FALSE(shot.isNull());
+    // Below the window's padding and title bar: the slice of the note, 900 by 470 points.
+    const int top = static_cast<int>(mirelo::detail::FauxWindow::padding + mirelo::detail::FauxWindow::titleBarHeight);
+    const int left = static_cast<int>(mirelo::detail::FauxWindow::padding);
+    EXPECT_FALSE(oneColour(shot, QRect(left, top, 900, 470)));
+    mirelo::test::TestArtefacts::keep(shot, "diagnostics-docs", "document-transcript-short");
+}
+
+// The window pictures keep their title bar: a shot's size is the least the picture has, and a
+// larger window is never cut. The popover's microphone is drawn where the popover lays it out.
+TEST_F(DocCaptureRun, WindowsKeepTheirTitleBarAndThePopoverItsMicrophone) {
+    prepareHistory();
+    launch();
+    EXPECT_EQ(capture(), 0) << err.str();
+    const double chrome = 2 * mirelo::detail::FauxWindow::padding;
+    for (const auto& [name, content] : std::vector<std::pair<std::string, QSize>>{{"document-summary", {940, 640}},
+                                                                                   {"document-transcript", {900, 470}}}) {
+        const QImage shot = picture(output() / (name + ".png"));
+        EXPECT_GE(shot.width(), 2 * (content.width() + chrome)) << name;
+        EXPECT_GE(shot.height(), 2 * (content.height() + chrome + mirelo::detail::FauxWindow::titleBarHeight)) << name;
+        // The first of the three lights, in the middle of the title bar.
+        const QColor light = shot.pixelColor(static_cast<int>(2 * (mirelo::detail::FauxWindow::padding + 22)),
+                                             static_cast<int>(2 * (mirelo::detail::FauxWindow::padding + 20)));
+        EXPECT_GT(light.red(), 200) << name;
+        EXPECT_LT(light.green(), 140) << name;
+    }
+
+    // The idle popover, rendered as the capture renders it: its microphone lies inside the
+    // state icon's place.
+    controller_->poseForCapture(CapturePose::watching);
+    std::vector<std::unique_ptr<QWidget>> kept;
+    const DocCapture::Shot idle = DocCapture::menuShot("menu-idle-again", *controller_, CapturePose::watching);
+    ASSERT_TRUE(DocCapture::render(idle, output() / "menu-idle-again.png", *controller_,
+                                   [](std::chrono::duration<double>) { QTest::qWait(20); }, err, kept));
+    const QWidget* icon = kept.back()->findChild<QWidget*>(QStringLiteral("stateIcon"));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(icon->isVisible());
+    const QImage shot = picture(output() / "menu-idle-again.png");
+    EXPECT_FALSE(oneColour(shot, QRect(icon->mapTo(kept.back().get(), QPoint(0, 0)), icon->size())));
 }
 
 TEST_F(DocCaptureRun, WithoutBothRedirectionsItRefusesAndTouchesNothing) {

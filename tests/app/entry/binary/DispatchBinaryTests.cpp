@@ -15,7 +15,7 @@ TEST_F(BinaryFixture, PrintLogWinsOverIconsPrintingTheTailAndDrawingNothing) {
     EXPECT_EQ(outcome.reason, Reason::exit);
     EXPECT_EQ(outcome.terminationStatus, 0);
     EXPECT_EQ(outcome.standardOutput,
-              logFile().string() + "\n2026-03-05T14:07:10Z  b\n2026-03-05T14:07:11Z  c\n\n");
+              logFile().string() + "\n2026-03-05T14:07:09Z  a\n2026-03-05T14:07:10Z  b\n2026-03-05T14:07:11Z  c\n");
     EXPECT_FALSE(std::filesystem::exists(sheet));
 }
 

@@ -139,6 +139,22 @@ TEST(LSEENDMetadata, RecordsNothingCanBeSizedFromAreRefused) {
     EXPECT_NO_THROW(mainMetadata().validate());
 }
 
+// A duration finite as a double but not as the float it is kept in is refused by the check of
+// what was stored, with the metadata's own error.
+TEST(LSEENDMetadata, DurationsThatNoFloatHoldsAreRefusedAsStored) {
+    for (const auto& [written, shown] : std::vector<std::pair<double, std::string>>{{1e308, "inf"}, {1e-50, "0"}}) {
+        Json record = Json::parse(camelRecord);
+        record["frameDurationSeconds"] = written;
+        const LSEENDMetadata m = LSEENDMetadata::fromJson(record);
+        try {
+            m.validate();
+            ADD_FAILURE() << shown << ": accepted";
+        } catch (const LSEENDError& error) {
+            EXPECT_EQ(error.message(), "Invalid LS-EEND metadata: frameDurationSeconds=" + shown);
+        }
+    }
+}
+
 TEST(LSEENDState, FreshStateHasTheRecordsShapesAndOnlyZeros) {
     LSEENDMetadata m = mainMetadata();
     m.nUnits = 250;
