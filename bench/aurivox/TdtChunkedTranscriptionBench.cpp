@@ -20,13 +20,12 @@
 #include "aurivox/asr/parakeet/AsrManager.h"
 #include "aurivox/asr/TdtConfig.h"
 #include "aurivox/asr/parakeet/AsrModels.h"
-#include "support/AudioTools.h"
+#include "ToneBlock.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace AudioTools = mirelo::testing::AudioTools;
 using aurivox::AsrManager;
 using aurivox::AsrModelVersion;
 
@@ -62,15 +61,8 @@ struct HourOfTones {
     std::size_t planted = 0;
 
     HourOfTones() {
-        // Ten tones (tokens 25, 200, 375, ...) in 20 s, the block repeated to an hour.
-        std::string command = "sox -n -r 16000 -c 1 -e floating-point -b 32 " + AudioTools::quoted(dir / "block.wav");
-        for (int i = 0; i < 10; ++i) {
-            const int token = 25 * (1 + (i * 7) % 31);
-            command += std::string(i == 0 ? "" : " :") + " synth 0.4 sine " + std::to_string(token * 10) +
-                       " vol 0.5 : synth 1.6 sine 1000 vol 0";
-        }
-        AudioTools::run(command);
-        const std::vector<float> block = AudioTools::decodeFirstChannel(dir / "block.wav", 16000);
+        // Ten tones in 20 s, the block repeated to an hour.
+        const std::vector<float> block = aurivox::bench::toneCodedBlock(dir.path());
         for (int r = 0; r < static_cast<int>(hourSeconds / 20); ++r) samples.insert(samples.end(), block.begin(), block.end());
         planted = 10 * static_cast<std::size_t>(hourSeconds / 20);
         models = aurivox::AsrModels::loadLocal(fs::path(AURIVOX_TDT_TEST_MODELS) / "sets" /

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstdio>
 #include <iostream>
 
@@ -18,6 +19,15 @@ int main(int argc, char** argv) {
     ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
     if (!::sigismember(&mask, SIGTERM)) {
         mirelo::TerminationWatcher::blockInProcess();
+        // The program's own path, so that the new image keeps the program's name in ps, top and
+        // /proc/<pid>/comm (which the kernel takes from the file name that exec was given);
+        // "/proc/self/exe" itself only when the file can no longer be named (replaced meanwhile).
+        char self[PATH_MAX];
+        const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length > 0) {
+            self[length] = '\0';
+            ::execv(self, argv);
+        }
         ::execv("/proc/self/exe", argv);
         // Not possible here: go on with the block on this thread only.
     }

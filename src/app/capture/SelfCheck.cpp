@@ -88,7 +88,7 @@ int SelfCheck::perform(Options options) {
     const RunFolder folder(base / ("mirelo-selfcheck-" + platform::foundation::Uuid::random().string()));
 
     if (!Recorder::ensureMicAccess()) {
-        out << "✗ mic: access not granted (System Settings ▸ Privacy & Security ▸ Microphone)\n" << std::flush;
+        out << "✗ mic: access not granted (allow the microphone in your desktop's privacy or sound settings)\n" << std::flush;
         return 1;
     }
 
@@ -165,12 +165,12 @@ int SelfCheck::perform(Options options) {
     else if (systemStarted)
         out << "started but wrote no samples";
     else
-        out << "could not start (Screen Recording not granted?) — calls degrade to mic-only";
+        out << "could not start (no speaker monitor from the sound server?) — calls degrade to mic-only";
     out << "\n" << std::flush;
 
     if (dead) return 2;
     if (!systemCaptured) return 3;
-    out << "✓ self-check passed — both flows verified on this Mac\n" << std::flush;
+    out << "✓ self-check passed — both flows verified on this computer\n" << std::flush;
     return 0;
 }
 

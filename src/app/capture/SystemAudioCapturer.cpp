@@ -223,8 +223,8 @@ bool SystemAudioCapturer::startStream(const Url& fileURL) {
         stream->startCapture();
     } catch (const std::exception& error) {
         Log::write(std::string("sysaudio: ⚠️ could not start (") + error.what() +
-                   "). Likely Screen Recording not granted — recording mic only. Grant it in System Settings ▸ "
-                   "Privacy & Security ▸ Screen Recording.");
+                   "). Likely the sound server offers no monitor of the speakers — recording mic only. Check that "
+                   "PulseAudio or PipeWire is running with an output device.");
         return false;
     }
     if (options_.streamStartDelay.count() > 0) std::this_thread::sleep_for(options_.streamStartDelay);
@@ -332,8 +332,8 @@ std::optional<Url> SystemAudioCapturer::stop() {
         }
         if (!audible)
             Log::write(
-                "sysaudio: track is pure silence — if other participants were talking, the system-audio permission "
-                "was probably declined (System Settings ▸ Privacy & Security ▸ Screen & System Audio Recording).");
+                "sysaudio: track is pure silence — if other participants were talking, the call probably played to "
+                "another output than the default one, whose monitor Mirelo records (check your sound settings).");
         Log::write("sysaudio: finalized " + url->lastPathComponent());
         return url;
     }

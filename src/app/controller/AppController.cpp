@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/controller/SpeakerSeparation.h"
 #include "app/support/Notifier.h"
 #include "app/support/StandardDefaults.h"
 #include "core/config/ConfigStoreError.h"
@@ -125,6 +126,10 @@ void AppController::setConfig(AppConfig config) {
     saveConfig();
     followKnowledgeRoot(previous);
     refreshRecents();
+    // Said once when the settings come to ask for speaker separation; the popover keeps
+    // showing it while they do.
+    if (!SpeakerSeparation::asked(previous))
+        if (const auto status = SpeakerSeparation::status(config_)) log("diarize: " + *status);
 }
 
 void AppController::saveConfig() {

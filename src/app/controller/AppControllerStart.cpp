@@ -43,7 +43,7 @@ void AppController::startRecording(bool isRecovery, bool continuing) {
 
 void AppController::beginCapture(bool isRecovery) {
     if (!Recorder::ensureMicAccess()) {
-        setLastError("Microphone access is off. Enable Mirelo in System Settings ▸ Privacy & Security ▸ Microphone.");
+        setLastError("Microphone access is off. Allow Mirelo to use the microphone in your desktop's privacy or sound settings.");
         log("startRecording: mic not granted (" + Recorder::micAuthorizationText() + ")");
         giveUpStart();
         return;

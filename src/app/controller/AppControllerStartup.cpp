@@ -8,6 +8,7 @@
 
 #include "app/capture/AudioInputDevices.h"
 #include "app/controller/AppController.h"
+#include "app/controller/SpeakerSeparation.h"
 #include "app/support/Notifier.h"
 #include "core/audio/InputSelection.h"
 #include "core/config/Locations.h"
@@ -39,6 +40,7 @@ void AppController::startUp() {
     configureWatcher();
     applyArmState();
     refreshRecents();
+    if (const auto status = SpeakerSeparation::status(config_)) log("diarize: " + *status);
     recoverInterrupted();
 
     const QPointer<AppController> self(this);

@@ -100,7 +100,7 @@ int LiveDiarizeCheck::perform(const std::string& path, Options options) {
         std::make_shared<LiveDiarizer>(clusteringThreshold(env), matchThreshold, false, duration + 10);
     line("• loading diarizer …");
     if (!diarizer->start()) {
-        line("✗ diarizer unavailable");
+        line("✗ diarizer unavailable \u2014 " + diarizer->unavailableReason().value_or("no reason given"));
         return 3;
     }
 

@@ -18,6 +18,7 @@
 #include "app/entry/AppDelegate.h"
 #include "app/entry/LaunchDispatch.h"
 #include "app/entry/LogTail.h"
+#include "app/entry/SettingsFileAlert.h"
 #include "app/entry/SingleInstance.h"
 #include "app/entry/TerminationWatcher.h"
 #include "app/intents/SessionVerb.h"
@@ -92,7 +93,7 @@ int runApp(int argc, char** argv) {
     try {
         delegate.finishLaunching();
     } catch (const ConfigStoreError& error) {
-        std::cerr << error.what() << '\n';
+        SettingsFileAlert::report(error.what(), !headless, std::cerr);
         return 1;
     }
     if (delegate.exitRequested()) return *delegate.exitRequested();

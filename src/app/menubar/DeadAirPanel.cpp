@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "app/menubar/FloatingWindow.h"
+#include "app/support/LiteralLabel.h"
 
 namespace mirelo {
 
@@ -95,7 +96,7 @@ void DeadAirPanel::show(const QString& title, const QString& body, std::optional
     const auto addButton = [&](const QString& text, const char* name, void (DeadAirPanel::*slot)()) {
         if (!buttons) buttons = new QHBoxLayout();
         buttons->setSpacing(8);
-        auto* button = new QPushButton(text);
+        auto* button = new QPushButton(literalLabel(text));
         button->setObjectName(QLatin1String(name));
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, slot);

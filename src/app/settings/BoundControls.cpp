@@ -43,6 +43,7 @@ QLineEdit* BoundControls::textField(SettingsBinding<std::string> binding, const 
 
 QSpinBox* BoundControls::stepper(SettingsBinding<std::int64_t> binding, int minimum, int maximum, int step) {
     auto* box = new QSpinBox;
+    detail::WheelFocusGuard::install(*box);
     box->setRange(minimum, maximum);
     box->setSingleStep(step);
     box->setGroupSeparatorShown(false);

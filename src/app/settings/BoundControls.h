@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/settings/SettingsBinding.h"
+#include "app/settings/detail/WheelFocusGuard.h"
 #include "app/support/CoalescedRedraw.h"
 
 namespace mirelo {
@@ -34,10 +35,12 @@ public:
     QLineEdit* textField(SettingsBinding<std::string> binding, const QString& placeholder = {});
     // An integer stepper over a range, moving by `step`.
     QSpinBox* stepper(SettingsBinding<std::int64_t> binding, int minimum, int maximum, int step);
+    // Steppers and pickers take the mouse wheel only while they have focus.
     // A picker of enumeration values with their titles, in order.
     template <class T>
     QComboBox* picker(SettingsBinding<T> binding, std::vector<std::pair<QString, T>> options) {
         auto* box = new QComboBox;
+        detail::WheelFocusGuard::install(*box);
         for (const auto& option : options) box->addItem(option.first);
         auto values = std::make_shared<std::vector<std::pair<QString, T>>>(std::move(options));
         connect(box, &QComboBox::activated, box, [binding, values](int index) {

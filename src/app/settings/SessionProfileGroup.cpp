@@ -16,6 +16,7 @@
 #include "app/settings/CommandText.h"
 #include "app/settings/SettingsBindings.h"
 #include "app/settings/detail/PaneText.h"
+#include "app/settings/detail/WheelFocusGuard.h"
 #include "app/support/SymbolImage.h"
 #include "app/support/ViewStyle.h"
 
@@ -74,6 +75,7 @@ SessionProfileGroup::SessionProfileGroup(AppController& controller,
     destinationRow->addWidget(choose_);
     form->addRow(QStringLiteral("Files go to"), destinationRow);
     idle_ = new QComboBox(content_);
+    detail::WheelFocusGuard::install(*idle_);
     for (const auto& [seconds, title] : idleOptions()) idle_->addItem(title, seconds);
     form->addRow(QStringLiteral("Ends after"), idle_);
     auto* hardStopRow = new QHBoxLayout;

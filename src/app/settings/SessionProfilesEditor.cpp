@@ -23,7 +23,8 @@ SessionProfilesEditor::SessionProfilesEditor(AppController& controller, FolderCh
     stack->addWidget(detail::paneNote(
         QStringLiteral("A session groups an evening's recordings under one name — a game night, a workshop, a day of "
                        "interviews — and runs its action once at the end rather than after every recording. Start "
-                       "and end one from Shortcuts, so a weekly game can record itself."),
+                       "and end one from the command line (mirelo start-session ID, mirelo end-session) and bind "
+                       "those to desktop shortcuts or a timer, so a weekly game can record itself."),
         TextStyle::caption, ColorRole::secondary, false, this));
     connect(add_, &QPushButton::clicked, this, &SessionProfilesEditor::add);
     refresh();

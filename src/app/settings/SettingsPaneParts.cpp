@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/support/LiteralLabel.h"
 #include "app/support/ViewStyle.h"
 
 namespace mirelo {
@@ -26,7 +27,7 @@ std::pair<QScrollArea*, QVBoxLayout*> SettingsPaneParts::groupedForm(QWidget& pa
 }
 
 QGroupBox* SettingsPaneParts::section(const QString& header, std::initializer_list<QWidget*> rows) {
-    auto* box = new QGroupBox(header);
+    auto* box = new QGroupBox(literalLabel(header));
     auto* layout = new QVBoxLayout(box);
     for (QWidget* row : rows) layout->addWidget(row);
     return box;

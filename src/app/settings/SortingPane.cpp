@@ -21,6 +21,7 @@
 #include "app/settings/BoundControls.h"
 #include "app/settings/CommandText.h"
 #include "app/settings/detail/PaneText.h"
+#include "app/settings/detail/WheelFocusGuard.h"
 #include "app/support/CoalescedRedraw.h"
 #include "app/support/FolderAccess.h"
 #include "app/support/ViewStyle.h"
@@ -35,8 +36,10 @@ constexpr double thresholdScale = 10000;
 constexpr int thresholdMinimum = 2000;  // 0.2
 constexpr int thresholdMaximum = 9000;  // 0.9
 
-const QString libraryMessage = QString::fromUtf8(FolderChooser::iCloudMessage.data(),
-                                                  static_cast<qsizetype>(FolderChooser::iCloudMessage.size()));
+// The folder panels' messages name what the folder is for on this computer; iCloud Drive's own
+// message belongs to its chooser, which never shows here.
+const QString rootMessage = QStringLiteral("Choose the folder Mirelo files your notes into, or create one here.");
+const QString inboxMessage = QStringLiteral("Choose the folder your phone or tablet syncs its recordings to.");
 
 void showText(QLineEdit& field, const QString& text) { BoundControls::showText(field, text); }
 
@@ -117,7 +120,7 @@ void SortingPane::build() {
             [this](const QString& text) { settings_.binding(knowledgeRoot).set(text.toStdString()); });
     connect(chooseRoot_, &QPushButton::clicked, this, [this] {
         if (const auto path = FolderChooser::chooseFolder(QStringLiteral("Choose the knowledge root"), std::nullopt,
-                                                          libraryMessage, true, panel_))
+                                                          rootMessage, true, panel_))
             storeRoot(*path);
     });
 
@@ -158,7 +161,7 @@ void SortingPane::build() {
     // Devices.
     QGroupBox* devices = section(QStringLiteral("Devices"), content);
     auto* inboxRow = new QHBoxLayout;
-    inboxRow->addWidget(new QLabel(QStringLiteral("Device inbox (iPhone / iPad)"), devices));
+    inboxRow->addWidget(new QLabel(QStringLiteral("Device inbox (a folder your phone syncs to)"), devices));
     inbox_ = new QLineEdit(devices);
     chooseInbox_ = new QPushButton(QStringLiteral("Choose…"), devices);
     clearInbox_ = new QPushButton(QStringLiteral("Clear"), devices);
@@ -169,9 +172,9 @@ void SortingPane::build() {
     iCloud_ = new QPushButton(QStringLiteral("Use iCloud Drive"), devices);
     rows(devices)->addWidget(iCloud_, 0, Qt::AlignLeft);
     rows(devices)->addWidget(detail::paneNote(
-        QStringLiteral("Pick iCloud Drive or OneDrive — or the Mirelo folder inside it; either works, and Mirelo uses "
-                       "that Mirelo folder, as your iPhone and iPad do. Recordings the phone puts there are imported "
-                       "and run through the full pipeline. Blank = off."),
+        QStringLiteral("Pick the folder your phone or tablet syncs its recordings to (a Nextcloud, Syncthing or "
+                       "OneDrive folder on this computer). Recordings that arrive there are imported and run through "
+                       "the full pipeline. Blank = off."),
         TextStyle::caption2, ColorRole::secondary, false, devices));
     rows(devices)->addWidget(detail::paneNote(
         QStringLiteral("On a work machine, check your organisation's policy before syncing meeting recordings through "
@@ -184,7 +187,7 @@ void SortingPane::build() {
     });
     connect(chooseInbox_, &QPushButton::clicked, this, [this] {
         if (const auto path = FolderChooser::chooseFolder(QStringLiteral("Choose the folder your devices sync to"),
-                                                          std::nullopt, libraryMessage, true, panel_))
+                                                          std::nullopt, inboxMessage, true, panel_))
             storeInbox(*path);
     });
     connect(clearInbox_, &QPushButton::clicked, this, [this] { storeInbox(std::nullopt); });
@@ -202,6 +205,7 @@ void SortingPane::build() {
     QGroupBox* sorting = section(QStringLiteral("Sorting"), content);
     QWidget* sortingRows = formRows(sorting);
     mode_ = new QComboBox(sortingRows);
+    detail::WheelFocusGuard::install(*mode_);
     mode_->addItem(QStringLiteral("Automatic (on-device)"), static_cast<int>(RoutingConfig::Mode::automatic));
     mode_->addItem(QStringLiteral("Custom script"), static_cast<int>(RoutingConfig::Mode::script));
     mode_->addItem(QStringLiteral("Off — fixed folder"), static_cast<int>(RoutingConfig::Mode::off));
@@ -216,6 +220,7 @@ void SortingPane::build() {
     auto* thresholdRow = new QHBoxLayout;
     thresholdRow->addWidget(new QLabel(QStringLiteral("Match confidence"), automaticRows_));
     threshold_ = new QSlider(Qt::Horizontal, automaticRows_);
+    detail::WheelFocusGuard::install(*threshold_);
     threshold_->setRange(thresholdMinimum, thresholdMaximum);
     thresholdValue_ = new QLabel(automaticRows_);
     thresholdValue_->setFont(ViewStyle::monospacedDigitFont(TextStyle::body));
@@ -293,6 +298,7 @@ void SortingPane::build() {
     QGroupBox* summaries = section(QStringLiteral("Summarization"), content);
     QWidget* engineRows = formRows(summaries);
     engine_ = new QComboBox(engineRows);
+    detail::WheelFocusGuard::install(*engine_);
     engine_->addItem(QStringLiteral("Automatic (on-device, self-contained)"), static_cast<int>(LLMProvider::appleOnDevice));
     engine_->addItem(QStringLiteral("Ollama (local server)"), static_cast<int>(LLMProvider::ollama));
     form(engineRows)->addRow(QStringLiteral("Engine"), engine_);

@@ -25,6 +25,7 @@
 #include "app/settings/VoicesGrid.h"
 #include "app/settings/detail/PathLabel.h"
 #include "app/settings/detail/PaneText.h"
+#include "app/settings/detail/WheelFocusGuard.h"
 #include "app/support/CoalescedRedraw.h"
 #include "app/support/ViewStyle.h"
 #include "engine/stages/AurivoxDiarizer.h"
@@ -90,6 +91,7 @@ void VoicesPane::build() {
     auto* split = new QLabel(QStringLiteral("Split"), room);
     split->setFont(ViewStyle::font(TextStyle::caption2));
     sensitivity_ = new QSlider(Qt::Horizontal, room);
+    detail::WheelFocusGuard::install(*sensitivity_);
     sensitivity_->setRange(roomMinimum, roomMaximum);
     sensitivity_->setSingleStep(1);
     sensitivity_->setPageStep(1);
@@ -139,6 +141,7 @@ void VoicesPane::build() {
     auto* onlyWhenSure = new QLabel(QStringLiteral("Only name when sure"), namingRows_);
     ViewStyle::apply(*onlyWhenSure, TextStyle::body);
     confidence_ = new QSlider(Qt::Horizontal, namingRows_);
+    detail::WheelFocusGuard::install(*confidence_);
     confidence_->setRange(static_cast<int>(confidenceMinimum * confidenceScale),
                           static_cast<int>(confidenceMaximum * confidenceScale));
     confidenceValue_ = new QLabel(namingRows_);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/update/BuildNumber.h"
 #include "platform/cryptokit/SHA256.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/Json.h"

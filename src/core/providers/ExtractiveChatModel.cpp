@@ -25,6 +25,9 @@ bool beginsWordCharacter(std::string_view character) {
     return !scalars.empty() && Text::isAlphanumeric(scalars.front());
 }
 
+// Letters and digits of ASCII, whatever the process's locale.
+bool isAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
 bool isApostrophe(std::string_view character) { return character == "'" || character == "\u2019"; }
 
 bool isAscii(std::string_view text) {
@@ -161,12 +164,25 @@ std::vector<std::string> ExtractiveChatModel::tokenize(std::string_view text) {
         piece.clear();
         pieceCharacters = 0;
     };
-    for (const auto& character : Text::characters(Text::lowercased(text))) {
-        if (beginsWordCharacter(character)) {
-            piece += character;
-            ++pieceCharacters;
-        } else {
-            finish();
+    if (isAscii(text)) {
+        // Every byte is one character here (CR LF, one character, is no word either way), and
+        // the letters and digits are the ASCII ones.
+        for (const char byte : text) {
+            if (isAsciiLetterOrDigit(byte)) {
+                piece += byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+                ++pieceCharacters;
+            } else {
+                finish();
+            }
+        }
+    } else {
+        for (const auto& character : Text::characters(Text::lowercased(text))) {
+            if (beginsWordCharacter(character)) {
+                piece += character;
+                ++pieceCharacters;
+            } else {
+                finish();
+            }
         }
     }
     finish();

@@ -12,6 +12,8 @@
 #include "core/speakers/SpeakerMatch.h"
 #include "core/speakers/SpeakerProfileStore.h"
 #include "engine/history/HistoryStore.h"
+#include "engine/stages/DiarizerAvailability.h"
+#include "engine/stages/DiarizerUnavailable.h"
 #include "engine/stages/detail/DiarizerSetup.h"
 #include "engine/support/Log.h"
 
@@ -54,9 +56,6 @@ std::pair<std::int64_t, std::int64_t> AurivoxDiarizer::selfWindow(std::int64_t n
 DiarizationOutcome AurivoxDiarizer::diarize(const std::filesystem::path& track,
                                             const std::optional<std::filesystem::path>& enrollSelfFrom,
                                             std::stop_token stop) const {
-    DiarizerSetup::goOfflineWhenCached();
-    aurivox::DiarizerModels models = aurivox::DiarizerModels::download(std::nullopt, std::nullopt, {}, stop);
-
     aurivox::DiarizerConfig config = aurivox::DiarizerConfig::defaultConfig();
     if (clusteringThreshold) {
         config.clusteringThreshold = *clusteringThreshold;
@@ -65,7 +64,13 @@ DiarizationOutcome AurivoxDiarizer::diarize(const std::filesystem::path& track,
     }
     if (roomMode) config.minSpeechDuration = 0.5f;
     aurivox::DiarizerManager manager(config);
-    manager.initialize(std::move(models));
+    try {
+        DiarizerSetup::goOfflineWhenCached();
+        manager.initialize(aurivox::DiarizerModels::download(std::nullopt, std::nullopt, {}, stop));
+    } catch (const std::exception& error) {
+        if (stop.stop_requested()) throw;
+        throw DiarizerUnavailable(DiarizerAvailability::explained(error.what()));
+    }
 
     const aurivox::AudioConverter converter(std::nullopt, false);
 

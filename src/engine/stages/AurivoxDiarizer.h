@@ -23,8 +23,9 @@ namespace mirelo {
 // A value: each run makes its own diarizer and lets it go at the end; two runs share only the
 // voice file (through the process's one store of it) and the model hub's offline switch,
 // which a run turns on once every model file of the diarizer is cached. `diarize` blocks its
-// caller's thread and throws the errors of the model load, of reading the track and of the
-// diarization unchanged.
+// caller's thread; a model download or load that fails (outside a cancellation) becomes
+// DiarizerUnavailable, saying which bundle is missing and why; the errors of reading the track
+// and of the diarization come unchanged.
 struct AurivoxDiarizer final : public Diarizer {
     using LogFunction = std::function<void(const std::string&)>;
 

@@ -13,6 +13,7 @@
 #include "aurivox/diarizer/DiarizerModels.h"
 #include "core/speakers/SpeakerProfileStore.h"
 #include "engine/stages/AurivoxDiarizer.h"
+#include "engine/stages/DiarizerAvailability.h"
 #include "engine/stages/detail/DiarizerSetup.h"
 #include "engine/support/Log.h"
 
@@ -90,7 +91,9 @@ bool LiveDiarizer::start(std::stop_token stop) {
         manager = std::make_unique<aurivox::DiarizerManager>(config);
         manager->initialize(std::move(models));
     } catch (const std::exception& error) {
-        write(std::string("livediarize: unavailable (") + error.what() + ") \u2014 live turns stay \"Me\"");
+        const std::string reason = DiarizerAvailability::explained(error.what());
+        queue_.sync([&] { unavailableReason_ = reason; });
+        write("livediarize: unavailable (" + reason + ") \u2014 live turns stay \"Me\"");
         return false;
     }
     if (rememberVoices_) {
@@ -122,6 +125,12 @@ void LiveDiarizer::feed(platform::avfoundation::AVAudioPCMBuffer buffer) {
             ++written_;
         }
     });
+}
+
+std::optional<std::string> LiveDiarizer::unavailableReason() {
+    std::optional<std::string> reason;
+    queue_.sync([&] { reason = unavailableReason_; });
+    return reason;
 }
 
 std::optional<std::string> LiveDiarizer::label(double start, double end) {

@@ -68,9 +68,13 @@ public:
 
     // Obtains the models (downloading them when needed, unless every file is cached, which
     // switches the model hub offline), seeds the user's voice and reads the remembered voices
-    // when asked to. True when labels can be given; false, with one log line, when the models
-    // cannot be had. Called once; feeding may begin before it returns.
+    // when asked to. True when labels can be given; false, with one log line saying which
+    // bundle is missing or why the download failed, when the models cannot be had. Called
+    // once; feeding may begin before it returns.
     bool start(std::stop_token stop = {});
+
+    // Why start() failed, as its log line says it; none before or after a start that worked.
+    std::optional<std::string> unavailableReason();
 
     // Any PCM format; returns at once. A buffer that cannot be converted is dropped.
     void feed(platform::avfoundation::AVAudioPCMBuffer buffer);
@@ -106,6 +110,7 @@ private:
     std::map<std::string, std::string> labels_;
     int nextAnonymous_ = 1;
     std::optional<std::string> lastLabel_;
+    std::optional<std::string> unavailableReason_;
     std::vector<SpeakerMatch::Profile> profiles_;
     std::map<std::string, int> refusals_;
     int decisions_ = 0;

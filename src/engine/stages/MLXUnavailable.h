@@ -19,8 +19,8 @@ public:
 private:
     explicit MLXUnavailable(Case errorCase)
         : std::runtime_error(
-              "MLX Metal shaders missing from this build (build host needs: xcodebuild -downloadComponent "
-              "MetalToolchain)"),
+              "MLX has no Linux backend, so the built-in model cannot run on this computer (summaries come from "
+              "a local model server or the built-in summarizer)"),
           case_(errorCase) {}
     Case case_;
 };

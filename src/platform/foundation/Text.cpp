@@ -23,9 +23,50 @@ bool isSimpleAscii(std::string_view text) {
     return true;
 }
 
+// Whether a scalar always stands alone as a character, whatever surrounds it: its grapheme
+// cluster break property is Other or a control (which breaks on both sides; only CR LF joins).
+// Every cluster rule that joins scalars (combining marks, joiners, spacing marks, prepended
+// signs, Hangul syllable parts, flag pairs) concerns the other values.
+bool standsAlone(UChar32 scalar) {
+    if (scalar < 0x80) return true;
+    switch (u_getIntPropertyValue(scalar, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+        case U_GCB_OTHER:
+        case U_GCB_CONTROL:
+        case U_GCB_CR:
+        case U_GCB_LF: return true;
+        default: return false;
+    }
+}
+
+// The character boundaries of text made only of scalars that stand alone: every scalar, but
+// for LF after CR. None when the text holds anything else (or invalid UTF-8), which takes the
+// break iterator.
+bool scalarBoundaries(std::string_view text, std::vector<size_t>& bounds) {
+    bounds.reserve(text.size() + 1);
+    int32_t i = 0;
+    const auto length = static_cast<int32_t>(text.size());
+    bool afterCR = false;
+    while (i < length) {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(text.data(), i, length, c);
+        if (c < 0 || !standsAlone(c)) {
+            bounds.clear();
+            return false;
+        }
+        if (!(afterCR && c == '\n')) bounds.push_back(static_cast<size_t>(start));
+        afterCR = c == '\r';
+    }
+    bounds.push_back(text.size());
+    return true;
+}
+
 // Byte offsets in `text` where user-perceived characters begin, plus text.size() at the end.
 std::vector<size_t> boundariesOf(std::string_view text) {
     std::vector<size_t> bounds;
+    // Most text (Latin, Cyrillic, Greek, CJK ideographs, precomposed accents) breaks at every
+    // scalar; the break iterator, which reads UTF-8 slowly, is only needed where scalars join.
+    if (scalarBoundaries(text, bounds)) return bounds;
     UErrorCode status = U_ZERO_ERROR;
     // Building a break iterator loads its rules; one per thread is reused for every call.
     thread_local std::unique_ptr<icu::BreakIterator> it(
@@ -51,6 +92,11 @@ const icu::Normalizer2* normalizer(bool composed) {
 
 std::string normalize(std::string_view text, bool composed) {
     UErrorCode status = U_ZERO_ERROR;
+    // Most text is normalised already; the check reads the UTF-8 in place, without converting.
+    const bool already = normalizer(composed)->isNormalizedUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status);
+    if (U_SUCCESS(status) && already && Text::isValidUtf8(text)) return std::string(text);
+    status = U_ZERO_ERROR;
     const icu::UnicodeString out = normalizer(composed)->normalize(toUnicode(text), status);
     return U_SUCCESS(status) ? toUtf8(out) : std::string(text);
 }

@@ -35,7 +35,7 @@ TEST(SelfCheck, RefusedMicrophoneAccessEndsWithStatusOneAndLeavesNoFolder) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out.str(),
               "Mirelo self-check — exercising both audio flows (~5s)\n"
-              "✗ mic: access not granted (System Settings ▸ Privacy & Security ▸ Microphone)\n");
+              "✗ mic: access not granted (allow the microphone in your desktop's privacy or sound settings)\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir / "mirelo"));
     EXPECT_TRUE(log.messages().empty());  // the check itself writes nothing to the log
 }

@@ -10,6 +10,7 @@
 #include "DiarizerTestBed.h"
 #include "app/diagnostics/LiveDiarizeCheck.h"
 #include "aurivox/shared/download/ModelHub.h"
+#include "engine/stages/DiarizerAvailability.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FixedEnvironment.h"
 #include "support/AudioTools.h"
@@ -84,8 +85,19 @@ TEST_F(LiveDiarizeCheckRun, WithoutModelsTheDiarizerIsUnavailableAfterTheDuratio
         if (c.cluster) environment.set("MIRELO_CLUSTER", *c.cluster);
         const fs::path file = tone(c.seconds);
         EXPECT_EQ(LiveDiarizeCheck::perform(file.string(), options()), 3);
-        EXPECT_EQ(linesOf(out), (std::vector<std::string>{"Mirelo live-diarize-check — " + file.filename().string(), c.line,
-                                                          "• loading diarizer …", "✗ diarizer unavailable"}));
+        std::vector<std::string> lines = linesOf(out);
+        ASSERT_EQ(lines.size(), 4u);
+        // The last line says which bundles are missing, and where, before the hub's own error.
+        const std::string unavailable = "✗ diarizer unavailable — Speaker separation is off: "
+                                        "pyannote_segmentation.mlmodelc and wespeaker_v2.mlmodelc missing from " +
+                                        DiarizerAvailability::folder().string() +
+                                        " (each needs model.onnx and metadata.json; the hub's Core ML bundles cannot "
+                                        "run here): ";
+        EXPECT_EQ(lines[3].substr(0, unavailable.size()), unavailable) << lines[3];
+        EXPECT_GT(lines[3].size(), unavailable.size());
+        lines.pop_back();
+        EXPECT_EQ(lines, (std::vector<std::string>{"Mirelo live-diarize-check — " + file.filename().string(), c.line,
+                                                   "• loading diarizer …"}));
     }
 }
 

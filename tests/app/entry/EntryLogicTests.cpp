@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/entry/LaunchDispatch.h"
 #include "app/entry/LogTail.h"
+#include "app/entry/SettingsFileAlert.h"
 #include "app/intents/SessionVerb.h"
 #include "app/intents/SessionVerbError.h"
+#include "engine/support/Log.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FixedEnvironment.h"
 #include "support/TempDir.h"
@@ -97,6 +103,33 @@ TEST_F(LogTailRender, AMissingOrUndecodableLogHasNoPieces) {
     EXPECT_EQ(tail("5"), log.string() + "\n\n");
     const auto missing = dir.path() / "none.log";
     EXPECT_EQ(LogTail::render(missing, 5), missing.string() + "\n\n");
+}
+
+// With a display the user is told in a message box, which stops the start until it is closed;
+// standard error and the log hold the same text.
+TEST(SettingsFileAlert, TellsStandardErrorTheLogAndTheScreen) {
+    const std::string text = "The settings file /tmp/x/config.json could not be read.";
+    QString shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown = box->text();
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        EXPECT_EQ(box->windowTitle(), SettingsFileAlert::title);
+        EXPECT_TRUE(box->informativeText().contains("MIRELO_CONFIG"));
+        box->close();
+    });
+    closer.start(10);
+    std::ostringstream errors;
+    SettingsFileAlert::report(text, true, errors);
+    EXPECT_EQ(shown.toStdString(), text);
+    EXPECT_EQ(errors.str(), text + "\n");
+    std::ifstream log(Log::fileURL());
+    const std::string logged((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(logged.find("app: the settings file named by MIRELO_CONFIG could not be read \u2014 " + text),
+              std::string::npos)
+        << logged;
 }
 
 TEST(SessionVerb, ParsesTheThreeVerbs) {

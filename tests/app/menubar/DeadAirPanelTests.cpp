@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -74,6 +75,15 @@ TEST_F(DeadAirPanelTest, SecondaryStandsLeftOfThePrimaryDefaultButton) {
     EXPECT_LT(secondary->mapTo(prompts.panel(), QPoint()).x(), primary->mapTo(prompts.panel(), QPoint()).x());
     EXPECT_TRUE(primary->isDefault());
     EXPECT_FALSE(secondary->isDefault());
+}
+
+TEST_F(DeadAirPanelTest, AnAmpersandInAButtonShowsAsOneAndUnderlinesNoLetter) {
+    prompts.show("Still recording", "Nobody has spoken.", button("Stop & Process", "stop"), std::nullopt,
+                 std::nullopt);
+    QPushButton* primary = find("primaryButton");
+    ASSERT_NE(primary, nullptr);
+    EXPECT_EQ(primary->text(), "Stop && Process");
+    EXPECT_TRUE(QKeySequence::mnemonic(primary->text()).isEmpty());
 }
 
 TEST_F(DeadAirPanelTest, AButtonClearsBothActionsBeforeRunningItsOwn) {

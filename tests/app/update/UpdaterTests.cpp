@@ -285,5 +285,32 @@ TEST(UpdaterVersion, IsTheProjectsOwn) {
     EXPECT_FALSE(Updater::buildNumber().empty());
 }
 
+// The build number is looked up at build time: the setting when given, else the commit count of
+// the checkout, else nothing (shown as "?").
+TEST(UpdaterVersion, TheBuildNumberComesFromTheSettingOrTheCheckout) {
+    const TempDir dir;
+    const auto checkout = dir.path() / "checkout";
+    const auto plain = dir.path() / "plain";
+    std::filesystem::create_directories(plain);
+    testing::AudioTools::run("git init -q '" + checkout.string() + "'");
+    for (int i = 0; i < 3; ++i)
+        testing::AudioTools::run("git -C '" + checkout.string() +
+                             "' -c user.name=t -c user.email=t@localhost commit -q --allow-empty -m c");
+    const auto header = dir.path() / "BuildNumber.h";
+    const auto numberFor = [&](const std::filesystem::path& source, const std::string& setting) {
+        testing::AudioTools::run("cmake -DSOURCE_DIR='" + source.string() + "' -DOUTPUT='" + header.string() +
+                                 "' -DBUILD_NUMBER='" + setting + "' -P '" +
+                                 MIRELO_SOURCE_PATH("cmake/MireloBuildNumber.cmake") + "'");
+        const std::string text = FileIO::read(header);
+        const auto start = text.find("MIRELO_BUILD_NUMBER \"");
+        if (start == std::string::npos) return std::string("(none)");
+        const auto from = start + std::string("MIRELO_BUILD_NUMBER \"").size();
+        return text.substr(from, text.find('"', from) - from);
+    };
+    EXPECT_EQ(numberFor(checkout, ""), "3");
+    EXPECT_EQ(numberFor(checkout, "2026.1"), "2026.1");
+    EXPECT_EQ(numberFor(plain, ""), "");
+}
+
 }  // namespace
 }  // namespace mirelo

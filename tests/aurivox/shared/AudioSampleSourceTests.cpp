@@ -80,7 +80,11 @@ TEST_P(SampleCopy, BothSourcesCopyTheSameWindowAndLeaveTheRestAlone) {
     TempDir dir;
     const ArrayAudioSampleSource memory(ramp(100));
     const DiskBackedAudioSampleSource disk = diskRamp(dir, 100);
-    for (const AudioSampleSource* source : {static_cast<const AudioSampleSource*>(&memory), static_cast<const AudioSampleSource*>(&disk)}) {
+    const std::vector<float> callers = ramp(100);
+    const auto borrowed = ArrayAudioSampleSource::borrowing(callers);
+    for (const AudioSampleSource* source : {static_cast<const AudioSampleSource*>(&memory),
+                                            static_cast<const AudioSampleSource*>(&disk),
+                                            static_cast<const AudioSampleSource*>(borrowed.get())}) {
         EXPECT_EQ(source->sampleCount(), 100);
         std::vector<float> destination(12, -1.0f);
         source->copySamples(destination.data(), c.offset, c.count);
@@ -97,6 +101,25 @@ INSTANTIATE_TEST_SUITE_P(Windows, SampleCopy,
                          ::testing::Values(CopyCase{0, 10, 10, 0}, CopyCase{-5, 10, 10, 0}, CopyCase{95, 10, 5, 95},
                                            CopyCase{100, 10, 0, 0}, CopyCase{250, 3, 0, 0}, CopyCase{40, 0, 0, 0},
                                            CopyCase{40, -3, 0, 0}, CopyCase{99, 12, 1, 99}, CopyCase{7, 12, 12, 7}));
+
+// Hours of audio are hundreds of megabytes: an array source reads the array it was given,
+// moved in or borrowed, and never a copy of it.
+TEST(ArrayAudioSampleSource, ReadsTheArrayItWasGivenWithoutACopy) {
+    std::vector<float> moved = ramp(1000);
+    const float* movedData = moved.data();
+    ArrayAudioSampleSource owner(std::move(moved));
+    const ArrayAudioSampleSource movedAgain(std::move(owner));
+    EXPECT_EQ(movedAgain.samples().data(), movedData);
+
+    std::vector<float> callers = ramp(1000);
+    const auto borrowed = ArrayAudioSampleSource::borrowing(callers);
+    EXPECT_EQ(borrowed->samples().data(), callers.data());
+    EXPECT_EQ(borrowed->sampleCount(), 1000);
+    callers[500] = -7.0f;  // read in place, so a change shows
+    float sample = 0;
+    borrowed->copySamples(&sample, 500, 1);
+    EXPECT_EQ(sample, -7.0f);
+}
 
 TEST(SampleCopy, AnEmptySourceCopiesNothing) {
     std::vector<float> destination(4, -1.0f);

@@ -74,6 +74,7 @@ TEST(ExtractiveChatModel, Tokenize) {
         {"Caf\u00e9 \u00dcn\u00efcode na\u00efve", {"caf\u00e9", "\u00fcn\u00efcode", "na\u00efve"}},
         {"cafe\u0301", {"caf\u00e9"}},  // canonically equal spellings give the same word
         {"ab cd efg", {"efg"}},
+        {"alpha\r\nbeta\tgamma\r\n", {"alpha", "beta", "gamma"}},
         {"\u0395\u039b\u039b\u0391\u0394\u0391", {"\u03b5\u03bb\u03bb\u03b1\u03b4\u03b1"}},
         {"", {}},
     };

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "DiarizerTestBed.h"
-#include "aurivox/shared/download/DownloadError.h"
 #include "aurivox/shared/download/ModelHub.h"
 #include "core/speakers/SpeakerProfileStore.h"
 #include "engine/stages/AurivoxDiarizer.h"
+#include "engine/stages/DiarizerAvailability.h"
+#include "engine/stages/DiarizerUnavailable.h"
 #include "platform/avfoundation/AVFoundationError.h"
+#include "platform/foundation/FileIO.h"
 #include "support/AudioTools.h"
+#include "support/TempDir.h"
 
 using namespace mirelo;
 using namespace mirelo::testing;
@@ -158,12 +161,49 @@ TEST_F(AurivoxDiarizerCall, InARoomTheRememberedVoiceIsNamedAndTheSeededUserIsMe
               (std::vector<std::string>{"diarize: room mode found 3 voice(s) at sensitivity 0.50, named 1 against 1 profile(s)"}));
 }
 
-TEST_F(AurivoxDiarizerCall, ErrorsOfTheModelsAndTheTrackAreThrownUnchanged) {
+TEST_F(AurivoxDiarizerCall, ATrackErrorIsThrownUnchangedAndAModelFailureSaysWhichBundleIsMissing) {
     EXPECT_THROW(diarizer(true, std::nullopt, false).diarize(bed.temp / "missing.wav", std::nullopt, {}),
                  platform::avfoundation::AVFoundationError);
-    fs::remove_all(bed.cache());
     aurivox::ModelHub::setOfflineMode(true);
-    EXPECT_THROW(diarizer(true, std::nullopt, false).diarize(system, std::nullopt, {}), aurivox::DownloadError);
+    struct Case {
+        bool segmentation;
+        bool embedding;
+        std::string missing;
+    };
+    for (const Case& c : {Case{false, false, "pyannote_segmentation.mlmodelc and wespeaker_v2.mlmodelc"},
+                          Case{true, false, "wespeaker_v2.mlmodelc"}}) {
+        fs::remove_all(bed.cache());
+        bed.placeModels(c.segmentation, c.embedding);
+        try {
+            diarizer(true, std::nullopt, false).diarize(system, std::nullopt, {});
+            ADD_FAILURE() << "diarized without " << c.missing;
+        } catch (const DiarizerUnavailable& error) {
+            const std::string expected = "Speaker separation is off: " + c.missing + " missing from " +
+                                         bed.cache().string() + " (each needs model.onnx and metadata.json";
+            EXPECT_EQ(std::string(error.what()).substr(0, expected.size()), expected) << error.what();
+        }
+    }
+}
+
+// A bundle counts when its model.onnx is there: a folder as the hub publishes it (Core ML's
+// compiled files, no model.onnx) is as missing as no folder at all.
+TEST(DiarizerAvailability, ABundleWithoutModelOnnxIsMissing) {
+    const TempDir dir;
+    const fs::path folder = dir / "speaker-diarization";
+    EXPECT_EQ(DiarizerAvailability::missingBundles(folder),
+              (std::vector<std::string>{"pyannote_segmentation.mlmodelc", "wespeaker_v2.mlmodelc"}));
+    fs::create_directories(folder / "pyannote_segmentation.mlmodelc");
+    platform::foundation::FileIO::write(folder / "pyannote_segmentation.mlmodelc" / "coremldata.bin", "x");
+    fs::create_directories(folder / "wespeaker_v2.mlmodelc");
+    platform::foundation::FileIO::write(folder / "wespeaker_v2.mlmodelc" / "model.onnx", "x");
+    EXPECT_EQ(DiarizerAvailability::missingBundles(folder), std::vector<std::string>{"pyannote_segmentation.mlmodelc"});
+    EXPECT_EQ(DiarizerAvailability::status(folder),
+              "Speaker separation is off: pyannote_segmentation.mlmodelc missing from " + folder.string() +
+                  " (each needs model.onnx and metadata.json; the hub's Core ML bundles cannot run here)");
+    EXPECT_EQ(DiarizerAvailability::explained("offline", folder), *DiarizerAvailability::status(folder) + ": offline");
+    platform::foundation::FileIO::write(folder / "pyannote_segmentation.mlmodelc" / "model.onnx", "x");
+    EXPECT_EQ(DiarizerAvailability::status(folder), std::nullopt);
+    EXPECT_EQ(DiarizerAvailability::explained("offline", folder), "offline");
 }
 
 }  // namespace

@@ -189,9 +189,16 @@ TEST_F(LiveDiarizerTest, WithoutModelsItIsUnavailableAndGivesNoLabels) {
     fs::remove_all(bed.cache());
     aurivox::ModelHub::setOfflineMode(true);
     auto diarizer = make(false);
+    EXPECT_EQ(diarizer->unavailableReason(), std::nullopt);
     EXPECT_FALSE(diarizer->start());
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines[0].starts_with("livediarize: unavailable (")) << lines[0];
+    // The line says which bundles are missing, then the hub's own error.
+    ASSERT_TRUE(diarizer->unavailableReason());
+    EXPECT_TRUE(diarizer->unavailableReason()->starts_with(
+        "Speaker separation is off: pyannote_segmentation.mlmodelc and wespeaker_v2.mlmodelc missing from " +
+        bed.cache().string()))
+        << *diarizer->unavailableReason();
+    EXPECT_EQ(lines[0], "livediarize: unavailable (" + *diarizer->unavailableReason() + ") \u2014 live turns stay \"Me\"");
     EXPECT_TRUE(lines[0].ends_with(") \u2014 live turns stay \"Me\"")) << lines[0];
     feed(*diarizer, turns({"en+m3"}));
     EXPECT_EQ(labelTurn(*diarizer, 0), std::nullopt);

@@ -30,8 +30,8 @@ TEST(MLXChatModel, UnavailableOnLinuxWithTheShaderMessage) {
         EXPECT_EQ(error, MLXUnavailable::noMetalLibrary());
         EXPECT_EQ(error.errorCase(), MLXUnavailable::Case::noMetalLibrary);
         EXPECT_STREQ(error.what(),
-                     "MLX Metal shaders missing from this build (build host needs: xcodebuild -downloadComponent "
-                     "MetalToolchain)");
+                     "MLX has no Linux backend, so the built-in model cannot run on this computer (summaries "
+                     "come from a local model server or the built-in summarizer)");
     }
     const std::unordered_set<MLXUnavailable> seen = {MLXUnavailable::noMetalLibrary(), MLXUnavailable::noMetalLibrary()};
     EXPECT_EQ(seen.size(), 1u);

@@ -16,6 +16,7 @@ TEST(BundleIdentifier, MeetingBinariesMapToTheirPlatformIdentifiers) {
     const std::vector<std::pair<std::string, std::string>> table{
         {"zoom", "us.zoom.xos"},          {"teams", "com.microsoft.teams"}, {"teams-for-linux", "com.microsoft.teams"},
         {"webex", "com.webex"},           {"chrome", "com.google.Chrome"},  {"google-chrome", "com.google.Chrome"},
+        {"chromium", "com.google.Chrome"},    {"chromium-browser", "com.google.Chrome"},
         {"Discord", "com.hnc.Discord"},   {"discord", "com.hnc.Discord"},   {"slack", "com.tinyspeck.slackmacgap"},
         {"firefox", "firefox"},           {"Zoom", "Zoom"}};
     for (const auto& [binary, identifier] : table) EXPECT_EQ(bundleIdentifier(binary), identifier) << binary;

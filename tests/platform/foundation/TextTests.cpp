@@ -4,6 +4,11 @@
 #include "platform/foundation/RegexError.h"
 #include "platform/foundation/Text.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
 using namespace platform::foundation;
 
 namespace {
@@ -26,6 +31,37 @@ TEST(Text, CountsUserPerceivedCharacters) {
         {"a\n\rb", 4},
     };
     for (const auto& c : cases) EXPECT_EQ(Text::characterCount(c.text), c.count) << c.text;
+}
+
+// Characters are found without the break iterator wherever scalars cannot join; around every
+// scalar of Unicode, alone, doubled and after CR LF, they are what ICU's iterator finds.
+TEST(Text, CharactersAgreeWithTheBreakIteratorForEveryScalar) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> iterator(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    ASSERT_TRUE(U_SUCCESS(status));
+    int disagreements = 0;
+    for (char32_t scalar = 0; scalar <= 0x10FFFF && disagreements < 10; ++scalar) {
+        if (scalar >= 0xD800 && scalar <= 0xDFFF) continue;
+        std::string text = "a";
+        for (int i = 0; i < 2; ++i) Text::appendScalar(text, scalar);
+        text += "\r\n";
+        Text::appendScalar(text, scalar);
+        text += "b\r";
+        const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+        iterator->setText(unicode);
+        std::vector<std::string> expected;
+        int32_t start = iterator->first();
+        for (int32_t end = iterator->next(); end != icu::BreakIterator::DONE; start = end, end = iterator->next()) {
+            std::string piece;
+            unicode.tempSubStringBetween(start, end).toUTF8String(piece);
+            expected.push_back(piece);
+        }
+        if (Text::characters(text) != expected || Text::characterCount(text) != expected.size()) {
+            ++disagreements;
+            ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(scalar);
+        }
+    }
 }
 
 TEST(Text, PrefixAndSuffixNeverSplitACharacter) {
@@ -82,6 +118,8 @@ TEST(Text, CanonicalEquivalence) {
     EXPECT_FALSE(Text::canonicallyEquivalent("cafe", "caf\u00e9"));
     EXPECT_FALSE(Text::canonicallyEquivalent("Caf\u00e9", "caf\u00e9"));
     EXPECT_EQ(Text::nfc("cafe\u0301"), "caf\u00e9");
+    EXPECT_EQ(Text::nfc("caf\u00e9"), "caf\u00e9");
+    EXPECT_EQ(Text::nfc("caf\xff"), "caf\uFFFD");  // read as U+FFFD, normalised or not
 }
 
 TEST(Text, UnicodeClasses) {

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "app/controller/AppController.h"
+#include "app/controller/SpeakerSeparation.h"
 #include "app/menubar/popover/LevelBarsView.h"
 #include "app/menubar/popover/PopoverBanner.h"
 #include "app/menubar/popover/detail/ActivitySpinner.h"
@@ -389,6 +390,10 @@ void MenuBarView::buildNotices() {
     resumedNotice_ = notice(this, "resumedNotice", QStringLiteral("arrow.triangle.merge"), &resumedText_);
     stack_->addWidget(resumedNotice_);
 
+    speakerNotice_ =
+        notice(this, "speakerSeparationNotice", QStringLiteral("exclamationmark.triangle.fill"), &speakerText_);
+    stack_->addWidget(speakerNotice_);
+
     overlayButton_ = accentButton(this, "overlayButton");
     connect(overlayButton_, &QPushButton::clicked, this, [this] { controller_.toggleOverlay(); });
     stack_->addWidget(overlayButton_, 0, Qt::AlignLeft);
@@ -640,6 +645,9 @@ void MenuBarView::redrawNotices() {
     if (pieces > 0)
         resumedText_->setText(q("Resumed after relaunch \u2014 " + std::to_string(pieces) + " earlier " +
                                 (pieces == 1 ? "piece" : "pieces") + " will be stitched in"));
+    const auto speakers = SpeakerSeparation::status(controller_.config());
+    speakerNotice_->setVisible(speakers.has_value());
+    if (speakers) speakerText_->setText(q(*speakers));
     const bool overlay = recording && controller_.config().overlay.enabled;
     overlayButton_->setVisible(overlay);
     if (overlay) {

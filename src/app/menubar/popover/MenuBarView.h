@@ -53,7 +53,9 @@ class RoundedPanel;
 // ("callBanner", "loginBanner", "updateBanner", "voiceBanner"), a divider, the session card
 // ("sessionCard") or the start-session menu ("startSession"), the record controls
 // ("recordControls"), the running jobs ("processing"), the in-recording notices
-// ("silentMicNotice", "liveTranscript", "resumedNotice", "overlayButton"), the note editor
+// ("silentMicNotice", "liveTranscript", "resumedNotice"), the model status
+// ("speakerSeparationNotice": why speaker separation is off, at any time), the overlay button
+// ("overlayButton"), the note editor
 // ("noteEditor"), a divider, the recent recordings by day and call with their divider
 // ("recents"), the last error with its divider ("error") and the footer ("footer").
 //
@@ -171,6 +173,8 @@ private:
     QWidget* silentMicNotice_ = nullptr;
     QPushButton* liveButton_ = nullptr;
     QWidget* resumedNotice_ = nullptr;
+    QWidget* speakerNotice_ = nullptr;
+    QLabel* speakerText_ = nullptr;
     QLabel* resumedText_ = nullptr;
     QPushButton* overlayButton_ = nullptr;
     // Note editor.

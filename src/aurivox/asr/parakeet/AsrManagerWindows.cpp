@@ -135,7 +135,8 @@ ASRResult AsrManager::transcribeWithState(const std::vector<float>& samples, Tdt
     const auto startTime = std::chrono::steady_clock::now();
 
     if (samples.size() > static_cast<std::size_t>(modelWindow)) {
-        const ChunkProcessor processor(std::make_shared<ArrayAudioSampleSource>(samples), 2.0, 1280, 0);
+        // The caller's samples are read in place: the processor lives only for this call.
+        const ChunkProcessor processor(ArrayAudioSampleSource::borrowing(samples), 2.0, 1280, 0);
         return processor.process(*this, startTime, progressReporter(), language, stop);
     }
 

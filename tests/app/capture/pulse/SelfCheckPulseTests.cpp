@@ -93,7 +93,7 @@ TEST_F(SelfCheckOnPulse, BothFlowsWorkingPass) {
                             "• mic: recording 2s from 'Test Microphone' (same device a real recording would use)\n"
                             "✓ mic: engine ok, N bytes written, peak=P\n"
                             "✓ system audio: capture started and wrote samples\n"
-                            "✓ self-check passed — both flows verified on this Mac\n");
+                            "✓ self-check passed — both flows verified on this computer\n");
     EXPECT_GT(peak(), 0.2);
     EXPECT_TRUE(runFolderGone());
     EXPECT_TRUE(log_.contains("recorder: started into audio.caf"));
@@ -148,8 +148,8 @@ TEST_F(SelfCheckOnPulse, NoSinkToMonitorLeavesTheMicrophoneAloneAndFailsSystemAu
     EXPECT_EQ(report(), std::string(header) +
                             "• mic: recording 2s from 'PipeMic' (same device a real recording would use)\n"
                             "✓ mic: engine ok, N bytes written, peak=P\n"
-                            "⚠ system audio: could not start (Screen Recording not granted?) — calls degrade to "
-                            "mic-only\n");
+                            "⚠ system audio: could not start (no speaker monitor from the sound server?) — calls "
+                            "degrade to mic-only\n");
     EXPECT_GT(peak(), 0.1);
     EXPECT_TRUE(runFolderGone());
     EXPECT_TRUE(log_.contains("sysaudio: no display available; skipping system audio"));

@@ -127,9 +127,9 @@ TEST_F(SystemAudioOnPulse, ASilentSinkWarnsBeforeTheFinalizedLine) {
     ASSERT_TRUE(url.has_value());
     EXPECT_FALSE(capturer.lastAudibleAt().has_value());
     EXPECT_TRUE(capturer.firstSampleAt().has_value());
-    const auto warning = position("sysaudio: track is pure silence — if other participants were talking, the "
-                                  "system-audio permission was probably declined (System Settings ▸ Privacy & "
-                                  "Security ▸ Screen & System Audio Recording).");
+    const auto warning = position("sysaudio: track is pure silence — if other participants were talking, the call "
+                                  "probably played to another output than the default one, whose monitor Mirelo "
+                                  "records (check your sound settings).");
     const auto finalized = position("sysaudio: finalized system.caf");
     EXPECT_LT(warning, finalized) << ::testing::PrintToString(log_.messages());
     EXPECT_LT(finalized, log_.messages().size());

@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, StartFailures,
     ::testing::Values(
         StartFailure{"permission",
-                     "Microphone access is off. Enable Mirelo in System Settings ▸ Privacy & Security ▸ Microphone.", false,
+                     "Microphone access is off. Allow Mirelo to use the microphone in your desktop's privacy or sound settings.", false,
                      "startRecording: mic not granted (DENIED)"},
         StartFailure{"noInput", "No microphone input device found.", false, "startRecording: no input device"},
         StartFailure{"capturesIsAFile", "Recording could not start: ", true, "startRecording: FAILED — "}),

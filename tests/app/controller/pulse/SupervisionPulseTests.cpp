@@ -45,7 +45,7 @@ TEST_F(Supervision, SilenceOnAMicrophoneOnlyRecordingPromptsAfterFiveMinutes) {
     EXPECT_EQ(promptTitle(), "Still recording \u2014 5 min of silence");
     EXPECT_EQ(promptBody(), "Nobody has said anything for a while. If the meeting is over, stop and process what was "
                             "captured.");
-    EXPECT_EQ(button("primaryButton"), "Stop & Process");
+    EXPECT_EQ(button("primaryButton"), "Stop && Process");  // one ampersand shown, no shortcut
     EXPECT_EQ(button("secondaryButton"), "Keep Recording");
     EXPECT_EQ(secondsUntilClosed(40), std::nullopt);  // it waits for an answer
     EXPECT_TRUE(lines_.contains("deadair: 5 min of silence on both sides \u2014 prompting"));

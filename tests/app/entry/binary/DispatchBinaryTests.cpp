@@ -35,6 +35,10 @@ TEST_F(BinaryFixture, AnUndecodableNamedSettingsFileStopsTheProgram) {
     EXPECT_EQ(outcome.reason, Reason::exit);
     EXPECT_EQ(outcome.terminationStatus, 1);
     EXPECT_NE(outcome.standardError.find(bad.string()), std::string::npos) << outcome.standardError;
+    // Started from a menu there is no terminal: the log says it too.
+    EXPECT_TRUE(logged("app: the settings file named by MIRELO_CONFIG could not be read \u2014 " +
+                       outcome.standardError.substr(0, outcome.standardError.find('\n'))))
+        << log();
 }
 
 TEST_F(BinaryFixture, AnUnknownArgumentIsRefusedWithTheUsage) {

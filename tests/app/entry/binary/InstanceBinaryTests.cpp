@@ -16,6 +16,20 @@ TEST_F(BinaryFixture, ASecondStartShowsTheFirstAndEnds) {
     EXPECT_EQ(owner(), first->pid());
 }
 
+// The start runs the program once more with SIGTERM blocked; ps and top still call it by its
+// name, and its command line is the one it was given.
+TEST_F(BinaryFixture, TheRestartedProgramKeepsItsName) {
+    auto program = start();
+    ASSERT_TRUE(waitUntilOffered());
+    const auto read = [&](const char* file) {
+        std::ifstream in("/proc/" + std::to_string(program->pid()) + "/" + file);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    EXPECT_EQ(read("comm"), "mirelo\n");
+    const std::string commandLine = read("cmdline");
+    EXPECT_EQ(std::filesystem::path(commandLine.substr(0, commandLine.find('\0'))).filename(), "mirelo");
+}
+
 TEST_F(BinaryFixture, AStartDuringTheQuitWaitTakesOverAfterIt) {
     usePulse();
     auto first = start();

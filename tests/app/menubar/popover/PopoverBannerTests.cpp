@@ -64,8 +64,9 @@ TEST_F(PopoverBanners, AllFourShowInOrderAndEachAnswerClearsItsOwn) {
     makeWithRelease();
     callWaits("Zoom");
     suggestVoices({"Priya", "Omar"});
+    // Remembered voices are on and this machine has no diarizer models: the model status shows.
     EXPECT_EQ(sections(), (Names{"header", "callBanner", "loginBanner", "updateBanner", "voiceBanner", "divider",
-                                 "recordControls", "divider", "footer"}));
+                                 "recordControls", "speakerSeparationNotice", "divider", "footer"}));
 
     const struct {
         const char* banner;
@@ -106,7 +107,7 @@ TEST_F(PopoverBanners, AllFourShowInOrderAndEachAnswerClearsItsOwn) {
     banner("voiceBanner").dismissButton().click();
     EXPECT_FALSE(controller().speakerStore().profile("Omar").has_value());
 
-    EXPECT_EQ(sections(), (Names{"header", "divider", "recordControls", "divider", "footer"}));
+    EXPECT_EQ(sections(), (Names{"header", "divider", "recordControls", "speakerSeparationNotice", "divider", "footer"}));
 }
 
 TEST_F(PopoverBanners, LoginOfferAsksTheLoginItemUntilAnswered) {

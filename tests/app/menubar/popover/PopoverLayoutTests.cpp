@@ -50,6 +50,33 @@ TEST_F(PopoverLayout, IdleShowsOnlyTheFrame) {
     EXPECT_EQ(view().width(), 320);
 }
 
+// Speaker separation asked for without its models in the cache: the popover says which bundles
+// are missing and where, at any time, and the log says it once; the bundles in place, it goes.
+TEST_F(PopoverLayout, MissingDiarizerModelsShowWhySpeakerSeparationIsOff) {
+    const ScopedEnv data("XDG_DATA_HOME", (dir_ / "xdg-data").string());
+    make();
+    EXPECT_FALSE(shows("speakerSeparationNotice"));  // nothing asks for it
+    changeConfig([](AppConfig& c) { c.rememberVoices = true; });
+    ASSERT_TRUE(shows("speakerSeparationNotice"));
+    const std::string folder = (dir_ / "xdg-data/Aurivox/Models/speaker-diarization").string();
+    const std::string status = "Speaker separation is off: pyannote_segmentation.mlmodelc and wespeaker_v2.mlmodelc "
+                               "missing from " + folder +
+                               " (each needs model.onnx and metadata.json; the hub's Core ML bundles cannot run here)";
+    QStringList shown;
+    for (const QLabel* label : child<QWidget>("speakerSeparationNotice").findChildren<QLabel*>())
+        shown << label->text();
+    EXPECT_TRUE(shown.contains(QString::fromStdString(status))) << shown.join("|").toStdString();
+    changeConfig([](AppConfig& c) { c.recentsLimit = 3; });
+    EXPECT_EQ(lines_.count("diarize: " + status), 1);
+
+    for (const char* bundle : {"pyannote_segmentation.mlmodelc", "wespeaker_v2.mlmodelc"}) {
+        std::filesystem::create_directories(std::filesystem::path(folder) / bundle);
+        platform::foundation::FileIO::write(std::filesystem::path(folder) / bundle / "model.onnx", "x");
+    }
+    changeConfig([](AppConfig& c) { c.recentsLimit = 4; });
+    EXPECT_FALSE(shows("speakerSeparationNotice"));
+}
+
 TEST_F(PopoverLayout, ArmedWithAJobRecentsAndAnErrorKeepsTheOrder) {
     make();
     controller().poseForCapture(CapturePose::watching);

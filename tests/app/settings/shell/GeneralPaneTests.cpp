@@ -1,11 +1,14 @@
 // The General pane on a real controller, offscreen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <filesystem>
 #include <fstream>
@@ -136,6 +139,44 @@ TEST_F(General, ControlsWriteTheSettings) {
     EXPECT_EQ(savedConfig().openCommand, std::nullopt);
     pane_->controls().flush();
     EXPECT_EQ(openWith->text(), "");
+}
+
+// Scrolling the pane past a picker or a stepper leaves it (and the settings file) alone; once
+// clicked or tabbed to, the control takes the wheel as usual.
+TEST_F(General, AControlTakesTheWheelOnlyWithFocus) {
+    auto& view = openSettings(0);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    settle();
+    auto& general = *view.findChild<GeneralPane*>();
+    auto* icon = qobject_cast<QComboBox*>(showing<QLabel>(general, "Menu bar icon")->buddy());
+    auto* backups = named<QSpinBox>(general, "backupsStepper");
+    ASSERT_TRUE(icon && backups);
+    const AppConfig before = controller_->config();
+    const auto wheelDown = [](QWidget* control) {
+        const QPointF inside = QRectF(control->rect()).center();
+        QWheelEvent event(inside, control->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control, &event);
+        settle();
+    };
+
+    named<QLineEdit>(general, "openWith")->setFocus();
+    wheelDown(icon);
+    wheelDown(backups);
+    EXPECT_EQ(icon->currentIndex(), 0);
+    EXPECT_EQ(savedConfig().menuBarIcon, before.menuBarIcon);
+    EXPECT_EQ(savedConfig().backupRetentionDays, before.backupRetentionDays);
+
+    icon->setFocus();
+    ASSERT_TRUE(icon->hasFocus());
+    wheelDown(icon);
+    EXPECT_EQ(icon->currentIndex(), 1);
+    EXPECT_EQ(savedConfig().menuBarIcon, MenuBarIconStyle::mark);
+    backups->setFocus();
+    wheelDown(backups);
+    EXPECT_EQ(savedConfig().backupRetentionDays, before.backupRetentionDays - backups->singleStep());
 }
 
 TEST_F(General, LaunchAtLoginShowsTheRequestUntilTheNextRefresh) {

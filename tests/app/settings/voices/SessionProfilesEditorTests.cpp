@@ -61,6 +61,15 @@ TEST_F(SessionEditorTest, AddingTakesTheFirstFreeIdAndOneHourIdle) {
     EXPECT_EQ(added.endCommandField()->text(), "");
 }
 
+// Sessions start from the program's own verbs here; there is no Shortcuts app to point at.
+TEST_F(SessionEditorTest, TheNoteNamesTheVerbsThatStartAndEndASession) {
+    QStringList notes;
+    for (auto* label : editor().findChildren<QLabel*>()) notes << label->text();
+    const QString note = notes.filter("A session groups").value(0);
+    EXPECT_TRUE(note.contains("mirelo start-session ID, mirelo end-session")) << note.toStdString();
+    EXPECT_FALSE(note.contains("Shortcuts")) << note.toStdString();
+}
+
 TEST_F(SessionEditorTest, TheFirstProfileOfNoneIsSessionOne) {
     editor().addButton()->click();
     ASSERT_EQ(sessions().size(), 1u);

@@ -37,6 +37,7 @@ protected:
         if (!pane_)
             pane_ = std::make_unique<SortingPane>(controller(), *settings_, [this](const FolderChooser::Request& request) {
                 asked_.push_back(request.title.toStdString());
+                messages_.push_back(request.message.value_or(QString()));
                 return answer_ ? std::optional<fs::path>(*answer_) : std::nullopt;
             });
         settle();
@@ -46,6 +47,7 @@ protected:
 
     std::optional<std::string> answer_;
     std::vector<std::string> asked_;
+    QStringList messages_;
     std::unique_ptr<SortingPane> pane_;
 };
 
@@ -129,6 +131,23 @@ TEST_F(SortingPaneTest, OnlyTheInboxButtonsRepointTheWatcher) {
     pane().clearInboxButton()->click();
     EXPECT_EQ(savedConfig().destinations.deviceInbox, std::nullopt);
     EXPECT_EQ(log_.count("device inbox: watching"), 1);
+}
+
+// Devices sync here through a folder of this computer: nothing shown, folder panels included,
+// sends the user to an Apple service or device.
+TEST_F(SortingPaneTest, NoTextShownNamesAnAppleServiceOrDevice) {
+    SortingPane& shown = pane();
+    shown.chooseRootButton()->click();
+    shown.chooseInboxButton()->click();
+    QStringList texts = messages_;
+    for (auto* label : shown.findChildren<QLabel*>())
+        if (label->isVisibleTo(&shown)) texts << label->text();
+    for (auto* button : shown.findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(&shown)) texts << button->text();
+    ASSERT_TRUE(texts.contains("Device inbox (a folder your phone syncs to)"));
+    for (const QString& text : texts)
+        for (const char* apple : {"iCloud", "iPhone", "iPad", "Mac", "System Settings", "Shortcuts"})
+            EXPECT_FALSE(text.contains(QLatin1String(apple))) << text.toStdString();
 }
 
 TEST_F(SortingPaneTest, ScriptFieldsMakeAScriptWhenNeededAndSurviveModeChanges) {

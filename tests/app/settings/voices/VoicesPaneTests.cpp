@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -48,7 +49,9 @@ TEST_F(VoicesPaneDefaults, ShowsTheRoomAndNamingSectionsOnlyUntilVoicesAreRememb
     EXPECT_FALSE(pane_.namingRows()->isHidden());
     ASSERT_NE(pane_.grid(), nullptr);
     ASSERT_NE(pane_.review(), nullptr);
-    EXPECT_EQ(pane_.reviewSection()->title(), "Review & fix attributions");
+    // The ampersand shows as one: no letter of the heading becomes a shortcut.
+    EXPECT_EQ(pane_.reviewSection()->title(), "Review && fix attributions");
+    EXPECT_TRUE(QKeySequence::mnemonic(pane_.reviewSection()->title()).isEmpty());
     EXPECT_EQ(pane_.agentSection()->title(), "Maintain with an agent");
 
     // Off again: the sections go, nothing else changes.

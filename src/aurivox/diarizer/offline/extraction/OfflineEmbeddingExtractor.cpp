@@ -300,8 +300,7 @@ std::vector<float> OfflineEmbeddingExtractor::embedSpan(const AudioSampleSource&
 std::vector<TimedEmbedding> OfflineEmbeddingExtractor::extractEmbeddings(const std::vector<float>& audio,
                                                                          const SegmentationOutput& segmentation,
                                                                          std::stop_token stop) const {
-    const ArrayAudioSampleSource source(audio);
-    return extractEmbeddings(source, segmentation, std::move(stop));
+    return extractEmbeddings(*ArrayAudioSampleSource::borrowing(audio), segmentation, std::move(stop));
 }
 
 std::vector<TimedEmbedding> OfflineEmbeddingExtractor::extractEmbeddings(const AudioSampleSource& audioSource,
