@@ -103,6 +103,54 @@ TEST_F(RescoringPass, AWordThatIsAnotherTermsAliasGoesOnlyToThatTerm) {
     }
 }
 
+TEST_F(RescoringPass, WordsRunTogetherWithinTheCompoundLimits) {
+    struct Row {
+        const char* recognized;
+        const char* term;
+        std::vector<std::string> phrases;  // the spans that reach the comparison
+    };
+    const Row table[] = {
+        {"kubexx xxxes", "Kubernetes", {}},                // 0.545: below the floor of two-word spans
+        {"kubexxxxxes", "Kubernetes", {"kubexxxxxes"}},   // the same similarity for one long word
+        {"ad a", "Ada", {}},                               // no compound for three characters
+        {"av onn", "Avon", {"av onn"}},
+        {"av avon", "Avon", {}},                           // the next word already reads as the term
+        {"zel ko vas", "Zelkova", {"zel ko"}},             // no three-word compound for seven characters
+        {"zel ko vas", "Zelkovas", {"zel ko vas", "ko vas"}},
+    };
+    for (const Row& row : table) {
+        const Utterance heard = utteranceOf(tokenizer, {{row.recognized, row.term}});
+        const VocabularyRescorer rescorer = matrixRescorer({term(row.term)}, tokenizer, false, fixedConfig(false));
+        const auto evidence = rescorer.ctcTokenEvaluateCandidates(heard.transcript, heard.tokens, heard.logProbs,
+                                                                  tinyFrameDuration, 3.0f, 0.125, 0.52f);
+        std::vector<std::string> phrases;
+        for (const Evidence& candidate : evidence.candidates) {
+            phrases.push_back(candidate.basePhrase);
+            EXPECT_EQ(candidate.origin, CandidateOrigin::termCentricSingleWord) << row.recognized;
+        }
+        EXPECT_EQ(phrases, row.phrases) << row.recognized << " / " << row.term;
+    }
+}
+
+TEST_F(RescoringPass, ShortTermsAndPhrasesOfAnotherTermAreSkippedWithTheirLines) {
+    const Utterance heard = utteranceOf(tokenizer, {{"open grafana", "open grafana"}});
+    LogCapture log;
+    const VocabularyRescorer rescorer =
+        matrixRescorer({term("Go"), term("Open Graph"), term("Open Grafana")}, tokenizer, true, fixedConfig(false));
+    const auto evidence = rescorer.ctcTokenEvaluateCandidates(heard.transcript, heard.tokens, heard.logProbs,
+                                                              tinyFrameDuration, 3.0f, 0.125, 0.52f);
+    // The phrase is Open Grafana already, and no other term may take it.
+    EXPECT_TRUE(evidence.candidates.empty()) << ::testing::PrintToString(summary(evidence.candidates));
+    const std::string logged = log.release();
+    if (log.seesInfo) {
+        EXPECT_TRUE(contains(logged, "  Skipping 'Go': too short (2 < 3 chars)")) << logged;
+        EXPECT_TRUE(contains(logged,
+                             "  [MULTI] Skipping 'Open Graph': phrase 'open grafana' matches another vocab term"))
+            << logged;
+        EXPECT_FALSE(contains(logged, "Skipping 'Open Grafana'")) << logged;
+    }
+}
+
 TEST_F(RescoringPass, StopwordsKeepTheAndRaiseSpansWithAtButNotWithGood) {
     const Utterance heard = utteranceOf(
         tokenizer, {{"the", "the"}, {"good riches", "goodrich"}, {"at riches", "atrich"}});
