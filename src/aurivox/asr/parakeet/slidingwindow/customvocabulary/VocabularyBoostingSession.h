@@ -61,7 +61,8 @@ public:
 
     // The texts of the detected terms in time order (stably), each term once regardless of
     // letter case, spelled as at its first detection.
-    static std::vector<std::string> detectedTermTexts(const std::vector<CtcKeywordSpotter::KeywordDetection>& detections);
+    static std::vector<std::string> detectedTermTexts(
+        const std::vector<CtcKeywordSpotter::KeywordDetection>& detections);
 
 private:
     VocabularyBoostingSession(const CustomVocabularyContext& vocabulary, const CtcModels& ctcModels,

@@ -194,7 +194,8 @@ VocabularyRescorer::StopwordDecision VocabularyRescorer::checkStopwordRules(std:
         if (!multiWordStopwords().contains(word)) continue;
         const float raised = std::max(ContextBiasingConstants::stopwordSpanSimilarity, currentSimilarity);
         if (debugMode)
-            logger.debug("    [STOPWORD] span '" + detail::joinedWords(spanWords) + "' contains stopword, raising threshold to " +
+            logger.debug("    [STOPWORD] span '" + detail::joinedWords(spanWords) +
+                         "' contains stopword, raising threshold to " +
                          twoDecimals(raised));
         return {false, raised};
     }

@@ -200,7 +200,9 @@ VocabularyRescorer::RescoreOutput VocabularyRescorer::rescoreWithConstrainedCTCT
         }
     }
 
-    if (config.spotterRescueEnabled && vocabulary.terms.size() <= static_cast<std::size_t>(ContextBiasingConstants::largeVocabThreshold))
+    // The rescue spots every term over all frames: only small vocabularies pay for it.
+    const auto rescueLimit = static_cast<std::size_t>(ContextBiasingConstants::largeVocabThreshold);
+    if (config.spotterRescueEnabled && vocabulary.terms.size() <= rescueLimit)
         collectSpotterAnchoredCandidates(wordTimings, logProbs, frameDuration, cbw, marginSeconds,
                                          vocabularyNormalizedSet, pending, candidateEvidence);
 
