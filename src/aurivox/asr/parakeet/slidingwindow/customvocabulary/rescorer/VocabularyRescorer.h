@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "aurivox/asr/parakeet/slidingwindow/customvocabulary/CustomVocabularyContext.h"
@@ -26,7 +27,16 @@ namespace aurivox {
 // words or short spans that look like them, and keeps a proposal where the constrained CTC
 // score of the term beats that of the recognized words over the same audio. This holds the
 // rescorer value, its creation, the records its passes exchange, the text comparisons they
-// rely on and the search for candidate terms.
+// rely on, the search for candidate terms, the acoustic decision of one candidate, the two
+// rescoring passes with their entry points, the spotter-anchored rescue and the finalisation
+// that arbitrates overlapping replacements and rebuilds the text.
+//
+// One pass: token timings become word timings; the term-centric pass (or, with useBKTree,
+// the word-centric one) proposes candidates; each is decided by one constrained-CTC
+// comparison (evaluateCTCMatch); for vocabularies of at most 10 terms the term-centric pass
+// adds candidates anchored on the keyword spotter's detections; finalisation keeps the best
+// of overlapping replacements and rebuilds the text. Diagnostic lines go to the
+// "VocabularyRescorer" logger at debug level, only with debugMode.
 //
 // A plain value whose fields the package never changes after creation; every operation only
 // reads it, so any thread may use it, any number at once. Text is compared on characters
@@ -128,6 +138,15 @@ struct VocabularyRescorer {
         bool operator==(const CandidateMatch&) const = default;
     };
 
+    using LogProbs = CtcKeywordSpotter::LogProbs;
+
+    // What the stopword rules make of a candidate.
+    struct StopwordDecision {
+        bool shouldSkip = false;
+        float adjustedMinSimilarity = 0;
+        bool operator==(const StopwordDecision&) const = default;
+    };
+
     AppLogger logger;
     CtcKeywordSpotter spotter;
     CustomVocabularyContext vocabulary;
@@ -203,7 +222,58 @@ struct VocabularyRescorer {
                                                           float minSimilarity,
                                                           std::optional<float> searchFloor) const;
 
+    // --- Constrained-CTC decisions ---
+
+    // 122 lower-case English words that a one-word span never gets replaced from.
+    static const std::unordered_set<std::string>& stopwords();
+    // The 83 of them that raise the threshold of a span of two or more words.
+    static const std::unordered_set<std::string>& multiWordStopwords();
+
+    // Decides one candidate on the audio: the constrained CTC score of the term (its ids, or
+    // its spelling without the word-boundary mark when that scores strictly higher) over the
+    // span's frames widened by marginSeconds on each side (truncated to whole frames, clamped
+    // to the matrix), raised by config.adaptiveCbw of cbw, against the score of the
+    // recognized phrase's ids over the same frames. Replaces only when the boosted score is
+    // strictly higher. Without a tokenizer, or when the phrase gives no ids, nothing is
+    // compared ("No tokenizer available", "Empty tokens for original phrase"). A frame
+    // duration that is not positive and finite, or span times that are not finite, give
+    // windows clamped to the matrix as well. Never fails.
+    CTCMatchResult evaluateCTCMatch(const CTCMatchCandidate& candidate, const LogProbs& logProbs, double frameDuration,
+                                    float cbw, double marginSeconds) const;
+
+    // The threshold a one-word candidate needs: minSimilarity, raised to at least 0.8 when the
+    // word has at most 4 characters and fewer than 0.75 of the term's.
+    float checkLengthRatioRules(std::string_view normalizedWord, std::string_view vocabTerm, float currentSimilarity,
+                                float minSimilarity) const;
+    // One-word span: skipped when the word is in stopwords. Longer spans: the threshold in
+    // force (currentSimilarity) raised to at least 0.85 at the first span word found in
+    // multiWordStopwords; never skipped.
+    StopwordDecision checkStopwordRules(std::string_view normalizedWord, int spanLength,
+                                        const std::vector<std::string>& spanWords, std::string_view vocabTerm,
+                                        float currentSimilarity) const;
+    // A reason without its " > " or " <= " scores, for evidence whose scores are missing.
+    static std::string nonNumericComparisonReason(std::string_view legacyReason, bool comparisonWasPerformed,
+                                                  bool comparisonPassed);
+
+    // --- Entry points ---
+
+    // One rescoring pass over the words of the token timings (term-centric, or word-centric
+    // with useBKTree). The text comes back unchanged when there are no words or no frames.
+    // Never fails.
+    RescoreOutput ctcTokenRescore(const std::string& transcript, const std::vector<TokenTiming>& tokenTimings,
+                                  const LogProbs& logProbs, double frameDuration, float cbw, double marginSeconds,
+                                  float minSimilarity) const;
+    // The same pass, reporting instead the evidence of every candidate it evaluated, in
+    // evaluation order, with its final outcome. Never fails.
+    CandidateEvidenceOutput ctcTokenEvaluateCandidates(const std::string& transcript,
+                                                       const std::vector<TokenTiming>& tokenTimings,
+                                                       const LogProbs& logProbs, double frameDuration, float cbw,
+                                                       double marginSeconds, float minSimilarity) const;
+
 private:
+    friend class VocabularyBoostingSession;  // runs a pass on its own word timings
+    friend struct VocabularyRescorerProbe;    // the tests' view of the closing steps
+
     // What a pass gathers about every candidate it evaluates, when the caller asked for it.
     struct CandidateEvidenceCollector {
         std::string baseText;
@@ -219,6 +289,73 @@ private:
     // A letter, a number, technical punctuation ("#", "@", "%", ...), or math and currency
     // symbols with any combining marks.
     static bool isSafeLexicalBoundary(std::string_view character);
+
+    // The least similarity any span of two or more words needs.
+    static constexpr float multiWordSpanFloor = 0.55f;
+
+    // The pending replacements that won, in arbitration order, and the ids of those that lost
+    // to an overlap.
+    struct PendingReplacementArbitration {
+        std::vector<PendingReplacement> selected;
+        std::set<int> supersededCandidateIDs;
+    };
+
+    struct NearestWord {
+        int index = 0;
+        double delta = 0;  // seconds between the word's midpoint and the time asked for
+    };
+
+    // The passes. candidateEvidence may be null (no evidence, no candidate ids).
+    RescoreOutput rescoreWithConstrainedCTCWordCentric(const std::string& transcript,
+                                                       const std::vector<WordTiming>& wordTimings,
+                                                       const LogProbs& logProbs, double frameDuration, float cbw,
+                                                       double marginSeconds, float minSimilarity,
+                                                       CandidateEvidenceCollector* candidateEvidence) const;
+    RescoreOutput rescoreWithConstrainedCTCTermCentric(const std::string& transcript,
+                                                       const std::vector<WordTiming>& wordTimings,
+                                                       const LogProbs& logProbs, double frameDuration, float cbw,
+                                                       double marginSeconds, float minSimilarity,
+                                                       CandidateEvidenceCollector* candidateEvidence) const;
+    // The passes' common last step for a built candidate: evaluate it, record its evidence,
+    // and add a pending replacement when the term won. Returns the result.
+    CTCMatchResult decideCandidate(const CTCMatchCandidate& candidate, float similarity, const LogProbs& logProbs,
+                                   double frameDuration, float cbw, double marginSeconds,
+                                   std::vector<PendingReplacement>& pendingReplacements,
+                                   CandidateEvidenceCollector* candidateEvidence) const;
+
+    // Candidates from the keyword spotter's detections (at -10) placed on the words under them.
+    void collectSpotterAnchoredCandidates(const std::vector<WordTiming>& wordTimings, const LogProbs& logProbs,
+                                          double frameDuration, float cbw, double marginSeconds,
+                                          const std::set<std::string>& vocabularyNormalizedSet,
+                                          std::vector<PendingReplacement>& pendingReplacements,
+                                          CandidateEvidenceCollector* candidateEvidence) const;
+    // The token positions of consecutive words whose token ranges follow each other; none
+    // otherwise.
+    static std::optional<IndexRange> tokenRange(const std::vector<int>& indices,
+                                                const std::vector<WordTiming>& wordTimings);
+    // The leading run of consecutive words overlapping start...end; when none does, the word
+    // nearest to the midpoint if it lies within fallbackRadius seconds.
+    std::vector<int> wordIndices(const std::vector<WordTiming>& wordTimings, double start, double end,
+                                 double fallbackRadius) const;
+    static std::optional<NearestWord> nearestWord(const std::vector<WordTiming>& wordTimings, double center);
+
+    // Appends the candidate's evidence when there is a collector and returns its id.
+    static std::optional<int> recordCandidateEvidence(const CTCMatchCandidate& candidate, const CTCMatchResult& result,
+                                                      CandidateEvidenceCollector* candidateEvidence);
+    // Similarity buckets of 0.05 first (highest first), then the shorter span, then the higher
+    // similarity, stably; a replacement touching an occupied word loses.
+    static PendingReplacementArbitration arbitratePendingReplacements(std::vector<PendingReplacement> pending,
+                                                                      const std::set<int>& occupiedIndices);
+    // Every record whose comparison passed becomes applied or supersededByOverlap.
+    static void reconcileLegacyOutcomes(std::vector<CandidateEvidence>& candidates,
+                                        const std::set<int>& appliedCandidateIDs);
+    // Arbitrates, writes the winners into the working words (keeping what lies outside the
+    // lexical cores of the span's first and last words), settles the evidence outcomes and
+    // joins the non-empty words with single spaces.
+    RescoreOutput finalizeReplacements(const std::vector<PendingReplacement>& pendingReplacements,
+                                       std::vector<WordTiming>& modifiedWords, std::set<int>& replacedIndices,
+                                       std::vector<RescoringResult>& replacements,
+                                       CandidateEvidenceCollector* candidateEvidence) const;
 
     std::vector<CandidateMatch> linearCandidates(std::string_view word, const std::vector<std::string>& adjacent,
                                                  float minSimilarity) const;
