@@ -1,13 +1,13 @@
 #include "aurivox/asr/detail/OfflineModelFiles.h"
 
-#include <algorithm>
-#include <exception>
 #include <system_error>
-#include <optional>
 
 #include "aurivox/shared/ASRError.h"
+#include "aurivox/shared/MLModelConfigurationUtils.h"
 #include "aurivox/shared/MLModelExtensions.h"
-#include "aurivox/shared/StringUtils.h"
+#include "aurivox/shared/detail/PieceTable.h"
+#include "aurivox/shared/download/DownloadConfig.h"
+#include "aurivox/shared/download/ModelHub.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
 
@@ -15,9 +15,29 @@ namespace aurivox::detail {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::foundation::Json;
 
 }  // namespace
+
+fs::path OfflineModelFiles::download(Repo repo, std::string_view family, std::optional<std::string_view> variant,
+                                     bool force, const std::function<bool(const fs::path&)>& modelsExist,
+                                     const AppLogger& logger, const DownloadProgress::Handler& progressHandler,
+                                     std::stop_token stop) {
+    const fs::path root = MLModelConfigurationUtils::modelsDirectoryOrTemporary();
+    const fs::path directory = root / repo.folderName();
+    const std::string name(family);
+    if (force) {
+        std::error_code ignored;
+        fs::remove_all(directory, ignored);
+    } else if (modelsExist(directory)) {
+        logger.info(name + " models already present at: " + directory.string());
+        return directory;
+    }
+    logger.info("Downloading " + name + " models from HuggingFace...");
+    ModelHub::download(repo, root, variant, {}, DownloadConfig::defaultConfig(), progressHandler, std::nullopt,
+                       std::move(stop));
+    logger.info("Successfully downloaded " + name + " models");
+    return directory;
+}
 
 std::shared_ptr<platform::coreml::MLModel> OfflineModelFiles::loadModel(
     const fs::path& directory, std::string_view stem, const platform::coreml::MLModelConfiguration& configuration,
@@ -33,19 +53,8 @@ std::shared_ptr<platform::coreml::MLModel> OfflineModelFiles::loadModel(
 std::map<std::int64_t, std::string> OfflineModelFiles::loadVocabulary(const fs::path& directory) {
     const std::string data = platform::foundation::FileIO::read(directory / "vocab.json");
     const auto parsed = platform::foundation::JsonText::tryParse(data);
-    std::map<std::int64_t, std::string> vocabulary;
-    if (parsed && parsed->is_array() &&
-        std::all_of(parsed->begin(), parsed->end(), [](const Json& piece) { return piece.is_string(); })) {
-        std::int64_t id = 0;
-        for (const auto& piece : *parsed) vocabulary[id++] = piece.get<std::string>();
-        return vocabulary;
-    }
-    if (parsed && parsed->is_object() &&
-        std::all_of(parsed->begin(), parsed->end(), [](const Json& piece) { return piece.is_string(); })) {
-        for (const auto& [key, piece] : parsed->items()) {
-            if (const auto id = StringUtils::decimalInteger(key)) vocabulary[*id] = piece.get<std::string>();
-        }
-        return vocabulary;
+    if (parsed) {
+        if (auto pieces = piecesByListOrDecimalKey(*parsed)) return std::move(*pieces);
     }
     throw ASRError::processingFailed("Failed to parse vocab.json (expected array or dict)");
 }

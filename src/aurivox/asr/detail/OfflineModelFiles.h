@@ -2,20 +2,40 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
+#include "aurivox/Repo.h"
+#include "aurivox/shared/AppLogger.h"
+#include "aurivox/shared/download/DownloadProgress.h"
 #include "platform/coreml/MLModel.h"
 #include "platform/coreml/MLModelConfiguration.h"
 
 namespace aurivox::detail {
 
-// What the offline recognizers' model sets share when they read their folder: a model by
-// its stem, and the vocabulary file.
+// What the offline recognizers' model sets share when they find, fetch and read their folder:
+// the models root, the download into it, a model by its stem, and the vocabulary file.
 class OfflineModelFiles {
 public:
+    // The repository's folder under the models root
+    // (MLModelConfigurationUtils::modelsDirectoryOrTemporary), after fetching it when needed. With
+    // `force` the folder is removed first (a failure to remove is ignored) and fetched again;
+    // otherwise a folder for which `modelsExist` holds is returned at once, after
+    // "<family> models already present at: <path>". The fetch logs "Downloading <family>
+    // models from HuggingFace..." and "Successfully downloaded <family> models" (info, on
+    // `logger`) around ModelHub::download of the repository with `variant`; its errors pass
+    // on unchanged.
+    static std::filesystem::path download(Repo repo, std::string_view family, std::optional<std::string_view> variant,
+                                          bool force,
+                                          const std::function<bool(const std::filesystem::path&)>& modelsExist,
+                                          const AppLogger& logger, const DownloadProgress::Handler& progressHandler,
+                                          std::stop_token stop);
+
     // "<stem>.mlmodelc" in the folder, else "<stem>.mlpackage" compiled afresh into a
     // temporary folder that is removed once the model is loaded; else
     // ASRError::processingFailed "<family> model not found: <stem>". Core ML errors pass on.
