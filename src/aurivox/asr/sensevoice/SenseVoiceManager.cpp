@@ -1,20 +1,18 @@
 #include "aurivox/asr/sensevoice/SenseVoiceManager.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <optional>
 
 #include "aurivox/asr/detail/FrameRows.h"
 #include "aurivox/asr/detail/OfflineArrays.h"
 #include "aurivox/asr/sensevoice/SenseVoiceConfig.h"
+#include "aurivox/asr/sensevoice/detail/SenseVoiceTags.h"
 #include "aurivox/asr/shared/LogitsArgmax.h"
 #include "aurivox/shared/AppLogger.h"
 #include "aurivox/shared/AudioConverter.h"
 #include "aurivox/shared/LogCategory.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
-#include "platform/foundation/Regex.h"
-#include "platform/foundation/Text.h"
 
 namespace aurivox {
 namespace {
@@ -25,14 +23,11 @@ using platform::coreml::MLDictionaryFeatureProvider;
 using platform::coreml::MLFeatureValue;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayPtr;
-using platform::foundation::Regex;
 
 const AppLogger& logger() {
     static const AppLogger instance(LogCategory::senseVoiceManager);
     return instance;
 }
-
-constexpr std::array<std::string_view, 6> languageTags{"zh", "en", "yue", "ja", "ko", "nospeech"};
 
 // The ids of the vocabulary that the CTC decoding can name; larger ones never come out of
 // an arg-max anyway.
@@ -78,20 +73,7 @@ SenseVoiceTranscription SenseVoiceManager::transcribeLocked(const std::vector<fl
     const MLMultiArrayPtr features = runPreprocessor(audio);
     const auto [logits, validFrames] = runEncoder(*features);
     const std::string raw = decodeRaw(*logits, validFrames);
-
-    static const Regex tagPattern(R"(<\|([^|]*)\|>)");
-    static const Regex tagPiece(R"(<\|[^|]*\|>)");
-    SenseVoiceTranscription result;
-    for (const auto& match : tagPattern.allMatches(raw)) result.tags.push_back(match.groups[0] ? match.groups[0]->text : "");
-    result.text = platform::foundation::Text::trimmedHorizontalWhitespace(tagPiece.replaceAll(raw, ""));
-    const auto known = std::find_if(result.tags.begin(), result.tags.end(), [](const std::string& tag) {
-        return std::find(languageTags.begin(), languageTags.end(), tag) != languageTags.end();
-    });
-    if (known != result.tags.end())
-        result.language = *known;
-    else if (!result.tags.empty())
-        result.language = result.tags.front();
-    return result;
+    return detail::SenseVoiceTags::split(raw);
 }
 
 MLMultiArrayPtr SenseVoiceManager::runPreprocessor(const std::vector<float>& audio) const {
