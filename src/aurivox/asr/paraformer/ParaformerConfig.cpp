@@ -1,11 +1,9 @@
 #include "aurivox/asr/paraformer/ParaformerConfig.h"
 
+#include "aurivox/asr/detail/Buckets.h"
+
 namespace aurivox {
 
-int ParaformerConfig::pickEncoderBucket(int frames) {
-    for (const int bucket : encoderBuckets)
-        if (bucket >= frames) return bucket;
-    return encoderBuckets.back();
-}
+int ParaformerConfig::pickEncoderBucket(int frames) { return detail::firstBucketHolding(encoderBuckets, frames); }
 
 }  // namespace aurivox
