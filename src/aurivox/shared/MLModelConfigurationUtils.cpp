@@ -20,6 +20,11 @@ std::filesystem::path MLModelConfigurationUtils::defaultModelsDirectory(std::opt
     return folder;
 }
 
+std::filesystem::path MLModelConfigurationUtils::modelsDirectoryOrTemporary() {
+    if (auto known = modelsDirectoryIfHomeKnown()) return *known;
+    return platform::foundation::Folders::temporary() / "Aurivox" / "Models";
+}
+
 std::optional<std::filesystem::path> MLModelConfigurationUtils::modelsDirectoryIfHomeKnown(
     const platform::foundation::Environment& env,
     std::optional<std::optional<std::filesystem::path>> userDatabaseHome) {

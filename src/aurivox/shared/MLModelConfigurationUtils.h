@@ -24,6 +24,10 @@ public:
     // that. Read afresh on every call; creates nothing.
     static std::filesystem::path defaultModelsDirectory(std::optional<Repo> repo = std::nullopt);
 
+    // The models folder of modelsDirectoryIfHomeKnown, or, when no home folder can be found
+    // at all, the temporary folder ($TMPDIR or /tmp) + "Aurivox" + "Models". Creates nothing.
+    static std::filesystem::path modelsDirectoryOrTemporary();
+
     // The same models folder, but none when no home folder can be found at all: no absolute
     // XDG_DATA_HOME, no HOME and no user-database entry (where defaultModelsDirectory would
     // fall back to "/"). `userDatabaseHome` absent: the user database is asked.

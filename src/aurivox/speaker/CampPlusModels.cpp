@@ -40,7 +40,8 @@ bool CampPlusModels::modelsExist(const fs::path& folder) {
 
 fs::path CampPlusModels::download(bool force, const DownloadProgress::Handler& progressHandler,
                                   std::stop_token stop) {
-    return detail::OfflineModelFiles::download(Repo::campPlus, modelsRootDirectory(), "CAM++", force, &modelsExist,
+    return detail::OfflineModelFiles::download(Repo::campPlus, modelsRootDirectory(), "CAM++", std::nullopt,
+                                               detail::OfflineModelFiles::SuccessLog::silent, force, &modelsExist,
                                                logger(), progressHandler, std::move(stop));
 }
 

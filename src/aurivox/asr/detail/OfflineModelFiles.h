@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
-#include <string>
+#include <optional>
 #include <stop_token>
+#include <string>
 #include <string_view>
 
 #include "aurivox/Repo.h"
@@ -16,17 +18,25 @@
 
 namespace aurivox::detail {
 
-// What the offline model sets share when they fetch and read their folder: the repository's
-// download, a model by its stem, and the vocabulary file.
+// What the offline model sets share when they find, fetch and read their folder: the
+// repository's download, a model by its stem, and the vocabulary file.
 class OfflineModelFiles {
 public:
-    // The repository's folder under the models root `root`. With `force` the folder is deleted
-    // first (a failure to delete is ignored) and fetched again; without it, a folder in which
-    // `modelsExist` finds the models is returned untouched, logged at info level as "<family>
-    // models already present at: <folder>". A fetch logs "Downloading <family> models from
-    // HuggingFace..." and throws the hub's errors.
+    // Whether a finished fetch is announced: the recognizers' model sets say so, the others
+    // only announce the start.
+    enum class SuccessLog { silent, announced };
+
+    // The repository's folder under the models root `root`, after fetching it when needed. With
+    // `force` the folder is removed first (a failure to remove is ignored) and fetched again;
+    // otherwise a folder for which `modelsExist` holds is returned at once, after "<family>
+    // models already present at: <folder>". The fetch logs "Downloading <family> models from
+    // HuggingFace..." (and, when announced, "Successfully downloaded <family> models"; info, on
+    // `logger`) around ModelHub::download of the repository with `variant`; its errors pass on
+    // unchanged.
     static std::filesystem::path download(Repo repo, const std::filesystem::path& root, std::string_view family,
-                                          bool force, bool (*modelsExist)(const std::filesystem::path&),
+                                          std::optional<std::string_view> variant, SuccessLog successLog,
+                                          bool force,
+                                          const std::function<bool(const std::filesystem::path&)>& modelsExist,
                                           const AppLogger& logger, const DownloadProgress::Handler& progressHandler,
                                           std::stop_token stop);
 

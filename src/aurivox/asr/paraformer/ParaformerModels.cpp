@@ -7,6 +7,7 @@
 #include "aurivox/shared/LogCategory.h"
 #include "aurivox/shared/MLModelConfigurationUtils.h"
 #include "aurivox/shared/download/DownloadConfig.h"
+#include "aurivox/shared/download/ModelCache.h"
 #include "aurivox/shared/download/ModelHub.h"
 
 namespace aurivox {
@@ -30,14 +31,25 @@ std::set<std::string> ParaformerModels::requiredFiles(ParaformerPrecision precis
             std::string(names::vocabularyFile)};
 }
 
-fs::path ParaformerModels::modelsRootDirectory() { return MLModelConfigurationUtils::defaultModelsDirectory(); }
+bool ParaformerModels::modelsExist(const fs::path& directory, ParaformerPrecision precision) {
+    return ModelCache::incompleteFiles(directory, requiredFiles(precision)).empty();
+}
+
+fs::path ParaformerModels::download(ParaformerPrecision precision, bool force,
+                                    const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
+    return detail::OfflineModelFiles::download(
+        Repo::paraformerLargeZh, MLModelConfigurationUtils::modelsDirectoryOrTemporary(), "Paraformer", std::nullopt,
+        detail::OfflineModelFiles::SuccessLog::announced, force,
+        [precision](const fs::path& directory) { return modelsExist(directory, precision); }, logger(),
+        progressHandler, std::move(stop));
+}
 
 ParaformerModels ParaformerModels::downloadAndLoad(ParaformerPrecision precision,
                                                    const DownloadProgress::Handler& progressHandler,
                                                    std::stop_token stop) {
     // The hub lays the repository down in its own folder under the models folder; the load
     // step reads that folder.
-    const fs::path root = modelsRootDirectory();
+    const fs::path root = MLModelConfigurationUtils::modelsDirectoryOrTemporary();
     const fs::path directory = root / Repo(Repo::paraformerLargeZh).folderName();
     return ModelHub::loadWithRecovery(
         Repo::paraformerLargeZh, root, requiredFiles(precision), std::nullopt, DownloadConfig::defaultConfig(),

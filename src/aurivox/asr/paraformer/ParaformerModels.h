@@ -41,9 +41,20 @@ struct ParaformerModels {
     // vocabulary error is thrown unchanged.
     static ParaformerModels load(const std::filesystem::path& directory, ParaformerPrecision precision);
 
+    // The repository's cache folder, fetched first when needed: with `force` the folder is
+    // removed (a failure to remove is ignored) and the repository downloaded again; without,
+    // a folder where modelsExist holds is returned at once ("Paraformer models already
+    // present at: <path>"). Hub errors pass on unchanged. Runs on the caller's thread.
+    static std::filesystem::path download(ParaformerPrecision precision, bool force,
+                                          const DownloadProgress::Handler& progressHandler = {},
+                                          std::stop_token stop = {});
+
+    // Whether none of the precision's five files is missing or incomplete in `directory`
+    // (a compiled bundle holding a ".partial" file counts as incomplete). Never fails.
+    static bool modelsExist(const std::filesystem::path& directory, ParaformerPrecision precision);
+
 private:
     static std::set<std::string> requiredFiles(ParaformerPrecision precision);
-    static std::filesystem::path modelsRootDirectory();
 };
 
 }  // namespace aurivox

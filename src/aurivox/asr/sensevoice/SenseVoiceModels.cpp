@@ -7,6 +7,7 @@
 #include "aurivox/shared/LogCategory.h"
 #include "aurivox/shared/MLModelConfigurationUtils.h"
 #include "aurivox/shared/download/DownloadConfig.h"
+#include "aurivox/shared/download/ModelCache.h"
 #include "aurivox/shared/download/ModelHub.h"
 
 namespace aurivox {
@@ -28,14 +29,25 @@ std::set<std::string> SenseVoiceModels::requiredFiles(SenseVoiceEncoderPrecision
             std::string(names::vocabularyFile)};
 }
 
-fs::path SenseVoiceModels::modelsRootDirectory() { return MLModelConfigurationUtils::defaultModelsDirectory(); }
+bool SenseVoiceModels::modelsExist(const fs::path& directory, SenseVoiceEncoderPrecision precision) {
+    return ModelCache::incompleteFiles(directory, requiredFiles(precision)).empty();
+}
+
+fs::path SenseVoiceModels::download(SenseVoiceEncoderPrecision precision, bool force,
+                                    const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
+    return detail::OfflineModelFiles::download(
+        Repo::senseVoiceSmall, MLModelConfigurationUtils::modelsDirectoryOrTemporary(), "SenseVoice", precision.rawValue(),
+        detail::OfflineModelFiles::SuccessLog::announced, force,
+        [precision](const fs::path& directory) { return modelsExist(directory, precision); }, logger(),
+        progressHandler, std::move(stop));
+}
 
 SenseVoiceModels SenseVoiceModels::downloadAndLoad(SenseVoiceEncoderPrecision precision,
                                                    const DownloadProgress::Handler& progressHandler,
                                                    std::stop_token stop) {
     // The hub lays the repository down in its own folder under the models folder; the load
     // step reads that folder.
-    const fs::path root = modelsRootDirectory();
+    const fs::path root = MLModelConfigurationUtils::modelsDirectoryOrTemporary();
     const fs::path directory = root / Repo(Repo::senseVoiceSmall).folderName();
     return ModelHub::loadWithRecovery(
         Repo::senseVoiceSmall, root, requiredFiles(precision), precision.rawValue(), DownloadConfig::defaultConfig(),

@@ -39,9 +39,21 @@ struct SenseVoiceModels {
     // thrown unchanged.
     static SenseVoiceModels load(const std::filesystem::path& directory, SenseVoiceEncoderPrecision precision);
 
+    // The repository's cache folder, fetched first when needed (with the precision as
+    // variant): with `force` the folder is removed (a failure to remove is ignored) and the
+    // repository downloaded again; without, a folder where modelsExist holds is returned at
+    // once ("SenseVoice models already present at: <path>"). Hub errors pass on unchanged.
+    // Runs on the caller's thread.
+    static std::filesystem::path download(SenseVoiceEncoderPrecision precision, bool force,
+                                          const DownloadProgress::Handler& progressHandler = {},
+                                          std::stop_token stop = {});
+
+    // Whether the preprocessor and the precision's encoder exist as complete compiled bundles
+    // and "vocab.json" exists in `directory` (a package alone does not count). Never fails.
+    static bool modelsExist(const std::filesystem::path& directory, SenseVoiceEncoderPrecision precision);
+
 private:
     static std::set<std::string> requiredFiles(SenseVoiceEncoderPrecision precision);
-    static std::filesystem::path modelsRootDirectory();
 };
 
 }  // namespace aurivox

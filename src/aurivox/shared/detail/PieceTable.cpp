@@ -1,5 +1,7 @@
 #include "aurivox/shared/detail/PieceTable.h"
 
+#include <algorithm>
+
 #include "aurivox/shared/StringUtils.h"
 
 namespace aurivox::detail {
@@ -14,6 +16,21 @@ std::optional<std::vector<std::pair<std::int64_t, std::string>>> decimalKeyedPie
         if (const auto id = StringUtils::decimalInteger(key)) pieces.emplace_back(*id, value.get<std::string>());
     }
     return pieces;
+}
+
+std::optional<std::map<std::int64_t, std::string>> piecesByListOrDecimalKey(const platform::foundation::Json& document) {
+    std::map<std::int64_t, std::string> vocabulary;
+    if (document.is_array()) {
+        if (!std::all_of(document.begin(), document.end(), [](const auto& piece) { return piece.is_string(); }))
+            return std::nullopt;
+        std::int64_t id = 0;
+        for (const auto& piece : document) vocabulary[id++] = piece.template get<std::string>();
+        return vocabulary;
+    }
+    const auto pieces = decimalKeyedPieces(document);
+    if (!pieces) return std::nullopt;
+    for (const auto& [id, piece] : *pieces) vocabulary[id] = piece;
+    return vocabulary;
 }
 
 }  // namespace aurivox::detail

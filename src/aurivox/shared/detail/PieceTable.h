@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,5 +17,10 @@ namespace aurivox::detail {
 // whose values are all text.
 std::optional<std::vector<std::pair<std::int64_t, std::string>>> decimalKeyedPieces(
     const platform::foundation::Json& document);
+
+// A vocabulary in either of the two forms model folders use: an array of text pieces (the
+// piece of id i at index i), or an object as decimalKeyedPieces reads it (of keys naming the
+// same id, the last in key order wins). None for any other document.
+std::optional<std::map<std::int64_t, std::string>> piecesByListOrDecimalKey(const platform::foundation::Json& document);
 
 }  // namespace aurivox::detail

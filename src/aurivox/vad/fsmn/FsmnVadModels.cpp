@@ -34,7 +34,8 @@ FsmnVadModels FsmnVadModels::downloadAndLoad(const DownloadProgress::Handler& pr
 
 fs::path FsmnVadModels::download(bool force, const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
     return detail::OfflineModelFiles::download(Repo::fsmnVad, MLModelConfigurationUtils::defaultModelsDirectory(),
-                                               "FSMN-VAD", force, &modelsExist, logger(), progressHandler,
+                                               "FSMN-VAD", std::nullopt,
+                                               detail::OfflineModelFiles::SuccessLog::silent, force, &modelsExist, logger(), progressHandler,
                                                std::move(stop));
 }
 
