@@ -10,9 +10,11 @@
 #include "aurivox/shared/AudioConverter.h"
 #include "aurivox/shared/LogCategory.h"
 #include "aurivox/shared/MLModelExtensions.h"
+#include "aurivox/shared/detail/PieceText.h"
 #include "platform/coreml/Float16.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
 #include "platform/foundation/Regex.h"
+#include "platform/foundation/Text.h"
 
 namespace aurivox {
 namespace {
@@ -259,6 +261,7 @@ int CanaryManager::argmax(const MLMultiArray& array) {
 }
 
 std::string CanaryManager::detokenize(const std::vector<int>& ids) const {
+    // Special tokens: "<|", anything but a bar, "|>".
     static const platform::foundation::Regex specialToken(R"(<\|[^|]*\|>)");
     const auto& pieces = models_.tokenizer->idToToken();
     std::string joined;
@@ -266,22 +269,8 @@ std::string CanaryManager::detokenize(const std::vector<int>& ids) const {
         const auto found = pieces.find(id);
         if (found != pieces.end()) joined += found->second;
     }
-    const auto trim = [](std::string text) {
-        const auto first = text.find_first_not_of(" \t");
-        if (first == std::string::npos) return std::string();
-        const auto last = text.find_last_not_of(" \t");
-        return text.substr(first, last - first + 1);
-    };
-    std::string text;
-    for (std::size_t at = 0; at < joined.size();) {
-        if (joined.compare(at, 3, "\xE2\x96\x81") == 0) {
-            text += ' ';
-            at += 3;
-        } else {
-            text += joined[at++];
-        }
-    }
-    return trim(specialToken.replaceAll(trim(std::move(text)), ""));
+    return platform::foundation::Text::trimmedHorizontalWhitespace(
+        specialToken.replaceAll(detail::textFromPieces(joined), ""));
 }
 
 }  // namespace aurivox

@@ -60,6 +60,7 @@ public:
                                               int windowTokens, int minMatch);
 
 private:
+    friend struct CanaryManagerProbe;
     using MLMultiArrayPtr = platform::coreml::MLMultiArrayPtr;
 
     std::vector<int> transcribeWindow(const float* samples, std::size_t count) const;
