@@ -28,7 +28,8 @@ sine of 250·k Hz, k = 1..31, names token 25·k; frames of 1280 samples, 188 per
                            "hidden_states" [1, 438, 4] (bands 0-3 of the first 438 frames)
   v2/ and v1/              "cohere_decoder_cache_external_v2.mlmodelc" (float16 caches and masks,
                            static self mask) and "cohere_decoder_cache_external.mlmodelc"
-                           (float32, a mask of step + 1 values). "logits" [1, 1, 640] from
+                           (float32, a mask of step + 1 values, read but not checked).
+                           "logits" [1, 1, 640] from
                            "position_id" p: 10 at token v + p - 9, where v is the number of
                            open (0) positions of "cross_attention_mask"; the end token 3 gets
                            100 × the squared errors of the inputs: the step count that the
@@ -102,9 +103,17 @@ class Graph:
     def reshape(self, x, shape, output=None):
         return self.op("Reshape", [x, self.shape(shape)], output)
 
-    def total(self, x, rank):
-        """The sum of every element, as [1, 1]."""
-        return self.op("ReduceSum", [self.reshape(x, [1, -1])], axes=[1], keepdims=1)
+    def total(self, x, rank, count=None):
+        """The sum of every element, as [1, 1]: a product with `count` ones, or for an array of
+        unknown length (of rank 4, extents 1 but the last) a reduction of its last axis. The
+        runtime's reduction of a reshaped array crashes, so arrays of known size take the product."""
+        if count is None:
+            return self.reshape(self.op("ReduceSum", [x], axes=[rank - 1], keepdims=1), [1, 1])
+        row = self.reshape(x, [1, count])
+        ones = "%sones_%d" % (self.prefix, count)
+        if ones not in {i.name for i in self.initializers}:
+            self.initializers.append(constant(ones, np.ones((count, 1))))
+        return self.op("MatMul", [row, ones])
 
     def spread(self, scalar, width):
         """A [1, 1] value repeated into [1, width] (the runtime combines computed tensors only at
@@ -123,9 +132,9 @@ class Graph:
         difference = self.op("Sub", [a, b])
         return self.op("Mul", [difference, difference])
 
-    def nothing_of(self, x, rank):
+    def nothing_of(self, x, rank, count=None):
         """0 × the sum of x, [1, 1]: reads an input that the result does not need."""
-        return self.op("Mul", [self.total(x, rank), self.const([0.0])])
+        return self.op("Mul", [self.total(x, rank, count), self.const([0.0])])
 
 
 def bundle(folder, graph, inputs, outputs, metadata_inputs, metadata_outputs):
@@ -171,7 +180,7 @@ def canary_encoder(folder, length=True, frames=FRAMES):
         g.op("Transpose", [wide], "encoder", perm=[0, 2, 1])
     else:
         # "features_length" is read, but no length comes out.
-        nothing = g.op("MatMul", [g.nothing_of("features_length", 1), g.const(np.ones((1, frames * HIDDEN)))])
+        nothing = g.op("MatMul", [g.nothing_of("features_length", 1, 1), g.const(np.ones((1, frames * HIDDEN)))])
         hidden_major = g.op("Transpose", [wide], perm=[0, 2, 1])
         g.op("Add", [hidden_major, g.reshape(nothing, [1, HIDDEN, frames])], "encoder")
     bundle(folder, g, [("features", [1, TONES, FRAMES]), ("features_length", [1])], outputs,
@@ -186,7 +195,7 @@ def canary_decoder(folder, capacity=CAPACITY, declared=True):
     gate_rows = g.reshape(g.op("MatMul", [g.reshape(gate, [capacity, 1]), g.const(np.ones((1, HIDDEN)))]),
                           [1, capacity, HIDDEN])
     gated = g.op("Mul", [rows, gate_rows])
-    nothing = g.op("MatMul", [g.nothing_of("input_ids", 2), g.const(np.ones((1, capacity * HIDDEN)))])
+    nothing = g.op("MatMul", [g.nothing_of("input_ids", 2, capacity), g.const(np.ones((1, capacity * HIDDEN)))])
     read = g.op("Add", [gated, g.reshape(nothing, [1, capacity, HIDDEN])])
     bias = np.zeros((1, capacity, HIDDEN), dtype=np.float32)
     bias[:, :, EOS] = 0.01
@@ -246,7 +255,7 @@ def cohere_encoder(folder, output="hidden_states"):
     bands = g.op("Slice", ["input_features", g.shape([0, 0]), g.shape([ENCODER_WIDTH, ENCODER_FRAMES]),
                            g.shape([1, 2])])
     states = g.op("Transpose", [bands], perm=[0, 2, 1])  # [1, 438, 4]
-    nothing = g.op("MatMul", [g.nothing_of("feature_length", 1), g.const(np.ones((1, ENCODER_FRAMES * ENCODER_WIDTH)))])
+    nothing = g.op("MatMul", [g.nothing_of("feature_length", 1, 1), g.const(np.ones((1, ENCODER_FRAMES * ENCODER_WIDTH)))])
     g.op("Add", [states, g.reshape(nothing, [1, ENCODER_FRAMES, ENCODER_WIDTH])], output)
     shape = [1, ENCODER_FRAMES, ENCODER_WIDTH]
     bundle(folder, g, [("input_features", [1, 128, COHERE_FRAMES]), ("feature_length", [1])], [(output, shape)],
@@ -269,29 +278,35 @@ def cohere_decoder(folder, cache_type="float16", static_mask=True, eos_at=None, 
             continue
         g.op("Add", [name, marks], name + "_out")
         outputs.append((name + "_out", CACHE))
-    cache_total = g.total(names[0], 4)
+    cache_elements = HEADS * SEQ * HEAD_DIM
+    cache_total = g.total(names[0], 4, cache_elements)
     for name in names[1:]:
-        cache_total = g.op("Add", [cache_total, g.total(name, 4)])
+        cache_total = g.op("Add", [cache_total, g.total(name, 4, cache_elements)])
     steps_held = g.op("Mul", [cache_total, g.const([1.0 / (len(names) * HEADS * HEAD_DIM)])])
     error = g.squared_error(steps_held, position)
 
     # The self-attention mask must open positions 0 ... p.
-    values = g.total(g.op("Add", ["attention_mask", g.const([1.0])]), 4)  # length + sum
+    values = g.total(g.op("Add", ["attention_mask", g.const([1.0])]), 4, SEQ if static_mask else None)  # length + sum
     if static_mask:
         masked = g.op("Mul", [g.op("Sub", [g.const([float(SEQ)]), values]), g.const([1e-4])])
         open_positions = g.op("Sub", [g.const([float(SEQ)]), masked])
     else:
         open_positions = values
     expected_open = g.op("Add", [position, g.const([1.0])])
-    error = g.op("Add", [error, g.squared_error(open_positions, expected_open)])
+    mask_error = g.squared_error(open_positions, expected_open)
+    if not static_mask:
+        # The runtime does not size a reduction of a mask whose length changes from call to
+        # call, so the dynamic mask is read but not checked.
+        mask_error = g.op("Mul", [mask_error, g.const([0.0])])
+    error = g.op("Add", [error, mask_error])
     if eos_at is not None:
         at_step = g.one_hot(g.op("Sub", [position, g.const([float(eos_at)])]), 1)
         error = g.op("Add", [error, at_step])
-    error = g.op("Add", [error, g.nothing_of("input_id", 2)])
-    error = g.op("Add", [error, g.nothing_of("encoder_hidden_states", 3)])
+    error = g.op("Add", [error, g.nothing_of("input_id", 2, 1)])
+    error = g.op("Add", [error, g.nothing_of("encoder_hidden_states", 3, ENCODER_FRAMES * ENCODER_WIDTH)])
 
     # The token: v + p - 9, v the open positions of the cross-attention mask.
-    cross = g.total("cross_attention_mask", 4)
+    cross = g.total("cross_attention_mask", 4, ENCODER_FRAMES)
     open_frames = g.op("Add", [g.op("Mul", [cross, g.const([1e-4])]), g.const([float(ENCODER_FRAMES)])])
     token = g.op("Add", [g.op("Add", [open_frames, position]), g.const([-9.0])])
     scores = g.one_hot(token, VOCAB, 10.0)

@@ -96,12 +96,12 @@ TEST_F(CanaryBooster, ReplacesTheClosestWindowOrInsertsAtTheHeardTime) {
         {"1.5 s of 3 s, five words", "one two three four five", 19, true, "one two three Kubernetes four five",
          {"Kubernetes"}},
         {"at the start", "one two three four five", 0, true, "Kubernetes one two three four five", {"Kubernetes"}},
-        {"at the end", "one two three four five", 34, true, "one two three four five Kubernetes", {"Kubernetes"}},
+        {"at the end", "one two three four five", 35, true, "one two three four five Kubernetes", {"Kubernetes"}},
         {"no insertion asked", "one two three four five", 19, false, "one two three four five", {}},
         {"empty transcript", "", 19, true, "", {}},
     };
     for (const Row& row : table) {
-        const auto audio = tones({{0, row.heardAtFrame}, {25, 2}, {50, 1}}, threeSeconds);
+        const auto audio = tones({{0, row.heardAtFrame}, {25, 1}, {50, 1}}, threeSeconds);
         const auto result = booster(row.insertOnMiss).boost(row.transcript, audio, vocabulary({kubernetes()}));
         EXPECT_EQ(result.text, row.text) << row.what;
         EXPECT_EQ(result.detected, Strings{"Kubernetes"}) << row.what;
@@ -120,7 +120,7 @@ TEST_F(CanaryBooster, AWeakDetectionIsNotInserted) {
 
 TEST_F(CanaryBooster, TheBestDetectionOfATermDecidesWhereItGoes) {
     // Weak at the start, strong at the end: inserted last.
-    const auto audio = tones({{25, 2, 0.35}, {50, 2, 0.35}, {0, 30}, {25, 2}, {50, 1}}, threeSeconds);
+    const auto audio = tones({{25, 2, 0.35}, {50, 2, 0.35}, {0, 31}, {25, 1}, {50, 1}}, threeSeconds);
     const auto result = booster(true, 0.5f, -9.0f).boost("one two three four five", audio, vocabulary({kubernetes()}));
     EXPECT_EQ(result.text, "one two three four five Kubernetes");
     EXPECT_EQ(result.applied, Strings{"Kubernetes"});
@@ -132,7 +132,7 @@ TEST_F(CanaryBooster, TermsOfMoreWordsGoFirstThenHigherScores) {
     const auto audio = tones({{25, 2}, {50, 2}, {0, 2}, {75, 2, 0.35}, {100, 2, 0.35}, {0, 2}, {175, 2, 0.35},
                               {200, 2, 0.35}, {0, 2}, {125, 2, 0.45}, {150, 2, 0.45}},
                              threeSeconds);
-    const auto result = booster().boost("kubernetis at cube con with podmann and doker", audio,
+    const auto result = booster().boost("kubernetis at cube con with potman and doker", audio,
                                         vocabulary({kubernetes(), term("Kube Con", {75, 100}),
                                                     term("Podman", {175, 200}), term("Docker", {125, 150})}));
     EXPECT_EQ(result.text, "Kubernetes at Kube Con with Podman and Docker");

@@ -122,7 +122,7 @@ TEST_F(CanaryRecognizer, ADecoderWithoutADeclaredShapeHolds128Positions) {
     EXPECT_EQ(Probe::capacity(manager()), 24);
     std::string expected;
     for (int i = 0; i < 118; ++i) expected += i ? " t200" : "t200";
-    EXPECT_EQ(undeclared.transcribe(toneFrames({{0, firstHeardFrame}, {200, 179}})), expected);
+    EXPECT_EQ(undeclared.transcribe(toneFrames({{0, firstHeardFrame}, {200, 179}}, 240000)), expected);
 }
 
 TEST_F(CanaryRecognizer, APromptAsLongAsTheDecoderYieldsNothing) {

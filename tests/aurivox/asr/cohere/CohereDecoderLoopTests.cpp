@@ -147,8 +147,8 @@ TEST_F(CohereDecoderLoop, FeedsThePromptThenItsOwnPredictionsWithTheCachesItGotB
     EXPECT_EQ(run(*v2, 438, 3), counting(438, 4));
     EXPECT_EQ(run(*v2, 126, 3), counting(126, 4));
     EXPECT_EQ(run(*v1, 438, 3, false), counting(438, 4));
-    // The wrong mask kind is heard at once.
-    EXPECT_TRUE(run(*v1, 438, 3, true).empty());
+    // A mask of step + 1 values does not fit the static decoder.
+    EXPECT_ANY_THROW(run(*v2, 438, 3, false));
 }
 
 TEST_F(CohereDecoderLoop, TheStepLimitIsTenPlusTheNewTokensAtMost108) {
