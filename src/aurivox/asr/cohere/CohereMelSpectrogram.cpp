@@ -111,30 +111,46 @@ CohereMelSpectrogram::Output CohereMelSpectrogram::compute(const std::vector<flo
     const std::int64_t frames = std::max<std::int64_t>(0, (n + 2 * pad - fftSize) / hop + 1);
     const std::size_t bands = melFilter_.size();
 
-    // Pre-emphasised samples, centred between zeros; long enough for every frame read.
-    std::vector<float> padded(static_cast<std::size_t>(std::max(n + 2 * pad, (frames - 1) * hop + fftSize)), 0.0f);
-    float* signal = padded.data() + pad;
-    if (config_.preemph != 0.0f && n >= 2) {
-        signal[0] = audio[0];
-        for (std::int64_t i = 1; i < n; ++i)
-            signal[i] = audio[static_cast<std::size_t>(i)] - config_.preemph * audio[static_cast<std::size_t>(i - 1)];
-    } else {
-        std::copy(audio.begin(), audio.end(), signal);
-    }
+    // Each frame is read straight from the input: pre-emphasised on the way (from the input
+    // samples, not from filtered ones), zeros outside it. No padded copy of the whole input is
+    // made: large fresh buffers cost more in page faults than the transforms themselves.
+    const bool emphasise = config_.preemph != 0.0f && n >= 2;
+    const float* x = audio.data();
+    const auto sample = [&](std::int64_t j) -> float {
+        if (j < 0 || j >= n) return 0.0f;
+        if (!emphasise || j == 0) return x[j];
+        return x[j] - config_.preemph * x[j - 1];
+    };
 
-    // Frame by frame: window, transform, magnitudes, mel bands (frame-major).
+    // Frame by frame: window, transform, magnitudes, then the mel bands straight into the
+    // output rows (band-major).
     const std::size_t binCount = static_cast<std::size_t>(fftSize / 2 + 1);
+    const std::size_t frameCount = static_cast<std::size_t>(frames);
     std::vector<float> frame(static_cast<std::size_t>(fftSize));
     std::vector<float> spectrum(binCount);
     std::vector<float> real(binCount);
     std::vector<float> imaginary(binCount);
-    std::vector<float> melByFrame(static_cast<std::size_t>(frames) * bands);
+    Output output;
+    output.mel.resize(bands);
+    for (auto& row : output.mel) row.resize(frameCount);
     const float power = config_.magPower;
     {
         std::lock_guard lock(fftMutex_);
         for (std::int64_t t = 0; t < frames; ++t) {
-            const float* start = padded.data() + t * hop;
-            for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = start[i] * paddedWindow_[i];
+            const std::int64_t first = t * hop - pad;
+            if (first >= 0 && first + fftSize <= n && !emphasise) {
+                for (std::size_t i = 0; i < frame.size(); ++i)
+                    frame[i] = x[first + static_cast<std::int64_t>(i)] * paddedWindow_[i];
+            } else if (first >= 1 && first + fftSize <= n) {
+                const float p = config_.preemph;
+                for (std::size_t i = 0; i < frame.size(); ++i) {
+                    const std::int64_t j = first + static_cast<std::int64_t>(i);
+                    frame[i] = (x[j] - p * x[j - 1]) * paddedWindow_[i];
+                }
+            } else {
+                for (std::size_t i = 0; i < frame.size(); ++i)
+                    frame[i] = sample(first + static_cast<std::int64_t>(i)) * paddedWindow_[i];
+            }
             if (power == 2.0f) {
                 fftSetup_->executeRealPower(frame.data(), spectrum.data());
             } else {
@@ -144,26 +160,24 @@ CohereMelSpectrogram::Output CohereMelSpectrogram::compute(const std::vector<flo
                     spectrum[k] = power == 1.0f ? magnitude : std::pow(magnitude, power);
                 }
             }
-            float* out = melByFrame.data() + static_cast<std::size_t>(t) * bands;
             for (std::size_t m = 0; m < bands; ++m) {
                 const FilterSpan& span = spans_[m];
                 const float* bins = spectrum.data() + span.firstBin;
                 float sum = 0.0f;
                 for (std::size_t k = 0; k < span.weights.size(); ++k) sum += span.weights[k] * bins[k];
-                out[m] = sum;
+                output.mel[m][static_cast<std::size_t>(t)] = sum;
             }
         }
     }
 
-    Output output;
     const std::int64_t valid = std::min<std::int64_t>(n / hop, frames);
     output.validFrames = static_cast<int>(n / hop);
-    output.mel.assign(bands, std::vector<float>(static_cast<std::size_t>(frames), 0.0f));
     for (std::size_t m = 0; m < bands; ++m) {
         std::vector<float>& row = output.mel[m];
         for (std::int64_t t = 0; t < valid; ++t)
-            row[static_cast<std::size_t>(t)] =
-                std::log(config_.logZeroGuard + melByFrame[static_cast<std::size_t>(t) * bands + m]);
+            row[static_cast<std::size_t>(t)] = std::log(config_.logZeroGuard + row[static_cast<std::size_t>(t)]);
+        // Frames past the audio carry nothing.
+        std::fill(row.begin() + valid, row.end(), 0.0f);
         if (valid <= 1) continue;
         // Unbiased per-band statistics over the valid frames only.
         double sum = 0;
