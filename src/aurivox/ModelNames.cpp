@@ -9,9 +9,8 @@ ParakeetEncoderPrecision parakeetPrecision(std::optional<std::string_view> varia
 }
 
 CanaryPrecision canaryPrecision(std::optional<std::string_view> variant) {
-    if (variant == "fp16") return CanaryPrecision::fp16;
-    if (variant == "int8") return CanaryPrecision::int8;
-    return CanaryPrecision::int4;
+    if (!variant) return CanaryPrecision::int4;
+    return CanaryPrecision::fromRawValue(*variant).value_or(CanaryPrecision::int4);
 }
 
 std::set<std::string> exactly(std::string_view name) { return {std::string(name)}; }
