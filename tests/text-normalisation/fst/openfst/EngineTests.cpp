@@ -2,6 +2,7 @@
 // tie rules and the reading of the output bytes.
 #include "fst/engine.h"
 #include "fst/openfst/GrammarData.h"
+#include "fst/openfst/text_acceptor.h"
 #include "text-normalisation/fst/openfst/OpenFstFiles.h"
 #include "text-normalisation/fst/openfst/TestGrammars.h"
 
@@ -27,24 +28,12 @@ std::optional<std::string> run(const veve::fst::Grammar& grammar, std::string_vi
     return veve::fst::engine::apply(grammar, text);
 }
 
-StdVectorFst acceptor(const std::string& text) {
-    StdVectorFst fst;
-    auto state = fst.AddState();
-    fst.SetStart(state);
-    for (const char c : text) {
-        const auto next = fst.AddState();
-        fst.AddArc(state, StdArc(static_cast<unsigned char>(c), static_cast<unsigned char>(c), 0.0f, next));
-        state = next;
-    }
-    fst.SetFinal(state, 0.0f);
-    return fst;
-}
 
 // OpenFst's answer: the output of the shortest path of the composition, none without a path
 // or with an empty output.
 std::optional<std::string> reference(const StdVectorFst& grammar, const std::string& text) {
     StdVectorFst composed, best;
-    ::fst::Compose(acceptor(text), grammar, &composed);
+    ::fst::Compose(veve::fst::text_acceptor(text), grammar, &composed);
     ::fst::ShortestPath(composed, &best);
     if (best.Start() == ::fst::kNoStateId) return std::nullopt;
     std::string out;

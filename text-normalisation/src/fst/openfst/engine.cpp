@@ -1,6 +1,7 @@
 #include "fst/engine.h"
 
 #include "fst/openfst/GrammarData.h"
+#include "fst/openfst/text_acceptor.h"
 
 #include <fst/compose.h>
 #include <fst/connect.h>
@@ -20,22 +21,6 @@ using ::fst::StdVectorFst;
 using StateId = StdArc::StateId;
 
 constexpr float INFINITE = std::numeric_limits<float>::infinity();
-
-// One state per byte boundary, one arc per byte, label = the byte.
-StdVectorFst text_acceptor(std::string_view text) {
-    StdVectorFst acceptor;
-    acceptor.ReserveStates(static_cast<StateId>(text.size() + 1));
-    StateId previous = acceptor.AddState();
-    acceptor.SetStart(previous);
-    for (const char c : text) {
-        const StateId next = acceptor.AddState();
-        const auto label = static_cast<StdArc::Label>(static_cast<unsigned char>(c));
-        acceptor.AddArc(previous, StdArc(label, label, StdArc::Weight::One(), next));
-        previous = next;
-    }
-    acceptor.SetFinal(previous, StdArc::Weight::One());
-    return acceptor;
-}
 
 // Composition with sorted matchers on both sides and the sequence filter; the lazy result is
 // expanded state by state in id order, which numbers the states breadth first from the start
