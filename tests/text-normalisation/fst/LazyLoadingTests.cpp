@@ -13,17 +13,11 @@ namespace {
 
 namespace f = veve::fst;
 
-std::vector<const f::EmbeddedGrammar*> all_grammars() {
-    return {&f::de::CLASSIFY, &f::de::VERBALIZE, &f::en::CLASSIFY, &f::en::VERBALIZE, &f::en::POST,
-            &f::es::CLASSIFY, &f::es::VERBALIZE, &f::fr::CLASSIFY, &f::fr::VERBALIZE, &f::hi::CLASSIFY,
-            &f::hi::VERBALIZE, &f::hi::POST,     &f::ja::CLASSIFY, &f::ja::VERBALIZE, &f::zh::CLASSIFY,
-            &f::zh::VERBALIZE};
-}
 
-// Exits 0 when every grammar was loaded as many times as `expected` says, else names the first
-// that was not and exits 1.
+// Exits 0 when the grammars of loadedOnce were loaded once each and no other grammar at all;
+// else names the first that was not and exits 1.
 [[noreturn]] void exit_with_loads(const std::vector<const f::EmbeddedGrammar*>& loadedOnce) {
-    for (const f::EmbeddedGrammar* grammar : all_grammars()) {
+    for (const f::EmbeddedGrammar* grammar : veve::fst::all_embedded_grammars()) {
         bool once = false;
         for (const f::EmbeddedGrammar* l : loadedOnce) once = once || l == grammar;
         if (grammar->loads() != (once ? 1 : 0)) {
@@ -40,7 +34,7 @@ TEST(LazyLoadingDeathTest, ThreadsFirstUseLoadsEachGrammarOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            for (const f::EmbeddedGrammar* grammar : all_grammars())
+            for (const f::EmbeddedGrammar* grammar : veve::fst::all_embedded_grammars())
                 if (grammar->loads() != 0) std::exit(2);
             std::vector<std::thread> threads;
             for (int i = 0; i < 8; ++i) threads.emplace_back([] { (void)f::en::normalize("12 km"); });

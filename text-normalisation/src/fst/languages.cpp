@@ -54,4 +54,10 @@ constinit const EmbeddedGrammar CLASSIFY{"zh_classify.fst"}, VERBALIZE{"zh_verba
 std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, nullptr, text, {}); }
 }  // namespace zh
 
+std::array<const EmbeddedGrammar*, 16> all_embedded_grammars() {
+    return {&de::CLASSIFY, &de::VERBALIZE, &en::CLASSIFY, &en::VERBALIZE, &en::POST,     &es::CLASSIFY,
+            &es::VERBALIZE, &fr::CLASSIFY, &fr::VERBALIZE, &hi::CLASSIFY, &hi::VERBALIZE, &hi::POST,
+            &ja::CLASSIFY, &ja::VERBALIZE, &zh::CLASSIFY, &zh::VERBALIZE};
+}
+
 }  // namespace veve::fst

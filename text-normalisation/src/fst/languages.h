@@ -2,6 +2,7 @@
 
 #include "fst/EmbeddedGrammar.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -46,5 +47,8 @@ namespace zh {
 extern const EmbeddedGrammar CLASSIFY, VERBALIZE;
 std::string normalize(std::string_view text);
 }  // namespace zh
+
+// The sixteen grammars above, by language (de, en, es, fr, hi, ja, zh) and role.
+std::array<const EmbeddedGrammar*, 16> all_embedded_grammars();
 
 }  // namespace veve::fst

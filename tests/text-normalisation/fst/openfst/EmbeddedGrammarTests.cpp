@@ -19,13 +19,6 @@ using ::fst::StdArc;
 using ::fst::StdVectorFst;
 using veve::fst::EmbeddedGrammar;
 
-std::vector<const EmbeddedGrammar*> all_grammars() {
-    namespace f = veve::fst;
-    return {&f::de::CLASSIFY, &f::de::VERBALIZE, &f::en::CLASSIFY, &f::en::VERBALIZE, &f::en::POST,
-            &f::es::CLASSIFY, &f::es::VERBALIZE, &f::fr::CLASSIFY, &f::fr::VERBALIZE, &f::hi::CLASSIFY,
-            &f::hi::VERBALIZE, &f::hi::POST,     &f::ja::CLASSIFY, &f::ja::VERBALIZE, &f::zh::CLASSIFY,
-            &f::zh::VERBALIZE};
-}
 
 bool arcs_sorted(const StdVectorFst& fst) {
     for (::fst::StateIterator<StdVectorFst> s(fst); !s.Done(); s.Next()) {
@@ -109,7 +102,7 @@ bool outputs_are_utf8(const StdVectorFst& grammar) {
 }
 
 TEST(EmbeddedGrammars, MeetWhatTheEngineReliesOn) {
-    for (const EmbeddedGrammar* grammar : all_grammars()) {
+    for (const EmbeddedGrammar* grammar : veve::fst::all_embedded_grammars()) {
         SCOPED_TRACE(std::string(grammar->file()));
         const StdVectorFst& fst = grammar->get().data().fst;
         EXPECT_TRUE(grammar->get().start().has_value());
