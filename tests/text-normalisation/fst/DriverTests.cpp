@@ -18,6 +18,8 @@ TEST(DriverNormalize, SpeaksTheEnglishGrammarsWorkedExamples) {
     EXPECT_EQ(veve::fst::en::normalize("12 km"), "twelve kilometers");
     EXPECT_EQ(veve::fst::en::normalize("(5)"), "(five)");
     EXPECT_EQ(veve::fst::en::normalize("He ran 1.5 km, then 3 more."), "He ran one point five kilometers, then three more.");
+    // Quotes are name tokens of their own, spoken as written and spaced as in the input.
+    EXPECT_EQ(veve::fst::en::normalize("\"Hi,\" she said; it's 5%."), "\"Hi,\" she said; it's five percent.");
 }
 
 TEST(DriverNormalize, ReturnsUnreadTextByteForByte) {
