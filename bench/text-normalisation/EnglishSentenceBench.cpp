@@ -9,6 +9,8 @@
 // n x L span work. Each timing is the best of several rounds over the whole corpus. The first
 // benchmark runs before anything else touches the library and reports the resident memory its
 // first use adds (tables and word sets built on first use).
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include "normalize.h"
@@ -33,22 +35,10 @@ struct Corpus {
     std::vector<std::string> spans;  // every span the search asks, in order, over all sentences
 };
 
-std::vector<std::string> read_sentences() {
-    std::ifstream in(std::filesystem::path(MIRELO_FIXTURES_DIR) / "text-normalisation" / "english_speech_sentences.tsv");
-    if (!in) throw std::runtime_error("english_speech_sentences.tsv is missing");
-    std::vector<std::string> sentences;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line.front() == '#') continue;
-        sentences.push_back(line.substr(0, line.find('\t')));
-    }
-    return sentences;
-}
-
 const Corpus& corpus() {
     static const Corpus c = [] {
         Corpus built;
-        built.sentences = read_sentences();
+        built.sentences = veve::bench::english_sentences();
         // The whitelist is the first class the chain asks of every span, so a registry whose
         // whitelist writes its span down before answering lists exactly the spans asked.
         veve::ParserRegistry writing_down = veve::ParserRegistry::standard();
@@ -65,36 +55,15 @@ const Corpus& corpus() {
     return c;
 }
 
-// The resident set in kilobytes, from /proc/self/status.
-double resident_kilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
-    return 0;
-}
-
-template <class Work>
-double best_seconds(Work&& work) {
-    double best = 0;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = round == 0 ? seconds : std::min(best, seconds);
-    }
-    return best;
-}
-
 std::optional<double> sentenceSeconds, chainSeconds;
 
 void EnglishSentences_FirstUseMemory(benchmark::State& state) {
-    std::vector<std::string> sentences = read_sentences();
-    const double before = resident_kilobytes();
+    std::vector<std::string> sentences = veve::bench::english_sentences();
+    const double before = veve::bench::resident_kilobytes();
     for (auto _ : state) {
         for (const auto& sentence : sentences) benchmark::DoNotOptimize(veve::tn_normalize_sentence(sentence));
     }
-    const double after = resident_kilobytes();
+    const double after = veve::bench::resident_kilobytes();
     state.counters["rss_before_kb"] = before;
     state.counters["rss_after_first_use_kb"] = after;
     state.counters["rss_first_use_growth_kb"] = after - before;
@@ -103,7 +72,7 @@ void EnglishSentences_FirstUseMemory(benchmark::State& state) {
 void EnglishSentences_Search(benchmark::State& state) {
     const Corpus& c = corpus();
     for (auto _ : state) {
-        sentenceSeconds = best_seconds([&] {
+        sentenceSeconds = veve::bench::best_seconds(rounds, [&] {
             for (const auto& sentence : c.sentences) benchmark::DoNotOptimize(veve::tn_normalize_sentence(sentence));
         });
     }
@@ -114,7 +83,7 @@ void EnglishSentences_Search(benchmark::State& state) {
 void EnglishSentences_BareSpanChain(benchmark::State& state) {
     const Corpus& c = corpus();
     for (auto _ : state) {
-        chainSeconds = best_seconds([&] {
+        chainSeconds = veve::bench::best_seconds(rounds, [&] {
             for (const auto& span : c.spans) benchmark::DoNotOptimize(veve::tn_parse_span(span));
         });
     }

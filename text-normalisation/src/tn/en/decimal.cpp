@@ -2,17 +2,13 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/en/decimal_tables.h"
 #include "tn/en/mod.h"
 
 #include <array>
 
 namespace veve::tn::en::decimal {
 namespace {
-
-// Matched case-sensitively at the very end, in this order.
-constexpr std::array<std::string_view, 6> WORD_SUFFIXES{"billion",     "million",     "trillion",
-                                                        "quadrillion", "quintillion", "thousand"};
-constexpr std::string_view LETTER_SUFFIXES = "KMBGT";
 
 struct Split {
     std::string_view number;

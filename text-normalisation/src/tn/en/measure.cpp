@@ -3,6 +3,7 @@
 #include "ascii.h"
 #include "int128.h"
 #include "text.h"
+#include "tn/en/measure_tables.h"
 #include "tn/en/measure_units.h"
 #include "tn/en/mod.h"
 
@@ -11,25 +12,6 @@
 
 namespace veve::tn::en::measure {
 namespace {
-
-// The area and volume forms after a dimension pair; not units of their own.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 13> AREA_AND_VOLUME{{
-    {"m2", "square meters"},
-    {"m\u00B2", "square meters"},
-    {"km2", "square kilometers"},
-    {"km\u00B2", "square kilometers"},
-    {"cm2", "square centimeters"},
-    {"cm\u00B2", "square centimeters"},
-    {"mm2", "square millimeters"},
-    {"mm\u00B2", "square millimeters"},
-    {"ft2", "square feet"},
-    {"m3", "cubic meters"},
-    {"m\u00B3", "cubic meters"},
-    {"km3", "cubic kilometers"},
-    {"km\u00B3", "cubic kilometers"},
-}};
-
-constexpr std::array<std::string_view, 4> SCALE_WORDS{"million", "billion", "thousand", "trillion"};
 
 // Digits only, within 128 bits, in words with "and".
 std::optional<std::string> whole_words(std::string_view digits) {

@@ -1,35 +1,13 @@
 #include "tn/en/mod.h"
 
 #include "ascii.h"
+#include "tn/en/number_words.h"
 
 #include <array>
 #include <vector>
 
 namespace veve::tn::en {
 namespace {
-
-constexpr std::array<std::string_view, 20> ONES{
-    "zero",    "one",     "two",       "three",    "four",     "five",    "six",
-    "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
-    "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen"};
-
-// Indexed by the tens digit; 0 and 1 have no tens word.
-constexpr std::array<std::string_view, 10> TENS{"",      "",      "twenty",  "thirty", "forty",
-                                                "fifty", "sixty", "seventy", "eighty", "ninety"};
-
-struct Scale {
-    uint64_t value;
-    std::string_view word;
-};
-
-constexpr std::array<Scale, 6> SCALES{{
-    {1'000'000'000'000'000'000ULL, "quintillion"},
-    {1'000'000'000'000'000ULL, "quadrillion"},
-    {1'000'000'000'000ULL, "trillion"},
-    {1'000'000'000ULL, "billion"},
-    {1'000'000ULL, "million"},
-    {1'000ULL, "thousand"},
-}};
 
 std::string join(const std::vector<std::string>& parts) {
     std::string out;

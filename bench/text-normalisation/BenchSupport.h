@@ -1,0 +1,31 @@
+#pragma once
+
+// Shared by the text-normalisation benchmarks; C++17-clean, since the grammar benchmark is
+// compiled as C++17 for OpenFst.
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace veve::bench {
+
+// The written sentences of the shared English corpus, in file order.
+std::vector<std::string> english_sentences();
+
+// The resident set in kilobytes, from /proc/self/status.
+double resident_kilobytes();
+
+// The best of `rounds` timings of the work, in seconds.
+template <class Work>
+double best_seconds(int rounds, Work&& work) {
+    double best = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = round == 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
+}  // namespace veve::bench

@@ -1,0 +1,115 @@
+// What the engine relies on, checked on every grammar built into the library.
+#include "fst/EmbeddedGrammar.h"
+#include "fst/languages.h"
+#include "fst/openfst/GrammarData.h"
+
+#include <fst/arcsort.h>
+#include <fst/determinize.h>
+#include <fst/difference.h>
+#include <fst/project.h>
+#include <fst/rmepsilon.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using ::fst::StdArc;
+using ::fst::StdVectorFst;
+using veve::fst::EmbeddedGrammar;
+
+
+bool arcs_sorted(const StdVectorFst& fst) {
+    for (::fst::StateIterator<StdVectorFst> s(fst); !s.Done(); s.Next()) {
+        int previous = 0;
+        for (::fst::ArcIterator<StdVectorFst> a(fst, s.Value()); !a.Done(); a.Next()) {
+            if (a.Value().ilabel < previous) return false;
+            previous = a.Value().ilabel;
+        }
+    }
+    return true;
+}
+
+// A depth-first search over the arcs that read nothing, colouring states on the stack.
+bool input_epsilon_cycle(const StdVectorFst& fst) {
+    const auto n = static_cast<size_t>(fst.NumStates());
+    std::vector<int> colour(n, 0);  // 0 new, 1 on the stack, 2 done
+    for (size_t root = 0; root < n; ++root) {
+        if (colour[root]) continue;
+        std::vector<std::pair<int, bool>> stack{{static_cast<int>(root), false}};
+        while (!stack.empty()) {
+            const auto [s, leaving] = stack.back();
+            stack.pop_back();
+            if (leaving) {
+                colour[static_cast<size_t>(s)] = 2;
+                continue;
+            }
+            if (colour[static_cast<size_t>(s)]) continue;
+            colour[static_cast<size_t>(s)] = 1;
+            stack.emplace_back(s, true);
+            for (::fst::ArcIterator<StdVectorFst> a(fst, s); !a.Done(); a.Next()) {
+                if (a.Value().ilabel != 0) continue;
+                const auto t = static_cast<size_t>(a.Value().nextstate);
+                if (colour[t] == 1) return true;
+                if (colour[t] == 0) stack.emplace_back(a.Value().nextstate, false);
+            }
+        }
+    }
+    return false;
+}
+
+// Every well-formed UTF-8 string, as a deterministic acceptor over bytes.
+StdVectorFst utf8_strings() {
+    StdVectorFst fst;
+    const auto start = fst.AddState();
+    fst.SetStart(start);
+    fst.SetFinal(start, StdArc::Weight::One());
+    const auto need1 = fst.AddState(), need2 = fst.AddState(), need3 = fst.AddState();
+    const auto e0 = fst.AddState(), ed = fst.AddState(), f0 = fst.AddState(), f4 = fst.AddState();
+    const auto arc = [&](int from, int lo, int hi, int to) {
+        for (int c = lo; c <= hi; ++c) fst.AddArc(from, StdArc(c, c, StdArc::Weight::One(), to));
+    };
+    arc(start, 0x01, 0x7F, start);
+    arc(start, 0xC2, 0xDF, need1);
+    arc(start, 0xE0, 0xE0, e0);
+    arc(start, 0xE1, 0xEC, need2);
+    arc(start, 0xED, 0xED, ed);
+    arc(start, 0xEE, 0xEF, need2);
+    arc(start, 0xF0, 0xF0, f0);
+    arc(start, 0xF1, 0xF3, need3);
+    arc(start, 0xF4, 0xF4, f4);
+    arc(need1, 0x80, 0xBF, start);
+    arc(need2, 0x80, 0xBF, need1);
+    arc(need3, 0x80, 0xBF, need2);
+    arc(e0, 0xA0, 0xBF, need1);
+    arc(ed, 0x80, 0x9F, need1);
+    arc(f0, 0x90, 0xBF, need2);
+    arc(f4, 0x80, 0x8F, need2);
+    return fst;
+}
+
+// No output of any path is malformed UTF-8: the outputs minus the well-formed strings is empty.
+bool outputs_are_utf8(const StdVectorFst& grammar) {
+    StdVectorFst outputs = grammar;
+    ::fst::Project(&outputs, ::fst::ProjectType::OUTPUT);
+    ::fst::RmEpsilon(&outputs);
+    ::fst::ArcSort(&outputs, ::fst::OLabelCompare<StdArc>());
+    StdVectorFst bad;
+    ::fst::Difference(outputs, utf8_strings(), &bad);
+    ::fst::Connect(&bad);
+    return bad.NumStates() == 0;
+}
+
+TEST(EmbeddedGrammars, MeetWhatTheEngineReliesOn) {
+    for (const EmbeddedGrammar* grammar : veve::fst::all_embedded_grammars()) {
+        SCOPED_TRACE(std::string(grammar->file()));
+        const StdVectorFst& fst = grammar->get().data().fst;
+        EXPECT_TRUE(grammar->get().start().has_value());
+        EXPECT_TRUE(arcs_sorted(fst));
+        EXPECT_FALSE(input_epsilon_cycle(fst));
+        EXPECT_TRUE(outputs_are_utf8(fst));
+    }
+}
+
+}  // namespace

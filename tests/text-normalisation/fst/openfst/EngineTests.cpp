@@ -1,0 +1,162 @@
+// apply against OpenFst's own composition and shortest path, and on hand-made grammars for the
+// tie rules and the reading of the output bytes.
+#include "fst/engine.h"
+#include "fst/openfst/GrammarData.h"
+#include "fst/openfst/text_acceptor.h"
+#include "text-normalisation/fst/openfst/OpenFstFiles.h"
+#include "text-normalisation/fst/openfst/TestGrammars.h"
+
+#include <fst/arcsort.h>
+#include <fst/compose.h>
+#include <fst/equal.h>
+#include <fst/shortest-path.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+
+namespace {
+
+using ::fst::StdArc;
+using ::fst::StdVectorFst;
+using veve::testing::grammar_of;
+
+// Named so that argument lookup cannot pick std::apply for a std::string argument.
+std::optional<std::string> run(const veve::fst::Grammar& grammar, std::string_view text) {
+    return veve::fst::engine::apply(grammar, text);
+}
+
+
+// OpenFst's answer: the output of the shortest path of the composition, none without a path
+// or with an empty output.
+std::optional<std::string> reference(const StdVectorFst& grammar, const std::string& text) {
+    StdVectorFst composed, best;
+    ::fst::Compose(veve::fst::text_acceptor(text), grammar, &composed);
+    ::fst::ShortestPath(composed, &best);
+    if (best.Start() == ::fst::kNoStateId) return std::nullopt;
+    std::string out;
+    for (auto s = best.Start(); best.Final(s) == StdArc::Weight::Zero();) {
+        ::fst::ArcIterator<StdVectorFst> arc(best, s);
+        if (arc.Value().olabel != 0) out += static_cast<char>(arc.Value().olabel);
+        s = arc.Value().nextstate;
+    }
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+// Arcs only run from lower to higher states, so the grammar is acyclic; every weight is drawn
+// from a continuous range, so no two paths weigh the same.
+StdVectorFst random_acyclic(std::mt19937& random) {
+    std::uniform_int_distribution<int> states(2, 9), label(0, 3), coin(0, 2);
+    std::uniform_real_distribution<float> weight(-2.0f, 5.0f);
+    StdVectorFst fst;
+    const int n = states(random);
+    for (int i = 0; i < n; ++i) fst.AddState();
+    fst.SetStart(0);
+    for (int s = 0; s < n; ++s) {
+        if (coin(random) == 0 || s == n - 1) fst.SetFinal(s, weight(random));
+        for (int t = s + 1; t < n; ++t) {
+            const int arcs = coin(random);
+            for (int a = 0; a < arcs; ++a) {
+                const int in = label(random), out = label(random);
+                fst.AddArc(s, StdArc(in == 0 ? 0 : 'a' + in - 1, out == 0 ? 0 : 'x' + out - 1, weight(random), t));
+            }
+        }
+    }
+    ::fst::ArcSort(&fst, ::fst::ILabelCompare<StdArc>());
+    return fst;
+}
+
+// Optionals printed as text, so the comparisons read plainly in a failure.
+std::string shown(const std::optional<std::string>& result) { return result ? "\"" + *result + "\"" : "none"; }
+
+TEST(Apply, AgreesWithOpenFstOnRandomAcyclicGrammars) {
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> length(0, 4), letter(0, 2);
+    int compared = 0;
+    for (int round = 0; round < 300; ++round) {
+        const StdVectorFst fst = random_acyclic(random);
+        const veve::fst::Grammar grammar = grammar_of(fst);
+        for (int t = 0; t < 6; ++t) {
+            std::string text;
+            for (int i = length(random); i > 0; --i) text += static_cast<char>('a' + letter(random));
+            ASSERT_EQ(shown(run(grammar, text)), shown(reference(fst, text))) << "round " << round << ", text \"" << text << "\"";
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 1800);
+}
+
+// 0 -a:x-> 1 (final), 0 -a:y-> 2 (final), both weight 1: equal totals.
+TEST(Apply, EqualTotalsGoToTheLowerNumberedFinalState) {
+    StdVectorFst fst;
+    for (int i = 0; i < 3; ++i) fst.AddState();
+    fst.SetStart(0);
+    fst.AddArc(0, StdArc('a', 'y', 1.0f, 2));
+    fst.AddArc(0, StdArc('a', 'x', 1.0f, 1));
+    fst.SetFinal(1, 0.0f);
+    fst.SetFinal(2, 0.0f);
+    // The composition meets the arc to state 2 first, so that path ends in the lower-numbered
+    // composed state.
+    EXPECT_EQ(shown(run(grammar_of(fst), "a")), shown("y"));
+}
+
+// Two paths reach state 3 with the same weight; the one relaxed first stays.
+TEST(Apply, EqualPathsIntoOneStateKeepTheFirstRelaxed) {
+    StdVectorFst fst;
+    for (int i = 0; i < 4; ++i) fst.AddState();
+    fst.SetStart(0);
+    fst.AddArc(0, StdArc('a', 'p', 1.0f, 1));
+    fst.AddArc(0, StdArc('a', 'q', 0.5f, 2));
+    fst.AddArc(1, StdArc('b', 'r', 0.0f, 3));
+    fst.AddArc(2, StdArc('b', 's', 0.5f, 3));
+    fst.SetFinal(3, 0.0f);
+    const auto out = run(grammar_of(fst), "ab");
+    ASSERT_TRUE(out.has_value());
+    // The composed start state lists its arc to (2, q) before the one to (1, p), so the
+    // depth-first search finishes 3, 1, 2, 0 and walks 0, 2, 1, 3: the path through q relaxes
+    // the last state first, and the equal path through p does not replace it.
+    EXPECT_EQ(*out, "qs");
+}
+
+TEST(Apply, ReadsOutputBytesAsUtf8) {
+    const auto grammar = veve::testing::string_map({{"e", "\xC3\xA9"}, {"c", "\xA9z"}, {"z", ""}});
+    EXPECT_EQ(shown(run(grammar, "e")), shown("\xC3\xA9"));
+    EXPECT_EQ(shown(run(grammar, "c")), shown("\xEF\xBF\xBDz"));
+    EXPECT_EQ(shown(run(grammar, "z")), shown(std::nullopt));  // a path that writes nothing
+    EXPECT_EQ(shown(run(grammar, "q")), shown(std::nullopt));  // no path
+}
+
+TEST(Apply, EmptyTextTakesThePathThatReadsNothing) {
+    EXPECT_EQ(shown(run(veve::testing::string_map({{"", "hello"}, {"a", "b"}}), "")), shown("hello"));
+    EXPECT_EQ(shown(run(veve::testing::string_map({{"", ""}}), "")), shown(std::nullopt));
+    EXPECT_EQ(shown(run(veve::testing::string_map({{"a", "b"}}), "")), shown(std::nullopt));
+}
+
+TEST(Apply, LeavesTheGrammarAsItWas) {
+    std::mt19937 random(7);
+    const StdVectorFst fst = random_acyclic(random);
+    const veve::fst::Grammar grammar = grammar_of(fst);
+    const auto first = run(grammar, "ab");
+    EXPECT_EQ(shown(run(grammar, "ab")), shown(first));
+    EXPECT_TRUE(::fst::Equal(grammar.data().fst, fst));
+}
+
+// An insertion loop (input epsilon, output "x") makes the composition cyclic; the search still
+// ends.
+TEST(Apply, EndsOnACyclicComposition) {
+    StdVectorFst fst;
+    fst.AddState();
+    fst.AddState();
+    fst.SetStart(0);
+    fst.AddArc(0, StdArc(0, 'x', -1.0f, 0));
+    fst.AddArc(0, StdArc('a', 'y', 0.0f, 1));
+    fst.SetFinal(1, 0.0f);
+    const auto out = run(grammar_of(fst), "a");
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(out->back(), 'y');
+}
+
+}  // namespace

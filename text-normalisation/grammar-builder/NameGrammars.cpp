@@ -1,0 +1,51 @@
+#include "NameGrammars.h"
+
+#include "Alphabet.h"
+
+namespace veve::grammars {
+
+Fst name_token() { return group("tokens", text_field("name", plus(word_character()))); }
+
+Fst punctuation_token() { return group("tokens", text_field("name", punctuation())); }
+
+Fst classify_of(const std::vector<Fst>& words) {
+    const Fst word = either(words);
+    const Fst mark = costing(punctuation_token(), 1.0f);
+    const Fst gap = star(reads_only(white_space()));
+    const Fst space = plus(reads_only(white_space()));
+    // Two word tokens need white space between them, so no word or number is ever cut in two;
+    // a punctuation mark may touch its neighbours ("(5)").
+    const Fst wordRun = then({word, star(then({space, word}))});
+    const Fst afterMark = star(then({gap, mark, optional(then({gap, wordRun}))}));
+    const Fst tokens = either({then({wordRun, afterMark}), then({mark, optional(then({gap, wordRun})), afterMark})});
+    // Which stretch of white space is which follows from the text alone.
+    Fst fst = either({gap, then({gap, tokens, gap})});
+    optimize(fst);
+    return fst;
+}
+
+Fst character_classify() {
+    const Fst character = difference(utf8_character(), white_space());
+    const Fst spaces = then({reads_only(plus(white_space())), insert(" ")});
+    const Fst token = either({costing(group("tokens", text_field("name", character)), 1.0f),
+                              costing(group("tokens", text_field("name", spaces)), 1.0f)});
+    Fst fst = star(token);
+    optimize(fst);
+    return fst;
+}
+
+Fst read_name() { return read_text_field("name", copy_value()); }
+
+Fst verbalize_of(const std::vector<Fst>& bodies) {
+    Fst fst = read_group("tokens", either(bodies));
+    optimize(fst);
+    return fst;
+}
+
+Fst identity() {
+    Fst fst = copy_text();
+    optimize(fst);
+    return fst;
+}
+
+}  // namespace veve::grammars

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Rules.h"
+
+// The tokens every language's grammars know: each word and each punctuation mark is a name
+// token, spoken as written.
+namespace veve::grammars {
+
+// A run of word characters as tokens { name: "word" } and a space.
+Fst name_token();
+// One ASCII punctuation mark as tokens { name: "mark" } and a space.
+Fst punctuation_token();
+// A classify grammar of the given word tokens (names, numbers, ...) and punctuation tokens, with
+// ASCII white space between them (and at either end) read and dropped. Word tokens are
+// separated by white space; a punctuation mark may touch any token. A path costs the sum of its
+// tokens, so fewer, longer tokens win.
+Fst classify_of(const std::vector<Fst>& words);
+// Each character other than white space, and each run of white space (written as one space), as
+// a name token of its own: for scripts written without spaces between words.
+Fst character_classify();
+
+// The verbalize side of a name token: reads the rendering of tokens { name: "x" } and writes x.
+Fst read_name();
+// Reads " tokens { ", one of the given token bodies, and " } ".
+Fst verbalize_of(const std::vector<Fst>& bodies);
+// Every text unchanged.
+Fst identity();
+
+}  // namespace veve::grammars

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "fst/Grammar.h"
+
+#include <string>
+#include <string_view>
+
+// Written text to spoken text with one language's grammars.
+namespace veve::fst::driver {
+
+// The classify grammar tags the text; each token is verbalised on its own, under the first of
+// its renderings (permute.h) that the verbalize grammar reads (a token none reads vanishes); the
+// spoken pieces are joined with the joiner, runs of spaces collapsed, the ends trimmed of white
+// space, the post grammar (when given) applied, the space before . , ! ? ; : removed, and the
+// spacing around punctuation matched to the input (post_process_punct). A text the classify
+// grammar cannot read comes back byte for byte. Never fails; any number of threads at once.
+std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
+                      std::string_view joiner);
+
+// Puts back, or takes away, the spaces around each ASCII punctuation mark of text so that they
+// are as around the same mark in input, where the marks' counts or neighbours show which mark
+// is which. Two backquotes in the input count as one double quote when text has no such pair.
+// Runs of spaces are collapsed at the end; nothing is trimmed.
+std::string post_process_punct(std::string_view input, std::string_view text);
+
+}  // namespace veve::fst::driver

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "fst/Grammar.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Running one text through one grammar. C++17-compatible.
+namespace veve::fst::engine {
+
+// The output of the grammar's best path for the text's bytes: the composition of the text with
+// the grammar (sequence filter), trimmed and without epsilon transitions, searched in
+// topological order; ties go to the path relaxed first and to the lowest-numbered final state.
+// Invalid UTF-8 in the output becomes U+FFFD. None when the grammar has no path for the text,
+// when the best path outputs nothing, or when OpenFst reports an error. The grammar is only
+// read; any number of threads may apply the same grammar at once. A grammar whose composition
+// has cycles still gives an answer (the search visits each state once).
+std::optional<std::string> apply(const Grammar& grammar, std::string_view text);
+
+}  // namespace veve::fst::engine

@@ -1,0 +1,63 @@
+#include "fst/languages.h"
+
+#include "fst/driver/normalize.h"
+
+namespace veve::fst {
+namespace {
+
+constexpr std::string_view SPACE = " ";
+
+std::string run(const EmbeddedGrammar& classify, const EmbeddedGrammar& verbalize, const EmbeddedGrammar* post,
+                std::string_view text, std::string_view joiner) {
+    const Grammar& c = classify.get();
+    const Grammar& v = verbalize.get();
+    const Grammar* p = post ? &post->get() : nullptr;
+    return driver::normalize(c, v, p, text, joiner);
+}
+
+}  // namespace
+
+namespace de {
+constinit const EmbeddedGrammar CLASSIFY{"de_classify.fst"}, VERBALIZE{"de_verbalize.fst"};
+std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE); }
+}  // namespace de
+
+namespace en {
+constinit const EmbeddedGrammar CLASSIFY{"en_classify.fst"}, VERBALIZE{"en_verbalize.fst"},
+    POST{"en_postprocess.fst"};
+std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, &POST, text, SPACE); }
+}  // namespace en
+
+namespace es {
+constinit const EmbeddedGrammar CLASSIFY{"es_classify.fst"}, VERBALIZE{"es_verbalize.fst"};
+std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE); }
+}  // namespace es
+
+namespace fr {
+constinit const EmbeddedGrammar CLASSIFY{"fr_classify.fst"}, VERBALIZE{"fr_verbalize.fst"};
+std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE); }
+}  // namespace fr
+
+namespace hi {
+constinit const EmbeddedGrammar CLASSIFY{"hi_classify.fst"}, VERBALIZE{"hi_verbalize.fst"},
+    POST{"hi_postprocess.fst"};
+std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, &POST, text, SPACE); }
+}  // namespace hi
+
+namespace ja {
+constinit const EmbeddedGrammar CLASSIFY{"ja_classify.fst"}, VERBALIZE{"ja_verbalize.fst"};
+std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, nullptr, text, {}); }
+}  // namespace ja
+
+namespace zh {
+constinit const EmbeddedGrammar CLASSIFY{"zh_classify.fst"}, VERBALIZE{"zh_verbalize.fst"};
+std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, nullptr, text, {}); }
+}  // namespace zh
+
+std::array<const EmbeddedGrammar*, 16> all_embedded_grammars() {
+    return {&de::CLASSIFY, &de::VERBALIZE, &en::CLASSIFY, &en::VERBALIZE, &en::POST,     &es::CLASSIFY,
+            &es::VERBALIZE, &fr::CLASSIFY, &fr::VERBALIZE, &hi::CLASSIFY, &hi::VERBALIZE, &hi::POST,
+            &ja::CLASSIFY, &ja::VERBALIZE, &zh::CLASSIFY, &zh::VERBALIZE};
+}
+
+}  // namespace veve::fst
