@@ -103,11 +103,12 @@ TEST_F(InboxImport, ACaptureBecomesARecordingAndIsArchived) {
     EXPECT_TRUE(fs::exists(processed() / "Memo 12.WAV"));
     EXPECT_TRUE(fs::exists(processed() / (id + ".json")));
 
-    // The run got the copy, under the row's own id.
+    // The run got the copy and files it under the row's own id, whatever id the import gave
+    // the recording it handed over.
     ASSERT_TRUE(waitForRuns());
     const Recording handed = testing::handedOver(context());
     EXPECT_EQ(handed.audioURL.path(), copy);
-    EXPECT_NE(handed.id, capture.id);
+    EXPECT_EQ(handed.id, capture.id);
     EXPECT_EQ(handed.title, expected.title);
     EXPECT_EQ(handed.startedAt, capture.startedAt);
     EXPECT_EQ(handed.endedAt, expected.endedAt);

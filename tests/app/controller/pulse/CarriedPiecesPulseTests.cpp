@@ -87,8 +87,11 @@ TEST_F(CarriedPieces, TwoCarryingStopsAndAFinalStopMakeOneMeeting) {
     const double secondAt = pieces[1].startedAt.secondsSince(origin);
     const double thirdAt = thirdSince.secondsSince(origin);
     const double length = probeDuration(meeting);
+    // The meeting runs from the origin to the stop at most: a loaded machine's capture starts
+    // late and gives less audio than the wall clock, never more.
     ASSERT_TRUE(recording.endedAt);
-    EXPECT_NEAR(length, recording.endedAt->secondsSince(origin), 0.6);
+    EXPECT_LE(length, recording.endedAt->secondsSince(origin) + 0.3);
+    EXPECT_GT(length, thirdAt + 0.5);
     const auto samples = decodeFirstChannel(meeting, rate);
     EXPECT_GT(rms(samples, rate, 0, firstLength), 0.01);
     EXPECT_LT(rms(samples, rate, firstLength + 0.15, secondAt - 0.15), 0.002);

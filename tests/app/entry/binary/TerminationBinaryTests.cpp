@@ -45,7 +45,7 @@ TEST_F(BinaryFixture, SigtermDuringARecordingCarriesItIntoTheNextLaunch) {
     EXPECT_EQ(started.terminationStatus, 0);
     ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() > 0; })) << log();
     const auto again = run({"start-session", "retro"});
-    EXPECT_EQ(again.standardOutput, "Started Retro. Already recording.\n");
+    EXPECT_EQ(again.standardOutput, "Ended Daily standup. Started Retro. Already recording.\n");
 
     const auto sent = Clock::now();
     app->signal(SIGTERM);

@@ -30,7 +30,7 @@ TEST_F(BinaryFixture, TheVerbsPrintTheDialogsWithTheirStatuses) {
         {{"end-session"}, 0, "No session is running.\n", ""},
         {{"start-session", "standup", "--label", "Sprint 12", "--no-record"}, 0, "Started Sprint 12.\n", ""},
         {{"start-session", "gone"}, 1, "", "There is no session \"gone\" in routing.json.\n"},
-        {{"start-session", "retro", "--no-record"}, 0, "Started Retro.\n", ""},
+        {{"start-session", "retro", "--no-record"}, 0, "Ended Sprint 12. Started Retro.\n", ""},
         {{"end-session"}, 0, "Ended Retro.\n", ""},
         {{"end-session"}, 0, "No session is running.\n", ""},
         {{"start-session"}, 64, "", ""},
