@@ -76,11 +76,13 @@ TEST_F(AudioPlayerPulse, PlaysTheWholeFileHeardOnTheOutputThenRewindsAndPlaysAga
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(player.play());
     EXPECT_TRUE(player.isPlaying());
-    // The position moves on, never ahead of the time that has passed since play().
+    // The position moves on, never ahead of the time that has passed since play() by more than
+    // the sound server's clock may run ahead of ours (it interpolates between timing updates,
+    // which come late on a loaded machine).
     ASSERT_TRUE(PulseDaemon::waitFor([&] { return player.currentTime() > 0.1; }));
     const double position = player.currentTime();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(position, elapsed.count() + 0.1);
+    EXPECT_LT(position, elapsed.count() + 0.3);
     ASSERT_TRUE(waitForFinish(1));
     std::this_thread::sleep_for(200ms);
     const std::vector<float> samples = heard.stop();
