@@ -7,11 +7,12 @@
 // Model parameters: window 400 in a 512-point frame, hop 160, 128 Slaney bands up to 8 kHz,
 // pre-emphasis 0.97, power spectrum. The limit windows each 512-sample frame of the centred
 // window and runs the real-input transform the front end uses (power of bins 0 ... 256). Each
-// side runs three times, the best counts; the last benchmark reports the ratio.
+// side runs three times, the best of its thread CPU times counts; the last benchmark reports
+// the ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <optional>
 #include <random>
@@ -59,13 +60,21 @@ aurivox::CohereMelSpectrogram::Config modelConfig() {
 
 std::optional<double> melSeconds, transformSeconds;
 
+// The thread's own CPU time: both sides run on one thread, and a loaded machine's other work
+// then stretches neither.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 template <typename Run>
 double bestOf(Run&& run) {
     double best = 0;
     for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         run();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = threadSeconds() - start;
         best = round == 0 ? seconds : std::min(best, seconds);
     }
     return best;
@@ -78,8 +87,10 @@ void CohereMelHour_FrontEnd(benchmark::State& state) {
     for (auto _ : state) {
         melSeconds = bestOf([&] {
             frames = 0;
+            // As the pipeline runs it: each window's result handed back for the next one.
+            aurivox::CohereMelSpectrogram::Output output;
             for (const auto& window : cut) {
-                const auto output = mel.compute(window);
+                output = mel.compute(window, std::move(output));
                 frames += output.mel.front().size();
                 benchmark::DoNotOptimize(output.mel.back().data());
             }

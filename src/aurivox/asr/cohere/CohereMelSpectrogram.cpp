@@ -1,8 +1,11 @@
 #include "aurivox/asr/cohere/CohereMelSpectrogram.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include "aurivox/asr/cohere/CohereMelSpectrogramError.h"
@@ -15,10 +18,85 @@ constexpr float twoPi = 6.2831855f;
 constexpr float hertzPerMel = 66.666664f;
 constexpr float logStep = 0.068751775f;
 constexpr float tiny = 1e-10f;
+// Frames whose spectra are projected onto the mel bands together.
+constexpr std::size_t blockFrames = 16;
 
 float hertzToMel(float f) { return f < 1000.0f ? f / hertzPerMel : 15.0f + std::log(f / 1000.0f) / logStep; }
 
 float melToHertz(float m) { return m >= 15.0f ? 1000.0f * std::exp((m - 15.0f) * logStep) : m * hertzPerMel; }
+
+// Four floats in one register (GCC's vector extension: plain SSE2, at any optimisation level).
+using Floats = float __attribute__((vector_size(16)));
+using Words = std::uint32_t __attribute__((vector_size(16)));
+using SignedWords = std::int32_t __attribute__((vector_size(16)));
+using Doubles = double __attribute__((vector_size(16)));
+
+// The natural logarithms of four positive, normal, finite floats (Cephes' single-precision
+// polynomial, within about one unit in the last place), four at a time: the hour-long front
+// end takes as many logarithms as it has transform bins, and the library's one-at-a-time
+// logarithm cost more than the rest of the vector work.
+Floats logOfNormal(Floats x) {
+    const Words rootHalf = Words{} + 0x3f3504f3u;  // the bits of sqrt(1/2)
+    const Words bits = std::bit_cast<Words>(x);
+    // x = 2^e * m with m in [sqrt(1/2), sqrt(2)).
+    const SignedWords e = std::bit_cast<SignedWords>(bits - rootHalf) >> 23;
+    const Floats m = std::bit_cast<Floats>(bits - (std::bit_cast<Words>(e) << 23));
+    const Floats f = m - 1.0f;
+    const Floats z = f * f;
+    // The polynomial in Estrin's order: pairs, then powers of f squared, so that its steps do
+    // not all wait on one another as in Horner's.
+    const Floats z2 = z * z;
+    const Floats q0 = 3.3333331174e-1f - 2.4999993993e-1f * f;
+    const Floats q1 = 2.0000714765e-1f - 1.6668057665e-1f * f;
+    const Floats q2 = 1.4249322787e-1f - 1.2420140846e-1f * f;
+    const Floats q3 = 1.1676998740e-1f - 1.1514610310e-1f * f;
+    const Floats p = (q0 + q1 * z) + (q2 + q3 * z) * z2 + 7.0376836292e-2f * (z2 * z2);
+    const Floats exponent = __builtin_convertvector(e, Floats);
+    Floats y = p * f * z;
+    y += -2.12194440e-4f * exponent;
+    y += -0.5f * z;
+    return f + y + 0.693359375f * exponent;
+}
+
+// log(guard + value) over a row in place, four at a time, and the sum of the logarithms in
+// double precision. When a sum is not a positive normal float the row is done again with the
+// library's logarithm, so that zero, infinities and NaN keep their exact meaning.
+double logInPlace(float* row, std::size_t count, float guard) {
+    const Floats lowest = Floats{} + std::numeric_limits<float>::min();
+    const Floats highest = Floats{} + std::numeric_limits<float>::max();
+    SignedWords ordinary = SignedWords{} - 1;
+    Doubles sums[2] = {};
+    const auto step = [&](Floats x) {
+        x += guard;
+        ordinary &= (x >= lowest) & (x <= highest);
+        const Floats y = logOfNormal(x);
+        sums[0] += Doubles{y[0], y[1]};
+        sums[1] += Doubles{y[2], y[3]};
+        return y;
+    };
+    std::size_t t = 0;
+    for (; t + 4 <= count; t += 4) {
+        Floats x;
+        std::memcpy(&x, row + t, sizeof x);
+        x = step(x);
+        std::memcpy(row + t, &x, sizeof x);
+    }
+    if (t < count) {
+        // The unused lanes hold 1 - guard: their logarithm is 0 and adds nothing.
+        Floats x = Floats{} + (1.0f - guard);
+        std::memcpy(&x, row + t, (count - t) * sizeof(float));
+        x = step(x);
+        std::memcpy(row + t, &x, (count - t) * sizeof(float));
+    }
+    if (ordinary[0] && ordinary[1] && ordinary[2] && ordinary[3])
+        return sums[0][0] + sums[0][1] + sums[1][0] + sums[1][1];
+    double sum = 0;
+    for (t = 0; t < count; ++t) {
+        row[t] = std::log(guard + row[t]);
+        sum += row[t];
+    }
+    return sum;
+}
 
 int transformSize(int winLength) {
     if (winLength < 2) return 1;
@@ -103,6 +181,10 @@ int CohereMelSpectrogram::validFrameCount(long long samples) const {
 }
 
 CohereMelSpectrogram::Output CohereMelSpectrogram::compute(const std::vector<float>& audio) const {
+    return compute(audio, Output());
+}
+
+CohereMelSpectrogram::Output CohereMelSpectrogram::compute(const std::vector<float>& audio, Output recycled) const {
     if (config_.hopLength <= 0) throw std::invalid_argument("CohereMelSpectrogram: hopLength must be positive");
     const std::int64_t n = static_cast<std::int64_t>(audio.size());
     const std::int64_t fftSize = nFFT_;
@@ -111,61 +193,76 @@ CohereMelSpectrogram::Output CohereMelSpectrogram::compute(const std::vector<flo
     const std::int64_t frames = std::max<std::int64_t>(0, (n + 2 * pad - fftSize) / hop + 1);
     const std::size_t bands = melFilter_.size();
 
-    // Each frame is read straight from the input: pre-emphasised on the way (from the input
-    // samples, not from filtered ones), zeros outside it. No padded copy of the whole input is
-    // made: large fresh buffers cost more in page faults than the transforms themselves.
+    // The input pre-emphasised once (from the input samples, not from filtered ones), into a
+    // buffer the object keeps: fresh memory for every window would cost more in page faults
+    // than the transforms themselves. Frames read it with zeros outside it.
     const bool emphasise = config_.preemph != 0.0f && n >= 2;
     const float* x = audio.data();
-    const auto sample = [&](std::int64_t j) -> float {
-        if (j < 0 || j >= n) return 0.0f;
-        if (!emphasise || j == 0) return x[j];
-        return x[j] - config_.preemph * x[j - 1];
-    };
 
-    // Frame by frame: window, transform, magnitudes, then the mel bands straight into the
-    // output rows (band-major).
+    // Frames go in blocks: each frame is windowed and transformed, its spectrum laid down
+    // bin-major beside the block's others, and the mel bands are then summed for the whole
+    // block at once (the same sums in the same order as frame by frame, but in vector-wide
+    // steps and written to the output rows in runs).
     const std::size_t binCount = static_cast<std::size_t>(fftSize / 2 + 1);
     const std::size_t frameCount = static_cast<std::size_t>(frames);
     std::vector<float> frame(static_cast<std::size_t>(fftSize));
     std::vector<float> spectrum(binCount);
     std::vector<float> real(binCount);
     std::vector<float> imaginary(binCount);
-    Output output;
+    std::vector<float> spectra(binCount * blockFrames);  // bin k of the block's frame f at k * blockFrames + f
+    // Every value of every row is written below, so recycled rows need no clearing.
+    Output output = std::move(recycled);
     output.mel.resize(bands);
     for (auto& row : output.mel) row.resize(frameCount);
     const float power = config_.magPower;
     {
         std::lock_guard lock(fftMutex_);
-        for (std::int64_t t = 0; t < frames; ++t) {
-            const std::int64_t first = t * hop - pad;
-            if (first >= 0 && first + fftSize <= n && !emphasise) {
-                for (std::size_t i = 0; i < frame.size(); ++i)
-                    frame[i] = x[first + static_cast<std::int64_t>(i)] * paddedWindow_[i];
-            } else if (first >= 1 && first + fftSize <= n) {
-                const float p = config_.preemph;
-                for (std::size_t i = 0; i < frame.size(); ++i) {
-                    const std::int64_t j = first + static_cast<std::int64_t>(i);
-                    frame[i] = (x[j] - p * x[j - 1]) * paddedWindow_[i];
+        const float* input = x;
+        if (emphasise) {
+            emphasised_.resize(static_cast<std::size_t>(n));
+            emphasised_[0] = x[0];
+            const float p = config_.preemph;
+            for (std::int64_t j = 1; j < n; ++j) emphasised_[static_cast<std::size_t>(j)] = x[j] - p * x[j - 1];
+            input = emphasised_.data();
+        }
+        for (std::size_t blockStart = 0; blockStart < frameCount; blockStart += blockFrames) {
+            const std::size_t count = std::min(blockFrames, frameCount - blockStart);
+            for (std::size_t f = 0; f < count; ++f) {
+                const std::int64_t first = static_cast<std::int64_t>(blockStart + f) * hop - pad;
+                if (first >= 0 && first + fftSize <= n) {
+                    for (std::size_t i = 0; i < frame.size(); ++i)
+                        frame[i] = input[first + static_cast<std::int64_t>(i)] * paddedWindow_[i];
+                } else {
+                    for (std::size_t i = 0; i < frame.size(); ++i) {
+                        const std::int64_t j = first + static_cast<std::int64_t>(i);
+                        frame[i] = (j < 0 || j >= n ? 0.0f : input[j]) * paddedWindow_[i];
+                    }
                 }
-            } else {
-                for (std::size_t i = 0; i < frame.size(); ++i)
-                    frame[i] = sample(first + static_cast<std::int64_t>(i)) * paddedWindow_[i];
-            }
-            if (power == 2.0f) {
-                fftSetup_->executeRealPower(frame.data(), spectrum.data());
-            } else {
-                fftSetup_->executeReal(frame.data(), real.data(), imaginary.data());
-                for (std::size_t k = 0; k < binCount; ++k) {
-                    const float magnitude = std::sqrt(real[k] * real[k] + imaginary[k] * imaginary[k]);
-                    spectrum[k] = power == 1.0f ? magnitude : std::pow(magnitude, power);
+                if (power == 2.0f) {
+                    fftSetup_->executeRealPower(frame.data(), spectrum.data());
+                } else {
+                    fftSetup_->executeReal(frame.data(), real.data(), imaginary.data());
+                    for (std::size_t k = 0; k < binCount; ++k) {
+                        const float magnitude = std::sqrt(real[k] * real[k] + imaginary[k] * imaginary[k]);
+                        spectrum[k] = power == 1.0f ? magnitude : std::pow(magnitude, power);
+                    }
                 }
+                for (std::size_t k = 0; k < binCount; ++k) spectra[k * blockFrames + f] = spectrum[k];
             }
             for (std::size_t m = 0; m < bands; ++m) {
                 const FilterSpan& span = spans_[m];
-                const float* bins = spectrum.data() + span.firstBin;
-                float sum = 0.0f;
-                for (std::size_t k = 0; k < span.weights.size(); ++k) sum += span.weights[k] * bins[k];
-                output.mel[m][static_cast<std::size_t>(t)] = sum;
+                float sums[blockFrames] = {};
+                for (std::size_t k = 0; k < span.weights.size(); ++k) {
+                    const float weight = span.weights[k];
+                    const float* bins = spectra.data() + (static_cast<std::size_t>(span.firstBin) + k) * blockFrames;
+                    for (std::size_t f = 0; f < blockFrames; ++f) sums[f] += weight * bins[f];
+                }
+                float* out = output.mel[m].data() + blockStart;
+                if (count == blockFrames) {
+                    for (std::size_t f = 0; f < blockFrames; ++f) out[f] = sums[f];
+                } else {
+                    std::copy_n(sums, count, out);
+                }
             }
         }
     }
@@ -173,28 +270,36 @@ CohereMelSpectrogram::Output CohereMelSpectrogram::compute(const std::vector<flo
     const std::int64_t valid = std::min<std::int64_t>(n / hop, frames);
     output.validFrames = static_cast<int>(n / hop);
     for (std::size_t m = 0; m < bands; ++m) {
-        std::vector<float>& row = output.mel[m];
-        for (std::int64_t t = 0; t < valid; ++t)
-            row[static_cast<std::size_t>(t)] = std::log(config_.logZeroGuard + row[static_cast<std::size_t>(t)]);
+        float* row = output.mel[m].data();
+        const std::size_t used = static_cast<std::size_t>(valid);
+        const double sum = logInPlace(row, used, config_.logZeroGuard);
         // Frames past the audio carry nothing.
-        std::fill(row.begin() + valid, row.end(), 0.0f);
+        std::fill(row + used, row + frameCount, 0.0f);
         if (valid <= 1) continue;
         // Unbiased per-band statistics over the valid frames only.
-        double sum = 0;
-        for (std::int64_t t = 0; t < valid; ++t) sum += row[static_cast<std::size_t>(t)];
         const double mean = sum / static_cast<double>(valid);
-        double squares = 0;
-        for (std::int64_t t = 0; t < valid; ++t) {
-            const double deviation = row[static_cast<std::size_t>(t)] - mean;
-            squares += deviation * deviation;
+        std::size_t t = 0;
+        Doubles squares[2] = {};
+        const Doubles centred = Doubles{} + mean;
+        for (t = 0; t + 4 <= used; t += 4) {
+            const Doubles low = Doubles{row[t], row[t + 1]} - centred;
+            const Doubles high = Doubles{row[t + 2], row[t + 3]} - centred;
+            squares[0] += low * low;
+            squares[1] += high * high;
         }
-        double deviation = std::sqrt(squares / static_cast<double>(valid - 1));
+        for (; t < used; ++t) {
+            const double deviation = row[t] - mean;
+            squares[0][0] += deviation * deviation;
+        }
+        const double sumOfSquares = squares[0][0] + squares[0][1] + squares[1][0] + squares[1][1];
+        double deviation = std::sqrt(sumOfSquares / static_cast<double>(valid - 1));
         if (!std::isfinite(deviation)) deviation = 0;
         const double divisor = static_cast<double>(config_.cmvnEpsilon) + deviation;
-        for (std::int64_t t = 0; t < valid; ++t) {
-            float& value = row[static_cast<std::size_t>(t)];
-            value = static_cast<float>((value - mean) / divisor);
-        }
+        // In single precision, by the reciprocal: four values a step, and within a unit in the
+        // last place of the division in double.
+        const float centre = static_cast<float>(mean);
+        const float scale = static_cast<float>(1.0 / divisor);
+        for (t = 0; t < used; ++t) row[t] = (row[t] - centre) * scale;
     }
     return output;
 }

@@ -16,7 +16,7 @@ namespace aurivox {
 //
 // Built once and never changed; the transform's plan and the filter bank are made by the
 // constructor. compute() may be called from any thread; calls on one object take turns on
-// its transform, whose plan keeps scratch memory.
+// its transform, whose plan keeps scratch memory, and on the pre-emphasis buffer it keeps.
 class CohereMelSpectrogram {
 public:
     struct Config {
@@ -51,7 +51,13 @@ public:
     // Samples at config().sampleRate to nMels rows of (N + 2·(nFFT/2) − nFFT) / hop + 1 frames,
     // validFrames = N / hop. Bands are normalised only when more than one frame is valid;
     // frames from validFrames on are 0. Never fails on sample content.
+    //
+    // `recycled` may hand back an earlier result whose rows are refilled in place: a caller
+    // running window after window keeps the same memory instead of fresh pages every time,
+    // which the allocator otherwise gives back to the system between calls and which cost more
+    // to fault in again than the transforms themselves.
     Output compute(const std::vector<float>& audio) const;
+    Output compute(const std::vector<float>& audio, Output recycled) const;
 
     // max(0, samples) / hopLength.
     int validFrameCount(long long samples) const;
@@ -85,6 +91,7 @@ private:
     std::vector<FilterSpan> spans_;
     mutable std::mutex fftMutex_;
     mutable std::optional<platform::accelerate::DFTSetup> fftSetup_;
+    mutable std::vector<float> emphasised_;  // the last input pre-emphasised, under fftMutex_
 };
 
 }  // namespace aurivox

@@ -136,15 +136,17 @@ std::pair<MLMultiArrayPtr, int> CoherePipeline::runEncoder(const std::vector<std
 
 CoherePipeline::Window CoherePipeline::decodeWindow(const std::vector<float>& audio, const LoadedModels& models,
                                                     Language language, int maxNewTokens, float repetitionPenalty,
-                                                    int noRepeatNgram) const {
-    const auto features = melExtractor_->compute(audio);
-    auto [mel, featureLength] = CohereMelSpectrogram::padOrTruncate(features.mel, features.validFrames, fixedFrames);
+                                                    int noRepeatNgram, CohereMelSpectrogram::Output& features) const {
+    features = melExtractor_->compute(audio, std::move(features));
+    auto [mel, featureLength] =
+        CohereMelSpectrogram::padOrTruncate(std::move(features.mel), features.validFrames, fixedFrames);
     if (featureLength < 1) throw CohereAsrError::invalidInput("Audio too short to extract mel features");
 
     Window window;
     const auto encoderStart = Clock::now();
     const auto [hidden, validFrames] = runEncoder(mel, featureLength, *models.encoder);
     window.encoderSeconds = secondsSince(encoderStart);
+    features.mel = std::move(mel);
 
     const auto decoderStart = Clock::now();
     window.ids = decodeCacheExternal(hidden, validFrames, language, maxNewTokens, repetitionPenalty, noRepeatNgram,
@@ -159,7 +161,8 @@ CoherePipeline::TranscriptionResult CoherePipeline::transcribe(const std::vector
                                                               int noRepeatNgram) {
     std::lock_guard lock(mutex_);
     const auto start = Clock::now();
-    Window window = decodeWindow(audio, models, language, maxNewTokens, repetitionPenalty, noRepeatNgram);
+    CohereMelSpectrogram::Output features;
+    Window window = decodeWindow(audio, models, language, maxNewTokens, repetitionPenalty, noRepeatNgram, features);
     TranscriptionResult result;
     result.text = convertTokensToText(window.ids, models.vocabulary);
     result.tokenIds = std::move(window.ids);
@@ -177,17 +180,20 @@ CoherePipeline::TranscriptionResult CoherePipeline::transcribeLong(const std::ve
     const auto start = Clock::now();
     const std::size_t n = audio.size();
     TranscriptionResult result;
+    CohereMelSpectrogram::Output features;
     if (n <= static_cast<std::size_t>(windowSamples)) {
-        Window window = decodeWindow(audio, models, language, maxNewTokens, repetitionPenalty, noRepeatNgram);
+        Window window = decodeWindow(audio, models, language, maxNewTokens, repetitionPenalty, noRepeatNgram, features);
         result.tokenIds = std::move(window.ids);
         result.encoderSeconds = window.encoderSeconds;
         result.decoderSeconds = window.decoderSeconds;
     } else {
+        std::vector<float> samples;
         for (std::size_t from = 0;; from += hopSamples) {
             const std::size_t to = std::min(n, from + windowSamples);
-            const std::vector<float> samples(audio.begin() + static_cast<std::ptrdiff_t>(from),
-                                             audio.begin() + static_cast<std::ptrdiff_t>(to));
-            Window window = decodeWindow(samples, models, language, maxNewTokens, repetitionPenalty, noRepeatNgram);
+            samples.assign(audio.begin() + static_cast<std::ptrdiff_t>(from),
+                           audio.begin() + static_cast<std::ptrdiff_t>(to));
+            Window window =
+                decodeWindow(samples, models, language, maxNewTokens, repetitionPenalty, noRepeatNgram, features);
             result.encoderSeconds += window.encoderSeconds;
             result.decoderSeconds += window.decoderSeconds;
             result.tokenIds = mergeTokenStreams(result.tokenIds, window.ids, mergeWindowTokens, mergeMinMatch);

@@ -179,8 +179,10 @@ private:
         double encoderSeconds = 0;
         double decoderSeconds = 0;
     };
+    // `features` is the front end's memory, kept from one window to the next.
     Window decodeWindow(const std::vector<float>& audio, const LoadedModels& models, Language language,
-                        int maxNewTokens, float repetitionPenalty, int noRepeatNgram) const;
+                        int maxNewTokens, float repetitionPenalty, int noRepeatNgram,
+                        CohereMelSpectrogram::Output& features) const;
 
     std::shared_ptr<const CohereMelSpectrogram> melExtractor_;
     std::mutex mutex_;

@@ -52,6 +52,24 @@ TEST(CohereMelSpectrogram, MatchesTheNumpyReferenceOnSpeech) {
     }
 }
 
+TEST(CohereMelSpectrogram, ARecycledResultIsRefilledAsIfFresh) {
+    // A longer window's rows (and a row too many) handed back for a shorter one, then the
+    // short result handed back for the long one: each equals its fresh computation.
+    const CohereMelSpectrogram mel(modelConfig());
+    const auto speech = readFloats(aurivox::testing::offlineAsrData() / "speech" / "front_center.f32");
+    ASSERT_GT(speech.size(), 16000u);
+    const std::vector<float> shorter(speech.begin(), speech.begin() + 16000);
+    CohereMelSpectrogram::Output recycled = mel.compute(speech);
+    recycled.mel.emplace_back(7, 1.0f);
+    recycled.validFrames = -1;
+    const auto refilled = mel.compute(shorter, std::move(recycled));
+    const auto fresh = mel.compute(shorter);
+    EXPECT_EQ(refilled.mel, fresh.mel);
+    EXPECT_EQ(refilled.validFrames, fresh.validFrames);
+    const auto grown = mel.compute(speech, mel.compute(shorter));
+    EXPECT_EQ(grown.mel, mel.compute(speech).mel);
+}
+
 TEST(CohereMelSpectrogram, FramesValidFramesAndTheZeroedTail) {
     const CohereMelSpectrogram mel(modelConfig());
     struct Row {
