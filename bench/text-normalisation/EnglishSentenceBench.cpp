@@ -9,9 +9,17 @@
 // n x L span work. Each timing is the best of several rounds over the whole corpus. The first
 // benchmark runs before anything else touches the library and reports the resident memory its
 // first use adds (tables and word sets built on first use).
+//
+// Beside the reference stands the baseline that the other languages' sentence search is held
+// against: the same corpus lower-cased and split into words with ICU (full lower-casing for
+// English, then the word-break iterator, every word copied out as UTF-8), the least a sentence
+// pass over the text has to do.
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 
 #include "normalize.h"
 #include "registry/ParserRegistry.h"
@@ -21,6 +29,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -55,7 +64,7 @@ const Corpus& corpus() {
     return c;
 }
 
-std::optional<double> sentenceSeconds, chainSeconds;
+std::optional<double> sentenceSeconds, chainSeconds, icuSeconds;
 
 void EnglishSentences_FirstUseMemory(benchmark::State& state) {
     std::vector<std::string> sentences = veve::bench::english_sentences();
@@ -92,7 +101,47 @@ void EnglishSentences_BareSpanChain(benchmark::State& state) {
     state.counters["us_per_span"] = *chainSeconds * 1e6 / static_cast<double>(c.spans.size());
 }
 
-// The goal: a sentence costs at most 1.3 times its spans' chain calls.
+// The sentence lower-cased and cut into its words by ICU; returns the number of words.
+size_t lower_case_and_split(const std::string& sentence, icu::BreakIterator& words, std::vector<std::string>& out) {
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(sentence);
+    text.toLower(icu::Locale::getEnglish());
+    words.setText(text);
+    out.clear();
+    for (int32_t start = words.first(), end = words.next(); end != icu::BreakIterator::DONE;
+         start = end, end = words.next()) {
+        if (words.getRuleStatus() == UBRK_WORD_NONE) continue;  // spaces and punctuation
+        out.emplace_back();
+        text.tempSubStringBetween(start, end).toUTF8String(out.back());
+    }
+    return out.size();
+}
+
+void EnglishSentences_IcuLowerCaseAndSplit(benchmark::State& state) {
+    const Corpus& c = corpus();
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::BreakIterator> words(
+        icu::BreakIterator::createWordInstance(icu::Locale::getEnglish(), status));
+    if (U_FAILURE(status)) {
+        state.SkipWithError("ICU has no English word-break iterator");
+        return;
+    }
+    std::vector<std::string> pieces;
+    size_t wordCount = 0;
+    for (auto _ : state) {
+        icuSeconds = veve::bench::best_seconds(rounds, [&] {
+            wordCount = 0;
+            for (const auto& sentence : c.sentences) {
+                wordCount += lower_case_and_split(sentence, *words, pieces);
+                benchmark::DoNotOptimize(pieces.data());
+            }
+        });
+    }
+    state.counters["words"] = static_cast<double>(wordCount);
+    state.counters["us_per_sentence"] = *icuSeconds * 1e6 / static_cast<double>(c.sentences.size());
+}
+
+// The goal: a sentence costs at most 1.3 times its spans' chain calls. The ICU baseline is
+// reported beside it.
 void EnglishSentences_Ratio(benchmark::State& state) {
     for (auto _ : state) {
     }
@@ -101,6 +150,10 @@ void EnglishSentences_Ratio(benchmark::State& state) {
         state.counters["span_chain_s"] = *chainSeconds;
         state.counters["ratio"] = *sentenceSeconds / *chainSeconds;
     }
+    if (sentenceSeconds && icuSeconds) {
+        state.counters["icu_split_s"] = *icuSeconds;
+        state.counters["sentence_over_icu_split"] = *sentenceSeconds / *icuSeconds;
+    }
 }
 
 }  // namespace
@@ -108,4 +161,5 @@ void EnglishSentences_Ratio(benchmark::State& state) {
 BENCHMARK(EnglishSentences_FirstUseMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(EnglishSentences_Search)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EnglishSentences_BareSpanChain)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(EnglishSentences_IcuLowerCaseAndSplit)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(EnglishSentences_Ratio)->Iterations(1);

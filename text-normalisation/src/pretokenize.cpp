@@ -53,6 +53,8 @@ char32_t last_scalar(std::string_view text) {
 
 }  // namespace
 
+bool is_edge_mark(char32_t scalar) { return is_one_of(scalar, EDGE_MARKS); }
+
 std::vector<Pretoken> pretokenize(std::string_view trimmed) {
     std::vector<Pretoken> tokens;
     const std::u32string scalars = Text::scalars(trimmed);

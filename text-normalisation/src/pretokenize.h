@@ -14,6 +14,10 @@ namespace veve {
 // word stay in it (so 3.5, 1,000 and 10:30 are one token each).
 std::vector<Pretoken> pretokenize(std::string_view trimmed);
 
+// Whether the character is one of the marks that stand apart at a word's edges:
+// ! " ( ) , . : ; ? [ ] ` { }
+bool is_edge_mark(char32_t scalar);
+
 // Appends a piece to a text being put back together: its separator, or, without one, a space
 // when the text so far ends in ! ) ? ] } or the en dash and the piece begins with an ASCII
 // letter or digit; then the piece.

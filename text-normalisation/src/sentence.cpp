@@ -1,6 +1,7 @@
 #include "sentence.h"
 
 #include "Language.h"
+#include "ascii.h"
 #include "normalize.h"
 #include "pretokenize.h"
 #include "registry/chains.h"
@@ -16,9 +17,25 @@ SpanChain asking(const std::array<chains::Link, N>& chain, chains::SpanContext c
     return [&chain, context](std::string_view span) { return chains::ask(chain, span, context); };
 }
 
-// The English written-to-spoken chain of the search.
+// Whether the span ends in marks split off right after a digit ("12,", "$5.", "(555-1234)").
+// In running text such a comma, full stop or bracket belongs to the sentence, not to the number
+// before it; the parsers would read it as part of the number (money reads "$5." as five dollars,
+// the cardinal drops a comma wherever it stands) and lose it.
+bool ends_in_marks_after_digit(std::string_view span) {
+    // Every edge mark is ASCII, so the bytes of a wider character never match one.
+    const auto mark = [](char c) { return static_cast<unsigned char>(c) < 0x80 && is_edge_mark(c); };
+    size_t end = span.size();
+    while (end > 0 && mark(span[end - 1])) --end;
+    return end < span.size() && end > 0 && ascii::is_digit(span[end - 1]);
+}
+
+// The English written-to-spoken chain of the search. A span that ends in marks after a number
+// is left unread, so the search reads the number without them and writes them back after it.
 SpanChain english_speech(const ParserRegistry& parsers) {
-    return [&parsers](std::string_view span) { return tn_parse_span(span, parsers); };
+    return [&parsers](std::string_view span) -> std::optional<std::string> {
+        if (ends_in_marks_after_digit(span)) return std::nullopt;
+        return tn_parse_span(span, parsers);
+    };
 }
 
 std::string search_text(const std::string& trimmed, size_t max_span_tokens, SearchDirection direction,

@@ -84,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(English, TelephoneTable, ::testing::Values(
     SpanCase{"1-800-Flowers", DECLINED}, SpanCase{"1-800-FLOWER5", DECLINED}, SpanCase{"", DECLINED},
     SpanCase{"555,123,4567", DECLINED}, SpanCase{"555/123/4567", DECLINED},
     SpanCase{"covid-19-related", DECLINED},
+    // One group of digits is a number, however its edges are marked.
+    SpanCase{"-1234567", DECLINED}, SpanCase{"-786419623428", DECLINED}, SpanCase{"(1234567)", DECLINED},
+    SpanCase{"1234567-", DECLINED}, SpanCase{"+ 1234567", DECLINED},
     // A final full stop is the sentence's, so the search reads the shorter span.
     SpanCase{"555-123-4567.", DECLINED}, SpanCase{"2024-01-15.", DECLINED}, SpanCase{"1990-1995.", DECLINED}));
 

@@ -77,6 +77,44 @@ TEST(EnglishSentences, MixedSentences) {
     for (const auto& [written, spoken] : cases) EXPECT_EQ(tn_normalize_sentence(written), spoken) << written;
 }
 
+// A comma, full stop or bracket right after a number closes the clause: the number is read
+// without it and the mark comes back, while abbreviations keep the full stop they are read with.
+TEST(EnglishSentences, AMarkAfterANumberComesBack) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"I have 12, 13.", "I have twelve, thirteen."},
+        {"Codes 007, 12345, ok.", "Codes zero zero seven, one two three four five, ok."},
+        {"Pay $5, now.", "Pay five dollars, now."},
+        {"Pay $5.", "Pay five dollars."},
+        {"It was $5.00.", "It was five dollars."},
+        {"Call 555-1234, now.",
+         "Call five hundred and fifty five - one thousand two hundred and thirty four, now."},
+        {"Call 555-123-4567, now.", "Call five five five, one two three, four five six seven, now."},
+        {"on Jan 5, 2024, ok", "on january fifth, twenty twenty four, ok"},
+        {"See (1234567) now", "See (one two three four five six seven) now"},
+        {"(5).", "(five)."},
+        {"Dr. Smith is here.", "doctor Smith is here."},
+        {"At 5 p.m. we meet.", "At five PM we meet."},
+        {"Go 5th, then 6th.", "Go fifth, then sixth."},
+    };
+    for (const auto& [written, spoken] : cases) EXPECT_EQ(tn_normalize_sentence(written), spoken) << written;
+    // One span is read whole, the full stop of "$5." with it.
+    EXPECT_EQ(tn_normalize("$5."), "five dollars");
+}
+
+// A minus sign in front of one group of digits makes a negative number, not a telephone number.
+TEST(EnglishSentences, ANegativeNumberIsNoTelephoneNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"-1234567", "minus one million two hundred thirty four thousand five hundred and sixty seven"},
+        {"-786419623428", "minus seven hundred eighty six billion four hundred nineteen million six hundred "
+                          "twenty three thousand four hundred and twenty eight"},
+    };
+    for (const auto& [written, spoken] : cases) {
+        EXPECT_EQ(tn_normalize(written), spoken) << written;
+        EXPECT_EQ(tn_normalize_sentence(std::string("it fell by ") + written + " today"),
+                  std::string("it fell by ") + spoken + " today");
+    }
+}
+
 // Spans that an earlier class of the chain reads and a later one reads differently.
 TEST(EnglishSentences, TheEarlierClassOfTheChainWins) {
     using Reader = std::function<std::optional<std::string>(std::string_view)>;

@@ -54,7 +54,9 @@ std::optional<std::string> parse_ordinary(std::string_view text) {
     const bool plus = text.front() == '+';
     if (plus) text = text::trim_view(text.substr(1));
     const std::vector<std::string> groups = split_phone_groups(text);
-    if (groups.empty()) return std::nullopt;
+    // Separators only at the edges part nothing: one group of digits is a plain number, left to
+    // the later classes, so "-1234567" stays a negative number and "(1234567" keeps its bracket.
+    if (groups.size() < 2) return std::nullopt;
     std::string out;
     for (size_t i = 0; i < groups.size(); ++i) {
         if (i > 0) out += ", ";
