@@ -1,0 +1,17 @@
+#include "aurivox/tts/shared/TtsCacheDirectory.h"
+
+#include "platform/foundation/Folders.h"
+
+namespace aurivox {
+
+std::filesystem::path TtsCacheDirectory::ensure(const platform::foundation::Environment& env) {
+    const auto root = platform::foundation::Folders::caches(env) / "aurivox";
+    // symlink_status: a dangling link is something at the path too, and is left alone.
+    if (!std::filesystem::exists(std::filesystem::symlink_status(root))) {
+        // create_directories answers false (no error) when a racing caller made it first.
+        std::filesystem::create_directories(root);
+    }
+    return root;
+}
+
+}  // namespace aurivox
