@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 

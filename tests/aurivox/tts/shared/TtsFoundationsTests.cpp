@@ -144,6 +144,12 @@ TEST_F(TtsCacheDirectoryTest, CreatesTheRootAndItsMissingParentUnderTheCacheFold
     EXPECT_TRUE(std::filesystem::is_directory(root));
 }
 
+TEST_F(TtsCacheDirectoryTest, RootNamesThePathWithoutCreatingIt) {
+    ScopedEnv cache("XDG_CACHE_HOME", (temp / "cache").string());
+    EXPECT_EQ(TtsCacheDirectory::root(), temp / "cache" / "aurivox");
+    EXPECT_FALSE(std::filesystem::exists(temp / "cache"));
+}
+
 TEST_F(TtsCacheDirectoryTest, FollowsHomeWhenNoCacheFolderIsSet) {
     platform::foundation::FixedEnvironment env;
     env.set("HOME", temp.path().string());
