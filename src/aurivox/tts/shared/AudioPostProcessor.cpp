@@ -11,6 +11,16 @@ constexpr float rumbleCutoffHz = 80.0f;
 constexpr float smoothingCutoffHz = 10000.0f;
 constexpr float deEssOmegaNumerator = 37699.11f;  // 2π × 6,000
 
+// The RC time constant of a first-order filter at `cutoffHz` and the sample period.
+struct FirstOrderTimes {
+    float rc;
+    float dt;
+};
+
+FirstOrderTimes firstOrderTimes(float sampleRate, float cutoffHz) {
+    return {1.0f / (cutoffHz * twoPi), 1.0f / sampleRate};
+}
+
 // Transposed direct form II, both states starting at 0.
 void filterShelf(std::span<float> samples, float w0, float gainDb) {
     if (samples.size() < 3) return;
@@ -48,8 +58,7 @@ void deEss(std::span<float> samples, float sampleRate, float cutoffHz, float red
 
 void removeRumble(std::span<float> samples, float sampleRate, float cutoffHz) {
     if (samples.size() < 2) return;
-    const float rc = 1.0f / (cutoffHz * twoPi);
-    const float dt = 1.0f / sampleRate;
+    const auto [rc, dt] = firstOrderTimes(sampleRate, cutoffHz);
     const float alpha = rc / (rc + dt);
     float previousInput = samples[0];
     float previousOutput = 0.0f;
@@ -64,8 +73,7 @@ void removeRumble(std::span<float> samples, float sampleRate, float cutoffHz) {
 
 void smoothHighFrequencies(std::span<float> samples, float sampleRate, float cutoffHz) {
     if (samples.size() < 2) return;
-    const float rc = 1.0f / (cutoffHz * twoPi);
-    const float dt = 1.0f / sampleRate;
+    const auto [rc, dt] = firstOrderTimes(sampleRate, cutoffHz);
     const float alpha = dt / (dt + rc);
     float y = samples[0];
     for (size_t i = 1; i < samples.size(); ++i) {
