@@ -23,6 +23,7 @@
 #include "aurivox/shared/download/ModelCache.h"
 #include "aurivox/shared/download/ProgressReporter.h"
 #include "aurivox/shared/download/RemoteFile.h"
+#include "aurivox/tts/shared/TtsCacheDirectory.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/LocalizedDescription.h"
 
@@ -598,7 +599,7 @@ void ModelHub::clearAllCaches() noexcept {
     try {
         std::error_code ignored;
         fs::remove_all(platform::foundation::Folders::applicationSupport() / "Aurivox" / "Models", ignored);
-        fs::remove_all(platform::foundation::Folders::home() / ".cache" / "aurivox", ignored);
+        fs::remove_all(TtsCacheDirectory::root(), ignored);
         logger().info("All model caches cleared");
     } catch (...) {
     }

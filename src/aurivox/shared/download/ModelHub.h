@@ -160,8 +160,9 @@ public:
 
     // Removes `directory`/<folderName> with everything in it. Never fails, logs nothing.
     static void clearCache(Repo repo, const std::filesystem::path& directory) noexcept;
-    // Removes the default models folder (Application Support/Aurivox/Models) and
-    // ~/.cache/aurivox, ignoring failures, and logs "All model caches cleared".
+    // Removes the default models folder (Application Support/Aurivox/Models) and the synthesis
+    // cache root ($XDG_CACHE_HOME/aurivox, by default ~/.cache/aurivox), ignoring failures, and
+    // logs "All model caches cleared".
     static void clearAllCaches() noexcept;
 
 private:

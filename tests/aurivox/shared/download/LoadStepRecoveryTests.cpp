@@ -9,6 +9,7 @@
 #include "aurivox/shared/download/RepositoryHubTest.h"
 #include "platform/foundation/CancellationError.h"
 #include "platform/foundation/FileIO.h"
+#include "support/ScopedEnv.h"
 
 using namespace aurivox;
 using aurivox::testing::LogCapture;
@@ -224,6 +225,7 @@ TEST_F(LoadStepRecovery, ClearingOneCacheRemovesOnlyItsFolderAndSaysNothing) {
 }
 
 TEST_F(LoadStepRecovery, ClearingAllCachesRemovesTheDefaultModelsFolderAndTheHomeCache) {
+    mirelo::testing::ScopedEnv noCacheFolder("XDG_CACHE_HOME", std::nullopt);
     const fs::path defaultModels = temp / "data" / "Aurivox" / "Models";
     placeBundle(defaultModels / "campplus" / "CamPlusPlus.mlmodelc", "no_metadata.mlmodelc");
     fs::create_directories(temp / "home" / ".cache" / "aurivox" / "x");
@@ -242,6 +244,16 @@ TEST_F(LoadStepRecovery, ClearingAllCachesRemovesTheDefaultModelsFolderAndTheHom
     if (log.seesInfo) {
         EXPECT_EQ(occurrences(logged, info("All model caches cleared")), 2) << logged;
     }
+}
+
+TEST_F(LoadStepRecovery, ClearingAllCachesFollowsTheCacheFolder) {
+    mirelo::testing::ScopedEnv cacheFolder("XDG_CACHE_HOME", (temp / "xdg-cache").string());
+    fs::create_directories(temp / "xdg-cache" / "aurivox" / "Models");
+    fs::create_directories(temp / "home" / ".cache" / "aurivox");
+    ModelHub::clearAllCaches();
+    EXPECT_FALSE(fs::exists(temp / "xdg-cache" / "aurivox"));
+    EXPECT_TRUE(fs::exists(temp / "xdg-cache"));
+    EXPECT_TRUE(fs::exists(temp / "home" / ".cache" / "aurivox"));  // not the cache root while the variable is set
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "aurivox/tts/shared/EnglishInitialisms.h"
+#include "aurivox/tts/shared/EnglishTextNormalizer.h"
+#include "aurivox/tts/shared/VeveTextNormalizer.h"
+
+namespace English = aurivox::EnglishTextNormalizer;
+namespace Veve = aurivox::VeveTextNormalizer;
+
+namespace {
+
+struct Case {
+    const char* input;
+    const char* expected;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << '"' << c.input << '"'; }
+
+class EnglishCascadeTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(EnglishCascadeTest, ReadsTheNumbersItMayRead) {
+    EXPECT_EQ(English::normalize(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, EnglishCascadeTest,
+    ::testing::Values(
+        // Meridiem times.
+        Case{"3:30 PM", "three thirty p m"}, Case{"3:30pm", "three thirty p m"}, Case{"3:30 p.m.", "three thirty p m"},
+        Case{"at 3:30 p.m", "at three thirty p m"}, Case{"9:05 am", "nine oh five a m"},
+        Case{"3:30 pmx", "3:30 pmx"}, Case{"13:30 pm", "13:30 pm"},
+        // Decades: the last word takes "s", or "ies" for a final "y".
+        Case{"the 1990s", "the nineteen nineties"}, Case{"the '90s", "the nineties"}, Case{"1900s", "nineteen hundreds"},
+        Case{"1995s", "1995s"}, Case{"00s", "00s"},
+        // Decimals.
+        Case{"pi is 3.14", "pi is three point one four"}, Case{"1.2.3", "1.2.3"}, Case{"3.14abc", "3.14abc"},
+        // Ordinals with the right suffix only.
+        Case{"21st", "twenty first"}, Case{"22nd", "twenty second"}, Case{"23rd", "twenty third"},
+        Case{"11th 12th 13th", "eleventh twelfth thirteenth"}, Case{"the 111th day", "the one hundred eleventh day"},
+        Case{"21ST", "21ST"} /* the suffix pattern is case-sensitive */, Case{"1th", "1th"}, Case{"11st", "11st"}, Case{"2st", "2st"},
+        // Leading zeros, years, cardinals.
+        Case{"agent 007", "agent zero zero seven"}, Case{"0999", "zero nine nine nine"},
+        Case{"in 1999", "in nineteen ninety nine"}, Case{"2024", "twenty twenty four"},
+        Case{"2100", "two thousand one hundred"}, Case{"42", "forty two"},
+        // Separated and glued numbers stay as written.
+        Case{"1,000", "1,000"}, Case{"3,5", "3,5"}, Case{"10:45", "10:45"}, Case{"4G and B12", "4G and B12"},
+        // Several matches in one text, replaced from the last backwards.
+        Case{"Room 5, floor 12, since 1999 at 9:05 am.", "Room five, floor twelve, since nineteen ninety nine at nine oh five a m."},
+        Case{"no numbers here", "no numbers here"}, Case{"", ""}));
+
+TEST(EnglishTextNormalizerTest, UsesTheLibrarysAnswerWhenItChangesTheText) {
+    // The grammars read "1,000" themselves; the cascade would have left it as written.
+    const std::string library = Veve::normalize("It costs 1,000 dollars.", Veve::Language::english);
+    ASSERT_NE(library, "It costs 1,000 dollars.");
+    EXPECT_EQ(English::normalizeForFrontend("It costs 1,000 dollars."), library);
+}
+
+TEST(EnglishTextNormalizerTest, RunsTheCascadeWhenTheLibraryLeavesTheTextAsItIs) {
+    ASSERT_EQ(Veve::normalize("the '90s and the 111th", Veve::Language::english), "the '90s and the 111th");
+    EXPECT_EQ(English::normalizeForFrontend("the '90s and the 111th"), "the nineties and the one hundred eleventh");
+}
+
+TEST(VeveTextNormalizerTest, LanguageCodesAndUnservedCodes) {
+    const struct {
+        Veve::Language language;
+        const char* code;
+    } rows[] = {{Veve::Language::english, "en"}, {Veve::Language::mandarin, "zh"}, {Veve::Language::japanese, "ja"},
+                {Veve::Language::french, "fr"},  {Veve::Language::spanish, "es"},  {Veve::Language::german, "de"},
+                {Veve::Language::hindi, "hi"}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(Veve::rawValue(row.language), row.code);
+        EXPECT_EQ(Veve::languageFromRawValue(row.code), row.language);
+    }
+    EXPECT_FALSE(Veve::languageFromRawValue("EN").has_value());
+    EXPECT_FALSE(Veve::languageFromRawValue("it").has_value());
+    EXPECT_FALSE(Veve::grammarNormalized("5 apples", "it").has_value());
+    // A text with a NUL inside is not cut short at it: the library is not asked.
+    EXPECT_EQ(Veve::normalize(std::string("5\0 6", 4), Veve::Language::english), std::string("5\0 6", 4));
+    EXPECT_EQ(Veve::normalize("hello", Veve::Language::german), "hello");
+}
+
+TEST(EnglishInitialismsTest, TwoWordsComparedExactly) {
+    EXPECT_TRUE(aurivox::EnglishInitialisms::isLetterNameOverride("AI"));
+    EXPECT_TRUE(aurivox::EnglishInitialisms::isLetterNameOverride("US"));
+    for (const char* word : {"us", "Us", "ai", "USA", ""}) {
+        EXPECT_FALSE(aurivox::EnglishInitialisms::isLetterNameOverride(word)) << word;
+    }
+}
+
+}  // namespace
