@@ -20,6 +20,9 @@ inline constexpr std::string_view decoderPackage = "decoder.mlpackage";
 inline constexpr std::string_view joint = "joint";
 inline constexpr std::string_view jointFile = "joint.mlmodelc";
 inline constexpr std::string_view jointPackage = "joint.mlpackage";
+inline constexpr std::string_view decoderJoint = "decoder_joint";
+inline constexpr std::string_view decoderJointFile = "decoder_joint.mlmodelc";
+inline constexpr std::string_view decoderJointPackage = "decoder_joint.mlpackage";
 inline constexpr std::string_view tokenizer = "tokenizer.json";
 inline constexpr std::string_view metadata = "metadata.json";
 

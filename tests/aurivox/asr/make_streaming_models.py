@@ -89,6 +89,11 @@ EOU_SIZES = [("160ms", 17, 4, 4, 16), ("320ms", 64, 8, 8, 9), ("1280ms", 129, 16
 NEMOTRON_SIZES = [(2240, 224), (1120, 112), (560, 56)]
 NEMOTRON_CACHE = 9
 CHANNEL_CACHE, TIME_CACHE = [1, 24, 70, 1024], [1, 24, 1024, 8]
+# The multilingual set: 1120 ms chunks, small caches, tags among the tones.
+ML_CHUNK = 112
+ML_CHANNEL_CACHE, ML_TIME_CACHE = [1, 2, 8, 16], [1, 2, 16, 8]
+ML_TAGS = {700: "<de>", 750: "<en>", 450: "<fr>"}
+ML_PROMPTS = {"auto": 101, "en": 1, "de": 2, "fr": 3, "pt-BR": 7}
 
 
 def tone_bands():
@@ -116,6 +121,7 @@ class Graph:
     def __init__(self):
         self.nodes, self.initializers, self.inputs, self.outputs, self.described_in, self.described_out = \
             [], [], [], [], [], []
+        self.states = []
         self.count = 0
 
     def name(self, hint):
@@ -141,6 +147,17 @@ class Graph:
         self.inputs.append(tensor(name, shape))
         self.described_in.append(feature(name, shape, data_type))
         return name
+
+    def state(self, name, shape, output):
+        """A network input fed from a declared model state, replaced by the network output
+        `output` after each prediction; neither is a feature of the model."""
+        self.inputs.append(tensor(name, shape))
+        self.states.append({"name": name, "shape": shape, "dataType": "float32", "input": name, "output": output})
+        return name
+
+    def state_output(self, value, name, shape):
+        self.op("Identity", [value], name)
+        self.outputs.append(tensor(name, shape))
 
     def output(self, value, name, shape, data_type="float32"):
         self.op("Identity", [value], name)
@@ -175,8 +192,10 @@ class Graph:
             out.name = rename.get(out.name, out.name)
         for out in self.described_out:
             out["name"] = rename.get(out["name"], out["name"])
-        write_bundle(folder, self.nodes, self.inputs, self.outputs, self.initializers,
-                     {"inputs": self.described_in, "outputs": self.described_out})
+        metadata = {"inputs": self.described_in, "outputs": self.described_out}
+        if self.states:
+            metadata["states"] = self.states
+        write_bundle(folder, self.nodes, self.inputs, self.outputs, self.initializers, metadata)
 
 
 def selector(width, ids):
@@ -400,6 +419,42 @@ def nemotron_fused(folder, rename=None):
     g.write(folder, rename)
 
 
+def multilingual_encoder(folder, variant="tone"):
+    """The multilingual encoder: the English tone coding over 112 new mel frames, with the
+    prompt input; explicit caches, or (variants "stateful...") the two caches kept in declared
+    states. "prompt_echo" lights the channel 100 + "prompt_id" on every frame, "state_echo"
+    (stateful) the channel 100 + the first value of the time cache."""
+    chunk, frames = ML_CHUNK, ML_CHUNK // 8
+    total = chunk + NEMOTRON_CACHE
+    stateful = variant.startswith("stateful") or variant == "state_echo"
+    g = Graph()
+    mel = g.input("mel", [1, MELS, total])
+    length = g.input("mel_length", [1], "int32")
+    if stateful:
+        channel = g.state("cache_channel", ML_CHANNEL_CACHE, "cache_channel_out")
+        time = g.state("cache_time", ML_TIME_CACHE, "cache_time_out")
+    else:
+        channel = g.input("cache_channel", ML_CHANNEL_CACHE)
+        time = g.input("cache_time", ML_TIME_CACHE)
+    cache_len = g.input("cache_len", [1], "int32")
+    prompt = g.input("prompt_id", [1], "int32")
+    rows = tone_rows(g, mel, total, frames, NEMOTRON_CACHE, 8, NEMOTRON_WIDTH, {t: t for t in TONE_IDS})
+    if variant == "prompt_echo":
+        rows = g.op("Add", [echo_rows(g, prompt, frames, NEMOTRON_WIDTH), g.times(rows, 0.0)])
+    elif variant == "state_echo":
+        first = g.op("Slice", [g.reshape(time, [1, int(np.prod(ML_TIME_CACHE))]), g.dims([0]), g.dims([1]), g.dims([1])])
+        rows = g.op("Add", [echo_rows(g, first, frames, NEMOTRON_WIDTH), g.times(rows, 0.0)])
+    rows = gated(g, rows, length, total, frames, NEMOTRON_WIDTH)
+    g.output(channel_major(g, rows, frames, NEMOTRON_WIDTH), "encoded", [1, NEMOTRON_WIDTH, frames])
+    (g.state_output if stateful else g.output)(g.plus(channel, 1.0), "cache_channel_out", ML_CHANNEL_CACHE)
+    (g.state_output if stateful else g.output)(g.plus(time, 1.0), "cache_time_out", ML_TIME_CACHE)
+    # The prompt reaches the cache length by 0, so the network takes it in every variant.
+    unused = g.times(g.reshape(prompt, [1, 1]), 0.0)
+    g.output(g.reshape(g.op("Add", [g.plus(g.reshape(cache_len, [1, 1]), 1.0), unused]), [1]), "cache_len_out", [1],
+             "int32")
+    g.write(folder)
+
+
 def preprocessor(folder):
     """A stand-in for the published folder's preprocessor, which the engine never loads."""
     g = Graph()
@@ -493,6 +548,23 @@ def main(out):
     nemotron_joint(os.path.join(parts, "joint_saturated.mlmodelc"), kind="saturated")
     for variant in ["zero", "no_encoded", "mel_cache", "cache_echo", "cache_echo_no_len"]:
         nemotron_encoder(os.path.join(parts, "encoder_%s.mlmodelc" % variant), NEMOTRON_SIZES[-1][1], variant)
+
+    at = os.path.join(out, "multilingual", "latin_1120ms")
+    multilingual_encoder(os.path.join(at, "encoder.mlmodelc"))
+    nemotron_decoder(os.path.join(at, "decoder.mlmodelc"))
+    nemotron_joint(os.path.join(at, "joint.mlmodelc"))
+    nemotron_fused(os.path.join(at, "decoder_joint.mlmodelc"))
+    write_json(os.path.join(at, "tokenizer.json"), vocabulary({str(t): piece for t, piece in ML_TAGS.items()}))
+    write_json(os.path.join(at, "metadata.json"), {
+        "sample_rate": RATE, "mel_features": MELS, "chunk_mel_frames": ML_CHUNK, "chunk_ms": 10 * ML_CHUNK,
+        "pre_encode_cache": NEMOTRON_CACHE, "total_mel_frames": ML_CHUNK + NEMOTRON_CACHE, "vocab_size": 1024,
+        "blank_idx": NEMOTRON_BLANK, "encoder_dim": NEMOTRON_WIDTH, "decoder_hidden": HIDDEN, "decoder_layers": 2,
+        "cache_channel_shape": ML_CHANNEL_CACHE, "cache_time_shape": ML_TIME_CACHE, "num_prompts": 128,
+        "default_prompt_id": 101, "prompt_dictionary": ML_PROMPTS,
+        "lang_tag_token_ids": sorted(ML_TAGS) + [MISSING_ID]})
+    parts = os.path.join(out, "multilingual", "parts")
+    for variant in ["stateful", "prompt_echo", "state_echo"]:
+        multilingual_encoder(os.path.join(parts, "encoder_%s.mlmodelc" % variant), variant)
 
     mel_references(out)
     write_json(os.path.join(out, "models.json"),
