@@ -23,6 +23,15 @@ inline constexpr std::string_view jointPackage = "joint.mlpackage";
 inline constexpr std::string_view decoderJoint = "decoder_joint";
 inline constexpr std::string_view decoderJointFile = "decoder_joint.mlmodelc";
 inline constexpr std::string_view decoderJointPackage = "decoder_joint.mlpackage";
+inline constexpr std::string_view decoderJointArgmax = "decoder_joint_argmax";
+inline constexpr std::string_view decoderJointArgmaxFile = "decoder_joint_argmax.mlmodelc";
+inline constexpr std::string_view decoderJointArgmaxPackage = "decoder_joint_argmax.mlpackage";
+inline constexpr std::string_view decoderJointNoEncProj = "decoder_joint_noencproj";
+inline constexpr std::string_view decoderJointNoEncProjFile = "decoder_joint_noencproj.mlmodelc";
+inline constexpr std::string_view decoderJointNoEncProjPackage = "decoder_joint_noencproj.mlpackage";
+inline constexpr std::string_view jointNoEncProjBatched = "joint_noencproj_batched";
+inline constexpr std::string_view jointNoEncProjBatchedFile = "joint_noencproj_batched.mlmodelc";
+inline constexpr std::string_view jointNoEncProjBatchedPackage = "joint_noencproj_batched.mlpackage";
 inline constexpr std::string_view tokenizer = "tokenizer.json";
 inline constexpr std::string_view metadata = "metadata.json";
 

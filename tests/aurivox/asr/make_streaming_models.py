@@ -47,6 +47,17 @@ averages the 9 cached mel columns into the tone channels, the lowest tone's (100
 up, so a zero cache lights it alone, by 1), encoder_cache_echo and encoder_cache_echo_no_len (the channel
 100 + "cache_len" at 1 on every frame; the latter without "cache_len_out").
 
+Multilingual folder, multilingual/latin_1120ms/: encoder (the English tone coding over 112 new
+mel frames, with the caches [1, 2, 8, 16] and [1, 2, 16, 8] and the "prompt_id" input), decoder,
+joint, decoder_joint, tokenizer.json (the tones of 700, 750 and 450 are the tags "<de>", "<en>"
+and "<fr>"; 650, a tag id too, has no piece) and metadata.json with prompts (auto 101, en 1, de 2,
+fr 3, pt-BR 7). multilingual/parts/: encoder_stateful (the two caches kept in declared states),
+encoder_prompt_echo (channel 100 + "prompt_id" on every frame), encoder_state_echo (stateful;
+channel 100 + the time cache's first value), decoder_joint_argmax, decoder_joint_noencproj,
+joint_noencproj_batched (encoder_proj [1, 4, 640]) and its one-dimensional form, outputs_mixed
+and outputs_loopback (loop-back, flexible and fixed outputs), and decoder_failing (its declared
+hidden state never fits).
+
 Vocabularies: id i is the piece "\\u2581t<i>", except id 650 (the tone of 6500 Hz), which is
 missing; the end-of-utterance vocabulary adds 1024 "<EOU>".
 
@@ -455,6 +466,64 @@ def multilingual_encoder(folder, variant="tone"):
     g.write(folder)
 
 
+def multilingual_variants(folder):
+    """The loader's optional models: the fused arg-max model, the fused model fed a projected
+    frame, the batched joint (encoder_proj [1, 4, 640], and one-dimensional), a model with
+    loop-back, flexible and fixed outputs, one with loop-back outputs only, and a decoder whose
+    every prediction fails."""
+    g = Graph()
+    token, token_length, h_in, c_in = nemotron_prediction_inputs(g)
+    encoder = g.input("encoder", [1, NEMOTRON_WIDTH, 1])
+    label = nemotron_label(g, token, token_length)
+    scores = suppressed_scores(g, g.reshape(encoder, [1, NEMOTRON_WIDTH]), g.reshape(token, [1, 1]), NEMOTRON_WIDTH)
+    logits = g.op("Concat", [scores, g.const([[0.5]])], axis=1)
+    g.output(g.reshape(g.op("ArgMax", [logits], axis=1, keepdims=1), [1, 1, 1]), "token_id", [1, 1, 1], "int32")
+    nemotron_state(g, label, h_in, c_in)
+    g.write(os.path.join(folder, "decoder_joint_argmax.mlmodelc"))
+
+    g = Graph()
+    token, token_length, h_in, c_in = nemotron_prediction_inputs(g)
+    projected = g.input("encoder_proj", [1, 1, HIDDEN])
+    label = nemotron_label(g, token, token_length)
+    frame = g.op("MatMul", [g.reshape(projected, [1, HIDDEN]), g.const(np.zeros((HIDDEN, NEMOTRON_WIDTH)))])
+    nemotron_logits(g, frame, g.reshape(token, [1, 1]), "suppress")
+    nemotron_state(g, label, h_in, c_in)
+    g.write(os.path.join(folder, "decoder_joint_noencproj.mlmodelc"))
+
+    for name, shape in [("joint_noencproj_batched", [1, 4, HIDDEN]), ("joint_noencproj_batched_flat", [4 * HIDDEN])]:
+        g = Graph()
+        projected = g.input("encoder_proj", shape)
+        decoder = g.input("decoder", [1, HIDDEN, 1])
+        spread = g.op("Transpose", [g.op("MatMul", [g.reshape(decoder, [HIDDEN, 1]), g.const(np.ones((1, 4)))])],
+                      perm=[1, 0])
+        rows = g.op("Add", [g.reshape(projected, [4, HIDDEN]), g.times(spread, 0.0)])
+        g.output(g.reshape(g.op("MatMul", [rows, g.const(np.zeros((HIDDEN, NEMOTRON_WIDTH + 1)))]),
+                           [1, 4, 1, NEMOTRON_WIDTH + 1]), "logits", [1, 4, 1, NEMOTRON_WIDTH + 1])
+        g.write(os.path.join(folder, name + ".mlmodelc"))
+
+    loopback = ["h_out", "c_out", "cache_channel_out", "cache_time_out", "cache_len_out", "mel_cache_out"]
+    for name, extra in [("outputs_mixed", True), ("outputs_loopback", False)]:
+        g = Graph()
+        x = g.input("x", [1, 4])
+        for out in loopback:
+            g.output(g.plus(x, 1.0), out, [1, 4])
+        if extra:
+            g.output(g.plus(x, 2.0), "fixed", [1, 4])
+            g.output(g.plus(x, 3.0), "flexible", [1, 0])
+        g.write(os.path.join(folder, name + ".mlmodelc"))
+
+    # The decoder declares a hidden state of three layers, so the recognizer's two never fit.
+    nemotron_decoder(os.path.join(folder, "decoder_failing.mlmodelc"))
+    description_path = os.path.join(folder, "decoder_failing.mlmodelc", "metadata.json")
+    with open(description_path) as source:
+        description = json.load(source)
+    for feature in description["inputs"]:
+        if feature["name"] == "h_in":
+            feature["shape"] = [3, 1, HIDDEN]
+    with open(description_path, "w") as out:
+        json.dump(description, out, indent=2, sort_keys=True)
+
+
 def preprocessor(folder):
     """A stand-in for the published folder's preprocessor, which the engine never loads."""
     g = Graph()
@@ -565,6 +634,7 @@ def main(out):
     parts = os.path.join(out, "multilingual", "parts")
     for variant in ["stateful", "prompt_echo", "state_echo"]:
         multilingual_encoder(os.path.join(parts, "encoder_%s.mlmodelc" % variant), variant)
+    multilingual_variants(parts)
 
     mel_references(out)
     write_json(os.path.join(out, "models.json"),

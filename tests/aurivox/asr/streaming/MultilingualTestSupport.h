@@ -79,6 +79,30 @@ struct StreamingNemotronMultilingualAsrManagerProbe {
         m.rebuildVocabularyBias();
     }
 
+    // The loader's pieces.
+    static std::filesystem::path locate(const Manager& m, const std::filesystem::path& folder, const std::string& compiled,
+                                        const std::string& uncompiled) {
+        return m.locateModelBundle(folder, compiled, uncompiled).path;
+    }
+    // A warm-up with the prediction network's state let go first when `withoutState`.
+    static void warmUp(Manager& m, bool withoutState) {
+        const std::lock_guard lock(m.mutex_);
+        if (withoutState) m.hState_.reset();
+        m.warmupModels();
+    }
+    struct Loaded {
+        std::shared_ptr<platform::coreml::MLModel> encoder, decoder, joint, decoderJoint, decoderJointArgmax,
+            decoderJointNoEncProj, jointNoEncProjBatched;
+        std::int64_t batchedK = 0;
+        bool encoderOptions = false, stepBuffers = false;
+    };
+    static Loaded loadedModels(const Manager& m) {
+        const std::lock_guard lock(m.mutex_);
+        return {m.encoder_, m.decoder_, m.joint_, m.decoderJoint_, m.decoderJointArgmax_, m.decoderJointNoEncProj_,
+                m.jointNoEncProjBatched_, m.jointNoEncProjBatchedK_, m.encoderPredictionOptions_.has_value(),
+                m.encoderStepBuf_ && m.encoderProjStepBuf_ && m.tokenInputBuf_ && m.tokenLenBuf_};
+    }
+
     static std::size_t audioBufferSize(const Manager& m) { return m.audioBuffer_.size(); }
     static std::size_t audioBufferOffset(const Manager& m) { return m.audioBufferOffset_; }
     static std::vector<float> audioBuffer(const Manager& m) { return m.audioBuffer_; }
@@ -114,6 +138,18 @@ inline constexpr int frenchTag = 450;                      // "<fr>"
 inline std::filesystem::path multilingualSet() { return streamingModels("multilingual/latin_1120ms"); }
 inline std::filesystem::path multilingualPart(const std::string& name) {
     return streamingModels("multilingual/parts/" + name + ".mlmodelc");
+}
+
+// A copy of the generated set at `at` with the parts of `add` (file name in the folder to part
+// name) put in and the entries of `remove` taken out.
+inline std::filesystem::path multilingualFolder(const std::filesystem::path& at,
+                                                const std::map<std::string, std::string>& add = {},
+                                                const std::vector<std::string>& remove = {}) {
+    std::map<std::string, std::filesystem::path> parts;
+    for (const auto& [name, part] : add) parts[name] = multilingualPart(part);
+    assembleFolder(multilingualSet(), at, parts);
+    for (const auto& name : remove) std::filesystem::remove_all(at / name);
+    return at;
 }
 
 // A multilingual recognizer that records every chunk handed to the per-chunk decoding.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -60,6 +61,32 @@ public:
     virtual ~StreamingNemotronMultilingualAsrManager();
     StreamingNemotronMultilingualAsrManager(const StreamingNemotronMultilingualAsrManager&) = delete;
     StreamingNemotronMultilingualAsrManager& operator=(const StreamingNemotronMultilingualAsrManager&) = delete;
+
+    // Loads one model folder: metadata.json (required) into config(), the two mel front ends,
+    // the encoder (required), decoder, joint, at most one fused decoder (the arg-max one, else
+    // the one fed a projected frame, else the merged one) and the batched joint, each as a
+    // compiled bundle or as a package compiled once and kept beside it; tokenizer.json
+    // (required); then fresh stream state, prediction options, step buffers and one warm-up
+    // prediction per model. Every model of an earlier load is let go first. AURIVOX_ENCODER_CU,
+    // AURIVOX_DECODER_CU, AURIVOX_JOINT_CU, AURIVOX_DECODERJOINT_CU (the arg-max model) and
+    // AURIVOX_JOINT_BATCHED_CU choose a model's compute units. A blank id or default prompt
+    // beyond 32 bits is ASRError::processingFailed "metadata.json <key> <value> does not fit a
+    // 32-bit integer", before anything changes; other errors pass on, with what loaded before
+    // them kept.
+    void loadModels(const std::filesystem::path& from);
+
+    // The configuration a model governed by the variable `name` loads with: `base` when the
+    // variable is unset or holds an unknown value (with a warning), else a new default
+    // configuration with only the named compute units (CPU or CPU_ONLY, CPU_AND_NE,
+    // CPU_AND_GPU, ALL; compared upper-cased, nothing trimmed).
+    static platform::coreml::MLModelConfiguration computeUnitOverride(
+        std::string_view name, const platform::coreml::MLModelConfiguration& base, const AppLogger& logger,
+        const platform::foundation::Environment& environment = platform::foundation::Environment::process());
+    // Options whose output backings are new arrays for every output of fixed, positive shape
+    // that is not fed back into the next step (h_out, c_out, the cache outputs, mel_cache_out);
+    // none for no model or no such output.
+    static std::optional<platform::coreml::MLPredictionOptions> makePredictionOptions(
+        const std::shared_ptr<platform::coreml::MLModel>& model);
 
     // Language and prompt. A language change takes effect from the next chunk, in the same
     // stream; none of these throws.
@@ -167,8 +194,27 @@ private:
     void closeSpanAndMaybeRescue();
     void rebuildVocabularyBias();
     void loadLogitsStepDecoderForVocabulary();
-    std::filesystem::path locateModelBundle(const std::filesystem::path& folder, std::string_view compiled,
-                                            std::string_view uncompiled) const;
+
+    // A compiled bundle of a model; `temporary` when it could not be kept in the model folder
+    // and is removed again once loaded.
+    struct LocatedBundle {
+        std::filesystem::path path;
+        bool temporary = false;
+    };
+    // The compiled bundle in the folder, else the package compiled once and kept beside it
+    // under the compiled name; neither: ASRError::processingFailed "Could not find <compiled>
+    // or <uncompiled> in <folder>".
+    LocatedBundle locateModelBundle(const std::filesystem::path& folder, std::string_view compiled,
+                                    std::string_view uncompiled) const;
+    // None when neither file exists.
+    std::optional<LocatedBundle> locateOptionalModelBundle(const std::filesystem::path& folder, std::string_view compiled,
+                                                           std::string_view uncompiled) const;
+    static std::shared_ptr<platform::coreml::MLModel> loadBundle(const LocatedBundle& bundle,
+                                                                 const platform::coreml::MLModelConfiguration& configuration);
+    static const std::set<std::string>& loopbackOutputNames();
+    void loadFolder(const std::filesystem::path& from);
+    void clearModels();
+    void warmupModels();
 
     // The per-chunk steps.
     platform::coreml::MLMultiArrayPtr prependMelCache(const platform::coreml::MLMultiArray& chunkMel) const;

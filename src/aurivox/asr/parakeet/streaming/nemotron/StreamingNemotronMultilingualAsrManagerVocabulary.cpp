@@ -2,7 +2,6 @@
 
 #include "aurivox/asr/parakeet/streaming/nemotron/StreamingNemotronMultilingualAsrManager.h"
 #include "aurivox/modelnames/NemotronMultilingualStreaming.h"
-#include "aurivox/shared/ASRError.h"
 
 namespace aurivox {
 
@@ -27,22 +26,14 @@ void StreamingNemotronMultilingualAsrManager::loadLogitsStepDecoderForVocabulary
     const fs::path& folder = *modelDirectory_;
     if (!fs::exists(folder / names::decoderJointFile) && !fs::exists(folder / names::decoderJointPackage)) return;
     try {
-        const fs::path bundle = locateModelBundle(folder, names::decoderJointFile, names::decoderJointPackage);
-        decoderJoint_ = platform::coreml::MLModel::load(bundle, mlConfiguration_);
+        decoderJoint_ = loadBundle(locateModelBundle(folder, names::decoderJointFile, names::decoderJointPackage),
+                                   mlConfiguration_);
         logger_.info(
             "Loaded decoder_joint for custom vocabulary \u2014 the fused-argmax (B2) path exposes no logits, so biased "
             "decoding uses B1");
     } catch (const std::exception& error) {
         logger_.warning("Custom vocabulary: failed to load decoder_joint from " + folder.string() + ": " + error.what());
     }
-}
-
-fs::path StreamingNemotronMultilingualAsrManager::locateModelBundle(const fs::path& folder, std::string_view compiled,
-                                                                    std::string_view uncompiled) const {
-    // Packages are not compiled here: only a compiled bundle is found.
-    if (fs::exists(folder / compiled)) return folder / compiled;
-    throw ASRError::processingFailed("Could not find " + std::string(compiled) + " or " + std::string(uncompiled) +
-                                     " in " + folder.string());
 }
 
 }  // namespace aurivox
