@@ -17,9 +17,12 @@
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualStreamingConfig.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualTokenizer.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronVocabularyBias.h"
+#include "aurivox/asr/parakeet/streaming/nemotron/SharedNemotronMultilingualModels.h"
 #include "aurivox/shared/AppLogger.h"
 #include "aurivox/shared/AudioConverter.h"
 #include "aurivox/shared/TokenTiming.h"
+#include "aurivox/shared/download/DownloadConfig.h"
+#include "aurivox/shared/download/DownloadProgress.h"
 #include "platform/avfoundation/AVAudioPCMBuffer.h"
 #include "platform/coreml/MLModel.h"
 #include "platform/coreml/MLModelConfiguration.h"
@@ -74,6 +77,41 @@ public:
     // 32-bit integer", before anything changes; other errors pass on, with what loaded before
     // them kept.
     void loadModels(const std::filesystem::path& from);
+
+    // Loads a model folder once for several recognizers: metadata.json, the encoder, the optional
+    // models under the same rules as loadModels() (a package compiled into a temporary folder
+    // every time, nothing kept), only AURIVOX_JOINT_BATCHED_CU read, and tokenizer.json. A folder
+    // without a decode path, or with the batched joint but not the bare pair, is refused
+    // (ASRError::processingFailed). No configuration: the recognizers' default.
+    static SharedNemotronMultilingualModels preloadShared(
+        const std::filesystem::path& from,
+        const std::optional<platform::coreml::MLModelConfiguration>& configuration = std::nullopt,
+        const platform::foundation::Environment& environment = platform::foundation::Environment::process());
+    // Makes this recognizer use the set: its models, tokenizer and configuration shared, its own
+    // copy of the metadata, front ends, model state, stream state, prediction options and step
+    // buffers. The prompt goes back to the default; language and forced prefix stay. No warm-up.
+    void loadFromShared(const SharedNemotronMultilingualModels& shared);
+
+    // The model folder of a language group and chunk size: <models root (`to`, default the
+    // user's models folder)>/nemotron-multilingual/<latin|multilingual>/<chunkMs>ms, fetched from
+    // the hub without model packages when it has no metadata.json. A cached folder whose
+    // tokenizer.json has a second "<blank>" is repaired: the file waits as tokenizer.json.corrupt
+    // while it is fetched again and comes back (with a warning) when that fails.
+    static std::filesystem::path downloadVariant(std::string_view languageCode, int chunkMs,
+                                                 const std::optional<std::filesystem::path>& to = std::nullopt,
+                                                 const DownloadProgress::Handler& progressHandler = {},
+                                                 const DownloadConfig& downloadConfig = DownloadConfig::defaultConfig());
+    static SharedNemotronMultilingualModels downloadAndPreloadShared(
+        std::string_view languageCode, int chunkMs, const std::optional<std::filesystem::path>& to = std::nullopt,
+        const std::optional<platform::coreml::MLModelConfiguration>& configuration = std::nullopt,
+        const DownloadProgress::Handler& progressHandler = {},
+        const DownloadConfig& downloadConfig = DownloadConfig::defaultConfig());
+    // "latin" for codes beginning (lower-cased) with en, es, fr, it, pt or de; else "multilingual".
+    static std::string languageDirectory(std::string_view languageCode);
+    // Whether the vocabulary holds "<blank>" under an integer id other than the metadata's
+    // blank id; false whenever either file cannot be read as expected.
+    static bool tokenizerHasCorruptBlankEntry(const std::filesystem::path& tokenizerPath,
+                                              const std::filesystem::path& metadataPath);
 
     // The configuration a model governed by the variable `name` loads with: `base` when the
     // variable is unset or holds an unknown value (with a warning), else a new default
@@ -213,6 +251,15 @@ private:
                                                                  const platform::coreml::MLModelConfiguration& configuration);
     static const std::set<std::string>& loopbackOutputNames();
     void loadFolder(const std::filesystem::path& from);
+    static std::shared_ptr<platform::coreml::MLModel> loadShared(const std::filesystem::path& directory,
+                                                                 std::string_view compiledName,
+                                                                 std::string_view packageName,
+                                                                 const platform::coreml::MLModelConfiguration& configuration);
+    // The blank id and default prompt are held in 32 bits: ASRError::processingFailed when not.
+    static void requireInt32Fields(const NemotronMultilingualStreamingConfig& config);
+    void makeStepBuffers();
+    void makePredictionOptionsForModels();
+    static std::optional<std::int64_t> batchedFramesPerCall(const platform::coreml::MLModel& batchedJoint);
     void clearModels();
     void warmupModels();
 

@@ -16,13 +16,6 @@ using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
 using platform::coreml::MLMultiArrayPtr;
 
-// The values held in 32-bit fields must fit them.
-void requireInt32(const char* key, std::int64_t value) {
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-        throw ASRError::processingFailed("metadata.json " + std::string(key) + " " + std::to_string(value) +
-                                         " does not fit a 32-bit integer");
-}
-
 MLMultiArrayPtr tryArray(std::vector<std::int64_t> shape, MLMultiArrayDataType type) {
     try {
         return MLMultiArray::make(std::move(shape), type);
@@ -37,6 +30,46 @@ bool smartSpeculativeOff(const std::string& value) {
 }
 
 }  // namespace
+
+void StreamingNemotronMultilingualAsrManager::requireInt32Fields(const NemotronMultilingualStreamingConfig& config) {
+    const std::pair<const char*, std::int64_t> fields[] = {{"blank_idx", config.blankIdx},
+                                                           {"default_prompt_id", config.defaultPromptId}};
+    for (const auto& [key, value] : fields) {
+        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+            throw ASRError::processingFailed("metadata.json " + std::string(key) + " " + std::to_string(value) +
+                                             " does not fit a 32-bit integer");
+    }
+}
+
+std::optional<std::int64_t> StreamingNemotronMultilingualAsrManager::batchedFramesPerCall(
+    const platform::coreml::MLModel& batchedJoint) {
+    const auto& inputs = batchedJoint.modelDescription().inputDescriptionsByName;
+    const auto found = inputs.find("encoder_proj");
+    if (found == inputs.end() || !found->second.multiArrayConstraint) return std::nullopt;
+    const auto& shape = found->second.multiArrayConstraint->shape;
+    if (shape.size() < 2 || shape[1] < 1) return std::nullopt;
+    return shape[1];
+}
+
+void StreamingNemotronMultilingualAsrManager::makePredictionOptionsForModels() {
+    encoderPredictionOptions_ = makePredictionOptions(encoder_);
+    decoderPredictionOptions_ = makePredictionOptions(decoder_);
+    jointPredictionOptions_ = makePredictionOptions(joint_);
+    decoderJointPredictionOptions_ = makePredictionOptions(decoderJoint_);
+    decoderJointArgmaxPredictionOptions_ = makePredictionOptions(decoderJointArgmax_);
+    decoderJointNoEncProjPredictionOptions_ = makePredictionOptions(decoderJointNoEncProj_);
+    jointNoEncProjBatchedPredictionOptions_ = makePredictionOptions(jointNoEncProjBatched_);
+}
+
+void StreamingNemotronMultilingualAsrManager::makeStepBuffers() {
+    encoderStepBuf_ = tryArray({1, config_.encoderDim, 1}, MLMultiArrayDataType::float32);
+    encoderProjStepBuf_ = tryArray({1, 1, 640}, MLMultiArrayDataType::float32);
+    if (auto token = tryArray({1, 1}, MLMultiArrayDataType::int32)) tokenInputBuf_ = std::move(token);
+    if (auto length = tryArray({1}, MLMultiArrayDataType::int32)) {
+        length->setValue(0, 1);
+        tokenLenBuf_ = std::move(length);
+    }
+}
 
 void StreamingNemotronMultilingualAsrManager::loadModels(const fs::path& from) {
     const std::lock_guard lock(mutex_);
@@ -66,8 +99,7 @@ void StreamingNemotronMultilingualAsrManager::loadFolder(const fs::path& from) {
     std::optional<NemotronMultilingualStreamingConfig> read;
     if (fs::exists(metadata)) {
         read.emplace(metadata);
-        requireInt32("blank_idx", read->blankIdx);
-        requireInt32("default_prompt_id", read->defaultPromptId);
+        requireInt32Fields(*read);
     }
     modelDirectory_ = from;
     if (!read)
@@ -117,11 +149,8 @@ void StreamingNemotronMultilingualAsrManager::loadFolder(const fs::path& from) {
                                       overridden("AURIVOX_JOINT_BATCHED_CU"));
     if (jointNoEncProjBatched_) {
         logger_.info("Loaded joint_noencproj_batched \u2014 smart speculative-blank path available");
-        const auto& inputs = jointNoEncProjBatched_->modelDescription().inputDescriptionsByName;
-        const auto found = inputs.find("encoder_proj");
-        if (found != inputs.end() && found->second.multiArrayConstraint &&
-            found->second.multiArrayConstraint->shape.size() >= 2 && found->second.multiArrayConstraint->shape[1] >= 1) {
-            jointNoEncProjBatchedK_ = found->second.multiArrayConstraint->shape[1];
+        if (const auto k = batchedFramesPerCall(*jointNoEncProjBatched_)) {
+            jointNoEncProjBatchedK_ = *k;
             logger_.info("Smart-spec K = " + std::to_string(jointNoEncProjBatchedK_) +
                          " (from joint_noencproj_batched encoder_proj input shape)");
         }
@@ -142,21 +171,8 @@ void StreamingNemotronMultilingualAsrManager::loadFolder(const fs::path& from) {
     tokenizer_ = std::make_shared<const NemotronMultilingualTokenizer>(from / names::tokenizer, config_.langTagTokenIds);
     rebuildVocabularyBias();
     resetStates();
-    encoderPredictionOptions_ = makePredictionOptions(encoder_);
-    decoderPredictionOptions_ = makePredictionOptions(decoder_);
-    jointPredictionOptions_ = makePredictionOptions(joint_);
-    decoderJointPredictionOptions_ = makePredictionOptions(decoderJoint_);
-    decoderJointArgmaxPredictionOptions_ = makePredictionOptions(decoderJointArgmax_);
-    decoderJointNoEncProjPredictionOptions_ = makePredictionOptions(decoderJointNoEncProj_);
-    jointNoEncProjBatchedPredictionOptions_ = makePredictionOptions(jointNoEncProjBatched_);
-
-    encoderStepBuf_ = tryArray({1, config_.encoderDim, 1}, MLMultiArrayDataType::float32);
-    encoderProjStepBuf_ = tryArray({1, 1, 640}, MLMultiArrayDataType::float32);
-    if (auto token = tryArray({1, 1}, MLMultiArrayDataType::int32)) tokenInputBuf_ = std::move(token);
-    if (auto length = tryArray({1}, MLMultiArrayDataType::int32)) {
-        length->setValue(0, 1);
-        tokenLenBuf_ = std::move(length);
-    }
+    makePredictionOptionsForModels();
+    makeStepBuffers();
     warmupModels();
     logger_.info("Nemotron multilingual models loaded successfully (" + std::to_string(config_.chunkMs) +
                  "ms chunks).");
