@@ -47,6 +47,17 @@ averages the 9 cached mel columns into the tone channels, the lowest tone's (100
 up, so a zero cache lights it alone, by 1), encoder_cache_echo and encoder_cache_echo_no_len (the channel
 100 + "cache_len" at 1 on every frame; the latter without "cache_len_out").
 
+Multilingual folder, multilingual/latin_1120ms/: encoder (the English tone coding over 112 new
+mel frames, with the caches [1, 2, 8, 16] and [1, 2, 16, 8] and the "prompt_id" input), decoder,
+joint, decoder_joint, tokenizer.json (the tones of 700, 750 and 450 are the tags "<de>", "<en>"
+and "<fr>"; 650, a tag id too, has no piece) and metadata.json with prompts (auto 101, en 1, de 2,
+fr 3, pt-BR 7). multilingual/parts/: encoder_stateful (the two caches kept in declared states),
+encoder_prompt_echo (channel 100 + "prompt_id" on every frame), encoder_state_echo (stateful;
+channel 100 + the time cache's first value), decoder_joint_argmax, decoder_joint_noencproj,
+joint_noencproj_batched (encoder_proj [1, 4, 640]) and its one-dimensional form, outputs_mixed
+and outputs_loopback (loop-back, flexible and fixed outputs), and decoder_failing (its declared
+hidden state never fits).
+
 Vocabularies: id i is the piece "\\u2581t<i>", except id 650 (the tone of 6500 Hz), which is
 missing; the end-of-utterance vocabulary adds 1024 "<EOU>".
 
@@ -89,6 +100,11 @@ EOU_SIZES = [("160ms", 17, 4, 4, 16), ("320ms", 64, 8, 8, 9), ("1280ms", 129, 16
 NEMOTRON_SIZES = [(2240, 224), (1120, 112), (560, 56)]
 NEMOTRON_CACHE = 9
 CHANNEL_CACHE, TIME_CACHE = [1, 24, 70, 1024], [1, 24, 1024, 8]
+# The multilingual set: 1120 ms chunks, small caches, tags among the tones.
+ML_CHUNK = 112
+ML_CHANNEL_CACHE, ML_TIME_CACHE = [1, 2, 8, 16], [1, 2, 16, 8]
+ML_TAGS = {700: "<de>", 750: "<en>", 450: "<fr>"}
+ML_PROMPTS = {"auto": 101, "en": 1, "de": 2, "fr": 3, "pt-BR": 7}
 
 
 def tone_bands():
@@ -116,6 +132,7 @@ class Graph:
     def __init__(self):
         self.nodes, self.initializers, self.inputs, self.outputs, self.described_in, self.described_out = \
             [], [], [], [], [], []
+        self.states = []
         self.count = 0
 
     def name(self, hint):
@@ -141,6 +158,17 @@ class Graph:
         self.inputs.append(tensor(name, shape))
         self.described_in.append(feature(name, shape, data_type))
         return name
+
+    def state(self, name, shape, output):
+        """A network input fed from a declared model state, replaced by the network output
+        `output` after each prediction; neither is a feature of the model."""
+        self.inputs.append(tensor(name, shape))
+        self.states.append({"name": name, "shape": shape, "dataType": "float32", "input": name, "output": output})
+        return name
+
+    def state_output(self, value, name, shape):
+        self.op("Identity", [value], name)
+        self.outputs.append(tensor(name, shape))
 
     def output(self, value, name, shape, data_type="float32"):
         self.op("Identity", [value], name)
@@ -175,8 +203,10 @@ class Graph:
             out.name = rename.get(out.name, out.name)
         for out in self.described_out:
             out["name"] = rename.get(out["name"], out["name"])
-        write_bundle(folder, self.nodes, self.inputs, self.outputs, self.initializers,
-                     {"inputs": self.described_in, "outputs": self.described_out})
+        metadata = {"inputs": self.described_in, "outputs": self.described_out}
+        if self.states:
+            metadata["states"] = self.states
+        write_bundle(folder, self.nodes, self.inputs, self.outputs, self.initializers, metadata)
 
 
 def selector(width, ids):
@@ -400,6 +430,100 @@ def nemotron_fused(folder, rename=None):
     g.write(folder, rename)
 
 
+def multilingual_encoder(folder, variant="tone"):
+    """The multilingual encoder: the English tone coding over 112 new mel frames, with the
+    prompt input; explicit caches, or (variants "stateful...") the two caches kept in declared
+    states. "prompt_echo" lights the channel 100 + "prompt_id" on every frame, "state_echo"
+    (stateful) the channel 100 + the first value of the time cache."""
+    chunk, frames = ML_CHUNK, ML_CHUNK // 8
+    total = chunk + NEMOTRON_CACHE
+    stateful = variant.startswith("stateful") or variant == "state_echo"
+    g = Graph()
+    mel = g.input("mel", [1, MELS, total])
+    length = g.input("mel_length", [1], "int32")
+    if stateful:
+        channel = g.state("cache_channel", ML_CHANNEL_CACHE, "cache_channel_out")
+        time = g.state("cache_time", ML_TIME_CACHE, "cache_time_out")
+    else:
+        channel = g.input("cache_channel", ML_CHANNEL_CACHE)
+        time = g.input("cache_time", ML_TIME_CACHE)
+    cache_len = g.input("cache_len", [1], "int32")
+    prompt = g.input("prompt_id", [1], "int32")
+    rows = tone_rows(g, mel, total, frames, NEMOTRON_CACHE, 8, NEMOTRON_WIDTH, {t: t for t in TONE_IDS})
+    if variant == "prompt_echo":
+        rows = g.op("Add", [echo_rows(g, prompt, frames, NEMOTRON_WIDTH), g.times(rows, 0.0)])
+    elif variant == "state_echo":
+        first = g.op("Slice", [g.reshape(time, [1, int(np.prod(ML_TIME_CACHE))]), g.dims([0]), g.dims([1]), g.dims([1])])
+        rows = g.op("Add", [echo_rows(g, first, frames, NEMOTRON_WIDTH), g.times(rows, 0.0)])
+    rows = gated(g, rows, length, total, frames, NEMOTRON_WIDTH)
+    g.output(channel_major(g, rows, frames, NEMOTRON_WIDTH), "encoded", [1, NEMOTRON_WIDTH, frames])
+    (g.state_output if stateful else g.output)(g.plus(channel, 1.0), "cache_channel_out", ML_CHANNEL_CACHE)
+    (g.state_output if stateful else g.output)(g.plus(time, 1.0), "cache_time_out", ML_TIME_CACHE)
+    # The prompt reaches the cache length by 0, so the network takes it in every variant.
+    unused = g.times(g.reshape(prompt, [1, 1]), 0.0)
+    g.output(g.reshape(g.op("Add", [g.plus(g.reshape(cache_len, [1, 1]), 1.0), unused]), [1]), "cache_len_out", [1],
+             "int32")
+    g.write(folder)
+
+
+def multilingual_variants(folder):
+    """The loader's optional models: the fused arg-max model, the fused model fed a projected
+    frame, the batched joint (encoder_proj [1, 4, 640], and one-dimensional), a model with
+    loop-back, flexible and fixed outputs, one with loop-back outputs only, and a decoder whose
+    every prediction fails."""
+    g = Graph()
+    token, token_length, h_in, c_in = nemotron_prediction_inputs(g)
+    encoder = g.input("encoder", [1, NEMOTRON_WIDTH, 1])
+    label = nemotron_label(g, token, token_length)
+    scores = suppressed_scores(g, g.reshape(encoder, [1, NEMOTRON_WIDTH]), g.reshape(token, [1, 1]), NEMOTRON_WIDTH)
+    logits = g.op("Concat", [scores, g.const([[0.5]])], axis=1)
+    g.output(g.reshape(g.op("ArgMax", [logits], axis=1, keepdims=1), [1, 1, 1]), "token_id", [1, 1, 1], "int32")
+    nemotron_state(g, label, h_in, c_in)
+    g.write(os.path.join(folder, "decoder_joint_argmax.mlmodelc"))
+
+    g = Graph()
+    token, token_length, h_in, c_in = nemotron_prediction_inputs(g)
+    projected = g.input("encoder_proj", [1, 1, HIDDEN])
+    label = nemotron_label(g, token, token_length)
+    frame = g.op("MatMul", [g.reshape(projected, [1, HIDDEN]), g.const(np.zeros((HIDDEN, NEMOTRON_WIDTH)))])
+    nemotron_logits(g, frame, g.reshape(token, [1, 1]), "suppress")
+    nemotron_state(g, label, h_in, c_in)
+    g.write(os.path.join(folder, "decoder_joint_noencproj.mlmodelc"))
+
+    for name, shape in [("joint_noencproj_batched", [1, 4, HIDDEN]), ("joint_noencproj_batched_flat", [4 * HIDDEN])]:
+        g = Graph()
+        projected = g.input("encoder_proj", shape)
+        decoder = g.input("decoder", [1, HIDDEN, 1])
+        spread = g.op("Transpose", [g.op("MatMul", [g.reshape(decoder, [HIDDEN, 1]), g.const(np.ones((1, 4)))])],
+                      perm=[1, 0])
+        rows = g.op("Add", [g.reshape(projected, [4, HIDDEN]), g.times(spread, 0.0)])
+        g.output(g.reshape(g.op("MatMul", [rows, g.const(np.zeros((HIDDEN, NEMOTRON_WIDTH + 1)))]),
+                           [1, 4, 1, NEMOTRON_WIDTH + 1]), "logits", [1, 4, 1, NEMOTRON_WIDTH + 1])
+        g.write(os.path.join(folder, name + ".mlmodelc"))
+
+    loopback = ["h_out", "c_out", "cache_channel_out", "cache_time_out", "cache_len_out", "mel_cache_out"]
+    for name, extra in [("outputs_mixed", True), ("outputs_loopback", False)]:
+        g = Graph()
+        x = g.input("x", [1, 4])
+        for out in loopback:
+            g.output(g.plus(x, 1.0), out, [1, 4])
+        if extra:
+            g.output(g.plus(x, 2.0), "fixed", [1, 4])
+            g.output(g.plus(x, 3.0), "flexible", [1, 0])
+        g.write(os.path.join(folder, name + ".mlmodelc"))
+
+    # The decoder declares a hidden state of three layers, so the recognizer's two never fit.
+    nemotron_decoder(os.path.join(folder, "decoder_failing.mlmodelc"))
+    description_path = os.path.join(folder, "decoder_failing.mlmodelc", "metadata.json")
+    with open(description_path) as source:
+        description = json.load(source)
+    for feature in description["inputs"]:
+        if feature["name"] == "h_in":
+            feature["shape"] = [3, 1, HIDDEN]
+    with open(description_path, "w") as out:
+        json.dump(description, out, indent=2, sort_keys=True)
+
+
 def preprocessor(folder):
     """A stand-in for the published folder's preprocessor, which the engine never loads."""
     g = Graph()
@@ -493,6 +617,24 @@ def main(out):
     nemotron_joint(os.path.join(parts, "joint_saturated.mlmodelc"), kind="saturated")
     for variant in ["zero", "no_encoded", "mel_cache", "cache_echo", "cache_echo_no_len"]:
         nemotron_encoder(os.path.join(parts, "encoder_%s.mlmodelc" % variant), NEMOTRON_SIZES[-1][1], variant)
+
+    at = os.path.join(out, "multilingual", "latin_1120ms")
+    multilingual_encoder(os.path.join(at, "encoder.mlmodelc"))
+    nemotron_decoder(os.path.join(at, "decoder.mlmodelc"))
+    nemotron_joint(os.path.join(at, "joint.mlmodelc"))
+    nemotron_fused(os.path.join(at, "decoder_joint.mlmodelc"))
+    write_json(os.path.join(at, "tokenizer.json"), vocabulary({str(t): piece for t, piece in ML_TAGS.items()}))
+    write_json(os.path.join(at, "metadata.json"), {
+        "sample_rate": RATE, "mel_features": MELS, "chunk_mel_frames": ML_CHUNK, "chunk_ms": 10 * ML_CHUNK,
+        "pre_encode_cache": NEMOTRON_CACHE, "total_mel_frames": ML_CHUNK + NEMOTRON_CACHE, "vocab_size": 1024,
+        "blank_idx": NEMOTRON_BLANK, "encoder_dim": NEMOTRON_WIDTH, "decoder_hidden": HIDDEN, "decoder_layers": 2,
+        "cache_channel_shape": ML_CHANNEL_CACHE, "cache_time_shape": ML_TIME_CACHE, "num_prompts": 128,
+        "default_prompt_id": 101, "prompt_dictionary": ML_PROMPTS,
+        "lang_tag_token_ids": sorted(ML_TAGS) + [MISSING_ID]})
+    parts = os.path.join(out, "multilingual", "parts")
+    for variant in ["stateful", "prompt_echo", "state_echo"]:
+        multilingual_encoder(os.path.join(parts, "encoder_%s.mlmodelc" % variant), variant)
+    multilingual_variants(parts)
 
     mel_references(out)
     write_json(os.path.join(out, "models.json"),

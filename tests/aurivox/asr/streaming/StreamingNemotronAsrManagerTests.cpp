@@ -15,6 +15,8 @@
 #include "support/ThrownBy.h"
 
 using namespace aurivox;
+using aurivox::testing::Tokens;
+using aurivox::testing::expectTokens;
 using aurivox::testing::LogCapture;
 using aurivox::testing::NemotronEngineTest;
 using aurivox::testing::floatBuffer;
@@ -24,18 +26,6 @@ using platform::foundation::FileIO;
 namespace fs = std::filesystem;
 
 namespace {
-
-using Tokens = std::vector<std::pair<int, double>>;
-
-void expectTokens(const std::vector<TokenTiming>& timings, const Tokens& expected) {
-    ASSERT_EQ(timings.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(timings[i].tokenId, expected[i].first) << i;
-        EXPECT_NEAR(timings[i].startTime, expected[i].second, 1e-9) << i;
-        EXPECT_NEAR(timings[i].endTime, expected[i].second + 0.08, 1e-9) << i;
-        EXPECT_EQ(timings[i].confidence, 1.0f);
-    }
-}
 
 using NemotronEngine = NemotronEngineTest;
 

@@ -6,9 +6,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "aurivox/asr/TdtTestSupport.h"
+#include "aurivox/shared/TokenTiming.h"
 #include "platform/avfoundation/AVAudioFormat.h"
 #include "platform/avfoundation/AVAudioPCMBuffer.h"
 #include "platform/coreml/MLModel.h"
@@ -55,6 +59,19 @@ inline std::filesystem::path assembleFolder(const std::filesystem::path& from, c
         fs::copy(source, at / name, fs::copy_options::recursive);
     }
     return at;
+}
+
+// Emitted tokens as (id, start seconds), each lasting one 80 ms frame, at confidence 1.
+using Tokens = std::vector<std::pair<int, double>>;
+
+inline void expectTokens(const std::vector<TokenTiming>& timings, const Tokens& expected) {
+    ASSERT_EQ(timings.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(timings[i].tokenId, expected[i].first) << i;
+        EXPECT_NEAR(timings[i].startTime, expected[i].second, 1e-9) << i;
+        EXPECT_NEAR(timings[i].endTime, expected[i].second + 0.08, 1e-9) << i;
+        EXPECT_EQ(timings[i].confidence, 1.0f);
+    }
 }
 
 // A mono buffer of 32-bit float samples at `rate`.

@@ -33,9 +33,14 @@ void requireFrames(const MLMultiArray& array, std::string_view what, std::int64_
 }
 
 MLMultiArrayPtr frameColumn(const MLMultiArray& array, std::int64_t index) {
+    auto column = MLMultiArray::make({1, array.shape()[1], 1}, MLMultiArrayDataType::float32);
+    fillFrameColumn(*column, array, index);
+    return column;
+}
+
+void fillFrameColumn(MLMultiArray& destination, const MLMultiArray& array, std::int64_t index) {
     const std::int64_t height = array.shape()[1];
-    auto column = MLMultiArray::make({1, height, 1}, MLMultiArrayDataType::float32);
-    auto* out = static_cast<float*>(column->dataPointer());
+    auto* out = static_cast<float*>(destination.dataPointer());
     const std::int64_t rowStride = array.strides()[1];
     const std::int64_t base = array.strides()[2] * index;
     if (array.dataType() == MLMultiArrayDataType::float32) {
@@ -45,7 +50,31 @@ MLMultiArrayPtr frameColumn(const MLMultiArray& array, std::int64_t index) {
         for (std::int64_t i = 0; i < height; ++i)
             out[i] = static_cast<float>(array.valueAtStorageOffset(base + i * rowStride));
     }
-    return column;
+}
+
+std::int64_t argMax(const MLMultiArray& logits, std::string_view what) {
+    if (logits.count() < 1) throw ASRError::processingFailed(std::string(what) + " has no elements");
+    std::int64_t best = 0;
+    if (logits.dataType() == MLMultiArrayDataType::float32 && logits.isPacked()) {
+        const auto* values = static_cast<const float*>(logits.dataPointer());
+        float top = values[0];
+        for (std::int64_t i = 1; i < logits.count(); ++i) {
+            if (values[i] > top || (std::isnan(top) && !std::isnan(values[i]))) {
+                top = values[i];
+                best = i;
+            }
+        }
+        return best;
+    }
+    double top = logits.value(0);
+    for (std::int64_t i = 1; i < logits.count(); ++i) {
+        const double value = logits.value(i);
+        if (value > top || (std::isnan(top) && !std::isnan(value))) {
+            top = value;
+            best = i;
+        }
+    }
+    return best;
 }
 
 std::int32_t firstInt32(const MLMultiArray& array, std::string_view what) {

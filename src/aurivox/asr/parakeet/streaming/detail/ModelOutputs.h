@@ -29,6 +29,15 @@ void requireFrames(const platform::coreml::MLMultiArray& array, std::string_view
 // as a new packed [1, H, 1] 32-bit float array. `index` must be below T.
 platform::coreml::MLMultiArrayPtr frameColumn(const platform::coreml::MLMultiArray& array, std::int64_t index);
 
+// The same column written into `destination`'s first H elements (its storage as one packed
+// run); `destination` must hold exactly H elements of 32-bit floats.
+void fillFrameColumn(platform::coreml::MLMultiArray& destination, const platform::coreml::MLMultiArray& array,
+                     std::int64_t index);
+
+// The index of the largest element (the lowest among equal ones; NaN never wins), read through
+// the element access; fails when the array has no element.
+std::int64_t argMax(const platform::coreml::MLMultiArray& logits, std::string_view what);
+
 // Element 0 as a 32-bit integer (truncated toward zero and saturated, NaN as 0); fails when
 // the array has no element.
 std::int32_t firstInt32(const platform::coreml::MLMultiArray& array, std::string_view what);

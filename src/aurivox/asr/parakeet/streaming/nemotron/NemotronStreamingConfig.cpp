@@ -1,11 +1,11 @@
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronStreamingConfig.h"
 
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
 
 #include "aurivox/asr/parakeet/detail/ShapeText.h"
+#include "aurivox/asr/parakeet/streaming/detail/JsonIntegers.h"
 #include "aurivox/shared/ASRError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
@@ -20,23 +20,9 @@ constexpr std::int64_t elementLimit = std::int64_t{1} << 28;
 
 // A JSON number of integral value that fits a 32-bit field.
 std::optional<int> integral(const Json& value) {
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned()) {
-            const auto number = value.get<std::uint64_t>();
-            if (number <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(number);
-            return std::nullopt;
-        }
-        const auto number = value.get<std::int64_t>();
-        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
-            return static_cast<int>(number);
-        return std::nullopt;
-    }
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (std::isfinite(number) && std::floor(number) == number && number >= std::numeric_limits<int>::min() &&
-            number <= std::numeric_limits<int>::max())
-            return static_cast<int>(number);
-    }
+    const std::optional<std::int64_t> number = detail::integralNumber(value);
+    if (number && *number >= std::numeric_limits<int>::min() && *number <= std::numeric_limits<int>::max())
+        return static_cast<int>(*number);
     return std::nullopt;
 }
 

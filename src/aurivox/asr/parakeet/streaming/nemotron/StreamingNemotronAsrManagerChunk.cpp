@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "aurivox/asr/parakeet/streaming/EncoderCacheManager.h"
+#include "aurivox/asr/parakeet/streaming/detail/MelFrames.h"
 #include "aurivox/asr/parakeet/streaming/detail/ModelOutputs.h"
 #include "aurivox/asr/parakeet/streaming/detail/TimedPrediction.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/StreamingNemotronAsrManager.h"
@@ -23,52 +24,6 @@ constexpr std::string_view family = "Nemotron";
 constexpr int maxSymbolsPerFrame = 10;
 constexpr double frameSeconds = 0.08;
 
-// The index of the largest logit, the lowest among equal ones; NaN never wins.
-std::int64_t argMax(const MLMultiArray& logits) {
-    if (logits.count() < 1) throw ASRError::processingFailed(detail::outputName(family, "joint", "logits") + " has no elements");
-    std::int64_t best = 0;
-    if (logits.dataType() == MLMultiArrayDataType::float32 && logits.isPacked()) {
-        const auto* values = static_cast<const float*>(logits.dataPointer());
-        float top = values[0];
-        for (std::int64_t i = 1; i < logits.count(); ++i) {
-            if (values[i] > top || (std::isnan(top) && !std::isnan(values[i]))) {
-                top = values[i];
-                best = i;
-            }
-        }
-        return best;
-    }
-    double top = logits.value(0);
-    for (std::int64_t i = 1; i < logits.count(); ++i) {
-        const double value = logits.value(i);
-        if (value > top || (std::isnan(top) && !std::isnan(value))) {
-            top = value;
-            best = i;
-        }
-    }
-    return best;
-}
-
-// A [bands, frames] copy between two [1, bands, _] arrays: frames [from, from + count) of the
-// source to [to, to + count) of the destination, read through the source's strides.
-void copyFrames(const MLMultiArray& source, std::int64_t from, MLMultiArray& destination, std::int64_t to,
-                std::int64_t count) {
-    const std::int64_t bands = destination.shape()[1];
-    const std::int64_t width = destination.shape()[2];
-    const std::int64_t bandStride = source.strides()[1];
-    const std::int64_t frameStride = source.strides()[2];
-    auto* out = static_cast<float*>(destination.dataPointer());
-    const bool floats = source.dataType() == MLMultiArrayDataType::float32;
-    const auto* in = static_cast<const float*>(source.dataPointer());
-    for (std::int64_t band = 0; band < bands; ++band) {
-        float* row = out + band * width + to;
-        const std::int64_t base = band * bandStride + from * frameStride;
-        for (std::int64_t j = 0; j < count; ++j)
-            row[j] = floats ? in[base + j * frameStride]
-                            : static_cast<float>(source.valueAtStorageOffset(base + j * frameStride));
-    }
-}
-
 }  // namespace
 
 std::shared_ptr<platform::coreml::MLFeatureProvider> StreamingNemotronAsrManager::predict(
@@ -77,22 +32,12 @@ std::shared_ptr<platform::coreml::MLFeatureProvider> StreamingNemotronAsrManager
 }
 
 MLMultiArrayPtr StreamingNemotronAsrManager::prependMelCache(const MLMultiArray& features) const {
-    const std::int64_t total = config_.totalMelFrames;
-    auto input = MLMultiArray::make({1, config_.melFeatures, total}, MLMultiArrayDataType::float32);
-    // Columns nobody writes stay 0 (not the log floor): after a reset the first chunk sees
-    // zero frames where the cache will be.
-    if (melCache_) copyFrames(*melCache_, 0, *input, 0, std::min(melCache_->shape()[2], total));
-    const std::int64_t own = std::clamp<std::int64_t>(total - config_.preEncodeCache, 0, features.shape()[2]);
-    copyFrames(features, 0, *input, config_.preEncodeCache, own);
-    return input;
+    return detail::prependMelCache(melCache_.get(), features, config_.totalMelFrames, config_.melFeatures,
+                                   config_.preEncodeCache);
 }
 
 MLMultiArrayPtr StreamingNemotronAsrManager::extractMelCache(const MLMultiArray& features) const {
-    const std::int64_t frames = features.shape()[2];
-    const std::int64_t kept = std::min<std::int64_t>(frames, config_.preEncodeCache);
-    auto cache = MLMultiArray::make({1, config_.melFeatures, kept}, MLMultiArrayDataType::float32);
-    copyFrames(features, frames - kept, *cache, 0, kept);
-    return cache;
+    return detail::extractMelCache(features, config_.melFeatures, config_.preEncodeCache);
 }
 
 MLMultiArrayPtr StreamingNemotronAsrManager::extractEncoderStep(const MLMultiArray& encoded, std::int64_t timeIndex) {
@@ -172,7 +117,7 @@ void StreamingNemotronAsrManager::processChunk(std::span<const float> chunk) {
                 logits = detail::outputArray(*joint, "logits");
                 if (!logits) throw ASRError::processingFailed("Joint failed");
             }
-            const std::int64_t choice = argMax(*logits);
+            const std::int64_t choice = detail::argMax(*logits, detail::outputName(family, "joint", "logits"));
             if (choice == config_.blankIdx) break;
             const int id = static_cast<int>(choice);
             accumulatedTokenIds_.push_back(id);

@@ -1,0 +1,42 @@
+#include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualTokenizer.h"
+
+#include "aurivox/shared/detail/PieceText.h"
+#include "platform/foundation/Regex.h"
+
+namespace aurivox {
+
+NemotronMultilingualTokenizer::NemotronMultilingualTokenizer(const std::filesystem::path& vocabPath,
+                                                             std::set<std::int64_t> langTagTokenIds)
+    : base_(vocabPath), langTagTokenIds_(std::move(langTagTokenIds)) {}
+
+NemotronMultilingualDecoded NemotronMultilingualTokenizer::decode(const std::vector<int>& ids) const {
+    static const platform::foundation::Regex spaceRuns(" {2,}");
+    NemotronMultilingualDecoded decoded;
+    std::string joined;
+    for (const int id : ids) {
+        const std::optional<std::string> piece = base_.rawToken(id);
+        if (langTagTokenIds_.count(id) != 0) {
+            if (!decoded.detectedLanguage && piece) decoded.detectedLanguage = stripAngleBrackets(*piece);
+            continue;
+        }
+        if (piece) joined += *piece;
+    }
+    decoded.text = spaceRuns.replaceAll(detail::textFromPieces(joined), " ");
+    return decoded;
+}
+
+std::optional<std::int64_t> NemotronMultilingualTokenizer::langTagTokenId(std::string_view language) const {
+    const std::string tag = "<" + std::string(language) + ">";
+    for (const std::int64_t id : langTagTokenIds_) {
+        if (base_.rawToken(id) == tag) return id;
+    }
+    return std::nullopt;
+}
+
+std::string NemotronMultilingualTokenizer::stripAngleBrackets(std::string_view piece) {
+    if (piece.size() >= 2 && piece.front() == '<' && piece.back() == '>')
+        return std::string(piece.substr(1, piece.size() - 2));
+    return std::string(piece);
+}
+
+}  // namespace aurivox

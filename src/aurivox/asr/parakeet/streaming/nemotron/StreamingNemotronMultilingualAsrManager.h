@@ -1,0 +1,382 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "aurivox/asr/parakeet/slidingwindow/customvocabulary/CustomVocabularyTerm.h"
+#include "aurivox/asr/parakeet/streaming/nemotron/NemotronMelExtractor.h"
+#include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualStreamingConfig.h"
+#include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualTokenizer.h"
+#include "aurivox/asr/parakeet/streaming/nemotron/NemotronVocabularyBias.h"
+#include "aurivox/asr/parakeet/streaming/nemotron/SharedNemotronMultilingualModels.h"
+#include "aurivox/shared/AppLogger.h"
+#include "aurivox/shared/AudioConverter.h"
+#include "aurivox/shared/TokenTiming.h"
+#include "aurivox/shared/download/DownloadConfig.h"
+#include "aurivox/shared/download/DownloadProgress.h"
+#include "platform/avfoundation/AVAudioPCMBuffer.h"
+#include "platform/coreml/MLModel.h"
+#include "platform/coreml/MLModelConfiguration.h"
+#include "platform/coreml/MLMultiArray.h"
+#include "platform/coreml/MLPredictionOptions.h"
+#include "platform/coreml/MLState.h"
+#include "platform/foundation/Environment.h"
+
+namespace aurivox {
+
+// The multilingual streaming recognizer on the Nemotron cache-aware transducer: 16 kHz audio
+// is cut into chunks of config().chunkSamples(); each chunk goes through the mel front end
+// (behind the previous chunk's last mel frames) to the encoder, which receives the prompt of
+// the chosen language and either carries its caches as inputs and outputs or keeps them in a
+// model state of its own, and its frames are decoded greedily (at most ten tokens a frame,
+// the arg-max over the joint's logits taken here). Language-tag tokens never reach the text;
+// the first one names the stream's language. finish() ends an utterance, reset() the stream.
+//
+// A serialised object: every operation holds the recognizer's lock from start to end, model
+// runs included. The partial callback runs at the end of a chunk that emitted tokens, with the
+// lock held, on the calling thread; it must not call back into the recognizer. Token times
+// count 80 ms encoder frames from construction or the last reset(). Logs under
+// "NemotronMultilingualStreaming".
+class StreamingNemotronMultilingualAsrManager {
+public:
+    using Callback = std::function<void(const std::string& transcript)>;
+
+    struct DecodeStats {
+        std::int64_t tokenCount = 0;
+        std::optional<std::string> detectedLanguage;
+        std::int64_t processedChunks = 0;
+        bool operator==(const DecodeStats&) const = default;
+    };
+
+    // No configuration: low-precision GPU accumulation allowed, the CPU and neural engine.
+    // Loads nothing and logs nothing.
+    explicit StreamingNemotronMultilingualAsrManager(
+        std::optional<platform::coreml::MLModelConfiguration> configuration = std::nullopt);
+    virtual ~StreamingNemotronMultilingualAsrManager();
+    StreamingNemotronMultilingualAsrManager(const StreamingNemotronMultilingualAsrManager&) = delete;
+    StreamingNemotronMultilingualAsrManager& operator=(const StreamingNemotronMultilingualAsrManager&) = delete;
+
+    // Loads one model folder: metadata.json (required) into config(), the two mel front ends,
+    // the encoder (required), decoder, joint, at most one fused decoder (the arg-max one, else
+    // the one fed a projected frame, else the merged one) and the batched joint, each as a
+    // compiled bundle or as a package compiled once and kept beside it; tokenizer.json
+    // (required); then fresh stream state, prediction options, step buffers and one warm-up
+    // prediction per model. Every model of an earlier load is let go first. AURIVOX_ENCODER_CU,
+    // AURIVOX_DECODER_CU, AURIVOX_JOINT_CU, AURIVOX_DECODERJOINT_CU (the arg-max model) and
+    // AURIVOX_JOINT_BATCHED_CU choose a model's compute units. A blank id or default prompt
+    // beyond 32 bits is ASRError::processingFailed "metadata.json <key> <value> does not fit a
+    // 32-bit integer", before anything changes; other errors pass on, with what loaded before
+    // them kept.
+    void loadModels(const std::filesystem::path& from);
+
+    // Loads a model folder once for several recognizers: metadata.json, the encoder, the optional
+    // models under the same rules as loadModels() (a package compiled into a temporary folder
+    // every time, nothing kept), only AURIVOX_JOINT_BATCHED_CU read, and tokenizer.json. A folder
+    // without a decode path, or with the batched joint but not the bare pair, is refused
+    // (ASRError::processingFailed). No configuration: the recognizers' default.
+    static SharedNemotronMultilingualModels preloadShared(
+        const std::filesystem::path& from,
+        const std::optional<platform::coreml::MLModelConfiguration>& configuration = std::nullopt,
+        const platform::foundation::Environment& environment = platform::foundation::Environment::process());
+    // Makes this recognizer use the set: its models, tokenizer and configuration shared, its own
+    // copy of the metadata, front ends, model state, stream state, prediction options and step
+    // buffers. The prompt goes back to the default; language and forced prefix stay. No warm-up.
+    void loadFromShared(const SharedNemotronMultilingualModels& shared);
+
+    // The model folder of a language group and chunk size: <models root (`to`, default the
+    // user's models folder)>/nemotron-multilingual/<latin|multilingual>/<chunkMs>ms, fetched from
+    // the hub without model packages when it has no metadata.json. A cached folder whose
+    // tokenizer.json has a second "<blank>" is repaired: the file waits as tokenizer.json.corrupt
+    // while it is fetched again and comes back (with a warning) when that fails.
+    static std::filesystem::path downloadVariant(std::string_view languageCode, int chunkMs,
+                                                 const std::optional<std::filesystem::path>& to = std::nullopt,
+                                                 const DownloadProgress::Handler& progressHandler = {},
+                                                 const DownloadConfig& downloadConfig = DownloadConfig::defaultConfig());
+    static SharedNemotronMultilingualModels downloadAndPreloadShared(
+        std::string_view languageCode, int chunkMs, const std::optional<std::filesystem::path>& to = std::nullopt,
+        const std::optional<platform::coreml::MLModelConfiguration>& configuration = std::nullopt,
+        const DownloadProgress::Handler& progressHandler = {},
+        const DownloadConfig& downloadConfig = DownloadConfig::defaultConfig());
+    // "latin" for codes beginning (lower-cased) with en, es, fr, it, pt or de; else "multilingual".
+    static std::string languageDirectory(std::string_view languageCode);
+    // Whether the vocabulary holds "<blank>" under an integer id other than the metadata's
+    // blank id; false whenever either file cannot be read as expected.
+    static bool tokenizerHasCorruptBlankEntry(const std::filesystem::path& tokenizerPath,
+                                              const std::filesystem::path& metadataPath);
+
+    // The configuration a model governed by the variable `name` loads with: `base` when the
+    // variable is unset or holds an unknown value (with a warning), else a new default
+    // configuration with only the named compute units (CPU or CPU_ONLY, CPU_AND_NE,
+    // CPU_AND_GPU, ALL; compared upper-cased, nothing trimmed).
+    static platform::coreml::MLModelConfiguration computeUnitOverride(
+        std::string_view name, const platform::coreml::MLModelConfiguration& base, const AppLogger& logger,
+        const platform::foundation::Environment& environment = platform::foundation::Environment::process());
+    // Options whose output backings are new arrays for every output of fixed, positive shape
+    // that is not fed back into the next step (h_out, c_out, the cache outputs, mel_cache_out);
+    // none for no model or no such output.
+    static std::optional<platform::coreml::MLPredictionOptions> makePredictionOptions(
+        const std::shared_ptr<platform::coreml::MLModel>& model);
+
+    // Language and prompt. A language change takes effect from the next chunk, in the same
+    // stream; none of these throws.
+    void setPartialCallback(Callback callback);
+    // The dictionary's prompt for the code (the default one for none or an unknown code); the
+    // code is kept for the forced prefix either way. Seeds the prefix when it is on.
+    void setLanguage(const std::optional<std::string>& language);
+    // Only the prompt changes.
+    void setPromptId(std::int32_t promptId);
+    std::int64_t promptId() const;
+    std::int32_t currentPromptIdValue() const;
+    // On: the prediction network is fed the language's tag token now (and after every reset)
+    // so decoding starts in that language. Off does not undo an earlier seed.
+    void setForcedPrefix(bool enabled);
+    bool forcedPrefixEnabled() const;
+    // The first language the stream announced (or the forced prefix assumed).
+    std::optional<std::string> detectedLanguage() const;
+    // The token count, language and chunk count the last finish() recorded.
+    DecodeStats lastDecodeStats() const;
+
+    // Audio. appendAudio() converts and keeps the samples; process() also decodes every whole
+    // chunk now waiting and returns the empty text (the text comes through the callback and
+    // getPartialTranscript()). Both process forms need loaded models (ASRError::notInitialized,
+    // before anything is kept); a chunk's error is thrown with that chunk still waiting.
+    void appendAudio(const platform::avfoundation::AVAudioPCMBuffer& buffer);
+    std::string process(const platform::avfoundation::AVAudioPCMBuffer& buffer);
+    std::string process(std::span<const float> samples);
+    // Ends the utterance: every whole chunk waiting, then the rest padded with zeros to one
+    // chunk; returns the text of the tokens since the last finish() or reset(), tidied when
+    // appendTerminalPunctuation() is on, and records its statistics and timings. The stream
+    // (model state, frame base, detected language) goes on.
+    std::string finish();
+    std::pair<std::string, std::vector<TokenTiming>> finishWithTokenTimings();
+    // The text so far (no terminal mark); empty without a tokenizer.
+    std::string getPartialTranscript();
+    std::vector<TokenTiming> getTokenTimings() const;
+
+    // A new stream on the same models and language settings. Never throws.
+    void reset();
+    // A reset, then the main models, the front ends, the tokenizer and the stream arrays let go.
+    void cleanup();
+
+    // Trims the text and upper-cases its first character; unless it already ends in one of
+    // . ! ? 。 ！ ？ …, appends "。" for a language beginning with "zh" or "ja", else ".". A text
+    // that is nothing but white space comes back as given.
+    static std::string tidyTerminalPunctuation(std::string_view text, const std::optional<std::string>& language);
+
+    // Whether blank-span rescue runs: unless AURIVOX_DISABLE_BLANK_RESCUE is set to anything but
+    // "0", "false" or "no" (in any case). The process's value is read once, at first use.
+    static bool readBlankRescueEnabled(const platform::foundation::Environment& environment);
+    static bool blankRescueEnabled();
+    // The loudness above which an all-blank span counts for rescue: AURIVOX_RESCUE_RMS_THRESHOLD
+    // read as a number, 0.0025 when unset or not one; rescue tracking runs only above 0.
+    static float readRescueRmsThreshold(const platform::foundation::Environment& environment);
+    static float rescueRmsThreshold();
+
+    NemotronMultilingualStreamingConfig config() const;
+    bool appendTerminalPunctuation() const;
+    void setAppendTerminalPunctuation(bool enabled);
+    platform::coreml::MLModelConfiguration mlConfiguration() const;
+    void setMlConfiguration(platform::coreml::MLModelConfiguration configuration);
+
+    // Run counters: they add up over the recognizer's life (the two rescue counters go back to
+    // 0 with every reset of the stream state).
+    std::uint64_t prepNanos() const;
+    std::uint64_t encNanos() const;
+    std::uint64_t decNanos() const;
+    std::int64_t chunkCount() const;
+    std::int64_t vadSkipCount() const;
+    std::int64_t specWindowsTotal() const;
+    std::int64_t specWindowsAllBlank() const;
+    std::int64_t specWindowsHitNonBlank() const;
+    std::int64_t detectedBlankSpanCount() const;
+    std::int64_t blankRescueCount() const;
+
+protected:
+    // Decodes one chunk of config().chunkSamples() samples; `nextChunkSamples` is a copy of the
+    // chunk after it when that is already whole. Called with the lock held.
+    virtual void processChunk(std::span<const float> chunk, const std::optional<std::vector<float>>& nextChunkSamples);
+
+private:
+    friend struct StreamingNemotronMultilingualAsrManagerProbe;  // the tests' view of the fields
+
+    enum class DecodePath { fused, bare };
+    struct WorkingState {
+        platform::coreml::MLMultiArrayPtr h;
+        platform::coreml::MLMultiArrayPtr c;
+        std::int32_t token = 0;
+    };
+
+    bool ready() const;
+    void requireReady(bool needsTokenizer) const;
+    bool rescueTrackingOn() const;
+    void processWaitingChunks();
+    void runChunk(std::span<const float> chunk, const std::optional<std::vector<float>>& nextChunkSamples);
+    std::string finishUtterance();
+    std::string partialTranscript();
+    void resetStream();
+    void resetStates();
+    void resetRescueState();
+    void applyForcedPrefixIfNeeded();
+    void seedForcedPrefixLogged();
+    void recordDetectedLanguage(const std::string& language);
+    void updateRescueSpans(std::span<const float> chunk, std::int64_t chunkStartFrame);
+    void closeSpanAndMaybeRescue();
+    void rebuildVocabularyBias();
+    void loadLogitsStepDecoderForVocabulary();
+
+    // A compiled bundle of a model; `temporary` when it could not be kept in the model folder
+    // and is removed again once loaded.
+    struct LocatedBundle {
+        std::filesystem::path path;
+        bool temporary = false;
+    };
+    // The compiled bundle in the folder, else the package compiled once and kept beside it
+    // under the compiled name; neither: ASRError::processingFailed "Could not find <compiled>
+    // or <uncompiled> in <folder>".
+    LocatedBundle locateModelBundle(const std::filesystem::path& folder, std::string_view compiled,
+                                    std::string_view uncompiled) const;
+    // None when neither file exists.
+    std::optional<LocatedBundle> locateOptionalModelBundle(const std::filesystem::path& folder, std::string_view compiled,
+                                                           std::string_view uncompiled) const;
+    static std::shared_ptr<platform::coreml::MLModel> loadBundle(const LocatedBundle& bundle,
+                                                                 const platform::coreml::MLModelConfiguration& configuration);
+    static const std::set<std::string>& loopbackOutputNames();
+    void loadFolder(const std::filesystem::path& from);
+    static std::shared_ptr<platform::coreml::MLModel> loadShared(const std::filesystem::path& directory,
+                                                                 std::string_view compiledName,
+                                                                 std::string_view packageName,
+                                                                 const platform::coreml::MLModelConfiguration& configuration);
+    // The blank id and default prompt are held in 32 bits: ASRError::processingFailed when not.
+    static void requireInt32Fields(const NemotronMultilingualStreamingConfig& config);
+    void makeStepBuffers();
+    void makePredictionOptionsForModels();
+    static std::optional<std::int64_t> batchedFramesPerCall(const platform::coreml::MLModel& batchedJoint);
+    void clearModels();
+    void warmupModels();
+
+    // The per-chunk steps.
+    platform::coreml::MLMultiArrayPtr prependMelCache(const platform::coreml::MLMultiArray& chunkMel) const;
+    platform::coreml::MLMultiArrayPtr extractMelCache(const platform::coreml::MLMultiArray& chunkMel) const;
+    std::optional<DecodePath> decodePath() const;
+    void decodeFrames(const platform::coreml::MLMultiArray& encoded, WorkingState& state, std::vector<int>& newTokens);
+    void emitToken(int token, std::int64_t frameInChunk, platform::coreml::MLMultiArrayPtr h,
+                   platform::coreml::MLMultiArrayPtr c, WorkingState& state, std::vector<int>& newTokens);
+    void appendTokenTiming(int token, std::int64_t frameInChunk);
+    std::optional<std::string> tokenizerPiece(int token) const;
+    platform::coreml::MLMultiArrayPtr encoderStep(const platform::coreml::MLMultiArray& encoded, std::int64_t t);
+    // The step's token arrays: the reusable ones unless `reuse` is off or they are missing.
+    platform::coreml::MLMultiArrayPtr tokenInput(std::int32_t token, bool reuse);
+    platform::coreml::MLMultiArrayPtr tokenLength(bool reuse);
+
+    // A. Logging.
+    AppLogger logger_;
+    // B. Models and front end.
+    std::optional<NemotronMelExtractor> melExtractor_;
+    std::optional<NemotronMelExtractor> prefetchMelExtractor_;
+    std::shared_ptr<platform::coreml::MLModel> encoder_;
+    std::shared_ptr<platform::coreml::MLModel> decoder_;
+    std::shared_ptr<platform::coreml::MLModel> joint_;
+    std::shared_ptr<platform::coreml::MLModel> decoderJoint_;
+    std::shared_ptr<platform::coreml::MLModel> decoderJointArgmax_;
+    std::shared_ptr<platform::coreml::MLModel> decoderJointNoEncProj_;
+    std::shared_ptr<platform::coreml::MLModel> jointNoEncProjBatched_;
+    std::int64_t jointNoEncProjBatchedK_ = 8;
+    AudioConverter audioConverter_;
+    std::shared_ptr<const NemotronMultilingualTokenizer> tokenizer_;
+    NemotronMultilingualStreamingConfig config_;
+    bool appendTerminalPunctuation_ = false;
+    // D. Audio intake: the samples received, and the first one not yet decoded.
+    std::vector<float> audioBuffer_;
+    std::size_t audioBufferOffset_ = 0;
+    // E. The current utterance (tag ids included in the ids, not in the timings).
+    std::vector<int> accumulatedTokenIds_;
+    // L. Custom vocabulary.
+    std::vector<CustomVocabularyTerm> vocabularyTerms_;
+    std::optional<NemotronVocabularyBias> vocabularyBias_;
+    std::optional<std::filesystem::path> modelDirectory_;
+    std::vector<TokenTiming> accumulatedTokenTimings_;
+    std::int64_t absoluteFrameBase_ = 0;
+    // F. The last finish().
+    std::vector<TokenTiming> lastFinishTokenTimings_;
+    std::optional<std::string> firstDetectedLanguage_;
+    // G. Encoder state: the caches, or the encoder's own state; the mel frames carried over.
+    platform::coreml::MLMultiArrayPtr cacheChannel_;
+    platform::coreml::MLMultiArrayPtr cacheTime_;
+    platform::coreml::MLMultiArrayPtr cacheLen_;
+    std::shared_ptr<platform::coreml::MLState> encoderState_;
+    platform::coreml::MLMultiArrayPtr melCache_;
+    // H. Prefetch.
+    platform::coreml::MLMultiArrayPtr prefetchedMel_;
+    // C. Prediction options, one per model.
+    std::optional<platform::coreml::MLPredictionOptions> encoderPredictionOptions_;
+    std::optional<platform::coreml::MLPredictionOptions> decoderPredictionOptions_;
+    std::optional<platform::coreml::MLPredictionOptions> jointPredictionOptions_;
+    std::optional<platform::coreml::MLPredictionOptions> decoderJointPredictionOptions_;
+    std::optional<platform::coreml::MLPredictionOptions> decoderJointArgmaxPredictionOptions_;
+    std::optional<platform::coreml::MLPredictionOptions> decoderJointNoEncProjPredictionOptions_;
+    std::optional<platform::coreml::MLPredictionOptions> jointNoEncProjBatchedPredictionOptions_;
+    // I. Reusable inputs of the decode loops.
+    platform::coreml::MLMultiArrayPtr encoderStepBuf_;
+    platform::coreml::MLMultiArrayPtr encoderProjStepBuf_;
+    platform::coreml::MLMultiArrayPtr encProjReusable_;
+    platform::coreml::MLMultiArrayPtr encProjBatchReusable_;
+    platform::coreml::MLMultiArrayPtr tokenInputBuf_;
+    platform::coreml::MLMultiArrayPtr tokenLenBuf_;
+    platform::coreml::MLMultiArrayPtr prefetchedEncoded_;
+    platform::coreml::MLMultiArrayPtr prefetchedEncoderProj_;
+    platform::coreml::MLMultiArrayPtr prefetchedCacheChannel_;
+    platform::coreml::MLMultiArrayPtr prefetchedCacheTime_;
+    platform::coreml::MLMultiArrayPtr prefetchedCacheLen_;
+    // N. Run counters.
+    std::uint64_t prepNanos_ = 0;
+    std::uint64_t encNanos_ = 0;
+    std::uint64_t decNanos_ = 0;
+    std::int64_t chunkCount_ = 0;
+    std::int64_t vadSkipCount_ = 0;
+    std::int64_t specWindowsTotal_ = 0;
+    std::int64_t specWindowsAllBlank_ = 0;
+    std::int64_t specWindowsHitNonBlank_ = 0;
+    // M. Energy skip and blank-span rescue.
+    std::int64_t vadConsecutiveLowChunks_ = 0;
+    std::int64_t rescueFrameCursor_ = 0;
+    bool rescueSpanOpen_ = false;
+    std::int64_t rescueSpanStartFrame_ = 0;
+    std::int64_t rescueSpanLastSpeechFrame_ = 0;
+    std::int64_t rescueSpanSpeechWindows_ = 0;
+    std::int64_t rescueSpanPreRollFrames_ = 0;
+    std::int64_t rescueSilentWindowRun_ = 0;
+    std::vector<float> rescueSpanAudio_;
+    bool rescueSpanOverflowed_ = false;
+    std::vector<float> rescuePreRollTail_;
+    bool inBlankRescue_ = false;
+    std::int64_t detectedBlankSpanCount_ = 0;
+    std::int64_t blankRescueCount_ = 0;
+    // J. Prediction network.
+    platform::coreml::MLMultiArrayPtr hState_;
+    platform::coreml::MLMultiArrayPtr cState_;
+    std::int32_t lastToken_ = 0;
+    // K. Language and prompt.
+    std::int32_t currentPromptId_ = 0;
+    std::optional<std::string> currentLanguageCode_;
+    bool useForcedPrefix_ = false;
+    Callback partialCallback_;
+    std::int64_t processedChunks_ = 0;
+    std::int64_t lastFinishTokenCount_ = 0;
+    std::optional<std::string> lastFinishDetectedLanguage_;
+    std::int64_t lastFinishProcessedChunks_ = 0;
+    // O. How models are loaded.
+    platform::coreml::MLModelConfiguration mlConfiguration_;
+
+    mutable std::mutex mutex_;
+};
+
+}  // namespace aurivox
