@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(English, SpokenCardinalTable, ::testing::Values(
     SpanCase{"twenty-three", DECLINED}, SpanCase{"twenty three", "23"},
     SpanCase{"fifteen hundred", "1500"}, SpanCase{"twenty hundred", "2000"},
     SpanCase{"nineteen hundred oh five", "1905"}, SpanCase{"nineteen hundred eighty four", "1984"},
-    SpanCase{"twenty five hundred", "2500"}, SpanCase{"one hundred twenty", "120"},
+    SpanCase{"twenty five hundred", "2500"}, SpanCase{"fifteen hundred thousand", "1500000"},
+    SpanCase{"fifteen hundred and five", "1505"}, SpanCase{"one hundred twenty", "120"},
     SpanCase{"  Forty\tTwo  ", "42"}, SpanCase{"", DECLINED}, SpanCase{"   ", DECLINED},
     SpanCase{"a and", DECLINED}, SpanCase{"o", DECLINED}, SpanCase{"oh", DECLINED}, SpanCase{"cats", DECLINED},
     // A word that cannot follow the one before it in a well-formed number declines.

@@ -19,7 +19,7 @@ TEST_P(SpokenDateTable, WritesTheSpan) { EXPECT_EQ(date::parse(GetParam().span),
 INSTANTIATE_TEST_SUITE_P(English, SpokenDateTable, ::testing::Values(
     SpanCase{"first quarter of twenty twenty four", "Q1 2024"}, SpanCase{"fourth quarter of nineteen ninety", "Q4 1990"},
     SpanCase{"five hundred b c", "500BC"}, SpanCase{"five hundred bc", "500BC"},
-    SpanCase{"twelve fifteen a d", "1215AD"}, SpanCase{"forty four b c", "4004BC"},
+    SpanCase{"twelve fifteen a d", "1215AD"}, SpanCase{"forty four b c", "44BC"}, SpanCase{"nineteen eighty four a d", "1984AD"},
     SpanCase{"nineties", "90s"}, SpanCase{"nineteen nineties", "1990s"}, SpanCase{"twenty twenties", "2020s"},
     SpanCase{"twenty one sixties", "2160s"}, SpanCase{"cats nineties", DECLINED},
     SpanCase{"the first of january", "1 january"}, SpanCase{"the first of January twenty twenty", "1 January 2020"},

@@ -162,6 +162,9 @@ std::optional<int128> grammatical_words_to_number(const std::vector<std::string>
         std::optional<int64_t> v = lookup(*ONES, words[0]);
         if (v && (*v < 11 || *v > 19)) v.reset();
         if (!v) v = lookup(*TENS, words[0]);
+        // "fifteen hundred thousand" multiplies: the accumulation reads it as 1500000.
+        const auto scale = words.size() > 2 ? SCALES->find(words[2]) : SCALES->end();
+        if (scale != SCALES->end() && scale->second > 999) v.reset();
         if (v) {
             if (words.size() == 2) return int128{*v} * 100;
             if (const std::optional<int128> rest = words_to_number(join(words, 2)))
@@ -223,7 +226,10 @@ std::optional<std::string> parse_with_reading(std::string_view text, const Numbe
     if (!reader) return std::nullopt;
     const std::optional<int128> value = reader(rest);
     if (!value) return std::nullopt;
-    return (negative ? "-" : "") + to_decimal(*value);
+    // A minus word writes "-" in front even of zero ("minus zero" is "-0").
+    std::string digits = to_decimal(*value);
+    if (negative) digits.insert(digits.begin(), '-');
+    return digits;
 }
 
 std::optional<std::string> parse(std::string_view text) { return parse_with_reading(text, words_to_number); }

@@ -91,13 +91,14 @@ std::optional<std::string> era(std::string_view lower) {
         if (!lower.ends_with(suffix)) continue;
         const std::string_view numberPart = lower.substr(0, lower.size() - suffix.size());
         const std::vector<std::string> words = text::split_white_space(numberPart);
-        std::optional<int64_t> year;
-        if (words.size() >= 2) {
+        // A number part that is one well-formed number is that year ("forty four b c" is 44BC);
+        // otherwise two words or more are a century and a year of it ("twelve fifteen a d").
+        std::optional<int64_t> year = number(numberPart);
+        if (!year && words.size() >= 2) {
             const std::optional<int64_t> h = number(words[0]);
             const std::optional<int64_t> r = number(join(words, 1, words.size()));
             if (h && r && *h >= 1 && *h <= 99 && *r >= 0 && *r <= 99) year = *h * 100 + *r;
         }
-        if (!year) year = number(numberPart);
         if (!year) return std::nullopt;
         return std::to_string(*year) + std::string(name);
     }
