@@ -79,15 +79,6 @@ bool is_digit_sequence(const std::vector<std::string>& words) {
     return true;
 }
 
-std::string join(const std::vector<std::string>& words, size_t from) {
-    std::string out;
-    for (size_t i = from; i < words.size(); ++i) {
-        if (i > from) out += ' ';
-        out += words[i];
-    }
-    return out;
-}
-
 // What the last word of the current group was, for the order checks.
 enum class Previous { none, ones_or_teen, tens, hundred, scale };
 
@@ -167,7 +158,7 @@ std::optional<int128> grammatical_words_to_number(const std::vector<std::string>
         if (scale != SCALES->end() && scale->second > 999) v.reset();
         if (v) {
             if (words.size() == 2) return int128{*v} * 100;
-            if (const std::optional<int128> rest = words_to_number(join(words, 2)))
+            if (const std::optional<int128> rest = words_to_number(text::join_words(words, 2)))
                 return checked_add(int128{*v} * 100, *rest);
         }
     }
@@ -215,14 +206,7 @@ std::optional<std::string> parse_with_reading(std::string_view text, const Numbe
             return trimmed;
     }
     std::string_view rest = lower;
-    bool negative = false;
-    if (rest.size() >= 6 && rest.starts_with("minus ")) {
-        negative = true;
-        rest.remove_prefix(6);
-    } else if (rest.size() >= 9 && rest.starts_with("negative ")) {
-        negative = true;
-        rest.remove_prefix(9);
-    }
+    const bool negative = strip_sign_word(rest);
     if (!reader) return std::nullopt;
     const std::optional<int128> value = reader(rest);
     if (!value) return std::nullopt;
@@ -236,6 +220,18 @@ std::optional<std::string> parse(std::string_view text) { return parse_with_read
 
 std::optional<std::string> parse_aviation(std::string_view text) {
     return parse_with_reading(text, words_to_number_aviation);
+}
+
+bool strip_sign_word(std::string_view& text) {
+    if (text.size() >= 6 && text.starts_with("minus ")) {
+        text.remove_prefix(6);
+        return true;
+    }
+    if (text.size() >= 9 && text.starts_with("negative ")) {
+        text.remove_prefix(9);
+        return true;
+    }
+    return false;
 }
 
 std::optional<int64_t> to_int64(std::optional<int128> value) {

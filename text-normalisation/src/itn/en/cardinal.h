@@ -51,6 +51,9 @@ std::optional<std::string> parse_with_reading(std::string_view text, const Numbe
 std::optional<std::string> parse(std::string_view text);
 std::optional<std::string> parse_aviation(std::string_view text);
 
+// Cuts a leading "minus " or "negative " off lower-case text; true when there was one.
+bool strip_sign_word(std::string_view& text);
+
 // The value as a signed 64-bit number, or nothing when it does not fit: the classes that write
 // 64-bit values decline a larger one instead of cutting it.
 std::optional<int64_t> to_int64(std::optional<int128> value);

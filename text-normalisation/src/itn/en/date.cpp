@@ -54,15 +54,6 @@ bool among(const std::array<std::string_view, N>& words, std::string_view word) 
 
 std::optional<int64_t> number(std::string_view words) { return cardinal::to_int64(cardinal::words_to_number(words)); }
 
-std::string join(const std::vector<std::string>& words, size_t from, size_t to) {
-    std::string out;
-    for (size_t i = from; i < to && i < words.size(); ++i) {
-        if (i > from) out += ' ';
-        out += words[i];
-    }
-    return out;
-}
-
 std::string digits_of(std::string_view written) {
     std::string digits;
     for (const char c : written)
@@ -96,7 +87,7 @@ std::optional<std::string> era(std::string_view lower) {
         std::optional<int64_t> year = number(numberPart);
         if (!year && words.size() >= 2) {
             const std::optional<int64_t> h = number(words[0]);
-            const std::optional<int64_t> r = number(join(words, 1, words.size()));
+            const std::optional<int64_t> r = number(text::join_words(words, 1, words.size()));
             if (h && r && *h >= 1 && *h <= 99 && *r >= 0 && *r <= 99) year = *h * 100 + *r;
         }
         if (!year) return std::nullopt;
@@ -130,14 +121,14 @@ std::optional<std::string> day_of_month(std::string_view lower, const std::vecto
     if (!month) return std::nullopt;
     const std::string written = digits_of(*day) + " " + month_as_written(inputWords, *month);
     if (words.size() == 1) return written;
-    const std::optional<int64_t> year = parse_year_number(join(words, 1, words.size()));
+    const std::optional<int64_t> year = parse_year_number(text::join_words(words, 1, words.size()));
     if (!year) return std::nullopt;
     return written + " " + std::to_string(*year);
 }
 
 std::optional<std::string> month_and_year(const std::vector<std::string>& words, const std::vector<std::string>& inputWords) {
     if (words.size() < 2 || !find_month(words[0])) return std::nullopt;
-    const std::optional<int64_t> year = parse_year_number(join(words, 1, words.size()));
+    const std::optional<int64_t> year = parse_year_number(text::join_words(words, 1, words.size()));
     if (!year) return std::nullopt;
     return inputWords[0] + " " + std::to_string(*year);
 }
@@ -146,16 +137,16 @@ std::optional<std::string> month_and_day(const std::vector<std::string>& words, 
     if (words.size() < 2 || !find_month(words[0])) return std::nullopt;
     const std::string& month = inputWords[0];
     for (size_t k = 2; k <= 4 && k <= words.size(); ++k) {
-        const std::optional<std::string> day = ordinal::parse(join(words, 1, k));
+        const std::optional<std::string> day = ordinal::parse(text::join_words(words, 1, k));
         if (!day) continue;
         if (k == words.size()) return month + " " + digits_of(*day);
-        if (const std::optional<int64_t> year = parse_year_number(join(words, k, words.size())))
+        if (const std::optional<int64_t> year = parse_year_number(text::join_words(words, k, words.size())))
             return month + " " + digits_of(*day) + " " + std::to_string(*year);
     }
     const std::optional<int64_t> day = number(words[1]);
     if (!day || *day < 1 || *day > 31) return std::nullopt;
     if (words.size() == 2) return month + " " + std::to_string(*day);
-    const std::optional<int64_t> year = parse_year_number(join(words, 2, words.size()));
+    const std::optional<int64_t> year = parse_year_number(text::join_words(words, 2, words.size()));
     if (!year) return std::nullopt;
     return month + " " + std::to_string(*day) + " " + std::to_string(*year);
 }
@@ -205,7 +196,7 @@ std::optional<int64_t> parse_year_number(std::string_view text) {
     };
     if (words.size() == 1) return within(number(text));
     if (const std::optional<int> century = find_value(CENTURIES, words[0])) {
-        const std::string rest = join(words, 1, words.size());
+        const std::string rest = text::join_words(words, 1, words.size());
         if (rest.size() > 2 && rest.starts_with("oh ")) {
             const std::optional<int64_t> n = number(std::string_view(rest).substr(3));
             if (!n || *n > INT64_MAX - *century) return std::nullopt;

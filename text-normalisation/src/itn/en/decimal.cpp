@@ -47,14 +47,7 @@ std::optional<std::string> fraction_digits(std::string_view words) {
 }  // namespace
 
 std::optional<std::string> parse_point_decimal(std::string_view text) {
-    bool negative = false;
-    if (text.size() >= 6 && text.starts_with("minus ")) {
-        negative = true;
-        text.remove_prefix(6);
-    } else if (text.size() >= 9 && text.starts_with("negative ")) {
-        negative = true;
-        text.remove_prefix(9);
-    }
+    const bool negative = cardinal::strip_sign_word(text);
     std::string integer;
     std::string_view fraction;
     if (text.size() >= 6 && text.starts_with("point ")) {

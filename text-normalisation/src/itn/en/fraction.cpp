@@ -54,12 +54,7 @@ std::optional<std::string> parse(std::string_view span) {
     const Denominator* denominator = find(last);
     if (!denominator || (denominator->plural_only && !plural)) return std::nullopt;
 
-    std::string numeratorWords;
-    for (size_t i = 0; i + 1 < words.size(); ++i) {
-        if (i > 0) numeratorWords += ' ';
-        numeratorWords += words[i];
-    }
-    const std::optional<int128> numerator = cardinal::words_to_number(numeratorWords);
+    const std::optional<int128> numerator = cardinal::words_to_number(text::join_words(words, 0, words.size() - 1));
     if (!numerator || *numerator < 1) return std::nullopt;
     if (*numerator > 1 && !plural) return std::nullopt;
     return to_decimal(*numerator) + "/" + std::to_string(denominator->value);

@@ -5,6 +5,7 @@
 #include "text.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace veve::itn::en::money {
 namespace {
@@ -13,6 +14,14 @@ constexpr std::array<std::string_view, 3> SCALES = {"trillion", "billion", "mill
 constexpr std::array<std::string_view, 3> CONNECTORS = {" united states dollars and ", " dollar and ", " dollars and "};
 
 std::optional<int64_t> number(std::string_view words) { return cardinal::to_int64(cardinal::words_to_number(words)); }
+
+// The pieces one after another (appending keeps GCC 12's overlap check quiet at -O3, which
+// misreads a literal put in front of a temporary string).
+std::string concat(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (const std::string_view piece : pieces) out += piece;
+    return out;
+}
 
 // Every trailing copy of the ending removed.
 std::string_view without_trailing(std::string_view text, std::string_view ending) {
@@ -23,13 +32,13 @@ std::string_view without_trailing(std::string_view text, std::string_view ending
 // Cents written with at least two digits; 100 or more is no cents amount.
 std::optional<std::string> cents(std::optional<int64_t> c) {
     if (!c || *c < 0 || *c >= 100) return std::nullopt;
-    return (*c < 10 ? "0" : "") + std::to_string(*c);
+    return concat({*c < 10 ? "0" : "", std::to_string(*c)});
 }
 
 std::optional<std::string> dollars_and_cents(std::optional<int64_t> d, std::optional<int64_t> c) {
     const std::optional<std::string> c2 = cents(c);
     if (!d || !c2) return std::nullopt;
-    return "$" + std::to_string(*d) + "." + *c2;
+    return concat({"$", std::to_string(*d), ".", *c2});
 }
 
 // "<whole> point <digits>": the whole read as a cardinal and the digits one by one.
@@ -54,22 +63,22 @@ std::optional<std::string> scaled_currency(std::string_view lower) {
     static constexpr Currency CURRENCIES[] = {{"won", "₩"}, {"yen", "¥"}, {"yuan", ""}};
     for (const std::string_view scale : SCALES) {
         for (const Currency& currency : CURRENCIES) {
-            const std::string ending = " " + std::string(scale) + " " + std::string(currency.word);
+            const std::string ending = concat({" ", scale, " ", currency.word});
             if (!lower.ends_with(ending)) continue;
             const std::string_view rest = without_trailing(lower, ending);
             if (currency.word != "yuan") {
                 const std::optional<int64_t> v = number(rest);
                 if (!v) return std::nullopt;
-                return std::string(currency.sign) + std::to_string(*v) + " " + std::string(scale);
+                return concat({currency.sign, std::to_string(*v), " ", scale});
             }
             if (rest.find(" point ") != std::string_view::npos) {
                 const auto amount = point_amount(rest, false);
                 if (!amount) return std::nullopt;
-                return std::to_string(amount->first) + "." + amount->second + " " + std::string(scale) + " yuan";
+                return concat({std::to_string(amount->first), ".", amount->second, " ", scale, " yuan"});
             }
             const std::optional<int64_t> v = number(rest);
             if (!v) return std::nullopt;
-            return std::to_string(*v) + " " + std::string(scale) + " yuan";
+            return concat({std::to_string(*v), " ", scale, " yuan"});
         }
     }
     return std::nullopt;
@@ -77,15 +86,15 @@ std::optional<std::string> scaled_currency(std::string_view lower) {
 
 std::optional<std::string> scaled_dollars(std::string_view lower, std::string_view trimmed) {
     for (const std::string_view scale : SCALES) {
-        const std::string ending = " " + std::string(scale) + " dollars";
+        const std::string ending = concat({" ", scale, " dollars"});
         if (!lower.ends_with(ending)) continue;
         const std::string_view rest = lower.substr(0, lower.size() - ending.size());
         const std::string spoken(trimmed.substr(rest.size() + 1, scale.size()));
         if (rest.find(" point ") != std::string_view::npos) {
             const auto amount = point_amount(rest, false);
-            if (amount) return "$" + std::to_string(amount->first) + "." + amount->second + " " + spoken;
+            if (amount) return concat({"$", std::to_string(amount->first), ".", amount->second, " ", spoken});
         } else if (const std::optional<int64_t> v = number(rest)) {
-            return "$" + std::to_string(*v) + " " + spoken;
+            return concat({"$", std::to_string(*v), " ", spoken});
         }
     }
     return std::nullopt;
@@ -106,11 +115,7 @@ std::optional<std::string> parse_decimal_digits(std::string_view text) {
 std::optional<int64_t> parse_money_number(std::string_view text) {
     const std::vector<std::string> words = text::split_white_space(text);
     if (words.size() >= 2 && words.back() == "hundred") {
-        std::string before;
-        for (size_t i = 0; i + 1 < words.size(); ++i) {
-            if (i > 0) before += ' ';
-            before += words[i];
-        }
+        const std::string before = text::join_words(words, 0, words.size() - 1);
         // Only a count below 100 is multiplied: "two thousand five hundred" is read whole.
         const std::optional<int64_t> p = number(before);
         if (p && *p >= 0 && *p < 100) return *p * 100;
@@ -118,12 +123,7 @@ std::optional<int64_t> parse_money_number(std::string_view text) {
     if (words.size() >= 2) {
         const std::optional<char> digit = cardinal::single_digit_char(words.front());
         if (digit && *digit != '0') {
-            std::string rest;
-            for (size_t i = 1; i < words.size(); ++i) {
-                if (i > 1) rest += ' ';
-                rest += words[i];
-            }
-            const std::optional<int64_t> r = number(rest);
+            const std::optional<int64_t> r = number(text::join_words(words, 1));
             if (r && *r >= 10 && *r <= 99) return (*digit - '0') * 100 + *r;
         }
     }
@@ -142,12 +142,12 @@ std::optional<std::string> parse(std::string_view span) {
     bool skipLeadingPoint = false;
     if (l.size() >= 8 && l.ends_with(" dollars") && l.find(" point ") != std::string_view::npos) {
         const auto amount = point_amount(without_trailing(l, " dollars"), true);
-        if (amount) return "$" + std::to_string(amount->first) + "." + amount->second;
+        if (amount) return concat({"$", std::to_string(amount->first), ".", amount->second});
         skipLeadingPoint = true;
     }
     if (!skipLeadingPoint && l.starts_with("point ") && l.ends_with(" dollars") && l.size() >= 14) {
         const std::optional<std::string> f = parse_decimal_digits(l.substr(6, l.size() - 6 - 8));
-        if (f && !f->empty()) return "$." + *f;
+        if (f && !f->empty()) return concat({"$.", *f});
     }
 
     bool skipBareDollars = false;
@@ -184,12 +184,12 @@ std::optional<std::string> parse(std::string_view span) {
     if (l.ends_with(" dollar")) rest = without_trailing(l, " dollar");
     else if (l.ends_with(" dollars")) rest = without_trailing(l, " dollars");
     if (rest) {
-        if (const std::optional<int64_t> v = parse_money_number(*rest)) return "$" + std::to_string(*v);
+        if (const std::optional<int64_t> v = parse_money_number(*rest)) return concat({"$", std::to_string(*v)});
     }
 
     if (l == "one cent") return "$0.01";
     if (l.ends_with(" cents")) {
-        if (const std::optional<std::string> c2 = cents(number(without_trailing(l, " cents")))) return "$0." + *c2;
+        if (const std::optional<std::string> c2 = cents(number(without_trailing(l, " cents")))) return concat({"$0.", *c2});
     }
     return std::nullopt;
 }

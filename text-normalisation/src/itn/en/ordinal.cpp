@@ -4,6 +4,7 @@
 #include "int128.h"
 #include "itn/en/cardinal.h"
 #include "text.h"
+#include "tn/en/ordinal.h"
 
 #include <utility>
 
@@ -40,21 +41,6 @@ std::optional<int64_t> lookup(const Table& table, std::string_view word) {
     return found->second;
 }
 
-std::string_view suffix(int64_t n) {
-    const int64_t magnitude = n < 0 ? -(n % 100) : n % 100;
-    if (magnitude >= 11 && magnitude <= 13) return "th";
-    switch (magnitude % 10) {
-    case 1:
-        return "st";
-    case 2:
-        return "nd";
-    case 3:
-        return "rd";
-    default:
-        return "th";
-    }
-}
-
 }  // namespace
 
 constinit const Lazy<Table> ORDINAL_ONES{&build_ones};
@@ -76,11 +62,7 @@ std::optional<std::string> parse(std::string_view text) {
 
     int128 n = *v;
     if (words.size() > 1) {
-        std::string before;
-        for (size_t i = 0; i + 1 < words.size(); ++i) {
-            if (i > 0) before += ' ';
-            before += words[i];
-        }
+        const std::string before = text::join_words(words, 0, words.size() - 1);
         const std::optional<int64_t> p = cardinal::to_int64(cardinal::words_to_number(before));
         if (!p) return std::nullopt;
         if (scale) {
@@ -93,9 +75,10 @@ std::optional<std::string> parse(std::string_view text) {
             n = int128{*p} + *v;
         }
     }
+    // The reader gives no negative values, so the number is never below zero.
     const std::optional<int64_t> value = cardinal::to_int64(n);
-    if (!value) return std::nullopt;
-    return std::to_string(*value) + std::string(suffix(*value));
+    if (!value || *value < 0) return std::nullopt;
+    return std::to_string(*value) + std::string(tn::en::ordinal::expected_suffix(static_cast<uint64_t>(*value)));
 }
 
 }  // namespace veve::itn::en::ordinal

@@ -43,15 +43,6 @@ std::string pair_text(std::string_view a, std::string_view b) {
     return out;
 }
 
-std::string join(const std::vector<std::string>& words, size_t from) {
-    std::string out;
-    for (size_t i = from; i < words.size(); ++i) {
-        if (i > from) out += ' ';
-        out += words[i];
-    }
-    return out;
-}
-
 // The digits of one dotted piece; unreadable words are passed over.
 std::string dotted_group(std::string_view piece) {
     const std::vector<std::string> words = text::split_white_space(piece);
@@ -302,7 +293,7 @@ std::optional<std::string> parse_phone_number(std::string_view text) {
             }
         }
         if (used > 0) {
-            const std::string remaining = join(words, used);
+            const std::string remaining = text::join_words(words, used);
             if (remaining.empty()) return std::nullopt;
             const size_t at = text.find(remaining);
             if (at == std::string_view::npos) return std::nullopt;

@@ -41,16 +41,12 @@ struct Clock {
         written.resize(written.size() - bytes);
         trim();
     }
-    void cut_start(size_t bytes) {
-        lower.erase(0, bytes);
-        written.erase(0, bytes);
-        trim();
-    }
     void trim() {
         const std::string_view t = text::trim_view(lower);
         const size_t begin = static_cast<size_t>(t.data() - lower.data());
-        written = written.substr(begin, t.size());
-        lower = std::string(t);
+        const size_t size = t.size();
+        written = written.substr(begin, size);
+        lower = lower.substr(begin, size);
     }
 };
 
@@ -76,13 +72,12 @@ std::string zone_of(Clock& clock) {
 std::string period_of(Clock& clock) {
     for (const std::string_view suffix : PERIODS) {
         if (!clock.lower.ends_with(suffix)) continue;
-        const std::string_view marker = std::string_view(clock.written).substr(clock.written.size() - suffix.size());
+        bool capitals = true;
+        for (size_t i = clock.written.size() - suffix.size(); i < clock.written.size(); ++i)
+            if (ascii::is_letter(clock.written[i]) && !ascii::is_upper(clock.written[i])) capitals = false;
         clock.cut_end(suffix.size());
         if (suffix == " in the morning") return "a.m.";
         if (suffix == " in the afternoon" || suffix == " in the evening") return "p.m.";
-        bool capitals = true;
-        for (const char c : marker)
-            if (ascii::is_letter(c) && !ascii::is_upper(c)) capitals = false;
         const bool morning = suffix == " a m" || suffix == " am";
         if (capitals) return morning ? "A.M." : "P.M.";
         return morning ? "a.m." : "p.m.";
@@ -117,11 +112,11 @@ std::vector<std::string> split_on(std::string_view text, std::string_view separa
 std::string format_time(int64_t hour, int64_t minute, std::string_view period, std::string_view zone) {
     const auto two = [](int64_t v) {
         const std::string digits = std::to_string(v);
-        return v >= 0 && v < 10 ? "0" + digits : digits;
+        return v >= 0 && v < 10 ? std::string(1, '0').append(digits) : digits;
     };
     std::string out = two(hour) + ":" + two(minute);
-    if (!period.empty()) out += " " + std::string(period);
-    if (!zone.empty()) out += " " + std::string(zone);
+    if (!period.empty()) out.append(" ").append(period);
+    if (!zone.empty()) out.append(" ").append(zone);
     return out;
 }
 
@@ -161,12 +156,7 @@ std::optional<std::string> parse(std::string_view span) {
                 const std::optional<int64_t> m = words.size() >= 2 ? number(words.back()) : std::nullopt;
                 if (m && *m >= 1 && *m <= 59) {
                     const std::vector<std::string> input = text::split_white_space(clock.written);
-                    std::string prefix;
-                    for (size_t i = 0; i + 1 < words.size() && i < input.size(); ++i) {
-                        if (i > 0) prefix += ' ';
-                        prefix += input[i];
-                    }
-                    return prefix + " " + time(hour_before(*h), 60 - *m);
+                    return text::join_words(input, 0, words.size() - 1) + " " + time(hour_before(*h), 60 - *m);
                 }
             }
         }
