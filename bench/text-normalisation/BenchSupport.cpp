@@ -6,17 +6,28 @@
 
 namespace veve::bench {
 
-std::vector<std::string> english_sentences() {
+namespace {
+
+// One column of the corpus: 0 the written sentences, 1 the spoken ones.
+std::vector<std::string> corpus_column(int column) {
     std::ifstream in(std::filesystem::path(MIRELO_FIXTURES_DIR) / "text-normalisation" / "english_speech_sentences.tsv");
     if (!in) throw std::runtime_error("english_speech_sentences.tsv is missing");
     std::vector<std::string> sentences;
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line.front() == '#') continue;
-        sentences.push_back(line.substr(0, line.find('\t')));
+        const size_t tab = line.find('\t');
+        if (column == 0) sentences.push_back(line.substr(0, tab));
+        else if (tab != std::string::npos) sentences.push_back(line.substr(tab + 1));
     }
     return sentences;
 }
+
+}  // namespace
+
+std::vector<std::string> english_sentences() { return corpus_column(0); }
+
+std::vector<std::string> english_spoken_sentences() { return corpus_column(1); }
 
 double resident_kilobytes() {
     std::ifstream status("/proc/self/status");

@@ -11,6 +11,8 @@ namespace veve::bench {
 
 // The written sentences of the shared English corpus, in file order.
 std::vector<std::string> english_sentences();
+// Their spoken forms, in the same order: recogniser-style input for inverse normalisation.
+std::vector<std::string> english_spoken_sentences();
 
 // The resident set in kilobytes, from /proc/self/status.
 double resident_kilobytes();

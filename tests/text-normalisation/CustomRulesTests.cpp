@@ -70,8 +70,9 @@ TEST_F(CustomRules, InnerSpacingMustAgree) {
     EXPECT_EQ(custom_rules::parse("Two  Spaces"), "2S");
     EXPECT_EQ(custom_rules::parse("two spaces"), std::nullopt);
     EXPECT_EQ(normalize("two  spaces"), "2S");
-    // The sentence search rebuilds spans with single spaces, so it never matches there.
-    EXPECT_EQ(normalize_sentence("two  spaces"), "two spaces");
+    // The sentence search rebuilds spans with single spaces, so it never matches there: the
+    // cardinal class reads the number word instead.
+    EXPECT_EQ(normalize_sentence("two  spaces"), "2 spaces");
 }
 
 TEST_F(CustomRules, TheEmptyKeyMatchesABlankInput) {

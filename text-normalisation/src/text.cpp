@@ -84,6 +84,15 @@ std::vector<std::string> split_white_space(std::string_view text) {
     return words;
 }
 
+std::string join_words(const std::vector<std::string>& words, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to && i < words.size(); ++i) {
+        if (i > from) out += ' ';
+        out += words[i];
+    }
+    return out;
+}
+
 size_t count_words(std::string_view text) {
     size_t words = 0;
     bool inWord = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,8 @@ std::string lowercase(std::string_view text);
 // The words of a text: its non-empty runs of characters other than white space, in order.
 std::vector<std::string> split_white_space(std::string_view text);
 size_t count_words(std::string_view text);
+// The words from `from` up to (not including) `to`, joined with single spaces.
+std::string join_words(const std::vector<std::string>& words, size_t from = 0, size_t to = SIZE_MAX);
 
 // Equal when only the case of ASCII letters differs ("Second" and "SECOND").
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);

@@ -1,10 +1,39 @@
 #include "registry/standard/languages.h"
 
+#include "itn/en/cardinal.h"
+#include "itn/en/date.h"
+#include "itn/en/decimal.h"
+#include "itn/en/electronic.h"
+#include "itn/en/fraction.h"
+#include "itn/en/measure.h"
+#include "itn/en/money.h"
+#include "itn/en/ordinal.h"
+#include "itn/en/punctuation.h"
+#include "itn/en/telephone.h"
+#include "itn/en/time.h"
+#include "itn/en/whitelist.h"
+#include "itn/en/word.h"
+
 namespace veve::standard {
 
-// English spoken to written. Each class takes its entry here once its parser is built
-// (registry.itn_en.money = itn::en::money::parse); until then the entry stays empty and answers
-// nothing.
-void add_english_inverse(ParserRegistry& /*registry*/) {}
+// English spoken to written: every class of the one-span, aviation and sentence chains.
+void add_english_inverse(ParserRegistry& registry) {
+    EnglishInverseParsers& en = registry.itn_en;
+    en.whitelist = itn::en::whitelist::parse;
+    en.whitelist_whole_phrase = itn::en::whitelist::parse_whole_phrase;
+    en.punctuation = itn::en::punctuation::parse;
+    en.word = itn::en::word::parse;
+    en.time = itn::en::time::parse;
+    en.date = itn::en::date::parse;
+    en.money = itn::en::money::parse;
+    en.measure = itn::en::measure::parse;
+    en.decimal = itn::en::decimal::parse;
+    en.telephone = itn::en::telephone::parse;
+    en.electronic = itn::en::electronic::parse;
+    en.fraction = itn::en::fraction::parse;
+    en.ordinal = itn::en::ordinal::parse;
+    en.cardinal = itn::en::cardinal::parse;
+    en.cardinal_aviation = itn::en::cardinal::parse_aviation;
+}
 
 }  // namespace veve::standard

@@ -1,0 +1,86 @@
+#include "itn/en/decimal.h"
+
+#include "ascii.h"
+#include "itn/en/cardinal.h"
+#include "text.h"
+
+#include <array>
+
+namespace veve::itn::en::decimal {
+namespace {
+
+constexpr std::array<std::string_view, 4> TRAILING_SCALES = {"trillion", "billion", "million", "thousand"};
+
+// Whether the words hold a scale word above "hundred", which would make them a complete
+// cardinal of their own rather than the count of the trailing scale word.
+bool holds_scale_word(std::string_view words) {
+    for (const std::string& word : text::split_white_space(words)) {
+        const auto scale = cardinal::SCALES->find(word);
+        if (scale != cardinal::SCALES->end() && scale->second > 999) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> fraction_digits(std::string_view words) {
+    const std::vector<std::string> split = text::split_white_space(words);
+    std::string digits;
+    for (size_t i = 0; i < split.size(); ++i) {
+        if (const std::optional<char> digit = cardinal::single_digit_char(split[i])) {
+            digits += *digit;
+            continue;
+        }
+        if (i + 1 < split.size() && cardinal::TENS->contains(split[i])) {
+            const auto ones = cardinal::ONES->find(split[i + 1]);
+            if (ones != cardinal::ONES->end() && ones->second >= 1 && ones->second <= 9) {
+                digits += std::to_string(cardinal::TENS->at(split[i]) + ones->second);
+                ++i;
+                continue;
+            }
+        }
+        const std::optional<int64_t> value = cardinal::to_int64(cardinal::words_to_number(split[i]));
+        if (!value) return std::nullopt;
+        digits += std::to_string(*value);
+    }
+    return digits;
+}
+
+}  // namespace
+
+std::optional<std::string> parse_point_decimal(std::string_view text) {
+    const bool negative = cardinal::strip_sign_word(text);
+    std::string integer;
+    std::string_view fraction;
+    if (text.size() >= 6 && text.starts_with("point ")) {
+        fraction = text.substr(6);
+    } else {
+        const size_t at = text.find(" point ");
+        if (at == std::string_view::npos) return std::nullopt;
+        const std::optional<int64_t> value = cardinal::to_int64(cardinal::words_to_number(text.substr(0, at)));
+        if (!value) return std::nullopt;
+        integer = std::to_string(*value);
+        fraction = text.substr(at + 7);
+    }
+    const std::optional<std::string> digits = fraction_digits(fraction);
+    if (!digits || digits->empty()) return std::nullopt;
+    return (negative ? "-" : "") + integer + "." + *digits;
+}
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::string trimmed = text::trim(span);
+    const std::string lower = ascii::lower(trimmed);
+    for (const std::string_view scale : TRAILING_SCALES) {
+        if (lower.size() < scale.size() || !lower.ends_with(scale)) continue;
+        const std::string number = text::trim(std::string_view(lower).substr(0, lower.size() - scale.size()));
+        const std::string spoken = trimmed.substr(trimmed.size() - scale.size());
+        if (holds_scale_word(number)) break;
+        if (number.find(" point ") != std::string::npos) {
+            if (const std::optional<std::string> point = parse_point_decimal(number)) return *point + " " + spoken;
+        } else if (const std::optional<int64_t> value = cardinal::to_int64(cardinal::words_to_number(number))) {
+            return std::to_string(*value) + " " + spoken;
+        }
+        break;
+    }
+    return parse_point_decimal(lower);
+}
+
+}  // namespace veve::itn::en::decimal

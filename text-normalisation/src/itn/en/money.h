@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Spoken English money: dollars and cents ("five dollars and fifty cents" is $5.50), and large
+// amounts of won, yen, yuan and dollars with a scale word ("five million won" is ₩5 million).
+// Pure and thread-safe.
+namespace veve::itn::en::money {
+
+std::optional<std::string> parse(std::string_view text);
+
+// The number of whole dollars: "twelve hundred" and "twenty five hundred" multiply the count
+// below 100 before "hundred", "five fifty" is 550, anything else is an ordinary cardinal.
+std::optional<int64_t> parse_money_number(std::string_view text);
+
+// Digit words only ("nine nine" is 99); the empty text gives the empty string.
+std::optional<std::string> parse_decimal_digits(std::string_view text);
+
+}  // namespace veve::itn::en::money

@@ -1,0 +1,192 @@
+#include "itn/en/time.h"
+
+#include "ascii.h"
+#include "itn/en/cardinal.h"
+#include "text.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace veve::itn::en::time {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> ZONES = {{
+    {"g m t", "gmt"}, {"e s t", "est"}, {"p s t", "pst"}, {"c s t", "cst"}, {"m s t", "mst"},
+}};
+constexpr std::array<std::string_view, 7> PERIODS = {" a m", " am", " p m", " pm", " in the morning", " in the afternoon",
+                                                     " in the evening"};
+constexpr std::array<std::string_view, 12> HOURS = {"one", "two",   "three", "four",   "five",   "six",
+                                                    "seven", "eight", "nine",  "ten", "eleven", "twelve"};
+constexpr std::array<std::string_view, 4> MINUTE_TENS = {"twenty", "thirty", "forty", "fifty"};
+constexpr std::array<std::string_view, 9> MINUTE_ONES = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+
+template <size_t N>
+std::optional<size_t> index_of(const std::array<std::string_view, N>& words, std::string_view word) {
+    for (size_t i = 0; i < N; ++i)
+        if (words[i] == word) return i;
+    return std::nullopt;
+}
+
+std::optional<int64_t> number(std::string_view words) { return cardinal::to_int64(cardinal::words_to_number(words)); }
+
+// The lower-case working text and the input as written, cut in step (lower-casing keeps every
+// byte where it was).
+struct Clock {
+    std::string lower;
+    std::string written;
+
+    void cut_end(size_t bytes) {
+        lower.resize(lower.size() - bytes);
+        written.resize(written.size() - bytes);
+        trim();
+    }
+    void trim() {
+        const std::string_view t = text::trim_view(lower);
+        const size_t begin = static_cast<size_t>(t.data() - lower.data());
+        const size_t size = t.size();
+        written = written.substr(begin, size);
+        lower = lower.substr(begin, size);
+    }
+};
+
+std::string without_spaces(std::string_view text) {
+    std::string out;
+    for (const char c : text)
+        if (c != ' ') out += c;
+    return out;
+}
+
+std::string zone_of(Clock& clock) {
+    for (const auto& [spaced, compact] : ZONES) {
+        for (const std::string_view suffix : {spaced, compact}) {
+            if (!clock.lower.ends_with(suffix)) continue;
+            const std::string zone = without_spaces(std::string_view(clock.written).substr(clock.written.size() - suffix.size()));
+            clock.cut_end(suffix.size());
+            return zone;
+        }
+    }
+    return {};
+}
+
+std::string period_of(Clock& clock) {
+    for (const std::string_view suffix : PERIODS) {
+        if (!clock.lower.ends_with(suffix)) continue;
+        bool capitals = true;
+        for (size_t i = clock.written.size() - suffix.size(); i < clock.written.size(); ++i)
+            if (ascii::is_letter(clock.written[i]) && !ascii::is_upper(clock.written[i])) capitals = false;
+        clock.cut_end(suffix.size());
+        if (suffix == " in the morning") return "a.m.";
+        if (suffix == " in the afternoon" || suffix == " in the evening") return "p.m.";
+        const bool morning = suffix == " a m" || suffix == " am";
+        if (capitals) return morning ? "A.M." : "P.M.";
+        return morning ? "a.m." : "p.m.";
+    }
+    return {};
+}
+
+std::string_view without_leading(std::string_view text, std::string_view prefix) {
+    while (text.starts_with(prefix)) text.remove_prefix(prefix.size());
+    return text;
+}
+std::string_view without_trailing(std::string_view text, std::string_view suffix) {
+    while (text.ends_with(suffix)) text.remove_suffix(suffix.size());
+    return text;
+}
+
+int64_t hour_before(int64_t h) { return h == 1 ? 12 : h - 1; }
+
+std::vector<std::string> split_on(std::string_view text, std::string_view separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, start)) {
+        parts.emplace_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+    parts.emplace_back(text.substr(start));
+    return parts;
+}
+
+}  // namespace
+
+std::string format_time(int64_t hour, int64_t minute, std::string_view period, std::string_view zone) {
+    const auto two = [](int64_t v) {
+        const std::string digits = std::to_string(v);
+        return v >= 0 && v < 10 ? std::string(1, '0').append(digits) : digits;
+    };
+    std::string out = two(hour) + ":" + two(minute);
+    if (!period.empty()) out.append(" ").append(period);
+    if (!zone.empty()) out.append(" ").append(zone);
+    return out;
+}
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::string trimmed = text::trim(span);
+    Clock clock{ascii::lower(trimmed), trimmed};
+    const std::string zone = zone_of(clock);
+    const std::string period = period_of(clock);
+    const bool marked = !zone.empty() || !period.empty();
+    const auto time = [&](int64_t h, int64_t m) { return format_time(h, m, period, zone); };
+    const std::string_view c = clock.lower;
+
+    if (c.starts_with("quarter past ")) {
+        if (const auto h = number(without_leading(c, "quarter past "))) return time(*h, 15);
+    }
+    if (c.starts_with("half past ")) {
+        if (const auto h = number(without_leading(c, "half past "))) return time(*h, 30);
+    }
+    if (c.ends_with(" o'clock") || c.ends_with(" oclock")) {
+        if (const auto h = number(without_trailing(without_trailing(c, " o'clock"), " oclock"))) return time(*h, 0);
+    }
+    if (c.starts_with("quarter to ")) {
+        const auto h = number(without_leading(c, "quarter to "));
+        if (h && *h >= 1 && *h <= 24) return time(hour_before(*h), 45);
+    }
+    if (c.find(" to ") != std::string_view::npos) {
+        const std::vector<std::string> parts = split_on(c, " to ");
+        if (parts.size() == 2) {
+            std::string_view a = parts[0];
+            for (const std::string_view unit : {" min", " mins", " minute", " minutes"}) a = without_trailing(a, unit);
+            const std::optional<int64_t> h = number(parts[1]);
+            const bool hourFits = h && *h >= 1 && *h <= 24;
+            if (const std::optional<int64_t> m = number(a)) {
+                if (hourFits && *m >= 1 && *m <= 59) return time(hour_before(*h), 60 - *m);
+            } else if (hourFits && marked) {
+                const std::vector<std::string> words = text::split_white_space(a);
+                const std::optional<int64_t> m = words.size() >= 2 ? number(words.back()) : std::nullopt;
+                if (m && *m >= 1 && *m <= 59) {
+                    const std::vector<std::string> input = text::split_white_space(clock.written);
+                    return text::join_words(input, 0, words.size() - 1) + " " + time(hour_before(*h), 60 - *m);
+                }
+            }
+        }
+    }
+
+    const std::vector<std::string> words = text::split_white_space(c);
+    if (words.size() == 1) {
+        if (!marked) return std::nullopt;
+        const std::optional<int64_t> h = number(words[0]);
+        if (h && *h >= 1 && *h <= 24) return time(*h, 0);
+        return std::nullopt;
+    }
+    if (words.empty()) return std::nullopt;
+    const std::optional<size_t> hourIndex = index_of(HOURS, words[0]);
+    if (!hourIndex) return std::nullopt;
+    const int64_t h = static_cast<int64_t>(*hourIndex) + 1;
+    std::optional<int64_t> m;
+    if (words.size() == 2) {
+        m = number(words[1]);
+        if (m && (*m < 0 || *m >= 60)) m.reset();
+    } else if (words.size() == 3 && (words[1] == "o" || words[1] == "oh")) {
+        m = number(words[2]);
+        if (m && (*m < 0 || *m >= 10)) m.reset();
+    } else if (words.size() == 3 && index_of(MINUTE_TENS, words[1]) && index_of(MINUTE_ONES, words[2])) {
+        m = number(words[1] + " " + words[2]);
+        if (m && *m >= 60) m.reset();
+    }
+    if (!m) return std::nullopt;
+    if (!marked && h >= 10 && *m >= 10) return std::nullopt;
+    return time(h, *m);
+}
+
+}  // namespace veve::itn::en::time
