@@ -27,7 +27,7 @@ inline std::filesystem::path unifiedPart(const std::string& name) { return unifi
 // 16 kHz samples of the pieces one after another (token 0 is silence): each tone a sine of
 // 10·token Hz at amplitude 0.5 with 10 ms raised-cosine edges, all over a steady mask of
 // harmonics of 100 Hz (the same in every 10 ms frame, so a mel bin stays flat unless a tone
-// plays in it), the whole faded out over its last 80 ms so the end leaves no click. Pieces of
+// plays in it), the whole faded out over its last 20 ms so the end leaves no click. Pieces of
 // whole frames (multiples of 0.08 s) keep every tone on frame boundaries.
 inline std::vector<float> unifiedToneAudio(const std::vector<TonePiece>& pieces) {
     constexpr double rate = 16000;
@@ -48,10 +48,10 @@ inline std::vector<float> unifiedToneAudio(const std::vector<TonePiece>& pieces)
                 if (n - 1 - k < ramp) edge = 0.5 * (1 - std::cos(std::numbers::pi * static_cast<double>(n - 1 - k) / ramp));
                 value = 0.5 * edge * std::sin(2 * std::numbers::pi * 10 * piece.token * static_cast<double>(k) / rate);
             }
-            samples.push_back(static_cast<float>(value + 0.002 * period[samples.size() % period.size()]));
+            samples.push_back(static_cast<float>(value + 0.01 * period[samples.size() % period.size()]));
         }
     }
-    const std::size_t fade = std::min<std::size_t>(1280, samples.size());
+    const std::size_t fade = std::min<std::size_t>(320, samples.size());
     for (std::size_t k = 0; k < fade; ++k)
         samples[samples.size() - 1 - k] *= static_cast<float>(static_cast<double>(k) / static_cast<double>(fade));
     return samples;
