@@ -16,7 +16,9 @@ window's audio lights the upper bins. "encoder_length" is "mel_length" / 8, trun
 lights its channel only while it covers at most about a quarter of the window's valid audio.
 
 The joint scores every token by its channel, except that the token the decoder carries (its
-"decoder" output holds the last token on every value) scores 0, and blank (1024) scores 0.1;
+"decoder" output holds the last token on every value) scores 0, and blank (1024) scores 0.1,
+or more than any token while the last token's own channel is lit (its tone still plays, so a
+weaker neighbour lit by its leakage never follows it);
 "token_id" is the arg-max (1025 scores) and "token_prob" is 0.875. The decoder's "h_out" is
 "h_in" + 1 and "c_out" holds the fed token on every value.
 
@@ -100,9 +102,15 @@ def joint(folder, greedy=False, prob=True, rename=None):
     last = first_value(g, decoder_step, HIDDEN)
     if greedy:
         scores = g.op("Add", [frame, g.times(g.scalar_row(last, WIDTH), 0.0)])
+        blank = g.const([[0.1]])
     else:
         scores = suppressed_scores(g, frame, last, WIDTH)
-    logits = g.op("Concat", [scores, g.const([[0.1]])], axis=1)
+        # While the last token's own channel is lit its tone is still playing: blank.
+        ids = np.arange(WIDTH, dtype=np.float32).reshape(1, WIDTH)
+        same = g.near(g.op("Sub", [g.scalar_row(last, WIDTH), g.const(ids)]))
+        lit = g.op("MatMul", [g.op("Mul", [frame, same]), g.const(np.ones((WIDTH, 1)))])
+        blank = g.plus(g.times(lit, 1000.0), 0.1)
+    logits = g.op("Concat", [scores, blank], axis=1)
     choice = g.op("ArgMax", [logits], axis=1, keepdims=1)
     g.output(g.reshape(choice, [1, 1, 1]), "token_id", [1, 1, 1], "int32")
     if prob:
