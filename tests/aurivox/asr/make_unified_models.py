@@ -5,13 +5,15 @@ and numpy references of the unified front end's per-bin normalisation.
 usage: make_unified_models.py OUTPUT_FOLDER
 
 The models are tone-coded like the streaming sets (make_streaming_models.py): a sine of 10·id Hz
-(id = 100, 150, ..., 750) is the token id. The unified encoder sees every mel bin normalised
+(id = 25, 50, ..., 775) is the token id. The unified encoder sees every mel bin normalised
 over the window's valid frames, which makes a bin that carries only a tone's spectral leakage
 look as lit as the tone's own bin; the tests' audio therefore lays a quiet steady mask under
 the tones (harmonics of 100 Hz, identical in every 10 ms frame), which leaves a bin flat unless
 a tone itself plays there. Encoder frame t averages the normalised mel columns 8t ... 8t + 7
-and puts, for every tone, max(0, mean of the tone's bin - 1.3) into the channel numbered by
-the tone's token (1024 channels). Frame 0 of a window is always blank: the abrupt start of a
+and puts, for every tone, max(0, mean of the tone's bin - threshold) into the channel numbered
+by the tone's token (1024 channels); the threshold is max(1.3, 0.35·sqrt(n / 16)) for n valid mel
+frames, since a two-frame tone normalises to about sqrt(n / 16) while a tone's edges and leakage
+stay near 1 to 2. Frame 0 of a window is always blank: the abrupt start of a
 window's audio lights the upper bins. "encoder_length" is "mel_length" / 8, truncated. A tone
 lights its channel only while it covers at most about a quarter of the window's valid audio.
 
@@ -30,8 +32,9 @@ encoders (parakeet_unified_encoder[_int8].mlmodelc), the decoder
 
 parts/: joint_no_prob (no "token_prob"), joint_greedy (no last-token rule: a lit frame never
 ends in a blank), joint_no_token ("token_id" renamed), decoder_no_h ("h_out" renamed),
-encoder_no_output (the 320 ms streaming encoder with "encoder" renamed) and encoder_broken (a
-bundle whose model.onnx the runtime cannot read).
+encoder_no_output (the 320 ms streaming encoder with "encoder" renamed), encoder_broken (a
+bundle whose model.onnx the runtime cannot read) and vocab_letters.json (the pieces of the CTC
+tone code, "\u2581" for 25 and a-z for 50 ... 675, except that 525, "t", reads "x").
 
 mel/: references.json and, per case, the window (float32 samples, windowSamples of them, zero
 after the valid ones) and the numpy normalised features (bin-major float32, [128, frames]).
@@ -47,18 +50,47 @@ import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from make_streaming_models import (BANDS, HIDDEN, MEL_PARAMS, MELS, MISSING_ID, TONE_IDS, Graph,  # noqa: E402
-                                   channel_major, first_value, selector, suppressed_scores, vocabulary, write_json)
+from make_streaming_models import (HIDDEN, MEL_PARAMS, MELS, MISSING_ID, Graph, channel_major,  # noqa: E402
+                                   first_value, suppressed_scores, vocabulary, write_json)
 from mel_reference import log_mel  # noqa: E402
 
 RATE = 16000
 WIDTH = 1024        # encoder channels: channel i is token i
 BLANK = 1024
 THRESHOLD = 1.3
+SCALE = 0.35
 PROB = 0.875
+# A sine of 10·id Hz for id = 25k, 250 ... 7750 Hz: the streaming sets' tones, and the CTC tone
+# bundles' code too (a sine of 250·k Hz names CTC token 25·k), so one audio speaks to both.
+TONE_IDS = list(range(25, 776, 25))
+# The CTC tone code's letters (make_ctc_models.py): "▁" 25, a-z 50 ... 675.
+LETTER_IDS = {25: "\u2581"}
+LETTER_IDS.update({25 * (2 + k): chr(ord("a") + k) for k in range(26)})
 # chunk and right frames of the presets; left is 70
 PRESETS = [(13, 13), (7, 7), (7, 1), (2, 2)]
 OFFLINE_SAMPLES = 240000
+
+
+def tone_bands():
+    """The band each tone lights most, measured on the front end itself."""
+    bands = {}
+    n = np.arange(2560)
+    for token in TONE_IDS:
+        frames = log_mel(MEL_PARAMS, 0.5 * np.sin(2 * np.pi * 10 * token * n / RATE))
+        bands[token] = int(np.argmax(frames[4:12].mean(axis=0)))
+    assert len(set(bands.values())) == len(bands), "two tones share a band"
+    return bands
+
+
+BANDS = tone_bands()
+
+
+def selector(width, ids):
+    """[128, width]: each tone's band into the channel of its token."""
+    matrix = np.zeros((MELS, width), dtype=np.float32)
+    for token, channel in ids.items():
+        matrix[BANDS[token], channel] = 1
+    return matrix
 
 
 def encoder(folder, window_samples, rename=None):
@@ -73,7 +105,12 @@ def encoder(folder, window_samples, rename=None):
     pooled = g.op("MatMul", [g.reshape(mel, [MELS, columns]), g.const(pool)])
     rows = g.op("MatMul", [g.op("Transpose", [pooled], perm=[1, 0]),
                            g.const(selector(WIDTH, {token: token for token in TONE_IDS}))])
-    rows = g.op("Relu", [g.op("Sub", [rows, g.const(np.full((frames, WIDTH), THRESHOLD, dtype=np.float32))])])
+    # The threshold grows with the window: a two-frame tone normalises to about sqrt(n / 16)
+    # over n valid mel frames, while the edges of a tone and its leakage stay near 1 to 2.
+    scaled = g.times(g.op("Sqrt", [g.times(g.op("Relu", [g.reshape(length, [1, 1])]), 1.0 / 16)]), SCALE)
+    threshold = g.plus(g.op("Relu", [g.plus(scaled, -THRESHOLD)]), THRESHOLD)
+    spread = g.reshape(g.op("MatMul", [threshold, g.const(np.ones((1, frames * WIDTH)))]), [frames, WIDTH])
+    rows = g.op("Relu", [g.op("Sub", [rows, spread])])
     g.output(channel_major(g, rows, frames, WIDTH), "encoder", [1, WIDTH, frames])
     # int32 outputs round to nearest: (n - 3.5) / 8 rounds to n / 8 truncated.
     g.output(g.times(g.plus(length, -3.5), 0.125), "encoder_length", [1], "int32")
@@ -166,6 +203,8 @@ def main(out):
         shutil.rmtree(out)
     os.makedirs(out)
     model_set = os.path.join(out, "set")
+    parts = os.path.join(out, "parts")
+    os.makedirs(parts)
     for chunk, right in PRESETS:
         samples = (70 + chunk + right) * 1280
         encoder(os.path.join(model_set, streaming_name(chunk, right, True)), samples)
@@ -177,8 +216,13 @@ def main(out):
     decoder(os.path.join(model_set, "parakeet_unified_decoder.mlmodelc"))
     joint(os.path.join(model_set, "parakeet_unified_joint_decision_single_step.mlmodelc"))
     write_json(os.path.join(model_set, "vocab.json"), vocabulary({}))
+    # The letters of the CTC tone code, except that the tone of "t" reads "x": a word the CTC
+    # model hears as its term comes out misspelt, for the rescoring to mend.
+    letters = vocabulary({})
+    letters.update({str(i): piece for i, piece in LETTER_IDS.items()})
+    letters[str(25 * (2 + ord("t") - ord("a")))] = "x"
+    write_json(os.path.join(out, "parts", "vocab_letters.json"), letters)
 
-    parts = os.path.join(out, "parts")
     joint(os.path.join(parts, "joint_no_prob.mlmodelc"), prob=False)
     joint(os.path.join(parts, "joint_greedy.mlmodelc"), greedy=True)
     joint(os.path.join(parts, "joint_no_token.mlmodelc"), rename={"token_id": "token"})
