@@ -13,7 +13,6 @@
 #include "support/TempDir.h"
 
 using namespace aurivox;
-using aurivox::testing::TonePiece;
 using aurivox::testing::floatBuffer;
 using aurivox::testing::unifiedPart;
 using aurivox::testing::unifiedSet;

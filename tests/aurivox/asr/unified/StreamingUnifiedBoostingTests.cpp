@@ -17,7 +17,7 @@
 #include "support/TempDir.h"
 
 using namespace aurivox;
-using aurivox::testing::TonePiece;
+using aurivox::testing::UnifiedTone;
 using aurivox::testing::floatBuffer;
 using aurivox::testing::unifiedToneAudio;
 namespace fs = std::filesystem;
@@ -47,13 +47,13 @@ protected:
             {aurivox::testing::termWithIds("gadget", aurivox::testing::toneIds("gadget"))});
     }
     // The word's tones: the word mark, then one 0.16 s tone per letter.
-    static std::vector<TonePiece> word(const std::string& text) {
-        std::vector<TonePiece> pieces;
+    static std::vector<UnifiedTone> word(const std::string& text) {
+        std::vector<UnifiedTone> pieces;
         for (const int id : aurivox::testing::toneIds(text)) pieces.push_back({id, 0.16});
         return pieces;
     }
-    static std::vector<TonePiece> concat(std::vector<std::vector<TonePiece>> parts) {
-        std::vector<TonePiece> all;
+    static std::vector<UnifiedTone> concat(std::vector<std::vector<UnifiedTone>> parts) {
+        std::vector<UnifiedTone> all;
         for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
         return all;
     }

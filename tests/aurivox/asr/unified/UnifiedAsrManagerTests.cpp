@@ -31,7 +31,7 @@ std::vector<std::pair<int, double>> emitted(const std::vector<TokenTiming>& timi
 }
 
 // Exactly `samples` samples of the tones.
-std::vector<float> clip(std::vector<aurivox::testing::TonePiece> pieces, std::size_t samples) {
+std::vector<float> clip(std::vector<aurivox::testing::UnifiedTone> pieces, std::size_t samples) {
     double seconds = 0;
     for (const auto& piece : pieces) seconds += piece.seconds;
     pieces.push_back({0, static_cast<double>(samples) / 16000.0 - seconds});

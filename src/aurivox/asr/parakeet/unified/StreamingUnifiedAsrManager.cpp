@@ -76,6 +76,13 @@ std::vector<TokenTiming> StreamingUnifiedAsrManager::pendingVocabTimings() const
     return vocabTimings_;
 }
 
+StreamingStageTimings StreamingUnifiedAsrManager::stageTimings() const {
+    const std::lock_guard lock(mutex_);
+    StreamingStageTimings timings = timings_;
+    timings.modelSeconds += earlierDecoderSeconds_ + (rnntDecoder_ ? rnntDecoder_->predictionSeconds() : 0.0);
+    return timings;
+}
+
 void StreamingUnifiedAsrManager::requireModels() const {
     if (!melExtractor_ || !encoder_ || !decoder_ || !jointDecision_) throw ASRError::notInitialized();
 }
@@ -174,6 +181,7 @@ void StreamingUnifiedAsrManager::cleanup() noexcept {
     encoder_.reset();
     decoder_.reset();
     jointDecision_.reset();
+    if (rnntDecoder_) earlierDecoderSeconds_ += rnntDecoder_->predictionSeconds();
     rnntDecoder_.reset();
     tokenizer_.reset();
     melExtractor_.reset();

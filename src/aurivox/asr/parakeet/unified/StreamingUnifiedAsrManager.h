@@ -13,6 +13,7 @@
 #include "aurivox/asr/parakeet/slidingwindow/customvocabulary/VocabularyBoostingSession.h"
 #include "aurivox/asr/parakeet/slidingwindow/customvocabulary/wordspotting/CtcModels.h"
 #include "aurivox/asr/parakeet/streaming/StreamingAsrManager.h"
+#include "aurivox/asr/parakeet/streaming/StreamingStageTimings.h"
 #include "aurivox/asr/parakeet/streaming/tokenizer/Tokenizer.h"
 #include "aurivox/asr/parakeet/unified/UnifiedConfig.h"
 #include "aurivox/asr/parakeet/unified/UnifiedEncoderPrecision.h"
@@ -107,6 +108,9 @@ public:
     std::int64_t vocabAudioGlobalStart() const;
     std::size_t vocabAudioCount() const;
     std::vector<TokenTiming> pendingVocabTimings() const;
+    // Wall time inside model predictions (encoder, decoder and joint) and inside the front end,
+    // summed since construction.
+    StreamingStageTimings stageTimings() const;
 
 private:
     void loadFolder(const std::filesystem::path& from);
@@ -143,6 +147,9 @@ private:
     std::vector<float> vocabAudio_;
     std::int64_t vocabAudioGlobalStart_ = 0;
     platform::coreml::MLModelConfiguration mlConfiguration_;
+    StreamingStageTimings timings_;
+    // Decoder and joint time of decoders replaced by a reload.
+    double earlierDecoderSeconds_ = 0;
     mutable std::mutex mutex_;
 };
 

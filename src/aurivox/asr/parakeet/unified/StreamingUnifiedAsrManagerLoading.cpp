@@ -48,6 +48,7 @@ void StreamingUnifiedAsrManager::loadFolder(const fs::path& from) {
     decoder_ = detail::loadUnifiedCpuModel(from, names::decoderFile);
     jointDecision_ = detail::loadUnifiedCpuModel(from, names::jointDecisionFile);
     tokenizer_.emplace(from / names::vocab);
+    if (rnntDecoder_) earlierDecoderSeconds_ += rnntDecoder_->predictionSeconds();
     rnntDecoder_.emplace(decoder_, jointDecision_, config_);
     melExtractor_ = UnifiedMelExtractor::make(config_.melFeatures, config_.windowSamples());
     logger_.info("Parakeet Unified models loaded (latency " + std::to_string(config_.latencyMs()) + "ms).");

@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <chrono>
 
 #include "aurivox/asr/parakeet/streaming/detail/ModelOutputs.h"
+#include "aurivox/asr/parakeet/streaming/detail/TimedPrediction.h"
 #include "aurivox/asr/parakeet/unified/StreamingUnifiedAsrManager.h"
 #include "aurivox/asr/parakeet/unified/UnifiedEncoderFeatureProvider.h"
 #include "aurivox/asr/parakeet/unified/detail/UnifiedModelFiles.h"
@@ -20,8 +22,11 @@ void StreamingUnifiedAsrManager::processWindow(const UnifiedStreamingWindower::W
     std::vector<float> window(static_cast<std::size_t>(config_.windowSamples()), 0.0f);
     std::copy(samples_.begin() + (localEnd - count), samples_.begin() + localEnd, window.begin());
 
+    const auto frontEndStart = std::chrono::steady_clock::now();
     const auto [mel, melLength] = melExtractor_->features(window, count);
-    const auto output = encoder_->prediction(UnifiedEncoderFeatureProvider(mel, melLength));
+    timings_.frontEndSeconds += detail::secondsSince(frontEndStart);
+    const auto output =
+        detail::timedPrediction(*encoder_, UnifiedEncoderFeatureProvider(mel, melLength), timings_.modelSeconds);
     const auto encoded = detail::outputArray(*output, "encoder");
     const auto encodedLength = detail::outputArray(*output, "encoder_length");
     if (!encoded || !encodedLength) throw ASRError::processingFailed("Unified encoder failed to produce output");

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "aurivox/asr/parakeet/streaming/detail/ModelOutputs.h"
+#include "aurivox/asr/parakeet/streaming/detail/TimedPrediction.h"
 #include "aurivox/asr/parakeet/unified/UnifiedDecoderFeatureProvider.h"
 #include "aurivox/asr/parakeet/unified/UnifiedJointDecisionFeatureProvider.h"
 #include "aurivox/shared/ASRError.h"
@@ -51,9 +52,11 @@ void UnifiedRnntDecoder::reset() {
 }
 
 UnifiedRnntDecoder::DecoderStep UnifiedRnntDecoder::runDecoder(std::int32_t token, const MLMultiArrayPtr& h,
-                                                               const MLMultiArrayPtr& c) const {
-    const auto output = decoderModel_->prediction(
-        UnifiedDecoderFeatureProvider(detail::int32Array({1, 1}, token), detail::int32Array({1}, 1), h, c));
+                                                               const MLMultiArrayPtr& c) {
+    const auto output = detail::timedPrediction(
+        *decoderModel_,
+        UnifiedDecoderFeatureProvider(detail::int32Array({1, 1}, token), detail::int32Array({1}, 1), h, c),
+        predictionSeconds_);
     DecoderStep step{detail::outputArray(*output, "decoder"), detail::outputArray(*output, "h_out"),
                      detail::outputArray(*output, "c_out")};
     if (!step.decoderOut || !step.h || !step.c) throw ASRError::processingFailed("Unified decoder failed");
@@ -83,7 +86,8 @@ std::vector<UnifiedRnntDecoder::Emission> UnifiedRnntDecoder::decode(const MLMul
     for (std::int64_t t = frameBegin; t < frameEnd; ++t) {
         const MLMultiArrayPtr frame = extractEncoderStep(encoded, t);
         for (std::int64_t symbol = 0; symbol < config_.maxSymbolsPerFrame; ++symbol) {
-            const auto joint = jointDecisionModel_->prediction(UnifiedJointDecisionFeatureProvider(frame, step.decoderOut));
+            const auto joint = detail::timedPrediction(
+                *jointDecisionModel_, UnifiedJointDecisionFeatureProvider(frame, step.decoderOut), predictionSeconds_);
             const auto tokenId = detail::outputArray(*joint, "token_id");
             if (!tokenId) throw ASRError::processingFailed("Unified joint decision missing token_id");
             const std::int32_t choice =

@@ -47,6 +47,8 @@ public:
     std::int32_t lastToken() const { return lastToken_; }
     const platform::coreml::MLMultiArrayPtr& hState() const { return hState_; }
     const platform::coreml::MLMultiArrayPtr& cState() const { return cState_; }
+    // Wall seconds spent in decoder and joint predictions since construction.
+    double predictionSeconds() const { return predictionSeconds_; }
 
 private:
     struct DecoderStep {
@@ -56,7 +58,7 @@ private:
     };
 
     DecoderStep runDecoder(std::int32_t token, const platform::coreml::MLMultiArrayPtr& h,
-                           const platform::coreml::MLMultiArrayPtr& c) const;
+                           const platform::coreml::MLMultiArrayPtr& c);
     static platform::coreml::MLMultiArrayPtr extractEncoderStep(const platform::coreml::MLMultiArray& encoded,
                                                                 std::int64_t timeIndex);
     platform::coreml::MLMultiArrayPtr zeroState() const;
@@ -67,6 +69,7 @@ private:
     platform::coreml::MLMultiArrayPtr hState_;
     platform::coreml::MLMultiArrayPtr cState_;
     std::int32_t lastToken_;
+    double predictionSeconds_ = 0;
 };
 
 }  // namespace aurivox
