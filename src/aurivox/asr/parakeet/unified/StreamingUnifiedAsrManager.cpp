@@ -90,7 +90,7 @@ void StreamingUnifiedAsrManager::requireModels() const {
 void StreamingUnifiedAsrManager::appendAudio(const platform::avfoundation::AVAudioPCMBuffer& buffer) {
     const std::lock_guard lock(mutex_);
     const std::vector<float> converted = audioConverter_.resampleBuffer(buffer);
-    samples_.insert(samples_.end(), converted.begin(), converted.end());
+    samples_.append(converted);
     if (vocabularyBoosting_) vocabAudio_.insert(vocabAudio_.end(), converted.begin(), converted.end());
 }
 
@@ -121,7 +121,7 @@ void StreamingUnifiedAsrManager::runDueWindows(bool isFinal) {
 void StreamingUnifiedAsrManager::trimSamples() {
     const std::int64_t cut = windower_.consumedSamples - config_.windowSamples();
     if (samplesGlobalStart_ < cut && static_cast<std::int64_t>(samples_.size()) >= cut - samplesGlobalStart_) {
-        samples_.erase(samples_.begin(), samples_.begin() + (cut - samplesGlobalStart_));
+        samples_.dropFront(static_cast<std::size_t>(cut - samplesGlobalStart_));
         samplesGlobalStart_ = cut;
     }
 }

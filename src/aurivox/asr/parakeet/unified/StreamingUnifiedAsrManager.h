@@ -14,6 +14,7 @@
 #include "aurivox/asr/parakeet/slidingwindow/customvocabulary/wordspotting/CtcModels.h"
 #include "aurivox/asr/parakeet/streaming/StreamingAsrManager.h"
 #include "aurivox/asr/parakeet/streaming/StreamingStageTimings.h"
+#include "aurivox/asr/parakeet/streaming/detail/PendingSamples.h"
 #include "aurivox/asr/parakeet/streaming/tokenizer/Tokenizer.h"
 #include "aurivox/asr/parakeet/unified/UnifiedConfig.h"
 #include "aurivox/asr/parakeet/unified/UnifiedEncoderPrecision.h"
@@ -132,7 +133,8 @@ private:
     std::optional<Tokenizer> tokenizer_;
     UnifiedConfig config_;
     UnifiedEncoderPrecision encoderPrecision_;
-    std::vector<float> samples_;
+    // Dropping from the front only moves a read position, so trimming after every window is cheap.
+    detail::PendingSamples samples_;
     std::int64_t samplesGlobalStart_ = 0;
     UnifiedStreamingWindower windower_;
     std::optional<UnifiedRnntDecoder> rnntDecoder_;

@@ -20,7 +20,8 @@ void StreamingUnifiedAsrManager::processWindow(const UnifiedStreamingWindower::W
     // window could plan one) keeps its last windowSamples samples.
     const std::int64_t count = std::min(localEnd - localStart, config_.windowSamples());
     std::vector<float> window(static_cast<std::size_t>(config_.windowSamples()), 0.0f);
-    std::copy(samples_.begin() + (localEnd - count), samples_.begin() + localEnd, window.begin());
+    const std::span<const float> kept = samples_.front(static_cast<std::size_t>(localEnd));
+    std::copy(kept.begin() + (localEnd - count), kept.end(), window.begin());
 
     const auto frontEndStart = std::chrono::steady_clock::now();
     const auto [mel, melLength] = melExtractor_->features(window, count);

@@ -26,26 +26,33 @@ std::pair<platform::coreml::MLMultiArrayPtr, platform::coreml::MLMultiArrayPtr> 
     const std::int64_t validFrames = std::clamp<std::int64_t>(validCount / hopLength, 0, totalFrames);
     const auto valid = static_cast<std::size_t>(validFrames);
 
+    // A new array is zero-filled, which is what every frame after the valid ones must hold.
     auto melArray = MLMultiArray::make({1, nMels, totalFrames}, MLMultiArrayDataType::float32);
     auto* out = static_cast<float*>(melArray->dataPointer());
-    std::fill(out, out + frames * bins, 0.0f);
     if (valid >= 1) {
-        // Per bin, in double so a long window's sums do not drift; the result goes back to
-        // float, bin-major (frame index fastest) as the encoder takes it.
-        const double divisor = valid == 1 ? 1.0 : static_cast<double>(valid - 1);
-        for (std::size_t m = 0; m < bins; ++m) {
-            double sum = 0;
-            for (std::size_t t = 0; t < valid; ++t) sum += flat.mel[t * bins + m];
-            const double mean = sum / static_cast<double>(valid);
-            double squares = 0;
-            for (std::size_t t = 0; t < valid; ++t) {
-                const double d = flat.mel[t * bins + m] - mean;
-                squares += d * d;
+        // Statistics per bin in double (a long window's sums would drift in float), gathered
+        // frame by frame along the frame-major features; the result goes out bin-major (frame
+        // index fastest), as the encoder takes it.
+        std::vector<double> mean(bins, 0.0), deviation(bins, 0.0);
+        for (std::size_t t = 0; t < valid; ++t) {
+            const float* frame = flat.mel.data() + t * bins;
+            for (std::size_t m = 0; m < bins; ++m) mean[m] += frame[m];
+        }
+        for (double& value : mean) value /= static_cast<double>(valid);
+        for (std::size_t t = 0; t < valid; ++t) {
+            const float* frame = flat.mel.data() + t * bins;
+            for (std::size_t m = 0; m < bins; ++m) {
+                const double d = frame[m] - mean[m];
+                deviation[m] += d * d;
             }
-            const double deviation = std::sqrt(squares / divisor) + 1e-5;
-            float* row = out + m * frames;
-            for (std::size_t t = 0; t < valid; ++t)
-                row[t] = static_cast<float>((flat.mel[t * bins + m] - mean) / deviation);
+        }
+        const double divisor = valid == 1 ? 1.0 : static_cast<double>(valid - 1);
+        std::vector<double> scale(bins);
+        for (std::size_t m = 0; m < bins; ++m) scale[m] = 1.0 / (std::sqrt(deviation[m] / divisor) + 1e-5);
+        for (std::size_t t = 0; t < valid; ++t) {
+            const float* frame = flat.mel.data() + t * bins;
+            for (std::size_t m = 0; m < bins; ++m)
+                out[m * frames + t] = static_cast<float>((frame[m] - mean[m]) * scale[m]);
         }
     }
     auto length = MLMultiArray::make({1}, MLMultiArrayDataType::int32);
