@@ -132,6 +132,17 @@ TEST_F(UnifiedBoosting, AWordFromBeforeTheKeptAudioIsAppendedUnrescored) {
     EXPECT_EQ(engine->finish(), "gadgex");
 }
 
+TEST_F(UnifiedBoosting, WithNothingPendingOnlyOneWindowOfAudioIsKept) {
+    auto engine = streaming();
+    engine->configureVocabularyBoosting(vocabulary(), ctc);
+    engine->appendAudio(floatBuffer(unifiedToneAudio({{0, 10.0}})));
+    engine->processBufferedAudio();
+    const auto window = UnifiedConfig::latency2080ms().windowSamples();
+    EXPECT_EQ(static_cast<std::int64_t>(engine->vocabAudioCount()), window);
+    EXPECT_EQ(engine->vocabAudioGlobalStart(), 160000 - window);
+    EXPECT_EQ(engine->finish(), "");
+}
+
 TEST_F(UnifiedBoosting, TheOfflineRecognizerRescoresTheWholeText) {
     UnifiedAsrManager engine(std::nullopt, UnifiedConfig::offline15s(), UnifiedEncoderPrecision::int8);
     engine.loadModels(folder);
