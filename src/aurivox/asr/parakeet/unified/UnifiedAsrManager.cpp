@@ -1,6 +1,7 @@
 #include "aurivox/asr/parakeet/unified/UnifiedAsrManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "aurivox/asr/parakeet/unified/UnifiedComputeUnits.h"
 #include "aurivox/asr/parakeet/unified/detail/UnifiedModelFiles.h"
