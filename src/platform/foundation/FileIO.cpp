@@ -68,7 +68,11 @@ std::optional<std::string> FileIO::readIfExists(const std::filesystem::path& pat
 
 void FileIO::writeAtomically(const std::filesystem::path& path, std::string_view data) {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    std::string pattern = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    // Appended piece by piece: GCC 12 at -O3 takes "." + name for an overlapping copy.
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".tmp-XXXXXX";
+    std::string pattern = (folder / name).string();
     Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0) throw FileError("create a temporary file for", path, errno);
     const std::filesystem::path temporary = pattern;
