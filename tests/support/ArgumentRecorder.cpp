@@ -11,7 +11,9 @@ namespace fs = std::filesystem;
 
 ArgumentRecorder::ArgumentRecorder(const fs::path& folder, const std::string& name)
     : program_(folder / name), log_(folder / (name + ".runs")) {
-    const std::string log = "'" + log_.string() + "'";
+    std::string log = "'";
+    log += log_.string();
+    log += "'";
     std::ofstream script(program_);
     // Each run: its argument count, then each argument, NUL-terminated, appended in one write.
     script << "#!/bin/sh\n"

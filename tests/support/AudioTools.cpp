@@ -56,10 +56,14 @@ void speakWithPauses(const std::filesystem::path& path, const std::vector<std::s
     std::vector<std::filesystem::path> parts;
     std::string command = "sox";
     for (size_t i = 0; i < phrases.size(); ++i) {
-        if (i > 0) command += " " + quoted(pause);
+        if (i > 0) {
+            command += " ";
+            command += quoted(pause);
+        }
         parts.push_back(path.string() + ".phrase" + std::to_string(i) + ".wav");
         speak(parts.back(), phrases[i], voice, rate);
-        command += " " + quoted(parts.back());
+        command += " ";
+        command += quoted(parts.back());
     }
     run(command + " " + quoted(path));
     std::filesystem::remove(pause);

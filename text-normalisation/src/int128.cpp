@@ -54,7 +54,10 @@ std::string to_decimal(uint128 value) {
 std::string to_decimal(int128 value) {
     if (value >= 0) return to_decimal(static_cast<uint128>(value));
     // Negate in the unsigned type, where the most negative value has its magnitude.
-    return "-" + to_decimal(~static_cast<uint128>(value) + 1);
+    // Appended rather than "-" + digits, which GCC 12 at -O3 takes for an overlapping copy.
+    std::string text = "-";
+    text += to_decimal(~static_cast<uint128>(value) + 1);
+    return text;
 }
 
 std::optional<int128> checked_add(int128 a, int128 b) {
