@@ -1,10 +1,17 @@
 #include "BenchSupport.h"
 
 #include <filesystem>
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 
 namespace veve::bench {
+
+double thread_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 namespace {
 

@@ -3,7 +3,6 @@
 // Shared by the text-normalisation benchmarks; C++17-clean, since the grammar benchmark is
 // compiled as C++17 for OpenFst.
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,14 +16,18 @@ std::vector<std::string> english_spoken_sentences();
 // The resident set in kilobytes, from /proc/self/status.
 double resident_kilobytes();
 
-// The best of `rounds` timings of the work, in seconds.
+// The calling thread's CPU time in seconds: every timed side runs on one thread, and a loaded
+// machine's other work then stretches neither side of a ratio.
+double thread_seconds();
+
+// The best of `rounds` timings of the work, in seconds of the thread's CPU time.
 template <class Work>
 double best_seconds(int rounds, Work&& work) {
     double best = 0;
     for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = thread_seconds();
         work();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = thread_seconds() - start;
         best = round == 0 ? seconds : std::min(best, seconds);
     }
     return best;
