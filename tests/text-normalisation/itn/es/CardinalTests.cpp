@@ -50,19 +50,20 @@ TEST(SpanishReader, ReadsWordsAsValues) {
 }
 
 TEST(SpanishReader, LongRunsOfScaleWordsDecline) {
-    std::string mil;
-    std::string millones = "dos";
-    for (int i = 0; i < 60; ++i) {
-        mil += "mil ";
-        millones += " millones";
-    }
-    EXPECT_EQ(words_to_number(mil), std::nullopt);
-    EXPECT_EQ(parse(mil), DECLINED);
+    const auto run = [](std::string_view word, int count) {
+        std::string words;
+        for (int i = 0; i < count; ++i) words += std::string(word) + " ";
+        return words;
+    };
+    // Each "mil" multiplies the group being read: past the 128-bit range the words are no number.
+    EXPECT_EQ(words_to_number(run("mil", 60)), std::nullopt);
+    EXPECT_EQ(parse(run("mil", 60)), DECLINED);
+    // Twelve "mil" still fit (10^36); closing them with "millones" does not.
+    EXPECT_EQ(words_to_number(run("mil", 12)), parse_int128("1" + std::string(36, '0')));
+    EXPECT_EQ(words_to_number(run("mil", 12) + "millones"), std::nullopt);
+    EXPECT_EQ(parse(run("mil", 12) + run("millones", 40)), DECLINED);
+    EXPECT_EQ(parse("novecientos " + run("mil", 11) + "cuatrillones"), DECLINED);
     EXPECT_EQ(words_to_number("cuatrillones cuatrillones"), int128{2} * words_to_number("cuatrillón").value());
-    std::string many_cuatrillones = "novecientos";
-    for (int i = 0; i < 3; ++i) many_cuatrillones += " mil cuatrillones";
-    EXPECT_EQ(words_to_number(many_cuatrillones + " " + mil), std::nullopt);
-    EXPECT_NE(words_to_number(millones), std::nullopt);  // each millones closes its own group
 }
 
 TEST(SpanishReader, ReadsBackTheSpeller) {
