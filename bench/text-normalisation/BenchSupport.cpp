@@ -15,10 +15,10 @@ double thread_seconds() {
 
 namespace {
 
-// One column of the corpus: 0 the written sentences, 1 the spoken ones.
-std::vector<std::string> corpus_column(int column) {
-    std::ifstream in(std::filesystem::path(MIRELO_FIXTURES_DIR) / "text-normalisation" / "english_speech_sentences.tsv");
-    if (!in) throw std::runtime_error("english_speech_sentences.tsv is missing");
+// One column of a corpus: 0 the written sentences, 1 the spoken ones.
+std::vector<std::string> corpus_column(const char* file, int column) {
+    std::ifstream in(std::filesystem::path(MIRELO_FIXTURES_DIR) / "text-normalisation" / file);
+    if (!in) throw std::runtime_error(std::string(file) + " is missing");
     std::vector<std::string> sentences;
     std::string line;
     while (std::getline(in, line)) {
@@ -32,9 +32,13 @@ std::vector<std::string> corpus_column(int column) {
 
 }  // namespace
 
-std::vector<std::string> english_sentences() { return corpus_column(0); }
+std::vector<std::string> english_sentences() { return corpus_column("english_speech_sentences.tsv", 0); }
 
-std::vector<std::string> english_spoken_sentences() { return corpus_column(1); }
+std::vector<std::string> english_spoken_sentences() { return corpus_column("english_speech_sentences.tsv", 1); }
+
+std::vector<std::string> spanish_sentences() { return corpus_column("spanish_sentences.tsv", 0); }
+
+std::vector<std::string> spanish_spoken_sentences() { return corpus_column("spanish_sentences.tsv", 1); }
 
 double resident_kilobytes() {
     std::ifstream status("/proc/self/status");

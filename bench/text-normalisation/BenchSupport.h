@@ -12,6 +12,9 @@ namespace veve::bench {
 std::vector<std::string> english_sentences();
 // Their spoken forms, in the same order: recogniser-style input for inverse normalisation.
 std::vector<std::string> english_spoken_sentences();
+// The written and the spoken sentences of the Spanish corpus, in file order.
+std::vector<std::string> spanish_sentences();
+std::vector<std::string> spanish_spoken_sentences();
 
 // The resident set in kilobytes, from /proc/self/status.
 double resident_kilobytes();

@@ -5,6 +5,7 @@
 //   veve_grammar_builder <output folder>
 #include "EnglishGrammars.h"
 #include "NameGrammars.h"
+#include "SpanishGrammars.h"
 #include "fst/Grammar.h"
 #include "fst/mod.h"
 #include "fst/openfst/GrammarData.h"
@@ -88,8 +89,8 @@ int main(int argc, char** argv) {
         {"en_classify.fst", [] { return en::classify(); }},
         {"en_verbalize.fst", [] { return en::verbalize(); }},
         {"en_postprocess.fst", [] { return en::postprocess(); }},
-        {"es_classify.fst", [] { return classify_of({costing(name_token(), 1.0f)}); }},
-        {"es_verbalize.fst", [] { return verbalize_of({read_name()}); }},
+        {"es_classify.fst", [] { return es::classify(); }},
+        {"es_verbalize.fst", [] { return es::verbalize(); }},
         {"fr_classify.fst", [] { return classify_of({costing(name_token(), 1.0f)}); }},
         {"fr_verbalize.fst", [] { return verbalize_of({read_name()}); }},
         {"hi_classify.fst", [] { return classify_of({costing(name_token(), 1.0f)}); }},

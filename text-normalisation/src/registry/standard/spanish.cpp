@@ -1,10 +1,45 @@
 #include "registry/standard/languages.h"
 
+#include "itn/es/cardinal.h"
+#include "itn/es/date.h"
+#include "itn/es/decimal.h"
+#include "itn/es/fraction.h"
+#include "itn/es/measure.h"
+#include "itn/es/money.h"
+#include "itn/es/punctuation.h"
+#include "itn/es/telephone.h"
+#include "itn/es/whitelist.h"
+#include "tn/es/cardinal.h"
+#include "tn/es/date.h"
+#include "tn/es/decimal.h"
+#include "tn/es/electronic.h"
+#include "tn/es/measure.h"
+#include "tn/es/money.h"
+
 namespace veve::standard {
 
-// Spanish in both directions. Each class takes its entry here once its parser is built
-// (registry.tn_es.money = tn::es::money::parse); until then the entry stays empty and answers
-// nothing.
-void add_spanish(ParserRegistry& /*registry*/) {}
+// Spanish in both directions. The classes not built yet (written whitelist, time, telephone and
+// ordinal; spoken time, electronic and ordinal) keep empty entries and answer nothing.
+void add_spanish(ParserRegistry& registry) {
+    SpeechParsers& tn = registry.tn_es;
+    tn.money = tn::es::money::parse;
+    tn.measure = tn::es::measure::parse;
+    tn.date = tn::es::date::parse;
+    tn.electronic = tn::es::electronic::parse;
+    tn.decimal = tn::es::decimal::parse;
+    tn.cardinal = tn::es::cardinal::parse;
+
+    EuropeanInverseParsers& itn = registry.itn_es;
+    itn.whitelist = itn::es::whitelist::parse;
+    itn.whitelist_whole_phrase = itn::es::whitelist::parse_whole_phrase;
+    itn.punctuation = itn::es::punctuation::parse;
+    itn.date = itn::es::date::parse;
+    itn.money = itn::es::money::parse;
+    itn.measure = itn::es::measure::parse;
+    itn.fraction = itn::es::fraction::parse;
+    itn.decimal = itn::es::decimal::parse;
+    itn.cardinal = itn::es::cardinal::parse;
+    itn.telephone = itn::es::telephone::parse;
+}
 
 }  // namespace veve::standard

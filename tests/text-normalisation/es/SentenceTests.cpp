@@ -1,0 +1,52 @@
+// Spanish sentences through both directions' sentence search, and whole spans by language.
+
+#include "normalize.h"
+#include "sentence.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace veve {
+namespace {
+
+struct SentenceCase {
+    std::string text;
+    std::string normalised;
+};
+
+class SpanishSpeechSentences : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(SpanishSpeechSentences, SpeaksTheNumbers) {
+    EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "es"), GetParam().normalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spanish, SpanishSpeechSentences, ::testing::Values(
+    SentenceCase{"corrí 5 km", "corrí cinco kilometros"}, SentenceCase{"pagó 12 €", "pagó doce euros"},
+    SentenceCase{"el 5 de mayo del 2024", "el cinco de mayo del dos mil veinticuatro"},
+    SentenceCase{"escribe a ana@correo.ejm", "escribe a a n a arroba c o r r e o punto e j m"},
+    SentenceCase{"cuesta $1,50 hoy", "cuesta un dolar con cincuenta centavos hoy"},
+    SentenceCase{"pesa 1,5 kg", "pesa uno coma cinco kilogramos"}, SentenceCase{"tengo 21 años", "tengo veintiuno años"}));
+
+class SpanishWrittenSentences : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(SpanishWrittenSentences, WritesTheNumbers) {
+    EXPECT_EQ(normalize_sentence_lang(GetParam().text, "es"), GetParam().normalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWrittenSentences, ::testing::Values(
+    SentenceCase{"entre treinta y dos y cuarenta", "entre 32 y 40"},
+    SentenceCase{"tengo veinticinco años", "tengo 25 años"},
+    SentenceCase{"cuesta cinco dólares", "cuesta $5"},
+    SentenceCase{"la doctora tiene dos mil veinticuatro libros", "la Dra. tiene 2024 libros"}));
+
+TEST(SpanishOneSpan, BothDirectionsByLanguage) {
+    EXPECT_EQ(tn_normalize_lang("5 km", "es"), "cinco kilometros");
+    EXPECT_EQ(tn_normalize_lang("3,14", "es"), "tres coma uno cuatro");
+    EXPECT_EQ(normalize_with_lang("dos mil veinticuatro", "es"), "2024");
+    EXPECT_EQ(normalize_with_lang("gracias a usted", "es"), "gracias a Ud.");
+    EXPECT_EQ(normalize_with_lang("cinco cinco cinco uno dos tres cuatro", "es"), "555-1234");
+}
+
+}  // namespace
+}  // namespace veve

@@ -1,0 +1,218 @@
+#include "itn/es/cardinal.h"
+
+#include "text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace veve::itn::es::cardinal {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, int64_t>, 34> ONES_ROWS{{
+    {"cero", 0},        {"uno", 1},          {"un", 1},          {"una", 1},           {"dos", 2},
+    {"tres", 3},        {"cuatro", 4},       {"cinco", 5},       {"seis", 6},          {"siete", 7},
+    {"ocho", 8},        {"nueve", 9},        {"diez", 10},       {"once", 11},         {"doce", 12},
+    {"trece", 13},      {"catorce", 14},     {"quince", 15},     {"dieciséis", 16},    {"diecisiete", 17},
+    {"dieciocho", 18},  {"diecinueve", 19},  {"veinte", 20},     {"veintiún", 21},     {"veintiuno", 21},
+    {"veintiuna", 21},  {"veintidós", 22},   {"veintitrés", 23}, {"veinticuatro", 24}, {"veinticinco", 25},
+    {"veintiséis", 26}, {"veintisiete", 27}, {"veintiocho", 28}, {"veintinueve", 29},
+}};
+
+constexpr std::array<std::pair<std::string_view, int64_t>, 7> TENS_ROWS{{
+    {"treinta", 30}, {"cuarenta", 40}, {"cincuenta", 50}, {"sesenta", 60},
+    {"setenta", 70}, {"ochenta", 80},  {"noventa", 90},
+}};
+
+constexpr std::array<std::pair<std::string_view, int64_t>, 18> HUNDREDS_ROWS{{
+    {"cien", 100},          {"ciento", 100},        {"doscientos", 200},  {"doscientas", 200},
+    {"trescientos", 300},   {"trescientas", 300},   {"cuatrocientos", 400}, {"cuatrocientas", 400},
+    {"quinientos", 500},    {"quinientas", 500},    {"seiscientos", 600}, {"seiscientas", 600},
+    {"setecientos", 700},   {"setecientas", 700},   {"ochocientos", 800}, {"ochocientas", 800},
+    {"novecientos", 900},   {"novecientas", 900},
+}};
+
+constexpr int128 power_of_ten(int exponent) {
+    int128 value = 1;
+    for (int i = 0; i < exponent; ++i) value *= 10;
+    return value;
+}
+
+constexpr std::array<std::pair<std::string_view, int>, 11> SCALE_ROWS{{
+    {"mil", 3},       {"millón", 6},   {"millones", 6},   {"millardo", 9},     {"millardos", 9},       {"billón", 12},
+    {"billones", 12}, {"trillón", 18}, {"trillones", 18}, {"cuatrillón", 24}, {"cuatrillones", 24},
+}};
+
+template <size_t N>
+WordValues build_map(const std::array<std::pair<std::string_view, int64_t>, N>& rows) {
+    return WordValues(rows.begin(), rows.end());
+}
+
+WordValues build_ones() { return build_map(ONES_ROWS); }
+WordValues build_tens() { return build_map(TENS_ROWS); }
+WordValues build_hundreds() { return build_map(HUNDREDS_ROWS); }
+ScaleValues build_scales() {
+    ScaleValues scales;
+    for (const auto& [word, exponent] : SCALE_ROWS) scales.emplace(word, power_of_ten(exponent));
+    return scales;
+}
+std::vector<std::string_view> build_passthrough() {
+    return {"cero", "uno", "una", "dos", "tres", "cuatro", "cinco", "seis", "siete", "ocho", "nueve"};
+}
+
+// Every occurrence of `from` replaced by `to`, left to right.
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::optional<int128> lookup_simple(std::string_view word) {
+    for (const Lazy<WordValues>* table : {&HUNDREDS, &ONES, &TENS}) {
+        const auto found = (*table)->find(word);
+        if (found != (*table)->end()) return found->second;
+    }
+    return std::nullopt;
+}
+
+bool is_number_cue(std::string_view word) {
+    if (word == "y" || word == "menos" || word == "entre") return true;
+    if (HUNDREDS->contains(word) || SCALES->contains(word) || TENS->contains(word)) return true;
+    const auto one = ONES->find(word);
+    return one != ONES->end() && one->second >= 10;
+}
+
+bool is_units_word(std::string_view word) {
+    const auto one = ONES->find(word);
+    return one != ONES->end() && one->second >= 1 && one->second <= 9;
+}
+
+// A number whose every "y" joins a tens word and a units word ("treinta y dos", not "dos y
+// cuarenta").
+bool is_well_formed(std::string_view text) {
+    const std::vector<std::string> words = text::split_white_space(text);
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i] != "y") continue;
+        if (i == 0 || i + 1 == words.size() || !TENS->contains(words[i - 1]) || !is_units_word(words[i + 1]))
+            return false;
+    }
+    return words_to_number(text).has_value();
+}
+
+std::optional<std::string> range(std::string_view r) {
+    for (size_t at = r.find(" y "); at != std::string_view::npos; at = r.find(" y ", at + 1)) {
+        const std::string_view a = r.substr(0, at);
+        const std::string_view b = r.substr(at + 3);
+        if (is_well_formed(a) && is_well_formed(b))
+            return "entre " + to_decimal(*words_to_number(a)) + " y " + to_decimal(*words_to_number(b));
+    }
+    return std::nullopt;
+}
+
+bool is_passthrough(std::string_view word) {
+    return std::find(PASSTHROUGH->begin(), PASSTHROUGH->end(), word) != PASSTHROUGH->end();
+}
+
+}  // namespace
+
+constinit const Lazy<WordValues> ONES{&build_ones};
+constinit const Lazy<WordValues> TENS{&build_tens};
+constinit const Lazy<WordValues> HUNDREDS{&build_hundreds};
+constinit const Lazy<ScaleValues> SCALES{&build_scales};
+constinit const Lazy<std::vector<std::string_view>> PASSTHROUGH{&build_passthrough};
+
+std::optional<int128> words_to_number(std::string_view text) {
+    const std::string t = text::trim(text);
+    if (t.empty()) return std::nullopt;
+    std::string joined = replace_all(t, "mil trillones", "MIL_TRILLONES");
+    joined = replace_all(std::move(joined), "mil billones", "MIL_BILLONES");
+    joined = replace_all(std::move(joined), "mil millones", "MIL_MILLONES");
+    std::vector<std::string> words = text::split_white_space(joined);
+    std::erase(words, "y");
+    if (words.empty()) return std::nullopt;
+    int128 total = 0;
+    int128 current = 0;
+    // Closes the group being read into the total with the given scale.
+    const auto close = [&](int128 scale) -> bool {
+        const std::optional<int128> product = checked_mul(current > 1 ? current : 1, scale);
+        if (!product) return false;
+        const std::optional<int128> sum = checked_add(total, *product);
+        if (!sum) return false;
+        total = *sum;
+        current = 0;
+        return true;
+    };
+    for (const std::string& word : words) {
+        if (word == "MIL_MILLONES") {
+            if (!close(power_of_ten(9))) return std::nullopt;
+        } else if (word == "MIL_BILLONES") {
+            if (!close(power_of_ten(15))) return std::nullopt;
+        } else if (word == "MIL_TRILLONES") {
+            if (!close(power_of_ten(21))) return std::nullopt;
+        } else if (const auto scale = SCALES->find(word); scale != SCALES->end()) {
+            if (scale->second == 1000) {
+                const std::optional<int128> product = checked_mul(current > 1 ? current : 1, 1000);
+                if (!product) return std::nullopt;
+                current = *product;
+            } else if (!close(scale->second)) {
+                return std::nullopt;
+            }
+        } else if (const std::optional<int128> value = lookup_simple(word)) {
+            const std::optional<int128> sum = checked_add(current, *value);
+            if (!sum) return std::nullopt;
+            current = *sum;
+        } else {
+            return std::nullopt;
+        }
+    }
+    const std::optional<int128> value = checked_add(total, current);
+    if (!value) return std::nullopt;
+    if (*value == 0 && t != "cero") return std::nullopt;
+    return value;
+}
+
+std::optional<int> word_to_digit(std::string_view word) {
+    if (word == "un" || word == "uno" || word == "una") return 1;
+    const auto one = ONES->find(word);
+    if (one == ONES->end() || one->second > 9) return std::nullopt;
+    return static_cast<int>(one->second);
+}
+
+bool contains_heavy_structure(std::string_view text) {
+    for (const std::string& word : text::split_white_space(text)) {
+        if (HUNDREDS->contains(word) || SCALES->contains(word)) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> parse(std::string_view span) {
+    std::string s = text::trim(text::lowercase(span));
+    if (s.empty()) return std::nullopt;
+    const std::string_view view(s);
+    if (view.size() >= 2 && view.starts_with(", ")) {
+        const std::string_view r = view.substr(2);
+        if (is_passthrough(r)) return ", " + std::string(r);
+        const std::optional<int128> value = words_to_number(r);
+        if (!value) return std::nullopt;
+        return ", " + to_decimal(*value);
+    }
+    if (view.size() >= 6 && view.starts_with("entre ") && view.find(" y ") != std::string_view::npos) {
+        return range(view.substr(6));
+    }
+    if (is_passthrough(view)) return s;
+    if (view.find(' ') != std::string_view::npos) {
+        const std::vector<std::string> words = text::split_white_space(view);
+        if (std::none_of(words.begin(), words.end(), [](const std::string& w) { return is_number_cue(w); }))
+            return std::nullopt;
+        const auto counted = std::count_if(words.begin(), words.end(), [](const std::string& w) { return w != "y"; });
+        if (counted >= 4 && !contains_heavy_structure(view)) return std::nullopt;
+    }
+    std::string_view number = view;
+    const bool negative = number.starts_with("menos ");
+    if (negative) number.remove_prefix(6);
+    const std::optional<int128> value = words_to_number(number);
+    if (!value) return std::nullopt;
+    return (negative ? "-" : "") + to_decimal(*value);
+}
+
+}  // namespace veve::itn::es::cardinal

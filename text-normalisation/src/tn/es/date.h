@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Spanish written dates for speech, four shapes: a decade ("1990s" is "los anos mil novecientos
+// noventa"), a day-and-month phrase ("5 de mayo de 2024"), an English month-first date
+// ("January 5, 2024") and a numeric day/month/year date ("05/03/2024"). Pure and thread-safe.
+namespace veve::tn::es::date {
+
+std::optional<std::string> parse(std::string_view span);
+
+// "cero" for 0, else the number words of the year.
+std::string verbalize_year(uint32_t year);
+
+}  // namespace veve::tn::es::date
