@@ -151,6 +151,16 @@ struct StreamingNemotronMultilingualAsrManagerProbe {
         const std::lock_guard lock(m.mutex_);
         m.appendTokenTiming(token, frame, *m.tokenizer_);
     }
+    // A second front end of another band count: every prefetch then fails.
+    static void breakPrefetchFrontEnd(Manager& m) {
+        const std::lock_guard lock(m.mutex_);
+        m.prefetchMelExtractor_ = NemotronMelExtractor::standard(static_cast<int>(m.config_.melFeatures) / 2);
+    }
+    static void setStepBuffers(Manager& m, bool on) {
+        const std::lock_guard lock(m.mutex_);
+        if (on) m.makeStepBuffers();
+        else m.encoderStepBuf_.reset(), m.encoderProjStepBuf_.reset(), m.tokenInputBuf_.reset(), m.tokenLenBuf_.reset();
+    }
     static std::int64_t vadConsecutiveLowChunks(const Manager& m) { return m.vadConsecutiveLowChunks_; }
     static bool holdsPrefetch(const Manager& m) { return m.prefetchedEncoded_ != nullptr; }
     static const platform::coreml::MLMultiArrayPtr& cacheTime(const Manager& m) { return m.cacheTime_; }

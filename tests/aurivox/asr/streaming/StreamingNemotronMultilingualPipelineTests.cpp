@@ -8,6 +8,7 @@
 #include "aurivox/shared/ASRError.h"
 #include "platform/coreml/MLMultiArray.h"
 #include "platform/foundation/FixedEnvironment.h"
+#include "support/AudioTools.h"
 #include "support/ScopedEnv.h"
 #include "support/ThrownBy.h"
 
@@ -388,6 +389,130 @@ TEST_F(MultilingualTest, AFailedChunkLeavesTheStreamAsItWasSoARetryMatchesAClean
     }
     EXPECT_EQ(retried->detectedLanguage(), "fr");
     EXPECT_EQ(Probe::absoluteFrameBase(*retried), 42);
+}
+
+TEST_F(MultilingualTest, AProjectingEncoderFeedsTheProjectedFramePath) {
+    const auto audio = tones({{200, 0.4}, {0, 0.4}, {300, 0.8}, {0, 0.64}});
+    const std::vector<int> expected{200, 300};
+    // With step buffers and without: the same tokens.
+    for (const bool buffers : {true, false}) {
+        auto recognizer = loaded({.encoder = multilingualPart("encoder_proj"), .fused = false, .bare = false});
+        Probe::setStepBuffers(*recognizer, buffers);
+        Probe::putModel(*recognizer, "decoderJointNoEncProj", multilingualPart("decoder_joint_noencproj"));
+        Probe::setVocabularyBias(*recognizer, true);  // still B3+B1, whose scores the bias could steer
+        recognizer->process(audio);
+        EXPECT_EQ(Probe::accumulatedTokenIds(*recognizer), expected) << buffers;
+    }
+    // A projection without the projected-frame model: the next path in order.
+    auto merged = loaded({.encoder = multilingualPart("encoder_proj"), .bare = false});
+    merged->process(audio);
+    EXPECT_EQ(Probe::accumulatedTokenIds(*merged), expected);
+
+    // A projection of another width is refused before anything is read.
+    auto narrow = loaded({.encoder = multilingualPart("encoder_proj_narrow"), .bare = false});
+    EXPECT_EQ(thrownBy<ASRError>([&] { Probe::processChunk(*narrow, chunksOf(audio)[0]); }).errorDescription(),
+              "ASR processing failed: Nemotron multilingual encoder output `encoder_proj` has shape [1, 14, 320], "
+              "expected [1, 14, 640]");
+    EXPECT_EQ(values(*Probe::cacheLen(*narrow)), (std::vector<double>{1}));
+}
+
+TEST_F(MultilingualTest, TheFusedModelsNameTheirMissingOutputs) {
+    const auto chunk = tones({{200, 1.12}});
+    auto argmax = loaded({.fused = false, .bare = false});
+    Probe::putModel(*argmax, "decoderJointArgmax", multilingualPart("decoder_joint_argmax_no_token"));
+    EXPECT_EQ(thrownBy<ASRError>([&] { Probe::processChunk(*argmax, chunk); }).errorDescription(),
+              "ASR processing failed: Triple-fused decoder_joint_argmax failed");
+    auto projected = loaded({.encoder = multilingualPart("encoder_proj"), .fused = false, .bare = false});
+    Probe::putModel(*projected, "decoderJointNoEncProj", multilingualPart("decoder_joint_noencproj_no_logits"));
+    EXPECT_EQ(thrownBy<ASRError>([&] { Probe::processChunk(*projected, chunk); }).errorDescription(),
+              "ASR processing failed: B3+B1 fused decoder_joint_noencproj failed");
+}
+
+TEST_F(MultilingualPrefetch, AMissingCacheOutputOrAFailedPrefetchHoldsNothing) {
+    const auto chunks = chunksOf(speech());
+    auto clean = loaded();
+    for (std::size_t i = 0; i < 3; ++i) Probe::processChunkWithNext(*clean, chunks[i], std::nullopt);
+
+    // No "cache_time_out": the prefetch gives no result and the main encoder keeps the old time cache.
+    auto noTime = loaded({.encoder = multilingualPart("encoder_no_time")});
+    const auto timeCache = values(*Probe::cacheTime(*noTime));
+    Probe::processChunkWithNext(*noTime, chunks[0], chunks[1]);
+    EXPECT_FALSE(Probe::holdsPrefetch(*noTime));
+    EXPECT_EQ(values(*Probe::cacheTime(*noTime)), timeCache);
+    EXPECT_EQ(values(*Probe::cacheLen(*noTime)), (std::vector<double>{2}));
+    EXPECT_EQ(Probe::processedChunks(*noTime), 1);
+
+    // A prefetch that fails: the chunk completes, the next encodes itself.
+    auto broken = loaded();
+    Probe::breakPrefetchFrontEnd(*broken);
+    std::vector<std::string> partials;
+    broken->setPartialCallback([&](const std::string& text) { partials.push_back(text); });
+    for (std::size_t i = 0; i < 3; ++i)
+        Probe::processChunkWithNext(*broken, chunks[i], i + 1 < 3 ? std::optional(chunks[i + 1]) : std::nullopt);
+    EXPECT_FALSE(Probe::holdsPrefetch(*broken));
+    EXPECT_EQ(Probe::processedChunks(*broken), 3);
+    EXPECT_EQ(Probe::absoluteFrameBase(*broken), 42);
+    EXPECT_FALSE(partials.empty());
+    EXPECT_EQ(Probe::accumulatedTokenIds(*broken), Probe::accumulatedTokenIds(*clean));
+    const auto expected = clean->getTokenTimings();
+    const auto got = broken->getTokenTimings();
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].startTime, expected[i].startTime);
+    EXPECT_EQ(values(*Probe::cacheLen(*broken)), values(*Probe::cacheLen(*clean)));
+}
+
+TEST_F(MultilingualTest, AFailedChunkPutsAStatefulEncodersStateBack) {
+    const auto chunks = chunksOf(tones({{200, 0.4}, {0, 0.8}, {300, 0.5}, {0, 0.54}}));
+    auto clean = loaded({.encoder = multilingualPart("encoder_state_echo"), .bare = false});
+    for (const auto& chunk : chunks) Probe::processChunk(*clean, chunk);
+
+    auto retried = loaded({.encoder = multilingualPart("encoder_state_echo"), .bare = false});
+    Probe::processChunk(*retried, chunks[0]);
+    Probe::putModel(*retried, "decoderJoint", nemotronPart("decoder_joint_no_logits"));
+    EXPECT_THROW(Probe::processChunk(*retried, chunks[1]), ASRError);
+    Probe::putModel(*retried, "decoderJoint", multilingualSet() / "decoder_joint.mlmodelc");
+    Probe::processChunk(*retried, chunks[1]);
+    EXPECT_EQ(Probe::accumulatedTokenIds(*retried), Probe::accumulatedTokenIds(*clean))
+        << "the encoder saw its state after chunk 1 again";
+}
+
+TEST_F(MultilingualTest, SpeechWithPausesGivesTokensOnlyWithinTheSpeech) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    namespace tools = mirelo::testing::AudioTools;
+    const auto file = temp.path() / "pauses.wav";
+    tools::speakWithPauses(file, {"one two three four", "the quick brown fox"}, 4.5);
+    // Made louder: the tone-coded encoder lights a channel only for a strong band.
+    std::vector<float> audio = tools::decodeFirstChannel(file, 16000);
+    for (float& sample : audio) sample *= 40.0f;
+    const auto run = [&] {
+        setenv("AURIVOX_VAD_RMS_THRESHOLD", "0.01", 1);
+        unsetenv("AURIVOX_VAD_HANGOVER_CHUNKS");
+        // The loud 80 ms windows of the audio.
+        std::vector<bool> loud;
+        for (std::size_t at = 0; at < audio.size(); at += 1280) {
+            double sum = 0;
+            const std::size_t end = std::min(audio.size(), at + 1280);
+            for (std::size_t i = at; i < end; ++i) sum += double(audio[i]) * audio[i];
+            loud.push_back(std::sqrt(sum / double(end - at)) >= 0.01);
+        }
+        auto recognizer = loaded();
+        recognizer->process(audio);
+        const auto [text, timings] = recognizer->finishWithTokenTimings();
+        bool ok = !timings.empty() && recognizer->vadSkipCount() >= 1;
+        for (const auto& timing : timings) {
+            // Within two frames of a loud window (the encoder pools a little before and after).
+            const auto frame = static_cast<std::int64_t>(std::llround(timing.startTime / 0.08));
+            bool near = false;
+            for (std::int64_t f = frame - 2; f <= frame + 2; ++f)
+                near = near || (f >= 0 && f < static_cast<std::int64_t>(loud.size()) && loud[static_cast<std::size_t>(f)]);
+            if (!near) std::fprintf(stderr, "token %d at %.2f s lies in a pause\n", timing.tokenId, timing.startTime);
+            ok = ok && near;
+        }
+        std::fprintf(stderr, "tokens %zu, skipped %lld of %lld chunks\n", timings.size(),
+                     static_cast<long long>(recognizer->vadSkipCount()), static_cast<long long>(recognizer->chunkCount()));
+        std::exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
