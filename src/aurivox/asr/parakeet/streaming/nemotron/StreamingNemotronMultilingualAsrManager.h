@@ -38,8 +38,13 @@ namespace aurivox {
 // is cut into chunks of config().chunkSamples(); each chunk goes through the mel front end
 // (behind the previous chunk's last mel frames) to the encoder, which receives the prompt of
 // the chosen language and either carries its caches as inputs and outputs or keeps them in a
-// model state of its own, and its frames are decoded greedily (at most ten tokens a frame,
-// the arg-max over the joint's logits taken here). Language-tag tokens never reach the text;
+// model state of its own, and its frames are decoded greedily (at most ten tokens a frame)
+// through the best decode path loaded: the fused model fed a projected frame, the arg-max
+// model, the merged model, or the bare decoder and joint. With AURIVOX_VAD_RMS_THRESHOLD set,
+// quiet chunks past a hangover are skipped without a model call; while a chunk is decoded, the
+// next one (when already whole) is encoded on a worker thread, unless
+// AURIVOX_DISABLE_TRIPLE_STAGE is set or the encoder keeps its own state. A chunk that fails
+// leaves the stream as it was before it. Language-tag tokens never reach the text;
 // the first one names the stream's language. finish() ends an utterance, reset() the stream.
 //
 // A serialised object: every operation holds the recognizer's lock from start to end, model

@@ -1,6 +1,7 @@
 #include "aurivox/asr/parakeet/streaming/detail/ModelOutputs.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/StreamingNemotronMultilingualAsrManager.h"
 #include "aurivox/shared/ASRError.h"
+#include "platform/accelerate/vDSP.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
 
 namespace aurivox {
@@ -50,6 +51,11 @@ std::optional<StreamingNemotronMultilingualAsrManager::LoopPath> StreamingNemotr
 }
 
 std::int64_t StreamingNemotronMultilingualAsrManager::selectToken(const MLMultiArray& logits) const {
+    if (logits.count() > 0 && logits.dataType() == platform::coreml::MLMultiArrayDataType::float32 && logits.isPacked())
+        return static_cast<std::int64_t>(
+            platform::accelerate::vDSP::maxvi(static_cast<const float*>(logits.dataPointer()),
+                                              static_cast<std::size_t>(logits.count()))
+                .index);
     return detail::argMax(logits, detail::outputName(family, "joint", "logits"));
 }
 
