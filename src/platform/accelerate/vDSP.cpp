@@ -1,6 +1,8 @@
 #include "platform/accelerate/vDSP.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace platform::accelerate::vDSP {
 
@@ -91,6 +93,26 @@ void mtrans(const float* a, float* c, std::size_t m, std::size_t n) {
     }
     for (; j < n; ++j)
         for (std::size_t i = 0; i < m; ++i) c[i * n + j] = a[j * m + i];
+}
+
+float rmsqv(const float* a, std::size_t count) {
+    if (count == 0) return 0.0f;
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i) sum += static_cast<double>(a[i]) * a[i];
+    return static_cast<float>(std::sqrt(sum / static_cast<double>(count)));
+}
+
+MaxIndex maxvi(const float* a, std::size_t count) {
+    MaxIndex best{-std::numeric_limits<float>::infinity(), 0};
+    bool found = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::isnan(a[i])) continue;
+        if (!found || a[i] > best.value) {
+            best = {a[i], i};
+            found = true;
+        }
+    }
+    return best;
 }
 
 double dotprD(const double* a, const double* b, std::size_t count) {

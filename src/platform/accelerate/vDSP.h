@@ -34,6 +34,16 @@ void vsmul(const float* a, float s, float* c, std::size_t count);
 // rows of n values, c[i × n + j] = a[j × m + i]. The arrays must not overlap.
 void mtrans(const float* a, float* c, std::size_t m, std::size_t n);
 
+// √(Σ a[i]² / count), summed in index order; 0 for no elements.
+float rmsqv(const float* a, std::size_t count);
+// The largest element and its index (the lowest among equal ones; NaN never wins). No
+// elements, or nothing but NaN: {-infinity, 0}.
+struct MaxIndex {
+    float value;
+    std::size_t index;
+};
+MaxIndex maxvi(const float* a, std::size_t count);
+
 // Double precision, as the clustering's centroid scores use them.
 // Σ a[i] × b[i], summed in index order.
 double dotprD(const double* a, const double* b, std::size_t count);

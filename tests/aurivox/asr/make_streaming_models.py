@@ -53,7 +53,10 @@ joint, decoder_joint, tokenizer.json (the tones of 700, 750 and 450 are the tags
 and "<fr>"; 650, a tag id too, has no piece) and metadata.json with prompts (auto 101, en 1, de 2,
 fr 3, pt-BR 7). multilingual/parts/: encoder_stateful (the two caches kept in declared states),
 encoder_prompt_echo (channel 100 + "prompt_id" on every frame), encoder_state_echo (stateful;
-channel 100 + the time cache's first value), decoder_joint_argmax, decoder_joint_noencproj,
+channel 100 + the time cache's first value), encoder_proj (also "encoder_proj" [1, 14, 640]:
+tone channel k at column k mod 640), encoder_proj_narrow (the same 320 wide), encoder_no_time
+(no "cache_time_out"), decoder_joint_argmax and decoder_joint_argmax_no_token (no "token_id"),
+decoder_joint_noencproj (reads that projection back) and decoder_joint_noencproj_no_logits,
 joint_noencproj_batched (encoder_proj [1, 4, 640]) and its one-dimensional form, outputs_mixed
 and outputs_loopback (loop-back, flexible and fixed outputs), and decoder_failing (its declared
 hidden state never fits).
@@ -430,6 +433,14 @@ def nemotron_fused(folder, rename=None):
     g.write(folder, rename)
 
 
+def projection():
+    """[1024, 640]: each tone channel k to the projected column k mod 640 (distinct for the tones)."""
+    matrix = np.zeros((NEMOTRON_WIDTH, HIDDEN), dtype=np.float32)
+    for token in TONE_IDS:
+        matrix[token, token % HIDDEN] = 1
+    return matrix
+
+
 def multilingual_encoder(folder, variant="tone"):
     """The multilingual encoder: the English tone coding over 112 new mel frames, with the
     prompt input; explicit caches, or (variants "stateful...") the two caches kept in declared
@@ -457,13 +468,17 @@ def multilingual_encoder(folder, variant="tone"):
         rows = g.op("Add", [echo_rows(g, first, frames, NEMOTRON_WIDTH), g.times(rows, 0.0)])
     rows = gated(g, rows, length, total, frames, NEMOTRON_WIDTH)
     g.output(channel_major(g, rows, frames, NEMOTRON_WIDTH), "encoded", [1, NEMOTRON_WIDTH, frames])
+    if variant in ("proj", "proj_narrow"):
+        width = HIDDEN if variant == "proj" else HIDDEN // 2
+        projected = g.op("MatMul", [rows, g.const(projection()[:, :width])])
+        g.output(g.reshape(projected, [1, frames, width]), "encoder_proj", [1, frames, width])
     (g.state_output if stateful else g.output)(g.plus(channel, 1.0), "cache_channel_out", ML_CHANNEL_CACHE)
     (g.state_output if stateful else g.output)(g.plus(time, 1.0), "cache_time_out", ML_TIME_CACHE)
     # The prompt reaches the cache length by 0, so the network takes it in every variant.
     unused = g.times(g.reshape(prompt, [1, 1]), 0.0)
     g.output(g.reshape(g.op("Add", [g.plus(g.reshape(cache_len, [1, 1]), 1.0), unused]), [1]), "cache_len_out", [1],
              "int32")
-    g.write(folder)
+    g.write(folder, {"cache_time_out": "cache_time_missing"} if variant == "no_time" else None)
 
 
 def multilingual_variants(folder):
@@ -480,15 +495,18 @@ def multilingual_variants(folder):
     g.output(g.reshape(g.op("ArgMax", [logits], axis=1, keepdims=1), [1, 1, 1]), "token_id", [1, 1, 1], "int32")
     nemotron_state(g, label, h_in, c_in)
     g.write(os.path.join(folder, "decoder_joint_argmax.mlmodelc"))
+    # (the graph's names are renamed in place, so this write comes last)
+    g.write(os.path.join(folder, "decoder_joint_argmax_no_token.mlmodelc"), {"token_id": "choice"})
 
     g = Graph()
     token, token_length, h_in, c_in = nemotron_prediction_inputs(g)
     projected = g.input("encoder_proj", [1, 1, HIDDEN])
     label = nemotron_label(g, token, token_length)
-    frame = g.op("MatMul", [g.reshape(projected, [1, HIDDEN]), g.const(np.zeros((HIDDEN, NEMOTRON_WIDTH)))])
+    frame = g.op("MatMul", [g.reshape(projected, [1, HIDDEN]), g.const(projection().T.copy())])
     nemotron_logits(g, frame, g.reshape(token, [1, 1]), "suppress")
     nemotron_state(g, label, h_in, c_in)
     g.write(os.path.join(folder, "decoder_joint_noencproj.mlmodelc"))
+    g.write(os.path.join(folder, "decoder_joint_noencproj_no_logits.mlmodelc"), {"logits": "scores"})
 
     for name, shape in [("joint_noencproj_batched", [1, 4, HIDDEN]), ("joint_noencproj_batched_flat", [4 * HIDDEN])]:
         g = Graph()
@@ -632,7 +650,7 @@ def main(out):
         "default_prompt_id": 101, "prompt_dictionary": ML_PROMPTS,
         "lang_tag_token_ids": sorted(ML_TAGS) + [MISSING_ID]})
     parts = os.path.join(out, "multilingual", "parts")
-    for variant in ["stateful", "prompt_echo", "state_echo"]:
+    for variant in ["stateful", "prompt_echo", "state_echo", "proj", "proj_narrow", "no_time"]:
         multilingual_encoder(os.path.join(parts, "encoder_%s.mlmodelc" % variant), variant)
     multilingual_variants(parts)
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -64,6 +66,26 @@ TEST(vDSP, TransposesMatricesOfEveryShape) {
         for (std::size_t i = 0; i < m; ++i)
             for (std::size_t j = 0; j < n; ++j) ASSERT_EQ(c[i * n + j], a[j * m + i]) << m << " × " << n << " at " << i << ", " << j;
     }
+}
+
+TEST(vDSP, TheRootMeanSquareOfAVector) {
+    const std::vector<float> a{3, -4, 0, 0};
+    EXPECT_FLOAT_EQ(vDSP::rmsqv(a.data(), a.size()), 2.5f);
+    EXPECT_EQ(vDSP::rmsqv(a.data(), 0), 0.0f);
+    const std::vector<float> zeros(1000, 0.0f);
+    EXPECT_EQ(vDSP::rmsqv(zeros.data(), zeros.size()), 0.0f);
+    const std::vector<float> nan{1, std::numeric_limits<float>::quiet_NaN()};
+    EXPECT_TRUE(std::isnan(vDSP::rmsqv(nan.data(), nan.size())));
+}
+
+TEST(vDSP, TheLargestElementTheLowestIndexAmongEqualOnesAndNaNNever) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::pair<std::vector<float>, std::size_t>> cases{
+        {{1, 5, 2, 5}, 1}, {{nan, -3, -1}, 2}, {{-2}, 0}, {{nan, nan}, 0}};
+    for (const auto& [values, index] : cases) EXPECT_EQ(vDSP::maxvi(values.data(), values.size()).index, index);
+    const std::vector<float> a{1, 5, 2};
+    EXPECT_EQ(vDSP::maxvi(a.data(), a.size()).value, 5.0f);
+    EXPECT_EQ(vDSP::maxvi(a.data(), 0).value, -std::numeric_limits<float>::infinity());
 }
 
 }  // namespace

@@ -122,6 +122,81 @@ struct StreamingNemotronMultilingualAsrManagerProbe {
     static bool hasFused(const Manager& m) { return m.decoderJoint_ != nullptr; }
     static bool hasVocabularyBias(const Manager& m) { return m.vocabularyBias_.has_value(); }
 
+    // The decoding pieces.
+    static void putModel(Manager& m, const std::string& field, const std::filesystem::path& bundle) {
+        const std::lock_guard lock(m.mutex_);
+        auto model = bundle.empty() ? nullptr : platform::coreml::MLModel::load(bundle);
+        if (field == "decoderJoint") m.decoderJoint_ = model;
+        else if (field == "decoderJointArgmax") m.decoderJointArgmax_ = model;
+        else if (field == "decoderJointNoEncProj") m.decoderJointNoEncProj_ = model;
+        else if (field == "decoder") m.decoder_ = model;
+        else if (field == "joint") m.joint_ = model;
+        else if (field == "encoder") m.encoder_ = model;
+    }
+    static void setVocabularyBias(Manager& m, bool on) {
+        const std::lock_guard lock(m.mutex_);
+        if (on) m.vocabularyBias_.emplace();
+        else m.vocabularyBias_.reset();
+    }
+    static void processChunkWithNext(Manager& m, const std::vector<float>& chunk,
+                                     const std::optional<std::vector<float>>& next) {
+        const std::lock_guard lock(m.mutex_);
+        m.processChunk(chunk, next);
+    }
+    static void setFrameBase(Manager& m, std::int64_t base) {
+        const std::lock_guard lock(m.mutex_);
+        m.absoluteFrameBase_ = base;
+    }
+    static void appendTokenTiming(Manager& m, std::int64_t token, std::int64_t frame) {
+        const std::lock_guard lock(m.mutex_);
+        m.appendTokenTiming(token, frame, *m.tokenizer_);
+    }
+    // A second front end of another band count: every prefetch then fails.
+    static void breakPrefetchFrontEnd(Manager& m) {
+        const std::lock_guard lock(m.mutex_);
+        m.prefetchMelExtractor_ = NemotronMelExtractor::standard(static_cast<int>(m.config_.melFeatures) / 2);
+    }
+    static void setStepBuffers(Manager& m, bool on) {
+        const std::lock_guard lock(m.mutex_);
+        if (on) m.makeStepBuffers();
+        else m.encoderStepBuf_.reset(), m.encoderProjStepBuf_.reset(), m.tokenInputBuf_.reset(), m.tokenLenBuf_.reset();
+    }
+    static std::int64_t vadConsecutiveLowChunks(const Manager& m) { return m.vadConsecutiveLowChunks_; }
+    static bool holdsPrefetch(const Manager& m) { return m.prefetchedEncoded_ != nullptr; }
+    static const platform::coreml::MLMultiArrayPtr& cacheTime(const Manager& m) { return m.cacheTime_; }
+    static std::int32_t lastTokenValue(const Manager& m) { return m.lastToken_; }
+    static const platform::coreml::MLMultiArrayPtr& cState(const Manager& m) { return m.cState_; }
+
+    static float readThreshold(const platform::foundation::Environment& e) { return Manager::readVadRmsThreshold(e); }
+    static std::int64_t readHangover(const platform::foundation::Environment& e) {
+        return Manager::readVadHangoverChunks(e);
+    }
+    static float threshold() { return Manager::vadRmsThreshold(); }
+
+    // The chunk buffers.
+    using Array = platform::coreml::MLMultiArray;
+    using ArrayPtr = platform::coreml::MLMultiArrayPtr;
+    static ArrayPtr prependPure(const Array* cache, const Array& chunk, std::int64_t total, std::int64_t bands,
+                                std::int64_t pre) {
+        return Manager::prependMelCachePure(cache, chunk, total, bands, pre);
+    }
+    static ArrayPtr extractPure(const Array& chunk, std::int64_t bands, std::int64_t pre) {
+        return Manager::extractMelCachePure(chunk, bands, pre);
+    }
+    static void fillEncoderStep(const Manager& m, Array& into, const Array& from, std::int64_t t) {
+        m.fillEncoderStep(into, from, t);
+    }
+    static ArrayPtr extractEncoderStep(const Manager& m, const Array& from, std::int64_t t) {
+        return m.extractEncoderStep(from, t);
+    }
+    static void fillEncoderProjStep(const Manager& m, Array& into, const Array& from, std::int64_t t) {
+        m.fillEncoderProjStep(into, from, t);
+    }
+    static ArrayPtr extractEncoderProjStep(const Manager& m, const Array& from, std::int64_t t) {
+        return m.extractEncoderProjStep(from, t);
+    }
+    static ArrayPtr sliceDecoderOutput(const Manager& m, const Array& output) { return m.sliceDecoderOutput(output); }
+
     // Every field against its value in a new recognizer.
     static void expectInitialFields(const Manager& m);
 };

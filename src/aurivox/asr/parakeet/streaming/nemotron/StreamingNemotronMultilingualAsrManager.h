@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,8 +38,13 @@ namespace aurivox {
 // is cut into chunks of config().chunkSamples(); each chunk goes through the mel front end
 // (behind the previous chunk's last mel frames) to the encoder, which receives the prompt of
 // the chosen language and either carries its caches as inputs and outputs or keeps them in a
-// model state of its own, and its frames are decoded greedily (at most ten tokens a frame,
-// the arg-max over the joint's logits taken here). Language-tag tokens never reach the text;
+// model state of its own, and its frames are decoded greedily (at most ten tokens a frame)
+// through the best decode path loaded: the fused model fed a projected frame, the arg-max
+// model, the merged model, or the bare decoder and joint. With AURIVOX_VAD_RMS_THRESHOLD set,
+// quiet chunks past a hangover are skipped without a model call; while a chunk is decoded, the
+// next one (when already whole) is encoded on a worker thread, unless
+// AURIVOX_DISABLE_TRIPLE_STAGE is set or the encoder keeps its own state. A chunk that fails
+// leaves the stream as it was before it. Language-tag tokens never reach the text;
 // the first one names the stream's language. finish() ends an utterance, reset() the stream.
 //
 // A serialised object: every operation holds the recognizer's lock from start to end, model
@@ -208,7 +214,6 @@ protected:
 private:
     friend struct StreamingNemotronMultilingualAsrManagerProbe;  // the tests' view of the fields
 
-    enum class DecodePath { fused, bare };
     struct WorkingState {
         platform::coreml::MLMultiArrayPtr h;
         platform::coreml::MLMultiArrayPtr c;
@@ -264,15 +269,81 @@ private:
     void warmupModels();
 
     // The per-chunk steps.
+    // The energy gate's two settings, read from the environment: the loudness below which a
+    // chunk counts as quiet (0, the gate off, unless the whole value is a number strictly
+    // between 0 and 1) and how many quiet chunks in a row are still decoded before the gate
+    // skips (2 unless the whole value is an integer of at least 1). The process's values are
+    // read once, at first use.
+    static float readVadRmsThreshold(const platform::foundation::Environment& environment);
+    static std::int64_t readVadHangoverChunks(const platform::foundation::Environment& environment);
+    static float vadRmsThreshold();
+    static std::int64_t vadHangoverChunks();
+
+    // What the next chunk's encoding ahead of time hands back.
+    struct PrefetchResult {
+        platform::coreml::MLMultiArrayPtr encoded;
+        platform::coreml::MLMultiArrayPtr encoderProj;
+        platform::coreml::MLMultiArrayPtr cacheChannel;
+        platform::coreml::MLMultiArrayPtr cacheTime;
+        platform::coreml::MLMultiArrayPtr cacheLen;
+        platform::coreml::MLMultiArrayPtr newMelCache;
+    };
+    // Everything the prefetch works on, taken by value when it starts; it reads no field.
+    struct PrefetchInputs {
+        std::optional<std::vector<float>> nextChunk;
+        bool stateful = false;
+        platform::coreml::MLMultiArrayPtr cacheChannel, cacheTime, cacheLen, melCache;
+        const NemotronMelExtractor* extractor = nullptr;  // the recognizer's second front end
+        std::int32_t promptId = 0;
+        std::int64_t totalMelFrames = 0, melFeatures = 0, preEncodeCache = 0, encoderDim = 0;
+        float rmsThreshold = 0;
+        std::shared_ptr<platform::coreml::MLModel> encoder;
+    };
+    // None when there is nothing to prefetch or an output is missing; model errors pass on.
+    static std::optional<PrefetchResult> prefetchNextChunk(PrefetchInputs inputs, const std::stop_token& stop);
+    // What a failed chunk puts back.
+    struct ChunkMarks;
+    ChunkMarks markChunk() const;
+    void restoreChunk(ChunkMarks&& marks);
+    // "encoded" [1, D, T] with D the step width, "encoder_proj" (when present) [1, T, 640].
+    static void requireEncoderShapes(const platform::coreml::MLMultiArray& encoded,
+                                     const platform::coreml::MLMultiArray* encoderProj, std::int64_t encoderDim);
+    bool encoderIsStateful() const;
+
+    // Chunk buffers: the encoder's mel window and the next mel cache (from the fields, or from
+    // explicit values for work away from the recognizer), one encoder frame or projected frame
+    // into a step buffer or a new array, and the first step of the prediction network's output.
     platform::coreml::MLMultiArrayPtr prependMelCache(const platform::coreml::MLMultiArray& chunkMel) const;
     platform::coreml::MLMultiArrayPtr extractMelCache(const platform::coreml::MLMultiArray& chunkMel) const;
-    std::optional<DecodePath> decodePath() const;
-    void decodeFrames(const platform::coreml::MLMultiArray& encoded, WorkingState& state, std::vector<int>& newTokens);
+    static platform::coreml::MLMultiArrayPtr prependMelCachePure(const platform::coreml::MLMultiArray* melCache,
+                                                                 const platform::coreml::MLMultiArray& chunkMel,
+                                                                 std::int64_t totalMelFrames, std::int64_t melFeatures,
+                                                                 std::int64_t preEncodeCache);
+    static platform::coreml::MLMultiArrayPtr extractMelCachePure(const platform::coreml::MLMultiArray& chunkMel,
+                                                                 std::int64_t melFeatures, std::int64_t preEncodeCache);
+    // The destination's storage is written as one packed run; it must hold D (or P) elements.
+    void fillEncoderStep(platform::coreml::MLMultiArray& into, const platform::coreml::MLMultiArray& from,
+                         std::int64_t timeIndex) const;
+    platform::coreml::MLMultiArrayPtr extractEncoderStep(const platform::coreml::MLMultiArray& from,
+                                                         std::int64_t timeIndex) const;
+    void fillEncoderProjStep(platform::coreml::MLMultiArray& into, const platform::coreml::MLMultiArray& from,
+                             std::int64_t timeIndex) const;
+    platform::coreml::MLMultiArrayPtr extractEncoderProjStep(const platform::coreml::MLMultiArray& from,
+                                                             std::int64_t timeIndex) const;
+    platform::coreml::MLMultiArrayPtr sliceDecoderOutput(const platform::coreml::MLMultiArray& output) const;
+
+    // Decode loops: frames 0 to T - 1 of `encoded` on the working state, the path chosen at
+    // every step, at most ten emissions a frame.
+    enum class LoopPath { b3b1, b2, b1, bare };
+    std::optional<LoopPath> loopPath(bool hasProjectedStep) const;
+    void decodeFrames(const platform::coreml::MLMultiArray& encoded, const platform::coreml::MLMultiArray* encoderProj,
+                      WorkingState& state, std::vector<int>& newTokens);
+    std::int64_t selectToken(const platform::coreml::MLMultiArray& logits) const;
     void emitToken(int token, std::int64_t frameInChunk, platform::coreml::MLMultiArrayPtr h,
-                   platform::coreml::MLMultiArrayPtr c, WorkingState& state, std::vector<int>& newTokens);
-    void appendTokenTiming(int token, std::int64_t frameInChunk);
-    std::optional<std::string> tokenizerPiece(int token) const;
-    platform::coreml::MLMultiArrayPtr encoderStep(const platform::coreml::MLMultiArray& encoded, std::int64_t t);
+                   platform::coreml::MLMultiArrayPtr c, WorkingState& state, std::vector<int>& newTokens,
+                   const NemotronMultilingualTokenizer& tokenizer);
+    void appendTokenTiming(std::int64_t token, std::int64_t frameInChunk, const NemotronMultilingualTokenizer& tokenizer);
+    static std::optional<std::string> tokenizerPiece(std::int64_t token, const NemotronMultilingualTokenizer& tokenizer);
     // The step's token arrays: the reusable ones unless `reuse` is off or they are missing.
     platform::coreml::MLMultiArrayPtr tokenInput(std::int32_t token, bool reuse);
     platform::coreml::MLMultiArrayPtr tokenLength(bool reuse);
