@@ -43,9 +43,9 @@ double& timingField(ZeziduDodStageTimings& timings, ZeziduDodStage stage) {
 }
 
 // One stage: its model from the store, one prediction, its time in the stage's field.
-std::shared_ptr<MLFeatureProvider> predict(ZeziduDodStage stage, const ZeziduDodModelStore& store,
-                                           const Inputs& inputs, ZeziduDodStageTimings& timings) {
-    const auto model = store.model(stage);
+std::shared_ptr<MLFeatureProvider> predict(ZeziduDodStage stage, const ModelLookup& lookup, const Inputs& inputs,
+                                           ZeziduDodStageTimings& timings) {
+    const auto model = lookup(stage);
     std::map<std::string, MLFeatureValue> features;
     for (const auto& [name, array] : inputs) features.emplace(name, MLFeatureValue(array));
     const platform::coreml::MLDictionaryFeatureProvider provider(std::move(features));
@@ -94,6 +94,14 @@ std::vector<std::int32_t> durations(std::span<const float> values) {
 
 ZeziduDodSynthesisResult synthesize(std::span<const std::int32_t> inputIds, std::span<const float> styleS,
                                     std::span<const float> styleTimbre, float speed, const ZeziduDodModelStore& store,
+                                    std::stop_token stop) {
+    return synthesize(
+        inputIds, styleS, styleTimbre, speed, [&store](ZeziduDodStage stage) { return store.model(stage); },
+        std::move(stop));
+}
+
+ZeziduDodSynthesisResult synthesize(std::span<const std::int32_t> inputIds, std::span<const float> styleS,
+                                    std::span<const float> styleTimbre, float speed, const ModelLookup& store,
                                     std::stop_token stop) {
     if (styleS.size() != styleLength) {
         throw ZeziduDodError::invalidVoicePack("style_s must be length 128, got " + std::to_string(styleS.size()));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <stop_token>
 
@@ -24,6 +26,13 @@ namespace ZeziduDodSynthesizer {
 // CancellationError, and Core ML's array errors unchanged.
 ZeziduDodSynthesisResult synthesize(std::span<const std::int32_t> inputIds, std::span<const float> styleS,
                                     std::span<const float> styleTimbre, float speed, const ZeziduDodModelStore& store,
+                                    std::stop_token stop = {});
+
+// The same with the stage models coming from `model`, asked when each stage starts (the store's
+// model(for:) in the form above). It throws what the lookup throws.
+using ModelLookup = std::function<std::shared_ptr<platform::coreml::MLModel>(ZeziduDodStage)>;
+ZeziduDodSynthesisResult synthesize(std::span<const std::int32_t> inputIds, std::span<const float> styleS,
+                                    std::span<const float> styleTimbre, float speed, const ModelLookup& model,
                                     std::stop_token stop = {});
 
 // The frames per token: every value checked finite first, then rounded half away from zero and
