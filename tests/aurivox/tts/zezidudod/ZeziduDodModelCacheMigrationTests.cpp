@@ -54,7 +54,9 @@ TEST_F(ZeziduDodModelCacheMigrationTest, OnlyTheLegacyTailIsReplaced) {
                                   "bundles without OS 27 flexible-shape metadata: KokoroTail_v2.mlmodelc\n"),
               1)
         << logged;
-    if (log.seesInfo) EXPECT_NE(logged.find("Kokoro ANE flexible-shape cache migration completed"), std::string::npos);
+    if (log.seesInfo) {
+        EXPECT_NE(logged.find("Kokoro ANE flexible-shape cache migration completed"), std::string::npos);
+    }
     EXPECT_TRUE(current(tail));
     EXPECT_FALSE(backedUp(tail));
 }
