@@ -1,9 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
 #include "aurivox/modelnames/ZeziduDod.h"
+#include "aurivox/tts/zezidudod/ZeziduDodError.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodVoicePack.h"
 #include "platform/foundation/FileIO.h"
 
@@ -33,6 +36,18 @@ inline void placeRepository(const std::filesystem::path& folder, const std::stri
     }
     platform::foundation::FileIO::write(folder / "vocab.json", R"({"a": 1, "b": 2, "c": 3})");
     platform::foundation::FileIO::write(folder / "af_heart.bin", uniformPack(0.5f).binaryData());
+}
+
+// The ZeziduDodError that `call` throws; a failure of the test when it throws none.
+template <typename Call>
+ZeziduDodError errorOf(Call&& call) {
+    try {
+        call();
+    } catch (const ZeziduDodError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no ZeziduDodError thrown";
+    return ZeziduDodError::downloadFailed("none");
 }
 
 }  // namespace aurivox::testing

@@ -20,16 +20,7 @@ using platform::coreml::MLComputeUnits;
 using platform::foundation::FileIO;
 using platform::foundation::OperatingSystemVersion;
 
-template <typename Call>
-ZeziduDodError errorOf(Call&& call) {
-    try {
-        call();
-    } catch (const ZeziduDodError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no ZeziduDodError thrown";
-    return ZeziduDodError::downloadFailed("none");
-}
+using testing::errorOf;
 
 TEST(ZeziduDodStageTest, RawValuesAndBundlesInStageOrder) {
     const std::vector<std::pair<std::string, std::string>> expected{

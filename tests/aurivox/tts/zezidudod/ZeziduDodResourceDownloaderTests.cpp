@@ -14,6 +14,8 @@
 namespace aurivox {
 namespace {
 
+using testing::errorOf;
+
 namespace fs = std::filesystem;
 using platform::foundation::FileIO;
 using Downloader = ZeziduDodResourceDownloader;
@@ -38,17 +40,6 @@ protected:
         return std::any_of(paths.begin(), paths.end(),
                            [&](const std::string& path) { return path.find(needle) != std::string::npos; });
     }
-    template <typename Call>
-    static ZeziduDodError errorOf(Call&& call) {
-        try {
-            call();
-        } catch (const ZeziduDodError& error) {
-            return error;
-        }
-        ADD_FAILURE() << "no ZeziduDodError thrown";
-        return ZeziduDodError::downloadFailed("none");
-    }
-
     mirelo::testing::ScopedEnv cache{"XDG_CACHE_HOME", std::nullopt};
     fs::path defaultRepo = temp / "home" / ".cache" / "aurivox" / "Models" / "kokoro-82m-coreml" / "ANE";
 };

@@ -17,6 +17,8 @@
 namespace aurivox {
 namespace {
 
+using testing::errorOf;
+
 using platform::coreml::MLModel;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
@@ -53,17 +55,6 @@ protected:
         const std::vector<float> styleS(128, 0.25f);
         const std::vector<float> styleTimbre(128, timbre);
         return ZeziduDodSynthesizer::synthesize(ids, styleS, styleTimbre, speed, lookup(), stop);
-    }
-
-    template <typename Call>
-    static ZeziduDodError errorOf(Call&& call) {
-        try {
-            call();
-        } catch (const ZeziduDodError& error) {
-            return error;
-        }
-        ADD_FAILURE() << "no ZeziduDodError thrown";
-        return ZeziduDodError::downloadFailed("none");
     }
 
     std::vector<ZeziduDodStage::Case> asked;
