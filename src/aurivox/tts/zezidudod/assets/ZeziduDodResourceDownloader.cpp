@@ -1,0 +1,152 @@
+#include "aurivox/tts/zezidudod/assets/ZeziduDodResourceDownloader.h"
+
+#include <system_error>
+
+#include "aurivox/ModelNames.h"
+#include "aurivox/ModelRegistry.h"
+#include "aurivox/shared/download/AssetDownloader.h"
+#include "aurivox/shared/download/ModelHub.h"
+#include "aurivox/tts/shared/TtsCacheDirectory.h"
+#include "aurivox/tts/zezidudod/ZeziduDodError.h"
+#include "aurivox/tts/zezidudod/assets/ZeziduDodModelCacheMigrationCoordinator.h"
+#include "aurivox/tts/zezidudod/pipeline/ZeziduDodVoicePack.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/Text.h"
+
+namespace aurivox {
+
+namespace fs = std::filesystem;
+using platform::foundation::Text;
+
+namespace {
+
+// The outside publisher of the Core ML conversion is not named in the log lines.
+constexpr std::string_view publisherLabel = "";
+
+std::string withPublisher(std::string_view rest) {
+    std::string line(publisherLabel);
+    if (!line.empty()) line += ' ';
+    return line + std::string(rest);
+}
+
+bool present(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+std::set<std::string> requiredSet(ZeziduDodVariant variant) {
+    switch (variant) {
+        case ZeziduDodVariant::mandarin: return ModelNames::ZeziduDod::requiredModelsZh();
+        case ZeziduDodVariant::japanese: return ModelNames::ZeziduDod::requiredModelsJa();
+        default: return ModelNames::ZeziduDod::requiredModels();
+    }
+}
+
+}  // namespace
+
+const AppLogger& ZeziduDodResourceDownloader::logger() {
+    static const AppLogger instance("ZeziduDodResourceDownloader");
+    return instance;
+}
+
+fs::path ZeziduDodResourceDownloader::modelsDirectory(const std::optional<fs::path>& directory) {
+    if (directory) return *directory;
+    return TtsCacheDirectory::ensure() / modelsSubdirectory;
+}
+
+fs::path ZeziduDodResourceDownloader::repositoryDirectory(ZeziduDodVariant variant,
+                                                          const std::optional<fs::path>& directory) {
+    return modelsDirectory(directory) / variant.repo().folderName();
+}
+
+fs::path ZeziduDodResourceDownloader::ensureModels(ZeziduDodVariant variant, const std::optional<fs::path>& directory,
+                                                   const DownloadProgress::Handler& progressHandler) {
+    const fs::path models = modelsDirectory(directory);
+    const Repo repo = variant.repo();
+    const fs::path repoDirectory = repositoryDirectory(variant, models);
+    const auto required = requiredSet(variant);
+
+    ZeziduDodModelCacheMigrationCoordinator::shared().repairIfNeeded(repo, models, repoDirectory, progressHandler);
+
+    const std::string raw(variant.rawValue());
+    for (const auto& name : required) {
+        if (present(repoDirectory / name)) continue;
+        logger().info("Downloading " + withPublisher("Kokoro models (" + raw + ") from HuggingFace..."));
+        ModelHub::download(repo, models, std::nullopt, {}, DownloadConfig::defaultConfig(), progressHandler);
+        return repoDirectory;
+    }
+    logger().info(withPublisher("Kokoro models (" + raw + ") found in cache at " + repoDirectory.string()));
+    return repoDirectory;
+}
+
+std::string ZeziduDodResourceDownloader::sanitizedVoiceName(std::string_view voice) {
+    std::string name;
+    for (char32_t scalar : Text::scalars(voice)) {
+        if (scalar == U'_' || Text::isLetter(scalar) || Text::isNumber(scalar)) Text::appendScalar(name, scalar);
+    }
+    return name;
+}
+
+void ZeziduDodResourceDownloader::fetchAsset(std::string_view remotePath, const fs::path& destination,
+                                             std::string_view localName, std::string_view description) {
+    const auto url = ModelRegistry::resolveModel(repositoryId, remotePath, "main");
+    const std::string body = AssetDownloader::fetchData(url, description, ModelHub::session(), logger());
+    platform::foundation::FileIO::writeAtomically(destination, body);
+    logger().info("Cached " + std::string(localName) + " (" + std::to_string(body.size() / 1024) + " KB)");
+}
+
+// A direct fetch whose every failure (no URL, transport, status) only means "not here".
+std::optional<std::string> ZeziduDodResourceDownloader::fetchOptional(std::string_view remotePath,
+                                                                      std::string_view description) {
+    try {
+        const auto url = ModelRegistry::resolveModel(repositoryId, remotePath, "main");
+        return AssetDownloader::fetchData(url, description, ModelHub::session(), logger());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+fs::path ZeziduDodResourceDownloader::ensureVoicePack(std::string_view voice, const fs::path& repoDirectory,
+                                                      ZeziduDodVariant variant) {
+    const std::string name = sanitizedVoiceName(voice);
+    if (name.empty()) throw ZeziduDodError::downloadFailed("Invalid voice name: " + std::string(voice));
+
+    const std::string relative = (variant.useVoicesSubdir() ? "voices/" : "") + name + ".bin";
+    const fs::path local = repoDirectory / relative;
+    if (present(local)) return local;
+    if (!present(local.parent_path())) fs::create_directories(local.parent_path());
+
+    const std::string raw(variant.rawValue());
+    logger().info("Downloading voice pack '" + name + "' (" + raw + ") from HuggingFace...");
+
+    const auto subPath = variant.repo().subPath();
+    const std::string remote = (subPath ? std::string(*subPath) + "/" : std::string()) + relative;
+    const auto binary = fetchOptional(remote, name + " voice pack");
+    if (binary && binary->size() == ZeziduDodVoicePack::binarySize) {
+        platform::foundation::FileIO::writeAtomically(local, *binary);
+        logger().info("Downloaded voice pack '" + name + "' (" + std::to_string(binary->size() / 1024) + " KB)");
+        return local;
+    }
+
+    if (!variant.useVoicesSubdir()) {
+        if (const auto json = fetchOptional("voices/" + name + ".json", name + " voice pack (json)")) {
+            std::optional<ZeziduDodVoicePack> pack;
+            try {
+                pack.emplace(ZeziduDodVoicePack::loadFromJSON(*json));
+            } catch (const std::exception&) {
+            }
+            if (pack) {
+                platform::foundation::FileIO::writeAtomically(local, pack->binaryData());
+                logger().info("Converted voice pack '" + name + "' from voices/" + name + ".json (" +
+                              std::to_string(json->size() / 1024) + " KB → 510 KB)");
+                return local;
+            }
+        }
+    }
+
+    const auto known = variant.knownVoices();
+    throw ZeziduDodError::voiceNotFound(std::string(voice), variant,
+                                        std::vector<std::string>(known.begin(), known.end()));
+}
+
+}  // namespace aurivox

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "aurivox/shared/AppLogger.h"
+#include "aurivox/shared/download/DownloadProgress.h"
+#include "aurivox/tts/zezidudod/ZeziduDodVariant.h"
+
+namespace aurivox {
+
+// Makes sure every file the Kokoro engine reads lies in the synthesis cache, fetching what is
+// missing from the model hub's "Orvella/kokoro-82m-coreml". Stateless: a file that exists
+// counts as cached and is never refreshed; every write is atomic. Calls run on the caller's
+// thread and may overlap; two calls for one file may both fetch it, the last write stays.
+//
+// The direct fetches (voice packs, fetchAsset) make one attempt and do not consult the hub's
+// offline switch; the repository download does.
+class ZeziduDodResourceDownloader {
+public:
+    static constexpr std::string_view modelsSubdirectory = "Models";
+    static constexpr std::string_view repositoryId = "Orvella/kokoro-82m-coreml";
+
+    static const AppLogger& logger();
+
+    // The models folder: `directory` when given, else the synthesis cache root + "Models". Only
+    // the cache root may be created; its failure is the file system's error.
+    static std::filesystem::path modelsDirectory(const std::optional<std::filesystem::path>& directory);
+
+    // The variant's repository folder below the models folder. Creates nothing but the cache
+    // root when no folder is given.
+    static std::filesystem::path repositoryDirectory(ZeziduDodVariant variant,
+                                                     const std::optional<std::filesystem::path>& directory);
+
+    // Repairs outdated stage bundles, then returns the repository folder once every name of the
+    // variant's required set exists there, running the hub's repository download at the first
+    // missing one. The cache root's, the repair's and the hub's errors pass through unchanged.
+    static std::filesystem::path ensureModels(ZeziduDodVariant variant,
+                                              const std::optional<std::filesystem::path>& directory,
+                                              const DownloadProgress::Handler& progressHandler = {});
+
+    // The binary pack of `voice` in `repoDirectory`, fetched (or converted from the published
+    // JSON for the English repository's variants) when missing. The name keeps only letters,
+    // numbers and "_", so no path outside the folder can be formed. Throws
+    // ZeziduDodError::downloadFailed for a name left empty, voiceNotFound when no pack could be
+    // had, and the file system's errors for folders and writes.
+    static std::filesystem::path ensureVoicePack(std::string_view voice, const std::filesystem::path& repoDirectory,
+                                                 ZeziduDodVariant variant);
+
+    // Fetches `remotePath` of the repository (revision "main") and writes it atomically to
+    // `destination`, logging "Cached <localName> (<KB> KB)". Throws ModelRegistry::Error,
+    // AssetDownloader::Error, transport and write errors unchanged.
+    static void fetchAsset(std::string_view remotePath, const std::filesystem::path& destination,
+                           std::string_view localName, std::string_view description);
+
+    // The voice as it is used in file names: letters, numbers and "_" only.
+    static std::string sanitizedVoiceName(std::string_view voice);
+
+private:
+    static std::optional<std::string> fetchOptional(std::string_view remotePath, std::string_view description);
+};
+
+}  // namespace aurivox

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "aurivox/shared/AppLogger.h"
+#include "aurivox/tts/zezidudod/ZeziduDodVariant.h"
+#include "aurivox/tts/zezidudod/assets/ZeziduDodVocab.h"
+#include "aurivox/tts/zezidudod/pipeline/ZeziduDodComputeUnits.h"
+#include "aurivox/tts/zezidudod/pipeline/ZeziduDodStage.h"
+#include "aurivox/tts/zezidudod/pipeline/ZeziduDodVoicePack.h"
+#include "platform/coreml/MLModel.h"
+
+namespace aurivox {
+
+// Everything the Kokoro engine loads for one language variant: the seven stage models, the
+// vocabulary and the voice packs, fetched through the resource downloader, loaded once and kept
+// until cleanup(). Models are handed out shared, the vocabulary and packs as copies.
+//
+// Thread-safe: one lock guards the fields and is never held while files are fetched or models
+// load, so two loads started together may both load (the later publication wins).
+class ZeziduDodModelStore {
+public:
+    ZeziduDodModelStore(std::optional<std::filesystem::path> directory, ZeziduDodComputeUnits computeUnits,
+                        ZeziduDodVariant variant);
+
+    // Fetches what is missing and loads the seven stages and the vocabulary, published together
+    // once all loaded; then the variant's default voice. Returns at once when the stages are
+    // loaded. Downloader, model-load and read failures pass through unchanged; a missing bundle
+    // is ZeziduDodError::modelNotLoaded with its name. A failure at the default voice leaves the
+    // stages and the vocabulary loaded.
+    void loadIfNeeded();
+
+    bool isLoaded() const;
+
+    // Throws ZeziduDodError::modelNotLoaded with the stage's bundle name.
+    std::shared_ptr<platform::coreml::MLModel> model(ZeziduDodStage stage) const;
+    // Throws ZeziduDodError::modelNotLoaded with "vocab.json".
+    ZeziduDodVocab vocabulary() const;
+    // Cached, or fetched through the downloader and loaded on first use. Throws modelNotLoaded
+    // with "voice pack (repo not initialized)" before a load, and the downloader's and the
+    // pack's errors.
+    ZeziduDodVoicePack voicePack(const std::string& name);
+
+    void cleanup();
+
+    ZeziduDodVariant variant() const { return variant_; }
+    const ZeziduDodComputeUnits& computeUnits() const { return computeUnits_; }
+
+private:
+    AppLogger logger_{"ZeziduDodModelStore"};
+    mutable std::mutex mutex_;
+    std::map<ZeziduDodStage::Case, std::shared_ptr<platform::coreml::MLModel>> models_;
+    std::optional<ZeziduDodVocab> vocab_;
+    std::unordered_map<std::string, ZeziduDodVoicePack> voicePacks_;
+    std::optional<std::filesystem::path> repoDirectory_;
+    const std::optional<std::filesystem::path> directory_;
+    const ZeziduDodComputeUnits computeUnits_;
+    const ZeziduDodVariant variant_;
+};
+
+}  // namespace aurivox
