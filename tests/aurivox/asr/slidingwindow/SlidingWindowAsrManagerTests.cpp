@@ -251,6 +251,21 @@ TEST_F(SlidingWindow, ASecondStartWhileTheTaskRunsIsRefused) {
     EXPECT_EQ(made.recognizer->receivedSampleCount(), 32000) << "input after finish is dropped";
 }
 
+TEST_F(SlidingWindow, AResetStartsTheWindowsAgainFromTheNextSample) {
+    auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto updates = made.recognizer->transcriptionUpdates();
+    made.recognizer->startStreaming(AudioSource::microphone);
+    streamInBuffers(*made.recognizer, silence(10));
+    while (made.recognizer->receivedSampleCount() < 160000) std::this_thread::yield();
+    made.recognizer->reset();
+    EXPECT_EQ(made.recognizer->receivedSampleCount(), 0);
+    streamInBuffers(*made.recognizer, silence(13));
+    ASSERT_TRUE(updates.next()) << "a window [0, 13 s) of the audio after the reset";
+    EXPECT_EQ(made.recognizer->receivedSampleCount(), 208000);
+    EXPECT_EQ(windowsOf(*made.transducer).lengths, (std::vector<int>{208640}));
+    made.recognizer->cancel();
+}
+
 TEST_F(SlidingWindow, AReplacedListenerHearsNothingAndItsEndSparesItsSuccessor) {
     auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
     auto replaced = made.recognizer->transcriptionUpdates();

@@ -10,6 +10,7 @@
 #include "aurivox/asr/parakeet/slidingwindow/detail/TranscriptEdits.h"
 #include "platform/foundation/CancellationError.h"
 #include "platform/foundation/DecimalText.h"
+#include "platform/foundation/LocalizedDescription.h"
 #include "platform/foundation/Text.h"
 
 namespace aurivox {
@@ -36,16 +37,6 @@ bool isCancellation(const std::exception_ptr& error) {
         return true;
     } catch (...) {
         return false;
-    }
-}
-
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
     }
 }
 
@@ -279,7 +270,7 @@ void SlidingWindowAsrManager::updateTranscriptionState(const std::string& text, 
 }
 
 void SlidingWindowAsrManager::attemptErrorRecovery(const std::exception_ptr& error) {
-    logger_.warning("Attempting error recovery for: " + describe(error));
+    logger_.warning("Attempting error recovery for: " + platform::foundation::localizedDescription(error));
     try {
         std::rethrow_exception(error);
     } catch (const SlidingWindowAsrError& known) {
