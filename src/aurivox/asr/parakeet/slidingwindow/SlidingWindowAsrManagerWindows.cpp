@@ -1,6 +1,8 @@
 // The recognition task of SlidingWindowAsrManager: buffers in, windows scheduled, decoded and
 // merged into the transcript, errors recovered from.
 
+#include <locale.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,9 +26,13 @@ std::int64_t samplesOf(double seconds) {
     return static_cast<std::int64_t>(std::trunc(seconds * SlidingWindowAsrManager::sampleRate));
 }
 
+// In the C locale, so the log always shows a full stop.
 std::string fixed(double value, int decimals) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const locale_t previous = uselocale(cLocale);
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    uselocale(previous);
     return text;
 }
 
