@@ -251,6 +251,25 @@ TEST_F(SlidingWindow, ASecondStartWhileTheTaskRunsIsRefused) {
     EXPECT_EQ(made.recognizer->receivedSampleCount(), 32000) << "input after finish is dropped";
 }
 
+TEST_F(SlidingWindow, ABufferThatCannotBeConvertedIsDroppedAndTheStreamGoesOn) {
+    aurivox::testing::LogCapture capture;
+    auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    made.recognizer->startStreaming(AudioSource::microphone);
+    made.recognizer->streamAudio(aurivox::testing::unconvertibleBuffer());
+    streamInBuffers(*made.recognizer, silence(13));
+    EXPECT_EQ(made.recognizer->finish(), "");
+    EXPECT_EQ(made.recognizer->receivedSampleCount(), 208000) << "the dropped buffer's audio is simply missing";
+    EXPECT_EQ(windowsOf(*made.transducer).lengths, (std::vector<int>{208640, 208640}));
+    const std::string log = capture.release();
+    EXPECT_NE(log.find("[ERROR] [Aurivox.SlidingWindowASR] Audio buffer processing error: Audio buffer processing "
+                       "failed: "),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[WARN] [Aurivox.SlidingWindowASR] Attempting error recovery for: Audio buffer processing "
+                       "failed: "),
+              std::string::npos);
+}
+
 TEST_F(SlidingWindow, AResetStartsTheWindowsAgainFromTheNextSample) {
     auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
     auto updates = made.recognizer->transcriptionUpdates();

@@ -130,7 +130,8 @@ private:
     };
 
     void runRecognition(std::stop_token stop);
-    void takeBuffer(const platform::avfoundation::AVAudioPCMBuffer& buffer, std::stop_token stop);
+    // False when the task must end at once (a cancelled conversion).
+    bool takeBuffer(const platform::avfoundation::AVAudioPCMBuffer& buffer, std::stop_token stop);
     void scheduleWindows(std::stop_token stop);
     void flush(std::stop_token stop);
     void trimBuffer();

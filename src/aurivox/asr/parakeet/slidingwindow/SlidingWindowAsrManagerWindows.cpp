@@ -61,8 +61,7 @@ void SlidingWindowAsrManager::runRecognition(std::stop_token stop) {
     while (auto buffer = inputSequence_->next(stop)) {
         if (stop.stop_requested()) return;
         const std::lock_guard lock(mutex_);
-        takeBuffer(*buffer, stop);
-        if (stop.stop_requested()) return;
+        if (!takeBuffer(*buffer, stop) || stop.stop_requested()) return;
     }
     if (stop.stop_requested()) return;
     {
@@ -72,21 +71,23 @@ void SlidingWindowAsrManager::runRecognition(std::stop_token stop) {
     if (!stop.stop_requested()) logger_.info("Recognition task completed");
 }
 
-void SlidingWindowAsrManager::takeBuffer(const platform::avfoundation::AVAudioPCMBuffer& buffer, std::stop_token stop) {
+bool SlidingWindowAsrManager::takeBuffer(const platform::avfoundation::AVAudioPCMBuffer& buffer, std::stop_token stop) {
     std::vector<float> samples;
     try {
         // A buffer already in the target format is copied as it is.
         samples = audioConverter_.resampleBuffer(buffer);
     } catch (...) {
         const auto error = std::current_exception();
-        if (isCancellation(error) || stop.stop_requested()) return;
+        // A cancelled conversion ends the task at once, without decoding what is buffered.
+        if (isCancellation(error) || stop.stop_requested()) return false;
         const auto wrapped = SlidingWindowAsrError::audioBufferProcessingFailed(error);
         logger_.error(std::string("Audio buffer processing error: ") + wrapped.what());
         attemptErrorRecovery(std::make_exception_ptr(wrapped));
-        return;
+        return true;
     }
     sampleBuffer_.insert(sampleBuffer_.end(), samples.begin(), samples.end());
     scheduleWindows(stop);
+    return true;
 }
 
 void SlidingWindowAsrManager::scheduleWindows(std::stop_token stop) {
