@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <memory>
 #include <string>
@@ -122,7 +123,7 @@ inline std::vector<float> toneAudio(const std::filesystem::path& folder, const s
 }
 
 // A manager that records the arguments and length policy of every window run. The run
-// numbered `failingRun` (from 1) fails; with a scripted result a run returns that instead of
+// numbered `failingRun` (from 1) fails, and so does each of `failingRuns`; with a scripted result a run returns that instead of
 // running the models; with `blockUntilStopped` it waits for its stop request (at most 20 s)
 // and then fails as cancelled.
 class RecordingManager : public AsrManager {
@@ -152,6 +153,8 @@ public:
                             globalFrameOffset, emitTokensAfterGlobalFrame, initialTimeIndexOverride});
             policies.push_back(lengthPolicy);
             if (static_cast<int>(policies.size()) == failingRun) throw ASRError::processingFailed("run failed");
+            if (failingRuns.count(static_cast<int>(policies.size())))
+                throw ASRError::processingFailed("run " + std::to_string(policies.size()) + " failed");
         }
         if (blockUntilStopped) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -173,6 +176,7 @@ public:
 
     std::vector<InferenceLengthPolicy> policies;
     int failingRun = 0;
+    std::set<int> failingRuns;  // these runs fail with "run <n> failed"
     std::optional<InferenceResult> scripted;
     bool blockUntilStopped = false;
     std::atomic<bool> sawStop{false};
