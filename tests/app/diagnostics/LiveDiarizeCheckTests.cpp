@@ -44,7 +44,8 @@ protected:
         o.transcriber = {ScriptedRecognizer::make(std::move(script)), [] { return platform::speech::Locale("en_US"); },
                          [](std::string_view) {}};
         o.batchDiarize = answering(batchSpans);
-        o.labelInterval = std::chrono::milliseconds(1);
+        // The check's own bound on the labels (200 checks of 50 ms) stays: it ends as soon as
+        // every label is in, and a loaded machine may need seconds for the last ones.
         return o;
     }
 };

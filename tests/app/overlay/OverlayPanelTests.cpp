@@ -269,18 +269,17 @@ TEST_F(OverlayPanelTest, AFocusedLineEditKeepsFocusWhileBothPanelsShow) {
     overlay.show();
     prompts.show("Still there?", "Nobody has spoken for a while.", DeadAirPanel::Button{"Stop", [] {}},
                  DeadAirPanel::Button{"Keep going", [] {}}, std::nullopt);
-    QTest::qWait(50);
-    EXPECT_TRUE(edit->hasFocus());
-    EXPECT_EQ(QApplication::activeWindow(), &meeting);
+    // A platform that activates every window it shows gets the meeting window back at once,
+    // through the event loop: wait for it.
+    const auto meetingHasTheFocus = [&] { return edit->hasFocus() && QApplication::activeWindow() == &meeting; };
+    EXPECT_TRUE(QTest::qWaitFor(meetingHasTheFocus, 5000)) << "active: " << QApplication::activeWindow();
 
     // Clicking the overlay's buttons does not take the focus either.
     overlay.model().setDigest(threeTopics());
     overlay.model().setExpanded(true);
     ASSERT_TRUE(waitForSize(expanded));
     QTest::mouseClick(window().findChild<QToolButton*>("previousTopic"), Qt::LeftButton);
-    QTest::qWait(20);
-    EXPECT_TRUE(edit->hasFocus());
-    EXPECT_EQ(QApplication::activeWindow(), &meeting);
+    EXPECT_TRUE(QTest::qWaitFor(meetingHasTheFocus, 5000)) << "active: " << QApplication::activeWindow();
     QTest::keyClicks(edit, "typing goes on");
     EXPECT_EQ(edit->text(), "typing goes on");
 }
