@@ -93,6 +93,15 @@ std::string join_words(const std::vector<std::string>& words, size_t from, size_
     return out;
 }
 
+std::string concat(std::initializer_list<std::string_view> pieces) {
+    size_t size = 0;
+    for (const std::string_view piece : pieces) size += piece.size();
+    std::string out;
+    out.reserve(size);
+    for (const std::string_view piece : pieces) out += piece;
+    return out;
+}
+
 size_t count_words(std::string_view text) {
     size_t words = 0;
     bool inWord = false;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,10 @@ std::vector<std::string> split_white_space(std::string_view text);
 size_t count_words(std::string_view text);
 // The words from `from` up to (not including) `to`, joined with single spaces.
 std::string join_words(const std::vector<std::string>& words, size_t from = 0, size_t to = SIZE_MAX);
+
+// The pieces one after another, in one allocation. (GCC 12 at -O3 takes "lit" + std::string
+// for an overlapping copy and warns; this form also builds the result once.)
+std::string concat(std::initializer_list<std::string_view> pieces);
 
 // Equal when only the case of ASCII letters differs ("Second" and "SECOND").
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);

@@ -212,7 +212,7 @@ std::optional<std::string> parse(std::string_view span) {
     if (negative) number.remove_prefix(6);
     const std::optional<int128> value = words_to_number(number);
     if (!value) return std::nullopt;
-    return (negative ? "-" : "") + to_decimal(*value);
+    return text::concat({negative ? "-" : "", to_decimal(*value)});
 }
 
 }  // namespace veve::itn::es::cardinal

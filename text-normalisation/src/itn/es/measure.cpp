@@ -74,7 +74,7 @@ std::optional<std::string> halves(std::string_view t, const std::string& sign) {
             std::string number;
             bool matched = false;
             for (const std::string_view half : {" y medio", " y media"}) {
-                const std::string ending = " " + std::string(name) + std::string(half);
+                const std::string ending = text::concat({" ", name, half});
                 if (t.ends_with(ending)) {
                     number = text::trim(before(t, ending));
                     matched = true;

@@ -42,7 +42,7 @@ std::optional<std::string> read_cents(std::string_view text) {
     const std::optional<int128> cents = read(text);
     if (!cents || *cents < 0 || *cents >= 100) return std::nullopt;
     std::string digits = to_decimal(*cents);
-    if (digits.size() < 2) digits.insert(0, "0");
+    if (digits.size() < 2) digits = text::concat({"0", digits});
     return digits;
 }
 
@@ -57,7 +57,7 @@ std::optional<int> fraction_digit(std::string_view word) {
 std::optional<std::string> two_amounts(std::string_view s) {
     for (const Currency& currency : currencies()) {
         for (const std::string_view name : currency.names) {
-            const std::string pattern = " " + std::string(name) + " y ";
+            const std::string pattern = text::concat({" ", name, " y "});
             const size_t at = s.find(pattern);
             if (at == std::string_view::npos) continue;
             const std::string_view after = s.substr(at + pattern.size());
@@ -158,7 +158,7 @@ std::optional<std::string> amount_and_subunits(std::string_view s) {
 std::optional<std::string> amount_name_cents(std::string_view s) {
     for (const Currency& currency : currencies()) {
         for (const std::string_view name : currency.names) {
-            const std::string pattern = " " + std::string(name) + " ";
+            const std::string pattern = text::concat({" ", name, " "});
             const size_t at = s.find(pattern);
             if (at == std::string_view::npos) continue;
             const std::string_view rest = s.substr(at + pattern.size());
@@ -201,7 +201,7 @@ std::optional<std::string> parse(std::string_view span) {
 std::optional<std::string> parse_con_amount(std::string_view s) {
     for (const Currency& currency : currencies()) {
         for (const std::string_view name : currency.names) {
-            const std::string pattern = " " + std::string(name) + " con ";
+            const std::string pattern = text::concat({" ", name, " con "});
             const size_t at = s.find(pattern);
             if (at == std::string_view::npos) continue;
             const std::optional<int128> amount = read(s.substr(0, at));

@@ -47,7 +47,7 @@ std::optional<int64_t> spellable_value(std::string_view digits) {
 }
 
 std::optional<std::string> scale_amount(std::string_view number, std::string_view scale, const Currency& currency) {
-    const std::string tail = " " + std::string(scale) + " de " + std::string(currency.plural);
+    const std::string tail = text::concat({" ", scale, " de ", currency.plural});
     const size_t comma = number.find(',');
     const size_t split = comma != std::string_view::npos ? comma : number.find('.');
     if (split == std::string_view::npos) {
