@@ -59,43 +59,38 @@ Floats logOfNormal(Floats x) {
 }
 
 // log(guard + value) over a row in place, four at a time, and the sum of the logarithms in
-// double precision. When a sum is not a positive normal float the row is done again with the
-// library's logarithm, so that zero, infinities and NaN keep their exact meaning.
+// double precision. A row holding a sum that is not a positive normal float takes the
+// library's logarithm instead, so that zero, infinities and NaN keep their exact meaning.
 double logInPlace(float* row, std::size_t count, float guard) {
     const Floats lowest = Floats{} + std::numeric_limits<float>::min();
     const Floats highest = Floats{} + std::numeric_limits<float>::max();
+    // Unused lanes of the last step hold 1 - guard: their logarithm is 0 and adds nothing.
+    const auto load = [&](std::size_t t) {
+        Floats x = Floats{} + (1.0f - guard);
+        std::memcpy(&x, row + t, std::min<std::size_t>(4, count - t) * sizeof(float));
+        return x + guard;
+    };
     SignedWords ordinary = SignedWords{} - 1;
-    Doubles sums[2] = {};
-    const auto step = [&](Floats x) {
-        x += guard;
+    for (std::size_t t = 0; t < count; t += 4) {
+        const Floats x = load(t);
         ordinary &= (x >= lowest) & (x <= highest);
-        const Floats y = logOfNormal(x);
+    }
+    if (!(ordinary[0] && ordinary[1] && ordinary[2] && ordinary[3])) {
+        double sum = 0;
+        for (std::size_t t = 0; t < count; ++t) {
+            row[t] = std::log(guard + row[t]);
+            sum += row[t];
+        }
+        return sum;
+    }
+    Doubles sums[2] = {};
+    for (std::size_t t = 0; t < count; t += 4) {
+        const Floats y = logOfNormal(load(t));
         sums[0] += Doubles{y[0], y[1]};
         sums[1] += Doubles{y[2], y[3]};
-        return y;
-    };
-    std::size_t t = 0;
-    for (; t + 4 <= count; t += 4) {
-        Floats x;
-        std::memcpy(&x, row + t, sizeof x);
-        x = step(x);
-        std::memcpy(row + t, &x, sizeof x);
+        std::memcpy(row + t, &y, std::min<std::size_t>(4, count - t) * sizeof(float));
     }
-    if (t < count) {
-        // The unused lanes hold 1 - guard: their logarithm is 0 and adds nothing.
-        Floats x = Floats{} + (1.0f - guard);
-        std::memcpy(&x, row + t, (count - t) * sizeof(float));
-        x = step(x);
-        std::memcpy(row + t, &x, (count - t) * sizeof(float));
-    }
-    if (ordinary[0] && ordinary[1] && ordinary[2] && ordinary[3])
-        return sums[0][0] + sums[0][1] + sums[1][0] + sums[1][1];
-    double sum = 0;
-    for (t = 0; t < count; ++t) {
-        row[t] = std::log(guard + row[t]);
-        sum += row[t];
-    }
-    return sum;
+    return sums[0][0] + sums[0][1] + sums[1][0] + sums[1][1];
 }
 
 int transformSize(int winLength) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,19 @@ TEST(CohereMelSpectrogram, ARecycledResultIsRefilledAsIfFresh) {
     EXPECT_EQ(refilled.validFrames, fresh.validFrames);
     const auto grown = mel.compute(speech, mel.compute(shorter));
     EXPECT_EQ(grown.mel, mel.compute(speech).mel);
+}
+
+TEST(CohereMelSpectrogram, ZeroSumsWithoutAGuardKeepTheirLogarithm) {
+    // One valid frame of silence and no guard: no band is normalised, and log 0 is minus
+    // infinity in every band, as the library's logarithm gives it.
+    const CohereMelSpectrogram mel(modelConfig(400, 2.0f, 0.0f));
+    const auto output = mel.compute(std::vector<float>(160, 0.0f));
+    ASSERT_EQ(output.validFrames, 1);
+    for (const auto& band : output.mel) {
+        ASSERT_EQ(band.size(), 2u);
+        EXPECT_EQ(band[0], -std::numeric_limits<float>::infinity());
+        EXPECT_EQ(band[1], 0.0f);
+    }
 }
 
 TEST(CohereMelSpectrogram, FramesValidFramesAndTheZeroedTail) {
