@@ -141,10 +141,22 @@ def shape_of(powers, mask):
     return logs - logs.mean()
 
 
+def private_environment(folder):
+    """espeak-ng opens a sound-server client even when it only writes a file; keep that client's
+    state inside the build's temporary folder, never in the user's home, and let it start no
+    server of its own."""
+    config = os.path.join(folder, "client.conf")
+    with open(config, "w") as handle:
+        handle.write("autospawn = no\n")
+    return dict(os.environ, HOME=folder, XDG_CONFIG_HOME=folder, XDG_RUNTIME_DIR=folder,
+                PULSE_CLIENTCONFIG=config, PULSE_SERVER="unix:" + os.path.join(folder, "no-server"))
+
+
 def speak(text, voice, folder):
     raw = os.path.join(folder, "raw.wav")
     path = os.path.join(folder, "speech.wav")
-    subprocess.run(["espeak-ng", "-v", voice, "-w", raw, "--", text], check=True)
+    subprocess.run(["espeak-ng", "-v", voice, "-w", raw, "--", text], check=True,
+                   env=private_environment(folder))
     subprocess.run(["sox", raw, "-r", str(RATE), "-c", "1", "-b", "16", path], check=True)
     with wave.open(path) as handle:
         data = np.frombuffer(handle.readframes(handle.getnframes()), dtype=np.int16)
