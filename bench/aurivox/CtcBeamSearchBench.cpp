@@ -35,9 +35,9 @@ CtcVocabulary phoneVocabulary(const ARPALanguageModel& model, std::vector<int>& 
     int id = 0;
     for (const auto& [phone, entry] : model.unigrams) {
         phoneIds.push_back(id);
-        vocabulary[id++] = "\u2581" + phone;
+        vocabulary[id++] = std::string("\u2581").append(phone);
     }
-    for (; id < pieces; ++id) vocabulary[id] = "p" + std::to_string(id);
+    for (; id < pieces; ++id) vocabulary[id] = std::string("p").append(std::to_string(id));
     return vocabulary;
 }
 

@@ -44,7 +44,7 @@ std::set<std::string> companionFiles() {
 std::string vectorEstimatorName(std::optional<std::string_view> precisionSuffix, std::optional<int> bucket) {
     std::string name(vectorEstimator);
     if (bucket) name += "_L" + std::to_string(*bucket);
-    if (precisionSuffix) name += "_" + std::string(*precisionSuffix);
+    if (precisionSuffix) name.append("_").append(*precisionSuffix);
     return name;
 }
 

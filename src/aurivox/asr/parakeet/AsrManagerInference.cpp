@@ -67,7 +67,7 @@ std::string AsrManager::InferenceLengthPolicy::description() const {
     const std::pair<InferenceLengthPolicy, const char*> names[] = {
         {encoderFull, "encoderFull"}, {preprocessorFull, "preprocessorFull"}, {trimmedTail, "trimmedTail"}};
     for (const auto& [member, name] : names) {
-        if (contains(member)) text += (text.empty() ? "" : "+") + std::string(name);
+        if (contains(member)) text.append(text.empty() ? "" : "+").append(name);
     }
     return text.empty() ? "actual" : text;
 }

@@ -108,22 +108,24 @@ std::pair<std::vector<int>, int> AsrManager::removeDuplicateTokenSequence(
         punctuationTokens ? *punctuationTokens : std::unordered_set<int>(defaults.begin(), defaults.end());
 
     std::vector<int> rest = current;
-    std::optional<std::vector<int>> restTimestamps = currentTimestamps;
+    // The times travel as a plain vector beside a pointer saying whether they exist: GCC 12 at -O3
+    // cannot follow an erase through a copied optional<vector> and warns of uninitialised reads.
+    std::vector<int> restTimes = currentTimestamps.value_or(std::vector<int>{});
     int dropped = 0;
     if (!previous.empty() && !rest.empty() && previous.back() == rest.front() && punctuation.contains(rest.front())) {
         rest.erase(rest.begin());
-        if (restTimestamps && !restTimestamps->empty()) restTimestamps->erase(restTimestamps->begin());
+        if (!restTimes.empty()) restTimes.erase(restTimes.begin());
         dropped = 1;
     }
 
-    const auto timed = [](const std::vector<int>& ids, const std::optional<std::vector<int>>& times) {
+    const auto timed = [](const std::vector<int>& ids, const std::vector<int>* times) {
         std::vector<TimedToken> tokens;
         const bool known = times && times->size() == ids.size();
         for (std::size_t i = 0; i < ids.size(); ++i) tokens.push_back({ids[i], known ? (*times)[i] : -1});
         return tokens;
     };
-    const std::vector<TimedToken> left = timed(previous, previousTimestamps);
-    const std::vector<TimedToken> right = timed(rest, restTimestamps);
+    const std::vector<TimedToken> left = timed(previous, previousTimestamps ? &*previousTimestamps : nullptr);
+    const std::vector<TimedToken> right = timed(rest, currentTimestamps ? &restTimes : nullptr);
     const auto matches = [frameTolerance](const TimedToken& a, const TimedToken& b) {
         if (a.id != b.id) return false;
         if (a.timestamp >= 0 && b.timestamp >= 0) return std::abs(a.timestamp - b.timestamp) <= frameTolerance;

@@ -312,7 +312,7 @@ std::vector<ChunkEmbedding> OfflineDiarizerManager::buildPublicChunkEmbeddings(
     for (std::size_t i = 0; i < timedEmbeddings.size(); ++i) {
         const auto& timed = timedEmbeddings[i];
         // An unassigned embedding (-2) reads "S-1".
-        chunkEmbeddings.push_back(ChunkEmbedding{"S" + std::to_string(assignments[i] + 1),
+        chunkEmbeddings.push_back(ChunkEmbedding{std::string("S").append(std::to_string(assignments[i] + 1)),
                                                  static_cast<int>(timed.chunkIndex), static_cast<int>(timed.speakerIndex),
                                                  timed.startTime, timed.endTime, timed.embedding256, timed.rho128});
     }

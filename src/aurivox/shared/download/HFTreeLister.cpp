@@ -36,7 +36,7 @@ std::string pathOf(const Url& url) {
 void listInto(std::vector<RemoteFile>& files, std::string_view repo, std::string_view revision,
               std::string_view startingAt, const HFTreeLister::IncludeRule& include, const HFTreeLister::Fetch& fetch) {
     std::string treePath = "tree/" + std::string(revision);
-    if (!startingAt.empty()) treePath += "/" + std::string(startingAt);
+    if (!startingAt.empty()) treePath.append("/").append(startingAt);
     Url page = ModelRegistry::apiModels(repo, treePath);
 
     std::set<std::string> fetched;

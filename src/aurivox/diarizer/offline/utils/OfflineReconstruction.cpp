@@ -142,7 +142,7 @@ std::vector<TimedSpeakerSegment> OfflineReconstruction::buildSegments(
             const auto& centroid = centroids[static_cast<std::size_t>(c)];
             embedding.assign(centroid.begin(), centroid.end());
         }
-        segments.emplace_back("S" + std::to_string(c + 1), std::move(embedding), static_cast<float>(run.start),
+        segments.emplace_back(std::string("S").append(std::to_string(c + 1)), std::move(embedding), static_cast<float>(run.start),
                               static_cast<float>(until),
                               clampedScore(run.scoreSum / static_cast<double>(run.frameCount)));
     };
@@ -189,7 +189,7 @@ void OfflineReconstruction::applyZeroVoteReembed(std::vector<std::vector<std::in
     for (const auto& run : runs) {
         const double start = frameDuration * static_cast<double>(run.lowerBound);
         const double end = frameDuration * static_cast<double>(run.upperBound);
-        const std::string span = "[" + seconds(start) + "s–" + seconds(end) + "s]";
+        const std::string span = std::string("[").append(seconds(start)).append("s–").append(seconds(end)).append("s]");
         std::optional<std::vector<float>> embedding;
         try {
             embedding = spanEmbedder(start, end);

@@ -26,7 +26,9 @@ NemotronMultilingualDecoded NemotronMultilingualTokenizer::decode(const std::vec
 }
 
 std::optional<std::int64_t> NemotronMultilingualTokenizer::langTagTokenId(std::string_view language) const {
-    const std::string tag = "<" + std::string(language) + ">";
+    std::string tag;
+    tag.reserve(language.size() + 2);
+    tag.append(1, '<').append(language).append(1, '>');
     for (const std::int64_t id : langTagTokenIds_) {
         if (base_.rawToken(id) == tag) return id;
     }
