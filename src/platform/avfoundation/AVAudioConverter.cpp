@@ -50,11 +50,11 @@ void mixChannels(const float* const* in, unsigned from, float* const* out, unsig
     }
 }
 
-SampleRateConverter::Quality qualityFor(AVSampleRateConverterAlgorithm algorithm, int quality) {
-    if (quality < AVAudioQuality::medium) return SampleRateConverter::Quality::quick;
-    if (algorithm == AVSampleRateConverterAlgorithm::mastering && quality >= AVAudioQuality::high)
-        return SampleRateConverter::Quality::veryHigh;
-    return SampleRateConverter::Quality::high;
+// Every algorithm at medium quality or above gets the 20-bit filter. A 28-bit design takes about
+// 0.6 ms to build against 15 µs to run over a 4,096-frame buffer, and the speech package makes a
+// converter per live buffer: thousands an hour, for a precision far below any microphone's noise.
+SampleRateConverter::Quality qualityFor(int quality) {
+    return quality < AVAudioQuality::medium ? SampleRateConverter::Quality::quick : SampleRateConverter::Quality::high;
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ AVAudioConverterOutputStatus AVAudioConverter::convert(AVAudioPCMBuffer& outputB
                                                  : floatScratch(floatOutput_, output_.sampleRate(), channels, capacity);
         if (rateChange && !resampler_)
             resampler_ = std::make_unique<SampleRateConverter>(input_.sampleRate(), output_.sampleRate(), channels,
-                                                               qualityFor(algorithm_, quality_));
+                                                               qualityFor(quality_));
         std::vector<float*> outAt(channels);
         std::vector<const float*> inAt(channels);
         while (written < capacity) {

@@ -47,6 +47,7 @@ public:
     const AVAudioFormat& inputFormat() const { return input_; }
     const AVAudioFormat& outputFormat() const { return output_; }
 
+    // Kept for callers that set it; every algorithm uses the same filter here.
     AVSampleRateConverterAlgorithm sampleRateConverterAlgorithm() const { return algorithm_; }
     void setSampleRateConverterAlgorithm(AVSampleRateConverterAlgorithm algorithm) { algorithm_ = algorithm; }
     // AVAudioQuality::min … max; below medium gives a quick, lower-precision filter.

@@ -19,7 +19,7 @@ SampleRateConverter::SampleRateConverter(double inputRate, double outputRate, AV
         channels > AVAudioFormat::maximumChannelCount)
         throw AVFoundationError(Code::unsupportedSettings, "A rate conversion needs rates above 0 and 1 to 64 channels");
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_S, SOXR_FLOAT32_S);
-    const unsigned long recipe = quality == Quality::quick ? SOXR_QQ : quality == Quality::high ? SOXR_HQ : SOXR_VHQ;
+    const unsigned long recipe = quality == Quality::quick ? SOXR_QQ : SOXR_HQ;
     const soxr_quality_spec_t spec = soxr_quality_spec(recipe, 0);
     soxr_error_t error = nullptr;
     converter_ = soxr_create(inputRate, outputRate, channels, &error, &io, &spec, nullptr);

@@ -15,8 +15,7 @@ class SampleRateConverter {
 public:
     enum class Quality {
         quick = 1,
-        high = 2,      // 20-bit precision: the default, ample for speech
-        veryHigh = 3,  // 28-bit precision, for mastering-grade work
+        high = 2,  // 20-bit precision: the default, ample for speech
     };
 
     // Throws AVFoundationError (unsupportedSettings) for rates that are not finite numbers
