@@ -135,7 +135,7 @@ struct StreamingNemotronMultilingualAsrManagerProbe {
     }
     static void setVocabularyBias(Manager& m, bool on) {
         const std::lock_guard lock(m.mutex_);
-        if (on) m.vocabularyBias_.emplace();
+        if (on) m.vocabularyBias_ = NemotronVocabularyBias();  // no terms: no candidates
         else m.vocabularyBias_.reset();
     }
     static void processChunkWithNext(Manager& m, const std::vector<float>& chunk,
