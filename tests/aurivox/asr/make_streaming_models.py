@@ -464,14 +464,17 @@ def batched_tone_joint(folder, frames, kind="suppress"):
     decoder = g.input("decoder", [1, HIDDEN, 1])
     rows = projected_tone_rows(g, projected, frames)
     last = g.scalar_row(first_value(g, decoder, HIDDEN), NEMOTRON_WIDTH)
-    spread = g.op("MatMul", [g.const(np.ones((frames, 1))), last])
+
+    def spread(row):
+        return g.op("Concat", [row] * frames, axis=0) if frames > 1 else row
+
     if kind == "suppress":
         ids = np.arange(NEMOTRON_WIDTH, dtype=np.float32).reshape(1, NEMOTRON_WIDTH)
         same = g.near(g.op("Sub", [last, g.const(ids)]))
-        keep = g.op("MatMul", [g.const(np.ones((frames, 1))), g.op("Sub", [g.const(np.ones((1, NEMOTRON_WIDTH))), same])])
+        keep = spread(g.op("Sub", [g.const(np.ones((1, NEMOTRON_WIDTH))), same]))
         scores = g.op("Mul", [rows, keep])
     else:
-        scores = g.op("Add", [rows, g.times(spread, 0.0)])
+        scores = g.op("Add", [rows, g.times(spread(last), 0.0)])
     logits = g.op("Concat", [scores, g.const(np.full((frames, 1), 0.5))], axis=1)
     g.output(g.reshape(logits, [1, frames, 1, NEMOTRON_WIDTH + 1]), "logits", [1, frames, 1, NEMOTRON_WIDTH + 1])
     g.write(folder)
