@@ -149,6 +149,33 @@ struct StreamingNemotronMultilingualAsrManagerProbe {
         return tokens;
     }
     static platform::coreml::MLMultiArrayPtr windowBuffer(const Manager& m) { return m.encProjBatchReusable_; }
+
+    // Blank-span rescue.
+    struct Span {
+        bool open = false, overflowed = false;
+        std::int64_t start = 0, lastSpeech = 0, speechWindows = 0, preRollFrames = 0, silentRun = 0;
+        std::size_t audio = 0, preRollTail = 0;
+        bool operator==(const Span&) const = default;
+    };
+    static Span span(const Manager& m) {
+        return {m.rescueSpanOpen_,          m.rescueSpanOverflowed_,    m.rescueSpanStartFrame_,
+                m.rescueSpanLastSpeechFrame_, m.rescueSpanSpeechWindows_, m.rescueSpanPreRollFrames_,
+                m.rescueSilentWindowRun_,   m.rescueSpanAudio_.size(),  m.rescuePreRollTail_.size()};
+    }
+    static void updateRescueSpans(Manager& m, const std::vector<float>& chunk, std::int64_t startFrame) {
+        const std::lock_guard lock(m.mutex_);
+        m.updateRescueSpans(chunk, startFrame);
+    }
+    static void rescueDecode(Manager& m, const std::vector<float>& span, std::int64_t start, std::int64_t end) {
+        const std::lock_guard lock(m.mutex_);
+        m.rescueDecode(span, start, end);
+    }
+    static void setStream(Manager& m, std::vector<int> ids, std::vector<TokenTiming> timings) {
+        const std::lock_guard lock(m.mutex_);
+        m.accumulatedTokenIds_ = std::move(ids);
+        m.accumulatedTokenTimings_ = std::move(timings);
+    }
+    static bool inBlankRescue(const Manager& m) { return m.inBlankRescue_; }
     static std::int64_t batchedK(const Manager& m) { return m.jointNoEncProjBatchedK_; }
     static void setVocabularyBias(Manager& m, bool on) {
         const std::lock_guard lock(m.mutex_);
