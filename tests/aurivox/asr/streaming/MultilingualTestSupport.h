@@ -176,6 +176,13 @@ struct StreamingNemotronMultilingualAsrManagerProbe {
         m.accumulatedTokenTimings_ = std::move(timings);
     }
     static bool inBlankRescue(const Manager& m) { return m.inBlankRescue_; }
+
+    // Vocabulary bias.
+    static std::int64_t selectToken(Manager& m, const platform::coreml::MLMultiArray& logits) {
+        const std::lock_guard lock(m.mutex_);
+        return m.selectToken(logits);
+    }
+    static bool prefersLogits(const Manager& m) { return m.vocabularyBiasPrefersLogits(); }
     static std::int64_t batchedK(const Manager& m) { return m.jointNoEncProjBatchedK_; }
     static void setVocabularyBias(Manager& m, bool on) {
         const std::lock_guard lock(m.mutex_);
