@@ -381,6 +381,11 @@ private:
                           const platform::coreml::MLMultiArrayPtr& length, const platform::coreml::MLMultiArrayPtr& frame,
                           const platform::coreml::MLMultiArrayPtr& projected, bool drain);
     std::optional<LoopPath> drainPath(bool hasProjectedStep) const;
+    // Frame t of the encoder output and (with the projected-frame model loaded) of its
+    // projection, in the step buffers when they exist.
+    std::pair<platform::coreml::MLMultiArrayPtr, platform::coreml::MLMultiArrayPtr> frameSteps(
+        const platform::coreml::MLMultiArray& encoded, const platform::coreml::MLMultiArray* encoderProj,
+        std::int64_t t);
     // Blank runs K frames at a time: one decoder run and one batched joint per window, cut at
     // the first frame that is not blank, which is then finished with the per-frame models.
     void runSpeculativeBlankDecodeV2(const platform::coreml::MLMultiArray& encoded,

@@ -129,28 +129,34 @@ StreamingNemotronMultilingualAsrManager::StepChoice StreamingNemotronMultilingua
     return {choice, std::move(out.h), std::move(out.c)};
 }
 
+std::pair<MLMultiArrayPtr, MLMultiArrayPtr> StreamingNemotronMultilingualAsrManager::frameSteps(
+    const MLMultiArray& encoded, const MLMultiArray* encoderProj, std::int64_t t) {
+    MLMultiArrayPtr frame;
+    if (encoderStepBuf_) {
+        fillEncoderStep(*encoderStepBuf_, encoded, t);
+        frame = encoderStepBuf_;
+    } else {
+        frame = extractEncoderStep(encoded, t);
+    }
+    MLMultiArrayPtr projected;
+    if (encoderProj && decoderJointNoEncProj_) {
+        if (encoderProjStepBuf_) {
+            fillEncoderProjStep(*encoderProjStepBuf_, *encoderProj, t);
+            projected = encoderProjStepBuf_;
+        } else {
+            projected = extractEncoderProjStep(*encoderProj, t);
+        }
+    }
+    return {std::move(frame), std::move(projected)};
+}
+
 void StreamingNemotronMultilingualAsrManager::decodeFrames(const MLMultiArray& encoded, const MLMultiArray* encoderProj,
                                                            WorkingState& state, std::vector<int>& newTokens) {
     const NemotronMultilingualTokenizer& tokenizer = *tokenizer_;
     const std::int64_t frames = encoded.shape()[2];
     for (std::int64_t t = 0; t < frames; ++t) {
         // A frame's steps all read the same step arrays, rewritten once per frame.
-        MLMultiArrayPtr frame;
-        if (encoderStepBuf_) {
-            fillEncoderStep(*encoderStepBuf_, encoded, t);
-            frame = encoderStepBuf_;
-        } else {
-            frame = extractEncoderStep(encoded, t);
-        }
-        MLMultiArrayPtr projected;
-        if (encoderProj && decoderJointNoEncProj_) {
-            if (encoderProjStepBuf_) {
-                fillEncoderProjStep(*encoderProjStepBuf_, *encoderProj, t);
-                projected = encoderProjStepBuf_;
-            } else {
-                projected = extractEncoderProjStep(*encoderProj, t);
-            }
-        }
+        const auto [frame, projected] = frameSteps(encoded, encoderProj, t);
         const bool reuse = !platform::foundation::Environment::process().contains("AURIVOX_DISABLE_TOKEN_PREALLOC");
         for (int symbols = 0; symbols < maxSymbolsPerFrame;) {
             const MLMultiArrayPtr token = tokenInput(state.token, reuse);

@@ -166,22 +166,7 @@ void StreamingNemotronMultilingualAsrManager::runSpeculativeBlankDecodeV2(
         emitToken(static_cast<int>(token), f, std::move(h), std::move(c), state, newTokens, tokenizer);
 
         // The frame is finished with the per-frame models.
-        MLMultiArrayPtr frame;
-        if (encoderStepBuf_) {
-            fillEncoderStep(*encoderStepBuf_, encoded, f);
-            frame = encoderStepBuf_;
-        } else {
-            frame = extractEncoderStep(encoded, f);
-        }
-        MLMultiArrayPtr projected;
-        if (decoderJointNoEncProj_) {
-            if (encoderProjStepBuf_) {
-                fillEncoderProjStep(*encoderProjStepBuf_, encoderProj, f);
-                projected = encoderProjStepBuf_;
-            } else {
-                projected = extractEncoderProjStep(encoderProj, f);
-            }
-        }
+        const auto [frame, projected] = frameSteps(encoded, &encoderProj, f);
         for (int drained = 0; drained < maxDrainTokens; ++drained) {
             const std::optional<LoopPath> path = drainPath(projected != nullptr);
             if (!path)
