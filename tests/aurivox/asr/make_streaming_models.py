@@ -56,8 +56,11 @@ encoder_prompt_echo (channel 100 + "prompt_id" on every frame), encoder_state_ec
 channel 100 + the time cache's first value), encoder_proj (also "encoder_proj" [1, 14, 640]:
 tone channel k at column k mod 640), encoder_proj_narrow (the same 320 wide), encoder_no_time
 (no "cache_time_out"), decoder_joint_argmax and decoder_joint_argmax_no_token (no "token_id"),
-decoder_joint_noencproj (reads that projection back) and decoder_joint_noencproj_no_logits,
-joint_noencproj_batched (encoder_proj [1, 4, 640]) and its one-dimensional form, outputs_mixed
+decoder_joint_noencproj (reads that projection back), decoder_joint_noencproj_no_logits and
+decoder_joint_noencproj_greedy (no last-token rule), encoder_proj_half (the projection in 16-bit
+floats), joint_noencproj_batched (encoder_proj [1, 4, 640], all scores 0) and its
+one-dimensional form, joint_noencproj_batched_tone8 and _tone4 (8 or 4 projected rows scored
+as decoder_joint_noencproj scores each) and joint_noencproj_batched_greedy8, outputs_mixed
 and outputs_loopback (loop-back, flexible and fixed outputs), and decoder_failing (its declared
 hidden state never fits).
 
@@ -441,6 +444,42 @@ def projection():
     return matrix
 
 
+def projected_tone_rows(g, projected, frames):
+    """[frames, 1024] tone channels back from [frames, 640] projected rows: the projection
+    inverted through the tones' columns only (exactly what the full transposed projection gives)."""
+    columns = np.zeros((HIDDEN, len(TONE_IDS)), dtype=np.float32)
+    channels = np.zeros((len(TONE_IDS), NEMOTRON_WIDTH), dtype=np.float32)
+    for j, token in enumerate(TONE_IDS):
+        columns[token % HIDDEN, j] = 1
+        channels[j, token] = 1
+    return g.op("MatMul", [g.op("MatMul", [g.reshape(projected, [frames, HIDDEN]), g.const(columns)]),
+                           g.const(channels)])
+
+
+def batched_tone_joint(folder, frames, kind="suppress"):
+    """The batched joint on the tone coding: every row of "encoder_proj" [1, frames, 640] scored
+    as the fused model fed that projected frame scores it against the token "decoder" carries."""
+    g = Graph()
+    projected = g.input("encoder_proj", [1, frames, HIDDEN])
+    decoder = g.input("decoder", [1, HIDDEN, 1])
+    rows = projected_tone_rows(g, projected, frames)
+    last = g.scalar_row(first_value(g, decoder, HIDDEN), NEMOTRON_WIDTH)
+
+    def spread(row):
+        return g.op("Concat", [row] * frames, axis=0) if frames > 1 else row
+
+    if kind == "suppress":
+        ids = np.arange(NEMOTRON_WIDTH, dtype=np.float32).reshape(1, NEMOTRON_WIDTH)
+        same = g.near(g.op("Sub", [last, g.const(ids)]))
+        keep = spread(g.op("Sub", [g.const(np.ones((1, NEMOTRON_WIDTH))), same]))
+        scores = g.op("Mul", [rows, keep])
+    else:
+        scores = g.op("Add", [rows, g.times(spread(last), 0.0)])
+    logits = g.op("Concat", [scores, g.const(np.full((frames, 1), 0.5))], axis=1)
+    g.output(g.reshape(logits, [1, frames, 1, NEMOTRON_WIDTH + 1]), "logits", [1, frames, 1, NEMOTRON_WIDTH + 1])
+    g.write(folder)
+
+
 def multilingual_encoder(folder, variant="tone"):
     """The multilingual encoder: the English tone coding over 112 new mel frames, with the
     prompt input; explicit caches, or (variants "stateful...") the two caches kept in declared
@@ -468,10 +507,11 @@ def multilingual_encoder(folder, variant="tone"):
         rows = g.op("Add", [echo_rows(g, first, frames, NEMOTRON_WIDTH), g.times(rows, 0.0)])
     rows = gated(g, rows, length, total, frames, NEMOTRON_WIDTH)
     g.output(channel_major(g, rows, frames, NEMOTRON_WIDTH), "encoded", [1, NEMOTRON_WIDTH, frames])
-    if variant in ("proj", "proj_narrow"):
-        width = HIDDEN if variant == "proj" else HIDDEN // 2
+    if variant in ("proj", "proj_narrow", "proj_half"):
+        width = HIDDEN if variant != "proj_narrow" else HIDDEN // 2
         projected = g.op("MatMul", [rows, g.const(projection()[:, :width])])
-        g.output(g.reshape(projected, [1, frames, width]), "encoder_proj", [1, frames, width])
+        g.output(g.reshape(projected, [1, frames, width]), "encoder_proj", [1, frames, width],
+                 "float16" if variant == "proj_half" else "float32")
     (g.state_output if stateful else g.output)(g.plus(channel, 1.0), "cache_channel_out", ML_CHANNEL_CACHE)
     (g.state_output if stateful else g.output)(g.plus(time, 1.0), "cache_time_out", ML_TIME_CACHE)
     # The prompt reaches the cache length by 0, so the network takes it in every variant.
@@ -502,11 +542,22 @@ def multilingual_variants(folder):
     token, token_length, h_in, c_in = nemotron_prediction_inputs(g)
     projected = g.input("encoder_proj", [1, 1, HIDDEN])
     label = nemotron_label(g, token, token_length)
-    frame = g.op("MatMul", [g.reshape(projected, [1, HIDDEN]), g.const(projection().T.copy())])
+    frame = projected_tone_rows(g, projected, 1)
     nemotron_logits(g, frame, g.reshape(token, [1, 1]), "suppress")
     nemotron_state(g, label, h_in, c_in)
     g.write(os.path.join(folder, "decoder_joint_noencproj.mlmodelc"))
     g.write(os.path.join(folder, "decoder_joint_noencproj_no_logits.mlmodelc"), {"logits": "scores"})
+
+    g = Graph()
+    token, token_length, h_in, c_in = nemotron_prediction_inputs(g)
+    projected = g.input("encoder_proj", [1, 1, HIDDEN])
+    nemotron_logits(g, projected_tone_rows(g, projected, 1), g.reshape(token, [1, 1]), "greedy")
+    nemotron_state(g, nemotron_label(g, token, token_length), h_in, c_in)
+    g.write(os.path.join(folder, "decoder_joint_noencproj_greedy.mlmodelc"))
+
+    batched_tone_joint(os.path.join(folder, "joint_noencproj_batched_tone8.mlmodelc"), 8)
+    batched_tone_joint(os.path.join(folder, "joint_noencproj_batched_tone4.mlmodelc"), 4)
+    batched_tone_joint(os.path.join(folder, "joint_noencproj_batched_greedy8.mlmodelc"), 8, "greedy")
 
     for name, shape in [("joint_noencproj_batched", [1, 4, HIDDEN]), ("joint_noencproj_batched_flat", [4 * HIDDEN])]:
         g = Graph()
@@ -650,7 +701,7 @@ def main(out):
         "default_prompt_id": 101, "prompt_dictionary": ML_PROMPTS,
         "lang_tag_token_ids": sorted(ML_TAGS) + [MISSING_ID]})
     parts = os.path.join(out, "multilingual", "parts")
-    for variant in ["stateful", "prompt_echo", "state_echo", "proj", "proj_narrow", "no_time"]:
+    for variant in ["stateful", "prompt_echo", "state_echo", "proj", "proj_narrow", "proj_half", "no_time"]:
         multilingual_encoder(os.path.join(parts, "encoder_%s.mlmodelc" % variant), variant)
     multilingual_variants(parts)
 

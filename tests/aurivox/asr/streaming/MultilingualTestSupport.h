@@ -132,10 +132,61 @@ struct StreamingNemotronMultilingualAsrManagerProbe {
         else if (field == "decoder") m.decoder_ = model;
         else if (field == "joint") m.joint_ = model;
         else if (field == "encoder") m.encoder_ = model;
+        else if (field == "jointNoEncProjBatched") {
+            m.jointNoEncProjBatched_ = model;
+            m.jointNoEncProjBatchedK_ = model ? Manager::batchedFramesPerCall(*model).value_or(8) : 8;
+        }
     }
+    // The speculative decode on its own, on the recognizer's decoder state (written back).
+    static std::vector<int> runSpeculative(Manager& m, const platform::coreml::MLMultiArray& encoded,
+                                           const platform::coreml::MLMultiArray& encoderProj, std::int64_t frames) {
+        const std::lock_guard lock(m.mutex_);
+        Manager::WorkingState state{m.hState_, m.cState_, m.lastToken_};
+        std::vector<int> tokens;
+        m.runSpeculativeBlankDecodeV2(encoded, encoderProj, frames, m.decoder_, m.jointNoEncProjBatched_, state, tokens,
+                                      *m.tokenizer_);
+        m.hState_ = state.h, m.cState_ = state.c, m.lastToken_ = state.token;
+        return tokens;
+    }
+    static platform::coreml::MLMultiArrayPtr windowBuffer(const Manager& m) { return m.encProjBatchReusable_; }
+
+    // Blank-span rescue.
+    struct Span {
+        bool open = false, overflowed = false;
+        std::int64_t start = 0, lastSpeech = 0, speechWindows = 0, preRollFrames = 0, silentRun = 0;
+        std::size_t audio = 0, preRollTail = 0;
+        bool operator==(const Span&) const = default;
+    };
+    static Span span(const Manager& m) {
+        return {m.rescueSpanOpen_,          m.rescueSpanOverflowed_,    m.rescueSpanStartFrame_,
+                m.rescueSpanLastSpeechFrame_, m.rescueSpanSpeechWindows_, m.rescueSpanPreRollFrames_,
+                m.rescueSilentWindowRun_,   m.rescueSpanAudio_.size(),  m.rescuePreRollTail_.size()};
+    }
+    static void updateRescueSpans(Manager& m, const std::vector<float>& chunk, std::int64_t startFrame) {
+        const std::lock_guard lock(m.mutex_);
+        m.updateRescueSpans(chunk, startFrame);
+    }
+    static void rescueDecode(Manager& m, const std::vector<float>& span, std::int64_t start, std::int64_t end) {
+        const std::lock_guard lock(m.mutex_);
+        m.rescueDecode(span, start, end);
+    }
+    static void setStream(Manager& m, std::vector<int> ids, std::vector<TokenTiming> timings) {
+        const std::lock_guard lock(m.mutex_);
+        m.accumulatedTokenIds_ = std::move(ids);
+        m.accumulatedTokenTimings_ = std::move(timings);
+    }
+    static bool inBlankRescue(const Manager& m) { return m.inBlankRescue_; }
+
+    // Vocabulary bias.
+    static std::int64_t selectToken(Manager& m, const platform::coreml::MLMultiArray& logits) {
+        const std::lock_guard lock(m.mutex_);
+        return m.selectToken(logits);
+    }
+    static bool prefersLogits(const Manager& m) { return m.vocabularyBiasPrefersLogits(); }
+    static std::int64_t batchedK(const Manager& m) { return m.jointNoEncProjBatchedK_; }
     static void setVocabularyBias(Manager& m, bool on) {
         const std::lock_guard lock(m.mutex_);
-        if (on) m.vocabularyBias_.emplace();
+        if (on) m.vocabularyBias_ = NemotronVocabularyBias();  // no terms: no candidates
         else m.vocabularyBias_.reset();
     }
     static void processChunkWithNext(Manager& m, const std::vector<float>& chunk,
@@ -225,6 +276,15 @@ inline std::filesystem::path multilingualFolder(const std::filesystem::path& at,
     assembleFolder(multilingualSet(), at, parts);
     for (const auto& name : remove) std::filesystem::remove_all(at / name);
     return at;
+}
+
+// The whole chunks of `audio` in order.
+inline std::vector<std::vector<float>> chunksOf(const std::vector<float>& audio) {
+    std::vector<std::vector<float>> chunks;
+    for (std::size_t at = 0; at + multilingualChunk <= audio.size(); at += multilingualChunk)
+        chunks.emplace_back(audio.begin() + static_cast<std::ptrdiff_t>(at),
+                            audio.begin() + static_cast<std::ptrdiff_t>(at + multilingualChunk));
+    return chunks;
 }
 
 // A multilingual recognizer that records every chunk handed to the per-chunk decoding.

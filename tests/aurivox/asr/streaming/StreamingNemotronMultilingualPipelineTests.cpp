@@ -155,14 +155,6 @@ TEST(MultilingualGate, TheThresholdMustBeAWholeNumberStrictlyBetweenZeroAndOne) 
     }
 }
 
-// The chunks of `audio`, each with the one after it as the next chunk.
-std::vector<std::vector<float>> chunksOf(const std::vector<float>& audio) {
-    std::vector<std::vector<float>> chunks;
-    for (std::size_t at = 0; at + multilingualChunk <= audio.size(); at += multilingualChunk)
-        chunks.emplace_back(audio.begin() + static_cast<std::ptrdiff_t>(at),
-                            audio.begin() + static_cast<std::ptrdiff_t>(at + multilingualChunk));
-    return chunks;
-}
 
 TEST_F(MultilingualTest, QuietChunksAreSkippedAfterTheHangoverInAFreshProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -187,6 +187,19 @@ public:
     static float readRescueRmsThreshold(const platform::foundation::Environment& environment);
     static float rescueRmsThreshold();
 
+    // A custom vocabulary: its terms steer the greedy choice toward their pieces from the next
+    // decoding step on (an empty list removes the bias). Needs a decode path with scores; with
+    // only the arg-max model loaded the merged model is loaded for it from the model folder
+    // when it is there, else biasing stays off (logged as an error). Never throws.
+    void setCustomVocabulary(std::vector<CustomVocabularyTerm> terms);
+    // Whether every choice the bias changes is written to standard error as one "bias-flip:"
+    // line: AURIVOX_BIAS_LOG set to anything but empty, "0" or "false" (in any case). The
+    // process's value is read once, at first use.
+    static bool readBiasLogEnabled(const platform::foundation::Environment& environment);
+    static bool nemotronBiasLogEnabled();
+    // Whether the text holds a letter, mark or digit of any script.
+    static bool containsLexicalContent(std::string_view text);
+
     NemotronMultilingualStreamingConfig config() const;
     bool appendTerminalPunctuation() const;
     void setAppendTerminalPunctuation(bool enabled);
@@ -235,6 +248,10 @@ private:
     void recordDetectedLanguage(const std::string& language);
     void updateRescueSpans(std::span<const float> chunk, std::int64_t chunkStartFrame);
     void closeSpanAndMaybeRescue();
+    // Decodes a span's audio again from a fresh state and splices the words it finds into the
+    // token lists by time; `spanEndFrame` is exclusive. The stream's state is put back after.
+    void rescueDecode(const std::vector<float>& span, std::int64_t spanStartFrame, std::int64_t spanEndFrame);
+    void resetStatesForRescue();
     void rebuildVocabularyBias();
     void loadLogitsStepDecoderForVocabulary();
 
@@ -338,7 +355,45 @@ private:
     std::optional<LoopPath> loopPath(bool hasProjectedStep) const;
     void decodeFrames(const platform::coreml::MLMultiArray& encoded, const platform::coreml::MLMultiArray* encoderProj,
                       WorkingState& state, std::vector<int>& newTokens);
-    std::int64_t selectToken(const platform::coreml::MLMultiArray& logits) const;
+    std::int64_t selectToken(const platform::coreml::MLMultiArray& logits);
+    // One row of scores read in place: 32-bit floats through a pointer, 16-bit ones widened,
+    // anything else through the array's element access.
+    struct LogitRow {
+        const platform::coreml::MLMultiArray* array = nullptr;
+        const float* f32 = nullptr;
+        const std::uint16_t* f16 = nullptr;
+        std::int64_t offset = 0, stride = 1, count = 0;
+        bool linear = false;  // the array's elements in row-major order, whatever its strides
+        float at(std::int64_t v) const;
+    };
+    // The bias's candidates against the plain choice: a candidate wins only with a strictly
+    // higher boosted score.
+    std::int64_t biasedChoice(std::int64_t plain, const LogitRow& row);
+    bool vocabularyBiasPrefersLogits() const;
+    // One step of a per-frame path on the working token and state: the choice, with the state
+    // after feeding the token. `drain`: the speculative drain's messages and default options
+    // for the bare pair.
+    struct StepChoice {
+        std::int64_t token = 0;
+        platform::coreml::MLMultiArrayPtr h, c;
+    };
+    StepChoice decodeStep(LoopPath path, const WorkingState& state, const platform::coreml::MLMultiArrayPtr& token,
+                          const platform::coreml::MLMultiArrayPtr& length, const platform::coreml::MLMultiArrayPtr& frame,
+                          const platform::coreml::MLMultiArrayPtr& projected, bool drain);
+    std::optional<LoopPath> drainPath(bool hasProjectedStep) const;
+    // Frame t of the encoder output and (with the projected-frame model loaded) of its
+    // projection, in the step buffers when they exist.
+    std::pair<platform::coreml::MLMultiArrayPtr, platform::coreml::MLMultiArrayPtr> frameSteps(
+        const platform::coreml::MLMultiArray& encoded, const platform::coreml::MLMultiArray* encoderProj,
+        std::int64_t t);
+    // Blank runs K frames at a time: one decoder run and one batched joint per window, cut at
+    // the first frame that is not blank, which is then finished with the per-frame models.
+    void runSpeculativeBlankDecodeV2(const platform::coreml::MLMultiArray& encoded,
+                                     const platform::coreml::MLMultiArray& encoderProj, std::int64_t numEncoderFrames,
+                                     const std::shared_ptr<platform::coreml::MLModel>& decoder,
+                                     const std::shared_ptr<platform::coreml::MLModel>& jointBatched, WorkingState& state,
+                                     std::vector<int>& newTokens, const NemotronMultilingualTokenizer& tokenizer);
+    bool speculativeEnabled() const;
     void emitToken(int token, std::int64_t frameInChunk, platform::coreml::MLMultiArrayPtr h,
                    platform::coreml::MLMultiArrayPtr c, WorkingState& state, std::vector<int>& newTokens,
                    const NemotronMultilingualTokenizer& tokenizer);

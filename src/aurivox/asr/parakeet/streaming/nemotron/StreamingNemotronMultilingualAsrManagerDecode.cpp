@@ -17,6 +17,7 @@ using platform::coreml::MLPredictionOptions;
 constexpr std::string_view family = "Nemotron multilingual";
 constexpr int maxSymbolsPerFrame = 10;
 constexpr double frameSeconds = 0.08;
+constexpr std::string_view noDecodePath = "No decode path: need a fused decoder_joint (B1/B3/B2) or bare decoder+joint";
 
 MLPredictionOptions optionsOr(const std::optional<MLPredictionOptions>& prepared) {
     return prepared ? *prepared : MLPredictionOptions{};
@@ -50,15 +51,6 @@ std::optional<StreamingNemotronMultilingualAsrManager::LoopPath> StreamingNemotr
     return std::nullopt;
 }
 
-std::int64_t StreamingNemotronMultilingualAsrManager::selectToken(const MLMultiArray& logits) const {
-    if (logits.count() > 0 && logits.dataType() == platform::coreml::MLMultiArrayDataType::float32 && logits.isPacked())
-        return static_cast<std::int64_t>(
-            platform::accelerate::vDSP::maxvi(static_cast<const float*>(logits.dataPointer()),
-                                              static_cast<std::size_t>(logits.count()))
-                .index);
-    return detail::argMax(logits, detail::outputName(family, "joint", "logits"));
-}
-
 MLMultiArrayPtr StreamingNemotronMultilingualAsrManager::tokenInput(std::int32_t token, bool reuse) {
     if (reuse && tokenInputBuf_) {
         tokenInputBuf_->setValue(0, token);
@@ -72,95 +64,109 @@ MLMultiArrayPtr StreamingNemotronMultilingualAsrManager::tokenLength(bool reuse)
     return detail::int32Array({1}, 1);
 }
 
+StreamingNemotronMultilingualAsrManager::StepChoice StreamingNemotronMultilingualAsrManager::decodeStep(
+    LoopPath path, const WorkingState& state, const MLMultiArrayPtr& token, const MLMultiArrayPtr& length,
+    const MLMultiArrayPtr& frame, const MLMultiArrayPtr& projected, bool drain) {
+    std::map<std::string, MLFeatureValue> inputs{{"token", MLFeatureValue(token)},
+                                                 {"token_length", MLFeatureValue(length)},
+                                                 {"h_in", MLFeatureValue(state.h)},
+                                                 {"c_in", MLFeatureValue(state.c)}};
+    StepOutputs out;
+    const auto read = [&](const platform::coreml::MLFeatureProvider& provider, const char* scores) {
+        out.logits = detail::outputArray(provider, scores);
+        out.h = detail::outputArray(provider, "h_out");
+        out.c = detail::outputArray(provider, "c_out");
+    };
+    switch (path) {
+    case LoopPath::b3b1: {
+        inputs.emplace("encoder_proj", MLFeatureValue(projected));
+        const auto result = decoderJointNoEncProj_->prediction(MLDictionaryFeatureProvider(std::move(inputs)),
+                                                               optionsOr(decoderJointNoEncProjPredictionOptions_));
+        read(*result, "logits");
+        if (!out.logits || !out.h || !out.c)
+            throw ASRError::processingFailed(drain ? "Drain B3+B1 failed" : "B3+B1 fused decoder_joint_noencproj failed");
+        break;
+    }
+    case LoopPath::b2: {
+        inputs.emplace("encoder", MLFeatureValue(frame));
+        const auto result = decoderJointArgmax_->prediction(MLDictionaryFeatureProvider(std::move(inputs)),
+                                                            optionsOr(decoderJointArgmaxPredictionOptions_));
+        read(*result, "token_id");
+        out.tokenId = std::move(out.logits);
+        if (!out.tokenId || !out.h || !out.c)
+            throw ASRError::processingFailed(drain ? "Drain B2 failed" : "Triple-fused decoder_joint_argmax failed");
+        break;
+    }
+    case LoopPath::b1: {
+        inputs.emplace("encoder", MLFeatureValue(frame));
+        const auto result = decoderJoint_->prediction(MLDictionaryFeatureProvider(std::move(inputs)),
+                                                      optionsOr(decoderJointPredictionOptions_));
+        read(*result, "logits");
+        if (!out.logits || !out.h || !out.c)
+            throw ASRError::processingFailed(drain ? "Drain B1 failed" : "Fused decoder_joint failed");
+        break;
+    }
+    case LoopPath::bare: {
+        // The drain's bare pair runs on default options.
+        const auto prediction = decoder_->prediction(MLDictionaryFeatureProvider(std::move(inputs)),
+                                                     drain ? MLPredictionOptions{} : optionsOr(decoderPredictionOptions_));
+        read(*prediction, "decoder_out");
+        if (!out.logits || !out.h || !out.c)
+            throw ASRError::processingFailed(drain ? "Drain decoder failed" : "Decoder failed");
+        detail::requireFrames(*out.logits, detail::outputName(family, "decoder", "decoder_out"), 1);
+        const auto joint = joint_->prediction(
+            MLDictionaryFeatureProvider({{"encoder", MLFeatureValue(frame)},
+                                         {"decoder", MLFeatureValue(sliceDecoderOutput(*out.logits))}}),
+            drain ? MLPredictionOptions{} : optionsOr(jointPredictionOptions_));
+        out.logits = detail::outputArray(*joint, "logits");
+        if (!out.logits) throw ASRError::processingFailed(drain ? "Drain joint failed" : "Joint failed");
+        break;
+    }
+    }
+    const std::int64_t choice =
+        out.tokenId ? detail::firstInt32(*out.tokenId, detail::outputName(family, "decoder_joint_argmax", "token_id"))
+                    : selectToken(*out.logits);
+    return {choice, std::move(out.h), std::move(out.c)};
+}
+
+std::pair<MLMultiArrayPtr, MLMultiArrayPtr> StreamingNemotronMultilingualAsrManager::frameSteps(
+    const MLMultiArray& encoded, const MLMultiArray* encoderProj, std::int64_t t) {
+    MLMultiArrayPtr frame;
+    if (encoderStepBuf_) {
+        fillEncoderStep(*encoderStepBuf_, encoded, t);
+        frame = encoderStepBuf_;
+    } else {
+        frame = extractEncoderStep(encoded, t);
+    }
+    MLMultiArrayPtr projected;
+    if (encoderProj && decoderJointNoEncProj_) {
+        if (encoderProjStepBuf_) {
+            fillEncoderProjStep(*encoderProjStepBuf_, *encoderProj, t);
+            projected = encoderProjStepBuf_;
+        } else {
+            projected = extractEncoderProjStep(*encoderProj, t);
+        }
+    }
+    return {std::move(frame), std::move(projected)};
+}
+
 void StreamingNemotronMultilingualAsrManager::decodeFrames(const MLMultiArray& encoded, const MLMultiArray* encoderProj,
                                                            WorkingState& state, std::vector<int>& newTokens) {
     const NemotronMultilingualTokenizer& tokenizer = *tokenizer_;
     const std::int64_t frames = encoded.shape()[2];
     for (std::int64_t t = 0; t < frames; ++t) {
         // A frame's steps all read the same step arrays, rewritten once per frame.
-        MLMultiArrayPtr frame;
-        if (encoderStepBuf_) {
-            fillEncoderStep(*encoderStepBuf_, encoded, t);
-            frame = encoderStepBuf_;
-        } else {
-            frame = extractEncoderStep(encoded, t);
-        }
-        MLMultiArrayPtr projected;
-        if (encoderProj && decoderJointNoEncProj_) {
-            if (encoderProjStepBuf_) {
-                fillEncoderProjStep(*encoderProjStepBuf_, *encoderProj, t);
-                projected = encoderProjStepBuf_;
-            } else {
-                projected = extractEncoderProjStep(*encoderProj, t);
-            }
-        }
+        const auto [frame, projected] = frameSteps(encoded, encoderProj, t);
         const bool reuse = !platform::foundation::Environment::process().contains("AURIVOX_DISABLE_TOKEN_PREALLOC");
         for (int symbols = 0; symbols < maxSymbolsPerFrame;) {
             const MLMultiArrayPtr token = tokenInput(state.token, reuse);
             const MLMultiArrayPtr length = tokenLength(reuse);
             const std::optional<LoopPath> path = loopPath(projected != nullptr);
-            if (!path)
-                throw ASRError::processingFailed(
-                    "No decode path: need a fused decoder_joint (B1/B3/B2) or bare decoder+joint");
-            std::map<std::string, MLFeatureValue> inputs{{"token", MLFeatureValue(token)},
-                                                         {"token_length", MLFeatureValue(length)},
-                                                         {"h_in", MLFeatureValue(state.h)},
-                                                         {"c_in", MLFeatureValue(state.c)}};
-            StepOutputs out;
-            const auto read = [&](const platform::coreml::MLFeatureProvider& provider, const char* scores) {
-                out.logits = detail::outputArray(provider, scores);
-                out.h = detail::outputArray(provider, "h_out");
-                out.c = detail::outputArray(provider, "c_out");
-            };
-            switch (*path) {
-            case LoopPath::b3b1: {
-                inputs.emplace("encoder_proj", MLFeatureValue(projected));
-                const auto result = decoderJointNoEncProj_->prediction(MLDictionaryFeatureProvider(std::move(inputs)),
-                                                                       optionsOr(decoderJointNoEncProjPredictionOptions_));
-                read(*result, "logits");
-                if (!out.logits || !out.h || !out.c)
-                    throw ASRError::processingFailed("B3+B1 fused decoder_joint_noencproj failed");
-                break;
-            }
-            case LoopPath::b2: {
-                inputs.emplace("encoder", MLFeatureValue(frame));
-                const auto result = decoderJointArgmax_->prediction(MLDictionaryFeatureProvider(std::move(inputs)),
-                                                                    optionsOr(decoderJointArgmaxPredictionOptions_));
-                read(*result, "token_id");
-                out.tokenId = std::move(out.logits);
-                if (!out.tokenId || !out.h || !out.c)
-                    throw ASRError::processingFailed("Triple-fused decoder_joint_argmax failed");
-                break;
-            }
-            case LoopPath::b1: {
-                inputs.emplace("encoder", MLFeatureValue(frame));
-                const auto result = decoderJoint_->prediction(MLDictionaryFeatureProvider(std::move(inputs)),
-                                                              optionsOr(decoderJointPredictionOptions_));
-                read(*result, "logits");
-                if (!out.logits || !out.h || !out.c) throw ASRError::processingFailed("Fused decoder_joint failed");
-                break;
-            }
-            case LoopPath::bare: {
-                const auto prediction = decoder_->prediction(MLDictionaryFeatureProvider(std::move(inputs)),
-                                                             optionsOr(decoderPredictionOptions_));
-                read(*prediction, "decoder_out");
-                if (!out.logits || !out.h || !out.c) throw ASRError::processingFailed("Decoder failed");
-                detail::requireFrames(*out.logits, detail::outputName(family, "decoder", "decoder_out"), 1);
-                const auto joint = joint_->prediction(
-                    MLDictionaryFeatureProvider({{"encoder", MLFeatureValue(frame)},
-                                                 {"decoder", MLFeatureValue(sliceDecoderOutput(*out.logits))}}),
-                    optionsOr(jointPredictionOptions_));
-                out.logits = detail::outputArray(*joint, "logits");
-                if (!out.logits) throw ASRError::processingFailed("Joint failed");
-                break;
-            }
-            }
-            const std::int64_t choice =
-                out.tokenId ? detail::firstInt32(*out.tokenId, detail::outputName(family, "decoder_joint_argmax", "token_id"))
-                            : selectToken(*out.logits);
+            if (!path) throw ASRError::processingFailed(std::string(noDecodePath));
+            StepChoice step = decodeStep(*path, state, token, length, frame, projected, false);
             // A blank leaves the state as it was and ends the frame.
-            if (choice == config_.blankIdx) break;
-            emitToken(static_cast<int>(choice), t, std::move(out.h), std::move(out.c), state, newTokens, tokenizer);
+            if (step.token == config_.blankIdx) break;
+            emitToken(static_cast<int>(step.token), t, std::move(step.h), std::move(step.c), state, newTokens, tokenizer);
             ++symbols;
         }
     }

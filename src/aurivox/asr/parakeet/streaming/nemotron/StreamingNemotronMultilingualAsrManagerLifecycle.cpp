@@ -1,12 +1,9 @@
-#include "aurivox/asr/parakeet/streaming/EncoderCacheManager.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/StreamingNemotronMultilingualAsrManager.h"
 #include "aurivox/shared/ASRError.h"
 
 namespace aurivox {
 
 namespace {
-
-using platform::coreml::MLMultiArrayDataType;
 
 // One encoder frame of 80 ms: the rescue tracker counts chunks in these.
 constexpr std::int64_t samplesPerEncoderFrame = 1280;
@@ -162,25 +159,7 @@ void StreamingNemotronMultilingualAsrManager::resetStream() {
 }
 
 void StreamingNemotronMultilingualAsrManager::resetStates() {
-    const auto caches = EncoderCacheManager::createInitialCaches({config_.cacheChannelShape, config_.cacheTimeShape, {1}});
-    cacheChannel_ = caches.channel;
-    cacheTime_ = caches.time;
-    cacheLen_ = caches.len;
-    // A stateful encoder keeps its caches itself; it starts the stream from a fresh state.
-    if (encoder_ && !encoder_->modelDescription().stateDescriptionsByName.empty()) encoderState_ = encoder_->makeState();
-    // The encoder's cache length after a reset is 1, not 0.
-    cacheLen_->setValue(0, 1);
-    melCache_.reset();
-    prefetchedMel_.reset();
-    prefetchedEncoded_.reset();
-    prefetchedEncoderProj_.reset();
-    prefetchedCacheChannel_.reset();
-    prefetchedCacheTime_.reset();
-    prefetchedCacheLen_.reset();
-    const std::vector<std::int64_t> state{config_.decoderLayers, 1, config_.decoderHidden};
-    hState_ = EncoderCacheManager::createZeroArray(state, MLMultiArrayDataType::float32);
-    cState_ = EncoderCacheManager::createZeroArray(state, MLMultiArrayDataType::float32);
-    lastToken_ = static_cast<std::int32_t>(config_.blankIdx);
+    resetStatesForRescue();
     resetRescueState();
 }
 
@@ -198,14 +177,6 @@ void StreamingNemotronMultilingualAsrManager::resetRescueState() {
     inBlankRescue_ = false;
     rescueSpanAudio_.clear();
     rescuePreRollTail_.clear();
-}
-
-void StreamingNemotronMultilingualAsrManager::updateRescueSpans(std::span<const float>, std::int64_t) {
-    // No span is tracked yet: a chunk's all-blank output is never re-decoded.
-}
-
-void StreamingNemotronMultilingualAsrManager::closeSpanAndMaybeRescue() {
-    // No span is ever opened yet (see updateRescueSpans).
 }
 
 void StreamingNemotronMultilingualAsrManager::cleanup() {

@@ -258,7 +258,12 @@ void StreamingNemotronMultilingualAsrManager::processChunk(std::span<const float
         const auto decodeStart = std::chrono::steady_clock::now();
         const std::int64_t frames = encoded->shape()[2];
         std::vector<int> newTokens;
-        if (frames > 0) decodeFrames(*encoded, encoderProj.get(), state, newTokens);
+        if (encoderProj && speculativeEnabled()) {
+            runSpeculativeBlankDecodeV2(*encoded, *encoderProj, frames, decoder_, jointNoEncProjBatched_, state,
+                                        newTokens, *tokenizer_);
+        } else if (frames > 0) {
+            decodeFrames(*encoded, encoderProj.get(), state, newTokens);
+        }
         decNanos_ += nanosSince(decodeStart);
         lastToken_ = state.token;
         hState_ = std::move(state.h);
