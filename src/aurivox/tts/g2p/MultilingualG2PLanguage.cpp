@@ -49,6 +49,11 @@ std::optional<MultilingualG2PLanguage> MultilingualG2PLanguage::fromKokoroVoice(
 
 std::string_view MultilingualG2PLanguage::rawValue() const { return rows[static_cast<std::size_t>(value_)].code; }
 
-std::string MultilingualG2PLanguage::prefix() const { return "<" + std::string(rawValue()) + ">: "; }
+std::string MultilingualG2PLanguage::prefix() const {
+    std::string text = "<";
+    text += rawValue();
+    text += ">: ";
+    return text;
+}
 
 }  // namespace aurivox

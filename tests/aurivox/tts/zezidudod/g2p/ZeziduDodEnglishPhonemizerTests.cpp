@@ -59,7 +59,7 @@ TEST(ZeziduDodEnglishSplitTest, WordsApostrophesAndMarks) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"Hello, world!", "Hello|,|world|!"}, {"it's e-mail", "it's|e-mail"},  {"students' day", "students|'|day"},
         {"rock 'n' roll", "rock|'|n|'|roll"}, {"'twas 'em", "'twas|'em"},      {"'hello'", "'|hello|'"},
-        {"café-au-lait", "café-au-lait"},     {"a\tb\nc", "a|b|c"}};
+        {"café-au-lait", "café-au-lait"},     {"a\tb\nc", "a|b|c"}, {"a\r\nb", "a|b"}};
     for (const auto& [text, tokens] : cases) EXPECT_EQ(Phonemizer::splitWords(text), split(tokens)) << text;
 }
 
