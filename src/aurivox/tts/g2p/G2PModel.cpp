@@ -4,6 +4,7 @@
 #include <limits>
 #include <system_error>
 
+#include "aurivox/shared/LogCategory.h"
 #include "aurivox/tts/g2p/G2PModelError.h"
 #include "aurivox/tts/g2p/detail/Seq2SeqArrays.h"
 #include "aurivox/tts/shared/TtsCacheDirectory.h"
@@ -67,7 +68,7 @@ std::shared_ptr<MLMultiArray> causalMask(std::int64_t length) {
 
 }  // namespace
 
-G2PModel::G2PModel() : logger_(AppLogger::speechSynthesisSubsystem, "G2PModel") {}
+G2PModel::G2PModel() : logger_(AppLogger::speechSynthesisSubsystem, LogCategory::g2pModel) {}
 
 G2PModel& G2PModel::shared() {
     static G2PModel instance;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,3 +45,10 @@ private:
 };
 
 }  // namespace aurivox
+
+template <>
+struct std::hash<aurivox::MultilingualG2PLanguage> {
+    std::size_t operator()(aurivox::MultilingualG2PLanguage language) const noexcept {
+        return std::hash<std::string_view>{}(language.rawValue());
+    }
+};

@@ -1,5 +1,6 @@
 #include "aurivox/tts/g2p/MultilingualG2PModel.h"
 
+#include "aurivox/shared/LogCategory.h"
 #include "aurivox/tts/g2p/MultilingualG2PError.h"
 #include "aurivox/tts/g2p/detail/Seq2SeqArrays.h"
 #include "aurivox/tts/shared/TtsCacheDirectory.h"
@@ -21,7 +22,8 @@ constexpr const char* decoderBundle = "MultilingualG2PDecoder.mlmodelc";
 
 }  // namespace
 
-MultilingualG2PModel::MultilingualG2PModel() : logger_(AppLogger::speechSynthesisSubsystem, "MultilingualG2PModel") {}
+MultilingualG2PModel::MultilingualG2PModel()
+    : logger_(AppLogger::speechSynthesisSubsystem, LogCategory::multilingualG2PModel) {}
 
 MultilingualG2PModel& MultilingualG2PModel::shared() {
     static MultilingualG2PModel instance;

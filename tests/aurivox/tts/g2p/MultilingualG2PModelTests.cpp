@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "aurivox/shared/download/LogCapture.h"
@@ -84,6 +85,8 @@ TEST(MultilingualG2PLanguageTest, CodesPrefixesAndVoices) {
     EXPECT_EQ(Language::fromKokoroVoice("bm"), Language(Language::britishEnglish));
     EXPECT_EQ(Language::fromKokoroVoice("f"), std::nullopt);
     EXPECT_EQ(Language::fromKokoroVoice("xx_voice"), std::nullopt);
+    const std::unordered_set<Language> languages{Language::french, Language::french, Language::hindi};
+    EXPECT_EQ(languages.size(), 2u);
 }
 
 }  // namespace
