@@ -11,6 +11,7 @@
 #include "aurivox/tts/zezidudod/assets/ZeziduDodModelCacheMigrationCoordinator.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodVoicePack.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/LocalizedDescription.h"
 #include "platform/foundation/Text.h"
 
 namespace aurivox {
@@ -147,6 +148,56 @@ fs::path ZeziduDodResourceDownloader::ensureVoicePack(std::string_view voice, co
     const auto known = variant.knownVoices();
     throw ZeziduDodError::voiceNotFound(std::string(voice), variant,
                                         std::vector<std::string>(known.begin(), known.end()));
+}
+
+fs::path ZeziduDodResourceDownloader::ensureRootFile(std::string_view fileName, const std::optional<fs::path>& directory) {
+    const fs::path kokoro = modelsDirectory(directory) / Repo(Repo::kokoro).folderName();
+    fs::create_directories(kokoro);
+    const fs::path file = kokoro / fileName;
+    if (present(file)) return file;
+    AssetDownloader::Descriptor descriptor{
+        std::string(fileName), ModelRegistry::resolveModel(repositoryId, fileName, "main"), file, true,
+        AssetDownloader::TransferMode::data(AssetDownloader::defaultDataWriter())};
+    return AssetDownloader::ensure(descriptor, ModelHub::session(), logger());
+}
+
+std::optional<fs::path> ZeziduDodResourceDownloader::ensureEnglishLexicon(const std::optional<fs::path>& directory) {
+    try {
+        return ensureRootFile("us_lexicon_cache.json", directory).parent_path();
+    } catch (...) {
+        logger().warning("English lexicon cache unavailable (" +
+                         platform::foundation::localizedDescription(std::current_exception()) +
+                         ") \u2014 falling back to BART G2P only");
+        return std::nullopt;
+    }
+}
+
+fs::path ZeziduDodResourceDownloader::ensureLexiconCache(std::string_view fileName,
+                                                         const std::optional<fs::path>& directory) {
+    return ensureRootFile(fileName, directory);
+}
+
+void ZeziduDodResourceDownloader::ensureG2PAssets(const std::optional<fs::path>& directory,
+                                                  const DownloadProgress::Handler& progressHandler) {
+    const fs::path models = modelsDirectory(directory);
+    const fs::path kokoro = models / Repo(Repo::kokoro).folderName();
+    for (const auto& name : ModelNames::G2P::requiredModels()) {
+        if (present(kokoro / name)) continue;
+        logger().info("Downloading shared kokoro G2P assets from HuggingFace...");
+        ModelHub::download(Repo::kokoro, models, "g2p-only", {}, DownloadConfig::defaultConfig(), progressHandler);
+        return;
+    }
+}
+
+void ZeziduDodResourceDownloader::ensureMultilingualG2PAssets(const std::optional<fs::path>& directory,
+                                                              const DownloadProgress::Handler& progressHandler) {
+    const fs::path kokoro = modelsDirectory(directory) / Repo(Repo::kokoro).folderName();
+    // A bundle is there when its network is (std::set gives the names in ascending order).
+    for (const auto& bundle : ModelNames::MultilingualG2P::requiredModels()) {
+        if (present(kokoro / bundle / "model.onnx")) continue;
+        logger().info("Downloading " + bundle + " from HuggingFace...");
+        ModelHub::download(Repo::kokoro, bundle, kokoro, DownloadConfig::defaultConfig(), progressHandler);
+    }
 }
 
 }  // namespace aurivox

@@ -55,10 +55,32 @@ public:
     static void fetchAsset(std::string_view remotePath, const std::filesystem::path& destination,
                            std::string_view localName, std::string_view description);
 
+    // The folder M/kokoro holding "us_lexicon_cache.json", fetched when missing. Never fails:
+    // when the file can be neither found nor fetched it logs a warning and gives none.
+    static std::optional<std::filesystem::path> ensureEnglishLexicon(
+        const std::optional<std::filesystem::path>& directory);
+
+    // The file M/kokoro/<fileName> (the French or Spanish lexicon cache), fetched when missing.
+    // Every failure passes through unchanged; nothing is logged of its own.
+    static std::filesystem::path ensureLexiconCache(std::string_view fileName,
+                                                    const std::optional<std::filesystem::path>& directory);
+
+    // The English G2P encoder, decoder and vocabulary in M/kokoro; at the first missing one the
+    // hub's download of the kokoro repository ("g2p-only") brings them. Failures pass through.
+    static void ensureG2PAssets(const std::optional<std::filesystem::path>& directory,
+                                const DownloadProgress::Handler& progressHandler = {});
+
+    // The two multilingual G2P bundles in M/kokoro; a bundle without its network is fetched
+    // again as a whole folder. Failures pass through.
+    static void ensureMultilingualG2PAssets(const std::optional<std::filesystem::path>& directory,
+                                            const DownloadProgress::Handler& progressHandler = {});
+
     // The voice as it is used in file names: letters, numbers and "_" only.
     static std::string sanitizedVoiceName(std::string_view voice);
 
 private:
+    static std::filesystem::path ensureRootFile(std::string_view fileName,
+                                                const std::optional<std::filesystem::path>& directory);
     static std::optional<std::string> fetchOptional(std::string_view remotePath, std::string_view description);
 };
 

@@ -1,0 +1,180 @@
+#include "aurivox/tts/zezidudod/ZeziduDodManager.h"
+
+#include "aurivox/shared/AudioWAV.h"
+#include "aurivox/shared/LogCategory.h"
+#include "aurivox/tts/shared/EnglishTextNormalizer.h"
+#include "aurivox/tts/zezidudod/ZeziduDodError.h"
+#include "aurivox/tts/zezidudod/assets/ZeziduDodResourceDownloader.h"
+#include "aurivox/tts/zezidudod/pipeline/ZeziduDodSynthesizer.h"
+#include "platform/foundation/LocalizedDescription.h"
+#include "platform/foundation/Text.h"
+
+namespace aurivox {
+
+namespace fs = std::filesystem;
+using platform::foundation::Text;
+
+ZeziduDodManager::ZeziduDodManager(ZeziduDodVariant variant, std::optional<std::string> defaultVoice,
+                                   std::optional<fs::path> directory, ZeziduDodComputeUnits computeUnits,
+                                   std::shared_ptr<ZeziduDodModelStore> modelStore,
+                                   platform::foundation::OperatingSystemVersion::Source osVersion, G2PModel& g2p)
+    : logger_(LogCategory::zeziduDodManager),
+      store_(modelStore ? std::move(modelStore)
+                        : std::make_shared<ZeziduDodModelStore>(std::move(directory), computeUnits, variant)),
+      variant_(variant),
+      osVersion_(std::move(osVersion)),
+      g2p_(g2p),
+      defaultVoice_(defaultVoice ? std::move(*defaultVoice) : std::string(variant.defaultVoice())) {}
+
+void ZeziduDodManager::initialize(const std::optional<std::set<std::string>>& preloadVoices) {
+    if (const auto version = osVersion_ ? osVersion_() : std::nullopt;
+        version && version->majorVersion == 26 && (version->minorVersion == 4 || version->minorVersion == 5)) {
+        logger_.warning(
+            "This OS build has a known Apple BNNS bug that can intermittently crash Kokoro synthesis (EXC_BAD_ACCESS "
+            "in libBNNS) regardless of compute-unit routing. macOS 26.6 fixes it; on iOS the 26.6 line still crashes. "
+            "See the speech package's issue tracker.");
+    }
+    store_->loadIfNeeded();
+    if (variant_ == ZeziduDodVariant::english) {
+        ZeziduDodResourceDownloader::ensureG2PAssets(std::nullopt);
+        g2p_.ensureModelsAvailable();
+        ZeziduDodResourceDownloader::ensureEnglishLexicon(std::nullopt);
+    }
+    if (preloadVoices) {
+        for (const auto& voice : *preloadVoices) store_->voicePack(voice);
+    }
+}
+
+bool ZeziduDodManager::isAvailable() const { return store_->isLoaded(); }
+
+void ZeziduDodManager::setDefaultVoice(std::string voice) {
+    std::lock_guard lock(mutex_);
+    defaultVoice_ = std::move(voice);
+}
+
+std::string ZeziduDodManager::defaultVoice() const {
+    std::lock_guard lock(mutex_);
+    return defaultVoice_;
+}
+
+void ZeziduDodManager::setEnglishCustomLexicon(std::map<std::string, std::string> lexicon) {
+    std::lock_guard lock(mutex_);
+    englishCustomLexicon_ = std::move(lexicon);
+    englishPhonemizer_.reset();
+}
+
+void ZeziduDodManager::cleanup() {
+    store_->cleanup();
+    std::lock_guard lock(mutex_);
+    englishPhonemizer_.reset();
+}
+
+std::shared_ptr<const ZeziduDodEnglishPhonemizer> ZeziduDodManager::ensureEnglishPhonemizer() {
+    ZeziduDodEnglishPhonemizer phonemizer;
+    {
+        std::lock_guard lock(mutex_);
+        if (englishPhonemizer_) return englishPhonemizer_;
+        phonemizer.customLexicon = {englishCustomLexicon_.begin(), englishCustomLexicon_.end()};
+    }
+    const auto withoutLexicon = [&](const std::exception_ptr& error) {
+        logger_.warning("English lexicon unavailable (" + platform::foundation::localizedDescription(error) +
+                        "); using BART G2P only");
+        return std::make_shared<const ZeziduDodEnglishPhonemizer>(std::move(phonemizer));
+    };
+
+    std::optional<ZeziduDodVocab> vocab;
+    try {
+        store_->loadIfNeeded();
+        vocab = store_->vocabulary();
+    } catch (...) {
+        return withoutLexicon(std::current_exception());
+    }
+
+    std::set<std::string> allowedTokens;
+    for (const auto& [symbol, id] : vocab->map()) {
+        allowedTokens.insert(symbol);
+        const auto scalars = Text::scalars(symbol);
+        const char32_t first = scalars.empty() ? U'\0' : scalars.front();
+        if (!Text::isLetter(first) && !Text::isNumber(first) && !Text::isWhitespace(first)) {
+            phonemizer.allowedPunctuation.insert(symbol);
+        }
+    }
+
+    const auto folder = ZeziduDodResourceDownloader::ensureEnglishLexicon(std::nullopt);
+    if (!folder) return std::make_shared<const ZeziduDodEnglishPhonemizer>(std::move(phonemizer));
+    try {
+        englishLexiconCache_.ensureLoaded(*folder, allowedTokens);
+    } catch (...) {
+        return withoutLexicon(std::current_exception());
+    }
+    auto lexicons = englishLexiconCache_.lexicons();
+    phonemizer.wordToPhonemes = std::move(lexicons.word);
+    phonemizer.caseSensitiveWordToPhonemes = std::move(lexicons.caseSensitive);
+    auto built = std::make_shared<const ZeziduDodEnglishPhonemizer>(std::move(phonemizer));
+    std::lock_guard lock(mutex_);
+    englishPhonemizer_ = built;
+    return built;
+}
+
+ZeziduDodManager::Frontend ZeziduDodManager::resolveFrontend(std::string_view text) {
+    if (variant_ != ZeziduDodVariant::english) {
+        throw ZeziduDodError::inputProcessingFailed("no text front end for the " + std::string(variant_.rawValue()) +
+                                                    " variant yet");
+    }
+    std::string normalized = EnglishTextNormalizer::normalizeForFrontend(text);
+    const auto phonemizer = ensureEnglishPhonemizer();
+    std::string phonemes =
+        phonemizer->phonemize(normalized, [this](const std::string& key) { return g2p_.phonemize(key); });
+    return Frontend{std::move(normalized), std::move(phonemes)};
+}
+
+std::string ZeziduDodManager::phonemes(std::string_view text) { return resolveFrontend(text).phonemes; }
+
+ZeziduDodSynthesisResult ZeziduDodManager::synthesizePhonemes(std::string_view phonemes,
+                                                              const std::optional<std::string>& voice, float speed) {
+    store_->loadIfNeeded();
+    const ZeziduDodVocab vocab = store_->vocabulary();
+    const ZeziduDodVoicePack pack = store_->voicePack(voice ? *voice : defaultVoice());
+    const auto inputIds = vocab.encode(phonemes);
+    const auto style = pack.slice(static_cast<long long>(ZeziduDodVocab::phonemeLength(phonemes)));
+    return ZeziduDodSynthesizer::synthesize(inputIds, style.styleS, style.styleTimbre, speed, *store_);
+}
+
+ZeziduDodSynthesisResult ZeziduDodManager::synthesizeDetailed(std::string_view text,
+                                                              const std::optional<std::string>& voice, float speed) {
+    Frontend front = resolveFrontend(text);
+    ZeziduDodSynthesisResult result = synthesizePhonemes(front.phonemes, voice, speed);
+    result.normalizedText = std::move(front.normalizedText);
+    result.phonemes = std::move(front.phonemes);
+    return result;
+}
+
+ZeziduDodSynthesisResult ZeziduDodManager::synthesizeFromPhonemesDetailed(std::string_view phonemes,
+                                                                          const std::optional<std::string>& voice,
+                                                                          float speed) {
+    ZeziduDodSynthesisResult result = synthesizePhonemes(phonemes, voice, speed);
+    result.normalizedText.reset();
+    result.phonemes = std::string(phonemes);
+    return result;
+}
+
+std::vector<std::uint8_t> ZeziduDodManager::wav(const ZeziduDodSynthesisResult& result) {
+    try {
+        return AudioWAV::data(result.samples, static_cast<double>(result.sampleRate), false);
+    } catch (const std::exception& error) {
+        throw ZeziduDodError::audioConversionFailed(error.what());
+    }
+}
+
+std::vector<std::uint8_t> ZeziduDodManager::synthesize(std::string_view text, const std::optional<std::string>& voice,
+                                                       float speed) {
+    return wav(synthesizeDetailed(text, voice, speed));
+}
+
+std::vector<std::uint8_t> ZeziduDodManager::synthesizeFromPhonemes(std::string_view phonemes,
+                                                                   const std::optional<std::string>& voice,
+                                                                   float speed) {
+    return wav(synthesizeFromPhonemesDetailed(phonemes, voice, speed));
+}
+
+}  // namespace aurivox

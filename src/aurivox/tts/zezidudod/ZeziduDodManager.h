@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "aurivox/shared/AppLogger.h"
+#include "aurivox/tts/g2p/G2PModel.h"
+#include "aurivox/tts/shared/LexiconAssetCache.h"
+#include "aurivox/tts/zezidudod/ZeziduDodConstants.h"
+#include "aurivox/tts/zezidudod/ZeziduDodVariant.h"
+#include "aurivox/tts/zezidudod/g2p/english/ZeziduDodEnglishPhonemizer.h"
+#include "aurivox/tts/zezidudod/pipeline/ZeziduDodComputeUnits.h"
+#include "aurivox/tts/zezidudod/pipeline/ZeziduDodModelStore.h"
+#include "aurivox/tts/zezidudod/pipeline/ZeziduDodSynthesisResult.h"
+#include "platform/foundation/OperatingSystemVersion.h"
+
+namespace aurivox {
+
+// The Kokoro engine's entry object for one language variant: text (or a ready phoneme string)
+// to 24,000 Hz speech through the variant's front end, the vocabulary, the voice's style rows
+// and the seven-stage synthesizer. Loads what it needs on first use.
+//
+// Thread-safe: one lock guards the manager's own fields and is never held while the store,
+// the downloader, the front ends or the synthesizer work, so calls overlap; two English calls
+// may each build a phonemizer while none is cached (the last one stored stays).
+class ZeziduDodManager {
+public:
+    struct Frontend {
+        std::optional<std::string> normalizedText;
+        std::string phonemes;
+    };
+
+    // `modelStore` absent: a store of its own from `directory`, `computeUnits` and the variant.
+    // `osVersion` is read by initialize(); `g2p` is the English fallback (the shared model).
+    explicit ZeziduDodManager(
+        ZeziduDodVariant variant = ZeziduDodVariant::english, std::optional<std::string> defaultVoice = std::nullopt,
+        std::optional<std::filesystem::path> directory = std::nullopt,
+        ZeziduDodComputeUnits computeUnits = ZeziduDodComputeUnits::defaultUnits(),
+        std::shared_ptr<ZeziduDodModelStore> modelStore = nullptr,
+        platform::foundation::OperatingSystemVersion::Source osVersion = platform::foundation::OperatingSystemVersion::current,
+        G2PModel& g2p = G2PModel::shared());
+
+    // Loads the store, then the English G2P files and models and the English lexicon file, then
+    // each voice of `preloadVoices`. Failures pass through unchanged; work done stays done.
+    void initialize(const std::optional<std::set<std::string>>& preloadVoices = std::nullopt);
+
+    bool isAvailable() const;
+    void setDefaultVoice(std::string voice);
+    // Drops the cached English phonemizer; the lexicon file is not read again.
+    void setEnglishCustomLexicon(std::map<std::string, std::string> lexicon);
+    // Releases the store's models, vocabulary and packs and the English phonemizer; the default
+    // voice, the custom lexicon and the loaded lexicon cache stay.
+    void cleanup();
+
+    // A 16-bit mono WAV file at 24,000 Hz of the samples as synthesized (not normalised).
+    std::vector<std::uint8_t> synthesize(std::string_view text, const std::optional<std::string>& voice = std::nullopt,
+                                         float speed = ZeziduDodConstants::defaultSpeed);
+    ZeziduDodSynthesisResult synthesizeDetailed(std::string_view text,
+                                                const std::optional<std::string>& voice = std::nullopt,
+                                                float speed = ZeziduDodConstants::defaultSpeed);
+    std::string phonemes(std::string_view text);
+    Frontend resolveFrontend(std::string_view text);
+    std::vector<std::uint8_t> synthesizeFromPhonemes(std::string_view phonemes,
+                                                     const std::optional<std::string>& voice = std::nullopt,
+                                                     float speed = ZeziduDodConstants::defaultSpeed);
+    ZeziduDodSynthesisResult synthesizeFromPhonemesDetailed(std::string_view phonemes,
+                                                            const std::optional<std::string>& voice = std::nullopt,
+                                                            float speed = ZeziduDodConstants::defaultSpeed);
+
+    ZeziduDodVariant variant() const { return variant_; }
+    std::string defaultVoice() const;
+
+private:
+    std::shared_ptr<const ZeziduDodEnglishPhonemizer> ensureEnglishPhonemizer();
+    ZeziduDodSynthesisResult synthesizePhonemes(std::string_view phonemes, const std::optional<std::string>& voice,
+                                                float speed);
+    static std::vector<std::uint8_t> wav(const ZeziduDodSynthesisResult& result);
+
+    AppLogger logger_;
+    const std::shared_ptr<ZeziduDodModelStore> store_;
+    const ZeziduDodVariant variant_;
+    const platform::foundation::OperatingSystemVersion::Source osVersion_;
+    G2PModel& g2p_;
+    mutable std::mutex mutex_;
+    std::string defaultVoice_;
+    std::shared_ptr<const ZeziduDodEnglishPhonemizer> englishPhonemizer_;
+    std::map<std::string, std::string> englishCustomLexicon_;
+    LexiconAssetCache englishLexiconCache_;
+};
+
+}  // namespace aurivox

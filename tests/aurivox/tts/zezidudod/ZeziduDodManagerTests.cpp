@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "aurivox/tts/g2p/G2PModel.h"
+#include "aurivox/tts/g2p/G2PTestSupport.h"
+#include "aurivox/tts/zezidudod/KokoroHubTest.h"
+#include "aurivox/tts/zezidudod/ZeziduDodManager.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/Json.h"
+
+namespace aurivox {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::foundation::FileIO;
+using platform::foundation::Json;
+using platform::foundation::OperatingSystemVersion;
+
+constexpr const char* vocab =
+    R"({"h": 1, "ə": 2, "l": 3, "O": 4, "w": 5, "ɜ": 6, "ɹ": 7, "d": 8, "k": 9, "æ": 10, "t": 11, "A": 12,
+        "a": 13, "b": 14, "c": 15, "z": 100, ",": 16, "!": 17, " ": 18})";
+constexpr const char* lexicon =
+    R"({"lower": {"hello": ["h", "ə", "l", "O"], "world": ["w", "ɜ", "ɹ", "l", "d", "x"]}, "caseSensitive": {"A": ["A"]}})";
+
+std::uint32_t le32(const std::vector<std::uint8_t>& data, std::size_t at) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, data.data() + at, 4);
+    return value;
+}
+
+float peak(const std::vector<float>& samples) {
+    float most = 0;
+    for (float s : samples) most = std::max(most, std::abs(s));
+    return most;
+}
+
+// A pack whose row r holds (r + 1) / 1024 in its timbre half and -1 in its prosody half: the
+// stand-in vocoder's tone has the timbre half's mean as its level.
+ZeziduDodVoicePack rowCodedPack() {
+    std::vector<float> values(ZeziduDodVoicePack::floatCount);
+    for (int row = 0; row < 510; ++row) {
+        for (int col = 0; col < 256; ++col) values[row * 256 + col] = col < 128 ? (row + 1) / 1024.0f : -1.0f;
+    }
+    return ZeziduDodVoicePack(values);
+}
+
+// The served Kokoro repository with a small English vocabulary, a hand-made lexicon at the
+// repository root, and the synthesis cache of the test's own (CI cleared).
+class ZeziduDodManagerTest : public testing::KokoroHubTest {
+protected:
+    void SetUp() override {
+        KokoroHubTest::SetUp();
+        serveKokoro();
+        files.put(kokoroRepo, "main", "ANE/vocab.json", vocab);
+        files.put(kokoroRepo, "main", "ANE/af_bella.bin", rowCodedPack().binaryData());
+        files.put(kokoroRepo, "main", "us_lexicon_cache.json", lexicon);
+    }
+
+    // The English G2P files in the cache: the scripted decoder gives ids 5, 9, 13, ... named
+    // after vocabulary symbols.
+    void placeG2P() {
+        cache.place("english/G2PEncoder.mlmodelc");
+        cache.place("english/scripted/G2PDecoder.mlmodelc");
+        Json g2pVocab = {{"grapheme_to_id", Json::object()}, {"id_to_phoneme", {{"5", "k"}, {"9", "æ"}, {"13", "t"}}}};
+        for (char c = 'a'; c <= 'z'; ++c) g2pVocab["grapheme_to_id"][std::string(1, c)] = 20 + (c - 'a');
+        FileIO::write(cache.kokoro / "g2p_vocab.json", g2pVocab.dump());
+    }
+
+    ZeziduDodManager manager(OperatingSystemVersion::Source os = OperatingSystemVersion::fixed(std::nullopt)) {
+        return ZeziduDodManager(ZeziduDodVariant::english, std::nullopt, std::nullopt, ZeziduDodComputeUnits::cpuOnly(),
+                                nullptr, std::move(os), g2p);
+    }
+
+    testing::G2PCache cache;
+    G2PModel g2p;
+};
+
+TEST_F(ZeziduDodManagerTest, AFreshManagerSynthesizesWithoutInitializeAsUnnormalisedWav) {
+    auto kokoro = manager();
+    EXPECT_FALSE(kokoro.isAvailable());
+    const auto wav = kokoro.synthesizeFromPhonemes("abc");
+    EXPECT_TRUE(kokoro.isAvailable());
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(le32(wav, 24), 24000u);
+    // Five ids (begin, a, b, c, end), two frames each, 600 samples a frame, two bytes a sample.
+    const std::uint32_t dataSize = 5 * testing::framesPerToken * testing::samplesPerFrame * 2;
+    EXPECT_EQ(le32(wav, 40), dataSize);
+    EXPECT_EQ(le32(wav, 4), 36 + dataSize);
+    ASSERT_EQ(wav.size(), 44 + dataSize);
+    // The default voice's uniform 0.5 gives a tone of level 0.5, written as it is.
+    std::int16_t loudest = 0;
+    for (std::size_t at = 44; at < wav.size(); at += 2) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, wav.data() + at, 2);
+        loudest = std::max<std::int16_t>(loudest, static_cast<std::int16_t>(std::abs(sample)));
+    }
+    EXPECT_NEAR(loudest, 16383, 200);
+}
+
+TEST_F(ZeziduDodManagerTest, FiveHundredTenScalarsPassAndFiveHundredElevenFail) {
+    auto kokoro = manager();
+    const auto result = kokoro.synthesizeFromPhonemesDetailed(std::string(510, 'a'));
+    EXPECT_EQ(result.inputIds.size(), 512u);
+    EXPECT_EQ(result.phonemes, std::string(510, 'a'));
+    EXPECT_FALSE(result.normalizedText.has_value());
+    const auto error = testing::errorOf([&] { kokoro.synthesizeFromPhonemes(std::string(511, 'a')); });
+    EXPECT_EQ(error.errorCase(), ZeziduDodError::Case::phonemeSequenceTooLong);
+    EXPECT_EQ(error.count(), 511);
+}
+
+TEST_F(ZeziduDodManagerTest, TheStyleRowFollowsTheScalarCountAndTheSpeedPassesUnchanged) {
+    auto kokoro = manager();
+    kokoro.setDefaultVoice("af_bella");
+    // "x" is not in the vocabulary: it gives no token but counts for the row.
+    const std::vector<std::pair<std::string, int>> rows{{"", 0}, {"a", 0}, {"ax", 1}, {std::string(510, 'x'), 509}};
+    for (const auto& [phonemes, row] : rows) {
+        const auto result = kokoro.synthesizeFromPhonemesDetailed(phonemes);
+        EXPECT_NEAR(peak(result.samples), (row + 1) / 1024.0f, 2e-3f) << phonemes.size();
+    }
+    EXPECT_EQ(kokoro.synthesizeFromPhonemesDetailed("z", std::nullopt, 0.5f).predictedDurations[1], 20);
+    EXPECT_EQ(kokoro.synthesizeFromPhonemesDetailed("z", std::nullopt, 2.0f).predictedDurations[1], 5);
+    // A voice named in the call wins over the default.
+    EXPECT_NEAR(peak(kokoro.synthesizeFromPhonemesDetailed("a", "af_heart").samples), 0.5f, 5e-3f);
+}
+
+TEST_F(ZeziduDodManagerTest, EnglishTextGoesThroughTheNormaliserTheLexiconAndTheVocabularyPunctuation) {
+    auto kokoro = manager();
+    const auto result = kokoro.synthesizeDetailed("Hello, world!");
+    EXPECT_EQ(result.normalizedText, "Hello, world!");
+    // "x" is dropped from the lexicon entry: it is no vocabulary symbol.
+    EXPECT_EQ(result.phonemes, "həlO, wɜɹld!");
+    EXPECT_EQ(kokoro.phonemes("Hello"), "həlO");
+}
+
+TEST_F(ZeziduDodManagerTest, WithoutTheLexiconFileEachCallTriesAgainAndTheNeuralModelSpeaks) {
+    files.remove(kokoroRepo, "main", "us_lexicon_cache.json");
+    placeG2P();
+    auto kokoro = manager();
+    for (int call = 0; call < 2; ++call) {
+        testing::LogCapture log;
+        EXPECT_EQ(kokoro.phonemes("cat"), "kæt");
+        EXPECT_NE(log.release().find("falling back to BART G2P only"), std::string::npos) << call;
+    }
+}
+
+TEST_F(ZeziduDodManagerTest, AnUnusableLexiconWarnsOnEveryCall) {
+    files.put(kokoroRepo, "main", "us_lexicon_cache.json", R"({"lower": {}})");
+    placeG2P();
+    auto kokoro = manager();
+    for (const std::string text : {"hello cat", "cat"}) {
+        testing::LogCapture log;
+        EXPECT_EQ(kokoro.phonemes(text), text == "cat" ? "kæt" : "kæt kæt");
+        const std::string logged = log.release();
+        EXPECT_NE(logged.find("English lexicon unavailable (Processing failed: Failed to load lexicon cache: "),
+                  std::string::npos)
+            << logged;
+        EXPECT_NE(logged.find("); using BART G2P only"), std::string::npos);
+    }
+}
+
+TEST_F(ZeziduDodManagerTest, ACustomLexiconBuildsANewPhonemizerWithoutReadingTheFileAgain) {
+    auto kokoro = manager();
+    EXPECT_EQ(kokoro.phonemes("hello world"), "həlO wɜɹld");
+    FileIO::write(cache.kokoro / "us_lexicon_cache.json", R"({"lower": {"world": ["d"]}, "caseSensitive": {"A": ["A"]}})");
+    kokoro.setEnglishCustomLexicon({{"hello", "kæt"}});
+    EXPECT_EQ(kokoro.phonemes("hello world"), "kæt wɜɹld");
+    // Cleanup keeps the loaded lexicon too.
+    kokoro.cleanup();
+    EXPECT_FALSE(kokoro.isAvailable());
+    EXPECT_EQ(kokoro.phonemes("hello world"), "kæt wɜɹld");
+}
+
+TEST_F(ZeziduDodManagerTest, InitializeLoadsEverythingAndPreloadsVoices) {
+    placeG2P();
+    auto kokoro = manager(OperatingSystemVersion::fixed({{26, 6, 0}}));
+    testing::LogCapture log;
+    kokoro.initialize(std::set<std::string>{"af_bella"});
+    EXPECT_EQ(log.release().find("BNNS"), std::string::npos);
+    EXPECT_TRUE(kokoro.isAvailable());
+    EXPECT_TRUE(fs::exists(cache.kokoro / "us_lexicon_cache.json"));
+    EXPECT_TRUE(fs::exists(cache.temp / "cache" / "aurivox" / "Models" / "kokoro-82m-coreml" / "ANE" / "af_bella.bin"));
+    EXPECT_EQ(g2p.phonemize("cat"), (std::vector<std::string>{"k", "æ", "t"}));
+    kokoro.cleanup();
+    EXPECT_FALSE(kokoro.isAvailable());
+    const auto error = testing::errorOf([&] { kokoro.initialize(std::set<std::string>{"af_nobody"}); });
+    EXPECT_EQ(error.errorCase(), ZeziduDodError::Case::voiceNotFound);
+    EXPECT_TRUE(kokoro.isAvailable());
+}
+
+TEST_F(ZeziduDodManagerTest, OnTheKnownBrokenBuildInitializeWarnsAndGoesOn) {
+    placeG2P();
+    for (const int minor : {4, 5}) {
+        auto kokoro = manager(OperatingSystemVersion::fixed({{26, minor, 0}}));
+        testing::LogCapture log;
+        kokoro.initialize();
+        EXPECT_NE(log.release().find("This OS build has a known Apple BNNS bug that can intermittently crash Kokoro "
+                                     "synthesis"),
+                  std::string::npos);
+        EXPECT_TRUE(kokoro.isAvailable());
+    }
+}
+
+}  // namespace
+}  // namespace aurivox
