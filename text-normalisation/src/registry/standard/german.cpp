@@ -1,5 +1,15 @@
 #include "registry/standard/languages.h"
 
+#include "itn/de/cardinal.h"
+#include "itn/de/date.h"
+#include "itn/de/decimal.h"
+#include "itn/de/fraction.h"
+#include "itn/de/measure.h"
+#include "itn/de/money.h"
+#include "itn/de/punctuation.h"
+#include "itn/de/telephone.h"
+#include "itn/de/time.h"
+#include "itn/de/whitelist.h"
 #include "tn/de/cardinal.h"
 #include "tn/de/date.h"
 #include "tn/de/measure.h"
@@ -19,6 +29,19 @@ void add_german(ParserRegistry& registry) {
     tn.time = tn::de::time::parse;
     tn.telephone = tn::de::telephone::parse;
     tn.cardinal = tn::de::cardinal::parse;
+
+    EuropeanInverseParsers& itn = registry.itn_de;
+    itn.whitelist = itn::de::whitelist::parse;
+    itn.whitelist_whole_phrase = itn::de::whitelist::parse_whole_phrase;
+    itn.punctuation = itn::de::punctuation::parse;
+    itn.time = itn::de::time::parse;
+    itn.date = itn::de::date::parse;
+    itn.money = itn::de::money::parse;
+    itn.measure = itn::de::measure::parse;
+    itn.fraction = itn::de::fraction::parse;
+    itn.decimal = itn::de::decimal::parse;
+    itn.cardinal = itn::de::cardinal::parse;
+    itn.telephone = itn::de::telephone::parse;
 }
 
 }  // namespace veve::standard
