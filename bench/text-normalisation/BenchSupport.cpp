@@ -32,6 +32,10 @@ std::vector<std::string> corpus_column(const char* file, int column) {
 
 }  // namespace
 
+std::vector<std::string> german_sentences() { return corpus_column("german_sentences.tsv", 0); }
+
+std::vector<std::string> german_spoken_sentences() { return corpus_column("german_sentences.tsv", 1); }
+
 std::vector<std::string> english_sentences() { return corpus_column("english_speech_sentences.tsv", 0); }
 
 std::vector<std::string> english_spoken_sentences() { return corpus_column("english_speech_sentences.tsv", 1); }

@@ -4,6 +4,7 @@
 //
 //   veve_grammar_builder <output folder>
 #include "EnglishGrammars.h"
+#include "GermanGrammars.h"
 #include "NameGrammars.h"
 #include "SpanishGrammars.h"
 #include "fst/Grammar.h"
@@ -84,8 +85,8 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     using namespace veve::grammars;
     const std::vector<Target> targets{
-        {"de_classify.fst", [] { return classify_of({costing(name_token(), 1.0f)}); }},
-        {"de_verbalize.fst", [] { return verbalize_of({read_name()}); }},
+        {"de_classify.fst", [] { return de::classify(); }},
+        {"de_verbalize.fst", [] { return de::verbalize(); }},
         {"en_classify.fst", [] { return en::classify(); }},
         {"en_verbalize.fst", [] { return en::verbalize(); }},
         {"en_postprocess.fst", [] { return en::postprocess(); }},
