@@ -1,7 +1,10 @@
 // French number words for speech: the speller and the digit words, and the spoken-number reader
 // reading them back.
 
+#include "../en/SpanCase.h"
+
 #include "itn/fr/cardinal.h"
+#include "tn/fr/cardinal.h"
 #include "tn/fr/mod.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +43,22 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchNumberWords, ::testing::Values(
     WordsCase{std::numeric_limits<int64_t>::min(),
               "moins neuf trillions deux cent vingt-trois billiards trois cent soixante-douze billions trente-six "
               "milliards huit cent cinquante-quatre millions sept cent soixante-quinze mille huit cent huit"}));
+
+using veve::testing::DECLINED;
+using veve::testing::SpanCase;
+
+class FrenchWrittenCardinalTable : public veve::testing::SpanTable {};
+
+TEST_P(FrenchWrittenCardinalTable, ReadsTheSpan) { EXPECT_EQ(cardinal::parse(GetParam().span), GetParam().spoken); }
+
+INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenCardinalTable, ::testing::Values(
+    SpanCase{"-0", "moins zero"}, SpanCase{"-", DECLINED}, SpanCase{"+5", DECLINED}, SpanCase{"5-", DECLINED},
+    SpanCase{"--5", DECLINED}, SpanCase{"1,2,3", "cent vingt-trois"}, SpanCase{"1000", "mille"},
+    SpanCase{"1001", "mille un"}, SpanCase{"1 000 000", "un million"}, SpanCase{"1.000.000", "un million"},
+    SpanCase{"1\u00a0000", "mille"}, SpanCase{"-17", "moins dix-sept"}, SpanCase{"9223372036854775808", DECLINED},
+    SpanCase{"", DECLINED}, SpanCase{"12a", DECLINED},
+    // A blank between digits groups thousands only: "2 3" is two numbers.
+    SpanCase{"1 2 3", DECLINED}, SpanCase{"2020 5", DECLINED}));
 
 TEST(FrenchDigitWords, SpellsEachDigitAndSkipsTheRest) {
     EXPECT_EQ(spell_digits("0,57"), "zero cinq sept");

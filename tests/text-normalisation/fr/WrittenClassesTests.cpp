@@ -95,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenTelephoneTable, ::testing::Values(
     SpanCase{"0612345678", DECLINED}, SpanCase{"+33612345678", DECLINED}, SpanCase{"06 12 34 56 78 x", DECLINED},
     SpanCase{"06/12/34/56/78", DECLINED}, SpanCase{"1 2 3 4 5 6 7", "un, deux, trois, quatre, cinq, six, sept"},
     // Thousands groups are a number, for the cardinal class.
-    SpanCase{"2 000 000", DECLINED}, SpanCase{"12 345 678", DECLINED}));
+    SpanCase{"2 000 000", DECLINED}, SpanCase{"12 345 678", DECLINED},
+    // A negative number and a decimal are no telephone numbers either.
+    SpanCase{"-27016692", DECLINED}, SpanCase{"(27016692", DECLINED}, SpanCase{"3.141592", DECLINED},
+    SpanCase{"91.123.45.67", "neuf un, un deux trois, quatre cinq, six sept"}));
 
 TEST(FrenchTelephone, SplitsAtSeparatorsOnly) {
     EXPECT_EQ(telephone::split_phone_groups("+33 (0)6-12"), (std::vector<std::string>{"33", "0", "6", "12"}));

@@ -10,6 +10,7 @@
 #include "itn/fr/telephone.h"
 #include "itn/fr/time.h"
 #include "itn/fr/word.h"
+#include "tn/fr/cardinal.h"
 #include "tn/fr/date.h"
 #include "tn/fr/decimal.h"
 #include "tn/fr/electronic.h"
@@ -19,7 +20,7 @@
 namespace veve::standard {
 
 // French in both directions, with the reader of the two-word fallback. The classes not built yet
-// (written whitelist, money, time, ordinal and cardinal; spoken whitelist, money and date) keep
+// (written whitelist, money, time and ordinal; spoken whitelist, money and date) keep
 // empty entries and answer nothing.
 void add_french(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_fr;
@@ -28,6 +29,7 @@ void add_french(ParserRegistry& registry) {
     tn.electronic = tn::fr::electronic::parse;
     tn.telephone = tn::fr::telephone::parse;
     tn.decimal = tn::fr::decimal::parse;
+    tn.cardinal = tn::fr::cardinal::parse;
 
     EuropeanInverseParsers& itn = registry.itn_fr;
     itn.punctuation = itn::fr::punctuation::parse;

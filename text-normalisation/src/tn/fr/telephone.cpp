@@ -23,6 +23,14 @@ bool groups_thousands(std::string_view span) {
                        [](std::string_view group) { return group.size() == 3 && ascii::is_digits(group); });
 }
 
+// One digit run, a full stop and one digit run (with or without a sign) is a decimal.
+bool is_decimal(std::string_view span) {
+    if (span.starts_with('-')) span.remove_prefix(1);
+    const size_t point = span.find('.');
+    return point != std::string_view::npos && ascii::is_digits(span.substr(0, point)) &&
+           ascii::is_digits(span.substr(point + 1));
+}
+
 }  // namespace
 
 std::vector<std::string> split_phone_groups(std::string_view text) {
@@ -48,13 +56,14 @@ std::optional<std::string> parse(std::string_view span) {
     if (!std::all_of(trimmed.begin(), trimmed.end(), is_allowed)) return std::nullopt;
     if (std::count_if(trimmed.begin(), trimmed.end(), ascii::is_digit) < 7) return std::nullopt;
     if (std::none_of(trimmed.begin(), trimmed.end(), is_separator)) return std::nullopt;
-    if (groups_thousands(trimmed)) return std::nullopt;
+    if (groups_thousands(trimmed) || is_decimal(trimmed)) return std::nullopt;
     std::string out;
     std::string_view rest = trimmed;
     const bool plus = rest.starts_with('+');
     if (plus) rest = text::trim_view(rest.substr(1));
     const std::vector<std::string> groups = split_phone_groups(rest);
-    if (groups.empty()) return std::nullopt;
+    // A sign or a bracket before one digit run separates no groups: "-27016692" is a number.
+    if (groups.size() < 2) return std::nullopt;
     for (size_t i = 0; i < groups.size(); ++i) {
         if (i > 0) out += ", ";
         if (i == 0 && plus) out += "plus ";
