@@ -40,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenSentences, ::testing::Values(
     SentenceCase{"rendez-vous at noon", "rendez-vous at noon"},
     SentenceCase{"il a couru cinquante kilomètres hier", "il a couru 50 km hier"},
     SentenceCase{"le train part à quatorze heures trente", "le train part à 14 h 30"},
-    SentenceCase{"il y a trois mille quatre cents personnes", "il y a 3400 personnes"}));
+    SentenceCase{"il y a trois mille quatre cents personnes", "il y a 3400 personnes"},
+    SentenceCase{"vingt pommes", "20 pommes"}, SentenceCase{"deux pommes", "deux pommes"},
+    SentenceCase{"le vingt et unième siècle", "le XXI\u1d49 si\u00e8cle"}));
 
 TEST(FrenchOneSpan, BothDirectionsByLanguage) {
     EXPECT_EQ(tn_normalize_lang("5 km", "fr"), "cinq kilometres");
