@@ -19,6 +19,9 @@ std::vector<std::string> english_spoken_sentences();
 // The written and the spoken sentences of the Spanish corpus, in file order.
 std::vector<std::string> spanish_sentences();
 std::vector<std::string> spanish_spoken_sentences();
+// The written and the spoken sentences of the French corpus, in file order.
+std::vector<std::string> french_sentences();
+std::vector<std::string> french_spoken_sentences();
 
 // The resident set in kilobytes, from /proc/self/status.
 double resident_kilobytes();

@@ -7,6 +7,7 @@
 #include "GermanGrammars.h"
 #include "NameGrammars.h"
 #include "SpanishGrammars.h"
+#include "FrenchGrammars.h"
 #include "fst/Grammar.h"
 #include "fst/mod.h"
 #include "fst/openfst/GrammarData.h"
@@ -92,8 +93,8 @@ int main(int argc, char** argv) {
         {"en_postprocess.fst", [] { return en::postprocess(); }},
         {"es_classify.fst", [] { return es::classify(); }},
         {"es_verbalize.fst", [] { return es::verbalize(); }},
-        {"fr_classify.fst", [] { return classify_of({costing(name_token(), 1.0f)}); }},
-        {"fr_verbalize.fst", [] { return verbalize_of({read_name()}); }},
+        {"fr_classify.fst", [] { return fr::classify(); }},
+        {"fr_verbalize.fst", [] { return fr::verbalize(); }},
         {"hi_classify.fst", [] { return classify_of({costing(name_token(), 1.0f)}); }},
         {"hi_verbalize.fst", [] { return verbalize_of({read_name()}); }},
         {"hi_postprocess.fst", [] { return identity(); }},
