@@ -32,6 +32,10 @@ std::vector<std::string> corpus_column(const char* file, int column) {
 
 }  // namespace
 
+std::vector<std::string> german_sentences() { return corpus_column("german_sentences.tsv", 0); }
+
+std::vector<std::string> german_spoken_sentences() { return corpus_column("german_sentences.tsv", 1); }
+
 std::vector<std::string> english_sentences() { return corpus_column("english_speech_sentences.tsv", 0); }
 
 std::vector<std::string> english_spoken_sentences() { return corpus_column("english_speech_sentences.tsv", 1); }
@@ -39,6 +43,10 @@ std::vector<std::string> english_spoken_sentences() { return corpus_column("engl
 std::vector<std::string> spanish_sentences() { return corpus_column("spanish_sentences.tsv", 0); }
 
 std::vector<std::string> spanish_spoken_sentences() { return corpus_column("spanish_sentences.tsv", 1); }
+
+std::vector<std::string> french_sentences() { return corpus_column("french_sentences.tsv", 0); }
+
+std::vector<std::string> french_spoken_sentences() { return corpus_column("french_sentences.tsv", 1); }
 
 double resident_kilobytes() {
     std::ifstream status("/proc/self/status");

@@ -8,6 +8,10 @@
 
 namespace veve::bench {
 
+// The written and the spoken sentences of the German corpus, in file order.
+std::vector<std::string> german_sentences();
+std::vector<std::string> german_spoken_sentences();
+
 // The written sentences of the shared English corpus, in file order.
 std::vector<std::string> english_sentences();
 // Their spoken forms, in the same order: recogniser-style input for inverse normalisation.
@@ -15,6 +19,9 @@ std::vector<std::string> english_spoken_sentences();
 // The written and the spoken sentences of the Spanish corpus, in file order.
 std::vector<std::string> spanish_sentences();
 std::vector<std::string> spanish_spoken_sentences();
+// The written and the spoken sentences of the French corpus, in file order.
+std::vector<std::string> french_sentences();
+std::vector<std::string> french_spoken_sentences();
 
 // The resident set in kilobytes, from /proc/self/status.
 double resident_kilobytes();

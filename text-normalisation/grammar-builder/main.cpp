@@ -4,8 +4,10 @@
 //
 //   veve_grammar_builder <output folder>
 #include "EnglishGrammars.h"
+#include "GermanGrammars.h"
 #include "NameGrammars.h"
 #include "SpanishGrammars.h"
+#include "FrenchGrammars.h"
 #include "fst/Grammar.h"
 #include "fst/mod.h"
 #include "fst/openfst/GrammarData.h"
@@ -84,15 +86,15 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     using namespace veve::grammars;
     const std::vector<Target> targets{
-        {"de_classify.fst", [] { return classify_of({costing(name_token(), 1.0f)}); }},
-        {"de_verbalize.fst", [] { return verbalize_of({read_name()}); }},
+        {"de_classify.fst", [] { return de::classify(); }},
+        {"de_verbalize.fst", [] { return de::verbalize(); }},
         {"en_classify.fst", [] { return en::classify(); }},
         {"en_verbalize.fst", [] { return en::verbalize(); }},
         {"en_postprocess.fst", [] { return en::postprocess(); }},
         {"es_classify.fst", [] { return es::classify(); }},
         {"es_verbalize.fst", [] { return es::verbalize(); }},
-        {"fr_classify.fst", [] { return classify_of({costing(name_token(), 1.0f)}); }},
-        {"fr_verbalize.fst", [] { return verbalize_of({read_name()}); }},
+        {"fr_classify.fst", [] { return fr::classify(); }},
+        {"fr_verbalize.fst", [] { return fr::verbalize(); }},
         {"hi_classify.fst", [] { return classify_of({costing(name_token(), 1.0f)}); }},
         {"hi_verbalize.fst", [] { return verbalize_of({read_name()}); }},
         {"hi_postprocess.fst", [] { return identity(); }},

@@ -1,10 +1,48 @@
 #include "registry/standard/languages.h"
 
+#include "itn/fr/cardinal.h"
+#include "itn/fr/decimal.h"
+#include "itn/fr/electronic.h"
+#include "itn/fr/fraction.h"
+#include "itn/fr/measure.h"
+#include "itn/fr/ordinal.h"
+#include "itn/fr/punctuation.h"
+#include "itn/fr/telephone.h"
+#include "itn/fr/time.h"
+#include "itn/fr/word.h"
+#include "tn/fr/cardinal.h"
+#include "tn/fr/date.h"
+#include "tn/fr/decimal.h"
+#include "tn/fr/electronic.h"
+#include "tn/fr/measure.h"
+#include "tn/fr/telephone.h"
+
 namespace veve::standard {
 
-// French in both directions, with the reader of the two-word fallback. Each class takes its entry
-// here once its parser is built (registry.itn_fr_words_to_number =
-// itn::fr::cardinal::words_to_number); until then the entry stays empty and answers nothing.
-void add_french(ParserRegistry& /*registry*/) {}
+// French in both directions, with the reader of the two-word fallback. The classes not built yet
+// (written whitelist, money, time and ordinal; spoken whitelist, money and date) keep
+// empty entries and answer nothing.
+void add_french(ParserRegistry& registry) {
+    SpeechParsers& tn = registry.tn_fr;
+    tn.measure = tn::fr::measure::parse;
+    tn.date = tn::fr::date::parse;
+    tn.electronic = tn::fr::electronic::parse;
+    tn.telephone = tn::fr::telephone::parse;
+    tn.decimal = tn::fr::decimal::parse;
+    tn.cardinal = tn::fr::cardinal::parse;
+
+    EuropeanInverseParsers& itn = registry.itn_fr;
+    itn.punctuation = itn::fr::punctuation::parse;
+    itn.word = itn::fr::word::parse;
+    itn.time = itn::fr::time::parse;
+    itn.measure = itn::fr::measure::parse;
+    itn.electronic = itn::fr::electronic::parse;
+    itn.fraction = itn::fr::fraction::parse;
+    itn.ordinal = itn::fr::ordinal::parse;
+    itn.decimal = itn::fr::decimal::parse;
+    itn.cardinal = itn::fr::cardinal::parse;
+    itn.telephone = itn::fr::telephone::parse;
+    registry.itn_fr_words_to_number = itn::fr::cardinal::words_to_number;
+}
 
 }  // namespace veve::standard

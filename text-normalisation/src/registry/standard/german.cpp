@@ -1,10 +1,47 @@
 #include "registry/standard/languages.h"
 
+#include "itn/de/cardinal.h"
+#include "itn/de/date.h"
+#include "itn/de/decimal.h"
+#include "itn/de/fraction.h"
+#include "itn/de/measure.h"
+#include "itn/de/money.h"
+#include "itn/de/punctuation.h"
+#include "itn/de/telephone.h"
+#include "itn/de/time.h"
+#include "itn/de/whitelist.h"
+#include "tn/de/cardinal.h"
+#include "tn/de/date.h"
+#include "tn/de/measure.h"
+#include "tn/de/money.h"
+#include "tn/de/telephone.h"
+#include "tn/de/time.h"
+
 namespace veve::standard {
 
-// German in both directions. Each class takes its entry here once its parser is built
-// (registry.itn_de.time = itn::de::time::parse); until then the entry stays empty and answers
-// nothing.
-void add_german(ParserRegistry& /*registry*/) {}
+// German in both directions. The classes not built yet (written whitelist, electronic, ordinal
+// and decimal; spoken electronic and ordinal) keep empty entries and answer nothing.
+void add_german(ParserRegistry& registry) {
+    SpeechParsers& tn = registry.tn_de;
+    tn.money = tn::de::money::parse;
+    tn.measure = tn::de::measure::parse;
+    tn.date = tn::de::date::parse;
+    tn.time = tn::de::time::parse;
+    tn.telephone = tn::de::telephone::parse;
+    tn.cardinal = tn::de::cardinal::parse;
+
+    EuropeanInverseParsers& itn = registry.itn_de;
+    itn.whitelist = itn::de::whitelist::parse;
+    itn.whitelist_whole_phrase = itn::de::whitelist::parse_whole_phrase;
+    itn.punctuation = itn::de::punctuation::parse;
+    itn.time = itn::de::time::parse;
+    itn.date = itn::de::date::parse;
+    itn.money = itn::de::money::parse;
+    itn.measure = itn::de::measure::parse;
+    itn.fraction = itn::de::fraction::parse;
+    itn.decimal = itn::de::decimal::parse;
+    itn.cardinal = itn::de::cardinal::parse;
+    itn.telephone = itn::de::telephone::parse;
+}
 
 }  // namespace veve::standard

@@ -1,0 +1,22 @@
+// German sentences in both directions over the German corpus (about two hundred sentences),
+// each against the bare chain calls its span search makes for them (EuropeanSentenceBench.h).
+//
+//   build/bench/bench/text-normalisation/veve_bench --benchmark_filter=German
+#include "BenchSupport.h"
+#include "EuropeanSentenceBench.h"
+
+namespace {
+
+const bool registered = [] {
+    veve::bench::register_european_sentence_benchmarks({
+        .name = "German",
+        .code = "de",
+        .read_sentences = veve::bench::german_sentences,
+        .read_spoken_sentences = veve::bench::german_spoken_sentences,
+        .speech = &veve::ParserRegistry::tn_de,
+        .inverse = &veve::ParserRegistry::itn_de,
+    });
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,89 @@
+// German number words for speech: the speller, the digit and ordinal words and the cardinal class.
+
+#include "../en/SpanCase.h"
+
+#include "tn/de/cardinal.h"
+#include "tn/de/mod.h"
+#include "tn/de/ordinal.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace veve::tn::de {
+namespace {
+
+using veve::testing::DECLINED;
+using veve::testing::SpanCase;
+
+struct WordsCase {
+    int64_t value;
+    std::string words;
+};
+
+class GermanWrittenSpellerTable : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(GermanWrittenSpellerTable, SpeaksTheValue) { EXPECT_EQ(number_to_words(GetParam().value), GetParam().words); }
+
+INSTANTIATE_TEST_SUITE_P(German, GermanWrittenSpellerTable, ::testing::Values(
+    WordsCase{0, "null"}, WordsCase{1, "eins"}, WordsCase{5, "fuenf"}, WordsCase{11, "elf"}, WordsCase{12, "zwoelf"},
+    WordsCase{13, "dreizehn"}, WordsCase{17, "siebzehn"}, WordsCase{21, "einundzwanzig"}, WordsCase{30, "dreissig"},
+    WordsCase{31, "einunddreissig"}, WordsCase{92, "zweiundneunzig"}, WordsCase{100, "einhundert"},
+    WordsCase{101, "einhunderteins"}, WordsCase{312, "dreihundertzwoelf"}, WordsCase{700, "siebenhundert"},
+    WordsCase{990, "neunhundertneunzig"}, WordsCase{1000, "eintausend"}, WordsCase{1001, "eintausendeins"},
+    WordsCase{1050, "eintausendfuenfzig"}, WordsCase{1100, "eintausend einhundert"},
+    WordsCase{1990, "eintausend neunhundertneunzig"}, WordsCase{2000, "zweitausend"},
+    WordsCase{2021, "zweitausendeinundzwanzig"}, WordsCase{2024, "zweitausendvierundzwanzig"},
+    WordsCase{2500, "zweitausend fuenfhundert"}, WordsCase{21000, "einundzwanzigtausend"},
+    WordsCase{100000, "einhunderttausend"}, WordsCase{101000, "einhunderteinstausend"},
+    WordsCase{1000000, "eine million"}, WordsCase{1001000, "eine million eintausend"},
+    WordsCase{2000000, "zwei millionen"}, WordsCase{101000000, "einhunderteins millionen"},
+    WordsCase{1000000000, "eine milliarde"}, WordsCase{2500000000, "zwei milliarden fuenfhundert millionen"},
+    WordsCase{1000000000001, "eine billion eins"}, WordsCase{3000000000000, "drei billionen"},
+    WordsCase{999'999'999'999'999,
+              "neunhundertneunundneunzig billionen neunhundertneunundneunzig milliarden neunhundertneunundneunzig "
+              "millionen neunhundertneunundneunzigtausend neunhundertneunundneunzig"},
+    WordsCase{-5, "minus fuenf"}, WordsCase{-21, "minus einundzwanzig"},
+    // Without words from 10^15 on: the digits one by one, never past the tables.
+    WordsCase{1'000'000'000'000'000, "eins null null null null null null null null null null null null null null null"},
+    WordsCase{std::numeric_limits<int64_t>::min(),
+              "minus neun zwei zwei drei drei sieben zwei null drei sechs acht fuenf vier sieben sieben fuenf acht "
+              "null acht"}));
+
+TEST(GermanSpeller, PiecesAndDigits) {
+    EXPECT_EQ(unsigned_to_words(0), "");
+    EXPECT_EQ(chunk_to_words(0), "");
+    EXPECT_EQ(two_digit_to_words(0), "null");
+    EXPECT_EQ(spell_digits("0123"), "null eins zwei drei");
+    EXPECT_EQ(spell_digits("3a4"), "drei vier");
+    EXPECT_EQ(spell_digits("abc"), "");
+}
+
+TEST(GermanOrdinalWords, ZeroToThirtyOne) {
+    const char* expected[] = {
+        "nullter",         "erster",            "zweiter",           "dritter",         "vierter",
+        "fuenfter",        "sechster",          "siebter",           "achter",          "neunter",
+        "zehnter",         "elfter",            "zwoelfter",         "dreizehnter",     "vierzehnter",
+        "fuenfzehnter",    "sechzehnter",       "siebzehnter",       "achtzehnter",     "neunzehnter",
+        "zwanzigster",     "einundzwanzigster", "zweiundzwanzigster", "dreiundzwanzigster", "vierundzwanzigster",
+        "fuenfundzwanzigster", "sechsundzwanzigster", "siebenundzwanzigster", "achtundzwanzigster",
+        "neunundzwanzigster", "dreissigster",   "einunddreissigster"};
+    for (uint64_t day = 0; day <= 31; ++day) EXPECT_EQ(ordinal::ordinal_word_ter(day), expected[day]) << day;
+}
+
+class GermanWrittenCardinalTable : public veve::testing::SpanTable {};
+
+TEST_P(GermanWrittenCardinalTable, ReadsTheSpan) { EXPECT_EQ(cardinal::parse(GetParam().span), GetParam().spoken); }
+
+INSTANTIATE_TEST_SUITE_P(German, GermanWrittenCardinalTable, ::testing::Values(
+    SpanCase{"0", "null"}, SpanCase{"-0", "minus null"}, SpanCase{"21", "einundzwanzig"},
+    SpanCase{"1.000", "eintausend"}, SpanCase{"1 000", "eintausend"}, SpanCase{"2.024", "zweitausendvierundzwanzig"},
+    SpanCase{"1.000.000", "eine million"}, SpanCase{"-5", "minus fuenf"}, SpanCase{"- 5", "minus fuenf"},
+    SpanCase{"1\u00A0000", "eintausend"}, SpanCase{"1,5", DECLINED}, SpanCase{"+5", DECLINED},
+    SpanCase{"5-", DECLINED}, SpanCase{"--5", DECLINED}, SpanCase{".", DECLINED}, SpanCase{"-", DECLINED},
+    SpanCase{"1000000000000000", DECLINED}, SpanCase{"99999999999999999999", DECLINED},
+    // A blank between digits groups thousands only: two numbers are never glued into one.
+    SpanCase{"2 3", DECLINED}, SpanCase{"1 000 000", "eine million"}, SpanCase{"1 0000", DECLINED}));
+
+}  // namespace
+}  // namespace veve::tn::de

@@ -1,0 +1,145 @@
+#include "itn/fr/cardinal.h"
+
+#include "text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace veve::itn::fr::cardinal {
+namespace {
+
+WordValues build_ones() {
+    return {{"zero", 0},    {"un", 1},      {"une", 1},    {"deux", 2},      {"trois", 3},  {"quatre", 4},
+            {"cinq", 5},    {"six", 6},     {"sept", 7},   {"huit", 8},      {"neuf", 9},   {"dix", 10},
+            {"onze", 11},   {"douze", 12},  {"treize", 13}, {"quatorze", 14}, {"quinze", 15}, {"seize", 16}};
+}
+
+WordValues build_tens() {
+    return {{"trente", 30},   {"quarante", 40}, {"cinquante", 50}, {"soixante", 60},
+            {"septante", 70}, {"huitante", 80}, {"octante", 80},   {"nonante", 90}};
+}
+
+ScaleValues build_scales() {
+    constexpr int128 thousand = 1000;
+    constexpr int128 million = thousand * thousand;
+    return {{"cent", 100},
+            {"cents", 100},
+            {"mille", thousand},
+            {"million", million},
+            {"millions", million},
+            {"milliard", million * thousand},
+            {"milliards", million * thousand},
+            {"billion", million * million},
+            {"billions", million * million},
+            {"billiard", million * million * thousand},
+            {"billiards", million * million * thousand},
+            {"trillion", million * million * million},
+            {"trillions", million * million * million}};
+}
+
+// Every non-overlapping occurrence, left to right.
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    size_t at = 0;
+    for (size_t found = text.find(from); found != std::string_view::npos; found = text.find(from, at)) {
+        out += text.substr(at, found - at);
+        out += to;
+        at = found + from.size();
+    }
+    out += text.substr(at);
+    return out;
+}
+
+// The single words that stay words: a digit from one to nine standing alone.
+constexpr std::array<std::string_view, 10> LONE_DIGITS{"un",  "une", "deux", "trois", "quatre",
+                                                       "cinq", "six", "sept", "huit",  "neuf"};
+
+// The pieces of which one makes a spaced span a number.
+constexpr std::array<std::string_view, 15> SPACED_MARKS{
+    "cent",     "cents",     "mille",    "mil",       "million",  "millions",  "milliard", "milliards",
+    "billion",  "billions",  "billiard", "billiards", "trillion", "trillions", " et "};
+
+}  // namespace
+
+constinit const Lazy<WordValues> ONES{&build_ones};
+constinit const Lazy<WordValues> TENS{&build_tens};
+constinit const Lazy<ScaleValues> SCALES{&build_scales};
+
+std::optional<int128> words_to_number(std::string_view text) {
+    std::string spaced(text);
+    for (char& c : spaced)
+        if (c == '-') c = ' ';
+    spaced = replace_all(replace_all(spaced, " et ", " "), "  ", " ");
+    const std::vector<std::string> words = text::split_white_space(spaced);
+    if (words.empty()) return std::nullopt;
+    int128 total = 0;
+    int128 current = 0;
+    int128 last = 0;
+    for (const std::string& word : words) {
+        if (const auto scale = SCALES->find(word); scale != SCALES->end()) {
+            const int128 value = scale->second;
+            if (value == 100) {
+                const std::optional<int128> hundreds = current == 0 ? std::optional<int128>(100) : checked_mul(current, 100);
+                if (!hundreds) return std::nullopt;
+                current = *hundreds;
+            } else {
+                const std::optional<int128> group = checked_mul(value, current > 1 ? current : 1);
+                const std::optional<int128> sum = group ? checked_add(total, *group) : std::nullopt;
+                if (!sum) return std::nullopt;
+                total = *sum;
+                current = 0;
+            }
+            last = 0;
+        } else if (const auto one = ONES->find(word); one != ONES->end()) {
+            const std::optional<int128> sum = checked_add(current, one->second);
+            if (!sum) return std::nullopt;
+            current = *sum;
+            last = one->second;
+        } else if (const auto ten = TENS->find(word); ten != TENS->end()) {
+            const std::optional<int128> sum = checked_add(current, ten->second);
+            if (!sum) return std::nullopt;
+            current = *sum;
+            last = ten->second;
+        } else if (word == "vingt" || word == "vingts") {
+            if (last >= 2 && last <= 4) {
+                // "quatre vingt": the multiplier just read becomes that many twenties.
+                const std::optional<int128> sum = checked_add(current - last, 20 * last);
+                if (!sum) return std::nullopt;
+                current = *sum;
+                last = 20 * last;
+            } else {
+                const std::optional<int128> sum = checked_add(current, 20);
+                if (!sum) return std::nullopt;
+                current = *sum;
+                last = 20;
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    const std::optional<int128> value = checked_add(total, current);
+    if (!value || *value == 0) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::string t = text::trim(text::lowercase(span));
+    for (const std::string_view digit : LONE_DIGITS)
+        if (t == digit) return std::nullopt;
+    if (t == "zero") return t;
+    if (t.empty()) return std::nullopt;
+    if (t.find(' ') != std::string::npos) {
+        bool marked = false;
+        for (const std::string_view mark : SPACED_MARKS) marked = marked || t.find(mark) != std::string::npos;
+        const bool lone_negative = t.starts_with("moins ") && std::count(t.begin(), t.end(), ' ') == 1;
+        if (!marked && !lone_negative) return std::nullopt;
+    }
+    std::string_view rest(t);
+    const bool negative = rest.size() >= 6 && rest.starts_with("moins ");
+    if (negative) rest.remove_prefix(6);
+    const std::optional<int128> value = words_to_number(rest);
+    if (!value) return std::nullopt;
+    return text::concat({negative ? "-" : "", to_decimal(*value)});
+}
+
+}  // namespace veve::itn::fr::cardinal

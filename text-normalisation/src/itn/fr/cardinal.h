@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Lazy.h"
+#include "int128.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// French number words as written digits: "quatre-vingt-dix-sept" is 97, "mille neuf cent
+// quatre-vingt-quatre" 1984, with the Belgian and Swiss tens ("septante", "huitante",
+// "octante", "nonante") and "et" as a joining word. The reader is shared by every French
+// spoken-to-written class; its arithmetic is checked and an overflow reads as no number. Pure
+// and thread-safe.
+namespace veve::itn::fr::cardinal {
+
+using WordValues = std::unordered_map<std::string_view, int64_t>;
+using ScaleValues = std::unordered_map<std::string_view, int128>;
+
+// Lower-case words, matched byte for byte; built on first use, then read-only. "vingt" is in none
+// of them: it multiplies a two, three or four before it.
+extern const Lazy<WordValues> ONES;
+extern const Lazy<WordValues> TENS;
+extern const Lazy<ScaleValues> SCALES;
+
+// The value of lower-case number words (hyphens count as spaces); nothing for an unknown word, no
+// word, an overflow or a value of zero.
+std::optional<int128> words_to_number(std::string_view text);
+
+std::optional<std::string> parse(std::string_view span);
+
+}  // namespace veve::itn::fr::cardinal

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// French letter names spelled out as one upper-case word: "a bé cé" is ABC, "double vé i grec
+// zède" WYZ. A single letter name stays a word.
+namespace veve::itn::fr::word {
+
+std::optional<std::string> parse(std::string_view span);
+
+}  // namespace veve::itn::fr::word

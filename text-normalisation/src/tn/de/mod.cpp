@@ -1,0 +1,99 @@
+#include "tn/de/mod.h"
+
+#include "ascii.h"
+#include "tn/de/number_words.h"
+
+#include <array>
+#include <vector>
+
+namespace veve::tn::de {
+namespace {
+
+struct Scale {
+    uint64_t value;
+    std::string_view singular;
+    std::string_view plural;
+};
+
+constexpr std::array<Scale, 3> LARGE_SCALES{{
+    {1'000'000'000'000ULL, "billion", "billionen"},
+    {1'000'000'000ULL, "milliarde", "milliarden"},
+    {1'000'000ULL, "million", "millionen"},
+}};
+
+}  // namespace
+
+std::string two_digit_to_words(uint32_t n) {
+    if (n < 13) return std::string(SMALL[n]);
+    if (n < 20) return std::string(TEENS[n - 13]);
+    std::string out;
+    if (n % 10 != 0) {
+        out = PREFIXES[n % 10];
+        out += "und";
+    }
+    out += TENS[n / 10 - 2];
+    return out;
+}
+
+std::string chunk_to_words(uint32_t n) {
+    std::string out;
+    if (n >= 100) {
+        out = PREFIXES[n / 100];
+        out += "hundert";
+    }
+    if (n % 100 != 0) out += two_digit_to_words(n % 100);
+    return out;
+}
+
+std::string unsigned_to_words(uint64_t n) {
+    if (!is_spellable(n)) return spell_digits(std::to_string(n));
+    std::vector<std::string> parts;
+    for (const Scale& scale : LARGE_SCALES) {
+        if (n < scale.value) continue;
+        const auto count = static_cast<uint32_t>(n / scale.value);
+        n %= scale.value;
+        std::string part = count == 1 ? std::string("eine") : chunk_to_words(count);
+        part += ' ';
+        part += count == 1 ? scale.singular : scale.plural;
+        parts.push_back(std::move(part));
+    }
+    if (n >= 1000) {
+        const auto count = static_cast<uint32_t>(n / 1000);
+        std::string thousands = count == 1 ? std::string("ein") : chunk_to_words(count);
+        thousands += "tausend";
+        n %= 1000;
+        if (n >= 1 && n <= 99) {
+            thousands += two_digit_to_words(static_cast<uint32_t>(n));
+            n = 0;
+        }
+        parts.push_back(std::move(thousands));
+    }
+    if (n > 0) parts.push_back(chunk_to_words(static_cast<uint32_t>(n)));
+    std::string out;
+    for (const std::string& part : parts) {
+        if (!out.empty()) out += ' ';
+        out += part;
+    }
+    return out;
+}
+
+std::string number_to_words(int64_t n) {
+    if (n == 0) return "null";
+    const std::string words = unsigned_to_words(magnitude(n));
+    if (n > 0) return words;
+    std::string out = "minus ";
+    out += words;
+    return out;
+}
+
+std::string spell_digits(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (!ascii::is_digit(c)) continue;
+        if (!out.empty()) out += ' ';
+        out += SMALL[static_cast<size_t>(c - '0')];
+    }
+    return out;
+}
+
+}  // namespace veve::tn::de

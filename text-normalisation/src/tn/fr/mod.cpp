@@ -1,0 +1,94 @@
+#include "tn/fr/mod.h"
+
+#include "ascii.h"
+#include "tn/fr/number_words.h"
+
+#include <initializer_list>
+
+namespace veve::tn::fr {
+namespace {
+
+// The pieces one after another. (The grammar builder compiles this file too, without the
+// library's text helpers.)
+std::string join(std::initializer_list<std::string_view> pieces) {
+    std::string out;
+    for (const std::string_view piece : pieces) out += piece;
+    return out;
+}
+
+// 1 to 99.
+std::string below_hundred(uint32_t r) {
+    if (r < 20) return std::string(SMALL[r]);
+    if (r < 70) {
+        const std::string_view tens = TENS[r / 10 - 2];
+        const uint32_t unit = r % 10;
+        if (unit == 0) return std::string(tens);
+        if (unit == 1) return join({tens, " et un"});
+        return join({tens, "-", SMALL[unit]});
+    }
+    if (r == 71) return "soixante et onze";
+    if (r < 80) return join({"soixante-", SMALL[r - 60]});
+    if (r == 80) return "quatre-vingts";
+    return join({"quatre-vingt-", SMALL[r - 80]});
+}
+
+}  // namespace
+
+std::string chunk_to_words(uint32_t n, bool plural_cent) {
+    const uint32_t h = n / 100;
+    const uint32_t r = n % 100;
+    std::string out;
+    if (h >= 2) {
+        out = SMALL[h];
+        if (plural_cent && r == 0) return out += " cents";
+        out += " cent";
+    } else if (h == 1) {
+        out = "cent";
+    }
+    if (r == 0) return out;
+    if (!out.empty()) out += ' ';
+    return out += below_hundred(r);
+}
+
+std::string unsigned_to_words(uint64_t n) {
+    std::string out;
+    const auto append = [&out](std::string_view part) {
+        if (!out.empty()) out += ' ';
+        out += part;
+    };
+    bool scaled = false;
+    for (const Scale& scale : SCALES) {
+        if (n < scale.value) continue;
+        const uint64_t q = n / scale.value;
+        n %= scale.value;
+        scaled = true;
+        const std::string count = chunk_to_words(static_cast<uint32_t>(q), false);
+        if (scale.value == 1000) {
+            append(q == 1 ? std::string("mille") : join({count, " mille"}));
+        } else if (q == 1) {
+            append(join({"un ", scale.word}));
+        } else {
+            append(join({count, " ", scale.word, "s"}));
+        }
+    }
+    if (n > 0) append(chunk_to_words(static_cast<uint32_t>(n), !scaled));
+    return out;
+}
+
+std::string number_to_words(int64_t n) {
+    if (n == 0) return "zero";
+    if (n > 0) return unsigned_to_words(static_cast<uint64_t>(n));
+    return join({"moins ", unsigned_to_words(magnitude(n))});
+}
+
+std::string spell_digits(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (!ascii::is_digit(c)) continue;
+        if (!out.empty()) out += ' ';
+        out += SMALL[static_cast<size_t>(c - '0')];
+    }
+    return out;
+}
+
+}  // namespace veve::tn::fr
