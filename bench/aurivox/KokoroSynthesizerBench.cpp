@@ -4,8 +4,9 @@
 //
 //   build/bench/bench/aurivox/aurivox_bench --benchmark_filter='KokoroSynthesizer'
 //
-// The stand-in stages give two frames of 600 samples per token; every array the synthesizer
-// builds, copies and converts between them has the sizes the engine exchanges at that length.
+// The stand-in stages give two frames of 600 samples per token and exchange arrays as wide as the
+// real engine's ("d" and "en" of 640 channels, "t_en" and "asr" of 512): every array the
+// synthesizer builds, copies and converts between them has the sizes it has in real use.
 // Each measurement takes the best of three rounds.
 #include <benchmark/benchmark.h>
 
@@ -27,7 +28,7 @@ using platform::coreml::MLModel;
 const std::map<ZeziduDodStage::Case, std::shared_ptr<MLModel>>& stages() {
     static const auto loaded = [] {
         std::map<ZeziduDodStage::Case, std::shared_ptr<MLModel>> models;
-        const auto folder = std::filesystem::path(AURIVOX_KOKORO_TEST_MODELS) / "current";
+        const auto folder = std::filesystem::path(AURIVOX_KOKORO_TEST_MODELS) / "wide";
         for (ZeziduDodStage stage : ZeziduDodStage::allCases()) {
             models[stage] = MLModel::load(folder / std::string(stage.bundleName()));
         }

@@ -14,6 +14,9 @@ Folders written:
 - "legacy/": the same bundles with a "model.mil" lacking it;
 - "KokoroProsody_noN.mlmodelc": a prosody stage that gives "F0" only;
 - "broken.mlmodelc": a bundle whose model.onnx is no network;
+- "wide/": the seven bundles exchanging arrays as wide as the real engine's ("d" and "en" of
+  640 channels, "t_en" and "asr" of 512), for the benchmark of what the synthesizer does
+  between the stages;
 - "shapes.json": the frame and sample counts.
 """
 import json
@@ -49,6 +52,8 @@ def fixed(name, data_type, shape):
 
 
 TOKENS = [[1, 1], [1, 512]]
+DURATION_WIDTH = 640
+TEXT_WIDTH = 512
 
 
 class Graph:
@@ -89,6 +94,21 @@ class Graph:
     # [1, n] times a [1, 1] value, without broadcasting between two network values.
     def scale(self, x, factor):
         return self.flat(self.op("MatMul", [self.unsqueeze(x), self.op("Reshape", [factor, self.ints([1, 1, 1])])]))
+
+    # [1, n] as [1, width, n], every channel a copy.
+    def widen(self, x, width):
+        rows = self.op("MatMul", [self.unsqueeze(x), self.const(np.ones((1, width)))])
+        return self.op("Transpose", [rows], perm=[0, 2, 1])
+
+    # [1, width, n] as [1, n]: the channels' mean.
+    def narrow(self, x, width):
+        columns = self.op("Transpose", [x], perm=[0, 2, 1])
+        return self.flat(self.op("MatMul", [columns, self.const(np.ones((width, 1)) / width)]))
+
+    # [1, width, n] with every column repeated `times` times: [1, width, n * times].
+    def repeat_columns(self, x, width, times):
+        spread = self.op("MatMul", [self.op("Unsqueeze", [x, self.ints([3])]), self.const(np.ones((1, times)))])
+        return self.op("Reshape", [spread, self.ints([1, width, -1])])
 
 
 def stage(folder, graph, inputs, outputs, metadata, marker):
@@ -197,6 +217,76 @@ def write_stages(out, marker, prosody_outputs=("F0", "N"), only=None):
                "outputs": [{"name": "audio", "dataType": "float32"}]}, marker)
 
 
+def write_wide_stages(out):
+    """The stages at the real engine's widths: the values are those of write_stages (each channel
+    a copy), so only the sizes of what passes between the stages change."""
+    write_stages(out, True, only={"albert", "noise", "tail"})
+    frames = [[1, 1], [1, 512 * FRAMES]]
+
+    def wide(name, data_type, width):
+        return feature(name, data_type, [[1, 1], [width, width], [1, 512]])
+
+    g = Graph()
+    inverse = g.op("Div", [g.const([[1.0]]), g.flat(g.op("Reshape", ["speed", g.ints([1, 1])]))])
+    factor = g.op("Add", [inverse, g.zero_of("style_s", 128)])
+    poison = g.op("Mul", [g.op("Sqrt", [g.op("Add", ["input_ids", g.const([1000000.0])])]), g.const([0.0])])
+    tenth = g.op("Add", [g.op("Div", ["input_ids", g.const([10.0])]), poison])
+    g.op("Identity", [g.scale(g.op("Mul", [tenth, "attention_mask"]), factor)], "duration")
+    mixed = g.op("Add", ["attention_mask", g.op("Mul", ["bert_dur", g.const([0.0])])])
+    g.op("Identity", [g.widen(mixed, DURATION_WIDTH)], "d")
+    g.op("Identity", [g.widen(mixed, TEXT_WIDTH)], "t_en")
+    stage(os.path.join(out, "KokoroPostAlbert.mlmodelc"), g,
+          [value("bert_dur", [1, "t"]), value("input_ids", [1, "t"]), value("style_s", [1, 128]),
+           value("speed", [1]), value("attention_mask", [1, "t"])],
+          [value("duration", [1, "t"]), value("d", [1, DURATION_WIDTH, "t"]), value("t_en", [1, TEXT_WIDTH, "t"])],
+          {"inputs": [feature("bert_dur", "float16", TOKENS), feature("input_ids", "int32", TOKENS),
+                      fixed("style_s", "float16", [1, 128]), fixed("speed", "float16", [1]),
+                      feature("attention_mask", "int32", TOKENS)],
+           "outputs": [{"name": "duration", "dataType": "float32"}, {"name": "d", "dataType": "float16"},
+                       {"name": "t_en", "dataType": "float16"}]}, True)
+
+    g = Graph()
+    zero = g.op("Mul", [g.op("Add", ["pred_dur", g.narrow("d", DURATION_WIDTH)]), g.const([0.0])])
+    text = g.op("Add", [g.narrow("t_en", TEXT_WIDTH), zero])
+    g.op("Identity", [g.repeat_columns(g.widen(text, DURATION_WIDTH), DURATION_WIDTH, FRAMES)], "en")
+    g.op("Identity", [g.repeat_columns(g.widen(text, TEXT_WIDTH), TEXT_WIDTH, FRAMES)], "asr")
+    stage(os.path.join(out, "KokoroAlignment.mlmodelc"), g,
+          [value("pred_dur", [1, "t"]), value("d", [1, DURATION_WIDTH, "t"]), value("t_en", [1, TEXT_WIDTH, "t"])],
+          [value("en", [1, DURATION_WIDTH, "f"]), value("asr", [1, TEXT_WIDTH, "f"])],
+          {"inputs": [feature("pred_dur", "int32", TOKENS), wide("d", "float16", DURATION_WIDTH),
+                      wide("t_en", "float16", TEXT_WIDTH)],
+           "outputs": [{"name": "en", "dataType": "float16"}, {"name": "asr", "dataType": "float16"}]}, True)
+
+    g = Graph()
+    styled = g.scale(g.narrow("en", DURATION_WIDTH), g.op("Add", [g.zero_of("style_s", 128), g.const([[1.0]])]))
+    for name in ("F0", "N"):
+        g.op("Identity", [styled], name)
+    stage(os.path.join(out, "KokoroProsody.mlmodelc"), g,
+          [value("en", [1, DURATION_WIDTH, "f"]), value("style_s", [1, 128])],
+          [value(name, [1, "f"]) for name in ("F0", "N")],
+          {"inputs": [feature("en", "float16", [[1, 1], [DURATION_WIDTH, DURATION_WIDTH], [1, 512 * FRAMES]]),
+                      fixed("style_s", "float16", [1, 128])],
+           "outputs": [{"name": name, "dataType": "float16"} for name in ("F0", "N")]}, True)
+
+    g = Graph()
+    zeros = g.op("Mul", [g.op("Add", [g.op("Add", [g.narrow("asr", TEXT_WIDTH), "F0_curve"]),
+                                      g.op("Add", ["N_pred", g.op("Add", ["x_source_0", "x_source_1"])])]),
+                         g.const([0.0])])
+    ones = g.op("Add", [zeros, g.const([1.0])])
+    level = g.op("MatMul", ["style_timbre", g.const(np.ones((128, 1)) / 128)])
+    tone = np.sin(2 * np.pi * 440 * np.arange(SAMPLES) / 24000).reshape(1, SAMPLES)
+    wave = g.flat(g.op("MatMul", [g.unsqueeze(ones), g.const(tone)]))
+    g.op("Identity", [g.scale(wave, level)], "x_pre")
+    stage(os.path.join(out, "KokoroVocoder.mlmodelc"), g,
+          [value("asr", [1, TEXT_WIDTH, "f"])] +
+          [value(n, [1, "f"]) for n in ("F0_curve", "N_pred", "x_source_0", "x_source_1")] +
+          [value("style_timbre", [1, 128])], [value("x_pre", [1, "s"])],
+          {"inputs": [feature("asr", "float16", [[1, 1], [TEXT_WIDTH, TEXT_WIDTH], [1, 512 * FRAMES]])] +
+                     [feature(n, "float16", frames) for n in ("F0_curve", "N_pred", "x_source_0", "x_source_1")] +
+                     [fixed("style_timbre", "float16", [1, 128])],
+           "outputs": [{"name": "x_pre", "dataType": "float16"}]}, True)
+
+
 def main():
     out = sys.argv[1]
     if os.path.isdir(out):
@@ -204,6 +294,7 @@ def main():
     os.makedirs(out)
     write_stages(os.path.join(out, "current"), True)
     write_stages(os.path.join(out, "legacy"), False)
+    write_wide_stages(os.path.join(out, "wide"))
     write_stages(out, True, prosody_outputs=("F0",), only={"prosody"})
     broken = os.path.join(out, "broken.mlmodelc")
     os.makedirs(broken)
