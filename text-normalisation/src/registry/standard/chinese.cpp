@@ -1,5 +1,6 @@
 #include "registry/standard/languages.h"
 
+#include "itn/zh/cardinal.h"
 #include "tn/zh/cardinal.h"
 #include "tn/zh/decimal.h"
 #include "tn/zh/ordinal.h"
@@ -13,6 +14,9 @@ void add_chinese(ParserRegistry& registry) {
     tn.ordinal = tn::zh::ordinal::parse;
     tn.decimal = tn::zh::decimal::parse;
     tn.cardinal = tn::zh::cardinal::parse;
+
+    ChinesePasses& itn = registry.itn_zh;
+    itn.cardinal = itn::zh::cardinal::replace_zh_numbers;
 }
 
 }  // namespace veve::standard
