@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace veve::itn::zh::cardinal {
 namespace {
@@ -142,17 +143,19 @@ std::optional<int64_t> zh_to_number(std::string_view run) {
 
 std::string format_with_commas(int64_t value) {
     if (value == 0) return "0";
-    const bool negative = value < 0;
-    uint64_t magnitude = negative ? ~static_cast<uint64_t>(value) + 1 : static_cast<uint64_t>(value);
-    std::string groups;
+    uint64_t magnitude = value < 0 ? ~static_cast<uint64_t>(value) + 1 : static_cast<uint64_t>(value);
+    std::vector<unsigned> groups;
     while (magnitude >= 1000) {
-        const std::string three = std::to_string(magnitude % 1000);
-        groups.insert(0, std::string(3 - three.size(), '0').append(three).insert(0, ","));
+        groups.push_back(static_cast<unsigned>(magnitude % 1000));
         magnitude /= 1000;
     }
-    groups.insert(0, std::to_string(magnitude));
-    if (negative) groups.insert(0, "-");
-    return groups;
+    std::string out = value < 0 ? "-" : "";
+    out.append(std::to_string(magnitude));
+    for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
+        const std::string digits = std::to_string(*group);
+        out.append(",").append(3 - digits.size(), '0').append(digits);
+    }
+    return out;
 }
 
 namespace {
@@ -232,7 +235,11 @@ std::string replace_zh_numbers(std::string_view text) {
             continue;
         }
         const std::string_view numerals = text.substr(at, run);
-        const std::optional<std::string> written = format_zh_cardinal(numerals);
+        // Numerals right after an ASCII digit (3十, 03:15三) are no number of their own: written
+        // as digits they would run into the digits before them.
+        const bool after_digit = at > 0 && text[at - 1] >= '0' && text[at - 1] <= '9';
+        const std::optional<std::string> written =
+            after_digit ? std::nullopt : format_zh_cardinal(numerals);
         out.append(written ? std::string_view(*written) : numerals);
         at += run;
     }

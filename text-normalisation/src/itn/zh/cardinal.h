@@ -28,7 +28,8 @@ std::optional<std::string> format_zh_ordinal(std::string_view run);
 // zh_to_number in plain digits.
 std::optional<std::string> format_zh_money(std::string_view run);
 
-// Every run of numerals that format_zh_cardinal reads, rewritten; the rest copied.
+// Every run of numerals that format_zh_cardinal reads, rewritten, except a run right after an
+// ASCII digit; the rest copied.
 std::string replace_zh_numbers(std::string_view text);
 
 }  // namespace veve::itn::zh::cardinal

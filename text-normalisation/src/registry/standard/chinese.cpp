@@ -1,6 +1,13 @@
 #include "registry/standard/languages.h"
 
 #include "itn/zh/cardinal.h"
+#include "itn/zh/date.h"
+#include "itn/zh/decimal.h"
+#include "itn/zh/fraction.h"
+#include "itn/zh/money.h"
+#include "itn/zh/ordinal.h"
+#include "itn/zh/time.h"
+#include "itn/zh/whitelist.h"
 #include "tn/zh/cardinal.h"
 #include "tn/zh/decimal.h"
 #include "tn/zh/ordinal.h"
@@ -16,6 +23,13 @@ void add_chinese(ParserRegistry& registry) {
     tn.cardinal = tn::zh::cardinal::parse;
 
     ChinesePasses& itn = registry.itn_zh;
+    itn.whitelist = itn::zh::whitelist::process;
+    itn.money = itn::zh::money::process;
+    itn.fraction = itn::zh::fraction::process;
+    itn.time = itn::zh::time::process;
+    itn.decimal = itn::zh::decimal::process;
+    itn.date = itn::zh::date::process;
+    itn.ordinal = itn::zh::ordinal::process;
     itn.cardinal = itn::zh::cardinal::replace_zh_numbers;
 }
 
