@@ -10,6 +10,8 @@
 #include "itn/zh/whitelist.h"
 #include "tn/zh/cardinal.h"
 #include "tn/zh/decimal.h"
+#include "tn/zh/measure.h"
+#include "tn/zh/money.h"
 #include "tn/zh/ordinal.h"
 
 namespace veve::standard {
@@ -18,6 +20,8 @@ namespace veve::standard {
 // its empty entry and answers nothing.
 void add_chinese(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_zh;
+    tn.money = tn::zh::money::parse;
+    tn.measure = tn::zh::measure::parse;
     tn.ordinal = tn::zh::ordinal::parse;
     tn.decimal = tn::zh::decimal::parse;
     tn.cardinal = tn::zh::cardinal::parse;
