@@ -9,10 +9,12 @@
 #include "itn/zh/time.h"
 #include "itn/zh/whitelist.h"
 #include "tn/zh/cardinal.h"
+#include "tn/zh/date.h"
 #include "tn/zh/decimal.h"
 #include "tn/zh/measure.h"
 #include "tn/zh/money.h"
 #include "tn/zh/ordinal.h"
+#include "tn/zh/time.h"
 
 namespace veve::standard {
 
@@ -22,6 +24,8 @@ void add_chinese(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_zh;
     tn.money = tn::zh::money::parse;
     tn.measure = tn::zh::measure::parse;
+    tn.date = tn::zh::date::parse;
+    tn.time = tn::zh::time::parse;
     tn.ordinal = tn::zh::ordinal::parse;
     tn.decimal = tn::zh::decimal::parse;
     tn.cardinal = tn::zh::cardinal::parse;
