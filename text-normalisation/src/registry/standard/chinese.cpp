@@ -11,21 +11,27 @@
 #include "tn/zh/cardinal.h"
 #include "tn/zh/date.h"
 #include "tn/zh/decimal.h"
+#include "tn/zh/electronic.h"
 #include "tn/zh/measure.h"
 #include "tn/zh/money.h"
 #include "tn/zh/ordinal.h"
+#include "tn/zh/telephone.h"
 #include "tn/zh/time.h"
+#include "tn/zh/whitelist.h"
 
 namespace veve::standard {
 
-// Chinese: written-to-spoken parsers and spoken-to-written passes. A class not built yet keeps
-// its empty entry and answers nothing.
+// Chinese in both directions: the ten written-to-spoken classes and the eight passes of the
+// spoken-to-written chain.
 void add_chinese(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_zh;
+    tn.whitelist = tn::zh::whitelist::parse;
     tn.money = tn::zh::money::parse;
     tn.measure = tn::zh::measure::parse;
     tn.date = tn::zh::date::parse;
     tn.time = tn::zh::time::parse;
+    tn.electronic = tn::zh::electronic::parse;
+    tn.telephone = tn::zh::telephone::parse;
     tn.ordinal = tn::zh::ordinal::parse;
     tn.decimal = tn::zh::decimal::parse;
     tn.cardinal = tn::zh::cardinal::parse;
