@@ -14,15 +14,6 @@ namespace {
 constexpr std::array<std::string_view, 12> MONTHS = {"january", "february", "march",     "april",   "may",      "june",
                                                      "july",    "august",   "september", "october", "november", "december"};
 
-std::string join(const std::vector<std::string>& parts) {
-    std::string out;
-    for (const std::string& part : parts) {
-        if (!out.empty()) out += ' ';
-        out += part;
-    }
-    return out;
-}
-
 std::string year_part(std::string_view digits) { return text::concat({spell_digits(digits), " nian"}); }
 std::string month_part(uint32_t month) { return text::concat({number_to_words(month), " yue"}); }
 std::string day_part(uint32_t day) { return text::concat({number_to_words(day), " ri"}); }
@@ -82,7 +73,7 @@ std::optional<std::string> with_markers(std::string_view text) {
         }
     }
     if (parts.empty()) return std::nullopt;
-    return join(parts);
+    return text::join_words(parts);
 }
 
 std::string_view without_day_suffixes(std::string_view day) {
@@ -133,7 +124,7 @@ std::optional<std::string> english(std::string_view span) {
     if (ascii::is_digits(year)) parts.push_back(year_part(year));
     parts.push_back(month_part(month));
     parts.push_back(day_part(*day));
-    return join(parts);
+    return text::join_words(parts);
 }
 
 std::optional<std::string> numeric(std::string_view text) {
@@ -158,7 +149,7 @@ std::optional<std::string> numeric(std::string_view text) {
     const uint32_t month = values[1];
     const uint32_t day = year_first ? values[2] : values[0];
     if (day < 1 || day > 31 || month < 1 || month > 12) return std::nullopt;
-    return join({year_part(std::to_string(year)), month_part(month), day_part(day)});
+    return text::join_words({year_part(std::to_string(year)), month_part(month), day_part(day)});
 }
 
 }  // namespace

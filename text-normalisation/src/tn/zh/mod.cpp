@@ -21,15 +21,6 @@ constexpr std::array<Scale, 4> SCALES = {{{10'000'000'000'000'000ULL, "jing"},
                                           {100'000'000ULL, "yi"},
                                           {10'000ULL, "wan"}}};
 
-std::string join(const std::vector<std::string>& items) {
-    std::string out;
-    for (const std::string& item : items) {
-        if (!out.empty()) out += ' ';
-        out += item;
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string wan_group_to_words(uint16_t group) {
@@ -55,7 +46,7 @@ std::string wan_group_to_words(uint16_t group) {
         words.emplace_back("ling");
     }
     if (units != 0) words.emplace_back(DIGITS[units]);
-    return join(words);
+    return text::join_words(words);
 }
 
 std::string unsigned_to_words(uint64_t n) {
@@ -70,7 +61,7 @@ std::string unsigned_to_words(uint64_t n) {
         if (n < 1000 && !items.empty()) items.emplace_back("ling");
         items.push_back(wan_group_to_words(static_cast<uint16_t>(n)));
     }
-    return join(items);
+    return text::join_words(items);
 }
 
 std::string number_to_words(int64_t n) {

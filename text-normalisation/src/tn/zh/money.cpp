@@ -34,15 +34,6 @@ bool is_amount_text(std::string_view text) {
     return true;
 }
 
-std::string join(const std::vector<std::string>& items) {
-    std::string out;
-    for (const std::string& item : items) {
-        if (!out.empty()) out += ' ';
-        out += item;
-    }
-    return out;
-}
-
 std::optional<std::string> with_sub_units(int64_t whole, std::string_view fraction, const Currency& currency) {
     std::array<int, 2> places = {0, 0};
     for (size_t i = 0; i < 2 && i < fraction.size(); ++i) {
@@ -54,7 +45,7 @@ std::optional<std::string> with_sub_units(int64_t whole, std::string_view fracti
     if (places[0] != 0) items.push_back(text::concat({number_to_words(places[0]), " ", currency.tenths}));
     if (places[1] != 0) items.push_back(text::concat({number_to_words(places[1]), " ", currency.hundredths}));
     if (items.empty()) return text::concat({"ling ", currency.main});
-    return join(items);
+    return text::join_words(items);
 }
 
 std::optional<std::string> with_cents(int64_t whole, std::string_view fraction, const Currency& currency) {
