@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Chinese, ChineseTelephoneTable, ::testing::Values(
     SpanCase{"(010) 1234-5678", "ling yi ling, yi er san si, wu liu qi ba"},
     SpanCase{"+86 138 1234 5678", "jia ba liu, yi san ba, yi er san si, wu liu qi ba"},
     SpanCase{"+86-13812345678", "jia ba liu, yi san ba yi er san si wu liu qi ba"},
-    SpanCase{"123-4567", "yi er san, si wu liu qi"}, SpanCase{"12-34", DECLINED}, SpanCase{"13812345678", DECLINED},
+    SpanCase{"123-4567", "yi er san, si wu liu qi"}, SpanCase{"3.141592", DECLINED}, SpanCase{"91.123.45.67", "jiu yi, yi er san, si wu, liu qi"},
+    SpanCase{"12-34", DECLINED}, SpanCase{"13812345678", DECLINED},
     SpanCase{"138/1234/5678", DECLINED}, SpanCase{"138-1234-5678 ext 9", DECLINED}));
 
 TEST(ChineseTelephone, GroupsAtSeparators) {

@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Chinese, ChineseMeasureTable, ::testing::Values(
     SpanCase{"-3 °C", "fu san sheshidu"}, SpanCase{"100°C", "yi bai sheshidu"}, SpanCase{"60 mph", "liu shi yingli mei xiaoshi"},
     SpanCase{"5 m/s", "wu mi mei miao"}, SpanCase{"1 kHz", "yi qianhezi"}, SpanCase{"5 min", "wu fenzhong"},
     SpanCase{".5 kg", "ling dian wu gongjin"}, SpanCase{"1,000 km", DECLINED}, SpanCase{"km", DECLINED},
-    SpanCase{"abc5 km", "wu gongli"}, SpanCase{"5. kg", DECLINED}, SpanCase{"5 L", "wu sheng"}, SpanCase{"5 kb", DECLINED}));
+    SpanCase{"abc5 km", DECLINED}, SpanCase{"我跑了 5 km", DECLINED}, SpanCase{"2020 5 km", DECLINED},
+    SpanCase{"1 000 kg", "yi qian gongjin"}, SpanCase{"1 000.5 kg", "yi qian dian wu gongjin"}, SpanCase{"5. kg", DECLINED}, SpanCase{"5 L", "wu sheng"}, SpanCase{"5 kb", DECLINED}));
 
 TEST(ChineseUnits, TableRows) {
     EXPECT_EQ(measure::UNITS->size(), 34U);

@@ -22,9 +22,8 @@ TEST_P(ChineseSpeechSentences, SpeaksTheNumbers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chinese, ChineseSpeechSentences, ::testing::Values(
-    // The measure class drops every character of its number that is no digit, comma or full stop, so
-    // the words before a quantity go into its span: the quantity stands first here.
-    SentenceCase{"5 km 很远", "wu gongli 很远"}, SentenceCase{"价格 ¥12.50", "价格 shi er yuan wu jiao"},
+SentenceCase{"我跑了 5 km 。", "我跑了 wu gongli 。"}, SentenceCase{"5 km 很远", "wu gongli 很远"},
+    SentenceCase{"圆周率是 3.141592", "圆周率是 san dian yi si yi wu jiu er"}, SentenceCase{"价格 ¥12.50", "价格 shi er yuan wu jiao"},
     SentenceCase{"会议在 14:30 开始", "会议在 shi si dian san shi fen 开始"}, SentenceCase{"排名 第3", "排名 di san"},
     SentenceCase{"圆周率约为 3.14", "圆周率约为 san dian yi si"}, SentenceCase{"有 100010000 人", "有 yi yi yi wan 人"},
     SentenceCase{"请给 Dr. 王 打 138-1234-5678", "请给 boshi 王 打 yi san ba, yi er san si, wu liu qi ba"}));

@@ -59,6 +59,15 @@ std::optional<std::string> percent(std::string_view span) {
     return text::concat({negative ? "fu " : "", "bai fen zhi ", *words});
 }
 
+// Whether the space at `at` stands between a digit and exactly three digits.
+bool thousands_gap(std::string_view number, size_t at) {
+    if (at == 0 || !ascii::is_digit(number[at - 1])) return false;
+    const std::string_view after = number.substr(at + 1);
+    size_t digits = 0;
+    while (digits < after.size() && ascii::is_digit(after[digits])) ++digits;
+    return digits == 3;
+}
+
 bool passes_boundary(std::string_view span, std::string_view unit) {
     if (span.size() == unit.size()) return true;
     const char before = span[span.size() - unit.size() - 1];
@@ -71,9 +80,17 @@ std::optional<std::string> with_unit(std::string_view span, std::string_view uni
     if (number.empty()) return std::nullopt;
     const bool negative = number.starts_with('-');
     if (negative) number = text::trim_view(number.substr(1));
+    // Only the number's own characters: a word before it (我跑了 5 km, abc5 km) would be lost,
+    // so it declines, and a blank between digits is a thousands gap only before exactly three
+    // digits (2020 5 km is two numbers).
     std::string kept;
-    for (const char c : number) {
-        if (ascii::is_digit(c) || c == ',' || c == '.') kept += c;
+    for (size_t i = 0; i < number.size(); ++i) {
+        const char c = number[i];
+        if (ascii::is_digit(c) || c == ',' || c == '.') {
+            kept += c;
+        } else if (c != ' ' || !thousands_gap(number, i)) {
+            return std::nullopt;
+        }
     }
     // A comma in the integer fails below; in the fraction it is passed over with the digit reading.
     if (kept.empty()) return std::nullopt;
