@@ -1,7 +1,6 @@
 #include "tn/zh/mod.h"
 
 #include "ascii.h"
-#include "text.h"
 
 #include <array>
 #include <vector>
@@ -21,6 +20,24 @@ constexpr std::array<Scale, 4> SCALES = {{{10'000'000'000'000'000ULL, "jing"},
                                           {100'000'000ULL, "yi"},
                                           {10'000ULL, "wan"}}};
 
+// The words joined with single spaces. (Kept free of the library's ICU-backed text helpers: the
+// grammar builder compiles this speller on its own.)
+std::string join(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& item : items) {
+        if (!out.empty()) out += ' ';
+        out += item;
+    }
+    return out;
+}
+
+std::string spaced(std::string_view first, std::string_view second) {
+    std::string out(first);
+    out += ' ';
+    out += second;
+    return out;
+}
+
 }  // namespace
 
 std::string wan_group_to_words(uint16_t group) {
@@ -29,9 +46,9 @@ std::string wan_group_to_words(uint16_t group) {
     const unsigned tens = group / 10 % 10;
     const unsigned units = group % 10;
     std::vector<std::string> words;
-    if (thousands != 0) words.push_back(text::concat({DIGITS[thousands], " qian"}));
+    if (thousands != 0) words.push_back(spaced(DIGITS[thousands], "qian"));
     if (hundreds != 0) {
-        words.push_back(text::concat({DIGITS[hundreds], " bai"}));
+        words.push_back(spaced(DIGITS[hundreds], "bai"));
     } else if (thousands != 0 && (tens != 0 || units != 0)) {
         words.emplace_back("ling");
     }
@@ -40,13 +57,13 @@ std::string wan_group_to_words(uint16_t group) {
         if (thousands == 0 && hundreds == 0 && tens == 1) {
             words.emplace_back("shi");
         } else {
-            words.push_back(text::concat({DIGITS[tens], " shi"}));
+            words.push_back(spaced(DIGITS[tens], "shi"));
         }
     } else if (hundreds != 0 && units != 0) {
         words.emplace_back("ling");
     }
     if (units != 0) words.emplace_back(DIGITS[units]);
-    return text::join_words(words);
+    return join(words);
 }
 
 std::string unsigned_to_words(uint64_t n) {
@@ -55,20 +72,20 @@ std::string unsigned_to_words(uint64_t n) {
         if (n < scale.value) continue;
         const uint64_t group = n / scale.value;
         n %= scale.value;
-        items.push_back(text::concat({wan_group_to_words(static_cast<uint16_t>(group)), " ", scale.word}));
+        items.push_back(spaced(wan_group_to_words(static_cast<uint16_t>(group)), scale.word));
     }
     if (n != 0) {
         if (n < 1000 && !items.empty()) items.emplace_back("ling");
         items.push_back(wan_group_to_words(static_cast<uint16_t>(n)));
     }
-    return text::join_words(items);
+    return join(items);
 }
 
 std::string number_to_words(int64_t n) {
     if (n == 0) return "ling";
     if (n > 0) return unsigned_to_words(static_cast<uint64_t>(n));
     const uint64_t magnitude = ~static_cast<uint64_t>(n) + 1;
-    return text::concat({"fu ", unsigned_to_words(magnitude)});
+    return spaced("fu", unsigned_to_words(magnitude));
 }
 
 std::string spell_digits(std::string_view text) {
