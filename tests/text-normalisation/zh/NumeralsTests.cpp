@@ -31,9 +31,10 @@ INSTANTIATE_TEST_SUITE_P(Chinese, ChineseSubWanTable, ::testing::Values(
     GroupCase{U"十十", std::nullopt}, GroupCase{U"三十三十", std::nullopt}, GroupCase{U"千千", std::nullopt},
     GroupCase{U"五万", std::nullopt}, GroupCase{U"一亿", std::nullopt}));
 
-// One run through the reader and both writers side by side.
+// One run through the group reader, the run reader and the writers side by side.
 struct RunCase {
     std::string run;
+    std::optional<int64_t> group;
     std::optional<int64_t> value;
     std::optional<std::string> cardinal;
     std::optional<std::string> ordinal;
@@ -43,6 +44,7 @@ class ChineseRunTable : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(ChineseRunTable, ReadsAndWrites) {
     const RunCase& c = GetParam();
+    EXPECT_EQ(parse_sub_wan(numerals::decode(c.run)), c.group);
     EXPECT_EQ(zh_to_number(c.run), c.value);
     EXPECT_EQ(format_zh_cardinal(c.run), c.cardinal);
     EXPECT_EQ(format_zh_ordinal(c.run), c.ordinal);
@@ -52,32 +54,32 @@ TEST_P(ChineseRunTable, ReadsAndWrites) {
 const std::optional<std::string> NONE = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(Chinese, ChineseRunTable, ::testing::Values(
-    RunCase{"一亿零两千万", 120'000'000, "120,000,000", "120000000"},
-    RunCase{"一亿两千万", 120'000'000, "120,000,000", "120000000"},
-    RunCase{"一亿两千万零三", 120'000'003, "120,000,003", "120000003"},
-    RunCase{"三亿万", 300'010'000, "300,010,000", "300010000"},
-    RunCase{"零千", 1000, "1,000", "1000"},
-    RunCase{"万万", std::nullopt, NONE, NONE},
-    RunCase{"一万亿", 1'000'000'000'000, NONE, NONE},
-    RunCase{"两万亿", 2'000'000'000'000, NONE, NONE},
-    RunCase{"一万", 10'000, "1万", "1万"}, RunCase{"万", std::nullopt, NONE, "1万"},
-    RunCase{"亿", std::nullopt, NONE, "1亿"}, RunCase{"一亿", 100'000'000, "1亿", "1亿"},
-    RunCase{"十万零五", 100'005, "100,005", "100005"}, RunCase{"一亿零五万", 100'050'000, "100,050,000", "100050000"},
-    RunCase{"五万亿", 5'000'000'000'000, NONE, NONE},
-    RunCase{"一万二千亿三千万零五", 1'200'030'000'005, NONE, NONE},
-    RunCase{"两亿五千万", 250'000'000, "250,000,000", "250000000"},
-    RunCase{"五万零零一", 50'001, "50,001", "50001"}, RunCase{"零万", 0, "0万", "0万"}, RunCase{"万零", 10'000, "1万", "1万"},
-    RunCase{"零", 0, "0", "0"}, RunCase{"〇", 0, "0", "0"}, RunCase{"三万五千", 35'000, "35,000", "35000"},
-    RunCase{"五萬", 50'000, "5萬", "5萬"}, RunCase{"十亿", 1'000'000'000, "10亿", "10亿"},
-    RunCase{"三亿零", 300'000'000, "3亿", "3亿"}, RunCase{"亿五", 100'000'005, "100,000,005", "100000005"},
-    RunCase{"万五", 10'005, "10,005", "10005"}, RunCase{"一千二百亿", 120'000'000'000, "1,200亿", "1200亿"},
-    RunCase{"一千二百万", 12'000'000, "1,200万", "1200万"}, RunCase{"五十万", 500'000, "50万", "50万"},
-    RunCase{"两千", 2000, "2,000", "2000"}, RunCase{"一万零一", 10'001, "10,001", "10001"},
-    RunCase{"九亿九千九百九十九万九千九百九十九", 999'999'999, "999,999,999", "999999999"},
-    RunCase{"九千九百九十九万九千九百九十九亿九千九百九十九万九千九百九十九", 9'999'999'999'999'999, NONE, NONE},
-    RunCase{"一二三", std::nullopt, NONE, NONE}, RunCase{"二〇二四", std::nullopt, NONE, NONE},
-    RunCase{"零零七", std::nullopt, NONE, NONE}, RunCase{"", std::nullopt, NONE, NONE},
-    RunCase{"三a", std::nullopt, NONE, NONE}));
+    RunCase{"一亿零两千万", std::nullopt, 120'000'000, "120,000,000", "120000000"},
+    RunCase{"一亿两千万", std::nullopt, 120'000'000, "120,000,000", "120000000"},
+    RunCase{"一亿两千万零三", std::nullopt, 120'000'003, "120,000,003", "120000003"},
+    RunCase{"三亿万", std::nullopt, 300'010'000, "300,010,000", "300010000"},
+    RunCase{"零千", 1000, 1000, "1,000", "1000"},
+    RunCase{"万万", std::nullopt, std::nullopt, NONE, NONE},
+    RunCase{"一万亿", std::nullopt, 1'000'000'000'000, NONE, NONE},
+    RunCase{"两万亿", std::nullopt, 2'000'000'000'000, NONE, NONE},
+    RunCase{"一万", std::nullopt, 10'000, "1万", "1万"}, RunCase{"万", std::nullopt, std::nullopt, NONE, "1万"},
+    RunCase{"亿", std::nullopt, std::nullopt, NONE, "1亿"}, RunCase{"一亿", std::nullopt, 100'000'000, "1亿", "1亿"},
+    RunCase{"十万零五", std::nullopt, 100'005, "100,005", "100005"}, RunCase{"一亿零五万", std::nullopt, 100'050'000, "100,050,000", "100050000"},
+    RunCase{"五万亿", std::nullopt, 5'000'000'000'000, NONE, NONE},
+    RunCase{"一万二千亿三千万零五", std::nullopt, 1'200'030'000'005, NONE, NONE},
+    RunCase{"两亿五千万", std::nullopt, 250'000'000, "250,000,000", "250000000"},
+    RunCase{"五万零零一", std::nullopt, 50'001, "50,001", "50001"}, RunCase{"零万", std::nullopt, 0, "0万", "0万"}, RunCase{"万零", std::nullopt, 10'000, "1万", "1万"},
+    RunCase{"零", 0, 0, "0", "0"}, RunCase{"〇", 0, 0, "0", "0"}, RunCase{"三万五千", std::nullopt, 35'000, "35,000", "35000"},
+    RunCase{"五萬", std::nullopt, 50'000, "5萬", "5萬"}, RunCase{"十亿", std::nullopt, 1'000'000'000, "10亿", "10亿"},
+    RunCase{"三亿零", std::nullopt, 300'000'000, "3亿", "3亿"}, RunCase{"亿五", std::nullopt, 100'000'005, "100,000,005", "100000005"},
+    RunCase{"万五", std::nullopt, 10'005, "10,005", "10005"}, RunCase{"一千二百亿", std::nullopt, 120'000'000'000, "1,200亿", "1200亿"},
+    RunCase{"一千二百万", std::nullopt, 12'000'000, "1,200万", "1200万"}, RunCase{"五十万", std::nullopt, 500'000, "50万", "50万"},
+    RunCase{"两千", 2000, 2000, "2,000", "2000"}, RunCase{"一万零一", std::nullopt, 10'001, "10,001", "10001"},
+    RunCase{"九亿九千九百九十九万九千九百九十九", std::nullopt, 999'999'999, "999,999,999", "999999999"},
+    RunCase{"九千九百九十九万九千九百九十九亿九千九百九十九万九千九百九十九", std::nullopt, 9'999'999'999'999'999, NONE, NONE},
+    RunCase{"一二三", std::nullopt, std::nullopt, NONE, NONE}, RunCase{"二〇二四", std::nullopt, std::nullopt, NONE, NONE},
+    RunCase{"零零七", std::nullopt, std::nullopt, NONE, NONE}, RunCase{"", std::nullopt, std::nullopt, NONE, NONE},
+    RunCase{"三a", std::nullopt, std::nullopt, NONE, NONE}));
 
 TEST(ChineseCommas, GroupsByThree) {
     EXPECT_EQ(format_with_commas(0), "0");
