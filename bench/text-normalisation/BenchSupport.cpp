@@ -48,6 +48,10 @@ std::vector<std::string> french_sentences() { return corpus_column("french_sente
 
 std::vector<std::string> french_spoken_sentences() { return corpus_column("french_sentences.tsv", 1); }
 
+std::vector<std::string> chinese_sentences() { return corpus_column("chinese_sentences.tsv", 0); }
+
+std::vector<std::string> chinese_spoken_sentences() { return corpus_column("chinese_sentences.tsv", 1); }
+
 double resident_kilobytes() {
     std::ifstream status("/proc/self/status");
     std::string line;

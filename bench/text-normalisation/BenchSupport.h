@@ -22,6 +22,9 @@ std::vector<std::string> spanish_spoken_sentences();
 // The written and the spoken sentences of the French corpus, in file order.
 std::vector<std::string> french_sentences();
 std::vector<std::string> french_spoken_sentences();
+// The written sentences of the Chinese corpus, and spoken ones with their numbers in numerals.
+std::vector<std::string> chinese_sentences();
+std::vector<std::string> chinese_spoken_sentences();
 
 // The resident set in kilobytes, from /proc/self/status.
 double resident_kilobytes();

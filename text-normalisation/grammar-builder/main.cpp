@@ -3,6 +3,7 @@
 // and writes the source that embeds them. Any failure fails the build.
 //
 //   veve_grammar_builder <output folder>
+#include "ChineseGrammars.h"
 #include "EnglishGrammars.h"
 #include "GermanGrammars.h"
 #include "NameGrammars.h"
@@ -100,8 +101,8 @@ int main(int argc, char** argv) {
         {"hi_postprocess.fst", [] { return identity(); }},
         {"ja_classify.fst", [] { return character_classify(); }},
         {"ja_verbalize.fst", [] { return verbalize_of({read_name()}); }},
-        {"zh_classify.fst", [] { return character_classify(); }},
-        {"zh_verbalize.fst", [] { return verbalize_of({read_name()}); }},
+        {"zh_classify.fst", [] { return zh::classify(); }},
+        {"zh_verbalize.fst", [] { return zh::verbalize(); }},
     };
 
     std::string source =

@@ -56,7 +56,8 @@ TEST(LazyLoadingDeathTest, FrenchTextLoadsOnlyTheFrenchGrammars) {
 
 TEST(GrammarNormalisers, LeaveTextTheyDoNotReadAsItIs) {
     EXPECT_EQ(f::fr::normalize("Bonjour, le monde !"), "Bonjour, le monde !");
-    EXPECT_EQ(f::zh::normalize("我有 12 个"), "我有 12 个");
+    // The Chinese grammars speak ASCII digits; numerals in characters are text they leave alone.
+    EXPECT_EQ(f::zh::normalize("我有 十二 个"), "我有 十二 个");
     EXPECT_EQ(f::de::normalize(""), "");
 }
 

@@ -1,0 +1,64 @@
+#include "tn/zh/telephone.h"
+
+#include "ascii.h"
+#include "text.h"
+#include "tn/zh/mod.h"
+
+#include <algorithm>
+
+namespace veve::tn::zh::telephone {
+namespace {
+
+constexpr std::string_view SEPARATORS = " ()-.";
+
+bool is_separator(char c) { return SEPARATORS.find(c) != std::string_view::npos; }
+
+}  // namespace
+
+std::vector<std::string> split_phone_groups(std::string_view text) {
+    std::vector<std::string> groups;
+    std::string group;
+    for (const char c : text) {
+        if (ascii::is_digit(c)) {
+            group += c;
+        } else if (is_separator(c) && !group.empty()) {
+            groups.push_back(std::move(group));
+            group.clear();
+        }
+    }
+    if (!group.empty()) groups.push_back(std::move(group));
+    return groups;
+}
+
+std::string spell_digit_group(std::string_view digits) { return spell_digits(digits); }
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::string_view text = text::trim_view(span);
+    if (text.empty()) return std::nullopt;
+    const auto allowed = [](char c) { return ascii::is_digit(c) || is_separator(c) || c == '+'; };
+    if (!std::all_of(text.begin(), text.end(), allowed)) return std::nullopt;
+    if (std::count_if(text.begin(), text.end(), ascii::is_digit) < 7) return std::nullopt;
+    if (std::none_of(text.begin(), text.end(), is_separator)) return std::nullopt;
+    // One digit run, a full stop and one digit run is a decimal (3.141592), left to that class.
+    const size_t stop = text.find('.');
+    if (stop != std::string_view::npos && stop > 0 && ascii::is_digits(text.substr(0, stop)) &&
+        ascii::is_digits(text.substr(stop + 1)))
+        return std::nullopt;
+    const bool country_code = text.starts_with('+');
+    std::string_view numbers = text;
+    if (country_code) {
+        numbers.remove_prefix(1);
+        while (!numbers.empty() && text::is_white_space(static_cast<unsigned char>(numbers.front()))) numbers.remove_prefix(1);
+    }
+    const std::vector<std::string> groups = split_phone_groups(numbers);
+    if (groups.empty()) return std::nullopt;
+    std::string out;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (i > 0) out += ", ";
+        if (i == 0 && country_code) out += "jia ";
+        out += spell_digit_group(groups[i]);
+    }
+    return out;
+}
+
+}  // namespace veve::tn::zh::telephone
