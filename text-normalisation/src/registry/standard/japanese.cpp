@@ -1,10 +1,18 @@
 #include "registry/standard/languages.h"
 
+#include "tn/ja/cardinal.h"
+#include "tn/ja/decimal.h"
+#include "tn/ja/ordinal.h"
+
 namespace veve::standard {
 
-// Japanese: written-to-spoken parsers and spoken-to-written passes. Each class takes its entry
-// here once its parser is built (registry.itn_ja.cardinal =
-// itn::ja::cardinal::replace_kanji_numbers); until then the entry stays empty and answers nothing.
-void add_japanese(ParserRegistry& /*registry*/) {}
+// Japanese: written-to-spoken parsers and spoken-to-written passes. A class not built yet keeps
+// its empty entry and answers nothing.
+void add_japanese(ParserRegistry& registry) {
+    SpeechParsers& tn = registry.tn_ja;
+    tn.ordinal = tn::ja::ordinal::parse;
+    tn.decimal = tn::ja::decimal::parse;
+    tn.cardinal = tn::ja::cardinal::parse;
+}
 
 }  // namespace veve::standard
