@@ -1,5 +1,6 @@
 #include "registry/standard/languages.h"
 
+#include "itn/ja/cardinal.h"
 #include "tn/ja/cardinal.h"
 #include "tn/ja/decimal.h"
 #include "tn/ja/ordinal.h"
@@ -13,6 +14,9 @@ void add_japanese(ParserRegistry& registry) {
     tn.ordinal = tn::ja::ordinal::parse;
     tn.decimal = tn::ja::decimal::parse;
     tn.cardinal = tn::ja::cardinal::parse;
+
+    JapanesePasses& itn = registry.itn_ja;
+    itn.cardinal = itn::ja::cardinal::replace_kanji_numbers;
 }
 
 }  // namespace veve::standard
