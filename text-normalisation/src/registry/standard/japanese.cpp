@@ -3,6 +3,8 @@
 #include "itn/ja/cardinal.h"
 #include "tn/ja/cardinal.h"
 #include "tn/ja/decimal.h"
+#include "tn/ja/measure.h"
+#include "tn/ja/money.h"
 #include "tn/ja/ordinal.h"
 
 namespace veve::standard {
@@ -11,6 +13,8 @@ namespace veve::standard {
 // its empty entry and answers nothing.
 void add_japanese(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_ja;
+    tn.money = tn::ja::money::parse;
+    tn.measure = tn::ja::measure::parse;
     tn.ordinal = tn::ja::ordinal::parse;
     tn.decimal = tn::ja::decimal::parse;
     tn.cardinal = tn::ja::cardinal::parse;
