@@ -1,5 +1,7 @@
 // Japanese kanji numerals to digits: the group and number converters and the cardinal pass.
 
+#include "PassCase.h"
+
 #include "itn/ja/cardinal.h"
 
 #include "platform/foundation/Text.h"
@@ -53,12 +55,9 @@ TEST(JapaneseCommas, GroupsByThree) {
     EXPECT_EQ(format_with_commas(9999999999999999), "9,999,999,999,999,999");
 }
 
-struct PassCase {
-    std::string text;
-    std::string written;
-};
+using veve::testing::PassCase;
 
-class JapaneseCardinalPassTable : public ::testing::TestWithParam<PassCase> {};
+class JapaneseCardinalPassTable : public veve::testing::PassTable {};
 
 TEST_P(JapaneseCardinalPassTable, RewritesEveryRun) {
     EXPECT_EQ(replace_kanji_numbers(GetParam().text), GetParam().written);

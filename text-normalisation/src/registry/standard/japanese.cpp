@@ -1,6 +1,9 @@
 #include "registry/standard/languages.h"
 
 #include "itn/ja/cardinal.h"
+#include "itn/ja/decimal.h"
+#include "itn/ja/fraction.h"
+#include "itn/ja/ordinal.h"
 #include "tn/ja/cardinal.h"
 #include "tn/ja/decimal.h"
 #include "tn/ja/measure.h"
@@ -20,6 +23,9 @@ void add_japanese(ParserRegistry& registry) {
     tn.cardinal = tn::ja::cardinal::parse;
 
     JapanesePasses& itn = registry.itn_ja;
+    itn.fraction = itn::ja::fraction::process;
+    itn.decimal = itn::ja::decimal::process;
+    itn.ordinal = itn::ja::ordinal::process;
     itn.cardinal = itn::ja::cardinal::replace_kanji_numbers;
 }
 
