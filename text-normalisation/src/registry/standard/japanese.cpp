@@ -5,10 +5,12 @@
 #include "itn/ja/fraction.h"
 #include "itn/ja/ordinal.h"
 #include "tn/ja/cardinal.h"
+#include "tn/ja/date.h"
 #include "tn/ja/decimal.h"
 #include "tn/ja/measure.h"
 #include "tn/ja/money.h"
 #include "tn/ja/ordinal.h"
+#include "tn/ja/time.h"
 
 namespace veve::standard {
 
@@ -18,6 +20,8 @@ void add_japanese(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_ja;
     tn.money = tn::ja::money::parse;
     tn.measure = tn::ja::measure::parse;
+    tn.date = tn::ja::date::parse;
+    tn.time = tn::ja::time::parse;
     tn.ordinal = tn::ja::ordinal::parse;
     tn.decimal = tn::ja::decimal::parse;
     tn.cardinal = tn::ja::cardinal::parse;
