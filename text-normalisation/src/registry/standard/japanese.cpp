@@ -1,9 +1,11 @@
 #include "registry/standard/languages.h"
 
 #include "itn/ja/cardinal.h"
+#include "itn/ja/date.h"
 #include "itn/ja/decimal.h"
 #include "itn/ja/fraction.h"
 #include "itn/ja/ordinal.h"
+#include "itn/ja/time.h"
 #include "tn/ja/cardinal.h"
 #include "tn/ja/date.h"
 #include "tn/ja/decimal.h"
@@ -29,6 +31,8 @@ void add_japanese(ParserRegistry& registry) {
     JapanesePasses& itn = registry.itn_ja;
     itn.fraction = itn::ja::fraction::process;
     itn.decimal = itn::ja::decimal::process;
+    itn.date = itn::ja::date::process;
+    itn.time = itn::ja::time::process;
     itn.ordinal = itn::ja::ordinal::process;
     itn.cardinal = itn::ja::cardinal::replace_kanji_numbers;
 }
