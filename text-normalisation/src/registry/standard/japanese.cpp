@@ -9,21 +9,26 @@
 #include "tn/ja/cardinal.h"
 #include "tn/ja/date.h"
 #include "tn/ja/decimal.h"
+#include "tn/ja/electronic.h"
 #include "tn/ja/measure.h"
 #include "tn/ja/money.h"
 #include "tn/ja/ordinal.h"
+#include "tn/ja/telephone.h"
 #include "tn/ja/time.h"
+#include "tn/ja/whitelist.h"
 
 namespace veve::standard {
 
-// Japanese: written-to-spoken parsers and spoken-to-written passes. A class not built yet keeps
-// its empty entry and answers nothing.
+// Japanese: the ten written-to-spoken classes and the six spoken-to-written passes.
 void add_japanese(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_ja;
+    tn.whitelist = tn::ja::whitelist::parse;
     tn.money = tn::ja::money::parse;
     tn.measure = tn::ja::measure::parse;
     tn.date = tn::ja::date::parse;
     tn.time = tn::ja::time::parse;
+    tn.electronic = tn::ja::electronic::parse;
+    tn.telephone = tn::ja::telephone::parse;
     tn.ordinal = tn::ja::ordinal::parse;
     tn.decimal = tn::ja::decimal::parse;
     tn.cardinal = tn::ja::cardinal::parse;
