@@ -40,6 +40,10 @@ std::vector<std::string> spanish_sentences() { return corpus_column("spanish_sen
 
 std::vector<std::string> spanish_spoken_sentences() { return corpus_column("spanish_sentences.tsv", 1); }
 
+std::vector<std::string> japanese_sentences() { return corpus_column("japanese_sentences.tsv", 0); }
+
+std::vector<std::string> japanese_kanji_sentences() { return corpus_column("japanese_sentences.tsv", 1); }
+
 double resident_kilobytes() {
     std::ifstream status("/proc/self/status");
     std::string line;

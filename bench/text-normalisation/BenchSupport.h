@@ -15,6 +15,9 @@ std::vector<std::string> english_spoken_sentences();
 // The written and the spoken sentences of the Spanish corpus, in file order.
 std::vector<std::string> spanish_sentences();
 std::vector<std::string> spanish_spoken_sentences();
+// The Japanese corpus: sentences with written digits, and sentences with kanji numerals.
+std::vector<std::string> japanese_sentences();
+std::vector<std::string> japanese_kanji_sentences();
 
 // The resident set in kilobytes, from /proc/self/status.
 double resident_kilobytes();

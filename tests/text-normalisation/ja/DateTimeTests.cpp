@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseDateTable, ::testing::Values(
     SpanCase{"2024-01-15", "ni sen ni juu yon nen ichi gatsu juu go nichi"},
     SpanCase{"2024/02/30", "ni sen ni juu yon nen ni gatsu san juu nichi"}, SpanCase{"31/12/2024", DECLINED},
     SpanCase{"12/25", DECLINED}, SpanCase{"24/3/5", DECLINED}, SpanCase{"2024-1-15-3", DECLINED},
-    SpanCase{"2024/1", DECLINED}));
+    SpanCase{"2024/1", DECLINED}, SpanCase{"2024年3月15日 です", DECLINED}));
 
 class JapaneseTimeTable : public SpanTable {};
 TEST_P(JapaneseTimeTable, Speaks) { EXPECT_EQ(time::parse(GetParam().span), GetParam().spoken); }
@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseTimeTable, ::testing::Values(
     SpanCase{"12 : 30", "juu ni ji san juppun"}, SpanCase{"12:00", "juu ni ji"}, SpanCase{"7時0分", "shichi ji"},
     SpanCase{"7時分", "shichi ji"}, SpanCase{"7時 30", "shichi ji san juppun"},
     SpanCase{"24:00", DECLINED}, SpanCase{"12:60", DECLINED}, SpanCase{"+1:30", DECLINED}, SpanCase{"7時半", DECLINED},
-    SpanCase{"7時 30分", DECLINED}, SpanCase{"12:30:45", DECLINED}));
+    SpanCase{"7時 30分", DECLINED}, SpanCase{"12:30:45", DECLINED}, SpanCase{"7時30分頃", "shichi ji san juppun"},
+    SpanCase{"7時30分 に", DECLINED}));
 
 }  // namespace
 }  // namespace veve::tn::ja

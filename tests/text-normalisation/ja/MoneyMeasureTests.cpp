@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseMoneyTable, ::testing::Values(
     // Commas in groups of three group digits.
     SpanCase{"$1,000", "sen doru"}, SpanCase{"¥1,000", "sen en"}, SpanCase{"$1,000,000", "hyaku man doru"},
     SpanCase{"$", DECLINED}, SpanCase{"USD 5", DECLINED}, SpanCase{"円", DECLINED}, SpanCase{"$5a", DECLINED},
-    SpanCase{"$1.-5", DECLINED}, SpanCase{"$1 .5man", DECLINED}, SpanCase{"$10000000000000000", DECLINED}));
+    SpanCase{"値段は 100円", DECLINED}, SpanCase{"abc100円", DECLINED}, SpanCase{"$1.-5", DECLINED}, SpanCase{"$1 .5man", DECLINED}, SpanCase{"$10000000000000000", DECLINED}));
 
 class JapaneseMeasureTable : public SpanTable {};
 TEST_P(JapaneseMeasureTable, Speaks) { EXPECT_EQ(measure::parse(GetParam().span), GetParam().spoken); }
@@ -35,12 +35,14 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseMeasureTable, ::testing::Values(
     SpanCase{"1,5 l", "ichi ten go rittoru"}, SpanCase{"-3.5°C", "mainasu san ten go do"},
     SpanCase{"100%", "hyaku paasento"}, SpanCase{"100 %", "hyaku paasento"},
     SpanCase{"60 km/h", "roku juu kiromeetoru mai ji"}, SpanCase{"5 km/h", "go kiromeetoru mai ji"},
-    SpanCase{"3 min", "san fun"}, SpanCase{"1.5 GHz", "ichi ten go gigaherutsu"}, SpanCase{"about 5 km", "go kiromeetoru"},
+    SpanCase{"3 min", "san fun"}, SpanCase{"1.5 GHz", "ichi ten go gigaherutsu"}, SpanCase{"1 000 km", "sen kiromeetoru"},
     SpanCase{"5 m", "go meetoru"}, SpanCase{"5 g", "go guramu"}, SpanCase{"5 s", "go byou"}, SpanCase{"5 h", "go jikan"},
     SpanCase{"1,000 m", "sen meetoru"},
     SpanCase{"5m", DECLINED}, SpanCase{"5g", DECLINED}, SpanCase{"5s", DECLINED}, SpanCase{"5h", DECLINED},
     SpanCase{"5 KM", DECLINED}, SpanCase{"km", DECLINED}, SpanCase{"%", DECLINED}, SpanCase{"1.000,5 km", DECLINED},
-    SpanCase{"10000000000000000 m", DECLINED}));
+    SpanCase{"10000000000000000 m", DECLINED},
+    // Words before the number are no part of it.
+    SpanCase{"about 5 km", DECLINED}, SpanCase{"距離は 5 km", DECLINED}));
 
 TEST(JapaneseUnits, TheTableHasItsThirtyFiveMarks) {
     EXPECT_EQ(measure::UNITS().size(), 35u);

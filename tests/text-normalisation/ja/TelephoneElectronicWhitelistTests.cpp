@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseElectronicTable, ::testing::Values(
     SpanCase{"HTTP://ab.cd/ef", "h t t p koron surasshu surasshu a b dotto c d surasshu e f"},
     SpanCase{"www.ab.jp", "w w w dotto a b dotto j p"}, SpanCase{"http://", "h t t p koron surasshu surasshu"},
     SpanCase{"@ab.jp", DECLINED}, SpanCase{"ab@", DECLINED}, SpanCase{"ab.cd.jp", DECLINED}, SpanCase{"www", DECLINED},
-    SpanCase{"ftp://ab.cd", DECLINED}, SpanCase{"", DECLINED}));
+    SpanCase{"ftp://ab.cd", DECLINED}, SpanCase{"mail ab@cd.jp", DECLINED}, SpanCase{"", DECLINED}));
 
 class JapaneseWhitelistTable : public SpanTable {};
 TEST_P(JapaneseWhitelistTable, Speaks) { EXPECT_EQ(whitelist::parse(GetParam().span), GetParam().spoken); }

@@ -90,6 +90,8 @@ std::optional<std::string> parse_japanese_date(std::string_view span) {
     const std::optional<uint32_t> month = in_range(after_year.substr(0, gatsu), 1, 12);
     const std::string_view after_month = after_year.substr(gatsu + GATSU.size());
     const size_t nichi = after_month.find(NICHI);
+    // What follows 日 is ignored ("(金)"), but never words of the sentence after the date.
+    if (nichi != std::string_view::npos && holds_white_space(after_month.substr(nichi))) return std::nullopt;
     const std::string_view day_text =
         nichi != std::string_view::npos ? after_month.substr(0, nichi) : text::trim_view(after_month);
     const std::optional<uint32_t> day = in_range(day_text, 1, 31);

@@ -56,7 +56,8 @@ std::string spell_domain(std::string_view text) {
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
-    if (text.empty()) return std::nullopt;
+    // An address is one word: words around it are no part of it.
+    if (text.empty() || holds_white_space(text)) return std::nullopt;
     if (const size_t at = text.find('@'); at != std::string_view::npos) {
         const std::string_view local = text.substr(0, at);
         const std::string_view domain = text.substr(at + 1);

@@ -23,8 +23,11 @@ std::optional<std::string> read_number(std::string_view written) {
     const bool negative = number.front() == '-';
     if (negative) number = text::trim_view(number.substr(1));
     std::string kept;
+    // Blanks between the digits are dropped; any other character declines, so that no word
+    // before the number is lost in sentence mode.
     for (const char c : number) {
         if (ascii::is_digit(c) || c == ',' || c == '.') kept += c;
+        else if (c != ' ') return std::nullopt;
     }
     if (kept.empty()) return std::nullopt;
     // Commas in groups of three before any full stop group digits.

@@ -1,6 +1,8 @@
 #include "tn/ja/mod.h"
 
 #include "ascii.h"
+#include "platform/foundation/Text.h"
+#include "text.h"
 
 #include <array>
 
@@ -108,6 +110,13 @@ bool is_comma_grouped(std::string_view digits) {
         if (i == 0 ? group.size() > 3 : group.size() != 3) return false;
     }
     return true;
+}
+
+bool holds_white_space(std::string_view text) {
+    for (const char32_t scalar : platform::foundation::Text::scalars(text)) {
+        if (text::is_white_space(scalar)) return true;
+    }
+    return false;
 }
 
 std::string_view before_full_stop(std::string_view number) { return number.substr(0, number.find('.')); }

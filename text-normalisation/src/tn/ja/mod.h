@@ -47,6 +47,11 @@ namespace veve::tn::ja {
 // no decimal separator.
 bool is_comma_grouped(std::string_view digits);
 
+// Whether any character of the text is white space. A class that ignores the rest of its span
+// after what it reads declines a rest of several words: in sentence mode those words would be
+// lost.
+bool holds_white_space(std::string_view text);
+
 // The integer part of a written number (everything before its first full stop), for the test
 // above.
 std::string_view before_full_stop(std::string_view number);

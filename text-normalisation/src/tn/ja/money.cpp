@@ -119,8 +119,13 @@ std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
     if (text.empty()) return std::nullopt;
     if (text.size() >= 3 && text.ends_with(YEN_SUFFIX)) {
-        const std::string_view amount = text::trim_view(text.substr(0, text.size() - YEN_SUFFIX.size()));
-        if (std::optional<std::string> spoken = parse_amount(amount, YEN)) return spoken;
+        std::string_view amount = text::trim_view(text.substr(0, text.size() - YEN_SUFFIX.size()));
+        // The amount may repeat the yen sign; any other character declines, so that no word
+        // before the amount is lost in sentence mode.
+        if (amount.starts_with("\u00A5")) amount = text::trim_view(amount.substr(2));
+        if (is_amount(amount)) {
+            if (std::optional<std::string> spoken = parse_amount(amount, YEN)) return spoken;
+        }
     }
     return parse_prefix_currency(text);
 }

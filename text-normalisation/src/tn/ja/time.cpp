@@ -71,6 +71,8 @@ std::optional<std::string> parse_japanese_format(std::string_view span) {
     const std::string_view after = span.substr(ji + JI.size());
     const size_t fun = after.find(FUN);
     std::string_view minute_text;
+    // What follows 分 is ignored, but never words of the sentence after the time.
+    if (fun != std::string_view::npos && holds_white_space(after.substr(fun))) return std::nullopt;
     if (fun != std::string_view::npos) minute_text = after.substr(0, fun);
     else minute_text = text::trim_view(after);
     if (minute_text.empty()) return hour_reading(*hour);
