@@ -3,6 +3,7 @@
 #include "ascii.h"
 #include "text.h"
 #include "tn/ja/mod.h"
+#include "tn/ja/written.h"
 
 namespace veve::tn::ja::electronic {
 namespace {
