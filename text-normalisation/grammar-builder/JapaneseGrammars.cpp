@@ -9,7 +9,7 @@
 namespace veve::grammars::ja {
 namespace {
 
-constexpr float NAME_COST = 1.0f, CARDINAL_COST = 0.9f;
+constexpr float NAME_COST = 1.0f, CARDINAL_COST = 0.9f, DECIMAL_COST = 0.8f;
 
 enum class Place { thousands, hundreds, tens, units };
 
@@ -89,8 +89,33 @@ Fst value_words() {
     return fst;
 }
 
+Fst negative_field() { return cross("-", "negative: \"-\" "); }
+
+// Each digit as its word, one space between ("zero go").
+Fst digit_words() {
+    std::vector<Fst> words;
+    for (unsigned d = 0; d <= 9; ++d)
+        words.push_back(cross(std::string(1, static_cast<char>('0' + d)), tn::ja::digit_word(d)));
+    const Fst one = either(words);
+    Fst fst = then({one, star(then({insert(" "), one}))});
+    optimize(fst);
+    return fst;
+}
+
+// [-][digits].digits with an optional romaji scale after it: an empty integer part is "zero".
+Fst decimal_token() {
+    const Fst integer = text_field("integer_part", either({value_words(), insert("zero")}));
+    const Fst fraction = text_field("fractional_part", digit_words());
+    const Fst gap = star(reads_only(white_space()));
+    const Fst scale = then({gap, text_field("quantity", either({accept("man"), accept("oku")}))});
+    Fst fst = group("tokens", group("decimal", then({optional(negative_field()), integer, remove("."), fraction,
+                                                     optional(scale)})));
+    optimize(fst);
+    return fst;
+}
+
 Fst cardinal_token() {
-    const Fst negative = cross("-", "negative: \"-\" ");
+    const Fst negative = negative_field();
     Fst fst = group("tokens", group("cardinal", then({optional(negative), text_field("integer", value_words())})));
     optimize(fst);
     return fst;
@@ -105,7 +130,7 @@ Fst classify() {
                              costing(group("tokens", text_field("name", spaces)), NAME_COST)});
     // A run of digits is one number or, beyond the speller's range, its digits as written; two
     // numbers never touch, so no run is cut in two.
-    const Fst digits = either({costing(cardinal_token(), CARDINAL_COST),
+    const Fst digits = either({costing(cardinal_token(), CARDINAL_COST), costing(decimal_token(), DECIMAL_COST),
                                plus(costing(group("tokens", text_field("name", digit())), NAME_COST))});
     Fst fst = then({optional(digits), star(then({plus(name), digits})), star(name)});
     optimize(fst);
@@ -114,8 +139,13 @@ Fst classify() {
 
 Fst verbalize() {
     const Fst minus = optional(then({read_text_field("negative", remove("-")), insert("mainasu ")}));
-    const Fst cardinal = read_group("cardinal", then({minus, read_text_field("integer", copy_value())}));
-    return verbalize_of({read_name(), cardinal});
+    const Fst copy = copy_value();
+    const Fst cardinal = read_group("cardinal", then({minus, read_text_field("integer", copy)}));
+    const Fst decimal = read_group(
+        "decimal", then({minus, read_text_field("integer_part", copy), insert(" ten "),
+                         read_text_field("fractional_part", copy),
+                         optional(then({insert(" "), read_text_field("quantity", copy)}))}));
+    return verbalize_of({read_name(), cardinal, decimal});
 }
 
 }  // namespace veve::grammars::ja
