@@ -52,6 +52,10 @@ std::vector<std::string> chinese_sentences() { return corpus_column("chinese_sen
 
 std::vector<std::string> chinese_spoken_sentences() { return corpus_column("chinese_sentences.tsv", 1); }
 
+std::vector<std::string> japanese_sentences() { return corpus_column("japanese_sentences.tsv", 0); }
+
+std::vector<std::string> japanese_kanji_sentences() { return corpus_column("japanese_sentences.tsv", 1); }
+
 double resident_kilobytes() {
     std::ifstream status("/proc/self/status");
     std::string line;

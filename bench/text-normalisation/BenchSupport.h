@@ -25,6 +25,9 @@ std::vector<std::string> french_spoken_sentences();
 // The written sentences of the Chinese corpus, and spoken ones with their numbers in numerals.
 std::vector<std::string> chinese_sentences();
 std::vector<std::string> chinese_spoken_sentences();
+// The Japanese corpus: sentences with written digits, and sentences with kanji numerals.
+std::vector<std::string> japanese_sentences();
+std::vector<std::string> japanese_kanji_sentences();
 
 // The resident set in kilobytes, from /proc/self/status.
 double resident_kilobytes();

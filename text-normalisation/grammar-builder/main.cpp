@@ -7,6 +7,7 @@
 #include "EnglishGrammars.h"
 #include "GermanGrammars.h"
 #include "NameGrammars.h"
+#include "JapaneseGrammars.h"
 #include "SpanishGrammars.h"
 #include "FrenchGrammars.h"
 #include "fst/Grammar.h"
@@ -99,8 +100,8 @@ int main(int argc, char** argv) {
         {"hi_classify.fst", [] { return classify_of({costing(name_token(), 1.0f)}); }},
         {"hi_verbalize.fst", [] { return verbalize_of({read_name()}); }},
         {"hi_postprocess.fst", [] { return identity(); }},
-        {"ja_classify.fst", [] { return character_classify(); }},
-        {"ja_verbalize.fst", [] { return verbalize_of({read_name()}); }},
+        {"ja_classify.fst", [] { return ja::classify(); }},
+        {"ja_verbalize.fst", [] { return ja::verbalize(); }},
         {"zh_classify.fst", [] { return zh::classify(); }},
         {"zh_verbalize.fst", [] { return zh::verbalize(); }},
     };

@@ -1,0 +1,153 @@
+#include "tn/ja/date.h"
+
+#include "ascii.h"
+#include "text.h"
+#include "tn/ja/mod.h"
+#include "tn/ja/written.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace veve::tn::ja::date {
+namespace {
+
+constexpr std::string_view NEN = "\u5E74";    // 年
+constexpr std::string_view GATSU = "\u6708";  // 月
+constexpr std::string_view NICHI = "\u65E5";  // 日
+
+constexpr std::array<std::string_view, 12> MONTHS = {"january", "february", "march",     "april",   "may",      "june",
+                                                     "july",    "august",   "september", "october", "november", "december"};
+
+constexpr std::array<std::pair<uint32_t, std::string_view>, 13> DAYS = {{
+    {1, "tsuitachi"}, {2, "futsuka"}, {3, "mikka"}, {4, "yokka"}, {5, "itsuka"}, {6, "muika"}, {7, "nanoka"},
+    {8, "youka"}, {9, "kokonoka"}, {10, "tooka"}, {14, "juu yokka"}, {20, "hatsuka"}, {24, "ni juu yokka"},
+}};
+
+std::optional<uint32_t> in_range(std::string_view digits, uint32_t low, uint32_t high) {
+    if (!ascii::is_digits(digits)) return std::nullopt;
+    const std::optional<uint32_t> value = ascii::parse_uint32(digits);
+    if (!value || *value < low || *value > high) return std::nullopt;
+    return value;
+}
+
+std::string full_date(uint32_t year, uint32_t month, uint32_t day) {
+    return text::concat({number_to_words(year), " nen ", month_to_romaji(month), " ", day_to_romaji(day)});
+}
+
+std::optional<std::string> decade(std::string_view span) {
+    if (span.size() != 5 || span.back() != 's') return std::nullopt;
+    const std::optional<uint32_t> value = in_range(span.substr(0, 4), 1000, 9999);
+    if (!value || *value % 10 != 0) return std::nullopt;
+    return text::concat({number_to_words(*value), " nen dai"});
+}
+
+std::string_view strip_trailing(std::string_view text, std::string_view characters) {
+    while (!text.empty() && characters.find(text.back()) != std::string_view::npos) text.remove_suffix(1);
+    return text;
+}
+
+std::string_view strip_day_suffixes(std::string_view text) {
+    for (const std::string_view suffix : std::array<std::string_view, 4>{"st", "nd", "rd", "th"}) {
+        while (text.ends_with(suffix)) text.remove_suffix(suffix.size());
+    }
+    return text;
+}
+
+std::optional<std::string> digit_date(std::string_view span) {
+    char separator = 0;
+    if (span.find('/') != std::string_view::npos) separator = '/';
+    else if (std::count(span.begin(), span.end(), '-') == 2) separator = '-';
+    else return std::nullopt;
+    const size_t first = span.find(separator);
+    const size_t second = span.find(separator, first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    const std::optional<uint32_t> year = in_range(span.substr(0, first), 32, UINT32_MAX);
+    const std::optional<uint32_t> month = in_range(span.substr(first + 1, second - first - 1), 1, 12);
+    const std::optional<uint32_t> day = in_range(span.substr(second + 1), 1, 31);
+    if (!year || !month || !day) return std::nullopt;
+    return full_date(*year, *month, *day);
+}
+
+}  // namespace
+
+std::string month_to_romaji(uint32_t month) { return text::concat({number_to_words(month), " gatsu"}); }
+
+std::string day_to_romaji(uint32_t day) {
+    for (const auto& [value, reading] : DAYS) {
+        if (value == day) return std::string(reading);
+    }
+    return text::concat({number_to_words(day), " nichi"});
+}
+
+std::optional<std::string> parse_japanese_date(std::string_view span) {
+    const size_t nen = span.find(NEN);
+    if (nen == std::string_view::npos) return std::nullopt;
+    const std::optional<uint32_t> year = in_range(span.substr(0, nen), 0, UINT32_MAX);
+    const std::string_view after_year = span.substr(nen + NEN.size());
+    const size_t gatsu = after_year.find(GATSU);
+    if (!year || gatsu == std::string_view::npos) return std::nullopt;
+    const std::optional<uint32_t> month = in_range(after_year.substr(0, gatsu), 1, 12);
+    const std::string_view after_month = after_year.substr(gatsu + GATSU.size());
+    const size_t nichi = after_month.find(NICHI);
+    // What follows 日 is ignored ("(金)"), but never words of the sentence after the date.
+    if (nichi != std::string_view::npos && holds_white_space(after_month.substr(nichi))) return std::nullopt;
+    const std::string_view day_text =
+        nichi != std::string_view::npos ? after_month.substr(0, nichi) : text::trim_view(after_month);
+    const std::optional<uint32_t> day = in_range(day_text, 1, 31);
+    if (!month || !day) return std::nullopt;
+    return full_date(*year, *month, *day);
+}
+
+std::optional<std::string> parse_english_month_date(std::string_view span) {
+    const std::string lower = text::lowercase(span);
+    std::string_view rest = lower;
+    uint32_t month = 0;
+    for (size_t i = 0; i < MONTHS.size(); ++i) {
+        if (!rest.starts_with(MONTHS[i])) continue;
+        const std::string_view after = rest.substr(MONTHS[i].size());
+        if (!after.empty() && after.front() != ' ' && after.front() != ',') continue;
+        month = static_cast<uint32_t>(i + 1);
+        rest = after;
+        break;
+    }
+    if (month == 0) return std::nullopt;
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == ',')) rest.remove_prefix(1);
+    if (rest.empty()) return std::nullopt;
+    std::string_view day_text = rest;
+    std::optional<std::string_view> year_text;
+    if (const size_t comma = rest.find(','); comma != std::string_view::npos) {
+        day_text = rest.substr(0, comma);
+        year_text = text::trim_view(rest.substr(comma + 1));
+    } else if (const size_t space = rest.find(' '); space != std::string_view::npos) {
+        const std::string_view first = rest.substr(0, space);
+        const std::string_view second = rest.substr(space + 1);
+        const std::string_view year_digits = strip_trailing(second, ".,!?");
+        if (ascii::is_digits(strip_day_suffixes(first)) && year_digits.size() == 4 && ascii::is_digits(year_digits)) {
+            day_text = first;
+            year_text = second;
+        }
+    }
+    const std::optional<uint32_t> day = in_range(strip_day_suffixes(text::trim_view(day_text)), 1, 31);
+    if (!day) return std::nullopt;
+    if (year_text) {
+        const std::string_view year_digits = strip_trailing(text::trim_view(*year_text), ".,!?");
+        if (ascii::is_digits(year_digits)) {
+            const std::optional<uint32_t> year = ascii::parse_uint32(year_digits);
+            if (!year) return std::nullopt;
+            return full_date(*year, month, *day);
+        }
+    }
+    return text::concat({month_to_romaji(month), " ", day_to_romaji(*day)});
+}
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::string_view text = text::trim_view(span);
+    if (std::optional<std::string> spoken = decade(text)) return spoken;
+    if (std::optional<std::string> spoken = parse_japanese_date(text)) return spoken;
+    if (std::optional<std::string> spoken = parse_english_month_date(text)) return spoken;
+    return digit_date(text);
+}
+
+}  // namespace veve::tn::ja::date

@@ -1,0 +1,88 @@
+#include "tn/ja/measure.h"
+
+#include "ascii.h"
+#include "text.h"
+#include "tn/ja/mod.h"
+#include "tn/ja/written.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace veve::tn::ja::measure {
+namespace {
+
+bool fits_boundary(std::string_view span, std::string_view mark) {
+    if (span.size() == mark.size()) return true;
+    const char before = span[span.size() - mark.size() - 1];
+    if (mark.size() == 1 && ascii::is_letter(mark[0])) return before == ' ';
+    return before == ' ' || ascii::is_digit(before);
+}
+
+std::optional<std::string> read_number(std::string_view written) {
+    std::string_view number = text::trim_view(written);
+    if (number.empty()) return std::nullopt;
+    const bool negative = number.front() == '-';
+    if (negative) number = text::trim_view(number.substr(1));
+    std::string kept;
+    // Blanks between the digits are dropped; any other character declines, so that no word
+    // before the number is lost in sentence mode.
+    for (const char c : number) {
+        if (ascii::is_digit(c) || c == ',' || c == '.') kept += c;
+        else if (c != ' ') return std::nullopt;
+    }
+    if (kept.empty()) return std::nullopt;
+    // Commas in groups of three before any full stop group digits.
+    if (is_comma_grouped(before_full_stop(kept))) kept = ascii::without(kept, ',');
+    size_t separator = kept.find(',');
+    if (separator == std::string::npos) separator = kept.find('.');
+    std::string words;
+    if (separator == std::string::npos) {
+        const std::optional<int64_t> value = ascii::parse_int64(kept);
+        if (!value) return std::nullopt;
+        const std::optional<std::string> spoken = spellable_words(*value);
+        if (!spoken) return std::nullopt;
+        words = *spoken;
+    } else {
+        const std::string_view integer = std::string_view(kept).substr(0, separator);
+        const std::optional<int64_t> value = integer.empty() ? 0 : ascii::parse_int64(integer);
+        if (!value) return std::nullopt;
+        const std::optional<std::string> spoken = spellable_words(*value);
+        if (!spoken) return std::nullopt;
+        words = text::concat({*spoken, " ten ", spell_digits(std::string_view(kept).substr(separator + 1))});
+    }
+    return negative ? text::concat({"mainasu ", words}) : words;
+}
+
+}  // namespace
+
+const std::map<std::string_view, UnitInfo>& UNITS() {
+    static const std::map<std::string_view, UnitInfo> units = {
+        {"mm", {"mirimeetoru"}}, {"cm", {"senchimeetoru"}}, {"m", {"meetoru"}}, {"km", {"kiromeetoru"}},
+        {"in", {"inchi"}}, {"ft", {"fiito"}}, {"mi", {"mairu"}}, {"mg", {"miriguramu"}}, {"g", {"guramu"}},
+        {"kg", {"kiroguramu"}}, {"lb", {"pondo"}}, {"oz", {"onsu"}}, {"t", {"ton"}}, {"ml", {"miririttoru"}},
+        {"l", {"rittoru"}}, {"L", {"rittoru"}}, {"km/h", {"kiromeetoru mai ji"}}, {"mph", {"mairu mai ji"}},
+        {"m/s", {"meetoru mai byou"}}, {"s", {"byou"}}, {"sec", {"byou"}}, {"min", {"fun"}}, {"h", {"jikan"}},
+        {"hr", {"jikan"}}, {"\u00B0C", {"do"}}, {"\u00B0F", {"do"}}, {"KB", {"kirobaito"}}, {"MB", {"megabaito"}},
+        {"GB", {"gigabaito"}}, {"TB", {"terabaito"}}, {"%", {"paasento"}}, {"Hz", {"herutsu"}},
+        {"kHz", {"kiroherutsu"}}, {"MHz", {"megaherutsu"}}, {"GHz", {"gigaherutsu"}},
+    };
+    return units;
+}
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::string_view text = text::trim_view(span);
+    if (text.empty()) return std::nullopt;
+    std::vector<std::pair<std::string_view, const UnitInfo*>> candidates;
+    for (const auto& [mark, info] : UNITS()) {
+        if (text.ends_with(mark) && fits_boundary(text, mark)) candidates.emplace_back(mark, &info);
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    for (const auto& [mark, info] : candidates) {
+        const std::optional<std::string> number = read_number(text.substr(0, text.size() - mark.size()));
+        if (number) return text::concat({*number, " ", info->name});
+    }
+    return std::nullopt;
+}
+
+}  // namespace veve::tn::ja::measure
