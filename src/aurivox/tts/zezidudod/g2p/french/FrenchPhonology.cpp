@@ -243,4 +243,337 @@ std::string FrenchPhonology::applyLiaison(std::string_view word, std::string_vie
     return original;
 }
 
+namespace {
+
+using Pronunciation = FrenchPhonology::Pronunciation;
+
+struct Entry {
+    std::string_view key;
+    std::string_view phonemes;
+};
+
+template <std::size_t N>
+const Entry* find(const std::array<Entry, N>& table, std::string_view key) {
+    const auto it = std::find_if(table.begin(), table.end(), [key](const Entry& e) { return e.key == key; });
+    return it == table.end() ? nullptr : &*it;
+}
+
+constexpr std::array<Entry, 18> citationOverrides{{
+    {"est", "ɛ"}, {"plus", "ply"}, {"tous", "tu"}, {"un", "œ̃"}, {"six", "sis"}, {"dix", "dis"},
+    {"fils", "fis"}, {"y", "i"}, {"os", "ɔs"}, {"ai", "e"}, {"es", "ɛ"}, {"as", "a"},
+    {"eu", "y"}, {"eus", "y"}, {"eut", "y"}, {"août", "ut"}, {"ces", "se"}, {"pays", "pɛi"},
+}};
+
+struct Phrase {
+    std::array<std::string_view, 3> words;
+    std::size_t count;
+    std::string_view phonemes;
+};
+constexpr std::array<Phrase, 5> phrases{{
+    {{"tout", "le", "monde"}, 3, "tulmˈɔ̃d"},
+    {{"parce", "que", ""}, 2, "paʁskˌə"},
+    {{"est-ce", "que", ""}, 2, "ɛs kə"},
+    {{"c'est-à-dire", "", ""}, 1, "sɛtadˈiʁ"},
+    {{"etc", "", ""}, 1, "ɛtseteʁˈa"},
+}};
+
+constexpr std::array<Entry, 26> letterNames{{
+    {"a", "a"}, {"b", "be"}, {"c", "se"}, {"d", "de"}, {"e", "ə"}, {"f", "ɛf"}, {"g", "ʒe"},
+    {"h", "aʃ"}, {"i", "i"}, {"j", "ʒi"}, {"k", "ka"}, {"l", "ɛl"}, {"m", "ɛm"}, {"n", "ɛn"},
+    {"o", "o"}, {"p", "pe"}, {"q", "ky"}, {"r", "ɛʁ"}, {"s", "ɛs"}, {"t", "te"}, {"u", "y"},
+    {"v", "ve"}, {"w", "dubləve"}, {"x", "iks"}, {"y", "iɡʁɛk"}, {"z", "zɛd"},
+}};
+
+constexpr std::array<Entry, 13> elisionPrefixes{{
+    {"jusqu", "ʒysk"}, {"lorsqu", "lɔʁsk"}, {"puisqu", "pɥisk"}, {"quoiqu", "kwak"}, {"qu", "k"},
+    {"l", "l"}, {"d", "d"}, {"j", "ʒ"}, {"m", "m"}, {"n", "n"}, {"s", "s"}, {"t", "t"}, {"c", "s"},
+}};
+
+constexpr std::array<Entry, 2> reducedClitics{{{"je", "ʒ"}, {"ce", "s"}}};
+
+constexpr std::array<std::string_view, 13> unstressedClitics{"il", "ils", "on", "vous", "nous", "tu", "le",
+                                                             "la", "les", "en", "y", "lui", "leur"};
+
+constexpr std::array<std::string_view, 33> frenchSecondaryWords{
+    "avec", "aussi", "plusieurs", "cela", "ainsi", "beaucoup", "après", "plupart", "quelques", "encore", "soit",
+    "assez", "parmi", "toujours", "afin", "presque", "alors", "avant", "mieux", "durant", "tandis", "rien",
+    "depuis", "comment", "quelque", "néanmoins", "jamais", "loin", "autour", "toutefois", "lorsque", "puisque",
+    "lui"};
+
+constexpr std::array<std::string_view, 107> frenchUnstressedWords{
+    "de", "les", "la", "et", "le", "des", "à", "un", "est", "du", "en", "une", "que", "qui", "a", "il",
+    "pour", "dans", "plus", "sur", "au", "ce", "ou", "se", "qu", "leur", "aux", "par", "comme", "mais",
+    "autres", "vous", "ne", "tout", "y", "ils", "on", "leurs", "peu", "tous", "son", "elle", "cette", "car",
+    "ces", "sa", "autre", "elles", "toute", "ses", "chaque", "sans", "sous", "nous", "entre", "très", "nos",
+    "dont", "où", "vos", "tel", "quand", "lors", "vers", "eu", "toutes", "tels", "près", "non", "celles",
+    "furent", "me", "ceux", "notre", "quel", "cet", "telle", "quelle", "je", "ni", "mes", "chez", "ça",
+    "quant", "dès", "votre", "faut", "sommes", "l", "d", "j", "m", "n", "s", "t", "c", "jusqu", "lorsqu",
+    "puisqu", "te", "tu", "mon", "ma", "ton", "ta", "pas", "contre"};
+
+constexpr std::array<std::string_view, 15> frenchPauseMarks{",", ".", "!", "?", ";", ":", "—", "…", "(", ")",
+                                                            "«", "»", "\"", "“", "”"};
+
+constexpr std::u32string_view upperVowels = U"AEIOUYÀÂÉÈÊËÎÏÔÛÙÜ";
+
+bool isLetterCharacter(const std::string& character) {
+    return !character.empty() && Text::isLetter(Text::scalars(character).front());
+}
+
+std::vector<std::string> splitAt(std::string_view text, std::string_view separators) {
+    std::vector<std::string> pieces;
+    std::string current;
+    for (const char c : text) {
+        if (separators.find(c) != std::string_view::npos) {
+            if (!current.empty()) pieces.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) pieces.push_back(std::move(current));
+    return pieces;
+}
+
+std::string withoutStressMarks(std::string_view phonemes) {
+    return replaceAll(replaceAll(std::string(phonemes), "ˈ", ""), "ˌ", "");
+}
+
+struct Item {
+    bool isWord = false;
+    std::string phonemes;
+    std::string word;
+    bool hAspire = false;
+    bool spaceBefore = false;
+};
+
+FrenchPhonology::Stress stressOf(const std::string& core, const std::vector<FrenchPhonology::Token>& tokens,
+                                 std::size_t i) {
+    using Stress = FrenchPhonology::Stress;
+    auto stress = among(frenchUnstressedWords, core)  ? Stress::none
+                  : among(frenchSecondaryWords, core) ? Stress::secondary
+                                                      : Stress::primary;
+    const std::string_view next = i + 1 < tokens.size() ? std::string_view(tokens[i + 1].text) : ".";
+    if (among(frenchPauseMarks, next)) stress = Stress::primary;
+    return stress;
+}
+
+FrenchPhonology::WordPhonemes compound(const std::string& word, const FrenchPhonology::Lookup& lookup) {
+    using Stress = FrenchPhonology::Stress;
+    const auto pieces = splitAt(word, "-");
+    std::vector<FrenchPhonology::WordPhonemes> results;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const auto& piece = pieces[k];
+        if (k == 0) {
+            results.push_back(FrenchPhonology::wordPhonemes(
+                piece, among(frenchUnstressedWords, piece) ? Stress::none : Stress::primary, lookup));
+        } else if (piece == "t") {
+            results.push_back({"t", false});
+        } else if (const auto* reduced = find(reducedClitics, piece)) {
+            results.push_back({std::string(reduced->phonemes), false});
+        } else if (among(unstressedClitics, piece)) {
+            results.push_back(FrenchPhonology::wordPhonemes(piece, Stress::none, lookup));
+        } else if (piece == "moi" || piece == "toi") {
+            results.push_back(FrenchPhonology::wordPhonemes(piece, Stress::secondary, lookup));
+        } else {
+            results.push_back(FrenchPhonology::wordPhonemes(piece, Stress::primary, lookup));
+        }
+    }
+    std::string phonemes;
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const bool linked = k + 1 < results.size() && !results[k + 1].hAspire &&
+                            FrenchPhonology::startsWithVowel(results[k + 1].phonemes);
+        phonemes += linked ? FrenchPhonology::applyLiaison(pieces[k], results[k].phonemes) : results[k].phonemes;
+    }
+    return {phonemes, results.empty() ? false : results.front().hAspire};
+}
+
+Item wordItem(const FrenchPhonology::Token& token, const std::vector<FrenchPhonology::Token>& tokens,
+              std::size_t i, const FrenchPhonology::IsLexiconEntry& isLexiconEntry,
+              const FrenchPhonology::Lookup& lookup) {
+    std::string s = Text::lowercased(token.text);
+    bool elided = false;
+    while (!s.empty() && s.back() == '\'') {
+        s.pop_back();
+        elided = true;
+    }
+    if (FrenchPhonology::isSpelledAcronym(token.text)) return {true, FrenchPhonology::spell(s), s, false, token.spaceBefore};
+
+    std::string prefix;
+    std::string rest = s;
+    if (elided && find(elisionPrefixes, s)) {
+        prefix = find(elisionPrefixes, s)->phonemes;
+        rest.clear();
+    } else if (const auto apostrophe = s.find('\''); apostrophe != std::string::npos && !isLexiconEntry(s)) {
+        if (const auto* entry = find(elisionPrefixes, std::string_view(s).substr(0, apostrophe))) {
+            prefix = entry->phonemes;
+            rest = s.substr(apostrophe + 1);
+        }
+    }
+
+    std::string core = rest;
+    if (const auto apostrophe = rest.find('\''); apostrophe != std::string::npos &&
+                                                 find(elisionPrefixes, std::string_view(rest).substr(0, apostrophe)))
+        core = rest.substr(apostrophe + 1);
+
+    const auto stress = stressOf(core, tokens, i);
+    FrenchPhonology::WordPhonemes result;
+    if (rest.find('-') != std::string::npos && stress == FrenchPhonology::Stress::primary) {
+        result = compound(rest, lookup);
+    } else if (!rest.empty()) {
+        result = FrenchPhonology::wordPhonemes(rest, stress, lookup);
+    }
+    if (!prefix.empty()) result.phonemes = FrenchPhonology::mapToEspeak(prefix, "") + result.phonemes;
+    return {true, result.phonemes, core, result.hAspire, token.spaceBefore};
+}
+
+}  // namespace
+
+std::optional<FrenchPhonology::Pronunciation> FrenchPhonology::lookup(const std::string& word,
+                                                                      const ZeziduDodLexicon& lexicon) {
+    if (const auto* citation = find(citationOverrides, word))
+        return Pronunciation{Pronunciation::Form::citation, std::string(citation->phonemes), false};
+    const auto lower = Text::lowercased(word);
+    const bool hAspire = lexicon.hAspireWords.contains(lower);
+    if (const auto hit = lexicon.caseSensitive.find(word); hit != lexicon.caseSensitive.end())
+        return Pronunciation{Pronunciation::Form::lexicon, hit->second, hAspire};
+    if (const auto hit = lexicon.lower.find(lower); hit != lexicon.lower.end())
+        return Pronunciation{Pronunciation::Form::lexicon, hit->second, hAspire};
+    return std::nullopt;
+}
+
+FrenchPhonology::WordPhonemes FrenchPhonology::wordPhonemes(const std::string& word, Stress stress,
+                                                            const Lookup& lookup) {
+    const auto found = lookup(word);
+    if (!found) {
+        if (word.find_first_of("-'") == std::string::npos) return {"", false};
+        std::string phonemes;
+        for (const auto& piece : splitAt(word, "-'")) phonemes += wordPhonemes(piece, Stress::none, lookup).phonemes;
+        return {addStress(phonemes, stress), false};
+    }
+    if (found->form == Pronunciation::Form::citation)
+        return {addStress(mapToEspeak(found->phonemes, word), stress), found->phonemes.starts_with("ʼ")};
+    if (stress == Stress::primary && found->phonemes.find("ˈ") != std::string::npos) return {found->phonemes, found->hAspire};
+    return {addStress(withoutStressMarks(found->phonemes), stress), found->hAspire};
+}
+
+std::vector<FrenchPhonology::Token> FrenchPhonology::tokenize(std::string_view text) {
+    const auto characters = Text::characters(text);
+    std::vector<Token> tokens;
+    bool pendingSpace = false;
+    const auto letterAt = [&](std::size_t k) { return k < characters.size() && isLetterCharacter(characters[k]); };
+    for (std::size_t i = 0; i < characters.size();) {
+        const auto& c = characters[i];
+        const char32_t first = Text::scalars(c).front();
+        if (Text::isWhitespace(first)) {
+            pendingSpace = true;
+            ++i;
+            continue;
+        }
+        if (isLetterCharacter(c)) {
+            std::string word;
+            while (i < characters.size()) {
+                if (letterAt(i)) {
+                    word += characters[i++];
+                } else if ((characters[i] == "'" || characters[i] == "-") && letterAt(i + 1)) {
+                    word += characters[i++];
+                } else if (characters[i] == "'") {
+                    word += characters[i++];
+                    break;
+                } else {
+                    break;
+                }
+            }
+            tokens.push_back({std::move(word), true, pendingSpace});
+            pendingSpace = false;
+            continue;
+        }
+        ++i;
+        if (Text::isNumber(first) || c == "_") continue;
+        tokens.push_back({c, false, pendingSpace});
+        pendingSpace = false;
+    }
+    return tokens;
+}
+
+std::optional<FrenchPhonology::PhraseMatch> FrenchPhonology::matchPhrase(const std::vector<Token>& tokens,
+                                                                         std::size_t at) {
+    for (const auto& phrase : phrases) {
+        if (at + phrase.count > tokens.size()) continue;
+        bool fits = true;
+        for (std::size_t k = 0; k < phrase.count && fits; ++k) {
+            const auto& token = tokens[at + k];
+            fits = token.isWord && Text::lowercased(token.text) == phrase.words[k];
+        }
+        if (fits) return PhraseMatch{phrase.count, std::string(phrase.phonemes)};
+    }
+    return std::nullopt;
+}
+
+bool FrenchPhonology::isSpelledAcronym(std::string_view text) {
+    if (Text::uppercased(text) != text || Text::lowercased(text) == text) return false;
+    const auto characters = Text::characters(text);
+    if (characters.size() == 1) return find(letterNames, Text::lowercased(text)) && text != "A" && text != "Y";
+    if (characters.size() > 5) return false;
+    for (const auto s : Text::scalars(text))
+        if (in(upperVowels, s)) return false;
+    return true;
+}
+
+std::string FrenchPhonology::spell(std::string_view word) {
+    std::vector<std::string> names;
+    for (const auto& c : Text::characters(word))
+        if (const auto* name = find(letterNames, c)) names.emplace_back(name->phonemes);
+    std::string out;
+    for (std::size_t k = 0; k < names.size(); ++k) out += addStress(names[k], k + 1 < names.size() ? Stress::secondary : Stress::primary);
+    return out;
+}
+
+std::string FrenchPhonology::join(const std::vector<Part>& parts) {
+    std::string out;
+    bool spaceRemembered = false;
+    bool previousIsWord = false;
+    bool hasPrevious = false;
+    for (const auto& part : parts) {
+        spaceRemembered = spaceRemembered || part.spaceBefore;
+        if (part.text.empty()) continue;
+        if (!out.empty() && (spaceRemembered || (hasPrevious && previousIsWord && part.isWord))) out += ' ';
+        out += part.text;
+        spaceRemembered = false;
+        previousIsWord = part.isWord;
+        hasPrevious = true;
+    }
+    return out;
+}
+
+std::string FrenchPhonology::phonemize(std::string_view text, const IsLexiconEntry& isLexiconEntry,
+                                       const Lookup& lookup) {
+    auto normalised = replaceAll(Text::nfc(text), "’", "'");
+    normalised = replaceAll(std::move(normalised), "«", "“");
+    normalised = replaceAll(std::move(normalised), "»", "”");
+    const auto tokens = tokenize(normalised);
+
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const auto& token = tokens[i];
+        if (!token.isWord) {
+            items.push_back({false, token.text, "", false, token.spaceBefore});
+        } else if (const auto phrase = matchPhrase(tokens, i)) {
+            const auto& last = tokens[i + phrase->tokenCount - 1];
+            items.push_back({true, phrase->phonemes, Text::lowercased(last.text), false, token.spaceBefore});
+            i += phrase->tokenCount - 1;
+        } else {
+            items.push_back(wordItem(token, tokens, i, isLexiconEntry, lookup));
+        }
+    }
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+        const auto& next = items[i + 1];
+        if (items[i].isWord && next.isWord && !next.hAspire && startsWithVowel(next.phonemes))
+            items[i].phonemes = applyLiaison(items[i].word, items[i].phonemes);
+    }
+    std::vector<Part> parts;
+    parts.reserve(items.size());
+    for (auto& item : items) parts.push_back({item.isWord, std::move(item.phonemes), item.spaceBefore});
+    return join(parts);
+}
+
 }  // namespace aurivox
