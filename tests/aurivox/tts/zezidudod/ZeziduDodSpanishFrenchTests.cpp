@@ -105,5 +105,42 @@ TEST_F(ZeziduDodSpanishFrenchTest, CleanupClearsTheSpanishRetryTimeAndAnyStoreSe
     EXPECT_EQ(requestsFor("es_lexicon_cache.json"), 2);
 }
 
+TEST_F(ZeziduDodSpanishFrenchTest, PunctuationOnlyTextGivesNoPhonemes) {
+    for (const auto variant : {ZeziduDodVariant::spanish, ZeziduDodVariant::french}) {
+        auto kokoro = manager(variant);
+        const auto error = testing::errorOf([&] { kokoro.phonemes("¡?…"); });
+        EXPECT_EQ(std::string(error.what()),
+                  ZeziduDodError::inputProcessingFailed("G2P produced no phonemes for '¡?…'").what());
+    }
+}
+
+TEST_F(ZeziduDodSpanishFrenchTest, AFrenchManagerInitializesItsFrontEndAndTheMultilingualModel) {
+    auto kokoro = manager(ZeziduDodVariant::french);
+    kokoro.initialize();
+    EXPECT_TRUE(fs::exists(cache.kokoro / "fr_lexicon_cache.json"));
+    EXPECT_TRUE(fs::exists(cache.kokoro / "MultilingualG2PEncoder.mlmodelc" / "model.onnx"));
+    EXPECT_TRUE(fs::exists(cache.kokoro / "MultilingualG2PDecoder.mlmodelc" / "model.onnx"));
+    // A Spanish manager goes on without its lexicon.
+    auto spanish = manager(ZeziduDodVariant::spanish);
+    EXPECT_NO_THROW(spanish.initialize());
+    EXPECT_EQ(requestsFor("es_lexicon_cache.json"), 1);
+}
+
+TEST_F(ZeziduDodSpanishFrenchTest, SpanishAndFrenchTextIsSpokenAsWav) {
+    files.put(kokoroRepo, "main", "es_lexicon_cache.json", spanishLexicon);
+    auto spanish = manager(ZeziduDodVariant::spanish);
+    EXPECT_EQ(spanish.phonemes("un sol"), "ˈun sˈol");
+    const auto spanishWav = spanish.synthesize("La casa.");
+    ASSERT_GT(spanishWav.size(), 44u);
+    EXPECT_EQ(std::string(spanishWav.begin(), spanishWav.begin() + 4), "RIFF");
+
+    auto french = manager(ZeziduDodVariant::french);
+    // "zorg" is not in the lexicon: the scripted multilingual decoder spells bytes from "a" on.
+    EXPECT_EQ(french.phonemes("Bonjour zorg"), "bɔ̃ʒˈuʁ ˈabcd");
+    const auto frenchWav = french.synthesize("Bonjour, le zorg.");
+    ASSERT_GT(frenchWav.size(), 44u);
+    EXPECT_EQ(std::string(frenchWav.begin(), frenchWav.begin() + 4), "RIFF");
+}
+
 }  // namespace
 }  // namespace aurivox
