@@ -189,6 +189,18 @@ std::string Text::lowercased(std::string_view text) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return lower;
     }
+    // Text without an upper-case or title-case scalar lower-cases to itself (the special
+    // mappings only concern upper-case letters): no conversion needed.
+    if (isValidUtf8(text)) {
+        bool changes = false;
+        for (const char32_t s : scalars(text)) {
+            if (u_tolower(static_cast<UChar32>(s)) != static_cast<UChar32>(s)) {
+                changes = true;
+                break;
+            }
+        }
+        if (!changes) return std::string(text);
+    }
     return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot()));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/RegexError.h"
@@ -55,8 +56,6 @@ struct Patterns {
     std::optional<Regex> finalPalatal = compiled("(?<=[aeɛ])ɲ$");
     std::optional<Regex> glideAfterCluster = compiled("(?<=[bdfɡkpstv][lʁ])ij(?=[aeiouyøœɛɔɑə])");
     std::optional<Regex> longVowelSpelling = compiled("[ôû][^aeiouyéèêàâîôû]*e?s?$");
-    std::optional<Regex> sException = compiled("(is|us|és)$");
-    std::optional<Regex> tEnding = compiled("(ait|aient|eut|ont)$");
 };
 
 const Patterns& patterns() {
@@ -97,7 +96,7 @@ void openEBeforeDoubleConsonant(std::string& phonemes, std::string_view word) {
 
 void midVowels(std::u32string& p, std::string_view word) {
     const auto last = FrenchPhonology::lastVowelIndex(p);
-    const bool closedO = matches(patterns().closedO, word);
+    const bool closedO = word.find('o') != std::string_view::npos && matches(patterns().closedO, word);
     const bool spelledOe = word.find("œ") != std::string_view::npos;
     for (std::size_t i = 0; i < p.size(); ++i) {
         const bool nasal = i + 1 < p.size() && p[i + 1] == tilde;
@@ -183,7 +182,9 @@ std::string FrenchPhonology::mapToEspeak(std::string_view phonemes, std::string_
     out = replaceAll(std::move(out), "ʼ", "");
     out = replaceAll(std::move(out), "‿", "");
 
-    if (matches(re.voicedCluster, word) && re.pBeforeVoiceless) {
+    // Each pattern runs only where its letters or phones occur at all.
+    const auto has = [](std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; };
+    if (has(word, "b") && has(out, "p") && matches(re.voicedCluster, word) && re.pBeforeVoiceless) {
         if (const auto m = re.pBeforeVoiceless->firstMatch(out)) out.replace(m->whole.begin, m->whole.end - m->whole.begin, "b");
     }
 
@@ -191,18 +192,20 @@ std::string FrenchPhonology::mapToEspeak(std::string_view phonemes, std::string_
     restoreSchwa(scalars, Text::characters(word));
     out = Text::fromScalars(scalars);
 
-    openEBeforeDoubleConsonant(out, word);
+    if (has(word, "e")) openEBeforeDoubleConsonant(out, word);
 
     scalars = Text::scalars(out);
     midVowels(scalars, word);
     deleteSchwas(scalars);
     out = Text::fromScalars(scalars);
 
-    out = replaced(re.innerPalatal, out, "nj");
-    out = replaced(re.finalPalatal, out, "nj");
-    out = replaced(re.glideAfterCluster, out, "i");
+    if (has(out, "ɲ")) {
+        out = replaced(re.innerPalatal, out, "nj");
+        out = replaced(re.finalPalatal, out, "nj");
+    }
+    if (has(out, "ij")) out = replaced(re.glideAfterCluster, out, "i");
 
-    if (matches(re.longVowelSpelling, word)) {
+    if ((has(word, "ô") || has(word, "û")) && matches(re.longVowelSpelling, word)) {
         scalars = Text::scalars(out);
         const auto at = lastVowelIndex(scalars);
         if (at && (scalars[*at] == U'o' || scalars[*at] == U'y')) {
@@ -220,8 +223,8 @@ std::string FrenchPhonology::applyLiaison(std::string_view word, std::string_vie
     const auto last = lastPhone(scalars);
     if (w.empty() || !last) return std::string(phonemes);
     const std::string original(phonemes);
-    const auto ending = Text::suffix(w, 1);
-    const auto& re = patterns();
+    // The endings that matter are ASCII letters: a last byte below 0x80 is the last scalar.
+    const std::string ending = static_cast<unsigned char>(w.back()) < 0x80 ? std::string(1, w.back()) : std::string();
 
     if (ending == "s" || ending == "x" || ending == "z") {
         if (*last == U's' || *last == U'z') {
@@ -229,13 +232,15 @@ std::string FrenchPhonology::applyLiaison(std::string_view word, std::string_vie
             return w.ends_with("es") ? original + "z" : original;
         }
         if (among(sLiaisonWords, w)) return original + "z";
-        return matches(re.sException, w) ? original : original + "z";
+        const bool exception = w.ends_with("is") || w.ends_with("us") || w.ends_with("és");
+        return exception ? original : original + "z";
     }
     if (ending == "n") return among(nasalLiaisonWords, w) && *last == tilde ? original + "n" : original;
     if (ending == "t" || ending == "d") {
         if (w.ends_with("ent") && in(consonants, *last)) return original + "t";
         if (*last == U't' || *last == U'd') return original;
-        if (among(tLiaisonWords, w) || matches(re.tEnding, w)) return original + "t";
+        const bool verbEnding = w.ends_with("ait") || w.ends_with("aient") || w.ends_with("eut") || w.ends_with("ont");
+        if (among(tLiaisonWords, w) || verbEnding) return original + "t";
         return original;
     }
     if (ending == "f") return w == "neuf" && *last == U'f' ? withLastScalar(scalars, U'v') : original;
@@ -310,6 +315,21 @@ constexpr std::array<std::string_view, 107> frenchUnstressedWords{
     "quant", "dès", "votre", "faut", "sommes", "l", "d", "j", "m", "n", "s", "t", "c", "jusqu", "lorsqu",
     "puisqu", "te", "tu", "mon", "ma", "ton", "ta", "pas", "contre"};
 
+template <std::size_t N>
+std::unordered_set<std::string_view> setOf(const std::array<std::string_view, N>& list) {
+    return {list.begin(), list.end()};
+}
+
+bool isUnstressedWord(std::string_view word) {
+    static const auto set = setOf(frenchUnstressedWords);
+    return set.contains(word);
+}
+
+bool isSecondaryWord(std::string_view word) {
+    static const auto set = setOf(frenchSecondaryWords);
+    return set.contains(word);
+}
+
 constexpr std::array<std::string_view, 15> frenchPauseMarks{",", ".", "!", "?", ";", ":", "—", "…", "(", ")",
                                                             "«", "»", "\"", "“", "”"};
 
@@ -349,9 +369,9 @@ struct Item {
 FrenchPhonology::Stress stressOf(const std::string& core, const std::vector<FrenchPhonology::Token>& tokens,
                                  std::size_t i) {
     using Stress = FrenchPhonology::Stress;
-    auto stress = among(frenchUnstressedWords, core)  ? Stress::none
-                  : among(frenchSecondaryWords, core) ? Stress::secondary
-                                                      : Stress::primary;
+    auto stress = isUnstressedWord(core)  ? Stress::none
+                  : isSecondaryWord(core) ? Stress::secondary
+                                          : Stress::primary;
     const std::string_view next = i + 1 < tokens.size() ? std::string_view(tokens[i + 1].text) : ".";
     if (among(frenchPauseMarks, next)) stress = Stress::primary;
     return stress;
@@ -365,7 +385,7 @@ FrenchPhonology::WordPhonemes compound(const std::string& word, const FrenchPhon
         const auto& piece = pieces[k];
         if (k == 0) {
             results.push_back(FrenchPhonology::wordPhonemes(
-                piece, among(frenchUnstressedWords, piece) ? Stress::none : Stress::primary, lookup));
+                piece, isUnstressedWord(piece) ? Stress::none : Stress::primary, lookup));
         } else if (piece == "t") {
             results.push_back({"t", false});
         } else if (const auto* reduced = find(reducedClitics, piece)) {
@@ -497,10 +517,12 @@ std::vector<FrenchPhonology::Token> FrenchPhonology::tokenize(std::string_view t
 
 std::optional<FrenchPhonology::PhraseMatch> FrenchPhonology::matchPhrase(const std::vector<Token>& tokens,
                                                                          std::size_t at) {
+    if (at >= tokens.size() || !tokens[at].isWord) return std::nullopt;
+    const auto first = Text::lowercased(tokens[at].text);
     for (const auto& phrase : phrases) {
-        if (at + phrase.count > tokens.size()) continue;
+        if (at + phrase.count > tokens.size() || phrase.words[0] != first) continue;
         bool fits = true;
-        for (std::size_t k = 0; k < phrase.count && fits; ++k) {
+        for (std::size_t k = 1; k < phrase.count && fits; ++k) {
             const auto& token = tokens[at + k];
             fits = token.isWord && Text::lowercased(token.text) == phrase.words[k];
         }
@@ -510,6 +532,8 @@ std::optional<FrenchPhonology::PhraseMatch> FrenchPhonology::matchPhrase(const s
 }
 
 bool FrenchPhonology::isSpelledAcronym(std::string_view text) {
+    // Most words hold a lower-case ASCII letter: no case mapping needed to say no.
+    if (std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
     if (Text::uppercased(text) != text || Text::lowercased(text) == text) return false;
     const auto characters = Text::characters(text);
     if (characters.size() == 1) return find(letterNames, Text::lowercased(text)) && text != "A" && text != "Y";

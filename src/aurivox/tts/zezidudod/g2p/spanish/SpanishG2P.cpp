@@ -125,6 +125,8 @@ std::vector<SpanishG2P::Token> SpanishG2P::tokenize(std::string_view text) {
 }
 
 bool SpanishG2P::isAcronym(std::string_view text) {
+    // Most words hold a lower-case ASCII letter: no case mapping needed to say no.
+    if (std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
     const auto lower = Text::lowercased(text);
     if (text != Text::uppercased(text) || text == lower) return false;
     const auto letters = Text::scalars(lower);

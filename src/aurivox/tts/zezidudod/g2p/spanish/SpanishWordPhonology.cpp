@@ -107,6 +107,8 @@ char32_t SpanishWordPhonology::stripAccent(char32_t letter) {
 }
 
 std::u32string SpanishWordPhonology::foldForeign(std::u32string_view word) {
+    if (std::all_of(word.begin(), word.end(), [](char32_t s) { return contains(spanishLetters, s); }))
+        return std::u32string(word);
     std::u32string folded;
     for (const auto& character : Text::characters(Text::fromScalars(word))) {
         const auto scalars = Text::scalars(character);
@@ -298,7 +300,7 @@ std::string SpanishWordPhonology::phonemizeWord(std::string_view word, Stress st
     for (std::size_t i = 0; i < syllables.size(); ++i) {
         const auto& syllable = syllables[i];
         auto [glides, vowels] = nucleus(syllable, segments);
-        std::string mark;
+        std::string_view mark;
         if (i == stressed) {
             if (stress == Stress::secondary) mark = "ˌ";
             if (stress == Stress::primary) {
@@ -310,7 +312,11 @@ std::string SpanishWordPhonology::phonemizeWord(std::string_view word, Stress st
         } else if (stress == Stress::primary && i % 2 == 0 && i + 2 <= stressed) {
             mark = "ˌ";
         }
-        out += phonesOf(segments, syllable.onset) + glides + mark + vowels + phonesOf(segments, syllable.coda);
+        out += phonesOf(segments, syllable.onset);
+        out += glides;
+        out += mark;
+        out += vowels;
+        out += phonesOf(segments, syllable.coda);
     }
     return out;
 }
