@@ -189,6 +189,18 @@ std::string Text::lowercased(std::string_view text) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return lower;
     }
+    // Text without an upper-case or title-case scalar lower-cases to itself (the special
+    // mappings only concern upper-case letters): no conversion needed.
+    if (isValidUtf8(text)) {
+        bool changes = false;
+        for (const char32_t s : scalars(text)) {
+            if (u_tolower(static_cast<UChar32>(s)) != static_cast<UChar32>(s)) {
+                changes = true;
+                break;
+            }
+        }
+        if (!changes) return std::string(text);
+    }
     return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot()));
 }
 
@@ -240,6 +252,9 @@ bool Text::isPunctuation(char32_t scalar) { return (U_GET_GC_MASK(static_cast<UC
 bool Text::isSymbol(char32_t scalar) { return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_S_MASK) != 0; }
 bool Text::isAlphabetic(char32_t scalar) {
     return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_ALPHABETIC) != 0;
+}
+bool Text::isDiacritic(char32_t scalar) {
+    return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_DIACRITIC) != 0;
 }
 bool Text::isControl(char32_t scalar) { return u_charType(static_cast<UChar32>(scalar)) == U_CONTROL_CHAR; }
 bool Text::isFormat(char32_t scalar) { return u_charType(static_cast<UChar32>(scalar)) == U_FORMAT_CHAR; }

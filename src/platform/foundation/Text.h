@@ -52,6 +52,7 @@ public:
     static bool isPunctuation(char32_t scalar);  // category P
     static bool isSymbol(char32_t scalar);       // category S (math, currency, modifier, other)
     static bool isAlphabetic(char32_t scalar);   // the Alphabetic property
+    static bool isDiacritic(char32_t scalar);    // the Diacritic property (accents, tildes, the diaeresis)
     static bool isControl(char32_t scalar);      // category Cc
     static bool isFormat(char32_t scalar);       // category Cf (zero-width joiner, soft hyphen, BOM)
     static bool isMark(char32_t scalar);         // category M (Mn, Mc, Me)

@@ -144,6 +144,9 @@ TEST(Text, UnicodeClasses) {
     EXPECT_TRUE(Text::isAlphabetic(U'\u2160'));  // Roman numeral one: Nl, yet alphabetic
     EXPECT_TRUE(Text::isAlphabetic(U'\u0436'));
     EXPECT_FALSE(Text::isAlphabetic(U'7'));
+    EXPECT_TRUE(Text::isDiacritic(U'\u0301'));  // combining acute accent
+    EXPECT_TRUE(Text::isDiacritic(U'\u0303'));  // combining tilde
+    EXPECT_FALSE(Text::isDiacritic(U'a'));
 }
 
 TEST(Text, CompatibilityFormFoldsLigaturesAndWidths) {

@@ -1,10 +1,14 @@
 #include "aurivox/tts/zezidudod/ZeziduDodManager.h"
 
+#include <algorithm>
+
 #include "aurivox/shared/AudioWAV.h"
 #include "aurivox/shared/LogCategory.h"
 #include "aurivox/tts/shared/EnglishTextNormalizer.h"
+#include "aurivox/tts/shared/VeveTextNormalizer.h"
 #include "aurivox/tts/zezidudod/ZeziduDodError.h"
 #include "aurivox/tts/zezidudod/assets/ZeziduDodResourceDownloader.h"
+#include "aurivox/tts/zezidudod/g2p/spanish/SpanishG2P.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodSynthesizer.h"
 #include "platform/foundation/LocalizedDescription.h"
 #include "platform/foundation/Text.h"
@@ -39,6 +43,11 @@ void ZeziduDodManager::initialize(const std::optional<std::set<std::string>>& pr
         ZeziduDodResourceDownloader::ensureG2PAssets(std::nullopt);
         g2p_.ensureModelsAvailable();
         ZeziduDodResourceDownloader::ensureEnglishLexicon(std::nullopt);
+    } else if (variant_ == ZeziduDodVariant::spanish) {
+        store_->spanishLexicon();
+    } else if (variant_ == ZeziduDodVariant::french) {
+        store_->frenchG2PPipeline();
+        ZeziduDodResourceDownloader::ensureMultilingualG2PAssets(std::nullopt);
     }
     if (preloadVoices) {
         for (const auto& voice : *preloadVoices) store_->voicePack(voice);
@@ -116,7 +125,34 @@ std::shared_ptr<const ZeziduDodEnglishPhonemizer> ZeziduDodManager::ensureEnglis
     return built;
 }
 
+namespace {
+
+// The library's own answer, or the text as written when it gives none.
+std::string libraryNormalized(std::string_view text, VeveTextNormalizer::Language language) {
+    auto normalized = VeveTextNormalizer::grammarNormalized(text, language);
+    return normalized ? std::move(*normalized) : std::string(text);
+}
+
+std::string nonEmpty(std::string phonemes, std::string_view text) {
+    const auto scalars = Text::scalars(phonemes);
+    if (std::none_of(scalars.begin(), scalars.end(), Text::isLetter))
+        throw ZeziduDodError::inputProcessingFailed("G2P produced no phonemes for '" + std::string(text) + "'");
+    return phonemes;
+}
+
+}  // namespace
+
 ZeziduDodManager::Frontend ZeziduDodManager::resolveFrontend(std::string_view text) {
+    if (variant_ == ZeziduDodVariant::spanish) {
+        std::string normalized = libraryNormalized(text, VeveTextNormalizer::Language::spanish);
+        auto phonemes = nonEmpty(SpanishG2P::phonemize(normalized, store_->spanishLexicon()), text);
+        return Frontend{std::move(normalized), std::move(phonemes)};
+    }
+    if (variant_ == ZeziduDodVariant::french) {
+        std::string normalized = libraryNormalized(text, VeveTextNormalizer::Language::french);
+        auto phonemes = nonEmpty(store_->frenchG2PPipeline()->phonemize(normalized), text);
+        return Frontend{std::move(normalized), std::move(phonemes)};
+    }
     if (variant_ != ZeziduDodVariant::english) {
         throw ZeziduDodError::inputProcessingFailed("no text front end for the " + std::string(variant_.rawValue()) +
                                                     " variant yet");

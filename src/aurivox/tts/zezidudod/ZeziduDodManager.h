@@ -48,8 +48,9 @@ public:
         platform::foundation::OperatingSystemVersion::Source osVersion = platform::foundation::OperatingSystemVersion::current,
         G2PModel& g2p = G2PModel::shared());
 
-    // Loads the store, then the English G2P files and models and the English lexicon file, then
-    // each voice of `preloadVoices`. Failures pass through unchanged; work done stays done.
+    // Loads the store, then the variant's front-end data (English: the G2P files and models and
+    // the lexicon file; Spanish: the lexicon; French: the front end and the multilingual G2P
+    // files), then each voice of `preloadVoices`. Failures pass through unchanged; work done stays done.
     void initialize(const std::optional<std::set<std::string>>& preloadVoices = std::nullopt);
 
     bool isAvailable() const;
@@ -67,6 +68,9 @@ public:
                                                 const std::optional<std::string>& voice = std::nullopt,
                                                 float speed = ZeziduDodConstants::defaultSpeed);
     std::string phonemes(std::string_view text);
+    // English through its normaliser and phonemizer; Spanish and French through the library's
+    // grammar pass (the text as written when it gives nothing) and the store's front end.
+    // Phonemes without a letter are ZeziduDodError::inputProcessingFailed naming the text.
     Frontend resolveFrontend(std::string_view text);
     std::vector<std::uint8_t> synthesizeFromPhonemes(std::string_view phonemes,
                                                      const std::optional<std::string>& voice = std::nullopt,

@@ -7,7 +7,9 @@
 #include "aurivox/modelnames/ZeziduDod.h"
 #include "aurivox/shared/MLModelConfigurationUtils.h"
 #include "aurivox/tts/zezidudod/ZeziduDodError.h"
+#include "aurivox/tts/g2p/MultilingualG2PModel.h"
 #include "aurivox/tts/zezidudod/assets/ZeziduDodResourceDownloader.h"
+#include "platform/foundation/LocalizedDescription.h"
 
 namespace aurivox {
 
@@ -30,8 +32,11 @@ double millisecondsSince(Clock::time_point start) {
 }  // namespace
 
 ZeziduDodModelStore::ZeziduDodModelStore(std::optional<fs::path> directory, ZeziduDodComputeUnits computeUnits,
-                                         ZeziduDodVariant variant)
-    : directory_(std::move(directory)), computeUnits_(computeUnits), variant_(variant) {}
+                                         ZeziduDodVariant variant, RetryClock clock)
+    : directory_(std::move(directory)),
+      computeUnits_(computeUnits),
+      variant_(variant),
+      clock_(clock ? std::move(clock) : RetryClock([] { return std::chrono::steady_clock::now(); })) {}
 
 void ZeziduDodModelStore::loadIfNeeded() {
     {
@@ -103,8 +108,59 @@ ZeziduDodVoicePack ZeziduDodModelStore::voicePack(const std::string& name) {
     return pack;
 }
 
+std::shared_ptr<FrenchG2P> ZeziduDodModelStore::frenchG2PPipeline() {
+    {
+        std::lock_guard lock(mutex_);
+        if (frenchG2P_) return frenchG2P_;
+    }
+    if (variant_ != ZeziduDodVariant::french)
+        throw ZeziduDodError::inputProcessingFailed("French G2P requested on a non-french store");
+    auto lexicon = ZeziduDodLexicon::load(ZeziduDodResourceDownloader::ensureLexiconCache("fr_lexicon_cache.json", std::nullopt));
+    const auto entries = lexicon.lower.size();
+    auto built = std::make_shared<FrenchG2P>(std::move(lexicon), [](const std::string& word) -> std::optional<std::string> {
+        ZeziduDodResourceDownloader::ensureMultilingualG2PAssets(std::nullopt);
+        const auto pieces = MultilingualG2PModel::shared().phonemize(word, MultilingualG2PLanguage::french);
+        if (!pieces) return std::nullopt;
+        std::string joined;
+        for (const auto& piece : *pieces) joined += piece;
+        return joined;
+    });
+    {
+        std::lock_guard lock(mutex_);
+        frenchG2P_ = built;
+    }
+    logger_.info("Loaded French G2P (" + std::to_string(entries) + " lexicon entries)");
+    return built;
+}
+
+ZeziduDodLexicon ZeziduDodModelStore::spanishLexicon() {
+    {
+        std::lock_guard lock(mutex_);
+        if (spanishLexiconCache_) return *spanishLexiconCache_;
+        if (spanishLexiconRetryAfter_ && clock_() < *spanishLexiconRetryAfter_) return ZeziduDodLexicon::empty();
+    }
+    try {
+        auto lexicon = ZeziduDodLexicon::load(ZeziduDodResourceDownloader::ensureLexiconCache("es_lexicon_cache.json", std::nullopt));
+        {
+            std::lock_guard lock(mutex_);
+            spanishLexiconCache_ = lexicon;
+        }
+        logger_.info("Loaded Spanish lexicon (" + std::to_string(lexicon.lower.size()) + " exceptions)");
+        return lexicon;
+    } catch (...) {
+        logger_.warning("Spanish lexicon unavailable (" + platform::foundation::localizedDescription(std::current_exception()) +
+                        "); using spelling rules only");
+        std::lock_guard lock(mutex_);
+        spanishLexiconRetryAfter_ = clock_() + spanishLexiconRetryDelay;
+        return ZeziduDodLexicon::empty();
+    }
+}
+
 void ZeziduDodModelStore::cleanup() {
     std::lock_guard lock(mutex_);
+    frenchG2P_.reset();
+    spanishLexiconCache_.reset();
+    spanishLexiconRetryAfter_.reset();
     models_.clear();
     voicePacks_.clear();
     vocab_.reset();

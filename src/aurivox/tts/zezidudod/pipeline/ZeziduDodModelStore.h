@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +13,8 @@
 #include "aurivox/shared/AppLogger.h"
 #include "aurivox/tts/zezidudod/ZeziduDodVariant.h"
 #include "aurivox/tts/zezidudod/assets/ZeziduDodVocab.h"
+#include "aurivox/tts/zezidudod/g2p/ZeziduDodLexicon.h"
+#include "aurivox/tts/zezidudod/g2p/french/FrenchG2P.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodComputeUnits.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodStage.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodVoicePack.h"
@@ -26,8 +30,13 @@ namespace aurivox {
 // load, so two loads started together may both load (the later publication wins).
 class ZeziduDodModelStore {
 public:
+    using RetryClock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // The clock times the Spanish lexicon's retry delay (the steady clock when not given).
     ZeziduDodModelStore(std::optional<std::filesystem::path> directory, ZeziduDodComputeUnits computeUnits,
-                        ZeziduDodVariant variant);
+                        ZeziduDodVariant variant, RetryClock clock = {});
+
+    static constexpr std::chrono::seconds spanishLexiconRetryDelay{300};
 
     // Fetches what is missing and loads the seven stages and the vocabulary, published together
     // once all loaded; then the variant's default voice. Returns at once when the stages are
@@ -47,6 +56,15 @@ public:
     // pack's errors.
     ZeziduDodVoicePack voicePack(const std::string& name);
 
+    // The French front end over fr_lexicon_cache.json, with the multilingual model as its
+    // fallback; built on first use. On a store of another variant it throws
+    // ZeziduDodError::inputProcessingFailed; downloader and read failures pass through.
+    std::shared_ptr<FrenchG2P> frenchG2PPipeline();
+
+    // es_lexicon_cache.json, loaded once; when it cannot be had the empty lexicon, with a
+    // warning, and no new attempt for the retry delay. Never throws; any variant.
+    ZeziduDodLexicon spanishLexicon();
+
     void cleanup();
 
     ZeziduDodVariant variant() const { return variant_; }
@@ -59,9 +77,13 @@ private:
     std::optional<ZeziduDodVocab> vocab_;
     std::unordered_map<std::string, ZeziduDodVoicePack> voicePacks_;
     std::optional<std::filesystem::path> repoDirectory_;
+    std::shared_ptr<FrenchG2P> frenchG2P_;
+    std::optional<ZeziduDodLexicon> spanishLexiconCache_;
+    std::optional<std::chrono::steady_clock::time_point> spanishLexiconRetryAfter_;
     const std::optional<std::filesystem::path> directory_;
     const ZeziduDodComputeUnits computeUnits_;
     const ZeziduDodVariant variant_;
+    const RetryClock clock_;
 };
 
 }  // namespace aurivox

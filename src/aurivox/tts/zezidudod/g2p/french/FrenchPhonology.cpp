@@ -1,0 +1,603 @@
+#include "aurivox/tts/zezidudod/g2p/french/FrenchPhonology.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+
+#include "platform/foundation/Regex.h"
+#include "platform/foundation/RegexError.h"
+#include "platform/foundation/Text.h"
+
+namespace aurivox {
+
+using platform::foundation::Regex;
+using platform::foundation::Text;
+
+namespace {
+
+constexpr std::u32string_view vowels = U"aeiouyøœɛɔɑəɜ";
+constexpr std::u32string_view consonants = U"bdfɡklmnpstvzʃʒʁjwɲŋ";
+constexpr std::u32string_view onsetSeconds = U"ʁlj";
+constexpr char32_t schwa = U'ə';
+constexpr char32_t tilde = U'\u0303';
+
+constexpr std::array<std::string_view, 19> sLiaisonWords{
+    "plus", "nous", "vous", "sous", "dans", "pas", "mais", "très", "jamais", "trois",
+    "moins", "puis", "depuis", "alors", "toujours", "après", "dès", "chez", "assez"};
+constexpr std::array<std::string_view, 24> tLiaisonWords{
+    "tout", "sont", "ont", "fait", "peut", "doit", "vont", "font", "dont", "quand", "grand", "petit",
+    "avant", "pendant", "devant", "était", "est", "soit", "furent", "sept", "huit", "vingt", "fort", "trop"};
+constexpr std::array<std::string_view, 13> nasalLiaisonWords{"en", "on", "un", "bien", "son", "mon", "ton",
+                                                             "aucun", "rien", "bon", "certain", "plein", "lun"};
+constexpr std::array<std::string_view, 2> voicedFinalS{"six", "dix"};
+
+template <std::size_t N>
+bool among(const std::array<std::string_view, N>& list, std::string_view value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool in(std::u32string_view set, char32_t c) { return set.find(c) != std::u32string_view::npos; }
+bool isStressMark(char32_t c) { return c == U'ˈ' || c == U'ˌ'; }
+
+// A pattern that fails to compile leaves its step out.
+std::optional<Regex> compiled(std::string_view pattern) {
+    try {
+        return Regex(pattern);
+    } catch (const platform::foundation::RegexError&) {
+        return std::nullopt;
+    }
+}
+
+struct Patterns {
+    std::optional<Regex> voicedCluster = compiled("b[tsc]");
+    std::optional<Regex> pBeforeVoiceless = compiled("p(?=[tsk])");
+    std::optional<Regex> closedO = compiled("o(mm|nn|pp|ll|tt|rr|ff|cc)");
+    std::optional<Regex> innerPalatal = compiled("ɲ(?!$)");
+    std::optional<Regex> finalPalatal = compiled("(?<=[aeɛ])ɲ$");
+    std::optional<Regex> glideAfterCluster = compiled("(?<=[bdfɡkpstv][lʁ])ij(?=[aeiouyøœɛɔɑə])");
+    std::optional<Regex> longVowelSpelling = compiled("[ôû][^aeiouyéèêàâîôû]*e?s?$");
+};
+
+const Patterns& patterns() {
+    static const Patterns instance;
+    return instance;
+}
+
+bool matches(const std::optional<Regex>& regex, std::string_view text) { return regex && regex->contains(text); }
+
+std::string replaced(const std::optional<Regex>& regex, std::string_view text, std::string_view with) {
+    return regex ? regex->replaceAll(text, with) : std::string(text);
+}
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+bool isPlainVowelLetter(std::string_view c) { return c.size() == 1 && std::string_view("aeiouy").find(c[0]) != std::string_view::npos; }
+
+// A schwa the citation form dropped after the first consonant: petit /pti/ is /pəti/.
+void restoreSchwa(std::u32string& p, const std::vector<std::string>& w) {
+    if (p.size() < 2 || w.size() < 3) return;
+    if (w[1] != "e" || isPlainVowelLetter(w[0])) return;
+    if (isPlainVowelLetter(w[2]) || w[2] == "s" || w[2] == "x") return;
+    if (w.size() != 3 && w[2] == w[3]) return;
+    if (!in(consonants, p[0]) || !in(consonants, p[1]) || in(onsetSeconds, p[1])) return;
+    p.insert(p.begin() + 1, schwa);
+}
+
+void openEBeforeDoubleConsonant(std::string& phonemes, std::string_view word) {
+    for (const auto& pair : FrenchPhonology::allMatches(word, "e(ll|ss|tt|nn|mm|rr)")) {
+        const std::string c = pair == "rr" ? "ʁ" : pair.substr(0, 1);
+        if (const auto at = phonemes.find("e" + c); at != std::string::npos) phonemes.replace(at, 1, "ɛ");
+    }
+}
+
+void midVowels(std::u32string& p, std::string_view word) {
+    const auto last = FrenchPhonology::lastVowelIndex(p);
+    const bool closedO = word.find('o') != std::string_view::npos && matches(patterns().closedO, word);
+    const bool spelledOe = word.find("œ") != std::string_view::npos;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const bool nasal = i + 1 < p.size() && p[i + 1] == tilde;
+        const bool beforeLast = last && i < *last;
+        if (p[i] == U'œ' && !nasal) {
+            const bool closingConsonant = i + 1 < p.size() && in(U"vptb", p[i + 1]);
+            if (beforeLast || (closingConsonant && !spelledOe)) p[i] = U'ø';
+        } else if (p[i] == U'ɔ' && !nasal && beforeLast && !closedO) {
+            const bool closedSyllable = i + 2 < p.size() && in(consonants, p[i + 1]) && in(consonants, p[i + 2]) &&
+                                        !in(onsetSeconds, p[i + 2]);
+            if (!closedSyllable) p[i] = U'o';
+        }
+    }
+}
+
+void deleteSchwas(std::u32string& p) {
+    if (p.size() < 5) return;
+    for (std::size_t i = 2; i + 2 < p.size(); ++i) {
+        if (p[i] == schwa && in(consonants, p[i - 1]) && in(consonants, p[i + 1]) && in(vowels, p[i - 2]) &&
+            in(vowels, p[i + 2]))
+            p.erase(p.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+std::optional<char32_t> lastPhone(const std::u32string& scalars) {
+    for (auto it = scalars.rbegin(); it != scalars.rend(); ++it)
+        if (!isStressMark(*it)) return *it;
+    return std::nullopt;
+}
+
+std::string withLastScalar(std::u32string scalars, char32_t replacement) {
+    scalars.back() = replacement;
+    return Text::fromScalars(scalars);
+}
+
+}  // namespace
+
+bool FrenchPhonology::isVowel(char32_t scalar) { return in(vowels, scalar); }
+bool FrenchPhonology::isConsonant(char32_t scalar) { return in(consonants, scalar); }
+
+std::optional<std::size_t> FrenchPhonology::lastVowelIndex(std::u32string_view scalars) {
+    for (auto i = scalars.size(); i-- > 0;) {
+        if (!in(vowels, scalars[i])) continue;
+        if (scalars[i] != schwa) return i;
+        for (auto j = i; j-- > 0;)
+            if (in(vowels, scalars[j])) return j;
+        return i;
+    }
+    return std::nullopt;
+}
+
+std::string FrenchPhonology::addStress(std::string_view phonemes, Stress stress) {
+    if (stress == Stress::none) return std::string(phonemes);
+    auto scalars = Text::scalars(phonemes);
+    const auto at = lastVowelIndex(scalars);
+    if (!at) return std::string(phonemes);
+    scalars.insert(scalars.begin() + static_cast<std::ptrdiff_t>(*at), stress == Stress::primary ? U'ˈ' : U'ˌ');
+    return Text::fromScalars(scalars);
+}
+
+bool FrenchPhonology::startsWithVowel(std::string_view phonemes) {
+    for (const auto s : Text::scalars(phonemes)) {
+        if (isStressMark(s)) continue;
+        return in(vowels, s) || s == U'j' || s == U'w';
+    }
+    return false;
+}
+
+std::vector<std::string> FrenchPhonology::allMatches(std::string_view text, std::string_view pattern) {
+    const auto regex = compiled(pattern);
+    if (!regex) return {};
+    std::vector<std::string> captures;
+    for (const auto& match : regex->allMatches(text))
+        if (!match.groups.empty() && match.groups[0]) captures.push_back(match.groups[0]->text);
+    return captures;
+}
+
+std::string FrenchPhonology::mapToEspeak(std::string_view phonemes, std::string_view word) {
+    const auto& re = patterns();
+    std::string out(phonemes);
+    out = replaceAll(std::move(out), "g", "ɡ");
+    out = replaceAll(std::move(out), "ɥ", "y");
+    out = replaceAll(std::move(out), "ʼ", "");
+    out = replaceAll(std::move(out), "‿", "");
+
+    // Each pattern runs only where its letters or phones occur at all.
+    const auto has = [](std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; };
+    if (has(word, "b") && has(out, "p") && matches(re.voicedCluster, word) && re.pBeforeVoiceless) {
+        if (const auto m = re.pBeforeVoiceless->firstMatch(out)) out.replace(m->whole.begin, m->whole.end - m->whole.begin, "b");
+    }
+
+    auto scalars = Text::scalars(out);
+    restoreSchwa(scalars, Text::characters(word));
+    out = Text::fromScalars(scalars);
+
+    if (has(word, "e")) openEBeforeDoubleConsonant(out, word);
+
+    scalars = Text::scalars(out);
+    midVowels(scalars, word);
+    deleteSchwas(scalars);
+    out = Text::fromScalars(scalars);
+
+    if (has(out, "ɲ")) {
+        out = replaced(re.innerPalatal, out, "nj");
+        out = replaced(re.finalPalatal, out, "nj");
+    }
+    if (has(out, "ij")) out = replaced(re.glideAfterCluster, out, "i");
+
+    if ((has(word, "ô") || has(word, "û")) && matches(re.longVowelSpelling, word)) {
+        scalars = Text::scalars(out);
+        const auto at = lastVowelIndex(scalars);
+        if (at && (scalars[*at] == U'o' || scalars[*at] == U'y')) {
+            scalars.insert(scalars.begin() + static_cast<std::ptrdiff_t>(*at + 1), U'ː');
+            out = Text::fromScalars(scalars);
+        }
+    }
+    return out;
+}
+
+std::string FrenchPhonology::applyLiaison(std::string_view word, std::string_view phonemes) {
+    std::string w(word);
+    w.erase(std::remove(w.begin(), w.end(), '\''), w.end());
+    const auto scalars = Text::scalars(phonemes);
+    const auto last = lastPhone(scalars);
+    if (w.empty() || !last) return std::string(phonemes);
+    const std::string original(phonemes);
+    // The endings that matter are ASCII letters: a last byte below 0x80 is the last scalar.
+    const std::string ending = static_cast<unsigned char>(w.back()) < 0x80 ? std::string(1, w.back()) : std::string();
+
+    if (ending == "s" || ending == "x" || ending == "z") {
+        if (*last == U's' || *last == U'z') {
+            if (among(voicedFinalS, w)) return withLastScalar(scalars, U'z');
+            return w.ends_with("es") ? original + "z" : original;
+        }
+        if (among(sLiaisonWords, w)) return original + "z";
+        const bool exception = w.ends_with("is") || w.ends_with("us") || w.ends_with("és");
+        return exception ? original : original + "z";
+    }
+    if (ending == "n") return among(nasalLiaisonWords, w) && *last == tilde ? original + "n" : original;
+    if (ending == "t" || ending == "d") {
+        if (w.ends_with("ent") && in(consonants, *last)) return original + "t";
+        if (*last == U't' || *last == U'd') return original;
+        const bool verbEnding = w.ends_with("ait") || w.ends_with("aient") || w.ends_with("eut") || w.ends_with("ont");
+        if (among(tLiaisonWords, w) || verbEnding) return original + "t";
+        return original;
+    }
+    if (ending == "f") return w == "neuf" && *last == U'f' ? withLastScalar(scalars, U'v') : original;
+    if (ending == "p") return (w == "trop" || w == "beaucoup") && *last != U'p' ? original + "p" : original;
+    return original;
+}
+
+namespace {
+
+using Pronunciation = FrenchPhonology::Pronunciation;
+
+struct Entry {
+    std::string_view key;
+    std::string_view phonemes;
+};
+
+template <std::size_t N>
+const Entry* find(const std::array<Entry, N>& table, std::string_view key) {
+    const auto it = std::find_if(table.begin(), table.end(), [key](const Entry& e) { return e.key == key; });
+    return it == table.end() ? nullptr : &*it;
+}
+
+constexpr std::array<Entry, 18> citationOverrides{{
+    {"est", "ɛ"}, {"plus", "ply"}, {"tous", "tu"}, {"un", "œ̃"}, {"six", "sis"}, {"dix", "dis"},
+    {"fils", "fis"}, {"y", "i"}, {"os", "ɔs"}, {"ai", "e"}, {"es", "ɛ"}, {"as", "a"},
+    {"eu", "y"}, {"eus", "y"}, {"eut", "y"}, {"août", "ut"}, {"ces", "se"}, {"pays", "pɛi"},
+}};
+
+struct Phrase {
+    std::array<std::string_view, 3> words;
+    std::size_t count;
+    std::string_view phonemes;
+};
+constexpr std::array<Phrase, 5> phrases{{
+    {{"tout", "le", "monde"}, 3, "tulmˈɔ̃d"},
+    {{"parce", "que", ""}, 2, "paʁskˌə"},
+    {{"est-ce", "que", ""}, 2, "ɛs kə"},
+    {{"c'est-à-dire", "", ""}, 1, "sɛtadˈiʁ"},
+    {{"etc", "", ""}, 1, "ɛtseteʁˈa"},
+}};
+
+constexpr std::array<Entry, 26> letterNames{{
+    {"a", "a"}, {"b", "be"}, {"c", "se"}, {"d", "de"}, {"e", "ə"}, {"f", "ɛf"}, {"g", "ʒe"},
+    {"h", "aʃ"}, {"i", "i"}, {"j", "ʒi"}, {"k", "ka"}, {"l", "ɛl"}, {"m", "ɛm"}, {"n", "ɛn"},
+    {"o", "o"}, {"p", "pe"}, {"q", "ky"}, {"r", "ɛʁ"}, {"s", "ɛs"}, {"t", "te"}, {"u", "y"},
+    {"v", "ve"}, {"w", "dubləve"}, {"x", "iks"}, {"y", "iɡʁɛk"}, {"z", "zɛd"},
+}};
+
+constexpr std::array<Entry, 13> elisionPrefixes{{
+    {"jusqu", "ʒysk"}, {"lorsqu", "lɔʁsk"}, {"puisqu", "pɥisk"}, {"quoiqu", "kwak"}, {"qu", "k"},
+    {"l", "l"}, {"d", "d"}, {"j", "ʒ"}, {"m", "m"}, {"n", "n"}, {"s", "s"}, {"t", "t"}, {"c", "s"},
+}};
+
+constexpr std::array<Entry, 2> reducedClitics{{{"je", "ʒ"}, {"ce", "s"}}};
+
+constexpr std::array<std::string_view, 13> unstressedClitics{"il", "ils", "on", "vous", "nous", "tu", "le",
+                                                             "la", "les", "en", "y", "lui", "leur"};
+
+constexpr std::array<std::string_view, 33> frenchSecondaryWords{
+    "avec", "aussi", "plusieurs", "cela", "ainsi", "beaucoup", "après", "plupart", "quelques", "encore", "soit",
+    "assez", "parmi", "toujours", "afin", "presque", "alors", "avant", "mieux", "durant", "tandis", "rien",
+    "depuis", "comment", "quelque", "néanmoins", "jamais", "loin", "autour", "toutefois", "lorsque", "puisque",
+    "lui"};
+
+constexpr std::array<std::string_view, 107> frenchUnstressedWords{
+    "de", "les", "la", "et", "le", "des", "à", "un", "est", "du", "en", "une", "que", "qui", "a", "il",
+    "pour", "dans", "plus", "sur", "au", "ce", "ou", "se", "qu", "leur", "aux", "par", "comme", "mais",
+    "autres", "vous", "ne", "tout", "y", "ils", "on", "leurs", "peu", "tous", "son", "elle", "cette", "car",
+    "ces", "sa", "autre", "elles", "toute", "ses", "chaque", "sans", "sous", "nous", "entre", "très", "nos",
+    "dont", "où", "vos", "tel", "quand", "lors", "vers", "eu", "toutes", "tels", "près", "non", "celles",
+    "furent", "me", "ceux", "notre", "quel", "cet", "telle", "quelle", "je", "ni", "mes", "chez", "ça",
+    "quant", "dès", "votre", "faut", "sommes", "l", "d", "j", "m", "n", "s", "t", "c", "jusqu", "lorsqu",
+    "puisqu", "te", "tu", "mon", "ma", "ton", "ta", "pas", "contre"};
+
+template <std::size_t N>
+std::unordered_set<std::string_view> setOf(const std::array<std::string_view, N>& list) {
+    return {list.begin(), list.end()};
+}
+
+bool isUnstressedWord(std::string_view word) {
+    static const auto set = setOf(frenchUnstressedWords);
+    return set.contains(word);
+}
+
+bool isSecondaryWord(std::string_view word) {
+    static const auto set = setOf(frenchSecondaryWords);
+    return set.contains(word);
+}
+
+constexpr std::array<std::string_view, 15> frenchPauseMarks{",", ".", "!", "?", ";", ":", "—", "…", "(", ")",
+                                                            "«", "»", "\"", "“", "”"};
+
+constexpr std::u32string_view upperVowels = U"AEIOUYÀÂÉÈÊËÎÏÔÛÙÜ";
+
+bool isLetterCharacter(const std::string& character) {
+    return !character.empty() && Text::isLetter(Text::scalars(character).front());
+}
+
+std::vector<std::string> splitAt(std::string_view text, std::string_view separators) {
+    std::vector<std::string> pieces;
+    std::string current;
+    for (const char c : text) {
+        if (separators.find(c) != std::string_view::npos) {
+            if (!current.empty()) pieces.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) pieces.push_back(std::move(current));
+    return pieces;
+}
+
+std::string withoutStressMarks(std::string_view phonemes) {
+    return replaceAll(replaceAll(std::string(phonemes), "ˈ", ""), "ˌ", "");
+}
+
+struct Item {
+    bool isWord = false;
+    std::string phonemes;
+    std::string word;
+    bool hAspire = false;
+    bool spaceBefore = false;
+};
+
+FrenchPhonology::Stress stressOf(const std::string& core, const std::vector<FrenchPhonology::Token>& tokens,
+                                 std::size_t i) {
+    using Stress = FrenchPhonology::Stress;
+    auto stress = isUnstressedWord(core)  ? Stress::none
+                  : isSecondaryWord(core) ? Stress::secondary
+                                          : Stress::primary;
+    const std::string_view next = i + 1 < tokens.size() ? std::string_view(tokens[i + 1].text) : ".";
+    if (among(frenchPauseMarks, next)) stress = Stress::primary;
+    return stress;
+}
+
+FrenchPhonology::WordPhonemes compound(const std::string& word, const FrenchPhonology::Lookup& lookup) {
+    using Stress = FrenchPhonology::Stress;
+    const auto pieces = splitAt(word, "-");
+    std::vector<FrenchPhonology::WordPhonemes> results;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const auto& piece = pieces[k];
+        if (k == 0) {
+            results.push_back(FrenchPhonology::wordPhonemes(
+                piece, isUnstressedWord(piece) ? Stress::none : Stress::primary, lookup));
+        } else if (piece == "t") {
+            results.push_back({"t", false});
+        } else if (const auto* reduced = find(reducedClitics, piece)) {
+            results.push_back({std::string(reduced->phonemes), false});
+        } else if (among(unstressedClitics, piece)) {
+            results.push_back(FrenchPhonology::wordPhonemes(piece, Stress::none, lookup));
+        } else if (piece == "moi" || piece == "toi") {
+            results.push_back(FrenchPhonology::wordPhonemes(piece, Stress::secondary, lookup));
+        } else {
+            results.push_back(FrenchPhonology::wordPhonemes(piece, Stress::primary, lookup));
+        }
+    }
+    std::string phonemes;
+    for (std::size_t k = 0; k < results.size(); ++k) {
+        const bool linked = k + 1 < results.size() && !results[k + 1].hAspire &&
+                            FrenchPhonology::startsWithVowel(results[k + 1].phonemes);
+        phonemes += linked ? FrenchPhonology::applyLiaison(pieces[k], results[k].phonemes) : results[k].phonemes;
+    }
+    return {phonemes, results.empty() ? false : results.front().hAspire};
+}
+
+Item wordItem(const FrenchPhonology::Token& token, const std::vector<FrenchPhonology::Token>& tokens,
+              std::size_t i, const FrenchPhonology::IsLexiconEntry& isLexiconEntry,
+              const FrenchPhonology::Lookup& lookup) {
+    std::string s = Text::lowercased(token.text);
+    bool elided = false;
+    while (!s.empty() && s.back() == '\'') {
+        s.pop_back();
+        elided = true;
+    }
+    if (FrenchPhonology::isSpelledAcronym(token.text)) return {true, FrenchPhonology::spell(s), s, false, token.spaceBefore};
+
+    std::string prefix;
+    std::string rest = s;
+    if (elided && find(elisionPrefixes, s)) {
+        prefix = find(elisionPrefixes, s)->phonemes;
+        rest.clear();
+    } else if (const auto apostrophe = s.find('\''); apostrophe != std::string::npos && !isLexiconEntry(s)) {
+        if (const auto* entry = find(elisionPrefixes, std::string_view(s).substr(0, apostrophe))) {
+            prefix = entry->phonemes;
+            rest = s.substr(apostrophe + 1);
+        }
+    }
+
+    std::string core = rest;
+    if (const auto apostrophe = rest.find('\''); apostrophe != std::string::npos &&
+                                                 find(elisionPrefixes, std::string_view(rest).substr(0, apostrophe)))
+        core = rest.substr(apostrophe + 1);
+
+    const auto stress = stressOf(core, tokens, i);
+    FrenchPhonology::WordPhonemes result;
+    if (rest.find('-') != std::string::npos && stress == FrenchPhonology::Stress::primary) {
+        result = compound(rest, lookup);
+    } else if (!rest.empty()) {
+        result = FrenchPhonology::wordPhonemes(rest, stress, lookup);
+    }
+    if (!prefix.empty()) result.phonemes = FrenchPhonology::mapToEspeak(prefix, "") + result.phonemes;
+    return {true, result.phonemes, core, result.hAspire, token.spaceBefore};
+}
+
+}  // namespace
+
+std::optional<FrenchPhonology::Pronunciation> FrenchPhonology::lookup(const std::string& word,
+                                                                      const ZeziduDodLexicon& lexicon) {
+    if (const auto* citation = find(citationOverrides, word))
+        return Pronunciation{Pronunciation::Form::citation, std::string(citation->phonemes), false};
+    const auto lower = Text::lowercased(word);
+    const bool hAspire = lexicon.hAspireWords.contains(lower);
+    if (const auto hit = lexicon.caseSensitive.find(word); hit != lexicon.caseSensitive.end())
+        return Pronunciation{Pronunciation::Form::lexicon, hit->second, hAspire};
+    if (const auto hit = lexicon.lower.find(lower); hit != lexicon.lower.end())
+        return Pronunciation{Pronunciation::Form::lexicon, hit->second, hAspire};
+    return std::nullopt;
+}
+
+FrenchPhonology::WordPhonemes FrenchPhonology::wordPhonemes(const std::string& word, Stress stress,
+                                                            const Lookup& lookup) {
+    const auto found = lookup(word);
+    if (!found) {
+        if (word.find_first_of("-'") == std::string::npos) return {"", false};
+        std::string phonemes;
+        for (const auto& piece : splitAt(word, "-'")) phonemes += wordPhonemes(piece, Stress::none, lookup).phonemes;
+        return {addStress(phonemes, stress), false};
+    }
+    if (found->form == Pronunciation::Form::citation)
+        return {addStress(mapToEspeak(found->phonemes, word), stress), found->phonemes.starts_with("ʼ")};
+    if (stress == Stress::primary && found->phonemes.find("ˈ") != std::string::npos) return {found->phonemes, found->hAspire};
+    return {addStress(withoutStressMarks(found->phonemes), stress), found->hAspire};
+}
+
+std::vector<FrenchPhonology::Token> FrenchPhonology::tokenize(std::string_view text) {
+    const auto characters = Text::characters(text);
+    std::vector<Token> tokens;
+    bool pendingSpace = false;
+    const auto letterAt = [&](std::size_t k) { return k < characters.size() && isLetterCharacter(characters[k]); };
+    for (std::size_t i = 0; i < characters.size();) {
+        const auto& c = characters[i];
+        const char32_t first = Text::scalars(c).front();
+        if (Text::isWhitespace(first)) {
+            pendingSpace = true;
+            ++i;
+            continue;
+        }
+        if (isLetterCharacter(c)) {
+            std::string word;
+            while (i < characters.size()) {
+                if (letterAt(i)) {
+                    word += characters[i++];
+                } else if ((characters[i] == "'" || characters[i] == "-") && letterAt(i + 1)) {
+                    word += characters[i++];
+                } else if (characters[i] == "'") {
+                    word += characters[i++];
+                    break;
+                } else {
+                    break;
+                }
+            }
+            tokens.push_back({std::move(word), true, pendingSpace});
+            pendingSpace = false;
+            continue;
+        }
+        ++i;
+        if (Text::isNumber(first) || c == "_") continue;
+        tokens.push_back({c, false, pendingSpace});
+        pendingSpace = false;
+    }
+    return tokens;
+}
+
+std::optional<FrenchPhonology::PhraseMatch> FrenchPhonology::matchPhrase(const std::vector<Token>& tokens,
+                                                                         std::size_t at) {
+    if (at >= tokens.size() || !tokens[at].isWord) return std::nullopt;
+    const auto first = Text::lowercased(tokens[at].text);
+    for (const auto& phrase : phrases) {
+        if (at + phrase.count > tokens.size() || phrase.words[0] != first) continue;
+        bool fits = true;
+        for (std::size_t k = 1; k < phrase.count && fits; ++k) {
+            const auto& token = tokens[at + k];
+            fits = token.isWord && Text::lowercased(token.text) == phrase.words[k];
+        }
+        if (fits) return PhraseMatch{phrase.count, std::string(phrase.phonemes)};
+    }
+    return std::nullopt;
+}
+
+bool FrenchPhonology::isSpelledAcronym(std::string_view text) {
+    // Most words hold a lower-case ASCII letter: no case mapping needed to say no.
+    if (std::any_of(text.begin(), text.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
+    if (Text::uppercased(text) != text || Text::lowercased(text) == text) return false;
+    const auto characters = Text::characters(text);
+    if (characters.size() == 1) return find(letterNames, Text::lowercased(text)) && text != "A" && text != "Y";
+    if (characters.size() > 5) return false;
+    for (const auto s : Text::scalars(text))
+        if (in(upperVowels, s)) return false;
+    return true;
+}
+
+std::string FrenchPhonology::spell(std::string_view word) {
+    std::vector<std::string> names;
+    for (const auto& c : Text::characters(word))
+        if (const auto* name = find(letterNames, c)) names.emplace_back(name->phonemes);
+    std::string out;
+    for (std::size_t k = 0; k < names.size(); ++k) out += addStress(names[k], k + 1 < names.size() ? Stress::secondary : Stress::primary);
+    return out;
+}
+
+std::string FrenchPhonology::join(const std::vector<Part>& parts) {
+    std::string out;
+    bool spaceRemembered = false;
+    bool previousIsWord = false;
+    bool hasPrevious = false;
+    for (const auto& part : parts) {
+        spaceRemembered = spaceRemembered || part.spaceBefore;
+        if (part.text.empty()) continue;
+        if (!out.empty() && (spaceRemembered || (hasPrevious && previousIsWord && part.isWord))) out += ' ';
+        out += part.text;
+        spaceRemembered = false;
+        previousIsWord = part.isWord;
+        hasPrevious = true;
+    }
+    return out;
+}
+
+std::string FrenchPhonology::phonemize(std::string_view text, const IsLexiconEntry& isLexiconEntry,
+                                       const Lookup& lookup) {
+    auto normalised = replaceAll(Text::nfc(text), "’", "'");
+    normalised = replaceAll(std::move(normalised), "«", "“");
+    normalised = replaceAll(std::move(normalised), "»", "”");
+    const auto tokens = tokenize(normalised);
+
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const auto& token = tokens[i];
+        if (!token.isWord) {
+            items.push_back({false, token.text, "", false, token.spaceBefore});
+        } else if (const auto phrase = matchPhrase(tokens, i)) {
+            const auto& last = tokens[i + phrase->tokenCount - 1];
+            items.push_back({true, phrase->phonemes, Text::lowercased(last.text), false, token.spaceBefore});
+            i += phrase->tokenCount - 1;
+        } else {
+            items.push_back(wordItem(token, tokens, i, isLexiconEntry, lookup));
+        }
+    }
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+        const auto& next = items[i + 1];
+        if (items[i].isWord && next.isWord && !next.hAspire && startsWithVowel(next.phonemes))
+            items[i].phonemes = applyLiaison(items[i].word, items[i].phonemes);
+    }
+    std::vector<Part> parts;
+    parts.reserve(items.size());
+    for (auto& item : items) parts.push_back({item.isWord, std::move(item.phonemes), item.spaceBefore});
+    return join(parts);
+}
+
+}  // namespace aurivox

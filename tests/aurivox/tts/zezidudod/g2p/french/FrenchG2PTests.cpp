@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "aurivox/tts/zezidudod/g2p/french/FrenchG2P.h"
+#include "aurivox/tts/zezidudod/g2p/french/FrenchPhonology.h"
+
+namespace aurivox {
+namespace {
+
+ZeziduDodLexicon fixtureLexicon() {
+    ZeziduDodLexicon lexicon;
+    lexicon.lower = {{"homme", "ɔm"},    {"dit", "di"},      {"il", "il"},       {"bonjour", "bɔ̃ʒuʁ"},
+                     {"monde", "mɔ̃d"},   {"de", "də"},       {"les", "le"},      {"amis", "ami"},
+                     {"héros", "eʁo"},   {"paris", "paʁi"},  {"va", "va"},       {"suis", "sɥi"},
+                     {"dis", "di"},      {"moi", "mwa"},     {"chat", "ʃˈa"},    {"aujourd'hui", "oʒuʁdɥi"},
+                     {"le", "lə"}};
+    lexicon.caseSensitive = {{"Paris", "zzz"}};
+    lexicon.hAspireWords = {"héros"};
+    return lexicon;
+}
+
+// A scripted fallback that records every word it is asked for.
+struct ScriptedFallback {
+    std::map<std::string, std::string> answers;
+    std::string failOn;
+    std::vector<std::string> calls;
+
+    FrenchG2P::Fallback function() {
+        return [this](const std::string& word) -> std::optional<std::string> {
+            calls.push_back(word);
+            if (word == failOn) throw std::runtime_error("fallback failed");
+            const auto found = answers.find(word);
+            if (found == answers.end()) return std::nullopt;
+            return found->second;
+        };
+    }
+};
+
+struct TextCase {
+    const char* text;
+    const char* phonemes;
+};
+
+class FrenchText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(FrenchText, WithTheFixtureLexicon) {
+    ScriptedFallback fallback;
+    FrenchG2P g2p(fixtureLexicon(), fallback.function());
+    EXPECT_EQ(g2p.phonemize(GetParam().text), GetParam().phonemes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrenchText,
+    testing::Values(TextCase{"L'homme, dit-il.", "lˈɔm, dˈiil."}, TextCase{"SNCF", "ˌɛsˌɛnsˌeˈɛf"},
+                    TextCase{"B", "bˈe"}, TextCase{"L' homme", "ˈɛl ˈɔm"}, TextCase{"Tout le monde", "tulmˈɔ̃d"},
+                    TextCase{"monde de monde", "mˈɔ̃d də mˈɔ̃d"}, TextCase{"monde de", "mˈɔ̃d dˈə"},
+                    TextCase{"de, monde", "dˈə, mˈɔ̃d"}, TextCase{"jusqu'", "ʒysk"}, TextCase{"l' monde", "l mˈɔ̃d"},
+                    TextCase{"puisqu'il dit", "pyiskil dˈi"}, TextCase{"puisqu'il", "pyiskˈil"}, TextCase{"va-t-il", "vˈatil"}, TextCase{"suis-je", "sɥˈiʒ"},
+                    TextCase{"dis-moi", "dˈimwˌa"}, TextCase{"Bonjour , monde", "bɔ̃ʒˈuʁ , mˈɔ̃d"},
+                    TextCase{"Bonjour, monde", "bɔ̃ʒˈuʁ, mˈɔ̃d"}, TextCase{"les amis", "lez amˈi"},
+                    TextCase{"les héros", "le eʁˈo"}, TextCase{"Paris", "paʁˈi"}, TextCase{"chat", "ʃˈa"},
+                    TextCase{"aujourd'hui", "oʒuʁdɥˈi"}, TextCase{"est-ce que", "ɛs kə"}, TextCase{"", ""},
+                    TextCase{"  \n ", ""}, TextCase{"«monde»", "“mˈɔ̃d”"}, TextCase{"monde 12_ monde", "mˈɔ̃d mˈɔ̃d"}));
+
+TEST(FrenchTokens, WordsKeepInnerApostrophesAndHyphensAndCarryTheSpace) {
+    const auto tokens = FrenchPhonology::tokenize("L'homme, dit-il.");
+    ASSERT_EQ(tokens.size(), 4u);
+    const std::vector<std::tuple<std::string, bool, bool>> expected{
+        {"L'homme", true, false}, {",", false, false}, {"dit-il", true, true}, {".", false, false}};
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        EXPECT_EQ(tokens[i].text, std::get<0>(expected[i]));
+        EXPECT_EQ(tokens[i].isWord, std::get<1>(expected[i]));
+        EXPECT_EQ(tokens[i].spaceBefore, std::get<2>(expected[i]));
+    }
+    const auto dropped = FrenchPhonology::tokenize("a 3_b l' -c");
+    ASSERT_EQ(dropped.size(), 5u);
+    EXPECT_EQ(dropped[1].text, "b");
+    EXPECT_TRUE(dropped[1].spaceBefore);  // the space before the digit carries over
+    EXPECT_EQ(dropped[2].text, "l'");
+    EXPECT_EQ(dropped[3].text, "-");
+    EXPECT_EQ(dropped[4].text, "c");
+    EXPECT_FALSE(dropped[4].spaceBefore);
+}
+
+TEST(FrenchAcronyms, UpperCaseRunsWithoutVowels) {
+    for (const char* yes : {"SNCF", "B", "L'", "BCDFG"}) EXPECT_TRUE(FrenchPhonology::isSpelledAcronym(yes)) << yes;
+    for (const char* no : {"ONU", "A", "Y", "ABCDEF", "BCDFGH", "Sncf", "É", "12"})
+        EXPECT_FALSE(FrenchPhonology::isSpelledAcronym(no)) << no;
+    EXPECT_EQ(FrenchPhonology::spell(""), "");
+}
+
+TEST(FrenchPhrases, OnlyWholePhrasesOfWords) {
+    EXPECT_FALSE(FrenchPhonology::matchPhrase(FrenchPhonology::tokenize("tout le"), 0));
+    const auto match = FrenchPhonology::matchPhrase(FrenchPhonology::tokenize("x Parce que"), 1);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->tokenCount, 2u);
+    EXPECT_EQ(match->phonemes, "paʁskˌə");
+}
+
+TEST(FrenchJoin, SpacesFollowTheInput) {
+    using Part = FrenchPhonology::Part;
+    EXPECT_EQ(FrenchPhonology::join({Part{true, "a", false}, Part{false, ",", false}, Part{true, "b", false},
+                                     Part{true, "", true}, Part{false, ".", false}}),
+              "a,b .");
+}
+
+TEST(FrenchFallback, AsksOncePerWordAndNeverForWholeApostropheWords) {
+    ScriptedFallback fallback;
+    fallback.answers = {{"zorg", "zɔʁɡ"}, {"blub", "blyb"}};
+    FrenchG2P g2p(fixtureLexicon(), fallback.function());
+    EXPECT_EQ(g2p.phonemize("zorg'blub"), "zɔʁɡblˈyb");
+    EXPECT_EQ(fallback.calls, (std::vector<std::string>{"zorg", "blub"}));
+    EXPECT_EQ(g2p.phonemize("zorg, zorg"), "zˈɔʁɡ, zˈɔʁɡ");
+    EXPECT_EQ(fallback.calls.size(), 2u);
+}
+
+TEST(FrenchFallback, AnEmptyAnswerSilencesTheWordForGood) {
+    ScriptedFallback fallback;
+    FrenchG2P g2p(fixtureLexicon(), fallback.function());
+    EXPECT_EQ(g2p.phonemize("bonjour qwxz monde"), "bɔ̃ʒˈuʁ mˈɔ̃d");
+    EXPECT_EQ(g2p.phonemize("qwxz"), "");
+    EXPECT_EQ(fallback.calls, std::vector<std::string>{"qwxz"});
+}
+
+TEST(FrenchFallback, AFailureKeepsTheAnswersBeforeIt) {
+    ScriptedFallback fallback;
+    fallback.answers = {{"alpha", "alfa"}};
+    fallback.failOn = "beta";
+    FrenchG2P g2p(fixtureLexicon(), fallback.function());
+    EXPECT_THROW(g2p.phonemize("alpha beta"), std::runtime_error);
+    fallback.failOn.clear();
+    EXPECT_EQ(g2p.phonemize("alpha"), "alfˈa");
+    EXPECT_EQ(fallback.calls, (std::vector<std::string>{"alpha", "beta"}));
+}
+
+TEST(FrenchFallback, OtherCallsRunWhileTheFallbackWaits) {
+    FrenchG2P* self = nullptr;
+    std::string inner;
+    FrenchG2P g2p(fixtureLexicon(), [&](const std::string&) -> std::optional<std::string> {
+        inner = std::async(std::launch::async, [&] { return self->phonemize("bonjour"); }).get();
+        return "zɔʁɡ";
+    });
+    self = &g2p;
+    EXPECT_EQ(g2p.phonemize("zorg"), "zˈɔʁɡ");
+    EXPECT_EQ(inner, "bɔ̃ʒˈuʁ");
+}
+
+}  // namespace
+}  // namespace aurivox
