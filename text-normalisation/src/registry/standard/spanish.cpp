@@ -15,17 +15,23 @@
 #include "tn/es/electronic.h"
 #include "tn/es/measure.h"
 #include "tn/es/money.h"
+#include "tn/es/ordinal.h"
+#include "tn/es/telephone.h"
+#include "tn/es/time.h"
 
 namespace veve::standard {
 
-// Spanish in both directions. The classes not built yet (written whitelist, time, telephone and
-// ordinal; spoken time, electronic and ordinal) keep empty entries and answer nothing.
+// Spanish in both directions. The classes not built yet (written whitelist; spoken time,
+// electronic and ordinal) keep empty entries and answer nothing.
 void add_spanish(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_es;
     tn.money = tn::es::money::parse;
     tn.measure = tn::es::measure::parse;
     tn.date = tn::es::date::parse;
+    tn.time = tn::es::time::parse;
     tn.electronic = tn::es::electronic::parse;
+    tn.telephone = tn::es::telephone::parse;
+    tn.ordinal = tn::es::ordinal::parse;
     tn.decimal = tn::es::decimal::parse;
     tn.cardinal = tn::es::cardinal::parse;
 
