@@ -12,22 +12,28 @@
 #include "itn/de/whitelist.h"
 #include "tn/de/cardinal.h"
 #include "tn/de/date.h"
+#include "tn/de/decimal.h"
+#include "tn/de/electronic.h"
 #include "tn/de/measure.h"
 #include "tn/de/money.h"
+#include "tn/de/ordinal.h"
 #include "tn/de/telephone.h"
 #include "tn/de/time.h"
 
 namespace veve::standard {
 
-// German in both directions. The classes not built yet (written whitelist, electronic, ordinal
-// and decimal; spoken electronic and ordinal) keep empty entries and answer nothing.
+// German in both directions. The classes not built yet (written whitelist; spoken electronic and
+// ordinal) keep empty entries and answer nothing.
 void add_german(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_de;
     tn.money = tn::de::money::parse;
     tn.measure = tn::de::measure::parse;
     tn.date = tn::de::date::parse;
     tn.time = tn::de::time::parse;
+    tn.electronic = tn::de::electronic::parse;
     tn.telephone = tn::de::telephone::parse;
+    tn.ordinal = tn::de::ordinal::parse;
+    tn.decimal = tn::de::decimal::parse;
     tn.cardinal = tn::de::cardinal::parse;
 
     EuropeanInverseParsers& itn = registry.itn_de;

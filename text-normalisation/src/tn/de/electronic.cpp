@@ -1,0 +1,34 @@
+#include "tn/de/electronic.h"
+
+#include "text.h"
+#include "tn/address_words.h"
+#include "tn/de/number_words.h"
+
+namespace veve::tn::de::electronic {
+namespace {
+
+constexpr address_words::Vocabulary WORDS{
+    .digits = {SMALL[0], SMALL[1], SMALL[2], SMALL[3], SMALL[4], SMALL[5], SMALL[6], SMALL[7], SMALL[8], SMALL[9]},
+    .hyphen = "bindestrich",
+    .slash = "schraegstrich",
+    .colon = "doppelpunkt",
+    .underscore = "unterstrich",
+    .tilde = "tilde",
+    .dot = "punkt",
+    .at = "at",
+};
+
+}  // namespace
+
+std::string spell_electronic(std::string_view text) { return address_words::spell_electronic(text, WORDS); }
+
+std::string spell_domain(std::string_view text) { return address_words::spell_domain(text, WORDS); }
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::string_view trimmed = text::trim_view(span);
+    // An address holds no white space: words around it are no part of it.
+    if (address_words::holds_white_space(trimmed)) return std::nullopt;
+    return address_words::read(trimmed, WORDS);
+}
+
+}  // namespace veve::tn::de::electronic
