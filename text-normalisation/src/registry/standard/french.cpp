@@ -15,19 +15,24 @@
 #include "tn/fr/decimal.h"
 #include "tn/fr/electronic.h"
 #include "tn/fr/measure.h"
+#include "tn/fr/money.h"
+#include "tn/fr/ordinal.h"
 #include "tn/fr/telephone.h"
+#include "tn/fr/time.h"
 
 namespace veve::standard {
 
 // French in both directions, with the reader of the two-word fallback. The classes not built yet
-// (written whitelist, money, time and ordinal; spoken whitelist, money and date) keep
-// empty entries and answer nothing.
+// (written whitelist; spoken whitelist, money and date) keep empty entries and answer nothing.
 void add_french(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_fr;
+    tn.money = tn::fr::money::parse;
     tn.measure = tn::fr::measure::parse;
     tn.date = tn::fr::date::parse;
+    tn.time = tn::fr::time::parse;
     tn.electronic = tn::fr::electronic::parse;
     tn.telephone = tn::fr::telephone::parse;
+    tn.ordinal = tn::fr::ordinal::parse;
     tn.decimal = tn::fr::decimal::parse;
     tn.cardinal = tn::fr::cardinal::parse;
 
