@@ -6,6 +6,7 @@
 #include "itn/es/fraction.h"
 #include "itn/es/measure.h"
 #include "itn/es/money.h"
+#include "itn/es/ordinal.h"
 #include "itn/es/punctuation.h"
 #include "itn/es/telephone.h"
 #include "itn/es/whitelist.h"
@@ -21,8 +22,8 @@
 
 namespace veve::standard {
 
-// Spanish in both directions. The classes not built yet (written whitelist; spoken time,
-// electronic and ordinal) keep empty entries and answer nothing.
+// Spanish in both directions. The classes not built yet (written whitelist; spoken time and
+// electronic) keep empty entries and answer nothing.
 void add_spanish(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_es;
     tn.money = tn::es::money::parse;
@@ -42,6 +43,7 @@ void add_spanish(ParserRegistry& registry) {
     itn.date = itn::es::date::parse;
     itn.money = itn::es::money::parse;
     itn.measure = itn::es::measure::parse;
+    itn.ordinal = itn::es::ordinal::parse;
     itn.fraction = itn::es::fraction::parse;
     itn.decimal = itn::es::decimal::parse;
     itn.cardinal = itn::es::cardinal::parse;
