@@ -5,6 +5,7 @@
 #include "itn/fr/electronic.h"
 #include "itn/fr/fraction.h"
 #include "itn/fr/measure.h"
+#include "itn/fr/money.h"
 #include "itn/fr/ordinal.h"
 #include "itn/fr/punctuation.h"
 #include "itn/fr/telephone.h"
@@ -23,7 +24,7 @@
 namespace veve::standard {
 
 // French in both directions, with the reader of the two-word fallback. The classes not built yet
-// (written whitelist; spoken whitelist, money and date) keep empty entries and answer nothing.
+// (written whitelist; spoken whitelist and date) keep empty entries and answer nothing.
 void add_french(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_fr;
     tn.money = tn::fr::money::parse;
@@ -40,6 +41,7 @@ void add_french(ParserRegistry& registry) {
     itn.punctuation = itn::fr::punctuation::parse;
     itn.word = itn::fr::word::parse;
     itn.time = itn::fr::time::parse;
+    itn.money = itn::fr::money::parse;
     itn.measure = itn::fr::measure::parse;
     itn.electronic = itn::fr::electronic::parse;
     itn.fraction = itn::fr::fraction::parse;
