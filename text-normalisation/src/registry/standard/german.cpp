@@ -3,9 +3,11 @@
 #include "itn/de/cardinal.h"
 #include "itn/de/date.h"
 #include "itn/de/decimal.h"
+#include "itn/de/electronic.h"
 #include "itn/de/fraction.h"
 #include "itn/de/measure.h"
 #include "itn/de/money.h"
+#include "itn/de/ordinal.h"
 #include "itn/de/punctuation.h"
 #include "itn/de/telephone.h"
 #include "itn/de/time.h"
@@ -22,8 +24,8 @@
 
 namespace veve::standard {
 
-// German in both directions. The classes not built yet (written whitelist; spoken electronic and
-// ordinal) keep empty entries and answer nothing.
+// German in both directions. The class not built yet (written whitelist) keeps an empty entry
+// and answers nothing.
 void add_german(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_de;
     tn.money = tn::de::money::parse;
@@ -44,6 +46,8 @@ void add_german(ParserRegistry& registry) {
     itn.date = itn::de::date::parse;
     itn.money = itn::de::money::parse;
     itn.measure = itn::de::measure::parse;
+    itn.electronic = itn::de::electronic::parse;
+    itn.ordinal = itn::de::ordinal::parse;
     itn.fraction = itn::de::fraction::parse;
     itn.decimal = itn::de::decimal::parse;
     itn.cardinal = itn::de::cardinal::parse;
