@@ -9,6 +9,7 @@
 #include "itn/es/ordinal.h"
 #include "itn/es/punctuation.h"
 #include "itn/es/telephone.h"
+#include "itn/es/time.h"
 #include "itn/es/whitelist.h"
 #include "tn/es/cardinal.h"
 #include "tn/es/date.h"
@@ -22,8 +23,8 @@
 
 namespace veve::standard {
 
-// Spanish in both directions. The classes not built yet (written whitelist; spoken time and
-// electronic) keep empty entries and answer nothing.
+// Spanish in both directions. The classes not built yet (written whitelist; spoken electronic)
+// keep empty entries and answer nothing.
 void add_spanish(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_es;
     tn.money = tn::es::money::parse;
@@ -40,6 +41,7 @@ void add_spanish(ParserRegistry& registry) {
     itn.whitelist = itn::es::whitelist::parse;
     itn.whitelist_whole_phrase = itn::es::whitelist::parse_whole_phrase;
     itn.punctuation = itn::es::punctuation::parse;
+    itn.time = itn::es::time::parse;
     itn.date = itn::es::date::parse;
     itn.money = itn::es::money::parse;
     itn.measure = itn::es::measure::parse;
