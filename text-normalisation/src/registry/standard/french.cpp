@@ -1,6 +1,7 @@
 #include "registry/standard/languages.h"
 
 #include "itn/fr/cardinal.h"
+#include "itn/fr/date.h"
 #include "itn/fr/decimal.h"
 #include "itn/fr/electronic.h"
 #include "itn/fr/fraction.h"
@@ -24,7 +25,7 @@
 namespace veve::standard {
 
 // French in both directions, with the reader of the two-word fallback. The classes not built yet
-// (written whitelist; spoken whitelist and date) keep empty entries and answer nothing.
+// (written and spoken whitelist) keep empty entries and answer nothing.
 void add_french(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_fr;
     tn.money = tn::fr::money::parse;
@@ -41,6 +42,7 @@ void add_french(ParserRegistry& registry) {
     itn.punctuation = itn::fr::punctuation::parse;
     itn.word = itn::fr::word::parse;
     itn.time = itn::fr::time::parse;
+    itn.date = itn::fr::date::parse;
     itn.money = itn::fr::money::parse;
     itn.measure = itn::fr::measure::parse;
     itn.electronic = itn::fr::electronic::parse;
