@@ -21,13 +21,15 @@
 #include "tn/fr/ordinal.h"
 #include "tn/fr/telephone.h"
 #include "tn/fr/time.h"
+#include "tn/fr/whitelist.h"
 
 namespace veve::standard {
 
-// French in both directions, with the reader of the two-word fallback. The classes not built yet
-// (written and spoken whitelist) keep empty entries and answer nothing.
+// French in both directions, with the reader of the two-word fallback. The class not built yet
+// (spoken whitelist) keeps an empty entry and answers nothing.
 void add_french(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_fr;
+    tn.whitelist = tn::fr::whitelist::parse;
     tn.money = tn::fr::money::parse;
     tn.measure = tn::fr::measure::parse;
     tn.date = tn::fr::date::parse;

@@ -21,13 +21,14 @@
 #include "tn/de/ordinal.h"
 #include "tn/de/telephone.h"
 #include "tn/de/time.h"
+#include "tn/de/whitelist.h"
 
 namespace veve::standard {
 
-// German in both directions. The class not built yet (written whitelist) keeps an empty entry
-// and answers nothing.
+// German in both directions.
 void add_german(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_de;
+    tn.whitelist = tn::de::whitelist::parse;
     tn.money = tn::de::money::parse;
     tn.measure = tn::de::measure::parse;
     tn.date = tn::de::date::parse;

@@ -20,13 +20,15 @@
 #include "tn/es/ordinal.h"
 #include "tn/es/telephone.h"
 #include "tn/es/time.h"
+#include "tn/es/whitelist.h"
 
 namespace veve::standard {
 
-// Spanish in both directions. The classes not built yet (written whitelist; spoken electronic)
-// keep empty entries and answer nothing.
+// Spanish in both directions. The class not built yet (spoken electronic) keeps an empty entry
+// and answers nothing.
 void add_spanish(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_es;
+    tn.whitelist = tn::es::whitelist::parse;
     tn.money = tn::es::money::parse;
     tn.measure = tn::es::measure::parse;
     tn.date = tn::es::date::parse;
