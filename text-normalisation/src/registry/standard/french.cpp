@@ -11,6 +11,7 @@
 #include "itn/fr/punctuation.h"
 #include "itn/fr/telephone.h"
 #include "itn/fr/time.h"
+#include "itn/fr/whitelist.h"
 #include "itn/fr/word.h"
 #include "tn/fr/cardinal.h"
 #include "tn/fr/date.h"
@@ -25,8 +26,7 @@
 
 namespace veve::standard {
 
-// French in both directions, with the reader of the two-word fallback. The class not built yet
-// (spoken whitelist) keeps an empty entry and answers nothing.
+// French in both directions, with the reader of the two-word fallback.
 void add_french(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_fr;
     tn.whitelist = tn::fr::whitelist::parse;
@@ -41,6 +41,8 @@ void add_french(ParserRegistry& registry) {
     tn.cardinal = tn::fr::cardinal::parse;
 
     EuropeanInverseParsers& itn = registry.itn_fr;
+    itn.whitelist = itn::fr::whitelist::parse;
+    itn.whitelist_whole_phrase = itn::fr::whitelist::parse;
     itn.punctuation = itn::fr::punctuation::parse;
     itn.word = itn::fr::word::parse;
     itn.time = itn::fr::time::parse;
