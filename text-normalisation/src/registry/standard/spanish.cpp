@@ -3,6 +3,7 @@
 #include "itn/es/cardinal.h"
 #include "itn/es/date.h"
 #include "itn/es/decimal.h"
+#include "itn/es/electronic.h"
 #include "itn/es/fraction.h"
 #include "itn/es/measure.h"
 #include "itn/es/money.h"
@@ -24,8 +25,7 @@
 
 namespace veve::standard {
 
-// Spanish in both directions. The class not built yet (spoken electronic) keeps an empty entry
-// and answers nothing.
+// Spanish in both directions.
 void add_spanish(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_es;
     tn.whitelist = tn::es::whitelist::parse;
@@ -47,6 +47,7 @@ void add_spanish(ParserRegistry& registry) {
     itn.date = itn::es::date::parse;
     itn.money = itn::es::money::parse;
     itn.measure = itn::es::measure::parse;
+    itn.electronic = itn::es::electronic::parse;
     itn.ordinal = itn::es::ordinal::parse;
     itn.fraction = itn::es::fraction::parse;
     itn.decimal = itn::es::decimal::parse;
