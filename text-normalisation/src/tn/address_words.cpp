@@ -93,11 +93,12 @@ std::optional<std::string> read(std::string_view trimmed, const Vocabulary& word
     return out;
 }
 
-bool holds_white_space(std::string_view text) {
-    for (const char32_t scalar : platform::foundation::Text::scalars(text)) {
-        if (text::is_white_space(scalar)) return true;
+std::optional<std::string> parse(std::string_view span, const Vocabulary& words) {
+    const std::string_view trimmed = text::trim_view(span);
+    for (const char32_t scalar : platform::foundation::Text::scalars(trimmed)) {
+        if (text::is_white_space(scalar)) return std::nullopt;
     }
-    return false;
+    return read(trimmed, words);
 }
 
 }  // namespace veve::tn::address_words

@@ -32,7 +32,8 @@ std::string spell_domain(std::string_view text, const Vocabulary& words);
 // letter by letter. Anything else gives nothing.
 std::optional<std::string> read(std::string_view trimmed, const Vocabulary& words);
 
-// Whether the text holds any Unicode white space.
-bool holds_white_space(std::string_view text);
+// A span trimmed and read as an address; a span holding white space is none (the words around an
+// address are no part of it).
+std::optional<std::string> parse(std::string_view span, const Vocabulary& words);
 
 }  // namespace veve::tn::address_words

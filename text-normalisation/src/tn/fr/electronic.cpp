@@ -1,6 +1,5 @@
 #include "tn/fr/electronic.h"
 
-#include "text.h"
 #include "tn/address_words.h"
 #include "tn/fr/number_words.h"
 
@@ -24,11 +23,6 @@ std::string spell_electronic(std::string_view text) { return address_words::spel
 
 std::string spell_domain(std::string_view text) { return address_words::spell_domain(text, WORDS); }
 
-std::optional<std::string> parse(std::string_view span) {
-    const std::string_view trimmed = text::trim_view(span);
-    // An address holds no white space: words around it are no part of it.
-    if (address_words::holds_white_space(trimmed)) return std::nullopt;
-    return address_words::read(trimmed, WORDS);
-}
+std::optional<std::string> parse(std::string_view span) { return address_words::parse(span, WORDS); }
 
 }  // namespace veve::tn::fr::electronic
