@@ -65,6 +65,11 @@ Parser& custom_rules_of(ParserRegistry& registry, const EuropeanLanguage&) { ret
 
 }  // namespace
 
+std::vector<chains::Link> french_chain(const ParserRegistry& registry) {
+    const auto links = chains::itn_fr(registry);
+    return {links.begin(), links.end()};
+}
+
 void register_european_sentence_benchmarks(const EuropeanLanguage& language) {
     const ParserRegistry& standard = ParserRegistry::standard();
     const std::string code = language.code;
@@ -79,8 +84,7 @@ void register_european_sentence_benchmarks(const EuropeanLanguage& language) {
         },
         .ask_span = [speech_chain](const std::string& s) { benchmark::DoNotOptimize(chains::ask(*speech_chain, s)); },
     });
-    const auto inverse_chain = std::make_shared<const std::array<chains::Link, 13>>(
-        chains::itn_de_es(standard, standard.*language.inverse, chains::WhitelistForm::whole_phrase));
+    const auto inverse_chain = std::make_shared<const std::vector<chains::Link>>(language.inverse_chain(standard));
     register_sentence_benchmarks({
         .name = language.name + "InverseSentences",
         .read_sentences = language.read_spoken_sentences,

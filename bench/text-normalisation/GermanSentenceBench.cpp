@@ -14,7 +14,7 @@ const bool registered = [] {
         .read_sentences = veve::bench::german_sentences,
         .read_spoken_sentences = veve::bench::german_spoken_sentences,
         .speech = &veve::ParserRegistry::tn_de,
-        .inverse = &veve::ParserRegistry::itn_de,
+        .inverse_chain = veve::bench::german_or_spanish_chain<&veve::ParserRegistry::itn_de>,
     });
     return true;
 }();

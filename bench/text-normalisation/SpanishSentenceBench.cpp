@@ -14,7 +14,7 @@ const bool registered = [] {
         .read_sentences = veve::bench::spanish_sentences,
         .read_spoken_sentences = veve::bench::spanish_spoken_sentences,
         .speech = &veve::ParserRegistry::tn_es,
-        .inverse = &veve::ParserRegistry::itn_es,
+        .inverse_chain = veve::bench::german_or_spanish_chain<&veve::ParserRegistry::itn_es>,
     });
     return true;
 }();

@@ -5,11 +5,17 @@
 #include "NameGrammars.h"
 #include "tn/de/measure_units.h"
 
+#include <array>
+
 namespace veve::grammars::de {
 namespace {
 
 // The costs of one token: a reading that claims more of the text in one token is cheaper.
-constexpr float NAME_COST = 1.0f, CARDINAL_COST = 0.9f, POINTED_COST = 0.8f, MEASURE_COST = 0.7f;
+constexpr float NAME_COST = 1.0f, CARDINAL_COST = 0.9f, DECIMAL_COST = 0.8f, MEASURE_COST = 0.7f;
+
+// The scale words a decimal may end with, as the rule-based decimal class lists them.
+constexpr std::array<std::string_view, 9> DECIMAL_SCALES{"billiarden", "billiarde", "billionen", "billion", "milliarden",
+                                                         "milliarde",  "millionen", "million",   "tausend"};
 
 Fst negative_field() { return cross("-", "negative: \"-\" "); }
 
@@ -22,16 +28,21 @@ Fst cardinal_fields() {
     return then({optional(negative_field()), text_field("integer", compose(dotted_digits(), value_words()))});
 }
 
-// [-][digits],digits as written: the chain has no class for a decimal without a unit.
-Fst pointed_name() {
-    return group("tokens", text_field("name", then({optional(accept("-")), star(digit()), accept(","), plus(digit())})));
-}
-
 // [-][digits],digits or [-][digits].digits before a unit: an empty integer part is "null".
 Fst pointed() {
     const Fst integer = text_field("integer_part", either({value_words(), insert("null")}));
     const Fst fraction = text_field("fractional_part", compose(plus(digit()), digit_words()));
     return then({integer, reads_only(one_of(",.")), fraction});
+}
+
+// [-][digits],digits [scale word]: an empty integer part is "null".
+Fst decimal_fields() {
+    const Fst integer = text_field("integer_part", either({value_words(), insert("null")}));
+    const Fst fraction = text_field("fractional_part", compose(plus(digit()), digit_words()));
+    std::vector<Fst> scales;
+    for (const std::string_view word : DECIMAL_SCALES) scales.push_back(accept(word));
+    return then({optional(negative_field()), integer, reads_only(accept(",")), fraction,
+                 optional(then({gap(), text_field("quantity", either(scales))}))});
 }
 
 bool is_letter_key(std::string_view key) {
@@ -70,21 +81,25 @@ Fst measure_fields() {
 Fst classify() {
     Fst cardinal = group("tokens", group("cardinal", cardinal_fields()));
     optimize(cardinal);
+    Fst decimal = group("tokens", group("decimal", decimal_fields()));
+    optimize(decimal);
     Fst measure = group("tokens", group("measure", measure_fields()));
     optimize(measure);
     return classify_of({costing(name_token(), NAME_COST), costing(cardinal, CARDINAL_COST),
-                        costing(pointed_name(), POINTED_COST), costing(measure, MEASURE_COST)});
+                        costing(decimal, DECIMAL_COST), costing(measure, MEASURE_COST)});
 }
 
 Fst verbalize() {
     const Fst copy = copy_value();
     const Fst minus = optional(then({read_text_field("negative", remove("-")), insert("minus ")}));
     const Fst cardinal = read_group("cardinal", then({minus, read_text_field("integer", copy)}));
-    const Fst decimal = read_group("decimal", then({minus, read_text_field("integer_part", copy), insert(" komma "),
-                                                    read_text_field("fractional_part", copy)}));
+    const Fst decimal = read_group(
+        "decimal", then({minus, read_text_field("integer_part", copy), insert(" komma "),
+                         read_text_field("fractional_part", copy),
+                         optional(then({insert(" "), read_text_field("quantity", copy)}))}));
     const Fst measure =
         read_group("measure", then({either({cardinal, decimal}), insert(" "), read_text_field("units", copy)}));
-    return verbalize_of({read_name(), cardinal, measure});
+    return verbalize_of({read_name(), cardinal, decimal, measure});
 }
 
 }  // namespace veve::grammars::de

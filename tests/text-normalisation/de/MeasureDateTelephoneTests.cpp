@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(German, GermanWrittenTelephoneTable, ::testing::Values(
     SpanCase{"+49 (0) 30 12345", "plus vier neun, null, drei null, eins zwei drei vier fuenf"},
     SpanCase{"+ 49 30 12345", "plus vier neun, drei null, eins zwei drei vier fuenf"},
     // Thousands grouped with full stops are a number for the cardinal class.
-    SpanCase{"1.000.000", DECLINED}, SpanCase{"12.345.678", DECLINED}));
+    SpanCase{"1.000.000", DECLINED}, SpanCase{"12.345.678", DECLINED}, SpanCase{"-1.000.000", DECLINED}));
 
 TEST(GermanTelephoneGroups, SeparatorsCloseGroupsOtherCharactersAreSkipped) {
     EXPECT_EQ(telephone::split_phone_groups("(030) 12+3--4"), (std::vector<std::string>{"030", "123", "4"}));

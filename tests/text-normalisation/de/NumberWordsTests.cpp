@@ -57,6 +57,17 @@ TEST(GermanSpeller, PiecesAndDigits) {
     EXPECT_EQ(spell_digits("0123"), "null eins zwei drei");
     EXPECT_EQ(spell_digits("3a4"), "drei vier");
     EXPECT_EQ(spell_digits("abc"), "");
+    // Out of their range the pieces read the digits one by one instead of indexing past the tables.
+    EXPECT_EQ(two_digit_to_words(100), "eins null null");
+    EXPECT_EQ(chunk_to_words(1000), "eins null null null");
+}
+
+TEST(GermanSpeller, UnitOneBeforeTheTensIsEin) {
+    const char* tens[] = {"zwanzig", "dreissig", "vierzig", "fuenfzig", "sechzig", "siebzig", "achtzig", "neunzig"};
+    for (uint32_t t = 2; t <= 9; ++t) {
+        const std::string expected = std::string("einund") + tens[t - 2];
+        EXPECT_EQ(two_digit_to_words(t * 10 + 1), expected);
+    }
 }
 
 TEST(GermanOrdinalWords, ZeroToThirtyOne) {

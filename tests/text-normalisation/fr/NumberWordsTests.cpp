@@ -57,6 +57,15 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenCardinalTable, ::testing::Values(
     SpanCase{"1001", "mille un"}, SpanCase{"1 000 000", "un million"}, SpanCase{"1.000.000", "un million"},
     SpanCase{"1\u00a0000", "mille"}, SpanCase{"-17", "moins dix-sept"}, SpanCase{"9223372036854775808", DECLINED},
     SpanCase{"", DECLINED}, SpanCase{"12a", DECLINED},
+    SpanCase{"0", "zero"}, SpanCase{"21", "vingt et un"}, SpanCase{"71", "soixante et onze"},
+    SpanCase{"80", "quatre-vingts"}, SpanCase{"81", "quatre-vingt-un"}, SpanCase{"101", "cent un"},
+    SpanCase{"180", "cent quatre-vingts"}, SpanCase{"200", "deux cents"}, SpanCase{"201", "deux cent un"},
+    SpanCase{"1 200", "mille deux cent"}, SpanCase{"80 000", "quatre-vingts mille"},
+    SpanCase{"200 000", "deux cent mille"}, SpanCase{"2 000 000", "deux millions"},
+    SpanCase{" 12,5 ", "cent vingt-cinq"},
+    SpanCase{"9223372036854775807",
+             "neuf trillions deux cent vingt-trois billiards trois cent soixante-douze billions trente-six "
+             "milliards huit cent cinquante-quatre millions sept cent soixante-quinze mille huit cent sept"},
     // A blank between digits groups thousands only: "2 3" is two numbers.
     SpanCase{"1 2 3", DECLINED}, SpanCase{"2020 5", DECLINED}));
 
@@ -65,6 +74,12 @@ TEST(FrenchDigitWords, SpellsEachDigitAndSkipsTheRest) {
     EXPECT_EQ(spell_digits("a1-9"), "un neuf");
     EXPECT_EQ(spell_digits("abc"), "");
     EXPECT_EQ(spell_digits(""), "");
+}
+
+TEST(FrenchNumberWords, AGroupOutOfRangeIsReadDigitByDigit) {
+    EXPECT_EQ(chunk_to_words(0, true), "");
+    EXPECT_EQ(chunk_to_words(2000, true), "deux zero zero zero");
+    EXPECT_EQ(unsigned_to_words(0), "");
 }
 
 TEST(FrenchNumberWords, TheReaderGivesEveryValueBack) {

@@ -3,31 +3,40 @@
 #include "itn/de/cardinal.h"
 #include "itn/de/date.h"
 #include "itn/de/decimal.h"
+#include "itn/de/electronic.h"
 #include "itn/de/fraction.h"
 #include "itn/de/measure.h"
 #include "itn/de/money.h"
+#include "itn/de/ordinal.h"
 #include "itn/de/punctuation.h"
 #include "itn/de/telephone.h"
 #include "itn/de/time.h"
 #include "itn/de/whitelist.h"
 #include "tn/de/cardinal.h"
 #include "tn/de/date.h"
+#include "tn/de/decimal.h"
+#include "tn/de/electronic.h"
 #include "tn/de/measure.h"
 #include "tn/de/money.h"
+#include "tn/de/ordinal.h"
 #include "tn/de/telephone.h"
 #include "tn/de/time.h"
+#include "tn/de/whitelist.h"
 
 namespace veve::standard {
 
-// German in both directions. The classes not built yet (written whitelist, electronic, ordinal
-// and decimal; spoken electronic and ordinal) keep empty entries and answer nothing.
+// German in both directions.
 void add_german(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_de;
+    tn.whitelist = tn::de::whitelist::parse;
     tn.money = tn::de::money::parse;
     tn.measure = tn::de::measure::parse;
     tn.date = tn::de::date::parse;
     tn.time = tn::de::time::parse;
+    tn.electronic = tn::de::electronic::parse;
     tn.telephone = tn::de::telephone::parse;
+    tn.ordinal = tn::de::ordinal::parse;
+    tn.decimal = tn::de::decimal::parse;
     tn.cardinal = tn::de::cardinal::parse;
 
     EuropeanInverseParsers& itn = registry.itn_de;
@@ -38,6 +47,8 @@ void add_german(ParserRegistry& registry) {
     itn.date = itn::de::date::parse;
     itn.money = itn::de::money::parse;
     itn.measure = itn::de::measure::parse;
+    itn.electronic = itn::de::electronic::parse;
+    itn.ordinal = itn::de::ordinal::parse;
     itn.fraction = itn::de::fraction::parse;
     itn.decimal = itn::de::decimal::parse;
     itn.cardinal = itn::de::cardinal::parse;

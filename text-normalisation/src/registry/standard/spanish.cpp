@@ -3,11 +3,14 @@
 #include "itn/es/cardinal.h"
 #include "itn/es/date.h"
 #include "itn/es/decimal.h"
+#include "itn/es/electronic.h"
 #include "itn/es/fraction.h"
 #include "itn/es/measure.h"
 #include "itn/es/money.h"
+#include "itn/es/ordinal.h"
 #include "itn/es/punctuation.h"
 #include "itn/es/telephone.h"
+#include "itn/es/time.h"
 #include "itn/es/whitelist.h"
 #include "tn/es/cardinal.h"
 #include "tn/es/date.h"
@@ -15,17 +18,24 @@
 #include "tn/es/electronic.h"
 #include "tn/es/measure.h"
 #include "tn/es/money.h"
+#include "tn/es/ordinal.h"
+#include "tn/es/telephone.h"
+#include "tn/es/time.h"
+#include "tn/es/whitelist.h"
 
 namespace veve::standard {
 
-// Spanish in both directions. The classes not built yet (written whitelist, time, telephone and
-// ordinal; spoken time, electronic and ordinal) keep empty entries and answer nothing.
+// Spanish in both directions.
 void add_spanish(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_es;
+    tn.whitelist = tn::es::whitelist::parse;
     tn.money = tn::es::money::parse;
     tn.measure = tn::es::measure::parse;
     tn.date = tn::es::date::parse;
+    tn.time = tn::es::time::parse;
     tn.electronic = tn::es::electronic::parse;
+    tn.telephone = tn::es::telephone::parse;
+    tn.ordinal = tn::es::ordinal::parse;
     tn.decimal = tn::es::decimal::parse;
     tn.cardinal = tn::es::cardinal::parse;
 
@@ -33,9 +43,12 @@ void add_spanish(ParserRegistry& registry) {
     itn.whitelist = itn::es::whitelist::parse;
     itn.whitelist_whole_phrase = itn::es::whitelist::parse_whole_phrase;
     itn.punctuation = itn::es::punctuation::parse;
+    itn.time = itn::es::time::parse;
     itn.date = itn::es::date::parse;
     itn.money = itn::es::money::parse;
     itn.measure = itn::es::measure::parse;
+    itn.electronic = itn::es::electronic::parse;
+    itn.ordinal = itn::es::ordinal::parse;
     itn.fraction = itn::es::fraction::parse;
     itn.decimal = itn::es::decimal::parse;
     itn.cardinal = itn::es::cardinal::parse;

@@ -24,6 +24,7 @@ constexpr std::array<Scale, 3> LARGE_SCALES{{
 }  // namespace
 
 std::string two_digit_to_words(uint32_t n) {
+    if (n > 99) return spell_digits(std::to_string(n));
     if (n < 13) return std::string(SMALL[n]);
     if (n < 20) return std::string(TEENS[n - 13]);
     std::string out;
@@ -36,6 +37,7 @@ std::string two_digit_to_words(uint32_t n) {
 }
 
 std::string chunk_to_words(uint32_t n) {
+    if (n > 999) return spell_digits(std::to_string(n));
     std::string out;
     if (n >= 100) {
         out = PREFIXES[n / 100];

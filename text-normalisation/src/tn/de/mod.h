@@ -20,10 +20,11 @@ constexpr uint64_t magnitude(int64_t n) {
     return n < 0 ? ~static_cast<uint64_t>(n) + 1 : static_cast<uint64_t>(n);
 }
 
-// 0 to 99: "eins" for 1, "einundzwanzig" for 21.
+// 0 to 99: "eins" for 1, "einundzwanzig" for 21. A larger n is read digit by digit.
 std::string two_digit_to_words(uint32_t n);
 
-// One group of three digits (0 to 999); the empty string for 0 ("einhunderteins" for 101).
+// One group of three digits (0 to 999); the empty string for 0 ("einhunderteins" for 101). A
+// larger n is read digit by digit.
 std::string chunk_to_words(uint32_t n);
 
 // The words of n; the empty string for 0. A magnitude without words is read digit by digit, so

@@ -1,59 +1,14 @@
 #include "tn/de/telephone.h"
 
-#include "ascii.h"
-#include "text.h"
 #include "tn/de/mod.h"
-
-#include <algorithm>
+#include "tn/phone_groups.h"
 
 namespace veve::tn::de::telephone {
-namespace {
 
-bool is_separator(char c) { return c == ' ' || c == '(' || c == ')' || c == '-' || c == '.'; }
-
-bool is_allowed(char c) { return ascii::is_digit(c) || c == '+' || is_separator(c); }
-
-// A first group of one to three digits, then groups of exactly three, joined by full stops.
-bool is_thousands_grouping(std::string_view text) {
-    const std::vector<std::string_view> groups = ascii::split(text, '.');
-    if (groups.size() < 2 || groups.front().size() > 3) return false;
-    return std::all_of(groups.begin(), groups.end(), [&](std::string_view group) {
-        return ascii::is_digits(group) && (group.data() == groups.front().data() || group.size() == 3);
-    });
-}
-
-}  // namespace
-
-std::vector<std::string> split_phone_groups(std::string_view text) {
-    std::vector<std::string> groups;
-    std::string current;
-    for (const char c : text) {
-        if (ascii::is_digit(c)) {
-            current += c;
-        } else if (is_separator(c) && !current.empty()) {
-            groups.push_back(std::move(current));
-            current.clear();
-        }
-    }
-    if (!current.empty()) groups.push_back(std::move(current));
-    return groups;
-}
+std::vector<std::string> split_phone_groups(std::string_view text) { return phone_groups::split(text); }
 
 std::optional<std::string> parse(std::string_view span) {
-    const std::string_view text = text::trim_view(span);
-    if (text.empty() || !std::all_of(text.begin(), text.end(), is_allowed)) return std::nullopt;
-    if (std::count_if(text.begin(), text.end(), ascii::is_digit) < 7) return std::nullopt;
-    if (std::none_of(text.begin(), text.end(), is_separator) || is_thousands_grouping(text)) return std::nullopt;
-    const bool plus = text.front() == '+';
-    const std::vector<std::string> groups =
-        split_phone_groups(plus ? text::trim_view(text.substr(1)) : text);
-    if (groups.empty()) return std::nullopt;
-    std::string out = plus ? "plus " : "";
-    for (size_t i = 0; i < groups.size(); ++i) {
-        if (i > 0) out += ", ";
-        out += spell_digits(groups[i]);
-    }
-    return out;
+    return phone_groups::read(span, {.plus = "plus", .spell_digits = spell_digits});
 }
 
 }  // namespace veve::tn::de::telephone

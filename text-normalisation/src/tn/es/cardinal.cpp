@@ -2,7 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
-#include "tn/es/digits.h"
+#include "tn/number_blanks.h"
 #include "tn/es/mod.h"
 
 namespace veve::tn::es::cardinal {
@@ -25,7 +25,8 @@ std::optional<std::string> parse(std::string_view span) {
             return std::nullopt;
         }
     }
-    if (number.empty() || !digits::blanks_group_thousands(text)) return std::nullopt;
+    if (number.empty() || !number_blanks::blanks_group_thousands(text, number_blanks::SPACES))
+        return std::nullopt;
     const std::optional<int64_t> value = ascii::parse_int64(number);
     if (!value || !is_spellable(magnitude(*value))) return std::nullopt;
     const std::string words = number_to_words(*value);

@@ -2,7 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
-#include "tn/es/digits.h"
+#include "tn/number_blanks.h"
 #include "tn/es/measure_units.h"
 #include "tn/es/mod.h"
 #include "tn/es/money.h"
@@ -26,31 +26,12 @@ bool passes_boundary(std::string_view span, std::string_view key) {
     return before == ' ' || ascii::is_digit(before);
 }
 
-// The digits and separators of a number part; nothing when it holds any other character, or a
-// blank between digits that does not group thousands.
-std::optional<std::string> number_characters(std::string_view part) {
-    if (!digits::blanks_group_thousands(part)) return std::nullopt;
-    std::string kept;
-    for (size_t i = 0; i < part.size(); ++i) {
-        const char c = part[i];
-        if (ascii::is_digit(c) || c == ',' || c == '.') {
-            kept += c;
-        } else if (const size_t width = digits::blank_at(part, i); width > 0) {
-            i += width - 1;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (kept.empty()) return std::nullopt;
-    return kept;
-}
-
 std::optional<std::string> read(std::string_view span, std::string_view key, const UnitInfo& unit) {
     std::string_view part = text::trim_view(span.substr(0, span.size() - key.size()));
     if (part.empty()) return std::nullopt;
     const bool negative = part.front() == '-';
     if (negative) part = text::trim_view(part.substr(1));
-    const std::optional<std::string> number = number_characters(part);
+    const std::optional<std::string> number = number_blanks::number_characters(part, number_blanks::SPACES);
     if (!number) return std::nullopt;
     const std::string_view kept(*number);
     const std::string sign = negative ? "menos " : "";

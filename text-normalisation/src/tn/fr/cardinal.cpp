@@ -2,7 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
-#include "tn/fr/digits.h"
+#include "tn/number_blanks.h"
 #include "tn/fr/mod.h"
 
 namespace veve::tn::fr::cardinal {
@@ -26,7 +26,8 @@ std::optional<std::string> parse(std::string_view span) {
         }
     }
     // "2 3" is two numbers, not twenty-three: a blank between digits groups thousands only.
-    if (number.empty() || !digits::blanks_group_thousands(text)) return std::nullopt;
+    if (number.empty() || !number_blanks::blanks_group_thousands(text, number_blanks::SPACES_AND_APOSTROPHES))
+        return std::nullopt;
     const std::optional<int64_t> value = ascii::parse_int64(number);
     if (!value) return std::nullopt;
     const std::string words = number_to_words(*value);

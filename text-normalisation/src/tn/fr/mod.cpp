@@ -35,6 +35,7 @@ std::string below_hundred(uint32_t r) {
 }  // namespace
 
 std::string chunk_to_words(uint32_t n, bool plural_cent) {
+    if (n > 999) return spell_digits(std::to_string(n));
     const uint32_t h = n / 100;
     const uint32_t r = n % 100;
     std::string out;

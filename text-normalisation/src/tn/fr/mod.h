@@ -10,7 +10,8 @@
 namespace veve::tn::fr {
 
 // The words of one group of three digits (0 to 999); the empty string for 0. With
-// `plural_cent`, a group ending on its hundred says "cents" ("deux cents").
+// `plural_cent`, a group ending on its hundred says "cents" ("deux cents"). A larger n is read
+// digit by digit.
 std::string chunk_to_words(uint32_t n, bool plural_cent);
 
 // The words of n; the empty string for 0. "cents" takes its plural only in a number below 1000.

@@ -3,6 +3,7 @@
 #include "ascii.h"
 #include "text.h"
 #include "tn/fr/mod.h"
+#include "tn/phone_groups.h"
 
 #include <algorithm>
 
@@ -33,20 +34,7 @@ bool is_decimal(std::string_view span) {
 
 }  // namespace
 
-std::vector<std::string> split_phone_groups(std::string_view text) {
-    std::vector<std::string> groups;
-    std::string run;
-    for (const char c : text) {
-        if (ascii::is_digit(c)) {
-            run += c;
-        } else if (is_separator(c) && !run.empty()) {
-            groups.push_back(std::move(run));
-            run.clear();
-        }
-    }
-    if (!run.empty()) groups.push_back(std::move(run));
-    return groups;
-}
+std::vector<std::string> split_phone_groups(std::string_view text) { return phone_groups::split(text); }
 
 std::string spell_digit_group(std::string_view group) { return spell_digits(group); }
 

@@ -1,0 +1,43 @@
+#include "itn/de/electronic.h"
+
+#include "text.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace veve::itn::de::electronic {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 21> WRITTEN{{
+    {"at", "@"},          {"punkt", "."},        {"doppelpunkt", ":"},   {"slash", "/"},
+    {"bindestrich", "-"}, {"unterstrich", "_"},  {"tilde", "~"},         {"fragezeichen", "?"},
+    {"gleichheitszeichen", "="}, {"null", "0"},  {"ein", "1"},           {"eins", "1"},
+    {"eine", "1"},        {"zwei", "2"},         {"drei", "3"},          {"vier", "4"},
+    {"fünf", "5"},        {"sechs", "6"},        {"sieben", "7"},        {"acht", "8"},
+    {"neun", "9"},
+}};
+
+// The written form of one word: a symbol or digit, else the word itself (a letter included).
+std::string_view written(std::string_view word) {
+    for (const auto& [spoken, character] : WRITTEN)
+        if (spoken == word) return character;
+    return word;
+}
+
+}  // namespace
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::string text = text::lowercase(text::trim_view(span));
+    const bool gated = text.find(" at ") != std::string::npos || text.find("doppelpunkt") != std::string::npos ||
+                       text.find(" punkt ") != std::string::npos;
+    if (!gated) return std::nullopt;
+    const std::vector<std::string> words = text::split_white_space(text);
+    if (words.size() < 3) return std::nullopt;
+    std::string out;
+    for (const std::string& word : words) out += written(word);
+    if (out.empty()) return std::nullopt;
+    return out;
+}
+
+}  // namespace veve::itn::de::electronic

@@ -1,0 +1,94 @@
+#include "itn/es/electronic.h"
+
+#include "ascii.h"
+#include "itn/es/cardinal.h"
+#include "text.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+namespace veve::itn::es::electronic {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, char>, 23> SINGLE_WORDS{{
+    {"arroba", '@'}, {"punto", '.'}, {"barra", '/'}, {"guion", '-'}, {"guión", '-'}, {"hache", 'h'},
+    {"equis", 'x'},  {"jota", 'j'},  {"zeta", 'z'},  {"ese", 's'},   {"efe", 'f'},   {"ene", 'n'},
+    {"eme", 'm'},    {"ele", 'l'},   {"ere", 'r'},   {"te", 't'},    {"pe", 'p'},    {"ce", 'c'},
+    {"de", 'd'},     {"ge", 'g'},    {"ka", 'k'},    {"cu", 'q'},    {"ye", 'y'},
+}};
+
+struct Name {
+    std::array<std::string_view, 3> words;  // an empty third word: a name of two words
+    char written;
+};
+
+// Tried in this order at every word.
+constexpr std::array<Name, 5> NAMES{{
+    {{"dos", "puntos", ""}, ':'},
+    {{"doble", "ve", ""}, 'w'},
+    {{"i", "griega", ""}, 'y'},
+    {{"signo", "de", "interrogación"}, '?'},
+    {{"signo", "igual", ""}, '='},
+}};
+
+size_t occurrences(std::string_view text, std::string_view piece) {
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + piece.size())) ++count;
+    return count;
+}
+
+bool passes_gate(std::string_view text) {
+    if (text.find("arroba") != std::string_view::npos) return true;
+    return occurrences(text, "punto") + occurrences(text, "barra") + occurrences(text, "dos puntos") >= 2;
+}
+
+// The number of words of the name that starts at `at`, or 0 when none does.
+size_t name_at(const std::vector<std::string>& words, size_t at, char& written) {
+    for (const Name& name : NAMES) {
+        const size_t length = name.words[2].empty() ? 2 : 3;
+        if (at + length > words.size()) continue;
+        bool matches = true;
+        for (size_t i = 0; i < length; ++i) matches = matches && words[at + i] == name.words[i];
+        if (!matches) continue;
+        written = name.written;
+        return length;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::string lowered = text::lowercase(span);
+    const std::string_view text = text::trim_view(lowered);
+    if (!passes_gate(text)) return std::nullopt;
+    const std::vector<std::string> words = text::split_white_space(text);
+    if (words.size() < 3) return std::nullopt;
+    std::string out;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        char written = 0;
+        if (const size_t length = name_at(words, i, written); length > 0) {
+            out += written;
+            i += length - 1;
+            continue;
+        }
+        const auto single = std::find_if(SINGLE_WORDS.begin(), SINGLE_WORDS.end(),
+                                         [&](const auto& entry) { return entry.first == word; });
+        if (single != SINGLE_WORDS.end()) {
+            out += single->second;
+        } else if (word.size() == 1 && ascii::is_letter(word[0])) {
+            out += word;
+        } else if (const std::optional<int> digit = cardinal::word_to_digit(word)) {
+            out += static_cast<char>('0' + *digit);
+        } else if (word.size() > 1) {
+            out += word;
+        }
+    }
+    if (out.empty() || out == text) return std::nullopt;
+    return out;
+}
+
+}  // namespace veve::itn::es::electronic

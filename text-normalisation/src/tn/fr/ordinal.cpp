@@ -1,0 +1,60 @@
+#include "tn/fr/ordinal.h"
+
+#include "ascii.h"
+#include "text.h"
+#include "tn/fr/mod.h"
+
+#include <array>
+#include <cstdint>
+
+namespace veve::tn::fr::ordinal {
+namespace {
+
+struct Ending {
+    std::string_view text;
+    bool feminine;
+};
+
+// Tried in this order; the first that ends the span decides.
+constexpr std::array<Ending, 8> ENDINGS{{
+    {"ere", true},
+    {"re", true},
+    {"ieme", false},
+    {"eme", false},
+    {"er", false},
+    {"nd", false},
+    {"nde", true},
+    {"e", false},
+}};
+
+std::string ieme_form(int64_t value) {
+    std::string words = number_to_words(value);
+    if (words.ends_with("cinq")) return words.replace(words.size() - 4, 4, "cinquieme");
+    if (words.ends_with("neuf")) return words.replace(words.size() - 4, 4, "neuvieme");
+    if (words.ends_with('e')) words.pop_back();
+    words += "ieme";
+    return words;
+}
+
+}  // namespace
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::string_view text = text::trim_view(span);
+    if (text.empty()) return std::nullopt;
+    const Ending* ending = nullptr;
+    for (const Ending& candidate : ENDINGS) {
+        if (text.ends_with(candidate.text)) {
+            ending = &candidate;
+            break;
+        }
+    }
+    if (!ending) return std::nullopt;
+    const std::optional<int64_t> value = ascii::parse_int64(text.substr(0, text.size() - ending->text.size()));
+    if (!value || *value == 0) return std::nullopt;
+    if (*value == 1) return ending->feminine ? "premiere" : "premier";
+    if (*value == 2 && ending->text == "nd") return "second";
+    if (*value == 2 && ending->text == "nde") return "seconde";
+    return ieme_form(*value);
+}
+
+}  // namespace veve::tn::fr::ordinal

@@ -1,0 +1,48 @@
+#include "tn/number_blanks.h"
+
+#include "ascii.h"
+
+namespace veve::tn::number_blanks {
+
+size_t blank_at(std::string_view text, size_t at, Blanks blanks) {
+    const std::string_view rest = text.substr(at);
+    for (const std::string_view blank : blanks)
+        if (rest.starts_with(blank)) return blank.size();
+    return 0;
+}
+
+bool blanks_group_thousands(std::string_view text, Blanks blanks) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t width = blank_at(text, i, blanks);
+        if (width == 0) continue;
+        const size_t after = i + width;
+        const bool between =
+            i > 0 && ascii::is_digit(text[i - 1]) && after < text.size() && ascii::is_digit(text[after]);
+        if (between) {
+            size_t run = 0;
+            while (after + run < text.size() && ascii::is_digit(text[after + run])) ++run;
+            if (run != 3) return false;
+        }
+        i = after - 1;
+    }
+    return true;
+}
+
+std::optional<std::string> number_characters(std::string_view part, Blanks blanks) {
+    if (!blanks_group_thousands(part, blanks)) return std::nullopt;
+    std::string kept;
+    for (size_t i = 0; i < part.size(); ++i) {
+        const char c = part[i];
+        if (ascii::is_digit(c) || c == ',' || c == '.') {
+            kept += c;
+        } else if (const size_t width = blank_at(part, i, blanks); width > 0) {
+            i += width - 1;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (kept.empty()) return std::nullopt;
+    return kept;
+}
+
+}  // namespace veve::tn::number_blanks

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// How the written classes of the European languages read the blanks inside a written number.
+// Each language names the characters that count as a blank there.
+namespace veve::tn::number_blanks {
+
+using Blanks = std::span<const std::string_view>;
+
+// A space, a no-break space or a narrow no-break space (German and Spanish).
+inline constexpr std::array<std::string_view, 3> SPACES{" ", "\u00A0", "\u202F"};
+// The spaces and the apostrophe, straight or curly (French: "1'000'000").
+inline constexpr std::array<std::string_view, 5> SPACES_AND_APOSTROPHES{" ", "\u00A0", "\u202F", "'", "\u2019"};
+
+// The byte length of the blank that starts at `at`, or 0 when none starts there.
+size_t blank_at(std::string_view text, size_t at, Blanks blanks);
+
+// Whether every blank standing between two digits is followed by exactly three digits and then
+// no further digit: "1 000" and "1 000 000" group thousands, "2 3" and "2020 5" are two numbers.
+bool blanks_group_thousands(std::string_view text, Blanks blanks);
+
+// The digits, commas and full stops of a number part with its blanks dropped; nothing when it
+// holds any other character, no character at all, or a blank between digits that does not group
+// thousands.
+std::optional<std::string> number_characters(std::string_view part, Blanks blanks);
+
+}  // namespace veve::tn::number_blanks

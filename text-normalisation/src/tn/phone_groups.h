@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Written telephone numbers of the European languages, read digit by digit and group by group:
+// the characters allowed, the grouping, and the reading with the language's "plus" word and
+// digit words. Pure and thread-safe.
+namespace veve::tn::phone_groups {
+
+// The digit groups of a text: a space, "(", ")", "-" and "." close a group, and separators in a
+// row make no empty group; other characters are skipped without closing it.
+std::vector<std::string> split(std::string_view text);
+
+// Whether the text is a written number: an optional "-", one digit run, and optionally one "."
+// and a second digit run ("3.141592", "-11026998").
+bool is_number(std::string_view text);
+
+struct Words {
+    std::string_view plus;                    // said for a leading "+", followed by a space
+    std::string (*spell_digits)(std::string_view);  // the language's digit words
+};
+
+// The reading of a span of digits, separators and "+" with at least seven digits and at least
+// one separator, its groups joined by ", ". A number grouped by thousands with full stops
+// ("1.000.000", "-1.000.000") is declined: it is a number, not a telephone number.
+std::optional<std::string> read(std::string_view span, const Words& words);
+
+}  // namespace veve::tn::phone_groups
