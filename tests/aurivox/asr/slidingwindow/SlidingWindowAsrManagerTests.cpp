@@ -344,13 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, ProducerRace, ::testing::Values(false, true),
 class SlidingWindowBoosting : public SlidingWindow {
 protected:
     void SetUp() override {
-        platform::foundation::Json pieces = platform::foundation::Json::object();
-        for (int id = 0; id < aurivox::testing::toneCtcBlank; ++id) pieces[std::to_string(id)] = "p" + std::to_string(id);
-        fs::create_directories(ctcFolder);
-        platform::foundation::FileIO::write(ctcFolder / "vocab.json", pieces.dump());
-        aurivox::testing::writeToneTokenizer(ctcFolder);
-        ctc = aurivox::testing::toneCtcModels();
-        ctc.vocabulary = CtcModels::loadVocabulary(ctcFolder);
+        ctc = aurivox::testing::toneCtcVocabularySet(ctcFolder);
     }
     static AsrModels letterSet() {
         std::map<int, std::string> spelling{{aurivox::testing::toneMarkId, "\u2581"}};
