@@ -96,6 +96,39 @@ INSTANTIATE_TEST_SUITE_P(Lengths, StreamsAtFinish,
                                            FinishCase{12, {176640, 192000}, {false, true}},
                                            FinishCase{13, {208640, 208640}, {false, true}}));
 
+// Streams ending on a window threshold (13 s is chunk + right context, 24 s one chunk more) or
+// one sample short of it. On the threshold the window is decoded while streaming, and the flush
+// of the one chunk after it is a last window reaching back 13 s; one sample short, the flush
+// decodes that centre instead.
+struct ThresholdCase {
+    std::size_t samples;
+    int streamedWindows;
+    std::vector<int> lengths;
+    std::vector<bool> last;
+};
+
+class StreamsOnAThreshold : public SlidingWindow, public ::testing::WithParamInterface<ThresholdCase> {};
+
+TEST_P(StreamsOnAThreshold, TheWindowWaitsForItsLastRightContextSample) {
+    const ThresholdCase& c = GetParam();
+    auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto updates = made.recognizer->transcriptionUpdates();
+    made.recognizer->startStreaming(AudioSource::microphone);
+    streamInBuffers(*made.recognizer, std::vector<float>(c.samples, 0.0f));
+    for (int i = 0; i < c.streamedWindows; ++i) ASSERT_TRUE(updates.next()) << "window " << i << " before finish";
+    made.recognizer->finish();
+    EXPECT_EQ(made.recognizer->receivedSampleCount(), static_cast<std::int64_t>(c.samples));
+    const Windows windows = windowsOf(*made.transducer);
+    EXPECT_EQ(windows.lengths, c.lengths);
+    EXPECT_EQ(windows.last, c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, StreamsOnAThreshold,
+                         ::testing::Values(ThresholdCase{207999, 0, {176640, 208640}, {false, true}},
+                                           ThresholdCase{208000, 1, {208640, 208640}, {false, true}},
+                                           ThresholdCase{383999, 1, {208640, 208640, 208640}, {false, false, true}},
+                                           ThresholdCase{384000, 2, {208640, 240000, 208640}, {false, false, true}}));
+
 TEST_F(SlidingWindow, ACustomWindowComesAt6SecondsWithInsufficientContext) {
     aurivox::testing::LogCapture capture;
     auto made = recordedRecognizer(Config::custom(4.0, 0.5), aurivox::testing::generatedSet(AsrModelVersion::v3));
@@ -398,5 +431,37 @@ TEST_F(SlidingWindowBoosting, ATermInTheSecondWindowIsReplacedOnWindowRelativeTi
     EXPECT_TRUE(!unshifted || unshifted->text != "gadget");
     EXPECT_EQ(made.recognizer->finish(), "gadget");
 }
+
+// finish's text: without boosting the transducer's reading of every token ("gadgex"), with it
+// the confirmed and volatile texts, which hold the mended window text.
+class BoostedFinish : public SlidingWindowBoosting, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BoostedFinish, TheFinalTextComesFromTheTokensOnlyWithoutBoosting) {
+    const bool boosting = GetParam();
+    auto made = recordedRecognizer(Config::defaultConfig(), letterSet());
+    if (boosting) {
+        made.recognizer->configureVocabularyBoosting(
+            aurivox::testing::vocabularyOf(
+                {aurivox::testing::termWithIds("gadget", aurivox::testing::toneIds("gadget"))}),
+            ctc);
+    }
+    made.recognizer->startStreaming(AudioSource::microphone);
+    std::vector<TonePiece> pieces{{0, 16.04}};
+    for (const auto& piece : word("gadget")) pieces.push_back(piece);
+    pieces.push_back({0, 6.84});
+    streamInBuffers(*made.recognizer, toneAudio(temp.path(), pieces));
+    const std::string text = made.recognizer->finish();
+    EXPECT_EQ(text, boosting ? "gadget" : "gadgex");
+    std::string transcripts = made.recognizer->confirmedTranscript();
+    const std::string volatileText = made.recognizer->volatileTranscript();
+    if (!transcripts.empty() && !volatileText.empty()) transcripts += " ";
+    transcripts += volatileText;
+    if (boosting) {
+        EXPECT_EQ(text, transcripts);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boosting, BoostedFinish, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "on" : "off"; });
 
 }  // namespace
