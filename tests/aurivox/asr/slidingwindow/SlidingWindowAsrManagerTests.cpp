@@ -69,8 +69,10 @@ TEST_F(SlidingWindow, WindowsComeAt13And24SecondsThenEvery11) {
     EXPECT_EQ(made.recognizer->receivedSampleCount(), 560000);
 }
 
+// A stream of `samples`, of which `streamedWindows` windows are decoded before `finish`.
 struct FinishCase {
-    double seconds;
+    std::size_t samples;
+    int streamedWindows;
     std::vector<int> lengths;
     std::vector<bool> last;
 };
@@ -80,41 +82,10 @@ class StreamsAtFinish : public SlidingWindow, public ::testing::WithParamInterfa
 TEST_P(StreamsAtFinish, TheRestIsFlushedWithTheLastWindowReachingBack) {
     const FinishCase& c = GetParam();
     auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto updates = made.recognizer->transcriptionUpdates();
     made.recognizer->startStreaming(AudioSource::system);
     EXPECT_EQ(made.recognizer->source(), AudioSource::system);
-    streamInBuffers(*made.recognizer, silence(c.seconds), 0.5);
-    made.recognizer->finish();
-    const Windows windows = windowsOf(*made.transducer);
-    EXPECT_EQ(windows.lengths, c.lengths);
-    EXPECT_EQ(windows.last, c.last);
-}
-
-// 8 s: [0, 8 s) last. 12 s: [0, 11 s), then [0, 12 s) last. 13 s: [0, 13 s) while streaming,
-// then [0, 13 s) again, last.
-INSTANTIATE_TEST_SUITE_P(Lengths, StreamsAtFinish,
-                         ::testing::Values(FinishCase{8, {128000}, {true}},
-                                           FinishCase{12, {176640, 192000}, {false, true}},
-                                           FinishCase{13, {208640, 208640}, {false, true}}));
-
-// Streams ending on a window threshold (13 s is chunk + right context, 24 s one chunk more) or
-// one sample short of it. On the threshold the window is decoded while streaming, and the flush
-// of the one chunk after it is a last window reaching back 13 s; one sample short, the flush
-// decodes that centre instead.
-struct ThresholdCase {
-    std::size_t samples;
-    int streamedWindows;
-    std::vector<int> lengths;
-    std::vector<bool> last;
-};
-
-class StreamsOnAThreshold : public SlidingWindow, public ::testing::WithParamInterface<ThresholdCase> {};
-
-TEST_P(StreamsOnAThreshold, TheWindowWaitsForItsLastRightContextSample) {
-    const ThresholdCase& c = GetParam();
-    auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
-    auto updates = made.recognizer->transcriptionUpdates();
-    made.recognizer->startStreaming(AudioSource::microphone);
-    streamInBuffers(*made.recognizer, std::vector<float>(c.samples, 0.0f));
+    streamInBuffers(*made.recognizer, std::vector<float>(c.samples, 0.0f), 0.5);
     for (int i = 0; i < c.streamedWindows; ++i) ASSERT_TRUE(updates.next()) << "window " << i << " before finish";
     made.recognizer->finish();
     EXPECT_EQ(made.recognizer->receivedSampleCount(), static_cast<std::int64_t>(c.samples));
@@ -123,11 +94,18 @@ TEST_P(StreamsOnAThreshold, TheWindowWaitsForItsLastRightContextSample) {
     EXPECT_EQ(windows.last, c.last);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, StreamsOnAThreshold,
-                         ::testing::Values(ThresholdCase{207999, 0, {176640, 208640}, {false, true}},
-                                           ThresholdCase{208000, 1, {208640, 208640}, {false, true}},
-                                           ThresholdCase{383999, 1, {208640, 208640, 208640}, {false, false, true}},
-                                           ThresholdCase{384000, 2, {208640, 240000, 208640}, {false, false, true}}));
+// 8 s: [0, 8 s) last. 12 s: [0, 11 s), then [0, 12 s) last. Exactly 13 s (chunk + right
+// context): [0, 13 s) while streaming, then the flush of the chunk after it, [0, 13 s) again,
+// last; one sample short, no window while streaming and the flush decodes [0, 11 s) first.
+// Exactly 24 s (one chunk more): [9 s, 24 s) while streaming, then [11 s, 24 s) last; one sample
+// short, the flush decodes [9 s, 22 s) and then the last window.
+INSTANTIATE_TEST_SUITE_P(Lengths, StreamsAtFinish,
+                         ::testing::Values(FinishCase{128000, 0, {128000}, {true}},
+                                           FinishCase{192000, 0, {176640, 192000}, {false, true}},
+                                           FinishCase{207999, 0, {176640, 208640}, {false, true}},
+                                           FinishCase{208000, 1, {208640, 208640}, {false, true}},
+                                           FinishCase{383999, 1, {208640, 208640, 208640}, {false, false, true}},
+                                           FinishCase{384000, 2, {208640, 240000, 208640}, {false, false, true}}));
 
 TEST_F(SlidingWindow, ACustomWindowComesAt6SecondsWithInsufficientContext) {
     aurivox::testing::LogCapture capture;
