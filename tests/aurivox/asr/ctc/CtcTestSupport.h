@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <string>
 
+#include "../customvocabulary/RescorerTestSupport.h"
 #include "aurivox/asr/parakeet/slidingwindow/customvocabulary/wordspotting/CtcModels.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
 #include "platform/coreml/MLModel.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/Json.h"
 
 namespace aurivox::testing {
 
@@ -37,6 +39,29 @@ inline CtcModels toneCtcModels(const std::string& mel = "mel_standard",
     models.melSpectrogram = platform::coreml::MLModel::load(toneCtcBundle(mel));
     models.encoder = platform::coreml::MLModel::load(toneCtcBundle(encoder));
     return models;
+}
+
+// Writes the text files of a tone-coded CTC folder: vocab.json names every piece below the blank
+// "p<id>", and tokenizer.json spells the letters of the tone code.
+inline void writeToneCtcTexts(const std::filesystem::path& folder) {
+    platform::foundation::Json pieces = platform::foundation::Json::object();
+    for (int id = 0; id < toneCtcBlank; ++id) pieces[std::to_string(id)] = "p" + std::to_string(id);
+    std::filesystem::create_directories(folder);
+    platform::foundation::FileIO::write(folder / "vocab.json", pieces.dump());
+    writeToneTokenizer(folder);
+}
+
+// The tone bundles with the vocabulary read from a folder that `writeToneCtcTexts` wrote.
+inline CtcModels toneCtcModelsReading(const std::filesystem::path& folder, const std::string& mel = "mel_standard") {
+    CtcModels models = toneCtcModels(mel);
+    models.vocabulary = CtcModels::loadVocabulary(folder);
+    return models;
+}
+
+// Both at once: the folder written, then the models that read it.
+inline CtcModels toneCtcVocabularySet(const std::filesystem::path& folder) {
+    writeToneCtcTexts(folder);
+    return toneCtcModelsReading(folder);
 }
 
 // A scripted hub that can serve the generated set as "Orvella/parakeet-ctc-110m-coreml", and

@@ -35,19 +35,11 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 class BoostingSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::foundation::Json pieces = platform::foundation::Json::object();
-        for (int id = 0; id < toneCtcBlank; ++id) pieces[std::to_string(id)] = "p" + std::to_string(id);
-        std::filesystem::create_directories(folder);
-        platform::foundation::FileIO::write(folder / "vocab.json", pieces.dump());
-        writeToneTokenizer(folder);
+        writeToneCtcTexts(folder);
         models = modelsWith("mel_standard");
     }
 
-    CtcModels modelsWith(const std::string& mel) const {
-        CtcModels set = toneCtcModels(mel);
-        set.vocabulary = CtcModels::loadVocabulary(folder);
-        return set;
-    }
+    CtcModels modelsWith(const std::string& mel) const { return toneCtcModelsReading(folder, mel); }
 
     // `word` spoken in tone code after 0.48 s of silence, with 0.48 s of silence after it.
     std::vector<float> speaking(const std::string& word) const {

@@ -69,8 +69,10 @@ TEST_F(SlidingWindow, WindowsComeAt13And24SecondsThenEvery11) {
     EXPECT_EQ(made.recognizer->receivedSampleCount(), 560000);
 }
 
+// A stream of `samples`, of which `streamedWindows` windows are decoded before `finish`.
 struct FinishCase {
-    double seconds;
+    std::size_t samples;
+    int streamedWindows;
     std::vector<int> lengths;
     std::vector<bool> last;
 };
@@ -80,21 +82,30 @@ class StreamsAtFinish : public SlidingWindow, public ::testing::WithParamInterfa
 TEST_P(StreamsAtFinish, TheRestIsFlushedWithTheLastWindowReachingBack) {
     const FinishCase& c = GetParam();
     auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto updates = made.recognizer->transcriptionUpdates();
     made.recognizer->startStreaming(AudioSource::system);
     EXPECT_EQ(made.recognizer->source(), AudioSource::system);
-    streamInBuffers(*made.recognizer, silence(c.seconds), 0.5);
+    streamInBuffers(*made.recognizer, std::vector<float>(c.samples, 0.0f), 0.5);
+    for (int i = 0; i < c.streamedWindows; ++i) ASSERT_TRUE(updates.next()) << "window " << i << " before finish";
     made.recognizer->finish();
+    EXPECT_EQ(made.recognizer->receivedSampleCount(), static_cast<std::int64_t>(c.samples));
     const Windows windows = windowsOf(*made.transducer);
     EXPECT_EQ(windows.lengths, c.lengths);
     EXPECT_EQ(windows.last, c.last);
 }
 
-// 8 s: [0, 8 s) last. 12 s: [0, 11 s), then [0, 12 s) last. 13 s: [0, 13 s) while streaming,
-// then [0, 13 s) again, last.
+// 8 s: [0, 8 s) last. 12 s: [0, 11 s), then [0, 12 s) last. Exactly 13 s (chunk + right
+// context): [0, 13 s) while streaming, then the flush of the chunk after it, [0, 13 s) again,
+// last; one sample short, no window while streaming and the flush decodes [0, 11 s) first.
+// Exactly 24 s (one chunk more): [9 s, 24 s) while streaming, then [11 s, 24 s) last; one sample
+// short, the flush decodes [9 s, 22 s) and then the last window.
 INSTANTIATE_TEST_SUITE_P(Lengths, StreamsAtFinish,
-                         ::testing::Values(FinishCase{8, {128000}, {true}},
-                                           FinishCase{12, {176640, 192000}, {false, true}},
-                                           FinishCase{13, {208640, 208640}, {false, true}}));
+                         ::testing::Values(FinishCase{128000, 0, {128000}, {true}},
+                                           FinishCase{192000, 0, {176640, 192000}, {false, true}},
+                                           FinishCase{207999, 0, {176640, 208640}, {false, true}},
+                                           FinishCase{208000, 1, {208640, 208640}, {false, true}},
+                                           FinishCase{383999, 1, {208640, 208640, 208640}, {false, false, true}},
+                                           FinishCase{384000, 2, {208640, 240000, 208640}, {false, false, true}}));
 
 TEST_F(SlidingWindow, ACustomWindowComesAt6SecondsWithInsufficientContext) {
     aurivox::testing::LogCapture capture;
@@ -344,13 +355,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, ProducerRace, ::testing::Values(false, true),
 class SlidingWindowBoosting : public SlidingWindow {
 protected:
     void SetUp() override {
-        platform::foundation::Json pieces = platform::foundation::Json::object();
-        for (int id = 0; id < aurivox::testing::toneCtcBlank; ++id) pieces[std::to_string(id)] = "p" + std::to_string(id);
-        fs::create_directories(ctcFolder);
-        platform::foundation::FileIO::write(ctcFolder / "vocab.json", pieces.dump());
-        aurivox::testing::writeToneTokenizer(ctcFolder);
-        ctc = aurivox::testing::toneCtcModels();
-        ctc.vocabulary = CtcModels::loadVocabulary(ctcFolder);
+        ctc = aurivox::testing::toneCtcVocabularySet(ctcFolder);
     }
     static AsrModels letterSet() {
         std::map<int, std::string> spelling{{aurivox::testing::toneMarkId, "\u2581"}};
@@ -404,5 +409,37 @@ TEST_F(SlidingWindowBoosting, ATermInTheSecondWindowIsReplacedOnWindowRelativeTi
     EXPECT_TRUE(!unshifted || unshifted->text != "gadget");
     EXPECT_EQ(made.recognizer->finish(), "gadget");
 }
+
+// finish's text: without boosting the transducer's reading of every token ("gadgex"), with it
+// the confirmed and volatile texts, which hold the mended window text.
+class BoostedFinish : public SlidingWindowBoosting, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BoostedFinish, TheFinalTextComesFromTheTokensOnlyWithoutBoosting) {
+    const bool boosting = GetParam();
+    auto made = recordedRecognizer(Config::defaultConfig(), letterSet());
+    if (boosting) {
+        made.recognizer->configureVocabularyBoosting(
+            aurivox::testing::vocabularyOf(
+                {aurivox::testing::termWithIds("gadget", aurivox::testing::toneIds("gadget"))}),
+            ctc);
+    }
+    made.recognizer->startStreaming(AudioSource::microphone);
+    std::vector<TonePiece> pieces{{0, 16.04}};
+    for (const auto& piece : word("gadget")) pieces.push_back(piece);
+    pieces.push_back({0, 6.84});
+    streamInBuffers(*made.recognizer, toneAudio(temp.path(), pieces));
+    const std::string text = made.recognizer->finish();
+    EXPECT_EQ(text, boosting ? "gadget" : "gadgex");
+    std::string transcripts = made.recognizer->confirmedTranscript();
+    const std::string volatileText = made.recognizer->volatileTranscript();
+    if (!transcripts.empty() && !volatileText.empty()) transcripts += " ";
+    transcripts += volatileText;
+    if (boosting) {
+        EXPECT_EQ(text, transcripts);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boosting, BoostedFinish, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "on" : "off"; });
 
 }  // namespace

@@ -31,13 +31,7 @@ namespace {
 class UnifiedBoosting : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::foundation::Json pieces = platform::foundation::Json::object();
-        for (int id = 0; id < aurivox::testing::toneCtcBlank; ++id) pieces[std::to_string(id)] = "p" + std::to_string(id);
-        fs::create_directories(ctcFolder);
-        platform::foundation::FileIO::write(ctcFolder / "vocab.json", pieces.dump());
-        aurivox::testing::writeToneTokenizer(ctcFolder);
-        ctc = aurivox::testing::toneCtcModels();
-        ctc.vocabulary = CtcModels::loadVocabulary(ctcFolder);
+        ctc = aurivox::testing::toneCtcVocabularySet(ctcFolder);
         folder = aurivox::testing::assembleFolder(aurivox::testing::unifiedSet(), temp / "letters",
                                                   {{"vocab.json", aurivox::testing::unifiedModels("parts/vocab_letters.json")}});
     }
