@@ -1,14 +1,14 @@
 // French sentences in both directions over the French corpus (about two hundred sentences),
-// each against the bare chain calls its span search makes for them (EuropeanSentenceBench.h).
+// each against the bare chain calls its span search makes for them (LanguageSentenceBench.h).
 //
 //   build/bench/bench/text-normalisation/veve_bench --benchmark_filter=French
 #include "BenchSupport.h"
-#include "EuropeanSentenceBench.h"
+#include "LanguageSentenceBench.h"
 
 namespace {
 
 const bool registered = [] {
-    veve::bench::register_european_sentence_benchmarks({
+    veve::bench::register_language_sentence_benchmarks({
         .name = "French",
         .code = "fr",
         .read_sentences = veve::bench::french_sentences,

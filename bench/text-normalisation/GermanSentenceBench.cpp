@@ -1,14 +1,14 @@
 // German sentences in both directions over the German corpus (about two hundred sentences),
-// each against the bare chain calls its span search makes for them (EuropeanSentenceBench.h).
+// each against the bare chain calls its span search makes for them (LanguageSentenceBench.h).
 //
 //   build/bench/bench/text-normalisation/veve_bench --benchmark_filter=German
 #include "BenchSupport.h"
-#include "EuropeanSentenceBench.h"
+#include "LanguageSentenceBench.h"
 
 namespace {
 
 const bool registered = [] {
-    veve::bench::register_european_sentence_benchmarks({
+    veve::bench::register_language_sentence_benchmarks({
         .name = "German",
         .code = "de",
         .read_sentences = veve::bench::german_sentences,

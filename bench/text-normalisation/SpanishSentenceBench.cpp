@@ -1,14 +1,14 @@
 // Spanish sentences in both directions over the Spanish corpus (about two hundred sentences),
-// each against the bare chain calls its span search makes for them (EuropeanSentenceBench.h).
+// each against the bare chain calls its span search makes for them (LanguageSentenceBench.h).
 //
 //   build/bench/bench/text-normalisation/veve_bench --benchmark_filter=Spanish
 #include "BenchSupport.h"
-#include "EuropeanSentenceBench.h"
+#include "LanguageSentenceBench.h"
 
 namespace {
 
 const bool registered = [] {
-    veve::bench::register_european_sentence_benchmarks({
+    veve::bench::register_language_sentence_benchmarks({
         .name = "Spanish",
         .code = "es",
         .read_sentences = veve::bench::spanish_sentences,

@@ -1,7 +1,7 @@
 #include "tn/de/mod.h"
 
-#include "ascii.h"
 #include "tn/de/number_words.h"
+#include "tn/number_speller.h"
 
 #include <array>
 #include <vector>
@@ -71,31 +71,11 @@ std::string unsigned_to_words(uint64_t n) {
         parts.push_back(std::move(thousands));
     }
     if (n > 0) parts.push_back(chunk_to_words(static_cast<uint32_t>(n)));
-    std::string out;
-    for (const std::string& part : parts) {
-        if (!out.empty()) out += ' ';
-        out += part;
-    }
-    return out;
+    return number_speller::joined(parts);
 }
 
-std::string number_to_words(int64_t n) {
-    if (n == 0) return "null";
-    const std::string words = unsigned_to_words(magnitude(n));
-    if (n > 0) return words;
-    std::string out = "minus ";
-    out += words;
-    return out;
-}
+std::string number_to_words(int64_t n) { return number_speller::signed_words(n, "null", "minus ", unsigned_to_words); }
 
-std::string spell_digits(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (!ascii::is_digit(c)) continue;
-        if (!out.empty()) out += ' ';
-        out += SMALL[static_cast<size_t>(c - '0')];
-    }
-    return out;
-}
+std::string spell_digits(std::string_view text) { return number_speller::spell_digits(text, SMALL); }
 
 }  // namespace veve::tn::de

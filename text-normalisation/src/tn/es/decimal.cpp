@@ -1,7 +1,6 @@
 #include "tn/es/decimal.h"
 
-#include "ascii.h"
-#include "text.h"
+#include "tn/decimal_reading.h"
 #include "tn/es/mod.h"
 
 #include <array>
@@ -11,41 +10,17 @@ namespace {
 
 constexpr std::array<std::string_view, 6> SCALE_WORDS{"billones", "billon", "mil millones", "millones", "millon", "mil"};
 
-bool digits_or_empty(std::string_view text) { return text.empty() || ascii::is_digits(text); }
+constexpr decimal_reading::DecimalWords WORDS{
+    .scales = SCALE_WORDS,
+    .minus = "menos ",
+    .separator = " coma ",
+    .words = number_to_words,
+    .digits = spell_digits,
+    .has_words = [](int64_t value) { return is_spellable(magnitude(value)); },
+};
 
 }  // namespace
 
-std::optional<std::string> parse(std::string_view span) {
-    const std::string_view trimmed = text::trim_view(span);
-    if (trimmed.empty()) return std::nullopt;
-    std::string_view number = trimmed;
-    std::string_view scale;
-    for (const std::string_view word : SCALE_WORDS) {
-        if (!trimmed.ends_with(word)) continue;
-        const std::string_view front = text::trim_view(trimmed.substr(0, trimmed.size() - word.size()));
-        if (front.empty()) continue;
-        number = front;
-        scale = word;
-        break;
-    }
-    const bool has_comma = number.find(',') != std::string_view::npos;
-    const bool has_stop = number.find('.') != std::string_view::npos;
-    if (!has_comma && !has_stop) return std::nullopt;
-    const size_t split = number.find(has_stop ? '.' : ',');
-    std::string_view integer = number.substr(0, split);
-    const std::string_view fraction = number.substr(split + 1);
-    const bool negative = integer.starts_with('-');
-    if (negative) integer.remove_prefix(1);
-    if (!digits_or_empty(integer) || !ascii::is_digits(fraction)) return std::nullopt;
-    const std::optional<int64_t> value = integer.empty() ? 0 : ascii::parse_int64(integer);
-    if (!value || !is_spellable(magnitude(*value))) return std::nullopt;
-    std::string out = negative ? "menos " : "";
-    out += number_to_words(*value) + " coma " + spell_digits(fraction);
-    if (!scale.empty()) {
-        out += ' ';
-        out += scale;
-    }
-    return out;
-}
+std::optional<std::string> parse(std::string_view span) { return decimal_reading::parse(span, WORDS); }
 
 }  // namespace veve::tn::es::decimal

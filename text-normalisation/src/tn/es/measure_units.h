@@ -1,20 +1,17 @@
 #pragma once
 
 #include "Lazy.h"
-#include "tn/es/UnitInfo.h"
+#include "tn/unit_table.h"
 
 #include <array>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 
 // The Spanish unit table of the measure class, shared with the grammar builder.
 namespace veve::tn::es::measure {
 
-struct UnitRow {
-    std::string_view key;
-    UnitInfo info;
-};
+using unit_table::UnitInfo;
+using unit_table::UnitRow;
+using unit_table::UnitTable;
 
 // The 35 written unit symbols, compared byte for byte (case-sensitive), with their names.
 inline constexpr std::array<UnitRow, 35> UNIT_ROWS{{
@@ -54,8 +51,6 @@ inline constexpr std::array<UnitRow, 35> UNIT_ROWS{{
     {"MHz", {"megahercio", "megahercios"}},
     {"GHz", {"gigahercio", "gigahercios"}},
 }};
-
-using UnitTable = std::unordered_map<std::string_view, UnitInfo>;
 
 // From unit symbol to names, built on first use and read-only afterwards.
 extern const Lazy<UnitTable> UNITS;

@@ -1,7 +1,7 @@
 #include "tn/es/mod.h"
 
-#include "ascii.h"
 #include "tn/es/number_words.h"
+#include "tn/number_speller.h"
 
 #include <vector>
 
@@ -52,28 +52,11 @@ std::string unsigned_to_words(uint64_t n) {
         }
     }
     if (n > 0) parts.push_back(chunk_to_words(static_cast<uint32_t>(n)));
-    std::string out;
-    for (const std::string& part : parts) {
-        if (!out.empty()) out += ' ';
-        out += part;
-    }
-    return out;
+    return number_speller::joined(parts);
 }
 
-std::string number_to_words(int64_t n) {
-    if (n == 0) return "cero";
-    if (n > 0) return unsigned_to_words(static_cast<uint64_t>(n));
-    return "menos " + unsigned_to_words(magnitude(n));
-}
+std::string number_to_words(int64_t n) { return number_speller::signed_words(n, "cero", "menos ", unsigned_to_words); }
 
-std::string spell_digits(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (!ascii::is_digit(c)) continue;
-        if (!out.empty()) out += ' ';
-        out += UNITS[static_cast<size_t>(c - '0')];
-    }
-    return out;
-}
+std::string spell_digits(std::string_view text) { return number_speller::spell_digits(text, UNITS); }
 
 }  // namespace veve::tn::es

@@ -3,6 +3,7 @@
 #include "ascii.h"
 #include "text.h"
 #include "tn/es/mod.h"
+#include "tn/money_reading.h"
 
 #include <array>
 
@@ -14,53 +15,11 @@ constexpr Currency EURO{"euro", "euros", "centimo", "centimos", false};
 constexpr Currency POUND{"libra", "libras", "penique", "peniques", true};
 constexpr Currency YEN{"yen", "yenes", "sen", "sen", false};
 
-struct LeadingSign {
-    std::string_view sign;
-    const Currency* currency;
-};
+using LeadingSign = money_reading::LeadingSign<Currency>;
 
 constexpr std::array<LeadingSign, 4> LEADING_SIGNS{{{"$", &DOLLAR}, {"€", &EURO}, {"£", &POUND}, {"¥", &YEN}}};
 
 constexpr std::array<std::string_view, 6> SCALE_WORDS{"billones", "billon", "mil millones", "millones", "millon", "mil"};
-
-bool is_amount_character(char c) { return ascii::is_digit(c) || c == ' ' || c == ',' || c == '.'; }
-
-bool is_amount_text(std::string_view text) {
-    for (const char c : text) {
-        if (!is_amount_character(c)) return false;
-    }
-    return true;
-}
-
-std::string digits_only(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (ascii::is_digit(c)) out += c;
-    }
-    return out;
-}
-
-std::optional<int64_t> spellable_value(std::string_view digits) {
-    const std::optional<int64_t> value = ascii::parse_int64(digits);
-    if (!value || !is_spellable(magnitude(*value))) return std::nullopt;
-    return value;
-}
-
-std::optional<std::string> scale_amount(std::string_view number, std::string_view scale, const Currency& currency) {
-    const std::string tail = text::concat({" ", scale, " de ", currency.plural});
-    const size_t comma = number.find(',');
-    const size_t split = comma != std::string_view::npos ? comma : number.find('.');
-    if (split == std::string_view::npos) {
-        const std::optional<int64_t> value = spellable_value(digits_only(number));
-        if (!value) return std::nullopt;
-        return number_to_words(*value) + tail;
-    }
-    const std::string_view integer = number.substr(0, split);
-    if (!ascii::is_digits(integer)) return std::nullopt;
-    const std::optional<int64_t> value = spellable_value(integer);
-    if (!value) return std::nullopt;
-    return number_to_words(*value) + " coma " + spell_digits(number.substr(split + 1)) + tail;
-}
 
 // The hundredths behind the separator: "5" is fifty, "50" or "999" fifty or ninety-nine, "-5"
 // minus five.
@@ -85,37 +44,19 @@ std::string hundredths_words(int64_t c, const Currency& currency) {
            std::string(c == 1 ? currency.hundredth_singular : currency.hundredth_plural);
 }
 
+constexpr money_reading::ScaleWords SCALES{
+    .scales = SCALE_WORDS,
+    .separator = " coma ",
+    .before_name = " de ",
+    .words = number_to_words,
+    .digits = spell_digits,
+    .has_words = [](int64_t value) { return is_spellable(magnitude(value)); },
+};
+
 }  // namespace
 
 std::optional<std::string> parse(std::string_view span) {
-    const std::string_view trimmed = text::trim_view(span);
-    if (trimmed.empty()) return std::nullopt;
-    if (trimmed.size() >= 3 && (trimmed.ends_with("€") || trimmed.ends_with("EUR"))) {
-        // The amount in front of the sign passes the same character test as one behind it, so
-        // no word is swallowed with it ("pagó 12 €" is no amount).
-        const std::string_view amount = text::trim_view(trimmed.substr(0, trimmed.size() - 3));
-        if (is_amount_text(amount)) {
-            if (auto answer = parse_amount(amount, EURO)) return answer;
-        }
-    }
-    const LeadingSign* leading = nullptr;
-    for (const LeadingSign& sign : LEADING_SIGNS) {
-        if (trimmed.starts_with(sign.sign)) {
-            leading = &sign;
-            break;
-        }
-    }
-    if (leading == nullptr) return std::nullopt;
-    const std::string_view rest = text::trim_view(trimmed.substr(leading->sign.size()));
-    if (rest.empty()) return std::nullopt;
-    for (const std::string_view word : SCALE_WORDS) {
-        if (!rest.ends_with(word)) continue;
-        const std::string_view front = text::trim_view(rest.substr(0, rest.size() - word.size()));
-        if (front.empty() || !is_amount_text(front)) continue;
-        return scale_amount(front, word, *leading->currency);
-    }
-    if (!is_amount_text(rest)) return std::nullopt;
-    return parse_amount(rest, *leading->currency);
+    return money_reading::parse<Currency>(text::trim_view(span), EURO, LEADING_SIGNS, SCALES, parse_amount);
 }
 
 std::optional<std::string> parse_amount(std::string_view amount, const Currency& currency) {
@@ -123,13 +64,13 @@ std::optional<std::string> parse_amount(std::string_view amount, const Currency&
     const size_t comma = amount.find(',');
     const size_t split = comma != std::string_view::npos ? comma : amount.find('.');
     if (split == std::string_view::npos) {
-        const std::string digits = digits_only(amount);
+        const std::string digits = money_reading::digits_only(amount);
         if (digits.empty()) return std::nullopt;
         const std::optional<int64_t> value = ascii::parse_int64(digits);
         if (!value) return std::nullopt;
         return format_currency(*value, 0, currency);
     }
-    const std::string units_digits = digits_only(amount.substr(0, split));
+    const std::string units_digits = money_reading::digits_only(amount.substr(0, split));
     const std::optional<int64_t> units = units_digits.empty() ? 0 : ascii::parse_int64(units_digits);
     if (!units) return std::nullopt;
     const std::optional<int64_t> hundredths = read_hundredths(amount.substr(split + 1));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tn/es/Currency.h"
+#include "tn/Currency.h"
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +10,9 @@
 // Spanish written amounts of money for speech: "$1,50" is "un dolar con cincuenta centavos",
 // "5 €" "cinco euros", "$5 millones" "cinco millones de dolares". Pure and thread-safe.
 namespace veve::tn::es::money {
+
+// A feminine currency takes "una" for one unit and no apocope.
+using tn::Currency;
 
 std::optional<std::string> parse(std::string_view span);
 

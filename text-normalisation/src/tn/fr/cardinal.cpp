@@ -1,37 +1,23 @@
 #include "tn/fr/cardinal.h"
 
-#include "ascii.h"
-#include "text.h"
-#include "tn/number_blanks.h"
+#include "tn/cardinal_reading.h"
 #include "tn/fr/mod.h"
 
 namespace veve::tn::fr::cardinal {
+namespace {
 
-std::optional<std::string> parse(std::string_view span) {
-    std::string_view text = text::trim_view(span);
-    if (text.empty()) return std::nullopt;
-    const bool negative = text.front() == '-';
-    if (negative) text.remove_prefix(1);
-    std::string number;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (ascii::is_digit(c)) {
-            number += c;
-        } else if (c == ',' || c == '.' || c == ' ') {
-            continue;
-        } else if (text.substr(i).starts_with("\u00A0")) {
-            ++i;
-        } else {
-            return std::nullopt;
-        }
-    }
-    // "2 3" is two numbers, not twenty-three: a blank between digits groups thousands only.
-    if (number.empty() || !number_blanks::blanks_group_thousands(text, number_blanks::SPACES_AND_APOSTROPHES))
-        return std::nullopt;
-    const std::optional<int64_t> value = ascii::parse_int64(number);
-    if (!value) return std::nullopt;
-    const std::string words = number_to_words(*value);
-    return negative ? text::concat({"moins ", words}) : words;
-}
+constexpr number_blanks::Blanks GROUPING = number_blanks::SPACES_AND_APOSTROPHES;
+
+constexpr cardinal_reading::CardinalWords WORDS{
+    .separators = ",.",
+    .grouping = &GROUPING,
+    .minus = "moins ",
+    .words = number_to_words,
+    .has_words = nullptr,
+};
+
+}  // namespace
+
+std::optional<std::string> parse(std::string_view span) { return cardinal_reading::parse(span, WORDS); }
 
 }  // namespace veve::tn::fr::cardinal

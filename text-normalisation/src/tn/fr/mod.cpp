@@ -1,7 +1,7 @@
 #include "tn/fr/mod.h"
 
-#include "ascii.h"
 #include "tn/fr/number_words.h"
+#include "tn/number_speller.h"
 
 #include <initializer_list>
 
@@ -76,20 +76,8 @@ std::string unsigned_to_words(uint64_t n) {
     return out;
 }
 
-std::string number_to_words(int64_t n) {
-    if (n == 0) return "zero";
-    if (n > 0) return unsigned_to_words(static_cast<uint64_t>(n));
-    return join({"moins ", unsigned_to_words(magnitude(n))});
-}
+std::string number_to_words(int64_t n) { return number_speller::signed_words(n, "zero", "moins ", unsigned_to_words); }
 
-std::string spell_digits(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (!ascii::is_digit(c)) continue;
-        if (!out.empty()) out += ' ';
-        out += SMALL[static_cast<size_t>(c - '0')];
-    }
-    return out;
-}
+std::string spell_digits(std::string_view text) { return number_speller::spell_digits(text, SMALL); }
 
 }  // namespace veve::tn::fr

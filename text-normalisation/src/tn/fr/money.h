@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tn/fr/Currency.h"
+#include "tn/Currency.h"
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +12,9 @@
 // livre". With both "," and ".", the last one is the decimal separator ("$1,234.56"). Pure and
 // thread-safe.
 namespace veve::tn::fr::money {
+
+// A feminine currency takes "une" for one unit ("une livre").
+using tn::Currency;
 
 inline constexpr Currency EURO{"euro", "euros", "centime", "centimes", false};
 inline constexpr Currency DOLLAR{"dollar", "dollars", "cent", "cents", false};

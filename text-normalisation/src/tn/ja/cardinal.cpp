@@ -1,33 +1,21 @@
 #include "tn/ja/cardinal.h"
 
-#include "ascii.h"
-#include "text.h"
+#include "tn/cardinal_reading.h"
 #include "tn/ja/mod.h"
 
 namespace veve::tn::ja::cardinal {
+namespace {
 
-std::optional<std::string> parse(std::string_view span) {
-    std::string_view text = text::trim_view(span);
-    if (text.empty()) return std::nullopt;
-    const bool negative = text.front() == '-';
-    if (negative) text.remove_prefix(1);
-    std::string digits;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (ascii::is_digit(c)) {
-            digits += c;
-        } else if (c == ',' || c == '.' || c == ' ') {
-            continue;
-        } else if (text.substr(i).starts_with("\u00A0")) {
-            ++i;
-        } else {
-            return std::nullopt;
-        }
-    }
-    const std::optional<int64_t> value = ascii::parse_int64(digits);
-    if (!value || !is_spellable(magnitude(*value))) return std::nullopt;
-    const std::string words = number_to_words(*value);
-    return negative ? text::concat({"mainasu ", words}) : words;
-}
+constexpr cardinal_reading::CardinalWords WORDS{
+    .separators = ",.",
+    .grouping = nullptr,
+    .minus = "mainasu ",
+    .words = number_to_words,
+    .has_words = [](int64_t value) { return is_spellable(magnitude(value)); },
+};
+
+}  // namespace
+
+std::optional<std::string> parse(std::string_view span) { return cardinal_reading::parse(span, WORDS); }
 
 }  // namespace veve::tn::ja::cardinal

@@ -1,0 +1,34 @@
+#include "tn/cardinal_reading.h"
+
+#include "ascii.h"
+#include "text.h"
+
+namespace veve::tn::cardinal_reading {
+
+std::optional<std::string> parse(std::string_view span, const CardinalWords& words) {
+    std::string_view text = text::trim_view(span);
+    if (text.empty()) return std::nullopt;
+    const bool negative = text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    std::string number;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (ascii::is_digit(c)) {
+            number += c;
+        } else if (c == ' ' || words.separators.find(c) != std::string_view::npos) {
+            continue;
+        } else if (text.substr(i).starts_with("\u00A0")) {
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (number.empty()) return std::nullopt;
+    if (words.grouping && !number_blanks::blanks_group_thousands(text, *words.grouping)) return std::nullopt;
+    const std::optional<int64_t> value = ascii::parse_int64(number);
+    if (!value || (words.has_words && !words.has_words(*value))) return std::nullopt;
+    const std::string spoken = words.words(*value);
+    return negative ? text::concat({words.minus, spoken}) : spoken;
+}
+
+}  // namespace veve::tn::cardinal_reading

@@ -1,0 +1,59 @@
+#include "tn/money_reading.h"
+
+#include "ascii.h"
+
+#include <algorithm>
+
+namespace veve::tn::money_reading {
+namespace {
+
+bool is_amount_character(char c) { return ascii::is_digit(c) || c == ' ' || c == ',' || c == '.'; }
+
+std::optional<int64_t> value_with_words(std::string_view digits, const ScaleWords& words) {
+    const std::optional<int64_t> value = ascii::parse_int64(digits);
+    if (!value || !words.has_words(*value)) return std::nullopt;
+    return value;
+}
+
+// The number before the scale word: the comma is its separator when there is one, else the full
+// stop.
+std::optional<std::string> scale_amount(std::string_view number, std::string_view scale, std::string_view plural,
+                                        const ScaleWords& words) {
+    const std::string tail = text::concat({" ", scale, words.before_name, plural});
+    const size_t comma = number.find(',');
+    const size_t split = comma != std::string_view::npos ? comma : number.find('.');
+    if (split == std::string_view::npos) {
+        const std::optional<int64_t> value = value_with_words(digits_only(number), words);
+        if (!value) return std::nullopt;
+        return words.words(*value) + tail;
+    }
+    const std::string_view integer = number.substr(0, split);
+    if (!ascii::is_digits(integer)) return std::nullopt;
+    const std::optional<int64_t> value = value_with_words(integer, words);
+    if (!value) return std::nullopt;
+    return text::concat({words.words(*value), words.separator, words.digits(number.substr(split + 1)), tail});
+}
+
+}  // namespace
+
+bool is_amount_text(std::string_view text) { return std::all_of(text.begin(), text.end(), is_amount_character); }
+
+std::string digits_only(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (ascii::is_digit(c)) out += c;
+    }
+    return out;
+}
+
+std::optional<std::string> scaled(std::string_view rest, std::string_view plural, const ScaleWords& words) {
+    for (const std::string_view scale : words.scales) {
+        if (!rest.ends_with(scale)) continue;
+        const std::string_view front = text::trim_view(rest.substr(0, rest.size() - scale.size()));
+        if (front.empty() || !is_amount_text(front)) continue;
+        return scale_amount(front, scale, plural, words);
+    }
+    return std::nullopt;
+}
+
+}  // namespace veve::tn::money_reading

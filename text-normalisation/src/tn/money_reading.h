@@ -1,0 +1,72 @@
+#pragma once
+
+#include "text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// How the German and Spanish money classes find a written amount: behind a trailing "€" or "EUR",
+// or after a leading currency sign, where it may end in a scale word ("$5 millionen"). An amount
+// holds only digits, blanks, commas and full stops. Each language reads the amount itself and
+// brings its words.
+namespace veve::tn::money_reading {
+
+template <class Currency>
+struct LeadingSign {
+    std::string_view sign;
+    const Currency* currency;
+};
+
+// How an amount with a scale word is spoken: its number (a separator read digit by digit after
+// it), the scale word, and the currency's plural name.
+struct ScaleWords {
+    std::span<const std::string_view> scales;  // matched as written at the end, the first that fits
+    std::string_view separator;                // the word of the separator between spaces: " komma "
+    std::string_view before_name;              // between the scale word and the name: " " or " de "
+    std::string (*words)(int64_t);             // the words of a whole number
+    std::string (*digits)(std::string_view);   // digits spoken one by one
+    bool (*has_words)(int64_t);
+};
+
+bool is_amount_text(std::string_view text);
+
+// The digits of the text, in order, without anything else.
+std::string digits_only(std::string_view text);
+
+// The amount after a leading sign when it ends in a scale word; nothing when none fits or the
+// number before it does not read.
+std::optional<std::string> scaled(std::string_view rest, std::string_view plural, const ScaleWords& words);
+
+// The trimmed span read as an amount of money; `amount` reads the amount of one currency, as
+// parse_amount(amount, currency).
+template <class Currency, class Amount>
+std::optional<std::string> parse(std::string_view trimmed, const Currency& euro,
+                                 std::span<const LeadingSign<Currency>> signs, const ScaleWords& words,
+                                 Amount&& amount) {
+    if (trimmed.empty()) return std::nullopt;
+    if (trimmed.size() >= 3 && (trimmed.ends_with("€") || trimmed.ends_with("EUR"))) {
+        // The amount in front of the sign passes the same character test as one behind it, so
+        // no word is swallowed with it.
+        const std::string_view front = text::trim_view(trimmed.substr(0, trimmed.size() - 3));
+        if (is_amount_text(front)) {
+            if (auto answer = amount(front, euro)) return answer;
+        }
+    }
+    for (const LeadingSign<Currency>& leading : signs) {
+        if (!trimmed.starts_with(leading.sign)) continue;
+        const std::string_view rest = text::trim_view(trimmed.substr(leading.sign.size()));
+        if (rest.empty()) return std::nullopt;
+        // A scale amount that does not read leaves letters behind, which the plain amount
+        // declines.
+        if (auto answer = scaled(rest, leading.currency->plural, words)) return answer;
+        if (!is_amount_text(rest)) return std::nullopt;
+        return amount(rest, *leading.currency);
+    }
+    return std::nullopt;
+}
+
+}  // namespace veve::tn::money_reading
