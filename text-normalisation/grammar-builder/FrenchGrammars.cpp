@@ -2,24 +2,18 @@
 
 #include "Alphabet.h"
 #include "FrenchNumbers.h"
-#include "NameGrammars.h"
+#include "NumberTokens.h"
 #include "tn/fr/measure_units.h"
 
-#include <array>
+#include <string_view>
+#include <vector>
 
 namespace veve::grammars::fr {
 namespace {
 
-// The costs of one token: a reading that claims more of the text in one token is cheaper.
-constexpr float NAME_COST = 1.0f, CARDINAL_COST = 0.9f, DECIMAL_COST = 0.8f, MEASURE_COST = 0.7f;
-
 // The scale words a decimal may end with, as the rule-based decimal class lists them.
-constexpr std::array<std::string_view, 7> DECIMAL_SCALES{"billiard", "billion",  "milliard", "milliards",
-                                                         "million",  "millions", "mille"};
-
-Fst negative_field() { return cross("-", "negative: \"-\" "); }
-
-Fst gap() { return star(reads_only(white_space())); }
+const std::vector<std::string_view> DECIMAL_SCALES{"billiard", "billion",  "milliard", "milliards",
+                                                  "million",  "millions", "mille"};
 
 Fst cardinal_fields() { return then({optional(negative_field()), text_field("integer", value_words())}); }
 
@@ -31,13 +25,7 @@ Fst pointed() {
 }
 
 Fst decimal_fields() {
-    std::vector<Fst> scales;
-    for (const std::string_view word : DECIMAL_SCALES) scales.push_back(accept(word));
-    return then({pointed(), optional(then({gap(), text_field("quantity", either(scales))}))});
-}
-
-bool is_letter_key(std::string_view key) {
-    return key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'));
+    return then({pointed(), optional(then({gap(), text_field("quantity", any_word(DECIMAL_SCALES))}))});
 }
 
 // The units of the table with their singular or plural names; `letters`: only the one-letter
@@ -69,28 +57,8 @@ Fst measure_fields() {
 
 }  // namespace
 
-Fst classify() {
-    Fst cardinal = group("tokens", group("cardinal", cardinal_fields()));
-    optimize(cardinal);
-    Fst decimal = group("tokens", group("decimal", decimal_fields()));
-    optimize(decimal);
-    Fst measure = group("tokens", group("measure", measure_fields()));
-    optimize(measure);
-    return classify_of({costing(name_token(), NAME_COST), costing(cardinal, CARDINAL_COST), costing(decimal, DECIMAL_COST),
-                        costing(measure, MEASURE_COST)});
-}
+Fst classify() { return classify_numbers(cardinal_fields(), decimal_fields(), measure_fields()); }
 
-Fst verbalize() {
-    const Fst copy = copy_value();
-    const Fst minus = optional(then({read_text_field("negative", remove("-")), insert("moins ")}));
-    const Fst cardinal = read_group("cardinal", then({minus, read_text_field("integer", copy)}));
-    const Fst decimal = read_group(
-        "decimal", then({minus, read_text_field("integer_part", copy), insert(" virgule "),
-                         read_text_field("fractional_part", copy),
-                         optional(then({insert(" "), read_text_field("quantity", copy)}))}));
-    const Fst measure =
-        read_group("measure", then({either({cardinal, decimal}), insert(" "), read_text_field("units", copy)}));
-    return verbalize_of({read_name(), cardinal, decimal, measure});
-}
+Fst verbalize() { return verbalize_numbers("moins", "virgule"); }
 
 }  // namespace veve::grammars::fr

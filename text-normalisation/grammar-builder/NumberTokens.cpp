@@ -1,0 +1,53 @@
+#include "NumberTokens.h"
+
+#include "Alphabet.h"
+#include "NameGrammars.h"
+
+#include <string>
+
+namespace veve::grammars {
+namespace {
+
+constexpr float NAME_COST = 1.0f, CARDINAL_COST = 0.9f, DECIMAL_COST = 0.8f, MEASURE_COST = 0.7f;
+
+}  // namespace
+
+Fst negative_field() { return cross("-", "negative: \"-\" "); }
+
+Fst gap() { return star(reads_only(white_space())); }
+
+Fst any_word(const std::vector<std::string_view>& words) {
+    std::vector<Fst> accepted;
+    for (const std::string_view word : words) accepted.push_back(accept(word));
+    return either(accepted);
+}
+
+bool is_letter_key(std::string_view key) {
+    return key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'));
+}
+
+Fst classify_numbers(const Fst& cardinal_fields, const Fst& decimal_fields, const Fst& measure_fields) {
+    Fst cardinal = group("tokens", group("cardinal", cardinal_fields));
+    optimize(cardinal);
+    Fst decimal = group("tokens", group("decimal", decimal_fields));
+    optimize(decimal);
+    Fst measure = group("tokens", group("measure", measure_fields));
+    optimize(measure);
+    return classify_of({costing(name_token(), NAME_COST), costing(cardinal, CARDINAL_COST), costing(decimal, DECIMAL_COST),
+                        costing(measure, MEASURE_COST)});
+}
+
+Fst verbalize_numbers(std::string_view minus, std::string_view point) {
+    const Fst copy = copy_value();
+    const Fst sign = optional(then({read_text_field("negative", remove("-")), insert(std::string(minus) + " ")}));
+    const Fst cardinal = read_group("cardinal", then({sign, read_text_field("integer", copy)}));
+    const Fst decimal = read_group(
+        "decimal", then({sign, read_text_field("integer_part", copy), insert(" " + std::string(point) + " "),
+                         read_text_field("fractional_part", copy),
+                         optional(then({insert(" "), read_text_field("quantity", copy)}))}));
+    const Fst measure =
+        read_group("measure", then({either({cardinal, decimal}), insert(" "), read_text_field("units", copy)}));
+    return verbalize_of({read_name(), cardinal, decimal, measure});
+}
+
+}  // namespace veve::grammars

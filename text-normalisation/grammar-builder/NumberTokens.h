@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Rules.h"
+
+#include <string_view>
+#include <vector>
+
+// The pieces the grammars of languages with number, decimal and measure tokens share.
+namespace veve::grammars {
+
+// Reads a minus sign, writes the field that says the number is negative.
+Fst negative_field();
+// Any white space, read and dropped.
+Fst gap();
+// Any one of the words, read and written unchanged.
+Fst any_word(const std::vector<std::string_view>& words);
+// A unit key of one ASCII letter: such a unit needs a space before it.
+bool is_letter_key(std::string_view key);
+// The classify grammar of name, cardinal, decimal and measure tokens built from each token's
+// fields, a reading that claims more of the text in one token being cheaper.
+Fst classify_numbers(const Fst& cardinal_fields, const Fst& decimal_fields, const Fst& measure_fields);
+// The verbalize grammar reading name, cardinal, decimal and measure tokens back in their field
+// order: a negative number starts with `minus`, and `point` stands between a decimal's parts.
+Fst verbalize_numbers(std::string_view minus, std::string_view point);
+
+}  // namespace veve::grammars
