@@ -22,6 +22,19 @@ Fst any_word(const std::vector<std::string_view>& words) {
     return either(accepted);
 }
 
+std::string three_digits(uint32_t n) {
+    std::string text = std::to_string(n);
+    while (text.size() < 3) text.insert(0, "0");
+    return text;
+}
+
+Fst after_leading_zeros(const Fst& significant, std::string_view zero) {
+    const Fst zeros = star(remove("0"));
+    Fst fst = either({then({zeros, significant}), then({zeros, cross("0", zero)})});
+    optimize(fst);
+    return fst;
+}
+
 bool is_letter_key(std::string_view key) {
     return key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'));
 }

@@ -2,6 +2,9 @@
 
 #include "Rules.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,5 +25,22 @@ Fst classify_numbers(const Fst& cardinal_fields, const Fst& decimal_fields, cons
 // The verbalize grammar reading name, cardinal, decimal and measure tokens back in their field
 // order: a negative number starts with `minus`, and `point` stands between a decimal's parts.
 Fst verbalize_numbers(std::string_view minus, std::string_view point);
+
+// A count below 1000 as three digits, with leading zeros.
+std::string three_digits(uint32_t n);
+// Leading zeros dropped, then the words of `significant`, or of a lone zero `zero`.
+Fst after_leading_zeros(const Fst& significant, std::string_view zero);
+
+// Digits spoken one by one, separated by spaces, digit d as words[d].
+template <class Words>
+Fst digit_by_digit(const Words& words) {
+    std::vector<Fst> digits;
+    for (int d = 0; d <= 9; ++d)
+        digits.push_back(cross(std::string(1, static_cast<char>('0' + d)), words[static_cast<size_t>(d)]));
+    const Fst one = either(digits);
+    Fst fst = then({one, star(then({insert(" "), one}))});
+    optimize(fst);
+    return fst;
+}
 
 }  // namespace veve::grammars
