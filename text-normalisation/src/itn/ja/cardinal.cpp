@@ -180,4 +180,19 @@ void append_converting_trailing_run(std::string& out, std::string_view text) {
     if (!run.empty()) append_run(out, run);
 }
 
+std::string convert_runs_before(std::string_view text, std::string_view marker,
+                                bool (*keeps)(std::string_view text, size_t at)) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find(marker); at != std::string_view::npos; at = text.find(marker, from)) {
+        const std::string_view before = text.substr(from, at - from);
+        if (keeps && keeps(text, at)) out += before;
+        else append_converting_trailing_run(out, before);
+        out += marker;
+        from = at + marker.size();
+    }
+    out += text.substr(from);
+    return out;
+}
+
 }  // namespace veve::itn::ja::cardinal
