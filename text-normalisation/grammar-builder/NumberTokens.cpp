@@ -39,6 +39,37 @@ bool is_letter_key(std::string_view key) {
     return key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'));
 }
 
+namespace {
+
+// The units of the table with their singular or plural names; `letters`: only the one-letter
+// units (these need a space before them), or only the others.
+Fst units(const std::vector<UnitNames>& table, bool singular, bool letters) {
+    std::vector<Fst> keys;
+    for (const UnitNames& row : table) {
+        if (is_letter_key(row.key) != letters) continue;
+        keys.push_back(cross(row.key, singular ? row.singular : row.plural));
+    }
+    return text_field("units", either(keys));
+}
+
+}  // namespace
+
+Fst measure_fields_of(const std::vector<UnitNames>& table, std::string_view one, const Fst& words, const Fst& point) {
+    const Fst negative = optional(then({negative_field(), gap()}));
+    const Fst oneValue = then({star(remove("0")), cross("1", one)});
+    const Fst notOne = difference(plus(digit()), then({star(accept("0")), accept("1")}));
+    const Fst single = group("cardinal", then({negative, text_field("integer", oneValue)}));
+    const Fst other = group("cardinal", then({negative, text_field("integer", compose(notOne, words))}));
+    const Fst decimal = group("decimal", point);
+    const Fst spaced = then({gap(), remove(" ")});
+    const auto pair = [&](const Fst& number, bool singular) {
+        // After a space any unit; straight after a digit only a unit that is not one letter.
+        return either({then({number, spaced, either({units(table, singular, true), units(table, singular, false)})}),
+                       then({number, units(table, singular, false)})});
+    };
+    return either({pair(single, true), pair(other, false), pair(decimal, false)});
+}
+
 Fst classify_numbers(const Fst& cardinal_fields, const Fst& decimal_fields, const Fst& measure_fields) {
     Fst cardinal = group("tokens", group("cardinal", cardinal_fields));
     optimize(cardinal);

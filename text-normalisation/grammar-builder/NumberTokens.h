@@ -19,6 +19,27 @@ Fst gap();
 Fst any_word(const std::vector<std::string_view>& words);
 // A unit key of one ASCII letter: such a unit needs a space before it.
 bool is_letter_key(std::string_view key);
+// One unit of a measure table: its written key and its names after one and after other counts.
+struct UnitNames {
+    std::string_view key;
+    std::string_view singular;
+    std::string_view plural;
+};
+
+// The names of a measure table whose rows hold a key and info { singular, plural }.
+template <class Rows>
+std::vector<UnitNames> unit_names(const Rows& rows) {
+    std::vector<UnitNames> names;
+    for (const auto& row : rows) names.push_back({row.key, row.info.singular, row.info.plural});
+    return names;
+}
+
+// The fields of a measure token: a whole number or a decimal (`point`, its fields) and a unit
+// of the table, after white space or, for a unit that is not one letter, straight after the
+// number. A count of one says `one` and takes the singular name; other counts are spoken by
+// `words` and take the plural, as does a decimal.
+Fst measure_fields_of(const std::vector<UnitNames>& table, std::string_view one, const Fst& words, const Fst& point);
+
 // The classify grammar of name, cardinal, decimal and measure tokens built from each token's
 // fields, a reading that claims more of the text in one token being cheaper.
 Fst classify_numbers(const Fst& cardinal_fields, const Fst& decimal_fields, const Fst& measure_fields);
