@@ -63,20 +63,7 @@ std::optional<std::string> parse_ordinary(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> split_phone_groups(std::string_view text) {
-    std::vector<std::string> groups;
-    std::string group;
-    for (const char c : text) {
-        if (ascii::is_digit(c)) {
-            group += c;
-        } else if (is_group_separator(c) && !group.empty()) {
-            groups.push_back(std::move(group));
-            group.clear();
-        }
-    }
-    if (!group.empty()) groups.push_back(std::move(group));
-    return groups;
-}
+std::vector<std::string> split_phone_groups(std::string_view text) { return phone_groups::split(text); }
 
 std::string spell_digit_group(std::string_view group) { return spell_digits(group); }
 
