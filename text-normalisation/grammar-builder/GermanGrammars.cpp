@@ -38,7 +38,8 @@ Fst decimal_fields() {
 }
 
 Fst measure_fields() {
-    return measure_fields_of(unit_names(tn::de::measure::UNIT_ROWS), "ein", value_words(), then({optional(then({negative_field(), gap()})), pointed()}));
+    const Fst point = then({optional(then({negative_field(), gap()})), pointed()});
+    return measure_fields_of(unit_names(tn::de::measure::UNIT_ROWS), "ein", value_words(), point);
 }
 
 }  // namespace
