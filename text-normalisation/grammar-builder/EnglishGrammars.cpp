@@ -3,6 +3,7 @@
 #include "Alphabet.h"
 #include "EnglishNumbers.h"
 #include "NameGrammars.h"
+#include "NumberTokens.h"
 #include "tn/en/decimal_tables.h"
 #include "tn/en/measure_tables.h"
 
@@ -13,13 +14,6 @@ namespace {
 // 64-bit range the decimal reader takes, kept below 10^18 (six groups).
 constexpr int WHOLE_GROUPS = 7;
 constexpr int INTEGER_PART_GROUPS = 6;
-
-// The costs of one token: a reading that claims more of the text in one token is cheaper.
-constexpr float NAME_COST = 1.0f, CARDINAL_COST = 0.9f, DECIMAL_COST = 0.8f, MEASURE_COST = 0.7f;
-
-Fst negative_field() { return cross("-", "negative: \"-\" "); }
-
-Fst gap() { return star(reads_only(white_space())); }
 
 // The cardinal class: digits (and commas), or a minus and digits.
 Fst cardinal_fields() {
@@ -99,8 +93,7 @@ MeasureNumbers measure_numbers() {
 Fst units(bool singular, bool letters, bool withSeconds) {
     std::vector<Fst> keys;
     for (const auto& row : tn::en::measure::UNIT_ROWS) {
-        const bool letter = row.key.size() == 1 && ((row.key[0] >= 'a' && row.key[0] <= 'z') || (row.key[0] >= 'A' && row.key[0] <= 'Z'));
-        if (letter != letters || (!withSeconds && row.key == "s")) continue;
+        if (is_letter_key(row.key) != letters || (!withSeconds && row.key == "s")) continue;
         keys.push_back(cross(row.key, singular ? row.names.singular : row.names.plural));
     }
     return text_field("units", either(keys));
@@ -128,16 +121,7 @@ Fst measure_fields() {
 
 }  // namespace
 
-Fst classify() {
-    Fst cardinal = group("tokens", group("cardinal", cardinal_fields()));
-    optimize(cardinal);
-    Fst decimal = group("tokens", group("decimal", decimal_fields()));
-    optimize(decimal);
-    Fst measure = group("tokens", group("measure", measure_fields()));
-    optimize(measure);
-    return classify_of({costing(name_token(), NAME_COST), costing(cardinal, CARDINAL_COST), costing(decimal, DECIMAL_COST),
-                        costing(measure, MEASURE_COST)});
-}
+Fst classify() { return classify_numbers(cardinal_fields(), decimal_fields(), measure_fields()); }
 
 Fst verbalize() {
     const Fst copy = copy_value();

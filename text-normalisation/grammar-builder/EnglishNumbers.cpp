@@ -1,6 +1,7 @@
 #include "EnglishNumbers.h"
 
 #include "Alphabet.h"
+#include "NumberTokens.h"
 #include "tn/en/number_words.h"
 
 namespace veve::grammars::en {
@@ -85,21 +86,10 @@ Fst cardinal_words(And mode, int groups) {
 }
 
 Fst value_words(And mode, int groups) {
-    const Fst zeros = star(remove("0"));
-    Fst significant = compose(then({byte_range('1', '9'), star(digit())}), cardinal_words(mode, groups));
-    Fst fst = either({then({zeros, significant}), then({zeros, cross("0", "zero")})});
-    optimize(fst);
-    return fst;
+    return after_leading_zeros(compose(then({byte_range('1', '9'), star(digit())}), cardinal_words(mode, groups)), "zero");
 }
 
-Fst digit_words() {
-    std::vector<Fst> words;
-    for (int d = 0; d <= 9; ++d) words.push_back(cross(digit_text(d), ONES[static_cast<size_t>(d)]));
-    const Fst one = either(words);
-    Fst fst = then({one, star(then({insert(" "), one}))});
-    optimize(fst);
-    return fst;
-}
+Fst digit_words() { return digit_by_digit(ONES); }
 
 Fst without_commas(bool points) {
     // Commas only between two digits (or points): a comma after a number is punctuation.

@@ -2,24 +2,18 @@
 
 #include "Alphabet.h"
 #include "FrenchNumbers.h"
-#include "NameGrammars.h"
+#include "NumberTokens.h"
 #include "tn/fr/measure_units.h"
 
-#include <array>
+#include <string_view>
+#include <vector>
 
 namespace veve::grammars::fr {
 namespace {
 
-// The costs of one token: a reading that claims more of the text in one token is cheaper.
-constexpr float NAME_COST = 1.0f, CARDINAL_COST = 0.9f, DECIMAL_COST = 0.8f, MEASURE_COST = 0.7f;
-
 // The scale words a decimal may end with, as the rule-based decimal class lists them.
-constexpr std::array<std::string_view, 7> DECIMAL_SCALES{"billiard", "billion",  "milliard", "milliards",
-                                                         "million",  "millions", "mille"};
-
-Fst negative_field() { return cross("-", "negative: \"-\" "); }
-
-Fst gap() { return star(reads_only(white_space())); }
+const std::vector<std::string_view> DECIMAL_SCALES{"billiard", "billion",  "milliard", "milliards",
+                                                  "million",  "millions", "mille"};
 
 Fst cardinal_fields() { return then({optional(negative_field()), text_field("integer", value_words())}); }
 
@@ -31,66 +25,17 @@ Fst pointed() {
 }
 
 Fst decimal_fields() {
-    std::vector<Fst> scales;
-    for (const std::string_view word : DECIMAL_SCALES) scales.push_back(accept(word));
-    return then({pointed(), optional(then({gap(), text_field("quantity", either(scales))}))});
-}
-
-bool is_letter_key(std::string_view key) {
-    return key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'));
-}
-
-// The units of the table with their singular or plural names; `letters`: only the one-letter
-// units (these need a space before them), or only the others.
-Fst units(bool singular, bool letters) {
-    std::vector<Fst> keys;
-    for (const auto& row : tn::fr::measure::UNIT_ROWS) {
-        if (is_letter_key(row.key) != letters) continue;
-        keys.push_back(cross(row.key, singular ? row.info.singular : row.info.plural));
-    }
-    return text_field("units", either(keys));
+    return then({pointed(), optional(then({gap(), text_field("quantity", any_word(DECIMAL_SCALES))}))});
 }
 
 Fst measure_fields() {
-    const Fst negative = optional(then({negative_field(), gap()}));
-    const Fst oneValue = then({star(remove("0")), cross("1", "un")});
-    const Fst notOne = difference(plus(digit()), then({star(accept("0")), accept("1")}));
-    const Fst one = group("cardinal", then({negative, text_field("integer", oneValue)}));
-    const Fst other = group("cardinal", then({negative, text_field("integer", compose(notOne, value_words()))}));
-    const Fst point = group("decimal", pointed());
-    const Fst spaced = then({gap(), remove(" ")});
-    const auto pair = [&](const Fst& number, bool singular) {
-        // After a space any unit; straight after a digit only a unit that is not one letter.
-        return either({then({number, spaced, either({units(singular, true), units(singular, false)})}),
-                       then({number, units(singular, false)})});
-    };
-    return either({pair(one, true), pair(other, false), pair(point, false)});
+    return measure_fields_of(unit_names(tn::fr::measure::UNIT_ROWS), "un", value_words(), pointed());
 }
 
 }  // namespace
 
-Fst classify() {
-    Fst cardinal = group("tokens", group("cardinal", cardinal_fields()));
-    optimize(cardinal);
-    Fst decimal = group("tokens", group("decimal", decimal_fields()));
-    optimize(decimal);
-    Fst measure = group("tokens", group("measure", measure_fields()));
-    optimize(measure);
-    return classify_of({costing(name_token(), NAME_COST), costing(cardinal, CARDINAL_COST), costing(decimal, DECIMAL_COST),
-                        costing(measure, MEASURE_COST)});
-}
+Fst classify() { return classify_numbers(cardinal_fields(), decimal_fields(), measure_fields()); }
 
-Fst verbalize() {
-    const Fst copy = copy_value();
-    const Fst minus = optional(then({read_text_field("negative", remove("-")), insert("moins ")}));
-    const Fst cardinal = read_group("cardinal", then({minus, read_text_field("integer", copy)}));
-    const Fst decimal = read_group(
-        "decimal", then({minus, read_text_field("integer_part", copy), insert(" virgule "),
-                         read_text_field("fractional_part", copy),
-                         optional(then({insert(" "), read_text_field("quantity", copy)}))}));
-    const Fst measure =
-        read_group("measure", then({either({cardinal, decimal}), insert(" "), read_text_field("units", copy)}));
-    return verbalize_of({read_name(), cardinal, decimal, measure});
-}
+Fst verbalize() { return verbalize_numbers("moins", "virgule"); }
 
 }  // namespace veve::grammars::fr

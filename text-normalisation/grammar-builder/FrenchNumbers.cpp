@@ -1,6 +1,7 @@
 #include "FrenchNumbers.h"
 
 #include "Alphabet.h"
+#include "NumberTokens.h"
 #include "tn/fr/mod.h"
 #include "tn/fr/number_words.h"
 
@@ -9,12 +10,6 @@ namespace {
 
 // The groups of three digits from the right: units, mille, million, milliard, billion, billiard.
 constexpr int UNITS_GROUP = 0, MILLE_GROUP = 1, HIGHEST_GROUP = 5;
-
-std::string three_digits(uint32_t n) {
-    std::string text = std::to_string(n);
-    while (text.size() < 3) text.insert(0, "0");
-    return text;
-}
 
 // The scale word of a group above mille, as the speller's table names it.
 std::string scale_word(int position) {
@@ -68,20 +63,9 @@ Fst significant_words() {
 }  // namespace
 
 Fst value_words() {
-    const Fst zeros = star(remove("0"));
-    Fst fst = either({then({zeros, significant_words()}), then({zeros, cross("0", "zero")})});
-    optimize(fst);
-    return fst;
+    return after_leading_zeros(significant_words(), "zero");
 }
 
-Fst digit_words() {
-    std::vector<Fst> words;
-    for (int d = 0; d <= 9; ++d)
-        words.push_back(cross(std::string(1, static_cast<char>('0' + d)), tn::fr::SMALL[static_cast<size_t>(d)]));
-    const Fst one = either(words);
-    Fst fst = then({one, star(then({insert(" "), one}))});
-    optimize(fst);
-    return fst;
-}
+Fst digit_words() { return digit_by_digit(tn::fr::SMALL); }
 
 }  // namespace veve::grammars::fr

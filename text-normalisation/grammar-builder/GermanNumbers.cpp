@@ -1,6 +1,7 @@
 #include "GermanNumbers.h"
 
 #include "Alphabet.h"
+#include "NumberTokens.h"
 #include "tn/de/mod.h"
 #include "tn/de/number_words.h"
 
@@ -16,12 +17,6 @@ struct LargeScale {
 
 // From the largest: billionen, milliarden, millionen.
 constexpr std::array<LargeScale, 3> LARGE{{{"billion", "billionen"}, {"milliarde", "milliarden"}, {"million", "millionen"}}};
-
-std::string three_digits(uint32_t n) {
-    std::string text = std::to_string(n);
-    while (text.size() < 3) text = "0" + text;
-    return text;
-}
 
 std::string large_words(uint32_t q, const LargeScale& scale) {
     return q == 1 ? std::string("eine ") + std::string(scale.singular)
@@ -82,20 +77,9 @@ Fst significant_words() {
 }  // namespace
 
 Fst value_words() {
-    const Fst zeros = star(remove("0"));
-    Fst fst = either({then({zeros, significant_words()}), then({zeros, cross("0", "null")})});
-    optimize(fst);
-    return fst;
+    return after_leading_zeros(significant_words(), "null");
 }
 
-Fst digit_words() {
-    std::vector<Fst> words;
-    for (int d = 0; d <= 9; ++d)
-        words.push_back(cross(std::string(1, static_cast<char>('0' + d)), tn::de::SMALL[static_cast<size_t>(d)]));
-    const Fst one = either(words);
-    Fst fst = then({one, star(then({insert(" "), one}))});
-    optimize(fst);
-    return fst;
-}
+Fst digit_words() { return digit_by_digit(tn::de::SMALL); }
 
 }  // namespace veve::grammars::de

@@ -1,6 +1,7 @@
 #include "SpanishNumbers.h"
 
 #include "Alphabet.h"
+#include "NumberTokens.h"
 #include "tn/es/mod.h"
 #include "tn/es/number_words.h"
 
@@ -10,12 +11,6 @@ namespace {
 // The positions of the groups of three digits, from the right: units, mil, the empty 10^9
 // group, millones, billones.
 constexpr int UNITS_GROUP = 0, MIL_GROUP = 1, MILLON_GROUP = 2, EMPTY_GROUP = 3, BILLON_GROUP = 4;
-
-std::string three_digits(uint32_t n) {
-    std::string text = std::to_string(n);
-    while (text.size() < 3) text.insert(0, "0");
-    return text;
-}
 
 // The speller's final-"uno" shortening of measures and money.
 std::string shortened(const std::string& words) {
@@ -79,19 +74,9 @@ Fst significant_words(Apocope apocope) {
 }  // namespace
 
 Fst value_words(Apocope apocope) {
-    const Fst zeros = star(remove("0"));
-    Fst fst = either({then({zeros, significant_words(apocope)}), then({zeros, cross("0", "cero")})});
-    optimize(fst);
-    return fst;
+    return after_leading_zeros(significant_words(apocope), "cero");
 }
 
-Fst digit_words() {
-    std::vector<Fst> words;
-    for (int d = 0; d <= 9; ++d) words.push_back(cross(std::string(1, static_cast<char>('0' + d)), tn::es::UNITS[static_cast<size_t>(d)]));
-    const Fst one = either(words);
-    Fst fst = then({one, star(then({insert(" "), one}))});
-    optimize(fst);
-    return fst;
-}
+Fst digit_words() { return digit_by_digit(tn::es::UNITS); }
 
 }  // namespace veve::grammars::es

@@ -35,41 +35,18 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "coreml"))
+import make_test_models  # noqa: E402
 from make_test_models import write_bundle  # noqa: E402
-from onnx import TensorProto, helper, numpy_helper  # noqa: E402
+from onnx import TensorProto, helper  # noqa: E402
 
 V = 300
 OPSET = 11
 PREFIX_BYTES = len("<fra>: ")
 
 
-class Graph:
-    def __init__(self):
-        self.nodes = []
-        self.inits = []
-        self.count = 0
-
-    def name(self):
-        self.count += 1
-        return "t%d" % self.count
-
-    def op(self, kind, inputs, output=None, **attrs):
-        output = output or self.name()
-        self.nodes.append(helper.make_node(kind, inputs, [output], **attrs))
-        return output
-
-    def const(self, array):
-        n = self.name()
-        self.inits.append(numpy_helper.from_array(np.asarray(array, dtype=np.float32), n))
-        return n
-
-    def shape(self, values):
-        n = self.name()
-        self.inits.append(numpy_helper.from_array(np.array(values, dtype=np.int64), n))
-        return n
-
+class Graph(make_test_models.Graph):
     def reshape(self, x, shape, output=None):
-        return self.op("Reshape", [x, self.shape(shape)], output)
+        return self.op("Reshape", [x, self.ints(shape)], output)
 
     def add(self, a, b):
         return self.op("Add", [a, b])

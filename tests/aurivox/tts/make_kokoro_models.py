@@ -27,8 +27,9 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "coreml"))
+import make_test_models  # noqa: E402
 from make_test_models import write_bundle  # noqa: E402
-from onnx import TensorProto, helper, numpy_helper  # noqa: E402
+from onnx import TensorProto, helper  # noqa: E402
 
 FRAMES = 2
 SAMPLES = 600
@@ -37,10 +38,6 @@ MARKER = "[FlexibleShapeInformation = {}]"
 
 def value(name, shape):
     return helper.make_tensor_value_info(name, TensorProto.FLOAT, shape)
-
-
-def const(name, array):
-    return numpy_helper.from_array(np.asarray(array, dtype=np.float32), name)
 
 
 def feature(name, data_type, ranges):
@@ -56,31 +53,7 @@ DURATION_WIDTH = 640
 TEXT_WIDTH = 512
 
 
-class Graph:
-    def __init__(self):
-        self.nodes = []
-        self.inits = []
-        self.count = 0
-
-    def name(self):
-        self.count += 1
-        return "t%d" % self.count
-
-    def op(self, kind, inputs, output=None, **attrs):
-        output = output or self.name()
-        self.nodes.append(helper.make_node(kind, inputs, [output], **attrs))
-        return output
-
-    def const(self, array):
-        n = self.name()
-        self.inits.append(const(n, array))
-        return n
-
-    def ints(self, values):
-        n = self.name()
-        self.inits.append(numpy_helper.from_array(np.array(values, dtype=np.int64), n))
-        return n
-
+class Graph(make_test_models.Graph):
     def unsqueeze(self, x):
         return self.op("Unsqueeze", [x, self.ints([2])])
 

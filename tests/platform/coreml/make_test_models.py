@@ -39,6 +39,34 @@ def constant(name, values):
     return numpy_helper.from_array(np.asarray(values, dtype=np.float32), name)
 
 
+class Graph:
+    """Collects the nodes and initializers of one network, naming each value it makes."""
+
+    def __init__(self):
+        self.nodes = []
+        self.inits = []
+        self.count = 0
+
+    def name(self):
+        self.count += 1
+        return "t%d" % self.count
+
+    def op(self, kind, inputs, output=None, **attrs):
+        output = output or self.name()
+        self.nodes.append(helper.make_node(kind, inputs, [output], **attrs))
+        return output
+
+    def const(self, array):
+        n = self.name()
+        self.inits.append(constant(n, array))
+        return n
+
+    def ints(self, values):
+        n = self.name()
+        self.inits.append(numpy_helper.from_array(np.array(values, dtype=np.int64), n))
+        return n
+
+
 def sigmoid(v):
     return 1 / (1 + np.exp(-v))
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -22,5 +23,14 @@ inline void PrintTo(const SpanCase& c, std::ostream* out) {
 
 // The fixture of one class's table: TEST_P(<Class>Table, ...) with GetParam() a SpanCase.
 class SpanTable : public ::testing::TestWithParam<SpanCase> {};
+
+// One row of a speller's table: the value and its words.
+struct WordsCase {
+    int64_t value;
+    std::string words;
+};
+
+// The fixture of one speller's table: TEST_P(<Language>SpellerTable, ...) with GetParam() a WordsCase.
+class WordsTable : public ::testing::TestWithParam<WordsCase> {};
 
 }  // namespace veve::testing

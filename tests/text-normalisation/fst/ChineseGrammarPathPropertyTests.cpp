@@ -1,5 +1,5 @@
 // The Chinese grammars speak numbers word for word as the rule-based classes.
-#include "veve.h"
+#include "text-normalisation/fst/GrammarPathChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,7 @@
 
 namespace {
 
-std::string call(char* s) {
-    std::string out = s ? s : "<null>";
-    veve_free_string(s);
-    return out;
-}
+using veve::testing::call;
 
 // Random numbers in the shapes the grammars cover: values below 10^16, negatives and decimals
 // with fewer than seven digits (with seven and a "-" they are telephone numbers first).
@@ -44,8 +40,7 @@ std::vector<std::string> samples() {
 }
 
 TEST(ChineseGrammarPath, SpeaksNumbersAsTheRuleBasedClasses) {
-    for (const std::string& text : samples())
-        EXPECT_EQ(call(veve_tn_fst(text.c_str(), "zh")), call(veve_tn_normalize_lang(text.c_str(), "zh"))) << text;
+    veve::testing::expect_grammars_speak_as_classes(samples(), "zh");
 }
 
 TEST(ChineseGrammarPath, SpeaksNumbersInsideText) {

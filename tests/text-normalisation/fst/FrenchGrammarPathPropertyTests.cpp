@@ -1,5 +1,5 @@
 // The French grammars speak numbers and quantities word for word as the rule-based classes.
-#include "veve.h"
+#include "text-normalisation/fst/GrammarPathChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,6 @@
 #include <vector>
 
 namespace {
-
-std::string call(char* s) {
-    std::string out = s ? s : "<null>";
-    veve_free_string(s);
-    return out;
-}
 
 // Random numbers in the shapes the grammars cover, below 10^18.
 std::vector<std::string> samples() {
@@ -45,8 +39,7 @@ std::vector<std::string> samples() {
 }
 
 TEST(FrenchGrammarPath, SpeaksNumbersAsTheRuleBasedClasses) {
-    for (const std::string& text : samples())
-        EXPECT_EQ(call(veve_tn_fst(text.c_str(), "fr")), call(veve_tn_normalize_lang(text.c_str(), "fr"))) << text;
+    veve::testing::expect_grammars_speak_as_classes(samples(), "fr");
 }
 
 }  // namespace

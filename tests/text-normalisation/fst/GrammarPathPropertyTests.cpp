@@ -1,5 +1,5 @@
 // The English grammars speak numbers and quantities word for word as the rule-based classes.
-#include "veve.h"
+#include "text-normalisation/fst/GrammarPathChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,7 @@
 
 namespace {
 
-std::string call(char* s) {
-    std::string out = s ? s : "<null>";
-    veve_free_string(s);
-    return out;
-}
+using veve::testing::call;
 
 std::string grouped(uint64_t value) {
     std::string digits = std::to_string(value), out;

@@ -1,5 +1,5 @@
 // The Japanese grammars speak whole numbers and decimals word for word as the rule-based classes.
-#include "veve.h"
+#include "text-normalisation/fst/GrammarPathChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,7 @@
 
 namespace {
 
-std::string call(char* s) {
-    std::string out = s ? s : "<null>";
-    veve_free_string(s);
-    return out;
-}
+using veve::testing::call;
 
 // Random whole numbers over every group count of the speller's range (below 10^16), some
 // negative, with the sound changes and the zero groups among them, and decimals.
@@ -42,8 +38,7 @@ std::vector<std::string> samples() {
 }
 
 TEST(JapaneseGrammarPath, SpeaksNumbersAsTheRuleBasedClasses) {
-    for (const std::string& text : samples())
-        EXPECT_EQ(call(veve_tn_fst(text.c_str(), "ja")), call(veve_tn_normalize_lang(text.c_str(), "ja"))) << text;
+    veve::testing::expect_grammars_speak_as_classes(samples(), "ja");
 }
 
 TEST(JapaneseGrammarPath, SpeaksTheNumbersInsideASentence) {

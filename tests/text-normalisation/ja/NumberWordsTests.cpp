@@ -17,13 +17,10 @@ namespace {
 using veve::testing::DECLINED;
 using veve::testing::SpanCase;
 using veve::testing::SpanTable;
+using veve::testing::WordsCase;
+using veve::testing::WordsTable;
 
-struct WordsCase {
-    int64_t value;
-    std::string words;
-};
-
-class JapaneseSpellerTable : public ::testing::TestWithParam<WordsCase> {};
+class JapaneseSpellerTable : public WordsTable {};
 
 TEST_P(JapaneseSpellerTable, SpeaksTheValue) { EXPECT_EQ(number_to_words(GetParam().value), GetParam().words); }
 

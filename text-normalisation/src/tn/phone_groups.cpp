@@ -46,14 +46,7 @@ bool is_number(std::string_view text) {
     return parts.size() <= 2 && std::all_of(parts.begin(), parts.end(), ascii::is_digits);
 }
 
-std::optional<std::string> read(std::string_view span, const Words& words) {
-    const std::string_view text = text::trim_view(span);
-    if (text.empty() || !std::all_of(text.begin(), text.end(), is_allowed)) return std::nullopt;
-    if (std::count_if(text.begin(), text.end(), ascii::is_digit) < 7) return std::nullopt;
-    if (std::none_of(text.begin(), text.end(), is_separator) || is_thousands_grouping(text)) return std::nullopt;
-    const bool plus = text.front() == '+';
-    const std::vector<std::string> groups = split(plus ? text::trim_view(text.substr(1)) : text);
-    if (groups.empty()) return std::nullopt;
+std::string speak(const std::vector<std::string>& groups, bool plus, const Words& words) {
     std::string out;
     if (plus) {
         out += words.plus;
@@ -64,6 +57,17 @@ std::optional<std::string> read(std::string_view span, const Words& words) {
         out += words.spell_digits(groups[i]);
     }
     return out;
+}
+
+std::optional<std::string> read(std::string_view span, const Words& words) {
+    const std::string_view text = text::trim_view(span);
+    if (text.empty() || !std::all_of(text.begin(), text.end(), is_allowed)) return std::nullopt;
+    if (std::count_if(text.begin(), text.end(), ascii::is_digit) < 7) return std::nullopt;
+    if (std::none_of(text.begin(), text.end(), is_separator) || is_thousands_grouping(text)) return std::nullopt;
+    const bool plus = text.front() == '+';
+    const std::vector<std::string> groups = split(plus ? text::trim_view(text.substr(1)) : text);
+    if (groups.empty()) return std::nullopt;
+    return speak(groups, plus, words);
 }
 
 }  // namespace veve::tn::phone_groups

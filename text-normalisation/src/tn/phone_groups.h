@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-// Written telephone numbers of the European languages, read digit by digit and group by group:
-// the characters allowed, the grouping, and the reading with the language's "plus" word and
-// digit words. Pure and thread-safe.
+// Written telephone numbers read digit by digit and group by group: the characters allowed, the
+// grouping, and the reading with the language's "plus" word and digit words. Pure and
+// thread-safe.
 namespace veve::tn::phone_groups {
 
 // The digit groups of a text: a space, "(", ")", "-" and "." close a group, and separators in a
@@ -22,6 +22,9 @@ struct Words {
     std::string_view plus;                    // said for a leading "+", followed by a space
     std::string (*spell_digits)(std::string_view);  // the language's digit words
 };
+
+// The groups read one by one and joined by ", ", after the "plus" word and a space when `plus`.
+std::string speak(const std::vector<std::string>& groups, bool plus, const Words& words);
 
 // The reading of a span of digits, separators and "+" with at least seven digits and at least
 // one separator, its groups joined by ", ". A number grouped by thousands with full stops

@@ -1,6 +1,7 @@
 #include "itn/ja/cardinal.h"
 
 #include "ascii.h"
+#include "itn/numeral_runs.h"
 #include "platform/foundation/Text.h"
 
 #include <array>
@@ -21,21 +22,6 @@ constexpr std::array<std::pair<char32_t, int64_t>, 17> NUMERALS = {{
     {U'\u767E', 100}, {U'\u5343', 1000}, {U'\u4E07', MAN}, {U'\u5104', OKU}, {U'\u5146', CHOU},
 }};
 constexpr size_t DIGIT_CHARACTERS = 11;  // the first entries of the table
-
-// Every numeral is one three-byte character, so a run is a whole number of them.
-constexpr size_t NUMERAL_BYTES = 3;
-
-// The character that a valid three-byte sequence at the start of the text encodes, else 0.
-char32_t three_byte_scalar(std::string_view text) {
-    if (text.size() < NUMERAL_BYTES) return 0;
-    const auto b0 = static_cast<unsigned char>(text[0]);
-    const auto b1 = static_cast<unsigned char>(text[1]);
-    const auto b2 = static_cast<unsigned char>(text[2]);
-    if ((b0 & 0xF0) != 0xE0 || (b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return 0;
-    return static_cast<char32_t>(((b0 & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
-}
-
-bool numeral_at(std::string_view text) { return is_numeral(three_byte_scalar(text)); }
 
 // A multiplier group before a large unit: empty means one.
 std::optional<int64_t> multiplier(std::u32string_view group) {
@@ -76,22 +62,12 @@ bool is_digit_character(char32_t scalar) {
     return false;
 }
 
-std::string_view trailing_run(std::string_view text) {
-    size_t start = text.size();
-    while (start >= NUMERAL_BYTES && numeral_at(text.substr(start - NUMERAL_BYTES))) start -= NUMERAL_BYTES;
-    return text.substr(start);
-}
+std::string_view trailing_run(std::string_view text) { return numeral_runs::trailing(text, is_numeral); }
 
-std::string_view leading_run(std::string_view text) {
-    size_t end = 0;
-    while (numeral_at(text.substr(end))) end += NUMERAL_BYTES;
-    return text.substr(0, end);
-}
+std::string_view leading_run(std::string_view text) { return numeral_runs::leading(text, is_numeral); }
 
 std::string_view leading_digit_characters(std::string_view text) {
-    size_t end = 0;
-    while (is_digit_character(three_byte_scalar(text.substr(end)))) end += NUMERAL_BYTES;
-    return text.substr(0, end);
+    return numeral_runs::leading(text, is_digit_character);
 }
 
 std::optional<int64_t> parse_sub_man(std::u32string_view group) {
@@ -178,6 +154,21 @@ void append_converting_trailing_run(std::string& out, std::string_view text) {
     const std::string_view run = trailing_run(text);
     out += text.substr(0, text.size() - run.size());
     if (!run.empty()) append_run(out, run);
+}
+
+std::string convert_runs_before(std::string_view text, std::string_view marker,
+                                bool (*keeps)(std::string_view text, size_t at)) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find(marker); at != std::string_view::npos; at = text.find(marker, from)) {
+        const std::string_view before = text.substr(from, at - from);
+        if (keeps && keeps(text, at)) out += before;
+        else append_converting_trailing_run(out, before);
+        out += marker;
+        from = at + marker.size();
+    }
+    out += text.substr(from);
+    return out;
 }
 
 }  // namespace veve::itn::ja::cardinal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,6 +43,11 @@ std::string replace_kanji_numbers(std::string_view text);
 // Appends the text with its trailing numeral run written in plain digits when the run converts,
 // else the text as it is: the step the date, time and ordinal passes take before a unit word.
 void append_converting_trailing_run(std::string& out, std::string_view text);
+
+// The text with the run that ends right before each `marker` converted, except where `keeps`,
+// given the text and the marker's offset, says to leave it as written.
+std::string convert_runs_before(std::string_view text, std::string_view marker,
+                                bool (*keeps)(std::string_view text, size_t at) = nullptr);
 
 // Appends a numeral run in plain digits when it converts, else as written.
 void append_run(std::string& out, std::string_view run);

@@ -72,47 +72,24 @@ std::string ranges(std::string_view text) {
 }
 
 std::string years(std::string_view text) {
-    std::string out;
-    size_t from = 0;
-    for (size_t at = text.find(NEN); at != std::string_view::npos; at = text.find(NEN, from)) {
-        const std::string_view before = text.substr(from, at - from);
-        if (text.substr(at + NEN.size()).starts_with(DAI)) out += before;
-        else cardinal::append_converting_trailing_run(out, before);
-        out += NEN;
-        from = at + NEN.size();
-    }
-    out += text.substr(from);
-    return out;
+    // The 年 of 年代 (a decade) is no year.
+    return cardinal::convert_runs_before(text, NEN, [](std::string_view all, size_t at) {
+        return all.substr(at + NEN.size()).starts_with(DAI);
+    });
 }
 
 std::string days(std::string_view text) {
-    std::string out;
-    size_t from = 0;
-    for (size_t at = text.find(NICHI); at != std::string_view::npos; at = text.find(NICHI, from)) {
-        const std::string_view before = text.substr(from, at - from);
-        const std::string_view all_before = text.substr(0, at);
-        // An abbreviated Sunday, (日) or （日）, keeps its day.
-        if (all_before.ends_with("(") || all_before.ends_with("\uFF08")) out += before;
-        else cardinal::append_converting_trailing_run(out, before);
-        out += NICHI;
-        from = at + NICHI.size();
-    }
-    out += text.substr(from);
-    return out;
+    // An abbreviated Sunday, (日) or （日）, keeps its day.
+    return cardinal::convert_runs_before(text, NICHI, [](std::string_view all, size_t at) {
+        const std::string_view all_before = all.substr(0, at);
+        return all_before.ends_with("(") || all_before.ends_with("\uFF08");
+    });
 }
 
 }  // namespace
 
 std::string process_suffix(std::string_view text, std::string_view suffix) {
-    std::string out;
-    size_t from = 0;
-    for (size_t at = text.find(suffix); at != std::string_view::npos; at = text.find(suffix, from)) {
-        cardinal::append_converting_trailing_run(out, text.substr(from, at - from));
-        out += suffix;
-        from = at + suffix.size();
-    }
-    out += text.substr(from);
-    return out;
+    return cardinal::convert_runs_before(text, suffix);
 }
 
 std::string process(std::string_view text) {

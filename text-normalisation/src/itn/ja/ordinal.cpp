@@ -8,18 +8,6 @@ namespace {
 constexpr std::string_view BANME = "\u756A\u76EE";  // 番目
 constexpr std::string_view DAI = "\u7B2C";  // 第
 
-std::string convert_before_suffix(std::string_view text) {
-    std::string out;
-    size_t from = 0;
-    for (size_t at = text.find(BANME); at != std::string_view::npos; at = text.find(BANME, from)) {
-        cardinal::append_converting_trailing_run(out, text.substr(from, at - from));
-        out += BANME;
-        from = at + BANME.size();
-    }
-    out += text.substr(from);
-    return out;
-}
-
 std::string convert_after_prefix(std::string_view text) {
     std::string out;
     size_t from = 0;
@@ -36,6 +24,6 @@ std::string convert_after_prefix(std::string_view text) {
 
 }  // namespace
 
-std::string process(std::string_view text) { return convert_after_prefix(convert_before_suffix(text)); }
+std::string process(std::string_view text) { return convert_after_prefix(cardinal::convert_runs_before(text, BANME)); }
 
 }  // namespace veve::itn::ja::ordinal

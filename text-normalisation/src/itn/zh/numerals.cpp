@@ -1,5 +1,7 @@
 #include "itn/zh/numerals.h"
 
+#include "itn/numeral_runs.h"
+
 #include <array>
 
 namespace veve::itn::zh::numerals {
@@ -103,25 +105,9 @@ void append(std::string& out, char32_t scalar) {
 }
 
 size_t trailing_run_start(std::string_view text, bool digits_only) {
-    size_t start = text.size();
-    while (start > 0) {
-        const size_t before = scalar_start_before(text, start);
-        size_t length = 0;
-        const char32_t scalar = scalar_at(text, before, length);
-        if (!(digits_only ? is_digit(scalar) : is_numeral(scalar))) break;
-        start = before;
-    }
-    return start;
+    return text.size() - numeral_runs::trailing(text, digits_only ? is_digit : is_numeral).size();
 }
 
-size_t leading_run_length(std::string_view text) {
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t length = 0;
-        if (!is_numeral(scalar_at(text, at, length))) break;
-        at += length;
-    }
-    return at;
-}
+size_t leading_run_length(std::string_view text) { return numeral_runs::leading(text, is_numeral).size(); }
 
 }  // namespace veve::itn::zh::numerals

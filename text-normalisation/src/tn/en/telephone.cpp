@@ -3,6 +3,7 @@
 #include "ascii.h"
 #include "text.h"
 #include "tn/en/mod.h"
+#include "tn/phone_groups.h"
 
 #include <algorithm>
 
@@ -57,31 +58,12 @@ std::optional<std::string> parse_ordinary(std::string_view text) {
     // Separators only at the edges part nothing: one group of digits is a plain number, left to
     // the later classes, so "-1234567" stays a negative number and "(1234567" keeps its bracket.
     if (groups.size() < 2) return std::nullopt;
-    std::string out;
-    for (size_t i = 0; i < groups.size(); ++i) {
-        if (i > 0) out += ", ";
-        if (i == 0 && plus) out += "plus ";
-        out += spell_digit_group(groups[i]);
-    }
-    return out;
+    return phone_groups::speak(groups, plus, {.plus = "plus", .spell_digits = spell_digits});
 }
 
 }  // namespace
 
-std::vector<std::string> split_phone_groups(std::string_view text) {
-    std::vector<std::string> groups;
-    std::string group;
-    for (const char c : text) {
-        if (ascii::is_digit(c)) {
-            group += c;
-        } else if (is_group_separator(c) && !group.empty()) {
-            groups.push_back(std::move(group));
-            group.clear();
-        }
-    }
-    if (!group.empty()) groups.push_back(std::move(group));
-    return groups;
-}
+std::vector<std::string> split_phone_groups(std::string_view text) { return phone_groups::split(text); }
 
 std::string spell_digit_group(std::string_view group) { return spell_digits(group); }
 

@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/english_month.h"
 #include "tn/ja/mod.h"
 #include "tn/ja/written.h"
 
@@ -16,9 +17,6 @@ namespace {
 constexpr std::string_view NEN = "\u5E74";    // 年
 constexpr std::string_view GATSU = "\u6708";  // 月
 constexpr std::string_view NICHI = "\u65E5";  // 日
-
-constexpr std::array<std::string_view, 12> MONTHS = {"january", "february", "march",     "april",   "may",      "june",
-                                                     "july",    "august",   "september", "october", "november", "december"};
 
 constexpr std::array<std::pair<uint32_t, std::string_view>, 13> DAYS = {{
     {1, "tsuitachi"}, {2, "futsuka"}, {3, "mikka"}, {4, "yokka"}, {5, "itsuka"}, {6, "muika"}, {7, "nanoka"},
@@ -41,18 +39,6 @@ std::optional<std::string> decade(std::string_view span) {
     const std::optional<uint32_t> value = in_range(span.substr(0, 4), 1000, 9999);
     if (!value || *value % 10 != 0) return std::nullopt;
     return text::concat({number_to_words(*value), " nen dai"});
-}
-
-std::string_view strip_trailing(std::string_view text, std::string_view characters) {
-    while (!text.empty() && characters.find(text.back()) != std::string_view::npos) text.remove_suffix(1);
-    return text;
-}
-
-std::string_view strip_day_suffixes(std::string_view text) {
-    for (const std::string_view suffix : std::array<std::string_view, 4>{"st", "nd", "rd", "th"}) {
-        while (text.ends_with(suffix)) text.remove_suffix(suffix.size());
-    }
-    return text;
 }
 
 std::optional<std::string> digit_date(std::string_view span) {
@@ -102,19 +88,10 @@ std::optional<std::string> parse_japanese_date(std::string_view span) {
 
 std::optional<std::string> parse_english_month_date(std::string_view span) {
     const std::string lower = text::lowercase(span);
-    std::string_view rest = lower;
-    uint32_t month = 0;
-    for (size_t i = 0; i < MONTHS.size(); ++i) {
-        if (!rest.starts_with(MONTHS[i])) continue;
-        const std::string_view after = rest.substr(MONTHS[i].size());
-        if (!after.empty() && after.front() != ' ' && after.front() != ',') continue;
-        month = static_cast<uint32_t>(i + 1);
-        rest = after;
-        break;
-    }
-    if (month == 0) return std::nullopt;
-    while (!rest.empty() && (rest.front() == ' ' || rest.front() == ',')) rest.remove_prefix(1);
-    if (rest.empty()) return std::nullopt;
+    const std::optional<english_month::Lead> lead = english_month::leading(lower);
+    if (!lead) return std::nullopt;
+    const uint32_t month = lead->month;
+    const std::string_view rest = lead->rest;
     std::string_view day_text = rest;
     std::optional<std::string_view> year_text;
     if (const size_t comma = rest.find(','); comma != std::string_view::npos) {
@@ -123,16 +100,16 @@ std::optional<std::string> parse_english_month_date(std::string_view span) {
     } else if (const size_t space = rest.find(' '); space != std::string_view::npos) {
         const std::string_view first = rest.substr(0, space);
         const std::string_view second = rest.substr(space + 1);
-        const std::string_view year_digits = strip_trailing(second, ".,!?");
-        if (ascii::is_digits(strip_day_suffixes(first)) && year_digits.size() == 4 && ascii::is_digits(year_digits)) {
+        const std::string_view year_digits = english_month::without_trailing_punctuation(second);
+        if (ascii::is_digits(english_month::without_day_suffixes(first)) && year_digits.size() == 4 && ascii::is_digits(year_digits)) {
             day_text = first;
             year_text = second;
         }
     }
-    const std::optional<uint32_t> day = in_range(strip_day_suffixes(text::trim_view(day_text)), 1, 31);
+    const std::optional<uint32_t> day = in_range(english_month::without_day_suffixes(text::trim_view(day_text)), 1, 31);
     if (!day) return std::nullopt;
     if (year_text) {
-        const std::string_view year_digits = strip_trailing(text::trim_view(*year_text), ".,!?");
+        const std::string_view year_digits = english_month::without_trailing_punctuation(text::trim_view(*year_text));
         if (ascii::is_digits(year_digits)) {
             const std::optional<uint32_t> year = ascii::parse_uint32(year_digits);
             if (!year) return std::nullopt;

@@ -3,6 +3,7 @@
 #include "ascii.h"
 #include "text.h"
 #include "tn/ja/mod.h"
+#include "tn/phone_groups.h"
 
 #include <algorithm>
 
@@ -49,13 +50,7 @@ std::optional<std::string> parse(std::string_view span) {
     if (digits < 7 || !separated || is_decimal(text)) return std::nullopt;
     const bool plus = text.front() == '+';
     const std::vector<std::string> groups = split_phone_groups(plus ? text::trim_view(text.substr(1)) : text);
-    std::string out;
-    for (size_t i = 0; i < groups.size(); ++i) {
-        if (i > 0) out += ", ";
-        if (i == 0 && plus) out += "purasu ";
-        out += spell_digit_group(groups[i]);
-    }
-    return out;
+    return phone_groups::speak(groups, plus, {.plus = "purasu", .spell_digits = spell_digits});
 }
 
 }  // namespace veve::tn::ja::telephone

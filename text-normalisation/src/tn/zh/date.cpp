@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/english_month.h"
 #include "tn/zh/mod.h"
 
 #include <algorithm>
@@ -11,8 +12,8 @@
 namespace veve::tn::zh::date {
 namespace {
 
-constexpr std::array<std::string_view, 12> MONTHS = {"january", "february", "march",     "april",   "may",      "june",
-                                                     "july",    "august",   "september", "october", "november", "december"};
+using english_month::without_day_suffixes;
+using english_month::without_trailing_punctuation;
 
 std::string year_part(std::string_view digits) { return text::concat({spell_digits(digits), " nian"}); }
 std::string month_part(uint32_t month) { return text::concat({number_to_words(month), " yue"}); }
@@ -76,34 +77,12 @@ std::optional<std::string> with_markers(std::string_view text) {
     return text::join_words(parts);
 }
 
-std::string_view without_day_suffixes(std::string_view day) {
-    for (const std::string_view suffix : {"st", "nd", "rd", "th"}) {
-        while (day.ends_with(suffix)) day.remove_suffix(suffix.size());
-    }
-    return day;
-}
-
-std::string_view without_trailing_punctuation(std::string_view year) {
-    while (!year.empty() && std::string_view("!,.?").find(year.back()) != std::string_view::npos) year.remove_suffix(1);
-    return year;
-}
-
 std::optional<std::string> english(std::string_view span) {
     const std::string lowered = text::lowercase(span);
-    const std::string_view text = lowered;
-    uint32_t month = 0;
-    std::string_view rest;
-    for (size_t i = 0; i < MONTHS.size(); ++i) {
-        if (!text.starts_with(MONTHS[i])) continue;
-        const std::string_view after = text.substr(MONTHS[i].size());
-        if (!after.empty() && after.front() != ' ' && after.front() != ',') continue;
-        month = static_cast<uint32_t>(i + 1);
-        rest = after;
-        break;
-    }
-    if (month == 0) return std::nullopt;
-    while (!rest.empty() && (rest.front() == ' ' || rest.front() == ',')) rest.remove_prefix(1);
-    if (rest.empty()) return std::nullopt;
+    const std::optional<english_month::Lead> lead = english_month::leading(lowered);
+    if (!lead) return std::nullopt;
+    const uint32_t month = lead->month;
+    const std::string_view rest = lead->rest;
     std::string_view day_text = rest;
     std::string_view year_text;
     if (const size_t comma = rest.find(','); comma != std::string_view::npos) {

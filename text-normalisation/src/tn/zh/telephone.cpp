@@ -3,6 +3,7 @@
 #include "ascii.h"
 #include "text.h"
 #include "tn/zh/mod.h"
+#include "tn/phone_groups.h"
 
 #include <algorithm>
 
@@ -15,20 +16,7 @@ bool is_separator(char c) { return SEPARATORS.find(c) != std::string_view::npos;
 
 }  // namespace
 
-std::vector<std::string> split_phone_groups(std::string_view text) {
-    std::vector<std::string> groups;
-    std::string group;
-    for (const char c : text) {
-        if (ascii::is_digit(c)) {
-            group += c;
-        } else if (is_separator(c) && !group.empty()) {
-            groups.push_back(std::move(group));
-            group.clear();
-        }
-    }
-    if (!group.empty()) groups.push_back(std::move(group));
-    return groups;
-}
+std::vector<std::string> split_phone_groups(std::string_view text) { return phone_groups::split(text); }
 
 std::string spell_digit_group(std::string_view digits) { return spell_digits(digits); }
 
@@ -52,13 +40,7 @@ std::optional<std::string> parse(std::string_view span) {
     }
     const std::vector<std::string> groups = split_phone_groups(numbers);
     if (groups.empty()) return std::nullopt;
-    std::string out;
-    for (size_t i = 0; i < groups.size(); ++i) {
-        if (i > 0) out += ", ";
-        if (i == 0 && country_code) out += "jia ";
-        out += spell_digit_group(groups[i]);
-    }
-    return out;
+    return phone_groups::speak(groups, country_code, {.plus = "jia", .spell_digits = spell_digits});
 }
 
 }  // namespace veve::tn::zh::telephone

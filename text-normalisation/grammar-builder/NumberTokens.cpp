@@ -1,0 +1,97 @@
+#include "NumberTokens.h"
+
+#include "Alphabet.h"
+#include "NameGrammars.h"
+
+#include <string>
+
+namespace veve::grammars {
+namespace {
+
+constexpr float NAME_COST = 1.0f, CARDINAL_COST = 0.9f, DECIMAL_COST = 0.8f, MEASURE_COST = 0.7f;
+
+}  // namespace
+
+Fst negative_field() { return cross("-", "negative: \"-\" "); }
+
+Fst gap() { return star(reads_only(white_space())); }
+
+Fst any_word(const std::vector<std::string_view>& words) {
+    std::vector<Fst> accepted;
+    for (const std::string_view word : words) accepted.push_back(accept(word));
+    return either(accepted);
+}
+
+std::string three_digits(uint32_t n) {
+    std::string text = std::to_string(n);
+    while (text.size() < 3) text.insert(0, "0");
+    return text;
+}
+
+Fst after_leading_zeros(const Fst& significant, std::string_view zero) {
+    const Fst zeros = star(remove("0"));
+    Fst fst = either({then({zeros, significant}), then({zeros, cross("0", zero)})});
+    optimize(fst);
+    return fst;
+}
+
+bool is_letter_key(std::string_view key) {
+    return key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'));
+}
+
+namespace {
+
+// The units of the table with their singular or plural names; `letters`: only the one-letter
+// units (these need a space before them), or only the others.
+Fst units(const std::vector<UnitNames>& table, bool singular, bool letters) {
+    std::vector<Fst> keys;
+    for (const UnitNames& row : table) {
+        if (is_letter_key(row.key) != letters) continue;
+        keys.push_back(cross(row.key, singular ? row.singular : row.plural));
+    }
+    return text_field("units", either(keys));
+}
+
+}  // namespace
+
+Fst measure_fields_of(const std::vector<UnitNames>& table, std::string_view one, const Fst& words, const Fst& point) {
+    const Fst negative = optional(then({negative_field(), gap()}));
+    const Fst oneValue = then({star(remove("0")), cross("1", one)});
+    const Fst notOne = difference(plus(digit()), then({star(accept("0")), accept("1")}));
+    const Fst single = group("cardinal", then({negative, text_field("integer", oneValue)}));
+    const Fst other = group("cardinal", then({negative, text_field("integer", compose(notOne, words))}));
+    const Fst decimal = group("decimal", point);
+    const Fst spaced = then({gap(), remove(" ")});
+    const auto pair = [&](const Fst& number, bool singular) {
+        // After a space any unit; straight after a digit only a unit that is not one letter.
+        return either({then({number, spaced, either({units(table, singular, true), units(table, singular, false)})}),
+                       then({number, units(table, singular, false)})});
+    };
+    return either({pair(single, true), pair(other, false), pair(decimal, false)});
+}
+
+Fst classify_numbers(const Fst& cardinal_fields, const Fst& decimal_fields, const Fst& measure_fields) {
+    Fst cardinal = group("tokens", group("cardinal", cardinal_fields));
+    optimize(cardinal);
+    Fst decimal = group("tokens", group("decimal", decimal_fields));
+    optimize(decimal);
+    Fst measure = group("tokens", group("measure", measure_fields));
+    optimize(measure);
+    return classify_of({costing(name_token(), NAME_COST), costing(cardinal, CARDINAL_COST), costing(decimal, DECIMAL_COST),
+                        costing(measure, MEASURE_COST)});
+}
+
+Fst verbalize_numbers(std::string_view minus, std::string_view point) {
+    const Fst copy = copy_value();
+    const Fst sign = optional(then({read_text_field("negative", remove("-")), insert(std::string(minus) + " ")}));
+    const Fst cardinal = read_group("cardinal", then({sign, read_text_field("integer", copy)}));
+    const Fst decimal = read_group(
+        "decimal", then({sign, read_text_field("integer_part", copy), insert(" " + std::string(point) + " "),
+                         read_text_field("fractional_part", copy),
+                         optional(then({insert(" "), read_text_field("quantity", copy)}))}));
+    const Fst measure =
+        read_group("measure", then({either({cardinal, decimal}), insert(" "), read_text_field("units", copy)}));
+    return verbalize_of({read_name(), cardinal, decimal, measure});
+}
+
+}  // namespace veve::grammars
