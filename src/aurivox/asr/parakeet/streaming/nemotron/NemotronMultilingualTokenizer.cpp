@@ -1,16 +1,30 @@
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualTokenizer.h"
 
 #include "aurivox/shared/detail/PieceText.h"
-#include "platform/foundation/Regex.h"
 
 namespace aurivox {
+
+namespace {
+
+// Every run of two or more spaces as one. Decoding runs on each emitted token, over the whole
+// utterance so far, so this stays a plain pass rather than a pattern match.
+std::string collapseSpaceRuns(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
 
 NemotronMultilingualTokenizer::NemotronMultilingualTokenizer(const std::filesystem::path& vocabPath,
                                                              std::set<std::int64_t> langTagTokenIds)
     : base_(vocabPath), langTagTokenIds_(std::move(langTagTokenIds)) {}
 
 NemotronMultilingualDecoded NemotronMultilingualTokenizer::decode(const std::vector<int>& ids) const {
-    static const platform::foundation::Regex spaceRuns(" {2,}");
     NemotronMultilingualDecoded decoded;
     std::string joined;
     for (const int id : ids) {
@@ -21,7 +35,7 @@ NemotronMultilingualDecoded NemotronMultilingualTokenizer::decode(const std::vec
         }
         if (piece) joined += *piece;
     }
-    decoded.text = spaceRuns.replaceAll(detail::textFromPieces(joined), " ");
+    decoded.text = collapseSpaceRuns(detail::textFromPieces(joined));
     return decoded;
 }
 
