@@ -1,6 +1,6 @@
 // One hour of mostly quiet audio with bursts of espeak-ng speech (a 30 s block: one phrase,
 // made louder so that the tone-coded encoder lights its channels, then silence, repeated)
-// through the multilingual streaming recognizer's process() in one-second pieces, decoded by the
+// through the multilingual streaming recognizer's process() a second at a time, decoded by the
 // speculative blank decode (batched joint, 8 frames a window) and, in the same run, by the
 // per-frame loops (AURIVOX_ENABLE_SMART_SPECULATIVE=0), on the tone-coded multilingual set the
 // tests use with its projecting encoder, projected-frame model and batched joint.
@@ -30,7 +30,7 @@ namespace AudioTools = mirelo::testing::AudioTools;
 
 constexpr double hourSeconds = 3600;
 constexpr double blockSeconds = 30;
-constexpr std::size_t pieceSamples = 16000;
+constexpr std::size_t samplesPerCall = 16000;
 
 struct QuietHour {
     mirelo::testing::TempDir dir;
@@ -51,9 +51,10 @@ struct QuietHour {
         models = dir.path() / "models";
         fs::copy(root / "latin_1120ms", models, fs::copy_options::recursive);
         fs::remove_all(models / "encoder.mlmodelc");
-        fs::copy(root / "parts" / "encoder_proj.mlmodelc", models / "encoder.mlmodelc", fs::copy_options::recursive);
+        const fs::path variants = root / "parts";
+        fs::copy(variants / "encoder_proj.mlmodelc", models / "encoder.mlmodelc", fs::copy_options::recursive);
         for (const std::string name : {"decoder_joint_noencproj", "joint_noencproj_batched"})
-            fs::copy(root / "parts" / (name + (name == "joint_noencproj_batched" ? "_tone8" : "") + ".mlmodelc"),
+            fs::copy(variants / (name + (name == "joint_noencproj_batched" ? "_tone8" : "") + ".mlmodelc"),
                      models / (name + ".mlmodelc"), fs::copy_options::recursive);
     }
 };
@@ -75,8 +76,8 @@ Run decodeHour(bool speculative) {
     QuietHour& audio = hour();
     aurivox::StreamingNemotronMultilingualAsrManager recognizer;
     recognizer.loadModels(audio.models);
-    for (std::size_t at = 0; at < audio.samples.size(); at += pieceSamples)
-        recognizer.process(std::span<const float>(audio.samples).subspan(at, std::min(pieceSamples, audio.samples.size() - at)));
+    for (std::size_t at = 0; at < audio.samples.size(); at += samplesPerCall)
+        recognizer.process(std::span<const float>(audio.samples).subspan(at, std::min(samplesPerCall, audio.samples.size() - at)));
     Run run;
     run.timings = recognizer.finishWithTokenTimings().second;
     run.decodeSeconds = static_cast<double>(recognizer.decNanos()) / 1e9;

@@ -123,7 +123,7 @@ TEST_F(SpeculativeTest, WindowsCoverTheFramesKAtATimeInOneReusedBuffer) {
     const auto marked = filled({1, 20, 640}, 639, 1.0f);  // a column no tone reads
     EXPECT_TRUE(Probe::runSpeculative(*recognizer, *encoded, *marked, 8).empty());
     EXPECT_TRUE(Probe::runSpeculative(*recognizer, *encoded, *marked, 5).empty());
-    EXPECT_EQ(Probe::windowBuffer(*recognizer), buffer) << "kept while K holds";
+    EXPECT_EQ(Probe::windowBuffer(*recognizer), buffer) << "kept while the window length stays";
     for (std::int64_t row = 0; row < 8; ++row)
         EXPECT_EQ(buffer->value(row * 640 + 639), row < 5 ? 1.0 : 0.0) << row;
     EXPECT_EQ(recognizer->specWindowsTotal(), 2);
@@ -135,7 +135,7 @@ TEST_F(SpeculativeTest, WindowsCoverTheFramesKAtATimeInOneReusedBuffer) {
     EXPECT_EQ(recognizer->specWindowsHitNonBlank(), 0);
     EXPECT_TRUE(recognizer->getTokenTimings().empty());
 
-    // Another K: a buffer of its own.
+    // Another window length: a buffer of its own.
     Probe::putModel(*recognizer, "jointNoEncProjBatched", multilingualPart("joint_noencproj_batched_tone4"));
     EXPECT_TRUE(Probe::runSpeculative(*recognizer, *encoded, *filled({1, 20, 640}), 20).empty());
     EXPECT_EQ(Probe::windowBuffer(*recognizer)->shape(), (std::vector<std::int64_t>{1, 4, 640}));
@@ -167,7 +167,7 @@ TEST_F(SpeculativeTest, AProjectionOfAnotherWidthIsRefused) {
 
 struct SpeculativeFailure {
     std::string name;
-    std::string decoder;    // a nemotron part in place of the bare decoder ("" keeps it)
+    std::string decoder;    // a generated variant in place of the bare decoder ("" keeps it)
     std::string drain;      // the projected-frame model ("" none)
     bool joint;             // the bare joint stays
     std::string message;

@@ -32,7 +32,8 @@ MLPredictionOptions optionsOr(const std::optional<MLPredictionOptions>& prepared
     return prepared ? *prepared : MLPredictionOptions{};
 }
 
-// Row `row` of the window buffer := frame `frame` of the projection, widened to 32 bits.
+// Copies one frame of the encoder's projection into a row of the window buffer, as 32-bit floats,
+// reading the projection through its strides whatever its element type.
 void fillWindowRow(float* out, const MLMultiArray& encoderProj, std::int64_t frame) {
     const std::int64_t base = encoderProj.strides()[1] * frame;
     const std::int64_t step = encoderProj.strides()[2];
