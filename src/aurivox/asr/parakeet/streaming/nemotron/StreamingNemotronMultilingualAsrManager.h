@@ -10,6 +10,7 @@
 #include <span>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -381,6 +382,9 @@ private:
                           const platform::coreml::MLMultiArrayPtr& length, const platform::coreml::MLMultiArrayPtr& frame,
                           const platform::coreml::MLMultiArrayPtr& projected, bool drain);
     std::optional<LoopPath> drainPath(bool hasProjectedStep) const;
+    // The failure of a frame, in the loops or in a speculative drain, when no path is loaded.
+    static constexpr std::string_view noDecodePath =
+        "No decode path: need a fused decoder_joint (B1/B3/B2) or bare decoder+joint";
     // Frame t of the encoder output and (with the projected-frame model loaded) of its
     // projection, in the step buffers when they exist.
     std::pair<platform::coreml::MLMultiArrayPtr, platform::coreml::MLMultiArrayPtr> frameSteps(

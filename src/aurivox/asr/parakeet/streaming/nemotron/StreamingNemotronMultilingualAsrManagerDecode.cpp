@@ -17,11 +17,6 @@ using platform::coreml::MLPredictionOptions;
 constexpr std::string_view family = "Nemotron multilingual";
 constexpr int maxSymbolsPerFrame = 10;
 constexpr double frameSeconds = 0.08;
-constexpr std::string_view noDecodePath = "No decode path: need a fused decoder_joint (B1/B3/B2) or bare decoder+joint";
-
-MLPredictionOptions optionsOr(const std::optional<MLPredictionOptions>& prepared) {
-    return prepared ? *prepared : MLPredictionOptions{};
-}
 
 // The outputs one decoding step hands on: the scores (or the chosen id) and the state after
 // feeding the token.
@@ -81,7 +76,7 @@ StreamingNemotronMultilingualAsrManager::StepChoice StreamingNemotronMultilingua
     case LoopPath::b3b1: {
         inputs.emplace("encoder_proj", MLFeatureValue(projected));
         const auto result = decoderJointNoEncProj_->prediction(MLDictionaryFeatureProvider(std::move(inputs)),
-                                                               optionsOr(decoderJointNoEncProjPredictionOptions_));
+                                                               decoderJointNoEncProjPredictionOptions_.value_or(MLPredictionOptions{}));
         read(*result, "logits");
         if (!out.logits || !out.h || !out.c)
             throw ASRError::processingFailed(drain ? "Drain B3+B1 failed" : "B3+B1 fused decoder_joint_noencproj failed");
@@ -90,7 +85,7 @@ StreamingNemotronMultilingualAsrManager::StepChoice StreamingNemotronMultilingua
     case LoopPath::b2: {
         inputs.emplace("encoder", MLFeatureValue(frame));
         const auto result = decoderJointArgmax_->prediction(MLDictionaryFeatureProvider(std::move(inputs)),
-                                                            optionsOr(decoderJointArgmaxPredictionOptions_));
+                                                            decoderJointArgmaxPredictionOptions_.value_or(MLPredictionOptions{}));
         read(*result, "token_id");
         out.tokenId = std::move(out.logits);
         if (!out.tokenId || !out.h || !out.c)
@@ -100,7 +95,7 @@ StreamingNemotronMultilingualAsrManager::StepChoice StreamingNemotronMultilingua
     case LoopPath::b1: {
         inputs.emplace("encoder", MLFeatureValue(frame));
         const auto result = decoderJoint_->prediction(MLDictionaryFeatureProvider(std::move(inputs)),
-                                                      optionsOr(decoderJointPredictionOptions_));
+                                                      decoderJointPredictionOptions_.value_or(MLPredictionOptions{}));
         read(*result, "logits");
         if (!out.logits || !out.h || !out.c)
             throw ASRError::processingFailed(drain ? "Drain B1 failed" : "Fused decoder_joint failed");
@@ -109,7 +104,7 @@ StreamingNemotronMultilingualAsrManager::StepChoice StreamingNemotronMultilingua
     case LoopPath::bare: {
         // The drain's bare pair runs on default options.
         const auto prediction = decoder_->prediction(MLDictionaryFeatureProvider(std::move(inputs)),
-                                                     drain ? MLPredictionOptions{} : optionsOr(decoderPredictionOptions_));
+                                                     drain ? MLPredictionOptions{} : decoderPredictionOptions_.value_or(MLPredictionOptions{}));
         read(*prediction, "decoder_out");
         if (!out.logits || !out.h || !out.c)
             throw ASRError::processingFailed(drain ? "Drain decoder failed" : "Decoder failed");
@@ -117,7 +112,7 @@ StreamingNemotronMultilingualAsrManager::StepChoice StreamingNemotronMultilingua
         const auto joint = joint_->prediction(
             MLDictionaryFeatureProvider({{"encoder", MLFeatureValue(frame)},
                                          {"decoder", MLFeatureValue(sliceDecoderOutput(*out.logits))}}),
-            drain ? MLPredictionOptions{} : optionsOr(jointPredictionOptions_));
+            drain ? MLPredictionOptions{} : jointPredictionOptions_.value_or(MLPredictionOptions{}));
         out.logits = detail::outputArray(*joint, "logits");
         if (!out.logits) throw ASRError::processingFailed(drain ? "Drain joint failed" : "Joint failed");
         break;

@@ -28,10 +28,6 @@ constexpr std::int64_t projectedWidth = 640;
 // The window's token and nine more at the same frame.
 constexpr int maxDrainTokens = 9;
 
-MLPredictionOptions optionsOr(const std::optional<MLPredictionOptions>& prepared) {
-    return prepared ? *prepared : MLPredictionOptions{};
-}
-
 // Copies one frame of the encoder's projection into a row of the window buffer, as 32-bit floats,
 // reading the projection through its strides whatever its element type.
 void fillWindowRow(float* out, const MLMultiArray& encoderProj, std::int64_t frame) {
@@ -105,7 +101,7 @@ void StreamingNemotronMultilingualAsrManager::runSpeculativeBlankDecodeV2(
                                          {"token_length", MLFeatureValue(tokenLength(true))},
                                          {"h_in", MLFeatureValue(state.h)},
                                          {"c_in", MLFeatureValue(state.c)}}),
-            optionsOr(decoderPredictionOptions_));
+            decoderPredictionOptions_.value_or(MLPredictionOptions{}));
         const MLMultiArrayPtr decoderOut = detail::outputArray(*prediction, "decoder_out");
         MLMultiArrayPtr h = detail::outputArray(*prediction, "h_out");
         MLMultiArrayPtr c = detail::outputArray(*prediction, "c_out");
@@ -121,7 +117,7 @@ void StreamingNemotronMultilingualAsrManager::runSpeculativeBlankDecodeV2(
         const auto joint = jointBatched->prediction(
             MLDictionaryFeatureProvider({{"encoder_proj", MLFeatureValue(encProjBatchReusable_)},
                                          {"decoder", MLFeatureValue(decoderStep)}}),
-            optionsOr(jointNoEncProjBatchedPredictionOptions_));
+            jointNoEncProjBatchedPredictionOptions_.value_or(MLPredictionOptions{}));
         const MLMultiArrayPtr logits = detail::outputArray(*joint, "logits");
         if (!logits) throw ASRError::processingFailed("Speculative joint_noencproj_batched failed");
         const auto& shape = logits->shape();
@@ -171,8 +167,7 @@ void StreamingNemotronMultilingualAsrManager::runSpeculativeBlankDecodeV2(
         for (int drained = 0; drained < maxDrainTokens; ++drained) {
             const std::optional<LoopPath> path = drainPath(projected != nullptr);
             if (!path)
-                throw ASRError::processingFailed(
-                    "No decode path: need a fused decoder_joint (B1/B3/B2) or bare decoder+joint");
+                throw ASRError::processingFailed(std::string(noDecodePath));
             StepChoice step = decodeStep(*path, state, tokenInput(state.token, true), tokenLength(true), frame, projected,
                                          true);
             if (step.token == config_.blankIdx) break;
