@@ -67,8 +67,10 @@ std::size_t MLArrayCache::pooledCount(const CacheKey& key) const {
 }
 
 MLArrayCache& sharedMLArrayCache() {
-    static MLArrayCache cache(100);
-    return cache;
+    // Never destroyed: recognizers prewarm and clear it from detached tasks, which may still be
+    // running while the process exits and would otherwise touch a destroyed pool.
+    static MLArrayCache* const cache = new MLArrayCache(100);
+    return *cache;
 }
 
 }  // namespace aurivox
