@@ -38,6 +38,17 @@ SpanChain english_speech(const ParserRegistry& parsers) {
     };
 }
 
+// The written-to-spoken chain of German, Spanish and French in the search. As in English, a
+// span that ends in marks after a number is left unread, unless the ordinal class reads it (the
+// German "20." is an ordinal): the cardinal, money and telephone classes take a full stop or a
+// comma after the digits as theirs ("$5.", "-5.", "+34 612 345 678.") and the sentence would lose it.
+SpanChain european_speech(const std::array<chains::Link, 10>& chain, const SpeechParsers& language) {
+    return [&chain, &language](std::string_view span) -> std::optional<std::string> {
+        if (ends_in_marks_after_digit(span) && !(language.ordinal && language.ordinal(span))) return std::nullopt;
+        return chains::ask(chain, span);
+    };
+}
+
 std::string search_text(const std::string& trimmed, size_t max_span_tokens, SearchDirection direction,
                         const SpanChain& chain) {
     return search_spans(pretokenize(trimmed), max_span_tokens, direction, chain);
@@ -125,7 +136,9 @@ std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std:
     const SpeechParsers* own = language ? parsers.tn_parsers(*language) : nullptr;
     if (!own) return search_text(quoted, max_span_tokens, SearchDirection::speech, english_speech(parsers));
     const auto chain = chains::tn_language(*own);
-    return search_text(quoted, max_span_tokens, SearchDirection::speech, asking(chain));
+    const bool european = language == Language::de || language == Language::es || language == Language::fr;
+    return search_text(quoted, max_span_tokens, SearchDirection::speech,
+                       european ? european_speech(chain, *own) : asking(chain));
 }
 
 std::string tn_normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {

@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(German, GermanWrittenDateTable, ::testing::Values(
     SpanCase{"January 5, 2024", "fuenfter januar zweitausendvierundzwanzig"},
     SpanCase{"march 21st", "einundzwanzigster maerz"}, SpanCase{"may 1st 2024", "erster mai zweitausendvierundzwanzig"},
     SpanCase{"05.03.2024", "fuenfter maerz zweitausendvierundzwanzig"},
+    // A day or a month has at most two digits: this is a number grouped by thousands.
+    SpanCase{"1.001.000", DECLINED}, SpanCase{"010.03.2024", DECLINED},
     SpanCase{"5/3/2024", "fuenfter maerz zweitausendvierundzwanzig"},
     SpanCase{"5-3-2024", "fuenfter maerz zweitausendvierundzwanzig"}, SpanCase{"2024-03-05", DECLINED},
     SpanCase{"5.3.", DECLINED}, SpanCase{"20.10.2000", "zwanzigster oktober zweitausend"},

@@ -94,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(German, GermanWrittenCardinalTable, ::testing::Values(
     SpanCase{"5-", DECLINED}, SpanCase{"--5", DECLINED}, SpanCase{".", DECLINED}, SpanCase{"-", DECLINED},
     SpanCase{"1000000000000000", DECLINED}, SpanCase{"99999999999999999999", DECLINED},
     // A blank between digits groups thousands only: two numbers are never glued into one.
-    SpanCase{"2 3", DECLINED}, SpanCase{"1 000 000", "eine million"}, SpanCase{"1 0000", DECLINED}));
+    SpanCase{"2 3", DECLINED}, SpanCase{"1 000 000", "eine million"}, SpanCase{"1 0000", DECLINED},
+    // A full stop in front of the digits is the text's, as after "Str. 5".
+    SpanCase{". 5", DECLINED}, SpanCase{".5", DECLINED}, SpanCase{"- .5", DECLINED}));
 
 }  // namespace
 }  // namespace veve::tn::de

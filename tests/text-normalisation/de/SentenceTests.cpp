@@ -27,7 +27,14 @@ INSTANTIATE_TEST_SUITE_P(German, GermanSpeechSentences, ::testing::Values(
     SentenceCase{"es kostet 1,50 €", "es kostet ein euro und fuenfzig cent"},
     SentenceCase{"um 14:30 beginnt es", "um vierzehn uhr dreissig beginnt es"},
     SentenceCase{"ruf +49 30 1234567 an", "ruf plus vier neun, drei null, eins zwei drei vier fuenf sechs sieben an"},
-    SentenceCase{"es sind 1.000.000 Leute", "es sind eine million Leute"}));
+    SentenceCase{"es sind 1.000.000 Leute", "es sind eine million Leute"},
+    // A mark after a number is the sentence's, unless it makes an ordinal.
+    SentenceCase{"es fiel auf -5.", "es fiel auf minus fuenf."},
+    SentenceCase{"er zahlte €2,50.", "er zahlte zwei euro und fuenfzig cent."},
+    SentenceCase{"ruf +49 30 1234567.", "ruf plus vier neun, drei null, eins zwei drei vier fuenf sechs sieben."},
+    SentenceCase{"am 24.12.2024.", "am vierundzwanzigster dezember zweitausendvierundzwanzig."},
+    SentenceCase{"sie wurde 3.", "sie wurde dritte"},
+    SentenceCase{"in der Hauptstr. 5 wohnt er", "in der Hauptstr. fuenf wohnt er"}));
 
 class GermanWrittenSentences : public ::testing::TestWithParam<SentenceCase> {};
 

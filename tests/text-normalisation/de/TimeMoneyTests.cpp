@@ -37,9 +37,13 @@ INSTANTIATE_TEST_SUITE_P(German, GermanWrittenMoneyTable, ::testing::Values(
     SpanCase{"£2,01", "zwei pfund und eins penny"}, SpanCase{"£0,05", "fuenf pence"},
     SpanCase{"¥100", "einhundert yen"}, SpanCase{"$1.000,50", "eintausend dollar und fuenfzig cent"},
     SpanCase{"$1,000", "ein dollar"}, SpanCase{"€5 millionen", "fuenf millionen euro"},
+    // Full stops that group thousands are no decimal point.
+    SpanCase{"5.000 €", "fuenftausend euro"}, SpanCase{"€1.000.000", "eine million euro"},
+    SpanCase{"$1.5", "ein dollar und fuenfzig cent"},
     SpanCase{"$5 millionen", "fuenf millionen dollar"},
     SpanCase{"$2 tausend", "zwei tausend dollar"}, SpanCase{"€1,5 milliarden", "eins komma fuenf milliarden euro"},
     SpanCase{"$ 5", "fuenf dollar"}, SpanCase{"$abc", DECLINED}, SpanCase{"$", DECLINED},
+    SpanCase{"€.", DECLINED}, SpanCase{"€ ,", DECLINED},
     SpanCase{"$1,999", "ein dollar und neunundneunzig cent"}, SpanCase{"$1000000000000000", DECLINED},
     // The amount in front of its sign holds only digits, blanks and separators.
     SpanCase{"12abc€", DECLINED}, SpanCase{"zahlte 12 €", DECLINED}, SpanCase{"5 millionen €", DECLINED}));

@@ -26,7 +26,10 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishSpeechSentences, ::testing::Values(
     SentenceCase{"el 5 de mayo del 2024", "el cinco de mayo del dos mil veinticuatro"},
     SentenceCase{"escribe a ana@correo.ejm", "escribe a a n a arroba c o r r e o punto e j m"},
     SentenceCase{"cuesta $1,50 hoy", "cuesta un dolar con cincuenta centavos hoy"},
-    SentenceCase{"pesa 1,5 kg", "pesa uno coma cinco kilogramos"}, SentenceCase{"tengo 21 años", "tengo veintiuno años"}));
+    SentenceCase{"pesa 1,5 kg", "pesa uno coma cinco kilogramos"}, SentenceCase{"tengo 21 años", "tengo veintiuno años"},
+    // A mark after a number is the sentence's.
+    SentenceCase{"cuesta $5.", "cuesta cinco dolares."}, SentenceCase{"bajó a -5.", "bajó a menos cinco."},
+    SentenceCase{"llama al 555-1234.", "llama al cinco cinco cinco, uno dos tres cuatro."}));
 
 class SpanishWrittenSentences : public ::testing::TestWithParam<SentenceCase> {};
 

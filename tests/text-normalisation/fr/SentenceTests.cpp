@@ -27,7 +27,10 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchSpeechSentences, ::testing::Values(
     SentenceCase{"né le 14/07/1789 à Paris", "né le quatorze juillet mille sept cent quatre-vingt-neuf à Paris"},
     SentenceCase{"le 1er mai il pleut", "le premier mai il pleut"},
     SentenceCase{"appelle le 06 12 34 56 78 demain", "appelle le zero six, un deux, trois quatre, cinq six, sept huit demain"},
-    SentenceCase{"écris à jean@exemple.fr", "écris à j e a n arobase e x e m p l e point f r"}));
+    SentenceCase{"écris à jean@exemple.fr", "écris à j e a n arobase e x e m p l e point f r"},
+    // A mark after a number is the sentence's.
+    SentenceCase{"il coûte $5.", "il coûte cinq dollars."},
+    SentenceCase{"il fait -5, puis 3.", "il fait moins cinq, puis trois."}));
 
 class FrenchWrittenSentences : public ::testing::TestWithParam<SentenceCase> {};
 

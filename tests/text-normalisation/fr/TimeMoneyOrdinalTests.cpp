@@ -47,13 +47,15 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenMoneyTable, ::testing::Values(
     SpanCase{"\u00A5100", "cent yens"}, SpanCase{"\u20AC 5", "cinq euros"},
     SpanCase{"5,999 \u20AC", "cinq euros et quatre-vingt-dix-neuf centimes"},
     SpanCase{"5,+5 \u20AC", DECLINED}, SpanCase{"5,-5 \u20AC", DECLINED}, SpanCase{"5 $", DECLINED},
-    SpanCase{"$5 billions", DECLINED}, SpanCase{"$", DECLINED}, SpanCase{"", DECLINED}, SpanCase{"EUR", DECLINED},
+    SpanCase{"$5 billions", DECLINED}, SpanCase{"$", DECLINED},
+    SpanCase{"$.", DECLINED}, SpanCase{"£,", DECLINED}, SpanCase{"", DECLINED}, SpanCase{"EUR", DECLINED},
     SpanCase{"$1 2,5 millions", DECLINED}, SpanCase{"$9223372036854775808", DECLINED},
     // The amount before a sign after it is digits and separators only.
     SpanCase{"5 millions \u20AC", DECLINED}, SpanCase{"abc 5 \u20AC", DECLINED}, SpanCase{"-5 \u20AC", DECLINED},
     SpanCase{"\u20AC5 \u20AC", DECLINED},
     // With both separators the last is the decimal one.
     SpanCase{"$1,234.56", "mille deux cent trente-quatre dollars et cinquante-six cents"},
+    SpanCase{"$1.000", "mille dollars"}, SpanCase{"1.500 €", "mille cinq cent euros"},
     SpanCase{"1.234,56 \u20AC", "mille deux cent trente-quatre euros et cinquante-six centimes"},
     SpanCase{"$1,234.5 millions", "mille deux cent trente-quatre virgule cinq millions de dollars"}));
 

@@ -4,6 +4,17 @@
 #include "text.h"
 
 namespace veve::tn::cardinal_reading {
+namespace {
+
+// A separator groups digits, so the first one stands after a digit. One in front of every digit
+// belongs to the text around the number (the full stop of "Str. 5"): such a span is no cardinal,
+// and the search reads the number without it.
+bool separator_after_digit(std::string_view text, const CardinalWords& words) {
+    const size_t separator = text.find_first_of(words.separators);
+    return separator == std::string_view::npos || text.find_first_of("0123456789") < separator;
+}
+
+}  // namespace
 
 std::optional<std::string> parse(std::string_view span, const CardinalWords& words) {
     std::string_view text = text::trim_view(span);
@@ -23,7 +34,7 @@ std::optional<std::string> parse(std::string_view span, const CardinalWords& wor
             return std::nullopt;
         }
     }
-    if (number.empty()) return std::nullopt;
+    if (number.empty() || !separator_after_digit(text, words)) return std::nullopt;
     if (words.grouping && !number_blanks::blanks_group_thousands(text, *words.grouping)) return std::nullopt;
     const std::optional<int64_t> value = ascii::parse_int64(number);
     if (!value || (words.has_words && !words.has_words(*value))) return std::nullopt;

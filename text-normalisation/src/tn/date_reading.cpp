@@ -84,7 +84,8 @@ std::optional<NumericDate> numeric(std::string_view span, bool full_stops) {
         return std::nullopt;
     }
     const std::vector<std::string_view> pieces = ascii::split(span, separator);
-    if (pieces.size() != 3) return std::nullopt;
+    // A day and a month have one or two digits: "1.001.000" is a number grouped by thousands.
+    if (pieces.size() != 3 || pieces[0].size() > 2 || pieces[1].size() > 2) return std::nullopt;
     std::array<uint32_t, 3> values{};
     for (size_t i = 0; i < 3; ++i) {
         if (!ascii::is_digits(pieces[i])) return std::nullopt;

@@ -2,6 +2,9 @@
 
 #include "ascii.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace veve::tn::number_blanks {
 
 size_t blank_at(std::string_view text, size_t at, Blanks blanks) {
@@ -9,6 +12,15 @@ size_t blank_at(std::string_view text, size_t at, Blanks blanks) {
     for (const std::string_view blank : blanks)
         if (rest.starts_with(blank)) return blank.size();
     return 0;
+}
+
+bool full_stops_group_thousands(std::string_view text) {
+    if (text.starts_with('-')) text.remove_prefix(1);
+    const std::vector<std::string_view> groups = ascii::split(text, '.');
+    if (groups.size() < 2 || groups.front().size() > 3) return false;
+    return std::all_of(groups.begin(), groups.end(), [&](std::string_view group) {
+        return ascii::is_digits(group) && (group.data() == groups.front().data() || group.size() == 3);
+    });
 }
 
 bool blanks_group_thousands(std::string_view text, Blanks blanks) {

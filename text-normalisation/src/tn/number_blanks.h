@@ -25,6 +25,11 @@ size_t blank_at(std::string_view text, size_t at, Blanks blanks);
 // no further digit: "1 000" and "1 000 000" group thousands, "2 3" and "2020 5" are two numbers.
 bool blanks_group_thousands(std::string_view text, Blanks blanks);
 
+// Whether the text is a whole number grouped by thousands with full stops: a first group of one
+// to three digits, then groups of exactly three ("1.000", "-2.500.000"); a minus may stand in
+// front. German and Spanish write thousands so, and such a full stop is never a decimal point.
+bool full_stops_group_thousands(std::string_view text);
+
 // The digits, commas and full stops of a number part with its blanks dropped; nothing when it
 // holds any other character, no character at all, or a blank between digits that does not group
 // thousands.

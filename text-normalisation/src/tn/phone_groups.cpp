@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/number_blanks.h"
 
 #include <algorithm>
 
@@ -11,17 +12,6 @@ namespace {
 bool is_separator(char c) { return c == ' ' || c == '(' || c == ')' || c == '-' || c == '.'; }
 
 bool is_allowed(char c) { return ascii::is_digit(c) || c == '+' || is_separator(c); }
-
-// A first group of one to three digits, then groups of exactly three, joined by full stops; a
-// minus may stand in front.
-bool is_thousands_grouping(std::string_view text) {
-    if (text.starts_with('-')) text.remove_prefix(1);
-    const std::vector<std::string_view> groups = ascii::split(text, '.');
-    if (groups.size() < 2 || groups.front().size() > 3) return false;
-    return std::all_of(groups.begin(), groups.end(), [&](std::string_view group) {
-        return ascii::is_digits(group) && (group.data() == groups.front().data() || group.size() == 3);
-    });
-}
 
 }  // namespace
 
@@ -63,7 +53,8 @@ std::optional<std::string> read(std::string_view span, const Words& words) {
     const std::string_view text = text::trim_view(span);
     if (text.empty() || !std::all_of(text.begin(), text.end(), is_allowed)) return std::nullopt;
     if (std::count_if(text.begin(), text.end(), ascii::is_digit) < 7) return std::nullopt;
-    if (std::none_of(text.begin(), text.end(), is_separator) || is_thousands_grouping(text)) return std::nullopt;
+    if (std::none_of(text.begin(), text.end(), is_separator) || number_blanks::full_stops_group_thousands(text))
+        return std::nullopt;
     const bool plus = text.front() == '+';
     const std::vector<std::string> groups = split(plus ? text::trim_view(text.substr(1)) : text);
     if (groups.empty()) return std::nullopt;

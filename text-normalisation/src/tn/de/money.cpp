@@ -4,6 +4,7 @@
 #include "text.h"
 #include "tn/de/mod.h"
 #include "tn/money_reading.h"
+#include "tn/number_blanks.h"
 
 #include <array>
 
@@ -28,10 +29,12 @@ std::optional<int64_t> spellable_value(std::string_view digits) {
     return value;
 }
 
-// The separator of an amount: the comma when there is one, else the full stop.
+// The separator of an amount: the comma when there is one, else the full stop, unless the full
+// stops group thousands ("5.000 €").
 size_t separator_of(std::string_view amount) {
     const size_t comma = amount.find(',');
-    return comma != std::string_view::npos ? comma : amount.find('.');
+    if (comma != std::string_view::npos) return comma;
+    return number_blanks::full_stops_group_thousands(amount) ? std::string_view::npos : amount.find('.');
 }
 
 // The hundredths behind the separator: one digit is tens, two characters read as a number (a
@@ -70,7 +73,8 @@ std::string format_currency(int64_t units, int64_t hundredths, const Currency& c
 }
 
 std::optional<std::string> parse_amount(std::string_view amount, const Currency& currency) {
-    if (amount.empty()) return std::nullopt;
+    // Separators without a digit are no amount of nothing: "€." is a sign and a full stop.
+    if (!ascii::contains_digit(amount)) return std::nullopt;
     const size_t split = separator_of(amount);
     if (split == std::string_view::npos) {
         const std::string digits = money_reading::digits_only(amount);

@@ -3,6 +3,7 @@
 #include "ascii.h"
 #include "text.h"
 #include "tn/fr/mod.h"
+#include "tn/number_blanks.h"
 
 #include <algorithm>
 #include <array>
@@ -97,8 +98,10 @@ std::string format_currency(int64_t units, int64_t hundredths, const Currency& c
 }
 
 std::optional<std::string> parse_amount(std::string_view amount, const Currency& currency) {
-    if (amount.empty()) return std::nullopt;
-    const char separator = decimal_separator(amount);
+    // Separators without a digit are no amount of nothing: "€." is a sign and a full stop.
+    if (!ascii::contains_digit(amount)) return std::nullopt;
+    // Full stops that group thousands ("$1.000") are no decimal point.
+    const char separator = number_blanks::full_stops_group_thousands(amount) ? 0 : decimal_separator(amount);
     if (separator == 0) {
         const std::string digits = digits_of(amount);
         if (digits.empty()) return std::nullopt;
