@@ -47,7 +47,11 @@ INSTANTIATE_TEST_SUITE_P(German, GermanSpokenElectronicTable, ::testing::Values(
     SpanCase{"a fragezeichen b gleichheitszeichen c tilde d bindestrich e punkt f", "a?b=c~d-e.f"},
     SpanCase{"a fragezeichen b", DECLINED},
     SpanCase{"punkt", DECLINED}, SpanCase{"beispiel punkt", DECLINED}, SpanCase{"a punkt", DECLINED},
-    SpanCase{"info beispiel de", DECLINED}, SpanCase{"", DECLINED}));
+    SpanCase{"info beispiel de", DECLINED}, SpanCase{"", DECLINED},
+    // The sentence around an address is not glued into it.
+    SpanCase{"x unterstrich y at a b punkt d e", "x_y@ab.de"},
+    SpanCase{"die adresse x unterstrich y at a b punkt d e", DECLINED},
+    SpanCase{"x unterstrich y at a b punkt d e ist neu", DECLINED}, SpanCase{"auf w w w punkt a punkt de", DECLINED}));
 
 TEST(GermanSpokenOrdinal, TheDispatchHandsBackAWordZeroToNine) {
     veve::testing::RecordingParsers recording;

@@ -34,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishCardinalTable, ::testing::Values(
     SpanCase{"dos tres", DECLINED}, SpanCase{"veinte tres", "23"},
     SpanCase{"veinte treinta cuarenta cincuenta", DECLINED},
     SpanCase{"doscientos veinte treinta cuarenta", "290"}, SpanCase{"dos millones trescientos mil cuatro", "2300004"},
-    SpanCase{"mil mil", "1000000"}, SpanCase{"DIECISÉIS", "16"}, SpanCase{"casa", DECLINED}));
+    SpanCase{"mil mil", "1000000"}, SpanCase{"DIECISÉIS", "16"}, SpanCase{"casa", DECLINED},
+    // A "y" at either end is the sentence's: "alumnos y cuarenta" keeps it.
+    SpanCase{"y cuarenta", DECLINED}, SpanCase{"cuarenta y", DECLINED}));
 
 TEST(SpanishReader, ReadsWordsAsValues) {
     EXPECT_EQ(words_to_number("cero"), int128{0});

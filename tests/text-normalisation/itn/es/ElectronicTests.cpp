@@ -28,7 +28,10 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishSpokenElectronicTable, ::testing::Value
     SpanCase{"Info Arroba Ejemplo Punto Es", "info@ejemplo.es"},
     SpanCase{"a signo igual b signo de interrogación c punto es punto mx", "a=b?c.es.mx"},
     SpanCase{"i griega guion ka arroba x punto es", "y-k@x.es"}, SpanCase{"arroba", DECLINED},
-    SpanCase{"info arroba", DECLINED}, SpanCase{"info ejemplo com", DECLINED}, SpanCase{"", DECLINED}));
+    SpanCase{"info arroba", DECLINED}, SpanCase{"info ejemplo com", DECLINED}, SpanCase{"", DECLINED},
+    // Two words copied side by side are the sentence around an address, not part of it.
+    SpanCase{"tu pregunta a info arroba ejemplo punto es", DECLINED},
+    SpanCase{"info arroba ejemplo punto es por favor", DECLINED}));
 
 TEST(SpanishSpokenElectronic, ThroughTheDispatch) {
     EXPECT_EQ(normalize_with_lang("info arroba ejemplo punto com", "es"), "info@ejemplo.com");

@@ -22,6 +22,7 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishMeasureTable, ::testing::Values(
     SpanCase{"dos y medio kilómetros", "2 1/2 km"}, SpanCase{"una hora y media", "1 1/2 h"},
     SpanCase{"tres cuartos de kilómetro", "3/4 km"}, SpanCase{"menos un medio de litro", "-1/2 l"},
     SpanCase{"dos coma cinco litros", "2,5 l"}, SpanCase{"menos cinco grados", "-5 °"},
+    SpanCase{"y cinco litros", DECLINED},
     SpanCase{"cinco kilómetros por hora", "5 kph"}, SpanCase{"veinte por ciento", "20 %"},
     SpanCase{"cinco mililitros", "5 ml"}, SpanCase{"cinco litros", "5 l"}, SpanCase{"cinco metros por hora", "5 m/h"},
     SpanCase{"dos punto cinco kilómetros", DECLINED}, SpanCase{"medio kilómetro", DECLINED},

@@ -1,5 +1,6 @@
 #include "itn/de/electronic.h"
 
+#include "ascii.h"
 #include "text.h"
 
 #include <array>
@@ -25,6 +26,23 @@ std::string_view written(std::string_view word) {
     return word;
 }
 
+// A word of the sentence, copied as it stands: not in the table and longer than one character.
+bool is_plain_word(std::string_view word) { return word.size() > 1 && written(word) == word; }
+
+// A plain word beside another plain word or beside a spelled letter belongs to the sentence
+// around the address ("die adresse x unterstrich y at ..."), not to the address.
+bool reads_as_sentence(const std::vector<std::string>& words) {
+    const auto letter = [](std::string_view word) { return word.size() == 1 && ascii::is_letter(word[0]); };
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string_view before = words[i - 1];
+        const std::string_view after = words[i];
+        if ((is_plain_word(before) && (is_plain_word(after) || letter(after))) ||
+            (is_plain_word(after) && letter(before)))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> parse(std::string_view span) {
@@ -33,7 +51,7 @@ std::optional<std::string> parse(std::string_view span) {
                        text.find(" punkt ") != std::string::npos;
     if (!gated) return std::nullopt;
     const std::vector<std::string> words = text::split_white_space(text);
-    if (words.size() < 3) return std::nullopt;
+    if (words.size() < 3 || reads_as_sentence(words)) return std::nullopt;
     std::string out;
     for (const std::string& word : words) out += written(word);
     if (out.empty()) return std::nullopt;

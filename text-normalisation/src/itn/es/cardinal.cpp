@@ -210,6 +210,8 @@ std::optional<std::string> parse(std::string_view span) {
     std::string_view number = view;
     const bool negative = number.starts_with("menos ");
     if (negative) number.remove_prefix(6);
+    // "y" joins number words; one at either end belongs to the sentence ("alumnos y cuarenta").
+    if (number.starts_with("y ") || number.ends_with(" y")) return std::nullopt;
     const std::optional<int128> value = words_to_number(number);
     if (!value) return std::nullopt;
     return text::concat({negative ? "-" : "", to_decimal(*value)});

@@ -67,9 +67,13 @@ std::optional<std::string> parse(std::string_view span) {
     const std::vector<std::string> words = text::split_white_space(text);
     if (words.size() < 3) return std::nullopt;
     std::string out;
+    // Whether the word before was copied as it stands: two such words side by side are the
+    // sentence around an address ("envía tu pregunta a ..."), not part of it.
+    bool after_copied = false;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         char written = 0;
+        const bool copied_before = std::exchange(after_copied, false);
         if (const size_t length = name_at(words, i, written); length > 0) {
             out += written;
             i += length - 1;
@@ -84,7 +88,9 @@ std::optional<std::string> parse(std::string_view span) {
         } else if (const std::optional<int> digit = cardinal::word_to_digit(word)) {
             out += static_cast<char>('0' + *digit);
         } else if (word.size() > 1) {
+            if (copied_before) return std::nullopt;
             out += word;
+            after_copied = true;
         }
     }
     if (out.empty() || out == text) return std::nullopt;

@@ -144,6 +144,8 @@ std::optional<std::string> number_and_unit(std::string_view t, const std::string
 std::optional<std::string> parse(std::string_view span) {
     const std::string lowered = text::trim(text::lowercase(span));
     const std::string_view s(lowered);
+    // A quantity never begins with the joining "y": in "arena y cinco litros" it is the sentence's.
+    if (s.starts_with("y ")) return std::nullopt;
     if (auto answer = spoken_sum(s)) return answer;
     const bool negative = s.size() >= 6 && s.starts_with("menos ");
     const std::string sign = negative ? "-" : "";
