@@ -15,7 +15,8 @@ double thread_seconds() {
 
 namespace {
 
-// One column of a corpus: 0 the written sentences, 1 the spoken ones.
+// One column of a corpus: 0 the written sentences, 1 the spoken ones (a third column, which the
+// tests read, ends the spoken one).
 std::vector<std::string> corpus_column(const char* file, int column) {
     std::ifstream in(std::filesystem::path(MIRELO_FIXTURES_DIR) / "text-normalisation" / file);
     if (!in) throw std::runtime_error(std::string(file) + " is missing");
@@ -24,8 +25,12 @@ std::vector<std::string> corpus_column(const char* file, int column) {
     while (std::getline(in, line)) {
         if (line.empty() || line.front() == '#') continue;
         const size_t tab = line.find('\t');
-        if (column == 0) sentences.push_back(line.substr(0, tab));
-        else if (tab != std::string::npos) sentences.push_back(line.substr(tab + 1));
+        if (column == 0) {
+            sentences.push_back(line.substr(0, tab));
+        } else if (tab != std::string::npos) {
+            const size_t end = line.find('\t', tab + 1);
+            sentences.push_back(line.substr(tab + 1, end == std::string::npos ? std::string::npos : end - tab - 1));
+        }
     }
     return sentences;
 }

@@ -1,6 +1,7 @@
 // English sentences for speech through the whole library: the shared corpus, mixed sentences,
 // which class wins a span that several read, and the span limit.
 
+#include "text-normalisation/SentenceCorpus.h"
 #include "SpanCase.h"
 
 #include "normalize.h"
@@ -17,8 +18,6 @@
 #include "tn/en/telephone.h"
 #include "tn/en/word.h"
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,26 +25,8 @@
 namespace veve {
 namespace {
 
-struct CorpusLine {
-    std::string written;
-    std::string spoken;
-};
-
-std::vector<CorpusLine> read_corpus() {
-    std::ifstream in(std::filesystem::path(MIRELO_FIXTURES_DIR) / "text-normalisation" / "english_speech_sentences.tsv");
-    std::vector<CorpusLine> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line.front() == '#') continue;
-        const size_t tab = line.find('\t');
-        if (tab == std::string::npos) continue;
-        lines.push_back({line.substr(0, tab), line.substr(tab + 1)});
-    }
-    return lines;
-}
-
 TEST(EnglishSentences, TheCorpusReadsAsItsSpokenForm) {
-    const std::vector<CorpusLine> corpus = read_corpus();
+    const std::vector<testing::CorpusLine> corpus = testing::read_corpus("english_speech_sentences.tsv");
     ASSERT_GE(corpus.size(), 200u);
     for (const auto& line : corpus) EXPECT_EQ(tn_normalize_sentence(line.written), line.spoken) << line.written;
 }
