@@ -61,7 +61,7 @@ std::optional<std::string> parse(std::string_view span) {
 }
 
 std::optional<std::string> parse_amount(std::string_view amount, const Currency& currency) {
-    // Separators without a digit are no amount of nothing: "€." is a sign and a full stop.
+    // Separators alone are no amount: "€." is a sign and the full stop after it.
     if (!ascii::contains_digit(amount)) return std::nullopt;
     const size_t comma = amount.find(',');
     // Full stops that group thousands ("1.299 €") are no decimal point.

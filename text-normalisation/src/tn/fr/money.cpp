@@ -98,7 +98,7 @@ std::string format_currency(int64_t units, int64_t hundredths, const Currency& c
 }
 
 std::optional<std::string> parse_amount(std::string_view amount, const Currency& currency) {
-    // Separators without a digit are no amount of nothing: "€." is a sign and a full stop.
+    // Separators alone are no amount: "€." is a sign and the full stop after it.
     if (!ascii::contains_digit(amount)) return std::nullopt;
     // Full stops that group thousands ("$1.000") are no decimal point.
     const char separator = number_blanks::full_stops_group_thousands(amount) ? 0 : decimal_separator(amount);
