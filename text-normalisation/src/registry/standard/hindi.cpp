@@ -1,10 +1,33 @@
 #include "registry/standard/languages.h"
 
+#include "tn/hi/cardinal.h"
+#include "tn/hi/date.h"
+#include "tn/hi/decimal.h"
+#include "tn/hi/electronic.h"
+#include "tn/hi/measure.h"
+#include "tn/hi/money.h"
+#include "tn/hi/ordinal.h"
+#include "tn/hi/telephone.h"
+#include "tn/hi/time.h"
+#include "tn/hi/whitelist.h"
+
 namespace veve::standard {
 
-// Hindi: written-to-spoken parsers and spoken-to-written passes. Each class takes its entry here
-// once its parser is built (registry.itn_hi.cardinal = itn::hi::cardinal::process); until then the
-// entry stays empty and answers nothing.
-void add_hindi(ParserRegistry& /*registry*/) {}
+// Hindi: the ten written-to-spoken classes. Each spoken-to-written pass takes its entry here
+// once it is built (registry.itn_hi.cardinal = itn::hi::cardinal::process); until then the entry
+// stays empty and changes nothing.
+void add_hindi(ParserRegistry& registry) {
+    SpeechParsers& tn = registry.tn_hi;
+    tn.whitelist = tn::hi::whitelist::parse;
+    tn.money = tn::hi::money::parse;
+    tn.measure = tn::hi::measure::parse;
+    tn.date = tn::hi::date::parse;
+    tn.time = tn::hi::time::parse;
+    tn.electronic = tn::hi::electronic::parse;
+    tn.telephone = tn::hi::telephone::parse;
+    tn.ordinal = tn::hi::ordinal::parse;
+    tn.decimal = tn::hi::decimal::parse;
+    tn.cardinal = tn::hi::cardinal::parse;
+}
 
 }  // namespace veve::standard
