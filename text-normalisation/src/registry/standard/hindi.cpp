@@ -1,5 +1,6 @@
 #include "registry/standard/languages.h"
 
+#include "itn/hi/cardinal.h"
 #include "tn/hi/cardinal.h"
 #include "tn/hi/date.h"
 #include "tn/hi/decimal.h"
@@ -13,9 +14,8 @@
 
 namespace veve::standard {
 
-// Hindi: the ten written-to-spoken classes. Each spoken-to-written pass takes its entry here
-// once it is built (registry.itn_hi.cardinal = itn::hi::cardinal::process); until then the entry
-// stays empty and changes nothing.
+// Hindi: the ten written-to-spoken classes and the spoken-to-written passes built so far; a pass
+// whose entry is empty changes nothing.
 void add_hindi(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_hi;
     tn.whitelist = tn::hi::whitelist::parse;
@@ -28,6 +28,9 @@ void add_hindi(ParserRegistry& registry) {
     tn.ordinal = tn::hi::ordinal::parse;
     tn.decimal = tn::hi::decimal::parse;
     tn.cardinal = tn::hi::cardinal::parse;
+
+    HindiPasses& itn = registry.itn_hi;
+    itn.cardinal = itn::hi::cardinal::process;
 }
 
 }  // namespace veve::standard
