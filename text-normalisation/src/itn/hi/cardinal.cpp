@@ -1,6 +1,7 @@
 #include "itn/hi/cardinal.h"
 
 #include "Lazy.h"
+#include "itn/hi/words.h"
 #include "text.h"
 
 #include <algorithm>
@@ -343,13 +344,14 @@ std::pair<std::string_view, std::optional<char>> strip_trailing_punct(std::strin
 }
 
 std::string process(std::string_view text) {
-    const std::vector<std::string> words = text::split_white_space(text);
+    const SplitText split = split_words(text);
+    const std::vector<std::string_view>& words = split.words;
     if (words.empty()) return std::string(text);
     std::vector<std::string_view> stripped;
     std::vector<std::optional<char>> marks;
     stripped.reserve(words.size());
     marks.reserve(words.size());
-    for (const std::string& word : words) {
+    for (const std::string_view word : words) {
         const auto [bare, mark] = strip_trailing_punct(word);
         stripped.push_back(bare);
         marks.push_back(mark);
@@ -360,7 +362,7 @@ std::string process(std::string_view text) {
     while (i < words.size()) {
         // No list that starts with another word is a number.
         if (!is_number_like(stripped[i])) {
-            pieces.push_back(words[i++]);
+            pieces.emplace_back(words[i++]);
             continue;
         }
         size_t end = std::min(i + 15, words.size());
@@ -391,7 +393,7 @@ std::string process(std::string_view text) {
             converted = true;
             break;
         }
-        if (!converted) pieces.push_back(words[i++]);
+        if (!converted) pieces.emplace_back(words[i++]);
     }
     return text::join_words(pieces);
 }

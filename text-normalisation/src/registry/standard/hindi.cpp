@@ -1,6 +1,9 @@
 #include "registry/standard/languages.h"
 
 #include "itn/hi/cardinal.h"
+#include "itn/hi/decimal.h"
+#include "itn/hi/fraction.h"
+#include "itn/hi/ordinal.h"
 #include "tn/hi/cardinal.h"
 #include "tn/hi/date.h"
 #include "tn/hi/decimal.h"
@@ -30,6 +33,9 @@ void add_hindi(ParserRegistry& registry) {
     tn.cardinal = tn::hi::cardinal::parse;
 
     HindiPasses& itn = registry.itn_hi;
+    itn.fraction = itn::hi::fraction::process;
+    itn.ordinal = itn::hi::ordinal::process;
+    itn.decimal = itn::hi::decimal::process;
     itn.cardinal = itn::hi::cardinal::process;
 }
 
