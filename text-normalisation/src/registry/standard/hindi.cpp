@@ -3,6 +3,8 @@
 #include "itn/hi/cardinal.h"
 #include "itn/hi/decimal.h"
 #include "itn/hi/fraction.h"
+#include "itn/hi/measure.h"
+#include "itn/hi/money.h"
 #include "itn/hi/ordinal.h"
 #include "tn/hi/cardinal.h"
 #include "tn/hi/date.h"
@@ -33,6 +35,8 @@ void add_hindi(ParserRegistry& registry) {
     tn.cardinal = tn::hi::cardinal::parse;
 
     HindiPasses& itn = registry.itn_hi;
+    itn.money = itn::hi::money::process;
+    itn.measure = itn::hi::measure::process;
     itn.fraction = itn::hi::fraction::process;
     itn.ordinal = itn::hi::ordinal::process;
     itn.decimal = itn::hi::decimal::process;
