@@ -1,11 +1,14 @@
 #include "registry/standard/languages.h"
 
+#include "itn/hi/address.h"
 #include "itn/hi/cardinal.h"
 #include "itn/hi/decimal.h"
 #include "itn/hi/fraction.h"
 #include "itn/hi/measure.h"
 #include "itn/hi/money.h"
 #include "itn/hi/ordinal.h"
+#include "itn/hi/telephone.h"
+#include "itn/hi/whitelist.h"
 #include "tn/hi/cardinal.h"
 #include "tn/hi/date.h"
 #include "tn/hi/decimal.h"
@@ -35,12 +38,15 @@ void add_hindi(ParserRegistry& registry) {
     tn.cardinal = tn::hi::cardinal::parse;
 
     HindiPasses& itn = registry.itn_hi;
+    itn.whitelist = itn::hi::whitelist::process;
     itn.money = itn::hi::money::process;
     itn.measure = itn::hi::measure::process;
     itn.fraction = itn::hi::fraction::process;
     itn.ordinal = itn::hi::ordinal::process;
     itn.decimal = itn::hi::decimal::process;
     itn.cardinal = itn::hi::cardinal::process;
+    itn.telephone = itn::hi::telephone::process;
+    itn.address = itn::hi::address::process;
 }
 
 }  // namespace veve::standard
