@@ -2,12 +2,14 @@
 
 #include "itn/hi/address.h"
 #include "itn/hi/cardinal.h"
+#include "itn/hi/date.h"
 #include "itn/hi/decimal.h"
 #include "itn/hi/fraction.h"
 #include "itn/hi/measure.h"
 #include "itn/hi/money.h"
 #include "itn/hi/ordinal.h"
 #include "itn/hi/telephone.h"
+#include "itn/hi/time.h"
 #include "itn/hi/whitelist.h"
 #include "tn/hi/cardinal.h"
 #include "tn/hi/date.h"
@@ -22,8 +24,7 @@
 
 namespace veve::standard {
 
-// Hindi: the ten written-to-spoken classes and the spoken-to-written passes built so far; a pass
-// whose entry is empty changes nothing.
+// Hindi: the ten written-to-spoken classes and the eleven spoken-to-written passes.
 void add_hindi(ParserRegistry& registry) {
     SpeechParsers& tn = registry.tn_hi;
     tn.whitelist = tn::hi::whitelist::parse;
@@ -40,6 +41,8 @@ void add_hindi(ParserRegistry& registry) {
     HindiPasses& itn = registry.itn_hi;
     itn.whitelist = itn::hi::whitelist::process;
     itn.money = itn::hi::money::process;
+    itn.date = itn::hi::date::process;
+    itn.time = itn::hi::time::process;
     itn.measure = itn::hi::measure::process;
     itn.fraction = itn::hi::fraction::process;
     itn.ordinal = itn::hi::ordinal::process;
