@@ -26,17 +26,11 @@ std::string_view joiner(std::string_view word) {
 }  // namespace
 
 std::string process(std::string_view text) {
-    const SplitText split = split_words(text);
-    const std::vector<std::string_view>& words = split.words;
-    if (words.empty()) return std::string(text);
-    std::vector<std::string> pieces;
-    size_t i = 0;
-    while (i < words.size()) {
-        if (!qualifies(words[i])) {
-            pieces.emplace_back(words[i++]);
-            continue;
-        }
+    return rewrite_words(text, [](std::span<const std::string_view> words, size_t at,
+                                  std::vector<std::string>&) -> std::optional<Piece> {
+        if (!qualifies(words[at])) return std::nullopt;
         std::string joined;
+        size_t i = at;
         while (i < words.size()) {
             const std::string_view word = words[i];
             if (is_digit_token(word)) {
@@ -54,9 +48,8 @@ std::string process(std::string_view text) {
                 break;
             }
         }
-        pieces.push_back(std::move(joined));
-    }
-    return text::join_words(pieces);
+        return Piece{std::move(joined), i};
+    });
 }
 
 }  // namespace veve::itn::hi::address

@@ -122,19 +122,11 @@ EraSuffix find_era_suffix(Words words, size_t position) {
 }
 
 std::string process(std::string_view text) {
-    const SplitText split = split_words(text);
-    const Words words(split.words);
-    if (words.empty()) return std::string(text);
-    std::vector<std::string> pieces;
-    for (size_t a = 0; a < words.size();) {
-        if (std::optional<Pieces> date = date_at(words, a)) {
-            for (std::string& piece : date->texts) pieces.push_back(std::move(piece));
-            a = date->end;
-        } else {
-            pieces.emplace_back(words[a++]);
-        }
-    }
-    return text::join_words(pieces);
+    return rewrite_words(text, [](Words words, size_t at, std::vector<std::string>&) -> std::optional<Piece> {
+        const std::optional<Pieces> date = date_at(words, at);
+        if (!date) return std::nullopt;
+        return Piece{text::join_words(date->texts), date->end};
+    });
 }
 
 }  // namespace veve::itn::hi::date

@@ -1,5 +1,6 @@
 #include "itn/hi/decimal.h"
 
+#include "itn/hi/amount.h"
 #include "itn/hi/cardinal.h"
 #include "itn/hi/words.h"
 #include "text.h"
@@ -7,46 +8,30 @@
 #include <vector>
 
 namespace veve::itn::hi::decimal {
-namespace {
-
-constexpr std::string_view DASHMLAV = "\u0926\u0936\u092E\u0932\u0935";
-
-}  // namespace
 
 std::string process(std::string_view text) {
-    const SplitText split = split_words(text);
-    const std::vector<std::string_view>& words = split.words;
-    if (words.empty()) return std::string(text);
-    std::vector<std::string> pieces;
     // Words before this index belong to a decimal already written.
     size_t free_from = 0;
-    size_t i = 0;
-    while (i < words.size()) {
-        if (words[i] != DASHMLAV) {
-            pieces.emplace_back(words[i++]);
-            continue;
-        }
-        size_t start = i;
+    return rewrite_words(text, [&free_from](cardinal::Words words, size_t at,
+                                            std::vector<std::string>& pieces) -> std::optional<Piece> {
+        if (words[at] != amount::DASHMLAV) return std::nullopt;
+        size_t start = at;
         while (start > free_from && cardinal::is_number_like(words[start - 1])) --start;
         const std::optional<int64_t> integer =
-            start < i ? cardinal::words_to_number(cardinal::Words(words).subspan(start, i - start)) : std::nullopt;
+            start < at ? cardinal::words_to_number(words.subspan(start, at - start)) : std::nullopt;
         std::string digits;
-        size_t end = i + 1;
+        size_t end = at + 1;
         for (; end < words.size(); ++end) {
             const std::optional<int64_t> digit = cardinal::word_to_value(words[end]);
             if (!digit || *digit >= 10) break;
             digits += cardinal::to_devanagari_digit(static_cast<unsigned>(*digit));
         }
-        if (!integer || digits.empty()) {
-            pieces.emplace_back(words[i++]);
-            continue;
-        }
-        pieces.resize(pieces.size() - (i - start));
-        pieces.push_back(text::concat({cardinal::to_devanagari(*integer), ".", digits}));
+        if (!integer || digits.empty()) return std::nullopt;
+        // The integer's words were written one piece each.
+        pieces.resize(pieces.size() - (at - start));
         free_from = end;
-        i = end;
-    }
-    return text::join_words(pieces);
+        return Piece{text::concat({cardinal::to_devanagari(*integer), ".", digits}), end};
+    });
 }
 
 }  // namespace veve::itn::hi::decimal

@@ -22,11 +22,6 @@ constexpr std::array<std::string_view, 5> TIME_WORDS{"\u092C\u091C\u0947", "\u09
 // A window of twelve words for a numerator and its "\u092C\u091F\u093E", or a whole part and its "\u0938\u0939\u0940".
 constexpr size_t REACH = 12;
 
-struct Piece {
-    std::string text;
-    size_t consumed;
-};
-
 bool is_plain_number_word(std::string_view word) { return cardinal::is_hi_number_word(word); }
 
 // The number of number-like words from `start` on.
@@ -37,13 +32,13 @@ size_t number_run(Words words, size_t start, size_t limit, bool (*belongs)(std::
 }
 
 std::optional<Piece> named_fraction(Words words, size_t at) {
-    if (words[at] == "\u0906\u0927\u093E") return Piece{"\u0967/\u0968", 1};
-    if (words[at] == "\u092A\u093E\u0935") return Piece{"\u0967/\u096A", 1};
+    if (words[at] == "\u0906\u0927\u093E") return Piece{"\u0967/\u0968", at + 1};
+    if (words[at] == "\u092A\u093E\u0935") return Piece{"\u0967/\u096A", at + 1};
     if (at + 1 >= words.size()) return std::nullopt;
     const std::optional<int64_t> value = cardinal::word_to_value(words[at]);
     if (!value) return std::nullopt;
-    if (words[at + 1] == "\u091A\u094C\u0925\u093E\u0908") return Piece{text::concat({cardinal::to_devanagari(*value), "/\u096A"}), 2};
-    if (words[at + 1] == "\u0924\u093F\u0939\u093E\u0908") return Piece{text::concat({cardinal::to_devanagari(*value), "/\u0969"}), 2};
+    if (words[at + 1] == "\u091A\u094C\u0925\u093E\u0908") return Piece{text::concat({cardinal::to_devanagari(*value), "/\u096A"}), at + 2};
+    if (words[at + 1] == "\u0924\u093F\u0939\u093E\u0908") return Piece{text::concat({cardinal::to_devanagari(*value), "/\u0969"}), at + 2};
     return std::nullopt;
 }
 
@@ -55,7 +50,7 @@ std::optional<Piece> mixed_number(Words words, size_t at) {
     if (!value) return std::nullopt;
     const auto fraction = try_parse_bata_fraction(words, sahi + 1);
     if (!fraction) return std::nullopt;
-    return Piece{text::concat({cardinal::to_devanagari(*value), " ", fraction->first}), whole + 1 + fraction->second};
+    return Piece{text::concat({cardinal::to_devanagari(*value), " ", fraction->first}), at + whole + 1 + fraction->second};
 }
 
 // A modifier standing for a fraction, alone or after a whole number it adds to.
@@ -65,23 +60,23 @@ std::optional<Piece> modifier_fraction(Words words, size_t at) {
     const bool has_next = at + 1 < words.size();
     if (word == DHAI || word == DEDH) {
         if (has_next && (cardinal::is_number_like(words[at + 1]) || is_non_fraction_context(words[at + 1])))
-            return Piece{std::string(word), 1};
-        return Piece{word == DHAI ? "\u0968 \u0967/\u0968" : "\u0967 \u0967/\u0968", 1};
+            return Piece{std::string(word), at + 1};
+        return Piece{word == DHAI ? "\u0968 \u0967/\u0968" : "\u0967 \u0967/\u0968", at + 1};
     }
     const bool less = word != SAVA && word != SADHE;
     const std::string_view part = word == SAVA ? "\u0967/\u096A" : word == SADHE ? "\u0967/\u0968" : "\u0969/\u096A";
-    if (!has_next) return Piece{std::string(part), 1};
-    if (has_scale_word(words, at + 1) || is_non_fraction_context(words[at + 1])) return Piece{std::string(word), 1};
+    if (!has_next) return Piece{std::string(part), at + 1};
+    if (has_scale_word(words, at + 1) || is_non_fraction_context(words[at + 1])) return Piece{std::string(word), at + 1};
     const size_t run = number_run(words, at + 1, words.size(), is_plain_number_word);
     const std::optional<int64_t> value = run > 0 ? cardinal::words_to_number(words.subspan(at + 1, run)) : std::nullopt;
-    if (!value) return Piece{std::string(part), 1};
-    return Piece{text::concat({cardinal::to_devanagari(less ? *value - 1 : *value), " ", part}), run + 1};
+    if (!value) return Piece{std::string(part), at + 1};
+    return Piece{text::concat({cardinal::to_devanagari(less ? *value - 1 : *value), " ", part}), at + run + 1};
 }
 
 std::optional<Piece> fraction_at(Words words, size_t at) {
     if (auto piece = named_fraction(words, at)) return piece;
     if (auto piece = mixed_number(words, at)) return piece;
-    if (auto fraction = try_parse_bata_fraction(words, at)) return Piece{std::move(fraction->first), fraction->second};
+    if (auto fraction = try_parse_bata_fraction(words, at)) return Piece{std::move(fraction->first), at + fraction->second};
     return modifier_fraction(words, at);
 }
 
@@ -116,19 +111,7 @@ std::optional<std::pair<std::string, size_t>> try_parse_bata_fraction(Words word
 }
 
 std::string process(std::string_view text) {
-    const SplitText split = split_words(text);
-    const Words words(split.words);
-    if (words.empty()) return std::string(text);
-    std::vector<std::string> pieces;
-    for (size_t at = 0; at < words.size();) {
-        if (std::optional<Piece> piece = fraction_at(words, at)) {
-            pieces.push_back(std::move(piece->text));
-            at += piece->consumed;
-        } else {
-            pieces.emplace_back(words[at++]);
-        }
-    }
-    return text::join_words(pieces);
+    return rewrite_words(text, [](Words words, size_t at, std::vector<std::string>&) { return fraction_at(words, at); });
 }
 
 }  // namespace veve::itn::hi::fraction

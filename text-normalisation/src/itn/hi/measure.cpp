@@ -60,11 +60,6 @@ constexpr std::string_view SADHE = "\u0938\u093E\u0922\u093C\u0947";
 constexpr size_t DIMENSION_REACH = 8;
 constexpr size_t REACH = 15;
 
-struct Piece {
-    std::string text;
-    size_t end;  // the first word after the piece
-};
-
 bool is_plain_number_word(std::string_view word) { return cardinal::is_hi_number_word(word); }
 
 size_t run_of(Words words, size_t start, bool (*belongs)(std::string_view)) {
@@ -158,19 +153,7 @@ std::optional<Piece> measure_at(Words words, size_t w) {
 }  // namespace
 
 std::string process(std::string_view text) {
-    const SplitText split = split_words(text);
-    const Words words(split.words);
-    if (words.empty()) return std::string(text);
-    std::vector<std::string> pieces;
-    for (size_t w = 0; w < words.size();) {
-        if (std::optional<Piece> piece = measure_at(words, w)) {
-            pieces.push_back(std::move(piece->text));
-            w = piece->end;
-        } else {
-            pieces.emplace_back(words[w++]);
-        }
-    }
-    return text::join_words(pieces);
+    return rewrite_words(text, [](Words words, size_t at, std::vector<std::string>&) { return measure_at(words, at); });
 }
 
 }  // namespace veve::itn::hi::measure

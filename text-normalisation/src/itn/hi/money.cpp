@@ -65,11 +65,6 @@ std::optional<Paise> paise_at(Words words, size_t start) {
     return Paise{*value, end - start + 1};
 }
 
-struct Piece {
-    std::string text;
-    size_t end;  // the first word after the piece
-};
-
 // Rupees take the paise after them (directly or after "और") when the rupees are a whole amount
 // and the paise fewer than a hundred; otherwise the paise words are left for the later passes.
 Piece rupees(Words words, std::string_view written, size_t after) {
@@ -116,19 +111,7 @@ std::optional<std::pair<std::string, size_t>> try_parse_paise(Words words, size_
 }
 
 std::string process(std::string_view text) {
-    const SplitText split = split_words(text);
-    const Words words(split.words);
-    if (words.empty()) return std::string(text);
-    std::vector<std::string> pieces;
-    for (size_t w = 0; w < words.size();) {
-        if (std::optional<Piece> piece = money_at(words, w)) {
-            pieces.push_back(std::move(piece->text));
-            w = piece->end;
-        } else {
-            pieces.emplace_back(words[w++]);
-        }
-    }
-    return text::join_words(pieces);
+    return rewrite_words(text, [](Words words, size_t at, std::vector<std::string>&) { return money_at(words, at); });
 }
 
 }  // namespace veve::itn::hi::money

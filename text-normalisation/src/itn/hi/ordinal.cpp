@@ -24,37 +24,28 @@ std::string_view suffix_of(std::string_view word) {
 }  // namespace
 
 std::string process(std::string_view text) {
-    const SplitText split = split_words(text);
-    const std::vector<std::string_view>& words = split.words;
-    if (words.empty()) return std::string(text);
-    std::vector<std::string> pieces;
     // Words before this index belong to an ordinal already written.
     size_t free_from = 0;
-    for (size_t i = 0; i < words.size(); ++i) {
-        const std::string_view suffix = suffix_of(words[i]);
-        if (suffix.empty()) {
-            pieces.emplace_back(words[i]);
-            continue;
-        }
-        std::vector<std::string_view> list(words.begin() + static_cast<ptrdiff_t>(std::max(free_from, i >= 10 ? i - 10 : 0)),
-                                           words.begin() + static_cast<ptrdiff_t>(i));
-        list.push_back(words[i].substr(0, words[i].size() - suffix.size()));
-        std::optional<int64_t> value;
-        size_t joined = list.size() - 1;
-        for (size_t b = 0; b < list.size(); ++b, --joined) {
+    return rewrite_words(text, [&free_from](cardinal::Words words, size_t at,
+                                            std::vector<std::string>& pieces) -> std::optional<Piece> {
+        const std::string_view suffix = suffix_of(words[at]);
+        if (suffix.empty()) return std::nullopt;
+        const size_t first = std::max(free_from, at >= 10 ? at - 10 : 0);
+        std::vector<std::string_view> list(words.begin() + static_cast<ptrdiff_t>(first),
+                                           words.begin() + static_cast<ptrdiff_t>(at));
+        list.push_back(words[at].substr(0, words[at].size() - suffix.size()));
+        for (size_t b = 0; b < list.size(); ++b) {
             const cardinal::Words tried = cardinal::Words(list).subspan(b);
             if (!std::all_of(tried.begin(), tried.end() - 1, cardinal::is_number_like)) continue;
-            if ((value = cardinal::words_to_number(tried))) break;
+            const std::optional<int64_t> value = cardinal::words_to_number(tried);
+            if (!value) continue;
+            // The words joined to the stem were written one piece each.
+            pieces.resize(pieces.size() - (tried.size() - 1));
+            free_from = at + 1;
+            return Piece{text::concat({cardinal::to_devanagari(*value), suffix}), at + 1};
         }
-        if (!value) {
-            pieces.emplace_back(words[i]);
-            continue;
-        }
-        pieces.resize(pieces.size() - joined);
-        pieces.push_back(text::concat({cardinal::to_devanagari(*value), suffix}));
-        free_from = i + 1;
-    }
-    return text::join_words(pieces);
+        return std::nullopt;
+    });
 }
 
 }  // namespace veve::itn::hi::ordinal

@@ -17,12 +17,7 @@ bool is_plus(std::string_view word) { return word == "+" || word == "plus" || wo
 
 constexpr size_t MIN_DIGITS = 4;
 
-struct Piece {
-    std::string text;
-    size_t end;
-};
-
-std::optional<Piece> number_at(const std::vector<std::string_view>& words, size_t i) {
+std::optional<Piece> number_at(std::span<const std::string_view> words, size_t i) {
     if (is_plus(words[i])) {
         if (auto digits = try_concat_devanagari_digits(words, i + 1)) {
             // The first two digits are the country code; each digit is three bytes.
@@ -51,7 +46,7 @@ std::optional<std::string_view> english_digit_to_devanagari(std::string_view wor
     return std::nullopt;
 }
 
-std::optional<std::pair<std::string, size_t>> try_concat_devanagari_digits(const std::vector<std::string_view>& words,
+std::optional<std::pair<std::string, size_t>> try_concat_devanagari_digits(std::span<const std::string_view> words,
                                                                             size_t start) {
     std::string joined;
     size_t end = start;
@@ -61,19 +56,9 @@ std::optional<std::pair<std::string, size_t>> try_concat_devanagari_digits(const
 }
 
 std::string process(std::string_view text) {
-    const SplitText split = split_words(text);
-    const std::vector<std::string_view>& words = split.words;
-    if (words.empty()) return std::string(text);
-    std::vector<std::string> pieces;
-    for (size_t i = 0; i < words.size();) {
-        if (std::optional<Piece> piece = number_at(words, i)) {
-            pieces.push_back(std::move(piece->text));
-            i = piece->end;
-        } else {
-            pieces.emplace_back(words[i++]);
-        }
-    }
-    return text::join_words(pieces);
+    return rewrite_words(text, [](std::span<const std::string_view> words, size_t at, std::vector<std::string>&) {
+        return number_at(words, at);
+    });
 }
 
 }  // namespace veve::itn::hi::telephone

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,7 +22,7 @@ std::optional<std::string_view> english_digit_to_devanagari(std::string_view wor
 
 // The digit tokens from `start` joined, and how many words they took, when they hold four digits
 // or more.
-std::optional<std::pair<std::string, size_t>> try_concat_devanagari_digits(const std::vector<std::string_view>& words,
+std::optional<std::pair<std::string, size_t>> try_concat_devanagari_digits(std::span<const std::string_view> words,
                                                                             size_t start);
 
 }  // namespace veve::itn::hi::telephone

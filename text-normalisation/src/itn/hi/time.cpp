@@ -66,11 +66,6 @@ std::optional<int64_t> value_between(Words words, size_t at, int64_t low, int64_
     return value;
 }
 
-struct Piece {
-    std::string text;
-    size_t end;
-};
-
 std::optional<Piece> modifier_time(Words words, size_t at) {
     const std::string_view word = words[at];
     const bool has_next = at + 1 < words.size();
@@ -176,19 +171,9 @@ KeywordNumber find_number_then_keyword(Words words, size_t start, bool (*keyword
 }
 
 std::string process(std::string_view text) {
-    const SplitText split = split_words(text);
-    const Words words(split.words);
-    if (words.empty()) return std::string(text);
-    std::vector<std::string> pieces;
-    for (size_t at = 0; at < words.size();) {
-        if (std::optional<Piece> piece = time_at(words, at, pieces)) {
-            pieces.push_back(std::move(piece->text));
-            at = piece->end;
-        } else {
-            pieces.emplace_back(words[at++]);
-        }
-    }
-    return text::join_words(pieces);
+    return rewrite_words(text, [](Words words, size_t at, const std::vector<std::string>& pieces) {
+        return time_at(words, at, pieces);
+    });
 }
 
 }  // namespace veve::itn::hi::time
