@@ -43,14 +43,17 @@ Fst leading_pair() {
 }
 
 // Two digits and their scale word after them, or nothing for "00".
-Fst scaled_pair(std::string_view scale) { return either({remove("00"), then({nonzero_pair(), insert(spaced(scale))})}); }
+Fst scaled_pair(std::string_view scale) {
+    return either({remove("00"), then({nonzero_pair(), insert(spaced(scale))})});
+}
 
 // One digit of hundreds ("do sau"); with `zero`, "0" says nothing.
 Fst hundreds(bool zero) {
     std::vector<Fst> digits;
     if (zero) digits.push_back(remove("0"));
     for (unsigned d = 1; d <= 9; ++d)
-        digits.push_back(cross(std::string(1, static_cast<char>('0' + d)), spaced(tn::hi::small_number_to_words(d * 100))));
+        digits.push_back(
+            cross(std::string(1, static_cast<char>('0' + d)), spaced(tn::hi::small_number_to_words(d * 100))));
     return either(digits);
 }
 
@@ -76,7 +79,8 @@ Fst spaced_words() {
     // A leading pair before each scale, and every lower scale after it.
     for (size_t top = 0; top < scales.size(); ++top) {
         std::vector<Fst> parts{lead, insert(spaced(scales[scales.size() - 1 - top]))};
-        for (size_t lower = scales.size() - top; lower < scales.size(); ++lower) parts.push_back(scaled_pair(scales[lower]));
+        for (size_t lower = scales.size() - top; lower < scales.size(); ++lower)
+            parts.push_back(scaled_pair(scales[lower]));
         parts.push_back(low);
         forms.push_back(then(parts));
     }
@@ -97,8 +101,9 @@ Fst in_range() {
         fits.push_back(then({byte_range('1', '9'), repeat(digit(), length - 1)}));
     for (size_t at = 0; at < MAX.size(); ++at) {
         if (MAX[at] == '0') continue;
-        fits.push_back(then({accept(MAX.substr(0, at)), byte_range(at == 0 ? '1' : '0', static_cast<unsigned char>(MAX[at] - 1)),
-                             repeat(digit(), static_cast<int>(MAX.size() - at - 1))}));
+        fits.push_back(
+            then({accept(MAX.substr(0, at)), byte_range(at == 0 ? '1' : '0', static_cast<unsigned char>(MAX[at] - 1)),
+                  repeat(digit(), static_cast<int>(MAX.size() - at - 1))}));
     }
     fits.push_back(accept(MAX));
     Fst fst = either(fits);

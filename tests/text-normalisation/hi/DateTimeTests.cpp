@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Hindi, HindiDateTable, ::testing::Values(
     SpanCase{"august 15, 24", "pandrah agast chaubees"}, SpanCase{"august 15 24", DECLINED},
     SpanCase{"august", DECLINED}, SpanCase{"august 15, 99999999999", DECLINED},
     SpanCase{"15/08/2024", AUGUST_15_2024}, SpanCase{"15-08-2024", AUGUST_15_2024},
-    SpanCase{"1/1/2000", "ek janvari do hazaar"}, SpanCase{"31/12/1999", "ikattees disambar ek hazaar nau sau ninyaanbe"},
+    SpanCase{"1/1/2000", "ek janvari do hazaar"},
+    SpanCase{"31/12/1999", "ikattees disambar ek hazaar nau sau ninyaanbe"},
     SpanCase{"31/02/2024", "ikattees farvari do hazaar chaubees"}, SpanCase{"1/1/0", "ek janvari shunya"},
     SpanCase{"15/8", DECLINED}, SpanCase{"15-08-2024-1", DECLINED}, SpanCase{"32/01/2000", DECLINED},
     SpanCase{"15/13/2000", DECLINED}, SpanCase{"2024-08-15", DECLINED}, SpanCase{"", DECLINED}));

@@ -20,7 +20,9 @@ using veve::testing::PassCase;
 using veve::testing::PassTable;
 
 class HindiWhitelistPass : public PassTable {};
-TEST_P(HindiWhitelistPass, WritesTheAbbreviation) { EXPECT_EQ(whitelist::process(GetParam().text), GetParam().written); }
+TEST_P(HindiWhitelistPass, WritesTheAbbreviation) {
+    EXPECT_EQ(whitelist::process(GetParam().text), GetParam().written);
+}
 INSTANTIATE_TEST_SUITE_P(Hindi, HindiWhitelistPass, ::testing::Values(
     PassCase{"\u0921\u0949\u0915\u094D\u091F\u0930 \u0936\u0930\u094D\u092E\u093E", "\u0921\u0949. \u0936\u0930\u094D\u092E\u093E"}, PassCase{"\u0906\u0927\u093E \u0915\u093F\u0932\u094B", "\u0967/\u0968 \u0915\u093F\u0932\u094B"}, PassCase{"\u0936\u094D\u0930\u0940\u092E\u0924\u0940  \u0917\u0941\u092A\u094D\u0924\u093E", "\u0938\u094D\u092E\u093F. \u0917\u0941\u092A\u094D\u0924\u093E"},
     PassCase{"Doctor", "Doctor"}, PassCase{"", ""}));

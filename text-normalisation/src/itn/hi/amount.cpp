@@ -23,7 +23,8 @@ NameTable table_of(std::span<const NameRow> rows) {
 std::optional<NameMatch> match_name(cardinal::Words words, size_t at, const NameTable& table) {
     for (const Named& entry : table) {
         for (const std::vector<std::string_view>& name : entry.names) {
-            if (at + name.size() <= words.size() && std::equal(name.begin(), name.end(), words.begin() + static_cast<ptrdiff_t>(at)))
+            if (at + name.size() <= words.size() &&
+                std::equal(name.begin(), name.end(), words.begin() + static_cast<ptrdiff_t>(at)))
                 return NameMatch{&entry, name.size()};
         }
     }

@@ -2,6 +2,7 @@
 
 #include "itn/hi/cardinal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -52,5 +53,29 @@ std::optional<std::string> read(cardinal::Words words);
 
 // Whether a word may stand inside an amount: number-like or "दशमलव".
 bool may_continue(std::string_view word);
+
+// The nearest name of the table that follows the words from `w` (at most `reach` - 1 of them)
+// where `read` accepts those words as its amount: the name, where it starts, and the amount as
+// written.
+struct NamedAmount {
+    NameMatch name;
+    size_t at;
+    std::string written;
+};
+template <class Read>
+std::optional<NamedAmount> before_name(cardinal::Words words, size_t w, size_t reach, const NameTable& table,
+                                        Read&& read) {
+    if (!cardinal::is_number_like(words[w])) return std::nullopt;
+    const size_t limit = std::min(words.size(), w + reach);
+    for (size_t p = w + 1; p < limit; ++p) {
+        if (const std::optional<NameMatch> name = match_name(words, p, table)) {
+            if (std::optional<std::string> written = read(words.subspan(w, p - w)))
+                return NamedAmount{*name, p, std::move(*written)};
+        }
+        // No amount reaches past a word that cannot stand in one.
+        if (!may_continue(words[p])) break;
+    }
+    return std::nullopt;
+}
 
 }  // namespace veve::itn::hi::amount

@@ -19,7 +19,7 @@ constexpr std::string_view SAVA = "\u0938\u0935\u093E";
 constexpr std::string_view SADHE = "\u0938\u093E\u0922\u093C\u0947";
 constexpr std::array<std::string_view, 5> TIME_WORDS{"\u092C\u091C\u0947", "\u092C\u091C\u0915\u0930", "\u092C\u091C\u0915\u0947", "\u0918\u0902\u091F\u093E", "\u0918\u0902\u091F\u0947"};
 
-// A window of twelve words for a numerator and its "\u092C\u091F\u093E", or a whole part and its "\u0938\u0939\u0940".
+// A window of twelve words for a numerator and its "बटा", or a whole part and its "सही".
 constexpr size_t REACH = 12;
 
 bool is_plain_number_word(std::string_view word) { return cardinal::is_hi_number_word(word); }
@@ -50,7 +50,8 @@ std::optional<Piece> mixed_number(Words words, size_t at) {
     if (!value) return std::nullopt;
     const auto fraction = try_parse_bata_fraction(words, sahi + 1);
     if (!fraction) return std::nullopt;
-    return Piece{text::concat({cardinal::to_devanagari(*value), " ", fraction->first}), at + whole + 1 + fraction->second};
+    return Piece{text::concat({cardinal::to_devanagari(*value), " ", fraction->first}),
+                 at + whole + 1 + fraction->second};
 }
 
 // A modifier standing for a fraction, alone or after a whole number it adds to.
@@ -66,7 +67,8 @@ std::optional<Piece> modifier_fraction(Words words, size_t at) {
     const bool less = word != SAVA && word != SADHE;
     const std::string_view part = word == SAVA ? "\u0967/\u096A" : word == SADHE ? "\u0967/\u0968" : "\u0969/\u096A";
     if (!has_next) return Piece{std::string(part), at + 1};
-    if (has_scale_word(words, at + 1) || is_non_fraction_context(words[at + 1])) return Piece{std::string(word), at + 1};
+    if (has_scale_word(words, at + 1) || is_non_fraction_context(words[at + 1]))
+        return Piece{std::string(word), at + 1};
     const size_t run = number_run(words, at + 1, words.size(), is_plain_number_word);
     const std::optional<int64_t> value = run > 0 ? cardinal::words_to_number(words.subspan(at + 1, run)) : std::nullopt;
     if (!value) return Piece{std::string(part), at + 1};
@@ -76,7 +78,8 @@ std::optional<Piece> modifier_fraction(Words words, size_t at) {
 std::optional<Piece> fraction_at(Words words, size_t at) {
     if (auto piece = named_fraction(words, at)) return piece;
     if (auto piece = mixed_number(words, at)) return piece;
-    if (auto fraction = try_parse_bata_fraction(words, at)) return Piece{std::move(fraction->first), at + fraction->second};
+    if (auto fraction = try_parse_bata_fraction(words, at))
+        return Piece{std::move(fraction->first), at + fraction->second};
     return modifier_fraction(words, at);
 }
 
@@ -111,7 +114,8 @@ std::optional<std::pair<std::string, size_t>> try_parse_bata_fraction(Words word
 }
 
 std::string process(std::string_view text) {
-    return rewrite_words(text, [](Words words, size_t at, std::vector<std::string>&) { return fraction_at(words, at); });
+    return rewrite_words(text,
+                         [](Words words, size_t at, std::vector<std::string>&) { return fraction_at(words, at); });
 }
 
 }  // namespace veve::itn::hi::fraction

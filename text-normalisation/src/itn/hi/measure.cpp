@@ -92,9 +92,11 @@ std::optional<Piece> dimensions_at(Words words, size_t w) {
 
 // The shortest decimal form of a value: a whole value in digits, else without trailing zeros.
 std::string shortest(double value) {
-    if (std::nearbyint(value) == value && std::fabs(value) < 9.2e18) return cardinal::to_devanagari(static_cast<int64_t>(value));
+    if (std::nearbyint(value) == value && std::fabs(value) < 9.2e18)
+        return cardinal::to_devanagari(static_cast<int64_t>(value));
     std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
     if (error != std::errc()) return {};
     return cardinal::to_devanagari_str(std::string_view(buffer.data(), static_cast<size_t>(end - buffer.data())));
 }
@@ -138,16 +140,9 @@ std::optional<std::string> quantity(Words amount) {
 std::optional<Piece> measure_at(Words words, size_t w) {
     if (!cardinal::is_number_like(words[w])) return std::nullopt;
     if (auto piece = dimensions_at(words, w)) return piece;
-    const size_t limit = std::min(words.size(), w + REACH);
-    for (size_t p = w + 1; p < limit; ++p) {
-        if (const std::optional<amount::NameMatch> unit = amount::match_name(words, p, *UNITS)) {
-            if (const std::optional<std::string> number = quantity(words.subspan(w, p - w)))
-                return Piece{text::concat({*number, " ", unit->entry->symbol}), p + unit->length};
-        }
-        // No amount reaches past a word that cannot stand in one.
-        if (!amount::may_continue(words[p])) break;
-    }
-    return std::nullopt;
+    const auto found = amount::before_name(words, w, REACH, *UNITS, quantity);
+    if (!found) return std::nullopt;
+    return Piece{text::concat({found->written, " ", found->name.entry->symbol}), found->at + found->name.length};
 }
 
 }  // namespace

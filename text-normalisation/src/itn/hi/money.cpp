@@ -83,23 +83,13 @@ Piece rupees(Words words, std::string_view written, size_t after) {
 }
 
 std::optional<Piece> money_at(Words words, size_t w) {
-    if (!cardinal::is_number_like(words[w])) return std::nullopt;
-    const size_t limit = std::min(words.size(), w + REACH);
-    for (size_t p = w + 1; p < limit; ++p) {
-        const std::optional<amount::NameMatch> name = amount::match_name(words, p, *CURRENCIES);
-        if (name) {
-            if (const std::optional<std::string> written = amount::read(words.subspan(w, p - w))) {
-                const std::string_view symbol = name->entry->symbol;
-                const size_t after = p + name->length;
-                if (symbol == PAISE_SYMBOL) return Piece{text::concat({PAISE_SYMBOL, *written}), after};
-                if (symbol == RUPEE) return rupees(words, *written, after);
-                return Piece{text::concat({symbol, *written}), after};
-            }
-        }
-        // No amount reaches past a word that cannot stand in one.
-        if (!amount::may_continue(words[p])) break;
-    }
-    return std::nullopt;
+    const auto found = amount::before_name(words, w, REACH, *CURRENCIES, amount::read);
+    if (!found) return std::nullopt;
+    const std::string_view symbol = found->name.entry->symbol;
+    const size_t after = found->at + found->name.length;
+    if (symbol == PAISE_SYMBOL) return Piece{text::concat({PAISE_SYMBOL, found->written}), after};
+    if (symbol == RUPEE) return rupees(words, found->written, after);
+    return Piece{text::concat({symbol, found->written}), after};
 }
 
 }  // namespace

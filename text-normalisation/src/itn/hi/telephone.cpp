@@ -25,7 +25,8 @@ std::optional<Piece> number_at(std::span<const std::string_view> words, size_t i
             return Piece{text::concat({"+", joined.substr(0, 6), " ", joined.substr(6)}), i + 1 + digits->second};
         }
     }
-    if (auto digits = try_concat_devanagari_digits(words, i)) return Piece{std::move(digits->first), i + digits->second};
+    if (auto digits = try_concat_devanagari_digits(words, i))
+        return Piece{std::move(digits->first), i + digits->second};
     std::string spelled;
     size_t end = i;
     for (; end < words.size(); ++end) {

@@ -12,8 +12,9 @@
 namespace veve::tn::hi::date {
 namespace {
 
-constexpr std::array<std::string_view, 12> WRITTEN{"january", "february", "march",     "april",   "may",      "june",
-                                                   "july",    "august",   "september", "october", "november", "december"};
+constexpr std::array<std::string_view, 12> WRITTEN{"january",   "february", "march",    "april",
+                                                   "may",       "june",     "july",     "august",
+                                                   "september", "october",  "november", "december"};
 constexpr std::array<std::string_view, 12> SPOKEN{"janvari", "farvari", "march",   "aprail",  "mai",      "june",
                                                   "julai",   "agast",   "sitambar", "aktubar", "navambar", "disambar"};
 
