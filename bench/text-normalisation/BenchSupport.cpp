@@ -61,6 +61,10 @@ std::vector<std::string> japanese_sentences() { return corpus_column("japanese_s
 
 std::vector<std::string> japanese_kanji_sentences() { return corpus_column("japanese_sentences.tsv", 1); }
 
+std::vector<std::string> hindi_sentences() { return corpus_column("hindi_sentences.tsv", 0); }
+
+std::vector<std::string> hindi_spoken_sentences() { return corpus_column("hindi_sentences.tsv", 1); }
+
 double resident_kilobytes() {
     std::ifstream status("/proc/self/status");
     std::string line;

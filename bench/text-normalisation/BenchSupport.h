@@ -28,6 +28,10 @@ std::vector<std::string> chinese_spoken_sentences();
 // The Japanese corpus: sentences with written digits, and sentences with kanji numerals.
 std::vector<std::string> japanese_sentences();
 std::vector<std::string> japanese_kanji_sentences();
+// The Hindi corpus: romanised sentences with written digits, and sentences with Devanagari
+// number words.
+std::vector<std::string> hindi_sentences();
+std::vector<std::string> hindi_spoken_sentences();
 
 // The resident set in kilobytes, from /proc/self/status.
 double resident_kilobytes();

@@ -103,6 +103,11 @@ std::vector<chains::Link> french_chain(const ParserRegistry& registry) {
     return {links.begin(), links.end()};
 }
 
+std::vector<const Pass*> hindi_passes(const ParserRegistry& registry) {
+    const auto passes = chains::itn_hi(registry);
+    return {passes.begin(), passes.end()};
+}
+
 std::vector<const Pass*> japanese_passes(const ParserRegistry& registry) {
     const auto passes = chains::itn_ja(registry);
     return {passes.begin(), passes.end()};

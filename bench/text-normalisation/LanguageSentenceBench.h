@@ -5,7 +5,7 @@
 // Written to spoken, the reference asks the language's chain on exactly the spans the search
 // asks, listed beforehand by running the search once with a registry whose first link writes
 // each span down. Spoken to written, German, Spanish and French do the same with their span
-// chain; Japanese and Chinese have no span search there: the sentence goes through the
+// chain; Hindi, Japanese and Chinese have no span search there: the sentence goes through the
 // language's whole-text passes, and the reference runs the passes on exactly the texts the first
 // pass received, listed the same way. The ratio of the two is the sentence function's own cost on
 // top of that work. The first benchmark of each direction reports the resident memory that its
@@ -39,7 +39,8 @@ std::vector<chains::Link> german_or_spanish_chain(const ParserRegistry& registry
 }
 std::vector<chains::Link> french_chain(const ParserRegistry& registry);
 
-// The spoken-to-written passes of Japanese and Chinese.
+// The spoken-to-written passes of Hindi, Japanese and Chinese.
+std::vector<const Pass*> hindi_passes(const ParserRegistry& registry);
 std::vector<const Pass*> japanese_passes(const ParserRegistry& registry);
 std::vector<const Pass*> chinese_passes(const ParserRegistry& registry);
 

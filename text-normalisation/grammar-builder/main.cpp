@@ -6,6 +6,7 @@
 #include "ChineseGrammars.h"
 #include "EnglishGrammars.h"
 #include "GermanGrammars.h"
+#include "HindiGrammars.h"
 #include "NameGrammars.h"
 #include "JapaneseGrammars.h"
 #include "SpanishGrammars.h"
@@ -97,8 +98,8 @@ int main(int argc, char** argv) {
         {"es_verbalize.fst", [] { return es::verbalize(); }},
         {"fr_classify.fst", [] { return fr::classify(); }},
         {"fr_verbalize.fst", [] { return fr::verbalize(); }},
-        {"hi_classify.fst", [] { return classify_of({costing(name_token(), 1.0f)}); }},
-        {"hi_verbalize.fst", [] { return verbalize_of({read_name()}); }},
+        {"hi_classify.fst", [] { return hi::classify(); }},
+        {"hi_verbalize.fst", [] { return hi::verbalize(); }},
         {"hi_postprocess.fst", [] { return identity(); }},
         {"ja_classify.fst", [] { return ja::classify(); }},
         {"ja_verbalize.fst", [] { return ja::verbalize(); }},

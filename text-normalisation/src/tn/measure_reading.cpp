@@ -27,7 +27,12 @@ std::optional<std::string> read(std::string_view span, std::string_view key, con
     if (negative) part = text::trim_view(part.substr(1));
     const std::optional<std::string> number = number_blanks::number_characters(part, words.blanks);
     if (!number) return std::nullopt;
-    const std::string_view kept(*number);
+    std::string_view kept(*number);
+    std::string ungrouped;
+    if (words.comma_grouped && words.comma_grouped(kept.substr(0, kept.find('.')))) {
+        ungrouped = ascii::without(kept, ',');
+        kept = ungrouped;
+    }
     const std::string_view sign = negative ? words.minus : "";
     size_t split = kept.find(',');
     if (split == std::string_view::npos) split = kept.find('.');

@@ -23,6 +23,9 @@ struct NumberWords {
     bool (*has_words)(int64_t);               // none: every number has words
     // The signed whole count before a unit; none: the sign and the number's words.
     std::string (*count)(std::string_view sign, int64_t value);
+    // Whether the commas of the digits before any full stop group them (they are then dropped and
+    // the full stop is the separator); none: a comma is always the separator.
+    bool (*comma_grouped)(std::string_view integer) = nullptr;
 };
 
 std::optional<std::string> parse(std::string_view span, const unit_table::UnitTable& units, const NumberWords& words);

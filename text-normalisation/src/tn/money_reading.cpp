@@ -15,12 +15,11 @@ std::optional<int64_t> value_with_words(std::string_view digits, const ScaleWord
     return value;
 }
 
-// The number before the scale word: the comma is its separator when there is one, else the full
-// stop.
+// The number before the scale word, cut at its separator.
 std::optional<std::string> scale_amount(std::string_view number, std::string_view scale, std::string_view plural,
                                         const ScaleWords& words) {
     const std::string tail = text::concat({" ", scale, words.before_name, plural});
-    const size_t comma = number.find(',');
+    const size_t comma = words.full_stop_only ? std::string_view::npos : number.find(',');
     const size_t split = comma != std::string_view::npos ? comma : number.find('.');
     if (split == std::string_view::npos) {
         const std::optional<int64_t> value = value_with_words(digits_only(number), words);

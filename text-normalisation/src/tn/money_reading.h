@@ -30,6 +30,9 @@ struct ScaleWords {
     std::string (*words)(int64_t);             // the words of a whole number
     std::string (*digits)(std::string_view);   // digits spoken one by one
     bool (*has_words)(int64_t);
+    // Only the full stop separates a fraction, and a comma before it declines; otherwise the
+    // comma does when there is one, else the full stop.
+    bool full_stop_only = false;
 };
 
 bool is_amount_text(std::string_view text);

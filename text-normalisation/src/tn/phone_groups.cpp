@@ -49,16 +49,40 @@ std::string speak(const std::vector<std::string>& groups, bool plus, const Words
     return out;
 }
 
-std::optional<std::string> read(std::string_view span, const Words& words) {
-    const std::string_view text = text::trim_view(span);
-    if (text.empty() || !std::all_of(text.begin(), text.end(), is_allowed)) return std::nullopt;
-    if (std::count_if(text.begin(), text.end(), ascii::is_digit) < 7) return std::nullopt;
-    if (std::none_of(text.begin(), text.end(), is_separator) || number_blanks::full_stops_group_thousands(text))
-        return std::nullopt;
+namespace {
+
+// A trimmed span of the allowed characters with seven digits or more and a separator.
+bool is_candidate(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), is_allowed) &&
+           std::count_if(text.begin(), text.end(), ascii::is_digit) >= 7 &&
+           std::any_of(text.begin(), text.end(), is_separator);
+}
+
+bool is_decimal(std::string_view text) {
+    const size_t stop = text.find('.');
+    return stop != std::string_view::npos && ascii::is_digits(text.substr(0, stop)) &&
+           ascii::is_digits(text.substr(stop + 1));
+}
+
+std::optional<std::string> read_groups(std::string_view text, const Words& words) {
     const bool plus = text.front() == '+';
     const std::vector<std::string> groups = split(plus ? text::trim_view(text.substr(1)) : text);
     if (groups.empty()) return std::nullopt;
     return speak(groups, plus, words);
+}
+
+}  // namespace
+
+std::optional<std::string> read(std::string_view span, const Words& words) {
+    const std::string_view text = text::trim_view(span);
+    if (!is_candidate(text) || number_blanks::full_stops_group_thousands(text)) return std::nullopt;
+    return read_groups(text, words);
+}
+
+std::optional<std::string> read_unless_decimal(std::string_view span, const Words& words) {
+    const std::string_view text = text::trim_view(span);
+    if (!is_candidate(text) || is_decimal(text)) return std::nullopt;
+    return read_groups(text, words);
 }
 
 }  // namespace veve::tn::phone_groups

@@ -31,4 +31,9 @@ std::string speak(const std::vector<std::string>& groups, bool plus, const Words
 // ("1.000.000", "-1.000.000") is declined: it is a number, not a telephone number.
 std::optional<std::string> read(std::string_view span, const Words& words);
 
+// The same reading for the languages that group no thousands with full stops: those numbers are
+// read, but a decimal (one digit run, ".", one digit run: "3.141592") is declined, so the decimal
+// class reads it.
+std::optional<std::string> read_unless_decimal(std::string_view span, const Words& words);
+
 }  // namespace veve::tn::phone_groups

@@ -1,0 +1,66 @@
+#include "tn/hi/time.h"
+
+#include "ascii.h"
+#include "text.h"
+#include "tn/hi/mod.h"
+
+namespace veve::tn::hi::time {
+namespace {
+
+std::string full_hour(uint32_t hour) { return text::concat({number_to_words(hour), " baje"}); }
+
+std::optional<uint32_t> number_of(std::string_view digits) {
+    if (!ascii::is_digits(digits)) return std::nullopt;
+    return ascii::parse_uint32(digits);
+}
+
+std::optional<std::string> colon_form(std::string_view text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const std::optional<uint32_t> hour = number_of(text::trim_view(text.substr(0, colon)));
+    const std::optional<uint32_t> minute = number_of(text::trim_view(text.substr(colon + 1)));
+    if (!hour || !minute || *hour >= 24 || *minute >= 60) return std::nullopt;
+    return format_time(*hour, *minute);
+}
+
+std::string_view without_endings(std::string_view text, std::string_view ending) {
+    while (text.ends_with(ending)) text = text::trim_view(text.substr(0, text.size() - ending.size()));
+    return text;
+}
+
+std::optional<std::string> word_form(std::string_view text) {
+    const std::string lower = text::lowercase(text);
+    const size_t baj = lower.find("baj");
+    if (baj == std::string::npos) return std::nullopt;
+    const std::optional<uint32_t> hour = number_of(text::trim_view(std::string_view(lower).substr(0, baj)));
+    if (!hour || *hour > 23) return std::nullopt;
+    const std::string_view clock = std::string_view(lower).substr(baj);
+    // Words after the clock word are no part of the time: in sentence mode they would be lost.
+    if (clock.size() <= 6 || !clock.starts_with("baj kar")) {
+        if (text::count_words(clock) > 1) return std::nullopt;
+        return full_hour(*hour);
+    }
+    const std::string_view minutes =
+        without_endings(without_endings(text::trim_view(clock.substr(7)), "minat"), "minute");
+    if (minutes.empty()) return full_hour(*hour);
+    if (!ascii::is_digits(minutes)) return std::nullopt;
+    const std::optional<uint32_t> minute = ascii::parse_uint32(minutes);
+    if (!minute) return std::nullopt;
+    if (*minute >= 60) return full_hour(*hour);
+    return format_time(*hour, *minute);
+}
+
+}  // namespace
+
+std::string format_time(uint32_t hour, uint32_t minute) {
+    if (minute == 0) return full_hour(hour);
+    return text::concat({number_to_words(hour), " baj kar ", number_to_words(minute), " minat"});
+}
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::string_view text = text::trim_view(span);
+    if (auto spoken = colon_form(text)) return spoken;
+    return word_form(text);
+}
+
+}  // namespace veve::tn::hi::time
