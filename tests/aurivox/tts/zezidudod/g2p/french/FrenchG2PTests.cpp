@@ -150,5 +150,21 @@ TEST(FrenchFallback, OtherCallsRunWhileTheFallbackWaits) {
     EXPECT_EQ(inner, "bɔ̃ʒˈuʁ");
 }
 
+TEST(FrenchFallback, AnAnswerKeptByAnotherCallMeanwhileIsUsed) {
+    // While "qwxz" is asked (and gets nothing), another call asks for "zorg": the first call
+    // finds that answer kept and uses it, without asking again.
+    FrenchG2P* self = nullptr;
+    std::vector<std::string> calls;
+    FrenchG2P g2p(fixtureLexicon(), [&](const std::string& word) -> std::optional<std::string> {
+        calls.push_back(word);
+        if (word == "zorg") return "zɔʁɡ";
+        std::async(std::launch::async, [&] { return self->phonemize("zorg"); }).get();
+        return std::nullopt;
+    });
+    self = &g2p;
+    EXPECT_EQ(g2p.phonemize("qwxz zorg"), "zˈɔʁɡ");
+    EXPECT_EQ(calls, (std::vector<std::string>{"qwxz", "zorg"}));
+}
+
 }  // namespace
 }  // namespace aurivox
