@@ -65,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Bonjour, monde", "bɔ̃ʒˈuʁ, mˈɔ̃d"}, TextCase{"les amis", "lez amˈi"},
                     TextCase{"les héros", "le eʁˈo"}, TextCase{"Paris", "paʁˈi"}, TextCase{"chat", "ʃˈa"},
                     TextCase{"aujourd'hui", "oʒuʁdɥˈi"}, TextCase{"est-ce que", "ɛs kə"}, TextCase{"", ""},
-                    TextCase{"  \n ", ""}, TextCase{"«monde»", "“mˈɔ̃d”"}, TextCase{"monde 12_ monde", "mˈɔ̃d mˈɔ̃d"}));
+                    TextCase{"  \n ", ""}, TextCase{"«monde»", "“mˈɔ̃d”"}, TextCase{"monde 12_ monde", "mˈɔ̃d mˈɔ̃d"},
+                    // fixed citation forms, with their liaison
+                    TextCase{"six amis", "sˈiz amˈi"}, TextCase{"un homme", "œ̃n ˈɔm"}, TextCase{"pays", "pɛˈi"},
+                    TextCase{"ces amis", "sez amˈi"}));
 
 TEST(FrenchTokens, WordsKeepInnerApostrophesAndHyphensAndCarryTheSpace) {
     const auto tokens = FrenchPhonology::tokenize("L'homme, dit-il.");
