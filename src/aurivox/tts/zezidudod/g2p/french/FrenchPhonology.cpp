@@ -131,9 +131,8 @@ void deleteSchwas(std::u32string& p) {
     }
 }
 
-// Phoneme strings are walked in place, scalar by scalar; ill-formed UTF-8 takes the way
-// through a scalar sequence, which writes each ill-formed byte run back as U+FFFD.
-
+// Phoneme strings are edited in place; ill-formed UTF-8 goes through the scalar sequence,
+// which writes each ill-formed byte run back as U+FFFD (as addStress does too).
 std::string withLastScalar(std::string_view phonemes, std::size_t lastScalarAt, char32_t replacement) {
     if (!Text::isValidUtf8(phonemes)) {
         auto scalars = Text::scalars(phonemes);
