@@ -127,6 +127,14 @@ std::u32string Text::scalars(std::string_view text) {
     return out;
 }
 
+char32_t Text::nextMultibyteScalar(std::string_view text, size_t& offset) {
+    auto i = static_cast<int32_t>(offset);
+    UChar32 c;
+    U8_NEXT(text.data(), i, static_cast<int32_t>(text.size()), c);
+    offset = static_cast<size_t>(i);
+    return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
+}
+
 void Text::appendScalar(std::string& out, char32_t scalar) {
     char buffer[4];
     int32_t length = 0;
@@ -193,11 +201,9 @@ std::string Text::lowercased(std::string_view text) {
     // mappings only concern upper-case letters): no conversion needed.
     if (isValidUtf8(text)) {
         bool changes = false;
-        for (const char32_t s : scalars(text)) {
-            if (u_tolower(static_cast<UChar32>(s)) != static_cast<UChar32>(s)) {
-                changes = true;
-                break;
-            }
+        for (size_t at = 0; at < text.size() && !changes;) {
+            const auto s = static_cast<UChar32>(nextScalar(text, at));
+            changes = u_tolower(s) != s;
         }
         if (!changes) return std::string(text);
     }
@@ -239,10 +245,20 @@ bool Text::isAlphanumeric(char32_t scalar) {
     return (mask & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
 }
 
-bool Text::isLetter(char32_t scalar) { return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_L_MASK) != 0; }
+// ASCII answers without asking ICU: text scanners call these for every character.
+bool Text::isLetter(char32_t scalar) {
+    if (scalar < 0x80) return (scalar | 0x20) >= 'a' && (scalar | 0x20) <= 'z';
+    return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_L_MASK) != 0;
+}
 bool Text::isDigit(char32_t scalar) { return u_charType(static_cast<UChar32>(scalar)) == U_DECIMAL_DIGIT_NUMBER; }
-bool Text::isNumber(char32_t scalar) { return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_N_MASK) != 0; }
-bool Text::isWhitespace(char32_t scalar) { return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_WHITE_SPACE); }
+bool Text::isNumber(char32_t scalar) {
+    if (scalar < 0x80) return scalar >= '0' && scalar <= '9';
+    return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_N_MASK) != 0;
+}
+bool Text::isWhitespace(char32_t scalar) {
+    if (scalar < 0x80) return scalar == ' ' || (scalar >= '\t' && scalar <= '\r');
+    return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_WHITE_SPACE);
+}
 
 bool Text::isNewline(char32_t scalar) {
     return (scalar >= 0x0A && scalar <= 0x0D) || scalar == 0x85 || scalar == 0x2028 || scalar == 0x2029;

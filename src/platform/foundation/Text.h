@@ -17,6 +17,16 @@ public:
     static std::u32string scalars(std::string_view text);
     static std::string fromScalars(std::u32string_view scalars);
     static void appendScalar(std::string& out, char32_t scalar);
+    // The scalar that begins at byte `offset` (below text.size()), read as scalars() reads it,
+    // and `offset` moved past it: a walk over the text without building the whole sequence.
+    static char32_t nextScalar(std::string_view text, size_t& offset) {
+        const auto byte = static_cast<unsigned char>(text[offset]);
+        if (byte < 0x80) {
+            ++offset;
+            return byte;
+        }
+        return nextMultibyteScalar(text, offset);
+    }
 
     static size_t characterCount(std::string_view text);
     // UTF-8 offsets at which the characters begin, then the text's length: the offsets at
@@ -72,6 +82,9 @@ public:
     static bool isHorizontalWhitespace(char32_t scalar);
     // Without horizontal white space at either end; line breaks stay.
     static std::string trimmedHorizontalWhitespace(std::string_view text);
+
+private:
+    static char32_t nextMultibyteScalar(std::string_view text, size_t& offset);
 };
 
 }  // namespace platform::foundation

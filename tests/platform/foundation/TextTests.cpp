@@ -5,6 +5,7 @@
 #include "platform/foundation/Text.h"
 
 #include <unicode/brkiter.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <memory>
@@ -92,6 +93,8 @@ TEST(Text, LowerCasesAsciiAndOtherTextAlike) {
     EXPECT_EQ(Text::lowercased("HeLLo World 123 \t[]@Z\u00c9"), "hello world 123 \t[]@z\u00e9");
     EXPECT_EQ(Text::lowercased("A\r\nB"), "a\r\nb");
     EXPECT_EQ(Text::lowercased(""), "");
+    EXPECT_EQ(Text::lowercased("caf\u00e9 \u00df"), "caf\u00e9 \u00df");  // nothing to change
+    EXPECT_EQ(Text::lowercased("\u00e9\u00c9"), "\u00e9\u00e9");
 }
 
 TEST(Text, TellsTheCaseOfOneCharacter) {
@@ -149,6 +152,15 @@ TEST(Text, UnicodeClasses) {
     EXPECT_FALSE(Text::isDiacritic(U'a'));
 }
 
+TEST(Text, AsciiClassesAgreeWithIcu) {
+    for (char32_t scalar = 0; scalar < 0x80; ++scalar) {
+        const auto c = static_cast<UChar32>(scalar);
+        EXPECT_EQ(Text::isLetter(scalar), u_isalpha(c) != 0) << static_cast<unsigned>(scalar);
+        EXPECT_EQ(Text::isNumber(scalar), (U_GET_GC_MASK(c) & U_GC_N_MASK) != 0) << static_cast<unsigned>(scalar);
+        EXPECT_EQ(Text::isWhitespace(scalar), u_hasBinaryProperty(c, UCHAR_WHITE_SPACE) != 0) << static_cast<unsigned>(scalar);
+    }
+}
+
 TEST(Text, CompatibilityFormFoldsLigaturesAndWidths) {
     EXPECT_EQ(Text::nfkc("\ufb01ne"), "fine");                // ligature fi
     EXPECT_EQ(Text::nfkc("\uff21\uff42\uff43"), "Abc");      // full-width letters
@@ -201,6 +213,12 @@ TEST(Text, Utf8ValidityAndScalars) {
     EXPECT_FALSE(Text::isValidUtf8("\xc3"));
     EXPECT_EQ(Text::scalars("a\xff"), (std::u32string{U'a', U'\uFFFD'}));
     EXPECT_EQ(Text::fromScalars(U"\u00e9\U0001F600"), "\u00e9\U0001F600");
+    // A walk gives the same scalars, one at a time.
+    const std::string text = "a\xff\u00e9\xe2\x82\U0001F600";
+    std::u32string walked;
+    for (size_t at = 0; at < text.size();) walked.push_back(Text::nextScalar(text, at));
+    EXPECT_EQ(walked, Text::scalars(text));
+    EXPECT_EQ(walked, (std::u32string{U'a', U'\uFFFD', U'\u00e9', U'\uFFFD', U'\U0001F600'}));
 }
 
 TEST(Regex, FindsGroupsWithByteOffsets) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "aurivox/tts/zezidudod/g2p/ZeziduDodLexicon.h"
+#include "aurivox/tts/zezidudod/g2p/french/FrenchPhonology.h"
 
 namespace aurivox {
 
@@ -28,6 +29,8 @@ public:
 
 private:
     bool isLexiconEntry(const std::string& word) const;
+    // The lexicon's pronunciation, else the fallback's kept answer; the caller holds the lock.
+    std::optional<FrenchPhonology::Pronunciation> known(const std::string& word) const;
 
     const ZeziduDodLexicon lexicon_;
     const Fallback fallback_;

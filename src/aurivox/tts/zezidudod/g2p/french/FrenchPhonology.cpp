@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/RegexError.h"
@@ -56,6 +56,7 @@ struct Patterns {
     std::optional<Regex> finalPalatal = compiled("(?<=[aeɛ])ɲ$");
     std::optional<Regex> glideAfterCluster = compiled("(?<=[bdfɡkpstv][lʁ])ij(?=[aeiouyøœɛɔɑə])");
     std::optional<Regex> longVowelSpelling = compiled("[ôû][^aeiouyéèêàâîôû]*e?s?$");
+    std::optional<Regex> doubledAfterE = compiled("e(ll|ss|tt|nn|mm|rr)");
 };
 
 const Patterns& patterns() {
@@ -64,6 +65,15 @@ const Patterns& patterns() {
 }
 
 bool matches(const std::optional<Regex>& regex, std::string_view text) { return regex && regex->contains(text); }
+
+// Group 1 of every match; none without a pattern.
+std::vector<std::string> captures(const std::optional<Regex>& regex, std::string_view text) {
+    if (!regex) return {};
+    std::vector<std::string> out;
+    for (const auto& match : regex->allMatches(text))
+        if (!match.groups.empty() && match.groups[0]) out.push_back(match.groups[0]->text);
+    return out;
+}
 
 std::string replaced(const std::optional<Regex>& regex, std::string_view text, std::string_view with) {
     return regex ? regex->replaceAll(text, with) : std::string(text);
@@ -88,7 +98,7 @@ void restoreSchwa(std::u32string& p, const std::vector<std::string>& w) {
 }
 
 void openEBeforeDoubleConsonant(std::string& phonemes, std::string_view word) {
-    for (const auto& pair : FrenchPhonology::allMatches(word, "e(ll|ss|tt|nn|mm|rr)")) {
+    for (const auto& pair : captures(patterns().doubledAfterE, word)) {
         const std::string c = pair == "rr" ? "ʁ" : pair.substr(0, 1);
         if (const auto at = phonemes.find("e" + c); at != std::string::npos) phonemes.replace(at, 1, "ɛ");
     }
@@ -121,15 +131,26 @@ void deleteSchwas(std::u32string& p) {
     }
 }
 
-std::optional<char32_t> lastPhone(const std::u32string& scalars) {
-    for (auto it = scalars.rbegin(); it != scalars.rend(); ++it)
-        if (!isStressMark(*it)) return *it;
-    return std::nullopt;
+// Phoneme strings are edited in place; ill-formed UTF-8 goes through the scalar sequence,
+// which writes each ill-formed byte run back as U+FFFD (as addStress does too).
+std::string withLastScalar(std::string_view phonemes, std::size_t lastScalarAt, char32_t replacement) {
+    if (!Text::isValidUtf8(phonemes)) {
+        auto scalars = Text::scalars(phonemes);
+        scalars.back() = replacement;
+        return Text::fromScalars(scalars);
+    }
+    std::string out(phonemes.substr(0, lastScalarAt));
+    Text::appendScalar(out, replacement);
+    return out;
 }
 
-std::string withLastScalar(std::u32string scalars, char32_t replacement) {
-    scalars.back() = replacement;
-    return Text::fromScalars(scalars);
+std::string withMarkAt(std::string_view phonemes, std::size_t at, std::string_view mark) {
+    std::string out;
+    out.reserve(phonemes.size() + mark.size());
+    out.append(phonemes.substr(0, at));
+    out.append(mark);
+    out.append(phonemes.substr(at));
+    return out;
 }
 
 }  // namespace
@@ -150,15 +171,34 @@ std::optional<std::size_t> FrenchPhonology::lastVowelIndex(std::u32string_view s
 
 std::string FrenchPhonology::addStress(std::string_view phonemes, Stress stress) {
     if (stress == Stress::none) return std::string(phonemes);
-    auto scalars = Text::scalars(phonemes);
-    const auto at = lastVowelIndex(scalars);
-    if (!at) return std::string(phonemes);
-    scalars.insert(scalars.begin() + static_cast<std::ptrdiff_t>(*at), stress == Stress::primary ? U'ˈ' : U'ˌ');
-    return Text::fromScalars(scalars);
+    const char32_t mark = stress == Stress::primary ? U'ˈ' : U'ˌ';
+    if (!Text::isValidUtf8(phonemes)) {
+        auto scalars = Text::scalars(phonemes);
+        const auto at = lastVowelIndex(scalars);
+        if (!at) return std::string(phonemes);
+        scalars.insert(scalars.begin() + static_cast<std::ptrdiff_t>(*at), mark);
+        return Text::fromScalars(scalars);
+    }
+    // The byte offsets of the last vowel and of the vowel before it: lastVowelIndex's choice.
+    std::optional<std::size_t> last, beforeLast;
+    bool lastIsSchwa = false;
+    for (std::size_t at = 0; at < phonemes.size();) {
+        const auto begin = at;
+        const char32_t s = Text::nextScalar(phonemes, at);
+        if (!in(vowels, s)) continue;
+        beforeLast = last;
+        last = begin;
+        lastIsSchwa = s == schwa;
+    }
+    if (!last) return std::string(phonemes);
+    std::string markText;
+    Text::appendScalar(markText, mark);
+    return withMarkAt(phonemes, lastIsSchwa && beforeLast ? *beforeLast : *last, markText);
 }
 
 bool FrenchPhonology::startsWithVowel(std::string_view phonemes) {
-    for (const auto s : Text::scalars(phonemes)) {
+    for (std::size_t at = 0; at < phonemes.size();) {
+        const char32_t s = Text::nextScalar(phonemes, at);
         if (isStressMark(s)) continue;
         return in(vowels, s) || s == U'j' || s == U'w';
     }
@@ -166,12 +206,7 @@ bool FrenchPhonology::startsWithVowel(std::string_view phonemes) {
 }
 
 std::vector<std::string> FrenchPhonology::allMatches(std::string_view text, std::string_view pattern) {
-    const auto regex = compiled(pattern);
-    if (!regex) return {};
-    std::vector<std::string> captures;
-    for (const auto& match : regex->allMatches(text))
-        if (!match.groups.empty() && match.groups[0]) captures.push_back(match.groups[0]->text);
-    return captures;
+    return captures(compiled(pattern), text);
 }
 
 std::string FrenchPhonology::mapToEspeak(std::string_view phonemes, std::string_view word) {
@@ -185,7 +220,13 @@ std::string FrenchPhonology::mapToEspeak(std::string_view phonemes, std::string_
     // Each pattern runs only where its letters or phones occur at all.
     const auto has = [](std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; };
     if (has(word, "b") && has(out, "p") && matches(re.voicedCluster, word) && re.pBeforeVoiceless) {
-        if (const auto m = re.pBeforeVoiceless->firstMatch(out)) out.replace(m->whole.begin, m->whole.end - m->whole.begin, "b");
+        if (const auto m = re.pBeforeVoiceless->firstMatch(out)) {
+            // Appended piecewise: GCC 12 at -O3 misreads replace() here as an overlapping copy.
+            std::string voiced(out, 0, m->whole.begin);
+            voiced += 'b';
+            voiced.append(out, std::min(m->whole.end, out.size()));
+            out = std::move(voiced);
+        }
     }
 
     auto scalars = Text::scalars(out);
@@ -219,8 +260,14 @@ std::string FrenchPhonology::mapToEspeak(std::string_view phonemes, std::string_
 std::string FrenchPhonology::applyLiaison(std::string_view word, std::string_view phonemes) {
     std::string w(word);
     w.erase(std::remove(w.begin(), w.end(), '\''), w.end());
-    const auto scalars = Text::scalars(phonemes);
-    const auto last = lastPhone(scalars);
+    // The last phone (stress marks aside) and where the last scalar begins.
+    std::optional<char32_t> last;
+    std::size_t lastScalarAt = 0;
+    for (std::size_t at = 0; at < phonemes.size();) {
+        lastScalarAt = at;
+        const char32_t s = Text::nextScalar(phonemes, at);
+        if (!isStressMark(s)) last = s;
+    }
     if (w.empty() || !last) return std::string(phonemes);
     const std::string original(phonemes);
     // The endings that matter are ASCII letters: a last byte below 0x80 is the last scalar.
@@ -228,7 +275,7 @@ std::string FrenchPhonology::applyLiaison(std::string_view word, std::string_vie
 
     if (ending == "s" || ending == "x" || ending == "z") {
         if (*last == U's' || *last == U'z') {
-            if (among(voicedFinalS, w)) return withLastScalar(scalars, U'z');
+            if (among(voicedFinalS, w)) return withLastScalar(phonemes, lastScalarAt, U'z');
             return w.ends_with("es") ? original + "z" : original;
         }
         if (among(sLiaisonWords, w)) return original + "z";
@@ -243,7 +290,7 @@ std::string FrenchPhonology::applyLiaison(std::string_view word, std::string_vie
         if (among(tLiaisonWords, w) || verbEnding) return original + "t";
         return original;
     }
-    if (ending == "f") return w == "neuf" && *last == U'f' ? withLastScalar(scalars, U'v') : original;
+    if (ending == "f") return w == "neuf" && *last == U'f' ? withLastScalar(phonemes, lastScalarAt, U'v') : original;
     if (ending == "p") return (w == "trop" || w == "beaucoup") && *last != U'p' ? original + "p" : original;
     return original;
 }
@@ -294,6 +341,28 @@ constexpr std::array<Entry, 13> elisionPrefixes{{
     {"l", "l"}, {"d", "d"}, {"j", "ʒ"}, {"m", "m"}, {"n", "n"}, {"s", "s"}, {"t", "t"}, {"c", "s"},
 }};
 
+// mapToEspeak of a table's fixed forms, worked out once by the callers below.
+template <std::size_t N>
+std::array<std::string, N> espeakForms(const std::array<Entry, N>& table, bool withWord) {
+    std::array<std::string, N> forms;
+    for (std::size_t k = 0; k < N; ++k)
+        forms[k] = FrenchPhonology::mapToEspeak(table[k].phonemes, withWord ? table[k].key : std::string_view());
+    return forms;
+}
+
+std::string espeakCitation(const std::string& phonemes, const std::string& word) {
+    static const auto forms = espeakForms(citationOverrides, true);
+    if (const auto* entry = find(citationOverrides, word); entry && entry->phonemes == phonemes)
+        return forms[static_cast<std::size_t>(entry - citationOverrides.data())];
+    return FrenchPhonology::mapToEspeak(phonemes, word);
+}
+
+// An elided prefix is mapped without its word.
+const std::string& espeakPrefix(const Entry& prefix) {
+    static const auto forms = espeakForms(elisionPrefixes, false);
+    return forms[static_cast<std::size_t>(&prefix - elisionPrefixes.data())];
+}
+
 constexpr std::array<Entry, 2> reducedClitics{{{"je", "ʒ"}, {"ce", "s"}}};
 
 constexpr std::array<std::string_view, 13> unstressedClitics{"il", "ils", "on", "vous", "nous", "tu", "le",
@@ -315,29 +384,25 @@ constexpr std::array<std::string_view, 107> frenchUnstressedWords{
     "quant", "dès", "votre", "faut", "sommes", "l", "d", "j", "m", "n", "s", "t", "c", "jusqu", "lorsqu",
     "puisqu", "te", "tu", "mon", "ma", "ton", "ta", "pas", "contre"};
 
-template <std::size_t N>
-std::unordered_set<std::string_view> setOf(const std::array<std::string_view, N>& list) {
-    return {list.begin(), list.end()};
+// A word's stress by its class, one lookup: unstressed words first, then secondary ones.
+FrenchPhonology::Stress stressByClass(std::string_view word) {
+    using Stress = FrenchPhonology::Stress;
+    static const auto classes = [] {
+        std::unordered_map<std::string_view, Stress> map;
+        for (const auto w : frenchSecondaryWords) map.emplace(w, Stress::secondary);
+        for (const auto w : frenchUnstressedWords) map.insert_or_assign(w, Stress::none);
+        return map;
+    }();
+    const auto found = classes.find(word);
+    return found == classes.end() ? Stress::primary : found->second;
 }
 
-bool isUnstressedWord(std::string_view word) {
-    static const auto set = setOf(frenchUnstressedWords);
-    return set.contains(word);
-}
-
-bool isSecondaryWord(std::string_view word) {
-    static const auto set = setOf(frenchSecondaryWords);
-    return set.contains(word);
-}
+bool isUnstressedWord(std::string_view word) { return stressByClass(word) == FrenchPhonology::Stress::none; }
 
 constexpr std::array<std::string_view, 15> frenchPauseMarks{",", ".", "!", "?", ";", ":", "—", "…", "(", ")",
                                                             "«", "»", "\"", "“", "”"};
 
 constexpr std::u32string_view upperVowels = U"AEIOUYÀÂÉÈÊËÎÏÔÛÙÜ";
-
-bool isLetterCharacter(const std::string& character) {
-    return !character.empty() && Text::isLetter(Text::scalars(character).front());
-}
 
 std::vector<std::string> splitAt(std::string_view text, std::string_view separators) {
     std::vector<std::string> pieces;
@@ -369,9 +434,7 @@ struct Item {
 FrenchPhonology::Stress stressOf(const std::string& core, const std::vector<FrenchPhonology::Token>& tokens,
                                  std::size_t i) {
     using Stress = FrenchPhonology::Stress;
-    auto stress = isUnstressedWord(core)  ? Stress::none
-                  : isSecondaryWord(core) ? Stress::secondary
-                                          : Stress::primary;
+    auto stress = stressByClass(core);
     const std::string_view next = i + 1 < tokens.size() ? std::string_view(tokens[i + 1].text) : ".";
     if (among(frenchPauseMarks, next)) stress = Stress::primary;
     return stress;
@@ -407,10 +470,9 @@ FrenchPhonology::WordPhonemes compound(const std::string& word, const FrenchPhon
     return {phonemes, results.empty() ? false : results.front().hAspire};
 }
 
-Item wordItem(const FrenchPhonology::Token& token, const std::vector<FrenchPhonology::Token>& tokens,
+Item wordItem(const FrenchPhonology::Token& token, std::string s, const std::vector<FrenchPhonology::Token>& tokens,
               std::size_t i, const FrenchPhonology::IsLexiconEntry& isLexiconEntry,
               const FrenchPhonology::Lookup& lookup) {
-    std::string s = Text::lowercased(token.text);
     bool elided = false;
     while (!s.empty() && s.back() == '\'') {
         s.pop_back();
@@ -418,14 +480,14 @@ Item wordItem(const FrenchPhonology::Token& token, const std::vector<FrenchPhono
     }
     if (FrenchPhonology::isSpelledAcronym(token.text)) return {true, FrenchPhonology::spell(s), s, false, token.spaceBefore};
 
-    std::string prefix;
+    const Entry* prefix = nullptr;
     std::string rest = s;
     if (elided && find(elisionPrefixes, s)) {
-        prefix = find(elisionPrefixes, s)->phonemes;
+        prefix = find(elisionPrefixes, s);
         rest.clear();
     } else if (const auto apostrophe = s.find('\''); apostrophe != std::string::npos && !isLexiconEntry(s)) {
         if (const auto* entry = find(elisionPrefixes, std::string_view(s).substr(0, apostrophe))) {
-            prefix = entry->phonemes;
+            prefix = entry;
             rest = s.substr(apostrophe + 1);
         }
     }
@@ -442,8 +504,23 @@ Item wordItem(const FrenchPhonology::Token& token, const std::vector<FrenchPhono
     } else if (!rest.empty()) {
         result = FrenchPhonology::wordPhonemes(rest, stress, lookup);
     }
-    if (!prefix.empty()) result.phonemes = FrenchPhonology::mapToEspeak(prefix, "") + result.phonemes;
-    return {true, result.phonemes, core, result.hAspire, token.spaceBefore};
+    if (prefix) result.phonemes.insert(0, espeakPrefix(*prefix));
+    return {true, std::move(result.phonemes), std::move(core), result.hAspire, token.spaceBefore};
+}
+
+// The phrase that begins at token `at`, its words compared in lower case.
+template <class LowerOf>
+std::optional<FrenchPhonology::PhraseMatch> phraseAt(const std::vector<FrenchPhonology::Token>& tokens, std::size_t at,
+                                                     LowerOf lowerOf) {
+    if (at >= tokens.size() || !tokens[at].isWord) return std::nullopt;
+    const auto& first = lowerOf(at);
+    for (const auto& phrase : phrases) {
+        if (at + phrase.count > tokens.size() || phrase.words[0] != first) continue;
+        bool fits = true;
+        for (std::size_t k = 1; k < phrase.count && fits; ++k) fits = tokens[at + k].isWord && lowerOf(at + k) == phrase.words[k];
+        if (fits) return FrenchPhonology::PhraseMatch{phrase.count, std::string(phrase.phonemes)};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -453,11 +530,11 @@ std::optional<FrenchPhonology::Pronunciation> FrenchPhonology::lookup(const std:
     if (const auto* citation = find(citationOverrides, word))
         return Pronunciation{Pronunciation::Form::citation, std::string(citation->phonemes), false};
     const auto lower = Text::lowercased(word);
-    const bool hAspire = lexicon.hAspireWords.contains(lower);
-    if (const auto hit = lexicon.caseSensitive.find(word); hit != lexicon.caseSensitive.end())
-        return Pronunciation{Pronunciation::Form::lexicon, hit->second, hAspire};
-    if (const auto hit = lexicon.lower.find(lower); hit != lexicon.lower.end())
-        return Pronunciation{Pronunciation::Form::lexicon, hit->second, hAspire};
+    const auto entry = [&](const std::string& phonemes) {
+        return Pronunciation{Pronunciation::Form::lexicon, phonemes, lexicon.hAspireWords.contains(lower)};
+    };
+    if (const auto hit = lexicon.caseSensitive.find(word); hit != lexicon.caseSensitive.end()) return entry(hit->second);
+    if (const auto hit = lexicon.lower.find(lower); hit != lexicon.lower.end()) return entry(hit->second);
     return std::nullopt;
 }
 
@@ -471,45 +548,51 @@ FrenchPhonology::WordPhonemes FrenchPhonology::wordPhonemes(const std::string& w
         return {addStress(phonemes, stress), false};
     }
     if (found->form == Pronunciation::Form::citation)
-        return {addStress(mapToEspeak(found->phonemes, word), stress), found->phonemes.starts_with("ʼ")};
+        return {addStress(espeakCitation(found->phonemes, word), stress), found->phonemes.starts_with("ʼ")};
     if (stress == Stress::primary && found->phonemes.find("ˈ") != std::string::npos) return {found->phonemes, found->hAspire};
     return {addStress(withoutStressMarks(found->phonemes), stress), found->hAspire};
 }
 
 std::vector<FrenchPhonology::Token> FrenchPhonology::tokenize(std::string_view text) {
-    const auto characters = Text::characters(text);
     std::vector<Token> tokens;
+    if (text.empty()) return tokens;
+    // Characters stay offsets into the text; each is classed by its first scalar, read within
+    // the character alone.
+    const auto bounds = Text::characterBoundaries(text);
+    const std::size_t count = bounds.size() - 1;
+    const auto first = [&](std::size_t k) {
+        auto at = bounds[k];
+        return Text::nextScalar(text.substr(0, bounds[k + 1]), at);
+    };
+    const auto letterAt = [&](std::size_t k) { return k < count && Text::isLetter(first(k)); };
+    const auto is = [&](std::size_t k, char c) { return bounds[k + 1] - bounds[k] == 1 && text[bounds[k]] == c; };
     bool pendingSpace = false;
-    const auto letterAt = [&](std::size_t k) { return k < characters.size() && isLetterCharacter(characters[k]); };
-    for (std::size_t i = 0; i < characters.size();) {
-        const auto& c = characters[i];
-        const char32_t first = Text::scalars(c).front();
-        if (Text::isWhitespace(first)) {
+    for (std::size_t i = 0; i < count;) {
+        const char32_t scalar = first(i);
+        if (Text::isWhitespace(scalar)) {
             pendingSpace = true;
             ++i;
             continue;
         }
-        if (isLetterCharacter(c)) {
-            std::string word;
-            while (i < characters.size()) {
-                if (letterAt(i)) {
-                    word += characters[i++];
-                } else if ((characters[i] == "'" || characters[i] == "-") && letterAt(i + 1)) {
-                    word += characters[i++];
-                } else if (characters[i] == "'") {
-                    word += characters[i++];
-                    break;
+        if (Text::isLetter(scalar)) {
+            const auto start = i++;
+            while (i < count) {
+                if (letterAt(i) || ((is(i, '\'') || is(i, '-')) && letterAt(i + 1))) {
+                    ++i;
                 } else {
+                    if (is(i, '\'')) ++i;
                     break;
                 }
             }
-            tokens.push_back({std::move(word), true, pendingSpace});
+            tokens.push_back({std::string(text.substr(bounds[start], bounds[i] - bounds[start])), true, pendingSpace});
             pendingSpace = false;
             continue;
         }
+        const auto character = text.substr(bounds[i], bounds[i + 1] - bounds[i]);
+        const bool dropped = Text::isNumber(scalar) || is(i, '_');
         ++i;
-        if (Text::isNumber(first) || c == "_") continue;
-        tokens.push_back({c, false, pendingSpace});
+        if (dropped) continue;
+        tokens.push_back({std::string(character), false, pendingSpace});
         pendingSpace = false;
     }
     return tokens;
@@ -517,18 +600,11 @@ std::vector<FrenchPhonology::Token> FrenchPhonology::tokenize(std::string_view t
 
 std::optional<FrenchPhonology::PhraseMatch> FrenchPhonology::matchPhrase(const std::vector<Token>& tokens,
                                                                          std::size_t at) {
-    if (at >= tokens.size() || !tokens[at].isWord) return std::nullopt;
-    const auto first = Text::lowercased(tokens[at].text);
-    for (const auto& phrase : phrases) {
-        if (at + phrase.count > tokens.size() || phrase.words[0] != first) continue;
-        bool fits = true;
-        for (std::size_t k = 1; k < phrase.count && fits; ++k) {
-            const auto& token = tokens[at + k];
-            fits = token.isWord && Text::lowercased(token.text) == phrase.words[k];
-        }
-        if (fits) return PhraseMatch{phrase.count, std::string(phrase.phonemes)};
-    }
-    return std::nullopt;
+    std::vector<std::string> lower(tokens.size());
+    return phraseAt(tokens, at, [&](std::size_t k) -> const std::string& {
+        if (lower[k].empty()) lower[k] = Text::lowercased(tokens[k].text);
+        return lower[k];
+    });
 }
 
 bool FrenchPhonology::isSpelledAcronym(std::string_view text) {
@@ -575,18 +651,23 @@ std::string FrenchPhonology::phonemize(std::string_view text, const IsLexiconEnt
     normalised = replaceAll(std::move(normalised), "«", "“");
     normalised = replaceAll(std::move(normalised), "»", "”");
     const auto tokens = tokenize(normalised);
+    // Each word is lower-cased once, for the phrases and for its own reading.
+    std::vector<std::string> lower(tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i].isWord) lower[i] = Text::lowercased(tokens[i].text);
+    const auto lowerOf = [&](std::size_t k) -> const std::string& { return lower[k]; };
 
     std::vector<Item> items;
+    items.reserve(tokens.size());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const auto& token = tokens[i];
         if (!token.isWord) {
             items.push_back({false, token.text, "", false, token.spaceBefore});
-        } else if (const auto phrase = matchPhrase(tokens, i)) {
-            const auto& last = tokens[i + phrase->tokenCount - 1];
-            items.push_back({true, phrase->phonemes, Text::lowercased(last.text), false, token.spaceBefore});
+        } else if (auto phrase = phraseAt(tokens, i, lowerOf)) {
             i += phrase->tokenCount - 1;
+            items.push_back({true, std::move(phrase->phonemes), lower[i], false, token.spaceBefore});
         } else {
-            items.push_back(wordItem(token, tokens, i, isLexiconEntry, lookup));
+            items.push_back(wordItem(token, std::move(lower[i]), tokens, i, isLexiconEntry, lookup));
         }
     }
     for (std::size_t i = 0; i + 1 < items.size(); ++i) {

@@ -65,7 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Bonjour, monde", "bɔ̃ʒˈuʁ, mˈɔ̃d"}, TextCase{"les amis", "lez amˈi"},
                     TextCase{"les héros", "le eʁˈo"}, TextCase{"Paris", "paʁˈi"}, TextCase{"chat", "ʃˈa"},
                     TextCase{"aujourd'hui", "oʒuʁdɥˈi"}, TextCase{"est-ce que", "ɛs kə"}, TextCase{"", ""},
-                    TextCase{"  \n ", ""}, TextCase{"«monde»", "“mˈɔ̃d”"}, TextCase{"monde 12_ monde", "mˈɔ̃d mˈɔ̃d"}));
+                    TextCase{"  \n ", ""}, TextCase{"«monde»", "“mˈɔ̃d”"}, TextCase{"monde 12_ monde", "mˈɔ̃d mˈɔ̃d"},
+                    // fixed citation forms, with their liaison
+                    TextCase{"six amis", "sˈiz amˈi"}, TextCase{"un homme", "œ̃n ˈɔm"}, TextCase{"pays", "pɛˈi"},
+                    TextCase{"ces amis", "sez amˈi"}));
 
 TEST(FrenchTokens, WordsKeepInnerApostrophesAndHyphensAndCarryTheSpace) {
     const auto tokens = FrenchPhonology::tokenize("L'homme, dit-il.");
@@ -148,6 +151,22 @@ TEST(FrenchFallback, OtherCallsRunWhileTheFallbackWaits) {
     self = &g2p;
     EXPECT_EQ(g2p.phonemize("zorg"), "zˈɔʁɡ");
     EXPECT_EQ(inner, "bɔ̃ʒˈuʁ");
+}
+
+TEST(FrenchFallback, AnAnswerKeptByAnotherCallMeanwhileIsUsed) {
+    // While "qwxz" is asked (and gets nothing), another call asks for "zorg": the first call
+    // finds that answer kept and uses it, without asking again.
+    FrenchG2P* self = nullptr;
+    std::vector<std::string> calls;
+    FrenchG2P g2p(fixtureLexicon(), [&](const std::string& word) -> std::optional<std::string> {
+        calls.push_back(word);
+        if (word == "zorg") return "zɔʁɡ";
+        std::async(std::launch::async, [&] { return self->phonemize("zorg"); }).get();
+        return std::nullopt;
+    });
+    self = &g2p;
+    EXPECT_EQ(g2p.phonemize("qwxz zorg"), "zˈɔʁɡ");
+    EXPECT_EQ(calls, (std::vector<std::string>{"qwxz", "zorg"}));
 }
 
 }  // namespace

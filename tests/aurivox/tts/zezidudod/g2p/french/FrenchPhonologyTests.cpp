@@ -37,6 +37,13 @@ TEST(FrenchPhonologyVowels, StartsWithAVowelSoundPastStressMarks) {
     EXPECT_FALSE(Phonology::startsWithVowel("ˈˌ"));
 }
 
+TEST(FrenchPhonologyStress, IllFormedBytesAreReadAsReplacementCharacters) {
+    EXPECT_EQ(Phonology::addStress("p\xff" "a", Stress::primary), "p\uFFFDˈa");
+    EXPECT_EQ(Phonology::addStress("\xff", Stress::primary), "\xff");  // no vowel: unchanged
+    EXPECT_FALSE(Phonology::startsWithVowel("\xff" "a"));
+    EXPECT_EQ(Phonology::applyLiaison("six", "si\xffs"), "si\uFFFDz");
+}
+
 TEST(FrenchPhonologyMatches, GroupOneOfEveryMatchAndNothingForABadPattern) {
     EXPECT_EQ(Phonology::allMatches("belle message", "e(ll|ss|tt|nn|mm|rr)"),
               (std::vector<std::string>{"ll", "ss"}));
