@@ -1,6 +1,7 @@
 #include "aurivox/asr/cohere/CohereMelSpectrogram.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -58,39 +59,25 @@ Floats logOfNormal(Floats x) {
     return f + y + 0.693359375f * exponent;
 }
 
-// log(guard + value) over a row in place, four at a time, and the sum of the logarithms in
-// double precision. A row holding a sum that is not a positive normal float takes the
-// library's logarithm instead, so that zero, infinities and NaN keep their exact meaning.
-double logInPlace(float* row, std::size_t count, float guard) {
+bool allLanes(SignedWords mask) {
+    const auto halves = std::bit_cast<std::array<std::uint64_t, 2>>(mask);
+    return (halves[0] & halves[1]) == ~std::uint64_t{0};
+}
+
+// log(guard + sum) of four band sums. The vector logarithm holds for positive normal finite
+// values; a lane outside them (zero, a subnormal, an infinity, NaN, a negative guard's
+// result) takes the library's logarithm instead, so that each keeps its exact meaning. The
+// test costs two comparisons a step, and the slow lanes never come up on sound with a guard.
+Floats guardedLog(Floats sums, float guard) {
+    const Floats x = sums + guard;
     const Floats lowest = Floats{} + std::numeric_limits<float>::min();
     const Floats highest = Floats{} + std::numeric_limits<float>::max();
-    // Unused lanes of the last step hold 1 - guard: their logarithm is 0 and adds nothing.
-    const auto load = [&](std::size_t t) {
-        Floats x = Floats{} + (1.0f - guard);
-        std::memcpy(&x, row + t, std::min<std::size_t>(4, count - t) * sizeof(float));
-        return x + guard;
-    };
-    SignedWords ordinary = SignedWords{} - 1;
-    for (std::size_t t = 0; t < count; t += 4) {
-        const Floats x = load(t);
-        ordinary &= (x >= lowest) & (x <= highest);
-    }
-    if (!(ordinary[0] && ordinary[1] && ordinary[2] && ordinary[3])) {
-        double sum = 0;
-        for (std::size_t t = 0; t < count; ++t) {
-            row[t] = std::log(guard + row[t]);
-            sum += row[t];
-        }
-        return sum;
-    }
-    Doubles sums[2] = {};
-    for (std::size_t t = 0; t < count; t += 4) {
-        const Floats y = logOfNormal(load(t));
-        sums[0] += Doubles{y[0], y[1]};
-        sums[1] += Doubles{y[2], y[3]};
-        std::memcpy(row + t, &y, std::min<std::size_t>(4, count - t) * sizeof(float));
-    }
-    return sums[0][0] + sums[0][1] + sums[1][0] + sums[1][1];
+    const SignedWords ordinary = (x >= lowest) & (x <= highest);
+    Floats y = logOfNormal(x);
+    if (!allLanes(ordinary))
+        for (int i = 0; i < 4; ++i)
+            if (!ordinary[i]) y[i] = std::log(x[i]);
+    return y;
 }
 
 int transformSize(int winLength) {
@@ -197,7 +184,8 @@ CohereMelSpectrogram::Output CohereMelSpectrogram::compute(const std::vector<flo
     // Frames go in blocks: each frame is windowed and transformed, its spectrum laid down
     // bin-major beside the block's others, and the mel bands are then summed for the whole
     // block at once (the same sums in the same order as frame by frame, but in vector-wide
-    // steps and written to the output rows in runs).
+    // steps), their logarithms taken and added up for the band means while they are still in
+    // registers, and written to the output rows in runs.
     const std::size_t binCount = static_cast<std::size_t>(fftSize / 2 + 1);
     const std::size_t frameCount = static_cast<std::size_t>(frames);
     std::vector<float> frame(static_cast<std::size_t>(fftSize));
@@ -210,6 +198,11 @@ CohereMelSpectrogram::Output CohereMelSpectrogram::compute(const std::vector<flo
     output.mel.resize(bands);
     for (auto& row : output.mel) row.resize(frameCount);
     const float power = config_.magPower;
+    const float guard = config_.logZeroGuard;
+    const std::int64_t valid = std::min<std::int64_t>(n / hop, frames);
+    const std::size_t used = static_cast<std::size_t>(valid);
+    // Per band, the sum of the logarithms over the valid frames, in two pairs of lanes.
+    std::vector<Doubles> logSums(2 * bands, Doubles{});
     {
         std::lock_guard lock(fftMutex_);
         const float* input = x;
@@ -244,30 +237,48 @@ CohereMelSpectrogram::Output CohereMelSpectrogram::compute(const std::vector<flo
                 }
                 for (std::size_t k = 0; k < binCount; ++k) spectra[k * blockFrames + f] = spectrum[k];
             }
+            // Frames of this block that count in the band statistics.
+            const std::size_t counted = blockStart >= used ? 0 : std::min(blockFrames, used - blockStart);
             for (std::size_t m = 0; m < bands; ++m) {
                 const FilterSpan& span = spans_[m];
-                float sums[blockFrames] = {};
+                Floats sums[blockFrames / 4] = {};
                 for (std::size_t k = 0; k < span.weights.size(); ++k) {
                     const float weight = span.weights[k];
                     const float* bins = spectra.data() + (static_cast<std::size_t>(span.firstBin) + k) * blockFrames;
-                    for (std::size_t f = 0; f < blockFrames; ++f) sums[f] += weight * bins[f];
+                    for (std::size_t g = 0; g < blockFrames / 4; ++g) {
+                        Floats b;
+                        std::memcpy(&b, bins + 4 * g, sizeof b);
+                        sums[g] += weight * b;
+                    }
                 }
+                // The logarithms while the sums are at hand, and their sum for the band's mean.
+                float logs[blockFrames];
+                Doubles* total = logSums.data() + 2 * m;
+                for (std::size_t g = 0; g < blockFrames / 4; ++g) {
+                    const Floats y = guardedLog(sums[g], guard);
+                    std::memcpy(logs + 4 * g, &y, sizeof y);
+                    if (counted == blockFrames) {
+                        total[0] += Doubles{y[0], y[1]};
+                        total[1] += Doubles{y[2], y[3]};
+                    }
+                }
+                if (counted < blockFrames)
+                    for (std::size_t f = 0; f < counted; ++f) total[0][0] += logs[f];
                 float* out = output.mel[m].data() + blockStart;
                 if (count == blockFrames) {
-                    for (std::size_t f = 0; f < blockFrames; ++f) out[f] = sums[f];
+                    std::memcpy(out, logs, sizeof logs);
                 } else {
-                    std::copy_n(sums, count, out);
+                    std::copy_n(logs, count, out);
                 }
             }
         }
     }
 
-    const std::int64_t valid = std::min<std::int64_t>(n / hop, frames);
     output.validFrames = static_cast<int>(n / hop);
     for (std::size_t m = 0; m < bands; ++m) {
         float* row = output.mel[m].data();
-        const std::size_t used = static_cast<std::size_t>(valid);
-        const double sum = logInPlace(row, used, config_.logZeroGuard);
+        const Doubles* total = logSums.data() + 2 * m;
+        const double sum = total[0][0] + total[0][1] + total[1][0] + total[1][1];
         // Frames past the audio carry nothing.
         std::fill(row + used, row + frameCount, 0.0f);
         if (valid <= 1) continue;
