@@ -42,7 +42,7 @@ using Doubles = double __attribute__((vector_size(16)));
 // than the ninth-degree polynomial in m - 1 that needs no division. The leading 2s is taken as
 // f - s * f (f = m - 1, exact), so that the division's rounding enters only through the small
 // correction; e * log 2 goes in two parts, the first exact. Within one unit in the last place
-// of the exact logarithm.
+// of the exact logarithm over a sweep of every seventh normal float.
 Floats logOfNormal(Floats x) {
     const Words rootHalf = Words{} + 0x3f3504f3u;  // the bits of sqrt(1/2)
     const Words bits = std::bit_cast<Words>(x);
