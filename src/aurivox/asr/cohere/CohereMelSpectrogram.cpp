@@ -1,6 +1,7 @@
 #include "aurivox/asr/cohere/CohereMelSpectrogram.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,7 @@ constexpr float logStep = 0.068751775f;
 constexpr float tiny = 1e-10f;
 // Frames whose spectra are projected onto the mel bands together.
 constexpr std::size_t blockFrames = 16;
+constexpr std::size_t blockSteps = blockFrames / 4;  // four frames a vector step
 
 float hertzToMel(float f) { return f < 1000.0f ? f / hertzPerMel : 15.0f + std::log(f / 1000.0f) / logStep; }
 
@@ -31,66 +33,94 @@ using Words = std::uint32_t __attribute__((vector_size(16)));
 using SignedWords = std::int32_t __attribute__((vector_size(16)));
 using Doubles = double __attribute__((vector_size(16)));
 
-// The natural logarithms of four positive, normal, finite floats (Cephes' single-precision
-// polynomial, within about one unit in the last place), four at a time: the hour-long front
-// end takes as many logarithms as it has transform bins, and the library's one-at-a-time
-// logarithm cost more than the rest of the vector work.
+// The natural logarithms of four positive, normal, finite floats, four at a time: the
+// hour-long front end takes as many logarithms as it has transform bins, and the library's
+// one-at-a-time logarithm cost more than the rest of the vector work.
+//
+// x = 2^e * m with m in [sqrt(1/2), sqrt(2)), and log m = 2 atanh(s) for s = (m - 1) / (m + 1),
+// |s| < 0.172: the odd series of atanh to s^9 leaves under 1e-9, and one division costs less
+// than the ninth-degree polynomial in m - 1 that needs no division. The leading 2s is taken as
+// f - s * f (f = m - 1, exact), so that the division's rounding enters only through the small
+// correction; e * log 2 goes in two parts, the first exact. Within one unit in the last place
+// of the exact logarithm over a sweep of every seventh normal float.
 Floats logOfNormal(Floats x) {
     const Words rootHalf = Words{} + 0x3f3504f3u;  // the bits of sqrt(1/2)
     const Words bits = std::bit_cast<Words>(x);
-    // x = 2^e * m with m in [sqrt(1/2), sqrt(2)).
     const SignedWords e = std::bit_cast<SignedWords>(bits - rootHalf) >> 23;
     const Floats m = std::bit_cast<Floats>(bits - (std::bit_cast<Words>(e) << 23));
     const Floats f = m - 1.0f;
-    const Floats z = f * f;
-    // The polynomial in Estrin's order: pairs, then powers of f squared, so that its steps do
-    // not all wait on one another as in Horner's.
-    const Floats z2 = z * z;
-    const Floats q0 = 3.3333331174e-1f - 2.4999993993e-1f * f;
-    const Floats q1 = 2.0000714765e-1f - 1.6668057665e-1f * f;
-    const Floats q2 = 1.4249322787e-1f - 1.2420140846e-1f * f;
-    const Floats q3 = 1.1676998740e-1f - 1.1514610310e-1f * f;
-    const Floats p = (q0 + q1 * z) + (q2 + q3 * z) * z2 + 7.0376836292e-2f * (z2 * z2);
+    const Floats s = f / (m + 1.0f);
+    const Floats w = s * s;
+    // 2/3 + 2/5 w + 2/7 w^2 + 2/9 w^3 in Estrin's order: two pairs that do not wait on each other.
+    const Floats p = (0.6666667f + 0.4f * w) + (0.2857143f + 0.2222222f * w) * (w * w);
     const Floats exponent = __builtin_convertvector(e, Floats);
-    Floats y = p * f * z;
+    Floats y = s * w * p - s * f;
     y += -2.12194440e-4f * exponent;
-    y += -0.5f * z;
     return f + y + 0.693359375f * exponent;
 }
 
-// log(guard + value) over a row in place, four at a time, and the sum of the logarithms in
-// double precision. A row holding a sum that is not a positive normal float takes the
-// library's logarithm instead, so that zero, infinities and NaN keep their exact meaning.
-double logInPlace(float* row, std::size_t count, float guard) {
-    const Floats lowest = Floats{} + std::numeric_limits<float>::min();
-    const Floats highest = Floats{} + std::numeric_limits<float>::max();
-    // Unused lanes of the last step hold 1 - guard: their logarithm is 0 and adds nothing.
-    const auto load = [&](std::size_t t) {
-        Floats x = Floats{} + (1.0f - guard);
-        std::memcpy(&x, row + t, std::min<std::size_t>(4, count - t) * sizeof(float));
-        return x + guard;
-    };
+bool allLanes(SignedWords mask) {
+    const auto halves = std::bit_cast<std::array<std::uint64_t, 2>>(mask);
+    return (halves[0] & halves[1]) == ~std::uint64_t{0};
+}
+
+// log(guard + sum) of one band's sums over a block, in place. The vector logarithm holds for
+// positive normal finite values; a lane outside them (zero, a subnormal, an infinity, NaN, a
+// negative guard's result) takes the library's logarithm instead, so that each keeps its exact
+// meaning. The test costs two comparisons a step and one branch a block, and the slow lanes
+// never come up on sound with a guard.
+void guardedLogs(Floats (&values)[blockSteps], float guard) {
+    constexpr float lowest = std::numeric_limits<float>::min();
+    constexpr float highest = std::numeric_limits<float>::max();
+    Floats x[blockSteps];
     SignedWords ordinary = SignedWords{} - 1;
-    for (std::size_t t = 0; t < count; t += 4) {
-        const Floats x = load(t);
-        ordinary &= (x >= lowest) & (x <= highest);
+    for (std::size_t g = 0; g < blockSteps; ++g) {
+        x[g] = values[g] + guard;
+        ordinary &= (x[g] >= lowest) & (x[g] <= highest);
+        values[g] = logOfNormal(x[g]);
     }
-    if (!(ordinary[0] && ordinary[1] && ordinary[2] && ordinary[3])) {
-        double sum = 0;
-        for (std::size_t t = 0; t < count; ++t) {
-            row[t] = std::log(guard + row[t]);
-            sum += row[t];
+    if (allLanes(ordinary)) return;
+    for (std::size_t g = 0; g < blockSteps; ++g)
+        for (int i = 0; i < 4; ++i)
+            if (!(x[g][i] >= lowest && x[g][i] <= highest)) values[g][i] = std::log(x[g][i]);
+}
+
+// A block's spectra turned from frame-major (frame f's bin k at f * stride + k) to bin-major
+// (at k * blockFrames + f), four frames by four bins a step: a quarter of the stores of one
+// value at a time.
+void transposeBlock(const float* frames, std::size_t stride, float* bins) {
+    for (std::size_t f = 0; f < blockFrames; f += 4)
+        for (std::size_t k = 0; k < stride; k += 4) {
+            Floats r[4];
+            for (std::size_t i = 0; i < 4; ++i) std::memcpy(&r[i], frames + (f + i) * stride + k, sizeof(Floats));
+            const Floats low01 = __builtin_shuffle(r[0], r[1], SignedWords{0, 4, 1, 5});
+            const Floats high01 = __builtin_shuffle(r[0], r[1], SignedWords{2, 6, 3, 7});
+            const Floats low23 = __builtin_shuffle(r[2], r[3], SignedWords{0, 4, 1, 5});
+            const Floats high23 = __builtin_shuffle(r[2], r[3], SignedWords{2, 6, 3, 7});
+            const Floats c[4] = {__builtin_shuffle(low01, low23, SignedWords{0, 1, 4, 5}),
+                                 __builtin_shuffle(low01, low23, SignedWords{2, 3, 6, 7}),
+                                 __builtin_shuffle(high01, high23, SignedWords{0, 1, 4, 5}),
+                                 __builtin_shuffle(high01, high23, SignedWords{2, 3, 6, 7})};
+            for (std::size_t j = 0; j < 4; ++j) std::memcpy(bins + (k + j) * blockFrames + f, &c[j], sizeof(Floats));
         }
-        return sum;
+}
+
+// Input samples start ... start + length - 1 pre-emphasised (each from the input samples, not
+// from filtered ones; the first sample as it is), 0 where the span runs past the input.
+void emphasisedSpan(const float* x, std::int64_t n, std::int64_t start, std::size_t length, float preemph,
+                    float* out) {
+    const std::int64_t end = start + static_cast<std::int64_t>(length);
+    const std::int64_t inputStart = std::clamp<std::int64_t>(0, start, end);
+    const std::int64_t inputEnd = std::clamp<std::int64_t>(n, inputStart, end);
+    std::fill(out, out + (inputStart - start), 0.0f);
+    std::int64_t j = inputStart;
+    if (preemph == 0.0f) {
+        std::copy(x + j, x + inputEnd, out + (j - start));
+    } else {
+        if (j == 0 && j < inputEnd) out[j++ - start] = x[0];
+        for (; j < inputEnd; ++j) out[j - start] = x[j] - preemph * x[j - 1];
     }
-    Doubles sums[2] = {};
-    for (std::size_t t = 0; t < count; t += 4) {
-        const Floats y = logOfNormal(load(t));
-        sums[0] += Doubles{y[0], y[1]};
-        sums[1] += Doubles{y[2], y[3]};
-        std::memcpy(row + t, &y, std::min<std::size_t>(4, count - t) * sizeof(float));
-    }
-    return sums[0][0] + sums[0][1] + sums[1][0] + sums[1][1];
+    std::fill(out + (inputEnd - start), out + length, 0.0f);
 }
 
 int transformSize(int winLength) {
@@ -188,53 +218,47 @@ CohereMelSpectrogram::Output CohereMelSpectrogram::compute(const std::vector<flo
     const std::int64_t frames = std::max<std::int64_t>(0, (n + 2 * pad - fftSize) / hop + 1);
     const std::size_t bands = melFilter_.size();
 
-    // The input pre-emphasised once (from the input samples, not from filtered ones), into a
-    // buffer the object keeps: fresh memory for every window would cost more in page faults
-    // than the transforms themselves. Frames read it with zeros outside it.
-    const bool emphasise = config_.preemph != 0.0f && n >= 2;
-    const float* x = audio.data();
-
-    // Frames go in blocks: each frame is windowed and transformed, its spectrum laid down
-    // bin-major beside the block's others, and the mel bands are then summed for the whole
-    // block at once (the same sums in the same order as frame by frame, but in vector-wide
-    // steps and written to the output rows in runs).
+    // Frames go in blocks. The samples a block's frames cover are pre-emphasised into a buffer
+    // that stays in the cache (a few thousand values; a copy of the whole input would go out to
+    // memory and come back). Each frame is windowed and transformed; the block's spectra are
+    // turned bin-major and the mel bands summed for the whole block at once (the same sums in
+    // the same order as frame by frame, but in vector-wide steps), their logarithms taken and
+    // added up for the band means while they are still in registers, and written to the output
+    // rows in runs.
     const std::size_t binCount = static_cast<std::size_t>(fftSize / 2 + 1);
     const std::size_t frameCount = static_cast<std::size_t>(frames);
     std::vector<float> frame(static_cast<std::size_t>(fftSize));
-    std::vector<float> spectrum(binCount);
+    const std::size_t spanFrames = std::min(blockFrames, frameCount);
+    std::vector<float> samples(spanFrames == 0 ? 0 : (spanFrames - 1) * static_cast<std::size_t>(hop) + frame.size());
+    // Rows of whole steps: the lanes past the last bin stay 0.
+    const std::size_t binStride = (binCount + 3) / 4 * 4;
+    std::vector<float> framePowers(binStride * blockFrames);  // the block's frame f at f * binStride
     std::vector<float> real(binCount);
     std::vector<float> imaginary(binCount);
-    std::vector<float> spectra(binCount * blockFrames);  // bin k of the block's frame f at k * blockFrames + f
+    std::vector<float> spectra(binStride * blockFrames);  // bin k of the block's frame f at k * blockFrames + f
     // Every value of every row is written below, so recycled rows need no clearing.
     Output output = std::move(recycled);
     output.mel.resize(bands);
     for (auto& row : output.mel) row.resize(frameCount);
     const float power = config_.magPower;
+    const float guard = config_.logZeroGuard;
+    const std::int64_t valid = std::min<std::int64_t>(n / hop, frames);
+    const std::size_t used = static_cast<std::size_t>(valid);
+    // Per band, the sum of the logarithms over the valid frames, in two pairs of lanes.
+    std::vector<Doubles> logSums(2 * bands, Doubles{});
     {
         std::lock_guard lock(fftMutex_);
-        const float* input = x;
-        if (emphasise) {
-            emphasised_.resize(static_cast<std::size_t>(n));
-            emphasised_[0] = x[0];
-            const float p = config_.preemph;
-            for (std::int64_t j = 1; j < n; ++j) emphasised_[static_cast<std::size_t>(j)] = x[j] - p * x[j - 1];
-            input = emphasised_.data();
-        }
         for (std::size_t blockStart = 0; blockStart < frameCount; blockStart += blockFrames) {
             const std::size_t count = std::min(blockFrames, frameCount - blockStart);
+            const std::size_t hopSize = static_cast<std::size_t>(hop);
+            emphasisedSpan(audio.data(), n, static_cast<std::int64_t>(blockStart) * hop - pad,
+                           (count - 1) * hopSize + frame.size(), config_.preemph, samples.data());
             for (std::size_t f = 0; f < count; ++f) {
-                const std::int64_t first = static_cast<std::int64_t>(blockStart + f) * hop - pad;
-                if (first >= 0 && first + fftSize <= n) {
-                    for (std::size_t i = 0; i < frame.size(); ++i)
-                        frame[i] = input[first + static_cast<std::int64_t>(i)] * paddedWindow_[i];
-                } else {
-                    for (std::size_t i = 0; i < frame.size(); ++i) {
-                        const std::int64_t j = first + static_cast<std::int64_t>(i);
-                        frame[i] = (j < 0 || j >= n ? 0.0f : input[j]) * paddedWindow_[i];
-                    }
-                }
+                const float* start = samples.data() + f * hopSize;
+                for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = start[i] * paddedWindow_[i];
+                float* spectrum = framePowers.data() + f * binStride;
                 if (power == 2.0f) {
-                    fftSetup_->executeRealPower(frame.data(), spectrum.data());
+                    fftSetup_->executeRealPower(frame.data(), spectrum);
                 } else {
                     fftSetup_->executeReal(frame.data(), real.data(), imaginary.data());
                     for (std::size_t k = 0; k < binCount; ++k) {
@@ -242,32 +266,53 @@ CohereMelSpectrogram::Output CohereMelSpectrogram::compute(const std::vector<flo
                         spectrum[k] = power == 1.0f ? magnitude : std::pow(magnitude, power);
                     }
                 }
-                for (std::size_t k = 0; k < binCount; ++k) spectra[k * blockFrames + f] = spectrum[k];
             }
+            transposeBlock(framePowers.data(), binStride, spectra.data());
+            // Frames of this block that count in the band statistics.
+            const std::size_t counted = blockStart >= used ? 0 : std::min(blockFrames, used - blockStart);
             for (std::size_t m = 0; m < bands; ++m) {
                 const FilterSpan& span = spans_[m];
-                float sums[blockFrames] = {};
+                Floats sums[blockSteps] = {};
                 for (std::size_t k = 0; k < span.weights.size(); ++k) {
                     const float weight = span.weights[k];
                     const float* bins = spectra.data() + (static_cast<std::size_t>(span.firstBin) + k) * blockFrames;
-                    for (std::size_t f = 0; f < blockFrames; ++f) sums[f] += weight * bins[f];
+                    for (std::size_t g = 0; g < blockSteps; ++g) {
+                        Floats b;
+                        std::memcpy(&b, bins + 4 * g, sizeof b);
+                        sums[g] += weight * b;
+                    }
+                }
+                // The logarithms while the sums are at hand, and their sum for the band's mean.
+                guardedLogs(sums, guard);
+                float logs[blockFrames];
+                std::memcpy(logs, sums, sizeof logs);
+                Doubles* total = logSums.data() + 2 * m;
+                if (counted == blockFrames) {
+                    Doubles low = {}, high = {};
+                    for (const Floats& y : sums) {
+                        low += Doubles{y[0], y[1]};
+                        high += Doubles{y[2], y[3]};
+                    }
+                    total[0] += low;
+                    total[1] += high;
+                } else {
+                    for (std::size_t f = 0; f < counted; ++f) total[0][0] += logs[f];
                 }
                 float* out = output.mel[m].data() + blockStart;
                 if (count == blockFrames) {
-                    for (std::size_t f = 0; f < blockFrames; ++f) out[f] = sums[f];
+                    std::memcpy(out, logs, sizeof logs);
                 } else {
-                    std::copy_n(sums, count, out);
+                    std::copy_n(logs, count, out);
                 }
             }
         }
     }
 
-    const std::int64_t valid = std::min<std::int64_t>(n / hop, frames);
     output.validFrames = static_cast<int>(n / hop);
     for (std::size_t m = 0; m < bands; ++m) {
         float* row = output.mel[m].data();
-        const std::size_t used = static_cast<std::size_t>(valid);
-        const double sum = logInPlace(row, used, config_.logZeroGuard);
+        const Doubles* total = logSums.data() + 2 * m;
+        const double sum = total[0][0] + total[0][1] + total[1][0] + total[1][1];
         // Frames past the audio carry nothing.
         std::fill(row + used, row + frameCount, 0.0f);
         if (valid <= 1) continue;

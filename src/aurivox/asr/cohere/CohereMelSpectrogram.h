@@ -16,7 +16,7 @@ namespace aurivox {
 //
 // Built once and never changed; the transform's plan and the filter bank are made by the
 // constructor. compute() may be called from any thread; calls on one object take turns on
-// its transform, whose plan keeps scratch memory, and on the pre-emphasis buffer it keeps.
+// its transform, whose plan keeps scratch memory.
 class CohereMelSpectrogram {
 public:
     struct Config {
@@ -91,7 +91,6 @@ private:
     std::vector<FilterSpan> spans_;
     mutable std::mutex fftMutex_;
     mutable std::optional<platform::accelerate::DFTSetup> fftSetup_;
-    mutable std::vector<float> emphasised_;  // the last input pre-emphasised, under fftMutex_
 };
 
 }  // namespace aurivox
