@@ -25,8 +25,11 @@ void removeQuietly(const std::filesystem::path& path) {
 void ProgramFolderInstall::install(const std::filesystem::path& source, const std::filesystem::path& destination,
                                    const std::function<void()>& beforeReplacing) {
     const auto target = destination.parent_path();
-    const auto staging =
-        target / ("." + destination.filename().string() + "-" + platform::foundation::Uuid::random().string());
+    std::string stagingName = ".";
+    stagingName += destination.filename().string();
+    stagingName += '-';
+    stagingName += platform::foundation::Uuid::random().string();
+    const auto staging = target / stagingName;
     std::error_code error;
     std::filesystem::copy(source, staging,
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks,

@@ -23,7 +23,10 @@ std::filesystem::path CorruptCopy::make(const std::filesystem::path& file, Date 
     const std::filesystem::path first = path(file, moment);
     for (int attempt = 1; attempt < 1000; ++attempt) {
         std::filesystem::path candidate = first;
-        if (attempt > 1) candidate += "-" + std::to_string(attempt);
+        if (attempt > 1) {
+            candidate += "-";
+            candidate += std::to_string(attempt);
+        }
         std::error_code error;
         // Without overwrite options the copy fails on an existing name rather than replacing it.
         std::filesystem::copy_file(file, candidate, std::filesystem::copy_options::none, error);

@@ -504,7 +504,10 @@ std::string OverlayEngine::answerPrompt(std::string_view question, const std::ve
     prompt += "\n\nPASSAGES:\n";
     for (size_t i = 0; i < passages.size(); ++i) {
         if (i > 0) prompt.push_back('\n');
-        prompt += "[" + std::to_string(i + 1) + "] " + passageLine(passages[i].text);
+        prompt += '[';
+        prompt += std::to_string(i + 1);
+        prompt += "] ";
+        prompt += passageLine(passages[i].text);
     }
     prompt += "\n\nReturn the JSON now.";
     return prompt;

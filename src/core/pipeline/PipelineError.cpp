@@ -7,7 +7,12 @@
 namespace mirelo {
 namespace {
 
-std::string quoted(StageID stage) { return "'" + std::string(rawValue(stage)) + "'"; }
+std::string quoted(StageID stage) {
+    std::string text(1, '\'');
+    text += rawValue(stage);
+    text += '\'';
+    return text;
+}
 
 }  // namespace
 
