@@ -18,6 +18,7 @@
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronMelExtractor.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualStreamingConfig.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualTokenizer.h"
+#include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualTranscript.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronVocabularyBias.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/SharedNemotronMultilingualModels.h"
 #include "aurivox/shared/AppLogger.h"
@@ -241,6 +242,8 @@ private:
     void runChunk(std::span<const float> chunk, const std::optional<std::vector<float>>& nextChunkSamples);
     std::string finishUtterance();
     std::string partialTranscript();
+    // The decoding of the utterance's ids so far; needs the tokenizer.
+    const NemotronMultilingualDecoded& decodedSoFar();
     void resetStream();
     void resetStates();
     void resetRescueState();
@@ -427,8 +430,10 @@ private:
     // D. Audio intake: the samples received, and the first one not yet decoded.
     std::vector<float> audioBuffer_;
     std::size_t audioBufferOffset_ = 0;
-    // E. The current utterance (tag ids included in the ids, not in the timings).
+    // E. The current utterance (tag ids included in the ids, not in the timings), and its text
+    // decoded as the ids grow: every change that is not an append goes through discardFrom().
     std::vector<int> accumulatedTokenIds_;
+    NemotronMultilingualTranscript transcript_;
     // L. Custom vocabulary.
     std::vector<CustomVocabularyTerm> vocabularyTerms_;
     std::optional<NemotronVocabularyBias> vocabularyBias_;

@@ -111,6 +111,7 @@ StreamingNemotronMultilingualAsrManager::ChunkMarks StreamingNemotronMultilingua
 
 void StreamingNemotronMultilingualAsrManager::restoreChunk(ChunkMarks&& marks) {
     accumulatedTokenIds_.resize(std::min(accumulatedTokenIds_.size(), marks.tokenIds));
+    transcript_.discardFrom(marks.tokenIds);
     accumulatedTokenTimings_.resize(std::min(accumulatedTokenTimings_.size(), marks.tokenTimings));
     firstDetectedLanguage_ = std::move(marks.firstDetectedLanguage);
     vocabularyBias_ = std::move(marks.vocabularyBias);
@@ -268,7 +269,7 @@ void StreamingNemotronMultilingualAsrManager::processChunk(std::span<const float
         lastToken_ = state.token;
         hState_ = std::move(state.h);
         cState_ = std::move(state.c);
-        if (!newTokens.empty() && partialCallback_) partialCallback_(tokenizer_->decode(accumulatedTokenIds_).text);
+        if (!newTokens.empty() && partialCallback_) partialCallback_(decodedSoFar().text);
 
         if (worker.joinable()) worker.join();
         // A failed prefetch holds nothing: the next call runs its own encoder, which reports a
