@@ -320,7 +320,13 @@ private:
         float rmsThreshold = 0;
         std::shared_ptr<platform::coreml::MLModel> encoder;
     };
-    // None when there is nothing to prefetch or an output is missing; model errors pass on.
+    // Whether a whole next chunk is to be encoded ahead: the encoder keeps no state of its own,
+    // AURIVOX_DISABLE_TRIPLE_STAGE is unset (read for every prefetch) and the caches, the second
+    // front end and the encoder are there. Asked before the chunk is copied and a worker
+    // started, so that neither happens for nothing.
+    static bool prefetchWanted(const PrefetchInputs& inputs);
+    // For inputs prefetchWanted() accepts: none without a next chunk, when it is quiet under the
+    // energy gate or when an output is missing; model errors pass on.
     static std::optional<PrefetchResult> prefetchNextChunk(PrefetchInputs inputs, const std::stop_token& stop);
     // What a failed chunk puts back.
     struct ChunkMarks;

@@ -129,12 +129,15 @@ void StreamingNemotronMultilingualAsrManager::restoreChunk(ChunkMarks&& marks) {
     }
 }
 
+bool StreamingNemotronMultilingualAsrManager::prefetchWanted(const PrefetchInputs& in) {
+    return !in.stateful &&
+           !platform::foundation::Environment::process().contains("AURIVOX_DISABLE_TRIPLE_STAGE") && in.cacheChannel &&
+           in.cacheTime && in.cacheLen && in.extractor && in.encoder;
+}
+
 std::optional<StreamingNemotronMultilingualAsrManager::PrefetchResult>
 StreamingNemotronMultilingualAsrManager::prefetchNextChunk(PrefetchInputs in, const std::stop_token& stop) {
-    if (!in.nextChunk || in.stateful ||
-        platform::foundation::Environment::process().contains("AURIVOX_DISABLE_TRIPLE_STAGE") || !in.cacheChannel ||
-        !in.cacheTime || !in.cacheLen || !in.extractor || !in.encoder)
-        return std::nullopt;
+    if (!in.nextChunk) return std::nullopt;
     // No hangover here: a quiet next chunk is left to its own call.
     if (in.rmsThreshold > 0 && quiet(*in.nextChunk, in.rmsThreshold)) return std::nullopt;
     const MLMultiArrayPtr mel = in.extractor->melSpectrogram(*in.nextChunk);
@@ -233,7 +236,7 @@ void StreamingNemotronMultilingualAsrManager::processChunk(std::span<const float
         std::jthread worker;
         const bool stateful = encoderIsStateful();
         if (nextChunkSamples && !stateful) {
-            PrefetchInputs inputs{nextChunkSamples,
+            PrefetchInputs inputs{std::nullopt,
                                   stateful,
                                   cacheChannel_,
                                   cacheTime_,
@@ -247,13 +250,16 @@ void StreamingNemotronMultilingualAsrManager::processChunk(std::span<const float
                                   config_.encoderDim,
                                   threshold,
                                   encoder_};
-            worker = std::jthread([&slot, inputs = std::move(inputs)](std::stop_token stop) mutable {
-                try {
-                    slot.result = prefetchNextChunk(std::move(inputs), stop);
-                } catch (...) {
-                    slot.failed = true;
-                }
-            });
+            if (prefetchWanted(inputs)) {
+                inputs.nextChunk = nextChunkSamples;
+                worker = std::jthread([&slot, inputs = std::move(inputs)](std::stop_token stop) mutable {
+                    try {
+                        slot.result = prefetchNextChunk(std::move(inputs), stop);
+                    } catch (...) {
+                        slot.failed = true;
+                    }
+                });
+            }
         }
 
         const auto decodeStart = std::chrono::steady_clock::now();
