@@ -14,12 +14,15 @@
 // machine slows the sides of a round alike; the counters are medians over the rounds.
 // Counters: "bare_s", "off_s" and "on_s" the three times; "outside_share" (off − bare) / bare,
 // the recognizer's own work (front end, buffers, frame copies, decoding steps, timings, text)
-// over the models' time; "prefetch_ratio" on / off; "inline_encoder_share" the encoder time
+// over the models' time, and "outside_thread_share" the same from the calling thread's processor
+// time, which a busy machine disturbs far less; "prefetch_ratio" on / off; "inline_encoder_share" the encoder time
 // left on the decoding thread with the prefetch on over that without (the chunks whose next
 // chunk had not arrived yet); "identical" 1 when both runs gave the same text and timings.
 // Goals: outside_share at most 0.10; prefetch_ratio at most 1.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -82,6 +85,14 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// This thread's processor time: unlike the wall clock it does not grow while other work on a
+// shared machine holds the processor.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -90,6 +101,7 @@ double median(std::vector<double> values) {
 
 struct Recognition {
     double seconds = 0;
+    double threadSeconds = 0;
     double encoderSeconds = 0;  // the encoder runs on the decoding thread
     std::int64_t chunks = 0;
     std::int64_t ids = 0;  // language tags included: each took a decoder step
@@ -105,11 +117,13 @@ Recognition recognize(const std::vector<float>& samples, bool prefetch) {
     std::size_t partials = 0;
     recognizer.setPartialCallback([&](const std::string&) { ++partials; });
     Recognition run;
+    const double startThread = threadSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t at = 0; at < samples.size(); at += pieceSamples)
         recognizer.process(std::span<const float>(samples).subspan(at, std::min(pieceSamples, samples.size() - at)));
     std::tie(run.text, run.timings) = recognizer.finishWithTokenTimings();
     run.seconds = secondsSince(start);
+    run.threadSeconds = threadSeconds() - startThread;
     benchmark::DoNotOptimize(partials);
     unsetenv("AURIVOX_DISABLE_TRIPLE_STAGE");
     run.encoderSeconds = static_cast<double>(recognizer.encNanos()) / 1e9;
@@ -124,7 +138,12 @@ platform::coreml::MLMultiArrayPtr zeros(std::vector<std::int64_t> shape, MLMulti
 
 // `chunks` encoder predictions and `steps` merged decoder predictions on fixed inputs, after
 // one untimed prediction of each (the recognizer warms its models when it loads them).
-double barePredictions(std::int64_t chunks, std::int64_t steps) {
+struct Bare {
+    double seconds = 0;
+    double threadSeconds = 0;
+};
+
+Bare barePredictions(std::int64_t chunks, std::int64_t steps) {
     const auto encoder = MLModel::load(set() / "encoder.mlmodelc");
     const auto decoder = MLModel::load(set() / "decoder_joint.mlmodelc");
     const auto f32 = MLMultiArrayDataType::float32;
@@ -146,24 +165,25 @@ double barePredictions(std::int64_t chunks, std::int64_t steps) {
                                                      {"encoder", MLFeatureValue(zeros({1, 1024, 1}, f32))}});
     benchmark::DoNotOptimize(encoder->prediction(encoderInputs));
     benchmark::DoNotOptimize(decoder->prediction(decoderInputs));
+    const double startThread = threadSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (std::int64_t i = 0; i < chunks; ++i) benchmark::DoNotOptimize(encoder->prediction(encoderInputs));
     for (std::int64_t i = 0; i < steps; ++i) benchmark::DoNotOptimize(decoder->prediction(decoderInputs));
-    return secondsSince(start);
+    return {secondsSince(start), threadSeconds() - startThread};
 }
 
 void MultilingualHour(benchmark::State& state) {
     const std::vector<float>& samples = hour().samples;
     for (auto _ : state) {
-        std::vector<double> bare, off, on, shares, ratios, inlineShares;
+        std::vector<double> bare, off, on, shares, threadShares, ratios, inlineShares;
         bool identical = true;
         Recognition last;
         for (int round = 0; round < rounds; ++round) {
             Recognition without, with;
-            double bareSeconds = 0;
+            Bare bareRun;
             const auto runBare = [&] {
                 // At most ten emissions a frame: the tone-coded models never reach the cap.
-                bareSeconds = barePredictions(without.chunks, without.chunks * framesPerChunk + without.ids);
+                bareRun = barePredictions(without.chunks, without.chunks * framesPerChunk + without.ids);
             };
             if (round % 2 == 0) {
                 without = recognize(samples, false);
@@ -176,10 +196,11 @@ void MultilingualHour(benchmark::State& state) {
             }
             identical = identical && with.text == without.text && with.timings == without.timings &&
                         with.chunks == without.chunks;
-            bare.push_back(bareSeconds);
+            bare.push_back(bareRun.seconds);
             off.push_back(without.seconds);
             on.push_back(with.seconds);
-            shares.push_back((without.seconds - bareSeconds) / bareSeconds);
+            shares.push_back((without.seconds - bareRun.seconds) / bareRun.seconds);
+            threadShares.push_back((without.threadSeconds - bareRun.threadSeconds) / bareRun.threadSeconds);
             ratios.push_back(with.seconds / without.seconds);
             inlineShares.push_back(with.encoderSeconds / without.encoderSeconds);
             last = std::move(without);
@@ -189,6 +210,7 @@ void MultilingualHour(benchmark::State& state) {
         state.counters["off_s"] = median(off);
         state.counters["on_s"] = median(on);
         state.counters["outside_share"] = median(shares);
+        state.counters["outside_thread_share"] = median(threadShares);
         state.counters["prefetch_ratio"] = median(ratios);
         state.counters["inline_encoder_share"] = median(inlineShares);
         state.counters["identical"] = identical ? 1 : 0;
