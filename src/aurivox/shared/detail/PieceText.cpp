@@ -5,7 +5,7 @@
 
 namespace aurivox::detail {
 
-std::string textFromPieces(std::string_view joinedPieces) {
+std::string spacesForMarks(std::string_view joinedPieces) {
     const std::string_view mark = ASRConstants::sentencePieceWordBoundary;
     std::string spaced;
     spaced.reserve(joinedPieces.size());
@@ -17,7 +17,11 @@ std::string textFromPieces(std::string_view joinedPieces) {
             spaced += joinedPieces[at++];
         }
     }
-    return platform::foundation::Text::trimmedHorizontalWhitespace(spaced);
+    return spaced;
+}
+
+std::string textFromPieces(std::string_view joinedPieces) {
+    return platform::foundation::Text::trimmedHorizontalWhitespace(spacesForMarks(joinedPieces));
 }
 
 }  // namespace aurivox::detail

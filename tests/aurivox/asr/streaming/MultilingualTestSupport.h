@@ -71,6 +71,7 @@ struct StreamingNemotronMultilingualAsrManagerProbe {
     static void setAccumulated(Manager& m, std::vector<int> ids) {
         const std::lock_guard lock(m.mutex_);
         m.accumulatedTokenIds_ = std::move(ids);
+        m.transcript_.clear();
         m.firstDetectedLanguage_.reset();
     }
     static void setVocabularyTerms(Manager& m, std::vector<CustomVocabularyTerm> terms) {
@@ -173,6 +174,7 @@ struct StreamingNemotronMultilingualAsrManagerProbe {
     static void setStream(Manager& m, std::vector<int> ids, std::vector<TokenTiming> timings) {
         const std::lock_guard lock(m.mutex_);
         m.accumulatedTokenIds_ = std::move(ids);
+        m.transcript_.clear();
         m.accumulatedTokenTimings_ = std::move(timings);
     }
     static bool inBlankRescue(const Manager& m) { return m.inBlankRescue_; }

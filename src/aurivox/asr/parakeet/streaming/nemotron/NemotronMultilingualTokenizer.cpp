@@ -1,13 +1,15 @@
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualTokenizer.h"
 
 #include "aurivox/shared/detail/PieceText.h"
+#include "platform/foundation/Text.h"
 
 namespace aurivox {
 
 namespace {
 
-// Every run of two or more spaces as one. Decoding runs on each emitted token, over the whole
-// utterance so far, so this stays a plain pass rather than a pattern match.
+using platform::foundation::Text;
+
+// Every run of two or more spaces as one.
 std::string collapseSpaceRuns(const std::string& text) {
     std::string out;
     out.reserve(text.size());
@@ -18,11 +20,30 @@ std::string collapseSpaceRuns(const std::string& text) {
     return out;
 }
 
+NemotronMultilingualTokenizer::TextForm textFormOf(std::string_view piece) {
+    const std::u32string scalars = Text::scalars(detail::spacesForMarks(piece));
+    const std::u32string_view all(scalars);
+    std::size_t begin = 0, end = all.size();
+    while (begin < end && Text::isHorizontalWhitespace(all[begin])) ++begin;
+    while (end > begin && Text::isHorizontalWhitespace(all[end - 1])) --end;
+    return {collapseSpaceRuns(Text::fromScalars(all.substr(0, begin))),
+            collapseSpaceRuns(Text::fromScalars(all.substr(begin, end - begin))),
+            collapseSpaceRuns(Text::fromScalars(all.substr(end)))};
+}
+
 }  // namespace
 
 NemotronMultilingualTokenizer::NemotronMultilingualTokenizer(const std::filesystem::path& vocabPath,
                                                              std::set<std::int64_t> langTagTokenIds)
-    : base_(vocabPath), langTagTokenIds_(std::move(langTagTokenIds)) {}
+    : base_(vocabPath), langTagTokenIds_(std::move(langTagTokenIds)) {
+    for (const auto& [id, piece] : base_.idToToken())
+        if (langTagTokenIds_.count(id) == 0) textForms_.emplace(id, textFormOf(piece));
+}
+
+const NemotronMultilingualTokenizer::TextForm* NemotronMultilingualTokenizer::textForm(std::int64_t id) const {
+    const auto found = textForms_.find(id);
+    return found == textForms_.end() ? nullptr : &found->second;
+}
 
 NemotronMultilingualDecoded NemotronMultilingualTokenizer::decode(const std::vector<int>& ids) const {
     NemotronMultilingualDecoded decoded;

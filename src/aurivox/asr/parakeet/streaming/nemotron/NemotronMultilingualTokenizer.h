@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualDecoded.h"
@@ -18,6 +19,15 @@ namespace aurivox {
 // Immutable after construction: one instance may serve several recognizers at once.
 class NemotronMultilingualTokenizer {
 public:
+    // How the piece of an id enters a text: "▁" turned into spaces, cut at its first and last
+    // scalar that is not horizontal white space into head, body and tail, each with its space
+    // runs made one (a piece of white space alone is all head). The vocabulary file is JSON, so
+    // every piece is valid UTF-8 and no character spans two pieces: decoding piece by piece
+    // through these forms gives decode()'s text.
+    struct TextForm {
+        std::string head, body, tail;
+    };
+
     // Reads the vocabulary file as Tokenizer does and throws its errors unchanged.
     NemotronMultilingualTokenizer(const std::filesystem::path& vocabPath, std::set<std::int64_t> langTagTokenIds);
 
@@ -28,6 +38,9 @@ public:
     NemotronMultilingualDecoded decode(const std::vector<int>& ids) const;
     // The piece of an id exactly as stored ("▁" and angle brackets kept); none for an unknown id.
     std::optional<std::string> rawToken(std::int64_t id) const { return base_.rawToken(id); }
+    // The form of an id that has a piece and is no tag; none otherwise. Lives as long as the
+    // tokenizer.
+    const TextForm* textForm(std::int64_t id) const;
     // The tag id whose piece is "<" + language + ">", compared exactly (no case folding, no
     // "_" to "-"); none when no tag has that piece.
     std::optional<std::int64_t> langTagTokenId(std::string_view language) const;
@@ -41,6 +54,7 @@ public:
 private:
     Tokenizer base_;
     std::set<std::int64_t> langTagTokenIds_;
+    std::unordered_map<std::int64_t, TextForm> textForms_;
 };
 
 }  // namespace aurivox

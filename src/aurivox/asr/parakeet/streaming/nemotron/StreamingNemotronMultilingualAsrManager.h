@@ -18,6 +18,7 @@
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronMelExtractor.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualStreamingConfig.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualTokenizer.h"
+#include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualTranscript.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronVocabularyBias.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/SharedNemotronMultilingualModels.h"
 #include "aurivox/shared/AppLogger.h"
@@ -241,6 +242,8 @@ private:
     void runChunk(std::span<const float> chunk, const std::optional<std::vector<float>>& nextChunkSamples);
     std::string finishUtterance();
     std::string partialTranscript();
+    // The decoding of the utterance's ids so far; needs the tokenizer.
+    const NemotronMultilingualDecoded& decodedSoFar();
     void resetStream();
     void resetStates();
     void resetRescueState();
@@ -317,7 +320,13 @@ private:
         float rmsThreshold = 0;
         std::shared_ptr<platform::coreml::MLModel> encoder;
     };
-    // None when there is nothing to prefetch or an output is missing; model errors pass on.
+    // Whether a whole next chunk is to be encoded ahead: the encoder keeps no state of its own,
+    // AURIVOX_DISABLE_TRIPLE_STAGE is unset (read for every prefetch) and the caches, the second
+    // front end and the encoder are there. Asked before the chunk is copied and a worker
+    // started, so that neither happens for nothing.
+    static bool prefetchWanted(const PrefetchInputs& inputs);
+    // For inputs prefetchWanted() accepts: none without a next chunk, when it is quiet under the
+    // energy gate or when an output is missing; model errors pass on.
     static std::optional<PrefetchResult> prefetchNextChunk(PrefetchInputs inputs, const std::stop_token& stop);
     // What a failed chunk puts back.
     struct ChunkMarks;
@@ -427,8 +436,10 @@ private:
     // D. Audio intake: the samples received, and the first one not yet decoded.
     std::vector<float> audioBuffer_;
     std::size_t audioBufferOffset_ = 0;
-    // E. The current utterance (tag ids included in the ids, not in the timings).
+    // E. The current utterance (tag ids included in the ids, not in the timings), and its text
+    // decoded as the ids grow: every change that is not an append goes through discardFrom().
     std::vector<int> accumulatedTokenIds_;
+    NemotronMultilingualTranscript transcript_;
     // L. Custom vocabulary.
     std::vector<CustomVocabularyTerm> vocabularyTerms_;
     std::optional<NemotronVocabularyBias> vocabularyBias_;

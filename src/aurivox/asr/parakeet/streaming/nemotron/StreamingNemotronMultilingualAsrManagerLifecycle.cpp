@@ -99,13 +99,14 @@ std::string StreamingNemotronMultilingualAsrManager::finishUtterance() {
     }
     if (blankRescueEnabled() && rescueRmsThreshold() > 0 && rescueSpanOpen_) closeSpanAndMaybeRescue();
 
-    NemotronMultilingualDecoded decoded = tokenizer_->decode(accumulatedTokenIds_);
+    NemotronMultilingualDecoded decoded = decodedSoFar();
     if (!firstDetectedLanguage_) firstDetectedLanguage_ = decoded.detectedLanguage;
     lastFinishTokenCount_ = static_cast<std::int64_t>(accumulatedTokenIds_.size());
     lastFinishDetectedLanguage_ = firstDetectedLanguage_;
     lastFinishProcessedChunks_ = processedChunks_;
     lastFinishTokenTimings_ = accumulatedTokenTimings_;
     accumulatedTokenIds_.clear();
+    transcript_.clear();
     accumulatedTokenTimings_.clear();
     if (vocabularyBias_) vocabularyBias_->resetMatchState();
     if (appendTerminalPunctuation_) return tidyTerminalPunctuation(decoded.text, lastFinishDetectedLanguage_);
@@ -125,9 +126,13 @@ std::string StreamingNemotronMultilingualAsrManager::getPartialTranscript() {
 
 std::string StreamingNemotronMultilingualAsrManager::partialTranscript() {
     if (!tokenizer_) return {};
-    NemotronMultilingualDecoded decoded = tokenizer_->decode(accumulatedTokenIds_);
+    const NemotronMultilingualDecoded& decoded = decodedSoFar();
     if (!firstDetectedLanguage_) firstDetectedLanguage_ = decoded.detectedLanguage;
-    return std::move(decoded.text);
+    return decoded.text;
+}
+
+const NemotronMultilingualDecoded& StreamingNemotronMultilingualAsrManager::decodedSoFar() {
+    return transcript_.decode(accumulatedTokenIds_, *tokenizer_);
 }
 
 std::vector<TokenTiming> StreamingNemotronMultilingualAsrManager::getTokenTimings() const {
@@ -143,6 +148,7 @@ void StreamingNemotronMultilingualAsrManager::reset() {
 void StreamingNemotronMultilingualAsrManager::resetStream() {
     audioBuffer_.clear();
     accumulatedTokenIds_.clear();
+    transcript_.clear();
     accumulatedTokenTimings_.clear();
     lastFinishTokenTimings_.clear();
     processedChunks_ = 0;

@@ -169,6 +169,7 @@ void StreamingNemotronMultilingualAsrManager::loadFolder(const fs::path& from) {
     }
 
     tokenizer_ = std::make_shared<const NemotronMultilingualTokenizer>(from / names::tokenizer, config_.langTagTokenIds);
+    transcript_.clear();  // the ids so far are read with the new vocabulary from now on
     rebuildVocabularyBias();
     resetStates();
     makePredictionOptionsForModels();

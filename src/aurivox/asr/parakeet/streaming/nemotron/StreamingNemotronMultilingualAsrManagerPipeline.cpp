@@ -111,6 +111,7 @@ StreamingNemotronMultilingualAsrManager::ChunkMarks StreamingNemotronMultilingua
 
 void StreamingNemotronMultilingualAsrManager::restoreChunk(ChunkMarks&& marks) {
     accumulatedTokenIds_.resize(std::min(accumulatedTokenIds_.size(), marks.tokenIds));
+    transcript_.discardFrom(marks.tokenIds);
     accumulatedTokenTimings_.resize(std::min(accumulatedTokenTimings_.size(), marks.tokenTimings));
     firstDetectedLanguage_ = std::move(marks.firstDetectedLanguage);
     vocabularyBias_ = std::move(marks.vocabularyBias);
@@ -128,12 +129,15 @@ void StreamingNemotronMultilingualAsrManager::restoreChunk(ChunkMarks&& marks) {
     }
 }
 
+bool StreamingNemotronMultilingualAsrManager::prefetchWanted(const PrefetchInputs& in) {
+    return !in.stateful &&
+           !platform::foundation::Environment::process().contains("AURIVOX_DISABLE_TRIPLE_STAGE") && in.cacheChannel &&
+           in.cacheTime && in.cacheLen && in.extractor && in.encoder;
+}
+
 std::optional<StreamingNemotronMultilingualAsrManager::PrefetchResult>
 StreamingNemotronMultilingualAsrManager::prefetchNextChunk(PrefetchInputs in, const std::stop_token& stop) {
-    if (!in.nextChunk || in.stateful ||
-        platform::foundation::Environment::process().contains("AURIVOX_DISABLE_TRIPLE_STAGE") || !in.cacheChannel ||
-        !in.cacheTime || !in.cacheLen || !in.extractor || !in.encoder)
-        return std::nullopt;
+    if (!in.nextChunk) return std::nullopt;
     // No hangover here: a quiet next chunk is left to its own call.
     if (in.rmsThreshold > 0 && quiet(*in.nextChunk, in.rmsThreshold)) return std::nullopt;
     const MLMultiArrayPtr mel = in.extractor->melSpectrogram(*in.nextChunk);
@@ -232,7 +236,7 @@ void StreamingNemotronMultilingualAsrManager::processChunk(std::span<const float
         std::jthread worker;
         const bool stateful = encoderIsStateful();
         if (nextChunkSamples && !stateful) {
-            PrefetchInputs inputs{nextChunkSamples,
+            PrefetchInputs inputs{std::nullopt,
                                   stateful,
                                   cacheChannel_,
                                   cacheTime_,
@@ -246,13 +250,16 @@ void StreamingNemotronMultilingualAsrManager::processChunk(std::span<const float
                                   config_.encoderDim,
                                   threshold,
                                   encoder_};
-            worker = std::jthread([&slot, inputs = std::move(inputs)](std::stop_token stop) mutable {
-                try {
-                    slot.result = prefetchNextChunk(std::move(inputs), stop);
-                } catch (...) {
-                    slot.failed = true;
-                }
-            });
+            if (prefetchWanted(inputs)) {
+                inputs.nextChunk = nextChunkSamples;
+                worker = std::jthread([&slot, inputs = std::move(inputs)](std::stop_token stop) mutable {
+                    try {
+                        slot.result = prefetchNextChunk(std::move(inputs), stop);
+                    } catch (...) {
+                        slot.failed = true;
+                    }
+                });
+            }
         }
 
         const auto decodeStart = std::chrono::steady_clock::now();
@@ -268,7 +275,7 @@ void StreamingNemotronMultilingualAsrManager::processChunk(std::span<const float
         lastToken_ = state.token;
         hState_ = std::move(state.h);
         cState_ = std::move(state.c);
-        if (!newTokens.empty() && partialCallback_) partialCallback_(tokenizer_->decode(accumulatedTokenIds_).text);
+        if (!newTokens.empty() && partialCallback_) partialCallback_(decodedSoFar().text);
 
         if (worker.joinable()) worker.join();
         // A failed prefetch holds nothing: the next call runs its own encoder, which reports a

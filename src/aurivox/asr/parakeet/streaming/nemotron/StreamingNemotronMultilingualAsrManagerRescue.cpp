@@ -190,6 +190,7 @@ void StreamingNemotronMultilingualAsrManager::rescueDecode(const std::vector<flo
             processChunk(std::span<const float>(audio).subspan(at, size), std::nullopt);
     } catch (...) {
         accumulatedTokenIds_.resize(std::min(accumulatedTokenIds_.size(), idMark));
+        transcript_.discardFrom(idMark);
         accumulatedTokenTimings_.resize(std::min(accumulatedTokenTimings_.size(), timingMark));
         restore();
         throw;
@@ -205,6 +206,7 @@ void StreamingNemotronMultilingualAsrManager::rescueDecode(const std::vector<flo
     for (TokenTiming& timing : timings)
         if (timing.startTime > end) timing.startTime = end, timing.endTime = end + frameSeconds;
     accumulatedTokenIds_.resize(idMark);
+    transcript_.discardFrom(idMark);
     accumulatedTokenTimings_.resize(timingMark);
 
     const std::string duration = seconds(span.size());
@@ -235,12 +237,13 @@ void StreamingNemotronMultilingualAsrManager::rescueDecode(const std::vector<flo
         ++words;
     }
     accumulatedTokenIds_.insert(accumulatedTokenIds_.begin() + static_cast<std::ptrdiff_t>(i), ids.begin(), ids.end());
+    transcript_.discardFrom(i);
     accumulatedTokenTimings_.insert(accumulatedTokenTimings_.begin() + static_cast<std::ptrdiff_t>(j), timings.begin(),
                                     timings.end());
     ++blankRescueCount_;
     logger_.info("Blank-span rescue recovered " + std::to_string(ids.size()) + " token(s) from a " + duration +
                  "s span at frame " + std::to_string(spanStartFrame));
-    if (saved.partialCallback) saved.partialCallback(tokenizer_->decode(accumulatedTokenIds_).text);
+    if (saved.partialCallback) saved.partialCallback(decodedSoFar().text);
     restore();
 }
 

@@ -124,6 +124,7 @@ void StreamingNemotronMultilingualAsrManager::loadFromShared(const SharedNemotro
     decoderJointNoEncProj_ = shared.decoderJointNoEncProj;
     jointNoEncProjBatched_ = shared.jointNoEncProjBatched;
     tokenizer_ = shared.tokenizer;
+    transcript_.clear();
     if (jointNoEncProjBatched_) {
         if (const auto k = batchedFramesPerCall(*jointNoEncProjBatched_)) jointNoEncProjBatchedK_ = *k;
     }
