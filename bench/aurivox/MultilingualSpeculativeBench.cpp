@@ -51,7 +51,7 @@ struct QuietHour {
         models = dir.path() / "models";
         fs::copy(root / "latin_1120ms", models, fs::copy_options::recursive);
         fs::remove_all(models / "encoder.mlmodelc");
-        const fs::path variants = root / "parts";
+        const fs::path variants = root / "variants";
         fs::copy(variants / "encoder_proj.mlmodelc", models / "encoder.mlmodelc", fs::copy_options::recursive);
         for (const std::string name : {"decoder_joint_noencproj", "joint_noencproj_batched"})
             fs::copy(variants / (name + (name == "joint_noencproj_batched" ? "_tone8" : "") + ".mlmodelc"),

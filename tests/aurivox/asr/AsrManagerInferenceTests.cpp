@@ -19,7 +19,7 @@ using aurivox::testing::occurrences;
 using aurivox::testing::RecordingManager;
 using aurivox::testing::synchronousTasks;
 using aurivox::testing::tdtModel;
-using aurivox::testing::TonePiece;
+using aurivox::testing::ToneSegment;
 using aurivox::testing::toneAudio;
 using mirelo::testing::thrownBy;
 using platform::coreml::MLMultiArray;
@@ -48,7 +48,7 @@ std::size_t pooledWindows() {
 class WindowInference : public ::testing::Test {
 protected:
     // Tone pieces padded to one window.
-    std::vector<float> tones(const std::vector<TonePiece>& pieces) { return padded(toneAudio(temp.path(), pieces)); }
+    std::vector<float> tones(const std::vector<ToneSegment>& pieces) { return padded(toneAudio(temp.path(), pieces)); }
 
     AsrManager::InferenceResult run(AsrManager& manager, const std::vector<float>& samples,
                                     std::optional<int> originalLength, Policy policy = {},

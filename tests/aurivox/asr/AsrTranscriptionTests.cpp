@@ -24,7 +24,7 @@ using aurivox::testing::LogCapture;
 using aurivox::testing::occurrences;
 using aurivox::testing::RecordingManager;
 using aurivox::testing::synchronousTasks;
-using aurivox::testing::TonePiece;
+using aurivox::testing::ToneSegment;
 using aurivox::testing::toneAudio;
 
 namespace {
@@ -314,7 +314,7 @@ TEST_F(Transcription, DiskBackedFilesBelowTheMinimumLeaveNoTemporaryFile) {
 // A long m4a recording decoded from its temporary copy; a failing decode ends the progress
 // stream with the error and still removes the copy.
 TEST_F(Transcription, LongCompressedFilesDecodeFromATemporaryCopy) {
-    std::vector<TonePiece> pieces{{0, 0.4}};
+    std::vector<ToneSegment> pieces{{0, 0.4}};
     std::vector<int> planted;
     for (int i = 0; i < 20; ++i) {
         const int token = 25 * (1 + (i * 7) % 30);

@@ -15,7 +15,7 @@
 using namespace aurivox;
 using aurivox::testing::generatedSet;
 using aurivox::testing::synchronousTasks;
-using aurivox::testing::TonePiece;
+using aurivox::testing::ToneSegment;
 using aurivox::testing::toneAudio;
 using Start = ChunkProcessor::ChunkStartDecision;
 
@@ -281,7 +281,7 @@ TEST_F(SeamMerge, ASeamWordLeftTwiceInDifferentCaseIsCollapsed) {
 
 // Overlapping chunks of tone-coded audio decoded apart and merged give each planted token once.
 TEST_F(PlantedStarts, MergedChunkDecodesOfToneAudioGiveThePlantedSequenceOnce) {
-    std::vector<TonePiece> pieces;
+    std::vector<ToneSegment> pieces;
     std::vector<int> planted;
     for (int i = 0; i < 38; ++i) {
         const int token = 25 * (1 + i % 31);

@@ -22,7 +22,7 @@ using aurivox::testing::LogCapture;
 using aurivox::testing::occurrences;
 using aurivox::testing::RecordingManager;
 using aurivox::testing::synchronousTasks;
-using aurivox::testing::TonePiece;
+using aurivox::testing::ToneSegment;
 using aurivox::testing::toneAudio;
 
 namespace {
@@ -56,7 +56,7 @@ struct PlantedTones {
 
 PlantedTones plantedTones(const std::filesystem::path& folder, int count, int toneFrames, int silenceFrames) {
     PlantedTones planted;
-    std::vector<TonePiece> pieces{{0, 0.4}};
+    std::vector<ToneSegment> pieces{{0, 0.4}};
     for (int i = 0; i < count; ++i) {
         const int token = 25 * (1 + (i * 7) % 31);
         pieces.push_back({token, toneFrames * 0.08});

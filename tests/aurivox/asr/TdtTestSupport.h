@@ -96,25 +96,25 @@ inline AsrManager::TaskRunner synchronousTasks() {
 }
 
 // The tone-coded model sets: a sine of 250·k Hz (k = 1..31) names token 25·k, and the joint
-// emits a tone's token once. A piece of tone-coded audio: `token` 0 is silence.
-struct TonePiece {
+// emits a tone's token once. A segment of tone-coded audio: `token` 0 is silence.
+struct ToneSegment {
     int token = 0;
     double seconds = 0;
 };
 
 inline constexpr int toneTokenStep = 25;
 
-// 16 kHz float samples of the pieces one after another, made by one sox run (one synth chain
-// per piece) at amplitude 0.5 into a 32-bit float file, so no dither, and read back with
-// ffmpeg. Pieces of whole frames (multiples of 0.08 s) keep every tone on frame boundaries.
-inline std::vector<float> toneAudio(const std::filesystem::path& folder, const std::vector<TonePiece>& pieces) {
+// 16 kHz float samples of the segments one after another, made by one sox run (one synth chain
+// per segment) at amplitude 0.5 into a 32-bit float file, so no dither, and read back with
+// ffmpeg. Segments of whole frames (multiples of 0.08 s) keep every tone on frame boundaries.
+inline std::vector<float> toneAudio(const std::filesystem::path& folder, const std::vector<ToneSegment>& segments) {
     namespace AudioTools = mirelo::testing::AudioTools;
     const std::filesystem::path all = folder / "tones.wav";
     std::string command = "sox -n -r 16000 -c 1 -e floating-point -b 32 " + AudioTools::quoted(all);
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const bool silent = pieces[i].token == 0;
-        command += std::string(i == 0 ? "" : " :") + " synth " + std::to_string(pieces[i].seconds) + " sine " +
-                   std::to_string(silent ? 1000 : pieces[i].token * 10) + (silent ? " vol 0" : " vol 0.5");
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const bool silent = segments[i].token == 0;
+        command += std::string(i == 0 ? "" : " :") + " synth " + std::to_string(segments[i].seconds) + " sine " +
+                   std::to_string(silent ? 1000 : segments[i].token * 10) + (silent ? " vol 0" : " vol 0.5");
     }
     AudioTools::run(command);
     std::vector<float> samples = AudioTools::decodeFirstChannel(all, 16000);

@@ -12,7 +12,7 @@
 using namespace aurivox;
 using aurivox::testing::runFrontEnd;
 using aurivox::testing::tdtModel;
-using aurivox::testing::TonePiece;
+using aurivox::testing::ToneSegment;
 using aurivox::testing::toneAudio;
 
 namespace {

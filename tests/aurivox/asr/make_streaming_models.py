@@ -24,7 +24,7 @@ token 1024, and blank is 1026. "audio_length" must be the chunk's mel frame coun
 output is all 0. The caches come back with 1 added to every value ("new_pre_cache" is the last
 mel frames of the chunk).
 
-eou/parts/: variants for the failure and cache tests (160 ms): decoder_wide ("decoder" is
+eou/variants/: variants for the failure and cache tests (160 ms): decoder_wide ("decoder" is
 [1, 640, 2] with the last token at position 1 and -7 at position 0), bundles that lack one
 output (decoder_no_decoder, decoder_no_h, decoder_no_c, joint_no_token, fused_no_token,
 fused_no_h, fused_no_c, encoder_no_output), and encoder_echo and encoder_echo_no_len, which
@@ -39,7 +39,7 @@ and the output is all 0 unless "mel_length" is the whole width. "decoder_out" is
 with the last token at position 0 (and -7 at position 1); the joint answers "logits" of shape
 [1, 1, 1, 1025] (blank 1024), the choice being the host's.
 
-nemotron/parts/: decoder_joint (the fused model), variants lacking one output
+nemotron/variants/: decoder_joint (the fused model), variants lacking one output
 (decoder_joint_no_logits, decoder_no_out, joint_no_logits), joint_greedy (no last-token rule:
 a tone gives a token at every step), joint_saturated (a tone's score is exactly 1, the blank's
 too), and 560 ms encoders: encoder_zero (all 0), encoder_no_encoded, encoder_mel_cache (frame 0
@@ -51,7 +51,7 @@ Multilingual folder, multilingual/latin_1120ms/: encoder (the English tone codin
 mel frames, with the caches [1, 2, 8, 16] and [1, 2, 16, 8] and the "prompt_id" input), decoder,
 joint, decoder_joint, tokenizer.json (the tones of 700, 750 and 450 are the tags "<de>", "<en>"
 and "<fr>"; 650, a tag id too, has no piece) and metadata.json with prompts (auto 101, en 1, de 2,
-fr 3, pt-BR 7). multilingual/parts/: encoder_stateful (the two caches kept in declared states),
+fr 3, pt-BR 7). multilingual/variants/: encoder_stateful (the two caches kept in declared states),
 encoder_prompt_echo (channel 100 + "prompt_id" on every frame), encoder_state_echo (stateful;
 channel 100 + the time cache's first value), encoder_proj (also "encoder_proj" [1, 14, 640]:
 tone channel k at column k mod 640), encoder_proj_narrow (the same 320 wide), encoder_no_time
@@ -651,18 +651,18 @@ def main(out):
         eou_joint(os.path.join(at, "joint_decision.mlmodelc"))
         eou_fused(os.path.join(at, "decoder_joint_decision_fused.mlmodelc"))
         write_json(os.path.join(at, "vocab.json"), eou_vocab)
-    parts = os.path.join(out, "eou", "parts")
-    eou_decoder(os.path.join(parts, "decoder_wide.mlmodelc"), wide=True)
-    eou_decoder(os.path.join(parts, "decoder_no_decoder.mlmodelc"), rename={"decoder": "prediction"})
-    eou_decoder(os.path.join(parts, "decoder_no_h.mlmodelc"), rename={"h_out": "hidden"})
-    eou_decoder(os.path.join(parts, "decoder_no_c.mlmodelc"), rename={"c_out": "cell"})
-    eou_joint(os.path.join(parts, "joint_no_token.mlmodelc"), rename={"token_id": "token"})
-    eou_fused(os.path.join(parts, "fused_no_token.mlmodelc"), rename={"token_id": "token"})
-    eou_fused(os.path.join(parts, "fused_no_h.mlmodelc"), rename={"h_out": "hidden"})
-    eou_fused(os.path.join(parts, "fused_no_c.mlmodelc"), rename={"c_out": "cell"})
+    variants = os.path.join(out, "eou", "variants")
+    eou_decoder(os.path.join(variants, "decoder_wide.mlmodelc"), wide=True)
+    eou_decoder(os.path.join(variants, "decoder_no_decoder.mlmodelc"), rename={"decoder": "prediction"})
+    eou_decoder(os.path.join(variants, "decoder_no_h.mlmodelc"), rename={"h_out": "hidden"})
+    eou_decoder(os.path.join(variants, "decoder_no_c.mlmodelc"), rename={"c_out": "cell"})
+    eou_joint(os.path.join(variants, "joint_no_token.mlmodelc"), rename={"token_id": "token"})
+    eou_fused(os.path.join(variants, "fused_no_token.mlmodelc"), rename={"token_id": "token"})
+    eou_fused(os.path.join(variants, "fused_no_h.mlmodelc"), rename={"h_out": "hidden"})
+    eou_fused(os.path.join(variants, "fused_no_c.mlmodelc"), rename={"c_out": "cell"})
     _, n, frames, group, pre = EOU_SIZES[0]
     for variant in ["no_output", "echo", "echo_no_len"]:
-        eou_encoder(os.path.join(parts, "encoder_%s.mlmodelc" % variant), n, frames, group, pre, variant)
+        eou_encoder(os.path.join(variants, "encoder_%s.mlmodelc" % variant), n, frames, group, pre, variant)
 
     tokenizer = vocabulary({})
     for chunk_ms, chunk in NEMOTRON_SIZES:
@@ -677,15 +677,15 @@ def main(out):
             "pre_encode_cache": NEMOTRON_CACHE, "total_mel_frames": chunk + NEMOTRON_CACHE, "vocab_size": 1024,
             "blank_idx": NEMOTRON_BLANK, "encoder_dim": NEMOTRON_WIDTH, "decoder_hidden": HIDDEN,
             "decoder_layers": 2, "cache_channel_shape": CHANNEL_CACHE, "cache_time_shape": TIME_CACHE})
-    parts = os.path.join(out, "nemotron", "parts")
-    nemotron_fused(os.path.join(parts, "decoder_joint.mlmodelc"))
-    nemotron_fused(os.path.join(parts, "decoder_joint_no_logits.mlmodelc"), rename={"logits": "scores"})
-    nemotron_decoder(os.path.join(parts, "decoder_no_out.mlmodelc"), rename={"decoder_out": "prediction"})
-    nemotron_joint(os.path.join(parts, "joint_no_logits.mlmodelc"), rename={"logits": "scores"})
-    nemotron_joint(os.path.join(parts, "joint_greedy.mlmodelc"), kind="greedy")
-    nemotron_joint(os.path.join(parts, "joint_saturated.mlmodelc"), kind="saturated")
+    variants = os.path.join(out, "nemotron", "variants")
+    nemotron_fused(os.path.join(variants, "decoder_joint.mlmodelc"))
+    nemotron_fused(os.path.join(variants, "decoder_joint_no_logits.mlmodelc"), rename={"logits": "scores"})
+    nemotron_decoder(os.path.join(variants, "decoder_no_out.mlmodelc"), rename={"decoder_out": "prediction"})
+    nemotron_joint(os.path.join(variants, "joint_no_logits.mlmodelc"), rename={"logits": "scores"})
+    nemotron_joint(os.path.join(variants, "joint_greedy.mlmodelc"), kind="greedy")
+    nemotron_joint(os.path.join(variants, "joint_saturated.mlmodelc"), kind="saturated")
     for variant in ["zero", "no_encoded", "mel_cache", "cache_echo", "cache_echo_no_len"]:
-        nemotron_encoder(os.path.join(parts, "encoder_%s.mlmodelc" % variant), NEMOTRON_SIZES[-1][1], variant)
+        nemotron_encoder(os.path.join(variants, "encoder_%s.mlmodelc" % variant), NEMOTRON_SIZES[-1][1], variant)
 
     at = os.path.join(out, "multilingual", "latin_1120ms")
     multilingual_encoder(os.path.join(at, "encoder.mlmodelc"))
@@ -700,10 +700,10 @@ def main(out):
         "cache_channel_shape": ML_CHANNEL_CACHE, "cache_time_shape": ML_TIME_CACHE, "num_prompts": 128,
         "default_prompt_id": 101, "prompt_dictionary": ML_PROMPTS,
         "lang_tag_token_ids": sorted(ML_TAGS) + [MISSING_ID]})
-    parts = os.path.join(out, "multilingual", "parts")
+    variants = os.path.join(out, "multilingual", "variants")
     for variant in ["stateful", "prompt_echo", "state_echo", "proj", "proj_narrow", "proj_half", "no_time"]:
-        multilingual_encoder(os.path.join(parts, "encoder_%s.mlmodelc" % variant), variant)
-    multilingual_variants(parts)
+        multilingual_encoder(os.path.join(variants, "encoder_%s.mlmodelc" % variant), variant)
+    multilingual_variants(variants)
 
     mel_references(out)
     write_json(os.path.join(out, "models.json"),

@@ -30,7 +30,7 @@ encoders (parakeet_unified_encoder[_int8].mlmodelc), the decoder
 (parakeet_unified_decoder.mlmodelc), the joint (parakeet_unified_joint_decision_single_step
 .mlmodelc) and vocab.json (id i is "\\u2581t<i>", id 650 missing).
 
-parts/: joint_no_prob (no "token_prob"), joint_greedy (no last-token rule: a lit frame never
+variants/: joint_no_prob (no "token_prob"), joint_greedy (no last-token rule: a lit frame never
 ends in a blank), joint_no_token ("token_id" renamed), decoder_no_h ("h_out" renamed),
 encoder_no_output (the 320 ms streaming encoder with "encoder" renamed), encoder_broken (a
 bundle whose model.onnx the runtime cannot read) and vocab_letters.json (the pieces of the CTC
@@ -203,8 +203,8 @@ def main(out):
         shutil.rmtree(out)
     os.makedirs(out)
     model_set = os.path.join(out, "set")
-    parts = os.path.join(out, "parts")
-    os.makedirs(parts)
+    variants = os.path.join(out, "variants")
+    os.makedirs(variants)
     for chunk, right in PRESETS:
         samples = (70 + chunk + right) * 1280
         encoder(os.path.join(model_set, streaming_name(chunk, right, True)), samples)
@@ -221,14 +221,14 @@ def main(out):
     letters = vocabulary({})
     letters.update({str(i): piece for i, piece in LETTER_IDS.items()})
     letters[str(25 * (2 + ord("t") - ord("a")))] = "x"
-    write_json(os.path.join(out, "parts", "vocab_letters.json"), letters)
+    write_json(os.path.join(out, "variants", "vocab_letters.json"), letters)
 
-    joint(os.path.join(parts, "joint_no_prob.mlmodelc"), prob=False)
-    joint(os.path.join(parts, "joint_greedy.mlmodelc"), greedy=True)
-    joint(os.path.join(parts, "joint_no_token.mlmodelc"), rename={"token_id": "token"})
-    decoder(os.path.join(parts, "decoder_no_h.mlmodelc"), rename={"h_out": "hidden"})
-    encoder(os.path.join(parts, "encoder_no_output.mlmodelc"), (70 + 2 + 2) * 1280, rename={"encoder": "encoded"})
-    broken = os.path.join(parts, "encoder_broken.mlmodelc")
+    joint(os.path.join(variants, "joint_no_prob.mlmodelc"), prob=False)
+    joint(os.path.join(variants, "joint_greedy.mlmodelc"), greedy=True)
+    joint(os.path.join(variants, "joint_no_token.mlmodelc"), rename={"token_id": "token"})
+    decoder(os.path.join(variants, "decoder_no_h.mlmodelc"), rename={"h_out": "hidden"})
+    encoder(os.path.join(variants, "encoder_no_output.mlmodelc"), (70 + 2 + 2) * 1280, rename={"encoder": "encoded"})
+    broken = os.path.join(variants, "encoder_broken.mlmodelc")
     os.makedirs(broken)
     with open(os.path.join(broken, "model.onnx"), "wb") as f:
         f.write(b"not a network")

@@ -25,7 +25,7 @@ class SpotterRescue : public ::testing::Test {
 protected:
     void SetUp() override {
         writeToneTokenizer(temp.path() / "tokenizer");
-        std::vector<TonePiece> pieces{{0, 0.96}};
+        std::vector<ToneSegment> pieces{{0, 0.96}};
         for (const int id : toneIds("cab")) pieces.push_back({id, 0.16});
         pieces.push_back({0, 2.4});
         const std::vector<float> samples = toneAudio(temp.path(), pieces);

@@ -43,7 +43,7 @@ protected:
 
     // `word` spoken in tone code after 0.48 s of silence, with 0.48 s of silence after it.
     std::vector<float> speaking(const std::string& word) const {
-        std::vector<TonePiece> pieces{{0, 0.48}};
+        std::vector<ToneSegment> pieces{{0, 0.48}};
         for (const int id : toneIds(word)) pieces.push_back({id, 0.16});
         pieces.push_back({0, 0.48});
         return toneAudio(temp.path(), pieces);
@@ -157,7 +157,7 @@ TEST_F(BoostingSession, GivesNothingAChangedTextOrTheHeardTerms) {
     const Session session(vocabularyOf({termWithIds("gadget", toneIds("gadget"))}), models);
     const std::vector<float> heard = speaking("gadget");
 
-    std::vector<TonePiece> quiet{{0, 1.6}};
+    std::vector<ToneSegment> quiet{{0, 1.6}};
     EXPECT_EQ(session.rescore("hello", oneWord("hello", 0.5, 0.9), toneAudio(temp.path(), quiet)), std::nullopt);
 
     LogCapture log;
@@ -185,7 +185,7 @@ TEST_F(BoostingSession, TermsHeardTwiceInDifferentCaseAreListedOnceInTimeOrder) 
     const CustomVocabularyContext vocabulary =
         vocabularyOf({termWithIds("CAB", toneIds("cab")), termWithIds("Cab", toneIds("xyz"))});
     const Session session(vocabulary, models, fixedConfig());
-    std::vector<TonePiece> pieces{{0, 0.48}};
+    std::vector<ToneSegment> pieces{{0, 0.48}};
     for (const int id : toneIds("xyz")) pieces.push_back({id, 0.16});
     pieces.push_back({0, 0.8});
     for (const int id : toneIds("cab")) pieces.push_back({id, 0.16});

@@ -23,7 +23,7 @@ using namespace aurivox;
 using aurivox::testing::floatBuffer;
 using aurivox::testing::recordedRecognizer;
 using aurivox::testing::streamInBuffers;
-using aurivox::testing::TonePiece;
+using aurivox::testing::ToneSegment;
 using aurivox::testing::toneAudio;
 using aurivox::testing::toneSetReading;
 using Config = SlidingWindowAsrConfig;
@@ -363,8 +363,8 @@ protected:
             spelling[aurivox::testing::toneIdOf(letter)] = letter == 't' ? "x" : std::string(1, letter);
         return toneSetReading(spelling);
     }
-    std::vector<TonePiece> word(const std::string& text) const {
-        std::vector<TonePiece> pieces;
+    std::vector<ToneSegment> word(const std::string& text) const {
+        std::vector<ToneSegment> pieces;
         for (const int id : aurivox::testing::toneIds(text)) pieces.push_back({id, 0.16});
         return pieces;
     }
@@ -384,7 +384,7 @@ TEST_F(SlidingWindowBoosting, ATermInTheSecondWindowIsReplacedOnWindowRelativeTi
         ctc);
     auto updates = made.recognizer->transcriptionUpdates();
     made.recognizer->startStreaming(AudioSource::microphone);
-    std::vector<TonePiece> pieces{{0, 16.04}};
+    std::vector<ToneSegment> pieces{{0, 16.04}};
     for (const auto& piece : word("gadget")) pieces.push_back(piece);
     pieces.push_back({0, 6.84});
     const std::vector<float> audio = toneAudio(temp.path(), pieces);
@@ -424,7 +424,7 @@ TEST_P(BoostedFinish, TheFinalTextComesFromTheTokensOnlyWithoutBoosting) {
             ctc);
     }
     made.recognizer->startStreaming(AudioSource::microphone);
-    std::vector<TonePiece> pieces{{0, 16.04}};
+    std::vector<ToneSegment> pieces{{0, 16.04}};
     for (const auto& piece : word("gadget")) pieces.push_back(piece);
     pieces.push_back({0, 6.84});
     streamInBuffers(*made.recognizer, toneAudio(temp.path(), pieces));

@@ -28,7 +28,7 @@ protected:
         engine->loadModels(eouSet(eouFolderName(size)));
         return engine;
     }
-    std::vector<float> tones(const std::vector<TonePiece>& pieces) { return toneAudio(temp.path(), pieces); }
+    std::vector<float> tones(const std::vector<ToneSegment>& pieces) { return toneAudio(temp.path(), pieces); }
     // Appends the samples as one 16 kHz buffer and processes what is due.
     static void feed(StreamingEouAsrManager& engine, const std::vector<float>& samples) {
         engine.appendAudio(floatBuffer(samples));

@@ -264,8 +264,8 @@ inline constexpr int englishTag = 750;                     // "<en>"
 inline constexpr int frenchTag = 450;                      // "<fr>"
 
 inline std::filesystem::path multilingualSet() { return streamingModels("multilingual/latin_1120ms"); }
-inline std::filesystem::path multilingualPart(const std::string& name) {
-    return streamingModels("multilingual/parts/" + name + ".mlmodelc");
+inline std::filesystem::path multilingualVariant(const std::string& name) {
+    return streamingModels("multilingual/variants/" + name + ".mlmodelc");
 }
 
 // A copy of the generated set at `at` with the parts of `add` (file name in the folder to part
@@ -274,7 +274,7 @@ inline std::filesystem::path multilingualFolder(const std::filesystem::path& at,
                                                 const std::map<std::string, std::string>& add = {},
                                                 const std::vector<std::string>& remove = {}) {
     std::map<std::string, std::filesystem::path> parts;
-    for (const auto& [name, part] : add) parts[name] = multilingualPart(part);
+    for (const auto& [name, part] : add) parts[name] = multilingualVariant(part);
     assembleFolder(multilingualSet(), at, parts);
     for (const auto& name : remove) std::filesystem::remove_all(at / name);
     return at;
@@ -316,7 +316,7 @@ protected:
         Probe::install(*recognizer, models);
         return recognizer;
     }
-    std::vector<float> tones(const std::vector<TonePiece>& pieces) { return toneAudio(temp.path(), pieces); }
+    std::vector<float> tones(const std::vector<ToneSegment>& pieces) { return toneAudio(temp.path(), pieces); }
     static std::vector<float> silence(std::size_t count) { return std::vector<float>(count, 0.0f); }
     static std::vector<int> ids(const std::vector<TokenTiming>& timings) {
         std::vector<int> result;

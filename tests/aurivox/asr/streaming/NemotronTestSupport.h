@@ -26,7 +26,7 @@ protected:
         engine->loadModels(from);
         return engine;
     }
-    std::vector<float> tones(const std::vector<TonePiece>& pieces) { return toneAudio(temp.path(), pieces); }
+    std::vector<float> tones(const std::vector<ToneSegment>& pieces) { return toneAudio(temp.path(), pieces); }
     static void feed(StreamingNemotronAsrManager& engine, const std::vector<float>& samples) {
         engine.appendAudio(floatBuffer(samples));
         engine.processBufferedAudio();

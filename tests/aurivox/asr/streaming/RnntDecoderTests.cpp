@@ -16,7 +16,7 @@ using aurivox::EncoderCacheManager;
 using aurivox::RnntDecoder;
 using aurivox::testing::FrameScores;
 using aurivox::testing::encoderFrames;
-using aurivox::testing::eouPart;
+using aurivox::testing::eouVariant;
 using aurivox::testing::eouSet;
 using aurivox::testing::loadBundle;
 using mirelo::testing::thrownBy;
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(RnntDecoder, BothPaths, ::testing::Bool(),
 TEST(RnntDecoder, APredictionOfSeveralPositionsIsReadAtItsLast) {
     // "decoder" is [1, 640, 2] with the last token at position 1: read there, a tone is emitted
     // once; read at position 0 (-7) it would come back at every step.
-    RnntDecoder wide(loadBundle(eouPart("decoder_wide")), networks().joint, nullptr);
+    RnntDecoder wide(loadBundle(eouVariant("decoder_wide")), networks().joint, nullptr);
     const FrameScores frames(3, {{350, 3.0f}});
     EXPECT_EQ(wide.decodeWithEOU(*encoderFrames(frames), 0, 0, std::nullopt).tokenIds, (std::vector<int>{350}));
     RnntDecoder narrow(networks().decoder, networks().joint, nullptr);
@@ -175,9 +175,9 @@ TEST(RnntDecoder, AMissingOutputIsNamed) {
         {nullptr, nullptr, "fused_no_c", "c_out"},
     };
     for (const auto& c : cases) {
-        RnntDecoder decoder(c.decoder ? loadBundle(eouPart(c.decoder)) : n.decoder,
-                            c.joint ? loadBundle(eouPart(c.joint)) : n.joint,
-                            c.fused ? loadBundle(eouPart(c.fused)) : nullptr);
+        RnntDecoder decoder(c.decoder ? loadBundle(eouVariant(c.decoder)) : n.decoder,
+                            c.joint ? loadBundle(eouVariant(c.joint)) : n.joint,
+                            c.fused ? loadBundle(eouVariant(c.fused)) : nullptr);
         const auto error = thrownBy<aurivox::RnntDecoderError>(
             [&] { decoder.decodeWithEOU(*encoderFrames({{{100, 3.0f}}}), 0, 0, std::nullopt); });
         EXPECT_EQ(error.name(), c.missing);

@@ -21,8 +21,8 @@
 using namespace aurivox;
 using aurivox::testing::EouEngineTest;
 using aurivox::testing::LogCapture;
-using aurivox::testing::TonePiece;
-using aurivox::testing::eouPart;
+using aurivox::testing::ToneSegment;
+using aurivox::testing::eouVariant;
 using aurivox::testing::eouSet;
 using aurivox::testing::floatBuffer;
 using mirelo::testing::thrownBy;
@@ -113,7 +113,7 @@ TEST_F(EouEngine, AFailingChunkLeavesTheBufferAndTheCounters) {
 
     // An encoder without "encoded_output".
     const fs::path folder = aurivox::testing::assembleFolder(eouSet("160ms"), temp / "no_output",
-                                                    {{"streaming_encoder.mlmodelc", eouPart("encoder_no_output")}});
+                                                    {{"streaming_encoder.mlmodelc", eouVariant("encoder_no_output")}});
     engine->loadModels(folder);
     EXPECT_EQ(engine->pendingSampleCount(), 0u) << "loading empties the pending samples";
     engine->appendAudio(floatBuffer(samples));
@@ -200,7 +200,7 @@ TEST_F(EouEngine, CleanupReleasesTheModelsAndKeepsTheCallbacks) {
 TEST_F(EouEngine, TheFusedModelRunsOnlyWhenTheSwitchIsExactlyOne) {
     // Beside a joint without "token_id", only the fused model can decode.
     const fs::path folder = aurivox::testing::assembleFolder(eouSet("160ms"), temp / "fused",
-                                                    {{"joint_decision.mlmodelc", eouPart("joint_no_token")}});
+                                                    {{"joint_decision.mlmodelc", eouVariant("joint_no_token")}});
     const auto audio = tones({{350, 0.16}, {0, 0.16}});
     const std::vector<std::optional<std::string>> values{"1", "true", "", "1 ", std::nullopt};
     for (const auto& value : values) {
@@ -255,7 +255,7 @@ TEST_F(EouEngine, OnlyTheCachesTheEncoderAnswersAreReplaced) {
     };
     for (const auto& c : cases) {
         const fs::path folder = aurivox::testing::assembleFolder(eouSet("160ms"), temp / c.encoder,
-                                                        {{"streaming_encoder.mlmodelc", eouPart(c.encoder)}});
+                                                        {{"streaming_encoder.mlmodelc", eouVariant(c.encoder)}});
         auto engine = make(StreamingChunkSize::ms160);
         engine->loadModels(folder);
         feed(*engine, std::vector<float>(5 * 1280, 0.0f));

@@ -11,7 +11,7 @@
 using namespace aurivox;
 using aurivox::testing::EouEngineTest;
 using aurivox::testing::LogCapture;
-using aurivox::testing::TonePiece;
+using aurivox::testing::ToneSegment;
 using aurivox::testing::eouTone;
 using aurivox::testing::occurrences;
 

@@ -13,7 +13,7 @@
 #include "platform/foundation/FixedEnvironment.h"
 
 using namespace aurivox;
-using aurivox::testing::TonePiece;
+using aurivox::testing::ToneSegment;
 using aurivox::testing::floatBuffer;
 using platform::coreml::MLComputeUnits;
 namespace fs = std::filesystem;
@@ -73,7 +73,7 @@ TEST_F(StreamingHub, TheNemotronRecognizerFetchesItsChunkSize) {
     const std::string repository = "Orvella/nemotron-speech-streaming-en-0.6b-coreml";
     serveFolder(repository, "nemotron_coreml_560ms", aurivox::testing::nemotronSet(560));
     serveFolder(repository, "nemotron_coreml_560ms/decoder_joint.mlmodelc",
-                aurivox::testing::nemotronPart("decoder_joint"));
+                aurivox::testing::nemotronVariant("decoder_joint"));
     serveFolder(repository, "nemotron_coreml_1120ms", aurivox::testing::nemotronSet(1120));
 
     StreamingNemotronAsrManager engine(std::nullopt, NemotronChunkSize::ms560);

@@ -20,7 +20,7 @@ using aurivox::testing::expectTokens;
 using aurivox::testing::LogCapture;
 using aurivox::testing::NemotronEngineTest;
 using aurivox::testing::floatBuffer;
-using aurivox::testing::nemotronPart;
+using aurivox::testing::nemotronVariant;
 using mirelo::testing::thrownBy;
 using platform::foundation::FileIO;
 namespace fs = std::filesystem;
@@ -150,7 +150,7 @@ TEST_F(NemotronEngine, UnloadedRecognizersBufferButDoNotProcess) {
 TEST_F(NemotronEngine, TheMelCacheIsZeroAfterAResetAndThenTheLastChunksFrames) {
     // Frame 0 of this encoder lights tone channels from the 9 cached mel columns alone: zero
     // columns light the channel of 100, the log floor of silence none, a tone its own.
-    auto engine = loaded(folder(560, "mel_cache", {{"encoder/encoder_int8.mlmodelc", nemotronPart("encoder_mel_cache")}}));
+    auto engine = loaded(folder(560, "mel_cache", {{"encoder/encoder_int8.mlmodelc", nemotronVariant("encoder_mel_cache")}}));
     feed(*engine, tones({{0, 0.40}, {300, 0.16}, {0, 1.12}}));
     expectTokens(engine->getTokenTimings(), {{100, 0.0}, {300, 0.56}});
     feed(*engine, std::vector<float>(8960, 0.0f));
@@ -167,7 +167,7 @@ TEST_F(NemotronEngine, TheCacheLengthIsOneAfterAResetAndFollowsTheEncoder) {
         std::vector<int> ids;
     } cases[] = {{"encoder_cache_echo", {101, 102, 103}}, {"encoder_cache_echo_no_len", {101}}};
     for (const auto& c : cases) {
-        auto engine = loaded(folder(560, c.encoder, {{"encoder/encoder_int8.mlmodelc", nemotronPart(c.encoder)}}));
+        auto engine = loaded(folder(560, c.encoder, {{"encoder/encoder_int8.mlmodelc", nemotronVariant(c.encoder)}}));
         feed(*engine, std::vector<float>(3 * 8960, 0.0f));
         std::vector<int> ids;
         for (const auto& timing : engine->getTokenTimings()) ids.push_back(timing.tokenId);
@@ -181,7 +181,7 @@ TEST_F(NemotronEngine, TheCacheLengthIsOneAfterAResetAndFollowsTheEncoder) {
 TEST_F(NemotronEngine, AnEncoderThatAnswersZerosFailsTheLoad) {
     StreamingNemotronAsrManager engine;
     const auto zero = thrownBy<ASRError>([&] {
-        engine.loadModels(folder(560, "zero", {{"encoder/encoder_int8.mlmodelc", nemotronPart("encoder_zero")}}));
+        engine.loadModels(folder(560, "zero", {{"encoder/encoder_int8.mlmodelc", nemotronVariant("encoder_zero")}}));
     });
     EXPECT_EQ(zero.kind(), ASRError::Kind::encoderInstantiationFailed);
     EXPECT_EQ(std::string(zero.what()),
@@ -189,7 +189,7 @@ TEST_F(NemotronEngine, AnEncoderThatAnswersZerosFailsTheLoad) {
               "load-time probe \u2014 the ANE program did not instantiate (see CoreML ANEProgramProcessRequestDirect "
               "status=0x12). This is the iPadOS cold-start failure; re-download or update the encoder model.");
     const auto none = thrownBy<ASRError>([&] {
-        engine.loadModels(folder(560, "none", {{"encoder/encoder_int8.mlmodelc", nemotronPart("encoder_no_encoded")}}));
+        engine.loadModels(folder(560, "none", {{"encoder/encoder_int8.mlmodelc", nemotronVariant("encoder_no_encoded")}}));
     });
     EXPECT_EQ(std::string(none.what()), "ASR processing failed: Encoder probe produced no `encoded` output");
     // A missing model fails with the model layer's error.
@@ -202,8 +202,8 @@ TEST_F(NemotronEngine, WithTheFusedModelThePairNeverRuns) {
     const auto audio = tones({{150, 0.32}, {500, 0.24}});
     // A joint without "logits" beside the fused model: only the fused model decodes.
     LogCapture log;
-    auto fused = loaded(folder(560, "fused", {{"decoder_joint.mlmodelc", nemotronPart("decoder_joint")},
-                                             {"joint.mlmodelc", nemotronPart("joint_no_logits")}}));
+    auto fused = loaded(folder(560, "fused", {{"decoder_joint.mlmodelc", nemotronVariant("decoder_joint")},
+                                             {"joint.mlmodelc", nemotronVariant("joint_no_logits")}}));
     const std::string logged = log.release();
     if (log.seesInfo) {
         EXPECT_NE(logged.find("Loaded fused decoder_joint (B1) \u2014 merged inner-loop path enabled"),
@@ -222,7 +222,7 @@ TEST_F(NemotronEngine, WithTheFusedModelThePairNeverRuns) {
         {"decoder_joint.mlmodelc", "decoder_joint_no_logits", "Fused decoder_joint failed"},
     };
     for (const auto& failure : failures) {
-        auto engine = loaded(folder(560, failure.part, {{failure.file, nemotronPart(failure.part)}}));
+        auto engine = loaded(folder(560, failure.part, {{failure.file, nemotronVariant(failure.part)}}));
         engine->appendAudio(floatBuffer(audio));
         const auto error = thrownBy<ASRError>([&] { engine->processBufferedAudio(); });
         EXPECT_EQ(std::string(error.what()), std::string("ASR processing failed: ") + failure.message);
@@ -233,13 +233,13 @@ TEST_F(NemotronEngine, WithTheFusedModelThePairNeverRuns) {
 
 TEST_F(NemotronEngine, AFrameGivesAtMostTenTokensAndTiesGoToTheLowestIndex) {
     // A joint without the last-token rule gives a tone's token at every step: ten per frame.
-    auto greedy = loaded(folder(560, "greedy", {{"joint.mlmodelc", nemotronPart("joint_greedy")}}));
+    auto greedy = loaded(folder(560, "greedy", {{"joint.mlmodelc", nemotronVariant("joint_greedy")}}));
     feed(*greedy, tones({{200, 0.08}, {0, 0.48}}));
     expectTokens(greedy->getTokenTimings(), Tokens(10, {200, 0.0}));
 
     // Scores of exactly 1 for every tone heard and for blank (the highest id): the token beats
     // the blank, and of two tones the lower id wins.
-    auto saturated = loaded(folder(560, "saturated", {{"joint.mlmodelc", nemotronPart("joint_saturated")}}));
+    auto saturated = loaded(folder(560, "saturated", {{"joint.mlmodelc", nemotronVariant("joint_saturated")}}));
     std::vector<float> both(8960, 0.0f);
     for (std::size_t n = 0; n < 1280; ++n) {
         const double time = static_cast<double>(n) / 16000;

@@ -183,7 +183,7 @@ TEST_F(MultilingualState, TheForcedPrefixSeedsThePredictionNetworkWithTheTag) {
 
 TEST_F(MultilingualState, ThePromptReachesTheEncoderFromTheNextChunk) {
     // This encoder lights the channel 100 + its prompt on every frame.
-    auto recognizer = loaded({.encoder = multilingualPart("encoder_prompt_echo")});
+    auto recognizer = loaded({.encoder = multilingualVariant("encoder_prompt_echo")});
     recognizer->process(silence(multilingualChunk));
     recognizer->setLanguage("fr");
     recognizer->process(silence(multilingualChunk));
@@ -360,7 +360,7 @@ TEST_F(MultilingualLifecycle, FinishDecodesEveryWholeChunkWaitingBeforeTheRest) 
 }
 
 TEST_F(MultilingualLifecycle, AFailingChunkStaysWaiting) {
-    auto recognizer = loaded({.bare = false, .fusedBundle = nemotronPart("decoder_joint_no_logits")});
+    auto recognizer = loaded({.bare = false, .fusedBundle = nemotronVariant("decoder_joint_no_logits")});
     const auto audio = tones({{200, 0.24}, {0, 0.88}});
     const auto error = thrownBy<ASRError>([&] { recognizer->process(audio); });
     EXPECT_EQ(std::string(error.what()), "ASR processing failed: Fused decoder_joint failed");
@@ -380,8 +380,8 @@ TEST_F(MultilingualLifecycle, TheFusedAndTheBarePathAndBothEncoderFormsAgree) {
     } cases[] = {
         {"fused, caches", {.bare = false}},
         {"bare, caches", {.fused = false}},
-        {"fused, state", {.encoder = multilingualPart("encoder_stateful"), .bare = false}},
-        {"bare, state, step buffers", {.encoder = multilingualPart("encoder_stateful"), .fused = false, .stepBuffers = true}},
+        {"fused, state", {.encoder = multilingualVariant("encoder_stateful"), .bare = false}},
+        {"bare, state, step buffers", {.encoder = multilingualVariant("encoder_stateful"), .fused = false, .stepBuffers = true}},
     };
     for (const auto& c : cases) {
         auto recognizer = loaded(c.models);
@@ -409,7 +409,7 @@ TEST_F(MultilingualLifecycle, ResetStatesStartsTheEncoderAfresh) {
 
     // A stateful encoder: its own state carries the chunks (this one lights the channel 100 +
     // the time cache's first value), and a reset makes a fresh one.
-    auto stateful = loaded({.encoder = multilingualPart("encoder_state_echo"), .bare = false});
+    auto stateful = loaded({.encoder = multilingualVariant("encoder_state_echo"), .bare = false});
     EXPECT_TRUE(Probe::hasEncoderState(*stateful));
     stateful->process(silence(3 * multilingualChunk));
     EXPECT_EQ(ids(stateful->getTokenTimings()), (std::vector<int>{100, 101, 102}));

@@ -152,13 +152,13 @@ TEST(MultilingualComputeUnits, OneVariablePerModelChoosesAFreshConfiguration) {
 }
 
 TEST(MultilingualPredictionOptions, FixedOutputsOutsideTheLoopBackNamesAreBacked) {
-    const auto mixed = loadBundle(multilingualPart("outputs_mixed"));
+    const auto mixed = loadBundle(multilingualVariant("outputs_mixed"));
     const auto options = Manager::makePredictionOptions(mixed);
     ASSERT_TRUE(options);
     ASSERT_EQ(options->outputBackings.size(), 1u);
     const auto backing = options->outputBackings.at("fixed");
     EXPECT_EQ(backing->shape(), (std::vector<std::int64_t>{1, 4}));
-    EXPECT_EQ(Manager::makePredictionOptions(loadBundle(multilingualPart("outputs_loopback"))), std::nullopt);
+    EXPECT_EQ(Manager::makePredictionOptions(loadBundle(multilingualVariant("outputs_loopback"))), std::nullopt);
     EXPECT_EQ(Manager::makePredictionOptions(nullptr), std::nullopt);
 
     // The same array takes the output at every prediction; loop-back outputs come new each time.

@@ -258,7 +258,7 @@ TEST_F(MultilingualPrefetch, ANextChunkIsHeldAndTakenOver) {
         Probe::processChunkWithNext(*off, chunks[0], chunks[1]);
         EXPECT_FALSE(Probe::holdsPrefetch(*off));
     }
-    auto stateful = loaded({.encoder = multilingualPart("encoder_stateful")});
+    auto stateful = loaded({.encoder = multilingualVariant("encoder_stateful")});
     ASSERT_TRUE(Probe::hasEncoderState(*stateful));
     Probe::processChunkWithNext(*stateful, chunks[0], chunks[1]);
     EXPECT_FALSE(Probe::holdsPrefetch(*stateful)) << "a stateful encoder is never encoded ahead";
@@ -274,14 +274,14 @@ TEST_F(MultilingualTest, PathsAreChosenFromTheLoadedModels) {
 
     // The arg-max model alone decodes the same.
     auto argmax = loaded({.fused = false, .bare = false});
-    Probe::putModel(*argmax, "decoderJointArgmax", multilingualPart("decoder_joint_argmax"));
+    Probe::putModel(*argmax, "decoderJointArgmax", multilingualVariant("decoder_joint_argmax"));
     argmax->process(audio);
     EXPECT_EQ(Probe::accumulatedTokenIds(*argmax), expected);
 
     // With a bias the merged model is preferred to the arg-max one; the broken merged model shows it.
     auto biased = loaded({.fused = false, .bare = false});
-    Probe::putModel(*biased, "decoderJointArgmax", multilingualPart("decoder_joint_argmax"));
-    Probe::putModel(*biased, "decoderJoint", nemotronPart("decoder_joint_no_logits"));
+    Probe::putModel(*biased, "decoderJointArgmax", multilingualVariant("decoder_joint_argmax"));
+    Probe::putModel(*biased, "decoderJoint", nemotronVariant("decoder_joint_no_logits"));
     Probe::processChunk(*biased, chunksOf(audio)[0]);
     EXPECT_EQ(Probe::accumulatedTokenIds(*biased), expected) << "B2 without a bias";
     Probe::setVocabularyBias(*biased, true);
@@ -293,7 +293,7 @@ TEST_F(MultilingualTest, PathsAreChosenFromTheLoadedModels) {
 
     // The projected-frame model needs a projection, which this encoder does not give.
     auto projected = loaded({.bare = false});
-    Probe::putModel(*projected, "decoderJointNoEncProj", multilingualPart("decoder_joint_noencproj"));
+    Probe::putModel(*projected, "decoderJointNoEncProj", multilingualVariant("decoder_joint_noencproj"));
     projected->process(audio);
     EXPECT_EQ(Probe::accumulatedTokenIds(*projected), expected);
 }
@@ -310,9 +310,9 @@ class MultilingualPathFailures : public MultilingualTest, public ::testing::With
 TEST_P(MultilingualPathFailures, AMissingOutputNamesItsStage) {
     const FailureCase& c = GetParam();
     auto recognizer = loaded({.fused = false, .bare = false});
-    if (!c.decoder.empty()) Probe::putModel(*recognizer, "decoder", nemotronPart(c.decoder));
-    if (!c.joint.empty()) Probe::putModel(*recognizer, "joint", nemotronPart(c.joint));
-    if (!c.fusedPart.empty()) Probe::putModel(*recognizer, "decoderJoint", nemotronPart(c.fusedPart));
+    if (!c.decoder.empty()) Probe::putModel(*recognizer, "decoder", nemotronVariant(c.decoder));
+    if (!c.joint.empty()) Probe::putModel(*recognizer, "joint", nemotronVariant(c.joint));
+    if (!c.fusedPart.empty()) Probe::putModel(*recognizer, "decoderJoint", nemotronVariant(c.fusedPart));
     const auto chunk = tones({{200, 1.12}});
     const auto error = thrownBy<ASRError>([&] { Probe::processChunk(*recognizer, chunk); });
     EXPECT_EQ(error.errorDescription(), "ASR processing failed: " + c.message);
@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MultilingualTest, AFrameGivesAtMostTenTokens) {
     auto recognizer = loaded({.fused = false});
-    Probe::putModel(*recognizer, "joint", nemotronPart("joint_greedy"));  // a tone emits at every step
+    Probe::putModel(*recognizer, "joint", nemotronVariant("joint_greedy"));  // a tone emits at every step
     Probe::processChunk(*recognizer, tones({{200, 0.16}, {0, 0.96}}));
     const auto timings = recognizer->getTokenTimings();
     ASSERT_FALSE(timings.empty());
@@ -359,7 +359,7 @@ TEST_F(MultilingualTest, AFailedChunkLeavesTheStreamAsItWasSoARetryMatchesAClean
     const auto ids = Probe::accumulatedTokenIds(*retried);
     const auto cacheLen = values(*Probe::cacheLen(*retried));
     const auto lastToken = Probe::lastTokenValue(*retried);
-    Probe::putModel(*retried, "decoderJoint", nemotronPart("decoder_joint_no_logits"));
+    Probe::putModel(*retried, "decoderJoint", nemotronVariant("decoder_joint_no_logits"));
     EXPECT_EQ(thrownBy<ASRError>([&] { Probe::processChunkWithNext(*retried, chunks[1], chunks[2]); }).kind(),
               ASRError::Kind::processingFailed);
     EXPECT_EQ(Probe::accumulatedTokenIds(*retried), ids);
@@ -388,20 +388,20 @@ TEST_F(MultilingualTest, AProjectingEncoderFeedsTheProjectedFramePath) {
     const std::vector<int> expected{200, 300};
     // With step buffers and without: the same tokens.
     for (const bool buffers : {true, false}) {
-        auto recognizer = loaded({.encoder = multilingualPart("encoder_proj"), .fused = false, .bare = false});
+        auto recognizer = loaded({.encoder = multilingualVariant("encoder_proj"), .fused = false, .bare = false});
         Probe::setStepBuffers(*recognizer, buffers);
-        Probe::putModel(*recognizer, "decoderJointNoEncProj", multilingualPart("decoder_joint_noencproj"));
+        Probe::putModel(*recognizer, "decoderJointNoEncProj", multilingualVariant("decoder_joint_noencproj"));
         Probe::setVocabularyBias(*recognizer, true);  // still B3+B1, whose scores the bias could steer
         recognizer->process(audio);
         EXPECT_EQ(Probe::accumulatedTokenIds(*recognizer), expected) << buffers;
     }
     // A projection without the projected-frame model: the next path in order.
-    auto merged = loaded({.encoder = multilingualPart("encoder_proj"), .bare = false});
+    auto merged = loaded({.encoder = multilingualVariant("encoder_proj"), .bare = false});
     merged->process(audio);
     EXPECT_EQ(Probe::accumulatedTokenIds(*merged), expected);
 
     // A projection of another width is refused before anything is read.
-    auto narrow = loaded({.encoder = multilingualPart("encoder_proj_narrow"), .bare = false});
+    auto narrow = loaded({.encoder = multilingualVariant("encoder_proj_narrow"), .bare = false});
     EXPECT_EQ(thrownBy<ASRError>([&] { Probe::processChunk(*narrow, chunksOf(audio)[0]); }).errorDescription(),
               "ASR processing failed: Nemotron multilingual encoder output `encoder_proj` has shape [1, 14, 320], "
               "expected [1, 14, 640]");
@@ -411,11 +411,11 @@ TEST_F(MultilingualTest, AProjectingEncoderFeedsTheProjectedFramePath) {
 TEST_F(MultilingualTest, TheFusedModelsNameTheirMissingOutputs) {
     const auto chunk = tones({{200, 1.12}});
     auto argmax = loaded({.fused = false, .bare = false});
-    Probe::putModel(*argmax, "decoderJointArgmax", multilingualPart("decoder_joint_argmax_no_token"));
+    Probe::putModel(*argmax, "decoderJointArgmax", multilingualVariant("decoder_joint_argmax_no_token"));
     EXPECT_EQ(thrownBy<ASRError>([&] { Probe::processChunk(*argmax, chunk); }).errorDescription(),
               "ASR processing failed: Triple-fused decoder_joint_argmax failed");
-    auto projected = loaded({.encoder = multilingualPart("encoder_proj"), .fused = false, .bare = false});
-    Probe::putModel(*projected, "decoderJointNoEncProj", multilingualPart("decoder_joint_noencproj_no_logits"));
+    auto projected = loaded({.encoder = multilingualVariant("encoder_proj"), .fused = false, .bare = false});
+    Probe::putModel(*projected, "decoderJointNoEncProj", multilingualVariant("decoder_joint_noencproj_no_logits"));
     EXPECT_EQ(thrownBy<ASRError>([&] { Probe::processChunk(*projected, chunk); }).errorDescription(),
               "ASR processing failed: B3+B1 fused decoder_joint_noencproj failed");
 }
@@ -426,7 +426,7 @@ TEST_F(MultilingualPrefetch, AMissingCacheOutputOrAFailedPrefetchHoldsNothing) {
     for (std::size_t i = 0; i < 3; ++i) Probe::processChunkWithNext(*clean, chunks[i], std::nullopt);
 
     // No "cache_time_out": the prefetch gives no result and the main encoder keeps the old time cache.
-    auto noTime = loaded({.encoder = multilingualPart("encoder_no_time")});
+    auto noTime = loaded({.encoder = multilingualVariant("encoder_no_time")});
     const auto timeCache = values(*Probe::cacheTime(*noTime));
     Probe::processChunkWithNext(*noTime, chunks[0], chunks[1]);
     EXPECT_FALSE(Probe::holdsPrefetch(*noTime));
@@ -455,12 +455,12 @@ TEST_F(MultilingualPrefetch, AMissingCacheOutputOrAFailedPrefetchHoldsNothing) {
 
 TEST_F(MultilingualTest, AFailedChunkPutsAStatefulEncodersStateBack) {
     const auto chunks = chunksOf(tones({{200, 0.4}, {0, 0.8}, {300, 0.5}, {0, 0.54}}));
-    auto clean = loaded({.encoder = multilingualPart("encoder_state_echo"), .bare = false});
+    auto clean = loaded({.encoder = multilingualVariant("encoder_state_echo"), .bare = false});
     for (const auto& chunk : chunks) Probe::processChunk(*clean, chunk);
 
-    auto retried = loaded({.encoder = multilingualPart("encoder_state_echo"), .bare = false});
+    auto retried = loaded({.encoder = multilingualVariant("encoder_state_echo"), .bare = false});
     Probe::processChunk(*retried, chunks[0]);
-    Probe::putModel(*retried, "decoderJoint", nemotronPart("decoder_joint_no_logits"));
+    Probe::putModel(*retried, "decoderJoint", nemotronVariant("decoder_joint_no_logits"));
     EXPECT_THROW(Probe::processChunk(*retried, chunks[1]), ASRError);
     Probe::putModel(*retried, "decoderJoint", multilingualSet() / "decoder_joint.mlmodelc");
     Probe::processChunk(*retried, chunks[1]);

@@ -36,7 +36,7 @@ MLMultiArrayPtr filled(std::vector<std::int64_t> shape, std::int64_t column = -1
 
 struct SpeculativeCase {
     std::string name;
-    std::vector<TonePiece> audio;
+    std::vector<ToneSegment> audio;
     bool greedy = false;
     std::optional<double> firstTime;  // the first token's start
     std::size_t tokensAtFirstTime = 0;
@@ -48,11 +48,11 @@ protected:
     std::unique_ptr<ChunkRecordingRecognizer> speculative(bool greedy = false,
                                                           const std::string& encoder = "encoder_proj",
                                                           const std::string& batched = "joint_noencproj_batched_tone8") {
-        auto recognizer = loaded({.encoder = multilingualPart(encoder), .fused = false, .stepBuffers = true});
+        auto recognizer = loaded({.encoder = multilingualVariant(encoder), .fused = false, .stepBuffers = true});
         Probe::putModel(*recognizer, "decoderJointNoEncProj",
-                        multilingualPart(greedy ? "decoder_joint_noencproj_greedy" : "decoder_joint_noencproj"));
+                        multilingualVariant(greedy ? "decoder_joint_noencproj_greedy" : "decoder_joint_noencproj"));
         Probe::putModel(*recognizer, "jointNoEncProjBatched",
-                        multilingualPart(greedy ? "joint_noencproj_batched_greedy8" : batched));
+                        multilingualVariant(greedy ? "joint_noencproj_batched_greedy8" : batched));
         return recognizer;
     }
 };
@@ -136,7 +136,7 @@ TEST_F(SpeculativeTest, WindowsCoverTheFramesKAtATimeInOneReusedBuffer) {
     EXPECT_TRUE(recognizer->getTokenTimings().empty());
 
     // Another window length: a buffer of its own.
-    Probe::putModel(*recognizer, "jointNoEncProjBatched", multilingualPart("joint_noencproj_batched_tone4"));
+    Probe::putModel(*recognizer, "jointNoEncProjBatched", multilingualVariant("joint_noencproj_batched_tone4"));
     EXPECT_TRUE(Probe::runSpeculative(*recognizer, *encoded, *filled({1, 20, 640}), 20).empty());
     EXPECT_EQ(Probe::windowBuffer(*recognizer)->shape(), (std::vector<std::int64_t>{1, 4, 640}));
     EXPECT_EQ(recognizer->specWindowsTotal(), 10);
@@ -179,8 +179,8 @@ class MultilingualSpeculativeFailures : public SpeculativeTest,
 TEST_P(MultilingualSpeculativeFailures, NameTheirStage) {
     const SpeculativeFailure& c = GetParam();
     auto recognizer = speculative();
-    Probe::putModel(*recognizer, "decoderJointNoEncProj", c.drain.empty() ? std::filesystem::path() : multilingualPart(c.drain));
-    if (!c.decoder.empty()) Probe::putModel(*recognizer, "decoder", nemotronPart(c.decoder));
+    Probe::putModel(*recognizer, "decoderJointNoEncProj", c.drain.empty() ? std::filesystem::path() : multilingualVariant(c.drain));
+    if (!c.decoder.empty()) Probe::putModel(*recognizer, "decoder", nemotronVariant(c.decoder));
     if (!c.joint) Probe::dropModels(*recognizer, false, false, true);
     const auto chunk = tones({{0, 0.24}, {200, 0.88}});
     EXPECT_EQ(thrownBy<ASRError>([&] { Probe::processChunk(*recognizer, chunk); }).errorDescription(),

@@ -146,9 +146,9 @@ TEST_F(MultilingualVocabulary, ATermMakesAJointThatPrefersBlankSpeakIt) {
     EXPECT_TRUE(std::all_of(ids.begin(), ids.end(), [](int id) { return id == 7 || id == 77; }));
 
     // The speculative decode's window rows take the same biased choice.
-    auto fast = loaded({.encoder = multilingualPart("encoder_proj"), .fused = false});
-    Probe::putModel(*fast, "decoderJointNoEncProj", multilingualPart("decoder_joint_noencproj"));
-    Probe::putModel(*fast, "jointNoEncProjBatched", multilingualPart("joint_noencproj_batched_tone8"));
+    auto fast = loaded({.encoder = multilingualVariant("encoder_proj"), .fused = false});
+    Probe::putModel(*fast, "decoderJointNoEncProj", multilingualVariant("decoder_joint_noencproj"));
+    Probe::putModel(*fast, "jointNoEncProjBatched", multilingualVariant("joint_noencproj_batched_tone8"));
     fast->setCustomVocabulary({CustomVocabularyTerm("t77")});
     Probe::processChunk(*fast, chunk);
     EXPECT_EQ(Probe::accumulatedTokenIds(*fast), ids);
@@ -161,7 +161,7 @@ TEST_F(MultilingualVocabulary, WithOnlyTheArgMaxModelTheMergedOneIsLoadedOrBiasi
         if (package) fs::copy(multilingualSet() / "decoder_joint.mlmodelc", folder / "decoder_joint.mlpackage",
                               fs::copy_options::recursive);
         auto recognizer = loaded({.folder = folder, .fused = false, .bare = false});
-        Probe::putModel(*recognizer, "decoderJointArgmax", multilingualPart("decoder_joint_argmax"));
+        Probe::putModel(*recognizer, "decoderJointArgmax", multilingualVariant("decoder_joint_argmax"));
         LogCapture log;
         recognizer->setCustomVocabulary({CustomVocabularyTerm("new york", 10.0f)});
         const std::string logged = log.release();

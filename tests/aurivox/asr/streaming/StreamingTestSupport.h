@@ -21,7 +21,7 @@
 #include "platform/foundation/Json.h"
 
 // The generated streaming bundles (tests/aurivox/asr/make_streaming_models.py): tone-coded
-// model folders in which TonePiece{id} (a sine of 10·id Hz, see toneAudio) is the token id,
+// model folders in which ToneSegment{id} (a sine of 10·id Hz, see toneAudio) is the token id,
 // silence is blank, and a tone is emitted once, at its first frame.
 namespace aurivox::testing {
 
@@ -33,14 +33,14 @@ inline std::filesystem::path streamingModels(const std::string& path = "") {
     return std::filesystem::path(AURIVOX_STREAMING_TEST_MODELS) / path;
 }
 inline std::filesystem::path eouSet(const std::string& size) { return streamingModels("eou/" + size); }
-inline std::filesystem::path eouPart(const std::string& name) {
-    return streamingModels("eou/parts/" + name + ".mlmodelc");
+inline std::filesystem::path eouVariant(const std::string& name) {
+    return streamingModels("eou/variants/" + name + ".mlmodelc");
 }
 inline std::filesystem::path nemotronSet(int chunkMs) {
     return streamingModels("nemotron/nemotron_coreml_" + std::to_string(chunkMs) + "ms");
 }
-inline std::filesystem::path nemotronPart(const std::string& name) {
-    return streamingModels("nemotron/parts/" + name + ".mlmodelc");
+inline std::filesystem::path nemotronVariant(const std::string& name) {
+    return streamingModels("nemotron/variants/" + name + ".mlmodelc");
 }
 inline std::shared_ptr<platform::coreml::MLModel> loadBundle(const std::filesystem::path& bundle) {
     return platform::coreml::MLModel::load(bundle);

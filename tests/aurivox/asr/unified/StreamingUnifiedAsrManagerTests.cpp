@@ -14,7 +14,7 @@
 
 using namespace aurivox;
 using aurivox::testing::floatBuffer;
-using aurivox::testing::unifiedPart;
+using aurivox::testing::unifiedVariant;
 using aurivox::testing::unifiedSet;
 using aurivox::testing::unifiedToneAudio;
 namespace fs = std::filesystem;
@@ -145,7 +145,7 @@ TEST_F(StreamingUnifiedTest, AnOverlappingTimingIsPulledBackToTheNextStart) {
     // The greedy joint emits ten tokens on one frame: each earlier one ends where the next starts.
     const fs::path folder = aurivox::testing::assembleFolder(
         unifiedSet(), temp / "greedy",
-        {{"parakeet_unified_joint_decision_single_step.mlmodelc", unifiedPart("joint_greedy")}});
+        {{"parakeet_unified_joint_decision_single_step.mlmodelc", unifiedVariant("joint_greedy")}});
     auto engine = loaded(UnifiedConfig::latency2080ms(), folder);
     engine->appendAudio(floatBuffer(unifiedToneAudio({{0, 1.04}, {300, 0.08}, {0, 1.6}})));
     engine->finish();
@@ -168,7 +168,7 @@ TEST_F(StreamingUnifiedTest, ModelsAreRequiredAndFailuresAreTyped) {
 
     const fs::path noOutput = aurivox::testing::assembleFolder(
         unifiedSet(), temp / "no-output",
-        {{"parakeet_unified_encoder_streaming_70_2_2_int8.mlmodelc", unifiedPart("encoder_no_output")}});
+        {{"parakeet_unified_encoder_streaming_70_2_2_int8.mlmodelc", unifiedVariant("encoder_no_output")}});
     auto faulty = loaded(UnifiedConfig::latency320ms(), noOutput);
     faulty->appendAudio(floatBuffer(std::vector<float>(8000, 0.0f)));
     try {
@@ -183,7 +183,7 @@ TEST_F(StreamingUnifiedTest, ABrokenInt8EncoderLogsTheFp16Advice) {
     const std::string encoder = "parakeet_unified_encoder_streaming_70_7_7";
     const fs::path folder = aurivox::testing::assembleFolder(
         unifiedSet(), temp / "broken",
-        {{encoder + "_int8.mlmodelc", unifiedPart("encoder_broken")}, {encoder + ".mlmodelc", unifiedPart("encoder_broken")}});
+        {{encoder + "_int8.mlmodelc", unifiedVariant("encoder_broken")}, {encoder + ".mlmodelc", unifiedVariant("encoder_broken")}});
     for (const auto precision : {UnifiedEncoderPrecision::int8, UnifiedEncoderPrecision::fp16}) {
         StreamingUnifiedAsrManager engine(std::nullopt, UnifiedConfig::latency1120ms(), precision);
         aurivox::testing::LogCapture log;

@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         ctc = aurivox::testing::toneCtcVocabularySet(ctcFolder);
         folder = aurivox::testing::assembleFolder(aurivox::testing::unifiedSet(), temp / "letters",
-                                                  {{"vocab.json", aurivox::testing::unifiedModels("parts/vocab_letters.json")}});
+                                                  {{"vocab.json", aurivox::testing::unifiedModels("variants/vocab_letters.json")}});
     }
 
     CustomVocabularyContext vocabulary() const {
@@ -46,9 +46,9 @@ protected:
         for (const int id : aurivox::testing::toneIds(text)) pieces.push_back({id, 0.16});
         return pieces;
     }
-    static std::vector<UnifiedTone> concat(std::vector<std::vector<UnifiedTone>> parts) {
+    static std::vector<UnifiedTone> concat(std::vector<std::vector<UnifiedTone>> groups) {
         std::vector<UnifiedTone> all;
-        for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        for (auto& group : groups) all.insert(all.end(), group.begin(), group.end());
         return all;
     }
     std::unique_ptr<StreamingUnifiedAsrManager> streaming() const {

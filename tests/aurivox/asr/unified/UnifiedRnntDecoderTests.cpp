@@ -13,7 +13,7 @@ using aurivox::testing::FrameScores;
 using aurivox::testing::encoderFrames;
 using aurivox::testing::loadBundle;
 using aurivox::testing::unifiedChannels;
-using aurivox::testing::unifiedPart;
+using aurivox::testing::unifiedVariant;
 using aurivox::testing::unifiedSet;
 using Emission = UnifiedRnntDecoder::Emission;
 
@@ -76,7 +76,7 @@ TEST_F(UnifiedRnntDecoderTest, TwoRangesGiveWhatOneRangeGives) {
 }
 
 TEST_F(UnifiedRnntDecoderTest, AFrameThatNeverEndsInABlankYieldsTheLimit) {
-    auto rnnt = decoder(loadBundle(unifiedPart("joint_greedy")));
+    auto rnnt = decoder(loadBundle(unifiedVariant("joint_greedy")));
     const auto emissions = rnnt.decode(*frames(3, {{1, 300}}), 0, 3, 0);
     ASSERT_EQ(emissions.size(), 10u);
     for (const auto& emission : emissions) {
@@ -96,7 +96,7 @@ TEST_F(UnifiedRnntDecoderTest, AnEmptyRangeLeavesTheState) {
 }
 
 TEST_F(UnifiedRnntDecoderTest, AMissingTokenProbIsZero) {
-    auto rnnt = decoder(loadBundle(unifiedPart("joint_no_prob")));
+    auto rnnt = decoder(loadBundle(unifiedVariant("joint_no_prob")));
     EXPECT_EQ(rnnt.decode(*frames(2, {{1, 300}}), 0, 2, 0), (std::vector<Emission>{{300, 1, 0.0f}}));
 }
 
@@ -107,9 +107,9 @@ TEST_F(UnifiedRnntDecoderTest, AFailureLeavesTheStateAndResetStartsOver) {
         std::string message;
     };
     const std::vector<Case> cases{
-        {"joint_no_token", loadBundle(unifiedPart("joint_no_token")), nullptr,
+        {"joint_no_token", loadBundle(unifiedVariant("joint_no_token")), nullptr,
          "ASR processing failed: Unified joint decision missing token_id"},
-        {"decoder_no_h", nullptr, loadBundle(unifiedPart("decoder_no_h")),
+        {"decoder_no_h", nullptr, loadBundle(unifiedVariant("decoder_no_h")),
          "ASR processing failed: Unified decoder failed"},
     };
     for (const auto& c : cases) {

@@ -19,6 +19,6 @@ inline std::filesystem::path unifiedModels(const std::string& path = "") {
     return std::filesystem::path(AURIVOX_UNIFIED_TEST_MODELS) / path;
 }
 inline std::filesystem::path unifiedSet() { return unifiedModels("set"); }
-inline std::filesystem::path unifiedPart(const std::string& name) { return unifiedModels("parts/" + name + ".mlmodelc"); }
+inline std::filesystem::path unifiedVariant(const std::string& name) { return unifiedModels("variants/" + name + ".mlmodelc"); }
 
 }  // namespace aurivox::testing
