@@ -126,13 +126,14 @@ void StreamingNemotronMultilingualAsrManager::runSpeculativeBlankDecodeV2(
                                              " has shape " + detail::shapeListText(shape) + ", expected [1, " +
                                              std::to_string(k) + ", 1, V]");
 
-        // The rows after the first word assumed a prediction output that no longer holds.
         LogitRow row{logits.get(), nullptr, nullptr, 0, logits->strides()[3], shape[3], false};
         if (logits->dataType() == MLMultiArrayDataType::float32) row.f32 = static_cast<const float*>(logits->dataPointer());
         else if (logits->dataType() == MLMultiArrayDataType::float16)
             row.f16 = static_cast<const std::uint16_t*>(logits->dataPointer());
         std::int64_t hit = -1;
         std::int64_t token = config_.blankIdx;
+        // The scan stops at the first non-blank row: the rows after it were scored against the
+        // prediction output of a blank, which no longer holds once that token is emitted.
         for (std::int64_t i = 0; i < width; ++i) {
             row.offset = i * logits->strides()[1];
             std::int64_t plain = config_.blankIdx;
