@@ -1,7 +1,5 @@
 #include "aurivox/tts/zezidudod/g2p/mandarin/MandarinNumberNormalizer.h"
 
-#include <unicode/uchar.h>
-
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -13,6 +11,7 @@
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/RegexError.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/UnicodeScalarProperties.h"
 
 namespace aurivox {
 
@@ -20,6 +19,7 @@ namespace {
 
 using platform::foundation::Regex;
 using platform::foundation::Text;
+using platform::foundation::UnicodeScalarProperties;
 
 constexpr std::array<const char*, 10> digitWords{"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
 constexpr std::array<const char*, 4> groupUnits{"", "万", "亿", "兆"};
@@ -148,9 +148,9 @@ std::optional<int> digitValue(std::string_view character) {
     if (character.empty()) return std::nullopt;
     const char32_t scalar = Text::nextScalar(character, offset);
     if (offset != character.size()) return std::nullopt;
-    const double value = u_getNumericValue(static_cast<UChar32>(scalar));
-    if (value == U_NO_NUMERIC_VALUE || value < 0 || value > 9 || std::floor(value) != value) return std::nullopt;
-    return static_cast<int>(value);
+    const auto value = UnicodeScalarProperties::numericValue(scalar);
+    if (!value || *value < 0 || *value > 9 || std::floor(*value) != *value) return std::nullopt;
+    return static_cast<int>(*value);
 }
 
 std::string cardinalOfMagnitude(std::uint64_t n) {
