@@ -51,25 +51,21 @@ MandarinG2P::Segment MandarinG2P::Segment::ofSyllables(std::vector<Syllable> syl
     return segment;
 }
 
-MandarinG2P::Segment MandarinG2P::Segment::punctuation(std::string character) {
+MandarinG2P::Segment MandarinG2P::Segment::withText(Kind kind, std::string text) {
     Segment segment;
-    segment.kind = Kind::punctuation;
-    segment.text = std::move(character);
-    return segment;
-}
-
-MandarinG2P::Segment MandarinG2P::Segment::literal(std::string text) {
-    Segment segment;
-    segment.kind = Kind::literal;
+    segment.kind = kind;
     segment.text = std::move(text);
     return segment;
 }
+
+MandarinG2P::Segment MandarinG2P::Segment::punctuation(std::string character) {
+    return withText(Kind::punctuation, std::move(character));
+}
+
+MandarinG2P::Segment MandarinG2P::Segment::literal(std::string text) { return withText(Kind::literal, std::move(text)); }
 
 MandarinG2P::Segment MandarinG2P::Segment::bopomofoOverride(std::string text) {
-    Segment segment;
-    segment.kind = Kind::bopomofoOverride;
-    segment.text = std::move(text);
-    return segment;
+    return withText(Kind::bopomofoOverride, std::move(text));
 }
 
 MandarinG2P::MandarinG2P(MandarinPinyinDict dict, std::optional<MandarinJiebaHmm> jiebaHmm,

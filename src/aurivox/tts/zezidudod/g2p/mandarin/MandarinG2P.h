@@ -47,6 +47,9 @@ public:
         static Segment bopomofoOverride(std::string text);
 
         bool operator==(const Segment&) const = default;
+
+    private:
+        static Segment withText(Kind kind, std::string text);
     };
 
     // A polyphonic character read outside any phrase: the one-character pinyin segment that holds

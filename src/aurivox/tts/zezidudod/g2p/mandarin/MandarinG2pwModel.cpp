@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "aurivox/asr/parakeet/detail/ShapeText.h"
 #include "aurivox/tts/zezidudod/g2p/mandarin/MandarinG2pwInferenceError.h"
 #include "platform/coreml/Float16.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
@@ -16,15 +17,6 @@ using platform::coreml::MLDictionaryFeatureProvider;
 using platform::coreml::MLFeatureValue;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
-
-std::string shapeText(const std::vector<std::int64_t>& shape) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < shape.size(); ++i) {
-        if (i > 0) out += ", ";
-        out += std::to_string(shape[i]);
-    }
-    return out + "]";
-}
 
 }  // namespace
 
@@ -87,7 +79,7 @@ std::shared_ptr<MLMultiArray> MandarinG2pwModel::makeInt32Array(const std::vecto
     for (const std::int64_t extent : shape) overflow = __builtin_mul_overflow(product, extent, &product) || overflow;
     if (overflow || product != static_cast<std::int64_t>(values.size()))
         throw MandarinG2pwInferenceError::shapeMismatch("expected " + std::to_string(product) + " elements for shape " +
-                                                        shapeText(shape) + ", got " + std::to_string(values.size()));
+                                                        detail::shapeListText(shape) + ", got " + std::to_string(values.size()));
     auto array = MLMultiArray::make(shape, MLMultiArrayDataType::int32);
     auto* data = static_cast<std::int32_t*>(array->dataPointer());
     for (std::size_t i = 0; i < values.size(); ++i) data[i] = values[i];

@@ -68,11 +68,19 @@ TEST(MandarinG2P, NormalizeTextFoldsPunctuationAndCollapsesWhiteSpace) {
     for (const auto& [input, expected] : cases) EXPECT_EQ(MandarinG2P::normalizeText(input), expected) << input;
 }
 
-TEST(MandarinG2P, ThirdToneSandhiJoinsARunAndPunctuationIsKept) {
+// Whole texts through every step: sandhi, erhua and numbers over each run, punctuation kept.
+TEST(MandarinG2P, ReadsRunsWithSandhiErhuaAndNumbers) {
     const auto g2p = plain();
-    EXPECT_EQ(phonemes(g2p, "你好。"), "ㄋㄧ2ㄏㄠ3.");
-    EXPECT_EQ(phonemes(g2p, "你好！你好？"), "ㄋㄧ2ㄏㄠ3!ㄋㄧ2ㄏㄠ3?");
-    EXPECT_EQ(phonemes(g2p, "我很好"), "我2ㄏㄣ2ㄏㄠ3");
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"你好。", "ㄋㄧ2ㄏㄠ3."},
+        {"你好！你好？", "ㄋㄧ2ㄏㄠ3!ㄋㄧ2ㄏㄠ3?"},
+        {"我很好", "我2ㄏㄣ2ㄏㄠ3"},  // a run of three third tones
+        {"花儿", "ㄏ穵ㄦ1"},
+        {"不是", "ㄅㄨ2ㄕ十4"},
+        {"一天", "ㄧ4ㄊ言1"},
+        {"3个", "ㄙㄢ1ㄍㄜ4"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(phonemes(g2p, text), expected) << text;
 }
 
 TEST(MandarinG2P, SpacesAtTheEndsVanishAndASpaceInsideBreaksTheSandhiRun) {
@@ -89,17 +97,6 @@ TEST(MandarinG2P, LatinTextTravelsAsLiteralText) {
     ASSERT_EQ(segments.size(), 2u);
     EXPECT_EQ(segments[0], MandarinG2P::Segment::literal("Hi"));
     EXPECT_EQ(segments[1], MandarinG2P::Segment::pinyin({"nǐ"}, 1));
-}
-
-TEST(MandarinG2P, DigitsAreReadAsChineseNumbers) {
-    EXPECT_EQ(phonemes(plain(), "3个"), "ㄙㄢ1ㄍㄜ4");
-}
-
-TEST(MandarinG2P, ErhuaAndBuYiSandhiWorkAcrossTheRun) {
-    const auto g2p = plain();
-    EXPECT_EQ(phonemes(g2p, "花儿"), "ㄏ穵ㄦ1");
-    EXPECT_EQ(phonemes(g2p, "不是"), "ㄅㄨ2ㄕ十4");
-    EXPECT_EQ(phonemes(g2p, "一天"), "ㄧ4ㄊ言1");
 }
 
 TEST(MandarinG2P, APolyphoneInsideAPhraseIsNoTargetButOutsideOneItIs) {
