@@ -2,7 +2,9 @@
 // without g2pW, over a realistic phrase table (every word of jieba's dictionary read with the
 // first single readings of its characters), against splitting the same sentences into
 // characters with one single-reading lookup per character, in the same run (goal: at most 30
-// times as long).
+// times as long). The front end is handed text whose numbers the text-normalisation library has
+// already spoken, so the goal is measured on the corpus's spoken sentences; its written ones,
+// digits and all, show what the number rewriting costs on top.
 //
 //   build/bench/bench/aurivox/aurivox_bench --benchmark_filter='MandarinG2P'
 //
@@ -42,10 +44,14 @@ std::size_t splitAndLookUp(const std::string& sentence, const MandarinPinyinDict
     return found;
 }
 
-void MandarinG2P_PerSentence(benchmark::State& state) {
-    const auto sentences = veve::bench::chinese_sentences();
-    const MandarinG2P g2p(MandarinPinyinDict::load(data() / "pinyin_single.bin", data() / "pinyin_phrases_jieba.bin"),
-                          aurivox::MandarinJiebaHmm(aurivox::MandarinJiebaHmmTables::load(data())), nullptr);
+const MandarinG2P& frontEnd() {
+    static const MandarinG2P g2p(MandarinPinyinDict::load(data() / "pinyin_single.bin", data() / "pinyin_phrases_jieba.bin"),
+                                 aurivox::MandarinJiebaHmm(aurivox::MandarinJiebaHmmTables::load(data())), nullptr);
+    return g2p;
+}
+
+void perSentence(benchmark::State& state, const std::vector<std::string>& sentences) {
+    const auto& g2p = frontEnd();
     const auto& singles = g2p.dict().singles();
 
     std::size_t sink = 0;
@@ -67,6 +73,11 @@ void MandarinG2P_PerSentence(benchmark::State& state) {
     state.counters["front_end_over_split_lookup"] = frontEnd / baseline;
 }
 
+void MandarinG2P_SpokenSentences(benchmark::State& state) { perSentence(state, veve::bench::chinese_spoken_sentences()); }
+
+void MandarinG2P_WrittenSentences(benchmark::State& state) { perSentence(state, veve::bench::chinese_sentences()); }
+
 }  // namespace
 
-BENCHMARK(MandarinG2P_PerSentence)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MandarinG2P_SpokenSentences)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MandarinG2P_WrittenSentences)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,7 @@
 #include "aurivox/tts/zezidudod/g2p/mandarin/MandarinG2P.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <unordered_map>
 #include <utility>
@@ -68,14 +69,42 @@ MandarinG2P::Segment MandarinG2P::Segment::bopomofoOverride(std::string text) {
     return withText(Kind::bopomofoOverride, std::move(text));
 }
 
+bool MandarinG2P::PhraseLengths::has(size_t characters) const {
+    return characters < 64 ? (shortOnes >> characters & 1) != 0 : longer;
+}
+
+std::uint64_t MandarinG2P::phrasePrefix(std::string_view first, std::string_view second) {
+    return std::uint64_t{firstScalar(first)} << 32 | firstScalar(second);
+}
+
+std::shared_ptr<const MandarinG2P::PhraseIndex> MandarinG2P::indexPhrases(const MandarinPinyinDict& dict) {
+    auto index = std::make_shared<PhraseIndex>();
+    for (const auto& [phrase, readings] : dict.phrases()) {
+        const auto bounds = Text::characterBoundaries(phrase);
+        const size_t count = bounds.size() - 1;
+        if (count < 2) continue;  // the text is only searched for phrases of two or more
+        auto& lengths = (*index)[phrasePrefix(std::string_view(phrase).substr(0, bounds[1]),
+                                              std::string_view(phrase).substr(bounds[1]))];
+        if (count < 64) {
+            lengths.shortOnes |= std::uint64_t{1} << count;
+        } else {
+            lengths.longer = true;
+        }
+    }
+    return index;
+}
+
 MandarinG2P::MandarinG2P(MandarinPinyinDict dict, std::optional<MandarinJiebaHmm> jiebaHmm,
                          std::shared_ptr<MandarinG2pwModel> g2pw)
     : dict_(std::make_shared<const MandarinPinyinDict>(std::move(dict))),
+      phraseLengths_(indexPhrases(*dict_)),
       jiebaHmm_(jiebaHmm ? std::make_shared<const MandarinJiebaHmm>(std::move(*jiebaHmm)) : nullptr),
       g2pw_(std::move(g2pw)) {}
 
 MandarinG2P::MandarinG2P(MandarinPinyinDict dict, MandarinCustomLexicon customLexicon)
-    : dict_(std::make_shared<const MandarinPinyinDict>(std::move(dict))), customLexicon_(std::move(customLexicon)) {}
+    : dict_(std::make_shared<const MandarinPinyinDict>(std::move(dict))),
+      phraseLengths_(indexPhrases(*dict_)),
+      customLexicon_(std::move(customLexicon)) {}
 
 bool MandarinG2P::looksLikeHanzi(std::string_view text) {
     size_t offset = 0;
@@ -117,6 +146,7 @@ MandarinG2P::SegmentResult MandarinG2P::segment(const std::vector<std::string>& 
 
     SegmentResult result;
     auto& segments = result.segments;
+    segments.reserve(chars.size());
     std::string literal;
     std::vector<std::string> run;
     size_t runStart = 0;
@@ -155,7 +185,12 @@ MandarinG2P::SegmentResult MandarinG2P::segment(const std::vector<std::string>& 
             for (size_t bytes = 0; bytes < word.size() && offset + count < run.size(); ++count) {
                 bytes += run[offset + count].size();
             }
-            const auto phrase = count > 1 ? phrases.find(word) : phrases.end();
+            // A word can only be a phrase when some phrase begins with its first two characters
+            // and has its length: the index answers that without hashing the word.
+            const auto prefix = count > 1 ? phraseLengths_->find(phrasePrefix(run[offset], run[offset + 1]))
+                                          : phraseLengths_->end();
+            const auto phrase = prefix != phraseLengths_->end() && prefix->second.has(count) ? phrases.find(word)
+                                                                                            : phrases.end();
             if (phrase != phrases.end()) {
                 segments.push_back(Segment::pinyin(phrase->second, static_cast<int>(count)));
             } else {
@@ -193,8 +228,11 @@ MandarinG2P::SegmentResult MandarinG2P::segment(const std::vector<std::string>& 
         }
         const size_t remaining = chars.size() - i;
         bool matched = false;
-        if (remaining >= 2) {
-            // The longest candidate is built once and cut back: no allocation per length tried.
+        const auto lengths = remaining >= 2 ? phraseLengths_->find(phrasePrefix(c, chars[i + 1])) : phraseLengths_->end();
+        if (lengths != phraseLengths_->end()) {
+            // Only the lengths of the phrases that begin like these two characters are looked
+            // up, longest first; the candidate is built once and cut back, with no allocation
+            // per length.
             const size_t longest = std::min(remaining, maxLen);
             key.clear();
             keyLengths.assign(1, 0);
@@ -203,6 +241,7 @@ MandarinG2P::SegmentResult MandarinG2P::segment(const std::vector<std::string>& 
                 keyLengths.push_back(key.size());
             }
             for (size_t m = longest; m >= 2; --m) {
+                if (!lengths->second.has(m)) continue;
                 key.resize(keyLengths[m]);
                 const auto found = phrases.find(key);
                 if (found == phrases.end()) continue;

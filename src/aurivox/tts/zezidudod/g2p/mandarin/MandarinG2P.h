@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "aurivox/shared/AppLogger.h"
@@ -101,7 +103,20 @@ private:
                                std::vector<Segment>& segments);
     void flushPending(std::vector<Syllable>& pending, std::string& out) const;
 
+    // The lengths, in characters, of the phrases whose first two characters begin with two given
+    // scalars: most pairs of characters begin no phrase or a few lengths only, so most lookups
+    // of longer texts are never made.
+    struct PhraseLengths {
+        std::uint64_t shortOnes = 0;  // bit n: a phrase of n characters
+        bool longer = false;          // a phrase of 64 characters or more
+        bool has(size_t characters) const;
+    };
+    using PhraseIndex = std::unordered_map<std::uint64_t, PhraseLengths>;
+    static std::uint64_t phrasePrefix(std::string_view first, std::string_view second);
+    static std::shared_ptr<const PhraseIndex> indexPhrases(const MandarinPinyinDict& dict);
+
     std::shared_ptr<const MandarinPinyinDict> dict_;
+    std::shared_ptr<const PhraseIndex> phraseLengths_;
     std::shared_ptr<const MandarinJiebaHmm> jiebaHmm_;
     std::shared_ptr<MandarinG2pwModel> g2pw_;
     MandarinCustomLexicon customLexicon_;

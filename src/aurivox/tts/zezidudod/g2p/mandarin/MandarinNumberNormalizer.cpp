@@ -1,5 +1,6 @@
 #include "aurivox/tts/zezidudod/g2p/mandarin/MandarinNumberNormalizer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -31,6 +32,9 @@ using Transform = std::function<std::string(const Groups&)>;
 struct Rule {
     std::string_view pattern;
     Transform transform;
+    // Texts one of which every match holds (none: no such text); a text holding none of them
+    // skips the rule's search.
+    std::vector<std::string_view> needsOneOf = {};
 };
 
 std::string digits(const Groups& g, std::size_t i) { return MandarinNumberNormalizer::digitString(g[i]); }
@@ -40,22 +44,22 @@ std::string decimal(const Groups& g, std::size_t i) { return MandarinNumberNorma
 const std::vector<Rule>& rules() {
     static const std::vector<Rule> table{
         {R"((\d{4})年(\d{1,2})月(\d{1,2})[日号])",
-         [](const Groups& g) { return digits(g, 1) + "年" + integer(g, 2) + "月" + integer(g, 3) + "日"; }},
-        {R"((\d{4})年(\d{1,2})月)", [](const Groups& g) { return digits(g, 1) + "年" + integer(g, 2) + "月"; }},
+         [](const Groups& g) { return digits(g, 1) + "年" + integer(g, 2) + "月" + integer(g, 3) + "日"; }, {"年"}},
+        {R"((\d{4})年(\d{1,2})月)", [](const Groups& g) { return digits(g, 1) + "年" + integer(g, 2) + "月"; }, {"年"}},
         {R"((\d{4})[-/](\d{1,2})[-/](\d{1,2})\b)",
-         [](const Groups& g) { return digits(g, 1) + "年" + integer(g, 2) + "月" + integer(g, 3) + "日"; }},
-        {R"((\d{4})年)", [](const Groups& g) { return digits(g, 1) + "年"; }},
+         [](const Groups& g) { return digits(g, 1) + "年" + integer(g, 2) + "月" + integer(g, 3) + "日"; }, {"-", "/"}},
+        {R"((\d{4})年)", [](const Groups& g) { return digits(g, 1) + "年"; }, {"年"}},
         {R"((\d{1,2}):(\d{2}):(\d{2}))",
-         [](const Groups& g) { return integer(g, 1) + "点" + integer(g, 2) + "分" + integer(g, 3) + "秒"; }},
-        {R"((\d{1,2}):(\d{2}))", [](const Groups& g) { return integer(g, 1) + "点" + integer(g, 2) + "分"; }},
-        {R"([¥￥](\d+(?:\.\d+)?))", [](const Groups& g) { return decimal(g, 1) + "元"; }},
-        {R"(\$(\d+(?:\.\d+)?))", [](const Groups& g) { return decimal(g, 1) + "美元"; }},
-        {R"(€(\d+(?:\.\d+)?))", [](const Groups& g) { return decimal(g, 1) + "欧元"; }},
-        {R"(£(\d+(?:\.\d+)?))", [](const Groups& g) { return decimal(g, 1) + "英镑"; }},
-        {R"((\d+(?:\.\d+)?)%)", [](const Groups& g) { return "百分之" + decimal(g, 1); }},
+         [](const Groups& g) { return integer(g, 1) + "点" + integer(g, 2) + "分" + integer(g, 3) + "秒"; }, {":"}},
+        {R"((\d{1,2}):(\d{2}))", [](const Groups& g) { return integer(g, 1) + "点" + integer(g, 2) + "分"; }, {":"}},
+        {R"([¥￥](\d+(?:\.\d+)?))", [](const Groups& g) { return decimal(g, 1) + "元"; }, {"¥", "￥"}},
+        {R"(\$(\d+(?:\.\d+)?))", [](const Groups& g) { return decimal(g, 1) + "美元"; }, {"$"}},
+        {R"(€(\d+(?:\.\d+)?))", [](const Groups& g) { return decimal(g, 1) + "欧元"; }, {"€"}},
+        {R"(£(\d+(?:\.\d+)?))", [](const Groups& g) { return decimal(g, 1) + "英镑"; }, {"£"}},
+        {R"((\d+(?:\.\d+)?)%)", [](const Groups& g) { return "百分之" + decimal(g, 1); }, {"%"}},
         // The denominator is read first: 3/4 is 四分之三.
-        {R"((\d+)/(\d+))", [](const Groups& g) { return integer(g, 2) + "分之" + integer(g, 1); }},
-        {R"(\d+\.\d+)", [](const Groups& g) { return decimal(g, 0); }},
+        {R"((\d+)/(\d+))", [](const Groups& g) { return integer(g, 2) + "分之" + integer(g, 1); }, {"/"}},
+        {R"(\d+\.\d+)", [](const Groups& g) { return decimal(g, 0); }, {"."}},
         {R"(\d+)", [](const Groups& g) { return integer(g, 0); }},
     };
     return table;
@@ -189,12 +193,35 @@ const std::vector<std::string_view>& MandarinNumberNormalizer::patterns() {
 
 std::string_view MandarinNumberNormalizer::groupedDigitsPattern() { return groupedDigits; }
 
+namespace {
+
+bool containsDecimalDigit(std::string_view text) {
+    size_t offset = 0;
+    while (offset < text.size()) {
+        if (Text::isDigit(Text::nextScalar(text, offset))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string MandarinNumberNormalizer::normalize(std::string_view input) {
     const CompiledTable& table = compiled();
     std::string text = Text::isValidUtf8(input) ? std::string(input) : Text::fromScalars(Text::scalars(input));
+    // Every rule needs a decimal digit: most texts (numbers already spoken) skip all of them.
+    if (!containsDecimalDigit(text)) return text;
     text = withoutGroupingCommas(table.grouped, text);
     // Each rule sees the words written by the rules before it.
-    for (const auto& [regex, transform] : table.pipeline) text = apply(regex, *transform, text);
+    const auto& ruleList = rules();
+    for (std::size_t r = 0; r < table.pipeline.size(); ++r) {
+        const auto& needs = ruleList[r].needsOneOf;
+        if (!needs.empty() && std::none_of(needs.begin(), needs.end(), [&](std::string_view needed) {
+                return text.find(needed) != std::string::npos;
+            })) {
+            continue;
+        }
+        text = apply(table.pipeline[r].first, *table.pipeline[r].second, text);
+    }
     return text;
 }
 

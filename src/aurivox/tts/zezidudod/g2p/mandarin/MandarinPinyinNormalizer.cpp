@@ -1,5 +1,6 @@
 #include "aurivox/tts/zezidudod/g2p/mandarin/MandarinPinyinNormalizer.h"
 
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -33,9 +34,41 @@ const std::unordered_map<std::string, ToneLetter>& toneTable() {
     return table;
 }
 
+// The same letters by their one scalar.
+const std::unordered_map<char32_t, ToneLetter>& toneTableByScalar() {
+    static const std::unordered_map<char32_t, ToneLetter> table = [] {
+        std::unordered_map<char32_t, ToneLetter> byScalar;
+        for (const auto& [letter, entry] : toneTable()) byScalar.emplace(Text::scalars(letter).front(), entry);
+        return byScalar;
+    }();
+    return table;
+}
+
+// Readings as dictionaries store them hold only ASCII and precomposed tone letters. Then every
+// scalar is a whole character that is already in normal form, and the result is the same as
+// through segmentation and normalisation; anything else gives none here.
+std::optional<MandarinPinyinNormalizer::Syllable> normalizedPlainly(std::string_view syllable) {
+    const auto& table = toneTableByScalar();
+    MandarinPinyinNormalizer::Syllable result;
+    size_t offset = 0;
+    while (offset < syllable.size()) {
+        const char32_t scalar = Text::nextScalar(syllable, offset);
+        if (scalar < 0x80) {
+            result.base += static_cast<char>(scalar);
+            continue;
+        }
+        const auto found = table.find(scalar);
+        if (found == table.end()) return std::nullopt;
+        result.base += found->second.plain;
+        if (found->second.tone != 0) result.tone = found->second.tone;
+    }
+    return result;
+}
+
 }  // namespace
 
 MandarinPinyinNormalizer::Syllable MandarinPinyinNormalizer::normalize(std::string_view syllable) {
+    if (auto plain = normalizedPlainly(syllable)) return std::move(*plain);
     const auto& table = toneTable();
     Syllable result;
     for (const std::string& character : Text::characters(syllable)) {
