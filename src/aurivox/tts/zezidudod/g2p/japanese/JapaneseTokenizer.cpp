@@ -1,0 +1,164 @@
+#include "aurivox/tts/zezidudod/g2p/japanese/JapaneseTokenizer.h"
+
+#include <set>
+#include <utility>
+
+#include "platform/foundation/Text.h"
+
+namespace aurivox {
+
+namespace {
+
+using platform::foundation::Text;
+using Entry = JapaneseMecabDictionary::Entry;
+
+struct Node {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::int64_t cost = 0;
+    std::int64_t rightID = 0;
+    std::int64_t featureOffset = -1;
+    bool isUnknown = false;
+    std::int64_t charType = 0;
+    std::int64_t previous = -1;
+};
+
+struct Candidate {
+    std::int64_t byteLength = 0;
+    std::int64_t leftID = 0;
+    std::int64_t rightID = 0;
+    std::int64_t cost = 0;
+    std::int64_t featureOffset = 0;
+    bool isUnknown = false;
+};
+
+struct Scalar {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    char32_t value = 0;
+};
+
+std::string decoded(std::string_view bytes) {
+    if (Text::isValidUtf8(bytes)) return std::string(bytes);
+    return Text::fromScalars(Text::scalars(bytes));
+}
+
+}  // namespace
+
+JapaneseTokenizer::JapaneseTokenizer(JapaneseMecabDictionary dictionary) : dictionary_(std::move(dictionary)) {}
+
+std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_view text) const {
+    if (text.empty()) return {};
+
+    std::vector<Scalar> scalars;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t start = offset;
+        const char32_t value = Text::nextScalar(text, offset);
+        scalars.push_back({start, offset - start, value});
+    }
+
+    // endingAt[p]: the nodes that end at byte p, in the order they were added.
+    std::vector<std::vector<std::int64_t>> endingAt(text.size() + 1);
+    std::vector<Node> nodes{Node{}};
+    endingAt[0].push_back(0);
+
+    const auto& system = dictionary_.system();
+    const auto& unknown = dictionary_.unknown();
+    const auto& names = dictionary_.categoryNames();
+    std::vector<Candidate> candidates;
+
+    for (std::size_t index = 0; index < scalars.size(); ++index) {
+        const Scalar& scalar = scalars[index];
+        const std::vector<std::int64_t>& predecessors = endingAt[scalar.offset];
+        if (predecessors.empty()) continue;
+        if (Text::isWhitespace(scalar.value)) {
+            // No node: the words on either side connect as if the white space were absent.
+            auto& after = endingAt[scalar.offset + scalar.length];
+            after.insert(after.end(), predecessors.begin(), predecessors.end());
+            continue;
+        }
+
+        candidates.clear();
+        for (const Entry& entry : system.entries(text, scalar.offset))
+            candidates.push_back({entry.byteLength, entry.leftID, entry.rightID, entry.cost, entry.featureOffset, false});
+
+        const auto info = dictionary_.charInfo(scalar.value);
+        if (candidates.empty() || info.invoke) {
+            const std::uint32_t bit = info.defaultType < 32 ? std::uint32_t{1} << info.defaultType : 0;
+            const auto belongs = [&](const Scalar& other) {
+                return (dictionary_.charInfo(other.value).type & bit) != 0;
+            };
+            std::set<std::size_t> lengths;
+            if (info.group) {
+                std::size_t total = 0;
+                for (std::size_t k = index; k < scalars.size() && belongs(scalars[k]); ++k) total += scalars[k].length;
+                if (total > 0) lengths.insert(total);
+            }
+            std::size_t total = 0;
+            for (std::size_t i = 0; i < info.length; ++i) {
+                const std::size_t k = index + i;
+                if (k >= scalars.size() || !belongs(scalars[k])) break;
+                total += scalars[k].length;
+                lengths.insert(total);
+            }
+            if (lengths.empty()) lengths.insert(scalar.length);
+            const std::string& name = info.defaultType < names.size() ? names[info.defaultType] : "DEFAULT";
+            const std::vector<Entry> entries = unknown.entries(name);
+            for (const std::size_t length : lengths)
+                for (const Entry& entry : entries)
+                    candidates.push_back({static_cast<std::int64_t>(length), entry.leftID, entry.rightID, entry.cost,
+                                          entry.featureOffset, true});
+        }
+
+        for (const Candidate& candidate : candidates) {
+            std::int64_t best = -1;
+            std::int64_t bestCost = 0;
+            for (const std::int64_t p : predecessors) {
+                const std::int64_t cost =
+                    nodes[p].cost + candidate.cost + dictionary_.connectionCost(nodes[p].rightID, candidate.leftID);
+                if (best < 0 || cost < bestCost) {
+                    best = p;
+                    bestCost = cost;
+                }
+            }
+            const auto start = static_cast<std::int64_t>(scalar.offset);
+            nodes.push_back({start, start + candidate.byteLength, bestCost, candidate.rightID, candidate.featureOffset,
+                             candidate.isUnknown, info.defaultType, best});
+            endingAt[scalar.offset + candidate.byteLength].push_back(static_cast<std::int64_t>(nodes.size() - 1));
+        }
+    }
+
+    std::int64_t winner = -1;
+    std::int64_t winnerCost = 0;
+    for (const std::int64_t index : endingAt[text.size()]) {
+        if (index == 0) continue;
+        // The end of text has left context 0.
+        const std::int64_t total = nodes[index].cost + dictionary_.connectionCost(nodes[index].rightID, 0);
+        if (winner < 0 || total < winnerCost) {
+            winner = index;
+            winnerCost = total;
+        }
+    }
+    if (winner < 0) return {};
+
+    std::vector<std::int64_t> path;
+    for (std::int64_t at = winner; at >= 1; at = nodes[at].previous) path.push_back(at);
+    std::vector<Word> words;
+    words.reserve(path.size());
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const Node& node = nodes[*it];
+        Word word;
+        word.surface = decoded(text.substr(node.start, node.end - node.start));
+        if (!node.isUnknown) {
+            auto feature = system.feature(node.featureOffset);
+            word.pron = std::move(feature.pron);
+            word.kana = std::move(feature.kana);
+        }
+        word.charType = node.charType;
+        word.isUnknown = node.isUnknown;
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+}  // namespace aurivox
