@@ -91,7 +91,8 @@ std::string moraicNasal(std::optional<std::string_view> next) {
 }
 
 bool isAsciiSurface(std::string_view surface) {
-    return std::all_of(surface.begin(), surface.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+    return std::all_of(surface.begin(), surface.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
 // Sentence punctuation and quotes after which a space before ʔ is kept.
@@ -271,8 +272,10 @@ std::string JapaneseCutlet::romajiWord(const Word& word) {
         const std::vector<std::string> kana = Text::characters(word.hira);
         std::string phonemes;
         for (size_t index = 0; index < kana.size(); ++index) {
-            const auto previous = index > 0 ? std::optional<std::string_view>(kana[index - 1]) : std::nullopt;
-            const auto next = index + 1 < kana.size() ? std::optional<std::string_view>(kana[index + 1]) : std::nullopt;
+            std::optional<std::string_view> previous;
+            std::optional<std::string_view> next;
+            if (index > 0) previous = kana[index - 1];
+            if (index + 1 < kana.size()) next = kana[index + 1];
             phonemes += singleMapping(previous, kana[index], next);
         }
         return phonemes;
@@ -280,8 +283,8 @@ std::string JapaneseCutlet::romajiWord(const Word& word) {
     return {};
 }
 
-std::vector<JapaneseCutlet::Token> JapaneseCutlet::romajiTokens(const std::vector<Word>& words,
-                                                               const std::unordered_set<std::string>& dictionaryWords) {
+std::vector<JapaneseCutlet::Token> JapaneseCutlet::romajiTokens(
+    const std::vector<Word>& words, const std::unordered_set<std::string>& dictionaryWords) {
     // A joined surface longer than every dictionary word cannot match. On long texts, where
     // whole sentences share one category, that bound keeps the search from growing with the
     // cube of the word count; short texts skip the pass over the dictionary.
@@ -303,7 +306,8 @@ std::vector<JapaneseCutlet::Token> JapaneseCutlet::romajiTokens(const std::vecto
         }
         size_t length = 1;
         for (size_t count = prefixSizes.size(); count >= 1; --count) {
-            if (prefixSizes[count - 1] <= longestWord && dictionaryWords.contains(joined.substr(0, prefixSizes[count - 1]))) {
+            const size_t size = prefixSizes[count - 1];
+            if (size <= longestWord && dictionaryWords.contains(joined.substr(0, size))) {
                 length = count;
                 break;
             }
@@ -334,9 +338,11 @@ std::vector<JapaneseCutlet::Token> JapaneseCutlet::romajiTokens(const std::vecto
         }
         tokens.push_back(Token{.surface = std::move(phonemes), .space = space});
     }
+    constexpr std::string_view smallTsu = "っ";
     for (Token& token : tokens) {
-        for (size_t found = token.surface.find("っ"); found != std::string::npos; found = token.surface.find("っ", found)) {
-            token.surface.erase(found, std::string_view("っ").size());
+        for (size_t found = token.surface.find(smallTsu); found != std::string::npos;
+             found = token.surface.find(smallTsu, found)) {
+            token.surface.erase(found, smallTsu.size());
         }
     }
     return tokens;
@@ -354,8 +360,10 @@ std::string JapaneseCutlet::removingSpacesAroundGlottalStop(std::string_view tex
         }
         const std::string* previous = index > 0 ? &characters[index - 1] : nullptr;
         const std::string* next = index + 1 < characters.size() ? &characters[index + 1] : nullptr;
-        const bool beforeGlottalStop = next && *next == kGlottalStop && previous && !keepsSpaceBeforeGlottalStop(*previous);
-        const bool afterGlottalStop = previous && *previous == kGlottalStop && !(next && contains({"\"", "«", "“"}, *next));
+        const bool beforeGlottalStop =
+            next && *next == kGlottalStop && previous && !keepsSpaceBeforeGlottalStop(*previous);
+        const bool afterGlottalStop =
+            previous && *previous == kGlottalStop && !(next && contains({"\"", "«", "“"}, *next));
         if (!beforeGlottalStop && !afterGlottalStop) result += character;
     }
     return result;

@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JapaneseCutletNormalize, testing::Values(
     TextCase{"3個", " さん個"},
     TextCase{"２０２４年", " にせんにじゅうよん年"},
     TextCase{"x12y", "x じゅうにy"},
+    TextCase{"09012345678", " ゼロきゅうゼロいちにさんよんごろくななはち"},  // too long for one number
     TextCase{"①", " いち"},
     TextCase{"ｶﾞｯｺｳ", "ガッコウ"},
     TextCase{"ㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ", "クシストヌハヒフヘホムラリルレロ"},
@@ -73,7 +74,9 @@ TEST(JapaneseCutlet, KatakanaToHiraganaLowersOnlyTheSmallAToSmallKeRange) {
         {"ラーメン", "らーめん"},  // the long-vowel mark stays
         {"ヷヸヹヺヽヾ", "ヷヸヹヺヽヾ"}, {"abc漢字ひら", "abc漢字ひら"},
     };
-    for (const auto& [input, expected] : cases) EXPECT_EQ(JapaneseCutlet::katakanaToHiragana(input), expected) << input;
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(JapaneseCutlet::katakanaToHiragana(input), expected) << input;
+    }
 }
 
 TEST(JapaneseCutlet, DecimalDigitIsOneScalarOfDecimalType) {
@@ -82,7 +85,9 @@ TEST(JapaneseCutlet, DecimalDigitIsOneScalarOfDecimalType) {
         {"33", false}, {"3\uFE0F\u20E3", false},  // the keycap is one character of three scalars
         {"", false},  {"a", false},
     };
-    for (const auto& [character, expected] : cases) EXPECT_EQ(JapaneseCutlet::isDecimalDigit(character), expected) << character;
+    for (const auto& [character, expected] : cases) {
+        EXPECT_EQ(JapaneseCutlet::isDecimalDigit(character), expected) << character;
+    }
 }
 
 TEST(JapaneseCutlet, AddDakutenPairsTheTwentyVoicelessKana) {
