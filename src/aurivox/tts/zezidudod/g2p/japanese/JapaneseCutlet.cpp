@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "aurivox/tts/zezidudod/g2p/japanese/JapaneseNumberReader.h"
+#include "aurivox/tts/zezidudod/g2p/japanese/JapaneseTokenizer.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UnicodeScalarProperties.h"
 
@@ -367,6 +368,40 @@ std::string JapaneseCutlet::removingSpacesAroundGlottalStop(std::string_view tex
         if (!beforeGlottalStop && !afterGlottalStop) result += character;
     }
     return result;
+}
+
+// MARK: - The whole pipeline
+
+std::string JapaneseCutlet::phonemize(std::string_view text, const JapaneseTokenizer& tokenizer,
+                                      const std::unordered_set<std::string>& words) {
+    if (text.empty()) return {};
+    std::vector<Word> cutletWords;
+    for (const JapaneseTokenizer::Word& token : tokenizer.tokenize(normalize(text))) {
+        const std::string& reading = !token.pron.empty() ? token.pron : !token.kana.empty() ? token.kana : token.surface;
+        // Dictionary words, and unknown words of category 7, are read through their kana;
+        // other unknown words keep their category.
+        const int charType = token.isUnknown && token.charType != 7 ? static_cast<int>(token.charType) : 6;
+        cutletWords.push_back({token.surface, katakanaToHiragana(reading), charType});
+    }
+    std::string joined;
+    for (const Token& token : romajiTokens(cutletWords, words)) {
+        joined += token.surface;
+        if (token.space) joined += ' ';
+    }
+    std::string spaced;
+    for (std::size_t at = 0; at < joined.size();) {
+        const std::size_t end = std::min(joined.find(' ', at), joined.size());
+        if (end > at) {
+            if (!spaced.empty()) spaced += ' ';
+            for (const char c : std::string_view(joined).substr(at, end - at)) {
+                if (c == '(') spaced += "\u00AB";
+                else if (c == ')') spaced += "\u00BB";
+                else spaced += c;
+            }
+        }
+        at = end + 1;
+    }
+    return removingSpacesAroundGlottalStop(spaced);
 }
 
 }  // namespace aurivox
