@@ -1,5 +1,7 @@
 #include "aurivox/tts/zezidudod/g2p/japanese/JapaneseTokenizer.h"
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -66,6 +68,8 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
     const auto& unknown = dictionary_.unknown();
     const auto& names = dictionary_.categoryNames();
     std::vector<Candidate> candidates;
+    // By category index; the last slot is "DEFAULT" for the indices past the names.
+    std::vector<std::optional<std::vector<Entry>>> unknownEntries(names.size() + 1);
 
     for (std::size_t index = 0; index < scalars.size(); ++index) {
         const Scalar& scalar = scalars[index];
@@ -102,10 +106,11 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
                 lengths.insert(total);
             }
             if (lengths.empty()) lengths.insert(scalar.length);
-            const std::string& name = info.defaultType < names.size() ? names[info.defaultType] : "DEFAULT";
-            const std::vector<Entry> entries = unknown.entries(name);
+            // A category's unknown-word entries are looked up once per call.
+            auto& entries = unknownEntries[std::min<std::size_t>(info.defaultType, names.size())];
+            if (!entries) entries = unknown.entries(info.defaultType < names.size() ? names[info.defaultType] : "DEFAULT");
             for (const std::size_t length : lengths)
-                for (const Entry& entry : entries)
+                for (const Entry& entry : *entries)
                     candidates.push_back({static_cast<std::int64_t>(length), entry.leftID, entry.rightID, entry.cost,
                                           entry.featureOffset, true});
         }
