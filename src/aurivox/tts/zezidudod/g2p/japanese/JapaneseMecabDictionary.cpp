@@ -113,10 +113,9 @@ JapaneseMecabDictionary::Lexicon::Lexicon(const std::filesystem::path& file) : d
     rightSize_ = u32(bytes, 20);
 }
 
-std::vector<JapaneseMecabDictionary::PrefixMatch> JapaneseMecabDictionary::Lexicon::commonPrefixSearch(
-    std::string_view key, std::size_t from) const {
-    std::vector<PrefixMatch> found;
-    if (dartsUnits_ < 1) return found;
+template <class Found>
+void JapaneseMecabDictionary::Lexicon::searchPrefixes(std::string_view key, std::size_t from, Found&& found) const {
+    if (dartsUnits_ < 1) return;
     const std::string_view bytes = view(*data_);
     const auto base = [&](std::int64_t unit) { return std::int64_t{i32(bytes, dartsOffset_ + 8 * unit)}; };
     const auto check = [&](std::int64_t unit) { return std::int64_t{u32(bytes, dartsOffset_ + 8 * unit + 4)}; };
@@ -124,34 +123,48 @@ std::vector<JapaneseMecabDictionary::PrefixMatch> JapaneseMecabDictionary::Lexic
     const auto terminal = [&](std::int64_t b, std::size_t length) {
         if (b < 0 || b >= units || check(b) != b) return;
         const std::int64_t leafBase = base(b);
-        if (leafBase < 0) found.push_back({-leafBase - 1, static_cast<std::int64_t>(length)});
+        if (leafBase < 0) found(-leafBase - 1, static_cast<std::int64_t>(length));
     };
     std::int64_t b = base(0);
     for (std::size_t i = from; i < key.size(); ++i) {
         terminal(b, i - from);
         const std::int64_t p = b + static_cast<unsigned char>(key[i]) + 1;
-        if (p < 0 || p >= units || check(p) != b) return found;
+        if (p < 0 || p >= units || check(p) != b) return;
         b = base(p);
         // A transition never lands on a leaf in a sound trie; a damaged one ends the search.
-        if (b < 0) return found;
+        if (b < 0) return;
     }
     if (from <= key.size()) terminal(b, key.size() - from);
+}
+
+std::vector<JapaneseMecabDictionary::PrefixMatch> JapaneseMecabDictionary::Lexicon::commonPrefixSearch(
+    std::string_view key, std::size_t from) const {
+    std::vector<PrefixMatch> found;
+    searchPrefixes(key, from, [&](std::int64_t value, std::int64_t length) { found.push_back({value, length}); });
     return found;
+}
+
+void JapaneseMecabDictionary::Lexicon::appendRecords(std::int64_t value, std::int64_t length,
+                                                     std::vector<Entry>& out) const {
+    const std::string_view bytes = view(*data_);
+    const std::int64_t count = value & 0xFF;
+    const std::int64_t first = value >> 8;
+    for (std::int64_t k = first; k < first + count; ++k) {
+        if (k >= static_cast<std::int64_t>(tokenCount_)) continue;
+        const std::size_t at = tokensOffset_ + 16 * static_cast<std::size_t>(k);
+        out.push_back({length, u16(bytes, at), u16(bytes, at + 2), i16(bytes, at + 6), u32(bytes, at + 8)});
+    }
+}
+
+void JapaneseMecabDictionary::Lexicon::appendEntries(std::string_view key, std::size_t from,
+                                                     std::vector<Entry>& out) const {
+    searchPrefixes(key, from, [&](std::int64_t value, std::int64_t length) { appendRecords(value, length, out); });
 }
 
 std::vector<JapaneseMecabDictionary::Entry> JapaneseMecabDictionary::Lexicon::entries(std::string_view key,
                                                                                       std::size_t from) const {
     std::vector<Entry> out;
-    const std::string_view bytes = view(*data_);
-    for (const PrefixMatch& match : commonPrefixSearch(key, from)) {
-        const std::int64_t count = match.value & 0xFF;
-        const std::int64_t first = match.value >> 8;
-        for (std::int64_t k = first; k < first + count; ++k) {
-            if (k >= static_cast<std::int64_t>(tokenCount_)) continue;
-            const std::size_t at = tokensOffset_ + 16 * static_cast<std::size_t>(k);
-            out.push_back({match.length, u16(bytes, at), u16(bytes, at + 2), i16(bytes, at + 6), u32(bytes, at + 8)});
-        }
-    }
+    appendEntries(key, from, out);
     return out;
 }
 
@@ -213,11 +226,6 @@ JapaneseMecabDictionary::CharInfo JapaneseMecabDictionary::charInfo(char32_t sca
     const std::uint32_t c = scalar >= 0xFFFF ? 0 : scalar;
     const std::uint32_t word = u32(view(*charData_), charMapOffset_ + 4 * std::size_t{c});
     return {word & 0x3FFFF, (word >> 18) & 0xFF, (word >> 26) & 0xF, ((word >> 30) & 1) != 0, ((word >> 31) & 1) != 0};
-}
-
-std::int64_t JapaneseMecabDictionary::connectionCost(std::int64_t rightID, std::int64_t leftID) const {
-    if (rightID < 0 || leftID < 0 || rightID >= leftSize_ || leftID >= rightSize_) return 0;
-    return i16(view(*matrix_), 4 + 2 * static_cast<std::size_t>(rightID + std::int64_t{leftSize_} * leftID));
 }
 
 }  // namespace aurivox

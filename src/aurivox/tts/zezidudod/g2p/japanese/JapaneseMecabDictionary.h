@@ -72,6 +72,8 @@ public:
         // record indices past the token section are left out.
         std::vector<Entry> entries(std::string_view bytes, std::size_t from) const;
         std::vector<Entry> entries(std::string_view exactKey) const;
+        // entries(bytes, from) appended to `out`, without building the list of matches.
+        void appendEntries(std::string_view bytes, std::size_t from, std::vector<Entry>& out) const;
         // Empty fields for an offset past the feature section.
         Feature feature(std::int64_t featureOffset) const;
 
@@ -82,6 +84,11 @@ public:
         std::uint32_t rightSize() const { return rightSize_; }
 
     private:
+        // Calls found(value, length) for every key that is a prefix of bytes[from...], shortest first.
+        template <class Found>
+        void searchPrefixes(std::string_view bytes, std::size_t from, Found&& found) const;
+        void appendRecords(std::int64_t value, std::int64_t length, std::vector<Entry>& out) const;
+
         std::shared_ptr<const platform::foundation::MappedData> data_;
         std::size_t dartsOffset_ = 72;
         std::size_t dartsUnits_ = 0;
@@ -114,7 +121,12 @@ public:
     CharInfo charInfo(char32_t scalar) const;
     // The cost of a node with right context `rightID` before one with left context `leftID`;
     // 0 when either id lies outside the matrix.
-    std::int64_t connectionCost(std::int64_t rightID, std::int64_t leftID) const;
+    std::int64_t connectionCost(std::int64_t rightID, std::int64_t leftID) const {
+        if (rightID < 0 || leftID < 0 || rightID >= leftSize_ || leftID >= rightSize_) return 0;
+        const auto* entry = reinterpret_cast<const unsigned char*>(matrix_->data()) + 4 +
+                            2 * static_cast<std::size_t>(rightID + std::int64_t{leftSize_} * leftID);
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(entry[0] | (entry[1] << 8)));
+    }
 
 private:
     Lexicon system_;

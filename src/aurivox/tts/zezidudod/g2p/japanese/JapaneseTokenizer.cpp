@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <set>
 #include <utility>
 
 #include "platform/foundation/Text.h"
@@ -53,37 +52,59 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
     if (text.empty()) return {};
 
     std::vector<Scalar> scalars;
+    scalars.reserve(text.size());
     for (std::size_t offset = 0; offset < text.size();) {
         const std::size_t start = offset;
         const char32_t value = Text::nextScalar(text, offset);
         scalars.push_back({start, offset - start, value});
     }
 
-    // endingAt[p]: the nodes that end at byte p, in the order they were added.
-    std::vector<std::vector<std::int64_t>> endingAt(text.size() + 1);
+    // The nodes that end at each byte position, in the order they were added: a list per
+    // position threaded through one pool, so a call allocates a few flat arrays only.
+    struct Link {
+        std::int64_t node;
+        std::int64_t next;
+    };
+    std::vector<Link> links;
+    std::vector<std::int64_t> head(text.size() + 1, -1);
+    std::vector<std::int64_t> tail(text.size() + 1, -1);
+    const auto addEnding = [&](std::size_t position, std::int64_t node) {
+        const auto link = static_cast<std::int64_t>(links.size());
+        links.push_back({node, -1});
+        if (tail[position] < 0) {
+            head[position] = link;
+        } else {
+            links[tail[position]].next = link;
+        }
+        tail[position] = link;
+    };
     std::vector<Node> nodes{Node{}};
-    endingAt[0].push_back(0);
+    addEnding(0, 0);
 
     const auto& system = dictionary_.system();
     const auto& unknown = dictionary_.unknown();
     const auto& names = dictionary_.categoryNames();
     std::vector<Candidate> candidates;
+    std::vector<Entry> known;
+    std::vector<std::size_t> lengths;
     // By category index; the last slot is "DEFAULT" for the indices past the names.
     std::vector<std::optional<std::vector<Entry>>> unknownEntries(names.size() + 1);
 
     for (std::size_t index = 0; index < scalars.size(); ++index) {
         const Scalar& scalar = scalars[index];
-        const std::vector<std::int64_t>& predecessors = endingAt[scalar.offset];
-        if (predecessors.empty()) continue;
+        const std::int64_t first = head[scalar.offset];
+        if (first < 0) continue;
         if (Text::isWhitespace(scalar.value)) {
             // No node: the words on either side connect as if the white space were absent.
-            auto& after = endingAt[scalar.offset + scalar.length];
-            after.insert(after.end(), predecessors.begin(), predecessors.end());
+            for (std::int64_t link = first; link >= 0; link = links[link].next)
+                addEnding(scalar.offset + scalar.length, links[link].node);
             continue;
         }
 
         candidates.clear();
-        for (const Entry& entry : system.entries(text, scalar.offset))
+        known.clear();
+        system.appendEntries(text, scalar.offset, known);
+        for (const Entry& entry : known)
             candidates.push_back({entry.byteLength, entry.leftID, entry.rightID, entry.cost, entry.featureOffset, false});
 
         const auto info = dictionary_.charInfo(scalar.value);
@@ -92,20 +113,24 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
             const auto belongs = [&](const Scalar& other) {
                 return (dictionary_.charInfo(other.value).type & bit) != 0;
             };
-            std::set<std::size_t> lengths;
+            // Distinct byte lengths: the group run first, then the length rule's prefixes.
+            lengths.clear();
+            const auto addLength = [&](std::size_t length) {
+                if (std::find(lengths.begin(), lengths.end(), length) == lengths.end()) lengths.push_back(length);
+            };
             if (info.group) {
                 std::size_t total = 0;
                 for (std::size_t k = index; k < scalars.size() && belongs(scalars[k]); ++k) total += scalars[k].length;
-                if (total > 0) lengths.insert(total);
+                if (total > 0) addLength(total);
             }
             std::size_t total = 0;
             for (std::size_t i = 0; i < info.length; ++i) {
                 const std::size_t k = index + i;
                 if (k >= scalars.size() || !belongs(scalars[k])) break;
                 total += scalars[k].length;
-                lengths.insert(total);
+                addLength(total);
             }
-            if (lengths.empty()) lengths.insert(scalar.length);
+            if (lengths.empty()) lengths.push_back(scalar.length);
             // A category's unknown-word entries are looked up once per call.
             auto& entries = unknownEntries[std::min<std::size_t>(info.defaultType, names.size())];
             if (!entries) entries = unknown.entries(info.defaultType < names.size() ? names[info.defaultType] : "DEFAULT");
@@ -118,7 +143,8 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
         for (const Candidate& candidate : candidates) {
             std::int64_t best = -1;
             std::int64_t bestCost = 0;
-            for (const std::int64_t p : predecessors) {
+            for (std::int64_t link = first; link >= 0; link = links[link].next) {
+                const std::int64_t p = links[link].node;
                 const std::int64_t cost =
                     nodes[p].cost + candidate.cost + dictionary_.connectionCost(nodes[p].rightID, candidate.leftID);
                 if (best < 0 || cost < bestCost) {
@@ -129,13 +155,15 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
             const auto start = static_cast<std::int64_t>(scalar.offset);
             nodes.push_back({start, start + candidate.byteLength, bestCost, candidate.rightID, candidate.featureOffset,
                              candidate.isUnknown, info.defaultType, best});
-            endingAt[scalar.offset + candidate.byteLength].push_back(static_cast<std::int64_t>(nodes.size() - 1));
+            addEnding(scalar.offset + static_cast<std::size_t>(candidate.byteLength),
+                      static_cast<std::int64_t>(nodes.size() - 1));
         }
     }
 
     std::int64_t winner = -1;
     std::int64_t winnerCost = 0;
-    for (const std::int64_t index : endingAt[text.size()]) {
+    for (std::int64_t link = head[text.size()]; link >= 0; link = links[link].next) {
+        const std::int64_t index = links[link].node;
         if (index == 0) continue;
         // The end of text has left context 0.
         const std::int64_t total = nodes[index].cost + dictionary_.connectionCost(nodes[index].rightID, 0);
