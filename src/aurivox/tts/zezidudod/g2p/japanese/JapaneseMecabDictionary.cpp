@@ -180,16 +180,16 @@ JapaneseMecabDictionary::Feature JapaneseMecabDictionary::Lexicon::feature(std::
     const std::string_view section = view(*data_).substr(featuresOffset_, featuresLength_);
     std::string_view raw = section.substr(static_cast<std::size_t>(featureOffset));
     raw = raw.substr(0, raw.find('\0'));
-    const std::string text = decoded(raw);
-    std::vector<std::string_view> fields;
-    std::string_view rest = text;
-    while (fields.size() < 3) {
+    // Only a string with invalid sequences is copied before it is split.
+    const std::string repaired = Text::isValidUtf8(raw) ? std::string() : decoded(raw);
+    std::string_view rest = repaired.empty() ? raw : std::string_view(repaired);
+    std::string_view fields[3];
+    for (std::size_t index = 0; index < 3; ++index) {
         const std::size_t comma = rest.find(',');
-        fields.push_back(rest.substr(0, comma));
+        fields[index] = rest.substr(0, comma);
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
     }
-    fields.resize(3);
     return {field(fields[0]), field(fields[1]), field(fields[2])};
 }
 

@@ -122,11 +122,16 @@ public:
     // The cost of a node with right context `rightID` before one with left context `leftID`;
     // 0 when either id lies outside the matrix.
     std::int64_t connectionCost(std::int64_t rightID, std::int64_t leftID) const {
-        if (rightID < 0 || leftID < 0 || rightID >= leftSize_ || leftID >= rightSize_) return 0;
-        const auto* entry = reinterpret_cast<const unsigned char*>(matrix_->data()) + 4 +
-                            2 * static_cast<std::size_t>(rightID + std::int64_t{leftSize_} * leftID);
+        return connectionCost(matrixCosts(), leftSize_, rightSize_, rightID, leftID);
+    }
+    // The same over the matrix's cost bytes (matrixCosts()), for loops that keep them at hand.
+    static std::int64_t connectionCost(const unsigned char* costs, std::int64_t leftSize, std::int64_t rightSize,
+                                       std::int64_t rightID, std::int64_t leftID) {
+        if (rightID < 0 || leftID < 0 || rightID >= leftSize || leftID >= rightSize) return 0;
+        const unsigned char* entry = costs + 2 * static_cast<std::size_t>(rightID + leftSize * leftID);
         return static_cast<std::int16_t>(static_cast<std::uint16_t>(entry[0] | (entry[1] << 8)));
     }
+    const unsigned char* matrixCosts() const { return reinterpret_cast<const unsigned char*>(matrix_->data()) + 4; }
 
 private:
     Lexicon system_;

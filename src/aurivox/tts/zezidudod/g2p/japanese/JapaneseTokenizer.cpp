@@ -84,6 +84,12 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
     const auto& system = dictionary_.system();
     const auto& unknown = dictionary_.unknown();
     const auto& names = dictionary_.categoryNames();
+    const unsigned char* costs = dictionary_.matrixCosts();
+    const std::int64_t leftSize = dictionary_.leftSize();
+    const std::int64_t rightSize = dictionary_.rightSize();
+    const auto connection = [&](std::int64_t rightID, std::int64_t leftID) {
+        return JapaneseMecabDictionary::connectionCost(costs, leftSize, rightSize, rightID, leftID);
+    };
     std::vector<Candidate> candidates;
     std::vector<Entry> known;
     std::vector<std::size_t> lengths;
@@ -94,7 +100,9 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
         const Scalar& scalar = scalars[index];
         const std::int64_t first = head[scalar.offset];
         if (first < 0) continue;
-        if (Text::isWhitespace(scalar.value)) {
+        const bool whitespace = scalar.value < 0x80 ? scalar.value == ' ' || (scalar.value >= 0x09 && scalar.value <= 0x0D)
+                                                    : Text::isWhitespace(scalar.value);
+        if (whitespace) {
             // No node: the words on either side connect as if the white space were absent.
             for (std::int64_t link = first; link >= 0; link = links[link].next)
                 addEnding(scalar.offset + scalar.length, links[link].node);
@@ -146,7 +154,7 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
             for (std::int64_t link = first; link >= 0; link = links[link].next) {
                 const std::int64_t p = links[link].node;
                 const std::int64_t cost =
-                    nodes[p].cost + candidate.cost + dictionary_.connectionCost(nodes[p].rightID, candidate.leftID);
+                    nodes[p].cost + candidate.cost + connection(nodes[p].rightID, candidate.leftID);
                 if (best < 0 || cost < bestCost) {
                     best = p;
                     bestCost = cost;
@@ -166,7 +174,7 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
         const std::int64_t index = links[link].node;
         if (index == 0) continue;
         // The end of text has left context 0.
-        const std::int64_t total = nodes[index].cost + dictionary_.connectionCost(nodes[index].rightID, 0);
+        const std::int64_t total = nodes[index].cost + connection(nodes[index].rightID, 0);
         if (winner < 0 || total < winnerCost) {
             winner = index;
             winnerCost = total;
@@ -176,12 +184,15 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
 
     std::vector<std::int64_t> path;
     for (std::int64_t at = winner; at >= 1; at = nodes[at].previous) path.push_back(at);
+    const bool textIsValid = Text::isValidUtf8(text);
     std::vector<Word> words;
     words.reserve(path.size());
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         const Node& node = nodes[*it];
         Word word;
-        word.surface = decoded(text.substr(node.start, node.end - node.start));
+        const std::string_view surface = text.substr(node.start, node.end - node.start);
+        // Slices of valid text at scalar boundaries are valid.
+        word.surface = textIsValid ? std::string(surface) : decoded(surface);
         if (!node.isUnknown) {
             auto feature = system.feature(node.featureOffset);
             word.pron = std::move(feature.pron);
