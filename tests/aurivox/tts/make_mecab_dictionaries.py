@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Compiles two MeCab dictionaries for the Japanese front end's tests, with Debian's mecab-utils.
 
-"ipadic": a few thousand of IPADIC's own entries (Debian's mecab-ipadic source, EUC-JP, turned
-into UTF-8): every entry whose surface occurs in one of the sentences below, and every particle,
-auxiliary, conjunction, adnominal, demonstrative, filler and interjection. Their features are reordered to (base form, pronunciation, reading), the order
-the front end reads. IPADIC's char.def, unk.def and matrix.def are used unchanged. A word list
-"ja_words.txt" (the distinct surfaces) lies beside the compiled files.
+"ipadic": about five thousand of IPADIC's own entries (Debian's mecab-ipadic source, EUC-JP,
+turned into UTF-8): every entry whose surface occurs in one of the sentences below, and every
+particle, auxiliary, conjunction, adnominal, demonstrative, filler, interjection and adverb.
+Their features are reordered to (base form, pronunciation, reading), the order the front end
+reads. IPADIC's char.def, unk.def and matrix.def are used unchanged. A word list "ja_words.txt"
+(the distinct surfaces) lies beside the compiled files.
 
 "tiny": a hand-made dictionary for the tokenizer's edge cases.
 
@@ -58,7 +59,7 @@ SENTENCES = [
 
 # Particles, auxiliaries and other common closed-class words, whole.
 ALWAYS = ("Postp.csv", "Postp-col.csv", "Auxil.csv", "Adnominal.csv", "Conjunction.csv", "Noun.demonst.csv",
-          "Filler.csv", "Interjection.csv")
+          "Filler.csv", "Interjection.csv", "Adverb.csv")
 
 DICRC = "cost-factor = 800\nbos-feature = BOS/EOS,*,*\nconfig-charset = UTF-8\n"
 
