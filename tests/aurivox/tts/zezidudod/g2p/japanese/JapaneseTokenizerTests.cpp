@@ -98,6 +98,15 @@ TEST(JapaneseTokenizerTest, WordsCarryTheirReadingsAndCategories) {
     EXPECT_EQ(tiny().tokenize("😀😀"), (std::vector<Word>{{"😀😀", "", "", DEFAULT, true}}));
 }
 
+TEST(JapaneseTokenizerTest, InvalidBytesBecomeReplacementCharacters) {
+    // A stray byte is one U+FFFD scalar (a DEFAULT character) and its surface reads as one.
+    EXPECT_EQ(tiny().tokenize("本\xFF\xFEが"),
+              (std::vector<Word>{{"本", "", "ホン", KANJI, false}, {"\uFFFD\uFFFD", "", "", DEFAULT, true},
+                                 {"が", "ガ", "ガ", HIRAGANA, false}}));
+    // A truncated sequence at the end.
+    EXPECT_EQ(surfaces(tiny().tokenize("本\xE6\x9D")), (std::vector<std::string>{"本", "\uFFFD"}));
+}
+
 TEST(JapaneseTokenizerTest, EqualPathsKeepTheEarlierEnd) {
     // あい alone and あ + い cost the same (170 + 10 + 5 against 100 + 10 + 100 - 30 + 5).
     EXPECT_EQ(tiny().tokenize("あい"), (std::vector<Word>{{"あい", "アイ", "アイ", HIRAGANA, false}}));
