@@ -8,6 +8,10 @@ bool UnicodeScalarProperties::hasNumericType(char32_t scalar) {
     return u_getIntPropertyValue(static_cast<UChar32>(scalar), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
+bool UnicodeScalarProperties::hasDecimalNumericType(char32_t scalar) {
+    return u_getIntPropertyValue(static_cast<UChar32>(scalar), UCHAR_NUMERIC_TYPE) == U_NT_DECIMAL;
+}
+
 std::optional<double> UnicodeScalarProperties::numericValue(char32_t scalar) {
     const double value = u_getNumericValue(static_cast<UChar32>(scalar));
     if (value == U_NO_NUMERIC_VALUE) return std::nullopt;

@@ -13,6 +13,9 @@ public:
     static bool hasNumericType(char32_t scalar);
     // The numeric value (7 for "7", "٧" and "七", 0.5 for "½"), none when the scalar has none.
     static std::optional<double> numericValue(char32_t scalar);
+    // Numeric_Type is Decimal: the digits of a positional system of any script ("7", "٧",
+    // full-width "７"), not superscripts, circled digits, fractions or ideographs.
+    static bool hasDecimalNumericType(char32_t scalar);
     static bool isEmoji(char32_t scalar);              // the Emoji property ("#", "*" and the digits too)
     static bool isEmojiPresentation(char32_t scalar);  // the Emoji_Presentation property
 };

@@ -22,5 +22,19 @@ TEST(UnicodeScalarProperties, NumericValuesOfDigitsOfEveryScriptFractionsAndIdeo
     }
 }
 
+TEST(UnicodeScalarProperties, DecimalNumericTypeOnlyForPositionalDigits) {
+    const std::vector<std::pair<char32_t, bool>> cases{
+        {U'0', true},       {U'9', true},       {U'\u0667', true},  // Arabic-Indic seven
+        {U'\uff13', true},  // full-width three
+        {U'\u00b2', false},  // superscript two: a digit, but not decimal
+        {U'\u2460', false},  // circled one
+        {U'\u00bd', false},  {U'\u4e09', false},  // the ideograph three
+        {U'a', false},      {U'\uff5e', false},
+    };
+    for (const auto& [scalar, expected] : cases) {
+        EXPECT_EQ(UnicodeScalarProperties::hasDecimalNumericType(scalar), expected) << static_cast<unsigned>(scalar);
+    }
+}
+
 }  // namespace
 }  // namespace platform::foundation

@@ -8,6 +8,9 @@
 #include "aurivox/tts/shared/VeveTextNormalizer.h"
 #include "aurivox/tts/zezidudod/ZeziduDodError.h"
 #include "aurivox/tts/zezidudod/assets/ZeziduDodResourceDownloader.h"
+#include "aurivox/tts/zezidudod/g2p/japanese/JapaneseCutlet.h"
+#include "aurivox/tts/zezidudod/g2p/japanese/JapaneseG2P.h"
+#include "aurivox/tts/zezidudod/g2p/mandarin/MandarinG2P.h"
 #include "aurivox/tts/zezidudod/g2p/spanish/SpanishG2P.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodSynthesizer.h"
 #include "platform/foundation/LocalizedDescription.h"
@@ -70,6 +73,10 @@ void ZeziduDodManager::setEnglishCustomLexicon(std::map<std::string, std::string
     std::lock_guard lock(mutex_);
     englishCustomLexicon_ = std::move(lexicon);
     englishPhonemizer_.reset();
+}
+
+void ZeziduDodManager::setMandarinCustomLexicon(MandarinCustomLexicon lexicon) {
+    store_->setMandarinCustomLexicon(std::move(lexicon));
 }
 
 void ZeziduDodManager::cleanup() {
@@ -153,15 +160,39 @@ ZeziduDodManager::Frontend ZeziduDodManager::resolveFrontend(std::string_view te
         auto phonemes = nonEmpty(store_->frenchG2PPipeline()->phonemize(normalized), text);
         return Frontend{std::move(normalized), std::move(phonemes)};
     }
-    if (variant_ != ZeziduDodVariant::english) {
-        throw ZeziduDodError::inputProcessingFailed("no text front end for the " + std::string(variant_.rawValue()) +
-                                                    " variant yet");
-    }
+    if (variant_ == ZeziduDodVariant::mandarin) return resolveMandarin(text);
+    if (variant_ == ZeziduDodVariant::japanese) return resolveJapanese(text);
     std::string normalized = EnglishTextNormalizer::normalizeForFrontend(text);
     const auto phonemizer = ensureEnglishPhonemizer();
     std::string phonemes =
         phonemizer->phonemize(normalized, [this](const std::string& key) { return g2p_.phonemize(key); });
     return Frontend{std::move(normalized), std::move(phonemes)};
+}
+
+ZeziduDodManager::Frontend ZeziduDodManager::resolveMandarin(std::string_view text) {
+    store_->loadIfNeeded();
+    std::string normalized = libraryNormalized(text, VeveTextNormalizer::Language::mandarin);
+    if (!MandarinG2P::looksLikeHanzi(normalized)) return Frontend{std::nullopt, std::move(normalized)};
+    std::string phonemes = store_->mandarinG2PPipeline().phonemize(normalized);
+    return Frontend{std::move(normalized), std::move(phonemes)};
+}
+
+ZeziduDodManager::Frontend ZeziduDodManager::resolveJapanese(std::string_view text) {
+    if (!text.empty() && looksLikePrecomputedJapaneseIPA(text)) return Frontend{std::nullopt, std::string(text)};
+    std::string normalized =
+        libraryNormalized(JapaneseCutlet::foldingHalfWidthForms(text), VeveTextNormalizer::Language::japanese);
+    std::string phonemes = store_->japaneseG2PPipeline()->phonemize(normalized);
+    return Frontend{std::move(normalized), std::move(phonemes)};
+}
+
+bool ZeziduDodManager::looksLikePrecomputedJapaneseIPA(std::string_view text) {
+    const auto allowed = [](char32_t c) {
+        return (c >= 0x20 && c <= 0x2F) || (c >= 0x3A && c <= 0x7E) || c == 0xAB || c == 0xBB ||
+               (c >= 0xC0 && c <= 0x3FF) || (c >= 0x1D00 && c <= 0x1DBF) || (c >= 0x2010 && c <= 0x2027) ||
+               c == 0x2039 || c == 0x203A;
+    };
+    const auto scalars = Text::scalars(text);
+    return std::all_of(scalars.begin(), scalars.end(), allowed);
 }
 
 std::string ZeziduDodManager::phonemes(std::string_view text) { return resolveFrontend(text).phonemes; }

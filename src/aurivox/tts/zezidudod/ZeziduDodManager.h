@@ -17,6 +17,7 @@
 #include "aurivox/tts/zezidudod/ZeziduDodConstants.h"
 #include "aurivox/tts/zezidudod/ZeziduDodVariant.h"
 #include "aurivox/tts/zezidudod/g2p/english/ZeziduDodEnglishPhonemizer.h"
+#include "aurivox/tts/zezidudod/g2p/mandarin/MandarinCustomLexicon.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodComputeUnits.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodModelStore.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodSynthesisResult.h"
@@ -57,6 +58,9 @@ public:
     void setDefaultVoice(std::string voice);
     // Drops the cached English phonemizer; the lexicon file is not read again.
     void setEnglishCustomLexicon(std::map<std::string, std::string> lexicon);
+    // Kept by the store for Mandarin front ends built later and put into the one built already;
+    // accepted by every variant.
+    void setMandarinCustomLexicon(MandarinCustomLexicon lexicon);
     // Releases the store's models, vocabulary and packs and the English phonemizer; the default
     // voice, the custom lexicon and the loaded lexicon cache stay.
     void cleanup();
@@ -69,8 +73,12 @@ public:
                                                 float speed = ZeziduDodConstants::defaultSpeed);
     std::string phonemes(std::string_view text);
     // English through its normaliser and phonemizer; Spanish and French through the library's
-    // grammar pass (the text as written when it gives nothing) and the store's front end.
-    // Phonemes without a letter are ZeziduDodError::inputProcessingFailed naming the text.
+    // grammar pass (the text as written when it gives nothing) and the store's front end, where
+    // phonemes without a letter are ZeziduDodError::inputProcessingFailed naming the text.
+    // Mandarin: the store is loaded, the text normalised, and text without an ideograph taken as
+    // a ready phoneme string. Japanese: text made only of IPA, Latin letters and punctuation is
+    // taken as ready phonemes as it stands; other text is folded, normalised and phonemized.
+    // The front ends' and the store's errors pass through unchanged.
     Frontend resolveFrontend(std::string_view text);
     std::vector<std::uint8_t> synthesizeFromPhonemes(std::string_view phonemes,
                                                      const std::optional<std::string>& voice = std::nullopt,
@@ -84,6 +92,12 @@ public:
 
 private:
     std::shared_ptr<const ZeziduDodEnglishPhonemizer> ensureEnglishPhonemizer();
+    Frontend resolveMandarin(std::string_view text);
+    Frontend resolveJapanese(std::string_view text);
+    // Whether every scalar lies in the ranges a ready Japanese phoneme string is written in:
+    // printable ASCII but digits, the guillemets, Latin letters with diacritics, IPA and its
+    // modifiers, combining marks, Greek, phonetic extensions and general punctuation.
+    static bool looksLikePrecomputedJapaneseIPA(std::string_view text);
     ZeziduDodSynthesisResult synthesizePhonemes(std::string_view phonemes, const std::optional<std::string>& voice,
                                                 float speed);
     static std::vector<std::uint8_t> wav(const ZeziduDodSynthesisResult& result);

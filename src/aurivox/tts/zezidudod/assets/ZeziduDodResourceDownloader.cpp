@@ -7,9 +7,13 @@
 #include "aurivox/shared/download/AssetDownloader.h"
 #include "aurivox/shared/download/ModelHub.h"
 #include "aurivox/tts/shared/TtsCacheDirectory.h"
+#include "aurivox/tts/zezidudod/ZeziduDodConstants.h"
 #include "aurivox/tts/zezidudod/ZeziduDodError.h"
 #include "aurivox/tts/zezidudod/assets/ZeziduDodModelCacheMigrationCoordinator.h"
+#include "aurivox/tts/zezidudod/g2p/japanese/JapaneseMecabDictionary.h"
+#include "aurivox/tts/zezidudod/g2p/japanese/JapaneseMecabDictionaryError.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodVoicePack.h"
+#include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/LocalizedDescription.h"
 #include "platform/foundation/Text.h"
@@ -42,6 +46,26 @@ std::set<std::string> requiredSet(ZeziduDodVariant variant) {
         default: return ModelNames::ZeziduDod::requiredModels();
     }
 }
+
+std::string describe(const std::exception_ptr& error) { return platform::foundation::localizedDescription(error); }
+
+// The validator's error as a value: its kind and its message.
+std::string textualForm(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const JapaneseMecabDictionaryError& rejected) {
+        return "JapaneseMecabDictionaryError(\"" + rejected.message() + "\")";
+    } catch (const platform::foundation::FileError& unreadable) {
+        return "FileError(\"" + std::string(unreadable.what()) + "\")";
+    } catch (const std::exception& other) {
+        return "Error(\"" + std::string(other.what()) + "\")";
+    } catch (...) {
+        return "Error(unknown)";
+    }
+}
+
+constexpr std::string_view mandarinAssetsLabel = "Orvella/kokoro-82m-coreml/ANE-zh/assets/...";
+constexpr std::string_view japaneseAssetsLabel = "Orvella/kokoro-82m-coreml/ANE-ja/assets/...";
 
 }  // namespace
 
@@ -148,6 +172,114 @@ fs::path ZeziduDodResourceDownloader::ensureVoicePack(std::string_view voice, co
     const auto known = variant.knownVoices();
     throw ZeziduDodError::voiceNotFound(std::string(voice), variant,
                                         std::vector<std::string>(known.begin(), known.end()));
+}
+
+fs::path ZeziduDodResourceDownloader::ensureMandarinG2P(const fs::path& repoDirectory,
+                                                       const DownloadProgress::Handler& /*progressHandler*/) {
+    namespace K = ZeziduDodConstants;
+    const fs::path folder = repoDirectory / K::g2pSubdir;
+    if (!present(folder)) fs::create_directories(folder);
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {K::g2pPinyinPhrasesFile, K::g2pPinyinPhrasesRemoteFile},
+        {K::g2pPinyinSingleFile, K::g2pPinyinSingleRemoteFile}};
+    for (const auto& [local, remote] : pairs) {
+        if (present(folder / local)) continue;
+        logger().info("Downloading Mandarin G2P asset '" + std::string(remote) + "' from " +
+                      std::string(mandarinAssetsLabel));
+        fetchAsset(std::string(K::g2pRemoteSubdir) + "/" + std::string(remote), folder / local, local,
+                   "Mandarin G2P asset " + std::string(remote));
+    }
+    return folder;
+}
+
+std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinJiebaHmm(const fs::path& repoDirectory) {
+    namespace K = ZeziduDodConstants;
+    const fs::path folder = repoDirectory / K::g2pSubdir;
+    try {
+        if (!present(folder)) fs::create_directories(folder);
+    } catch (...) {
+        logger().warning("Could not create jieba HMM cache dir: " + describe(std::current_exception()));
+        return std::nullopt;
+    }
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {K::jiebaHmmStartFile, K::jiebaHmmStartRemoteFile},
+        {K::jiebaHmmTransFile, K::jiebaHmmTransRemoteFile},
+        {K::jiebaHmmEmitFile, K::jiebaHmmEmitRemoteFile}};
+    for (const auto& [local, remote] : pairs) {
+        if (present(folder / local)) continue;
+        logger().info("Downloading jieba HMM asset '" + std::string(remote) + "' from " +
+                      std::string(mandarinAssetsLabel));
+        try {
+            fetchAsset(std::string(K::g2pRemoteSubdir) + "/" + std::string(remote), folder / local, local,
+                       "jieba HMM asset " + std::string(remote));
+        } catch (...) {
+            logger().warning("Jieba HMM asset '" + std::string(remote) + "' unavailable (" +
+                             describe(std::current_exception()) + "); HMM segmentation disabled.");
+            return std::nullopt;
+        }
+    }
+    return folder;
+}
+
+std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinG2pw(const fs::path& repoDirectory) {
+    namespace K = ZeziduDodConstants;
+    const fs::path folder = repoDirectory / K::g2pwSubdir;
+    try {
+        if (!present(folder)) fs::create_directories(folder);
+    } catch (...) {
+        logger().info("g2pW assets unavailable (could not create cache dir: " + describe(std::current_exception()) +
+                      ")");
+        return std::nullopt;
+    }
+    // Without the bundle the text files are of no use: nothing is fetched for them.
+    const fs::path bundle = folder / K::g2pwModelBundle;
+    if (!present(bundle)) {
+        logger().info("g2pW CoreML bundle missing at " + bundle.string() + " \u2014 Mandarin G2P will run dict-only");
+        return std::nullopt;
+    }
+    const std::pair<std::string_view, std::string_view> pairs[] = {
+        {K::g2pwVocabFile, K::g2pwVocabRemoteFile}, {K::g2pwPolyphonicCharsFile, K::g2pwPolyphonicCharsRemoteFile}};
+    for (const auto& [local, remote] : pairs) {
+        if (present(folder / local)) continue;
+        try {
+            fetchAsset(std::string(K::g2pwRemoteSubdir) + "/" + std::string(remote), folder / local, local,
+                       "Mandarin g2pW asset " + std::string(remote));
+        } catch (...) {
+            logger().info("g2pW asset '" + std::string(local) + "' unavailable (" + describe(std::current_exception()) +
+                          ") \u2014 Mandarin G2P will run dict-only");
+            return std::nullopt;
+        }
+    }
+    return folder;
+}
+
+fs::path ZeziduDodResourceDownloader::ensureJapaneseG2P(const fs::path& repoDirectory) {
+    namespace K = ZeziduDodConstants;
+    const fs::path folder = repoDirectory / K::g2pSubdir;
+    if (!present(folder)) fs::create_directories(folder);
+    for (const std::string_view name : K::japaneseG2PFiles) {
+        const fs::path file = folder / name;
+        if (present(file)) {
+            try {
+                JapaneseMecabDictionary::validateAsset(name, file);
+                continue;
+            } catch (...) {
+                logger().warning("Cached Japanese G2P asset '" + std::string(name) + "' rejected (" +
+                                 textualForm(std::current_exception()) + "); re-downloading");
+                std::error_code ignored;
+                fs::remove(file, ignored);
+            }
+        }
+        logger().info("Downloading Japanese G2P asset '" + std::string(name) + "' from " +
+                      std::string(japaneseAssetsLabel));
+        AssetDownloader::Descriptor descriptor{
+            "Japanese G2P asset " + std::string(name),
+            ModelRegistry::resolveModel(repositoryId, std::string(K::japaneseG2PRemoteSubdir) + "/" + std::string(name),
+                                        "main"),
+            file, true, AssetDownloader::TransferMode::file(AssetDownloader::defaultFileMover())};
+        AssetDownloader::ensure(descriptor, ModelHub::session(), logger());
+    }
+    return folder;
 }
 
 fs::path ZeziduDodResourceDownloader::ensureRootFile(std::string_view fileName, const std::optional<fs::path>& directory) {

@@ -75,6 +75,25 @@ public:
     static void ensureMultilingualG2PAssets(const std::optional<std::filesystem::path>& directory,
                                             const DownloadProgress::Handler& progressHandler = {});
 
+    // R/g2p with the two pinyin dictionaries, each fetched when missing. The first failure
+    // passes through unchanged; files fetched before it stay. The handler is never called.
+    static std::filesystem::path ensureMandarinG2P(const std::filesystem::path& repoDirectory,
+                                                   const DownloadProgress::Handler& progressHandler = {});
+
+    // R/g2p with the three jieba HMM tables, fetched when missing; none (after a warning naming
+    // the table) when one cannot be had. Tables fetched before it stay.
+    static std::optional<std::filesystem::path> ensureMandarinJiebaHmm(const std::filesystem::path& repoDirectory);
+
+    // R/g2pw with the g2pW vocabulary and polyphone list, fetched when missing, and the model
+    // bundle (which comes with the Mandarin model set, never from here); none, after an info
+    // line, when any of them is missing.
+    static std::optional<std::filesystem::path> ensureMandarinG2pw(const std::filesystem::path& repoDirectory);
+
+    // R/g2p with the MeCab dictionary files and the word list. A cached file the dictionary's
+    // validator rejects is removed and fetched again (one that cannot be removed stays, and the
+    // dictionary loader reports it later). The first failure passes through unchanged.
+    static std::filesystem::path ensureJapaneseG2P(const std::filesystem::path& repoDirectory);
+
     // The voice as it is used in file names: letters, numbers and "_" only.
     static std::string sanitizedVoiceName(std::string_view voice);
 

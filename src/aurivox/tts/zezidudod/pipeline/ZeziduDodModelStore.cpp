@@ -9,6 +9,10 @@
 #include "aurivox/tts/zezidudod/ZeziduDodError.h"
 #include "aurivox/tts/g2p/MultilingualG2PModel.h"
 #include "aurivox/tts/zezidudod/assets/ZeziduDodResourceDownloader.h"
+#include "aurivox/tts/zezidudod/ZeziduDodConstants.h"
+#include "aurivox/tts/zezidudod/g2p/mandarin/MandarinJiebaHmmTables.h"
+#include "aurivox/tts/zezidudod/g2p/mandarin/MandarinPinyinDict.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/LocalizedDescription.h"
 
 namespace aurivox {
@@ -156,8 +160,115 @@ ZeziduDodLexicon ZeziduDodModelStore::spanishLexicon() {
     }
 }
 
+MandarinG2P ZeziduDodModelStore::mandarinG2PPipeline() {
+    fs::path repoDirectory;
+    {
+        std::lock_guard lock(mutex_);
+        if (mandarinG2P_) return *mandarinG2P_;
+        if (variant_ != ZeziduDodVariant::mandarin)
+            throw ZeziduDodError::inputProcessingFailed("Mandarin G2P requested on a non-mandarin store");
+        if (!repoDirectory_) throw ZeziduDodError::modelNotLoaded("Mandarin G2P (repo not initialized)");
+        repoDirectory = *repoDirectory_;
+    }
+    using platform::foundation::FileIO;
+    const fs::path pinyin = ZeziduDodResourceDownloader::ensureMandarinG2P(repoDirectory);
+    auto singles = MandarinPinyinDict::parseSingles(FileIO::read(pinyin / ZeziduDodConstants::g2pPinyinSingleFile));
+    auto phrases = MandarinPinyinDict::parsePhrases(FileIO::read(pinyin / ZeziduDodConstants::g2pPinyinPhrasesFile));
+    MandarinPinyinDict dict(std::move(phrases), std::move(singles));
+    const auto phraseCount = dict.phrases().size();
+    const auto singleCount = dict.singles().size();
+
+    auto jieba = loadJiebaHmm(repoDirectory);
+    auto g2pw = loadG2pw(repoDirectory);
+    const bool withJieba = jieba.has_value();
+    const bool withG2pw = g2pw != nullptr;
+    MandarinG2P built(std::move(dict), std::move(jieba), std::move(g2pw));
+    {
+        std::lock_guard lock(mutex_);
+        // The lexicon is taken at publication, so one set while the pipeline was built is kept.
+        built.setCustomLexicon(mandarinCustomLexicon_);
+        mandarinG2P_ = built;
+    }
+    logger_.info("Loaded Mandarin G2P (phrases=" + std::to_string(phraseCount) + ", singles=" +
+                 std::to_string(singleCount) + ", jieba=" + (withJieba ? "true" : "false") +
+                 ", g2pw=" + (withG2pw ? "on" : "off") + ")");
+    return built;
+}
+
+std::optional<MandarinJiebaHmm> ZeziduDodModelStore::loadJiebaHmm(const fs::path& repoDirectory) {
+    const auto folder = ZeziduDodResourceDownloader::ensureMandarinJiebaHmm(repoDirectory);
+    if (!folder) return std::nullopt;
+    try {
+        using platform::foundation::FileIO;
+        auto tables = MandarinJiebaHmmTables::parse(FileIO::read(*folder / ZeziduDodConstants::jiebaHmmStartFile),
+                                                    FileIO::read(*folder / ZeziduDodConstants::jiebaHmmTransFile),
+                                                    FileIO::read(*folder / ZeziduDodConstants::jiebaHmmEmitFile));
+        const auto characters = tables.emit().size();
+        MandarinJiebaHmm hmm(std::move(tables));
+        logger_.info("Loaded jieba HMM tables (emit chars=" + std::to_string(characters) + ")");
+        return hmm;
+    } catch (...) {
+        logger_.warning("Jieba HMM tables failed to parse (" +
+                        platform::foundation::localizedDescription(std::current_exception()) +
+                        "); HMM segmentation disabled.");
+        return std::nullopt;
+    }
+}
+
+std::shared_ptr<MandarinG2pwModel> ZeziduDodModelStore::loadG2pw(const fs::path& repoDirectory) {
+    const auto folder = ZeziduDodResourceDownloader::ensureMandarinG2pw(repoDirectory);
+    if (!folder) return nullptr;
+    try {
+        auto tokenizer = MandarinBertTokenizer::load(*folder / ZeziduDodConstants::g2pwVocabFile);
+        MandarinPolyphoneCatalog catalog(
+            platform::foundation::FileIO::read(*folder / ZeziduDodConstants::g2pwPolyphonicCharsFile));
+        platform::coreml::MLModelConfiguration configuration;
+        configuration.computeUnits = platform::coreml::MLComputeUnits::cpuAndNeuralEngine;
+        auto model = platform::coreml::MLModel::load(*folder / ZeziduDodConstants::g2pwModelBundle, configuration);
+        return std::make_shared<MandarinG2pwModel>(std::move(model), std::move(tokenizer), std::move(catalog),
+                                                   MandarinBertTokenizer::defaultMaxLength);
+    } catch (...) {
+        logger_.info("g2pW load failed (" + platform::foundation::localizedDescription(std::current_exception()) +
+                     ") \u2014 Mandarin G2P will run dict-only");
+        return nullptr;
+    }
+}
+
+std::shared_ptr<JapaneseG2P> ZeziduDodModelStore::japaneseG2PPipeline() {
+    std::optional<fs::path> repoDirectory;
+    {
+        std::lock_guard lock(mutex_);
+        if (japaneseG2P_) return japaneseG2P_;
+        if (variant_ != ZeziduDodVariant::japanese)
+            throw ZeziduDodError::inputProcessingFailed("Japanese G2P requested on a non-japanese store");
+        repoDirectory = repoDirectory_;
+    }
+    // The Japanese front end fetches its own files, so it needs no model load first.
+    if (!repoDirectory) repoDirectory = ZeziduDodResourceDownloader::repositoryDirectory(variant_, directory_);
+    auto built = std::make_shared<JapaneseG2P>(ZeziduDodResourceDownloader::ensureJapaneseG2P(*repoDirectory));
+    {
+        std::lock_guard lock(mutex_);
+        japaneseG2P_ = built;
+    }
+    logger_.info("Loaded Japanese G2P (MeCab + Cutlet)");
+    return built;
+}
+
+void ZeziduDodModelStore::setMandarinCustomLexicon(MandarinCustomLexicon lexicon) {
+    std::lock_guard lock(mutex_);
+    if (mandarinG2P_) mandarinG2P_->setCustomLexicon(lexicon);
+    mandarinCustomLexicon_ = std::move(lexicon);
+}
+
+MandarinCustomLexicon ZeziduDodModelStore::mandarinCustomLexicon() const {
+    std::lock_guard lock(mutex_);
+    return mandarinCustomLexicon_;
+}
+
 void ZeziduDodModelStore::cleanup() {
     std::lock_guard lock(mutex_);
+    mandarinG2P_.reset();
+    japaneseG2P_.reset();
     frenchG2P_.reset();
     spanishLexiconCache_.reset();
     spanishLexiconRetryAfter_.reset();

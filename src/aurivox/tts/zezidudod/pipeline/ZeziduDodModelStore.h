@@ -15,6 +15,9 @@
 #include "aurivox/tts/zezidudod/assets/ZeziduDodVocab.h"
 #include "aurivox/tts/zezidudod/g2p/ZeziduDodLexicon.h"
 #include "aurivox/tts/zezidudod/g2p/french/FrenchG2P.h"
+#include "aurivox/tts/zezidudod/g2p/japanese/JapaneseG2P.h"
+#include "aurivox/tts/zezidudod/g2p/mandarin/MandarinCustomLexicon.h"
+#include "aurivox/tts/zezidudod/g2p/mandarin/MandarinG2P.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodComputeUnits.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodStage.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodVoicePack.h"
@@ -65,12 +68,31 @@ public:
     // warning, and no new attempt for the retry delay. Never throws; any variant.
     ZeziduDodLexicon spanishLexicon();
 
+    // A copy of the Mandarin front end (pinyin dictionary, with the jieba segmenter and the g2pW
+    // model when they can be had, and the current custom lexicon); built on first use. Throws
+    // ZeziduDodError::inputProcessingFailed on a store of another variant and modelNotLoaded
+    // before a load; the pinyin files' download, read and parse failures pass through.
+    MandarinG2P mandarinG2PPipeline();
+
+    // The shared Japanese front end; built on first use, before any model load too. Throws
+    // ZeziduDodError::inputProcessingFailed on a store of another variant; download and
+    // dictionary failures pass through.
+    std::shared_ptr<JapaneseG2P> japaneseG2PPipeline();
+
+    // Kept across cleanup(); put into the built Mandarin front end at once, if there is one.
+    void setMandarinCustomLexicon(MandarinCustomLexicon lexicon);
+    MandarinCustomLexicon mandarinCustomLexicon() const;
+
+    // Releases everything loaded but the Mandarin custom lexicon.
     void cleanup();
 
     ZeziduDodVariant variant() const { return variant_; }
     const ZeziduDodComputeUnits& computeUnits() const { return computeUnits_; }
 
 private:
+    std::optional<MandarinJiebaHmm> loadJiebaHmm(const std::filesystem::path& repoDirectory);
+    std::shared_ptr<MandarinG2pwModel> loadG2pw(const std::filesystem::path& repoDirectory);
+
     AppLogger logger_{"ZeziduDodModelStore"};
     mutable std::mutex mutex_;
     std::map<ZeziduDodStage::Case, std::shared_ptr<platform::coreml::MLModel>> models_;
@@ -80,6 +102,9 @@ private:
     std::shared_ptr<FrenchG2P> frenchG2P_;
     std::optional<ZeziduDodLexicon> spanishLexiconCache_;
     std::optional<std::chrono::steady_clock::time_point> spanishLexiconRetryAfter_;
+    std::optional<MandarinG2P> mandarinG2P_;
+    std::shared_ptr<JapaneseG2P> japaneseG2P_;
+    MandarinCustomLexicon mandarinCustomLexicon_;
     const std::optional<std::filesystem::path> directory_;
     const ZeziduDodComputeUnits computeUnits_;
     const ZeziduDodVariant variant_;

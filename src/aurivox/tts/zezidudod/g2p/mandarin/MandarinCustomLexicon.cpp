@@ -122,7 +122,9 @@ MandarinCustomLexicon MandarinCustomLexicon::validated(const TokenTexts& entries
 }
 
 Token MandarinCustomLexicon::parseToken(std::string_view token, std::string_view word) {
-    const std::string quotedWord = "'" + std::string(word) + "'";
+    // Appended rather than joined to a literal: GCC 12 warns falsely of overlapping copies there.
+    std::string quotedWord = "'";
+    quotedWord.append(word).append("'");
     if (token.empty()) fail(quotedWord + " has an empty token");
     if (firstCharacter(token) == "@") {
         const std::string_view rest = token.substr(1);
@@ -148,8 +150,9 @@ void MandarinCustomLexicon::validateBopomofo(std::string_view text, std::string_
     for (const std::string& character : Text::characters(text)) {
         const std::string canonical = Text::nfc(character);
         if (letters.contains(canonical) || punctuation.contains(canonical)) continue;
-        fail("'" + std::string(word) + "' bopomofo token contains char '" + character +
-             "' that is not in the v1.1-zh vocab");
+        std::string message = "'";
+        message.append(word).append("' bopomofo token contains char '").append(character);
+        fail(message + "' that is not in the v1.1-zh vocab");
     }
 }
 

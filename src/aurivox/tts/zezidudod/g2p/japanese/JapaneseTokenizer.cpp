@@ -1,0 +1,208 @@
+#include "aurivox/tts/zezidudod/g2p/japanese/JapaneseTokenizer.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "platform/foundation/Text.h"
+
+namespace aurivox {
+
+namespace {
+
+using platform::foundation::Text;
+using Entry = JapaneseMecabDictionary::Entry;
+
+struct Node {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::int64_t cost = 0;
+    std::int64_t rightID = 0;
+    std::int64_t featureOffset = -1;
+    bool isUnknown = false;
+    std::int64_t charType = 0;
+    std::int64_t previous = -1;
+};
+
+struct Candidate {
+    std::int64_t byteLength = 0;
+    std::int64_t leftID = 0;
+    std::int64_t rightID = 0;
+    std::int64_t cost = 0;
+    std::int64_t featureOffset = 0;
+    bool isUnknown = false;
+};
+
+struct Scalar {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    char32_t value = 0;
+};
+
+std::string decoded(std::string_view bytes) {
+    if (Text::isValidUtf8(bytes)) return std::string(bytes);
+    return Text::fromScalars(Text::scalars(bytes));
+}
+
+}  // namespace
+
+JapaneseTokenizer::JapaneseTokenizer(JapaneseMecabDictionary dictionary) : dictionary_(std::move(dictionary)) {}
+
+std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_view text) const {
+    if (text.empty()) return {};
+
+    std::vector<Scalar> scalars;
+    scalars.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t start = offset;
+        const char32_t value = Text::nextScalar(text, offset);
+        scalars.push_back({start, offset - start, value});
+    }
+
+    // The nodes that end at each byte position, in the order they were added: a list per
+    // position threaded through one pool, so a call allocates a few flat arrays only.
+    struct Link {
+        std::int64_t node;
+        std::int64_t next;
+    };
+    std::vector<Link> links;
+    std::vector<std::int64_t> head(text.size() + 1, -1);
+    std::vector<std::int64_t> tail(text.size() + 1, -1);
+    const auto addEnding = [&](std::size_t position, std::int64_t node) {
+        const auto link = static_cast<std::int64_t>(links.size());
+        links.push_back({node, -1});
+        if (tail[position] < 0) {
+            head[position] = link;
+        } else {
+            links[tail[position]].next = link;
+        }
+        tail[position] = link;
+    };
+    std::vector<Node> nodes{Node{}};
+    addEnding(0, 0);
+
+    const auto& system = dictionary_.system();
+    const auto& unknown = dictionary_.unknown();
+    const auto& names = dictionary_.categoryNames();
+    const unsigned char* costs = dictionary_.matrixCosts();
+    const std::int64_t leftSize = dictionary_.leftSize();
+    const std::int64_t rightSize = dictionary_.rightSize();
+    const auto connection = [&](std::int64_t rightID, std::int64_t leftID) {
+        return JapaneseMecabDictionary::connectionCost(costs, leftSize, rightSize, rightID, leftID);
+    };
+    std::vector<Candidate> candidates;
+    std::vector<Entry> known;
+    std::vector<std::size_t> lengths;
+    // By category index; the last slot is "DEFAULT" for the indices past the names.
+    std::vector<std::optional<std::vector<Entry>>> unknownEntries(names.size() + 1);
+
+    for (std::size_t index = 0; index < scalars.size(); ++index) {
+        const Scalar& scalar = scalars[index];
+        const std::int64_t first = head[scalar.offset];
+        if (first < 0) continue;
+        const bool whitespace = scalar.value < 0x80 ? scalar.value == ' ' || (scalar.value >= 0x09 && scalar.value <= 0x0D)
+                                                    : Text::isWhitespace(scalar.value);
+        if (whitespace) {
+            // No node: the words on either side connect as if the white space were absent.
+            for (std::int64_t link = first; link >= 0; link = links[link].next)
+                addEnding(scalar.offset + scalar.length, links[link].node);
+            continue;
+        }
+
+        candidates.clear();
+        known.clear();
+        system.appendEntries(text, scalar.offset, known);
+        for (const Entry& entry : known)
+            candidates.push_back({entry.byteLength, entry.leftID, entry.rightID, entry.cost, entry.featureOffset, false});
+
+        const auto info = dictionary_.charInfo(scalar.value);
+        if (candidates.empty() || info.invoke) {
+            const std::uint32_t bit = info.defaultType < 32 ? std::uint32_t{1} << info.defaultType : 0;
+            const auto belongs = [&](const Scalar& other) {
+                return (dictionary_.charInfo(other.value).type & bit) != 0;
+            };
+            // Distinct byte lengths: the group run first, then the length rule's prefixes.
+            lengths.clear();
+            const auto addLength = [&](std::size_t length) {
+                if (std::find(lengths.begin(), lengths.end(), length) == lengths.end()) lengths.push_back(length);
+            };
+            if (info.group) {
+                std::size_t total = 0;
+                for (std::size_t k = index; k < scalars.size() && belongs(scalars[k]); ++k) total += scalars[k].length;
+                if (total > 0) addLength(total);
+            }
+            std::size_t total = 0;
+            for (std::size_t i = 0; i < info.length; ++i) {
+                const std::size_t k = index + i;
+                if (k >= scalars.size() || !belongs(scalars[k])) break;
+                total += scalars[k].length;
+                addLength(total);
+            }
+            if (lengths.empty()) lengths.push_back(scalar.length);
+            // A category's unknown-word entries are looked up once per call.
+            auto& entries = unknownEntries[std::min<std::size_t>(info.defaultType, names.size())];
+            if (!entries) entries = unknown.entries(info.defaultType < names.size() ? names[info.defaultType] : "DEFAULT");
+            for (const std::size_t length : lengths)
+                for (const Entry& entry : *entries)
+                    candidates.push_back({static_cast<std::int64_t>(length), entry.leftID, entry.rightID, entry.cost,
+                                          entry.featureOffset, true});
+        }
+
+        for (const Candidate& candidate : candidates) {
+            std::int64_t best = -1;
+            std::int64_t bestCost = 0;
+            for (std::int64_t link = first; link >= 0; link = links[link].next) {
+                const std::int64_t p = links[link].node;
+                const std::int64_t cost =
+                    nodes[p].cost + candidate.cost + connection(nodes[p].rightID, candidate.leftID);
+                if (best < 0 || cost < bestCost) {
+                    best = p;
+                    bestCost = cost;
+                }
+            }
+            const auto start = static_cast<std::int64_t>(scalar.offset);
+            nodes.push_back({start, start + candidate.byteLength, bestCost, candidate.rightID, candidate.featureOffset,
+                             candidate.isUnknown, info.defaultType, best});
+            addEnding(scalar.offset + static_cast<std::size_t>(candidate.byteLength),
+                      static_cast<std::int64_t>(nodes.size() - 1));
+        }
+    }
+
+    std::int64_t winner = -1;
+    std::int64_t winnerCost = 0;
+    for (std::int64_t link = head[text.size()]; link >= 0; link = links[link].next) {
+        const std::int64_t index = links[link].node;
+        if (index == 0) continue;
+        // The end of text has left context 0.
+        const std::int64_t total = nodes[index].cost + connection(nodes[index].rightID, 0);
+        if (winner < 0 || total < winnerCost) {
+            winner = index;
+            winnerCost = total;
+        }
+    }
+    if (winner < 0) return {};
+
+    std::vector<std::int64_t> path;
+    for (std::int64_t at = winner; at >= 1; at = nodes[at].previous) path.push_back(at);
+    const bool textIsValid = Text::isValidUtf8(text);
+    std::vector<Word> words;
+    words.reserve(path.size());
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const Node& node = nodes[*it];
+        Word word;
+        const std::string_view surface = text.substr(node.start, node.end - node.start);
+        // Slices of valid text at scalar boundaries are valid.
+        word.surface = textIsValid ? std::string(surface) : decoded(surface);
+        if (!node.isUnknown) {
+            auto feature = system.feature(node.featureOffset);
+            word.pron = std::move(feature.pron);
+            word.kana = std::move(feature.kana);
+        }
+        word.charType = node.charType;
+        word.isUnknown = node.isUnknown;
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+}  // namespace aurivox

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "aurivox/tts/zezidudod/g2p/japanese/JapaneseMecabDictionary.h"
+
+namespace aurivox {
+
+// Splits Japanese text into words as a MeCab analyser does: a lattice of every lexicon match
+// and every proposed unknown word over the text's UTF-8 bytes, the cheapest path through it
+// (word costs plus connection costs, in 64 bits) read back. Stateless between calls; any number
+// of threads may call it.
+class JapaneseTokenizer {
+public:
+    struct Word {
+        std::string surface;
+        std::string pron;  // empty for an unknown word or a "*" field
+        std::string kana;  // likewise
+        std::int64_t charType = 0;  // the category of the word's first character
+        bool isUnknown = false;
+        bool operator==(const Word&) const = default;
+    };
+
+    explicit JapaneseTokenizer(JapaneseMecabDictionary dictionary);
+
+    // The words in text order; empty when no path covers the text.
+    std::vector<Word> tokenize(std::string_view text) const;
+
+    const JapaneseMecabDictionary& dictionary() const { return dictionary_; }
+
+private:
+    JapaneseMecabDictionary dictionary_;
+};
+
+}  // namespace aurivox
