@@ -38,7 +38,7 @@ Json oracle() { return Json::parse(FileIO::read(sentencePieceData / "oracle.json
 TEST(SentencePieceTokenizer, TrainedModelWithBytePiecesEncodesAsTheLibraryDoes) {
     const auto tokenizer = trainedTokenizer("byte_fallback");
     const auto cases = oracle()["byte_fallback"];
-    ASSERT_GE(cases.size(), 15U);
+    ASSERT_GE(cases.size(), 60U);
     for (const auto& entry : cases) {
         const auto text = entry["text"].get<std::string>();
         EXPECT_EQ(tokenizer.encode(text), entry["ids"].get<Ids>()) << text;

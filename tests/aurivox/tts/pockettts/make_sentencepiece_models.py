@@ -18,6 +18,7 @@ Writes byte_fallback/tokenizer.model, no_byte_fallback/tokenizer.model and oracl
 
 import json
 import os
+import random
 import subprocess
 import sys
 
@@ -82,6 +83,18 @@ def train(folder, byte_fallback):
     return processor
 
 
+def shuffled_sentences(count):
+    """Sentences of the corpus's ASCII words in a seeded random order, with one to three spaces
+    between them: segmentations the hand-picked table does not reach."""
+    with open(CORPUS, encoding="utf-8") as f:
+        words = sorted({w for w in f.read().split() if w.isascii() and "<" not in w and ">" not in w})
+    generator = random.Random(94)
+    return [
+        "".join(generator.choice(words) + " " * generator.randint(1, 3) for _ in range(generator.randint(1, 12))).rstrip()
+        for _ in range(count)
+    ]
+
+
 def cases(processor, sentences):
     return [{"text": text, "ids": processor.encode(text)} for text in sentences]
 
@@ -90,9 +103,10 @@ def main():
     out = sys.argv[1]
     with_bytes = train(os.path.join(out, "byte_fallback"), True)
     without_bytes = train(os.path.join(out, "no_byte_fallback"), False)
+    sentences = SENTENCES + NON_ASCII + shuffled_sentences(40)
     oracle = {
-        "byte_fallback": cases(with_bytes, SENTENCES + NON_ASCII),
-        "no_byte_fallback": cases(without_bytes, SENTENCES + NON_ASCII),
+        "byte_fallback": cases(with_bytes, sentences),
+        "no_byte_fallback": cases(without_bytes, sentences),
         "no_byte_fallback_unknown_id": without_bytes.unk_id(),
     }
     with open(os.path.join(out, "oracle.json"), "w", encoding="utf-8") as f:
