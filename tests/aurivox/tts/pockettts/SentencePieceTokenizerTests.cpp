@@ -154,6 +154,11 @@ TEST(SentencePieceTokenizer, AnEmptyModelHasNoPiecesAndDropsEveryCharacter) {
     EXPECT_EQ(tokenizerFrom(modelBytes({{"", -1.0F}})).encode("a"), Ids{});
 }
 
+TEST(SentencePieceTokenizer, BytesThatAreNotUtf8ReadAsReplacementCharacters) {
+    const auto tokenizer = tokenizerFrom(modelBytes({{"\u2581", -1}, {"a", -1}, {"\uFFFD", -1}, {"<0xFF>", 0}}));
+    EXPECT_EQ(tokenizer.encode("a\xFF a"), (Ids{0, 1, 2, 0, 1}));
+}
+
 TEST(SentencePieceProto, ReadsTextAndScoreKeepsDefaultsAndSkipsEverythingElse) {
     const std::string pieces =
         lengthDelimited(1, lengthDelimited(1, "first") + fixed32(2, -1.5F)) +

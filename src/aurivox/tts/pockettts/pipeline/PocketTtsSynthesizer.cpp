@@ -158,6 +158,7 @@ NormalizedText normalizeText(std::string_view text, bool isMidSentence, PocketTt
         }
         normalized = Text::trimmedHorizontalWhitespace(normalized);
         if (!normalized.empty()) {
+            // A letter as the platform's character test reads it: its first scalar is Alphabetic.
             const std::string first = Text::prefix(normalized, 1);
             if (Text::isAlphabetic(firstScalar(first)))
                 normalized = Text::uppercased(first).append(normalized, first.size());
