@@ -8,7 +8,8 @@ Runnable bundles (6 layers; every array float32):
 - "cond_prefill.mlmodelc": "conditioning" [1, 256, 1024], "valid_len" [1], "cache<i>"
   [2, 1, 512, 16, 64] and "position<i>" [1]; outputs "new_cache_<2i+1>_internal_tensor_assign_2"
   and "position_out_<n>" with the trailing numbers of POSITION_NUMBERS, listed in shuffled order.
-- "cond_step.mlmodelc": the same with "conditioning" [1, 1, 1024] and no "valid_len".
+- "cond_step.mlmodelc": the same with "conditioning" [1, 1, 1024] and no "valid_len";
+  "cond_step_drift.mlmodelc" is one whose last layer's position runs one ahead per call.
 - "flowlm_step.mlmodelc": "sequence" [1, 1, 32], "bos_emb" [32] (required) and the cache
   inputs; outputs as above plus "hidden_out" [1, 1, 1024] and "stop_logit" [1, 1, 1].
 - "cond_prefill_ane.mlmodelc", "cond_step_ane.mlmodelc", "flowlm_step_ane.mlmodelc": the split
@@ -187,8 +188,9 @@ def layer_inputs(split):
     return names
 
 
-def conditioning_model(folder, tokens, split, shuffle):
-    """A conditioning model taking `tokens` tokens per call (256 with "valid_len", or 1)."""
+def conditioning_model(folder, tokens, split, shuffle, drift=False):
+    """A conditioning model taking `tokens` tokens per call (256 with "valid_len", or 1); with
+    `drift` the last layer's position advances by one more than the others'."""
     g = Graph()
     prefill = tokens > 1
     inputs = [("conditioning", [1, tokens, WIDTH])] + ([("valid_len", [1])] if prefill else []) + layer_inputs(split)
@@ -206,7 +208,10 @@ def conditioning_model(folder, tokens, split, shuffle):
             g.recorded("cache%d" % i, CACHE, count, digests, cache_out(i))
             outputs.append((cache_out(i), CACHE))
             new_position = position_out(i)
-        g.advanced(position, count, new_position)
+        step = count
+        if drift and i == LAYERS - 1:
+            step = g.op("Add", [count, g.const([[1.0]])]) if prefill else g.const([[2.0]])
+        g.advanced(position, step, new_position)
         outputs.append((new_position, [1]))
     write_runnable(folder, g, inputs, outputs, split, shuffle)
 
@@ -289,6 +294,7 @@ def main(out):
     conditioning_model(os.path.join(out, "cond_prefill.mlmodelc"), PREFILL_TOKENS, False, shuffle)
     conditioning_model(os.path.join(out, "cond_step.mlmodelc"), 1, False, shuffle)
     step_model(os.path.join(out, "flowlm_step.mlmodelc"), False, shuffle)
+    conditioning_model(os.path.join(out, "cond_step_drift.mlmodelc"), 1, False, shuffle, drift=True)
     conditioning_model(os.path.join(out, "cond_prefill_ane.mlmodelc"), PREFILL_TOKENS, True, shuffle)
     conditioning_model(os.path.join(out, "cond_step_ane.mlmodelc"), 1, True, shuffle)
     step_model(os.path.join(out, "flowlm_step_ane.mlmodelc"), True, shuffle)
