@@ -292,7 +292,7 @@ TEST(PocketTtsFlowLMStep, PassesBosEmbeddingOnlyInTheCombinedLayout) {
         const auto before = state;
         const auto out = runFlowLMStep(sequence, bos, state, *c.model, c.keys);
         EXPECT_EQ(kvCachePosition(state), 98);
-        EXPECT_EQ(out.eosLogit, -3.0F);
+        EXPECT_EQ(out.eosLogit, -3.0F);  // half precision in the combined model
         ASSERT_EQ(out.transformerOut->count(), 1024);
         for (const std::int64_t j : {0, 31, 32, 1023}) {
             const auto lane = static_cast<float>(j % 32);
@@ -390,6 +390,12 @@ TEST(PocketTtsCacheExchange, OutputsReplaceTheStateByReferenceUpToAMissingOne) {
     EXPECT_EQ(combinedInputs.at("cache1").multiArrayValue(), combinedState.caches[1]);
     EXPECT_EQ(thrownBy<PocketTTSError>([&] { detail::addCacheInputs(combinedInputs, combinedState, 3); }).text(),
               "PocketTTS KV cache state holds 2 layers, 3 needed");
+    auto fewerPositions = split;
+    fewerPositions.positionKeys.pop_back();
+    EXPECT_EQ(thrownBy<PocketTTSError>([&] {
+                  detail::extractCacheOutputs(MLDictionaryFeatureProvider(produced), state, fewerPositions, "cond_step");
+              }).text(),
+              "PocketTTS layer keys name 6 cache outputs but 5 position or value outputs");
 
     struct Missing {
         std::string removed;
@@ -397,9 +403,14 @@ TEST(PocketTtsCacheExchange, OutputsReplaceTheStateByReferenceUpToAMissingOne) {
     };
     const auto keys = PocketTtsLayerKeys::aneKeys(1, Kind::cond);
     for (const auto& c : {Missing{"new_k_cache0", "Missing cond_prefill cache output: new_k_cache0"},
-                          Missing{"new_position0", "Missing cond_prefill position output: new_position0"}}) {
+                          Missing{"new_position0", "Missing cond_prefill position output: new_position0"},
+                          Missing{"", "cond_prefill position output new_position0 holds no value"}}) {
         auto outputs = produced;
-        outputs.erase(c.removed);
+        if (c.removed.empty()) {
+            outputs.insert_or_assign("new_position0", MLFeatureValue(MLMultiArray::make({0}, MLMultiArrayDataType::float32)));
+        } else {
+            outputs.erase(c.removed);
+        }
         auto one = emptyKVCacheState(1, true);
         EXPECT_EQ(thrownBy<PocketTTSError>([&] {
                       detail::extractCacheOutputs(MLDictionaryFeatureProvider(outputs), one, keys, "cond_prefill");

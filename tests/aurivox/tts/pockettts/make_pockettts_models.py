@@ -11,7 +11,8 @@ Runnable bundles (6 layers; every array float32):
 - "cond_step.mlmodelc": the same with "conditioning" [1, 1, 1024] and no "valid_len";
   "cond_step_drift.mlmodelc" is one whose last layer's position runs one ahead per call.
 - "flowlm_step.mlmodelc": "sequence" [1, 1, 32], "bos_emb" [32] (required) and the cache
-  inputs; outputs as above plus "hidden_out" [1, 1, 1024] and "stop_logit" [1, 1, 1].
+  inputs; outputs as above plus "hidden_out" [1, 1, 1024] and "stop_logit" [1, 1, 1], the
+  latter in half precision (the step reads an output through its element type).
 - "cond_prefill_ane.mlmodelc", "cond_step_ane.mlmodelc", "flowlm_step_ane.mlmodelc": the split
   layout: "k_cache<i>" and "v_cache<i>" [1, 512, 16, 64] and "position<i>" in, "new_k_cache<i>",
   "new_v_cache<i>", "new_position<i>" (and "transformer_out", "is_eos") out, no "bos_emb". They
@@ -241,15 +242,16 @@ def step_model(folder, split, shuffle):
     g.reshape(hidden, [1, 1, WIDTH], transformer)
     g.reshape(g.op("Add", [p0, g.const([[-EOS_OFFSET]])]), [1, 1, 1], eos)
     outputs += [(transformer, [1, 1, WIDTH]), (eos, [1, 1, 1])]
-    write_runnable(folder, g, inputs, outputs, split, shuffle)
+    write_runnable(folder, g, inputs, outputs, split, shuffle, half=(eos,))
 
 
-def write_runnable(folder, g, inputs, outputs, split, shuffle):
+def write_runnable(folder, g, inputs, outputs, split, shuffle, half=()):
     listed = list(outputs)
     shuffle.shuffle(listed)
     metadata = None if split else {
         "inputs": [feature(name, shape) for name, shape in inputs],
-        "outputs": [feature(name, shape) for name, shape in listed],
+        "outputs": [dict(feature(name, shape), dataType="float16" if name in half else "float32")
+                    for name, shape in listed],
     }
     write_bundle(folder, g.nodes, [value(n, s) for n, s in inputs], [value(n, s) for n, s in listed], g.inits,
                  metadata)
