@@ -68,8 +68,8 @@ void requireLayers(const KVCacheState& state, std::size_t layers) {
 
 void requireKeysPerLayer(const PocketTtsLayerKeys& keys) {
     const std::size_t layers = keys.cacheKeys.size();
-    const bool short_ = keys.positionKeys.size() < layers || (keys.vCacheKeys && keys.vCacheKeys->size() < layers);
-    if (!short_) return;
+    const bool tooFew = keys.positionKeys.size() < layers || (keys.vCacheKeys && keys.vCacheKeys->size() < layers);
+    if (!tooFew) return;
     std::string message = "PocketTTS layer keys name ";
     message += std::to_string(layers);
     message += " cache outputs but ";
