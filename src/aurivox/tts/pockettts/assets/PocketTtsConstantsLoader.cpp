@@ -257,8 +257,12 @@ PocketTtsVoiceCacheSnapshot loadVoiceSnapshot(const fs::path& path, const std::s
     }
 
     const auto& firstShape = caches.at(0)->shape;
-    if (firstShape.size() != 5 || firstShape[0] != 2 || firstShape[1] != 1 || firstShape[3] != 16 || firstShape[4] != 64)
-        throw LoadError::malformed(labelled(label, "unexpected cache shape " + bracketed(firstShape)));
+    if (firstShape.size() != 5 || firstShape[0] != 2 || firstShape[1] != 1 || firstShape[3] != 16 ||
+        firstShape[4] != 64) {
+        std::string message = "unexpected cache shape ";
+        message += bracketed(firstShape);
+        throw LoadError::malformed(labelled(label, message));
+    }
 
     PocketTtsVoiceCacheSnapshot snapshot;
     snapshot.cacheSeqLen = firstShape[2];
