@@ -13,6 +13,7 @@
 #include "aurivox/modelnames/PocketTTS.h"
 #include "aurivox/shared/AppLogger.h"
 #include "aurivox/shared/LogCategory.h"
+#include "aurivox/shared/StringUtils.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonError.h"
 #include "platform/foundation/MappedData.h"
@@ -190,26 +191,6 @@ std::map<std::string, SafetensorsTensor> parseSafetensors(std::span<const std::b
     return tensors;
 }
 
-// A decimal layer number with an optional sign, within the 64-bit range; none otherwise.
-std::optional<std::int64_t> layerNumber(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    for (const char c : text)
-        if (c < '0' || c > '9') return std::nullopt;
-    std::uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (negative) {
-        if (magnitude > static_cast<std::uint64_t>(int64Max) + 1) return std::nullopt;
-        return static_cast<std::int64_t>(0 - magnitude);
-    }
-    if (magnitude > static_cast<std::uint64_t>(int64Max)) return std::nullopt;
-    return static_cast<std::int64_t>(magnitude);
-}
 
 PocketTtsVoiceCacheSnapshot loadVoiceSnapshot(const fs::path& path, const std::string& label) {
     const auto data = MappedData::readMappedIfSafe(path);
@@ -223,7 +204,7 @@ PocketTtsVoiceCacheSnapshot loadVoiceSnapshot(const fs::path& path, const std::s
         const std::string_view rest = std::string_view(name).substr(layerPrefix.size());
         const auto dot = rest.find('.');
         if (dot == std::string_view::npos) continue;
-        const auto layer = layerNumber(rest.substr(0, dot));
+        const auto layer = StringUtils::decimalInteger(rest.substr(0, dot));
         if (!layer) continue;
         const auto kind = rest.substr(dot);
         if (kind == ".self_attn/cache")

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "aurivox/shared/StringUtils.h"
 #include "aurivox/tts/pockettts/PocketTtsConstants.h"
 #include "aurivox/tts/pockettts/pipeline/detail/NumberedNameOrder.h"
 #include "platform/foundation/Text.h"
@@ -30,16 +31,6 @@ const std::vector<std::int64_t>& eosShape() {
     return shape;
 }
 
-// A decimal integer of 64 bits, the whole text, with an optional leading sign.
-std::optional<std::int64_t> parseDecimal(std::string_view text) {
-    const bool plus = !text.empty() && text.front() == '+';
-    if (plus) text.remove_prefix(1);
-    if (text.empty() || text.front() == '+' || (plus && text.front() == '-')) return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 std::vector<std::string> indexedNames(std::string_view prefix, std::int64_t layers) {
     std::vector<std::string> names;
@@ -114,7 +105,7 @@ std::optional<std::int64_t> PocketTtsLayerKeys::trailingNumber(std::string_view 
         if (scalars[i] < U'0' || scalars[i] > U'9') return std::nullopt;
         digits += static_cast<char>(scalars[i]);
     }
-    return parseDecimal(digits);
+    return StringUtils::decimalInteger(digits);
 }
 
 std::optional<std::int64_t> PocketTtsLayerKeys::cacheLayerIndex(std::string_view name) {
@@ -123,7 +114,7 @@ std::optional<std::int64_t> PocketTtsLayerKeys::cacheLayerIndex(std::string_view
     const std::string_view rest = name.substr(prefix.size());
     const auto underscore = rest.find('_');
     if (underscore == std::string_view::npos) return std::nullopt;
-    const auto n = parseDecimal(rest.substr(0, underscore));
+    const auto n = StringUtils::decimalInteger(rest.substr(0, underscore));
     if (!n) return std::nullopt;
     // (n - 1) / 2 without overflow: for the smallest value the quotient is its half.
     if (*n == std::numeric_limits<std::int64_t>::min()) return *n / 2;

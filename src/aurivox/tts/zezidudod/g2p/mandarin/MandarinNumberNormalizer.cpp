@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "aurivox/shared/StringUtils.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/RegexError.h"
 #include "platform/foundation/Text.h"
@@ -123,28 +124,6 @@ std::string withoutGroupingCommas(const Regex& grouped, const std::string& text)
     return apply(grouped, strip, text);
 }
 
-// A base-10 integer in ASCII digits with an optional leading sign, without overflow.
-std::optional<std::int64_t> parseInt64(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    for (const char c : text)
-        if (c < '0' || c > '9') return std::nullopt;
-    // The magnitude as unsigned, so the most negative value parses too.
-    std::uint64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    constexpr auto maximum = static_cast<std::uint64_t>(INT64_MAX);
-    if (!negative) {
-        if (magnitude > maximum) return std::nullopt;
-        return static_cast<std::int64_t>(magnitude);
-    }
-    if (magnitude > maximum + 1) return std::nullopt;
-    return magnitude == maximum + 1 ? INT64_MIN : -static_cast<std::int64_t>(magnitude);
-}
 
 // The whole-number value of a one-scalar character when it is 0 ... 9, in any script.
 std::optional<int> digitValue(std::string_view character) {
@@ -232,7 +211,7 @@ std::string MandarinNumberNormalizer::cardinal(std::int64_t value) {
 
 std::string MandarinNumberNormalizer::decimal(std::string_view text) {
     const auto wholePart = [](std::string_view part) {
-        const auto value = parseInt64(part);
+        const auto value = StringUtils::decimalInteger(part);
         return value ? cardinal(*value) : digitString(part);
     };
     const std::size_t point = text.find('.');
@@ -245,7 +224,7 @@ std::string MandarinNumberNormalizer::decimal(std::string_view text) {
 }
 
 std::string MandarinNumberNormalizer::intToHanzi(std::string_view text) {
-    const auto value = parseInt64(text);
+    const auto value = StringUtils::decimalInteger(text);
     return value ? cardinal(*value) : std::string(text);
 }
 
