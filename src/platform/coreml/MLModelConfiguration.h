@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/coreml/MLComputeUnits.h"
 
 namespace platform::coreml {
@@ -10,6 +13,8 @@ namespace platform::coreml {
 struct MLModelConfiguration {
     MLComputeUnits computeUnits = MLComputeUnits::all;
     bool allowLowPrecisionAccumulationOnGPU = false;
+    // The function of a multifunction bundle to load; none loads its default function.
+    std::optional<std::string> functionName;
 };
 
 }  // namespace platform::coreml
