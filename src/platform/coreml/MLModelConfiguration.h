@@ -14,7 +14,7 @@ struct MLModelConfiguration {
     MLComputeUnits computeUnits = MLComputeUnits::all;
     bool allowLowPrecisionAccumulationOnGPU = false;
     // The function of a multifunction bundle to load; none loads its default function.
-    std::optional<std::string> functionName;
+    std::optional<std::string> functionName = std::nullopt;
 };
 
 }  // namespace platform::coreml
