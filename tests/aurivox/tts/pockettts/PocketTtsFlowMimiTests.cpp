@@ -298,11 +298,12 @@ TEST(PocketTtsMimiInitialState, FilesOfTheExactSizeAreLoadedAndOthersLeaveZeros)
     EXPECT_EQ(valuesOf(*state.tensors.at("../escape")), std::vector<float>(2, 0.0F));
 
     // Only the two files of the wrong size are reported (in name order); missing ones are not.
-    const std::string prefix = "[WARN] [Aurivox.PocketTtsSynthesizer] Mimi initial state file ";
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         prefix + (folder / "long.bin").string() + " holds 12 bytes, expected 8; long starts at zero",
-                         prefix + (folder / "short.bin").string() + " holds 20 bytes, expected 24; short starts at zero",
-                     }));
+    const auto warning = [&](const char* file, const char* sizes, const char* name) {
+        return "[WARN] [Aurivox.PocketTtsSynthesizer] Mimi initial state file " + (folder / file).string() + " holds " +
+               sizes + "; " + name + " starts at zero";
+    };
+    EXPECT_EQ(lines, (std::vector<std::string>{warning("long.bin", "12 bytes, expected 8", "long"),
+                                               warning("short.bin", "20 bytes, expected 24", "short")}));
 }
 
 }  // namespace
