@@ -269,6 +269,10 @@ TEST_F(PocketTtsResourceDownloaderTest, TheSkipRuleKeepsOnlyThePlacementsBundles
 }
 
 TEST_F(PocketTtsResourceDownloaderTest, ALanguageDownloadBringsThePlacementsFilesOnly) {
+    // A step model of the other precision left from an earlier download goes too.
+    const fs::path stale = languageRoot(defaultRoot, "french_24l") / "flowlm_step.mlmodelc";
+    fs::create_directories(stale);
+    FileIO::writeAtomically(stale / "model.onnx", "old");
     testing::LogCapture log;
     const fs::path folder =
         Downloader::ensureModels(PocketTtsLanguage::french24L, std::nullopt, PocketTtsPrecision::int8,
