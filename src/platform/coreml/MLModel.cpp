@@ -1,5 +1,6 @@
 #include "platform/coreml/MLModel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -49,22 +50,37 @@ bool sameValuesLayout(const std::vector<std::int64_t>& a, const std::vector<std:
 
 // The network file's bytes, read once at load: every further network instance is made from
 // them, so a bundle removed after loading keeps serving.
-std::vector<uchar> readNetworkBytes(const fs::path& folder) {
-    const fs::path file = folder / kNetworkFile;
+std::vector<uchar> readNetworkBytes(const fs::path& folder, const std::string& networkFile = kNetworkFile) {
+    const fs::path file = folder / networkFile;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec))
         throw MLModelError(MLModelError::Code::io,
-                           "The model at " + folder.string() + " holds no runnable model: " + kNetworkFile + " is missing");
+                           "The model at " + folder.string() + " holds no runnable model: " + networkFile + " is missing");
     std::ifstream in(file, std::ios::binary);
     std::vector<uchar> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof())
         throw MLModelError(MLModelError::Code::io, "The model at " + folder.string() +
-                                                       " holds no runnable model: " + kNetworkFile + " could not be read");
+                                                       " holds no runnable model: " + networkFile + " could not be read");
     return bytes;
 }
 
+// What identifies a bundle for its states: the same folder, however it was named.
+std::string bundleKey(const fs::path& bundle) {
+    std::error_code ec;
+    fs::path key = fs::weakly_canonical(bundle, ec);
+    if (ec) key = fs::absolute(bundle, ec).lexically_normal();
+    return key.string();
+}
+
+std::int64_t elementCount(const std::vector<std::int64_t>& shape) {
+    std::int64_t count = 1;
+    for (auto extent : shape) count *= extent;
+    return count;
+}
+
 // A network instance; every failure of the runtime becomes one clear error about the bundle.
-cv::dnn::Net makeNetwork(const fs::path& folder, const std::vector<uchar>& bytes) {
+cv::dnn::Net makeNetwork(const fs::path& folder, const std::vector<uchar>& bytes,
+                         const std::string& networkFile = kNetworkFile) {
     try {
         cv::dnn::Net net = cv::dnn::readNetFromONNX(bytes);
         if (net.empty()) throw MLModelError(MLModelError::Code::io, "The model at " + folder.string() +
@@ -74,7 +90,7 @@ cv::dnn::Net makeNetwork(const fs::path& folder, const std::vector<uchar>& bytes
         return net;
     } catch (const cv::Exception& error) {
         throw MLModelError(MLModelError::Code::io, "The model at " + folder.string() +
-                                                       " holds no runnable model: " + kNetworkFile +
+                                                       " holds no runnable model: " + networkFile +
                                                        " could not be read (" + error.err + ")");
     }
 }
@@ -94,7 +110,10 @@ void requireCompiledBundle(const fs::path& bundle) {
 struct MLModel::Impl {
     fs::path bundle;
     MLModelConfiguration configuration;
+    std::string key;
     BundleDescription described;
+    // The loaded function's description; `described` keeps the states every function shares.
+    BundleDescription::Function function;
     std::vector<uchar> networkBytes;
     // A network keeps per-run buffers, so each concurrent prediction runs on an instance of its
     // own: a caller takes an idle one, or makes a new one when none is idle, and gives it back
@@ -107,7 +126,7 @@ struct MLModel::Impl {
     void giveBack(cv::dnn::Net network) const;
 
     std::shared_ptr<MLFeatureProvider> run(const MLFeatureProvider& input, MLState* state,
-                                           const MLPredictionOptions& options, const void* self) const;
+                                           const MLPredictionOptions& options) const;
 };
 
 std::shared_ptr<MLModel> MLModel::load(const fs::path& bundle, const MLModelConfiguration& configuration) {
@@ -115,9 +134,11 @@ std::shared_ptr<MLModel> MLModel::load(const fs::path& bundle, const MLModelConf
     auto impl = std::make_unique<Impl>();
     impl->bundle = bundle;
     impl->configuration = configuration;
+    impl->key = bundleKey(bundle);
     impl->described = BundleDescription::read(bundle);
-    impl->networkBytes = readNetworkBytes(bundle);
-    impl->idleNetworks.push_back(makeNetwork(bundle, impl->networkBytes));
+    impl->function = impl->described.function(bundle, configuration.functionName);
+    impl->networkBytes = readNetworkBytes(bundle, impl->function.networkFile);
+    impl->idleNetworks.push_back(makeNetwork(bundle, impl->networkBytes, impl->function.networkFile));
     impl->networksMade = 1;
     return std::make_shared<MLModel>(Passkey{}, std::move(impl));
 }
@@ -126,8 +147,12 @@ fs::path MLModel::compileModel(const fs::path& package) {
     std::error_code ec;
     if (!fs::is_directory(package, ec))
         throw MLModelError(MLModelError::Code::io, "No model package exists at " + package.string());
-    BundleDescription::read(package);
-    makeNetwork(package, readNetworkBytes(package));
+    const auto described = BundleDescription::read(package);
+    std::vector<std::string> files{kDescriptionFile};
+    for (const auto& function : described.functions) {
+        makeNetwork(package, readNetworkBytes(package, function.networkFile), function.networkFile);
+        if (std::find(files.begin(), files.end(), function.networkFile) == files.end()) files.push_back(function.networkFile);
+    }
 
     std::string pattern = (platform::foundation::Folders::temporary() / "coreml-compiled-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
@@ -135,7 +160,7 @@ fs::path MLModel::compileModel(const fs::path& package) {
                                                        ": " + std::generic_category().message(errno));
     const fs::path compiled = fs::path(pattern) / (package.stem().string() + ".mlmodelc");
     fs::create_directory(compiled, ec);
-    for (const char* file : {kNetworkFile, kDescriptionFile}) {
+    for (const auto& file : files) {
         if (ec) break;
         if (fs::exists(package / file)) fs::copy_file(package / file, compiled / file, ec);
     }
@@ -164,7 +189,7 @@ cv::dnn::Net MLModel::Impl::takeNetwork() const {
             return network;
         }
     }
-    cv::dnn::Net network = makeNetwork(bundle, networkBytes);
+    cv::dnn::Net network = makeNetwork(bundle, networkBytes, function.networkFile);
     const std::lock_guard lock(poolLock);
     ++networksMade;
     return network;
@@ -175,17 +200,17 @@ void MLModel::Impl::giveBack(cv::dnn::Net network) const {
     idleNetworks.push_back(std::move(network));
 }
 
-const MLModelDescription& MLModel::modelDescription() const { return impl_->described.description; }
+const MLModelDescription& MLModel::modelDescription() const { return impl_->function.description; }
 const MLModelConfiguration& MLModel::configuration() const { return impl_->configuration; }
 
 std::shared_ptr<MLFeatureProvider> MLModel::prediction(const MLFeatureProvider& input,
                                                        const MLPredictionOptions& options) const {
-    return impl_->run(input, nullptr, options, this);
+    return impl_->run(input, nullptr, options);
 }
 
 std::shared_ptr<MLFeatureProvider> MLModel::prediction(const MLFeatureProvider& input, MLState& state,
                                                        const MLPredictionOptions& options) const {
-    return impl_->run(input, &state, options, this);
+    return impl_->run(input, &state, options);
 }
 
 std::shared_ptr<MLBatchProvider> MLModel::predictions(const MLBatchProvider& batch,
@@ -196,23 +221,39 @@ std::shared_ptr<MLBatchProvider> MLModel::predictions(const MLBatchProvider& bat
     for (std::int64_t i = 0; i < batch.count(); ++i) {
         auto item = batch.features(i);
         if (!item) throw MLModelError(MLModelError::Code::featureType, "Batch item " + std::to_string(i) + " is empty");
-        results.push_back(impl_->run(*item, nullptr, options, this));
+        results.push_back(impl_->run(*item, nullptr, options));
     }
     return std::make_shared<MLArrayBatchProvider>(std::move(results));
 }
 
 std::unique_ptr<MLState> MLModel::makeState() const {
     std::map<std::string, std::shared_ptr<MLMultiArray>> buffers;
-    for (const auto& [name, description] : impl_->described.description.stateDescriptionsByName)
-        buffers[name] = MLMultiArray::make(description.stateConstraint->bufferShape, description.stateConstraint->dataType);
-    return std::unique_ptr<MLState>(new MLState(this, std::move(buffers)));
+    const auto& declared = impl_->function.description.stateDescriptionsByName;
+    for (const auto& binding : impl_->described.states) {
+        const auto& constraint = *declared.at(binding.name).stateConstraint;
+        if (binding.strides.empty()) {
+            buffers[binding.name] = MLMultiArray::make(constraint.bufferShape, constraint.dataType);
+            continue;
+        }
+        // A laid-out buffer: zero-filled storage spanning the last element's offset.
+        std::int64_t span = 1;
+        for (std::size_t k = 0; k < constraint.bufferShape.size(); ++k)
+            span += std::max<std::int64_t>(constraint.bufferShape[k] - 1, 0) * binding.strides[k];
+        void* memory = std::calloc(static_cast<std::size_t>(span), elementByteCount(constraint.dataType));
+        if (!memory)
+            throw MLModelError(MLModelError::Code::generic, "Could not allocate the state \"" + binding.name + "\"");
+        buffers[binding.name] = MLMultiArray::make(memory, constraint.bufferShape, constraint.dataType, binding.strides,
+                                                   [](void* p) { std::free(p); });
+    }
+    return std::unique_ptr<MLState>(new MLState(impl_->key, std::move(buffers)));
 }
 
 std::shared_ptr<MLFeatureProvider> MLModel::Impl::run(const MLFeatureProvider& input, MLState* state,
-                                                      const MLPredictionOptions& options, const void* self) const {
-    const auto& description = described.description;
-    if (state && state->owner_ != self)
-        throw MLModelError(MLModelError::Code::featureType, "The state was made by another model");
+                                                      const MLPredictionOptions& options) const {
+    const auto& description = function.description;
+    if (state && state->bundle_ != key)
+        throw MLModelError(MLModelError::Code::featureType,
+                           "The state was made by a model of another bundle than " + bundle.filename().string());
     if (!state && !described.states.empty())
         throw MLModelError(MLModelError::Code::featureType,
                            "The model " + bundle.filename().string() + " keeps state; predict with a state from makeState()");
@@ -246,8 +287,14 @@ std::shared_ptr<MLFeatureProvider> MLModel::Impl::run(const MLFeatureProvider& i
         }
     }
     if (state) {
-        for (const auto& binding : described.states)
-            tensors.emplace_back(binding.networkInput, TensorBridge::pack(*state->buffers_.at(binding.name)));
+        for (const auto& binding : described.states) {
+            auto buffer = state->buffers_.find(binding.name);
+            if (buffer == state->buffers_.end())
+                throw MLModelError(MLModelError::Code::featureType, "The state holds no buffer \"" + binding.name + "\"");
+            tensors.emplace_back(binding.networkInput, binding.window.empty()
+                                                           ? TensorBridge::pack(*buffer->second)
+                                                           : TensorBridge::packLeading(*buffer->second, binding.window));
+        }
     }
 
     std::vector<cv::String> outputNames;
@@ -310,12 +357,14 @@ std::shared_ptr<MLFeatureProvider> MLModel::Impl::run(const MLFeatureProvider& i
     }
     if (state) {
         for (std::size_t i = 0; i < described.states.size() && i < stateResults.size(); ++i) {
-            const auto& buffer = *state->buffers_.at(described.states[i].name);
-            if (static_cast<std::int64_t>(stateResults[i].total()) != buffer.count())
+            const auto& binding = described.states[i];
+            const std::int64_t expected =
+                binding.window.empty() ? state->buffers_.at(binding.name)->count() : elementCount(binding.window);
+            if (static_cast<std::int64_t>(stateResults[i].total()) != expected)
                 throw MLModelError(MLModelError::Code::generic,
-                                   "The network's state output \"" + described.states[i].networkOutput + "\" has " +
-                                       std::to_string(stateResults[i].total()) + " values for a state of " +
-                                       std::to_string(buffer.count()));
+                                   "The network's state output \"" + binding.networkOutput + "\" has " +
+                                       std::to_string(stateResults[i].total()) + " values for a state " +
+                                       (binding.window.empty() ? "of " : "window of ") + std::to_string(expected));
         }
     }
 
@@ -325,8 +374,13 @@ std::shared_ptr<MLFeatureProvider> MLModel::Impl::run(const MLFeatureProvider& i
         outputs.emplace(outputNames[i], MLFeatureValue(arrays[i]));
     }
     if (state) {
-        for (std::size_t i = 0; i < described.states.size() && i < stateResults.size(); ++i)
-            TensorBridge::unpack(stateResults[i], *state->buffers_.at(described.states[i].name));
+        for (std::size_t i = 0; i < described.states.size() && i < stateResults.size(); ++i) {
+            auto& buffer = *state->buffers_.at(described.states[i].name);
+            if (described.states[i].window.empty())
+                TensorBridge::unpack(stateResults[i], buffer);
+            else
+                TensorBridge::unpackLeading(stateResults[i], buffer);
+        }
     }
     return std::make_shared<MLDictionaryFeatureProvider>(std::move(outputs));
 }

@@ -19,6 +19,12 @@ namespace platform::coreml {
 // inputs, are converted and packed at the boundary, and outputs come back in the element type
 // the description declares (32-bit float when it declares none).
 //
+// A multifunction bundle holds several named functions, each with its own network and
+// description, all declaring the bundle's states; a model is one function of it, chosen by the
+// configuration's functionName (none: the bundle's default function). A plain bundle has the one
+// function "main". A state made by any function's makeState() serves every function of the
+// bundle, so one state carries caches from one function's predictions to the other's.
+//
 // With a description, exactly the declared inputs are fed (a missing required one, a value
 // that is not a multi-array or a shape the input does not take is an MLModelError of code
 // featureType) and the declared outputs are returned; without one, every multi-array the
@@ -33,8 +39,9 @@ class MLModel {
 
 public:
     // MLModel(contentsOf:configuration:). Throws MLModelError (io) when the path is no folder,
-    // is an uncompiled package, holds no model.onnx, holds one the runtime cannot read, or has
-    // an invalid metadata.json.
+    // is an uncompiled package, has an invalid metadata.json, has no function of the
+    // configuration's functionName, or lacks the function's network or holds one the runtime
+    // cannot read.
     static std::shared_ptr<MLModel> load(const std::filesystem::path& bundle,
                                          const MLModelConfiguration& configuration = {});
 
@@ -58,9 +65,10 @@ public:
     std::shared_ptr<MLFeatureProvider> prediction(const MLFeatureProvider& input,
                                                   const MLPredictionOptions& options = {}) const;
 
-    // One prediction of a stateful model: the state's buffers go in as the declared state
-    // inputs and are replaced by the state outputs, which are not among the returned features.
-    // Throws MLModelError also when the state was made by another model.
+    // One prediction of a stateful model: the state's buffers (or their declared windows) go in
+    // as the declared state inputs and are replaced by the state outputs, which are not among
+    // the returned features. Throws MLModelError also when the state was made by a model of
+    // another bundle.
     std::shared_ptr<MLFeatureProvider> prediction(const MLFeatureProvider& input, MLState& state,
                                                   const MLPredictionOptions& options = {}) const;
 
@@ -72,7 +80,8 @@ public:
     // The network instances made so far (at least 1).
     std::size_t networkInstanceCount() const;
 
-    // A new state with every declared buffer zero-filled (none for a model without states).
+    // A new state with every declared buffer zero-filled, in its declared layout (no buffers for
+    // a model without states). It serves every function of the bundle.
     std::unique_ptr<MLState> makeState() const;
 
 private:

@@ -8,6 +8,7 @@
 
 #include "platform/coreml/MLArrayBatchProvider.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
+#include "platform/coreml/MLModelConfiguration.h"
 #include "platform/coreml/MLModelError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
@@ -291,9 +292,83 @@ TEST(MLModel, StateCarriesFromOnePredictionToTheNext) {
 
     EXPECT_THROW(state->withMultiArray("missing", [](MLMultiArray&) {}), MLModelError);
     EXPECT_THROW(model->prediction(providerOf({{"step", step}})), MLModelError);
-    auto other = MLModel::load(kModels / "accumulator.mlmodelc");
-    EXPECT_THROW(other->prediction(providerOf({{"step", step}}), *state), MLModelError);
+    // Another load of the same bundle takes the state; a copy of the bundle is another bundle.
+    EXPECT_NO_THROW(MLModel::load(kModels / "accumulator.mlmodelc")->prediction(providerOf({{"step", step}}), *state));
+    mirelo::testing::TempDir temp;
+    fs::copy(kModels / "accumulator.mlmodelc", temp / "accumulator.mlmodelc");
+    auto other = MLModel::load(temp / "accumulator.mlmodelc");
+    EXPECT_NE(errorOf([&] { other->prediction(providerOf({{"step", step}}), *state); }).find("another bundle"),
+              std::string::npos);
     EXPECT_NE(model->makeState(), nullptr);
+}
+
+TEST(MLModel, TheFunctionsOfOneBundleShareOneState) {
+    MLModelConfiguration accumulating;
+    accumulating.functionName = "accumulate";
+    auto accumulate = MLModel::load(kModels / "two_functions.mlmodelc", accumulating);
+    auto read = MLModel::load(kModels / "two_functions.mlmodelc");  // the default function
+    EXPECT_EQ(accumulate->configuration().functionName, "accumulate");
+    EXPECT_EQ(accumulate->modelDescription().inputDescriptionsByName.count("x"), 1U);
+    EXPECT_TRUE(read->modelDescription().inputDescriptionsByName.empty());
+    EXPECT_EQ(read->modelDescription().outputDescriptionsByName.count("doubled"), 1U);
+    EXPECT_EQ(read->modelDescription().stateDescriptionsByName.count("tally"), 1U);
+    EXPECT_EQ(accumulate->modelDescription().metadata.author, "Aurivox tests");
+
+    auto state = read->makeState();
+    auto x = MLMultiArray::make({2, 4}, MLMultiArrayDataType::float32);
+    for (std::int64_t i = 0; i < 8; ++i) x->setValue(i, 0.25 * static_cast<double>(i));
+    accumulate->prediction(providerOf({{"x", x}}), *state);
+    auto second = accumulate->prediction(providerOf({{"x", x}}), *state);
+    EXPECT_EQ(valuesOf(*output(*second, "before")), valuesOf(*x));
+    auto doubled = read->prediction(providerOf({}), *state);
+    EXPECT_EQ(doubled->featureNames(), (std::set<std::string>{"doubled"}));
+    for (std::int64_t i = 0; i < 8; ++i) EXPECT_EQ(output(*doubled, "doubled")->value(i), 4 * x->value(i));
+    // The state made by the other function serves just as well.
+    auto fresh = accumulate->makeState();
+    EXPECT_EQ(valuesOf(*output(*read->prediction(providerOf({}), *fresh), "doubled")), std::vector<double>(8, 0.0));
+}
+
+TEST(MLModel, AFunctionNameTheBundleLacksIsRefusedAtLoad) {
+    struct Case {
+        std::string bundle;
+        std::string function;
+        std::string known;
+    };
+    for (const Case& c : std::vector<Case>{{"two_functions.mlmodelc", "generate", "accumulate, read"},
+                                           {"scale_add.mlmodelc", "prefill", "main"}}) {
+        MLModelConfiguration configuration;
+        configuration.functionName = c.function;
+        try {
+            MLModel::load(kModels / c.bundle, configuration);
+            ADD_FAILURE() << c.bundle << " loaded " << c.function;
+        } catch (const MLModelError& error) {
+            EXPECT_EQ(error.code(), MLModelError::Code::io);
+            EXPECT_EQ(std::string(error.what()), "The model at " + (kModels / c.bundle).string() +
+                                                     " has no function named \"" + c.function +
+                                                     "\" (its functions: " + c.known + ")");
+        }
+    }
+    MLModelConfiguration plain;
+    plain.functionName = "main";
+    EXPECT_NO_THROW(MLModel::load(kModels / "scale_add.mlmodelc", plain));
+}
+
+TEST(MLModel, AWindowedStateShowsItsFirstValuesAndKeepsTheRestOfItsBuffer) {
+    auto model = MLModel::load(kModels / "window.mlmodelc");
+    auto state = model->makeState();
+    state->withMultiArray("buffer", [](MLMultiArray& buffer) {
+        EXPECT_EQ(buffer.strides(), (std::vector<std::int64_t>{8, 1}));
+        for (std::int64_t i = 0; i < 16; ++i) buffer.setValue(i, static_cast<double>(i));
+    });
+    auto step = MLMultiArray::make({2, 3}, MLMultiArrayDataType::float32);
+    for (std::int64_t i = 0; i < 6; ++i) step->setValue(i, 100.0);
+    auto result = model->prediction(providerOf({{"step", step}}), *state);
+    EXPECT_EQ(valuesOf(*output(*result, "seen")), (std::vector<double>{0, 1, 2, 3, 4, 5}));
+    state->withMultiArray("buffer", [](MLMultiArray& buffer) {
+        for (std::int64_t i = 0; i < 16; ++i) EXPECT_EQ(buffer.value(i), i < 6 ? 100.0 + i : i) << "value " << i;
+        // The padding between the rows is never written.
+        for (std::int64_t offset : {4, 5, 6, 7, 12, 15}) EXPECT_EQ(buffer.valueAtStorageOffset(offset), 0.0);
+    });
 }
 
 TEST(MLModel, PredictionsFromSeveralThreadsShareOneModel) {
@@ -361,6 +436,10 @@ TEST(MLModel, BundlesThatCannotRunAreReportedClearly) {
     fs::create_directories(temp / "bad-description.mlmodelc");
     fs::copy_file(kModels / "scale_add.mlmodelc" / "model.onnx", temp / "bad-description.mlmodelc" / "model.onnx");
     FileIO::write(temp / "bad-description.mlmodelc" / "metadata.json", R"({"inputs": [{"name": "x", "dataType": "int8"}]})");
+    fs::create_directories(temp / "lost-function.mlmodelc");
+    fs::copy_file(kModels / "scale_add.mlmodelc" / "model.onnx", temp / "lost-function.mlmodelc" / "model.onnx");
+    FileIO::write(temp / "lost-function.mlmodelc" / "metadata.json",
+                  R"({"functions": [{"name": "f", "network": "f.onnx"}, {"name": "g"}]})");
 
     const std::vector<Case> cases = {
         {kModels / "broken.mlmodelc",
@@ -370,6 +449,7 @@ TEST(MLModel, BundlesThatCannotRunAreReportedClearly) {
         {temp / "absent.mlmodelc", "No compiled model bundle exists at " + (temp / "absent.mlmodelc").string()},
         {kModels / "scale_add.mlpackage", "The model at " + (kModels / "scale_add.mlpackage").string() + " is not compiled"},
         {temp / "bad-description.mlmodelc", "Feature \"x\" has the unknown data type \"int8\""},
+        {temp / "lost-function.mlmodelc", "holds no runnable model: f.onnx is missing"},
     };
     for (const auto& c : cases) {
         try {

@@ -23,16 +23,40 @@ def tensor(name, shape):
     return helper.make_tensor_value_info(name, TensorProto.FLOAT, shape)
 
 
-def write_bundle(folder, nodes, inputs, outputs, initializers=(), metadata=None, opset=13):
-    graph = helper.make_graph(nodes, os.path.basename(folder), inputs, outputs, list(initializers))
+def write_network(path, nodes, inputs, outputs, initializers=(), opset=13):
+    graph = helper.make_graph(nodes, os.path.basename(os.path.dirname(path)), inputs, outputs, list(initializers))
     model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", opset)])
     model.ir_version = 7
     onnx.checker.check_model(model)
-    os.makedirs(folder, exist_ok=True)
-    onnx.save(model, os.path.join(folder, "model.onnx"))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    onnx.save(model, path)
+
+
+def write_bundle(folder, nodes, inputs, outputs, initializers=(), metadata=None, opset=13):
+    write_network(os.path.join(folder, "model.onnx"), nodes, inputs, outputs, initializers, opset)
     if metadata is not None:
         with open(os.path.join(folder, "metadata.json"), "w") as out:
             json.dump(metadata, out, indent=2, sort_keys=True)
+
+
+def write_functions(folder, functions, metadata=None, default_function=None):
+    """A multifunction bundle. Each function is a dict with "name", "network" (its file in the
+    bundle; the default function's should be "model.onnx", the file a bundle must hold), the
+    network's "nodes", "inputs", "outputs" (value infos), optional "initializers" and "opset", and
+    its description's "inputs_meta" and "outputs_meta" lists. `metadata` holds the members the
+    functions share, "states" among them (with optional "strides" and "window")."""
+    described = dict(metadata or {})
+    described["functions"] = []
+    for function in functions:
+        write_network(os.path.join(folder, function["network"]), function["nodes"], function["inputs"],
+                      function["outputs"], function.get("initializers", ()), function.get("opset", 13))
+        described["functions"].append({"name": function["name"], "network": function["network"],
+                                       "inputs": function.get("inputs_meta", []),
+                                       "outputs": function.get("outputs_meta", [])})
+    if default_function is not None:
+        described["defaultFunction"] = default_function
+    with open(os.path.join(folder, "metadata.json"), "w") as out:
+        json.dump(described, out, indent=2, sort_keys=True)
 
 
 def constant(name, values):
@@ -174,6 +198,39 @@ def main(out):
                   "outputs": [{"name": "running", "shape": [1, 4]}],
                   "states": [{"name": "total", "shape": [1, 4], "dataType": "float16",
                               "input": "total_in", "output": "total_out"}]})
+
+    # Two functions over one state: "accumulate" adds its input to the tally and returns what it
+    # read, "read" (the default) returns the tally doubled and leaves it as it was.
+    write_functions(os.path.join(out, "two_functions.mlmodelc"), [
+        {"name": "accumulate", "network": "accumulate.onnx",
+         "nodes": [helper.make_node("Add", ["tally_in", "x"], ["tally_out"]),
+                   helper.make_node("Identity", ["tally_in"], ["before"])],
+         "inputs": [tensor("x", [2, 4]), tensor("tally_in", [2, 4])],
+         "outputs": [tensor("before", [2, 4]), tensor("tally_out", [2, 4])],
+         "inputs_meta": [{"name": "x", "shape": [2, 4]}],
+         "outputs_meta": [{"name": "before", "shape": [2, 4]}]},
+        {"name": "read", "network": "model.onnx",
+         "nodes": [helper.make_node("Mul", ["tally_in", "two"], ["doubled"]),
+                   helper.make_node("Identity", ["tally_in"], ["tally_out"])],
+         "inputs": [tensor("tally_in", [2, 4])],
+         "outputs": [tensor("doubled", [2, 4]), tensor("tally_out", [2, 4])],
+         "initializers": [constant("two", [2.0])],
+         "outputs_meta": [{"name": "doubled", "shape": [2, 4]}]},
+    ], {"author": "Aurivox tests",
+        "states": [{"name": "tally", "shape": [2, 4], "dataType": "float16",
+                    "input": "tally_in", "output": "tally_out"}]}, default_function="read")
+
+    # A windowed state in a padded layout: the network sees the first six values of a [4, 4]
+    # buffer whose rows are eight elements apart, adds its step to them and returns what it read.
+    write_bundle(os.path.join(out, "window.mlmodelc"),
+                 [helper.make_node("Add", ["buffer_in", "step"], ["buffer_out"]),
+                  helper.make_node("Identity", ["buffer_in"], ["seen"])],
+                 [tensor("step", [2, 3]), tensor("buffer_in", [2, 3])],
+                 [tensor("seen", [2, 3]), tensor("buffer_out", [2, 3])], [],
+                 {"inputs": [{"name": "step", "shape": [2, 3]}],
+                  "outputs": [{"name": "seen", "shape": [2, 3]}],
+                  "states": [{"name": "buffer", "shape": [4, 4], "dataType": "float16", "strides": [8, 1],
+                              "window": [2, 3], "input": "buffer_in", "output": "buffer_out"}]})
 
     # 32-bit integers in and out; the network itself computes in floats.
     write_bundle(os.path.join(out, "int_shift.mlmodelc"),

@@ -1,6 +1,7 @@
 #include "platform/coreml/detail/BundleDescription.h"
 
 #include "platform/coreml/MLModelError.h"
+#include "platform/coreml/MLMultiArray.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/JsonError.h"
@@ -96,6 +97,55 @@ void readFeatures(const Json& root, const char* list, std::map<std::string, MLFe
     }
 }
 
+constexpr const char* kNetworkFile = "model.onnx";
+
+std::int64_t elementCount(const std::vector<std::int64_t>& shape) {
+    std::int64_t count = 1;
+    for (auto extent : shape) count *= extent;
+    return count;
+}
+
+void readStates(const Json& root, std::map<std::string, MLFeatureDescription>& into,
+                std::vector<BundleDescription::StateBinding>& bindings) {
+    const Json* states = JsonRead::find(root, "states");
+    if (!states || states->is_null()) return;
+    if (!states->is_array()) throw JsonError("\"states\" is not a list");
+    for (const auto& state : *states) {
+        JsonRead::requireObject(state, "An entry of \"states\"");
+        MLFeatureDescription description;
+        description.name = JsonRead::required<std::string>(state, "name");
+        description.type = MLFeatureType::state;
+        const std::string what = "State \"" + description.name + "\"";
+        MLStateConstraint constraint;
+        constraint.bufferShape = readShape(JsonRead::required<Json>(state, "shape"), what + " shape");
+        if (constraint.bufferShape.empty()) throw JsonError(what + " has an empty shape");
+        constraint.dataType = readDataType(state, what);
+        description.stateConstraint = constraint;
+        BundleDescription::StateBinding binding{description.name,
+                                                JsonRead::optional<std::string>(state, "input").value_or(description.name),
+                                                JsonRead::required<std::string>(state, "output"),
+                                                {},
+                                                {}};
+        if (const Json* strides = JsonRead::find(state, "strides"); strides && !strides->is_null()) {
+            binding.strides = readShape(*strides, what + " strides");
+            try {
+                MLMultiArray::checkLayout(constraint.bufferShape, binding.strides);
+            } catch (const MLModelError& error) {
+                throw JsonError(what + " has strides that do not lay out its shape: " + error.what());
+            }
+        }
+        if (const Json* window = JsonRead::find(state, "window"); window && !window->is_null()) {
+            binding.window = readShape(*window, what + " window");
+            const std::int64_t shown = elementCount(binding.window);
+            if (binding.window.empty() || shown < 1 || shown > elementCount(constraint.bufferShape))
+                throw JsonError(what + " has a window that is empty or larger than its buffer");
+        }
+        if (!into.emplace(description.name, description).second)
+            throw JsonError("\"states\" declares \"" + description.name + "\" twice");
+        bindings.push_back(std::move(binding));
+    }
+}
+
 }  // namespace
 
 BundleDescription BundleDescription::read(const std::filesystem::path& bundle) {
@@ -103,11 +153,15 @@ BundleDescription BundleDescription::read(const std::filesystem::path& bundle) {
     BundleDescription result;
     try {
         auto text = platform::foundation::FileIO::readIfExists(path);
-        if (!text) return result;
+        if (!text) {
+            result.functions.push_back({plainFunctionName, kNetworkFile, {}});
+            return result;
+        }
         const Json root = platform::foundation::JsonText::parse(*text);
         JsonRead::requireObject(root, "The description");
 
-        auto& metadata = result.description.metadata;
+        MLModelDescription shared;
+        auto& metadata = shared.metadata;
         metadata.author = JsonRead::optional<std::string>(root, "author").value_or("");
         metadata.description = JsonRead::optional<std::string>(root, "description").value_or("");
         metadata.versionString = JsonRead::optional<std::string>(root, "version").value_or("");
@@ -119,30 +173,37 @@ BundleDescription BundleDescription::read(const std::filesystem::path& bundle) {
                 metadata.creatorDefined[key] = value.get<std::string>();
             }
         }
+        readStates(root, shared.stateDescriptionsByName, result.states);
 
-        readFeatures(root, "inputs", result.description.inputDescriptionsByName);
-        readFeatures(root, "outputs", result.description.outputDescriptionsByName);
-
-        if (const Json* states = JsonRead::find(root, "states"); states && !states->is_null()) {
-            if (!states->is_array()) throw JsonError("\"states\" is not a list");
-            for (const auto& state : *states) {
-                JsonRead::requireObject(state, "An entry of \"states\"");
-                MLFeatureDescription description;
-                description.name = JsonRead::required<std::string>(state, "name");
-                description.type = MLFeatureType::state;
-                const std::string what = "State \"" + description.name + "\"";
-                MLStateConstraint constraint;
-                constraint.bufferShape = readShape(JsonRead::required<Json>(state, "shape"), what + " shape");
-                if (constraint.bufferShape.empty()) throw JsonError(what + " has an empty shape");
-                constraint.dataType = readDataType(state, what);
-                description.stateConstraint = constraint;
-                StateBinding binding{description.name,
-                                     JsonRead::optional<std::string>(state, "input").value_or(description.name),
-                                     JsonRead::required<std::string>(state, "output")};
-                if (!result.description.stateDescriptionsByName.emplace(description.name, description).second)
-                    throw JsonError("\"states\" declares \"" + description.name + "\" twice");
-                result.states.push_back(std::move(binding));
-            }
+        const Json* functions = JsonRead::find(root, "functions");
+        if (!functions || functions->is_null()) {
+            Function only{plainFunctionName, kNetworkFile, shared};
+            readFeatures(root, "inputs", only.description.inputDescriptionsByName);
+            readFeatures(root, "outputs", only.description.outputDescriptionsByName);
+            result.functions.push_back(std::move(only));
+            return result;
+        }
+        if (!functions->is_array() || functions->empty()) throw JsonError("\"functions\" is not a list of functions");
+        if (JsonRead::find(root, "inputs") || JsonRead::find(root, "outputs"))
+            throw JsonError("a bundle with \"functions\" declares its inputs and outputs per function");
+        for (const auto& entry : *functions) {
+            JsonRead::requireObject(entry, "An entry of \"functions\"");
+            Function function{JsonRead::required<std::string>(entry, "name"),
+                              JsonRead::optional<std::string>(entry, "network").value_or(kNetworkFile), shared};
+            const std::filesystem::path network(function.networkFile);
+            if (function.networkFile.empty() || network.filename() != network || network == "." || network == "..")
+                throw JsonError("Function \"" + function.name + "\" names a network that is not a file of the bundle");
+            for (const auto& known : result.functions)
+                if (known.name == function.name) throw JsonError("\"functions\" declares \"" + function.name + "\" twice");
+            readFeatures(entry, "inputs", function.description.inputDescriptionsByName);
+            readFeatures(entry, "outputs", function.description.outputDescriptionsByName);
+            result.functions.push_back(std::move(function));
+        }
+        if (auto name = JsonRead::optional<std::string>(root, "defaultFunction")) {
+            std::size_t index = 0;
+            while (index < result.functions.size() && result.functions[index].name != *name) ++index;
+            if (index == result.functions.size()) throw JsonError("\"defaultFunction\" names no function: \"" + *name + "\"");
+            result.defaultFunction = index;
         }
     } catch (const JsonError& error) {
         throw MLModelError(MLModelError::Code::io,
@@ -151,6 +212,20 @@ BundleDescription BundleDescription::read(const std::filesystem::path& bundle) {
         throw MLModelError(MLModelError::Code::io, "The model description could not be read: " + std::string(error.what()));
     }
     return result;
+}
+
+const BundleDescription::Function& BundleDescription::function(const std::filesystem::path& bundle,
+                                                               const std::optional<std::string>& name) const {
+    if (!name) return functions.at(defaultFunction);
+    for (const auto& candidate : functions)
+        if (candidate.name == *name) return candidate;
+    std::string known;
+    for (const auto& candidate : functions) {
+        if (!known.empty()) known += ", ";
+        known += candidate.name;
+    }
+    throw MLModelError(MLModelError::Code::io, "The model at " + bundle.string() + " has no function named \"" + *name +
+                                                   "\" (its functions: " + known + ")");
 }
 
 }  // namespace platform::coreml::detail

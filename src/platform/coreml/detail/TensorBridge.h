@@ -23,6 +23,15 @@ public:
     // converting each to the array's type (int32 rounds to nearest). The caller has checked
     // that the element counts agree.
     static void unpack(const cv::Mat& tensor, MLMultiArray& array);
+
+    // The array's first logical values, as many as the shape holds, as a contiguous float
+    // tensor of that shape (a state's window). The caller has checked that the array holds
+    // that many values.
+    static cv::Mat packLeading(const MLMultiArray& array, const std::vector<std::int64_t>& shape);
+
+    // Writes the tensor's values into the array's first logical elements, converting as unpack
+    // does; the elements after them keep their values.
+    static void unpackLeading(const cv::Mat& tensor, MLMultiArray& array);
 };
 
 }  // namespace platform::coreml::detail
