@@ -95,9 +95,11 @@ inline AppController::Options testOptions(const std::filesystem::path& dir, LogL
 
 inline void writeConfig(const std::filesystem::path& file, const AppConfig& config) { ConfigStore(file).save(config); }
 
-// Spins the event loop until `condition` holds or `timeout` passes; the last answer.
+// Spins the event loop until `condition` holds or `timeout` passes; the last answer. The limit
+// only guards against a hang: a recording's processing on a machine loaded several times over
+// (a parallel build beside the whole suite) has been seen to take more than 15 s.
 inline bool waitFor(const std::function<bool()>& condition,
-                    std::chrono::milliseconds timeout = std::chrono::milliseconds(15000)) {
+                    std::chrono::milliseconds timeout = std::chrono::milliseconds(60000)) {
     return QTest::qWaitFor(condition, static_cast<int>(timeout.count()));
 }
 

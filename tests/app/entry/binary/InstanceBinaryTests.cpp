@@ -9,7 +9,8 @@ TEST_F(BinaryFixture, ASecondStartShowsTheFirstAndEnds) {
     auto first = start();
     ASSERT_TRUE(waitUntilOffered());
     auto second = start();
-    const auto outcome = second->wait(milliseconds(10000));
+    // Generous: the second start's hand-over on the bus is slow on a heavily loaded machine.
+    const auto outcome = second->wait(milliseconds(60000));
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->terminationStatus, 0);
     EXPECT_TRUE(first->running());
