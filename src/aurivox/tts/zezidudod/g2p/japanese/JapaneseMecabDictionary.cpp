@@ -1,5 +1,7 @@
 #include "aurivox/tts/zezidudod/g2p/japanese/JapaneseMecabDictionary.h"
 
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "platform/foundation/Text.h"
@@ -23,14 +25,24 @@ std::shared_ptr<const MappedData> mapped(const std::filesystem::path& file) {
     return std::make_shared<const MappedData>(MappedData::readMappedIfSafe(file));
 }
 
-// Little-endian reads; the caller has checked that the bytes lie inside `bytes`.
+// Little-endian reads; the caller has checked that the bytes lie inside `bytes`. The trie walk
+// reads two of these per byte of text, so a little-endian machine copies the word directly.
 std::uint32_t u32(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+    } else {
+        for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
     return value;
 }
 
 std::uint16_t u16(std::string_view bytes, std::size_t at) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint16_t value = 0;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return value;
+    }
     return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
                                       (static_cast<unsigned char>(bytes[at + 1]) << 8));
 }
