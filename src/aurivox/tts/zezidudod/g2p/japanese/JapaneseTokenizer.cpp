@@ -1,7 +1,6 @@
 #include "aurivox/tts/zezidudod/g2p/japanese/JapaneseTokenizer.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "platform/foundation/Text.h"
@@ -37,6 +36,7 @@ struct Scalar {
     std::size_t offset = 0;
     std::size_t length = 0;
     char32_t value = 0;
+    JapaneseMecabDictionary::CharInfo info;
 };
 
 std::string decoded(std::string_view bytes) {
@@ -46,7 +46,13 @@ std::string decoded(std::string_view bytes) {
 
 }  // namespace
 
-JapaneseTokenizer::JapaneseTokenizer(JapaneseMecabDictionary dictionary) : dictionary_(std::move(dictionary)) {}
+JapaneseTokenizer::JapaneseTokenizer(JapaneseMecabDictionary dictionary) : dictionary_(std::move(dictionary)) {
+    // By category index; the last slot is "DEFAULT" for the indices past the names.
+    const auto& names = dictionary_.categoryNames();
+    unknownEntries_.reserve(names.size() + 1);
+    for (const std::string& name : names) unknownEntries_.push_back(dictionary_.unknown().entries(name));
+    unknownEntries_.push_back(dictionary_.unknown().entries("DEFAULT"));
+}
 
 std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_view text) const {
     if (text.empty()) return {};
@@ -56,7 +62,7 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
     for (std::size_t offset = 0; offset < text.size();) {
         const std::size_t start = offset;
         const char32_t value = Text::nextScalar(text, offset);
-        scalars.push_back({start, offset - start, value});
+        scalars.push_back({start, offset - start, value, dictionary_.charInfo(value)});
     }
 
     // The nodes that end at each byte position, in the order they were added: a list per
@@ -65,7 +71,10 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
         std::int64_t node;
         std::int64_t next;
     };
+    // A few nodes start at each scalar; room for them up front spares the arrays' regrowth.
+    const std::size_t expectedNodes = 4 * scalars.size() + 1;
     std::vector<Link> links;
+    links.reserve(2 * expectedNodes);
     std::vector<std::int64_t> head(text.size() + 1, -1);
     std::vector<std::int64_t> tail(text.size() + 1, -1);
     const auto addEnding = [&](std::size_t position, std::int64_t node) {
@@ -78,11 +87,12 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
         }
         tail[position] = link;
     };
-    std::vector<Node> nodes{Node{}};
+    std::vector<Node> nodes;
+    nodes.reserve(expectedNodes);
+    nodes.push_back(Node{});
     addEnding(0, 0);
 
     const auto& system = dictionary_.system();
-    const auto& unknown = dictionary_.unknown();
     const auto& names = dictionary_.categoryNames();
     const unsigned char* costs = dictionary_.matrixCosts();
     const std::int64_t leftSize = dictionary_.leftSize();
@@ -91,10 +101,10 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
         return JapaneseMecabDictionary::connectionCost(costs, leftSize, rightSize, rightID, leftID);
     };
     std::vector<Candidate> candidates;
+    candidates.reserve(64);
     std::vector<Entry> known;
+    known.reserve(64);
     std::vector<std::size_t> lengths;
-    // By category index; the last slot is "DEFAULT" for the indices past the names.
-    std::vector<std::optional<std::vector<Entry>>> unknownEntries(names.size() + 1);
 
     for (std::size_t index = 0; index < scalars.size(); ++index) {
         const Scalar& scalar = scalars[index];
@@ -115,11 +125,11 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
         for (const Entry& entry : known)
             candidates.push_back({entry.byteLength, entry.leftID, entry.rightID, entry.cost, entry.featureOffset, false});
 
-        const auto info = dictionary_.charInfo(scalar.value);
+        const auto& info = scalar.info;
         if (candidates.empty() || info.invoke) {
             const std::uint32_t bit = info.defaultType < 32 ? std::uint32_t{1} << info.defaultType : 0;
             const auto belongs = [&](const Scalar& other) {
-                return (dictionary_.charInfo(other.value).type & bit) != 0;
+                return (other.info.type & bit) != 0;
             };
             // Distinct byte lengths: the group run first, then the length rule's prefixes.
             lengths.clear();
@@ -139,11 +149,9 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
                 addLength(total);
             }
             if (lengths.empty()) lengths.push_back(scalar.length);
-            // A category's unknown-word entries are looked up once per call.
-            auto& entries = unknownEntries[std::min<std::size_t>(info.defaultType, names.size())];
-            if (!entries) entries = unknown.entries(info.defaultType < names.size() ? names[info.defaultType] : "DEFAULT");
+            const auto& entries = unknownEntries_[std::min<std::size_t>(info.defaultType, names.size())];
             for (const std::size_t length : lengths)
-                for (const Entry& entry : *entries)
+                for (const Entry& entry : entries)
                     candidates.push_back({static_cast<std::int64_t>(length), entry.leftID, entry.rightID, entry.cost,
                                           entry.featureOffset, true});
         }
@@ -183,6 +191,7 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
     if (winner < 0) return {};
 
     std::vector<std::int64_t> path;
+    path.reserve(scalars.size());
     for (std::int64_t at = winner; at >= 1; at = nodes[at].previous) path.push_back(at);
     const bool textIsValid = Text::isValidUtf8(text);
     std::vector<Word> words;

@@ -33,6 +33,9 @@ public:
 
 private:
     JapaneseMecabDictionary dictionary_;
+    // Each category's unknown-word entries, by category index, read once; the last slot holds
+    // "DEFAULT", which serves the indices past the category names.
+    std::vector<std::vector<JapaneseMecabDictionary::Entry>> unknownEntries_;
 };
 
 }  // namespace aurivox
