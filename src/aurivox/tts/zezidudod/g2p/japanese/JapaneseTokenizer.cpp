@@ -105,6 +105,13 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
     std::vector<Entry> known;
     known.reserve(64);
     std::vector<std::size_t> lengths;
+    struct Left {
+        std::int64_t cost;
+        std::int64_t rightID;
+        std::int64_t node;
+    };
+    std::vector<Left> lefts;
+    lefts.reserve(64);
 
     for (std::size_t index = 0; index < scalars.size(); ++index) {
         const Scalar& scalar = scalars[index];
@@ -156,23 +163,29 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
                                           entry.featureOffset, true});
         }
 
+        // The nodes ending here, gathered once in list order for all the candidates.
+        lefts.clear();
+        for (std::int64_t link = first; link >= 0; link = links[link].next) {
+            const std::int64_t p = links[link].node;
+            lefts.push_back({nodes[p].cost, nodes[p].rightID, p});
+        }
         for (const Candidate& candidate : candidates) {
             std::int64_t best = -1;
             std::int64_t bestCost = 0;
-            for (std::int64_t link = first; link >= 0; link = links[link].next) {
-                const std::int64_t p = links[link].node;
-                const std::int64_t cost =
-                    nodes[p].cost + candidate.cost + connection(nodes[p].rightID, candidate.leftID);
+            for (const Left& left : lefts) {
+                const std::int64_t cost = left.cost + candidate.cost + connection(left.rightID, candidate.leftID);
                 if (best < 0 || cost < bestCost) {
-                    best = p;
+                    best = left.node;
                     bestCost = cost;
                 }
             }
             const auto start = static_cast<std::int64_t>(scalar.offset);
             nodes.push_back({start, start + candidate.byteLength, bestCost, candidate.rightID, candidate.featureOffset,
                              candidate.isUnknown, info.defaultType, best});
-            addEnding(scalar.offset + static_cast<std::size_t>(candidate.byteLength),
-                      static_cast<std::int64_t>(nodes.size() - 1));
+            const auto added = static_cast<std::int64_t>(nodes.size() - 1);
+            addEnding(scalar.offset + static_cast<std::size_t>(candidate.byteLength), added);
+            // An empty key ends where it starts: the candidates after it see it, as in the list.
+            if (candidate.byteLength == 0) lefts.push_back({bestCost, candidate.rightID, added});
         }
     }
 
