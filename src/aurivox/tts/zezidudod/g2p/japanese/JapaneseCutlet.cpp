@@ -17,17 +17,41 @@ using platform::foundation::UnicodeScalarProperties;
 
 constexpr std::string_view kGlottalStop = "ʔ";
 
+// The sets are a few short literals; comparing bytes in place beats a library call per item.
 bool contains(std::initializer_list<std::string_view> set, std::string_view value) {
-    return std::find(set.begin(), set.end(), value) != set.end();
+    for (const std::string_view item : set) {
+        if (item.size() != value.size()) continue;
+        size_t at = 0;
+        while (at < item.size() && item[at] == value[at]) ++at;
+        if (at == item.size()) return true;
+    }
+    return false;
 }
 
-bool isSutegana(std::string_view character) {
-    return contains({"ゃ", "ゅ", "ょ", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ"}, character);
+// The scalar of a text that is exactly one well-formed scalar, else 0: a UTF-8 spelling is
+// unique, so comparing it with a character literal is comparing the text with its spelling.
+char32_t soleScalar(std::string_view text) {
+    if (text.empty()) return 0;
+    size_t offset = 0;
+    const char32_t scalar = Text::nextScalar(text, offset);
+    return offset == text.size() && scalar != U'\uFFFD' ? scalar : 0;
 }
+
+bool isSuteganaScalar(char32_t scalar) {
+    switch (scalar) {
+        case U'ゃ': case U'ゅ': case U'ょ': case U'ぁ': case U'ぃ': case U'ぅ': case U'ぇ': case U'ぉ': return true;
+        default: return false;
+    }
+}
+
+bool isSutegana(std::string_view character) { return isSuteganaScalar(soleScalar(character)); }
 
 // 〃 々 ゝ ゞ ヽ; the katakana voiced mark ヾ is deliberately not among them.
-bool isOdoriji(std::string_view character) {
-    return contains({"〃", "々", "ゝ", "ゞ", "ヽ"}, character);
+bool isOdorijiScalar(char32_t scalar) {
+    switch (scalar) {
+        case U'〃': case U'々': case U'ゝ': case U'ゞ': case U'ヽ': return true;
+        default: return false;
+    }
 }
 
 bool hasMark(std::string_view text) {
@@ -315,10 +339,11 @@ const std::string* pairEntry(const std::string* first, const std::string* second
 void appendMapping(std::string& out, const std::string* previous, const std::string& current,
                    const std::string* next, const std::string* previousPair, const std::string* nextPair) {
     // Iteration marks repeat the kana before them; ゞ repeats it voiced.
-    if (isOdoriji(current)) {
+    const char32_t scalar = soleScalar(current);
+    if (isOdorijiScalar(scalar)) {
         if (!previous) return;
-        if (current == "ゝ" || current == "ヽ") return appendEntry(out, *previous);
-        if (current == "ゞ") {
+        if (scalar == U'ゝ' || scalar == U'ヽ') return appendEntry(out, *previous);
+        if (scalar == U'ゞ') {
             if (const auto voiced = JapaneseCutlet::addDakuten(*previous)) appendEntry(out, *voiced);
         }
         return;
@@ -331,7 +356,7 @@ void appendMapping(std::string& out, const std::string* previous, const std::str
     if (next) {
         if (nextPair) return;
         if (isSutegana(*next)) {
-            if (current == "っ") return;
+            if (scalar == U'っ') return;
             // No pair entry: the kana's consonant with the small kana's vowel (でぇ -> de).
             const std::string own = entryOrEmpty(current);
             const size_t length = Text::characterCount(own);
@@ -340,12 +365,12 @@ void appendMapping(std::string& out, const std::string* previous, const std::str
             return;
         }
     }
-    if (isSutegana(current)) return;
-    if (current == "ー") {
+    if (isSuteganaScalar(scalar)) return;
+    if (scalar == U'ー') {
         out += "ː";
-    } else if (current == "っ") {
+    } else if (scalar == U'っ') {
         out += kGlottalStop;
-    } else if (current == "ん") {
+    } else if (scalar == U'ん') {
         out += moraicNasal(next ? std::optional<std::string_view>(*next) : std::nullopt);
     } else {
         appendEntry(out, current);
@@ -454,11 +479,11 @@ std::vector<JapaneseCutlet::Token> JapaneseCutlet::romajiTokens(
         for (const auto& word : dictionaryWords) longestWord = std::max(longestWord, word.size());
     }
     std::string key;  // one prefix of joined, looked up in the word list
-    return tokensOfRuns(words, longestWord, [&](const std::string& joined, const std::vector<size_t>& prefixSizes) {
+    return tokensOfRuns(words, longestWord, [&](std::string_view joined, const std::vector<size_t>& prefixSizes) {
         for (size_t count = prefixSizes.size(); count >= 1; --count) {
             const size_t size = prefixSizes[count - 1];
             if (size > longestWord) continue;
-            key.assign(joined, 0, size);
+            key.assign(joined.data(), size);
             if (dictionaryWords.contains(key)) return count;
         }
         return size_t{0};
@@ -469,19 +494,19 @@ std::vector<JapaneseCutlet::Token> JapaneseCutlet::romajiTokens(const std::vecto
                                                                 const WordIndex& dictionaryWords) {
     std::vector<std::uint64_t> hashes;  // the hash of joined's prefix after each word
     return tokensOfRuns(words, dictionaryWords.longestWordSize(),
-                        [&](const std::string& joined, const std::vector<size_t>& prefixSizes) {
+                        [&](std::string_view joined, const std::vector<size_t>& prefixSizes) {
                             hashes.clear();
                             std::uint64_t hash = WordIndex::emptyHash;
                             size_t hashed = 0;
                             for (const size_t size : prefixSizes) {
-                                hash = WordIndex::extendedHash(hash, std::string_view(joined).substr(hashed, size - hashed));
+                                hash = WordIndex::extendedHash(hash, joined.substr(hashed, size - hashed));
                                 hashed = size;
                                 hashes.push_back(hash);
                             }
                             for (size_t count = prefixSizes.size(); count >= 1; --count) {
                                 const size_t size = prefixSizes[count - 1];
                                 if (size > dictionaryWords.longestWordSize()) continue;
-                                if (dictionaryWords.contains(std::string_view(joined).substr(0, size), hashes[count - 1]))
+                                if (dictionaryWords.contains(joined.substr(0, size), hashes[count - 1]))
                                     return count;
                             }
                             return size_t{0};
@@ -495,18 +520,25 @@ std::vector<JapaneseCutlet::Token> tokensOfRuns(const std::vector<JapaneseCutlet
                                                 LongestMatch&& longestMatch) {
     using Word = JapaneseCutlet::Word;
     using Token = JapaneseCutlet::Token;
+    // Every surface back to back, once: a run's joined surface is a slice of it.
+    std::string surfaces;
+    std::vector<size_t> offsets;  // where each word's surface begins, then the end
+    offsets.reserve(words.size() + 1);
+    for (const Word& word : words) {
+        offsets.push_back(surfaces.size());
+        surfaces += word.surface;
+    }
+    offsets.push_back(surfaces.size());
     std::vector<Word> groups;
-    std::string joined;
-    std::vector<size_t> prefixSizes;  // joined's size after each word of the run
+    std::vector<size_t> prefixSizes;  // the joined size after each word of the run
     for (size_t start = 0; start < words.size();) {
         const int charType = words[start].charType;
-        joined.clear();
         prefixSizes.clear();
         for (size_t index = start; index < words.size() && words[index].charType == charType; ++index) {
-            if (!prefixSizes.empty() && joined.size() > longestWord) break;
-            joined += words[index].surface;
-            prefixSizes.push_back(joined.size());
+            if (!prefixSizes.empty() && prefixSizes.back() > longestWord) break;
+            prefixSizes.push_back(offsets[index + 1] - offsets[start]);
         }
+        const std::string_view joined = std::string_view(surfaces).substr(offsets[start], prefixSizes.back());
         const size_t match = longestMatch(joined, prefixSizes);
         const size_t length = match > 0 ? match : 1;
         Word group{.surface = {}, .hira = {}, .charType = charType};
@@ -564,14 +596,14 @@ std::string JapaneseCutlet::removingSpacesAroundGlottalStop(std::string_view tex
             result += character;
             continue;
         }
-        const std::optional<std::string_view> previous =
-            index > 0 ? std::optional(characterAt(index - 1)) : std::nullopt;
-        const std::optional<std::string_view> next =
-            index + 1 < count ? std::optional(characterAt(index + 1)) : std::nullopt;
+        const bool hasPrevious = index > 0;
+        const bool hasNext = index + 1 < count;
+        const std::string_view previous = hasPrevious ? characterAt(index - 1) : std::string_view();
+        const std::string_view next = hasNext ? characterAt(index + 1) : std::string_view();
         const bool beforeGlottalStop =
-            next && *next == kGlottalStop && previous && !keepsSpaceBeforeGlottalStop(*previous);
+            hasNext && next == kGlottalStop && hasPrevious && !keepsSpaceBeforeGlottalStop(previous);
         const bool afterGlottalStop =
-            previous && *previous == kGlottalStop && !(next && contains({"\"", "«", "“"}, *next));
+            hasPrevious && previous == kGlottalStop && !(hasNext && contains({"\"", "«", "“"}, next));
         if (!beforeGlottalStop && !afterGlottalStop) result += character;
     }
     return result;
