@@ -39,6 +39,38 @@ struct Scalar {
     JapaneseMecabDictionary::CharInfo info;
 };
 
+// The nodes that end at each byte position, in the order they were added: a list per
+// position threaded through one pool.
+struct Link {
+    std::int64_t node;
+    std::int64_t next;
+};
+
+// A node that ends where candidates start, as the candidates read it.
+struct Left {
+    std::int64_t cost;
+    std::int64_t rightID;
+    std::int64_t node;
+};
+
+// The working arrays of one call. Each thread keeps one set for its calls on texts up to
+// `cachedTextBytes`, so such a call allocates only its result; longer texts take a set of their
+// own, and no thread holds on to the memory a long text needed.
+struct Scratch {
+    std::vector<Scalar> scalars;
+    std::vector<Link> links;
+    std::vector<std::int64_t> head;
+    std::vector<std::int64_t> tail;
+    std::vector<Node> nodes;
+    std::vector<Candidate> candidates;
+    std::vector<Entry> known;
+    std::vector<std::size_t> lengths;
+    std::vector<Left> lefts;
+    std::vector<std::int64_t> path;
+};
+
+constexpr std::size_t cachedTextBytes = 4096;
+
 std::string decoded(std::string_view bytes) {
     if (Text::isValidUtf8(bytes)) return std::string(bytes);
     return Text::fromScalars(Text::scalars(bytes));
@@ -57,7 +89,12 @@ JapaneseTokenizer::JapaneseTokenizer(JapaneseMecabDictionary dictionary) : dicti
 std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_view text) const {
     if (text.empty()) return {};
 
-    std::vector<Scalar> scalars;
+    thread_local Scratch cached;
+    Scratch own;
+    Scratch& scratch = text.size() <= cachedTextBytes ? cached : own;
+
+    std::vector<Scalar>& scalars = scratch.scalars;
+    scalars.clear();
     scalars.reserve(text.size());
     for (std::size_t offset = 0; offset < text.size();) {
         const std::size_t start = offset;
@@ -65,18 +102,15 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
         scalars.push_back({start, offset - start, value, dictionary_.charInfo(value)});
     }
 
-    // The nodes that end at each byte position, in the order they were added: a list per
-    // position threaded through one pool, so a call allocates a few flat arrays only.
-    struct Link {
-        std::int64_t node;
-        std::int64_t next;
-    };
     // A few nodes start at each scalar; room for them up front spares the arrays' regrowth.
     const std::size_t expectedNodes = 4 * scalars.size() + 1;
-    std::vector<Link> links;
+    std::vector<Link>& links = scratch.links;
+    links.clear();
     links.reserve(2 * expectedNodes);
-    std::vector<std::int64_t> head(text.size() + 1, -1);
-    std::vector<std::int64_t> tail(text.size() + 1, -1);
+    std::vector<std::int64_t>& head = scratch.head;
+    head.assign(text.size() + 1, -1);
+    std::vector<std::int64_t>& tail = scratch.tail;
+    tail.assign(text.size() + 1, -1);
     const auto addEnding = [&](std::size_t position, std::int64_t node) {
         const auto link = static_cast<std::int64_t>(links.size());
         links.push_back({node, -1});
@@ -87,7 +121,8 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
         }
         tail[position] = link;
     };
-    std::vector<Node> nodes;
+    std::vector<Node>& nodes = scratch.nodes;
+    nodes.clear();
     nodes.reserve(expectedNodes);
     nodes.push_back(Node{});
     addEnding(0, 0);
@@ -100,18 +135,10 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
     const auto connection = [&](std::int64_t rightID, std::int64_t leftID) {
         return JapaneseMecabDictionary::connectionCost(costs, leftSize, rightSize, rightID, leftID);
     };
-    std::vector<Candidate> candidates;
-    candidates.reserve(64);
-    std::vector<Entry> known;
-    known.reserve(64);
-    std::vector<std::size_t> lengths;
-    struct Left {
-        std::int64_t cost;
-        std::int64_t rightID;
-        std::int64_t node;
-    };
-    std::vector<Left> lefts;
-    lefts.reserve(64);
+    std::vector<Candidate>& candidates = scratch.candidates;
+    std::vector<Entry>& known = scratch.known;
+    std::vector<std::size_t>& lengths = scratch.lengths;
+    std::vector<Left>& lefts = scratch.lefts;
 
     for (std::size_t index = 0; index < scalars.size(); ++index) {
         const Scalar& scalar = scalars[index];
@@ -203,8 +230,8 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
     }
     if (winner < 0) return {};
 
-    std::vector<std::int64_t> path;
-    path.reserve(scalars.size());
+    std::vector<std::int64_t>& path = scratch.path;
+    path.clear();
     for (std::int64_t at = winner; at >= 1; at = nodes[at].previous) path.push_back(at);
     const bool textIsValid = Text::isValidUtf8(text);
     std::vector<Word> words;
