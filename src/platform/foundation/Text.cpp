@@ -315,6 +315,18 @@ bool Text::isLowercase(std::string_view character) {
 }
 
 std::string Text::trimmed(std::string_view text) {
+    // Valid text is trimmed by byte offsets, without decoding it into a copy.
+    if (isValidUtf8(text)) {
+        size_t begin = text.size();
+        size_t end = 0;
+        for (size_t offset = 0; offset < text.size();) {
+            const size_t start = offset;
+            if (isWhitespace(nextScalar(text, offset))) continue;
+            if (begin == text.size()) begin = start;
+            end = offset;
+        }
+        return begin < end ? std::string(text.substr(begin, end - begin)) : std::string();
+    }
     const std::u32string all = scalars(text);
     size_t begin = 0, end = all.size();
     while (begin < end && isWhitespace(all[begin])) ++begin;
