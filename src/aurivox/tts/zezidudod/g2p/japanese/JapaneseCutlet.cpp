@@ -300,6 +300,37 @@ std::string JapaneseCutlet::katakanaToHiragana(std::string_view text) {
     std::string hiragana;
     hiragana.reserve(text.size());
     for (size_t offset = 0; offset < text.size();) {
+        // ァ…ヶ are E3 82 A1…E3 83 B6, and moving them down by 0x60 only rewrites their last two
+        // bytes; ASCII stays as it is. Everything else is decoded and encoded again.
+        const auto lead = static_cast<unsigned char>(text[offset]);
+        if (lead < 0x80) {
+            hiragana += static_cast<char>(lead);
+            ++offset;
+            continue;
+        }
+        if (lead == 0xE3 && offset + 2 < text.size()) {
+            const auto second = static_cast<unsigned char>(text[offset + 1]);
+            const auto third = static_cast<unsigned char>(text[offset + 2]);
+            const bool katakana = (second == 0x82 && third >= 0xA1 && third <= 0xBF) ||
+                                  (second == 0x83 && third >= 0x80 && third <= 0xB6);
+            if (katakana) {
+                // U+30A1…U+30BF to U+3041…U+305F, U+30C0…U+30DF to U+3060…U+307F, and
+                // U+30E0…U+30F6 to U+3080…U+3096.
+                hiragana += '\xE3';
+                if (second == 0x82) {
+                    hiragana += '\x81';
+                    hiragana += static_cast<char>(third - 0x20);
+                } else if (third <= 0x9F) {
+                    hiragana += '\x81';
+                    hiragana += static_cast<char>(third + 0x20);
+                } else {
+                    hiragana += '\x82';
+                    hiragana += static_cast<char>(third - 0x20);
+                }
+                offset += 3;
+                continue;
+            }
+        }
         char32_t scalar = Text::nextScalar(text, offset);
         if (scalar >= 0x30A1 && scalar <= 0x30F6) scalar -= 0x60;
         Text::appendScalar(hiragana, scalar);
@@ -325,7 +356,7 @@ void appendEntry(std::string& out, std::string_view key) {
 }
 
 // The table entry of the two kana together, if both are there.
-const std::string* pairEntry(const std::string* first, const std::string* second) {
+const std::string* pairEntry(const std::string_view* first, const std::string_view* second) {
     if (!first || !second) return nullptr;
     std::string pair;
     pair.reserve(first->size() + second->size());
@@ -336,8 +367,8 @@ const std::string* pairEntry(const std::string* first, const std::string* second
 
 // singleMapping's reading, appended to `out`, of kana already in their canonical form, given
 // the entries of the pairs the kana forms with its neighbours (pairEntry).
-void appendMapping(std::string& out, const std::string* previous, const std::string& current,
-                   const std::string* next, const std::string* previousPair, const std::string* nextPair) {
+void appendMapping(std::string& out, const std::string_view* previous, std::string_view current,
+                   const std::string_view* next, const std::string* previousPair, const std::string* nextPair) {
     // Iteration marks repeat the kana before them; ゞ repeats it voiced.
     const char32_t scalar = soleScalar(current);
     if (isOdorijiScalar(scalar)) {
@@ -384,10 +415,13 @@ std::string JapaneseCutlet::singleMapping(std::optional<std::string_view> previo
     const std::string current = canonical(currentIn);
     const std::optional<std::string> previous = previousIn ? std::optional(canonical(*previousIn)) : std::nullopt;
     const std::optional<std::string> next = nextIn ? std::optional(canonical(*nextIn)) : std::nullopt;
-    const std::string* before = previous ? &*previous : nullptr;
-    const std::string* after = next ? &*next : nullptr;
+    const std::string_view currentView = current;
+    const std::string_view previousView = previous ? std::string_view(*previous) : std::string_view();
+    const std::string_view nextView = next ? std::string_view(*next) : std::string_view();
+    const std::string_view* before = previous ? &previousView : nullptr;
+    const std::string_view* after = next ? &nextView : nullptr;
     std::string phonemes;
-    appendMapping(phonemes, before, current, after, pairEntry(before, &current), pairEntry(&current, after));
+    appendMapping(phonemes, before, currentView, after, pairEntry(before, &currentView), pairEntry(&currentView, after));
     return phonemes;
 }
 
@@ -409,10 +443,22 @@ std::string JapaneseCutlet::romajiWord(const Word& word) {
         return phonemes;
     }
     if (word.charType == 6) {
-        // Each kana is brought to its canonical form once, not once per neighbour.
-        std::vector<std::string> kana = Text::characters(word.hira);
-        for (std::string& character : kana) {
-            if (hasMark(character)) character = Text::nfc(character);
+        // Each kana in its canonical form, brought there once, not once per neighbour. Valid
+        // kana without a mark are canonical already and are viewed in place.
+        const std::string_view hira = word.hira;
+        std::vector<std::string> composed;
+        std::vector<std::string_view> kana;
+        if (Text::isValidUtf8(hira) && !hasMark(hira)) {
+            const std::vector<size_t> bounds = Text::characterBoundaries(hira);
+            kana.reserve(bounds.size());
+            for (size_t index = 0; index + 1 < bounds.size(); ++index)
+                kana.push_back(hira.substr(bounds[index], bounds[index + 1] - bounds[index]));
+        } else {
+            composed = Text::characters(hira);
+            for (std::string& character : composed) {
+                if (hasMark(character)) character = Text::nfc(character);
+            }
+            kana.assign(composed.begin(), composed.end());
         }
         // Each pair of neighbours is looked up once, for both of its kana.
         std::vector<const std::string*> pairs(kana.size(), nullptr);
