@@ -245,10 +245,9 @@ std::string JapaneseCutlet::foldingHalfWidthForms(std::string_view text) {
 std::string JapaneseCutlet::normalize(std::string_view text) {
     // Most text holds no wave dash and no phonetic-extension kana, and then passes the first
     // step unchanged.
+    const bool replaces = holdsReplaceable(text);
     std::string prepared;
-    if (!holdsReplaceable(text)) {
-        prepared = text;
-    } else {
+    if (replaces) {
         prepared.reserve(text.size());
         const std::vector<size_t> bounds = Text::characterBoundaries(text);
         const auto characterAt = [&](size_t index) {
@@ -268,7 +267,7 @@ std::string JapaneseCutlet::normalize(std::string_view text) {
             }
         }
     }
-    std::string composed = Text::nfkc(prepared);
+    std::string composed = Text::nfkc(replaces ? std::string_view(prepared) : text);
     // Without an ASCII digit there is no number to read.
     if (std::none_of(composed.begin(), composed.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return composed;
