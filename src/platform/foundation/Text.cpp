@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <bitset>
 #include <memory>
 
 namespace platform::foundation {
@@ -27,8 +28,7 @@ bool isSimpleAscii(std::string_view text) {
 // cluster break property is Other or a control (which breaks on both sides; only CR LF joins).
 // Every cluster rule that joins scalars (combining marks, joiners, spacing marks, prepended
 // signs, Hangul syllable parts, flag pairs) concerns the other values.
-bool standsAlone(UChar32 scalar) {
-    if (scalar < 0x80) return true;
+bool standsAloneByProperty(UChar32 scalar) {
     switch (u_getIntPropertyValue(scalar, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
         case U_GCB_OTHER:
         case U_GCB_CONTROL:
@@ -36,6 +36,24 @@ bool standsAlone(UChar32 scalar) {
         case U_GCB_LF: return true;
         default: return false;
     }
+}
+
+// The answers for the Basic Multilingual Plane, read from ICU once: the property lookup costs
+// more than the rest of a boundary scan, and every character of CJK text asks it.
+struct BasicPlaneStandsAlone {
+    std::bitset<0x10000> bits;
+    BasicPlaneStandsAlone() {
+        for (UChar32 scalar = 0; scalar < 0x10000; ++scalar) bits[scalar] = standsAloneByProperty(scalar);
+    }
+};
+
+bool standsAlone(UChar32 scalar) {
+    if (scalar < 0x80) return true;
+    if (scalar < 0x10000) {
+        static const BasicPlaneStandsAlone table;
+        return table.bits[static_cast<std::size_t>(scalar)];
+    }
+    return standsAloneByProperty(scalar);
 }
 
 // The character boundaries of text made only of scalars that stand alone: every scalar, but
@@ -223,6 +241,11 @@ std::string Text::nfkc(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* form = icu::Normalizer2::getNFKCInstance(status);
     if (U_FAILURE(status)) return std::string(text);
+    // As for the canonical forms: text already in the form is returned without converting it.
+    const bool already =
+        form->isNormalizedUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status);
+    if (U_SUCCESS(status) && already && isValidUtf8(text)) return std::string(text);
+    status = U_ZERO_ERROR;
     const icu::UnicodeString out = form->normalize(toUnicode(text), status);
     return U_SUCCESS(status) ? toUtf8(out) : std::string(text);
 }
@@ -292,6 +315,18 @@ bool Text::isLowercase(std::string_view character) {
 }
 
 std::string Text::trimmed(std::string_view text) {
+    // Valid text is trimmed by byte offsets, without decoding it into a copy.
+    if (isValidUtf8(text)) {
+        size_t begin = text.size();
+        size_t end = 0;
+        for (size_t offset = 0; offset < text.size();) {
+            const size_t start = offset;
+            if (isWhitespace(nextScalar(text, offset))) continue;
+            if (begin == text.size()) begin = start;
+            end = offset;
+        }
+        return begin < end ? std::string(text.substr(begin, end - begin)) : std::string();
+    }
     const std::u32string all = scalars(text);
     size_t begin = 0, end = all.size();
     while (begin < end && isWhitespace(all[begin])) ++begin;

@@ -17,17 +17,41 @@ using platform::foundation::UnicodeScalarProperties;
 
 constexpr std::string_view kGlottalStop = "ʔ";
 
+// The sets are a few short literals; comparing bytes in place beats a library call per item.
 bool contains(std::initializer_list<std::string_view> set, std::string_view value) {
-    return std::find(set.begin(), set.end(), value) != set.end();
+    for (const std::string_view item : set) {
+        if (item.size() != value.size()) continue;
+        size_t at = 0;
+        while (at < item.size() && item[at] == value[at]) ++at;
+        if (at == item.size()) return true;
+    }
+    return false;
 }
 
-bool isSutegana(std::string_view character) {
-    return contains({"ゃ", "ゅ", "ょ", "ぁ", "ぃ", "ぅ", "ぇ", "ぉ"}, character);
+// The scalar of a text that is exactly one well-formed scalar, else 0: a UTF-8 spelling is
+// unique, so comparing it with a character literal is comparing the text with its spelling.
+char32_t soleScalar(std::string_view text) {
+    if (text.empty()) return 0;
+    size_t offset = 0;
+    const char32_t scalar = Text::nextScalar(text, offset);
+    return offset == text.size() && scalar != U'\uFFFD' ? scalar : 0;
 }
+
+bool isSuteganaScalar(char32_t scalar) {
+    switch (scalar) {
+        case U'ゃ': case U'ゅ': case U'ょ': case U'ぁ': case U'ぃ': case U'ぅ': case U'ぇ': case U'ぉ': return true;
+        default: return false;
+    }
+}
+
+bool isSutegana(std::string_view character) { return isSuteganaScalar(soleScalar(character)); }
 
 // 〃 々 ゝ ゞ ヽ; the katakana voiced mark ヾ is deliberately not among them.
-bool isOdoriji(std::string_view character) {
-    return contains({"〃", "々", "ゝ", "ゞ", "ヽ"}, character);
+bool isOdorijiScalar(char32_t scalar) {
+    switch (scalar) {
+        case U'〃': case U'々': case U'ゝ': case U'ゞ': case U'ヽ': return true;
+        default: return false;
+    }
 }
 
 bool hasMark(std::string_view text) {
@@ -43,12 +67,46 @@ std::string canonical(std::string_view text) {
     return hasMark(text) ? Text::nfc(text) : std::string(text);
 }
 
+// kanaTable() in open addressing over power-of-two slots, hashed as the word index hashes: the
+// readers look up two or three keys for every kana, and the keys are viewed, never copied.
+class KanaIndex {
+public:
+    explicit KanaIndex(const std::unordered_map<std::string, std::string>& table) {
+        size_t capacity = 16;
+        while (capacity < 4 * table.size()) capacity *= 2;
+        keys_.resize(capacity);
+        values_.resize(capacity, nullptr);
+        for (const auto& [key, value] : table) {
+            size_t slot = hash(key) & (capacity - 1);
+            while (values_[slot]) slot = (slot + 1) & (capacity - 1);
+            keys_[slot] = key;
+            values_[slot] = &value;
+        }
+    }
+
+    const std::string* find(std::string_view key) const {
+        const size_t mask = values_.size() - 1;
+        for (size_t slot = hash(key) & mask; values_[slot]; slot = (slot + 1) & mask) {
+            if (keys_[slot] == key) return values_[slot];
+        }
+        return nullptr;
+    }
+
+private:
+    static size_t hash(std::string_view key) {
+        return static_cast<size_t>(
+            JapaneseCutlet::WordIndex::extendedHash(JapaneseCutlet::WordIndex::emptyHash, key));
+    }
+
+    std::vector<std::string_view> keys_;
+    std::vector<const std::string*> values_;  // null for a free slot
+};
+
 const std::string* entry(std::string_view key) {
-    const auto& table = JapaneseCutlet::kanaTable();
-    if (const auto found = table.find(std::string(key)); found != table.end()) return &found->second;
+    static const KanaIndex index(JapaneseCutlet::kanaTable());
+    if (const std::string* value = index.find(key)) return value;
     if (!hasMark(key)) return nullptr;
-    const auto found = table.find(Text::nfc(key));
-    return found == table.end() ? nullptr : &found->second;
+    return index.find(Text::nfc(key));
 }
 
 std::string entryOrEmpty(std::string_view key) {
@@ -94,6 +152,22 @@ std::string moraicNasal(std::optional<std::string_view> next) {
 bool isAsciiSurface(std::string_view surface) {
     return std::all_of(surface.begin(), surface.end(),
                        [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+// Whether text holds a character the first step of normalize() may replace: a wave dash
+// (〜 U+301C, ～ U+FF5E) or a phonetic-extension katakana (ㇰ…ㇿ, U+31F0-U+31FF), looked for
+// by their UTF-8 bytes.
+bool holdsReplaceable(std::string_view text) {
+    for (size_t at = 0; at + 2 < text.size(); ++at) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead != 0xE3 && lead != 0xEF) continue;
+        const auto second = static_cast<unsigned char>(text[at + 1]);
+        const auto third = static_cast<unsigned char>(text[at + 2]);
+        if (lead == 0xE3 && second == 0x80 && third == 0x9C) return true;
+        if (lead == 0xEF && second == 0xBD && third == 0x9E) return true;
+        if (lead == 0xE3 && second == 0x87 && third >= 0xB0 && third <= 0xBF) return true;
+    }
+    return false;
 }
 
 // Sentence punctuation and quotes after which a space before ʔ is kept.
@@ -169,21 +243,36 @@ std::string JapaneseCutlet::foldingHalfWidthForms(std::string_view text) {
 }
 
 std::string JapaneseCutlet::normalize(std::string_view text) {
-    const std::vector<std::string> characters = Text::characters(text);
+    // Most text holds no wave dash and no phonetic-extension kana, and then passes the first
+    // step unchanged.
+    const bool replaces = holdsReplaceable(text);
     std::string prepared;
-    prepared.reserve(text.size());
-    for (size_t index = 0; index < characters.size(); ++index) {
-        const std::string& character = characters[index];
-        if ((character == "〜" || character == "～") && index + 1 < characters.size() &&
-            isDecimalDigit(characters[index + 1])) {
-            prepared += "から";
-        } else if (const auto full = phoneticExtensions().find(character); full != phoneticExtensions().end()) {
-            prepared += full->second;
-        } else {
-            prepared += character;
+    if (replaces) {
+        prepared.reserve(text.size());
+        const std::vector<size_t> bounds = Text::characterBoundaries(text);
+        const auto characterAt = [&](size_t index) {
+            return text.substr(bounds[index], bounds[index + 1] - bounds[index]);
+        };
+        const size_t count = bounds.size() - 1;
+        for (size_t index = 0; index < count; ++index) {
+            const std::string_view character = characterAt(index);
+            if ((character == "〜" || character == "～") && index + 1 < count &&
+                isDecimalDigit(characterAt(index + 1))) {
+                prepared += "から";
+            } else if (const auto full = phoneticExtensions().find(std::string(character));
+                       full != phoneticExtensions().end()) {
+                prepared += full->second;
+            } else {
+                prepared += character;
+            }
         }
     }
+    std::string composed = Text::nfkc(replaces ? std::string_view(prepared) : text);
+    // Without an ASCII digit there is no number to read.
+    if (std::none_of(composed.begin(), composed.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return composed;
     std::string normalized;
+    normalized.reserve(composed.size());
     std::string digits;
     const auto flush = [&] {
         if (digits.empty()) return;
@@ -191,7 +280,10 @@ std::string JapaneseCutlet::normalize(std::string_view text) {
         normalized += JapaneseNumberReader::hiragana(digits);
         digits.clear();
     };
-    for (const std::string& character : Text::characters(Text::nfkc(prepared))) {
+    const std::vector<size_t> bounds = Text::characterBoundaries(composed);
+    for (size_t index = 0; index + 1 < bounds.size(); ++index) {
+        const std::string_view character =
+            std::string_view(composed).substr(bounds[index], bounds[index + 1] - bounds[index]);
         if (character.size() == 1 && character[0] >= '0' && character[0] <= '9') {
             digits += character;
             continue;
@@ -204,11 +296,45 @@ std::string JapaneseCutlet::normalize(std::string_view text) {
 }
 
 std::string JapaneseCutlet::katakanaToHiragana(std::string_view text) {
-    std::u32string scalars = Text::scalars(text);
-    for (char32_t& scalar : scalars) {
+    std::string hiragana;
+    hiragana.reserve(text.size());
+    for (size_t offset = 0; offset < text.size();) {
+        // ァ…ヶ are E3 82 A1…E3 83 B6, and moving them down by 0x60 only rewrites their last two
+        // bytes; ASCII stays as it is. Everything else is decoded and encoded again.
+        const auto lead = static_cast<unsigned char>(text[offset]);
+        if (lead < 0x80) {
+            hiragana += static_cast<char>(lead);
+            ++offset;
+            continue;
+        }
+        if (lead == 0xE3 && offset + 2 < text.size()) {
+            const auto second = static_cast<unsigned char>(text[offset + 1]);
+            const auto third = static_cast<unsigned char>(text[offset + 2]);
+            const bool katakana = (second == 0x82 && third >= 0xA1 && third <= 0xBF) ||
+                                  (second == 0x83 && third >= 0x80 && third <= 0xB6);
+            if (katakana) {
+                // U+30A1…U+30BF to U+3041…U+305F, U+30C0…U+30DF to U+3060…U+307F, and
+                // U+30E0…U+30F6 to U+3080…U+3096.
+                hiragana += '\xE3';
+                if (second == 0x82) {
+                    hiragana += '\x81';
+                    hiragana += static_cast<char>(third - 0x20);
+                } else if (third <= 0x9F) {
+                    hiragana += '\x81';
+                    hiragana += static_cast<char>(third + 0x20);
+                } else {
+                    hiragana += '\x82';
+                    hiragana += static_cast<char>(third - 0x20);
+                }
+                offset += 3;
+                continue;
+            }
+        }
+        char32_t scalar = Text::nextScalar(text, offset);
         if (scalar >= 0x30A1 && scalar <= 0x30F6) scalar -= 0x60;
+        Text::appendScalar(hiragana, scalar);
     }
-    return Text::fromScalars(scalars);
+    return hiragana;
 }
 
 bool JapaneseCutlet::isDecimalDigit(std::string_view character) {
@@ -222,67 +348,170 @@ std::optional<std::string> JapaneseCutlet::addDakuten(std::string_view character
     return found->second;
 }
 
+namespace {
+
+void appendEntry(std::string& out, std::string_view key) {
+    if (const std::string* value = entry(key)) out += *value;
+}
+
+// The table entry of the two kana together, if both are there.
+const std::string* pairEntry(const std::string_view* first, const std::string_view* second) {
+    if (!first || !second) return nullptr;
+    std::string pair;
+    pair.reserve(first->size() + second->size());
+    pair += *first;
+    pair += *second;
+    return entry(pair);
+}
+
+// singleMapping's reading, appended to `out`, of kana already in their canonical form, given
+// the entries of the pairs the kana forms with its neighbours (pairEntry).
+void appendMapping(std::string& out, const std::string_view* previous, std::string_view current,
+                   const std::string_view* next, const std::string* previousPair, const std::string* nextPair) {
+    // Iteration marks repeat the kana before them; ゞ repeats it voiced.
+    const char32_t scalar = soleScalar(current);
+    if (isOdorijiScalar(scalar)) {
+        if (!previous) return;
+        if (scalar == U'ゝ' || scalar == U'ヽ') return appendEntry(out, *previous);
+        if (scalar == U'ゞ') {
+            if (const auto voiced = JapaneseCutlet::addDakuten(*previous)) appendEntry(out, *voiced);
+        }
+        return;
+    }
+    // A two-kana syllable is produced at its second kana and nothing at its first.
+    if (previousPair) {
+        out += *previousPair;
+        return;
+    }
+    if (next) {
+        if (nextPair) return;
+        if (isSutegana(*next)) {
+            if (scalar == U'っ') return;
+            // No pair entry: the kana's consonant with the small kana's vowel (でぇ -> de).
+            const std::string own = entryOrEmpty(current);
+            const size_t length = Text::characterCount(own);
+            out += Text::prefix(own, length > 0 ? length - 1 : 0);
+            appendEntry(out, *next);
+            return;
+        }
+    }
+    if (isSuteganaScalar(scalar)) return;
+    if (scalar == U'ー') {
+        out += "ː";
+    } else if (scalar == U'っ') {
+        out += kGlottalStop;
+    } else if (scalar == U'ん') {
+        out += moraicNasal(next ? std::optional<std::string_view>(*next) : std::nullopt);
+    } else {
+        appendEntry(out, current);
+    }
+}
+
+}  // namespace
+
 std::string JapaneseCutlet::singleMapping(std::optional<std::string_view> previousIn, std::string_view currentIn,
                                           std::optional<std::string_view> nextIn) {
     const std::string current = canonical(currentIn);
     const std::optional<std::string> previous = previousIn ? std::optional(canonical(*previousIn)) : std::nullopt;
     const std::optional<std::string> next = nextIn ? std::optional(canonical(*nextIn)) : std::nullopt;
-
-    // Iteration marks repeat the kana before them; ゞ repeats it voiced.
-    if (isOdoriji(current)) {
-        if (!previous) return {};
-        if (current == "ゝ" || current == "ヽ") return entryOrEmpty(*previous);
-        if (current == "ゞ") {
-            const auto voiced = addDakuten(*previous);
-            return voiced ? entryOrEmpty(*voiced) : std::string();
-        }
-        return {};
-    }
-    // A two-kana syllable is produced at its second kana and nothing at its first.
-    if (previous) {
-        if (const std::string* pair = entry(*previous + current)) return *pair;
-    }
-    if (next) {
-        if (entry(current + *next)) return {};
-        if (isSutegana(*next)) {
-            if (current == "っ") return {};
-            // No pair entry: the kana's consonant with the small kana's vowel (でぇ -> de).
-            const std::string own = entryOrEmpty(current);
-            const size_t length = Text::characterCount(own);
-            return Text::prefix(own, length > 0 ? length - 1 : 0) + entryOrEmpty(*next);
-        }
-    }
-    if (isSutegana(current)) return {};
-    if (current == "ー") return "ː";
-    if (current == "っ") return std::string(kGlottalStop);
-    if (current == "ん") return moraicNasal(next);
-    return entryOrEmpty(current);
+    const std::string_view currentView = current;
+    const std::string_view previousView = previous ? std::string_view(*previous) : std::string_view();
+    const std::string_view nextView = next ? std::string_view(*next) : std::string_view();
+    const std::string_view* before = previous ? &previousView : nullptr;
+    const std::string_view* after = next ? &nextView : nullptr;
+    std::string phonemes;
+    appendMapping(phonemes, before, currentView, after, pairEntry(before, &currentView), pairEntry(&currentView, after));
+    return phonemes;
 }
 
 std::string JapaneseCutlet::romajiWord(const Word& word) {
     if (isAsciiSurface(word.surface)) return word.surface;
     if (word.charType == 3) {
         std::string phonemes;
-        for (const std::string& character : Text::characters(word.surface)) {
+        const std::string_view surface = word.surface;
+        const std::vector<size_t> bounds = Text::characterBoundaries(surface);
+        for (size_t index = 0; index + 1 < bounds.size(); ++index) {
+            const std::string_view character = surface.substr(bounds[index], bounds[index + 1] - bounds[index]);
             const std::string* value = entry(character);
-            phonemes += value ? *value : character;
+            if (value) {
+                phonemes += *value;
+            } else {
+                phonemes += character;
+            }
         }
         return phonemes;
     }
     if (word.charType == 6) {
-        const std::vector<std::string> kana = Text::characters(word.hira);
+        // Each kana in its canonical form, brought there once, not once per neighbour. Valid
+        // kana without a mark are canonical already and are viewed in place.
+        const std::string_view hira = word.hira;
+        std::vector<std::string> composed;
+        std::vector<std::string_view> kana;
+        if (Text::isValidUtf8(hira) && !hasMark(hira)) {
+            const std::vector<size_t> bounds = Text::characterBoundaries(hira);
+            kana.reserve(bounds.size());
+            for (size_t index = 0; index + 1 < bounds.size(); ++index)
+                kana.push_back(hira.substr(bounds[index], bounds[index + 1] - bounds[index]));
+        } else {
+            composed = Text::characters(hira);
+            for (std::string& character : composed) {
+                if (hasMark(character)) character = Text::nfc(character);
+            }
+            kana.assign(composed.begin(), composed.end());
+        }
+        // Each pair of neighbours is looked up once, for both of its kana.
+        std::vector<const std::string*> pairs(kana.size(), nullptr);
+        for (size_t index = 0; index + 1 < kana.size(); ++index) pairs[index] = pairEntry(&kana[index], &kana[index + 1]);
         std::string phonemes;
+        phonemes.reserve(2 * word.hira.size());
         for (size_t index = 0; index < kana.size(); ++index) {
-            std::optional<std::string_view> previous;
-            std::optional<std::string_view> next;
-            if (index > 0) previous = kana[index - 1];
-            if (index + 1 < kana.size()) next = kana[index + 1];
-            phonemes += singleMapping(previous, kana[index], next);
+            const bool first = index == 0;
+            const bool last = index + 1 == kana.size();
+            appendMapping(phonemes, first ? nullptr : &kana[index - 1], kana[index], last ? nullptr : &kana[index + 1],
+                          first ? nullptr : pairs[index - 1], last ? nullptr : pairs[index]);
         }
         return phonemes;
     }
     return {};
 }
+
+JapaneseCutlet::WordIndex::WordIndex(const std::unordered_set<std::string>& words) {
+    size_t capacity = 16;
+    while (capacity < 2 * words.size()) capacity *= 2;
+    slots_.resize(capacity);
+    hashes_.resize(capacity);
+    for (const std::string& word : words) {
+        longest_ = std::max(longest_, word.size());
+        if (word.empty()) {
+            holdsEmptyWord_ = true;
+            continue;
+        }
+        const std::uint64_t hash = extendedHash(emptyHash, word);
+        size_t slot = static_cast<size_t>(hash) & (capacity - 1);
+        while (!slots_[slot].empty()) slot = (slot + 1) & (capacity - 1);
+        slots_[slot] = word;
+        hashes_[slot] = hash;
+    }
+}
+
+bool JapaneseCutlet::WordIndex::contains(std::string_view word, std::uint64_t hash) const {
+    if (word.empty()) return holdsEmptyWord_;
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = static_cast<size_t>(hash) & mask; !slots_[slot].empty(); slot = (slot + 1) & mask) {
+        if (hashes_[slot] == hash && slots_[slot] == word) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Groups runs of same-category words (see romajiTokens); `longestMatch(joined, prefixSizes)`
+// gives how many of the run's words form the longest dictionary word, or 0.
+template <class LongestMatch>
+std::vector<JapaneseCutlet::Token> tokensOfRuns(const std::vector<JapaneseCutlet::Word>& words, size_t longestWord,
+                                                LongestMatch&& longestMatch);
+
+}  // namespace
 
 std::vector<JapaneseCutlet::Token> JapaneseCutlet::romajiTokens(
     const std::vector<Word>& words, const std::unordered_set<std::string>& dictionaryWords) {
@@ -294,25 +523,69 @@ std::vector<JapaneseCutlet::Token> JapaneseCutlet::romajiTokens(
         longestWord = 0;
         for (const auto& word : dictionaryWords) longestWord = std::max(longestWord, word.size());
     }
-
-    std::vector<Word> groups;
-    for (size_t start = 0; start < words.size();) {
-        const int charType = words[start].charType;
-        std::string joined;
-        std::vector<size_t> prefixSizes;  // joined's size after each word of the run
-        for (size_t index = start; index < words.size() && words[index].charType == charType; ++index) {
-            if (!prefixSizes.empty() && joined.size() > longestWord) break;
-            joined += words[index].surface;
-            prefixSizes.push_back(joined.size());
-        }
-        size_t length = 1;
+    std::string key;  // one prefix of joined, looked up in the word list
+    return tokensOfRuns(words, longestWord, [&](std::string_view joined, const std::vector<size_t>& prefixSizes) {
         for (size_t count = prefixSizes.size(); count >= 1; --count) {
             const size_t size = prefixSizes[count - 1];
-            if (size <= longestWord && dictionaryWords.contains(joined.substr(0, size))) {
-                length = count;
-                break;
-            }
+            if (size > longestWord) continue;
+            key.assign(joined.data(), size);
+            if (dictionaryWords.contains(key)) return count;
         }
+        return size_t{0};
+    });
+}
+
+std::vector<JapaneseCutlet::Token> JapaneseCutlet::romajiTokens(const std::vector<Word>& words,
+                                                                const WordIndex& dictionaryWords) {
+    std::vector<std::uint64_t> hashes;  // the hash of joined's prefix after each word
+    return tokensOfRuns(words, dictionaryWords.longestWordSize(),
+                        [&](std::string_view joined, const std::vector<size_t>& prefixSizes) {
+                            hashes.clear();
+                            std::uint64_t hash = WordIndex::emptyHash;
+                            size_t hashed = 0;
+                            for (const size_t size : prefixSizes) {
+                                hash = WordIndex::extendedHash(hash, joined.substr(hashed, size - hashed));
+                                hashed = size;
+                                hashes.push_back(hash);
+                            }
+                            for (size_t count = prefixSizes.size(); count >= 1; --count) {
+                                const size_t size = prefixSizes[count - 1];
+                                if (size > dictionaryWords.longestWordSize()) continue;
+                                if (dictionaryWords.contains(joined.substr(0, size), hashes[count - 1]))
+                                    return count;
+                            }
+                            return size_t{0};
+                        });
+}
+
+namespace {
+
+template <class LongestMatch>
+std::vector<JapaneseCutlet::Token> tokensOfRuns(const std::vector<JapaneseCutlet::Word>& words, size_t longestWord,
+                                                LongestMatch&& longestMatch) {
+    using Word = JapaneseCutlet::Word;
+    using Token = JapaneseCutlet::Token;
+    // Every surface back to back, once: a run's joined surface is a slice of it.
+    std::string surfaces;
+    std::vector<size_t> offsets;  // where each word's surface begins, then the end
+    offsets.reserve(words.size() + 1);
+    for (const Word& word : words) {
+        offsets.push_back(surfaces.size());
+        surfaces += word.surface;
+    }
+    offsets.push_back(surfaces.size());
+    std::vector<Word> groups;
+    std::vector<size_t> prefixSizes;  // the joined size after each word of the run
+    for (size_t start = 0; start < words.size();) {
+        const int charType = words[start].charType;
+        prefixSizes.clear();
+        for (size_t index = start; index < words.size() && words[index].charType == charType; ++index) {
+            if (!prefixSizes.empty() && prefixSizes.back() > longestWord) break;
+            prefixSizes.push_back(offsets[index + 1] - offsets[start]);
+        }
+        const std::string_view joined = std::string_view(surfaces).substr(offsets[start], prefixSizes.back());
+        const size_t match = longestMatch(joined, prefixSizes);
+        const size_t length = match > 0 ? match : 1;
         Word group{.surface = {}, .hira = {}, .charType = charType};
         for (size_t index = start; index < start + length; ++index) {
             group.surface += words[index].surface;
@@ -325,7 +598,7 @@ std::vector<JapaneseCutlet::Token> JapaneseCutlet::romajiTokens(
     std::vector<Token> tokens;
     tokens.reserve(groups.size());
     for (const Word& group : groups) {
-        std::string phonemes = romajiWord(group);
+        std::string phonemes = JapaneseCutlet::romajiWord(group);
         bool space = false;
         if (contains({"「", "『", "«"}, group.surface) || contains({"(", "["}, phonemes)) {
             if (!tokens.empty()) tokens.back().space = true;
@@ -349,22 +622,33 @@ std::vector<JapaneseCutlet::Token> JapaneseCutlet::romajiTokens(
     return tokens;
 }
 
+}  // namespace
+
 std::string JapaneseCutlet::removingSpacesAroundGlottalStop(std::string_view text) {
-    const std::vector<std::string> characters = Text::characters(text);
+    // Only a space beside a ʔ goes.
+    if (text.find(kGlottalStop) == std::string_view::npos || text.find(' ') == std::string_view::npos)
+        return std::string(text);
+    const std::vector<size_t> bounds = Text::characterBoundaries(text);
+    const size_t count = bounds.size() - 1;
+    const auto characterAt = [&](size_t index) {
+        return text.substr(bounds[index], bounds[index + 1] - bounds[index]);
+    };
     std::string result;
     result.reserve(text.size());
-    for (size_t index = 0; index < characters.size(); ++index) {
-        const std::string& character = characters[index];
+    for (size_t index = 0; index < count; ++index) {
+        const std::string_view character = characterAt(index);
         if (character != " ") {
             result += character;
             continue;
         }
-        const std::string* previous = index > 0 ? &characters[index - 1] : nullptr;
-        const std::string* next = index + 1 < characters.size() ? &characters[index + 1] : nullptr;
+        const bool hasPrevious = index > 0;
+        const bool hasNext = index + 1 < count;
+        const std::string_view previous = hasPrevious ? characterAt(index - 1) : std::string_view();
+        const std::string_view next = hasNext ? characterAt(index + 1) : std::string_view();
         const bool beforeGlottalStop =
-            next && *next == kGlottalStop && previous && !keepsSpaceBeforeGlottalStop(*previous);
+            hasNext && next == kGlottalStop && hasPrevious && !keepsSpaceBeforeGlottalStop(previous);
         const bool afterGlottalStop =
-            previous && *previous == kGlottalStop && !(next && contains({"\"", "«", "“"}, *next));
+            hasPrevious && previous == kGlottalStop && !(hasNext && contains({"\"", "«", "“"}, next));
         if (!beforeGlottalStop && !afterGlottalStop) result += character;
     }
     return result;
@@ -372,19 +656,27 @@ std::string JapaneseCutlet::removingSpacesAroundGlottalStop(std::string_view tex
 
 // MARK: - The whole pipeline
 
-std::string JapaneseCutlet::phonemize(std::string_view text, const JapaneseTokenizer& tokenizer,
-                                      const std::unordered_set<std::string>& words) {
+namespace {
+
+// The whole pipeline, the word list's runs grouped by `tokensOf(cutletWords)`.
+template <class TokensOf>
+std::string phonemizeWith(std::string_view text, const JapaneseTokenizer& tokenizer, TokensOf&& tokensOf) {
+    using Word = JapaneseCutlet::Word;
+    using Token = JapaneseCutlet::Token;
     if (text.empty()) return {};
+    std::vector<JapaneseTokenizer::Word> tokens = tokenizer.tokenize(JapaneseCutlet::normalize(text));
     std::vector<Word> cutletWords;
-    for (const JapaneseTokenizer::Word& token : tokenizer.tokenize(normalize(text))) {
+    cutletWords.reserve(tokens.size());
+    for (JapaneseTokenizer::Word& token : tokens) {
         const std::string& reading = !token.pron.empty() ? token.pron : !token.kana.empty() ? token.kana : token.surface;
         // Dictionary words, and unknown words of category 7, are read through their kana;
         // other unknown words keep their category.
         const int charType = token.isUnknown && token.charType != 7 ? static_cast<int>(token.charType) : 6;
-        cutletWords.push_back({token.surface, katakanaToHiragana(reading), charType});
+        std::string hira = JapaneseCutlet::katakanaToHiragana(reading);
+        cutletWords.push_back({std::move(token.surface), std::move(hira), charType});
     }
     std::string joined;
-    for (const Token& token : romajiTokens(cutletWords, words)) {
+    for (const Token& token : tokensOf(cutletWords)) {
         joined += token.surface;
         if (token.space) joined += ' ';
     }
@@ -401,7 +693,23 @@ std::string JapaneseCutlet::phonemize(std::string_view text, const JapaneseToken
         }
         at = end + 1;
     }
-    return removingSpacesAroundGlottalStop(spaced);
+    return JapaneseCutlet::removingSpacesAroundGlottalStop(spaced);
+}
+
+}  // namespace
+
+std::string JapaneseCutlet::phonemize(std::string_view text, const JapaneseTokenizer& tokenizer,
+                                      const std::unordered_set<std::string>& words) {
+    return phonemizeWith(text, tokenizer, [&](const std::vector<Word>& cutletWords) {
+        return romajiTokens(cutletWords, words);
+    });
+}
+
+std::string JapaneseCutlet::phonemize(std::string_view text, const JapaneseTokenizer& tokenizer,
+                                      const WordIndex& words) {
+    return phonemizeWith(text, tokenizer, [&](const std::vector<Word>& cutletWords) {
+        return romajiTokens(cutletWords, words);
+    });
 }
 
 }  // namespace aurivox

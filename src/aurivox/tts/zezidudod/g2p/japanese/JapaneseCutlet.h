@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +43,34 @@ public:
         bool operator==(const Token&) const = default;
     };
 
+    // A word list arranged for romajiTokens: open addressing over power-of-two slots with a hash
+    // that extends byte by byte, so the prefixes of one joined surface are hashed in a single
+    // pass, and the byte length of the longest word, past which nothing is looked up. It views
+    // the strings of the set it was built from, which must outlive it and stay unchanged.
+    // Immutable; any number of threads may read it.
+    class WordIndex {
+    public:
+        explicit WordIndex(const std::unordered_set<std::string>& words);
+
+        // FNV-1a over `bytes`, continuing from `hash` (start with `emptyHash`).
+        static constexpr std::uint64_t emptyHash = 0xCBF29CE484222325ULL;
+        static std::uint64_t extendedHash(std::uint64_t hash, std::string_view bytes) {
+            for (const char byte : bytes) hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001B3ULL;
+            return hash;
+        }
+
+        // Whether `word`, whose hash is `hash`, is in the list.
+        bool contains(std::string_view word, std::uint64_t hash) const;
+        bool contains(std::string_view word) const { return contains(word, extendedHash(emptyHash, word)); }
+        std::size_t longestWordSize() const { return longest_; }
+
+    private:
+        std::vector<std::string_view> slots_;  // empty views are free slots
+        std::vector<std::uint64_t> hashes_;    // the hash of each slot's word
+        bool holdsEmptyWord_ = false;
+        std::size_t longest_ = 0;
+    };
+
     // Half-width katakana and half-width CJK punctuation (U+FF61-U+FF9F) to their full-width
     // forms, sound marks composed; ～ before a decimal digit becomes 〜. Nothing else changes.
     static std::string foldingHalfWidthForms(std::string_view text);
@@ -75,6 +105,8 @@ public:
     // phonemes is removed.
     static std::vector<Token> romajiTokens(const std::vector<Word>& words,
                                            const std::unordered_set<std::string>& dictionaryWords);
+    // The same over a word index of the list.
+    static std::vector<Token> romajiTokens(const std::vector<Word>& words, const WordIndex& dictionaryWords);
 
     // Drops the space before a ʔ (unless it follows sentence punctuation or a quote) and the
     // space after one (unless an opening quote follows), so a geminate joins the next word.
@@ -83,6 +115,8 @@ public:
     // The whole Japanese pipeline: normalise, tokenise, read and space the words.
     static std::string phonemize(std::string_view text, const JapaneseTokenizer& tokenizer,
                                  const std::unordered_set<std::string>& words);
+    // The same over a word index of the list.
+    static std::string phonemize(std::string_view text, const JapaneseTokenizer& tokenizer, const WordIndex& words);
 
     // The kana, kana pairs and punctuation marks with their IPA (189 entries).
     static const std::unordered_map<std::string, std::string>& kanaTable();

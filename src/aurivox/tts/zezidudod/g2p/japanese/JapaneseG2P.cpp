@@ -46,13 +46,15 @@ std::unordered_set<std::string> JapaneseG2P::parseWords(std::string_view text) {
 }
 
 JapaneseG2P::JapaneseG2P(const std::filesystem::path& directory)
-    : tokenizer_(JapaneseMecabDictionary(directory)), dictionaryWords_(readWords(directory / "ja_words.txt")) {}
+    : tokenizer_(JapaneseMecabDictionary(directory)),
+      dictionaryWords_(readWords(directory / "ja_words.txt")),
+      wordIndex_(dictionaryWords_) {}
 
 std::string JapaneseG2P::phonemize(std::string_view text) {
     const std::lock_guard lock(mutex_);
     const std::string trimmed = Text::trimmed(text);
     if (trimmed.empty()) throw ZeziduDodError::inputProcessingFailed("Japanese G2P received empty text.");
-    std::string phonemes = JapaneseCutlet::phonemize(trimmed, tokenizer_, dictionaryWords_);
+    std::string phonemes = JapaneseCutlet::phonemize(trimmed, tokenizer_, wordIndex_);
     if (phonemes.empty())
         throw ZeziduDodError::inputProcessingFailed("Japanese G2P produced no phonemes for '" + std::string(text) + "'.");
     return phonemes;

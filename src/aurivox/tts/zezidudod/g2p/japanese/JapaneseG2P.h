@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "aurivox/tts/zezidudod/g2p/japanese/JapaneseCutlet.h"
 #include "aurivox/tts/zezidudod/g2p/japanese/JapaneseTokenizer.h"
 
 namespace aurivox {
@@ -33,6 +34,7 @@ public:
 private:
     const JapaneseTokenizer tokenizer_;
     const std::unordered_set<std::string> dictionaryWords_;
+    const JapaneseCutlet::WordIndex wordIndex_;  // views dictionaryWords_
     std::mutex mutex_;
 };
 

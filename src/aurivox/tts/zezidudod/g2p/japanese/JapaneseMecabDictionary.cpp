@@ -1,5 +1,7 @@
 #include "aurivox/tts/zezidudod/g2p/japanese/JapaneseMecabDictionary.h"
 
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "platform/foundation/Text.h"
@@ -23,14 +25,24 @@ std::shared_ptr<const MappedData> mapped(const std::filesystem::path& file) {
     return std::make_shared<const MappedData>(MappedData::readMappedIfSafe(file));
 }
 
-// Little-endian reads; the caller has checked that the bytes lie inside `bytes`.
+// Little-endian reads; the caller has checked that the bytes lie inside `bytes`. The trie walk
+// reads two of these per byte of text, so a little-endian machine copies the word directly.
 std::uint32_t u32(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+    } else {
+        for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
     return value;
 }
 
 std::uint16_t u16(std::string_view bytes, std::size_t at) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint16_t value = 0;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return value;
+    }
     return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
                                       (static_cast<unsigned char>(bytes[at + 1]) << 8));
 }
@@ -43,7 +55,7 @@ std::string decoded(std::string_view bytes) {
     return Text::fromScalars(Text::scalars(bytes));
 }
 
-std::string field(std::string_view text) { return text == "*" ? std::string() : std::string(text); }
+std::string field(std::string text) { return text == "*" ? std::string() : std::move(text); }
 
 }  // namespace
 
@@ -178,11 +190,11 @@ std::vector<JapaneseMecabDictionary::Entry> JapaneseMecabDictionary::Lexicon::en
 JapaneseMecabDictionary::Feature JapaneseMecabDictionary::Lexicon::feature(std::int64_t featureOffset) const {
     if (featureOffset < 0 || featureOffset >= static_cast<std::int64_t>(featuresLength_)) return {};
     const std::string_view section = view(*data_).substr(featuresOffset_, featuresLength_);
-    std::string_view raw = section.substr(static_cast<std::size_t>(featureOffset));
-    raw = raw.substr(0, raw.find('\0'));
-    // Only a string with invalid sequences is copied before it is split.
-    const std::string repaired = Text::isValidUtf8(raw) ? std::string() : decoded(raw);
-    std::string_view rest = repaired.empty() ? raw : std::string_view(repaired);
+    std::string_view rest = section.substr(static_cast<std::size_t>(featureOffset));
+    rest = rest.substr(0, rest.find('\0'));
+    // A comma is never part of a multi-byte sequence, so the fields are split first and only
+    // the three read are checked: each is decoded, replacing invalid sequences, as the whole
+    // string would have been.
     std::string_view fields[3];
     for (std::size_t index = 0; index < 3; ++index) {
         const std::size_t comma = rest.find(',');
@@ -190,7 +202,7 @@ JapaneseMecabDictionary::Feature JapaneseMecabDictionary::Lexicon::feature(std::
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
     }
-    return {field(fields[0]), field(fields[1]), field(fields[2])};
+    return {field(decoded(fields[0])), field(decoded(fields[1])), field(decoded(fields[2]))};
 }
 
 // MARK: - Dictionary

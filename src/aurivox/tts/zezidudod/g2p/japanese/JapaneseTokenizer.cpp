@@ -1,7 +1,6 @@
 #include "aurivox/tts/zezidudod/g2p/japanese/JapaneseTokenizer.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "platform/foundation/Text.h"
@@ -37,7 +36,40 @@ struct Scalar {
     std::size_t offset = 0;
     std::size_t length = 0;
     char32_t value = 0;
+    JapaneseMecabDictionary::CharInfo info;
 };
+
+// The nodes that end at each byte position, in the order they were added: a list per
+// position threaded through one pool.
+struct Link {
+    std::int64_t node;
+    std::int64_t next;
+};
+
+// A node that ends where candidates start, as the candidates read it.
+struct Left {
+    std::int64_t cost;
+    std::int64_t rightID;
+    std::int64_t node;
+};
+
+// The working arrays of one call. Each thread keeps one set for its calls on texts up to
+// `cachedTextBytes`, so such a call allocates only its result; longer texts take a set of their
+// own, and no thread holds on to the memory a long text needed.
+struct Scratch {
+    std::vector<Scalar> scalars;
+    std::vector<Link> links;
+    std::vector<std::int64_t> head;
+    std::vector<std::int64_t> tail;
+    std::vector<Node> nodes;
+    std::vector<Candidate> candidates;
+    std::vector<Entry> known;
+    std::vector<std::size_t> lengths;
+    std::vector<Left> lefts;
+    std::vector<std::int64_t> path;
+};
+
+constexpr std::size_t cachedTextBytes = 4096;
 
 std::string decoded(std::string_view bytes) {
     if (Text::isValidUtf8(bytes)) return std::string(bytes);
@@ -46,28 +78,39 @@ std::string decoded(std::string_view bytes) {
 
 }  // namespace
 
-JapaneseTokenizer::JapaneseTokenizer(JapaneseMecabDictionary dictionary) : dictionary_(std::move(dictionary)) {}
+JapaneseTokenizer::JapaneseTokenizer(JapaneseMecabDictionary dictionary) : dictionary_(std::move(dictionary)) {
+    // By category index; the last slot is "DEFAULT" for the indices past the names.
+    const auto& names = dictionary_.categoryNames();
+    unknownEntries_.reserve(names.size() + 1);
+    for (const std::string& name : names) unknownEntries_.push_back(dictionary_.unknown().entries(name));
+    unknownEntries_.push_back(dictionary_.unknown().entries("DEFAULT"));
+}
 
 std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_view text) const {
     if (text.empty()) return {};
 
-    std::vector<Scalar> scalars;
+    thread_local Scratch cached;
+    Scratch own;
+    Scratch& scratch = text.size() <= cachedTextBytes ? cached : own;
+
+    std::vector<Scalar>& scalars = scratch.scalars;
+    scalars.clear();
     scalars.reserve(text.size());
     for (std::size_t offset = 0; offset < text.size();) {
         const std::size_t start = offset;
         const char32_t value = Text::nextScalar(text, offset);
-        scalars.push_back({start, offset - start, value});
+        scalars.push_back({start, offset - start, value, dictionary_.charInfo(value)});
     }
 
-    // The nodes that end at each byte position, in the order they were added: a list per
-    // position threaded through one pool, so a call allocates a few flat arrays only.
-    struct Link {
-        std::int64_t node;
-        std::int64_t next;
-    };
-    std::vector<Link> links;
-    std::vector<std::int64_t> head(text.size() + 1, -1);
-    std::vector<std::int64_t> tail(text.size() + 1, -1);
+    // A few nodes start at each scalar; room for them up front spares the arrays' regrowth.
+    const std::size_t expectedNodes = 4 * scalars.size() + 1;
+    std::vector<Link>& links = scratch.links;
+    links.clear();
+    links.reserve(2 * expectedNodes);
+    std::vector<std::int64_t>& head = scratch.head;
+    head.assign(text.size() + 1, -1);
+    std::vector<std::int64_t>& tail = scratch.tail;
+    tail.assign(text.size() + 1, -1);
     const auto addEnding = [&](std::size_t position, std::int64_t node) {
         const auto link = static_cast<std::int64_t>(links.size());
         links.push_back({node, -1});
@@ -78,11 +121,13 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
         }
         tail[position] = link;
     };
-    std::vector<Node> nodes{Node{}};
+    std::vector<Node>& nodes = scratch.nodes;
+    nodes.clear();
+    nodes.reserve(expectedNodes);
+    nodes.push_back(Node{});
     addEnding(0, 0);
 
     const auto& system = dictionary_.system();
-    const auto& unknown = dictionary_.unknown();
     const auto& names = dictionary_.categoryNames();
     const unsigned char* costs = dictionary_.matrixCosts();
     const std::int64_t leftSize = dictionary_.leftSize();
@@ -90,11 +135,10 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
     const auto connection = [&](std::int64_t rightID, std::int64_t leftID) {
         return JapaneseMecabDictionary::connectionCost(costs, leftSize, rightSize, rightID, leftID);
     };
-    std::vector<Candidate> candidates;
-    std::vector<Entry> known;
-    std::vector<std::size_t> lengths;
-    // By category index; the last slot is "DEFAULT" for the indices past the names.
-    std::vector<std::optional<std::vector<Entry>>> unknownEntries(names.size() + 1);
+    std::vector<Candidate>& candidates = scratch.candidates;
+    std::vector<Entry>& known = scratch.known;
+    std::vector<std::size_t>& lengths = scratch.lengths;
+    std::vector<Left>& lefts = scratch.lefts;
 
     for (std::size_t index = 0; index < scalars.size(); ++index) {
         const Scalar& scalar = scalars[index];
@@ -115,11 +159,11 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
         for (const Entry& entry : known)
             candidates.push_back({entry.byteLength, entry.leftID, entry.rightID, entry.cost, entry.featureOffset, false});
 
-        const auto info = dictionary_.charInfo(scalar.value);
+        const auto& info = scalar.info;
         if (candidates.empty() || info.invoke) {
             const std::uint32_t bit = info.defaultType < 32 ? std::uint32_t{1} << info.defaultType : 0;
             const auto belongs = [&](const Scalar& other) {
-                return (dictionary_.charInfo(other.value).type & bit) != 0;
+                return (other.info.type & bit) != 0;
             };
             // Distinct byte lengths: the group run first, then the length rule's prefixes.
             lengths.clear();
@@ -139,32 +183,36 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
                 addLength(total);
             }
             if (lengths.empty()) lengths.push_back(scalar.length);
-            // A category's unknown-word entries are looked up once per call.
-            auto& entries = unknownEntries[std::min<std::size_t>(info.defaultType, names.size())];
-            if (!entries) entries = unknown.entries(info.defaultType < names.size() ? names[info.defaultType] : "DEFAULT");
+            const auto& entries = unknownEntries_[std::min<std::size_t>(info.defaultType, names.size())];
             for (const std::size_t length : lengths)
-                for (const Entry& entry : *entries)
+                for (const Entry& entry : entries)
                     candidates.push_back({static_cast<std::int64_t>(length), entry.leftID, entry.rightID, entry.cost,
                                           entry.featureOffset, true});
         }
 
+        // The nodes ending here, gathered once in list order for all the candidates.
+        lefts.clear();
+        for (std::int64_t link = first; link >= 0; link = links[link].next) {
+            const std::int64_t p = links[link].node;
+            lefts.push_back({nodes[p].cost, nodes[p].rightID, p});
+        }
         for (const Candidate& candidate : candidates) {
             std::int64_t best = -1;
             std::int64_t bestCost = 0;
-            for (std::int64_t link = first; link >= 0; link = links[link].next) {
-                const std::int64_t p = links[link].node;
-                const std::int64_t cost =
-                    nodes[p].cost + candidate.cost + connection(nodes[p].rightID, candidate.leftID);
+            for (const Left& left : lefts) {
+                const std::int64_t cost = left.cost + candidate.cost + connection(left.rightID, candidate.leftID);
                 if (best < 0 || cost < bestCost) {
-                    best = p;
+                    best = left.node;
                     bestCost = cost;
                 }
             }
             const auto start = static_cast<std::int64_t>(scalar.offset);
             nodes.push_back({start, start + candidate.byteLength, bestCost, candidate.rightID, candidate.featureOffset,
                              candidate.isUnknown, info.defaultType, best});
-            addEnding(scalar.offset + static_cast<std::size_t>(candidate.byteLength),
-                      static_cast<std::int64_t>(nodes.size() - 1));
+            const auto added = static_cast<std::int64_t>(nodes.size() - 1);
+            addEnding(scalar.offset + static_cast<std::size_t>(candidate.byteLength), added);
+            // An empty key ends where it starts: the candidates after it see it, as in the list.
+            if (candidate.byteLength == 0) lefts.push_back({bestCost, candidate.rightID, added});
         }
     }
 
@@ -182,7 +230,8 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
     }
     if (winner < 0) return {};
 
-    std::vector<std::int64_t> path;
+    std::vector<std::int64_t>& path = scratch.path;
+    path.clear();
     for (std::int64_t at = winner; at >= 1; at = nodes[at].previous) path.push_back(at);
     const bool textIsValid = Text::isValidUtf8(text);
     std::vector<Word> words;

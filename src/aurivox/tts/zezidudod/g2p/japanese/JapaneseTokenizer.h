@@ -11,8 +11,8 @@ namespace aurivox {
 
 // Splits Japanese text into words as a MeCab analyser does: a lattice of every lexicon match
 // and every proposed unknown word over the text's UTF-8 bytes, the cheapest path through it
-// (word costs plus connection costs, in 64 bits) read back. Stateless between calls; any number
-// of threads may call it.
+// (word costs plus connection costs, in 64 bits) read back. Stateless between calls (each
+// thread reuses its own working arrays); any number of threads may call it.
 class JapaneseTokenizer {
 public:
     struct Word {
@@ -33,6 +33,9 @@ public:
 
 private:
     JapaneseMecabDictionary dictionary_;
+    // Each category's unknown-word entries, by category index, read once; the last slot holds
+    // "DEFAULT", which serves the indices past the category names.
+    std::vector<std::vector<JapaneseMecabDictionary::Entry>> unknownEntries_;
 };
 
 }  // namespace aurivox
