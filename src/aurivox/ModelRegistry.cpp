@@ -125,6 +125,40 @@ std::map<std::string, std::string>& ModelRegistry::revisionOverrides() {
     return overrides;
 }
 
+namespace {
+
+// Where an address's authority ends: its path, query or fragment, or the text around it.
+bool endsAuthority(char c) {
+    return c == '/' || c == '?' || c == '#' || static_cast<unsigned char>(c) <= ' ' || c == '\x7f';
+}
+
+}  // namespace
+
+std::string ModelRegistry::redactingCredentials(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (size_t separator = text.find("://"); separator != std::string_view::npos;
+         separator = text.find("://", from)) {
+        const size_t start = separator + 3;
+        size_t end = start;
+        while (end < text.size() && !endsAuthority(text[end])) ++end;
+        const std::string_view authority = text.substr(start, end - start);
+        out.append(text.substr(from, start - from));
+        // The last "@" ends the user information, so an unescaped "@" in a password is hidden too.
+        const size_t at = authority.rfind('@');
+        if (at == std::string_view::npos) {
+            out.append(authority);
+        } else {
+            out.append(authority.substr(0, at).find(':') == std::string_view::npos ? "***" : "***:***");
+            out.append(authority.substr(at));
+        }
+        from = end;
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
 Url ModelRegistry::resolveModel(std::string_view repo, std::string_view path, std::string_view revision,
                                 const Environment& env) {
     return checkedURL(joined({baseURL(env), mapRepoPath(repo), "resolve", revision, path}));

@@ -86,6 +86,11 @@ public:
     // mapRepoPath; `defaultRevision` when no key matches.
     static std::string mapRevision(std::string_view repo, std::string_view defaultRevision);
 
+    // The text with the user name and password of every address in it ("<scheme>://<user>:
+    // <password>@<host>...") shown as "***" ("***:***" when a password is given), for log lines
+    // that quote an address or an error holding one. The rest of the text is kept as it is.
+    static std::string redactingCredentials(std::string_view text);
+
     // Proxy entries for the hub's URL session, from the lower-case `https_proxy` and
     // `http_proxy` only; none when neither gives a usable proxy. A value must read as a URL
     // with a host and an explicit port; otherwise the warning "Invalid <HTTPS|HTTP> proxy URL:

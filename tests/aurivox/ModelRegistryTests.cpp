@@ -182,6 +182,24 @@ TEST_F(ModelRegistryTest, AddressesThatDoNotFormAUrlAreRefusedWithTheirText) {
     EXPECT_EQ(ModelRegistry::resolveDatasetBase("Orvella/x", badBase), "http://bad host/datasets/Orvella/x/resolve/main");
 }
 
+TEST_F(ModelRegistryTest, CredentialsOfEveryAddressInATextAreRedacted) {
+    const struct {
+        const char* text;
+        const char* redacted;
+    } cases[] = {
+        {"http://alice:secret@127.0.0.1:8080/a/b", "http://***:***@127.0.0.1:8080/a/b"},
+        {"https://token@hub.example/x?q=1", "https://***@hub.example/x?q=1"},
+        {"https://hub.example/a@b/c", "https://hub.example/a@b/c"},
+        {"https://a:b@c@host", "https://***:***@host"},
+        {"Invalid URL construction: http://u:p@h/a b/c.bin", "Invalid URL construction: http://***:***@h/a b/c.bin"},
+        {"from http://u:p@one and http://two/x and ftp://v@three.", "from http://***:***@one and http://two/x and "
+                                                                    "ftp://***@three."},
+        {"no address at all, user:pw@host", "no address at all, user:pw@host"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ModelRegistry::redactingCredentials(c.text), c.redacted) << c.text;
+}
+
 ProxyDictionary httpsEntries(const char* host, std::int64_t port) {
     return {{std::string(pf::kCFNetworkProxiesHTTPSEnable), true},
             {std::string(pf::kCFNetworkProxiesHTTPSProxy), std::string(host)},

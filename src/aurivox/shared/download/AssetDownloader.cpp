@@ -1,5 +1,6 @@
 #include "aurivox/shared/download/AssetDownloader.h"
 
+#include "aurivox/ModelRegistry.h"
 #include "platform/foundation/FileIO.h"
 
 namespace aurivox {
@@ -84,7 +85,11 @@ fs::path AssetDownloader::ensure(const Descriptor& descriptor, const platform::f
 std::string AssetDownloader::fetchData(const platform::foundation::Url& url, std::string_view description,
                                        const platform::foundation::UrlSession& session, const AppLogger& logger,
                                        std::stop_token stop) {
-    logger.debug("Fetching " + std::string(description) + " from " + url.absoluteString());
+    std::string line = "Fetching ";
+    line += description;
+    line += " from ";
+    line += ModelRegistry::redactingCredentials(url.absoluteString());
+    logger.debug(line);
     HttpResponse response = session.data(getRequest(url), std::move(stop));
     checkStatus(response, std::string(description));
     return std::move(response.body);

@@ -85,7 +85,8 @@ public:
     static std::filesystem::path ensure(const Descriptor& descriptor, const platform::foundation::UrlSession& session,
                                         const AppLogger& logger, std::stop_token stop = {});
 
-    // The body of a successful response; writes nothing to disk.
+    // The body of a successful response; writes nothing to disk. Logs "Fetching <description>
+    // from <address>" at debug, any user name and password of the address shown as "***".
     static std::string fetchData(const platform::foundation::Url& url, std::string_view description,
                                  const platform::foundation::UrlSession& session, const AppLogger& logger,
                                  std::stop_token stop = {});

@@ -44,7 +44,7 @@ void listInto(std::vector<RemoteFile>& files, std::string_view repo, std::string
         if (!fetched.insert(page.absoluteString()).second) {
             logger().warning("Pagination cursor for " +
                              (startingAt.empty() ? std::string("repo root") : std::string(startingAt)) + " repeats " +
-                             page.absoluteString() + "; stopping after " + std::to_string(fetched.size()) +
+                             ModelRegistry::redactingCredentials(page.absoluteString()) + "; stopping after " + std::to_string(fetched.size()) +
                              " page(s).");
             return;
         }
