@@ -1,0 +1,28 @@
+#include "aurivox/tts/pockettts/pipeline/detail/PocketTtsArrayValues.h"
+
+#include <cstring>
+
+#include "platform/coreml/Float16.h"
+
+namespace aurivox::PocketTtsSynthesizer::detail {
+
+using platform::coreml::Float16;
+using platform::coreml::MLMultiArray;
+using platform::coreml::MLMultiArrayDataType;
+
+std::optional<std::vector<float>> leadingFloats(const MLMultiArray& array, std::int64_t count) {
+    if (count < 0 || array.count() < count) return std::nullopt;
+    std::vector<float> values(static_cast<std::size_t>(count));
+    if (count == 0) return values;
+    // In packed storage the leading logical elements are the leading stored ones.
+    if (array.isPacked() && array.dataType() == MLMultiArrayDataType::float32) {
+        std::memcpy(values.data(), array.dataPointer(), values.size() * sizeof(float));
+    } else if (array.isPacked() && array.dataType() == MLMultiArrayDataType::float16) {
+        Float16::convert(static_cast<const std::uint16_t*>(array.dataPointer()), values.data(), values.size());
+    } else {
+        for (std::int64_t i = 0; i < count; ++i) values[static_cast<std::size_t>(i)] = static_cast<float>(array.value(i));
+    }
+    return values;
+}
+
+}  // namespace aurivox::PocketTtsSynthesizer::detail

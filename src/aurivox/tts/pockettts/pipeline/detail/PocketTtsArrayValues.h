@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/coreml/MLMultiArray.h"
+
+namespace aurivox::PocketTtsSynthesizer::detail {
+
+// The first `count` logical elements (row-major over the shape, honouring the strides) as 32-bit
+// floats, each read through the array's element type: half precision is widened, double and
+// integer values are converted. None when the array holds fewer elements (or count is negative),
+// so a caller never reads past an output's end.
+std::optional<std::vector<float>> leadingFloats(const platform::coreml::MLMultiArray& array, std::int64_t count);
+
+}  // namespace aurivox::PocketTtsSynthesizer::detail
