@@ -20,7 +20,8 @@ std::optional<std::vector<float>> leadingFloats(const MLMultiArray& array, std::
     } else if (array.isPacked() && array.dataType() == MLMultiArrayDataType::float16) {
         Float16::convert(static_cast<const std::uint16_t*>(array.dataPointer()), values.data(), values.size());
     } else {
-        for (std::int64_t i = 0; i < count; ++i) values[static_cast<std::size_t>(i)] = static_cast<float>(array.value(i));
+        for (std::int64_t i = 0; i < count; ++i)
+            values[static_cast<std::size_t>(i)] = static_cast<float>(array.value(i));
     }
     return values;
 }
