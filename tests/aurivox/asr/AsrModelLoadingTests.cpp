@@ -290,7 +290,7 @@ TEST_F(LocalLoad, EveryPieceBelowTheBlankIdMustBeThere) {
     EXPECT_EQ(error.message(), "Local vocabulary must contain every token before the blank ID");
 
     writePieces(8192);
-    platform::coreml::MLModelConfiguration configuration{MLComputeUnits::cpuAndGPU, false};
+    platform::coreml::MLModelConfiguration configuration{MLComputeUnits::cpuAndGPU, false, {}};
     const AsrModels models = AsrModels::loadLocal(folder, AsrModelVersion::v3, configuration);
     EXPECT_EQ(models.vocabulary.size(), 8192u);
     EXPECT_EQ(models.preprocessor->configuration().computeUnits, MLComputeUnits::cpuOnly);

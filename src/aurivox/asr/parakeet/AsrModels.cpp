@@ -305,7 +305,7 @@ AsrModels AsrModels::load(const fs::path& directory, const std::optional<MLModel
         const fs::path local = hub / folderName(AsrModelVersion::tdtCtc110m) / ctcHeadFile;
         if (fs::exists(local)) {
             try {
-                models.ctcHead = MLModel::load(local, MLModelConfiguration{config.computeUnits, false});
+                models.ctcHead = MLModel::load(local, MLModelConfiguration{config.computeUnits, false, {}});
                 logger().info("[Beta] Loaded CTC head model from local directory");
             } catch (...) {
                 logger().warning("CTC head model found but failed to load: " + local.string());
@@ -377,7 +377,7 @@ AsrModels AsrModels::loadLocal(const fs::path& directory, AsrModelVersion versio
     const auto component = [&](const std::string& fileName, MLComputeUnits units) {
         const fs::path bundle = directory / fileName;
         if (!fs::exists(bundle)) throw AsrModelsError::modelNotFound(fileName, bundle);
-        return MLModel::load(bundle, MLModelConfiguration{units, config.allowLowPrecisionAccumulationOnGPU});
+        return MLModel::load(bundle, MLModelConfiguration{units, config.allowLowPrecisionAccumulationOnGPU, {}});
     };
     if (!hasFusedEncoder(version)) models.encoder = component(names.encoder, encoderComputeUnits.value_or(config.computeUnits));
     if (fs::exists(directory / ctcHeadFile)) models.ctcHead = component(std::string(ctcHeadFile), config.computeUnits);
@@ -403,7 +403,7 @@ bool AsrModels::isModelValid(AsrModelVersion version, ParakeetEncoderPrecision e
         for (const auto& [label, fileName] : checks) {
             try {
                 // Opened only to prove it opens; released at once.
-                MLModel::load(setFolder(directory, version) / fileName, MLModelConfiguration{MLComputeUnits::cpuOnly, false});
+                MLModel::load(setFolder(directory, version) / fileName, MLModelConfiguration{MLComputeUnits::cpuOnly, false, {}});
             } catch (...) {
                 logger().error("Model validation failed: " + label + " - " +
                                platform::foundation::localizedDescription(std::current_exception()));

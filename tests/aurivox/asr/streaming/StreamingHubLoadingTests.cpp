@@ -54,7 +54,7 @@ TEST_F(StreamingHub, TheEndOfUtteranceEngineFetchesItsVariant) {
 
     // Into a folder of the caller's, with a configuration that replaces the engine's.
     StreamingEouAsrManager other({}, StreamingChunkSize::ms320, 1280, false, environment);
-    other.loadModels(models, platform::coreml::MLModelConfiguration{MLComputeUnits::cpuOnly, false}, recordProgress());
+    other.loadModels(models, platform::coreml::MLModelConfiguration{MLComputeUnits::cpuOnly, false, {}}, recordProgress());
     EXPECT_EQ(other.configuration().computeUnits, MLComputeUnits::cpuOnly);
     EXPECT_TRUE(fs::exists(models / "parakeet-eou-streaming" / "320ms" / "vocab.json"));
     EXPECT_GT(files.requests(), requests);

@@ -78,7 +78,7 @@ TEST(StreamingModelVariantTest, TheElevenVariantsAndTheirProperties) {
 }
 
 TEST(StreamingModelVariantTest, EachVariantBuildsItsEngine) {
-    const platform::coreml::MLModelConfiguration given{MLComputeUnits::cpuOnly, false};
+    const platform::coreml::MLModelConfiguration given{MLComputeUnits::cpuOnly, false, {}};
     for (const Row& row : table()) {
         SCOPED_TRACE(row.raw);
         const auto engine = row.variant.createManager(given);

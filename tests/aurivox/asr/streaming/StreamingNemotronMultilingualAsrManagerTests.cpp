@@ -106,7 +106,7 @@ TEST_F(MultilingualState, ANewRecognizerHoldsTheInitialValues) {
     EXPECT_EQ(recognizer.getPartialTranscript(), "");
     EXPECT_TRUE(recognizer.getTokenTimings().empty());
 
-    const Manager configured(platform::coreml::MLModelConfiguration{platform::coreml::MLComputeUnits::cpuOnly, false});
+    const Manager configured(platform::coreml::MLModelConfiguration{platform::coreml::MLComputeUnits::cpuOnly, false, {}});
     EXPECT_EQ(configured.mlConfiguration().computeUnits, platform::coreml::MLComputeUnits::cpuOnly);
     EXPECT_FALSE(configured.mlConfiguration().allowLowPrecisionAccumulationOnGPU);
 }

@@ -116,7 +116,7 @@ TEST_F(MultilingualBundles, AReadOnlyFolderCompilesEveryTimeIntoATemporaryBundle
 TEST(MultilingualComputeUnits, OneVariablePerModelChoosesAFreshConfiguration) {
     using platform::foundation::FixedEnvironment;
     const AppLogger logger(LogCategory::streamingNemotronMultilingualAsrManager);
-    const MLModelConfiguration base{MLComputeUnits::cpuAndNeuralEngine, true};
+    const MLModelConfiguration base{MLComputeUnits::cpuAndNeuralEngine, true, {}};
     const struct {
         std::optional<std::string> value;
         MLComputeUnits units;

@@ -75,7 +75,7 @@ TEST(UnifiedConfigTest, PrecisionRawValuesAndFileNames) {
 
 TEST(UnifiedConfigTest, ComputeUnits) {
     EXPECT_EQ(UnifiedComputeUnits::decoderConfiguration().computeUnits, MLComputeUnits::cpuOnly);
-    const MLModelConfiguration onAll{MLComputeUnits::all, true};
+    const MLModelConfiguration onAll{MLComputeUnits::all, true, {}};
     EXPECT_EQ(UnifiedComputeUnits::encoderConfiguration(UnifiedEncoderPrecision::int8, onAll).computeUnits,
               MLComputeUnits::cpuAndNeuralEngine);
     EXPECT_FALSE(UnifiedComputeUnits::encoderConfiguration(UnifiedEncoderPrecision::int8, onAll)
@@ -83,7 +83,7 @@ TEST(UnifiedConfigTest, ComputeUnits) {
         << "a fresh configuration";
     EXPECT_EQ(UnifiedComputeUnits::encoderConfiguration(UnifiedEncoderPrecision::fp16, onAll).computeUnits,
               MLComputeUnits::all);
-    const MLModelConfiguration onGpu{MLComputeUnits::cpuAndGPU, false};
+    const MLModelConfiguration onGpu{MLComputeUnits::cpuAndGPU, false, {}};
     EXPECT_EQ(UnifiedComputeUnits::encoderConfiguration(UnifiedEncoderPrecision::int8, onGpu).computeUnits,
               MLComputeUnits::cpuAndGPU);
     const auto fallback = UnifiedComputeUnits::defaultConfiguration();

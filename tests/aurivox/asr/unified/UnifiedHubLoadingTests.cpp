@@ -56,7 +56,7 @@ TEST_F(UnifiedHub, TheStreamingRecognizerFetchesItsFp16Encoder) {
     // Present files are not fetched again; a given configuration replaces the recognizer's.
     const int before = files.requests();
     StreamingUnifiedAsrManager again(std::nullopt, UnifiedConfig::latency1120ms(), UnifiedEncoderPrecision::fp16);
-    again.loadModels(modelsRoot(), platform::coreml::MLModelConfiguration{MLComputeUnits::cpuOnly, false}, {});
+    again.loadModels(modelsRoot(), platform::coreml::MLModelConfiguration{MLComputeUnits::cpuOnly, false, {}}, {});
     EXPECT_EQ(files.requests(), before);
     EXPECT_EQ(again.mlConfiguration().computeUnits, MLComputeUnits::cpuOnly);
 }

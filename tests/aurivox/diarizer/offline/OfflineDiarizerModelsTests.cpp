@@ -128,7 +128,7 @@ TEST_F(OfflineModelSetLoading, AServedRepositoryLoadsWithTheUnitsRecordedPerMode
     files.resetCounts();
     aurivox::testing::LogCapture again;
     const auto neural = OfflineDiarizerModels::load(
-        models, platform::coreml::MLModelConfiguration{MLComputeUnits::cpuAndNeuralEngine, false});
+        models, platform::coreml::MLModelConfiguration{MLComputeUnits::cpuAndNeuralEngine, false, {}});
     const std::string second = again.release();
     for (const auto& model : {neural.segmentationModel, neural.embeddingModel, neural.pldaRhoModel})
         EXPECT_EQ(model->configuration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);

@@ -4,8 +4,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "aurivox/tts/pockettts/assets/PocketTtsVoiceCacheSnapshot.h"
@@ -52,23 +52,51 @@ public:
 
     static constexpr std::int64_t bufferElements = 524'288;
 
-    // Makes the state from the generate function; nothing is written into it.
+    // Makes the state from the generate function; nothing is written into it. Fails with
+    // PocketTTSError::processingFailed when a function is missing.
     PocketTtsStateEngine(PocketTtsStateModels models, int layers);
 
+    // The next free cache position: 0 at creation, moved by prefill and generateFrame, set by
+    // the two resets.
     float position() const;
     int layers() const { return layers_; }
 
+    // Writes the snapshot's key and value buffer of every layer, in layer order, then takes its
+    // position. A buffer of another element count fails with stateBufferMismatch, one that is
+    // not half precision (or strided but not four-dimensional) with unsupportedStateLayout; the
+    // buffers written before stay changed and the position stays.
     void reset(const Fp16Snapshot& snapshot);
+    // Writes 524,288 zeros into every buffer, then sets the position to 0 (errors as reset).
     void resetToZero();
+    // Every layer's buffers as they are, at each buffer's own size, with the position.
     Fp16Snapshot captureSnapshot();
+    // Conditions `tokenCount` rows of 1,024 floats into the state in predictions of at most 256
+    // rows (missing rows are zero); each advances the position to the prediction's
+    // "new_position", or by its rows without one. Nothing runs for fewer than 1 row, and a
+    // capacity error of the transformer cache comes before any prediction; prediction errors
+    // pass through, leaving the chunks before them in the state and counted.
     void prefill(const std::vector<float>& flatConditioning, std::int64_t tokenCount);
-    // The step's latent (32 values) and its end-of-speech logit.
+    // One generation step from the previous latent and the scaled noise (their first 32 values;
+    // fewer fail): the step's latent (32 values) and its end-of-speech logit. The position
+    // advances by 1 only when the step succeeded; at 512 the capacity error comes first, a
+    // missing output is missingOutput, a short one PocketTTSError::processingFailed.
     std::pair<std::vector<float>, float> generateFrame(const std::vector<float>& sequence,
                                                        const std::vector<float>& noise);
 
+    // A voice's cache snapshot in half precision: per layer the keys and then the values of its
+    // cacheSeqLen positions at the start of zero buffers of 524,288 values; the position is the
+    // first layer's offset. Fails with PocketTTSError::processingFailed for another layer count,
+    // more than 512 positions or a layer of another size (checked in that order).
     static Fp16Snapshot fp16Snapshot(const PocketTtsVoiceCacheSnapshot& snapshot, int layers);
 
 private:
+    // One named state buffer from or into IEEE half-precision bit patterns in logical row-major
+    // order, in one block when the buffer is packed, else element by element through the strides
+    // of a four-dimensional buffer. Writing checks the count against the buffer; both check that
+    // it holds half precision in a layout the engine can walk (StateError).
+    void writeStateBuffer(const std::vector<std::uint16_t>& values, const std::string& name);
+    std::vector<std::uint16_t> readStateBuffer(const std::string& name);
+
     PocketTtsStateModels models_;
     std::unique_ptr<platform::coreml::MLState> mlState_;
     int layers_;
