@@ -48,6 +48,7 @@ using Units = PocketTtsComputeUnits;
 // Bundles written at build time by the PocketTTS generators.
 fs::path transformerModel(const std::string& name) { return fs::path(AURIVOX_POCKETTTS_TEST_MODELS) / name; }
 fs::path decoderModel(const std::string& name) { return fs::path(AURIVOX_POCKETTTS_DECODER_MODELS) / name; }
+fs::path stateModel(const std::string& name) { return fs::path(AURIVOX_POCKETTTS_STATE_MODELS) / name; }
 fs::path encoderModel(const std::string& name) { return fs::path(AURIVOX_POCKETTTS_ENCODER_MODELS) / name; }
 fs::path references() { return fs::path(AURIVOX_POCKETTTS_REFERENCES); }
 
@@ -124,6 +125,7 @@ void assemblePack(const fs::path& root, Placement placement, Precision precision
             placeBundle(root / "flowlm_step_ane.mlmodelc", transformerModel("flowlm_step_ane.mlmodelc"));
             break;
         case Placement::aneState:
+            placeBundle(root / "pocket_state.mlmodelc", stateModel("pocket_state.mlmodelc"));
             break;
     }
     if (placement != Placement::aneState) {
@@ -262,6 +264,14 @@ TEST_F(PocketTtsModelStoreTest, EachPlacementLoadsItsModelsWithTheResolvedComput
           "Loaded flow_decoder_fused.mlmodelc (computeUnits=all)",
           "Loaded mimi_decoder.mlmodelc (computeUnits=cpuOnly)", "All PocketTTS models loaded in ",
           "PocketTTS constants loaded"}},
+        {"aneState", Placement::aneState, Precision::fp16, {},
+         {"Loading PocketTTS CoreML models (language=english, precision=fp16)...",
+          "Loaded pocket_state.mlmodelc (functions: prefill, generate; computeUnits=cpuAndNeuralEngine)",
+          "Loaded mimi_decoder.mlmodelc (computeUnits=cpuOnly)", "PocketTTS state-pipeline models loaded in ",
+          "PocketTTS constants loaded"}},
+        {"aneState avoiding the Neural Engine", Placement::aneState, Precision::fp16, Units::uniform(MLComputeUnits::cpuAndGPU),
+         {"Loaded pocket_state.mlmodelc (functions: prefill, generate; computeUnits=cpuAndGPU)",
+          "Loaded mimi_decoder.mlmodelc (computeUnits=cpuAndGPU)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,7 +331,7 @@ TEST_F(PocketTtsModelStoreTest, EachPlacementLoadsItsModelsWithTheResolvedComput
 // Once loaded, the store never looks at the disk again for its models: a second load with the
 // whole cache gone returns at once and logs nothing.
 TEST_F(PocketTtsModelStoreTest, ASecondLoadReturnsAtOnceAndLogsNothing) {
-    for (Placement placement : {Placement::gpu, Placement::ane}) {
+    for (Placement placement : {Placement::gpu, Placement::aneState}) {
         SCOPED_TRACE(std::string(placement.rawValue()));
         placePack(Language::english, placement);
         auto store = makeStore(Language::english, placement);
@@ -358,7 +368,7 @@ TEST_F(PocketTtsModelStoreTest, AFailedLoadKeepsNothingAndIsRepeated) {
         {"constants without a tokenizer", Placement::gpu,
          [](const fs::path& root) { fs::remove(root / "constants_bin" / "tokenizer.model"); },
          [](const std::function<void()>& load) { thrownBy<PocketTtsConstantsLoader::LoadError>(load); }},
-        {"decoder without an audio output", Placement::ane,
+        {"state pipeline whose decoder has no audio output", Placement::aneState,
          [](const fs::path& root) {
              placeBundle(root / "mimi_decoder.mlmodelc", transformerModel("described/mimi_no_audio.mlmodelc"));
          },
