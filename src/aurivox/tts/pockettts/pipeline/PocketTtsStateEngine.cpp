@@ -9,6 +9,7 @@
 #include "aurivox/tts/pockettts/PocketTTSError.h"
 #include "aurivox/tts/pockettts/PocketTtsConstants.h"
 #include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerKVCache.h"
+#include "aurivox/tts/pockettts/pipeline/detail/PocketTtsArrayValues.h"
 #include "platform/coreml/Float16.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
 #include "platform/coreml/MLMultiArray.h"
@@ -17,6 +18,7 @@ namespace aurivox {
 
 namespace {
 
+using PocketTtsSynthesizer::detail::outputArray;
 using platform::coreml::Float16;
 using platform::coreml::MLDictionaryFeatureProvider;
 using platform::coreml::MLFeatureProvider;
@@ -88,11 +90,6 @@ MLMultiArrayPtr floatArray(std::vector<std::int64_t> shape, const float* source,
     auto array = MLMultiArray::make(std::move(shape), MLMultiArrayDataType::float32);
     if (count > 0) std::memcpy(array->dataPointer(), source, count * sizeof(float));
     return array;
-}
-
-MLMultiArrayPtr outputArray(const MLFeatureProvider& outputs, const std::string& name) {
-    auto value = outputs.featureValue(name);
-    return value ? value->multiArrayValue() : nullptr;
 }
 
 // Reads `count` values of an output through its element type and strides; fewer fail.

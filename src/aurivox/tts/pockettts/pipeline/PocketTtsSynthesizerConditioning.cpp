@@ -8,6 +8,7 @@
 #include "aurivox/tts/pockettts/PocketTtsConstants.h"
 #include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerKVCache.h"
 #include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerLogger.h"
+#include "aurivox/tts/pockettts/pipeline/detail/PocketTtsArrayValues.h"
 #include "aurivox/tts/pockettts/pipeline/detail/PocketTtsCacheExchange.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
 
@@ -15,6 +16,7 @@ namespace aurivox::PocketTtsSynthesizer {
 
 namespace {
 
+using detail::outputArray;
 using platform::coreml::MLDictionaryFeatureProvider;
 using platform::coreml::MLFeatureProvider;
 using platform::coreml::MLFeatureValue;
@@ -39,11 +41,6 @@ std::shared_ptr<MLFeatureProvider> predict(const MLModel& model, Inputs inputs) 
 }
 
 // The output's array, or null when it is missing or no multi-array.
-MLMultiArrayPtr outputArray(const MLFeatureProvider& outputs, const std::string& key) {
-    auto value = outputs.featureValue(key);
-    return value ? value->multiArrayValue() : nullptr;
-}
-
 [[noreturn]] void missing(std::string_view label, std::string_view what, const std::string& key) {
     std::string message = "Missing ";
     message += label;

@@ -17,6 +17,7 @@ namespace aurivox::PocketTtsSynthesizer {
 
 namespace {
 
+using detail::outputArray;
 using platform::coreml::MLDictionaryFeatureProvider;
 using platform::coreml::MLFeatureProvider;
 using platform::coreml::MLFeatureValue;
@@ -28,11 +29,6 @@ using platform::foundation::FileIO;
 
 constexpr std::int64_t latentDim = PocketTtsConstants::latentDim;
 constexpr std::int64_t samplesPerFrame = PocketTtsConstants::samplesPerFrame;
-
-MLMultiArrayPtr outputArray(const MLFeatureProvider& outputs, const std::string& name) {
-    auto value = outputs.featureValue(name);
-    return value ? value->multiArrayValue() : nullptr;
-}
 
 // Raw little-endian floats into a packed float32 array of exactly bytes.size() / 4 elements.
 void copyLittleEndianFloats(const std::string& bytes, MLMultiArray& array) {

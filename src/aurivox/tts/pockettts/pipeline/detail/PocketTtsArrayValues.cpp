@@ -10,6 +10,12 @@ using platform::coreml::Float16;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
 
+platform::coreml::MLMultiArrayPtr outputArray(const platform::coreml::MLFeatureProvider& outputs,
+                                              const std::string& name) {
+    auto value = outputs.featureValue(name);
+    return value ? value->multiArrayValue() : nullptr;
+}
+
 std::optional<std::vector<float>> leadingFloats(const MLMultiArray& array, std::int64_t count) {
     if (count < 0 || array.count() < count) return std::nullopt;
     std::vector<float> values(static_cast<std::size_t>(count));

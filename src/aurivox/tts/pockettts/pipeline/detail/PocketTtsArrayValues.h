@@ -2,11 +2,17 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/coreml/MLFeatureProvider.h"
 #include "platform/coreml/MLMultiArray.h"
 
 namespace aurivox::PocketTtsSynthesizer::detail {
+
+// The prediction's output of that name when it is a multi-array, else null.
+platform::coreml::MLMultiArrayPtr outputArray(const platform::coreml::MLFeatureProvider& outputs,
+                                              const std::string& name);
 
 // The first `count` logical elements (row-major over the shape, honouring the strides) as 32-bit
 // floats, each read through the array's element type: half precision is widened, double and
