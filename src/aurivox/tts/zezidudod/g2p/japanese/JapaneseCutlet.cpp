@@ -149,6 +149,12 @@ std::string moraicNasal(std::optional<std::string_view> next) {
     return "ɴ";
 }
 
+// Bytes as UTF-8, each invalid sequence replaced.
+std::string decoded(std::string_view bytes) {
+    if (Text::isValidUtf8(bytes)) return std::string(bytes);
+    return Text::fromScalars(Text::scalars(bytes));
+}
+
 bool isAsciiSurface(std::string_view surface) {
     return std::all_of(surface.begin(), surface.end(),
                        [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
@@ -688,16 +694,22 @@ std::string phonemizeWith(std::string_view text, const JapaneseTokenizer& tokeni
     using Word = JapaneseCutlet::Word;
     using Token = JapaneseCutlet::Token;
     if (text.empty()) return {};
-    std::vector<JapaneseTokenizer::Word> tokens = tokenizer.tokenize(JapaneseCutlet::normalize(text));
+    const std::string normalized = JapaneseCutlet::normalize(text);
+    // The tokenizer's words as views: only the reading used is decoded, and only if it must be.
+    const std::vector<JapaneseTokenizer::WordBytes> tokens = tokenizer.wordBytes(normalized);
+    // Slices of valid text at scalar boundaries are valid.
+    const bool textIsValid = !tokens.empty() && Text::isValidUtf8(normalized);
     std::vector<Word> cutletWords;
     cutletWords.reserve(tokens.size());
-    for (JapaneseTokenizer::Word& token : tokens) {
-        const std::string& reading = !token.pron.empty() ? token.pron : !token.kana.empty() ? token.kana : token.surface;
+    for (const JapaneseTokenizer::WordBytes& token : tokens) {
+        std::string surface = textIsValid ? std::string(token.surface) : decoded(token.surface);
+        // A field is empty exactly when its decoded form is.
+        const std::string_view reading = !token.pron.empty() ? token.pron : !token.kana.empty() ? token.kana : surface;
         // Dictionary words, and unknown words of category 7, are read through their kana;
         // other unknown words keep their category.
         const int charType = token.isUnknown && token.charType != 7 ? static_cast<int>(token.charType) : 6;
-        std::string hira = JapaneseCutlet::katakanaToHiragana(reading);
-        cutletWords.push_back({std::move(token.surface), std::move(hira), charType});
+        std::string hira = JapaneseCutlet::katakanaToHiragana(Text::isValidUtf8(reading) ? reading : decoded(reading));
+        cutletWords.push_back({std::move(surface), std::move(hira), charType});
     }
     std::string joined;
     for (const Token& token : tokensOf(cutletWords)) {
