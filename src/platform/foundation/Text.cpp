@@ -280,6 +280,8 @@ bool Text::isNumber(char32_t scalar) {
 }
 bool Text::isWhitespace(char32_t scalar) {
     if (scalar < 0x80) return scalar == ' ' || (scalar >= '\t' && scalar <= '\r');
+    // U+3000, the ideographic space, is the last white space scalar.
+    if (scalar > 0x3000) return false;
     return u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_WHITE_SPACE);
 }
 
@@ -297,7 +299,13 @@ bool Text::isDiacritic(char32_t scalar) {
 }
 bool Text::isControl(char32_t scalar) { return u_charType(static_cast<UChar32>(scalar)) == U_CONTROL_CHAR; }
 bool Text::isFormat(char32_t scalar) { return u_charType(static_cast<UChar32>(scalar)) == U_FORMAT_CHAR; }
-bool Text::isMark(char32_t scalar) { return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_M_MASK) != 0; }
+bool Text::isMark(char32_t scalar) {
+    // No mark before the combining diacriticals, among the CJK ideographs, or among the kana
+    // but the two combining sound marks.
+    if (scalar < 0x300 || (scalar >= 0x4E00 && scalar <= 0x9FFF)) return false;
+    if (scalar >= 0x3040 && scalar <= 0x30FF) return scalar == 0x3099 || scalar == 0x309A;
+    return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_M_MASK) != 0;
+}
 bool Text::isNonspacingMark(char32_t scalar) {
     return u_charType(static_cast<UChar32>(scalar)) == U_NON_SPACING_MARK;
 }

@@ -149,6 +149,12 @@ std::string moraicNasal(std::optional<std::string_view> next) {
     return "ɴ";
 }
 
+// Bytes as UTF-8, each invalid sequence replaced.
+std::string decoded(std::string_view bytes) {
+    if (Text::isValidUtf8(bytes)) return std::string(bytes);
+    return Text::fromScalars(Text::scalars(bytes));
+}
+
 bool isAsciiSurface(std::string_view surface) {
     return std::all_of(surface.begin(), surface.end(),
                        [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
@@ -357,11 +363,13 @@ void appendEntry(std::string& out, std::string_view key) {
 // The table entry of the two kana together, if both are there.
 const std::string* pairEntry(const std::string_view* first, const std::string_view* second) {
     if (!first || !second) return nullptr;
-    std::string pair;
-    pair.reserve(first->size() + second->size());
-    pair += *first;
-    pair += *second;
-    return entry(pair);
+    // Two kana fit a buffer on the stack.
+    char buffer[32];
+    const size_t size = first->size() + second->size();
+    if (size > sizeof buffer) return entry(std::string(*first) + std::string(*second));
+    std::copy(first->begin(), first->end(), buffer);
+    std::copy(second->begin(), second->end(), buffer + first->size());
+    return entry(std::string_view(buffer, size));
 }
 
 // singleMapping's reading, appended to `out`, of kana already in their canonical form, given
@@ -424,11 +432,27 @@ std::string JapaneseCutlet::singleMapping(std::optional<std::string_view> previo
     return phonemes;
 }
 
-std::string JapaneseCutlet::romajiWord(const Word& word) {
-    if (isAsciiSurface(word.surface)) return word.surface;
-    if (word.charType == 3) {
+namespace {
+
+// Whether text is only kana scalars (U+3040-U+30FF) other than the combining sound marks: each
+// such scalar is a character of its own, three bytes long, and canonical.
+bool isPlainKana(std::string_view text) {
+    if (text.size() % 3 != 0) return false;
+    for (size_t at = 0; at < text.size(); at += 3) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const auto second = static_cast<unsigned char>(text[at + 1]);
+        const auto third = static_cast<unsigned char>(text[at + 2]);
+        if (lead != 0xE3 || second < 0x81 || second > 0x83 || third < 0x80 || third > 0xBF) return false;
+        if (second == 0x82 && (third == 0x99 || third == 0x9A)) return false;
+    }
+    return true;
+}
+
+// romajiWord over views of the word's fields.
+std::string romajiOf(std::string_view surface, std::string_view hira, int charType) {
+    if (isAsciiSurface(surface)) return std::string(surface);
+    if (charType == 3) {
         std::string phonemes;
-        const std::string_view surface = word.surface;
         const std::vector<size_t> bounds = Text::characterBoundaries(surface);
         for (size_t index = 0; index + 1 < bounds.size(); ++index) {
             const std::string_view character = surface.substr(bounds[index], bounds[index + 1] - bounds[index]);
@@ -441,15 +465,18 @@ std::string JapaneseCutlet::romajiWord(const Word& word) {
         }
         return phonemes;
     }
-    if (word.charType == 6) {
+    if (charType == 6) {
         // Each kana in its canonical form, brought there once, not once per neighbour. Valid
-        // kana without a mark are canonical already and are viewed in place.
-        const std::string_view hira = word.hira;
+        // kana without a mark are canonical already and are viewed in place. The views and
+        // pair entries live in arrays each thread reuses.
+        thread_local std::vector<std::string_view> kana;
+        thread_local std::vector<const std::string*> pairs;
+        kana.clear();
         std::vector<std::string> composed;
-        std::vector<std::string_view> kana;
-        if (Text::isValidUtf8(hira) && !hasMark(hira)) {
+        if (isPlainKana(hira)) {
+            for (size_t at = 0; at < hira.size(); at += 3) kana.push_back(hira.substr(at, 3));
+        } else if (Text::isValidUtf8(hira) && !hasMark(hira)) {
             const std::vector<size_t> bounds = Text::characterBoundaries(hira);
-            kana.reserve(bounds.size());
             for (size_t index = 0; index + 1 < bounds.size(); ++index)
                 kana.push_back(hira.substr(bounds[index], bounds[index + 1] - bounds[index]));
         } else {
@@ -460,10 +487,10 @@ std::string JapaneseCutlet::romajiWord(const Word& word) {
             kana.assign(composed.begin(), composed.end());
         }
         // Each pair of neighbours is looked up once, for both of its kana.
-        std::vector<const std::string*> pairs(kana.size(), nullptr);
+        pairs.assign(kana.size(), nullptr);
         for (size_t index = 0; index + 1 < kana.size(); ++index) pairs[index] = pairEntry(&kana[index], &kana[index + 1]);
         std::string phonemes;
-        phonemes.reserve(2 * word.hira.size());
+        phonemes.reserve(2 * hira.size());
         for (size_t index = 0; index < kana.size(); ++index) {
             const bool first = index == 0;
             const bool last = index + 1 == kana.size();
@@ -474,6 +501,10 @@ std::string JapaneseCutlet::romajiWord(const Word& word) {
     }
     return {};
 }
+
+}  // namespace
+
+std::string JapaneseCutlet::romajiWord(const Word& word) { return romajiOf(word.surface, word.hira, word.charType); }
 
 JapaneseCutlet::WordIndex::WordIndex(const std::unordered_set<std::string>& words) {
     size_t capacity = 16;
@@ -574,8 +605,10 @@ std::vector<JapaneseCutlet::Token> tokensOfRuns(const std::vector<JapaneseCutlet
         surfaces += word.surface;
     }
     offsets.push_back(surfaces.size());
-    std::vector<Word> groups;
+    std::vector<Token> tokens;
+    tokens.reserve(words.size());
     std::vector<size_t> prefixSizes;  // the joined size after each word of the run
+    std::string hira;                 // the joined kana of a group of several words
     for (size_t start = 0; start < words.size();) {
         const int charType = words[start].charType;
         prefixSizes.clear();
@@ -586,25 +619,22 @@ std::vector<JapaneseCutlet::Token> tokensOfRuns(const std::vector<JapaneseCutlet
         const std::string_view joined = std::string_view(surfaces).substr(offsets[start], prefixSizes.back());
         const size_t match = longestMatch(joined, prefixSizes);
         const size_t length = match > 0 ? match : 1;
-        Word group{.surface = {}, .hira = {}, .charType = charType};
-        for (size_t index = start; index < start + length; ++index) {
-            group.surface += words[index].surface;
-            group.hira += words[index].hira;
+        // The group's surface is a slice of the joined surfaces; a lone word's kana are its own.
+        const std::string_view surface = joined.substr(0, prefixSizes[length - 1]);
+        std::string_view groupHira = words[start].hira;
+        if (length > 1) {
+            hira.clear();
+            for (size_t index = start; index < start + length; ++index) hira += words[index].hira;
+            groupHira = hira;
         }
-        groups.push_back(std::move(group));
         start += length;
-    }
 
-    std::vector<Token> tokens;
-    tokens.reserve(groups.size());
-    for (const Word& group : groups) {
-        std::string phonemes = JapaneseCutlet::romajiWord(group);
+        std::string phonemes = romajiOf(surface, groupHira, charType);
         bool space = false;
-        if (contains({"「", "『", "«"}, group.surface) || contains({"(", "["}, phonemes)) {
+        if (contains({"「", "『", "«"}, surface) || contains({"(", "["}, phonemes)) {
             if (!tokens.empty()) tokens.back().space = true;
             space = false;
-        } else if (contains({"」", "』", "»"}, group.surface) ||
-                   contains({"]", ")", ".", ",", "?", "!", ":"}, phonemes)) {
+        } else if (contains({"」", "』", "»"}, surface) || contains({"]", ")", ".", ",", "?", "!", ":"}, phonemes)) {
             if (!tokens.empty()) tokens.back().space = false;
             space = true;
         } else {
@@ -664,16 +694,22 @@ std::string phonemizeWith(std::string_view text, const JapaneseTokenizer& tokeni
     using Word = JapaneseCutlet::Word;
     using Token = JapaneseCutlet::Token;
     if (text.empty()) return {};
-    std::vector<JapaneseTokenizer::Word> tokens = tokenizer.tokenize(JapaneseCutlet::normalize(text));
+    const std::string normalized = JapaneseCutlet::normalize(text);
+    // The tokenizer's words as views: only the reading used is decoded, and only if it must be.
+    const std::vector<JapaneseTokenizer::WordBytes> tokens = tokenizer.wordBytes(normalized);
+    // Slices of valid text at scalar boundaries are valid.
+    const bool textIsValid = !tokens.empty() && Text::isValidUtf8(normalized);
     std::vector<Word> cutletWords;
     cutletWords.reserve(tokens.size());
-    for (JapaneseTokenizer::Word& token : tokens) {
-        const std::string& reading = !token.pron.empty() ? token.pron : !token.kana.empty() ? token.kana : token.surface;
+    for (const JapaneseTokenizer::WordBytes& token : tokens) {
+        std::string surface = textIsValid ? std::string(token.surface) : decoded(token.surface);
+        // A field is empty exactly when its decoded form is.
+        const std::string_view reading = !token.pron.empty() ? token.pron : !token.kana.empty() ? token.kana : surface;
         // Dictionary words, and unknown words of category 7, are read through their kana;
         // other unknown words keep their category.
         const int charType = token.isUnknown && token.charType != 7 ? static_cast<int>(token.charType) : 6;
-        std::string hira = JapaneseCutlet::katakanaToHiragana(reading);
-        cutletWords.push_back({std::move(token.surface), std::move(hira), charType});
+        std::string hira = JapaneseCutlet::katakanaToHiragana(Text::isValidUtf8(reading) ? reading : decoded(reading));
+        cutletWords.push_back({std::move(surface), std::move(hira), charType});
     }
     std::string joined;
     for (const Token& token : tokensOf(cutletWords)) {

@@ -55,8 +55,6 @@ std::string decoded(std::string_view bytes) {
     return Text::fromScalars(Text::scalars(bytes));
 }
 
-std::string field(std::string text) { return text == "*" ? std::string() : std::move(text); }
-
 }  // namespace
 
 // MARK: - Validation
@@ -187,14 +185,13 @@ std::vector<JapaneseMecabDictionary::Entry> JapaneseMecabDictionary::Lexicon::en
     return out;
 }
 
-JapaneseMecabDictionary::Feature JapaneseMecabDictionary::Lexicon::feature(std::int64_t featureOffset) const {
+JapaneseMecabDictionary::FeatureBytes JapaneseMecabDictionary::Lexicon::featureBytes(std::int64_t featureOffset) const {
     if (featureOffset < 0 || featureOffset >= static_cast<std::int64_t>(featuresLength_)) return {};
     const std::string_view section = view(*data_).substr(featuresOffset_, featuresLength_);
     std::string_view rest = section.substr(static_cast<std::size_t>(featureOffset));
     rest = rest.substr(0, rest.find('\0'));
-    // A comma is never part of a multi-byte sequence, so the fields are split first and only
-    // the three read are checked: each is decoded, replacing invalid sequences, as the whole
-    // string would have been.
+    // A comma is never part of a multi-byte sequence, so the fields are split before they are
+    // decoded, and only the three read are ever checked.
     std::string_view fields[3];
     for (std::size_t index = 0; index < 3; ++index) {
         const std::size_t comma = rest.find(',');
@@ -202,7 +199,17 @@ JapaneseMecabDictionary::Feature JapaneseMecabDictionary::Lexicon::feature(std::
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
     }
-    return {field(decoded(fields[0])), field(decoded(fields[1])), field(decoded(fields[2]))};
+    // "*" is valid UTF-8, and a repaired field never reads "*": it may be cleared undecoded.
+    for (std::string_view& field : fields) {
+        if (field == "*") field = {};
+    }
+    return {fields[0], fields[1], fields[2]};
+}
+
+JapaneseMecabDictionary::Feature JapaneseMecabDictionary::Lexicon::feature(std::int64_t featureOffset) const {
+    // Each field decoded, replacing invalid sequences, as the whole string would have been.
+    const FeatureBytes bytes = featureBytes(featureOffset);
+    return {decoded(bytes.head), decoded(bytes.pron), decoded(bytes.kana)};
 }
 
 // MARK: - Dictionary

@@ -41,6 +41,15 @@ public:
         bool operator==(const Feature&) const = default;
     };
 
+    // The same three fields as stored, "*" and a missing field empty but nothing decoded: they
+    // may hold invalid UTF-8, which Feature's fields have replaced. They view the dictionary's
+    // data.
+    struct FeatureBytes {
+        std::string_view head;
+        std::string_view pron;
+        std::string_view kana;
+    };
+
     // The bit fields of one character-info word.
     struct CharInfo {
         std::uint32_t type = 0;         // bit i: the character belongs to category i (18 bits)
@@ -76,6 +85,8 @@ public:
         void appendEntries(std::string_view bytes, std::size_t from, std::vector<Entry>& out) const;
         // Empty fields for an offset past the feature section.
         Feature feature(std::int64_t featureOffset) const;
+        // The fields of feature() before they are decoded.
+        FeatureBytes featureBytes(std::int64_t featureOffset) const;
 
         std::size_t dartsUnits() const { return dartsUnits_; }
         std::size_t tokenCount() const { return tokenCount_; }

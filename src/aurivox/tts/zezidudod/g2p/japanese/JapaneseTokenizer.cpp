@@ -87,6 +87,24 @@ JapaneseTokenizer::JapaneseTokenizer(JapaneseMecabDictionary dictionary) : dicti
 }
 
 std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_view text) const {
+    const std::vector<WordBytes> found = wordBytes(text);
+    // Slices of valid text at scalar boundaries are valid.
+    const bool textIsValid = !found.empty() && Text::isValidUtf8(text);
+    std::vector<Word> words;
+    words.reserve(found.size());
+    for (const WordBytes& bytes : found) {
+        Word word;
+        word.surface = textIsValid ? std::string(bytes.surface) : decoded(bytes.surface);
+        word.pron = decoded(bytes.pron);
+        word.kana = decoded(bytes.kana);
+        word.charType = bytes.charType;
+        word.isUnknown = bytes.isUnknown;
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::vector<JapaneseTokenizer::WordBytes> JapaneseTokenizer::wordBytes(std::string_view text) const {
     if (text.empty()) return {};
 
     thread_local Scratch cached;
@@ -233,23 +251,20 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
     std::vector<std::int64_t>& path = scratch.path;
     path.clear();
     for (std::int64_t at = winner; at >= 1; at = nodes[at].previous) path.push_back(at);
-    const bool textIsValid = Text::isValidUtf8(text);
-    std::vector<Word> words;
+    std::vector<WordBytes> words;
     words.reserve(path.size());
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         const Node& node = nodes[*it];
-        Word word;
-        const std::string_view surface = text.substr(node.start, node.end - node.start);
-        // Slices of valid text at scalar boundaries are valid.
-        word.surface = textIsValid ? std::string(surface) : decoded(surface);
+        WordBytes word;
+        word.surface = text.substr(node.start, node.end - node.start);
         if (!node.isUnknown) {
-            auto feature = system.feature(node.featureOffset);
-            word.pron = std::move(feature.pron);
-            word.kana = std::move(feature.kana);
+            const auto feature = system.featureBytes(node.featureOffset);
+            word.pron = feature.pron;
+            word.kana = feature.kana;
         }
         word.charType = node.charType;
         word.isUnknown = node.isUnknown;
-        words.push_back(std::move(word));
+        words.push_back(word);
     }
     return words;
 }

@@ -24,10 +24,24 @@ public:
         bool operator==(const Word&) const = default;
     };
 
+    // A word as tokenize finds it, before its fields are decoded: the surface a slice of the
+    // text, the readings the dictionary's bytes (JapaneseMecabDictionary::FeatureBytes), any of
+    // them possibly invalid UTF-8, which Word's fields have replaced.
+    struct WordBytes {
+        std::string_view surface;
+        std::string_view pron;
+        std::string_view kana;
+        std::int64_t charType = 0;
+        bool isUnknown = false;
+    };
+
     explicit JapaneseTokenizer(JapaneseMecabDictionary dictionary);
 
     // The words in text order; empty when no path covers the text.
     std::vector<Word> tokenize(std::string_view text) const;
+    // The same words as views of the text and the dictionary, valid while both are, for
+    // callers that read only some of the fields.
+    std::vector<WordBytes> wordBytes(std::string_view text) const;
 
     const JapaneseMecabDictionary& dictionary() const { return dictionary_; }
 

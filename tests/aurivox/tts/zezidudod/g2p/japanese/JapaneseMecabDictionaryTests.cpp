@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "aurivox/tts/zezidudod/g2p/japanese/JapaneseMecabDictionary.h"
@@ -201,6 +202,15 @@ TEST(JapaneseMecabDictionaryTest, SearchesTheTinyLexicon) {
     EXPECT_EQ(feature("川"), (Feature{"川", "カ*ワ", "カワ"}));
     EXPECT_EQ(system.feature(static_cast<std::int64_t>(system.featuresLength())), Feature{});
     EXPECT_EQ(system.feature(-1), Feature{});
+    // The same fields undecoded, "*" cleared but "カ*ワ" kept.
+    const auto bytes = [&](const char* key) {
+        const auto found = system.featureBytes(system.entries(std::string(key)).at(0).featureOffset);
+        return std::vector<std::string_view>{found.head, found.pron, found.kana};
+    };
+    EXPECT_EQ(bytes("東京"), (std::vector<std::string_view>{"東京", "トーキョー", "トウキョウ"}));
+    EXPECT_EQ(bytes("本"), (std::vector<std::string_view>{"本", "", "ホン"}));
+    EXPECT_EQ(bytes("川"), (std::vector<std::string_view>{"川", "カ*ワ", "カワ"}));
+    EXPECT_TRUE(system.featureBytes(-1).head.empty() && system.featureBytes(-1).kana.empty());
     EXPECT_EQ(dictionary.connectionCost(1, 2), 40);
     EXPECT_EQ(dictionary.connectionCost(2, 1), 25);
     EXPECT_EQ(dictionary.connectionCost(3, 0), 0);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "aurivox/tts/zezidudod/g2p/japanese/JapaneseTokenizer.h"
@@ -105,6 +106,29 @@ TEST(JapaneseTokenizerTest, InvalidBytesBecomeReplacementCharacters) {
                                  {"が", "ガ", "ガ", HIRAGANA, false}}));
     // A truncated sequence at the end.
     EXPECT_EQ(surfaces(tiny().tokenize("本\xE6\x9D")), (std::vector<std::string>{"本", "\uFFFD"}));
+}
+
+TEST(JapaneseTokenizerTest, WordBytesViewTheTextUndecoded) {
+    const std::string text = "本\xFF\xFEが高";
+    const auto views = tiny().wordBytes(text);
+    const auto words = tiny().tokenize(text);
+    ASSERT_EQ(views.size(), 4u);
+    ASSERT_EQ(words.size(), views.size());
+    const std::vector<std::string_view> surfaces{"本", "\xFF\xFE", "が", "高"};
+    for (std::size_t index = 0; index < views.size(); ++index) {
+        const auto& view = views[index];
+        EXPECT_EQ(view.surface, surfaces[index]);
+        // A slice of the text itself, not a copy.
+        EXPECT_GE(view.surface.data(), text.data());
+        EXPECT_LE(view.surface.data() + view.surface.size(), text.data() + text.size());
+        EXPECT_EQ(view.pron, words[index].pron);
+        EXPECT_EQ(view.kana, words[index].kana);
+        EXPECT_EQ(view.charType, words[index].charType);
+        EXPECT_EQ(view.isUnknown, words[index].isUnknown);
+    }
+    EXPECT_EQ(words[1].surface, "\uFFFD\uFFFD");
+    EXPECT_TRUE(tiny().wordBytes("").empty());
+    EXPECT_TRUE(tiny().wordBytes(" \u3000").empty());
 }
 
 TEST(JapaneseTokenizerTest, EqualPathsKeepTheEarlierEnd) {
