@@ -136,6 +136,14 @@ TEST_F(PocketTtsFrameStreamTest, SameSeedGivesBitIdenticalFramesAndAnotherSeedDi
         EXPECT_EQ(0, std::memcmp(first.frames[i].samples.data(), second.frames[i].samples.data(), 1920 * sizeof(float)));
     }
     EXPECT_NE(first.frames[0].samples, other.frames[0].samples);
+
+    // Without a seed every stream draws its own from the system.
+    const auto quick = pack.voiceEndingAt(tenWords, 100, 100 + 3);
+    const auto unseeded = drain(*stream(tenWords, quick, 0.7F, std::nullopt));
+    const auto again = drain(*stream(tenWords, quick, 0.7F, std::nullopt));
+    ASSERT_EQ(unseeded.frames.size(), 3U);
+    ASSERT_EQ(again.frames.size(), 3U);
+    EXPECT_NE(unseeded.frames[0].samples, again.frames[0].samples);
 }
 
 // The cache restarts from the voice in every chunk, the Mimi state runs on: at temperature 0 the
