@@ -13,6 +13,9 @@ Runnable bundles (6 layers; every array float32):
 - "flowlm_step.mlmodelc": "sequence" [1, 1, 32], "bos_emb" [32] (required) and the cache
   inputs; outputs as above plus "hidden_out" [1, 1, 1024] and "stop_logit" [1, 1, 1], the
   latter in half precision (the step reads an output through its element type).
+  "flowlm_step_scripted.mlmodelc" is the same step whose EOS offset is value 3 of "cache0" and
+  whose transformer output ignores "sequence" (bos_emb + p0 only; the sequence comes back as
+  "sequence_echo" [1, 32]).
 - "cond_prefill_ane.mlmodelc", "cond_step_ane.mlmodelc", "flowlm_step_ane.mlmodelc": the split
   layout: "k_cache<i>" and "v_cache<i>" [1, 512, 16, 64] and "position<i>" in, "new_k_cache<i>",
   "new_v_cache<i>", "new_position<i>" (and "transformer_out", "is_eos") out, no "bos_emb". They
@@ -217,7 +220,10 @@ def conditioning_model(folder, tokens, split, shuffle, drift=False):
     write_runnable(folder, g, inputs, outputs, split, shuffle)
 
 
-def step_model(folder, split, shuffle):
+def step_model(folder, split, shuffle, scripted=False):
+    """With `scripted` (combined layout) the EOS offset is value 3 of layer 0's cache instead of
+    EOS_OFFSET, so a test's voice snapshot chooses the step at which speech ends, and the
+    sequence input is left unused, so the NaN start frame never reaches the audio."""
     g = Graph()
     inputs = [("sequence", [1, 1, LATENT])] + ([] if split else [("bos_emb", [LATENT])]) + layer_inputs(split)
     outputs = []
@@ -235,12 +241,21 @@ def step_model(folder, split, shuffle):
         g.advanced(position, g.const([[1.0]]), new_position)
         outputs.append((new_position, [1]))
     p0 = g.scalar("position0")
-    hidden = g.op("Add", [g.tiled("sequence"), g.op("MatMul", [p0, g.const(np.ones((1, WIDTH)))])])
+    hidden = g.op("MatMul", [p0, g.const(np.ones((1, WIDTH)))])
+    if not scripted:
+        hidden = g.op("Add", [g.tiled("sequence"), hidden])
     if not split:
         hidden = g.op("Add", [hidden, g.tiled("bos_emb")])
     transformer, eos = ("transformer_out", "is_eos") if split else ("hidden_out", "stop_logit")
     g.reshape(hidden, [1, 1, WIDTH], transformer)
-    g.reshape(g.op("Add", [p0, g.const([[-EOS_OFFSET]])]), [1, 1, 1], eos)
+    if scripted:
+        # The runtime refuses an input no node reads; this echo of a shape nothing looks for keeps it.
+        g.reshape("sequence", [1, LATENT], "sequence_echo")
+        outputs.append(("sequence_echo", [1, LATENT]))
+        offset = g.slice(g.reshape("cache0", [1, int(np.prod(CACHE))]), 3, 4, 1)
+        g.reshape(g.op("Add", [p0, g.op("Mul", [offset, g.const([[-1.0]])])]), [1, 1, 1], eos)
+    else:
+        g.reshape(g.op("Add", [p0, g.const([[-EOS_OFFSET]])]), [1, 1, 1], eos)
     outputs += [(transformer, [1, 1, WIDTH]), (eos, [1, 1, 1])]
     write_runnable(folder, g, inputs, outputs, split, shuffle, half=(eos,))
 
@@ -297,6 +312,7 @@ def main(out):
     conditioning_model(os.path.join(out, "cond_step.mlmodelc"), 1, False, shuffle)
     step_model(os.path.join(out, "flowlm_step.mlmodelc"), False, shuffle)
     conditioning_model(os.path.join(out, "cond_step_drift.mlmodelc"), 1, False, shuffle, drift=True)
+    step_model(os.path.join(out, "flowlm_step_scripted.mlmodelc"), False, random.Random(112), scripted=True)
     conditioning_model(os.path.join(out, "cond_prefill_ane.mlmodelc"), PREFILL_TOKENS, True, shuffle)
     conditioning_model(os.path.join(out, "cond_step_ane.mlmodelc"), 1, True, shuffle)
     step_model(os.path.join(out, "flowlm_step_ane.mlmodelc"), True, shuffle)

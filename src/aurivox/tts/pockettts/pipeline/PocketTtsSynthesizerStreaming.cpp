@@ -1,0 +1,249 @@
+#include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerStreaming.h"
+
+#include <sys/random.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstddef>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "aurivox/tts/pockettts/PocketTTSError.h"
+#include "aurivox/tts/pockettts/PocketTtsConstants.h"
+#include "aurivox/tts/pockettts/assets/PocketTtsConstantsBundle.h"
+#include "aurivox/tts/pockettts/pipeline/PocketTtsLayerKeys.h"
+#include "aurivox/tts/pockettts/pipeline/PocketTtsMimiKeys.h"
+#include "aurivox/tts/pockettts/pipeline/PocketTtsMimiState.h"
+#include "aurivox/tts/pockettts/pipeline/PocketTtsModelStore.h"
+#include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizer.h"
+#include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerConditioning.h"
+#include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerContext.h"
+#include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerFlow.h"
+#include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerKVCache.h"
+#include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerLogger.h"
+#include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerMimi.h"
+#include "aurivox/tts/pockettts/pipeline/PocketTtsTextChunk.h"
+#include "aurivox/tts/pockettts/pipeline/SeededRNG.h"
+#include "platform/coreml/MLModel.h"
+#include "platform/coreml/MLMultiArray.h"
+
+namespace aurivox::PocketTtsSynthesizer {
+
+namespace {
+
+using Model = PocketTtsModelStore::Model;
+using platform::coreml::MLMultiArrayPtr;
+
+// Everything one stream's generation needs, taken from the store at set-up; afterwards the
+// store is never consulted. Lives on the producing thread.
+struct StreamingGenerator {
+    explicit StreamingGenerator(PocketTtsConstantsBundle bundle) : constants(std::move(bundle)) {}
+
+    PocketTtsConstantsBundle constants;
+    PocketTtsVoiceData voiceData;
+    std::vector<TextChunk> chunks;
+    Model condModel;
+    Model condPrefillModel;
+    bool useCondPrefill = false;
+    Model stepModel;
+    Model flowModel;
+    Model mimiModel;
+    PocketTtsLayerKeys condLayerKeys;
+    std::optional<PocketTtsLayerKeys> condPrefillLayerKeys;
+    PocketTtsLayerKeys flowlmLayerKeys;
+    PocketTtsMimiKeys mimiKeys;
+    MimiState mimiState;
+    MLMultiArrayPtr bosEmb;
+    SeededRNG rng{0};
+    int chunkCount = 0;
+    float temperature = 0.0F;
+    PocketTtsLanguage language = PocketTtsLanguage::english;
+
+    // Speaks every chunk, reporting each outcome through the continuation; never throws.
+    void generate(const FrameStream::Continuation& continuation, const std::stop_token& stop);
+    // One chunk; false when generation has to stop (error or exhaustion, already reported).
+    bool generateChunk(int index, const FrameStream::Continuation& continuation, const std::stop_token& stop);
+};
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    out += text;
+    out += "'";
+    return out;
+}
+
+void StreamingGenerator::generate(const FrameStream::Continuation& continuation, const std::stop_token& stop) {
+    try {
+        for (int i = 0; i < chunkCount; ++i) {
+            if (stop.stop_requested()) break;
+            if (!generateChunk(i, continuation, stop)) return;
+        }
+        continuation.finish();
+    } catch (...) {
+        continuation.finish(std::current_exception());
+    }
+}
+
+bool StreamingGenerator::generateChunk(int index, const FrameStream::Continuation& continuation,
+                                       const std::stop_token& stop) {
+    const TextChunk& chunk = chunks[static_cast<std::size_t>(index)];
+    const NormalizedText normalized = normalizeText(chunk.text, chunk.isMidSentence, language);
+    {
+        std::string line = "Stream chunk ";
+        line += std::to_string(index + 1);
+        line += "/";
+        line += std::to_string(chunkCount);
+        line += ": ";
+        line += quoted(normalized.text);
+        logger().info(line);
+    }
+    std::vector<std::int64_t> ids;
+    if (!normalized.text.empty()) ids = constants.tokenizer.encode(normalized.text);
+    const auto embeddings = embedTokens(ids, constants);
+
+    // The cache restarts from the voice in every chunk.
+    KVCacheState cache = prefillKVCache(voiceData, embeddings, constants.bosBeforeVoice, *condModel, condLayerKeys,
+                                        *condPrefillModel, condPrefillLayerKeys, useCondPrefill);
+    const std::int64_t position = kvCachePosition(cache);
+    const std::int64_t capacityLeft = std::max<std::int64_t>(PocketTtsConstants::kvCacheMaxLen - position, 0);
+    const std::int64_t estimate = estimateMaxFrames(chunk.text);
+    const std::int64_t budget = std::min(estimate, capacityLeft);
+
+    MLMultiArrayPtr sequence = flowlmLayerKeys.vCacheKeys ? createSequenceFromLatent(constants.bosEmbedding)
+                                                          : createNaNSequence();
+    const std::int64_t tail = normalized.framesAfterEos + PocketTtsConstants::extraFramesAfterDetection;
+    std::optional<std::int64_t> eosStep;
+
+    for (std::int64_t step = 0; step < budget; ++step) {
+        if (stop.stop_requested()) break;
+        const FlowLMStepOutput output = runFlowLMStep(sequence, bosEmb, cache, *stepModel, flowlmLayerKeys);
+        // Strictly above the threshold; a NaN logit never counts.
+        if (!eosStep && output.eosLogit > PocketTtsConstants::eosThreshold) {
+            eosStep = step;
+            std::string line = "Stream chunk ";
+            line += std::to_string(index + 1);
+            line += " EOS at step ";
+            line += std::to_string(step);
+            logger().info(line);
+        }
+        if (eosStep && step >= *eosStep + tail) break;
+
+        SeededRNG advanced = rng;
+        std::vector<float> latent = flowDecode(*output.transformerOut, temperature, *flowModel, advanced);
+        rng = advanced;
+        std::vector<float> samples = runMimiDecoder(latent, mimiState, *mimiModel, mimiKeys);
+        continuation.yield(AudioFrame{std::move(samples), static_cast<int>(step), index, chunkCount, std::nullopt});
+        sequence = createSequenceFromLatent(latent);
+    }
+
+    if (!stop.stop_requested()) {
+        // The capacity binds when it is the budget (a tie counts); then the speech has to have
+        // ended, tail included, inside it.
+        const bool capacityBinding = budget == capacityLeft;
+        if (capacityBinding && (!eosStep || capacityLeft < *eosStep + tail)) {
+            std::string message = "PocketTTS generation exhausted the KV cache before completing the text: ";
+            message += "conditioning ended at position ";
+            message += std::to_string(position);
+            message += ", capacity ";
+            message += std::to_string(PocketTtsConstants::kvCacheMaxLen);
+            continuation.finish(std::make_exception_ptr(PocketTTSError::processingFailed(message)));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<FrameStream> makeStream(std::unique_ptr<StreamingGenerator> generator, PocketTtsModelStore& store,
+                                        std::stop_token callerStop) {
+    auto [stream, continuation] = FrameStream::make();
+    std::stop_source stop;
+    // The consumer dropping the stream (or its end, where it changes nothing) stops generation.
+    continuation.setOnTermination([stop]() mutable { stop.request_stop(); });
+    std::thread([generator = std::move(generator), continuation = std::move(continuation), stop, callerStop,
+                 store = &store]() mutable {
+        const std::stop_callback forward(callerStop, [stop]() mutable { stop.request_stop(); });
+        withModelStore(*store, [&] { generator->generate(continuation, stop.get_token()); });
+        // The generator, and with it its models, goes with the thread.
+        generator.reset();
+    }).detach();
+    return stream;
+}
+
+}  // namespace
+
+void requireValidTemperature(float temperature) {
+    if (std::isnan(temperature) || temperature < 0.0F) {
+        throw PocketTTSError::processingFailed("PocketTTS temperature must not be negative");
+    }
+}
+
+std::uint64_t systemSeed() {
+    std::uint64_t seed = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(&seed);
+    std::size_t filled = 0;
+    while (filled < sizeof seed) {
+        const ssize_t got = getrandom(bytes + filled, sizeof seed - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw std::system_error(errno, std::generic_category(), "getrandom");
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return seed;
+}
+
+std::shared_ptr<FrameStream> synthesizeStreaming(const std::string& text, const PocketTtsVoiceData& voiceData,
+                                                 float temperature, std::optional<std::uint64_t> seed,
+                                                 std::int64_t maxTokensPerChunk, PocketTtsLanguage language,
+                                                 std::stop_token stop) {
+    PocketTtsModelStore& store = requireModelStore();
+    requireValidTemperature(temperature);
+    {
+        std::string line = "PocketTTS streaming synthesis with custom voice: ";
+        line += quoted(text);
+        logger().info(line);
+    }
+    const std::int64_t voicePosition = voiceCachePosition(voiceData);
+    const std::int64_t maxTokens = effectiveMaxTokensPerChunk(maxTokensPerChunk, voicePosition);
+    if (store.placement() == PocketTtsModelPlacement::aneState) {
+        throw PocketTTSError::processingFailed("PocketTTS streaming with the aneState placement needs a state session");
+    }
+
+    auto generator = std::make_unique<StreamingGenerator>(store.constants());
+    generator->chunks = chunkTextWithMetadata(text, generator->constants.tokenizer, maxTokens,
+                                              std::min<std::int64_t>(maxTokens, PocketTtsConstants::preferredTokensPerChunk),
+                                              voicePosition, language);
+    generator->condModel = store.condStep();
+    generator->stepModel = store.flowlmStep();
+    generator->flowModel = store.flowDecoder();
+    generator->mimiModel = store.mimiDecoder();
+    generator->condLayerKeys = store.condStepLayerKeys();
+    generator->condPrefillLayerKeys = store.condPrefillStepLayerKeys();
+    generator->useCondPrefill = store.hasCondPrefill() && generator->condPrefillLayerKeys.has_value();
+    generator->condPrefillModel = generator->useCondPrefill ? store.condPrefill() : generator->condModel;
+    generator->flowlmLayerKeys = store.flowLMStepLayerKeys();
+    generator->mimiKeys = store.mimiDecoderKeys();
+    const auto languageRoot = store.repoDir();
+    generator->mimiState = loadMimiInitialState(languageRoot, generator->mimiKeys);
+    generator->bosEmb = createBosEmbedding(generator->constants.bosEmbedding);
+    generator->rng = SeededRNG(seed ? *seed : systemSeed());
+    generator->voiceData = voiceData;
+    generator->chunkCount = static_cast<int>(generator->chunks.size());
+    generator->temperature = temperature;
+    generator->language = language;
+    return makeStream(std::move(generator), store, std::move(stop));
+}
+
+std::shared_ptr<FrameStream> synthesizeStreaming(const std::string& text, const std::string& voice, float temperature,
+                                                 std::optional<std::uint64_t> seed, std::int64_t maxTokensPerChunk,
+                                                 PocketTtsLanguage language, std::stop_token stop) {
+    PocketTtsModelStore& store = requireModelStore();
+    const PocketTtsVoiceData voiceData = store.voiceData(voice);
+    return synthesizeStreaming(text, voiceData, temperature, seed, maxTokensPerChunk, language, std::move(stop));
+}
+
+}  // namespace aurivox::PocketTtsSynthesizer
