@@ -303,7 +303,7 @@ TEST(PocketTtsVoiceCloner, LoadsVoiceFilesOfOneTo125Frames) {
         std::vector<float> values(c.bytes / sizeof(float));
         for (std::size_t k = 0; k < values.size(); ++k) values[k] = static_cast<float>(k) * 0.25F - 3.0F;
         std::string bytes(c.bytes, '\x7f');
-        std::memcpy(bytes.data(), values.data(), values.size() * sizeof(float));
+        if (!values.empty()) std::memcpy(bytes.data(), values.data(), values.size() * sizeof(float));
         const auto file = temp / "voice.bin";
         FileIO::write(file, bytes);
         if (c.frames == 0) {
