@@ -81,8 +81,8 @@ Run decodeHour(bool speculative) {
     Run run;
     run.timings = recognizer.finishWithTokenTimings().second;
     run.decodeSeconds = static_cast<double>(recognizer.decNanos()) / 1e9;
-    run.windows = recognizer.specWindowsTotal();
-    run.allBlank = recognizer.specWindowsAllBlank();
+    run.windows = recognizer.speculativeWindowsTotal();
+    run.allBlank = recognizer.speculativeWindowsAllBlank();
     unsetenv("AURIVOX_ENABLE_SMART_SPECULATIVE");
     return run;
 }

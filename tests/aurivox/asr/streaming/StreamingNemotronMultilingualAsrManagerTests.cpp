@@ -59,8 +59,8 @@ void StreamingNemotronMultilingualAsrManagerProbe::expectInitialFields(const Man
           &m.decoderJointNoEncProjPredictionOptions_, &m.jointNoEncProjBatchedPredictionOptions_})
         EXPECT_FALSE(*options);
     for (const auto nanos : {m.prepNanos_, m.encNanos_, m.decNanos_}) EXPECT_EQ(nanos, 0u);
-    for (const auto count : {m.chunkCount_, m.vadSkipCount_, m.specWindowsTotal_, m.specWindowsAllBlank_,
-                             m.specWindowsHitNonBlank_, m.vadConsecutiveLowChunks_, m.rescueFrameCursor_,
+    for (const auto count : {m.chunkCount_, m.vadSkipCount_, m.speculativeWindowsTotal_, m.speculativeWindowsAllBlank_,
+                             m.speculativeWindowsHitNonBlank_, m.vadConsecutiveLowChunks_, m.rescueFrameCursor_,
                              m.rescueSpanStartFrame_, m.rescueSpanLastSpeechFrame_, m.rescueSpanSpeechWindows_,
                              m.rescueSpanPreRollFrames_, m.rescueSilentWindowRun_, m.detectedBlankSpanCount_,
                              m.blankRescueCount_, m.processedChunks_, m.lastFinishTokenCount_,

@@ -70,9 +70,9 @@ TEST_P(MultilingualSpeculative, GivesWhatThePerFrameLoopsGive) {
         const ScopedEnv off("AURIVOX_ENABLE_SMART_SPECULATIVE", "false");
         for (const auto& chunk : chunks) Probe::processChunk(*reference, chunk);
     }
-    EXPECT_EQ(reference->specWindowsTotal(), 0) << "the switch turns the speculative decode off";
-    EXPECT_GT(fast->specWindowsTotal(), 0);
-    EXPECT_EQ(fast->specWindowsTotal(), fast->specWindowsAllBlank() + fast->specWindowsHitNonBlank());
+    EXPECT_EQ(reference->speculativeWindowsTotal(), 0) << "the switch turns the speculative decode off";
+    EXPECT_GT(fast->speculativeWindowsTotal(), 0);
+    EXPECT_EQ(fast->speculativeWindowsTotal(), fast->speculativeWindowsAllBlank() + fast->speculativeWindowsHitNonBlank());
 
     EXPECT_EQ(Probe::accumulatedTokenIds(*fast), Probe::accumulatedTokenIds(*reference));
     const auto got = fast->getTokenTimings();
@@ -88,7 +88,7 @@ TEST_P(MultilingualSpeculative, GivesWhatThePerFrameLoopsGive) {
 
     if (!c.firstTime) {
         EXPECT_TRUE(got.empty());
-        EXPECT_EQ(fast->specWindowsAllBlank(), 4) << "8 + 6 frames a chunk";
+        EXPECT_EQ(fast->speculativeWindowsAllBlank(), 4) << "8 + 6 frames a chunk";
         return;
     }
     ASSERT_FALSE(got.empty());
@@ -114,7 +114,7 @@ TEST_F(SpeculativeTest, WindowsCoverTheFramesKAtATimeInOneReusedBuffer) {
 
     // No frame: nothing runs, but the buffer is there.
     EXPECT_TRUE(Probe::runSpeculative(*recognizer, *encoded, *filled({1, 20, 640}), 0).empty());
-    EXPECT_EQ(recognizer->specWindowsTotal(), 0);
+    EXPECT_EQ(recognizer->speculativeWindowsTotal(), 0);
     const MLMultiArrayPtr buffer = Probe::windowBuffer(*recognizer);
     ASSERT_TRUE(buffer);
     EXPECT_EQ(buffer->shape(), (std::vector<std::int64_t>{1, 8, 640}));
@@ -126,20 +126,20 @@ TEST_F(SpeculativeTest, WindowsCoverTheFramesKAtATimeInOneReusedBuffer) {
     EXPECT_EQ(Probe::windowBuffer(*recognizer), buffer) << "kept while the window length stays";
     for (std::int64_t row = 0; row < 8; ++row)
         EXPECT_EQ(buffer->value(row * 640 + 639), row < 5 ? 1.0 : 0.0) << row;
-    EXPECT_EQ(recognizer->specWindowsTotal(), 2);
+    EXPECT_EQ(recognizer->speculativeWindowsTotal(), 2);
 
     // Twenty blank frames: windows of 8, 8 and 4.
     EXPECT_TRUE(Probe::runSpeculative(*recognizer, *encoded, *filled({1, 20, 640}), 20).empty());
-    EXPECT_EQ(recognizer->specWindowsTotal(), 5);
-    EXPECT_EQ(recognizer->specWindowsAllBlank(), 5);
-    EXPECT_EQ(recognizer->specWindowsHitNonBlank(), 0);
+    EXPECT_EQ(recognizer->speculativeWindowsTotal(), 5);
+    EXPECT_EQ(recognizer->speculativeWindowsAllBlank(), 5);
+    EXPECT_EQ(recognizer->speculativeWindowsHitNonBlank(), 0);
     EXPECT_TRUE(recognizer->getTokenTimings().empty());
 
     // Another window length: a buffer of its own.
     Probe::putModel(*recognizer, "jointNoEncProjBatched", multilingualVariant("joint_noencproj_batched_tone4"));
     EXPECT_TRUE(Probe::runSpeculative(*recognizer, *encoded, *filled({1, 20, 640}), 20).empty());
     EXPECT_EQ(Probe::windowBuffer(*recognizer)->shape(), (std::vector<std::int64_t>{1, 4, 640}));
-    EXPECT_EQ(recognizer->specWindowsTotal(), 10);
+    EXPECT_EQ(recognizer->speculativeWindowsTotal(), 10);
 }
 
 TEST_F(SpeculativeTest, SixteenBitProjectionsGiveTheSameTokens) {
@@ -153,7 +153,7 @@ TEST_F(SpeculativeTest, SixteenBitProjectionsGiveTheSameTokens) {
     EXPECT_EQ(Probe::accumulatedTokenIds(*single), (std::vector<int>{200, frenchTag, 300}));
     EXPECT_EQ(Probe::accumulatedTokenIds(*half), Probe::accumulatedTokenIds(*single));
     EXPECT_EQ(half->detectedLanguage(), "fr");
-    EXPECT_GT(half->specWindowsHitNonBlank(), 0);
+    EXPECT_GT(half->speculativeWindowsHitNonBlank(), 0);
 }
 
 TEST_F(SpeculativeTest, AProjectionOfAnotherWidthIsRefused) {
@@ -162,7 +162,7 @@ TEST_F(SpeculativeTest, AProjectionOfAnotherWidthIsRefused) {
         [&] { Probe::runSpeculative(*recognizer, *filled({1, 1024, 5}), *filled({1, 5, 320}), 5); });
     EXPECT_EQ(error.errorDescription(), "ASR processing failed: Nemotron multilingual encoder output `encoder_proj` has "
                                         "shape [1, 5, 320], expected [1, 5, 640]");
-    EXPECT_EQ(recognizer->specWindowsTotal(), 0);
+    EXPECT_EQ(recognizer->speculativeWindowsTotal(), 0);
 }
 
 struct SpeculativeFailure {
@@ -203,7 +203,7 @@ TEST_F(SpeculativeTest, TheBareDrainFinishesAFrameWithoutFusedModels) {
     Probe::putModel(*recognizer, "decoderJointNoEncProj", {});
     Probe::processChunk(*recognizer, tones({{0, 0.24}, {200, 0.4}, {300, 0.48}}));
     EXPECT_EQ(Probe::accumulatedTokenIds(*recognizer), (std::vector<int>{200, 300}));
-    EXPECT_EQ(recognizer->specWindowsHitNonBlank(), 2);
+    EXPECT_EQ(recognizer->speculativeWindowsHitNonBlank(), 2);
 }
 
 TEST_F(SpeculativeTest, OnlyZeroFalseOrNoTurnTheSwitchOff) {
@@ -213,7 +213,7 @@ TEST_F(SpeculativeTest, OnlyZeroFalseOrNoTurnTheSwitchOff) {
         auto recognizer = speculative();
         const ScopedEnv env("AURIVOX_ENABLE_SMART_SPECULATIVE", value);
         Probe::processChunk(*recognizer, chunk);
-        EXPECT_EQ(recognizer->specWindowsTotal() > 0, on) << value;
+        EXPECT_EQ(recognizer->speculativeWindowsTotal() > 0, on) << value;
     }
 }
 

@@ -152,7 +152,7 @@ TEST_F(MultilingualVocabulary, ATermMakesAJointThatPrefersBlankSpeakIt) {
     fast->setCustomVocabulary({CustomVocabularyTerm("t77")});
     Probe::processChunk(*fast, chunk);
     EXPECT_EQ(Probe::accumulatedTokenIds(*fast), ids);
-    EXPECT_EQ(fast->specWindowsHitNonBlank(), 14) << "every frame cut its window";
+    EXPECT_EQ(fast->speculativeWindowsHitNonBlank(), 14) << "every frame cut its window";
 }
 
 TEST_F(MultilingualVocabulary, WithOnlyTheArgMaxModelTheMergedOneIsLoadedOrBiasingIsOff) {

@@ -215,9 +215,9 @@ public:
     std::uint64_t decNanos() const;
     std::int64_t chunkCount() const;
     std::int64_t vadSkipCount() const;
-    std::int64_t specWindowsTotal() const;
-    std::int64_t specWindowsAllBlank() const;
-    std::int64_t specWindowsHitNonBlank() const;
+    std::int64_t speculativeWindowsTotal() const;
+    std::int64_t speculativeWindowsAllBlank() const;
+    std::int64_t speculativeWindowsHitNonBlank() const;
     std::int64_t detectedBlankSpanCount() const;
     std::int64_t blankRescueCount() const;
 
@@ -483,9 +483,9 @@ private:
     std::uint64_t decNanos_ = 0;
     std::int64_t chunkCount_ = 0;
     std::int64_t vadSkipCount_ = 0;
-    std::int64_t specWindowsTotal_ = 0;
-    std::int64_t specWindowsAllBlank_ = 0;
-    std::int64_t specWindowsHitNonBlank_ = 0;
+    std::int64_t speculativeWindowsTotal_ = 0;
+    std::int64_t speculativeWindowsAllBlank_ = 0;
+    std::int64_t speculativeWindowsHitNonBlank_ = 0;
     // M. Energy skip and blank-span rescue.
     std::int64_t vadConsecutiveLowChunks_ = 0;
     std::int64_t rescueFrameCursor_ = 0;

@@ -153,13 +153,13 @@ void StreamingNemotronMultilingualAsrManager::runSpeculativeBlankDecodeV2(
                 break;
             }
         }
-        ++specWindowsTotal_;
+        ++speculativeWindowsTotal_;
         if (hit < 0) {
-            ++specWindowsAllBlank_;
+            ++speculativeWindowsAllBlank_;
             t += width;
             continue;
         }
-        ++specWindowsHitNonBlank_;
+        ++speculativeWindowsHitNonBlank_;
         const std::int64_t f = t + hit;
         emitToken(static_cast<int>(token), f, std::move(h), std::move(c), state, newTokens, tokenizer);
 
