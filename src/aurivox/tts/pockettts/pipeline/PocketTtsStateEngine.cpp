@@ -10,6 +10,7 @@
 #include "aurivox/tts/pockettts/PocketTtsConstants.h"
 #include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerKVCache.h"
 #include "aurivox/tts/pockettts/pipeline/detail/PocketTtsArrayValues.h"
+#include "aurivox/tts/pockettts/pipeline/detail/PocketTtsVoiceSnapshotCheck.h"
 #include "platform/coreml/Float16.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
 #include "platform/coreml/MLMultiArray.h"
@@ -295,34 +296,12 @@ std::pair<std::vector<float>, float> PocketTtsStateEngine::generateFrame(const s
 
 PocketTtsStateEngine::Fp16Snapshot PocketTtsStateEngine::fp16Snapshot(const PocketTtsVoiceCacheSnapshot& snapshot,
                                                                        int layers) {
-    if (snapshot.layers.size() != static_cast<std::size_t>(std::max(layers, 0))) {
-        std::string message = "voice snapshot layer count ";
-        message += std::to_string(snapshot.layers.size());
-        message += " != model layer count ";
-        message += std::to_string(layers);
-        throw PocketTTSError::processingFailed(message);
-    }
+    PocketTtsSynthesizer::detail::checkVoiceSnapshot(snapshot, layers, "capacity");
     const std::int64_t seqLen = snapshot.cacheSeqLen;
-    if (seqLen > capacity) {
-        std::string message = "voice snapshot seqLen ";
-        message += std::to_string(seqLen);
-        message += " exceeds capacity ";
-        message += std::to_string(capacity);
-        throw PocketTTSError::processingFailed(message);
-    }
     const std::int64_t half = seqLen * width;
     Fp16Snapshot result;
     for (std::size_t i = 0; i < snapshot.layers.size(); ++i) {
         const auto& cache = snapshot.layers[i].cache;
-        if (seqLen < 0 || static_cast<std::int64_t>(cache.size()) != 2 * half) {
-            std::string message = "voice snapshot layer ";
-            message += std::to_string(i);
-            message += " has ";
-            message += std::to_string(cache.size());
-            message += " floats, expected ";
-            message += std::to_string(seqLen * 2 * width);
-            throw PocketTTSError::processingFailed(message);
-        }
         std::vector<std::uint16_t> keys(static_cast<std::size_t>(bufferElements), 0);
         std::vector<std::uint16_t> values(static_cast<std::size_t>(bufferElements), 0);
         Float16::convert(cache.data(), keys.data(), static_cast<std::size_t>(half));

@@ -6,6 +6,7 @@
 
 #include "aurivox/tts/pockettts/PocketTTSError.h"
 #include "aurivox/tts/pockettts/PocketTtsConstants.h"
+#include "aurivox/tts/pockettts/pipeline/detail/PocketTtsVoiceSnapshotCheck.h"
 
 namespace aurivox::PocketTtsSynthesizer {
 
@@ -34,21 +35,6 @@ void copyFloats(const float* source, std::int64_t count, const MLMultiArrayPtr& 
     if (count > 0)
         std::memcpy(static_cast<float*>(destination->dataPointer()) + offset, source,
                     static_cast<std::size_t>(count) * sizeof(float));
-}
-
-// value x 2,048 written in decimal, exact for every 64-bit value.
-std::string timesTwoThousandFortyEight(std::int64_t value) {
-    __int128 product = static_cast<__int128>(value) * 2048;
-    const bool negative = product < 0;
-    unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-product)
-                                           : static_cast<unsigned __int128>(product);
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative) digits.insert(digits.begin(), '-');
-    return digits;
 }
 
 MLMultiArrayPtr deepCopy(const MLMultiArrayPtr& source) {
@@ -99,35 +85,8 @@ KVCacheState emptyKVCacheState(std::int64_t layers, bool splitKV) {
 }
 
 KVCacheState kvCacheStateFromSnapshot(const PocketTtsVoiceCacheSnapshot& snapshot, std::int64_t layers, bool splitKV) {
-    const auto snapshotLayers = static_cast<std::int64_t>(snapshot.layers.size());
-    if (snapshotLayers != layers) {
-        std::string message = "voice snapshot layer count ";
-        message += std::to_string(snapshotLayers);
-        message += " != model layer count ";
-        message += std::to_string(layers);
-        throw PocketTTSError::processingFailed(message);
-    }
+    detail::checkVoiceSnapshot(snapshot, layers, "model capacity");
     const std::int64_t seqLen = snapshot.cacheSeqLen;
-    if (seqLen > capacity) {
-        std::string message = "voice snapshot seqLen ";
-        message += std::to_string(seqLen);
-        message += " exceeds model capacity ";
-        message += std::to_string(capacity);
-        throw PocketTTSError::processingFailed(message);
-    }
-    for (std::int64_t i = 0; i < layers; ++i) {
-        const auto count = static_cast<std::int64_t>(snapshot.layers[static_cast<std::size_t>(i)].cache.size());
-        if (seqLen < 0 || count != seqLen * 2 * floatsPerPosition) {
-            std::string message = "voice snapshot layer ";
-            message += std::to_string(i);
-            message += " has ";
-            message += std::to_string(count);
-            message += " floats, expected ";
-            message += timesTwoThousandFortyEight(seqLen);
-            throw PocketTTSError::processingFailed(message);
-        }
-    }
-
     const std::int64_t half = seqLen * floatsPerPosition;
     KVCacheState state;
     if (splitKV) state.vCaches.emplace();
