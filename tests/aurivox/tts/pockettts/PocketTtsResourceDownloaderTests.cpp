@@ -368,6 +368,31 @@ TEST_F(PocketTtsResourceDownloaderTest, AVoiceIsFetchedOnceByItsCleanedName) {
     EXPECT_EQ(files.requests(), 0);
 }
 
+// The name is cleaned as the voice loader cleans it: "½" is a number but not a digit, so neither
+// keeps it, and the file fetched is the one then read.
+TEST_F(PocketTtsResourceDownloaderTest, TheFileFetchedForAVoiceIsTheFileLoaded) {
+    const fs::path folder = languageRoot(models, "english");
+    fs::create_directories(folder / "constants_bin");
+    const auto voice = Downloader::ensureVoice("alba\u00BD", PocketTtsLanguage::english, folder);
+    EXPECT_TRUE(voice.cacheSnapshot.has_value());
+    EXPECT_EQ(files.fileRequests(), std::vector<std::string>{"v2.1/english/constants_bin/alba.safetensors"});
+}
+
+// A stop during the side-file backfills of a cached pack ends the call; it is no failed backfill.
+TEST_F(PocketTtsResourceDownloaderTest, AStopDuringTheBackfillsIsThrown) {
+    for (const PocketTtsLanguage language : {PocketTtsLanguage::english, PocketTtsLanguage::french24L}) {
+        SCOPED_TRACE(std::string(language.rawValue()));
+        placeCachedPack(models, std::string(language.rawValue()));
+        std::stop_source cancelled;
+        cancelled.request_stop();
+        testing::LogCapture log;
+        EXPECT_THROW(Downloader::ensureModels(language, models, PocketTtsPrecision::fp16, PocketTtsModelPlacement::gpu,
+                                              {}, cancelled.get_token()),
+                     platform::foundation::CancellationError);
+        EXPECT_EQ(log.release().find("Failed to"), std::string::npos);
+    }
+}
+
 TEST_F(PocketTtsResourceDownloaderTest, AVoiceTheHubRefusesWritesNothing) {
     const fs::path folder = languageRoot(models, "english");
     fs::create_directories(folder / "constants_bin");

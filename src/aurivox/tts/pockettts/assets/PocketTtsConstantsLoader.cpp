@@ -297,17 +297,6 @@ PocketTtsVoiceCacheSnapshot loadVoiceSnapshot(const fs::path& path, const std::s
     return snapshot;
 }
 
-// Letters and digits of any script, and "_": a character counts by its first scalar.
-std::string keptVoiceName(std::string_view voice) {
-    std::string kept;
-    for (const auto& character : Text::characters(voice)) {
-        std::size_t offset = 0;
-        const char32_t first = Text::nextScalar(character, offset);
-        if (first == U'_' || Text::isLetter(first) || Text::isDigit(first)) kept += character;
-    }
-    return kept;
-}
-
 std::string lastPathComponent(const fs::path& folder) {
     auto name = folder.filename();
     if (name.empty()) name = folder.parent_path().filename();
@@ -349,6 +338,16 @@ PocketTtsConstantsBundle load(const fs::path& packFolder) {
     logger().info(message);
     return PocketTtsConstantsBundle{std::move(bosEmbedding), std::move(textEmbedTable), std::move(*tokenizer),
                                     std::move(bosBeforeVoice)};
+}
+
+std::string keptVoiceName(std::string_view voice) {
+    std::string kept;
+    for (const auto& character : Text::characters(voice)) {
+        std::size_t offset = 0;
+        const char32_t first = Text::nextScalar(character, offset);
+        if (first == U'_' || Text::isLetter(first) || Text::isDigit(first)) kept += character;
+    }
+    return kept;
 }
 
 PocketTtsVoiceData loadVoice(std::string_view voice, const fs::path& packFolder) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,10 @@ PocketTtsConstantsBundle load(const std::filesystem::path& packFolder);
 // digits and "_" are kept, so "../alba" reads alba.safetensors; a name with none of them fails
 // with fileNotFound "invalid voice name: <name>".
 PocketTtsVoiceData loadVoice(std::string_view voice, const std::filesystem::path& packFolder);
+
+// The name a voice is stored under: its characters that begin with a letter or a digit of any
+// script, and "_", in order (so a fetch and a later load agree on the file).
+std::string keptVoiceName(std::string_view voice);
 
 // bos_before_voice.bin of the constants_bin folder (1,024 values), or nothing when the file is
 // absent. A file of another size fails.

@@ -93,15 +93,6 @@ std::optional<std::size_t> fetchSingleFile(const SingleFile& file, std::stop_tok
     return body.size();
 }
 
-// The voice name's Unicode letters, numbers and "_", in order.
-std::string cleanedVoiceName(std::string_view name) {
-    std::string kept;
-    for (const char32_t scalar : Text::scalars(name)) {
-        if (scalar == U'_' || Text::isLetter(scalar) || Text::isNumber(scalar)) Text::appendScalar(kept, scalar);
-    }
-    return kept;
-}
-
 std::vector<std::string_view> pathPieces(std::string_view path) {
     std::vector<std::string_view> pieces;
     size_t from = 0;
@@ -140,8 +131,10 @@ fs::path PocketTtsResourceDownloader::ensureModels(PocketTtsLanguage language, c
         try {
             ensureBosBeforeVoice(language, languageRoot, stop);
         } catch (...) {
+            const auto error = std::current_exception();
+            if (RetryPolicy::isCancellation(error)) throw;
             logger().warning(
-                joined({"Failed to backfill bos_before_voice.bin for ", raw, ": ", describe(std::current_exception()),
+                joined({"Failed to backfill bos_before_voice.bin for ", raw, ": ", describe(error),
                         ". Cloned-voice v1 prefill will fail until this file is available; shipped "
                         "snapshot voices are unaffected."}));
         }
@@ -174,7 +167,8 @@ fs::path PocketTtsResourceDownloader::ensureModels(PocketTtsLanguage language, c
 
 PocketTtsVoiceData PocketTtsResourceDownloader::ensureVoice(std::string_view name, PocketTtsLanguage language,
                                                             const fs::path& languageRoot, std::stop_token stop) {
-    const std::string clean = cleanedVoiceName(name);
+    // The loader keeps the same characters, so the file fetched is the file read.
+    const std::string clean = PocketTtsConstantsLoader::keptVoiceName(name);
     if (clean.empty()) {
         std::string message = "Invalid voice name: ";
         message += name;
@@ -308,7 +302,9 @@ void PocketTtsResourceDownloader::ensureSpeakerProjWeight(PocketTtsLanguage lang
                 joined({"Backfilled speaker_proj_weight.bin for ", raw, " (", std::to_string(*bytes), " bytes)"}));
         }
     } catch (...) {
-        logger().debug(joined({"No speaker_proj_weight.bin for ", raw, " (", describe(std::current_exception()),
+        const auto error = std::current_exception();
+        if (RetryPolicy::isCancellation(error)) throw;
+        logger().debug(joined({"No speaker_proj_weight.bin for ", raw, " (", describe(error),
                                "); voice cloning there is unaffected or unsupported."}));
     }
 }
@@ -330,7 +326,9 @@ void PocketTtsResourceDownloader::tryEnsureEncoderRecoverPinv(const fs::path& re
     try {
         ensureEncoderRecoverPinv(repoDir, std::move(stop));
     } catch (...) {
-        logger().warning(joined({"Failed to fetch encoder_recover_pinv.bin: ", describe(std::current_exception()),
+        const auto error = std::current_exception();
+        if (RetryPolicy::isCancellation(error)) throw;
+        logger().warning(joined({"Failed to fetch encoder_recover_pinv.bin: ", describe(error),
                                  ". Non-English live voice cloning will not re-project correctly until it is "
                                  "available; other paths are unaffected."}));
     }
