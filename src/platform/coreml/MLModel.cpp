@@ -231,19 +231,10 @@ std::unique_ptr<MLState> MLModel::makeState() const {
     const auto& declared = impl_->function.description.stateDescriptionsByName;
     for (const auto& binding : impl_->described.states) {
         const auto& constraint = *declared.at(binding.name).stateConstraint;
-        if (binding.strides.empty()) {
-            buffers[binding.name] = MLMultiArray::make(constraint.bufferShape, constraint.dataType);
-            continue;
-        }
-        // A laid-out buffer: zero-filled storage spanning the last element's offset.
-        std::int64_t span = 1;
-        for (std::size_t k = 0; k < constraint.bufferShape.size(); ++k)
-            span += std::max<std::int64_t>(constraint.bufferShape[k] - 1, 0) * binding.strides[k];
-        void* memory = std::calloc(static_cast<std::size_t>(span), elementByteCount(constraint.dataType));
-        if (!memory)
-            throw MLModelError(MLModelError::Code::generic, "Could not allocate the state \"" + binding.name + "\"");
-        buffers[binding.name] = MLMultiArray::make(memory, constraint.bufferShape, constraint.dataType, binding.strides,
-                                                   [](void* p) { std::free(p); });
+        buffers[binding.name] =
+            binding.strides.empty()
+                ? MLMultiArray::make(constraint.bufferShape, constraint.dataType)
+                : MLMultiArray::make(constraint.bufferShape, constraint.dataType, binding.strides);
     }
     return std::unique_ptr<MLState>(new MLState(impl_->key, std::move(buffers)));
 }

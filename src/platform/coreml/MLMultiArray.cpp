@@ -36,6 +36,21 @@ std::int32_t toInt32(double value) {
     return static_cast<std::int32_t>(value);
 }
 
+// Elements the storage of a layout spans: past its last element and past every dimension's
+// extent times its stride, so a padded row is counted whole.
+std::int64_t storageSpan(const std::vector<std::int64_t>& shape, const std::vector<std::int64_t>& strides) {
+    std::int64_t count = 1;
+    for (auto extent : shape) count *= extent;
+    if (count == 0) return 0;
+    std::int64_t last = 0;
+    std::int64_t outer = 0;
+    for (std::size_t k = 0; k < shape.size(); ++k) {
+        last += (shape[k] - 1) * strides[k];
+        outer = std::max(outer, shape[k] * strides[k]);
+    }
+    return std::max(outer, last + 1);
+}
+
 }  // namespace
 
 std::vector<std::int64_t> MLMultiArray::packedStrides(const std::vector<std::int64_t>& shape) {
@@ -62,9 +77,13 @@ void MLMultiArray::checkLayout(const std::vector<std::int64_t>& shape, const std
 
 std::shared_ptr<MLMultiArray> MLMultiArray::make(std::vector<std::int64_t> shape, MLMultiArrayDataType dataType) {
     auto strides = packedStrides(shape);
+    return make(std::move(shape), dataType, std::move(strides));
+}
+
+std::shared_ptr<MLMultiArray> MLMultiArray::make(std::vector<std::int64_t> shape, MLMultiArrayDataType dataType,
+                                                 std::vector<std::int64_t> strides) {
     checkLayout(shape, strides);
-    std::int64_t elements = 1;
-    for (auto extent : shape) elements *= extent;
+    const std::int64_t elements = storageSpan(shape, strides);
     const std::size_t bytes = std::max<std::size_t>(1, static_cast<std::size_t>(elements) * elementByteCount(dataType));
     void* memory = std::calloc(1, bytes);
     if (!memory) throw MLModelError(MLModelError::Code::generic, "Could not allocate a multi-array of " + describe(shape));
@@ -95,15 +114,7 @@ MLMultiArray::MLMultiArray(Passkey, void* dataPointer, std::vector<std::int64_t>
       keepAlive_(std::move(keepAlive)) {
     count_ = 1;
     for (auto extent : shape_) count_ *= extent;
-    if (count_ > 0) {
-        std::int64_t last = 0;
-        std::int64_t outer = 0;
-        for (std::size_t k = 0; k < shape_.size(); ++k) {
-            last += (shape_[k] - 1) * strides_[k];
-            outer = std::max(outer, shape_[k] * strides_[k]);
-        }
-        storageElements_ = std::max(outer, last + 1);
-    }
+    storageElements_ = storageSpan(shape_, strides_);
 }
 
 MLMultiArray::~MLMultiArray() {

@@ -33,6 +33,10 @@ public:
     // A new array owning zero-filled storage with packed row-major strides.
     // Throws MLModelError for a malformed shape.
     static std::shared_ptr<MLMultiArray> make(std::vector<std::int64_t> shape, MLMultiArrayDataType dataType);
+    // The same with the given strides: the zero-filled storage spans storageElementCount()
+    // elements, padding included.
+    static std::shared_ptr<MLMultiArray> make(std::vector<std::int64_t> shape, MLMultiArrayDataType dataType,
+                                              std::vector<std::int64_t> strides);
 
     // An array over storage the caller provides. The deallocator (may be empty) runs when the
     // array goes away; keepAlive, when given, is held for the array's lifetime, so a view into

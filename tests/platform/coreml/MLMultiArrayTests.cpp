@@ -47,6 +47,19 @@ TEST(MLMultiArray, OwnedArrayIsPackedAndZeroFilled) {
     EXPECT_EQ(MLMultiArray::packedStrides({7}), (std::vector<std::int64_t>{1}));
 }
 
+// Padded storage is owned whole: every byte the array reports may be read and written (the
+// sanitizer build checks that the allocation really spans them).
+TEST(MLMultiArray, OwnedPaddedArraySpansEveryByteItReports) {
+    auto array = MLMultiArray::make({4, 4}, MLMultiArrayDataType::float32, {8, 1});
+    EXPECT_EQ(array->strides(), (std::vector<std::int64_t>{8, 1}));
+    EXPECT_FALSE(array->isPacked());
+    EXPECT_EQ(array->storageElementCount(), 32);
+    auto* bytes = static_cast<unsigned char*>(array->dataPointer());
+    for (std::size_t i = 0; i < array->storageByteCount(); ++i) EXPECT_EQ(bytes[i], 0);
+    std::memset(bytes, 0, array->storageByteCount());
+    EXPECT_THROW(MLMultiArray::make({2, 2}, MLMultiArrayDataType::float32, {1}), MLModelError);
+}
+
 TEST(MLMultiArray, ExternalStorageRunsItsDeallocatorOnceAndHoldsItsKeepAlive) {
     int freed = 0;
     auto owner = std::make_shared<int>(7);
