@@ -26,7 +26,6 @@ using detail::TensorBridge;
 
 namespace {
 
-constexpr const char* kNetworkFile = "model.onnx";
 constexpr const char* kDescriptionFile = "metadata.json";
 
 std::string shapeText(const std::vector<std::int64_t>& shape) {
@@ -50,7 +49,7 @@ bool sameValuesLayout(const std::vector<std::int64_t>& a, const std::vector<std:
 
 // The network file's bytes, read once at load: every further network instance is made from
 // them, so a bundle removed after loading keeps serving.
-std::vector<uchar> readNetworkBytes(const fs::path& folder, const std::string& networkFile = kNetworkFile) {
+std::vector<uchar> readNetworkBytes(const fs::path& folder, const std::string& networkFile) {
     const fs::path file = folder / networkFile;
     std::error_code ec;
     if (!fs::is_regular_file(file, ec))
@@ -72,15 +71,8 @@ std::string bundleKey(const fs::path& bundle) {
     return key.string();
 }
 
-std::int64_t elementCount(const std::vector<std::int64_t>& shape) {
-    std::int64_t count = 1;
-    for (auto extent : shape) count *= extent;
-    return count;
-}
-
 // A network instance; every failure of the runtime becomes one clear error about the bundle.
-cv::dnn::Net makeNetwork(const fs::path& folder, const std::vector<uchar>& bytes,
-                         const std::string& networkFile = kNetworkFile) {
+cv::dnn::Net makeNetwork(const fs::path& folder, const std::vector<uchar>& bytes, const std::string& networkFile) {
     try {
         cv::dnn::Net net = cv::dnn::readNetFromONNX(bytes);
         if (net.empty()) throw MLModelError(MLModelError::Code::io, "The model at " + folder.string() +
@@ -150,8 +142,10 @@ fs::path MLModel::compileModel(const fs::path& package) {
     const auto described = BundleDescription::read(package);
     std::vector<std::string> files{kDescriptionFile};
     for (const auto& function : described.functions) {
+        // Functions may share one network file: each file is checked once.
+        if (std::find(files.begin(), files.end(), function.networkFile) != files.end()) continue;
         makeNetwork(package, readNetworkBytes(package, function.networkFile), function.networkFile);
-        if (std::find(files.begin(), files.end(), function.networkFile) == files.end()) files.push_back(function.networkFile);
+        files.push_back(function.networkFile);
     }
 
     std::string pattern = (platform::foundation::Folders::temporary() / "coreml-compiled-XXXXXX").string();
@@ -350,7 +344,7 @@ std::shared_ptr<MLFeatureProvider> MLModel::Impl::run(const MLFeatureProvider& i
         for (std::size_t i = 0; i < described.states.size() && i < stateResults.size(); ++i) {
             const auto& binding = described.states[i];
             const std::int64_t expected =
-                binding.window.empty() ? state->buffers_.at(binding.name)->count() : elementCount(binding.window);
+                binding.window.empty() ? state->buffers_.at(binding.name)->count() : binding.windowCount;
             if (static_cast<std::int64_t>(stateResults[i].total()) != expected)
                 throw MLModelError(MLModelError::Code::generic,
                                    "The network's state output \"" + binding.networkOutput + "\" has " +

@@ -136,8 +136,9 @@ void readStates(const Json& root, std::map<std::string, MLFeatureDescription>& i
         }
         if (const Json* window = JsonRead::find(state, "window"); window && !window->is_null()) {
             binding.window = readShape(*window, what + " window");
-            const std::int64_t shown = elementCount(binding.window);
-            if (binding.window.empty() || shown < 1 || shown > elementCount(constraint.bufferShape))
+            binding.windowCount = elementCount(binding.window);
+            if (binding.window.empty() || binding.windowCount < 1 ||
+                binding.windowCount > elementCount(constraint.bufferShape))
                 throw JsonError(what + " has a window that is empty or larger than its buffer");
         }
         if (!into.emplace(description.name, description).second)

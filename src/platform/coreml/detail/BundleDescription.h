@@ -55,6 +55,8 @@ struct BundleDescription {
         std::vector<std::int64_t> strides;
         // The shape of the leading values the network sees; empty for the whole buffer.
         std::vector<std::int64_t> window;
+        // How many values the window holds; 0 without a window.
+        std::int64_t windowCount = 0;
     };
 
     struct Function {
