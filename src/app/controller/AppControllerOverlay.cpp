@@ -77,7 +77,11 @@ void AppController::startOverlay() {
     overlayTimer_ = std::make_unique<QTimer>();
     overlayTimer_->setInterval(options_.overlayTickInterval);
     QObject::connect(overlayTimer_.get(), &QTimer::timeout, this, [this] {
-        if (auto engine = overlayEngine_) MainThread::post(this, [engine] { engine->tick(); });
+        // The tick looks up the engine when it runs: one still queued when the overlay stops
+        // must neither keep the old engine alive nor ask its model once more.
+        MainThread::post(this, [this] {
+            if (overlayEngine_) overlayEngine_->tick();
+        });
     });
     overlayTimer_->start();
 }

@@ -286,5 +286,21 @@ TEST_F(OverlayWiring, TheTimerAsksForAReadingOnceOneIsDue) {
     EXPECT_EQ(modelCalls(), 2u);
 }
 
+// A timer that fires on every turn of the event loop leaves a tick queued whenever the test
+// stops the overlay; that tick must find the engine gone.
+TEST_F(OverlayWiring, ATickQueuedWhenTheOverlayStopsAsksNothing) {
+    serveModel(R"({"topic": "Budget", "conclusion": "The launch budget is four million dollars."})");
+    auto& controller = make(std::chrono::milliseconds(0));
+    controller.startOverlay();
+    controller.appendLiveTurn("Others", 2, "The launch budget is four million dollars.");
+    ASSERT_TRUE(waitFor([&] { return modelCalls() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return controller.overlayPanel().model().digest().conclusion.has_value(); }));
+
+    clockSeconds_ = clockSeconds_ + 20.0;
+    controller.stopOverlay();
+    testing::spin(std::chrono::milliseconds(150));
+    EXPECT_EQ(modelCalls(), 1u);
+}
+
 }  // namespace
 }  // namespace mirelo
