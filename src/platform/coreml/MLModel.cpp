@@ -1,6 +1,8 @@
 #include "platform/coreml/MLModel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -119,6 +121,12 @@ struct MLModel::Impl {
 
     std::shared_ptr<MLFeatureProvider> run(const MLFeatureProvider& input, MLState* state,
                                            const MLPredictionOptions& options) const;
+    // run() timed into the statistics, failures included.
+    std::shared_ptr<MLFeatureProvider> timedRun(const MLFeatureProvider& input, MLState* state,
+                                                const MLPredictionOptions& options) const;
+
+    mutable std::atomic<std::uint64_t> predictionCount{0};
+    mutable std::atomic<std::int64_t> predictionNanoseconds{0};
 };
 
 std::shared_ptr<MLModel> MLModel::load(const fs::path& bundle, const MLModelConfiguration& configuration) {
@@ -199,12 +207,12 @@ const MLModelConfiguration& MLModel::configuration() const { return impl_->confi
 
 std::shared_ptr<MLFeatureProvider> MLModel::prediction(const MLFeatureProvider& input,
                                                        const MLPredictionOptions& options) const {
-    return impl_->run(input, nullptr, options);
+    return impl_->timedRun(input, nullptr, options);
 }
 
 std::shared_ptr<MLFeatureProvider> MLModel::prediction(const MLFeatureProvider& input, MLState& state,
                                                        const MLPredictionOptions& options) const {
-    return impl_->run(input, &state, options);
+    return impl_->timedRun(input, &state, options);
 }
 
 std::shared_ptr<MLBatchProvider> MLModel::predictions(const MLBatchProvider& batch,
@@ -215,7 +223,7 @@ std::shared_ptr<MLBatchProvider> MLModel::predictions(const MLBatchProvider& bat
     for (std::int64_t i = 0; i < batch.count(); ++i) {
         auto item = batch.features(i);
         if (!item) throw MLModelError(MLModelError::Code::featureType, "Batch item " + std::to_string(i) + " is empty");
-        results.push_back(impl_->run(*item, nullptr, options));
+        results.push_back(impl_->timedRun(*item, nullptr, options));
     }
     return std::make_shared<MLArrayBatchProvider>(std::move(results));
 }
@@ -231,6 +239,24 @@ std::unique_ptr<MLState> MLModel::makeState() const {
                 : MLMultiArray::make(constraint.bufferShape, constraint.dataType, binding.strides);
     }
     return std::unique_ptr<MLState>(new MLState(impl_->key, std::move(buffers)));
+}
+
+MLModel::PredictionStatistics MLModel::predictionStatistics() const {
+    return {impl_->predictionCount.load(), std::chrono::nanoseconds(impl_->predictionNanoseconds.load())};
+}
+
+std::shared_ptr<MLFeatureProvider> MLModel::Impl::timedRun(const MLFeatureProvider& input, MLState* state,
+                                                           const MLPredictionOptions& options) const {
+    struct Timer {
+        const Impl& impl;
+        const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        ~Timer() {
+            const auto spent = std::chrono::steady_clock::now() - start;
+            impl.predictionNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count();
+            ++impl.predictionCount;
+        }
+    } timer{*this};
+    return run(input, state, options);
 }
 
 std::shared_ptr<MLFeatureProvider> MLModel::Impl::run(const MLFeatureProvider& input, MLState* state,

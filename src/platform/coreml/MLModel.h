@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -76,6 +78,15 @@ public:
     // refused (MLModelError).
     std::shared_ptr<MLBatchProvider> predictions(const MLBatchProvider& batch,
                                                  const MLPredictionOptions& options = {}) const;
+
+    // The predictions run so far (batch items counted one by one, failed ones included) and the
+    // time spent in them, inputs and outputs converted at the boundary included: what a caller's
+    // own work is measured against.
+    struct PredictionStatistics {
+        std::uint64_t count = 0;
+        std::chrono::nanoseconds time{0};
+    };
+    PredictionStatistics predictionStatistics() const;
 
     // The network instances made so far (at least 1).
     std::size_t networkInstanceCount() const;

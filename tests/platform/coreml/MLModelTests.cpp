@@ -392,7 +392,8 @@ TEST(MLModel, PredictionsFromSeveralThreadsShareOneModel) {
 }
 
 // Concurrent callers each get a network instance of their own, made from the network read at
-// load, so the model keeps serving (and growing its instances) after its bundle is gone.
+// load, so the model keeps serving (and growing its instances) after its bundle is gone; all of
+// their predictions are counted.
 TEST(MLModel, ConcurrentCallersRunOnInstancesMadeOnDemandEvenAfterTheBundleIsGone) {
     mirelo::testing::TempDir temp;
     fs::copy(kModels / "conv_lstm.mlmodelc", temp.path() / "conv_lstm.mlmodelc", fs::copy_options::recursive);
@@ -424,6 +425,10 @@ TEST(MLModel, ConcurrentCallersRunOnInstancesMadeOnDemandEvenAfterTheBundleIsGon
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GE(model->networkInstanceCount(), 1u);
     EXPECT_LE(model->networkInstanceCount(), static_cast<std::size_t>(callers));
+    // Every caller's predictions are counted, and their time with them.
+    const auto statistics = model->predictionStatistics();
+    EXPECT_EQ(statistics.count, static_cast<std::uint64_t>(callers * 20));
+    EXPECT_GT(statistics.time.count(), 0);
 }
 
 TEST(MLModel, BundlesThatCannotRunAreReportedClearly) {
