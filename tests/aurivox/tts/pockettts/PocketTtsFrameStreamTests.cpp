@@ -14,6 +14,7 @@
 
 #include "aurivox/tts/pockettts/PocketTTSError.h"
 #include "aurivox/tts/pockettts/PocketTtsConstants.h"
+#include "aurivox/tts/pockettts/PocketTtsStreamCases.h"
 #include "aurivox/tts/pockettts/PocketTtsStreamTestPack.h"
 #include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerContext.h"
 #include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerStreaming.h"
@@ -27,35 +28,13 @@ using PocketTtsSynthesizer::FrameStream;
 using mirelo::testing::thrownBy;
 
 constexpr std::int64_t maxTokens = PocketTtsConstants::maxTokensPerChunk;
-const std::string tenWords = "one two three four five six seven eight nine ten";
-const std::string sixWords = "one two three four five six";
-const std::string threeWords = "hello there friend";
-// One word stays one chunk even when it does not fit.
-const std::string oneWord = "hello";
-constexpr float neverEnds = 10'000.0F;
-
-struct Drained {
-    std::vector<AudioFrame> frames;
-    std::optional<std::string> error;
-};
-
-Drained drain(FrameStream& stream) {
-    Drained out;
-    try {
-        while (auto frame = stream.next()) out.frames.push_back(std::move(*frame));
-    } catch (const PocketTTSError& error) {
-        out.error = error.text();
-    }
-    return out;
-}
-
-std::string exhausted(std::int64_t position) {
-    std::string text = "PocketTTS generation exhausted the KV cache before completing the text: ";
-    text += "conditioning ended at position ";
-    text += std::to_string(position);
-    text += ", capacity 512";
-    return text;
-}
+using testing::drain;
+using testing::exhausted;
+using testing::neverEnds;
+using testing::oneWord;
+using testing::sixWords;
+using testing::tenWords;
+using testing::threeWords;
 
 class PocketTtsFrameStreamTest : public ::testing::Test {
 protected:
@@ -81,29 +60,8 @@ protected:
     testing::PocketTtsStreamTestPack pack;
 };
 
-// EOS logit at step s is (position + s) - offset; the tail is framesAfterEos + 2 (3 for texts of
-// five words or more, 5 below); the budget is min(estimate, 512 - position).
 TEST_F(PocketTtsFrameStreamTest, EndOfSpeechTailAndBudget) {
-    struct Case {
-        const char* name;
-        const std::string& text;
-        std::int64_t position;
-        float offset;  // relative to position when below neverEnds
-        int frames;
-        std::optional<std::int64_t> exhaustedAt;
-    };
-    const std::vector<Case> cases = {
-        {"EOS at step 10, tail 3 (step 9 is exactly -4.0)", tenWords, 100, 10 + 3, 13, std::nullopt},
-        {"EOS at step 10, tail 5", threeWords, 100, 10 + 3, 15, std::nullopt},
-        {"-3.99 records EOS", tenWords, 100, 10 + 3.99F, 13, std::nullopt},
-        {"exactly -4.0 does not", tenWords, 100, 10 + 4, 14, std::nullopt},
-        {"cache filled to 512", oneWord, 512, neverEnds, 0, 512},
-        {"capacity 100 below estimate 150, no EOS", tenWords, 412, neverEnds, 100, 412},
-        {"estimate 100 below capacity 150, no EOS", sixWords, 362, neverEnds, 100, std::nullopt},
-        {"EOS at 96 with capacity 100", tenWords, 412, 96 + 3, 99, std::nullopt},
-        {"EOS at 98 with capacity 100, tail past the end", tenWords, 412, 98 + 3, 100, 412},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : testing::eosCases()) {
         SCOPED_TRACE(c.name);
         const float offset = c.offset >= neverEnds ? neverEnds : static_cast<float>(c.position) + c.offset;
         const auto voice = pack.voiceEndingAt(c.text, c.position, offset);
@@ -245,6 +203,45 @@ TEST_F(PocketTtsFrameStreamTest, SetUpRefusesAMissingStoreAndABadTemperature) {
         EXPECT_EQ(error.text(), "PocketTTS temperature must not be negative");
     }
     EXPECT_EQ(PocketTtsSynthesizer::boundModelStore(), nullptr);
+}
+
+// With the stateful placement the text is one piece of a session: its frames carry the
+// utterance index, and stopping or dropping the stream ends generation within a step (the chunk
+// would otherwise run its 150 steps).
+TEST(PocketTtsStatefulFrameStream, FramesComeFromASessionAndStopWithTheStream) {
+    testing::PocketTtsStreamTestPack pack({.placement = PocketTtsModelPlacement::aneState});
+    const auto stream = [&](const PocketTtsVoiceData& voice, std::stop_token stop) {
+        return PocketTtsSynthesizer::withModelStore(*pack.store, [&] {
+            return PocketTtsSynthesizer::synthesizeStreaming(tenWords, voice, 0.7F, 3, maxTokens,
+                                                             PocketTtsLanguage::english, stop);
+        });
+    };
+    const auto steps = pack.store->stateModels().generate;
+    const long baseline = steps.use_count();
+    const auto out = drain(*stream(pack.stateVoiceEndingAt(tenWords, 100, 10 + 3), {}));
+    EXPECT_EQ(out.error, std::nullopt);
+    ASSERT_EQ(out.frames.size(), 13U);
+    for (std::size_t i = 0; i < out.frames.size(); ++i) {
+        EXPECT_EQ(out.frames[i].frameIndex, static_cast<int>(i));
+        EXPECT_EQ(out.frames[i].utteranceIndex, 0);
+    }
+
+    const auto never = pack.stateVoiceEndingAt(tenWords, 100, neverEnds);
+    const auto before = steps->predictionStatistics().count;
+    {
+        const auto frames = stream(never, {});
+        ASSERT_TRUE(frames->next().has_value());
+    }
+    std::stop_source stop;
+    const auto frames = stream(never, stop.get_token());
+    ASSERT_TRUE(frames->next().has_value());
+    stop.request_stop();
+    const auto rest = drain(*frames);
+    EXPECT_EQ(rest.error, std::nullopt);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (steps.use_count() > baseline && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_EQ(steps.use_count(), baseline);
+    EXPECT_LT(steps->predictionStatistics().count - before, 2U * 150U - 2U);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <span>
 #include <utility>
 
 #include "aurivox/tts/pockettts/PocketTTSError.h"
 #include "aurivox/tts/pockettts/PocketTtsConstants.h"
 #include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerKVCache.h"
 #include "aurivox/tts/pockettts/pipeline/detail/PocketTtsArrayValues.h"
+#include "aurivox/tts/pockettts/pipeline/detail/PocketTtsChunkSteps.h"
 #include "aurivox/tts/pockettts/pipeline/detail/PocketTtsVoiceSnapshotCheck.h"
 #include "platform/coreml/Float16.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
@@ -19,6 +21,8 @@ namespace aurivox {
 
 namespace {
 
+using PocketTtsSynthesizer::detail::float32Array;
+using PocketTtsSynthesizer::detail::float32Scalar;
 using PocketTtsSynthesizer::detail::outputArray;
 using platform::coreml::Float16;
 using platform::coreml::MLDictionaryFeatureProvider;
@@ -36,23 +40,12 @@ constexpr std::int64_t rowsPerPrefill = PocketTtsConstants::condPrefillMaxTokens
 std::string keyName(int layer) { return "k_cache" + std::to_string(layer); }
 std::string valueName(int layer) { return "v_cache" + std::to_string(layer); }
 
-// True when the strides are the packed row-major strides of the shape (an empty shape is).
-bool isContiguous(const std::vector<std::int64_t>& shape, const std::vector<std::int64_t>& strides) {
-    if (shape.size() != strides.size()) return false;
-    std::int64_t expected = 1;
-    for (std::size_t k = shape.size(); k-- > 0;) {
-        if (strides[k] != expected) return false;
-        expected *= shape[k];
-    }
-    return true;
-}
-
 void validateBuffer(const MLMultiArray& buffer, const std::string& name, std::int64_t expectedCount) {
     using StateError = PocketTtsStateEngine::StateError;
     if (buffer.dataType() != MLMultiArrayDataType::float16) throw StateError::unsupportedStateLayout(name);
     if (buffer.count() != expectedCount) throw StateError::stateBufferMismatch(name, expectedCount, buffer.count());
     // Only packed buffers and four-dimensional strided ones have a walk the engine knows.
-    if (!isContiguous(buffer.shape(), buffer.strides()) && buffer.shape().size() != 4)
+    if (!buffer.isPacked() && buffer.shape().size() != 4)
         throw StateError::unsupportedStateLayout(name);
 }
 
@@ -71,28 +64,6 @@ void walkFourDimensions(const MLMultiArray& buffer, Body&& body) {
             }
 }
 
-// The integer cache position of the float counter; a counter that is no finite number within
-// the 64-bit range has none.
-std::int64_t integerPosition(float position) {
-    constexpr float limit = 9223372036854775808.0F;
-    if (!std::isfinite(position) || position >= limit || position < -limit)
-        throw PocketTTSError::processingFailed("PocketTTS KV cache position is not a finite number");
-    return static_cast<std::int64_t>(position);
-}
-
-MLMultiArrayPtr scalarArray(float value) {
-    auto array = MLMultiArray::make({1}, MLMultiArrayDataType::float32);
-    static_cast<float*>(array->dataPointer())[0] = value;
-    return array;
-}
-
-// The first `count` values of `source` (fewer when it is shorter) in a zero float32 array.
-MLMultiArrayPtr floatArray(std::vector<std::int64_t> shape, const float* source, std::size_t count) {
-    auto array = MLMultiArray::make(std::move(shape), MLMultiArrayDataType::float32);
-    if (count > 0) std::memcpy(array->dataPointer(), source, count * sizeof(float));
-    return array;
-}
-
 // Reads `count` values of an output through its element type and strides; fewer fail.
 std::vector<float> readFloats(const MLMultiArray& array, std::int64_t count, const std::string& name) {
     if (array.count() < count) {
@@ -104,9 +75,7 @@ std::vector<float> readFloats(const MLMultiArray& array, std::int64_t count, con
         message += std::to_string(count);
         throw PocketTTSError::processingFailed(message);
     }
-    std::vector<float> values(static_cast<std::size_t>(count));
-    for (std::int64_t i = 0; i < count; ++i) values[static_cast<std::size_t>(i)] = static_cast<float>(array.value(i));
-    return values;
+    return std::move(*PocketTtsSynthesizer::detail::leadingFloats(array, count));
 }
 
 }  // namespace
@@ -168,7 +137,7 @@ void PocketTtsStateEngine::writeStateBuffer(const std::vector<std::uint16_t>& va
     mlState_->withMultiArray(name, [&](MLMultiArray& buffer) {
         validateBuffer(buffer, name, static_cast<std::int64_t>(values.size()));
         auto* storage = static_cast<std::uint16_t*>(buffer.dataPointer());
-        if (isContiguous(buffer.shape(), buffer.strides())) {
+        if (buffer.isPacked()) {
             if (!values.empty()) std::memcpy(storage, values.data(), values.size() * sizeof(std::uint16_t));
             return;
         }
@@ -184,7 +153,7 @@ std::vector<std::uint16_t> PocketTtsStateEngine::readStateBuffer(const std::stri
         validateBuffer(buffer, name, buffer.count());
         values.assign(static_cast<std::size_t>(buffer.count()), 0);
         const auto* storage = static_cast<const std::uint16_t*>(buffer.dataPointer());
-        if (isContiguous(buffer.shape(), buffer.strides())) {
+        if (buffer.isPacked()) {
             if (!values.empty()) std::memcpy(values.data(), storage, values.size() * sizeof(std::uint16_t));
             return;
         }
@@ -235,7 +204,7 @@ PocketTtsStateEngine::Fp16Snapshot PocketTtsStateEngine::captureSnapshot() {
 
 void PocketTtsStateEngine::prefill(const std::vector<float>& flatConditioning, std::int64_t tokenCount) {
     if (tokenCount < 1) return;
-    PocketTtsSynthesizer::validateKVCacheCapacity(integerPosition(position()), tokenCount);
+    PocketTtsSynthesizer::validateKVCacheCapacity(PocketTtsSynthesizer::detail::integerPosition(position()), tokenCount);
 
     for (std::int64_t row = 0; row < tokenCount;) {
         const std::int64_t rows = std::min(rowsPerPrefill, tokenCount - row);
@@ -244,10 +213,11 @@ void PocketTtsStateEngine::prefill(const std::vector<float>& flatConditioning, s
         const std::size_t available = first < flatConditioning.size() ? flatConditioning.size() - first : 0;
         const std::size_t taken = std::min(available, static_cast<std::size_t>(rows * width));
         std::map<std::string, MLFeatureValue> inputs;
-        inputs.emplace("conditioning", MLFeatureValue(floatArray({1, rowsPerPrefill, width},
-                                                                 flatConditioning.data() + (taken ? first : 0), taken)));
-        inputs.emplace("valid_len", MLFeatureValue(scalarArray(static_cast<float>(rows))));
-        inputs.emplace("position", MLFeatureValue(scalarArray(before)));
+        inputs.emplace("conditioning",
+                       MLFeatureValue(float32Array({1, rowsPerPrefill, width},
+                                                   std::span(flatConditioning).subspan(taken ? first : 0, taken))));
+        inputs.emplace("valid_len", MLFeatureValue(float32Scalar(static_cast<float>(rows))));
+        inputs.emplace("position", MLFeatureValue(float32Scalar(before)));
 
         // The prediction runs without the lock; the owner issues one call at a time.
         const auto outputs = models_.prefill->prediction(MLDictionaryFeatureProvider(std::move(inputs)), *mlState_);
@@ -264,7 +234,7 @@ void PocketTtsStateEngine::prefill(const std::vector<float>& flatConditioning, s
 std::pair<std::vector<float>, float> PocketTtsStateEngine::generateFrame(const std::vector<float>& sequence,
                                                                          const std::vector<float>& noise) {
     const float before = position();
-    PocketTtsSynthesizer::validateKVCacheCapacity(integerPosition(before), 1);
+    PocketTtsSynthesizer::validateKVCacheCapacity(PocketTtsSynthesizer::detail::integerPosition(before), 1);
     const auto requireLatentValues = [](const std::vector<float>& values, const char* name) {
         if (static_cast<std::int64_t>(values.size()) >= latentDim) return;
         std::string message = "pocket_state generate needs 32 ";
@@ -277,9 +247,9 @@ std::pair<std::vector<float>, float> PocketTtsStateEngine::generateFrame(const s
     requireLatentValues(noise, "noise");
 
     std::map<std::string, MLFeatureValue> inputs;
-    inputs.emplace("sequence", MLFeatureValue(floatArray({1, 1, latentDim}, sequence.data(), latentDim)));
-    inputs.emplace("latent_init", MLFeatureValue(floatArray({1, latentDim}, noise.data(), latentDim)));
-    inputs.emplace("position", MLFeatureValue(scalarArray(before)));
+    inputs.emplace("sequence", MLFeatureValue(float32Array({1, 1, latentDim}, sequence)));
+    inputs.emplace("latent_init", MLFeatureValue(float32Array({1, latentDim}, noise)));
+    inputs.emplace("position", MLFeatureValue(float32Scalar(before)));
     const auto outputs = models_.generate->prediction(MLDictionaryFeatureProvider(std::move(inputs)), *mlState_);
 
     const auto latentArray = outputArray(*outputs, "latent_final");

@@ -1,5 +1,7 @@
 #include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizer.h"
 
+#include "aurivox/tts/pockettts/pipeline/detail/PocketTtsArrayValues.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -130,12 +132,6 @@ void emitTrimmed(std::vector<std::string>& out, std::string& current) {
     std::string trimmed = Text::trimmedHorizontalWhitespace(current);
     if (!trimmed.empty()) out.push_back(std::move(trimmed));
     current.clear();
-}
-
-platform::coreml::MLMultiArrayPtr floatArray(std::vector<std::int64_t> shape, std::span<const float> values) {
-    auto array = platform::coreml::MLMultiArray::make(std::move(shape), platform::coreml::MLMultiArrayDataType::float32);
-    std::memcpy(array->dataPointer(), values.data(), values.size() * sizeof(float));
-    return array;
 }
 
 void requireLatentValues(std::span<const float> values, std::string_view what) {
@@ -399,17 +395,17 @@ std::vector<std::vector<float>> embedTokens(std::span<const std::int64_t> ids, c
 
 platform::coreml::MLMultiArrayPtr createSequenceFromLatent(std::span<const float> latent) {
     requireLatentValues(latent, "latent frame");
-    return floatArray({1, 1, constants::latentDim}, latent);
+    return detail::float32Array({1, 1, constants::latentDim}, latent);
 }
 
 platform::coreml::MLMultiArrayPtr createNaNSequence() {
     const std::vector<float> nan(static_cast<std::size_t>(constants::latentDim), std::numeric_limits<float>::quiet_NaN());
-    return floatArray({1, 1, constants::latentDim}, nan);
+    return detail::float32Array({1, 1, constants::latentDim}, nan);
 }
 
 platform::coreml::MLMultiArrayPtr createBosEmbedding(std::span<const float> bosEmbedding) {
     requireLatentValues(bosEmbedding, "BOS embedding");
-    return floatArray({constants::latentDim}, bosEmbedding);
+    return detail::float32Array({constants::latentDim}, bosEmbedding);
 }
 
 }  // namespace aurivox::PocketTtsSynthesizer

@@ -40,7 +40,7 @@ std::shared_ptr<MLFeatureProvider> predict(const MLModel& model, Inputs inputs) 
     return model.prediction(MLDictionaryFeatureProvider(std::move(inputs)));
 }
 
-// The output's array, or null when it is missing or no multi-array.
+// Fails with processingFailed "Missing <label> <what>: <key>".
 [[noreturn]] void missing(std::string_view label, std::string_view what, const std::string& key) {
     std::string message = "Missing ";
     message += label;
@@ -75,29 +75,6 @@ void requireKeysPerLayer(const PocketTtsLayerKeys& keys) {
     throw PocketTTSError::processingFailed(message);
 }
 
-// The values a model call reads must be there: refused before any call rather than read past.
-void requireTextRows(const std::vector<std::vector<float>>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (static_cast<std::int64_t>(rows[i].size()) >= tokenWidth) continue;
-        std::string message = "text embedding row ";
-        message += std::to_string(i);
-        message += " has ";
-        message += std::to_string(rows[i].size());
-        message += " floats, expected 1024";
-        throw PocketTTSError::processingFailed(message);
-    }
-}
-
-void requirePrompt(const PocketTtsVoiceData& voice) {
-    if (voice.promptLength <= static_cast<std::int64_t>(voice.audioPrompt.size()) / tokenWidth) return;
-    std::string message = "audio prompt has ";
-    message += std::to_string(voice.audioPrompt.size());
-    message += " floats, too few for ";
-    message += std::to_string(voice.promptLength);
-    message += " frames of 1024";
-    throw PocketTTSError::processingFailed(message);
-}
-
 const std::vector<float>& requireBosBeforeVoice(const std::optional<std::vector<float>>& bosBeforeVoice) {
     if (!bosBeforeVoice)
         throw PocketTTSError::processingFailed(
@@ -127,37 +104,82 @@ void appendToken(std::vector<float>& flat, std::span<const float> source) {
     flat.insert(flat.end(), source.begin(), source.begin() + tokenWidth);
 }
 
-// The bos-before-voice vector, then the prompt frames.
-void conditionVoice(const PocketTtsVoiceData& voice, const std::optional<std::vector<float>>& bosBeforeVoice,
-                    KVCacheState& state, const MLModel& model, const PocketTtsLayerKeys& keys, std::int64_t layers,
-                    const MLModel& prefillModel, const std::optional<PocketTtsLayerKeys>& prefillKeys, bool fast) {
-    const auto& bos = requireBosBeforeVoice(bosBeforeVoice);
-    requirePrompt(voice);
-    const std::span<const float> prompt(voice.audioPrompt);
-    const auto frames = static_cast<std::size_t>(voice.promptLength);
-    if (fast) {
-        std::vector<float> flat;
-        flat.reserve((frames + 1) * static_cast<std::size_t>(tokenWidth));
-        appendToken(flat, bos);
-        flat.insert(flat.end(), prompt.begin(), prompt.begin() + static_cast<std::ptrdiff_t>(frames * tokenWidth));
-        runCondPrefill(flat, voice.promptLength + 1, state, prefillModel, *prefillKeys);
-        return;
+}  // namespace
+
+namespace detail {
+
+void requireTextRows(const std::vector<std::vector<float>>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (static_cast<std::int64_t>(rows[i].size()) >= tokenWidth) continue;
+        std::string message = "text embedding row ";
+        message += std::to_string(i);
+        message += " has ";
+        message += std::to_string(rows[i].size());
+        message += " floats, expected 1024";
+        throw PocketTTSError::processingFailed(message);
     }
-    conditionStep(bos, 0, state, model, keys, layers);
-    for (std::size_t i = 0; i < frames; ++i)
-        conditionStep(prompt, static_cast<std::int64_t>(i) * tokenWidth, state, model, keys, layers);
 }
 
-// The first layer's counter, read as the position checks read every counter.
+void requirePrompt(const PocketTtsVoiceData& voice) {
+    if (voice.promptLength <= static_cast<std::int64_t>(voice.audioPrompt.size()) / tokenWidth) return;
+    std::string message = "audio prompt has ";
+    message += std::to_string(voice.audioPrompt.size());
+    message += " floats, too few for ";
+    message += std::to_string(voice.promptLength);
+    message += " frames of 1024";
+    throw PocketTTSError::processingFailed(message);
+}
+
 std::int64_t firstLayerPosition(const KVCacheState& state) {
     KVCacheState first;
     if (!state.positions.empty()) first.positions.push_back(state.positions.front());
     return kvCachePosition(first);
 }
 
-}  // namespace
+KVCacheState conditionVoice(const PocketTtsVoiceData& voice, const std::optional<std::vector<float>>& bosBeforeVoice,
+                            const MLModel& model, const PocketTtsLayerKeys& keys, const MLModel& prefillModel,
+                            const std::optional<PocketTtsLayerKeys>& prefillKeys, bool useFastPrefill) {
+    const auto layers = static_cast<std::int64_t>(keys.cacheKeys.size());
+    const bool splitKV = keys.vCacheKeys.has_value();
+    if (voice.cacheSnapshot) return kvCacheStateFromSnapshot(*voice.cacheSnapshot, layers, splitKV);
+    KVCacheState state = emptyKVCacheState(layers, splitKV);
+    if (voice.promptLength < 1) return state;
 
-namespace detail {
+    // The bos-before-voice vector, then the prompt frames.
+    const auto& bos = requireBosBeforeVoice(bosBeforeVoice);
+    requirePrompt(voice);
+    const std::span<const float> prompt(voice.audioPrompt);
+    const auto frames = static_cast<std::size_t>(voice.promptLength);
+    if (useFastPrefill && prefillKeys) {
+        std::vector<float> flat;
+        flat.reserve((frames + 1) * static_cast<std::size_t>(tokenWidth));
+        appendToken(flat, bos);
+        flat.insert(flat.end(), prompt.begin(), prompt.begin() + static_cast<std::ptrdiff_t>(frames * tokenWidth));
+        runCondPrefill(flat, voice.promptLength + 1, state, prefillModel, *prefillKeys);
+        return state;
+    }
+    conditionStep(bos, 0, state, model, keys, layers);
+    for (std::size_t i = 0; i < frames; ++i)
+        conditionStep(prompt, static_cast<std::int64_t>(i) * tokenWidth, state, model, keys, layers);
+    return state;
+}
+
+void conditionText(const std::vector<std::vector<float>>& rows, KVCacheState& state, const MLModel& model,
+                   const PocketTtsLayerKeys& keys, const MLModel& prefillModel,
+                   const std::optional<PocketTtsLayerKeys>& prefillKeys, bool useFastPrefill) {
+    requireTextRows(rows);
+    if (useFastPrefill && prefillKeys) {
+        if (rows.empty()) return;
+        std::vector<float> flat;
+        flat.reserve(rows.size() * static_cast<std::size_t>(tokenWidth));
+        for (const auto& row : rows) appendToken(flat, row);
+        runCondPrefill(flat, static_cast<std::int64_t>(rows.size()), state, prefillModel, *prefillKeys);
+        return;
+    }
+    const auto layers = static_cast<std::int64_t>(keys.cacheKeys.size());
+    for (const auto& row : rows) conditionStep(row, 0, state, model, keys, layers);
+}
+
 
 MLMultiArrayPtr createConditioningToken(std::span<const float> source, std::int64_t offset, std::int64_t dim) {
     const auto size = static_cast<std::int64_t>(source.size());
@@ -227,32 +249,13 @@ KVCacheState prefillKVCache(const PocketTtsVoiceData& voiceData, const std::vect
                             const std::optional<std::vector<float>>& bosBeforeVoice, const MLModel& model,
                             const PocketTtsLayerKeys& layerKeys, const MLModel& prefillModel,
                             const std::optional<PocketTtsLayerKeys>& prefillLayerKeys, bool useFastPrefill) {
-    const auto layers = static_cast<std::int64_t>(layerKeys.cacheKeys.size());
-    const bool splitKV = layerKeys.vCacheKeys.has_value();
-    const bool fast = useFastPrefill && prefillLayerKeys.has_value();
-    requireTextRows(textEmbeddings);
-
-    KVCacheState state;
-    if (voiceData.cacheSnapshot) {
-        state = kvCacheStateFromSnapshot(*voiceData.cacheSnapshot, layers, splitKV);
-    } else {
-        state = emptyKVCacheState(layers, splitKV);
-        if (voiceData.promptLength >= 1)
-            conditionVoice(voiceData, bosBeforeVoice, state, model, layerKeys, layers, prefillModel, prefillLayerKeys,
-                           fast);
-    }
-
-    if (fast && !textEmbeddings.empty()) {
-        std::vector<float> flat;
-        flat.reserve(textEmbeddings.size() * static_cast<std::size_t>(tokenWidth));
-        for (const auto& row : textEmbeddings) appendToken(flat, row);
-        runCondPrefill(flat, static_cast<std::int64_t>(textEmbeddings.size()), state, prefillModel, *prefillLayerKeys);
-    } else {
-        for (const auto& row : textEmbeddings) conditionStep(row, 0, state, model, layerKeys, layers);
-    }
+    detail::requireTextRows(textEmbeddings);
+    KVCacheState state =
+        detail::conditionVoice(voiceData, bosBeforeVoice, model, layerKeys, prefillModel, prefillLayerKeys, useFastPrefill);
+    detail::conditionText(textEmbeddings, state, model, layerKeys, prefillModel, prefillLayerKeys, useFastPrefill);
 
     std::string message = "KV cache prefilled to position ";
-    message += std::to_string(firstLayerPosition(state));
+    message += std::to_string(detail::firstLayerPosition(state));
     logger().info(message);
     return state;
 }
@@ -274,8 +277,7 @@ void runCondPrefill(std::span<const float> flatConditioning, std::int64_t tokenC
             if (copied > 0)
                 std::memcpy(conditioning->dataPointer(), flatConditioning.data() + start, copied * sizeof(float));
         }
-        auto validLength = MLMultiArray::make({1}, MLMultiArrayDataType::float32);
-        static_cast<float*>(validLength->dataPointer())[0] = static_cast<float>(n);
+        auto validLength = detail::float32Scalar(static_cast<float>(n));
 
         Inputs inputs;
         inputs.insert_or_assign("conditioning", MLFeatureValue(std::move(conditioning)));

@@ -32,6 +32,8 @@ static_assert(std::bit_cast<std::uint32_t>(twoPi) == 0x40C90FDAU);
 constexpr float smallestPositive = 0x1.0p-149F;
 constexpr float unitStep = 0x1.0p-24F;
 
+}  // namespace
+
 std::vector<float> gaussianNoise(float temperature, SeededRNG& rng) {
     const float scale = std::sqrt(temperature);
     std::vector<float> noise(static_cast<std::size_t>(latentDim));
@@ -45,8 +47,6 @@ std::vector<float> gaussianNoise(float temperature, SeededRNG& rng) {
     return noise;
 }
 
-}  // namespace
-
 MLMultiArrayPtr reshapeToFlat(const MLMultiArray& array, std::int64_t dim) {
     auto values = detail::leadingFloats(array, dim);
     if (!values) {
@@ -55,9 +55,7 @@ MLMultiArrayPtr reshapeToFlat(const MLMultiArray& array, std::int64_t dim) {
         message.append(std::to_string(dim)).append("]");
         throw PocketTTSError::processingFailed(std::move(message));
     }
-    auto flat = MLMultiArray::make({1, dim}, MLMultiArrayDataType::float32);
-    if (!values->empty()) std::memcpy(flat->dataPointer(), values->data(), values->size() * sizeof(float));
-    return flat;
+    return detail::float32Array({1, dim}, *values);
 }
 
 std::vector<float> readFlowLatent(const MLFeatureProvider& outputs) {
@@ -86,8 +84,7 @@ std::vector<float> readFlowLatent(const MLFeatureProvider& outputs) {
 std::vector<float> flowDecode(const MLMultiArray& transformerOut, float temperature, const MLModel& model,
                               SeededRNG& rng) {
     const auto noise = gaussianNoise(temperature, rng);
-    auto latentInit = MLMultiArray::make({1, latentDim}, MLMultiArrayDataType::float32);
-    std::memcpy(latentInit->dataPointer(), noise.data(), noise.size() * sizeof(float));
+    auto latentInit = detail::float32Array({1, latentDim}, noise);
 
     std::map<std::string, MLFeatureValue> inputs;
     inputs.insert_or_assign("transformer_out",

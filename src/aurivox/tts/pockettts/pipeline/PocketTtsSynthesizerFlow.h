@@ -29,6 +29,10 @@ namespace aurivox::PocketTtsSynthesizer {
 std::vector<float> flowDecode(const platform::coreml::MLMultiArray& transformerOut, float temperature,
                               const platform::coreml::MLModel& model, SeededRNG& rng);
 
+// The flow decoder's noise as flowDecode draws it (see above): 32 values, the generator advanced
+// past them. The stateful engine takes it as its "latent_init".
+std::vector<float> gaussianNoise(float temperature, SeededRNG& rng);
+
 // The 32 latent values of a fused flow decoder's outputs: the output "latent_final" when there is
 // one, otherwise the first output by name (the empty name when there are none). Fails with
 // "Missing fused flow decoder latent_final output" when that output is absent or no multi-array,

@@ -55,9 +55,7 @@ std::vector<float> runMimiDecoder(std::span<const float> latent, MimiState& stat
         throw PocketTTSError::processingFailed(std::move(message));
     }
     std::map<std::string, MLFeatureValue> inputs;
-    auto latentArray = MLMultiArray::make({1, latentDim}, MLMultiArrayDataType::float32);
-    std::memcpy(latentArray->dataPointer(), latent.data(), latent.size() * sizeof(float));
-    inputs.insert_or_assign("latent", MLFeatureValue(std::move(latentArray)));
+    inputs.insert_or_assign("latent", MLFeatureValue(detail::float32Array({1, latentDim}, latent)));
     for (const auto& pair : keys.stateMapping) {
         const auto tensor = state.tensors.find(pair.input);
         if (tensor == state.tensors.end() || !tensor->second) {

@@ -26,8 +26,10 @@
 #include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerKVCache.h"
 #include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerLogger.h"
 #include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerMimi.h"
+#include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerSession.h"
 #include "aurivox/tts/pockettts/pipeline/PocketTtsTextChunk.h"
 #include "aurivox/tts/pockettts/pipeline/SeededRNG.h"
+#include "aurivox/tts/pockettts/pipeline/detail/PocketTtsChunkSteps.h"
 #include "platform/coreml/MLModel.h"
 #include "platform/coreml/MLMultiArray.h"
 
@@ -65,8 +67,8 @@ struct StreamingGenerator {
 
     // Speaks every chunk, reporting each outcome through the continuation; never throws.
     void generate(const FrameStream::Continuation& continuation, const std::stop_token& stop);
-    // One chunk; false when generation has to stop (error or exhaustion, already reported).
-    bool generateChunk(int index, const FrameStream::Continuation& continuation, const std::stop_token& stop);
+    // One chunk; its failures (the cache running out among them) are thrown.
+    void generateChunk(int index, const FrameStream::Continuation& continuation, const std::stop_token& stop);
 };
 
 std::string quoted(const std::string& text) {
@@ -80,7 +82,7 @@ void StreamingGenerator::generate(const FrameStream::Continuation& continuation,
     try {
         for (int i = 0; i < chunkCount; ++i) {
             if (stop.stop_requested()) break;
-            if (!generateChunk(i, continuation, stop)) return;
+            generateChunk(i, continuation, stop);
         }
         continuation.finish();
     } catch (...) {
@@ -88,73 +90,45 @@ void StreamingGenerator::generate(const FrameStream::Continuation& continuation,
     }
 }
 
-bool StreamingGenerator::generateChunk(int index, const FrameStream::Continuation& continuation,
+void StreamingGenerator::generateChunk(int index, const FrameStream::Continuation& continuation,
                                        const std::stop_token& stop) {
     const TextChunk& chunk = chunks[static_cast<std::size_t>(index)];
     const NormalizedText normalized = normalizeText(chunk.text, chunk.isMidSentence, language);
+    std::string label = "Stream chunk ";
+    label += std::to_string(index + 1);
     {
-        std::string line = "Stream chunk ";
-        line += std::to_string(index + 1);
+        std::string line = label;
         line += "/";
         line += std::to_string(chunkCount);
         line += ": ";
         line += quoted(normalized.text);
         logger().info(line);
     }
-    std::vector<std::int64_t> ids;
-    if (!normalized.text.empty()) ids = constants.tokenizer.encode(normalized.text);
-    const auto embeddings = embedTokens(ids, constants);
+    const auto embeddings = detail::embedNormalizedText(normalized.text, constants);
 
     // The cache restarts from the voice in every chunk.
     KVCacheState cache = prefillKVCache(voiceData, embeddings, constants.bosBeforeVoice, *condModel, condLayerKeys,
                                         *condPrefillModel, condPrefillLayerKeys, useCondPrefill);
-    const std::int64_t position = kvCachePosition(cache);
-    const std::int64_t capacityLeft = std::max<std::int64_t>(PocketTtsConstants::kvCacheMaxLen - position, 0);
-    const std::int64_t estimate = estimateMaxFrames(chunk.text);
-    const std::int64_t budget = std::min(estimate, capacityLeft);
+    const auto budget = detail::ChunkBudget::of(kvCachePosition(cache), chunk.text);
 
     MLMultiArrayPtr sequence = flowlmLayerKeys.vCacheKeys ? createSequenceFromLatent(constants.bosEmbedding)
                                                           : createNaNSequence();
-    const std::int64_t tail = normalized.framesAfterEos + PocketTtsConstants::extraFramesAfterDetection;
-    std::optional<std::int64_t> eosStep;
-
-    for (std::int64_t step = 0; step < budget; ++step) {
-        if (stop.stop_requested()) break;
-        const FlowLMStepOutput output = runFlowLMStep(sequence, bosEmb, cache, *stepModel, flowlmLayerKeys);
-        // Strictly above the threshold; a NaN logit never counts.
-        if (!eosStep && output.eosLogit > PocketTtsConstants::eosThreshold) {
-            eosStep = step;
-            std::string line = "Stream chunk ";
-            line += std::to_string(index + 1);
-            line += " EOS at step ";
-            line += std::to_string(step);
-            logger().info(line);
-        }
-        if (eosStep && step >= *eosStep + tail) break;
-
-        SeededRNG advanced = rng;
-        std::vector<float> latent = flowDecode(*output.transformerOut, temperature, *flowModel, advanced);
-        rng = advanced;
-        std::vector<float> samples = runMimiDecoder(latent, mimiState, *mimiModel, mimiKeys);
-        continuation.yield(AudioFrame{std::move(samples), static_cast<int>(step), index, chunkCount, std::nullopt});
-        sequence = createSequenceFromLatent(latent);
-    }
-
-    if (!stop.stop_requested()) {
-        // The capacity binds when it is the budget (a tie counts); then the speech has to have
-        // ended, tail included, inside it.
-        const bool capacityBinding = budget == capacityLeft;
-        if (capacityBinding && (!eosStep || capacityLeft < *eosStep + tail)) {
-            std::string message = "PocketTTS generation exhausted the KV cache before completing the text: ";
-            message += "conditioning ended at position ";
-            message += std::to_string(position);
-            message += ", capacity ";
-            message += std::to_string(PocketTtsConstants::kvCacheMaxLen);
-            continuation.finish(std::make_exception_ptr(PocketTTSError::processingFailed(message)));
-            return false;
-        }
-    }
-    return true;
+    MLMultiArrayPtr transformerOut;
+    detail::runChunkSteps(
+        budget, normalized.framesAfterEos, stop, logger(), label,
+        [&](std::int64_t) {
+            FlowLMStepOutput output = runFlowLMStep(sequence, bosEmb, cache, *stepModel, flowlmLayerKeys);
+            transformerOut = std::move(output.transformerOut);
+            return output.eosLogit;
+        },
+        [&](std::int64_t step) {
+            SeededRNG advanced = rng;
+            std::vector<float> latent = flowDecode(*transformerOut, temperature, *flowModel, advanced);
+            rng = advanced;
+            std::vector<float> samples = runMimiDecoder(latent, mimiState, *mimiModel, mimiKeys);
+            continuation.yield(AudioFrame{std::move(samples), static_cast<int>(step), index, chunkCount, std::nullopt});
+            sequence = createSequenceFromLatent(latent);
+        });
 }
 
 std::shared_ptr<FrameStream> makeStream(std::unique_ptr<StreamingGenerator> generator, PocketTtsModelStore& store,
@@ -210,7 +184,12 @@ std::shared_ptr<FrameStream> synthesizeStreaming(const std::string& text, const 
     const std::int64_t voicePosition = voiceCachePosition(voiceData);
     const std::int64_t maxTokens = effectiveMaxTokensPerChunk(maxTokensPerChunk, voicePosition);
     if (store.placement() == PocketTtsModelPlacement::aneState) {
-        throw PocketTTSError::processingFailed("PocketTTS streaming with the aneState placement needs a state session");
+        // The whole text as one piece of a stateful session; the session lives on its own thread
+        // until its frames have ended.
+        const auto session = makeStateSession(voiceData, temperature, seed, language, maxTokens, std::move(stop));
+        session->enqueue(text);
+        session->finish();
+        return session->frames();
     }
 
     auto generator = std::make_unique<StreamingGenerator>(store.constants());

@@ -29,6 +29,9 @@ using FrameStream = AsyncStream<AudioFrame>;
 //
 // Generation stops within one step, ending the stream without error, when `stop` is requested
 // or the consumer drops the stream.
+//
+// With the aneState placement the whole text is one piece of a stateful session
+// (makeStateSession), whose frames are returned: they carry the session's utteranceIndex.
 std::shared_ptr<FrameStream> synthesizeStreaming(const std::string& text, const PocketTtsVoiceData& voiceData,
                                                  float temperature, std::optional<std::uint64_t> seed,
                                                  std::int64_t maxTokensPerChunk, PocketTtsLanguage language,

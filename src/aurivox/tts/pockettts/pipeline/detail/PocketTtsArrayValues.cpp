@@ -1,5 +1,6 @@
 #include "aurivox/tts/pockettts/pipeline/detail/PocketTtsArrayValues.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/coreml/Float16.h"
@@ -9,6 +10,15 @@ namespace aurivox::PocketTtsSynthesizer::detail {
 using platform::coreml::Float16;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
+
+platform::coreml::MLMultiArrayPtr float32Array(std::vector<std::int64_t> shape, std::span<const float> values) {
+    auto array = MLMultiArray::make(std::move(shape), MLMultiArrayDataType::float32);
+    const auto count = std::min(values.size(), static_cast<std::size_t>(array->count()));
+    if (count > 0) std::memcpy(array->dataPointer(), values.data(), count * sizeof(float));
+    return array;
+}
+
+platform::coreml::MLMultiArrayPtr float32Scalar(float value) { return float32Array({1}, std::span(&value, 1)); }
 
 platform::coreml::MLMultiArrayPtr outputArray(const platform::coreml::MLFeatureProvider& outputs,
                                               const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,13 @@
 #include "platform/coreml/MLMultiArray.h"
 
 namespace aurivox::PocketTtsSynthesizer::detail {
+
+// A float32 array of the shape holding `values` at its start (at most its element count; the
+// rest zero).
+platform::coreml::MLMultiArrayPtr float32Array(std::vector<std::int64_t> shape, std::span<const float> values);
+
+// A float32 [1] array holding one value.
+platform::coreml::MLMultiArrayPtr float32Scalar(float value);
 
 // The prediction's output of that name when it is a multi-array, else null.
 platform::coreml::MLMultiArrayPtr outputArray(const platform::coreml::MLFeatureProvider& outputs,
