@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -33,6 +34,18 @@ inline const std::vector<float>& encoderWeights() {
                                     .at("weights")
                                     .get<std::vector<float>>();
     return weights;
+}
+
+// A 220 Hz tone at 24 kHz whose loudness steps through `levels` levels, one per 1,920-sample
+// frame, so that every frame of a clone differs from its neighbours.
+inline std::vector<float> steppedTone(std::size_t samples, std::size_t levels) {
+    std::vector<float> tone(samples);
+    for (std::size_t i = 0; i < samples; ++i) {
+        const double loudness =
+            0.1 + 0.8 * static_cast<double>((i / 1920) % levels) / static_cast<double>(levels - 1);
+        tone[i] = static_cast<float>(loudness * std::sin(2.0 * M_PI * 220.0 * static_cast<double>(i) / 24'000.0));
+    }
+    return tone;
 }
 
 // A raw little-endian float file of "cloning/" (this machine's order is little-endian).

@@ -29,15 +29,8 @@ using testing::sixWords;
 
 constexpr const char* notInitialized = "PocketTTS model not initialized";
 
-// Two seconds of a tone at 24 kHz whose loudness changes every frame.
-std::vector<float> recording() {
-    std::vector<float> samples(48'000);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double loudness = 0.1 + 0.8 * static_cast<double>((i / 1920) % 5) / 4.0;
-        samples[i] = static_cast<float>(loudness * std::sin(2.0 * M_PI * 220.0 * static_cast<double>(i) / 24'000.0));
-    }
-    return samples;
-}
+// Two seconds of speech-like loudness.
+std::vector<float> recording() { return testing::steppedTone(48'000, 5); }
 
 bool isWav(const std::string& bytes) {
     return bytes.size() > 44 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0;

@@ -18,6 +18,7 @@
 #include "aurivox/shared/download/ModelHub.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
 #include "aurivox/tts/pockettts/PocketTTSError.h"
+#include "aurivox/tts/pockettts/PocketTtsEncoderTestModels.h"
 #include "aurivox/tts/pockettts/PocketTtsTestModels.h"
 #include "aurivox/tts/pockettts/assets/PocketTtsConstantsLoadError.h"
 #include "aurivox/tts/pockettts/pipeline/PocketTtsLayerKeysDiscoveryError.h"
@@ -65,14 +66,7 @@ std::vector<float> floatsOf(const std::string& bytes) {
 }
 
 // Three seconds at 24 kHz whose loudness changes from frame to frame.
-std::vector<float> recording() {
-    std::vector<float> samples(72'000);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const double loudness = 0.1 + 0.8 * static_cast<double>((i / 1920) % 7) / 6.0;
-        samples[i] = static_cast<float>(loudness * std::sin(2.0 * M_PI * 220.0 * static_cast<double>(i) / 24'000.0));
-    }
-    return samples;
-}
+std::vector<float> recording() { return testing::steppedTone(72'000, 7); }
 
 const std::string germanWarning =
     "PocketTTS live voice cloning for the german (6-layer) pack requires the pack-local mimi_encoderv3.mlmodelc, "

@@ -115,6 +115,8 @@ struct PocketTtsSession::Core {
     PocketTtsStateEngine& engine();
     const PocketTtsStateEngine::Fp16Snapshot& voiceSnapshot(PocketTtsStateEngine& engine);
     void emit(std::vector<float> latent, std::int64_t step, int chunkIndex, int chunkCount, int utterance);
+    // The chunk's text normalised, logged as "Session chunk <i>[ (state)]: '<text>'".
+    PocketTtsSynthesizer::NormalizedText normalizedChunk(const TextChunk& chunk, int chunkIndex, bool stateful) const;
 };
 
 void PocketTtsSession::Core::generateLoop() {
@@ -162,19 +164,23 @@ void PocketTtsSession::Core::emit(std::vector<float> latent, std::int64_t step, 
     frames.yield(AudioFrame{std::move(samples), static_cast<int>(step), chunkIndex, chunkCount, utterance});
 }
 
+PocketTtsSynthesizer::NormalizedText PocketTtsSession::Core::normalizedChunk(const TextChunk& chunk, int chunkIndex,
+                                                                           bool stateful) const {
+    auto normalized = PocketTtsSynthesizer::normalizeText(chunk.text, chunk.isMidSentence, common.language);
+    std::string line = chunkLabel(chunkIndex, stateful);
+    line += ": ";
+    line += inQuotes(normalized.text);
+    sessionLogger().info(line);
+    return normalized;
+}
+
 void PocketTtsSession::Core::generateChunk(const TextChunk& chunk, int chunkIndex, int chunkCount, int utterance) {
     namespace synth = PocketTtsSynthesizer;
     if (!cache || !cache->condModel || !cache->stepModel || !cache->flowModel)
         throw PocketTTSError::processingFailed("PocketTTS session misconfigured: IO models missing");
     const CacheModels& models = *cache;
 
-    const auto normalized = synth::normalizeText(chunk.text, chunk.isMidSentence, common.language);
-    {
-        std::string line = chunkLabel(chunkIndex, false);
-        line += ": ";
-        line += inQuotes(normalized.text);
-        sessionLogger().info(line);
-    }
+    const auto normalized = normalizedChunk(chunk, chunkIndex, false);
     const auto embeddings = synth::detail::embedNormalizedText(normalized.text, common.constants);
 
     // A copy of the voice's cache: the snapshot itself is never written.
@@ -253,13 +259,7 @@ void PocketTtsSession::Core::generateChunkStateful(const TextChunk& chunk, int c
     PocketTtsStateEngine& state = engine();
     const auto& snapshot = voiceSnapshot(state);
 
-    const auto normalized = synth::normalizeText(chunk.text, chunk.isMidSentence, common.language);
-    {
-        std::string line = chunkLabel(chunkIndex, true);
-        line += ": ";
-        line += inQuotes(normalized.text);
-        sessionLogger().info(line);
-    }
+    const auto normalized = normalizedChunk(chunk, chunkIndex, true);
     const auto embeddings = synth::detail::embedNormalizedText(normalized.text, common.constants);
     synth::detail::requireTextRows(embeddings);
     state.reset(snapshot);
