@@ -28,6 +28,9 @@ public:
         PocketTtsModelPlacement placement = PocketTtsModelPlacement::gpu;
         // Values of bos_before_voice.bin; none leaves the file out.
         std::optional<std::size_t> bosBeforeVoiceValues = 1024;
+        // Rows of the text embedding table; ids past the last row are clamped with a warning (the
+        // tokenizer has 7 pieces).
+        std::size_t textEmbeddingRows = 3;
     };
 
     PocketTtsStreamTestPack() : PocketTtsStreamTestPack(Options{}) {}
@@ -48,7 +51,7 @@ public:
         const fs::path constants = root / "constants_bin";
         fs::create_directories(constants);
         platform::foundation::FileIO::write(constants / "bos_emb.bin", floats(32, 0.01F, 0.001F));
-        platform::foundation::FileIO::write(constants / "text_embed_table.bin", floats(3 * 1024, -0.002F, 0.00001F));
+        platform::foundation::FileIO::write(constants / "text_embed_table.bin", floats(options.textEmbeddingRows * 1024, -0.002F, 0.00001F));
         if (options.bosBeforeVoiceValues)
             platform::foundation::FileIO::write(constants / "bos_before_voice.bin",
                                                 floats(*options.bosBeforeVoiceValues, 0.5F, 0.0F));

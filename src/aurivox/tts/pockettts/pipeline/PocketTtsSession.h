@@ -39,8 +39,9 @@ namespace aurivox {
 // always ends even when the caller keeps only the stream.
 //
 // Ends: the frame stream ends exactly once: normally once the input is closed and every queued
-// text is spoken, or on cancellation (cancel(), or the consumer dropping the frame stream; a
-// step already running completes and its frame is delivered); with the error of a failing chunk
+// text is spoken, or on cancellation (cancel(), or the frame stream dropped by all who hold it:
+// its consumer and the session, which keeps it for frames(); a step already running completes
+// and its frame is delivered); with the error of a failing chunk
 // after the frames already made (queued texts are then not spoken). Any end closes the text
 // input, so later enqueue() calls have no effect. Releasing the session closes its input as
 // finish() does: what was queued is still spoken.
