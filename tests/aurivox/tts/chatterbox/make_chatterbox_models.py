@@ -96,19 +96,22 @@ class Graph(make_test_models.Graph):
     def total(self, x, width):
         return self.op("MatMul", [x, self.const(np.ones((width, 1), dtype=np.float32))])
 
-    # relu(1 - |x|): 1 where a whole-number x is 0, else 0.
-    def hat(self, x):
+    def full(self, width, number):
+        return self.const(np.full((1, width), number, dtype=np.float32))
+
+    # relu(1 - |x|) of a [1, width] value: 1 where a whole-number x is 0, else 0. (Operands
+    # always have equal shapes: the runtime broadcasts few operations.)
+    def hat(self, x, width):
         magnitude = self.op("Add", [self.op("Relu", [x]), self.op("Relu", [self.op("Neg", [x])])])
-        ones = self.const(np.ones((1, 1), dtype=np.float32))
-        return self.op("Relu", [self.op("Sub", [ones, magnitude])])
+        return self.op("Relu", [self.op("Sub", [self.full(width, 1.0), magnitude])])
 
     def index_row(self, width):
         return self.const(np.arange(width, dtype=np.float32).reshape(1, width))
 
     # logits [1, 1, VOCAB]: SCALE at the whole-number target [1, 1], 0 elsewhere.
     def logits(self, target, output):
-        peak = self.hat(self.op("Sub", [self.index_row(VOCAB), self.spread(target, VOCAB)]))
-        scaled = self.op("Mul", [peak, self.const(np.full((1, 1), SCALE, dtype=np.float32))])
+        peak = self.hat(self.op("Sub", [self.index_row(VOCAB), self.spread(target, VOCAB)]), VOCAB)
+        scaled = self.op("Mul", [peak, self.full(VOCAB, SCALE)])
         return self.reshape(scaled, [1, 1, VOCAB], output)
 
     def column(self, rows, index, count):
@@ -121,14 +124,23 @@ def write_prefill(folder):
     c0, c1, c2 = (g.column(rows, i, PREFILL_ROWS) for i in range(3))
     n = g.reshape("input_len", [1, 1])
     last = g.op("Sub", [n, g.const([[1.0]])])
-    mask = g.hat(g.op("Sub", [g.index_row(PREFILL_ROWS), g.spread(last, PREFILL_ROWS)]))
+    mask = g.hat(g.op("Sub", [g.index_row(PREFILL_ROWS), g.spread(last, PREFILL_ROWS)]), PREFILL_ROWS)
     r0 = g.total(g.op("Mul", [mask, c0]), PREFILL_ROWS)
     r1 = g.total(g.op("Mul", [mask, c1]), PREFILL_ROWS)
     target = g.op("Add", [g.op("Add", [r0, g.op("Mul", [r1, last])]), g.total(c2, PREFILL_ROWS)])
     g.logits(target, "logits")
     shape = [LAYERS, 1, HEADS, CONTEXT, HEAD_DIM]
-    for name, table in (("kv_k", KEYS), ("kv_v", VALUES)):
-        g.op("Expand", [g.const(table.reshape(LAYERS, 1, 1, 1, HEAD_DIM)), g.ints(shape)], name)
+    # Each cache row of 64 values is (layer constant) + 16 d: a [rows, 2] by [2, 64] product. The
+    # runtime expands no constants along several axes and wants a computed first factor, so the
+    # [rows, 2] factors come from the input length (times 0, plus 1) times their constant row.
+    rows_per_layer = HEADS * CONTEXT
+    pattern = g.const(np.stack([np.ones(HEAD_DIM), 16 * np.arange(HEAD_DIM)]).astype(np.float32))
+    one = g.op("Add", [g.op("Mul", [n, g.const([[0.0]])]), g.const([[1.0]])])
+    for name, base in (("kv_k", 1), ("kv_v", 501)):
+        layer = np.repeat(np.arange(LAYERS, dtype=np.float32) + base, rows_per_layer)
+        factors = np.stack([layer, np.ones_like(layer)], axis=1).reshape(1, -1)
+        computed = g.reshape(g.op("MatMul", [one, g.const(factors)]), [LAYERS * rows_per_layer, 2])
+        g.reshape(g.op("MatMul", [computed, pattern]), shape, name)
     inputs = [("inputs_embeds", [1, PREFILL_ROWS, HIDDEN]), ("input_len", [1])]
     outputs = [("logits", [1, 1, VOCAB]), ("kv_k", shape), ("kv_v", shape)]
     write_bundle(folder, g.nodes, [value(n_, s) for n_, s in inputs], [value(n_, s) for n_, s in outputs], g.inits,
@@ -179,9 +191,10 @@ def write_flow(folder, tokens):
                    [1, frames])
     lengths = g.op("Sub", [g.reshape("token_len", [1, 1]), g.reshape("prompt_len", [1, 1])])
     first = g.slice("embedding", 0, 1, 1)
-    row = g.op("Add", [g.op("Mul", [up, g.const([[0.01]])]),
+    row = g.op("Add", [g.op("Mul", [up, g.full(frames, 0.01)]),
                        g.spread(g.op("Add", [g.op("Mul", [lengths, g.const([[0.001]])]), first]), frames)])
-    bands = g.op("MatMul", [g.const(np.ones((80, 1), dtype=np.float32)), row])
+    columns = g.op("MatMul", [g.reshape(row, [frames, 1]), g.const(np.ones((1, 80), dtype=np.float32))])
+    bands = g.op("Transpose", [columns], perm=[1, 0])
     mel = g.op("Add", [g.reshape("z", [80, frames]), bands])
     g.reshape(mel, [1, 80, frames], "mel")
     # prompt_feat feeds nothing the tests read; it still has to reach the network.
