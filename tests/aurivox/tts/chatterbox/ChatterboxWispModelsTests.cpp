@@ -110,7 +110,7 @@ TEST_F(ChatterboxWispModelsTest, OnlyMergesMissingDownloadsTheRepositoryAndFetch
 
 TEST_F(ChatterboxWispModelsTest, AStandardCacheDoesNotServeTheExtendedCapacity) {
     Models::linkCache(models);
-    for (const char* bundle : {"FlowMean-N1000-fp16.mlmodelc", "HiFT-T2000-fp16.mlmodelc"}) fs::remove(repoDir() / bundle);
+    for (const char* bundle : {"FlowMean-N1000-fp16.mlmodelc", "HiFT-T2000-fp16.mlmodelc"}) fs::remove_all(repoDir() / bundle);
     const auto loaded = ChatterboxWispModels::load(models, Capacity::extended);
     const auto paths = requested();
     EXPECT_TRUE(std::any_of(paths.begin(), paths.end(),
@@ -179,6 +179,24 @@ TEST_F(ChatterboxWispModelsTest, TheOfflineSwitchBindsTheRepositoryDownload) {
     const auto error = thrownBy<DownloadError>([&] { ChatterboxWispModels::load(models, Capacity::standard); });
     EXPECT_EQ(error.kind(), DownloadError::Kind::networkDisabled);
     EXPECT_EQ(files.requests(), 0);
+}
+
+TEST_F(ChatterboxWispModelsTest, SideFileFetchesQuoteNoCredentials) {
+    Models::linkCache(models);
+    fs::remove(repoDir() / "tables" / "voice-default.safetensors");
+    files.remove(wispRepo, "main", "tables/voice-default.safetensors");
+    std::string address = hub.baseURL();
+    address.insert(address.find("://") + 3, "reader:hunter2@");
+    registry.emplace("REGISTRY_URL", address);
+    testing::LogCapture log;
+    EXPECT_THROW(ChatterboxWispModels::load(models, Capacity::standard), AssetDownloader::Error);
+    const std::string logged = log.release();
+    EXPECT_EQ(logged.find("hunter2"), std::string::npos) << logged;
+    if (log.seesInfo) {
+        EXPECT_NE(logged.find("Fetching chatterbox-wisp tables/voice-default.safetensors from http://***:***@"),
+                  std::string::npos)
+            << logged;
+    }
 }
 
 }  // namespace

@@ -27,8 +27,9 @@ public:
         return json;
     }
 
-    // Every file of the engine below `root`/chatterbox-wisp as links to the generated ones (the
-    // folder itself is real, so a test may remove or replace what it holds).
+    // Every file of the engine below `root`/chatterbox-wisp: copies of the small bundles, links to
+    // the large tables and the tokenizer files (the folders are real, so a test may remove or
+    // replace what they hold).
     static void linkCache(const std::filesystem::path& root) {
         namespace fs = std::filesystem;
         const fs::path repo = root / "chatterbox-wisp";
@@ -36,7 +37,7 @@ public:
         fs::create_directories(repo / "tokenizer");
         for (const auto& item : fs::directory_iterator(generated())) {
             if (item.path().filename() == "tables") continue;
-            fs::create_directory_symlink(item.path(), repo / item.path().filename());
+            fs::copy(item.path(), repo / item.path().filename(), fs::copy_options::recursive);
         }
         for (const char* file : {"tables.safetensors", "voice-default.safetensors"}) {
             fs::create_symlink(generated() / "tables" / file, repo / "tables" / file);
