@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "aurivox/shared/download/DownloadError.h"
+#include "aurivox/shared/download/HFClient.h"
+#include "aurivox/shared/download/LogCapture.h"
+#include "aurivox/tts/chatterbox/ChatterboxWispTestModels.h"
+#include "aurivox/tts/chatterbox/wisp/ChatterboxWispManager.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+namespace aurivox {
+namespace {
+
+namespace fs = std::filesystem;
+using Capacity = ChatterboxWispOutputCapacity;
+using Models = testing::ChatterboxWispTestModels;
+
+// A manager over the default cache root, $XDG_CACHE_HOME/aurivox/Models, with the hub offline.
+class ChatterboxWispManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { HFClient::setOfflineMode(true); }
+    void TearDown() override { HFClient::setOfflineMode(false); }
+
+    fs::path modelsRoot() const { return temp / "cache" / "aurivox" / "Models"; }
+
+    mirelo::testing::TempDir temp;
+    mirelo::testing::ScopedEnv cache{"XDG_CACHE_HOME", (temp / "cache").string()};
+    mirelo::testing::ScopedEnv home{"HOME", (temp / "home").string()};
+};
+
+TEST_F(ChatterboxWispManagerTest, AFreshManagerLoadsOnItsFirstSynthesisAndLogsItsTimings) {
+    Models::linkCache(modelsRoot());
+    ChatterboxWispManager manager;
+    EXPECT_EQ(manager.outputCapacity(), Capacity::standard);
+    testing::LogCapture log;
+    const auto audio = manager.synthesize("hello world", 7);
+    const std::string logged = log.release();
+    EXPECT_EQ(audio.sampleRate, 24000);
+    EXPECT_EQ(audio.samples.size(), 63u * 960u);
+    if (log.seesInfo) {
+        EXPECT_NE(logged.find("Chatterbox Wisp models ready (standard capacity)"), std::string::npos) << logged;
+        // 60 speech tokens and the silence tail: 63 tokens, 2.52 s.
+        EXPECT_NE(logged.find("Synthesized 2.52s (63 tokens): prefill "), std::string::npos) << logged;
+        EXPECT_NE(logged.find("ms/token, flow "), std::string::npos) << logged;
+    }
+    // Loaded once: the cache is not looked at again.
+    fs::remove_all(modelsRoot());
+    EXPECT_NO_THROW(manager.initialize());
+    EXPECT_EQ(manager.synthesize("hello world", 7).samples, audio.samples);
+}
+
+TEST_F(ChatterboxWispManagerTest, AFailedLoadLeavesItUnloadedAndTheNextCallTriesAgain) {
+    ChatterboxWispManager manager(Capacity::extended);
+    EXPECT_THROW(manager.initialize(), DownloadError);
+    EXPECT_THROW(manager.synthesize("Hello.", 1), DownloadError);
+    Models::linkCache(modelsRoot());
+    testing::LogCapture log;
+    manager.initialize();
+    const std::string logged = log.release();
+    if (log.seesInfo) EXPECT_NE(logged.find("Chatterbox Wisp models ready (extended capacity)"), std::string::npos);
+    EXPECT_EQ(manager.synthesize("Hello.", 1).samples.size(), 63u * 960u);
+}
+
+}  // namespace
+}  // namespace aurivox
