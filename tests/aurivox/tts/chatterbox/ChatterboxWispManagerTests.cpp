@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "aurivox/shared/download/DownloadError.h"
 #include "aurivox/shared/download/HFClient.h"
 #include "aurivox/shared/download/LogCapture.h"
+#include "aurivox/shared/download/RepositoryHubTest.h"
 #include "aurivox/tts/chatterbox/ChatterboxWispTestModels.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispManager.h"
 #include "support/ScopedEnv.h"
+#include "platform/foundation/FileIO.h"
 #include "support/TempDir.h"
 
 namespace aurivox {
@@ -62,6 +67,51 @@ TEST_F(ChatterboxWispManagerTest, AFailedLoadLeavesItUnloadedAndTheNextCallTries
     const std::string logged = log.release();
     if (log.seesInfo) EXPECT_NE(logged.find("Chatterbox Wisp models ready (extended capacity)"), std::string::npos);
     EXPECT_EQ(manager.synthesize("Hello.", 1).samples.size(), 63u * 960u);
+}
+
+// The repository on the synthetic hub, the default cache root in the test's folder.
+class ChatterboxWispManagerHubTest : public testing::RepositoryHubTest {
+protected:
+    void SetUp() override {
+        RepositoryHubTest::SetUp();
+        const std::string repo = "Orvella/chatterbox-wisp-coreml";
+        for (const auto& item : fs::directory_iterator(Models::generated())) {
+            if (item.path().filename() == "tables") continue;
+            files.putFolder(repo, "main", item.path().filename().string(), item.path());
+        }
+        for (const char* file : {"tables.safetensors", "voice-default.safetensors"}) {
+            files.put(repo, "main", std::string("tables/") + file,
+                      platform::foundation::FileIO::read(Models::generated() / "tables" / file));
+        }
+        for (const char* file : {"vocab.json", "merges.txt", "added_tokens.json"}) {
+            files.put(repo, "main", std::string("tokenizer/") + file,
+                      platform::foundation::FileIO::read(Models::tokenizer() / file));
+        }
+    }
+    mirelo::testing::ScopedEnv cache{"XDG_CACHE_HOME", (temp / "cache").string()};
+};
+
+TEST_F(ChatterboxWispManagerHubTest, ALoadArrivingDuringAnotherWaitsForItsOutcome) {
+    ChatterboxWispManager manager;
+    files.delayFiles(std::chrono::milliseconds(20));
+    std::atomic<bool> started{false};
+    std::thread second;
+    std::atomic<bool> secondLoaded{false};
+    files.onFile([&](const std::string&) {
+        if (started.exchange(true)) return;
+        second = std::thread([&] {
+            manager.initialize();
+            secondLoaded = true;
+        });
+    });
+    manager.initialize();
+    ASSERT_TRUE(started);
+    second.join();
+    EXPECT_TRUE(secondLoaded);
+    const auto paths = files.fileRequests();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "T3Wisp-Prefill-T512-M1536-fp16.mlmodelc/model.onnx"), 1);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "tables/tables.safetensors"), 1);
+    EXPECT_TRUE(fs::exists(temp / "cache" / "aurivox" / "Models" / "chatterbox-wisp" / "tokenizer" / "merges.txt"));
 }
 
 }  // namespace
