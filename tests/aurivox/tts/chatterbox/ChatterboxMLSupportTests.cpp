@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,46 @@ TEST(ChatterboxMLSupport, FloatBufferRefusesInnerStridesAndOtherTypes) {
                   ChatterboxMLSupport::floatBuffer(*MLMultiArray::make({2}, MLMultiArrayDataType::float64));
               }).errorDescription(),
               "Chatterbox synthesis failed: unexpected MLMultiArray dataType 65600");
+}
+
+TEST(ChatterboxMLSupport, SeedStateWritesEachLayerIntoItsHalfPrecisionBuffers) {
+    const auto decode = platform::coreml::MLModel::load(std::filesystem::path(AURIVOX_CHATTERBOX_TEST_MODELS) /
+                                                        "cache" / "chatterbox-wisp" /
+                                                        "T3Wisp-Decode-M1536-fp16-stateful.mlmodelc");
+    const auto state = decode->makeState();
+    constexpr std::int64_t elements = 1179648;
+    const auto cache = [](float base) {
+        auto array = MLMultiArray::make({12, 1, 12, 1536, 64}, MLMultiArrayDataType::float32);
+        auto* values = static_cast<float*>(array->dataPointer());
+        for (std::int64_t layer = 0; layer < 12; ++layer) {
+            values[layer * elements] = base + static_cast<float>(layer);
+            values[layer * elements + elements - 1] = -base - static_cast<float>(layer);
+            values[layer * elements + 1] = 0.1f;  // rounded to half precision
+        }
+        return array;
+    };
+    ChatterboxMLSupport::seedState(*state, *cache(100), *cache(300), 12, elements);
+    for (std::int64_t layer = 0; layer < 12; ++layer) {
+        for (const auto& [kind, base] : {std::pair{"k", 100.0}, std::pair{"v", 300.0}}) {
+            state->withMultiArray("kv_" + std::string(kind) + "_" + std::to_string(layer), [&](MLMultiArray& buffer) {
+                EXPECT_EQ(buffer.dataType(), MLMultiArrayDataType::float16);
+                EXPECT_EQ(buffer.value(0), base + static_cast<double>(layer));
+                EXPECT_EQ(buffer.value(elements - 1), -base - static_cast<double>(layer));
+                EXPECT_EQ(buffer.value(1), platform::coreml::Float16::toFloat(platform::coreml::Float16::fromFloat(0.1f)));
+            });
+        }
+    }
+    // Caches shorter than the layers would need are refused before anything is written.
+    const auto shortCache = MLMultiArray::make({11, elements}, MLMultiArrayDataType::float32);
+    EXPECT_EQ(thrownBy<ChatterboxError>([&] {
+                  ChatterboxMLSupport::seedState(*state, *shortCache, *cache(1), 12, elements);
+              }).errorDescription(),
+              "Chatterbox synthesis failed: prefill caches hold 12976128 and 14155776 values, expected 14155776");
+    // A state buffer smaller than a layer is refused, not written past its end.
+    EXPECT_EQ(thrownBy<ChatterboxError>([&] {
+                  ChatterboxMLSupport::seedState(*state, *cache(1), *cache(1), 1, 2 * elements);
+              }).errorDescription(),
+              "Chatterbox synthesis failed: state kv_k_0 holds 1179648 values, expected 2359296");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispSynthesizer.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispTokenizer.h"
 #include "aurivox/tts/chatterbox/ChatterboxWispTestModels.h"
+#include "platform/coreml/MLModel.h"
 #include "support/ThrownBy.h"
 
 namespace aurivox {
@@ -182,6 +183,31 @@ TEST(ChatterboxWispSynthesizer, TextBudgetIsThePrefillWindowBesideTheConditionin
     EXPECT_EQ(error.errorDescription(), ChatterboxError::textTooLong(most + 1, most).errorDescription());
     // Only white space: the prefill holds the conditioning and the start row alone.
     EXPECT_EQ(scripted.run("   ").tokenCount, 63);
+}
+
+TEST(ChatterboxWispSynthesizer, MissingOrShortModelOutputsFailTheirStage) {
+    const auto broken = [](const char* name) {
+        return platform::coreml::MLModel::load(std::filesystem::path(AURIVOX_CHATTERBOX_TEST_MODELS) / "broken" /
+                                               (std::string(name) + ".mlmodelc"));
+    };
+    struct Case {
+        const char* bundle;
+        std::shared_ptr<platform::coreml::MLModel> ChatterboxWispModels::*model;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"prefill_no_kv_v", &ChatterboxWispModels::prefill, "prefill outputs missing"},
+        {"prefill_short_logits", &ChatterboxWispModels::prefill, "prefill output logits holds 6000 values, expected 6563"},
+        {"decode_no_logits", &ChatterboxWispModels::decode, "decode outputs missing"},
+        {"flow_no_mel", &ChatterboxWispModels::flow, "flow output missing"},
+        {"vocoder_no_audio", &ChatterboxWispModels::vocoder, "vocoder output missing"},
+    };
+    for (const auto& c : cases) {
+        Scripted scripted{Capacity::standard};
+        scripted.models.*c.model = broken(c.bundle);
+        const auto error = thrownBy<ChatterboxError>([&] { scripted.run("Hello."); });
+        EXPECT_EQ(error.errorDescription(), "Chatterbox synthesis failed: " + c.message) << c.bundle;
+    }
 }
 
 }  // namespace

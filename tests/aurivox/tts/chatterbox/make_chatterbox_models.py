@@ -34,7 +34,9 @@ The cache folder "cache/chatterbox-wisp" holds all four standard and both extend
 and "tables/voice-default.safetensors" ("t3_cond_emb" [1, COND_ROWS, 768], "prompt_feat" [1,
 2P, 80], "prompt_token" int32 [1, P], "embedding" [1, 192]). The speech table scripts the chain
 CHAIN: start of speech -> CHAIN[0] -> ... -> CHAIN[-1] -> stop. The tokenizer files are written by
-make_chatterbox_tokenizer_data.py. "models.json" lists the numbers above.
+make_chatterbox_tokenizer_data.py. "models.json" lists the numbers above. "broken/" holds copies
+that give one output another name each ("prefill_no_kv_v", "decode_no_logits", "flow_no_mel",
+"vocoder_no_audio") and a prefill whose logits score 6,000 ids ("prefill_short_logits").
 
 "references.json" holds numpy's SplitMix64 sequences (raw values, uniforms and normals for a few
 seeds) and the tokens a float32 numpy rendering of the sampling rule draws for random scores.
@@ -108,17 +110,17 @@ class Graph(make_test_models.Graph):
     def index_row(self, width):
         return self.const(np.arange(width, dtype=np.float32).reshape(1, width))
 
-    # logits [1, 1, VOCAB]: SCALE at the whole-number target [1, 1], 0 elsewhere.
-    def logits(self, target, output):
-        peak = self.hat(self.op("Sub", [self.index_row(VOCAB), self.spread(target, VOCAB)]), VOCAB)
-        scaled = self.op("Mul", [peak, self.full(VOCAB, SCALE)])
-        return self.reshape(scaled, [1, 1, VOCAB], output)
+    # logits [1, 1, vocab]: SCALE at the whole-number target [1, 1], 0 elsewhere.
+    def logits(self, target, output, vocab=VOCAB):
+        peak = self.hat(self.op("Sub", [self.index_row(vocab), self.spread(target, vocab)]), vocab)
+        scaled = self.op("Mul", [peak, self.full(vocab, SCALE)])
+        return self.reshape(scaled, [1, 1, vocab], output)
 
     def column(self, rows, index, count):
         return self.reshape(self.slice(rows, index, index + 1, 1), [1, count])
 
 
-def write_prefill(folder):
+def write_prefill(folder, vocab=VOCAB):
     g = Graph()
     rows = g.reshape("inputs_embeds", [PREFILL_ROWS, HIDDEN])
     c0, c1, c2 = (g.column(rows, i, PREFILL_ROWS) for i in range(3))
@@ -128,7 +130,7 @@ def write_prefill(folder):
     r0 = g.total(g.op("Mul", [mask, c0]), PREFILL_ROWS)
     r1 = g.total(g.op("Mul", [mask, c1]), PREFILL_ROWS)
     target = g.op("Add", [g.op("Add", [r0, g.op("Mul", [r1, last])]), g.total(c2, PREFILL_ROWS)])
-    g.logits(target, "logits")
+    g.logits(target, "logits", vocab)
     shape = [LAYERS, 1, HEADS, CONTEXT, HEAD_DIM]
     # Each cache row of 64 values is (layer constant) + 16 d: a [rows, 2] by [2, 64] product. The
     # runtime expands no constants along several axes and wants a computed first factor, so the
@@ -142,11 +144,11 @@ def write_prefill(folder):
         computed = g.reshape(g.op("MatMul", [one, g.const(factors)]), [LAYERS * rows_per_layer, 2])
         g.reshape(g.op("MatMul", [computed, pattern]), shape, name)
     inputs = [("inputs_embeds", [1, PREFILL_ROWS, HIDDEN]), ("input_len", [1])]
-    outputs = [("logits", [1, 1, VOCAB]), ("kv_k", shape), ("kv_v", shape)]
+    outputs = [("logits", [1, 1, vocab]), ("kv_k", shape), ("kv_v", shape)]
     write_bundle(folder, g.nodes, [value(n_, s) for n_, s in inputs], [value(n_, s) for n_, s in outputs], g.inits,
                  {"author": "Aurivox tests",
                   "inputs": [feature("inputs_embeds", [1, PREFILL_ROWS, HIDDEN]), feature("input_len", [1], "int32")],
-                  "outputs": [feature("logits", [1, 1, VOCAB]), feature("kv_k", shape, "float16"),
+                  "outputs": [feature("logits", [1, 1, vocab]), feature("kv_k", shape, "float16"),
                               feature("kv_v", shape, "float16")]})
 
 
@@ -360,6 +362,39 @@ def write_references(out):
         json.dump({"splitmix": sequences, "sampling": cases}, handle)
 
 
+def renamed_output(source, folder, output):
+    """A copy of a bundle whose network and description call one output by another name."""
+    import onnx
+    shutil.copytree(source, folder)
+    network = os.path.join(folder, "model.onnx")
+    model = onnx.load(network)
+    for node in model.graph.node:
+        node.output[:] = [name + "_renamed" if name == output else name for name in node.output]
+    for value_info in model.graph.output:
+        if value_info.name == output:
+            value_info.name = output + "_renamed"
+    onnx.save(model, network)
+    path = os.path.join(folder, "metadata.json")
+    with open(path) as handle:
+        metadata = json.load(handle)
+    for described in metadata["outputs"]:
+        if described["name"] == output:
+            described["name"] = output + "_renamed"
+    with open(path, "w") as handle:
+        json.dump(metadata, handle, indent=2, sort_keys=True)
+
+
+def write_broken(cache, out):
+    """Bundles that fail the synthesizer: each names one output otherwise, and one prefill scores
+    too few ids."""
+    for name, bundle, output in (("prefill_no_kv_v", "T3Wisp-Prefill-T512-M1536-fp16", "kv_v"),
+                                 ("decode_no_logits", "T3Wisp-Decode-M1536-fp16-stateful", "logits"),
+                                 ("flow_no_mel", "FlowMean-N500-fp16", "mel"),
+                                 ("vocoder_no_audio", "HiFT-T1000-fp16", "audio")):
+        renamed_output(os.path.join(cache, bundle + ".mlmodelc"), os.path.join(out, name + ".mlmodelc"), output)
+    write_prefill(os.path.join(out, "prefill_short_logits.mlmodelc"), vocab=6000)
+
+
 def main(out):
     if os.path.isdir(out):
         shutil.rmtree(out)
@@ -370,6 +405,7 @@ def main(out):
                                   (1000, "FlowMean-N1000-fp16", "HiFT-T2000-fp16")):
         write_flow(os.path.join(cache, flow + ".mlmodelc"), tokens)
         write_vocoder(os.path.join(cache, vocoder + ".mlmodelc"), 2 * tokens)
+    write_broken(cache, os.path.join(out, "broken"))
     voice = write_tables(cache)
     write_references(out)
     with open(os.path.join(out, "models.json"), "w") as handle:
