@@ -210,5 +210,19 @@ TEST(ChatterboxWispSynthesizer, MissingOrShortModelOutputsFailTheirStage) {
     }
 }
 
+TEST(ChatterboxWispSynthesizer, DecodingEndsAfterTheMostNewTokensWithoutAStop) {
+    Scripted scripted{Capacity::standard};
+    // Fed, a start-of-speech token leads to itself; the prefill, through its column-2 sum over
+    // the conditioning rows, to 10, which leads back to start-of-speech: one speech token, then
+    // start tokens until the step limit.
+    scripted.follow(start, start);
+    scripted.follow(10, start);
+    scripted.models.voice.condEmb.values[2] = static_cast<float>(10 - start);
+    const auto result = scripted.run("Hello.");
+    EXPECT_EQ(result.decodeSteps, 1000);
+    EXPECT_EQ(result.tokenCount, 1 + 3);
+    EXPECT_EQ(result.samples.size(), 4u * 960u);
+}
+
 }  // namespace
 }  // namespace aurivox
