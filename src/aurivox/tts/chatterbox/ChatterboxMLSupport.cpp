@@ -24,20 +24,49 @@ std::string listText(const std::vector<std::int64_t>& values) {
     return text;
 }
 
-void writeLayer(MLMultiArray& buffer, const std::string& name, const float* values, std::int64_t elements) {
+// A prefill cache as the seeding reads it: a packed float16 array is used in place (its halves go
+// into the state as they are, with no conversion either way); any other is read flat as floats.
+struct CacheValues {
+    explicit CacheValues(const MLMultiArray& array) {
+        if (array.dataType() == MLMultiArrayDataType::float16 && array.isPacked()) {
+            halves = static_cast<const std::uint16_t*>(array.dataPointer());
+            count = static_cast<std::size_t>(array.count());
+        } else {
+            floats = floatBuffer(array);
+            count = floats.size();
+        }
+    }
+    // Value i as float16 widened again, the value the state ends up holding.
+    float value(std::size_t i) const {
+        return halves ? Float16::toFloat(halves[i]) : Float16::toFloat(Float16::fromFloat(floats[i]));
+    }
+
+    const std::uint16_t* halves = nullptr;
+    std::vector<float> floats;
+    std::size_t count = 0;
+};
+
+void writeLayer(MLMultiArray& buffer, const std::string& name, const CacheValues& cache, std::int64_t from,
+                std::int64_t elements) {
     if (buffer.count() < elements) {
         throw ChatterboxError::processingFailed("state " + name + " holds " + std::to_string(buffer.count()) +
                                                 " values, expected " + std::to_string(elements));
     }
     if (buffer.dataPointer() == nullptr) return;  // a buffer without storage is skipped
+    const auto count = static_cast<std::size_t>(elements);
     if (buffer.dataType() == MLMultiArrayDataType::float16 && buffer.isPacked()) {
-        Float16::convert(values, static_cast<std::uint16_t*>(buffer.dataPointer()), static_cast<std::size_t>(elements));
+        auto* destination = static_cast<std::uint16_t*>(buffer.dataPointer());
+        if (cache.halves) {
+            std::memcpy(destination, cache.halves + from, count * sizeof(std::uint16_t));
+        } else {
+            Float16::convert(cache.floats.data() + from, destination, count);
+        }
         return;
     }
-    // Another layout or element type: element by element through the strides, rounded to
-    // half precision first so every layout holds the same values.
+    // Another layout or element type: element by element through the strides, with the values
+    // rounded to half precision so every layout holds the same.
     for (std::int64_t i = 0; i < elements; ++i) {
-        buffer.setValueAtStorageOffset(buffer.storageOffset(i), Float16::toFloat(Float16::fromFloat(values[i])));
+        buffer.setValueAtStorageOffset(buffer.storageOffset(i), cache.value(static_cast<std::size_t>(from + i)));
     }
 }
 
@@ -83,21 +112,21 @@ std::vector<float> floatBuffer(const MLMultiArray& array) {
 
 void seedState(platform::coreml::MLState& state, const MLMultiArray& kvK, const MLMultiArray& kvV,
                std::int64_t layerCount, std::int64_t elements) {
-    const std::vector<float> keys = floatBuffer(kvK);
-    const std::vector<float> values = floatBuffer(kvV);
+    const CacheValues keys(kvK);
+    const CacheValues values(kvV);
     const auto needed = static_cast<std::size_t>(layerCount * elements);
-    if (keys.size() < needed || values.size() < needed) {
-        throw ChatterboxError::processingFailed("prefill caches hold " + std::to_string(keys.size()) + " and " +
-                                                std::to_string(values.size()) + " values, expected " +
+    if (keys.count < needed || values.count < needed) {
+        throw ChatterboxError::processingFailed("prefill caches hold " + std::to_string(keys.count) + " and " +
+                                                std::to_string(values.count) + " values, expected " +
                                                 std::to_string(needed));
     }
     for (std::int64_t layer = 0; layer < layerCount; ++layer) {
         const std::int64_t from = layer * elements;
         const std::string keyName = "kv_k_" + std::to_string(layer);
         const std::string valueName = "kv_v_" + std::to_string(layer);
-        state.withMultiArray(keyName, [&](MLMultiArray& buffer) { writeLayer(buffer, keyName, keys.data() + from, elements); });
+        state.withMultiArray(keyName, [&](MLMultiArray& buffer) { writeLayer(buffer, keyName, keys, from, elements); });
         state.withMultiArray(valueName,
-                             [&](MLMultiArray& buffer) { writeLayer(buffer, valueName, values.data() + from, elements); });
+                             [&](MLMultiArray& buffer) { writeLayer(buffer, valueName, values, from, elements); });
     }
 }
 
