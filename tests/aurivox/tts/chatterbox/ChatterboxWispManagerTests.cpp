@@ -13,7 +13,6 @@
 #include "aurivox/tts/chatterbox/ChatterboxWispTestModels.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispManager.h"
 #include "support/ScopedEnv.h"
-#include "platform/foundation/FileIO.h"
 #include "support/TempDir.h"
 
 namespace aurivox {
@@ -65,7 +64,9 @@ TEST_F(ChatterboxWispManagerTest, AFailedLoadLeavesItUnloadedAndTheNextCallTries
     testing::LogCapture log;
     manager.initialize();
     const std::string logged = log.release();
-    if (log.seesInfo) EXPECT_NE(logged.find("Chatterbox Wisp models ready (extended capacity)"), std::string::npos);
+    if (log.seesInfo) {
+        EXPECT_NE(logged.find("Chatterbox Wisp models ready (extended capacity)"), std::string::npos);
+    }
     EXPECT_EQ(manager.synthesize("Hello.", 1).samples.size(), 63u * 960u);
 }
 
@@ -74,19 +75,7 @@ class ChatterboxWispManagerHubTest : public testing::RepositoryHubTest {
 protected:
     void SetUp() override {
         RepositoryHubTest::SetUp();
-        const std::string repo = "Orvella/chatterbox-wisp-coreml";
-        for (const auto& item : fs::directory_iterator(Models::generated())) {
-            if (item.path().filename() == "tables") continue;
-            files.putFolder(repo, "main", item.path().filename().string(), item.path());
-        }
-        for (const char* file : {"tables.safetensors", "voice-default.safetensors"}) {
-            files.put(repo, "main", std::string("tables/") + file,
-                      platform::foundation::FileIO::read(Models::generated() / "tables" / file));
-        }
-        for (const char* file : {"vocab.json", "merges.txt", "added_tokens.json"}) {
-            files.put(repo, "main", std::string("tokenizer/") + file,
-                      platform::foundation::FileIO::read(Models::tokenizer() / file));
-        }
+        Models::serve(files);
     }
     mirelo::testing::ScopedEnv cache{"XDG_CACHE_HOME", (temp / "cache").string()};
 };

@@ -30,23 +30,12 @@ const std::string corruptVoice = "Chatterbox asset is malformed: voice-default.s
 
 std::string warning(const std::string& message) { return "[WARN] [Aurivox.ChatterboxWispModels] " + message; }
 
-// The hub holding the engine's whole repository: the bundles of both capacities, the tables,
-// the voice and the tokenizer files, and a README the download leaves alone.
+// The hub holding the engine's whole repository and a README the download leaves alone.
 class ChatterboxWispModelsTest : public testing::RepositoryHubTest {
 protected:
     void SetUp() override {
         RepositoryHubTest::SetUp();
-        for (const auto& item : fs::directory_iterator(Models::generated())) {
-            const std::string name = item.path().filename().string();
-            if (name == "tables") continue;
-            files.putFolder(wispRepo, "main", name, item.path());
-        }
-        for (const char* file : {"tables.safetensors", "voice-default.safetensors"}) {
-            files.put(wispRepo, "main", std::string("tables/") + file, FileIO::read(Models::generated() / "tables" / file));
-        }
-        for (const char* file : {"vocab.json", "merges.txt", "added_tokens.json"}) {
-            files.put(wispRepo, "main", std::string("tokenizer/") + file, FileIO::read(Models::tokenizer() / file));
-        }
+        Models::serve(files);
         files.put(wispRepo, "main", "README.md", "# Wisp");
     }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "aurivox/shared/download/SyntheticHub.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispModels.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
@@ -44,6 +45,26 @@ public:
         }
         for (const char* file : {"vocab.json", "merges.txt", "added_tokens.json"}) {
             fs::create_symlink(tokenizer() / file, repo / "tokenizer" / file);
+        }
+    }
+
+    // The engine's whole repository on a synthetic hub at revision "main": the bundles of both
+    // capacities, the tables, the voice and the tokenizer files.
+    static void serve(SyntheticHub& files) {
+        namespace fs = std::filesystem;
+        const std::string repo = "Orvella/chatterbox-wisp-coreml";
+        for (const auto& item : fs::directory_iterator(generated())) {
+            const std::string name = item.path().filename().string();
+            if (name == "tables") continue;
+            files.putFolder(repo, "main", name, item.path());
+        }
+        for (const char* file : {"tables.safetensors", "voice-default.safetensors"}) {
+            files.put(repo, "main", std::string("tables/") + file,
+                      platform::foundation::FileIO::read(generated() / "tables" / file));
+        }
+        for (const char* file : {"vocab.json", "merges.txt", "added_tokens.json"}) {
+            files.put(repo, "main", std::string("tokenizer/") + file,
+                      platform::foundation::FileIO::read(tokenizer() / file));
         }
     }
 

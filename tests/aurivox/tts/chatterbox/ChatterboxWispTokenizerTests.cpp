@@ -61,6 +61,11 @@ TEST(ChatterboxWispTokenizer, AddedTokensCutTheTextLongestFirstByCharacter) {
     // A match ends on a character boundary: "]" with a combining mark after it is another
     // character than "]", so "[STOP]" does not match there and the text is encoded as it is.
     EXPECT_EQ(tokenizer.encode("[STOP]\u0301").front(), tokenizer.encode("[").front());
+    // Bytes that are no UTF-8 still cut and encode byte by byte.
+    const auto invalid = tokenizer.encode("\xff[START]\xfe");
+    ASSERT_EQ(invalid.size(), 3u);
+    EXPECT_EQ(invalid[1], 50257);
+    EXPECT_NO_THROW(Tokenizer::puncNorm("\xff\xfe  x"));
 }
 
 class ChatterboxWispTokenizerFilesTest : public ::testing::Test {
