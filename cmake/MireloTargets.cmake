@@ -180,15 +180,16 @@ function(mirelo_add_bench target folder)
 endfunction()
 
 # mirelo_generate_data(<name> SCRIPT <python script> OUTPUT <file the script writes last>
-#                      FOR <targets...> DEFINE <macro> [DEPENDS <files...>] COMMENT <text>)
-# Runs a Python generator at build time into <binary dir>/<name> and hands that folder to each
-# consuming target as the compile definition <macro>.
+#                      FOR <targets...> DEFINE <macro> [DEPENDS <files...>] [ARGS <arguments...>]
+#                      COMMENT <text>)
+# Runs a Python generator at build time into <binary dir>/<name> (the script's first argument,
+# ARGS after it) and hands that folder to each consuming target as the compile definition <macro>.
 function(mirelo_generate_data name)
-  cmake_parse_arguments(ARG "" "SCRIPT;OUTPUT;DEFINE;COMMENT" "FOR;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SCRIPT;OUTPUT;DEFINE;COMMENT" "FOR;DEPENDS;ARGS" ${ARGN})
   set(folder "${CMAKE_CURRENT_BINARY_DIR}/${name}")
   add_custom_command(
     OUTPUT "${folder}/${ARG_OUTPUT}"
-    COMMAND /usr/bin/python3 "${ARG_SCRIPT}" "${folder}"
+    COMMAND /usr/bin/python3 "${ARG_SCRIPT}" "${folder}" ${ARG_ARGS}
     DEPENDS "${ARG_SCRIPT}" ${ARG_DEPENDS}
     COMMENT "${ARG_COMMENT}"
     VERBATIM)

@@ -1,0 +1,95 @@
+#include "aurivox/tts/chatterbox/wisp/ChatterboxWispManager.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "aurivox/diarizer/offline/detail/Formatted.h"
+#include "aurivox/shared/LogCategory.h"
+#include "aurivox/shared/download/RetryPolicy.h"
+#include "aurivox/tts/chatterbox/ChatterboxError.h"
+#include "aurivox/tts/chatterbox/wisp/ChatterboxWispSynthesizer.h"
+#include "platform/foundation/CancellationError.h"
+
+namespace aurivox {
+
+const AppLogger& ChatterboxWispManager::logger() {
+    static const AppLogger instance(LogCategory::chatterboxWispManager);
+    return instance;
+}
+
+std::shared_ptr<const ChatterboxWispModels> ChatterboxWispManager::loadedModels() const {
+    std::lock_guard lock(mutex_);
+    return models_;
+}
+
+void ChatterboxWispManager::initialize(const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (models_) return;
+        if (!loading_) break;
+        // Another caller is loading into the same folder: its outcome is ours, unless it was
+        // stopped, in which case this caller loads.
+        const std::uint64_t seen = loadsFinished_;
+        if (!loadFinished_.wait(lock, stop, [&] { return loadsFinished_ != seen; })) {
+            throw platform::foundation::CancellationError();
+        }
+        if (lastLoadError_ && !lastLoadCancelled_) std::rethrow_exception(lastLoadError_);
+    }
+    loading_ = true;
+    lock.unlock();
+
+    std::shared_ptr<const ChatterboxWispModels> loaded;
+    std::exception_ptr error;
+    try {
+        loaded = std::make_shared<const ChatterboxWispModels>(
+            ChatterboxWispModels::load(std::nullopt, outputCapacity_, progressHandler, stop));
+    } catch (...) {
+        error = std::current_exception();
+    }
+
+    lock.lock();
+    if (loaded) models_ = loaded;
+    loading_ = false;
+    ++loadsFinished_;
+    lastLoadError_ = error;
+    lastLoadCancelled_ = error && RetryPolicy::isCancellation(error);
+    lock.unlock();
+    loadFinished_.notify_all();
+    if (error) std::rethrow_exception(error);
+
+    logger().info("Chatterbox Wisp models ready (" + std::string(outputCapacity_.rawValue()) + " capacity)");
+}
+
+ChatterboxWispManager::Audio ChatterboxWispManager::synthesize(std::string_view text, float temperature,
+                                                               std::int64_t topK, float topP, float repetitionPenalty,
+                                                               std::uint64_t seed) {
+    auto models = loadedModels();
+    if (!models) {
+        initialize();
+        models = loadedModels();
+    }
+    if (!models) throw ChatterboxError::processingFailed("models unavailable");
+
+    const ChatterboxWispSynthesizer synthesizer(models);
+    auto result = synthesizer.synthesize(text, temperature, topK, topP, repetitionPenalty, seed);
+
+    const auto milliseconds = [](double seconds) { return static_cast<long long>(seconds * 1000.0); };
+    logger().info(detail::formatted(
+        "Synthesized %.2fs (%lld tokens): prefill %lldms, decode %.1fms/token, flow %lldms, vocoder %lldms",
+        static_cast<double>(result.samples.size()) / static_cast<double>(ChatterboxWispConstants::sampleRate),
+        static_cast<long long>(result.tokenCount), milliseconds(result.prefillSeconds),
+        result.decodeSeconds * 1000.0 / static_cast<double>(std::max<std::int64_t>(result.decodeSteps, 1)),
+        milliseconds(result.flowSeconds), milliseconds(result.vocoderSeconds)));
+
+    Audio audio;
+    audio.samples = std::move(result.samples);
+    return audio;
+}
+
+ChatterboxWispManager::Audio ChatterboxWispManager::synthesize(std::string_view text, std::uint64_t seed) {
+    namespace W = ChatterboxWispConstants;
+    return synthesize(text, W::temperature, W::topK, W::topP, W::repetitionPenalty, seed);
+}
+
+}  // namespace aurivox

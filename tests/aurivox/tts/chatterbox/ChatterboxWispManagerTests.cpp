@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "aurivox/shared/download/DownloadError.h"
+#include "aurivox/shared/download/HFClient.h"
+#include "aurivox/shared/download/LogCapture.h"
+#include "aurivox/shared/download/RepositoryHubTest.h"
+#include "aurivox/tts/chatterbox/ChatterboxWispTestModels.h"
+#include "aurivox/tts/chatterbox/wisp/ChatterboxWispManager.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+namespace aurivox {
+namespace {
+
+namespace fs = std::filesystem;
+using Capacity = ChatterboxWispOutputCapacity;
+using Models = testing::ChatterboxWispTestModels;
+
+// A manager over the default cache root, $XDG_CACHE_HOME/aurivox/Models, with the hub offline.
+class ChatterboxWispManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { HFClient::setOfflineMode(true); }
+    void TearDown() override { HFClient::setOfflineMode(false); }
+
+    fs::path modelsRoot() const { return temp / "cache" / "aurivox" / "Models"; }
+
+    mirelo::testing::TempDir temp;
+    mirelo::testing::ScopedEnv cache{"XDG_CACHE_HOME", (temp / "cache").string()};
+    mirelo::testing::ScopedEnv home{"HOME", (temp / "home").string()};
+};
+
+TEST_F(ChatterboxWispManagerTest, AFreshManagerLoadsOnItsFirstSynthesisAndLogsItsTimings) {
+    Models::linkCache(modelsRoot());
+    ChatterboxWispManager manager;
+    EXPECT_EQ(manager.outputCapacity(), Capacity::standard);
+    testing::LogCapture log;
+    const auto audio = manager.synthesize("hello world", 7);
+    const std::string logged = log.release();
+    EXPECT_EQ(audio.sampleRate, 24000);
+    EXPECT_EQ(audio.samples.size(), 63u * 960u);
+    if (log.seesInfo) {
+        EXPECT_NE(logged.find("Chatterbox Wisp models ready (standard capacity)"), std::string::npos) << logged;
+        // 60 speech tokens and the silence tail: 63 tokens, 2.52 s.
+        EXPECT_NE(logged.find("Synthesized 2.52s (63 tokens): prefill "), std::string::npos) << logged;
+        EXPECT_NE(logged.find("ms/token, flow "), std::string::npos) << logged;
+    }
+    // Loaded once: the cache is not looked at again.
+    fs::remove_all(modelsRoot());
+    EXPECT_NO_THROW(manager.initialize());
+    EXPECT_EQ(manager.synthesize("hello world", 7).samples, audio.samples);
+}
+
+TEST_F(ChatterboxWispManagerTest, AFailedLoadLeavesItUnloadedAndTheNextCallTriesAgain) {
+    ChatterboxWispManager manager(Capacity::extended);
+    EXPECT_THROW(manager.initialize(), DownloadError);
+    EXPECT_THROW(manager.synthesize("Hello.", 1), DownloadError);
+    Models::linkCache(modelsRoot());
+    testing::LogCapture log;
+    manager.initialize();
+    const std::string logged = log.release();
+    if (log.seesInfo) {
+        EXPECT_NE(logged.find("Chatterbox Wisp models ready (extended capacity)"), std::string::npos);
+    }
+    EXPECT_EQ(manager.synthesize("Hello.", 1).samples.size(), 63u * 960u);
+}
+
+// The repository on the synthetic hub, the default cache root in the test's folder.
+class ChatterboxWispManagerHubTest : public testing::RepositoryHubTest {
+protected:
+    void SetUp() override {
+        RepositoryHubTest::SetUp();
+        Models::serve(files);
+    }
+    mirelo::testing::ScopedEnv cache{"XDG_CACHE_HOME", (temp / "cache").string()};
+};
+
+TEST_F(ChatterboxWispManagerHubTest, ALoadArrivingDuringAnotherWaitsForItsOutcome) {
+    ChatterboxWispManager manager;
+    files.delayFiles(std::chrono::milliseconds(20));
+    std::atomic<bool> started{false};
+    std::thread second;
+    std::atomic<bool> secondLoaded{false};
+    files.onFile([&](const std::string&) {
+        if (started.exchange(true)) return;
+        second = std::thread([&] {
+            manager.initialize();
+            secondLoaded = true;
+        });
+    });
+    manager.initialize();
+    ASSERT_TRUE(started);
+    second.join();
+    EXPECT_TRUE(secondLoaded);
+    const auto paths = files.fileRequests();
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "T3Wisp-Prefill-T512-M1536-fp16.mlmodelc/model.onnx"), 1);
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "tables/tables.safetensors"), 1);
+    EXPECT_TRUE(fs::exists(temp / "cache" / "aurivox" / "Models" / "chatterbox-wisp" / "tokenizer" / "merges.txt"));
+}
+
+}  // namespace
+}  // namespace aurivox
