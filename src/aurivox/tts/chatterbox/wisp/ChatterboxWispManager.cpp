@@ -25,38 +25,15 @@ std::shared_ptr<const ChatterboxWispModels> ChatterboxWispManager::loadedModels(
 
 void ChatterboxWispManager::initialize(const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
     std::unique_lock lock(mutex_);
-    for (;;) {
-        if (models_) return;
-        if (!loading_) break;
-        // Another caller is loading into the same folder: its outcome is ours, unless it was
-        // stopped, in which case this caller loads.
-        const std::uint64_t seen = loadsFinished_;
-        if (!loadFinished_.wait(lock, stop, [&] { return loadsFinished_ != seen; })) {
-            throw platform::foundation::CancellationError();
-        }
-        if (lastLoadError_ && !lastLoadCancelled_) std::rethrow_exception(lastLoadError_);
-    }
-    loading_ = true;
+    const bool loaded = load_.run(
+        lock, stop, [&] { return models_ != nullptr; },
+        [&] {
+            return std::make_shared<const ChatterboxWispModels>(
+                ChatterboxWispModels::load(std::nullopt, outputCapacity_, progressHandler, stop));
+        },
+        [&](std::shared_ptr<const ChatterboxWispModels> models) { models_ = std::move(models); });
     lock.unlock();
-
-    std::shared_ptr<const ChatterboxWispModels> loaded;
-    std::exception_ptr error;
-    try {
-        loaded = std::make_shared<const ChatterboxWispModels>(
-            ChatterboxWispModels::load(std::nullopt, outputCapacity_, progressHandler, stop));
-    } catch (...) {
-        error = std::current_exception();
-    }
-
-    lock.lock();
-    if (loaded) models_ = loaded;
-    loading_ = false;
-    ++loadsFinished_;
-    lastLoadError_ = error;
-    lastLoadCancelled_ = error && RetryPolicy::isCancellation(error);
-    lock.unlock();
-    loadFinished_.notify_all();
-    if (error) std::rethrow_exception(error);
+    if (!loaded) return;
 
     logger().info("Chatterbox Wisp models ready (" + std::string(outputCapacity_.rawValue()) + " capacity)");
 }

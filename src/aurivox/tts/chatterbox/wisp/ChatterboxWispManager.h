@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "aurivox/shared/AppLogger.h"
+#include "aurivox/shared/SharedLoad.h"
 #include "aurivox/shared/download/DownloadProgress.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispConstants.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispModels.h"
@@ -57,12 +58,8 @@ private:
     const ChatterboxWispOutputCapacity outputCapacity_;
 
     mutable std::mutex mutex_;
-    std::condition_variable_any loadFinished_;
+    SharedLoad load_;
     std::shared_ptr<const ChatterboxWispModels> models_;
-    bool loading_ = false;
-    std::uint64_t loadsFinished_ = 0;
-    std::exception_ptr lastLoadError_;
-    bool lastLoadCancelled_ = false;
 };
 
 }  // namespace aurivox

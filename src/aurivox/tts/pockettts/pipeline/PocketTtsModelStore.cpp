@@ -119,54 +119,22 @@ bool PocketTtsModelStore::isLoadedLocked() const { return condStepModel_ != null
 
 void PocketTtsModelStore::loadIfNeeded(std::stop_token stop) {
     std::unique_lock lock(mutex_);
-    for (;;) {
-        if (isLoadedLocked()) return;
-        if (!loading_) break;
-        // Another caller is loading into the same folder: its outcome is ours, unless it was
-        // stopped, in which case this caller loads.
-        const std::uint64_t seen = loadsFinished_;
-        if (!loadFinished_.wait(lock, stop, [&] { return loadsFinished_ != seen; })) {
-            throw platform::foundation::CancellationError();
-        }
-        if (lastLoadError_ && !lastLoadCancelled_) std::rethrow_exception(lastLoadError_);
-    }
-    loading_ = true;
-    lock.unlock();
-
-    std::optional<LoadedModels> loaded;
-    std::exception_ptr error;
-    bool cancelled = false;
-    try {
-        loaded = load(stop);
-    } catch (const platform::foundation::CancellationError&) {
-        error = std::current_exception();
-        cancelled = true;
-    } catch (...) {
-        error = std::current_exception();
-    }
-
-    lock.lock();
-    if (loaded) {
-        // Published together, so a store is either completely loaded or not at all.
-        condStepModel_ = loaded->conditioning;
-        condPrefillModel_ = loaded->conditioning;
-        flowlmStepModel_ = loaded->flowlmStep;
-        flowDecoderModel_ = loaded->flowDecoder;
-        mimiDecoderModel_ = loaded->mimiDecoder;
-        stateModelsStore_ = loaded->stateModels;
-        condLayerKeys_ = loaded->condLayerKeys;
-        condPrefillLayerKeys_ = loaded->condLayerKeys;
-        flowlmLayerKeys_ = loaded->flowlmLayerKeys;
-        mimiDecoderKeysCache_ = std::move(loaded->mimiDecoderKeys);
-        constantsBundle_ = std::move(loaded->constants);
-    }
-    loading_ = false;
-    ++loadsFinished_;
-    lastLoadError_ = error;
-    lastLoadCancelled_ = cancelled;
-    lock.unlock();
-    loadFinished_.notify_all();
-    if (error) std::rethrow_exception(error);
+    load_.run(
+        lock, stop, [&] { return isLoadedLocked(); }, [&] { return load(stop); },
+        [&](LoadedModels loaded) {
+            // Published together, so a store is either completely loaded or not at all.
+            condStepModel_ = loaded.conditioning;
+            condPrefillModel_ = loaded.conditioning;
+            flowlmStepModel_ = loaded.flowlmStep;
+            flowDecoderModel_ = loaded.flowDecoder;
+            mimiDecoderModel_ = loaded.mimiDecoder;
+            stateModelsStore_ = loaded.stateModels;
+            condLayerKeys_ = loaded.condLayerKeys;
+            condPrefillLayerKeys_ = loaded.condLayerKeys;
+            flowlmLayerKeys_ = loaded.flowlmLayerKeys;
+            mimiDecoderKeysCache_ = std::move(loaded.mimiDecoderKeys);
+            constantsBundle_ = std::move(loaded.constants);
+        });
 }
 
 PocketTtsModelStore::LoadedModels PocketTtsModelStore::load(std::stop_token stop) {

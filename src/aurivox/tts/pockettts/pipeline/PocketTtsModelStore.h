@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "aurivox/shared/AppLogger.h"
+#include "aurivox/shared/SharedLoad.h"
 #include "aurivox/tts/pockettts/PocketTtsComputeUnits.h"
 #include "aurivox/tts/pockettts/PocketTtsLanguage.h"
 #include "aurivox/tts/pockettts/PocketTtsModelPlacement.h"
@@ -146,11 +147,7 @@ private:
     const AppLogger logger_;
 
     mutable std::mutex mutex_;
-    std::condition_variable_any loadFinished_;
-    bool loading_ = false;
-    std::uint64_t loadsFinished_ = 0;
-    std::exception_ptr lastLoadError_;
-    bool lastLoadCancelled_ = false;
+    SharedLoad load_;
 
     Model condStepModel_;
     Model condPrefillModel_;
