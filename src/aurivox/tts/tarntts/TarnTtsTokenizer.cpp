@@ -1,12 +1,12 @@
 #include "aurivox/tts/tarntts/TarnTtsTokenizer.h"
 
 #include <exception>
-#include <limits>
 #include <optional>
 #include <set>
 
 #include "aurivox/shared/AppLogger.h"
 #include "aurivox/shared/LogCategory.h"
+#include "aurivox/shared/StringUtils.h"
 #include "aurivox/tts/tarntts/TarnTtsError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/LocalizedDescription.h"
@@ -21,29 +21,6 @@ namespace {
 const AppLogger& logger() {
     static const AppLogger instance(LogCategory::tarnTtsTokenizer);
     return instance;
-}
-
-// A whole decimal integer with an optional sign and nothing else around it; none for anything
-// else, including a value beyond the signed 64-bit range.
-std::optional<std::int64_t> wholeInteger(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    // Accumulated as a negative number, whose range reaches one further than the positive one.
-    std::int64_t value = 0;
-    constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const int digit = c - '0';
-        if (value < (lowest + digit) / 10) return std::nullopt;
-        value = value * 10 - digit;
-    }
-    if (negative) return value;
-    if (value == lowest) return std::nullopt;
-    return -value;
 }
 
 // The text's lines: cut at every user-perceived character that is a lone line feed.
@@ -81,7 +58,7 @@ TarnTtsTokenizer::TarnTtsTokenizer(const std::filesystem::path& tokensFileURL) {
         if (line.empty()) continue;
         const size_t tab = line.find('\t');
         const std::optional<std::int64_t> id =
-            tab == std::string_view::npos ? std::nullopt : wholeInteger(line.substr(tab + 1));
+            tab == std::string_view::npos ? std::nullopt : StringUtils::decimalInteger(line.substr(tab + 1));
         if (!id) throw TarnTtsError::tokenizerFailed("malformed tokens.txt line: " + std::string(line));
         std::string token(line.substr(0, tab));
         if (tokenToId_.contains(token)) throw TarnTtsError::tokenizerFailed("duplicate token: " + token);
