@@ -10,7 +10,6 @@
 #include "aurivox/tts/tarntts/TarnTtsConstants.h"
 #include "aurivox/tts/tarntts/TarnTtsError.h"
 #include "aurivox/tts/tarntts/TarnTtsResourceDownloader.h"
-#include "platform/foundation/CancellationError.h"
 #include "platform/foundation/LocalizedDescription.h"
 
 namespace aurivox {
@@ -40,39 +39,16 @@ TarnTtsModelStore::TarnTtsModelStore(std::optional<fs::path> directory, std::str
 
 void TarnTtsModelStore::loadIfNeeded(const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
     std::unique_lock lock(mutex_);
-    for (;;) {
-        if (textEncoderModel_) return;
-        if (!loading_) break;
-        // Another caller is loading into the same folder: its outcome is ours, unless it was
-        // stopped, in which case this caller loads.
-        const std::uint64_t seen = loadsFinished_;
-        if (!loadFinished_.wait(lock, stop, [&] { return loadsFinished_ != seen; })) {
-            throw platform::foundation::CancellationError();
-        }
-        if (lastLoadError_ && !lastLoadCancelled_) std::rethrow_exception(lastLoadError_);
-    }
-    loading_ = true;
+    if (!loadGate_.enter(lock, [&] { return textEncoderModel_ != nullptr; }, stop)) return;
     lock.unlock();
-
     std::exception_ptr error;
-    bool cancelled = false;
     try {
         loadAll(progressHandler, stop);
-    } catch (const platform::foundation::CancellationError&) {
-        error = std::current_exception();
-        cancelled = true;
     } catch (...) {
         error = std::current_exception();
     }
-
     lock.lock();
-    loading_ = false;
-    ++loadsFinished_;
-    lastLoadError_ = error;
-    lastLoadCancelled_ = cancelled;
-    lock.unlock();
-    loadFinished_.notify_all();
-    if (error) std::rethrow_exception(error);
+    loadGate_.leave(lock, error);
 }
 
 void TarnTtsModelStore::loadAll(const DownloadProgress::Handler& progressHandler, std::stop_token stop) {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "aurivox/shared/AppLogger.h"
+#include "aurivox/shared/LoadGate.h"
 #include "aurivox/shared/download/DownloadProgress.h"
 #include "aurivox/tts/tarntts/TarnTtsTokenizer.h"
 #include "platform/coreml/MLComputeUnits.h"
@@ -89,11 +88,7 @@ private:
     const std::string variant_;
 
     mutable std::mutex mutex_;
-    std::condition_variable_any loadFinished_;
-    bool loading_ = false;
-    std::uint64_t loadsFinished_ = 0;
-    std::exception_ptr lastLoadError_;
-    bool lastLoadCancelled_ = false;
+    LoadGate loadGate_;
 
     std::optional<std::filesystem::path> repoDirectory_;
     Model textEncoderModel_;
