@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <exception>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "aurivox/modelnames/TarnTts.h"
@@ -306,45 +303,8 @@ TEST_F(TarnTtsModelStoreTest, ALoadArrivingDuringAnotherTakesItsOutcome) {
     testing::placeTarnTtsModels(models);
     fs::remove(folder / "config.json");
     serveRepository();
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool fetching = false;
-    bool released = false;
-    files.onFile([&](const std::string&) {
-        std::unique_lock lock(mutex);
-        fetching = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return released; });
-    });
-
     TarnTtsModelStore store(models, "gpu");
-    std::exception_ptr firstError;
-    std::exception_ptr secondError;
-    std::thread first([&] {
-        try {
-            store.loadIfNeeded();
-        } catch (...) {
-            firstError = std::current_exception();
-        }
-    });
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return fetching; });
-    }
-    std::thread second([&] {
-        {
-            std::lock_guard lock(mutex);
-            released = true;
-        }
-        changed.notify_all();
-        try {
-            store.loadIfNeeded();
-        } catch (...) {
-            secondError = std::current_exception();
-        }
-    });
-    first.join();
-    second.join();
+    const auto [firstError, secondError] = overlappingLoads([&] { store.loadIfNeeded(); });
     EXPECT_FALSE(firstError);
     EXPECT_FALSE(secondError);
     const auto requests = files.fileRequests();
