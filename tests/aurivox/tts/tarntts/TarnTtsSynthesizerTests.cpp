@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <future>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "aurivox/shared/AudioConverter.h"
+#include "aurivox/shared/download/LogCapture.h"
 #include "aurivox/shared/download/ModelHub.h"
 #include "aurivox/tts/tarntts/TarnTtsConstants.h"
 #include "aurivox/tts/tarntts/TarnTtsError.h"
@@ -193,6 +195,30 @@ TEST_F(TarnTtsSynthesizerTest, SamplesFollowNumpy) {
     const auto clipped = reference->summary("speech")["clipped"].get<std::int64_t>();
     EXPECT_GT(clipped, 0);
     EXPECT_LT(clipped, static_cast<std::int64_t>(reference->floats("speech", "samples").size() / 4));
+}
+
+TEST_F(TarnTtsSynthesizerTest, OneEncoderFourDecoderAndOneVocoderPredictionPerSynthesis) {
+    const auto counts = [] {
+        return std::array<std::uint64_t, 3>{store->textEncoder()->predictionStatistics().count,
+                                            store->fmDecoder()->predictionStatistics().count,
+                                            store->vocoder(282)->predictionStatistics().count};
+    };
+    const Reference& r = referenceCase("G282");
+    const auto before = counts();
+    testing::LogCapture log;
+    const auto result = synthesize(r);
+    const std::string logged = log.release();
+    const auto after = counts();
+    EXPECT_EQ(after[0] - before[0], 1u);
+    EXPECT_EQ(after[1] - before[1], 4u);
+    EXPECT_EQ(after[2] - before[2], 1u);
+    if (log.seesInfo) {
+        EXPECT_NE(logged.find("TarnTTS synth: prompt 282 frames, generated 282 frames (bucket 282), " +
+                              std::to_string(281 * 512) + " samples @48kHz"),
+                  std::string::npos)
+            << logged;
+    }
+    EXPECT_EQ(result.samples.size(), 281u * 512);
 }
 
 TEST_F(TarnTtsSynthesizerTest, TheFallbackSeedStandsInForZero) {
