@@ -14,6 +14,7 @@
 #include "aurivox/tts/tarntts/TarnTtsMelExtractor.h"
 #include "aurivox/tts/tarntts/TarnTtsSolver.h"
 #include "platform/accelerate/vDSP.h"
+#include "platform/coreml/Float16.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
 #include "platform/foundation/DecimalText.h"
 #include "platform/foundation/LocalizedDescription.h"
@@ -144,17 +145,38 @@ void TarnTtsSynthesizer::copyRows(const MLMultiArray& from, float* into, std::in
     const auto& shape = from.shape();
     const auto& strides = from.strides();
     const std::size_t rank = shape.size();
-    const bool readable = from.dataType() == MLMultiArrayDataType::float32 && rank >= 2 && strides.back() == 1 &&
-                          shape.back() >= rowLength && shape[rank - 2] >= rowCount;
-    if (!readable) {
+    const MLMultiArrayDataType type = from.dataType();
+    const bool floating = type == MLMultiArrayDataType::float32 || type == MLMultiArrayDataType::float16 ||
+                          type == MLMultiArrayDataType::float64;
+    // An array without elements (a leading extent of 0) has no first rows to read either.
+    const bool empty = from.count() == 0 && rowCount > 0 && rowLength > 0;
+    if (!floating || rank < 2 || shape.back() < rowLength || shape[rank - 2] < rowCount || empty) {
         throw TarnTtsError::inferenceFailed(
             stage, "unexpected output layout: shape " + bracketed(shape) + " strides " + bracketed(strides) +
-                       " dtype " + std::to_string(static_cast<int>(from.dataType())) + " for " +
-                       std::to_string(rowCount) + "\u00d7" + std::to_string(rowLength) + " read");
+                       " dtype " + std::to_string(static_cast<int>(type)) + " for " + std::to_string(rowCount) +
+                       "\u00d7" + std::to_string(rowLength) + " read");
     }
     const std::int64_t rowStride = strides[rank - 2];
-    vDSP::mmov(floats(from), into, static_cast<std::size_t>(rowLength), static_cast<std::size_t>(rowCount),
-               static_cast<std::size_t>(rowStride), static_cast<std::size_t>(rowLength));
+    const std::int64_t columnStride = strides.back();
+    if (type == MLMultiArrayDataType::float32 && columnStride == 1) {
+        vDSP::mmov(floats(from), into, static_cast<std::size_t>(rowLength), static_cast<std::size_t>(rowCount),
+                   static_cast<std::size_t>(rowStride), static_cast<std::size_t>(rowLength));
+        return;
+    }
+    if (type == MLMultiArrayDataType::float16 && columnStride == 1) {
+        const auto* halves = static_cast<const std::uint16_t*>(from.dataPointer());
+        for (std::int64_t i = 0; i < rowCount; ++i) {
+            platform::coreml::Float16::convert(halves + i * rowStride, into + i * rowLength,
+                                               static_cast<std::size_t>(rowLength));
+        }
+        return;
+    }
+    // Any other layout element by element, each value through its element type.
+    for (std::int64_t i = 0; i < rowCount; ++i) {
+        for (std::int64_t j = 0; j < rowLength; ++j) {
+            into[i * rowLength + j] = static_cast<float>(from.valueAtStorageOffset(i * rowStride + j * columnStride));
+        }
+    }
 }
 
 TarnTtsSynthesisResult TarnTtsSynthesizer::synthesize(const std::vector<std::int64_t>& promptTokenIds,

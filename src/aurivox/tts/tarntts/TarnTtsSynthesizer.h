@@ -47,12 +47,14 @@ public:
                                       const std::vector<std::int64_t>& textTokenIds,
                                       std::span<const float> promptAudio24k, float speed, std::uint64_t seed) const;
 
-    // Copies the first rowCount rows of rowLength floats of a model output into `into` (row i from
-    // position rowLength·i on), rows taken at the stride of the second-to-last dimension. Accepted
-    // only with element type float32, rank 2 or more, a unit stride in the last dimension, the last
-    // dimension at least rowLength and the second-to-last at least rowCount; otherwise
-    // inferenceFailed at `stage` with "unexpected output layout: shape [..] strides [..] dtype
-    // <code> for <rowCount>×<rowLength> read". `into` holds rowCount × rowLength floats.
+    // Copies the first rowCount rows of rowLength values of a model output into `into` (row i from
+    // position rowLength·i on), as 32-bit floats: rows at the stride of the second-to-last
+    // dimension, values at the stride of the last, each read through the array's element type
+    // (half and double precision converted). Accepted only with a floating-point element type, rank
+    // 2 or more, the last dimension at least rowLength and the second-to-last at least rowCount, so
+    // nothing is read past the output's end; otherwise inferenceFailed at `stage` with "unexpected
+    // output layout: shape [..] strides [..] dtype <code> for <rowCount>×<rowLength> read". `into`
+    // holds rowCount × rowLength floats.
     static void copyRows(const platform::coreml::MLMultiArray& from, float* into, std::int64_t rowCount,
                          std::int64_t rowLength, const std::string& stage);
 

@@ -78,8 +78,6 @@ TEST_F(TarnTtsSynthesizerModelTest, EachStageReportsItsOwnFailure) {
          "no token_embeds"},
         {"narrow", "gpu/TextEncoder.mlmodelc", "TextEncoderNarrow.mlmodelc", Case::inferenceFailed, "TextEncoder",
          layout + "99] strides [25344, 99, 1] dtype 65568 for 3\u00d7100 read"},
-        {"half", "gpu/TextEncoder.mlmodelc", "TextEncoderHalf.mlmodelc", Case::inferenceFailed, "TextEncoder",
-         layout + "100] strides [25600, 100, 1] dtype 65552 for 3\u00d7100 read"},
         {"no-v", "gpu/FmDecoder.mlmodelc", "FmDecoderNoV.mlmodelc", Case::inferenceFailed, "FmDecoder step 0",
          "no v output"},
         {"no-audio", "vocoder/Vocoder282.mlmodelc", "VocoderNoAudio282.mlmodelc", Case::inferenceFailed, "Vocoder282",
@@ -99,6 +97,20 @@ TEST_F(TarnTtsSynthesizerModelTest, EachStageReportsItsOwnFailure) {
             EXPECT_FALSE(error.underlying().empty() && c.failure == Case::corruptedModel) << c.name;
         }
     }
+}
+
+TEST_F(TarnTtsSynthesizerModelTest, HalfPrecisionOutputsAreRead) {
+    const auto plain = std::make_shared<TarnTtsModelStore>(fs::path(AURIVOX_TARNTTS_TEST_MODELS), "gpu");
+    plain->loadIfNeeded();
+    const auto half =
+        storeWith({"half", "gpu/TextEncoder.mlmodelc", "TextEncoderHalf.mlmodelc", Case::inferenceFailed, "", ""});
+    const TarnTtsSynthesizer fromPlain(AppLogger("TarnTtsSynthesizer"), plain);
+    const TarnTtsSynthesizer fromHalf(AppLogger("TarnTtsSynthesizer"), half);
+    const auto want = fromPlain.synthesize({10}, {11}, prompt(), 1.0F, 42).samples;
+    const auto got = fromHalf.synthesize({10}, {11}, prompt(), 1.0F, 42).samples;
+    ASSERT_EQ(got.size(), want.size());
+    // The embeddings lose their low bits, the samples no more than a few thousandths.
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_NEAR(got[i], want[i], 5e-3) << i;
 }
 
 TEST_F(TarnTtsSynthesizerModelTest, APredictionTheModelRefusesNamesItsStage) {

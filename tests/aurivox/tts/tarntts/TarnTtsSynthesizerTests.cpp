@@ -361,40 +361,55 @@ TEST_F(TarnTtsSynthesizerTest, InputsAndLimitsAreCheckedInOrder) {
     }
 }
 
-TEST(TarnTtsSynthesizerCopyRows, ReadsRowsAtTheirStrideAndRefusesOtherLayouts) {
+TEST(TarnTtsSynthesizerCopyRows, ReadsRowsThroughStridesAndElementTypes) {
     using platform::coreml::MLMultiArray;
     using platform::coreml::MLMultiArrayDataType;
-    // Three rows of four values stored in rows of six.
-    const auto padded = MLMultiArray::make({1, 3, 4}, MLMultiArrayDataType::float32, {18, 6, 1});
-    for (std::int64_t i = 0; i < 12; ++i) padded->setValue(i, static_cast<double>(i));
-    std::vector<float> rows(6);
-    TarnTtsSynthesizer::copyRows(*padded, rows.data(), 2, 3, "stage");
-    EXPECT_EQ(rows, (std::vector<float>{0, 1, 2, 4, 5, 6}));
+    const auto filled = [](std::vector<std::int64_t> shape, MLMultiArrayDataType type,
+                           std::vector<std::int64_t> strides = {}) {
+        auto array = strides.empty() ? MLMultiArray::make(std::move(shape), type)
+                                     : MLMultiArray::make(std::move(shape), type, std::move(strides));
+        for (std::int64_t i = 0; i < array->count(); ++i) array->setValue(i, static_cast<double>(i));
+        return array;
+    };
+    const auto copied = [](const MLMultiArray& array, std::int64_t rowCount, std::int64_t rowLength) {
+        std::vector<float> rows(static_cast<std::size_t>(rowCount * rowLength));
+        TarnTtsSynthesizer::copyRows(array, rows.data(), rowCount, rowLength, "stage");
+        return rows;
+    };
+    const std::vector<float> twoByThree{0, 1, 2, 4, 5, 6};
+    // Three rows of four values stored in rows of six; the same values in half and double
+    // precision; the same values stored column after column.
+    EXPECT_EQ(copied(*filled({1, 3, 4}, MLMultiArrayDataType::float32, {18, 6, 1}), 2, 3), twoByThree);
+    EXPECT_EQ(copied(*filled({3, 4}, MLMultiArrayDataType::float16), 2, 3), twoByThree);
+    EXPECT_EQ(copied(*filled({3, 4}, MLMultiArrayDataType::float64), 2, 3), twoByThree);
+    EXPECT_EQ(copied(*filled({3, 4}, MLMultiArrayDataType::float32, {1, 3}), 2, 3), twoByThree);
+    EXPECT_EQ(copied(*filled({3, 4}, MLMultiArrayDataType::float16, {1, 3}), 2, 3), twoByThree);
+}
 
+TEST(TarnTtsSynthesizerCopyRows, RefusesWhatItCannotReadWithoutReadingPastTheEnd) {
+    using platform::coreml::MLMultiArray;
+    using platform::coreml::MLMultiArrayDataType;
     const auto refusal = [](const MLMultiArray& array, std::int64_t rowCount, std::int64_t rowLength) {
         std::vector<float> into(64);
         return thrownBy<TarnTtsError>(
             [&] { TarnTtsSynthesizer::copyRows(array, into.data(), rowCount, rowLength, "TextEncoder"); });
     };
-    const auto transposed = MLMultiArray::make({4, 3}, MLMultiArrayDataType::float32, {1, 4});
-    const auto flat = MLMultiArray::make({12}, MLMultiArrayDataType::float32);
-    const auto half = MLMultiArray::make({3, 4}, MLMultiArrayDataType::float16);
-    const auto integers = MLMultiArray::make({3, 4}, MLMultiArrayDataType::int32);
-    const auto error = refusal(*transposed, 2, 2);
+    const auto padded = MLMultiArray::make({1, 3, 4}, MLMultiArrayDataType::float32, {18, 6, 1});
+    const auto error = refusal(*padded, 4, 4);
     EXPECT_EQ(error.errorCase(), Case::inferenceFailed);
     EXPECT_EQ(error.text(), "TextEncoder");
     EXPECT_EQ(error.underlying(),
-              "unexpected output layout: shape [4, 3] strides [1, 4] dtype 65568 for 2\u00d72 read");
-    EXPECT_EQ(refusal(*flat, 1, 4).underlying(),
-              "unexpected output layout: shape [12] strides [1] dtype 65568 for 1\u00d74 read");
-    EXPECT_EQ(refusal(*half, 3, 4).underlying(),
-              "unexpected output layout: shape [3, 4] strides [4, 1] dtype 65552 for 3\u00d74 read");
-    EXPECT_EQ(refusal(*integers, 3, 4).underlying(),
-              "unexpected output layout: shape [3, 4] strides [4, 1] dtype 131104 for 3\u00d74 read");
-    EXPECT_EQ(refusal(*padded, 4, 4).underlying(),
               "unexpected output layout: shape [1, 3, 4] strides [18, 6, 1] dtype 65568 for 4\u00d74 read");
     EXPECT_EQ(refusal(*padded, 3, 5).underlying(),
               "unexpected output layout: shape [1, 3, 4] strides [18, 6, 1] dtype 65568 for 3\u00d75 read");
+    EXPECT_EQ(refusal(*MLMultiArray::make({12}, MLMultiArrayDataType::float32), 1, 4).underlying(),
+              "unexpected output layout: shape [12] strides [1] dtype 65568 for 1\u00d74 read");
+    EXPECT_EQ(refusal(*MLMultiArray::make({3, 4}, MLMultiArrayDataType::int32), 3, 4).underlying(),
+              "unexpected output layout: shape [3, 4] strides [4, 1] dtype 131104 for 3\u00d74 read");
+    EXPECT_EQ(refusal(*MLMultiArray::make({0, 3, 4}, MLMultiArrayDataType::float32), 1, 4).underlying(),
+              "unexpected output layout: shape [0, 3, 4] strides [12, 4, 1] dtype 65568 for 1\u00d74 read");
+    EXPECT_EQ(refusal(*MLMultiArray::make({4, 3}, MLMultiArrayDataType::float16, {1, 4}), 2, 4).underlying(),
+              "unexpected output layout: shape [4, 3] strides [1, 4] dtype 65552 for 2\u00d74 read");
 }
 
 }  // namespace

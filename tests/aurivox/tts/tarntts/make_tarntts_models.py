@@ -15,9 +15,10 @@ The networks compute in floats; what they compute is scripted (tarntts_reference
 Folders written:
 - "tarntts/": the model folder: "gpu/" and "ane/" (each TextEncoder.mlmodelc and FmDecoder.mlmodelc),
   "vocoder/" (Vocoder282.mlmodelc, Vocoder555.mlmodelc), "tokens.txt" and "config.json";
-- "faulty/": bundles that break one rule each: TextEncoderNoEmbeds (its output is "embeds"),
-  TextEncoderNarrow (99 values per row), TextEncoderHalf (float16 token_embeds), FmDecoderNoV (its
-  output is "velocity"), VocoderNoAudio282 (its output is "wave"), and broken.mlmodelc (no network);
+- "faulty/": bundles that differ from the good ones in one point each: TextEncoderNoEmbeds (its
+  output is "embeds"), TextEncoderNarrow (99 values per row), TextEncoderHalf (float16
+  token_embeds, which the engine reads through their element type), FmDecoderNoV (its output is
+  "velocity"), VocoderNoAudio282 (its output is "wave"), and broken.mlmodelc (no network);
 - "models.json": the fixed sizes, written last.
 """
 import json
