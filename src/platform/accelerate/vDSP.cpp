@@ -56,6 +56,22 @@ MIRELO_VECTOR_CLONES void vsmul(const float* a, float s, float* c, std::size_t c
     for (std::size_t i = 0; i < count; ++i) c[i] = a[i] * s;
 }
 
+MIRELO_VECTOR_CLONES void vsmsma(const float* a, float b, const float* c, float d, float* e, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) e[i] = a[i] * b + c[i] * d;
+}
+
+// Written as selects rather than std::min/std::max so that a NaN passes through unchanged.
+MIRELO_VECTOR_CLONES void vclip(const float* a, float low, float high, float* c, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const float v = a[i];
+        c[i] = v < low ? low : (v > high ? high : v);
+    }
+}
+
+MIRELO_VECTOR_CLONES void vthr(const float* a, float threshold, float* c, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) c[i] = a[i] < threshold ? threshold : a[i];
+}
+
 namespace {
 
 // Four floats, the width every vector unit has; the shuffles below are the classic 4 × 4
@@ -100,6 +116,13 @@ float rmsqv(const float* a, std::size_t count) {
     double sum = 0;
     for (std::size_t i = 0; i < count; ++i) sum += static_cast<double>(a[i]) * a[i];
     return static_cast<float>(std::sqrt(sum / static_cast<double>(count)));
+}
+
+float measqv(const float* a, std::size_t count) {
+    if (count == 0) return 0.0f;
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i) sum += static_cast<double>(a[i]) * a[i];
+    return static_cast<float>(sum / static_cast<double>(count));
 }
 
 MaxIndex maxvi(const float* a, std::size_t count) {

@@ -30,12 +30,20 @@ void zvmags(const float* re, const float* im, float* c, std::size_t count);
 float dotpr(const float* a, const float* b, std::size_t count);
 // c[i] = a[i] × s
 void vsmul(const float* a, float s, float* c, std::size_t count);
+// e[i] = a[i] × b + c[i] × d (the two-scalar blend)
+void vsmsma(const float* a, float b, const float* c, float d, float* e, std::size_t count);
+// c[i] = min(max(a[i], low), high) (NaN stays NaN)
+void vclip(const float* a, float low, float high, float* c, std::size_t count);
+// c[i] = max(a[i], threshold): values below the threshold are raised to it (NaN stays NaN)
+void vthr(const float* a, float threshold, float* c, std::size_t count);
 // The transpose of a matrix stored row after row: `a` has n rows of m values, `c` receives m
 // rows of n values, c[i × n + j] = a[j × m + i]. The arrays must not overlap.
 void mtrans(const float* a, float* c, std::size_t m, std::size_t n);
 
 // √(Σ a[i]² / count), summed in index order; 0 for no elements.
 float rmsqv(const float* a, std::size_t count);
+// Σ a[i]² / count, the mean square, summed in index order; 0 for no elements.
+float measqv(const float* a, std::size_t count);
 // The largest element and its index (the lowest among equal ones; NaN never wins). No
 // elements, or nothing but NaN: {-infinity, 0}.
 struct MaxIndex {

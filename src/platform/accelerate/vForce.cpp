@@ -1,6 +1,7 @@
 #include "platform/accelerate/vForce.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -86,6 +87,12 @@ __attribute__((target_clones("avx2", "default"))) void vvlogf(float* y, const fl
         else
             for (std::size_t k = 0; k < n; ++k) y[i + k] = logOne(x[i + k]);
     }
+}
+
+// The processor's square-root instruction per element (errno handling keeps the compiler from
+// vectorising the loop, which still costs a few nanoseconds a value).
+void vvsqrtf(float* y, const float* x, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) y[i] = std::sqrt(x[i]);
 }
 
 }  // namespace platform::accelerate::vForce

@@ -13,4 +13,8 @@ namespace platform::accelerate::vForce {
 // than calling std::log per element.
 void vvlogf(float* y, const float* x, std::size_t count);
 
+// y[i] = √x[i], correctly rounded as std::sqrt gives it (NaN for negative numbers), for `count`
+// elements; y may be x.
+void vvsqrtf(float* y, const float* x, std::size_t count);
+
 }  // namespace platform::accelerate::vForce

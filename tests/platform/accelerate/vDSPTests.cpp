@@ -32,6 +32,24 @@ TEST(vDSP, ElementwiseRoutines) {
     EXPECT_EQ(c, std::vector<float>(5, 0));
 }
 
+TEST(vDSP, BlendsClipsAndThresholds) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> a{1, -2, 3, 0.5f, nan}, b{2, 3, -1, 4, 1};
+    std::vector<float> c(5);
+    vDSP::vsmsma(a.data(), 2, b.data(), -0.5f, c.data(), 4);
+    EXPECT_EQ(std::vector<float>(c.begin(), c.begin() + 4), (std::vector<float>{1, -5.5f, 6.5f, -1}));
+    vDSP::vclip(a.data(), -1, 1, c.data(), c.size());
+    EXPECT_EQ(std::vector<float>(c.begin(), c.begin() + 4), (std::vector<float>{1, -1, 1, 0.5f}));
+    EXPECT_TRUE(std::isnan(c[4]));
+    vDSP::vthr(a.data(), 0.75f, c.data(), c.size());
+    EXPECT_EQ(std::vector<float>(c.begin(), c.begin() + 4), (std::vector<float>{1, 0.75f, 3, 0.75f}));
+    EXPECT_TRUE(std::isnan(c[4]));
+    // In place.
+    std::vector<float> d = b;
+    vDSP::vclip(d.data(), 0, 2.5f, d.data(), d.size());
+    EXPECT_EQ(d, (std::vector<float>{2, 2.5f, 0, 2.5f, 1}));
+}
+
 TEST(vDSP, InPlaceAndOverlappingMoves) {
     std::vector<float> v{1, 2, 3, 4, 5};
     vDSP::vmul(v.data(), v.data(), v.data(), v.size());
@@ -76,6 +94,15 @@ TEST(vDSP, TheRootMeanSquareOfAVector) {
     EXPECT_EQ(vDSP::rmsqv(zeros.data(), zeros.size()), 0.0f);
     const std::vector<float> nan{1, std::numeric_limits<float>::quiet_NaN()};
     EXPECT_TRUE(std::isnan(vDSP::rmsqv(nan.data(), nan.size())));
+}
+
+TEST(vDSP, TheMeanSquareOfAVector) {
+    const std::vector<float> a{1, -2, 3, -4};
+    EXPECT_FLOAT_EQ(vDSP::measqv(a.data(), a.size()), 7.5f);
+    EXPECT_EQ(vDSP::measqv(a.data(), 0), 0.0f);
+    // Summed in double precision: a long run of small values keeps its mean.
+    const std::vector<float> small(1 << 20, 1e-3f);
+    EXPECT_NEAR(vDSP::measqv(small.data(), small.size()), 1e-6f, 1e-12f);
 }
 
 TEST(vDSP, TheLargestElementTheLowestIndexAmongEqualOnesAndNaNNever) {

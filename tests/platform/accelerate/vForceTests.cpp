@@ -95,4 +95,20 @@ TEST(vForce, LogOfANumberDoesNotDependOnItsNeighbours) {
         }
 }
 
+TEST(vForce, SquareRootsAsTheStandardLibraryGivesThem) {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> x{0.0f, 4.0f, 2.0f, inf, -1.0f, std::numeric_limits<float>::denorm_min()};
+    std::vector<float> y(x.size());
+    vForce::vvsqrtf(y.data(), x.data(), x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i] < 0) {
+            EXPECT_TRUE(std::isnan(y[i]));
+        } else {
+            EXPECT_EQ(y[i], std::sqrt(x[i])) << x[i];
+        }
+    }
+    vForce::vvsqrtf(x.data(), x.data(), 2);
+    EXPECT_EQ(x[1], 2.0f);
+}
+
 }  // namespace

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "aurivox/Repo.h"
@@ -72,6 +77,51 @@ protected:
     static void placeBundle(const std::filesystem::path& at, const std::string& model) {
         std::filesystem::create_directories(at.parent_path());
         std::filesystem::copy(testModel(model), at, std::filesystem::copy_options::recursive);
+    }
+
+    // Runs `load` on two threads that overlap: the hub holds the first file request until the second
+    // thread has started its call. Returns each thread's error (none when it succeeded). Whether the
+    // second call still finds the first one loading depends on the threads' timing; a load that lets
+    // it wait must give the same outcome either way.
+    std::pair<std::exception_ptr, std::exception_ptr> overlappingLoads(const std::function<void()>& load) {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool fetching = false;
+        bool released = false;
+        files.onFile([&](const std::string&) {
+            std::unique_lock lock(mutex);
+            fetching = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+        });
+        std::pair<std::exception_ptr, std::exception_ptr> errors;
+        std::thread first([&] {
+            try {
+                load();
+            } catch (...) {
+                errors.first = std::current_exception();
+            }
+        });
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return fetching; });
+        }
+        std::thread second([&] {
+            {
+                std::lock_guard lock(mutex);
+                released = true;
+            }
+            changed.notify_all();
+            try {
+                load();
+            } catch (...) {
+                errors.second = std::current_exception();
+            }
+        });
+        first.join();
+        second.join();
+        files.onFile({});
+        return errors;
     }
 
     DownloadProgress::Handler recordProgress() {
