@@ -94,10 +94,21 @@ class Graph(make_test_models.Graph):
     def zero(self, x):
         return self.op("Mul", [x, self.const([0.0])])
 
+    # x [1, n, 1] plus a [1, 1] value in every row. The runtime cannot broadcast one network value
+    # over another, so the value is spread by a product with ones first.
+    def plus(self, x, scalar):
+        ones = self.op("Add", [self.zero(x), self.const([1.0])])
+        return self.op("Add", [x, self.op("MatMul", [ones, self.reshape(scalar, [1, 1, 1])])])
+
+    # The same for x [1, n].
+    def plus_flat(self, x, scalar):
+        return self.reshape(self.plus(self.unsqueeze(x, 2), scalar), [1, -1])
+
 
 def text_encoder(folder):
     g = Graph()
-    x = g.op("Add", ["tokens", g.op("Add", [g.zero("text_mask"), g.zero("input_lengths")])])
+    length = g.zero(g.reshape("input_lengths", [1, 1]))
+    x = g.plus_flat(g.op("Add", ["tokens", g.zero("text_mask")]), length)
     g.transpose(g.spread(g.unsqueeze(x, 2), TEXT_CHANNELS), [0, 2, 1], "t_en")
     write_bundle(folder, g.nodes, [value("tokens", [1, "n"]), value("input_lengths", [1]), value("text_mask", [1, "n"])],
                  [value("t_en", [1, TEXT_CHANNELS, "n"])], g.inits,
@@ -135,7 +146,7 @@ def bert(folder, t, fault=None):
 
 def ref_encoder(folder):
     g = Graph()
-    mean = g.reshape(g.op("ReduceMean", ["mel"], axes=[0, 1, 2, 3], keepdims=1), [1, 1])
+    mean = g.reshape(g.op("GlobalAveragePool", ["mel"]), [1, 1])
     g.op("MatMul", [mean, g.const(STYLE)], "ref_s")
     write_bundle(folder, g.nodes, [value("mel", [1, 1, 80, "m"])], [value("ref_s", [1, 256])], g.inits,
                  {"inputs": [ranged("mel", "float32", [[1, 1], [1, 1], [80, 80], [1, None]])],
@@ -162,8 +173,8 @@ def sampler(folder, t):
 
 def duration_predictor(folder, fault=None):
     g = Graph()
-    zero = g.op("Add", [g.weighted("s", np.zeros(128)), g.zero(g.unsqueeze("text_mask", 2))])
-    x = g.op("Add", [g.channel_mean("d_en", DEN_CHANNELS), zero])
+    masked = g.op("Add", [g.channel_mean("d_en", DEN_CHANNELS), g.zero(g.unsqueeze("text_mask", 2))])
+    x = g.plus(masked, g.weighted("s", np.zeros(128)))
     outputs, described = [], []
     if fault != "one":
         g.spread(x, PRED_CHANNELS)
@@ -191,7 +202,7 @@ def f0n_har_source(folder, fault=None):
     e = g.channel_mean("en", PRED_CHANNELS)
     style = g.weighted("s", np.ones(128) / 128)
     g.reshape(g.spread(e, 2), [1, -1], "F0_pred")
-    g.reshape(g.spread(g.op("Add", [g.zero(e), style]), 2), [1, -1], "N_pred")
+    g.reshape(g.spread(g.plus(g.zero(e), style), 2), [1, -1], "N_pred")
     outputs = [value("F0_pred", [1, "f2"]), value("N_pred", [1, "f2"])]
     described = [out("F0_pred"), out("N_pred")]
     if fault != "two":
@@ -208,8 +219,8 @@ def decoder_pre(folder):
     g = Graph()
     asr = g.reshape(g.spread(g.channel_mean("asr", TEXT_CHANNELS), 2), [1, -1])
     ref = g.weighted("ref", np.ones(128) / 128)
-    level = g.op("Add", [g.op("Add", [asr, g.op("Mul", ["n_pred", g.const([10.0])])]),
-                         g.op("Add", [ref, g.zero("f0_pred")])])
+    level = g.plus_flat(g.op("Add", [g.op("Add", [asr, g.op("Mul", ["n_pred", g.const([10.0])])]), g.zero("f0_pred")]),
+                        ref)
     g.transpose(g.spread(g.unsqueeze(level, 2), DECODER_CHANNELS), [0, 2, 1], "x_pre")
     write_bundle(folder, g.nodes,
                  [value("asr", [1, TEXT_CHANNELS, "f"]), value("f0_pred", [1, "f2"]), value("n_pred", [1, "f2"]),
@@ -228,11 +239,12 @@ def decoder_upsample(folder, samples=None):
     if samples is None:
         level = g.reshape(g.spread(mean, HOP // 2), [1, -1])
         har = g.op("Mul", [g.reshape("har_source", [1, -1]), g.const([100.0])])
-        g.op("Add", [g.op("Add", [level, har]), ref], "waveform")
+        g.plus_flat(g.op("Add", [level, har]), ref)
+        g.op("Identity", [g.nodes[-1].output[0]], "waveform")
         shape = [1, "s"]
     else:
-        whole = g.reshape(g.op("ReduceMean", [mean], axes=[0, 1, 2], keepdims=1), [1, 1])
-        har = g.zero(g.reshape(g.op("ReduceMean", ["har_source"], axes=[0, 1, 2], keepdims=1), [1, 1]))
+        whole = g.reshape(g.op("GlobalAveragePool", [g.reshape(mean, [1, 1, -1, 1])]), [1, 1])
+        har = g.zero(g.reshape(g.op("GlobalAveragePool", ["har_source"]), [1, 1]))
         level = g.op("Add", [g.op("Add", [whole, har]), ref])
         g.op("MatMul", [level, g.const(np.ones((1, samples)))], "waveform")
         shape = [1, samples]
