@@ -21,6 +21,8 @@ For token ids x, a reference mel of mean r, weights w = [1] * 128 + [2] * 128:
 So sample k of frame t (token j of frame max(t - 1, 0)) is 101 x_j + mean(ref128) + 10 mean(s128).
 Folders written:
 - "repo/": the eight default bundles and the six bucket bundles under the engine's file names;
+- "wide/styletts2/": the same set with "t_en" and "asr" of 512 channels and "d" and "en" of 640, as
+  wide as the real engine's, for the benchmark of the host's work between the stages;
 - "faulty/": bundles that break one rule each (see FAULTY below), and "broken.mlmodelc";
 - "references.json": the noise, schedule and mel references.
 """
@@ -42,6 +44,9 @@ TEXT_CHANNELS = 2
 BERT_CHANNELS = 3
 DEN_CHANNELS = 2
 PRED_CHANNELS = 3
+# The real engine's widths of the arrays the host spreads over frames.
+WIDE_TEXT_CHANNELS = 512
+WIDE_PRED_CHANNELS = 640
 BINS = 16
 HOP = 300
 DECODER_CHANNELS = 512
@@ -105,13 +110,13 @@ class Graph(make_test_models.Graph):
         return self.reshape(self.plus(self.unsqueeze(x, 2), scalar), [1, -1])
 
 
-def text_encoder(folder):
+def text_encoder(folder, channels=TEXT_CHANNELS):
     g = Graph()
     length = g.zero(g.reshape("input_lengths", [1, 1]))
     x = g.plus_flat(g.op("Add", ["tokens", g.zero("text_mask")]), length)
-    g.transpose(g.spread(g.unsqueeze(x, 2), TEXT_CHANNELS), [0, 2, 1], "t_en")
+    g.transpose(g.spread(g.unsqueeze(x, 2), channels), [0, 2, 1], "t_en")
     write_bundle(folder, g.nodes, [value("tokens", [1, "n"]), value("input_lengths", [1]), value("text_mask", [1, "n"])],
-                 [value("t_en", [1, TEXT_CHANNELS, "n"])], g.inits,
+                 [value("t_en", [1, channels, "n"])], g.inits,
                  {"inputs": [ranged("tokens", "int32", TOKENS), fixed("input_lengths", "int32", [1]),
                              ranged("text_mask", "float32", TOKENS)],
                   "outputs": [out("t_en", "float16")]})
@@ -171,15 +176,15 @@ def sampler(folder, t):
                   "outputs": [out("s_pred")]})
 
 
-def duration_predictor(folder, fault=None):
+def duration_predictor(folder, fault=None, channels=PRED_CHANNELS):
     g = Graph()
     masked = g.op("Add", [g.channel_mean("d_en", DEN_CHANNELS), g.zero(g.unsqueeze("text_mask", 2))])
     x = g.plus(masked, g.weighted("s", np.zeros(128)))
     outputs, described = [], []
     if fault != "one":
-        g.spread(x, PRED_CHANNELS)
+        g.spread(x, channels)
         g.op("Identity", [g.nodes[-1].output[0]], "d")
-        outputs.append(value("d", [1, "n", PRED_CHANNELS]))
+        outputs.append(value("d", [1, "n", channels]))
         described.append(out("d"))
     logits = g.op("Mul", [g.op("Sub", [g.spread(x, BINS), g.const(np.arange(BINS) + 0.5)]), g.const([30.0])])
     if fault == "flat":
@@ -197,9 +202,9 @@ def duration_predictor(folder, fault=None):
                   "outputs": described})
 
 
-def f0n_har_source(folder, fault=None):
+def f0n_har_source(folder, fault=None, channels=PRED_CHANNELS):
     g = Graph()
-    e = g.channel_mean("en", PRED_CHANNELS)
+    e = g.channel_mean("en", channels)
     style = g.weighted("s", np.ones(128) / 128)
     g.reshape(g.spread(e, 2), [1, -1], "F0_pred")
     g.reshape(g.spread(g.plus(g.zero(e), style), 2), [1, -1], "N_pred")
@@ -209,24 +214,24 @@ def f0n_har_source(folder, fault=None):
         g.reshape(g.spread(e, HOP), [1, 1, -1], "har_source")
         outputs.append(value("har_source", [1, 1, "s"]))
         described.append(out("har_source"))
-    write_bundle(folder, g.nodes, [value("en", [1, PRED_CHANNELS, "f"]), value("s", [1, 128])], outputs, g.inits,
-                 {"inputs": [ranged("en", "float32", [[1, 1], [PRED_CHANNELS, PRED_CHANNELS], FRAMES]),
+    write_bundle(folder, g.nodes, [value("en", [1, channels, "f"]), value("s", [1, 128])], outputs, g.inits,
+                 {"inputs": [ranged("en", "float32", [[1, 1], [channels, channels], FRAMES]),
                              fixed("s", "float32", [1, 128])],
                   "outputs": described})
 
 
-def decoder_pre(folder):
+def decoder_pre(folder, channels=TEXT_CHANNELS):
     g = Graph()
-    asr = g.reshape(g.spread(g.channel_mean("asr", TEXT_CHANNELS), 2), [1, -1])
+    asr = g.reshape(g.spread(g.channel_mean("asr", channels), 2), [1, -1])
     ref = g.weighted("ref", np.ones(128) / 128)
     level = g.plus_flat(g.op("Add", [g.op("Add", [asr, g.op("Mul", ["n_pred", g.const([10.0])])]), g.zero("f0_pred")]),
                         ref)
     g.transpose(g.spread(g.unsqueeze(level, 2), DECODER_CHANNELS), [0, 2, 1], "x_pre")
     write_bundle(folder, g.nodes,
-                 [value("asr", [1, TEXT_CHANNELS, "f"]), value("f0_pred", [1, "f2"]), value("n_pred", [1, "f2"]),
+                 [value("asr", [1, channels, "f"]), value("f0_pred", [1, "f2"]), value("n_pred", [1, "f2"]),
                   value("ref", [1, 128])],
                  [value("x_pre", [1, DECODER_CHANNELS, "f2"])], g.inits,
-                 {"inputs": [ranged("asr", "float32", [[1, 1], [TEXT_CHANNELS, TEXT_CHANNELS], FRAMES]),
+                 {"inputs": [ranged("asr", "float32", [[1, 1], [channels, channels], FRAMES]),
                              ranged("f0_pred", "float32", [[1, 1], [1, 2 * FRAMES[1]]]),
                              ranged("n_pred", "float32", [[1, 1], [1, 2 * FRAMES[1]]]), fixed("ref", "float32", [1, 128])],
                   "outputs": [out("x_pre")]})
@@ -257,12 +262,12 @@ def decoder_upsample(folder, samples=None):
                   "outputs": [out("waveform")]})
 
 
-def write_repo(folder):
-    text_encoder(os.path.join(folder, "text_encoder_fp16.mlmodelc"))
+def write_repo(folder, text_channels=TEXT_CHANNELS, pred_channels=PRED_CHANNELS):
+    text_encoder(os.path.join(folder, "text_encoder_fp16.mlmodelc"), text_channels)
     ref_encoder(os.path.join(folder, "ref_encoder_fp16.mlmodelc"))
-    duration_predictor(os.path.join(folder, "duration_predictor_fp16.mlmodelc"))
-    f0n_har_source(os.path.join(folder, "fused_f0n_har_source.mlmodelc"))
-    decoder_pre(os.path.join(folder, "decoder_pre_fp16.mlmodelc"))
+    duration_predictor(os.path.join(folder, "duration_predictor_fp16.mlmodelc"), channels=pred_channels)
+    f0n_har_source(os.path.join(folder, "fused_f0n_har_source.mlmodelc"), channels=pred_channels)
+    decoder_pre(os.path.join(folder, "decoder_pre_fp16.mlmodelc"), text_channels)
     decoder_upsample(os.path.join(folder, "decoder_upsample_fp16.mlmodelc"))
     for t in BUCKETS:
         suffix = "" if t == 57 else "_t%d" % t
@@ -406,6 +411,7 @@ def main():
     out = sys.argv[1]
     shutil.rmtree(out, ignore_errors=True)
     write_repo(os.path.join(out, "repo"))
+    write_repo(os.path.join(out, "wide", "styletts2"), WIDE_TEXT_CHANNELS, WIDE_PRED_CHANNELS)
     faulty = os.path.join(out, "faulty")
     for name, make in FAULTY.items():
         make(os.path.join(faulty, name))
