@@ -38,7 +38,6 @@ import numpy as np
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "platform", "coreml"))
 import make_test_models  # noqa: E402
 from make_test_models import write_bundle  # noqa: E402
-from onnx import TensorProto, helper  # noqa: E402
 
 TEXT_CHANNELS = 2
 BERT_CHANNELS = 3
@@ -54,16 +53,9 @@ BUCKETS = [57, 64, 128, 256]
 STYLE = np.array([1.0] * 128 + [2.0] * 128).reshape(1, 256)
 
 
-def value(name, shape):
-    return helper.make_tensor_value_info(name, TensorProto.FLOAT, shape)
-
-
-def ranged(name, data_type, ranges):
-    return {"name": name, "dataType": data_type, "shapeConstraint": {"ranges": ranges}}
-
-
-def fixed(name, data_type, shape):
-    return {"name": name, "dataType": data_type, "shape": shape}
+value = make_test_models.tensor
+ranged = make_test_models.ranged_feature
+fixed = make_test_models.fixed_feature
 
 
 def out(name, data_type="float32"):

@@ -11,7 +11,6 @@
 #include "aurivox/tts/styletts2/StyleTTS2Error.h"
 #include "aurivox/tts/styletts2/assets/StyleTTS2ResourceDownloader.h"
 #include "platform/coreml/MLModelConfiguration.h"
-#include "platform/foundation/CancellationError.h"
 
 namespace aurivox {
 
@@ -70,39 +69,7 @@ bool StyleTTS2ModelStore::isLoadedLocked() const {
 
 void StyleTTS2ModelStore::loadIfNeeded(std::stop_token stop) {
     std::unique_lock lock(mutex_);
-    for (;;) {
-        if (isLoadedLocked()) return;
-        if (!loading_) break;
-        // Another caller is loading from the same folder: its outcome is ours, unless it was
-        // stopped, in which case this caller loads.
-        const std::uint64_t seen = loadsFinished_;
-        if (!loadFinished_.wait(lock, stop, [&] { return loadsFinished_ != seen; })) {
-            throw platform::foundation::CancellationError();
-        }
-        if (lastLoadError_ && !lastLoadCancelled_) std::rethrow_exception(lastLoadError_);
-    }
-    loading_ = true;
-    lock.unlock();
-
-    std::exception_ptr error;
-    bool cancelled = false;
-    try {
-        load(stop);
-    } catch (const platform::foundation::CancellationError&) {
-        error = std::current_exception();
-        cancelled = true;
-    } catch (...) {
-        error = std::current_exception();
-    }
-
-    lock.lock();
-    loading_ = false;
-    ++loadsFinished_;
-    lastLoadError_ = error;
-    lastLoadCancelled_ = cancelled;
-    lock.unlock();
-    loadFinished_.notify_all();
-    if (error) std::rethrow_exception(error);
+    loads_.run(lock, stop, [this] { return isLoadedLocked(); }, [&] { load(stop); });
 }
 
 void StyleTTS2ModelStore::load(std::stop_token stop) {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "aurivox/shared/AppLogger.h"
+#include "aurivox/tts/shared/CoalescedLoad.h"
 #include "platform/coreml/MLComputeUnits.h"
 #include "platform/coreml/MLModel.h"
 
@@ -102,11 +101,7 @@ private:
     const platform::coreml::MLComputeUnits computeUnits_;
 
     mutable std::mutex mutex_;
-    std::condition_variable_any loadFinished_;
-    bool loading_ = false;
-    std::uint64_t loadsFinished_ = 0;
-    std::exception_ptr lastLoadError_;
-    bool lastLoadCancelled_ = false;
+    CoalescedLoad loads_;
 
     Model models_[stageCount];
     std::map<int, Model> bucketBertModels_;

@@ -1,5 +1,6 @@
 #include "aurivox/tts/styletts2/pipeline/synthesize/StyleTTS2Synthesizer.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 

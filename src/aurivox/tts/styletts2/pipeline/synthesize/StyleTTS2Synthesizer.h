@@ -8,7 +8,6 @@
 
 #include "aurivox/shared/AppLogger.h"
 #include "aurivox/tts/styletts2/pipeline/StyleTTS2ModelStore.h"
-#include "platform/coreml/MLFeatureProvider.h"
 #include "platform/coreml/MLModel.h"
 
 namespace aurivox {
