@@ -44,9 +44,13 @@ void EnglishFrontEndAssets::downloadG2PAssets(const fs::path& modelsRoot,
 
 fs::path EnglishFrontEndAssets::ensureRootFile(std::string_view fileName, const fs::path& kokoroFolder,
                                                const AppLogger& logger, std::stop_token stop) {
+    // A cached file needs no address at all, so a hub setting that forms none cannot hide it.
+    const fs::path destination = kokoroFolder / fileName;
+    std::error_code error;
+    if (fs::exists(destination, error)) return destination;
     AssetDownloader::Descriptor descriptor{
-        std::string(fileName), ModelRegistry::resolveModel(repositoryId, fileName, "main"), kokoroFolder / fileName,
-        true, AssetDownloader::TransferMode::data(AssetDownloader::defaultDataWriter())};
+        std::string(fileName), ModelRegistry::resolveModel(repositoryId, fileName, "main"), destination, true,
+        AssetDownloader::TransferMode::data(AssetDownloader::defaultDataWriter())};
     return AssetDownloader::ensure(descriptor, ModelHub::session(), logger, stop);
 }
 
