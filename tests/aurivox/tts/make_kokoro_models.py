@@ -29,23 +29,15 @@ import numpy as np
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "coreml"))
 import make_test_models  # noqa: E402
 from make_test_models import write_bundle  # noqa: E402
-from onnx import TensorProto, helper  # noqa: E402
 
 FRAMES = 2
 SAMPLES = 600
 MARKER = "[FlexibleShapeInformation = {}]"
 
 
-def value(name, shape):
-    return helper.make_tensor_value_info(name, TensorProto.FLOAT, shape)
-
-
-def feature(name, data_type, ranges):
-    return {"name": name, "dataType": data_type, "shapeConstraint": {"ranges": ranges}}
-
-
-def fixed(name, data_type, shape):
-    return {"name": name, "dataType": data_type, "shape": shape}
+value = make_test_models.tensor
+feature = make_test_models.ranged_feature
+fixed = make_test_models.fixed_feature
 
 
 TOKENS = [[1, 1], [1, 512]]

@@ -23,6 +23,16 @@ def tensor(name, shape):
     return helper.make_tensor_value_info(name, TensorProto.FLOAT, shape)
 
 
+def ranged_feature(name, data_type, ranges):
+    """A description entry of an input whose extents may vary within [low, high] (None: no bound)."""
+    return {"name": name, "dataType": data_type, "shapeConstraint": {"ranges": ranges}}
+
+
+def fixed_feature(name, data_type, shape):
+    """A description entry of an input of one shape."""
+    return {"name": name, "dataType": data_type, "shape": shape}
+
+
 def write_network(path, nodes, inputs, outputs, initializers=(), opset=13):
     graph = helper.make_graph(nodes, os.path.basename(os.path.dirname(path)), inputs, outputs, list(initializers))
     model = helper.make_model(graph, opset_imports=[helper.make_opsetid("", opset)])

@@ -6,6 +6,7 @@
 #include "aurivox/ModelRegistry.h"
 #include "aurivox/shared/download/AssetDownloader.h"
 #include "aurivox/shared/download/ModelHub.h"
+#include "aurivox/tts/shared/EnglishFrontEndAssets.h"
 #include "aurivox/tts/shared/TtsCacheDirectory.h"
 #include "aurivox/tts/zezidudod/ZeziduDodConstants.h"
 #include "aurivox/tts/zezidudod/ZeziduDodError.h"
@@ -283,14 +284,8 @@ fs::path ZeziduDodResourceDownloader::ensureJapaneseG2P(const fs::path& repoDire
 }
 
 fs::path ZeziduDodResourceDownloader::ensureRootFile(std::string_view fileName, const std::optional<fs::path>& directory) {
-    const fs::path kokoro = modelsDirectory(directory) / Repo(Repo::kokoro).folderName();
-    fs::create_directories(kokoro);
-    const fs::path file = kokoro / fileName;
-    if (present(file)) return file;
-    AssetDownloader::Descriptor descriptor{
-        std::string(fileName), ModelRegistry::resolveModel(repositoryId, fileName, "main"), file, true,
-        AssetDownloader::TransferMode::data(AssetDownloader::defaultDataWriter())};
-    return AssetDownloader::ensure(descriptor, ModelHub::session(), logger());
+    const fs::path kokoro = EnglishFrontEndAssets::folder(modelsDirectory(directory));
+    return EnglishFrontEndAssets::ensureRootFile(fileName, kokoro, logger());
 }
 
 std::optional<fs::path> ZeziduDodResourceDownloader::ensureEnglishLexicon(const std::optional<fs::path>& directory) {
@@ -312,13 +307,9 @@ fs::path ZeziduDodResourceDownloader::ensureLexiconCache(std::string_view fileNa
 void ZeziduDodResourceDownloader::ensureG2PAssets(const std::optional<fs::path>& directory,
                                                   const DownloadProgress::Handler& progressHandler) {
     const fs::path models = modelsDirectory(directory);
-    const fs::path kokoro = models / Repo(Repo::kokoro).folderName();
-    for (const auto& name : ModelNames::G2P::requiredModels()) {
-        if (present(kokoro / name)) continue;
-        logger().info("Downloading shared kokoro G2P assets from HuggingFace...");
-        ModelHub::download(Repo::kokoro, models, "g2p-only", {}, DownloadConfig::defaultConfig(), progressHandler);
-        return;
-    }
+    if (EnglishFrontEndAssets::hasG2PAssets(models)) return;
+    logger().info("Downloading shared kokoro G2P assets from HuggingFace...");
+    EnglishFrontEndAssets::downloadG2PAssets(models, progressHandler);
 }
 
 void ZeziduDodResourceDownloader::ensureMultilingualG2PAssets(const std::optional<fs::path>& directory,
