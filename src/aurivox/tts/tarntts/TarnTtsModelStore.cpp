@@ -39,16 +39,7 @@ TarnTtsModelStore::TarnTtsModelStore(std::optional<fs::path> directory, std::str
 
 void TarnTtsModelStore::loadIfNeeded(const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
     std::unique_lock lock(mutex_);
-    if (!loadGate_.enter(lock, [&] { return textEncoderModel_ != nullptr; }, stop)) return;
-    lock.unlock();
-    std::exception_ptr error;
-    try {
-        loadAll(progressHandler, stop);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    lock.lock();
-    loadGate_.leave(lock, error);
+    load_.run(lock, stop, [&] { return textEncoderModel_ != nullptr; }, [&] { loadAll(progressHandler, stop); });
 }
 
 void TarnTtsModelStore::loadAll(const DownloadProgress::Handler& progressHandler, std::stop_token stop) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "aurivox/shared/AppLogger.h"
-#include "aurivox/shared/LoadGate.h"
+#include "aurivox/shared/SharedLoad.h"
 #include "aurivox/shared/download/DownloadProgress.h"
 #include "aurivox/tts/tarntts/TarnTtsTokenizer.h"
 #include "platform/coreml/MLComputeUnits.h"
@@ -88,7 +88,7 @@ private:
     const std::string variant_;
 
     mutable std::mutex mutex_;
-    LoadGate loadGate_;
+    SharedLoad load_;
 
     std::optional<std::filesystem::path> repoDirectory_;
     Model textEncoderModel_;

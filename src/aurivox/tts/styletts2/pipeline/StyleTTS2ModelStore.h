@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "aurivox/shared/AppLogger.h"
-#include "aurivox/tts/shared/CoalescedLoad.h"
+#include "aurivox/shared/SharedLoad.h"
 #include "platform/coreml/MLComputeUnits.h"
 #include "platform/coreml/MLModel.h"
 
@@ -101,7 +101,7 @@ private:
     const platform::coreml::MLComputeUnits computeUnits_;
 
     mutable std::mutex mutex_;
-    CoalescedLoad loads_;
+    SharedLoad loads_;
 
     Model models_[stageCount];
     std::map<int, Model> bucketBertModels_;
