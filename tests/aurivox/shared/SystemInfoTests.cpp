@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -124,17 +127,25 @@ TEST(SystemInfoReporter, CallsAtOnceLogOneLine) {
     EXPECT_EQ(text.find("Aurivox."), std::string::npos) << "info is not mirrored: " << text;
 }
 
+// Once per process: checked in a process of its own, whatever the tests before it in this one
+// have logged.
 TEST(SystemInfo, LogOnceLogsOncePerProcess) {
     if (SyslogScope::systemLoggerListening()) GTEST_SKIP() << "would write into this machine's system log";
-    FdCapture err(STDERR_FILENO);
-    {
-        SyslogScope scope(LOG_UPTO(LOG_INFO), /*echoToStandardError=*/true);
-        SystemInfo::logOnce(AppLogger("DiarizerModels"));
-        SystemInfo::logOnce(AppLogger("AsrModels"));
-    }
-    const std::string text = err.release();
-    EXPECT_EQ(hostLines(text), 1u) << text;
-    EXPECT_NE(text.find(":DiarizerModels] Host environment: Linux "), std::string::npos) << text;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto logTwice = [] {
+        FdCapture err(STDERR_FILENO);
+        {
+            SyslogScope scope(LOG_UPTO(LOG_INFO), /*echoToStandardError=*/true);
+            SystemInfo::logOnce(AppLogger("DiarizerModels"));
+            SystemInfo::logOnce(AppLogger("AsrModels"));
+        }
+        const std::string text = err.release();
+        const bool once = hostLines(text) == 1u &&
+                          text.find(":DiarizerModels] Host environment: Linux ") != std::string::npos;
+        if (!once) std::fputs(text.c_str(), stderr);
+        std::exit(once ? 0 : 1);
+    };
+    EXPECT_EXIT(logTwice(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
