@@ -2,15 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "aurivox/shared/download/DownloadError.h"
@@ -616,46 +613,9 @@ TEST_F(PocketTtsModelStoreHubTest, ALoadArrivingDuringAnotherTakesItsOutcome) {
     const fs::path source = temp / "source" / "english";
     assemblePack(source, Placement::gpu, Precision::fp16);
     files.putFolder("Orvella/pocket-tts-coreml", "main", "v2.1/english", source);
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool fetching = false;
-    bool released = false;
-    files.onFile([&](const std::string&) {
-        std::unique_lock lock(mutex);
-        fetching = true;
-        changed.notify_all();
-        changed.wait(lock, [&] { return released; });
-    });
-
     PocketTtsModelStore store(Language::english, models, Precision::fp16, Placement::gpu);
     LogCapture log;
-    std::exception_ptr firstError;
-    std::exception_ptr secondError;
-    std::thread first([&] {
-        try {
-            store.loadIfNeeded();
-        } catch (...) {
-            firstError = std::current_exception();
-        }
-    });
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return fetching; });
-    }
-    std::thread second([&] {
-        {
-            std::lock_guard lock(mutex);
-            released = true;
-        }
-        changed.notify_all();
-        try {
-            store.loadIfNeeded();
-        } catch (...) {
-            secondError = std::current_exception();
-        }
-    });
-    first.join();
-    second.join();
+    const auto [firstError, secondError] = overlappingLoads([&] { store.loadIfNeeded(); });
     const std::string logged = log.release();
     EXPECT_FALSE(firstError);
     EXPECT_FALSE(secondError);
