@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "aurivox/tts/supertonic3/assets/Supertonic3Voice.h"
 #include "aurivox/tts/supertonic3/assets/Supertonic3VoiceStyle.h"
 #include "aurivox/tts/supertonic3/assets/Supertonic3VoiceStyleData.h"
+#include "aurivox/tts/supertonic3/pipeline/synthesize/Supertonic3ModelStore.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
 #include "support/ThrownBy.h"
@@ -130,6 +132,17 @@ TEST_F(Supertonic3ResourceDownloaderTest, AVoiceThatCannotBeHadIsDownloadFailed)
                   .errorDescription(),
               "Supertonic3 download failed: voice M2 missing after download");
     EXPECT_TRUE(files.fileRequests().empty());
+}
+
+TEST_F(Supertonic3ResourceDownloaderTest, ConcurrentLoadsOfOneStoreDownloadOnce) {
+    serveSupertonic3();
+    Supertonic3ModelStore store(models, platform::coreml::MLComputeUnits::all, Supertonic3VectorEstimator::defaultOption());
+    const auto [firstError, secondError] = overlappingLoads([&] { store.loadIfNeeded(); });
+    EXPECT_FALSE(firstError);
+    EXPECT_FALSE(secondError);
+    const auto requests = files.fileRequests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "TextEncoder.mlmodelc/model.onnx"), 1);
+    EXPECT_EQ(store.loadedModels().size(), 3U);
 }
 
 TEST_F(Supertonic3ResourceDownloaderTest, ADefaultCacheRootThatCannotBeMadeIsTheFileSystemsError) {
