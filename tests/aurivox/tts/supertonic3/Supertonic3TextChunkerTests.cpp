@@ -5,6 +5,7 @@
 
 #include "aurivox/tts/supertonic3/Supertonic3Error.h"
 #include "aurivox/tts/supertonic3/pipeline/preprocess/Supertonic3TextChunker.h"
+#include "aurivox/tts/supertonic3/pipeline/preprocess/Supertonic3UnicodeProcessor.h"
 #include "platform/foundation/Text.h"
 #include "support/ThrownBy.h"
 
@@ -136,6 +137,22 @@ TEST(Supertonic3TextChunker, AWordThatCannotFitIsTooLong) {
         EXPECT_EQ(error.charCount(), 12);
         EXPECT_EQ(error.maxLength(), 8);
     }
+}
+
+TEST(Supertonic3TextChunker, KoreanPiecesMeasuredByTheProcessorKeepEveryWord) {
+    // Words of seven syllables that end in a final consonant: 21 jamo each once decomposed.
+    std::string word;
+    for (int i = 0; i < 7; ++i) word += "\uAC01";  // 각
+    std::string text;
+    for (int i = 0; i < 8; ++i) text += (i == 0 ? "" : " ") + word;
+    const Supertonic3UnicodeProcessor processor({});
+    const auto pieces = Supertonic3TextChunker::chunk(
+        text, 57, [&](const std::string& chunk) { return processor.processedLength(chunk, "ko"); }, 128);
+    // Cut at 57 characters: seven words, then one. No piece of more than five words fits 128
+    // positions, so the seven are spoken as five and two. (A word is 21 bytes.)
+    EXPECT_EQ(pieces, (Chunks{text.substr(0, 5 * 22 - 1), text.substr(5 * 22, 2 * 22 - 1), text.substr(7 * 22)}));
+    for (const auto& piece : pieces) EXPECT_LE(processor.processedLength(piece, "ko"), 128U) << piece;
+    EXPECT_EQ(joined(pieces, " "), text);
 }
 
 }  // namespace
