@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "aurivox/shared/download/ModelHub.h"
 #include "aurivox/tts/supertonic3/Supertonic3Manager.h"
 #include "aurivox/tts/supertonic3/Supertonic3TestSupport.h"
 #include "support/TempDir.h"
@@ -50,7 +49,7 @@ std::chrono::nanoseconds predictionTime(const aurivox::Supertonic3ModelStore& st
 }
 
 void Supertonic3Manager_OverheadPerAudioSecond(benchmark::State& state) {
-    aurivox::ModelHub::setOfflineMode(true);
+    const aurivox::testing::OfflineHub offline;
     mirelo::testing::TempDir temp;
     aurivox::testing::placeWholeRepository(temp / "supertonic-3");
     Supertonic3Manager manager(temp.path());
@@ -82,7 +81,6 @@ void Supertonic3Manager_OverheadPerAudioSecond(benchmark::State& state) {
     state.counters["overhead_ms"] = overheadMs;
     state.counters["overhead_ms_per_audio_s"] = overheadMs / audioSeconds;
     state.counters["overhead_percent_of_audio"] = overheadMs / (audioSeconds * 1000) * 100;
-    aurivox::ModelHub::setOfflineMode(false);
 }
 
 }  // namespace

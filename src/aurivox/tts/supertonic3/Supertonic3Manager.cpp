@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "aurivox/shared/LogCategory.h"
+#include "aurivox/shared/MLModelConfigurationUtils.h"
 #include "aurivox/tts/supertonic3/Supertonic3Error.h"
 #include "aurivox/tts/supertonic3/pipeline/preprocess/Supertonic3TextChunker.h"
 #include "aurivox/tts/supertonic3/pipeline/preprocess/Supertonic3UnicodeProcessor.h"
@@ -22,16 +23,6 @@ namespace fs = std::filesystem;
 using platform::coreml::MLComputeUnits;
 
 namespace {
-
-std::string unitsName(MLComputeUnits units) {
-    switch (units) {
-        case MLComputeUnits::cpuOnly: return "cpuOnly";
-        case MLComputeUnits::cpuAndGPU: return "cpuAndGPU";
-        case MLComputeUnits::all: return "all";
-        case MLComputeUnits::cpuAndNeuralEngine: return "cpuAndNeuralEngine";
-    }
-    return "unknown";
-}
 
 // The character table: a JSON array of 64-bit integers.
 std::vector<std::int64_t> readIndexer(const fs::path& file) {
@@ -108,7 +99,7 @@ void Supertonic3Manager::load(std::stop_token stop) {
         store_ = std::move(store);
         synthesizer_ = std::move(synthesizer);
     }
-    logger_.info("Supertonic-3 ready (compute units: " + unitsName(computeUnits_) + ")");
+    logger_.info("Supertonic-3 ready (compute units: " + MLModelConfigurationUtils::computeUnitsName(computeUnits_) + ")");
 }
 
 Supertonic3Manager::Speech Supertonic3Manager::synthesize(const std::string& text, const std::string& language,

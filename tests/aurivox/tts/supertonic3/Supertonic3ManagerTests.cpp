@@ -10,7 +10,6 @@
 
 #include "aurivox/shared/download/HFClient.h"
 #include "aurivox/shared/download/LogCapture.h"
-#include "aurivox/shared/download/ModelHub.h"
 #include "aurivox/tts/supertonic3/Supertonic3Error.h"
 #include "aurivox/tts/supertonic3/Supertonic3HubTest.h"
 #include "aurivox/tts/supertonic3/Supertonic3Manager.h"
@@ -63,11 +62,7 @@ std::string syllables(std::size_t count) {
 // seeded latent noise.
 class Supertonic3ManagerTest : public ::testing::Test {
 protected:
-    Supertonic3ManagerTest() {
-        ModelHub::setOfflineMode(true);
-        testing::placeWholeRepository(temp / "supertonic-3");
-    }
-    ~Supertonic3ManagerTest() override { ModelHub::setOfflineMode(false); }
+    Supertonic3ManagerTest() { testing::placeWholeRepository(temp / "supertonic-3"); }
 
     Supertonic3Manager& ready() {
         manager.initialize();
@@ -82,6 +77,7 @@ protected:
         return count;
     }
 
+    testing::OfflineHub offline;
     mirelo::testing::TempDir temp;
     Supertonic3Manager manager{temp.path(), MLComputeUnits::cpuAndGPU, Supertonic3VectorEstimator::defaultOption(),
                                testing::seededUniform(seed)};

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "aurivox/shared/download/LogCapture.h"
-#include "aurivox/shared/download/ModelHub.h"
 #include "aurivox/tts/supertonic3/Supertonic3Error.h"
 #include "aurivox/tts/supertonic3/Supertonic3TestSupport.h"
 #include "aurivox/tts/supertonic3/pipeline/synthesize/Supertonic3ModelStore.h"
@@ -26,9 +25,6 @@ using VE = Supertonic3VectorEstimator;
 // A cache root holding the generated repository, read offline.
 class Supertonic3ModelStoreTest : public ::testing::Test {
 protected:
-    Supertonic3ModelStoreTest() { ModelHub::setOfflineMode(true); }
-    ~Supertonic3ModelStoreTest() override { ModelHub::setOfflineMode(false); }
-
     Supertonic3ModelStore& loadedStore(VE option, MLComputeUnits units = MLComputeUnits::all) {
         testing::placeRepository(repository, option.downloadVariant());
         store = std::make_unique<Supertonic3ModelStore>(temp.path(), units, option);
@@ -36,6 +32,7 @@ protected:
         return *store;
     }
 
+    testing::OfflineHub offline;
     mirelo::testing::TempDir temp;
     fs::path repository = temp / "supertonic-3";
     std::unique_ptr<Supertonic3ModelStore> store;

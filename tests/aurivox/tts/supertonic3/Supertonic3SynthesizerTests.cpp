@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "aurivox/shared/download/ModelHub.h"
 #include "aurivox/tts/supertonic3/Supertonic3Error.h"
 #include "aurivox/tts/supertonic3/Supertonic3TestSupport.h"
 #include "aurivox/tts/supertonic3/pipeline/synthesize/Supertonic3ModelStore.h"
@@ -37,9 +36,6 @@ Supertonic3UnicodeProcessor identityProcessor() {
 // offline, whose latent noise comes from the seeded source.
 class Supertonic3SynthesizerTest : public ::testing::Test {
 protected:
-    Supertonic3SynthesizerTest() { ModelHub::setOfflineMode(true); }
-    ~Supertonic3SynthesizerTest() override { ModelHub::setOfflineMode(false); }
-
     Supertonic3Synthesizer& synthesizer(VE option = VE::aneBucketed(Q::int4)) {
         if (!fs::exists(repository)) testing::placeWholeRepository(repository);
         store = std::make_shared<Supertonic3ModelStore>(temp.path(), MLComputeUnits::cpuOnly, option);
@@ -72,6 +68,7 @@ protected:
         EXPECT_NEAR(samples.back(), levels[(samples.size() - 1) / testing::samplesPerStep], tolerance);
     }
 
+    testing::OfflineHub offline;
     mirelo::testing::TempDir temp;
     fs::path repository = temp / "supertonic-3";
     std::shared_ptr<Supertonic3ModelStore> store;

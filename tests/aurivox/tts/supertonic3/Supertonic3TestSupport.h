@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "aurivox/modelnames/Supertonic3.h"
+#include "aurivox/shared/download/ModelHub.h"
 #include "aurivox/tts/supertonic3/Supertonic3Constants.h"
 #include "aurivox/tts/supertonic3/assets/Supertonic3VoiceStyle.h"
 #include "aurivox/tts/supertonic3/pipeline/synthesize/Supertonic3LatentSampler.h"
@@ -17,6 +18,15 @@
 // The generated Supertonic-3 repository and its variants (make_supertonic3_models.py), and
 // what the tests build around them.
 namespace aurivox::testing {
+
+// The hub's offline switch on for the holder's life: the tests read the cache they placed.
+class OfflineHub {
+public:
+    OfflineHub() { ModelHub::setOfflineMode(true); }
+    ~OfflineHub() { ModelHub::setOfflineMode(false); }
+    OfflineHub(const OfflineHub&) = delete;
+    OfflineHub& operator=(const OfflineHub&) = delete;
+};
 
 inline std::filesystem::path supertonic3Models(const std::string& sub = "") {
     const auto root = std::filesystem::path(AURIVOX_SUPERTONIC3_TEST_MODELS);

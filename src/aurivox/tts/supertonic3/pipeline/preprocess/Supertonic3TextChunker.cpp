@@ -88,6 +88,26 @@ private:
     std::size_t currentLength_ = 0;
 };
 
+// Sentences or comma parts, trimmed (empty ones skipped), packed with `joiner`; a unit longer
+// than the limit is cut at the next level, after what was packed before it.
+template <typename NextLevel>
+void packUnits(const std::vector<std::string>& units, int maxLen, std::string_view joiner,
+               std::vector<std::string>& chunks, NextLevel nextLevel) {
+    Packer packer(maxLen, joiner, chunks);
+    for (const std::string& piece : units) {
+        const std::string unit = Text::trimmed(piece);
+        if (unit.empty()) continue;
+        const std::size_t unitLength = length(unit);
+        if (packer.isTooLong(unitLength)) {
+            packer.flush();
+            nextLevel(unit, maxLen, chunks);
+        } else {
+            packer.add(unit, unitLength);
+        }
+    }
+    packer.flush();
+}
+
 }  // namespace
 
 std::vector<std::string> Supertonic3TextChunker::chunk(std::string_view text, int maxLen) {
@@ -174,39 +194,18 @@ std::vector<std::string> Supertonic3TextChunker::splitSentences(std::string_view
 }
 
 void Supertonic3TextChunker::packSentences(std::string_view text, int maxLen, std::vector<std::string>& chunks) {
-    Packer packer(maxLen, " ", chunks);
-    for (const std::string& sentence : splitSentences(text)) {
-        const std::string unit = Text::trimmed(sentence);
-        if (unit.empty()) continue;
-        const std::size_t unitLength = length(unit);
-        if (packer.isTooLong(unitLength)) {
-            packer.flush();
-            packCommas(unit, maxLen, chunks);
-        } else {
-            packer.add(unit, unitLength);
-        }
-    }
-    packer.flush();
+    packUnits(splitSentences(text), maxLen, " ", chunks, &Supertonic3TextChunker::packCommas);
 }
 
 void Supertonic3TextChunker::packCommas(std::string_view text, int maxLen, std::vector<std::string>& chunks) {
-    Packer packer(maxLen, ", ", chunks);
-    std::size_t start = 0;
-    while (start <= text.size()) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start <= text.size();) {
         std::size_t comma = text.find(',', start);
         if (comma == std::string_view::npos) comma = text.size();
-        const std::string unit = Text::trimmed(text.substr(start, comma - start));
+        parts.emplace_back(text.substr(start, comma - start));
         start = comma + 1;
-        if (unit.empty()) continue;
-        const std::size_t unitLength = length(unit);
-        if (packer.isTooLong(unitLength)) {
-            packer.flush();
-            packWords(unit, maxLen, chunks);
-        } else {
-            packer.add(unit, unitLength);
-        }
     }
-    packer.flush();
+    packUnits(parts, maxLen, ", ", chunks, &Supertonic3TextChunker::packWords);
 }
 
 void Supertonic3TextChunker::packWords(std::string_view text, int maxLen, std::vector<std::string>& chunks) {
