@@ -208,6 +208,15 @@ TEST_F(Supertonic3SynthesizerTest, AMissingOutputNamesItsStage) {
     }
 }
 
+TEST_F(Supertonic3SynthesizerTest, ALatentOfTheWrongSizeIsRefusedNotReadPast) {
+    testing::placeWholeRepository(repository);
+    testing::placeRepositoryFile(repository, "VectorEstimator.mlmodelc", testing::supertonic3Models("short_output"));
+    auto& synth = synthesizer(VE::fp16Dynamic());
+    EXPECT_EQ(thrownBy<Supertonic3Error>([&] { synth.infer("Hi", "en", testing::uniformStyle(1.0F), 2, 1.05F); })
+                  .errorDescription(),
+              "Supertonic3 vector_estimator tensor shape mismatch: expected [1, 144, 14], got count=14");
+}
+
 TEST_F(Supertonic3SynthesizerTest, ModelsUnloadedMeanwhileAreNotInitialized) {
     auto& synth = synthesizer();
     store->unload();

@@ -21,6 +21,7 @@ Folders written:
   style_dp values of k / 4, so M1 speaks 1.5 s a chunk; style_ttl values (i mod 7 - 3) / 100);
 - "vocoder_at_14/Vocoder.mlmodelc": a vocoder that takes exactly 14 latent steps;
 - "missing_output/<Stage>.mlmodelc": each stage with its output under another name;
+- "short_output/VectorEstimator.mlmodelc": an estimator (any length) giving one value per step;
 - "latent_reference.json": uniform draws, durations and settings, and the noise and mask numpy
   makes of them in 32-bit floats (written last).
 """
@@ -111,7 +112,7 @@ def text_encoder(folder, output="text_emb"):
                   "outputs": [{"name": output, "dataType": "float32"}]})
 
 
-def vector_estimator(folder, length=None, output="denoised_latent", output_type="float32"):
+def vector_estimator(folder, length=None, output="denoised_latent", output_type="float32", short=False):
     g = Graph()
     step = g.op("Add", [g.op("Reshape", ["current_step", g.ints([1, 1])]), g.const([[1.0]])])
     factor = g.op("Div", [step, g.op("Reshape", ["total_step", g.ints([1, 1])])])
@@ -119,7 +120,13 @@ def vector_estimator(folder, length=None, output="denoised_latent", output_type=
                         g.zero_of("text_mask", TEXT)])
     factor = g.op("Add", [factor, zero])
     raised = g.widen(g.scale(g.flat("latent_mask"), factor), CHANNELS)
-    g.op("Add", ["noisy_latent", raised], output)
+    if short:
+        # One value per step instead of a value per channel and step: the channels' mean.
+        columns = g.op("Transpose", [g.op("Add", ["noisy_latent", raised])], perm=[0, 2, 1])
+        mean = g.op("MatMul", [columns, g.const(np.full((CHANNELS, 1), 1.0 / CHANNELS))])
+        g.op("Transpose", [mean], output, perm=[0, 2, 1])
+    else:
+        g.op("Add", ["noisy_latent", raised], output)
     steps = length if length is not None else "p"
     if length is None:
         latent_meta = ranged("noisy_latent", "float32", [[1, 1], [CHANNELS, CHANNELS], [1, MAX_STEPS]])
@@ -131,7 +138,7 @@ def vector_estimator(folder, length=None, output="denoised_latent", output_type=
                  [value("noisy_latent", [1, CHANNELS, steps]), value("text_emb", [1, EMB, TEXT]),
                   value("style_ttl", [1, *TTL]), value("latent_mask", [1, 1, steps]), value("text_mask", [1, 1, TEXT]),
                   value("current_step", [1]), value("total_step", [1])],
-                 [value(output, [1, CHANNELS, steps])], g.inits,
+                 [value(output, [1, 1 if short else CHANNELS, steps])], g.inits,
                  {"inputs": [latent_meta, fixed("text_emb", "float32", [1, EMB, TEXT]),
                              fixed("style_ttl", "float32", [1, *TTL]), mask_meta,
                              fixed("text_mask", "float32", [1, 1, TEXT]),
@@ -222,6 +229,7 @@ def main(out):
     text_encoder(os.path.join(faulty, "TextEncoder.mlmodelc"), output="embedding")
     vector_estimator(os.path.join(faulty, "VectorEstimator.mlmodelc"), output="latent_out")
     vocoder(os.path.join(faulty, "Vocoder.mlmodelc"), output="audio")
+    vector_estimator(os.path.join(out, "short_output", "VectorEstimator.mlmodelc"), short=True)
     with open(os.path.join(out, "latent_reference.json"), "w") as handle:
         json.dump(latent_reference(), handle)
 
