@@ -99,7 +99,8 @@ void Supertonic3Manager::load(std::stop_token stop) {
         store_ = std::move(store);
         synthesizer_ = std::move(synthesizer);
     }
-    logger_.info("Supertonic-3 ready (compute units: " + MLModelConfigurationUtils::computeUnitsName(computeUnits_) + ")");
+    logger_.info("Supertonic-3 ready (compute units: " + MLModelConfigurationUtils::computeUnitsName(computeUnits_) +
+                 ")");
 }
 
 Supertonic3Manager::Speech Supertonic3Manager::synthesize(const std::string& text, const std::string& language,

@@ -41,8 +41,8 @@ Supertonic3VoiceStyle Supertonic3VoiceStyle::load(const std::filesystem::path& f
     try {
         text = platform::foundation::FileIO::read(file);
     } catch (...) {
-        throw Supertonic3Error::voiceStyleLoadFailed(file.string(),
-                                                     platform::foundation::localizedDescription(std::current_exception()));
+        throw Supertonic3Error::voiceStyleLoadFailed(
+            file.string(), platform::foundation::localizedDescription(std::current_exception()));
     }
     Supertonic3VoiceStyleData data;
     try {

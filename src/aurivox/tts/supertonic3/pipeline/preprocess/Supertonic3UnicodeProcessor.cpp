@@ -197,7 +197,8 @@ std::vector<std::vector<std::vector<float>>> Supertonic3UnicodeProcessor::mask(c
     masks.reserve(lengths.size());
     for (const std::int64_t length : lengths) {
         std::vector<float> row(width, 0.0F);
-        const auto ones = static_cast<std::size_t>(std::clamp<std::int64_t>(length, 0, static_cast<std::int64_t>(width)));
+        const auto ones =
+            static_cast<std::size_t>(std::clamp<std::int64_t>(length, 0, static_cast<std::int64_t>(width)));
         std::fill_n(row.begin(), ones, 1.0F);
         masks.push_back({std::move(row)});
     }

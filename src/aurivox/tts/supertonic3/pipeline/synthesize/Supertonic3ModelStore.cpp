@@ -173,7 +173,8 @@ Supertonic3ModelStore::VectorEstimatorChoice Supertonic3ModelStore::vectorEstima
         if (!repoDirectory_) throw Supertonic3Error::notInitialized();
         repository = *repoDirectory_;
     }
-    const std::string fileName = Names::vectorEstimatorFile(veOption_.quantization()->rawValue(), static_cast<int>(*bucket));
+    const std::string fileName =
+        Names::vectorEstimatorFile(veOption_.quantization()->rawValue(), static_cast<int>(*bucket));
     Model model = loadModel(repository, fileName, configuration(estimatorUnits(MLComputeUnits::cpuAndNeuralEngine)));
     std::lock_guard lock(mutex_);
     // Two chunks that asked at once both loaded it; the first one kept serves both from now on.

@@ -54,7 +54,9 @@ std::vector<float> extractFloats(const MLMultiArray& array) {
     if (out.empty()) return out;
     if (!array.isPacked()) {
         // Strided or padded storage: element by element through the strides.
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<float>(array.value(static_cast<std::int64_t>(i)));
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out[i] = static_cast<float>(array.value(static_cast<std::int64_t>(i)));
+        }
         return out;
     }
     switch (array.dataType()) {

@@ -133,7 +133,8 @@ CtcModels CtcModels::loadDirect(const fs::path& directory, CtcModelVariant varia
     models.variant = variant;
     models.melSpectrogram = loadBundle(directory, names::melSpectrogram, names::melSpectrogramPath, models.configuration);
     models.encoder = loadBundle(directory, names::audioEncoder, names::audioEncoderPath, models.configuration);
-    logger().info("CTC models loaded with computeUnits: " + MLModelConfigurationUtils::computeUnitsName(models.configuration.computeUnits));
+    logger().info("CTC models loaded with computeUnits: " +
+                  MLModelConfigurationUtils::computeUnitsName(models.configuration.computeUnits));
     models.vocabulary = loadVocabulary(directory);
     logger().info("Successfully loaded CTC models directly (" + std::to_string(models.vocabulary.size()) +
                   " vocab tokens)");
