@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "aurivox/shared/download/HFClient.h"
 #include "aurivox/shared/download/LogCapture.h"
+#include "aurivox/shared/download/RetryPolicy.h"
 #include "aurivox/tts/supertonic3/Supertonic3Error.h"
 #include "aurivox/tts/supertonic3/Supertonic3HubTest.h"
 #include "aurivox/tts/supertonic3/assets/Supertonic3ResourceDownloader.h"
@@ -25,6 +29,16 @@ namespace fs = std::filesystem;
 using Downloader = Supertonic3ResourceDownloader;
 using mirelo::testing::thrownBy;
 using platform::foundation::FileIO;
+
+// What `call` throws; none when it returns.
+std::exception_ptr thrownError(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
 
 constexpr const char* offlineRefusal = "Aurivox offline mode: download(supertonic-3) blocked";
 
@@ -132,6 +146,18 @@ TEST_F(Supertonic3ResourceDownloaderTest, AVoiceThatCannotBeHadIsDownloadFailed)
                   .errorDescription(),
               "Supertonic3 download failed: voice M2 missing after download");
     EXPECT_TRUE(files.fileRequests().empty());
+}
+
+TEST_F(Supertonic3ResourceDownloaderTest, AStoppedDownloadIsACancellationNotAFailure) {
+    serveSupertonic3();
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_TRUE(RetryPolicy::isCancellation(thrownError([&] {
+        Downloader::downloadVoiceStyle(Supertonic3Voice::f1, models, {}, stop.get_token());
+    })));
+    EXPECT_TRUE(RetryPolicy::isCancellation(
+        thrownError([&] { Downloader::ensureModels(models, "ane-int4", {}, stop.get_token()); })));
+    EXPECT_FALSE(fs::exists(repository / "voice_styles" / "F1.json"));
 }
 
 TEST_F(Supertonic3ResourceDownloaderTest, ConcurrentLoadsOfOneStoreDownloadOnce) {

@@ -8,9 +8,9 @@
 #include "aurivox/shared/LogCategory.h"
 #include "aurivox/shared/download/DownloadConfig.h"
 #include "aurivox/shared/download/ModelHub.h"
+#include "aurivox/shared/download/RetryPolicy.h"
 #include "aurivox/tts/shared/TtsCacheDirectory.h"
 #include "aurivox/tts/supertonic3/Supertonic3Error.h"
-#include "platform/foundation/CancellationError.h"
 #include "platform/foundation/LocalizedDescription.h"
 
 namespace aurivox {
@@ -26,17 +26,16 @@ bool present(const fs::path& path) {
     return fs::exists(path, ignored);
 }
 
-// Runs a hub download; any failure but a cancellation becomes downloadFailed with `prefix` and
-// the failure's text.
+// Runs a hub download; any failure but a cancellation (also one inside a transfer error) becomes
+// downloadFailed with `prefix` and the failure's text.
 template <typename Download>
 void downloading(const std::string& prefix, Download&& download) {
     try {
         download();
-    } catch (const platform::foundation::CancellationError&) {
-        throw;
     } catch (...) {
-        throw Supertonic3Error::downloadFailed(prefix +
-                                               platform::foundation::localizedDescription(std::current_exception()));
+        const std::exception_ptr error = std::current_exception();
+        if (RetryPolicy::isCancellation(error)) throw;
+        throw Supertonic3Error::downloadFailed(prefix + platform::foundation::localizedDescription(error));
     }
 }
 

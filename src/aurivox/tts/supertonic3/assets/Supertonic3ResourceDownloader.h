@@ -19,8 +19,8 @@ namespace aurivox {
 //
 // Every call runs on the caller's thread; calls may overlap (the hub deals with two fetches of
 // one file). Download failures, the hub's offline refusal included, become
-// Supertonic3Error::downloadFailed; `stop` cancels a running download
-// (platform::foundation::CancellationError, passed on as it is). A cache root that cannot be
+// Supertonic3Error::downloadFailed; `stop` cancels a running download (the cancellation is
+// passed on as it is, RetryPolicy::isCancellation). A cache root that cannot be
 // made is the file system's error.
 class Supertonic3ResourceDownloader {
 public:
