@@ -14,6 +14,17 @@ platform::coreml::MLModelConfiguration MLModelConfigurationUtils::defaultConfigu
     return configuration;
 }
 
+std::string MLModelConfigurationUtils::computeUnitsName(platform::coreml::MLComputeUnits computeUnits) {
+    using platform::coreml::MLComputeUnits;
+    switch (computeUnits) {
+        case MLComputeUnits::cpuOnly:
+        case MLComputeUnits::cpuAndGPU:
+        case MLComputeUnits::all:
+        case MLComputeUnits::cpuAndNeuralEngine: return platform::coreml::toString(computeUnits);
+    }
+    return "unknown";
+}
+
 std::filesystem::path MLModelConfigurationUtils::defaultModelsDirectory(std::optional<Repo> repo) {
     std::filesystem::path folder = platform::foundation::Folders::applicationSupport() / "Aurivox" / "Models";
     if (repo) folder /= repo->folderName();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "aurivox/Repo.h"
 #include "platform/foundation/Environment.h"
@@ -18,6 +19,10 @@ public:
     // A fresh configuration with low-precision accumulation on the graphics processor allowed
     // and the given compute units; everything else as the platform's defaults.
     static platform::coreml::MLModelConfiguration defaultConfiguration(platform::coreml::MLComputeUnits computeUnits);
+
+    // The units as log lines name them: "cpuOnly", "cpuAndGPU", "all", "cpuAndNeuralEngine", and
+    // "unknown" for any other value.
+    static std::string computeUnitsName(platform::coreml::MLComputeUnits computeUnits);
 
     // The models folder: the user's Application Support folder ($XDG_DATA_HOME, by default
     // ~/.local/share) + "Aurivox" + "Models"; with a repository, its Repo::folderName below

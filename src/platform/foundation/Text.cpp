@@ -103,20 +103,24 @@ std::vector<size_t> boundariesOf(std::string_view text) {
     return bounds;
 }
 
-const icu::Normalizer2* normalizer(bool composed) {
-    UErrorCode status = U_ZERO_ERROR;
-    return composed ? icu::Normalizer2::getNFCInstance(status) : icu::Normalizer2::getNFDInstance(status);
-}
-
-std::string normalize(std::string_view text, bool composed) {
+// The text in the form of `form`; none (a form ICU could not provide) leaves it as it is.
+std::string normalize(std::string_view text, const icu::Normalizer2* form) {
+    if (form == nullptr) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
     // Most text is normalised already; the check reads the UTF-8 in place, without converting.
-    const bool already = normalizer(composed)->isNormalizedUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status);
+    const bool already =
+        form->isNormalizedUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status);
     if (U_SUCCESS(status) && already && Text::isValidUtf8(text)) return std::string(text);
     status = U_ZERO_ERROR;
-    const icu::UnicodeString out = normalizer(composed)->normalize(toUnicode(text), status);
+    const icu::UnicodeString out = form->normalize(toUnicode(text), status);
     return U_SUCCESS(status) ? toUtf8(out) : std::string(text);
+}
+
+template <const icu::Normalizer2* (*instance)(UErrorCode&)>
+const icu::Normalizer2* form() {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* found = instance(status);
+    return U_SUCCESS(status) ? found : nullptr;
 }
 
 }  // namespace
@@ -234,21 +238,10 @@ std::string Text::uppercased(std::string_view text) {
 
 std::string Text::caseFolded(std::string_view text) { return toUtf8(toUnicode(text).foldCase()); }
 
-std::string Text::nfc(std::string_view text) { return normalize(text, true); }
-std::string Text::nfd(std::string_view text) { return normalize(text, false); }
-
-std::string Text::nfkc(std::string_view text) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* form = icu::Normalizer2::getNFKCInstance(status);
-    if (U_FAILURE(status)) return std::string(text);
-    // As for the canonical forms: text already in the form is returned without converting it.
-    const bool already =
-        form->isNormalizedUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())), status);
-    if (U_SUCCESS(status) && already && isValidUtf8(text)) return std::string(text);
-    status = U_ZERO_ERROR;
-    const icu::UnicodeString out = form->normalize(toUnicode(text), status);
-    return U_SUCCESS(status) ? toUtf8(out) : std::string(text);
-}
+std::string Text::nfc(std::string_view text) { return normalize(text, form<icu::Normalizer2::getNFCInstance>()); }
+std::string Text::nfd(std::string_view text) { return normalize(text, form<icu::Normalizer2::getNFDInstance>()); }
+std::string Text::nfkc(std::string_view text) { return normalize(text, form<icu::Normalizer2::getNFKCInstance>()); }
+std::string Text::nfkd(std::string_view text) { return normalize(text, form<icu::Normalizer2::getNFKDInstance>()); }
 
 std::string Text::diacriticFolded(std::string_view text) {
     std::u32string kept;

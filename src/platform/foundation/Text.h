@@ -46,6 +46,9 @@ public:
     // Normalisation form KC: compatibility decomposition, then canonical composition
     // ("ﬁ" becomes "fi", a full-width "Ａ" becomes "A").
     static std::string nfkc(std::string_view text);
+    // Normalisation form KD: compatibility decomposition without composition ("ﬁ" becomes
+    // "fi", "é" becomes "e" and a combining acute, a Hangul syllable its two or three jamo).
+    static std::string nfkd(std::string_view text);
     // Diacritic-insensitive folding: canonical decomposition, every nonspacing mark (Mn)
     // removed, canonical composition ("Café" becomes "Cafe"; "ø", which has no
     // decomposition, stays).

@@ -169,6 +169,16 @@ TEST(Text, CompatibilityFormFoldsLigaturesAndWidths) {
     EXPECT_EQ(Text::nfkc(""), "");
 }
 
+TEST(Text, CompatibilityDecompositionLeavesEverythingDecomposed) {
+    EXPECT_EQ(Text::nfkd("\ufb01ne"), "fine");                         // ligature fi
+    EXPECT_EQ(Text::nfkd("caf\u00e9"), "cafe\u0301");                  // not composed again
+    EXPECT_EQ(Text::nfkd("\u00b4"), " \u0301");                        // acute accent: space and mark
+    EXPECT_EQ(Text::nfkd("\ud55c"), "\u1112\u1161\u11ab");             // a Hangul syllable, three jamo
+    EXPECT_EQ(Text::nfkd("\u2026"), "...");                            // ellipsis
+    EXPECT_EQ(Text::nfkd("plain"), "plain");
+    EXPECT_EQ(Text::nfkd(""), "");
+}
+
 TEST(Text, DiacriticFoldingRemovesOnlyNonspacingMarks) {
     EXPECT_EQ(Text::diacriticFolded("Caf\u00e9 na\u00efve"), "Cafe naive");
     EXPECT_EQ(Text::diacriticFolded("cafe\u0301"), "cafe");

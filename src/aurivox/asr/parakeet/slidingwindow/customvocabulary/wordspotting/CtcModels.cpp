@@ -35,16 +35,6 @@ bool existsAt(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ignored));
 }
 
-std::string unitsName(MLComputeUnits units) {
-    switch (units) {
-        case MLComputeUnits::cpuOnly: return "cpuOnly";
-        case MLComputeUnits::cpuAndGPU: return "cpuAndGPU";
-        case MLComputeUnits::all: return "all";
-        case MLComputeUnits::cpuAndNeuralEngine: return "cpuAndNeuralEngine";
-    }
-    return "unknown";
-}
-
 // One bundle of the folder: loaded as it is, else compiled afresh and loaded from there.
 CtcModels::ModelPtr loadBundle(const fs::path& directory, std::string_view name, std::string_view bundle,
                                const MLModelConfiguration& configuration) {
@@ -143,7 +133,8 @@ CtcModels CtcModels::loadDirect(const fs::path& directory, CtcModelVariant varia
     models.variant = variant;
     models.melSpectrogram = loadBundle(directory, names::melSpectrogram, names::melSpectrogramPath, models.configuration);
     models.encoder = loadBundle(directory, names::audioEncoder, names::audioEncoderPath, models.configuration);
-    logger().info("CTC models loaded with computeUnits: " + unitsName(models.configuration.computeUnits));
+    logger().info("CTC models loaded with computeUnits: " +
+                  MLModelConfigurationUtils::computeUnitsName(models.configuration.computeUnits));
     models.vocabulary = loadVocabulary(directory);
     logger().info("Successfully loaded CTC models directly (" + std::to_string(models.vocabulary.size()) +
                   " vocab tokens)");
