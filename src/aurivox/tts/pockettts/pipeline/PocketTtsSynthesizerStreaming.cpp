@@ -1,13 +1,9 @@
 #include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizerStreaming.h"
 
-#include <sys/random.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <exception>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -32,6 +28,7 @@
 #include "aurivox/tts/pockettts/pipeline/detail/PocketTtsChunkSteps.h"
 #include "platform/coreml/MLModel.h"
 #include "platform/coreml/MLMultiArray.h"
+#include "platform/foundation/SystemRandom.h"
 
 namespace aurivox::PocketTtsSynthesizer {
 
@@ -157,16 +154,7 @@ void requireValidTemperature(float temperature) {
 
 std::uint64_t systemSeed() {
     std::uint64_t seed = 0;
-    auto* bytes = reinterpret_cast<unsigned char*>(&seed);
-    std::size_t filled = 0;
-    while (filled < sizeof seed) {
-        const ssize_t got = getrandom(bytes + filled, sizeof seed - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw std::system_error(errno, std::generic_category(), "getrandom");
-        }
-        filled += static_cast<std::size_t>(got);
-    }
+    platform::foundation::SystemRandom::fill(&seed, sizeof seed);
     return seed;
 }
 

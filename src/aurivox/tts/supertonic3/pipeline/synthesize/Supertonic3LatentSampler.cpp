@@ -1,15 +1,13 @@
 #include "aurivox/tts/supertonic3/pipeline/synthesize/Supertonic3LatentSampler.h"
 
-#include <sys/random.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <system_error>
 
 #include "aurivox/tts/supertonic3/Supertonic3Error.h"
 #include "platform/foundation/DecimalText.h"
+#include "platform/foundation/SystemRandom.h"
 
 namespace aurivox {
 
@@ -87,16 +85,7 @@ float Supertonic3LatentSampler::systemUniform() {
     thread_local std::array<std::uint32_t, 1024> block;
     thread_local std::size_t next = block.size();
     if (next == block.size()) {
-        auto* bytes = reinterpret_cast<unsigned char*>(block.data());
-        std::size_t filled = 0;
-        while (filled < sizeof block) {
-            const ssize_t got = getrandom(bytes + filled, sizeof block - filled, 0);
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                throw std::system_error(errno, std::generic_category(), "getrandom");
-            }
-            filled += static_cast<std::size_t>(got);
-        }
+        platform::foundation::SystemRandom::fill(block.data(), sizeof block);
         next = 0;
     }
     return static_cast<float>(block[next++] >> 8) * 0x1p-24F;
