@@ -24,13 +24,7 @@ const AppLogger& PlivetResourceDownloader::logger() {
 fs::path PlivetResourceDownloader::ensureModels(PlivetVariant variant, const std::optional<fs::path>& directory,
                                                 const DownloadProgress::Handler& progressHandler,
                                                 std::stop_token stop) {
-    fs::path root;
-    if (directory) {
-        root = *directory;
-    } else {
-        root = TtsCacheDirectory::ensure() / "Models";
-        fs::create_directories(root);
-    }
+    const fs::path root = directory ? *directory : TtsCacheDirectory::ensureModels();
     const Repo repo = variant.repo();
     const fs::path folder = root / repo.folderName();
     bool complete = true;
