@@ -163,6 +163,20 @@ TEST_F(PlivetManagerTest, MissingModelsEndInitializeWithTheStoresError) {
     EXPECT_FALSE(manager.isAvailable());
 }
 
+TEST_F(PlivetManagerTest, OverlappingInitializeCallsLoadOnce) {
+    HFClient::setOfflineMode(false);
+    servePlivet();
+    PlivetManager fresh(PlivetVariant::nano, temp / "fresh", MLComputeUnits::all, 0.667f, 1.0f, g2p);
+    const auto [first, second] = overlappingLoads([&] { fresh.initialize(); });
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    int encoders = 0;
+    for (const auto& path : files.fileRequests()) encoders += path.find("nano/encoder.mlmodelc/model.onnx") != std::string::npos;
+    EXPECT_EQ(encoders, 1);
+    EXPECT_TRUE(fresh.isAvailable());
+    EXPECT_FALSE(fresh.synthesize("hello", 1).empty());
+}
+
 TEST_F(PlivetManagerTest, DownloadAndCreateFetchesIntoTheFolder) {
     HFClient::setOfflineMode(false);
     servePlivet();
