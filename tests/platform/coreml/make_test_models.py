@@ -49,6 +49,13 @@ def write_bundle(folder, nodes, inputs, outputs, initializers=(), metadata=None,
             json.dump(metadata, out, indent=2, sort_keys=True)
 
 
+def write_broken_bundle(folder):
+    """A bundle whose model.onnx is not a network at all, for the loaders' failure paths."""
+    os.makedirs(folder)
+    with open(os.path.join(folder, "model.onnx"), "w") as out:
+        out.write("not a network")
+
+
 def write_functions(folder, functions, metadata=None, default_function=None):
     """A multifunction bundle. Each function is a dict with "name", "network" (its file in the
     bundle; the default function's should be "model.onnx", the file a bundle must hold), the

@@ -18,4 +18,10 @@ std::filesystem::path TtsCacheDirectory::ensure(const platform::foundation::Envi
     return root;
 }
 
+std::filesystem::path TtsCacheDirectory::ensureModels(const platform::foundation::Environment& env) {
+    const auto models = ensure(env) / "Models";
+    std::filesystem::create_directories(models);
+    return models;
+}
+
 }  // namespace aurivox

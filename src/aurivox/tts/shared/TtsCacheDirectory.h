@@ -18,6 +18,10 @@ public:
     // (std::filesystem::filesystem_error), passed on unchanged. Callers may race: both succeed.
     static std::filesystem::path ensure(
         const platform::foundation::Environment& env = platform::foundation::Environment::process());
+    // The engines' default models root, ensure() + "Models", created with its parents; the file
+    // system's error passes on unchanged.
+    static std::filesystem::path ensureModels(
+        const platform::foundation::Environment& env = platform::foundation::Environment::process());
 };
 
 }  // namespace aurivox

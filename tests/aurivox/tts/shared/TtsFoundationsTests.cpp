@@ -144,6 +144,13 @@ TEST_F(TtsCacheDirectoryTest, CreatesTheRootAndItsMissingParentUnderTheCacheFold
     EXPECT_TRUE(std::filesystem::is_directory(root));
 }
 
+TEST_F(TtsCacheDirectoryTest, TheModelsRootIsCreatedBelowTheRoot) {
+    ScopedEnv cache("XDG_CACHE_HOME", (temp / "cache").string());
+    EXPECT_EQ(TtsCacheDirectory::ensureModels(), temp / "cache" / "aurivox" / "Models");
+    EXPECT_TRUE(std::filesystem::is_directory(temp / "cache" / "aurivox" / "Models"));
+    EXPECT_EQ(TtsCacheDirectory::ensureModels(), temp / "cache" / "aurivox" / "Models");
+}
+
 TEST_F(TtsCacheDirectoryTest, RootNamesThePathWithoutCreatingIt) {
     ScopedEnv cache("XDG_CACHE_HOME", (temp / "cache").string());
     EXPECT_EQ(TtsCacheDirectory::root(), temp / "cache" / "aurivox");

@@ -407,10 +407,7 @@ def main():
     faulty = os.path.join(out, "faulty")
     for name, make in FAULTY.items():
         make(os.path.join(faulty, name))
-    broken = os.path.join(faulty, "broken.mlmodelc")
-    os.makedirs(broken)
-    with open(os.path.join(broken, "model.onnx"), "w") as f:
-        f.write("not a network")
+    make_test_models.write_broken_bundle(os.path.join(faulty, "broken.mlmodelc"))
     with open(os.path.join(out, "references.json"), "w") as f:
         json.dump(references(out), f)
 

@@ -61,9 +61,7 @@ const AppLogger& StyleTTS2ResourceDownloader::logger() {
 }
 
 fs::path StyleTTS2ResourceDownloader::defaultCacheRoot() {
-    const fs::path models = TtsCacheDirectory::ensure() / "Models";
-    fs::create_directories(models);
-    return models;
+    return TtsCacheDirectory::ensureModels();
 }
 
 fs::path StyleTTS2ResourceDownloader::ensureDefaultModels(const std::optional<fs::path>& directory,

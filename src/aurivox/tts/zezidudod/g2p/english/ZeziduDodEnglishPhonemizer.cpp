@@ -6,12 +6,19 @@
 #include "aurivox/shared/AppLogger.h"
 #include "aurivox/shared/LogCategory.h"
 #include "aurivox/tts/shared/EnglishInitialisms.h"
+#include "aurivox/tts/shared/EnglishWordText.h"
 #include "aurivox/tts/zezidudod/ZeziduDodError.h"
 #include "platform/foundation/Text.h"
 
 namespace aurivox {
 
 using platform::foundation::Text;
+using EnglishWordText::firstScalar;
+using EnglishWordText::isLetter;
+using EnglishWordText::isLetterOrNumber;
+using EnglishWordText::isUppercaseLetter;
+using EnglishWordText::isWhitespace;
+using EnglishWordText::joined;
 
 namespace {
 
@@ -33,78 +40,6 @@ bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Most text is ASCII: there every byte is one character (but CR LF, which is one) and the
-// character classes need no Unicode tables. Other text goes through the Unicode rules.
-std::vector<std::string> charactersOf(std::string_view text) {
-    if (!isAscii(text)) return Text::characters(text);
-    std::vector<std::string> characters;
-    characters.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t length = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-        characters.emplace_back(text.substr(i, length));
-        i += length - 1;
-    }
-    return characters;
-}
-
-std::size_t characterCountOf(std::string_view text) {
-    if (!isAscii(text)) return Text::characterCount(text);
-    std::size_t count = text.size();
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '\r' && text[i + 1] == '\n') --count;
-    }
-    return count;
-}
-
-std::string lowercasedOf(std::string_view text) {
-    if (!isAscii(text)) return Text::lowercased(text);
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
-char32_t firstScalar(std::string_view character) {
-    if (!character.empty() && static_cast<unsigned char>(character.front()) < 0x80) return character.front();
-    const auto scalars = Text::scalars(character);
-    return scalars.empty() ? U'\0' : scalars.front();
-}
-
-bool isAsciiScalar(char32_t scalar) { return scalar < 0x80; }
-
-bool isLetter(char32_t scalar) {
-    if (isAsciiScalar(scalar)) return (scalar >= U'a' && scalar <= U'z') || (scalar >= U'A' && scalar <= U'Z');
-    return Text::isLetter(scalar);
-}
-
-bool isLetterOrNumber(std::string_view character) {
-    const char32_t scalar = firstScalar(character);
-    if (isAsciiScalar(scalar)) return isLetter(scalar) || (scalar >= U'0' && scalar <= U'9');
-    return Text::isLetter(scalar) || Text::isNumber(scalar);
-}
-
-bool isWhitespace(std::string_view character) {
-    const char32_t scalar = firstScalar(character);
-    if (isAsciiScalar(scalar)) return scalar == U' ' || (scalar >= U'\t' && scalar <= U'\r');
-    return Text::isWhitespace(scalar);
-}
-
-bool isUppercaseLetter(const std::string& character) {
-    const char32_t scalar = firstScalar(character);
-    if (isAsciiScalar(scalar)) return scalar >= U'A' && scalar <= U'Z';
-    return Text::isLetter(scalar) && Text::isUppercase(character);
-}
-
-std::string joined(const std::vector<std::string>& tokens, std::string_view separator = "") {
-    std::string out;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (i > 0) out += separator;
-        out += tokens[i];
-    }
-    return out;
-}
-
 std::string replaceSmartApostrophes(std::string_view text) {
     if (isAscii(text)) return std::string(text);
     std::string out;
@@ -115,13 +50,13 @@ std::string replaceSmartApostrophes(std::string_view text) {
 }
 
 bool endsWithPossessive(const std::string& word) {
-    const std::string lower = lowercasedOf(word);
+    const std::string lower = EnglishWordText::lowercased(word);
     return lower.size() >= 2 && lower.compare(lower.size() - 2, 2, "'s") == 0;
 }
 
 // The word without its last two characters, when that is a stem a possessive can follow.
 std::optional<std::string> possessiveStem(const std::string& word) {
-    const auto characters = charactersOf(word);
+    const auto characters = EnglishWordText::characters(word);
     if (characters.size() < 2) return std::nullopt;
     std::string stem;
     for (std::size_t i = 0; i + 2 < characters.size(); ++i) stem += characters[i];
@@ -130,7 +65,7 @@ std::optional<std::string> possessiveStem(const std::string& word) {
 }
 
 std::string withPossessiveEnding(const std::string& phonemes) {
-    const auto characters = charactersOf(phonemes);
+    const auto characters = EnglishWordText::characters(phonemes);
     const std::string last = characters.empty() ? std::string() : characters.back();
     if (among(voicelessNonSibilants, last)) return phonemes + "s";
     if (among(sibilants, last)) return phonemes + "ᵻz";
@@ -140,21 +75,11 @@ std::string withPossessiveEnding(const std::string& phonemes) {
 }  // namespace
 
 std::string ZeziduDodEnglishPhonemizer::normalizeKey(std::string_view word) {
-    std::string key;
-    if (isAscii(word)) {
-        for (const char c : lowercasedOf(word)) {
-            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '\'') key += c;
-        }
-        return key;
-    }
-    for (const char32_t scalar : Text::scalars(Text::lowercased(word))) {
-        if (Text::isLetter(scalar) || Text::isDigit(scalar) || scalar == U'\'') Text::appendScalar(key, scalar);
-    }
-    return key;
+    return EnglishWordText::normalizeKey(word);
 }
 
 std::vector<std::string> ZeziduDodEnglishPhonemizer::splitWords(std::string_view text) {
-    const auto characters = charactersOf(text);
+    const auto characters = EnglishWordText::characters(text);
     std::vector<std::string> tokens;
     std::string buffer;
     const auto flush = [&] {
@@ -180,7 +105,7 @@ std::vector<std::string> ZeziduDodEnglishPhonemizer::splitWords(std::string_view
                 run += characters[j];
             }
             std::string candidate = "'";
-            candidate += lowercasedOf(run);
+            candidate += EnglishWordText::lowercased(run);
             if (!run.empty() && among(leadingApostropheWords, candidate)) {
                 buffer += character;
             } else {
@@ -204,7 +129,7 @@ std::string ZeziduDodEnglishPhonemizer::phonemize(std::string_view text, const F
     std::vector<std::string> output;
     for (const std::string& token : splitWords(replaceSmartApostrophes(trimmed))) {
         if (token.empty()) continue;
-        if (characterCountOf(token) == 1 && !isLetterOrNumber(token)) {
+        if (EnglishWordText::characterCount(token) == 1 && !isLetterOrNumber(token)) {
             if (!allowedPunctuation.contains(token)) continue;
             if (output.empty()) {
                 output.push_back(token);
@@ -234,21 +159,14 @@ std::optional<std::string> ZeziduDodEnglishPhonemizer::lookupMisakiWord(const st
     };
     const std::vector<std::string>* tokens = entry(caseSensitiveWordToPhonemes, word);
     if (!tokens) tokens = entry(caseSensitiveWordToPhonemes, key);
-    if (!tokens) tokens = entry(wordToPhonemes, lowercasedOf(word));
+    if (!tokens) tokens = entry(wordToPhonemes, EnglishWordText::lowercased(word));
     if (!tokens) tokens = entry(wordToPhonemes, key);
     if (!tokens || tokens->empty()) return std::nullopt;
     return joined(*tokens);
 }
 
 std::optional<std::string> ZeziduDodEnglishPhonemizer::spellAsLetterNames(const std::string& word) const {
-    std::vector<std::string> letters;
-    for (const auto& character : charactersOf(word)) {
-        const auto found = caseSensitiveWordToPhonemes.find(character);
-        if (found == caseSensitiveWordToPhonemes.end() || found->second.empty()) return std::nullopt;
-        letters.push_back(joined(found->second));
-    }
-    if (letters.empty()) return std::nullopt;
-    return joined(letters, " ");
+    return EnglishWordText::spellAsLetterNames(word, caseSensitiveWordToPhonemes);
 }
 
 std::optional<std::string> ZeziduDodEnglishPhonemizer::resolveWord(const std::string& word, bool allowFallback,
@@ -265,7 +183,7 @@ std::optional<std::string> ZeziduDodEnglishPhonemizer::resolveWord(const std::st
 
     if (auto phonemes = lookupMisakiWord(word)) return phonemes;
 
-    const auto characters = charactersOf(word);
+    const auto characters = EnglishWordText::characters(word);
     if (characters.size() >= 2 && characters.size() <= 5 &&
         std::all_of(characters.begin(), characters.end(), isUppercaseLetter)) {
         if (auto spelled = spellAsLetterNames(word)) return spelled;
