@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "aurivox/tts/tarntts/TarnTtsError.h"
+#include "aurivox/tts/tarntts/g2p/TarnTtsClausePronouncer.h"
 #include "aurivox/tts/tarntts/g2p/TarnTtsG2pSymbols.h"
+#include "aurivox/tts/tarntts/g2p/TarnTtsOovReader.h"
 #include "platform/foundation/Text.h"
 
 namespace aurivox {
@@ -38,5 +40,41 @@ const TarnTtsG2p::Row* TarnTtsG2p::lookup(std::string_view word) const {
     if (const auto found = entries_.find(Text::lowercased(key)); found != entries_.end()) return &found->second;
     return nullptr;
 }
+
+std::vector<std::string> TarnTtsG2p::phonemizeClause(const std::vector<Item>& items, bool clauseInitial,
+                                                     const std::vector<bool>& breakBefore) const {
+    return TarnTtsClausePronouncer(*this).phonemizeClause(items, clauseInitial, breakBefore);
+}
+
+std::string TarnTtsG2p::selectWord(std::string_view word, const std::optional<std::string>& flag, bool atEnd,
+                                   bool atStart, const std::optional<std::string>& nextFirstPhone, bool nextIsBreak,
+                                   bool stressedAfter) const {
+    return TarnTtsClausePronouncer(*this)
+        .selectWord(word, flag, {atEnd, atStart, nextFirstPhone, nextIsBreak, stressedAfter})
+        .phonemes;
+}
+
+std::string TarnTtsG2p::selectHyph(const std::vector<std::string>& parts, const std::optional<std::string>& flag,
+                                   bool atEnd, bool atStart, const std::optional<std::string>& nextFirstPhone,
+                                   bool nextIsBreak, bool stressedAfter) const {
+    return TarnTtsClausePronouncer(*this).selectHyph(parts, flag,
+                                                     {atEnd, atStart, nextFirstPhone, nextIsBreak, stressedAfter});
+}
+
+std::optional<std::string> TarnTtsG2p::firstPhone(std::string_view phonemes) {
+    return TarnTtsClausePronouncer::firstPhone(phonemes);
+}
+
+std::string TarnTtsG2p::oovPron(std::string_view word) const { return TarnTtsOovReader(*this).oovPron(word); }
+
+std::string TarnTtsG2p::spellLetters(std::string_view word) const { return TarnTtsOovReader(*this).spellLetters(word); }
+
+std::string TarnTtsG2p::letterNameWithStress(std::string_view name, std::string_view mark) {
+    return TarnTtsOovReader::letterNameWithStress(name, mark);
+}
+
+std::string TarnTtsG2p::suffixS(std::string_view phonemes) { return TarnTtsOovReader::suffixS(phonemes); }
+
+std::vector<std::string> TarnTtsG2p::camelParts(std::string_view word) { return TarnTtsOovReader::camelParts(word); }
 
 }  // namespace aurivox

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 
 #include "aurivox/shared/ResourceBundle.h"
 #include "aurivox/tts/tarntts/g2p/TarnTtsG2pAux.h"
+#include "aurivox/tts/tarntts/g2p/TarnTtsG2pItem.h"
 #include "aurivox/tts/tarntts/g2p/TarnTtsLexiconFile.h"
 #include "aurivox/tts/tarntts/g2p/TarnTtsLexiconRow.h"
 #include "aurivox/tts/tarntts/g2p/TarnTtsPhraseEntry.h"
@@ -21,12 +23,18 @@ namespace aurivox {
 // are a pronunciation lexicon (TarnTtsLexiconFile) and an auxiliary file of phrases, homographs,
 // word classes and letter names (TarnTtsG2pAux), both carried in the package's resource bundle.
 //
+// The work is done by helpers over this converter's data: TarnTtsClausePronouncer chooses each
+// word's and phrase's form from its neighbours, and TarnTtsOovReader reads words the lexicon lacks
+// from their parts or spells them. There is no letter-to-sound rule set: what cannot be reduced to lexicon entries
+// is spelled.
+//
 // Immutable once made: one converter may serve any number of threads at once. Making one reads
 // and inflates the lexicon on the caller's thread (a fraction of a second for the bundled one).
 class TarnTtsG2p {
 public:
     using Row = TarnTtsLexiconRow;
     using PhraseEntry = TarnTtsPhraseEntry;
+    using Item = TarnTtsG2pItem;
     using Entries = TarnTtsLexiconFile::Entries;
 
     // The lexicon "tarntts_en_us_lexicon.tsv.zz" and the auxiliary file "tarntts_en_us_g2p_aux.json"
@@ -44,6 +52,42 @@ public:
     // else the row of its lower-cased form; null when there is neither. The row lives as long as
     // the converter.
     const Row* lookup(std::string_view word) const;
+
+    // One pronunciation per unit of the clause (a phrase, a word, a compound or a literal), in
+    // order; some may be empty. `items` is not empty; `breakBefore` holds one flag per item,
+    // true where a quote or bracket stood before it.
+    std::vector<std::string> phonemizeClause(const std::vector<Item>& items, bool clauseInitial,
+                                             const std::vector<bool>& breakBefore) const;
+
+    // The form of one word given its context tag ("verb", "noun", "past") and its neighbours: the
+    // first phone of the next unit's pronunciation, whether a break follows, and whether a
+    // primary stress follows in the clause.
+    std::string selectWord(std::string_view word, const std::optional<std::string>& flag, bool atEnd, bool atStart,
+                           const std::optional<std::string>& nextFirstPhone, bool nextIsBreak,
+                           bool stressedAfter) const;
+    // The same for a hyphenated compound's parts.
+    std::string selectHyph(const std::vector<std::string>& parts, const std::optional<std::string>& flag, bool atEnd,
+                           bool atStart, const std::optional<std::string>& nextFirstPhone, bool nextIsBreak,
+                           bool stressedAfter) const;
+
+    // The first character of the phonemes that is not a stress mark; none when there is none.
+    static std::optional<std::string> firstPhone(std::string_view phonemes);
+
+    // A word outside the lexicon: "-'s", "-s'" and "-s" endings on known stems, capitals spelled,
+    // mixed-case words read piece by piece, anything else spelled. Never fails; may be empty.
+    std::string oovPron(std::string_view word) const;
+    // The names of the word's letters run together, every one with "ˌ" before its first vowel
+    // but the last, which has "ˈ"; letters without a name give only their mark.
+    std::string spellLetters(std::string_view word) const;
+    // The letter name without its stress marks and with `mark` before its first vowel (in front
+    // when it has none).
+    static std::string letterNameWithStress(std::string_view name, std::string_view mark);
+    // The phonemes with the "-s" ending their last phone calls for: "ɪz" after a sibilant, "s"
+    // after another voiceless phone, "z" otherwise; an empty text stays empty.
+    static std::string suffixS(std::string_view phonemes);
+    // The word cut where its letter case changes: "eMail" into "e" and "Mail", "XMLParser" into
+    // "XML" and "Parser"; a run of capitals stays together, a digit starts a piece.
+    static std::vector<std::string> camelParts(std::string_view word);
 
     const Entries& entries() const { return entries_; }
     const std::unordered_map<std::string, PhraseEntry>& phrases() const { return aux_.phrases; }
