@@ -4,8 +4,10 @@
 
 #include "aurivox/tts/tarntts/TarnTtsError.h"
 #include "aurivox/tts/tarntts/g2p/TarnTtsClausePronouncer.h"
+#include "aurivox/tts/tarntts/g2p/TarnTtsEnglishNormalizer.h"
 #include "aurivox/tts/tarntts/g2p/TarnTtsG2pSymbols.h"
 #include "aurivox/tts/tarntts/g2p/TarnTtsOovReader.h"
+#include "aurivox/tts/tarntts/g2p/TarnTtsTextPhonemizer.h"
 #include "platform/foundation/Text.h"
 
 namespace aurivox {
@@ -39,6 +41,18 @@ const TarnTtsG2p::Row* TarnTtsG2p::lookup(std::string_view word) const {
     if (const auto found = entries_.find(key); found != entries_.end()) return &found->second;
     if (const auto found = entries_.find(Text::lowercased(key)); found != entries_.end()) return &found->second;
     return nullptr;
+}
+
+std::string TarnTtsG2p::phonemize(std::string_view text) const {
+    return phonemizeNormalized(TarnTtsEnglishNormalizer::normalize(text));
+}
+
+std::string TarnTtsG2p::phonemizeNormalized(std::string_view text) const {
+    return TarnTtsTextPhonemizer(*this).phonemize(text);
+}
+
+std::vector<TarnTtsG2p::RawToken> TarnTtsG2p::rawTokens(std::string_view text) {
+    return TarnTtsTextPhonemizer::rawTokens(text);
 }
 
 std::vector<std::string> TarnTtsG2p::phonemizeClause(const std::vector<Item>& items, bool clauseInitial,

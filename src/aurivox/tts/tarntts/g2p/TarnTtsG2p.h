@@ -23,9 +23,10 @@ namespace aurivox {
 // are a pronunciation lexicon (TarnTtsLexiconFile) and an auxiliary file of phrases, homographs,
 // word classes and letter names (TarnTtsG2pAux), both carried in the package's resource bundle.
 //
-// The work is done by helpers over this converter's data: TarnTtsClausePronouncer chooses each
-// word's and phrase's form from its neighbours, and TarnTtsOovReader reads words the lexicon lacks
-// from their parts or spells them. There is no letter-to-sound rule set: what cannot be reduced to lexicon entries
+// The work is done by three helpers over this converter's data: TarnTtsTextPhonemizer cuts the
+// normalised text into clauses, TarnTtsClausePronouncer chooses each word's and phrase's form
+// from its neighbours, and TarnTtsOovReader reads words the lexicon lacks from their parts or
+// spells them. There is no letter-to-sound rule set: what cannot be reduced to lexicon entries
 // is spelled.
 //
 // Immutable once made: one converter may serve any number of threads at once. Making one reads
@@ -36,6 +37,15 @@ public:
     using PhraseEntry = TarnTtsPhraseEntry;
     using Item = TarnTtsG2pItem;
     using Entries = TarnTtsLexiconFile::Entries;
+
+    // A token of the normalised text; offsets in Unicode scalars, the end exclusive.
+    struct RawToken {
+        std::string text;
+        std::size_t start = 0;
+        std::size_t end = 0;
+
+        bool operator==(const RawToken&) const = default;
+    };
 
     // The lexicon "tarntts_en_us_lexicon.tsv.zz" and the auxiliary file "tarntts_en_us_g2p_aux.json"
     // of the package's resource bundle. Either file missing there: TarnTtsError::tokenizerFailed
@@ -52,6 +62,21 @@ public:
     // else the row of its lower-cased form; null when there is neither. The row lives as long as
     // the converter.
     const Row* lookup(std::string_view word) const;
+
+    // The phonemes of raw text: TarnTtsEnglishNormalizer::normalize, then phonemizeNormalized.
+    // Never fails.
+    std::string phonemize(std::string_view text) const;
+
+    // The phonemes of normalised text: words and phrases separated by single spaces; ",", ";"
+    // and ":" right after the word before them and followed by one space; ".", "!" and "?" right
+    // after the word before them and followed by nothing, so the next clause's first word comes
+    // right after them; no space at either end and never two in a row. A text without words or
+    // punctuation gives the empty text.
+    std::string phonemizeNormalized(std::string_view text) const;
+
+    // The text's tokens: runs of ASCII letters and apostrophes (begun by a letter), runs of
+    // decimal digits, and every other scalar but white space alone.
+    static std::vector<RawToken> rawTokens(std::string_view text);
 
     // One pronunciation per unit of the clause (a phrase, a word, a compound or a literal), in
     // order; some may be empty. `items` is not empty; `breakBefore` holds one flag per item,

@@ -212,6 +212,7 @@ TEST(TarnTtsG2pBundleTest, TheBundledResourcesLoad) {
     EXPECT_GE(g2p.maxPhraseLength(), 3U);
     // The hand-written rows come after espeak-ng's.
     EXPECT_EQ(g2p.lookup("the")->mid, "\u00F0\u0259");
+    EXPECT_EQ(g2p.phonemize("Hello, world."), g2p.lookup("hello")->mid + ", " + g2p.lookup("world")->mid + ".");
 }
 
 TEST(TarnTtsG2pBundleTest, ABundleWithoutEitherFileHasNoResources) {
