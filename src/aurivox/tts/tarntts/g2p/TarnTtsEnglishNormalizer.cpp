@@ -18,7 +18,7 @@ using platform::foundation::Text;
 
 namespace {
 
-using Captures = std::vector<std::string>;
+using Captures = Regex::MatchTexts;
 using Transform = std::function<std::string(const Captures&)>;
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 15> punctuationMap{{
@@ -97,18 +97,9 @@ std::string replacingAll(std::string text, std::string_view from, std::string_vi
 }
 
 // Every match of the pattern replaced by what the transform makes of its captures (index 0 the
-// whole match, a group that took no part the empty text). The matches are replaced from the last
-// to the first, so the earlier ranges stay where they were found.
+// whole match, a group that took no part the empty text), from the last match to the first.
 std::string replace(const Regex& pattern, std::string_view text, const Transform& transform) {
-    const auto matches = pattern.allMatches(text);
-    if (matches.empty()) return std::string(text);
-    std::string result(text);
-    for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
-        Captures captures{match->whole.text};
-        for (const auto& group : match->groups) captures.push_back(group ? group->text : std::string());
-        result.replace(match->whole.begin, match->whole.end - match->whole.begin, transform(captures));
-    }
-    return result;
+    return pattern.replaceMatches(text, [&](const Captures& captures) { return std::optional(transform(captures)); });
 }
 
 // The text as a signed 64-bit integer, or `fallback` when it is none (empty, not a number, too
