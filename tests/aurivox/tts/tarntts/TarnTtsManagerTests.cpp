@@ -66,6 +66,15 @@ protected:
 
     TarnTtsError failure(const std::function<void()>& work) { return thrownBy<TarnTtsError>(work); }
 
+    // A synthesis at each of the three entry levels: text, phonemes, token ids.
+    std::vector<std::function<void()>> entryLevels(const fs::path& promptAudio) {
+        return {
+            [this, promptAudio] { manager.synthesize("Hello", promptAudio, "Hi"); },
+            [this, promptAudio] { manager.synthesizePhonemes(helloPhonemes, promptAudio, promptPhonemes); },
+            [this, promptAudio] { manager.synthesizeTokenIds({10}, promptAudio, {11}); },
+        };
+    }
+
     mirelo::testing::TempDir temp;
     TarnTtsManager manager{temp / "models", "gpu"};
     const fs::path prompt = prompts().stereo;
@@ -76,11 +85,7 @@ TEST_F(TarnTtsManagerTest, NothingIsSpokenBeforeInitialize) {
     EXPECT_FALSE(manager.modelStore());
     const fs::path missing = temp / "absent.wav";
     // The readiness checks come before the prompt is read.
-    for (const auto& work : std::vector<std::function<void()>>{
-             [&] { manager.synthesize("Hello", missing, "Hi"); },
-             [&] { manager.synthesizePhonemes(helloPhonemes, missing, promptPhonemes); },
-             [&] { manager.synthesizeTokenIds({10}, missing, {11}); },
-         }) {
+    for (const auto& work : entryLevels(missing)) {
         const auto error = failure(work);
         EXPECT_EQ(error.errorCase(), Case::notInitialized);
         EXPECT_EQ(std::string(error.what()), "TarnTTS is not initialized. Call initialize() first.");
@@ -116,11 +121,7 @@ TEST_F(TarnTtsManagerTest, InitializeLoadsOnceCleanupReleasesAndTheConverterStay
     EXPECT_FALSE(manager.isAvailable());
     EXPECT_FALSE(manager.modelStore());
     EXPECT_THROW(store->textEncoder(), TarnTtsError);
-    for (const auto& work : std::vector<std::function<void()>>{
-             [&] { manager.synthesize("Hello", prompt, "Hi"); },
-             [&] { manager.synthesizePhonemes(helloPhonemes, prompt, promptPhonemes); },
-             [&] { manager.synthesizeTokenIds({10}, prompt, {11}); },
-         }) {
+    for (const auto& work : entryLevels(prompt)) {
         EXPECT_EQ(failure(work).errorCase(), Case::notInitialized);
     }
     EXPECT_EQ(manager.g2p(), g2p);
@@ -171,11 +172,7 @@ TEST_F(TarnTtsManagerTest, PromptsAndIdsThatCannotBeSpokenAreRefused) {
     ready();
     const fs::path missing = temp / "no such prompt.wav";
     const std::string unreadable = "TarnTTS prompt audio invalid: cannot load " + missing.string() + ": ";
-    for (const auto& work : std::vector<std::function<void()>>{
-             [&] { manager.synthesize("Hello", missing, "Hi"); },
-             [&] { manager.synthesizePhonemes(helloPhonemes, missing, promptPhonemes); },
-             [&] { manager.synthesizeTokenIds({10}, missing, {11}); },
-         }) {
+    for (const auto& work : entryLevels(missing)) {
         const auto error = failure(work);
         EXPECT_EQ(error.errorCase(), Case::invalidPromptAudio);
         const std::string what = error.what();
