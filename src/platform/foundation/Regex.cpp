@@ -116,6 +116,21 @@ std::string Regex::replaceAll(std::string_view subject, std::string_view replace
     return toUtf8(out);
 }
 
+std::string Regex::replaceMatches(
+    std::string_view subject, const std::function<std::optional<std::string>(const MatchTexts&)>& transform) const {
+    const auto matches = allMatches(subject);
+    if (matches.empty()) return std::string(subject);
+    std::string result(subject);
+    for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
+        MatchTexts texts{match->whole.text};
+        for (const auto& group : match->groups) texts.push_back(group ? group->text : std::string());
+        if (auto replacement = transform(texts)) {
+            result.replace(match->whole.begin, match->whole.end - match->whole.begin, *replacement);
+        }
+    }
+    return result;
+}
+
 std::string Regex::escapedPattern(std::string_view literal) {
     std::string out;
     for (const char c : literal) {

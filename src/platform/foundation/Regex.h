@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,15 @@ public:
     std::vector<Match> allMatches(std::string_view subject) const;
     // Replaces every match; "$1" in the template stands for a group, "\$" for a dollar sign.
     std::string replaceAll(std::string_view subject, std::string_view replacement) const;
+
+    // The texts of one match: index 0 the whole match, then each capture group (empty for a
+    // group that took no part).
+    using MatchTexts = std::vector<std::string>;
+    // Replaces every match by what `transform` makes of its texts; none leaves the match as it
+    // is. All matches are found first, in the subject as given, and replaced from the last to
+    // the first, so what a replacement writes is never searched again.
+    std::string replaceMatches(std::string_view subject,
+                               const std::function<std::optional<std::string>(const MatchTexts&)>& transform) const;
 
     static std::string escapedPattern(std::string_view literal);
 

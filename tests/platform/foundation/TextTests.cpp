@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include <memory>
+#include <optional>
 
 using namespace platform::foundation;
 
@@ -249,6 +250,16 @@ TEST(Regex, OptionsReplaceAndErrors) {
     EXPECT_TRUE(Regex("\\d+").matchesWhole("123"));
     EXPECT_FALSE(Regex("\\d+").matchesWhole("123a"));
     EXPECT_EQ(Regex("(\\d+)").replaceAll("a1b22", "<$1>"), "a<1>b<22>");
+    // Each match by its texts (a group that took no part is empty); none keeps the match, and
+    // what a replacement writes is not searched again.
+    const auto texts = [](const Regex::MatchTexts& m) -> std::optional<std::string> {
+        if (m[0] == "7") return std::nullopt;
+        return "[" + m[0] + "|" + m[1] + "|" + m[2] + "]";
+    };
+    EXPECT_EQ(Regex("(\\d)(x)?").replaceMatches("1x 7 \u00e92", texts), "[1x|1|x] 7 \u00e9[2|2|]");
+    EXPECT_EQ(Regex("a").replaceMatches("aa", [](const Regex::MatchTexts&) { return std::optional<std::string>("aa"); }),
+              "aaaa");
+    EXPECT_EQ(Regex("z").replaceMatches("abc", texts), "abc");
     EXPECT_EQ(Regex("\\p{L}+").allMatches("\u00fcber 12 caf\u00e9").size(), 2u);
     EXPECT_THROW(Regex("(unclosed"), RegexError);
     EXPECT_TRUE(Regex(Regex::escapedPattern("a.b(c)")).matchesWhole("a.b(c)"));

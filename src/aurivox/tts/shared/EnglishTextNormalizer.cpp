@@ -20,8 +20,7 @@ namespace {
 
 // Texts of one match: index 0 the whole match, then every capture group (empty when it took
 // no part).
-using MatchTexts = std::vector<std::string>;
-using Transform = std::function<std::optional<std::string>(const MatchTexts&)>;
+using MatchTexts = Regex::MatchTexts;
 
 // Each pattern is compiled once, on first use, and then only read.
 const Regex& meridiemPattern() {
@@ -51,21 +50,6 @@ const Regex& yearPattern() {
 const Regex& cardinalPattern() {
     static const Regex pattern(R"((?<![A-Za-z0-9.,:])([0-9]+)(?![A-Za-z0-9])(?![.,:][0-9]))");
     return pattern;
-}
-
-// Replaces the matches from the last to the first, so the earlier offsets stay valid.
-std::string apply(const Regex& regex, std::string_view text, const Transform& transform) {
-    const auto matches = regex.allMatches(text);
-    if (matches.empty()) return std::string(text);
-    std::string copy(text);
-    for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
-        MatchTexts texts{match->whole.text};
-        for (const auto& group : match->groups) texts.push_back(group ? group->text : std::string());
-        if (const auto answer = transform(texts)) {
-            copy.replace(match->whole.begin, match->whole.end - match->whole.begin, *answer);
-        }
-    }
-    return copy;
 }
 
 bool hasDigit(std::string_view text) {
@@ -177,13 +161,13 @@ std::string normalizeForFrontend(std::string_view text) {
 }
 
 std::string normalize(std::string_view text) {
-    std::string out = apply(meridiemPattern(), text, meridiemTime);
-    out = apply(decadePattern(), out, decade);
-    out = apply(decimalPattern(), out, decimal);
-    out = apply(ordinalPattern(), out, ordinal);
-    out = apply(leadingZeroPattern(), out, leadingZero);
-    out = apply(yearPattern(), out, year);
-    return apply(cardinalPattern(), out, cardinal);
+    std::string out = meridiemPattern().replaceMatches(text, meridiemTime);
+    out = decadePattern().replaceMatches(out, decade);
+    out = decimalPattern().replaceMatches(out, decimal);
+    out = ordinalPattern().replaceMatches(out, ordinal);
+    out = leadingZeroPattern().replaceMatches(out, leadingZero);
+    out = yearPattern().replaceMatches(out, year);
+    return cardinalPattern().replaceMatches(out, cardinal);
 }
 
 }  // namespace aurivox::EnglishTextNormalizer
