@@ -26,6 +26,7 @@ public:
     int port() const { return server_->port(); }
     const std::filesystem::path& certificate() const { return certificate_.certificate(); }
     std::vector<std::string> accessLog() const { return server_->accessLog(); }
+    std::vector<std::string> accessLogHolding(std::size_t lines) const { return server_->accessLogHolding(lines); }
 
 private:
     TempDir root_;

@@ -139,4 +139,13 @@ std::vector<std::string> NginxServer::accessLog() const {
     return lines;
 }
 
+std::vector<std::string> NginxServer::accessLogHolding(std::size_t lines) const {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    for (;;) {
+        auto log = accessLog();
+        if (log.size() >= lines || std::chrono::steady_clock::now() >= deadline) return log;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
 }  // namespace mirelo::testing

@@ -45,6 +45,10 @@ public:
     // One line per finished request, in order: "<method> <uri> <status> range=<Range> if-range=<If-Range>
     // auth=<Authorization>" (empty for a header that was not sent).
     std::vector<std::string> accessLog() const;
+    // The log once it holds at least `lines` lines, or as it stands after 30 s: nginx writes a
+    // request's line when it has finished with the request, which can be just after its client
+    // has read the whole answer.
+    std::vector<std::string> accessLogHolding(std::size_t lines) const;
 
 private:
     bool tryStart(int port);

@@ -2,11 +2,11 @@
 
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/update/Updater.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/HttpClient.h"
 #include "platform/foundation/FixedEnvironment.h"
 #include "platform/foundation/HttpError.h"
 #include "support/AudioTools.h"
@@ -166,10 +166,7 @@ TEST_F(UpdaterTest, AsksAnAddressNoCacheHasSeenEachSecond) {
     EXPECT_EQ(first.absoluteString(), server_.baseURL() + "/good/appcast.json?v=1700000000");
     EXPECT_EQ(Updater::manifestURL(true, s).absoluteString(),
               server_.baseURL() + "/good/appcast-beta.json?v=1700000001");
-    // nginx writes a request's line once the answer has gone out.
-    for (int i = 0; i < 200 && server_.accessLog().size() < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const auto log = server_.accessLog();
+    const auto log = server_.accessLogHolding(2);
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].rfind("GET /good/appcast.json?v=1700000000 200", 0), 0u) << log[0];
     EXPECT_EQ(log[1].rfind("GET /good/appcast.json?v=1700000001 200", 0), 0u) << log[1];
@@ -192,12 +189,17 @@ TEST_F(UpdaterTest, RefusesABaseThatIsNotHttps) {
 TEST_F(UpdaterTest, NeverFollowsARedirectToPlainHttp) {
     server_.put("good/appcast.json", good);
     thrownBy<HttpError>([&] { Updater::latest(false, settings("moved")); });
-    // nginx writes a request's line once the answer has gone out; a followed redirect would
-    // add a second one.
-    for (int i = 0; i < 200 && server_.accessLog().empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(server_.accessLog().size(), 1u);  // only the redirect itself
+    // A followed redirect would have been asked for before the call returned, so its line
+    // comes in the log before the line of a request made now.
+    ASSERT_FALSE(server_.accessLogHolding(1).empty());
+    const std::string mark = server_.put("mark.txt", "mark");
+    platform::foundation::HttpRequest request;
+    request.url = *platform::foundation::Url::parse(mark);
+    request.trustedCertificates = server_.certificate();
+    ASSERT_NO_THROW(platform::foundation::HttpClient::shared().send(request));
+    const auto log = server_.accessLogHolding(2);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[1].rfind("GET /mark.txt", 0), 0u) << log[1];  // only the redirect came before it
 }
 
 TEST_F(UpdaterTest, AnUntrustedCertificateFailsTheCheck) {

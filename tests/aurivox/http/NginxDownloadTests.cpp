@@ -69,12 +69,18 @@ protected:
     fs::path validator() const { return destination().string() + ".partial.etag"; }
 
     // The access log's GET lines for the model file (the probes for its ETag are HEADs).
-    std::vector<std::string> modelRequests() const {
-        std::vector<std::string> lines;
-        for (const auto& line : nginx_->accessLog()) {
-            if (line.starts_with("GET ") && line.find(modelPath) != std::string::npos) lines.push_back(line);
+    // The model file's requests, once nginx's log holds at least `expected` of them.
+    std::vector<std::string> modelRequests(std::size_t expected) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (std::size_t lines = expected;; ++lines) {
+            std::vector<std::string> requests;
+            const auto log = nginx_->accessLogHolding(lines);
+            for (const auto& line : log) {
+                if (line.starts_with("GET ") && line.find(modelPath) != std::string::npos) requests.push_back(line);
+            }
+            if (requests.size() >= expected || log.size() < lines || std::chrono::steady_clock::now() >= deadline)
+                return requests;
         }
-        return lines;
     }
 
     TempDir www_;
@@ -103,7 +109,7 @@ TEST_F(NginxDownload, FetchesAFileIntoPlaceAndLeavesNoSideFiles) {
     EXPECT_EQ(progress.back(), 200000);
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_TRUE(waits_.empty());
-    const auto lines = modelRequests();
+    const auto lines = modelRequests(1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(" 200 range= if-range= auth="), std::string::npos) << lines[0];
 }
@@ -125,7 +131,7 @@ TEST_F(NginxDownload, ResumesAPartialFileWithRangeAndIfRange) {
     EXPECT_FALSE(fs::exists(validator()));
     ASSERT_FALSE(progress.empty());
     EXPECT_GT(progress.front(), 1000);  // counted from the resume offset on
-    const auto lines = modelRequests();
+    const auto lines = modelRequests(1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(" 206 range=bytes=1000- if-range=" + tag), std::string::npos) << lines[0];
 }
@@ -145,7 +151,7 @@ TEST_F(NginxDownload, AFileChangedOnTheServerRestartsFromTheStart) {
 
     EXPECT_EQ(ensure(180000), FileDownloader::Outcome::downloaded);
     EXPECT_EQ(FileIO::read(destination()), replaced);
-    const auto lines = modelRequests();
+    const auto lines = modelRequests(1);
     ASSERT_EQ(lines.size(), 1u);
     // nginx ignores the range when If-Range no longer matches and sends the whole new file.
     EXPECT_NE(lines[0].find(" 200 range=bytes=5000- if-range=" + oldTag), std::string::npos) << lines[0];
@@ -160,7 +166,7 @@ TEST_F(NginxDownload, APartialFileLargerThanListedIsDiscardedAndFetchedAgain) {
 
     EXPECT_EQ(ensure(200000), FileDownloader::Outcome::downloaded);
     EXPECT_EQ(FileIO::read(destination()), content);
-    const auto lines = modelRequests();
+    const auto lines = modelRequests(1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(" 200 range= if-range= "), std::string::npos) << lines[0];
 }
@@ -172,7 +178,7 @@ TEST_F(NginxDownload, ACompletePartialFileIsMovedIntoPlaceWithoutARequest) {
     FileIO::write(validator(), currentETag());
     EXPECT_EQ(ensure(200000), FileDownloader::Outcome::downloaded);
     EXPECT_EQ(FileIO::read(destination()), content);
-    EXPECT_TRUE(modelRequests().empty());
+    EXPECT_TRUE(modelRequests(0).empty());
 }
 
 TEST_F(NginxDownload, AServerFileSmallerThanListedEndsInARejectedRangeAndASizeMismatch) {
@@ -190,7 +196,7 @@ TEST_F(NginxDownload, AServerFileSmallerThanListedEndsInARejectedRangeAndASizeMi
         EXPECT_EQ(error.kind(), DownloadError::Kind::invalidArtifact);
         EXPECT_EQ(error.reason(), "size mismatch (expected 250000 bytes, got 200000)");
     }
-    const auto lines = modelRequests();
+    const auto lines = modelRequests(4);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[0].find(" 416 range=bytes=200000-"), std::string::npos) << lines[0];
     for (size_t i = 1; i < lines.size(); ++i)
@@ -232,7 +238,7 @@ TEST_F(NginxDownload, AnHtmlPageIsNeverCached) {
 TEST_F(NginxDownload, TheTokenNeverTravelsOverPlainHttp) {
     ScopedEnv token("HF_TOKEN", "hf_secret");
     EXPECT_EQ(ensure(200000), FileDownloader::Outcome::downloaded);
-    const auto lines = modelRequests();
+    const auto lines = modelRequests(1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].find("hf_secret"), std::string::npos) << lines[0];
 }
