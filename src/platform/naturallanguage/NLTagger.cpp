@@ -23,6 +23,10 @@ struct LinkGrammar {
     LinkGrammar() {
         lg_error_set_handler(&dropMessage, nullptr);
         dictionary = dictionary_create_lang("en");
+        // The loader keeps the dictionary folder it found in a per-thread cache that only its
+        // next search on the same thread frees; loaded on a worker thread, that string would be
+        // lost when the thread ends. Asking for no file empties the cache.
+        linkgrammar_open_data_file(nullptr);
         options = parse_options_create();
         parse_options_set_verbosity(options, 0);
         parse_options_set_linkage_limit(options, 100);

@@ -32,14 +32,15 @@ struct Window {
     bool minimised = false;
 };
 
-void openWindows(const std::vector<Window>& windows) {
+// The windows live as long as the connection: `ewmh` keeps it (its `connection`) until the
+// caller wipes it and disconnects.
+void openWindows(const std::vector<Window>& windows, xcb_ewmh_connection_t& ewmh) {
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "zoom: no X display\n");
         std::exit(2);
     }
-    xcb_ewmh_connection_t ewmh{};
     xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr);
     xcb_screen_t* screen = ewmh.screens[screenNumber];
     std::optional<xcb_window_t> first;
@@ -103,7 +104,6 @@ void openWindows(const std::vector<Window>& windows) {
         if (settled) break;
         ::usleep(50 * 1000);
     }
-    // The connection stays open (the windows live with it) until the process ends.
 }
 
 }  // namespace
@@ -145,11 +145,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!windows.empty()) openWindows(windows);
+    xcb_ewmh_connection_t ewmh{};
+    if (!windows.empty()) openWindows(windows, ewmh);
     if (ready) {
         if (FILE* file = std::fopen(ready->c_str(), "w")) std::fclose(file);
     }
     int received = 0;
     sigwait(&stopSignals, &received);
+    if (ewmh.connection) {
+        xcb_ewmh_connection_wipe(&ewmh);
+        xcb_disconnect(ewmh.connection);
+    }
     return 0;
 }

@@ -237,9 +237,11 @@ TEST_F(FileDownload, AStalledTransferResumesOnTheNextAttempt) {
     files.on("slow.bin", [&](const httplib::Request& request, httplib::Response& response) {
         if (++calls > 1) return ScriptedFileHub::serve({body}, request, response);
         // The first answer sends 3000 bytes, then a byte every 50 ms for longer than two windows.
+        // The server may still ask this provider for a byte after the test body has ended (the
+        // client gave up on it), so it holds a copy of the body, not the test's own.
         response.set_header("ETag", "\"v1\"");
         response.set_content_provider(body.size(), "application/octet-stream",
-                                      [&](size_t offset, size_t, httplib::DataSink& sink) {
+                                      [this, body](size_t offset, size_t, httplib::DataSink& sink) {
                                           if (files.released || offset >= 3100) return false;
                                           if (offset == 0) return sink.write(body.data(), 3000);
                                           std::this_thread::sleep_for(50ms);
@@ -368,8 +370,10 @@ TEST_F(FileDownload, CancellingLeavesThePartialAndValidatorFiles) {
     const std::string body = patternBody(8000);
     files.on("slow.bin", [&](const httplib::Request&, httplib::Response& response) {
         response.set_header("ETag", "\"v1\"");
+        // A copy of the body: the server may ask the cancelled answer for more once the test
+        // body has ended.
         response.set_content_provider(body.size(), "application/octet-stream",
-                                      [&](size_t offset, size_t, httplib::DataSink& sink) {
+                                      [this, body](size_t offset, size_t, httplib::DataSink& sink) {
                                           if (files.released) return false;
                                           if (offset > 0) std::this_thread::sleep_for(20ms);
                                           return sink.write(body.data() + offset, offset == 0 ? 1000 : 1);

@@ -6,8 +6,8 @@
 // get their prefix and word pieces copied.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <numeric>
 
@@ -131,7 +131,10 @@ private:
         const int lastA = candidate.extended ? candidate.token : a.back();
         const int lastB = token ? *token : b.back();
         if (lastA != lastB) return false;
-        return std::memcmp(a.data(), b.data(), (lengthA - 1) * sizeof(int)) == 0;
+        // std::equal, not memcmp: an empty prefix's data() may be null, which memcmp must not
+        // be given even for no bytes.
+        const auto shared = static_cast<std::ptrdiff_t>(lengthA - 1);
+        return std::equal(a.begin(), a.begin() + shared, b.begin());
     }
 
     static constexpr std::uint32_t empty = std::numeric_limits<std::uint32_t>::max();
