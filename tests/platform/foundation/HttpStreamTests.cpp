@@ -172,8 +172,9 @@ TEST(HttpStream, AThrowingDelegateEndsTheExchangeWithItsError) {
 }
 
 TEST(HttpStream, AStopDuringTheBodyEndsItAtOnce) {
-    LoopbackServer server;
+    // Declared before the server, so the flag outlives the server's threads that read it.
     std::atomic<bool> released{false};
+    LoopbackServer server;
     server.server().Get("/drip", [&](const httplib::Request&, httplib::Response& response) {
         response.set_chunked_content_provider("application/octet-stream", [&](size_t, httplib::DataSink& sink) {
             if (released) return false;
