@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace aurivox {
@@ -34,6 +35,11 @@ struct SplitMix64 {
         const double u2 = uniform();
         return static_cast<float>(std::sqrt(-2.0 * std::log(u1)) * std::cos(6.283185307179586 * u2));
     }
+
+    // `count` draws of gaussian() into `out`, bit for bit the same values and the same state
+    // afterwards. The noise arrays of a synthesis hold millions of values, so the logarithms and
+    // cosines run four at a time where the processor allows it.
+    void fillGaussians(float* out, std::size_t count);
 };
 
 }  // namespace aurivox

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -22,6 +23,27 @@ const Json& references() {
 }
 
 constexpr float inf = std::numeric_limits<float>::infinity();
+
+// The batched draws give the single draws' values bit for bit, whatever the count's remainder,
+// and leave the generator where as many single draws would. Among two million values the odd
+// one near a float rounding boundary, computed again on the scalar path, is likely to occur.
+TEST(SplitMix64, FilledGaussiansAreTheSingleDrawsBitForBit) {
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{4}, std::size_t{4099},
+                                    std::size_t{2'000'000}}) {
+        SplitMix64 single(0x5EED + count);
+        SplitMix64 batched(0x5EED + count);
+        std::vector<float> expected(count);
+        for (auto& value : expected) value = single.gaussian();
+        std::vector<float> filled(count + 1, -7.0f);
+        batched.fillGaussians(filled.data(), count);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            differing += std::memcmp(&filled[i], &expected[i], sizeof(float)) != 0;
+        EXPECT_EQ(differing, 0u) << count;
+        EXPECT_EQ(filled[count], -7.0f) << "nothing written past the count";
+        EXPECT_EQ(batched.state, single.state) << count;
+    }
+}
 
 TEST(SplitMix64, MatchesNumpysSequencesAndDrawCounts) {
     for (const auto& sequence : references()["splitmix"]) {

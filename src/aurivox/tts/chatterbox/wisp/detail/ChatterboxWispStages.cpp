@@ -79,7 +79,7 @@ Inputs flowInputs(const ChatterboxWispModels& models, const std::vector<std::int
     const std::int64_t frames = 2 * total;
     for (std::int64_t band = 0; band < 80; ++band) {
         float* row = noise + band * frameBucket;
-        for (std::int64_t frame = 0; frame < frames; ++frame) row[frame] = rng.gaussian();
+        rng.fillGaussians(row, static_cast<std::size_t>(frames));
     }
     return {{"tokens", MLFeatureValue(tokens)},
             {"token_len", MLFeatureValue(integer(total))},
@@ -110,7 +110,7 @@ Inputs vocoderInputs(const ChatterboxWispModels& models, const std::vector<float
     auto noise = floats({1, W::hiftHarmonics, perHarmonic});
     float* values = data(noise);
     const std::int64_t count = W::hiftHarmonics * perHarmonic;
-    for (std::int64_t i = 0; i < count; ++i) values[i] = rng.gaussian();
+    rng.fillGaussians(values, static_cast<std::size_t>(count));
     return {{"mel", MLFeatureValue(mel)}, {"phase_vec", MLFeatureValue(phases)}, {"noise", MLFeatureValue(noise)}};
 }
 
