@@ -20,6 +20,7 @@
 #include "aurivox/tts/chatterbox/ChatterboxMLSupport.h"
 #include "aurivox/tts/chatterbox/SplitMix64.h"
 #include "aurivox/tts/chatterbox/assets/ChatterboxTables.h"
+#include "aurivox/tts/chatterbox/detail/ChatterboxRendering.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispConstants.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispSynthesizer.h"
 #include "aurivox/tts/chatterbox/wisp/detail/ChatterboxWispStages.h"
@@ -160,7 +161,7 @@ void ChatterboxWispHostWork_TenSecondUtterance(benchmark::State& state) {
         benchmark::DoNotOptimize(Stages::vocoderInputs(*models, mel, melFrames, rng));
         lap(4);
         auto samples = aurivox::ChatterboxMLSupport::floatBuffer(*audio);
-        Stages::finishSamples(samples, melFrames);
+        aurivox::detail::ChatterboxRendering::finishSamples(samples, melFrames);
         benchmark::DoNotOptimize(samples.data());
         lap(5);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

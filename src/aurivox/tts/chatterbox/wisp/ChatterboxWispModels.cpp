@@ -1,23 +1,17 @@
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispModels.h"
 
 #include <array>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "aurivox/ModelNames.h"
-#include "aurivox/ModelRegistry.h"
 #include "aurivox/Repo.h"
 #include "aurivox/shared/LogCategory.h"
-#include "aurivox/shared/download/AssetDownloader.h"
 #include "aurivox/shared/download/DownloadConfig.h"
-#include "aurivox/shared/download/DownloadError.h"
 #include "aurivox/shared/download/ModelHub.h"
-#include "aurivox/shared/download/RetryPolicy.h"
+#include "aurivox/tts/chatterbox/detail/ChatterboxAuxFiles.h"
 #include "aurivox/tts/shared/TtsCacheDirectory.h"
-#include "platform/foundation/FileIO.h"
-#include "platform/foundation/LocalizedDescription.h"
 
 namespace aurivox {
 
@@ -26,8 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 namespace Names = ModelNames::ChatterboxWisp;
 
-constexpr std::string_view repositoryId = "Orvella/chatterbox-wisp-coreml";
-constexpr std::string_view revision = "main";
+// Side files are logged under the cache folder's name: "chatterbox-wisp tables/...".
+detail::ChatterboxAuxFiles::Source auxSource() {
+    return {"Orvella/chatterbox-wisp-coreml", "chatterbox-wisp", "chatterbox-wisp"};
+}
 
 bool present(const fs::path& path) {
     std::error_code ignored;
@@ -39,11 +35,6 @@ std::array<std::string_view, 4> modelNames(ChatterboxWispOutputCapacity capacity
     const bool extended = capacity == ChatterboxWispOutputCapacity::extended;
     return {Names::prefillFile, Names::decodeFile, extended ? Names::flowFileExtended : Names::flowFile,
             extended ? Names::vocoderFileExtended : Names::vocoderFile};
-}
-
-// An error's text as a log line quotes it, with no credentials of an address it may hold.
-std::string describe(const std::exception_ptr& error) {
-    return ModelRegistry::redactingCredentials(platform::foundation::localizedDescription(error));
 }
 
 std::string path(const fs::path& repoDir, std::string_view file) { return (repoDir / file).string(); }
@@ -81,7 +72,7 @@ ChatterboxWispModels ChatterboxWispModels::load(const std::optional<fs::path>& d
                                                                : std::nullopt;
         ModelHub::download(Repo::chatterboxWisp, root, variant, {}, DownloadConfig::defaultConfig(), progressHandler,
                            std::nullopt, stop);
-        ensureAuxAssets(repoDir, stop);
+        detail::ChatterboxAuxFiles::ensure(repoDir, auxSource(), Names::auxFiles, logger(), stop);
     }
 
     ChatterboxWispModels loaded;
@@ -95,51 +86,12 @@ ChatterboxWispModels ChatterboxWispModels::load(const std::optional<fs::path>& d
     loaded.repoDir = repoDir;
 
     Aux aux;
-    try {
-        aux = loadAux(repoDir);
-    } catch (...) {
-        const auto error = std::current_exception();
-        if (ModelHub::offlineMode()) {
-            logger().warning("Offline mode: aux assets failed to load and re-fetch blocked. " + describe(error));
-            throw;
-        }
-        if (RetryPolicy::isCancellation(error)) throw;
-        logger().warning("Aux assets failed to load (" + describe(error) + "); re-fetching");
-        for (const auto file : Names::auxFiles) {
-            std::error_code ignored;
-            fs::remove(repoDir / file, ignored);
-        }
-        ensureAuxAssets(repoDir, stop);
-        aux = loadAux(repoDir);
-    }
+    detail::ChatterboxAuxFiles::loadRepairingOnce([&] { aux = loadAux(repoDir); }, repoDir, auxSource(), Names::auxFiles,
+                                                  logger(), stop);
     loaded.tokenizer = std::move(aux.tokenizer);
     loaded.tables = std::move(aux.tables);
     loaded.voice = std::move(aux.voice);
     return loaded;
-}
-
-void ChatterboxWispModels::ensureAuxAssets(const fs::path& repoDir, std::stop_token stop) {
-    const std::string folder = Repo(Repo::chatterboxWisp).folderName();
-    for (const auto file : Names::auxFiles) {
-        const fs::path destination = repoDir / file;
-        if (present(destination)) continue;
-        // The offline switch binds single files too, before anything is made or asked for.
-        if (ModelHub::offlineMode()) {
-            std::string operation = "download(";
-            operation += folder;
-            operation += "/";
-            operation += file;
-            operation += ")";
-            throw DownloadError::networkDisabled(std::move(operation));
-        }
-        fs::create_directories(destination.parent_path());
-        const auto url = ModelRegistry::resolveModel(repositoryId, file, revision);
-        std::string description = folder;
-        description += " ";
-        description += file;
-        const std::string body = AssetDownloader::fetchData(url, description, ModelHub::session(), logger(), stop);
-        platform::foundation::FileIO::writeAtomically(destination, body);
-    }
 }
 
 ChatterboxWispModels::Aux ChatterboxWispModels::loadAux(const fs::path& repoDir) {

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "aurivox/tts/chatterbox/ChatterboxError.h"
+#include "aurivox/tts/chatterbox/detail/ChatterboxBpe.h"
+#include "aurivox/tts/chatterbox/detail/ChatterboxPunctuation.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
@@ -21,8 +23,6 @@ using platform::foundation::Text;
 // optional space), white space not before a non-space, other white space.
 constexpr std::string_view splitPattern =
     R"('s|'t|'re|'ve|'m|'ll|'d| ?\p{L}+| ?\p{N}+| ?[^\s\p{L}\p{N}]+|\s+(?!\S)|\s+)";
-
-constexpr std::string_view emptyTextSentence = "You need to add some text for me to talk.";
 
 ChatterboxError malformed(const std::filesystem::path& file, std::string_view what) {
     std::string message = file.filename().string();
@@ -55,24 +55,6 @@ bool sameText(std::string_view a, std::string_view b) {
     if (a == b) return true;
     if (isAscii(a) && isAscii(b)) return false;
     return Text::canonicallyEquivalent(a, b);
-}
-
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t at = 0;
-    for (std::size_t found = text.find(from); found != std::string::npos; found = text.find(from, at)) {
-        out.append(text, at, found - at);
-        out += to;
-        at = found + from.size();
-    }
-    out.append(text, at, std::string::npos);
-    text = std::move(out);
-}
-
-bool isWhitespaceCharacter(std::string_view character) {
-    std::size_t offset = 0;
-    return !character.empty() && Text::isWhitespace(Text::nextScalar(character, offset));
 }
 
 }  // namespace
@@ -174,25 +156,7 @@ void ChatterboxWispTokenizer::encodeText(std::string_view text, std::vector<std:
 }
 
 std::vector<std::string> ChatterboxWispTokenizer::bpe(std::vector<std::string> symbols) const {
-    std::string key;
-    while (symbols.size() >= 2) {
-        std::optional<std::size_t> best;
-        std::int64_t bestRank = 0;
-        for (std::size_t i = 0; i + 1 < symbols.size(); ++i) {
-            key.assign(symbols[i]);
-            key += ' ';
-            key += symbols[i + 1];
-            const auto found = mergeRank_.find(key);
-            if (found == mergeRank_.end()) continue;
-            if (!best || found->second < bestRank) {  // the leftmost of equal ranks stays
-                best = i;
-                bestRank = found->second;
-            }
-        }
-        if (!best) break;
-        symbols[*best] += symbols[*best + 1];
-        symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(*best) + 1);
-    }
+    detail::ChatterboxBpe::merge(symbols, mergeRank_);
     return symbols;
 }
 
@@ -217,42 +181,12 @@ void ChatterboxWispTokenizer::validate(std::int64_t embeddingRows) const {
 }
 
 std::string ChatterboxWispTokenizer::puncNorm(std::string_view text) {
-    if (text.empty()) return std::string(emptyTextSentence);
-
-    std::string capitalised;
-    const std::vector<std::string> characters = Text::characters(text);
-    const std::string& first = characters.front();
-    if (Text::isLowercase(first)) {
-        capitalised = Text::uppercased(first);
-        capitalised.append(text.substr(first.size()));
-    } else {
-        capitalised.assign(text);
-    }
-
-    std::string collapsed;
-    bool pendingSpace = false;
-    for (const auto& character : Text::characters(capitalised)) {
-        if (isWhitespaceCharacter(character)) {
-            pendingSpace = !collapsed.empty();
-            continue;
-        }
-        if (pendingSpace) collapsed += ' ';
-        pendingSpace = false;
-        collapsed += character;
-    }
-
-    static constexpr std::pair<std::string_view, std::string_view> replacements[] = {
+    static constexpr detail::ChatterboxPunctuation::Replacement replacements[] = {
         {"\u2026", ", "}, {":", ","},  {"\u2014", "-"}, {"\u2013", "-"}, {" ,", ","},
         {"\u201C", "\""}, {"\u201D", "\""}, {"\u2018", "'"}, {"\u2019", "'"},
     };
-    for (const auto& [from, to] : replacements) replaceAll(collapsed, from, to);
-
-    while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
-    if (!collapsed.empty()) {
-        const std::string last = Text::suffix(collapsed, 1);
-        if (last != "." && last != "!" && last != "?" && last != "-" && last != ",") collapsed += '.';
-    }
-    return collapsed;
+    static constexpr std::string_view finalMarks[] = {".", "!", "?", "-", ","};
+    return detail::ChatterboxPunctuation::normalize(text, replacements, finalMarks);
 }
 
 }  // namespace aurivox

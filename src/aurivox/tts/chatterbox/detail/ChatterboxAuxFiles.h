@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <stop_token>
+#include <string_view>
+
+#include "aurivox/shared/AppLogger.h"
+
+// The auxiliary files (tables, voice, tokenizer files) both Chatterbox engines fetch one by one
+// beside their model bundles, and the one repair of such files that fail to load.
+namespace aurivox::detail::ChatterboxAuxFiles {
+
+struct Source {
+    std::string_view repositoryId;  // "Orvella/<repository>" at revision "main"
+    std::string_view folderName;    // the repository's cache folder
+    std::string_view label;         // the log's name for the engine, before each file name
+};
+
+// Fetches each of `files` missing from repoDir with one request (logged "Fetching <label>
+// <file> from <address>", credentials redacted) and writes it atomically, in order. Refused
+// with DownloadError::networkDisabled before anything is made or asked for while the hub's
+// offline switch is on. Throws the registry's, the transfer's (AssetDownloader::Error for a
+// status outside 200-299) and the file system's errors.
+void ensure(const std::filesystem::path& repoDir, const Source& source, std::span<const std::string_view> files,
+            const AppLogger& logger, std::stop_token stop);
+
+// Runs `load`. When it throws: with the offline switch on, logs "Offline mode: aux assets failed
+// to load and re-fetch blocked. <error>" and rethrows; a cancellation is rethrown as it is;
+// otherwise logs "Aux assets failed to load (<error>); re-fetching", deletes `files` (errors
+// ignored), fetches them again with ensure() and runs `load` once more, whose error is thrown.
+void loadRepairingOnce(const std::function<void()>& load, const std::filesystem::path& repoDir, const Source& source,
+                       std::span<const std::string_view> files, const AppLogger& logger, std::stop_token stop);
+
+}  // namespace aurivox::detail::ChatterboxAuxFiles
