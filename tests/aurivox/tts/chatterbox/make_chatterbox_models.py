@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes stand-ins for the Chatterbox Wisp engine's four Core ML models, with the exact feature
 names, shapes and element types the synthesizer exchanges with the real ones, and a cache folder
-whose tables and default voice are written by numpy.
+whose tables and default voice are written by numpy; the same for the multilingual engine (its
+section below).
 
 usage: make_chatterbox_models.py OUTPUT_FOLDER
 
@@ -432,7 +433,7 @@ ML_STREAMS = 2
 ML_TEXT_ROWS = 2454
 ML_COND_ROWS = 34
 ML_PROMPT_TOKENS = 20
-ML_CHAIN = [300, 6563, 301, 6561, 302, 8193] + list(range(303, 330))
+ML_CHAIN = [300, 6563, 301, 8193] + list(range(302, 330))
 ML_KEYS = np.array([[l + 1 + 16 * d for d in range(HEAD_DIM)] for l in range(ML_LAYERS)], dtype=np.float32)
 ML_VALUES = ML_KEYS + 500
 
