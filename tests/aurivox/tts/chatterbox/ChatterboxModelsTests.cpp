@@ -14,7 +14,7 @@
 #include "aurivox/shared/download/RepositoryHubTest.h"
 #include "aurivox/tts/chatterbox/ChatterboxError.h"
 #include "aurivox/tts/chatterbox/ChatterboxTestModels.h"
-#include "aurivox/tts/chatterbox/detail/ChatterboxAuxFiles.h"
+#include "aurivox/tts/chatterbox/detail/ChatterboxRepository.h"
 #include "aurivox/tts/chatterbox/multilingual/ChatterboxModels.h"
 #include "platform/foundation/FileIO.h"
 #include "support/ThrownBy.h"
@@ -159,7 +159,7 @@ TEST_F(ChatterboxModelsTest, TheOfflineSwitchBindsTheRepositoryDownloadAndEveryS
               DownloadError::Kind::networkDisabled);
     const std::array<std::string_view, 1> tokenizer{Names::tokenizerFile};
     const auto single = thrownBy<DownloadError>([&] {
-        detail::ChatterboxAuxFiles::ensure(repoDir(), {Models::repository, "chatterbox-multilingual", "chatterbox"},
+        detail::ChatterboxRepository::ensure(repoDir(), {Models::repository, "chatterbox-multilingual", "chatterbox"},
                                            tokenizer, ChatterboxModels::logger(), {});
     });
     EXPECT_EQ(single.kind(), DownloadError::Kind::networkDisabled);

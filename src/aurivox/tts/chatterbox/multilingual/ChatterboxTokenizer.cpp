@@ -23,17 +23,6 @@ bool isInteger(const Json& value) {
     return value.is_number_integer() && (!value.is_number_unsigned() || value.get<std::uint64_t>() <= INT64_MAX);
 }
 
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Equality of two texts as the platform compares strings: canonical equivalence.
-bool sameText(std::string_view a, std::string_view b) {
-    if (a == b) return true;
-    if (isAscii(a) && isAscii(b)) return false;
-    return Text::canonicallyEquivalent(a, b);
-}
-
 std::string replacedSpaces(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -68,7 +57,7 @@ ChatterboxTokenizer::ChatterboxTokenizer(const std::filesystem::path& tokenizerJ
     const bool listOfObjects = added != root.end() && added->is_array() &&
                                std::all_of(added->begin(), added->end(), [](const Json& e) { return e.is_object(); });
     if (listOfObjects) {
-        std::vector<std::pair<std::string, std::int64_t>> tokens;
+        detail::ChatterboxBpe::AddedTokens tokens;
         for (const Json& entry : *added) {
             const auto content = entry.find("content");
             const auto id = entry.find("id");
@@ -78,15 +67,8 @@ ChatterboxTokenizer::ChatterboxTokenizer(const std::filesystem::path& tokenizerJ
             }
             tokens.emplace_back(content->get<std::string>(), id->get<std::int64_t>());
         }
-        std::vector<std::size_t> lengths;
-        for (const auto& token : tokens) lengths.push_back(Text::characterCount(token.first));
-        std::vector<std::size_t> order(tokens.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lengths[a] > lengths[b]; });
-        for (const std::size_t i : order) {
-            addedTokens_.push_back(std::move(tokens[i]));
-            addedTokenLengths_.push_back(lengths[i]);
-        }
+        addedTokenLengths_ = detail::ChatterboxBpe::sortLongestFirst(tokens);
+        addedTokens_ = std::move(tokens);
     }
 
     const auto merges = model->find("merges");
@@ -111,25 +93,8 @@ ChatterboxTokenizer::ChatterboxTokenizer(const std::filesystem::path& tokenizerJ
 }
 
 void ChatterboxTokenizer::validate(std::int64_t embeddingRows) const {
-    const auto outside = [embeddingRows](std::int64_t id) { return id < 0 || id >= embeddingRows; };
-    const auto message = [embeddingRows](std::string_view kind, std::int64_t id, const std::string& text) {
-        std::string out = "tokenizer ";
-        out += kind;
-        out += " id ";
-        out += std::to_string(id);
-        out += " for '";
-        out += text;
-        out += "' outside 0..<";
-        out += std::to_string(embeddingRows);
-        return out;
-    };
-    for (const auto& [token, id] : vocab_) {
-        if (outside(id)) throw ChatterboxError::malformedAsset(message("vocab", id, token));
-    }
-    for (const auto& [content, id] : addedTokens_) {
-        if (outside(id)) throw ChatterboxError::malformedAsset(message("added-token", id, content));
-    }
-    if (outside(unkId_)) {
+    detail::ChatterboxBpe::validateIds("tokenizer ", vocab_, addedTokens_, embeddingRows);
+    if (unkId_ < 0 || unkId_ >= embeddingRows) {
         throw ChatterboxError::malformedAsset("tokenizer [UNK] id " + std::to_string(unkId_) + " out of range");
     }
 }
@@ -165,33 +130,10 @@ std::vector<std::int64_t> ChatterboxTokenizer::encode(std::string_view text, std
 
 std::vector<ChatterboxTokenizer::Segment> ChatterboxTokenizer::splitAddedTokens(std::string_view text) const {
     std::vector<Segment> segments;
-    if (text.empty()) return segments;
-    // boundaries holds every character's start and the text's end.
-    const std::vector<std::size_t> boundaries = Text::characterBoundaries(text);
-    const std::size_t characters = boundaries.size() - 1;
-    std::size_t pendingStart = 0;  // byte offset where the pending text begins
-    std::size_t position = 0;
-    while (position < characters) {
-        const std::size_t begin = boundaries[position];
-        std::optional<std::size_t> matched;
-        if (boundaries[position + 1] - begin == 1 && text[begin] == '[') {
-            for (std::size_t t = 0; t < addedTokens_.size() && !matched; ++t) {
-                const std::size_t length = addedTokenLengths_[t];
-                if (length == 0 || position + length > characters) continue;
-                const std::string_view candidate = text.substr(begin, boundaries[position + length] - begin);
-                if (sameText(candidate, addedTokens_[t].first)) matched = t;
-            }
-        }
-        if (!matched) {
-            ++position;
-            continue;
-        }
-        if (begin > pendingStart) segments.push_back({Segment::Kind::text, 0, std::string(text.substr(pendingStart, begin - pendingStart))});
-        segments.push_back({Segment::Kind::added, addedTokens_[*matched].second, {}});
-        position += addedTokenLengths_[*matched];
-        pendingStart = boundaries[position];
-    }
-    if (text.size() > pendingStart) segments.push_back({Segment::Kind::text, 0, std::string(text.substr(pendingStart))});
+    detail::ChatterboxBpe::splitAddedTokens(
+        text, addedTokens_, addedTokenLengths_, [](std::string_view character) { return character == "["; },
+        [&](std::string_view piece) { segments.push_back({Segment::Kind::text, 0, std::string(piece)}); },
+        [&](std::int64_t id) { segments.push_back({Segment::Kind::added, id, {}}); });
     return segments;
 }
 

@@ -3,15 +3,13 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "aurivox/ModelNames.h"
 #include "aurivox/Repo.h"
 #include "aurivox/shared/LogCategory.h"
 #include "aurivox/shared/download/DownloadConfig.h"
 #include "aurivox/shared/download/ModelHub.h"
-#include "aurivox/tts/chatterbox/detail/ChatterboxAuxFiles.h"
-#include "aurivox/tts/shared/TtsCacheDirectory.h"
+#include "aurivox/tts/chatterbox/detail/ChatterboxRepository.h"
 
 namespace aurivox {
 
@@ -19,15 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace Names = ModelNames::ChatterboxWisp;
+namespace Repository = detail::ChatterboxRepository;
 
 // Side files are logged under the cache folder's name: "chatterbox-wisp tables/...".
-detail::ChatterboxAuxFiles::Source auxSource() {
+detail::ChatterboxRepository::Source auxSource() {
     return {"Orvella/chatterbox-wisp-coreml", "chatterbox-wisp", "chatterbox-wisp"};
-}
-
-bool present(const fs::path& path) {
-    std::error_code ignored;
-    return fs::exists(path, ignored);
 }
 
 // The four bundles of a capacity in loading order: prefill, decode, flow, vocoder.
@@ -49,21 +43,11 @@ const AppLogger& ChatterboxWispModels::logger() {
 ChatterboxWispModels ChatterboxWispModels::load(const std::optional<fs::path>& directory,
                                                 ChatterboxWispOutputCapacity capacity,
                                                 const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
-    fs::path root;
-    if (directory) {
-        root = *directory;
-    } else {
-        root = TtsCacheDirectory::ensure() / "Models";
-        fs::create_directories(root);
-    }
+    const fs::path root = Repository::modelsRoot(directory);
     const fs::path repoDir = root / Repo(Repo::chatterboxWisp).folderName();
     const auto models = modelNames(capacity);
 
-    bool cached = true;
-    for (const auto name : models) cached = cached && present(repoDir / name);
-    for (const auto file : Names::auxFiles) cached = cached && present(repoDir / file);
-
-    if (cached) {
+    if (Repository::allPresent(repoDir, models, Names::auxFiles)) {
         logger().info("Chatterbox Wisp assets found in cache at " + repoDir.string());
     } else {
         logger().info("Downloading Chatterbox Wisp CoreML assets from HuggingFace\u2026");
@@ -72,22 +56,21 @@ ChatterboxWispModels ChatterboxWispModels::load(const std::optional<fs::path>& d
                                                                : std::nullopt;
         ModelHub::download(Repo::chatterboxWisp, root, variant, {}, DownloadConfig::defaultConfig(), progressHandler,
                            std::nullopt, stop);
-        detail::ChatterboxAuxFiles::ensure(repoDir, auxSource(), Names::auxFiles, logger(), stop);
+        Repository::ensure(repoDir, auxSource(), Names::auxFiles, logger(), stop);
     }
 
     ChatterboxWispModels loaded;
-    platform::coreml::MLModelConfiguration configuration;
-    configuration.computeUnits = platform::coreml::MLComputeUnits::cpuAndGPU;
-    loaded.prefill = platform::coreml::MLModel::load(repoDir / models[0], configuration);
-    loaded.decode = platform::coreml::MLModel::load(repoDir / models[1], configuration);
-    loaded.flow = platform::coreml::MLModel::load(repoDir / models[2], configuration);
-    loaded.vocoder = platform::coreml::MLModel::load(repoDir / models[3], configuration);
+    const auto bundles = Repository::loadBundles(repoDir, models);
+    loaded.prefill = bundles[0];
+    loaded.decode = bundles[1];
+    loaded.flow = bundles[2];
+    loaded.vocoder = bundles[3];
     loaded.capacity = capacity;
     loaded.repoDir = repoDir;
 
     Aux aux;
-    detail::ChatterboxAuxFiles::loadRepairingOnce([&] { aux = loadAux(repoDir); }, repoDir, auxSource(), Names::auxFiles,
-                                                  logger(), stop);
+    Repository::loadRepairingOnce([&] { aux = loadAux(repoDir); }, repoDir, auxSource(), Names::auxFiles, logger(),
+                                  stop);
     loaded.tokenizer = std::move(aux.tokenizer);
     loaded.tables = std::move(aux.tables);
     loaded.voice = std::move(aux.voice);

@@ -1,7 +1,6 @@
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispTokenizer.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "aurivox/tts/chatterbox/ChatterboxError.h"
 #include "aurivox/tts/chatterbox/detail/ChatterboxBpe.h"
@@ -46,17 +45,6 @@ std::vector<std::pair<std::string, std::int64_t>> readIdObject(const std::filesy
     return entries;
 }
 
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Equality of two texts as the platform compares strings: canonical equivalence.
-bool sameText(std::string_view a, std::string_view b) {
-    if (a == b) return true;
-    if (isAscii(a) && isAscii(b)) return false;
-    return Text::canonicallyEquivalent(a, b);
-}
-
 }  // namespace
 
 ChatterboxWispTokenizer::ChatterboxWispTokenizer(const std::filesystem::path& vocabURL,
@@ -84,18 +72,7 @@ ChatterboxWispTokenizer::ChatterboxWispTokenizer(const std::filesystem::path& vo
         // An empty token would match everywhere without moving on.
         if (token.first.empty()) throw malformed(addedTokensURL, "empty added token");
     }
-    std::vector<std::size_t> lengths;
-    for (const auto& token : addedTokens_) lengths.push_back(Text::characterCount(token.first));
-    std::vector<std::size_t> order(addedTokens_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lengths[a] > lengths[b]; });
-    std::vector<std::pair<std::string, std::int64_t>> sorted;
-    for (const std::size_t i : order) {
-        sorted.push_back(std::move(addedTokens_[i]));
-        addedTokenLengths_.push_back(lengths[i]);
-    }
-    addedTokens_ = std::move(sorted);
-
+    addedTokenLengths_ = detail::ChatterboxBpe::sortLongestFirst(addedTokens_);
 }
 
 const std::array<std::string, 256>& ChatterboxWispTokenizer::bytesToUnicode() {
@@ -113,32 +90,9 @@ const std::array<std::string, 256>& ChatterboxWispTokenizer::bytesToUnicode() {
 
 std::vector<std::int64_t> ChatterboxWispTokenizer::encode(std::string_view text) const {
     std::vector<std::int64_t> ids;
-    if (text.empty()) return ids;
-    const std::vector<std::size_t> boundaries = Text::characterBoundaries(text);
-    // boundaries holds every character's start and the text's end.
-    const std::size_t characters = boundaries.size() - 1;
-    std::size_t plainStart = 0;  // byte offset where the pending plain text begins
-    std::size_t position = 0;
-    while (position < characters) {
-        std::optional<std::size_t> matched;
-        for (std::size_t t = 0; t < addedTokens_.size() && !matched; ++t) {
-            const std::size_t length = addedTokenLengths_[t];
-            if (position + length > characters) continue;
-            const std::size_t begin = boundaries[position];
-            const std::string_view candidate = text.substr(begin, boundaries[position + length] - begin);
-            if (sameText(candidate, addedTokens_[t].first)) matched = t;
-        }
-        if (!matched) {
-            ++position;
-            continue;
-        }
-        const std::size_t begin = boundaries[position];
-        if (begin > plainStart) encodeText(text.substr(plainStart, begin - plainStart), ids);
-        ids.push_back(addedTokens_[*matched].second);
-        position += addedTokenLengths_[*matched];
-        plainStart = boundaries[position];
-    }
-    if (text.size() > plainStart) encodeText(text.substr(plainStart), ids);
+    detail::ChatterboxBpe::splitAddedTokens(
+        text, addedTokens_, addedTokenLengths_, [](std::string_view) { return true; },
+        [&](std::string_view piece) { encodeText(piece, ids); }, [&](std::int64_t id) { ids.push_back(id); });
     return ids;
 }
 
@@ -161,23 +115,7 @@ std::vector<std::string> ChatterboxWispTokenizer::bpe(std::vector<std::string> s
 }
 
 void ChatterboxWispTokenizer::validate(std::int64_t embeddingRows) const {
-    const auto outside = [embeddingRows](std::int64_t id) { return id < 0 || id >= embeddingRows; };
-    const auto message = [embeddingRows](std::string_view kind, std::int64_t id, const std::string& text) {
-        std::string out(kind);
-        out += " id ";
-        out += std::to_string(id);
-        out += " for '";
-        out += text;
-        out += "' outside 0..<";
-        out += std::to_string(embeddingRows);
-        return out;
-    };
-    for (const auto& [token, id] : vocab_) {
-        if (outside(id)) throw ChatterboxError::malformedAsset(message("vocab", id, token));
-    }
-    for (const auto& [content, id] : addedTokens_) {
-        if (outside(id)) throw ChatterboxError::malformedAsset(message("added-token", id, content));
-    }
+    detail::ChatterboxBpe::validateIds("", vocab_, addedTokens_, embeddingRows);
 }
 
 std::string ChatterboxWispTokenizer::puncNorm(std::string_view text) {

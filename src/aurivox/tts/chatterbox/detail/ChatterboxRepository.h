@@ -1,16 +1,34 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string_view>
 
 #include "aurivox/shared/AppLogger.h"
+#include "platform/coreml/MLModel.h"
 
-// The auxiliary files (tables, voice, tokenizer files) both Chatterbox engines fetch one by one
-// beside their model bundles, and the one repair of such files that fail to load.
-namespace aurivox::detail::ChatterboxAuxFiles {
+// The local repository folder of a Chatterbox engine: where it lies, whether it is complete, its
+// four model bundles, the auxiliary files (tables, voice, tokenizer files) fetched one by one
+// beside them, and the one repair of such files that fail to load.
+namespace aurivox::detail::ChatterboxRepository {
+
+// `directory` as given, else Models/ below the synthesis cache root, created when missing (the
+// file system's errors are thrown).
+std::filesystem::path modelsRoot(const std::optional<std::filesystem::path>& directory);
+
+// Whether something exists at every name below repoDir: existence only.
+bool allPresent(const std::filesystem::path& repoDir, std::span<const std::string_view> models,
+                std::span<const std::string_view> auxFiles);
+
+// Prefill, decode, flow and vocoder loaded in that order on CPU and GPU; the model layer's error
+// of the first that fails is thrown.
+std::array<std::shared_ptr<platform::coreml::MLModel>, 4> loadBundles(const std::filesystem::path& repoDir,
+                                                                     const std::array<std::string_view, 4>& names);
 
 struct Source {
     std::string_view repositoryId;  // "Orvella/<repository>" at revision "main"
@@ -33,4 +51,4 @@ void ensure(const std::filesystem::path& repoDir, const Source& source, std::spa
 void loadRepairingOnce(const std::function<void()>& load, const std::filesystem::path& repoDir, const Source& source,
                        std::span<const std::string_view> files, const AppLogger& logger, std::stop_token stop);
 
-}  // namespace aurivox::detail::ChatterboxAuxFiles
+}  // namespace aurivox::detail::ChatterboxRepository

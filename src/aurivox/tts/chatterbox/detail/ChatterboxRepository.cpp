@@ -1,4 +1,4 @@
-#include "aurivox/tts/chatterbox/detail/ChatterboxAuxFiles.h"
+#include "aurivox/tts/chatterbox/detail/ChatterboxRepository.h"
 
 #include <exception>
 #include <string>
@@ -9,10 +9,11 @@
 #include "aurivox/shared/download/DownloadError.h"
 #include "aurivox/shared/download/ModelHub.h"
 #include "aurivox/shared/download/RetryPolicy.h"
+#include "aurivox/tts/shared/TtsCacheDirectory.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/LocalizedDescription.h"
 
-namespace aurivox::detail::ChatterboxAuxFiles {
+namespace aurivox::detail::ChatterboxRepository {
 
 namespace {
 
@@ -31,6 +32,33 @@ std::string describe(const std::exception_ptr& error) {
 }
 
 }  // namespace
+
+fs::path modelsRoot(const std::optional<fs::path>& directory) {
+    if (directory) return *directory;
+    fs::path root = TtsCacheDirectory::ensure() / "Models";
+    fs::create_directories(root);
+    return root;
+}
+
+bool allPresent(const fs::path& repoDir, std::span<const std::string_view> models,
+                std::span<const std::string_view> auxFiles) {
+    for (const auto name : models) {
+        if (!present(repoDir / name)) return false;
+    }
+    for (const auto file : auxFiles) {
+        if (!present(repoDir / file)) return false;
+    }
+    return true;
+}
+
+std::array<std::shared_ptr<platform::coreml::MLModel>, 4> loadBundles(const fs::path& repoDir,
+                                                                     const std::array<std::string_view, 4>& names) {
+    platform::coreml::MLModelConfiguration configuration;
+    configuration.computeUnits = platform::coreml::MLComputeUnits::cpuAndGPU;
+    std::array<std::shared_ptr<platform::coreml::MLModel>, 4> models;
+    for (std::size_t i = 0; i < names.size(); ++i) models[i] = platform::coreml::MLModel::load(repoDir / names[i], configuration);
+    return models;
+}
 
 void ensure(const fs::path& repoDir, const Source& source, std::span<const std::string_view> files,
             const AppLogger& logger, std::stop_token stop) {
@@ -78,4 +106,4 @@ void loadRepairingOnce(const std::function<void()>& load, const fs::path& repoDi
     load();
 }
 
-}  // namespace aurivox::detail::ChatterboxAuxFiles
+}  // namespace aurivox::detail::ChatterboxRepository
