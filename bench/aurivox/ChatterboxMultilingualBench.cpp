@@ -26,6 +26,7 @@
 #include "aurivox/tts/chatterbox/multilingual/ChatterboxSynthesizer.h"
 #include "aurivox/tts/chatterbox/multilingual/detail/ChatterboxStages.h"
 #include "platform/coreml/MLModel.h"
+#include "PerCallSeconds.h"
 
 namespace {
 
@@ -53,16 +54,7 @@ std::vector<std::int64_t> history() {
     return ids;
 }
 
-// Seconds per call, the best of several timed rounds of many calls.
-double perCall(const std::function<void()>& call, int calls) {
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < calls; ++i) call();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls);
-    }
-    return best;
-}
+using aurivox::bench::perCallSeconds;
 
 void draw(benchmark::State& state, float minP, std::optional<double>* store) {
     const auto base = logits(static_cast<std::size_t>(C::outputVocabSize), 5);
@@ -71,7 +63,7 @@ void draw(benchmark::State& state, float minP, std::optional<double>* store) {
     aurivox::SplitMix64 rng(1);
     double seconds = 0;
     for (auto _ : state) {
-        seconds = perCall(
+        seconds = perCallSeconds(
             [&] {
                 work = base;
                 benchmark::DoNotOptimize(aurivox::ChatterboxSynthesizer::sample(work, ids, C::temperature,
@@ -88,7 +80,7 @@ void ChatterboxDraw_FullSort(benchmark::State& state) {
     const auto base = logits(static_cast<std::size_t>(C::outputVocabSize), 5);
     std::vector<float> work;
     for (auto _ : state) {
-        sortSeconds = perCall(
+        sortSeconds = perCallSeconds(
             [&] {
                 work = base;
                 std::sort(work.begin(), work.end(), std::greater<float>());

@@ -25,6 +25,7 @@
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispSynthesizer.h"
 #include "aurivox/tts/chatterbox/wisp/detail/ChatterboxWispStages.h"
 #include "platform/coreml/MLModel.h"
+#include "PerCallSeconds.h"
 
 namespace {
 
@@ -51,16 +52,7 @@ std::vector<std::int64_t> history() {
     return ids;
 }
 
-// Seconds per call, the best of several timed rounds of many calls.
-double perCall(const std::function<void()>& call, int calls) {
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < calls; ++i) call();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls);
-    }
-    return best;
-}
+using aurivox::bench::perCallSeconds;
 
 void ChatterboxWispDraw_DefaultSettings(benchmark::State& state) {
     const auto base = scores();
@@ -68,7 +60,7 @@ void ChatterboxWispDraw_DefaultSettings(benchmark::State& state) {
     std::vector<float> work;
     aurivox::SplitMix64 rng(1);
     for (auto _ : state) {
-        drawSeconds = perCall(
+        drawSeconds = perCallSeconds(
             [&] {
                 work = base;
                 benchmark::DoNotOptimize(aurivox::ChatterboxWispSynthesizer::sample(
@@ -83,7 +75,7 @@ void ChatterboxWispDraw_FullSort(benchmark::State& state) {
     const auto base = scores();
     std::vector<float> work;
     for (auto _ : state) {
-        sortSeconds = perCall(
+        sortSeconds = perCallSeconds(
             [&] {
                 work = base;
                 std::sort(work.begin(), work.end(), std::greater<float>());

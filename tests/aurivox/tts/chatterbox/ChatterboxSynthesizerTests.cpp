@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "aurivox/tts/chatterbox/ChatterboxError.h"
+#include "aurivox/tts/chatterbox/ChatterboxStandInSamples.h"
 #include "aurivox/tts/chatterbox/ChatterboxTestModels.h"
-#include "aurivox/tts/chatterbox/SplitMix64.h"
 #include "aurivox/tts/chatterbox/multilingual/ChatterboxSynthesizer.h"
 #include "aurivox/tts/chatterbox/multilingual/ChatterboxTokenizer.h"
 #include "aurivox/tts/chatterbox/multilingual/detail/ChatterboxStages.h"
@@ -90,44 +88,6 @@ Ids range(std::int64_t first, std::int64_t count) {
     return ids;
 }
 
-// What the stand-ins make of the speech tokens, with the generator's draws in the synthesis's
-// order: one per drawn token, the flow noise, the phases, the vocoder noise.
-std::vector<float> expectedSamples(const ChatterboxModels& models, const Ids& speech, std::int64_t drawn,
-                                   std::uint64_t withSeed) {
-    const auto& prompt = models.voice.promptTokens;
-    const auto p = static_cast<std::int64_t>(prompt.size());
-    const auto s = static_cast<std::int64_t>(speech.size());
-    SplitMix64 rng(withSeed);
-    for (std::int64_t i = 0; i < drawn; ++i) rng.next();
-    std::vector<float> band0;
-    for (std::int64_t band = 0; band < 80; ++band) {
-        for (std::int64_t frame = 0; frame < 2 * (p + s); ++frame) {
-            const float value = rng.gaussian();
-            if (band == 0) band0.push_back(value);
-        }
-    }
-    const float pi = std::bit_cast<float>(0x40490FDAu);
-    const float phase1 = (2.0f * static_cast<float>(rng.uniform())) * pi - pi;
-    for (int i = 1; i < 8; ++i) rng.uniform();
-    std::vector<float> tokens(prompt.begin(), prompt.end());
-    tokens.insert(tokens.end(), speech.begin(), speech.end());
-    const std::int64_t kept = 2 * s * 480;
-    std::vector<float> samples;
-    for (std::int64_t i = 0; i < 1000 * 480; ++i) {
-        const float noise = rng.gaussian();
-        if (i >= kept) continue;
-        const std::int64_t frame = 2 * p + i / 480;
-        const float mel = band0[static_cast<std::size_t>(frame)] + 0.01f * tokens[static_cast<std::size_t>(frame / 2)] +
-                          0.001f * static_cast<float>(s) + models.voice.embedding[0];
-        samples.push_back(noise + mel + phase1);
-    }
-    for (std::size_t i = 0; i < 480; ++i) samples[i] = 0;
-    for (std::size_t k = 0; k < 480; ++k) {
-        samples[480 + k] *= (std::cos(static_cast<float>(k) * pi / -479.0f + pi) + 1.0f) * 0.5f;
-    }
-    return samples;
-}
-
 TEST(ChatterboxSynthesizerTest, ScriptedTokensBecomeTheStandInsSamplesWithoutTheIdsThatAreNoSpeech) {
     Scripted scripted;
     // 6563, 6561 and 8193 are drawn and fed back, but no speech. Fed back, 6561 is the start row
@@ -142,7 +102,7 @@ TEST(ChatterboxSynthesizerTest, ScriptedTokensBecomeTheStandInsSamplesWithoutThe
     const Ids speech{300, 301, 302, 303, 304, 305, 306};
     EXPECT_EQ(result.speechTokenCount, 7);
     EXPECT_EQ(result.decodedTokenCount, 11);  // the stop included
-    const auto expected = expectedSamples(scripted.models, speech, result.decodedTokenCount, seed);
+    const auto expected = testing::standInSamples(scripted.models.voice, speech, result.decodedTokenCount, seed, 1000);
     ASSERT_EQ(result.samples.size(), 960u * 7u);
     for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_NEAR(result.samples[i], expected[i], 2e-3) << i;
     for (std::size_t i = 0; i < 480; ++i) ASSERT_EQ(result.samples[i], 0.0f);

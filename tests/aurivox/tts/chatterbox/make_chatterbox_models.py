@@ -121,6 +121,40 @@ class Graph(make_test_models.Graph):
         return self.reshape(self.slice(rows, index, index + 1, 1), [1, count])
 
 
+def cache_outputs(g, n, shape):
+    """"kv_k" and "kv_v" of `shape` (layers first, 64 values a row last), from the [1, 1] input
+    length n: each row of layer l is (l + 1) + 16 d, or (l + 501) + 16 d."""
+    layers, head_dim = shape[0], shape[-1]
+    rows_per_layer = int(np.prod(shape[1:-1]))
+    # A [rows, 2] by [2, 64] product. The runtime expands no constants along several axes and wants
+    # a computed first factor, so the [rows, 2] factors come from the input length (times 0, plus
+    # 1) times their constant row.
+    pattern = g.const(np.stack([np.ones(head_dim), 16 * np.arange(head_dim)]).astype(np.float32))
+    one = g.op("Add", [g.op("Mul", [n, g.const([[0.0]])]), g.const([[1.0]])])
+    for name, base in (("kv_k", 1), ("kv_v", 501)):
+        layer = np.repeat(np.arange(layers, dtype=np.float32) + base, rows_per_layer)
+        factors = np.stack([layer, np.ones_like(layer)], axis=1).reshape(1, -1)
+        computed = g.reshape(g.op("MatMul", [one, g.const(factors)]), [layers * rows_per_layer, 2])
+        g.reshape(g.op("MatMul", [computed, pattern]), shape, name)
+
+
+def state_offset(g, layers, keys, values):
+    """A weighted sum of the differences between every state window and the prefill's caches
+    there (0 exactly when they agree); each state also passes through as "<name>_out"."""
+    offset = None
+    for l in range(layers):
+        for kind, table in (("k", keys), ("v", values)):
+            name = "kv_%s_%d" % (kind, l)
+            window = g.reshape(name, [1, WINDOW])
+            weights = np.array([[(l + 1) * (d + 1) * (2 if kind == "v" else 1) for d in range(WINDOW)]],
+                               dtype=np.float32)
+            diff = g.op("Mul", [g.op("Sub", [window, g.const(table[l:l + 1, :WINDOW])]), g.const(weights)])
+            term = g.total(diff, WINDOW)
+            offset = term if offset is None else g.op("Add", [offset, term])
+            g.op("Identity", [name], name + "_out")
+    return offset
+
+
 def write_prefill(folder, vocab=VOCAB):
     g = Graph()
     rows = g.reshape("inputs_embeds", [PREFILL_ROWS, HIDDEN])
@@ -133,17 +167,7 @@ def write_prefill(folder, vocab=VOCAB):
     target = g.op("Add", [g.op("Add", [r0, g.op("Mul", [r1, last])]), g.total(c2, PREFILL_ROWS)])
     g.logits(target, "logits", vocab)
     shape = [LAYERS, 1, HEADS, CONTEXT, HEAD_DIM]
-    # Each cache row of 64 values is (layer constant) + 16 d: a [rows, 2] by [2, 64] product. The
-    # runtime expands no constants along several axes and wants a computed first factor, so the
-    # [rows, 2] factors come from the input length (times 0, plus 1) times their constant row.
-    rows_per_layer = HEADS * CONTEXT
-    pattern = g.const(np.stack([np.ones(HEAD_DIM), 16 * np.arange(HEAD_DIM)]).astype(np.float32))
-    one = g.op("Add", [g.op("Mul", [n, g.const([[0.0]])]), g.const([[1.0]])])
-    for name, base in (("kv_k", 1), ("kv_v", 501)):
-        layer = np.repeat(np.arange(LAYERS, dtype=np.float32) + base, rows_per_layer)
-        factors = np.stack([layer, np.ones_like(layer)], axis=1).reshape(1, -1)
-        computed = g.reshape(g.op("MatMul", [one, g.const(factors)]), [LAYERS * rows_per_layer, 2])
-        g.reshape(g.op("MatMul", [computed, pattern]), shape, name)
+    cache_outputs(g, n, shape)
     inputs = [("inputs_embeds", [1, PREFILL_ROWS, HIDDEN]), ("input_len", [1])]
     outputs = [("logits", [1, 1, vocab]), ("kv_k", shape), ("kv_v", shape)]
     write_bundle(folder, g.nodes, [value(n_, s) for n_, s in inputs], [value(n_, s) for n_, s in outputs], g.inits,
@@ -162,17 +186,7 @@ def write_decode(folder):
     e = g.reshape("inputs_embeds", [1, HIDDEN])
     e0, e1 = g.slice(e, 0, 1, 1), g.slice(e, 1, 2, 1)
     p = g.reshape("cur_len", [1, 1])
-    offset = None
-    for l in range(LAYERS):
-        for kind, table in (("k", KEYS), ("v", VALUES)):
-            name = "kv_%s_%d" % (kind, l)
-            window = g.reshape(name, [1, WINDOW])
-            weights = np.array([[(l + 1) * (d + 1) * (2 if kind == "v" else 1) for d in range(WINDOW)]],
-                               dtype=np.float32)
-            diff = g.op("Mul", [g.op("Sub", [window, g.const(table[l:l + 1, :WINDOW])]), g.const(weights)])
-            term = g.total(diff, WINDOW)
-            offset = term if offset is None else g.op("Add", [offset, term])
-            g.op("Identity", [name], name + "_out")
+    offset = state_offset(g, LAYERS, KEYS, VALUES)
     target = g.op("Add", [g.op("Add", [e0, g.op("Mul", [e1, p])]), offset])
     g.logits(target, "logits")
     window_shape = [1, 1, 1, WINDOW]
@@ -469,14 +483,7 @@ def write_ml_prefill(folder):
     ml_stream_logits(g, targets[0], g.op("Add", [targets[1], g.const([[1.0]])]), "logits")
     ml_attention(g, last, 6, "align_attn")
     shape = [ML_LAYERS, ML_STREAMS, ML_HEADS, ML_CONTEXT, HEAD_DIM]
-    rows_per_layer = ML_STREAMS * ML_HEADS * ML_CONTEXT
-    pattern = g.const(np.stack([np.ones(HEAD_DIM), 16 * np.arange(HEAD_DIM)]).astype(np.float32))
-    one = g.op("Add", [g.op("Mul", [n, g.const([[0.0]])]), g.const([[1.0]])])
-    for name, base in (("kv_k", 1), ("kv_v", 501)):
-        layer = np.repeat(np.arange(ML_LAYERS, dtype=np.float32) + base, rows_per_layer)
-        factors = np.stack([layer, np.ones_like(layer)], axis=1).reshape(1, -1)
-        computed = g.reshape(g.op("MatMul", [one, g.const(factors)]), [ML_LAYERS * rows_per_layer, 2])
-        g.reshape(g.op("MatMul", [computed, pattern]), shape, name)
+    cache_outputs(g, n, shape)
     inputs = [("inputs_embeds", [ML_STREAMS, ML_PREFILL_ROWS, ML_HIDDEN]), ("input_len", [1])]
     outputs = [("logits", [ML_STREAMS, 1, ML_VOCAB]), ("align_attn", [3, 2, ML_CONTEXT]), ("kv_k", shape),
                ("kv_v", shape)]
@@ -497,17 +504,7 @@ def write_ml_decode(folder):
     e = g.reshape(g.slice(g.reshape("inputs_embeds", [ML_STREAMS, ML_HIDDEN]), 0, 1, 0), [1, ML_HIDDEN])
     e0, e1, e3, e4 = (g.slice(e, i, i + 1, 1) for i in (0, 1, 3, 4))
     p = g.reshape("cur_len", [1, 1])
-    offset = None
-    for l in range(ML_LAYERS):
-        for kind, table in (("k", ML_KEYS), ("v", ML_VALUES)):
-            name = "kv_%s_%d" % (kind, l)
-            window = g.reshape(name, [1, WINDOW])
-            weights = np.array([[(l + 1) * (d + 1) * (2 if kind == "v" else 1) for d in range(WINDOW)]],
-                               dtype=np.float32)
-            diff = g.op("Mul", [g.op("Sub", [window, g.const(table[l:l + 1, :WINDOW])]), g.const(weights)])
-            term = g.total(diff, WINDOW)
-            offset = term if offset is None else g.op("Add", [offset, term])
-            g.op("Identity", [name], name + "_out")
+    offset = state_offset(g, ML_LAYERS, ML_KEYS, ML_VALUES)
     target = g.op("Add", [g.op("Add", [e0, g.op("Mul", [e1, p])]), offset])
     ml_stream_logits(g, target, g.op("Add", [target, g.const([[1.0]])]), "logits")
     ml_attention(g, g.op("Min", [e3, g.op("Sub", [p, e4])]), 3, "align_attn")

@@ -1,9 +1,11 @@
+#include "aurivox/tts/chatterbox/multilingual/ChatterboxSynthesizer.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
 
-#include "aurivox/tts/chatterbox/multilingual/ChatterboxSynthesizer.h"
+#include "aurivox/tts/chatterbox/detail/ChatterboxDraw.h"
 
 namespace aurivox {
 
@@ -86,15 +88,7 @@ std::int64_t ChatterboxSynthesizer::sample(std::span<float> logits, std::span<co
     }
     if (topP < 1) applyTopP(p, topP);
 
-    float r = static_cast<float>(rng.uniform());
-    std::int64_t last = -1;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        if (!(p[i] > 0)) continue;
-        r -= p[i];
-        if (r <= 0) return static_cast<std::int64_t>(i);
-        last = static_cast<std::int64_t>(i);
-    }
-    return last >= 0 ? last : 0;
+    return detail::ChatterboxDraw::walk(p, static_cast<float>(rng.uniform()));
 }
 
 }  // namespace aurivox
