@@ -246,7 +246,7 @@ TEST(ChatterboxSynthesizerTest, AlignmentRowsAreTheMeansOfTheThreeHeads) {
     EXPECT_FLOAT_EQ(row[6], 6.0f + 1.0f);
 }
 
-TEST(ChatterboxSynthesizerTest, MissingModelOutputsFailTheirStage) {
+TEST(ChatterboxSynthesizerTest, MissingOrShortModelOutputsFailTheirStage) {
     struct Case {
         const char* bundle;
         std::shared_ptr<platform::coreml::MLModel> ChatterboxModels::*model;
@@ -255,6 +255,7 @@ TEST(ChatterboxSynthesizerTest, MissingModelOutputsFailTheirStage) {
     const Case cases[] = {
         {"prefill_no_align_attn", &ChatterboxModels::prefill, "prefill outputs missing"},
         {"decode_no_align_attn", &ChatterboxModels::decode, "decode outputs missing"},
+        {"prefill_short_logits", &ChatterboxModels::prefill, "prefill output logits holds 12000 values, expected 16388"},
     };
     for (const auto& c : cases) {
         Scripted scripted;

@@ -436,6 +436,8 @@ def write_broken(cache, out):
 # column 4 = j + 2), an attention peak that walks through the text one position a step and stays
 # on its last position. The voice has 34 conditioning rows and ML_PROMPT_TOKENS prompt tokens; the
 # tokenizer file is the hand-made grapheme_mtl_test.json. "multilingual.json" lists the numbers.
+# "broken-multilingual/" holds a prefill and a decode without "align_attn" and a prefill whose
+# logits score 6,000 ids a stream.
 
 ML_HIDDEN = 1024
 ML_PREFILL_ROWS = 256
@@ -458,9 +460,9 @@ def ml_logits(g, target, output, vocab=ML_VOCAB):
     return g.op("Mul", [peak, g.full(vocab, SCALE)], output)
 
 
-def ml_stream_logits(g, cond_target, uncond_target, output):
-    both = g.op("Concat", [ml_logits(g, cond_target, None), ml_logits(g, uncond_target, None)], axis=0)
-    return g.reshape(both, [ML_STREAMS, 1, ML_VOCAB], output)
+def ml_stream_logits(g, cond_target, uncond_target, output, vocab=ML_VOCAB):
+    both = g.op("Concat", [ml_logits(g, cond_target, None, vocab), ml_logits(g, uncond_target, None, vocab)], axis=0)
+    return g.reshape(both, [ML_STREAMS, 1, vocab], output)
 
 
 def ml_attention(g, key, heads_rows, output):
@@ -470,7 +472,7 @@ def ml_attention(g, key, heads_rows, output):
     return g.reshape(stacked, [3, heads_rows // 3, ML_CONTEXT], output)
 
 
-def write_ml_prefill(folder):
+def write_ml_prefill(folder, vocab=ML_VOCAB):
     g = Graph()
     streams = g.reshape("inputs_embeds", [ML_STREAMS, ML_PREFILL_ROWS, ML_HIDDEN])
     n = g.reshape("input_len", [1, 1])
@@ -480,18 +482,18 @@ def write_ml_prefill(folder):
     for s in range(ML_STREAMS):
         rows = g.reshape(g.slice(streams, s, s + 1, 0), [ML_PREFILL_ROWS, ML_HIDDEN])
         targets.append(g.total(g.op("Mul", [mask, g.column(rows, 0, ML_PREFILL_ROWS)]), ML_PREFILL_ROWS))
-    ml_stream_logits(g, targets[0], g.op("Add", [targets[1], g.const([[1.0]])]), "logits")
+    ml_stream_logits(g, targets[0], g.op("Add", [targets[1], g.const([[1.0]])]), "logits", vocab)
     ml_attention(g, last, 6, "align_attn")
     shape = [ML_LAYERS, ML_STREAMS, ML_HEADS, ML_CONTEXT, HEAD_DIM]
     cache_outputs(g, n, shape)
     inputs = [("inputs_embeds", [ML_STREAMS, ML_PREFILL_ROWS, ML_HIDDEN]), ("input_len", [1])]
-    outputs = [("logits", [ML_STREAMS, 1, ML_VOCAB]), ("align_attn", [3, 2, ML_CONTEXT]), ("kv_k", shape),
+    outputs = [("logits", [ML_STREAMS, 1, vocab]), ("align_attn", [3, 2, ML_CONTEXT]), ("kv_k", shape),
                ("kv_v", shape)]
     write_bundle(folder, g.nodes, [value(n_, s) for n_, s in inputs], [value(n_, s) for n_, s in outputs], g.inits,
                  {"author": "Aurivox tests",
                   "inputs": [feature("inputs_embeds", [ML_STREAMS, ML_PREFILL_ROWS, ML_HIDDEN]),
                              feature("input_len", [1], "int32")],
-                  "outputs": [feature("logits", [ML_STREAMS, 1, ML_VOCAB]), feature("align_attn", [3, 2, ML_CONTEXT]),
+                  "outputs": [feature("logits", [ML_STREAMS, 1, vocab]), feature("align_attn", [3, 2, ML_CONTEXT]),
                               feature("kv_k", shape, "float16"), feature("kv_v", shape, "float16")]})
 
 
@@ -573,6 +575,7 @@ def write_multilingual(out):
     for name, bundle, output in (("prefill_no_align_attn", "T3-Prefill-T256-M1024-fp16", "align_attn"),
                                  ("decode_no_align_attn", "T3-Decode-M1024-fp16-stateful", "align_attn")):
         renamed_output(os.path.join(cache, bundle + ".mlmodelc"), os.path.join(broken, name + ".mlmodelc"), output)
+    write_ml_prefill(os.path.join(broken, "prefill_short_logits.mlmodelc"), vocab=6000)
     with open(os.path.join(out, "multilingual.json"), "w") as handle:
         json.dump(dict(voice, condRows=ML_COND_ROWS, chain=ML_CHAIN, scale=SCALE, window=WINDOW), handle, indent=2,
                   sort_keys=True)
