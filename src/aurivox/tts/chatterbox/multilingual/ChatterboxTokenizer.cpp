@@ -108,7 +108,7 @@ std::string ChatterboxTokenizer::puncNorm(std::string_view text) {
     static constexpr std::string_view finalMarks[] = {".", "!", "?", "-", ",", "\u3001", "\uFF0C", "\u3002",
                                                       "\uFF1F", "\uFF01"};
     std::string cleaned = detail::ChatterboxPunctuation::normalize(text, replacements, finalMarks);
-    if (cleaned.empty()) cleaned = ".";
+    if (cleaned.empty()) cleaned.push_back('.');
     return cleaned;
 }
 
