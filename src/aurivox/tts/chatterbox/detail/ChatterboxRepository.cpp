@@ -6,6 +6,7 @@
 
 #include "aurivox/ModelRegistry.h"
 #include "aurivox/shared/download/AssetDownloader.h"
+#include "aurivox/shared/download/DownloadConfig.h"
 #include "aurivox/shared/download/DownloadError.h"
 #include "aurivox/shared/download/ModelHub.h"
 #include "aurivox/shared/download/RetryPolicy.h"
@@ -32,6 +33,25 @@ std::string describe(const std::exception_ptr& error) {
 }
 
 }  // namespace
+
+Loaded load(const std::optional<fs::path>& directory, const Layout& layout,
+            const std::function<void(const fs::path& repoDir)>& loadAux,
+            const DownloadProgress::Handler& progressHandler, const AppLogger& logger, std::stop_token stop) {
+    const fs::path root = modelsRoot(directory);
+    Loaded loaded;
+    loaded.repoDir = root / layout.repo.folderName();
+    if (allPresent(loaded.repoDir, layout.models, layout.auxFiles)) {
+        logger.info(std::string(layout.foundMessage) + loaded.repoDir.string());
+    } else {
+        logger.info(std::string(layout.downloadingMessage));
+        ModelHub::download(layout.repo, root, layout.variant, {}, DownloadConfig::defaultConfig(), progressHandler,
+                           std::nullopt, stop);
+        ensure(loaded.repoDir, layout.source, layout.auxFiles, logger, stop);
+    }
+    loaded.models = loadBundles(loaded.repoDir, layout.models);
+    loadRepairingOnce([&] { loadAux(loaded.repoDir); }, loaded.repoDir, layout.source, layout.auxFiles, logger, stop);
+    return loaded;
+}
 
 fs::path modelsRoot(const std::optional<fs::path>& directory) {
     if (directory) return *directory;

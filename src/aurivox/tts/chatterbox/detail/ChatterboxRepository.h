@@ -9,13 +9,44 @@
 #include <stop_token>
 #include <string_view>
 
+#include "aurivox/Repo.h"
 #include "aurivox/shared/AppLogger.h"
+#include "aurivox/shared/download/DownloadProgress.h"
 #include "platform/coreml/MLModel.h"
 
 // The local repository folder of a Chatterbox engine: where it lies, whether it is complete, its
 // four model bundles, the auxiliary files (tables, voice, tokenizer files) fetched one by one
 // beside them, and the one repair of such files that fail to load.
 namespace aurivox::detail::ChatterboxRepository {
+
+struct Source {
+    std::string_view repositoryId;  // "Orvella/<repository>" at revision "main"
+    std::string_view folderName;    // the repository's cache folder
+    std::string_view label;         // the log's name for the engine, before each file name
+};
+
+// What one engine keeps in its repository folder, and how it speaks of it in the log.
+struct Layout {
+    Repo repo;
+    std::optional<std::string_view> variant;      // of the hub download
+    std::array<std::string_view, 4> models;       // prefill, decode, flow, vocoder
+    std::span<const std::string_view> auxFiles;  // fetched one by one, in this order
+    Source source;
+    std::string_view foundMessage;        // "<message><repository folder>"
+    std::string_view downloadingMessage;  // logged before the hub download
+};
+
+struct Loaded {
+    std::filesystem::path repoDir;
+    std::array<std::shared_ptr<platform::coreml::MLModel>, 4> models;
+};
+
+// The engine's repository folder below modelsRoot(directory): when any model or auxiliary file
+// is missing, the hub download (its errors unchanged) and ensure(); the four bundles loaded with
+// loadBundles(); then `loadAux` run through loadRepairingOnce().
+Loaded load(const std::optional<std::filesystem::path>& directory, const Layout& layout,
+            const std::function<void(const std::filesystem::path& repoDir)>& loadAux,
+            const DownloadProgress::Handler& progressHandler, const AppLogger& logger, std::stop_token stop);
 
 // `directory` as given, else Models/ below the synthesis cache root, created when missing (the
 // file system's errors are thrown).
@@ -30,11 +61,6 @@ bool allPresent(const std::filesystem::path& repoDir, std::span<const std::strin
 std::array<std::shared_ptr<platform::coreml::MLModel>, 4> loadBundles(const std::filesystem::path& repoDir,
                                                                      const std::array<std::string_view, 4>& names);
 
-struct Source {
-    std::string_view repositoryId;  // "Orvella/<repository>" at revision "main"
-    std::string_view folderName;    // the repository's cache folder
-    std::string_view label;         // the log's name for the engine, before each file name
-};
 
 // Fetches each of `files` missing from repoDir with one request (logged "Fetching <label>
 // <file> from <address>", credentials redacted) and writes it atomically, in order. Refused

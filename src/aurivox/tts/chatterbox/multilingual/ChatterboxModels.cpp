@@ -6,8 +6,6 @@
 #include "aurivox/ModelNames.h"
 #include "aurivox/Repo.h"
 #include "aurivox/shared/LogCategory.h"
-#include "aurivox/shared/download/DownloadConfig.h"
-#include "aurivox/shared/download/ModelHub.h"
 #include "aurivox/tts/chatterbox/detail/ChatterboxRepository.h"
 
 namespace aurivox {
@@ -36,32 +34,18 @@ const AppLogger& ChatterboxModels::logger() {
 
 ChatterboxModels ChatterboxModels::load(const std::optional<fs::path>& directory,
                                         const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
-    const fs::path root = Repository::modelsRoot(directory);
-    const fs::path repoDir = root / Repo(Repo::chatterbox).folderName();
-    if (Repository::allPresent(repoDir, modelFiles, Names::auxFiles)) {
-        logger().info("Chatterbox assets found in cache at " + repoDir.string());
-    } else {
-        logger().info("Downloading Chatterbox Multilingual CoreML assets from HuggingFace\u2026");
-        ModelHub::download(Repo::chatterbox, root, std::nullopt, {}, DownloadConfig::defaultConfig(), progressHandler,
-                           std::nullopt, stop);
-        Repository::ensure(repoDir, auxSource(), Names::auxFiles, logger(), stop);
-    }
-
-    ChatterboxModels loaded;
-    const auto bundles = Repository::loadBundles(repoDir, modelFiles);
-    loaded.prefill = bundles[0];
-    loaded.decode = bundles[1];
-    loaded.flow = bundles[2];
-    loaded.vocoder = bundles[3];
-    loaded.repoDir = repoDir;
-
+    const Repository::Layout layout{Repo::chatterbox,
+                                    std::nullopt,
+                                    modelFiles,
+                                    Names::auxFiles,
+                                    auxSource(),
+                                    "Chatterbox assets found in cache at ",
+                                    "Downloading Chatterbox Multilingual CoreML assets from HuggingFace\u2026"};
     Aux aux;
-    Repository::loadRepairingOnce([&] { aux = loadAux(repoDir); }, repoDir, auxSource(), Names::auxFiles, logger(),
-                                  stop);
-    loaded.tokenizer = std::move(aux.tokenizer);
-    loaded.tables = std::move(aux.tables);
-    loaded.voice = std::move(aux.voice);
-    return loaded;
+    auto found = Repository::load(
+        directory, layout, [&](const fs::path& repoDir) { aux = loadAux(repoDir); }, progressHandler, logger(), stop);
+    return {found.models[0],       found.models[1],       found.models[2],      found.models[3],
+            std::move(aux.tokenizer), std::move(aux.tables), std::move(aux.voice), std::move(found.repoDir)};
 }
 
 ChatterboxModels::Aux ChatterboxModels::loadAux(const fs::path& repoDir) {

@@ -7,8 +7,6 @@
 #include "aurivox/ModelNames.h"
 #include "aurivox/Repo.h"
 #include "aurivox/shared/LogCategory.h"
-#include "aurivox/shared/download/DownloadConfig.h"
-#include "aurivox/shared/download/ModelHub.h"
 #include "aurivox/tts/chatterbox/detail/ChatterboxRepository.h"
 
 namespace aurivox {
@@ -43,38 +41,21 @@ const AppLogger& ChatterboxWispModels::logger() {
 ChatterboxWispModels ChatterboxWispModels::load(const std::optional<fs::path>& directory,
                                                 ChatterboxWispOutputCapacity capacity,
                                                 const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
-    const fs::path root = Repository::modelsRoot(directory);
-    const fs::path repoDir = root / Repo(Repo::chatterboxWisp).folderName();
-    const auto models = modelNames(capacity);
-
-    if (Repository::allPresent(repoDir, models, Names::auxFiles)) {
-        logger().info("Chatterbox Wisp assets found in cache at " + repoDir.string());
-    } else {
-        logger().info("Downloading Chatterbox Wisp CoreML assets from HuggingFace\u2026");
-        const std::optional<std::string_view> variant =
-            capacity == ChatterboxWispOutputCapacity::extended ? std::optional<std::string_view>("extended")
-                                                               : std::nullopt;
-        ModelHub::download(Repo::chatterboxWisp, root, variant, {}, DownloadConfig::defaultConfig(), progressHandler,
-                           std::nullopt, stop);
-        Repository::ensure(repoDir, auxSource(), Names::auxFiles, logger(), stop);
-    }
-
-    ChatterboxWispModels loaded;
-    const auto bundles = Repository::loadBundles(repoDir, models);
-    loaded.prefill = bundles[0];
-    loaded.decode = bundles[1];
-    loaded.flow = bundles[2];
-    loaded.vocoder = bundles[3];
-    loaded.capacity = capacity;
-    loaded.repoDir = repoDir;
-
+    const bool extended = capacity == ChatterboxWispOutputCapacity::extended;
+    // The extended capacity's flow and vocoder come with the hub's "extended" variant.
+    const Repository::Layout layout{Repo::chatterboxWisp,
+                                    extended ? std::optional<std::string_view>("extended") : std::nullopt,
+                                    modelNames(capacity),
+                                    Names::auxFiles,
+                                    auxSource(),
+                                    "Chatterbox Wisp assets found in cache at ",
+                                    "Downloading Chatterbox Wisp CoreML assets from HuggingFace\u2026"};
     Aux aux;
-    Repository::loadRepairingOnce([&] { aux = loadAux(repoDir); }, repoDir, auxSource(), Names::auxFiles, logger(),
-                                  stop);
-    loaded.tokenizer = std::move(aux.tokenizer);
-    loaded.tables = std::move(aux.tables);
-    loaded.voice = std::move(aux.voice);
-    return loaded;
+    auto found = Repository::load(
+        directory, layout, [&](const fs::path& repoDir) { aux = loadAux(repoDir); }, progressHandler, logger(), stop);
+    return {found.models[0],          found.models[1],       found.models[2],      found.models[3],
+            capacity,                 std::move(aux.tokenizer), std::move(aux.tables), std::move(aux.voice),
+            std::move(found.repoDir)};
 }
 
 ChatterboxWispModels::Aux ChatterboxWispModels::loadAux(const fs::path& repoDir) {
