@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "aurivox/shared/download/DownloadError.h"
 #include "aurivox/shared/download/HFClient.h"
 #include "aurivox/shared/download/LogCapture.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
+#include "aurivox/tts/chatterbox/ChatterboxConcurrentLoad.h"
 #include "aurivox/tts/chatterbox/ChatterboxError.h"
 #include "aurivox/tts/chatterbox/ChatterboxTestModels.h"
 #include "aurivox/tts/chatterbox/multilingual/ChatterboxManager.h"
@@ -79,7 +78,9 @@ TEST_F(ChatterboxManagerTest, AFailedLoadLeavesItUnloadedAndTheNextCallTriesAgai
     testing::LogCapture log;
     manager.initialize();
     const std::string logged = log.release();
-    if (log.seesInfo) EXPECT_NE(logged.find("Chatterbox Multilingual models ready"), std::string::npos);
+    if (log.seesInfo) {
+        EXPECT_NE(logged.find("Chatterbox Multilingual models ready"), std::string::npos);
+    }
     EXPECT_FALSE(manager.synthesize("b", "en", 1).samples.empty());
 }
 
@@ -95,21 +96,7 @@ protected:
 
 TEST_F(ChatterboxManagerHubTest, ALoadArrivingDuringAnotherWaitsForItsOutcome) {
     ChatterboxManager manager;
-    files.delayFiles(std::chrono::milliseconds(20));
-    std::atomic<bool> started{false};
-    std::thread second;
-    std::atomic<bool> secondLoaded{false};
-    files.onFile([&](const std::string&) {
-        if (started.exchange(true)) return;
-        second = std::thread([&] {
-            manager.initialize();
-            secondLoaded = true;
-        });
-    });
-    manager.initialize();
-    ASSERT_TRUE(started);
-    second.join();
-    EXPECT_TRUE(secondLoaded);
+    EXPECT_TRUE(testing::secondLoadDuringFirst(files, [&] { manager.initialize(); }));
     const auto paths = files.fileRequests();
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "T3-Prefill-T256-M1024-fp16.mlmodelc/model.onnx"), 1);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "tables/tables.safetensors"), 1);
