@@ -20,10 +20,12 @@
 #include "aurivox/tts/chatterbox/ChatterboxMLSupport.h"
 #include "aurivox/tts/chatterbox/SplitMix64.h"
 #include "aurivox/tts/chatterbox/assets/ChatterboxTables.h"
+#include "aurivox/tts/chatterbox/detail/ChatterboxRendering.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispConstants.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispSynthesizer.h"
 #include "aurivox/tts/chatterbox/wisp/detail/ChatterboxWispStages.h"
 #include "platform/coreml/MLModel.h"
+#include "PerCallSeconds.h"
 
 namespace {
 
@@ -50,16 +52,7 @@ std::vector<std::int64_t> history() {
     return ids;
 }
 
-// Seconds per call, the best of several timed rounds of many calls.
-double perCall(const std::function<void()>& call, int calls) {
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < calls; ++i) call();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls);
-    }
-    return best;
-}
+using aurivox::bench::perCallSeconds;
 
 void ChatterboxWispDraw_DefaultSettings(benchmark::State& state) {
     const auto base = scores();
@@ -67,7 +60,7 @@ void ChatterboxWispDraw_DefaultSettings(benchmark::State& state) {
     std::vector<float> work;
     aurivox::SplitMix64 rng(1);
     for (auto _ : state) {
-        drawSeconds = perCall(
+        drawSeconds = perCallSeconds(
             [&] {
                 work = base;
                 benchmark::DoNotOptimize(aurivox::ChatterboxWispSynthesizer::sample(
@@ -82,7 +75,7 @@ void ChatterboxWispDraw_FullSort(benchmark::State& state) {
     const auto base = scores();
     std::vector<float> work;
     for (auto _ : state) {
-        sortSeconds = perCall(
+        sortSeconds = perCallSeconds(
             [&] {
                 work = base;
                 std::sort(work.begin(), work.end(), std::greater<float>());
@@ -160,7 +153,7 @@ void ChatterboxWispHostWork_TenSecondUtterance(benchmark::State& state) {
         benchmark::DoNotOptimize(Stages::vocoderInputs(*models, mel, melFrames, rng));
         lap(4);
         auto samples = aurivox::ChatterboxMLSupport::floatBuffer(*audio);
-        Stages::finishSamples(samples, melFrames);
+        aurivox::detail::ChatterboxRendering::finishSamples(samples, melFrames);
         benchmark::DoNotOptimize(samples.data());
         lap(5);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "aurivox/shared/download/DownloadError.h"
 #include "aurivox/shared/download/HFClient.h"
 #include "aurivox/shared/download/LogCapture.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
+#include "aurivox/tts/chatterbox/ChatterboxConcurrentLoad.h"
 #include "aurivox/tts/chatterbox/ChatterboxWispTestModels.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispManager.h"
 #include "support/ScopedEnv.h"
@@ -82,21 +81,7 @@ protected:
 
 TEST_F(ChatterboxWispManagerHubTest, ALoadArrivingDuringAnotherWaitsForItsOutcome) {
     ChatterboxWispManager manager;
-    files.delayFiles(std::chrono::milliseconds(20));
-    std::atomic<bool> started{false};
-    std::thread second;
-    std::atomic<bool> secondLoaded{false};
-    files.onFile([&](const std::string&) {
-        if (started.exchange(true)) return;
-        second = std::thread([&] {
-            manager.initialize();
-            secondLoaded = true;
-        });
-    });
-    manager.initialize();
-    ASSERT_TRUE(started);
-    second.join();
-    EXPECT_TRUE(secondLoaded);
+    EXPECT_TRUE(testing::secondLoadDuringFirst(files, [&] { manager.initialize(); }));
     const auto paths = files.fileRequests();
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "T3Wisp-Prefill-T512-M1536-fp16.mlmodelc/model.onnx"), 1);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "tables/tables.safetensors"), 1);

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "aurivox/tts/chatterbox/ChatterboxError.h"
-#include "aurivox/tts/chatterbox/SplitMix64.h"
+#include "aurivox/tts/chatterbox/ChatterboxStandInSamples.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispSynthesizer.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispTokenizer.h"
 #include "aurivox/tts/chatterbox/ChatterboxWispTestModels.h"
@@ -47,45 +45,6 @@ struct Scripted {
     ChatterboxWispModels models;
 };
 
-// What the stand-ins make of the speech tokens, drawn in the synthesis's order.
-std::vector<float> expectedSamples(const ChatterboxWispModels& models, const std::vector<std::int64_t>& speech,
-                                   std::int64_t decodeSteps, std::uint64_t withSeed) {
-    const std::int64_t frameBucket = models.capacity.melFrameBucket();
-    const auto& prompt = models.voice.promptTokens;
-    const auto p = static_cast<std::int64_t>(prompt.size());
-    const auto s = static_cast<std::int64_t>(speech.size());
-    SplitMix64 rng(withSeed);
-    for (std::int64_t i = 0; i < decodeSteps; ++i) rng.next();
-    std::vector<float> band0;
-    for (std::int64_t band = 0; band < 80; ++band) {
-        for (std::int64_t frame = 0; frame < 2 * (p + s); ++frame) {
-            const float value = rng.gaussian();
-            if (band == 0) band0.push_back(value);
-        }
-    }
-    const float pi = std::bit_cast<float>(0x40490FDAu);
-    const float phase1 = (2.0f * static_cast<float>(rng.uniform())) * pi - pi;
-    for (int i = 1; i < 8; ++i) rng.uniform();
-    std::vector<float> tokens(prompt.begin(), prompt.end());
-    tokens.insert(tokens.end(), speech.begin(), speech.end());
-    const std::int64_t kept = 2 * s * 480;
-    std::vector<float> samples;
-    for (std::int64_t i = 0; i < frameBucket * 480; ++i) {
-        const float noise = rng.gaussian();
-        if (i >= kept) continue;
-        const std::int64_t frame = 2 * p + i / 480;
-        const float mel = band0[static_cast<std::size_t>(frame)] +
-                          0.01f * tokens[static_cast<std::size_t>(frame / 2)] + 0.001f * static_cast<float>(s) +
-                          models.voice.embedding[0];
-        samples.push_back(noise + mel + phase1);
-    }
-    for (std::size_t i = 0; i < 480; ++i) samples[i] = 0;
-    for (std::size_t k = 0; k < 480; ++k) {
-        samples[480 + k] *= (std::cos(static_cast<float>(k) * pi / -479.0f + pi) + 1.0f) * 0.5f;
-    }
-    return samples;
-}
-
 class ChatterboxWispSynthesizerTest : public ::testing::TestWithParam<Capacity::Case> {};
 
 TEST_P(ChatterboxWispSynthesizerTest, ScriptedTokensBecomeTheStandInsSamplesInTheFixedDrawOrder) {
@@ -97,7 +56,8 @@ TEST_P(ChatterboxWispSynthesizerTest, ScriptedTokensBecomeTheStandInsSamplesInTh
     EXPECT_EQ(result.decodeSteps, 61);  // the stop token included
     std::vector<std::int64_t> speech = chain;
     speech.insert(speech.end(), 3, 4299);
-    const auto expected = expectedSamples(scripted.models, speech, result.decodeSteps, seed);
+    const auto expected = testing::standInSamples(scripted.models.voice, speech, result.decodeSteps, seed,
+                                                  scripted.models.capacity.melFrameBucket());
     ASSERT_EQ(result.samples.size(), 960u * 63u);
     ASSERT_EQ(expected.size(), result.samples.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes stand-ins for the Chatterbox Wisp engine's four Core ML models, with the exact feature
 names, shapes and element types the synthesizer exchanges with the real ones, and a cache folder
-whose tables and default voice are written by numpy.
+whose tables and default voice are written by numpy; the same for the multilingual engine (its
+section below).
 
 usage: make_chatterbox_models.py OUTPUT_FOLDER
 
@@ -120,6 +121,40 @@ class Graph(make_test_models.Graph):
         return self.reshape(self.slice(rows, index, index + 1, 1), [1, count])
 
 
+def cache_outputs(g, n, shape):
+    """"kv_k" and "kv_v" of `shape` (layers first, 64 values a row last), from the [1, 1] input
+    length n: each row of layer l is (l + 1) + 16 d, or (l + 501) + 16 d."""
+    layers, head_dim = shape[0], shape[-1]
+    rows_per_layer = int(np.prod(shape[1:-1]))
+    # A [rows, 2] by [2, 64] product. The runtime expands no constants along several axes and wants
+    # a computed first factor, so the [rows, 2] factors come from the input length (times 0, plus
+    # 1) times their constant row.
+    pattern = g.const(np.stack([np.ones(head_dim), 16 * np.arange(head_dim)]).astype(np.float32))
+    one = g.op("Add", [g.op("Mul", [n, g.const([[0.0]])]), g.const([[1.0]])])
+    for name, base in (("kv_k", 1), ("kv_v", 501)):
+        layer = np.repeat(np.arange(layers, dtype=np.float32) + base, rows_per_layer)
+        factors = np.stack([layer, np.ones_like(layer)], axis=1).reshape(1, -1)
+        computed = g.reshape(g.op("MatMul", [one, g.const(factors)]), [layers * rows_per_layer, 2])
+        g.reshape(g.op("MatMul", [computed, pattern]), shape, name)
+
+
+def state_offset(g, layers, keys, values):
+    """A weighted sum of the differences between every state window and the prefill's caches
+    there (0 exactly when they agree); each state also passes through as "<name>_out"."""
+    offset = None
+    for l in range(layers):
+        for kind, table in (("k", keys), ("v", values)):
+            name = "kv_%s_%d" % (kind, l)
+            window = g.reshape(name, [1, WINDOW])
+            weights = np.array([[(l + 1) * (d + 1) * (2 if kind == "v" else 1) for d in range(WINDOW)]],
+                               dtype=np.float32)
+            diff = g.op("Mul", [g.op("Sub", [window, g.const(table[l:l + 1, :WINDOW])]), g.const(weights)])
+            term = g.total(diff, WINDOW)
+            offset = term if offset is None else g.op("Add", [offset, term])
+            g.op("Identity", [name], name + "_out")
+    return offset
+
+
 def write_prefill(folder, vocab=VOCAB):
     g = Graph()
     rows = g.reshape("inputs_embeds", [PREFILL_ROWS, HIDDEN])
@@ -132,17 +167,7 @@ def write_prefill(folder, vocab=VOCAB):
     target = g.op("Add", [g.op("Add", [r0, g.op("Mul", [r1, last])]), g.total(c2, PREFILL_ROWS)])
     g.logits(target, "logits", vocab)
     shape = [LAYERS, 1, HEADS, CONTEXT, HEAD_DIM]
-    # Each cache row of 64 values is (layer constant) + 16 d: a [rows, 2] by [2, 64] product. The
-    # runtime expands no constants along several axes and wants a computed first factor, so the
-    # [rows, 2] factors come from the input length (times 0, plus 1) times their constant row.
-    rows_per_layer = HEADS * CONTEXT
-    pattern = g.const(np.stack([np.ones(HEAD_DIM), 16 * np.arange(HEAD_DIM)]).astype(np.float32))
-    one = g.op("Add", [g.op("Mul", [n, g.const([[0.0]])]), g.const([[1.0]])])
-    for name, base in (("kv_k", 1), ("kv_v", 501)):
-        layer = np.repeat(np.arange(LAYERS, dtype=np.float32) + base, rows_per_layer)
-        factors = np.stack([layer, np.ones_like(layer)], axis=1).reshape(1, -1)
-        computed = g.reshape(g.op("MatMul", [one, g.const(factors)]), [LAYERS * rows_per_layer, 2])
-        g.reshape(g.op("MatMul", [computed, pattern]), shape, name)
+    cache_outputs(g, n, shape)
     inputs = [("inputs_embeds", [1, PREFILL_ROWS, HIDDEN]), ("input_len", [1])]
     outputs = [("logits", [1, 1, vocab]), ("kv_k", shape), ("kv_v", shape)]
     write_bundle(folder, g.nodes, [value(n_, s) for n_, s in inputs], [value(n_, s) for n_, s in outputs], g.inits,
@@ -161,17 +186,7 @@ def write_decode(folder):
     e = g.reshape("inputs_embeds", [1, HIDDEN])
     e0, e1 = g.slice(e, 0, 1, 1), g.slice(e, 1, 2, 1)
     p = g.reshape("cur_len", [1, 1])
-    offset = None
-    for l in range(LAYERS):
-        for kind, table in (("k", KEYS), ("v", VALUES)):
-            name = "kv_%s_%d" % (kind, l)
-            window = g.reshape(name, [1, WINDOW])
-            weights = np.array([[(l + 1) * (d + 1) * (2 if kind == "v" else 1) for d in range(WINDOW)]],
-                               dtype=np.float32)
-            diff = g.op("Mul", [g.op("Sub", [window, g.const(table[l:l + 1, :WINDOW])]), g.const(weights)])
-            term = g.total(diff, WINDOW)
-            offset = term if offset is None else g.op("Add", [offset, term])
-            g.op("Identity", [name], name + "_out")
+    offset = state_offset(g, LAYERS, KEYS, VALUES)
     target = g.op("Add", [g.op("Add", [e0, g.op("Mul", [e1, p])]), offset])
     g.logits(target, "logits")
     window_shape = [1, 1, 1, WINDOW]
@@ -395,6 +410,177 @@ def write_broken(cache, out):
     write_prefill(os.path.join(out, "prefill_short_logits.mlmodelc"), vocab=6000)
 
 
+# ---------------------------------------------------------------------------------------------
+# The multilingual engine's stand-ins, in "cache/chatterbox-multilingual" (names, shapes, element
+# types and state sizes as the real bundles have them):
+# - "T3-Prefill-T256-M1024-fp16.mlmodelc": "inputs_embeds" float32 [2, 256, 1024], "input_len" int32
+#   [1]; outputs "logits" float32 [2, 1, 8194], "align_attn" float32 [3, 2, 1024] and "kv_k", "kv_v"
+#   float16 [30, 2, 16, 1024, 64] (30 layers of 2,097,152 values) built from ML_KEYS, ML_VALUES.
+# - "T3-Decode-M1024-fp16-stateful.mlmodelc": "inputs_embeds" float32 [2, 1, 1024], "cur_len" int32
+#   [1]; outputs "logits" float16 [2, 1, 8194] and "align_attn" float32 [3, 1, 1024]; 60 float16
+#   states "kv_k_<l>", "kv_v_<l>" of [2, 16, 1024, 64] (2,097,152 values) that show the network
+#   only their first WINDOW values.
+# - "Flow-N500-fp16.mlmodelc" and "HiFT-T1000-fp16.mlmodelc": the Wisp standard capacity's flow and
+#   vocoder stand-ins under the multilingual names (the same features).
+# What they compute (e_s[r][c]: stream s, row r, column c of "inputs_embeds"):
+# - Prefill, n = input_len: the conditional logits score SCALE at e_0[n-1][0] and the
+#   unconditional ones at e_1[n-1][0] + 1; every head and query row of "align_attn" is 1 at key
+#   n - 1 and 0 elsewhere.
+# - Decode: the conditional logits score SCALE at e_0[0][0] + e_0[0][1] x cur_len + offset (offset
+#   as the Wisp decode's: 0 exactly when the state windows hold what the prefill's caches hold
+#   there), the unconditional ones at that target + 1; every head of "align_attn" is 1 at key
+#   min(e_0[0][3], cur_len - e_0[0][4]) and 0 elsewhere: the tables script where attention peaks.
+# The cache's tables ("text_emb" float16 [2454, 1024], "speech_emb" float32 [8194, 1024],
+# "text_pos_emb" float32 [256, 1024], "speech_pos_emb" float32 [1024, 1024]) script the chain
+# ML_CHAIN after the start of speech and, through the position table (column 3 = 34 + j - 1,
+# column 4 = j + 2), an attention peak that walks through the text one position a step and stays
+# on its last position. The voice has 34 conditioning rows and ML_PROMPT_TOKENS prompt tokens; the
+# tokenizer file is the hand-made grapheme_mtl_test.json. "multilingual.json" lists the numbers.
+# "broken-multilingual/" holds a prefill and a decode without "align_attn" and a prefill whose
+# logits score 6,000 ids a stream.
+
+ML_HIDDEN = 1024
+ML_PREFILL_ROWS = 256
+ML_VOCAB = 8194
+ML_LAYERS = 30
+ML_HEADS = 16
+ML_CONTEXT = 1024
+ML_STREAMS = 2
+ML_TEXT_ROWS = 2454
+ML_COND_ROWS = 34
+ML_PROMPT_TOKENS = 20
+ML_CHAIN = [300, 6563, 301, 8193] + list(range(302, 330))
+ML_KEYS = np.array([[l + 1 + 16 * d for d in range(HEAD_DIM)] for l in range(ML_LAYERS)], dtype=np.float32)
+ML_VALUES = ML_KEYS + 500
+
+
+def ml_logits(g, target, output, vocab=ML_VOCAB):
+    """[1, vocab]: SCALE at the whole-number target [1, 1], 0 elsewhere."""
+    peak = g.hat(g.op("Sub", [g.index_row(vocab), g.spread(target, vocab)]), vocab)
+    return g.op("Mul", [peak, g.full(vocab, SCALE)], output)
+
+
+def ml_stream_logits(g, cond_target, uncond_target, output, vocab=ML_VOCAB):
+    both = g.op("Concat", [ml_logits(g, cond_target, None, vocab), ml_logits(g, uncond_target, None, vocab)], axis=0)
+    return g.reshape(both, [ML_STREAMS, 1, vocab], output)
+
+
+def ml_attention(g, key, heads_rows, output):
+    """[heads_rows, 1024] rows that are 1 at the whole-number key [1, 1], as [3, q, 1024]."""
+    row = g.hat(g.op("Sub", [g.index_row(ML_CONTEXT), g.spread(key, ML_CONTEXT)]), ML_CONTEXT)
+    stacked = g.op("Concat", [row] * heads_rows, axis=0)
+    return g.reshape(stacked, [3, heads_rows // 3, ML_CONTEXT], output)
+
+
+def write_ml_prefill(folder, vocab=ML_VOCAB):
+    g = Graph()
+    streams = g.reshape("inputs_embeds", [ML_STREAMS, ML_PREFILL_ROWS, ML_HIDDEN])
+    n = g.reshape("input_len", [1, 1])
+    last = g.op("Sub", [n, g.const([[1.0]])])
+    mask = g.hat(g.op("Sub", [g.index_row(ML_PREFILL_ROWS), g.spread(last, ML_PREFILL_ROWS)]), ML_PREFILL_ROWS)
+    targets = []
+    for s in range(ML_STREAMS):
+        rows = g.reshape(g.slice(streams, s, s + 1, 0), [ML_PREFILL_ROWS, ML_HIDDEN])
+        targets.append(g.total(g.op("Mul", [mask, g.column(rows, 0, ML_PREFILL_ROWS)]), ML_PREFILL_ROWS))
+    ml_stream_logits(g, targets[0], g.op("Add", [targets[1], g.const([[1.0]])]), "logits", vocab)
+    ml_attention(g, last, 6, "align_attn")
+    shape = [ML_LAYERS, ML_STREAMS, ML_HEADS, ML_CONTEXT, HEAD_DIM]
+    cache_outputs(g, n, shape)
+    inputs = [("inputs_embeds", [ML_STREAMS, ML_PREFILL_ROWS, ML_HIDDEN]), ("input_len", [1])]
+    outputs = [("logits", [ML_STREAMS, 1, vocab]), ("align_attn", [3, 2, ML_CONTEXT]), ("kv_k", shape),
+               ("kv_v", shape)]
+    write_bundle(folder, g.nodes, [value(n_, s) for n_, s in inputs], [value(n_, s) for n_, s in outputs], g.inits,
+                 {"author": "Aurivox tests",
+                  "inputs": [feature("inputs_embeds", [ML_STREAMS, ML_PREFILL_ROWS, ML_HIDDEN]),
+                             feature("input_len", [1], "int32")],
+                  "outputs": [feature("logits", [ML_STREAMS, 1, vocab]), feature("align_attn", [3, 2, ML_CONTEXT]),
+                              feature("kv_k", shape, "float16"), feature("kv_v", shape, "float16")]})
+
+
+def ml_state_names():
+    return ["kv_%s_%d" % (kind, l) for l in range(ML_LAYERS) for kind in ("k", "v")]
+
+
+def write_ml_decode(folder):
+    g = Graph()
+    e = g.reshape(g.slice(g.reshape("inputs_embeds", [ML_STREAMS, ML_HIDDEN]), 0, 1, 0), [1, ML_HIDDEN])
+    e0, e1, e3, e4 = (g.slice(e, i, i + 1, 1) for i in (0, 1, 3, 4))
+    p = g.reshape("cur_len", [1, 1])
+    offset = state_offset(g, ML_LAYERS, ML_KEYS, ML_VALUES)
+    target = g.op("Add", [g.op("Add", [e0, g.op("Mul", [e1, p])]), offset])
+    ml_stream_logits(g, target, g.op("Add", [target, g.const([[1.0]])]), "logits")
+    ml_attention(g, g.op("Min", [e3, g.op("Sub", [p, e4])]), 3, "align_attn")
+    window_shape = [1, 1, 1, WINDOW]
+    states = [{"name": name, "dataType": "float16", "shape": [ML_STREAMS, ML_HEADS, ML_CONTEXT, HEAD_DIM],
+               "window": window_shape, "input": name, "output": name + "_out"} for name in ml_state_names()]
+    inputs = [value("inputs_embeds", [ML_STREAMS, 1, ML_HIDDEN]), value("cur_len", [1])] + \
+        [value(name, window_shape) for name in ml_state_names()]
+    outputs = [value("logits", [ML_STREAMS, 1, ML_VOCAB]), value("align_attn", [3, 1, ML_CONTEXT])] + \
+        [value(name + "_out", window_shape) for name in ml_state_names()]
+    write_bundle(folder, g.nodes, inputs, outputs, g.inits,
+                 {"author": "Aurivox tests", "states": states,
+                  "inputs": [feature("inputs_embeds", [ML_STREAMS, 1, ML_HIDDEN]), feature("cur_len", [1], "int32")],
+                  "outputs": [feature("logits", [ML_STREAMS, 1, ML_VOCAB], "float16"),
+                              feature("align_attn", [3, 1, ML_CONTEXT])]})
+
+
+def write_ml_tables(folder):
+    rng = np.random.default_rng(17)
+    text = rng.uniform(-1, 1, (ML_TEXT_ROWS, ML_HIDDEN)).astype(np.float16)
+    speech = rng.uniform(-1, 1, (ML_VOCAB, ML_HIDDEN)).astype(np.float32)
+    text_pos = rng.uniform(-1, 1, (ML_PREFILL_ROWS, ML_HIDDEN)).astype(np.float32)
+    speech_pos = rng.uniform(-1, 1, (ML_CONTEXT, ML_HIDDEN)).astype(np.float32)
+    # Columns 0 to 4 script the models: the next token (0), its change per cache position (1), an
+    # unused column (2) and the attention peak (3, 4).
+    for table in (text, speech, text_pos, speech_pos):
+        table[:, :5] = 0
+    speech[:, 0] = STOP
+    chain = [START] + ML_CHAIN
+    for token, following in zip(chain, chain[1:] + [STOP]):
+        speech[token, 0] = following
+    for j in range(ML_CONTEXT):
+        speech_pos[j, 3] = ML_COND_ROWS + j - 1
+        speech_pos[j, 4] = j + 2
+    cond = rng.uniform(-1, 1, (ML_COND_ROWS, ML_HIDDEN)).astype(np.float32)
+    cond[:, :5] = 0
+    prompt = rng.integers(0, 6561, ML_PROMPT_TOKENS).astype(np.int32)
+    feat = rng.uniform(-1, 1, (2 * ML_PROMPT_TOKENS, 80)).astype(np.float32)
+    embedding = rng.uniform(-1, 1, 192).astype(np.float32)
+    os.makedirs(os.path.join(folder, "tables"), exist_ok=True)
+    with open(os.path.join(folder, "tables", "tables.safetensors"), "wb") as out:
+        out.write(safetensors([("text_emb", "F16", [ML_TEXT_ROWS, ML_HIDDEN], text),
+                               ("speech_emb", "F32", [ML_VOCAB, ML_HIDDEN], speech),
+                               ("text_pos_emb", "F32", [ML_PREFILL_ROWS, ML_HIDDEN], text_pos),
+                               ("speech_pos_emb", "F32", [ML_CONTEXT, ML_HIDDEN], speech_pos)]))
+    with open(os.path.join(folder, "tables", "voice-default.safetensors"), "wb") as out:
+        out.write(safetensors([("t3_cond_emb", "F32", [1, ML_COND_ROWS, ML_HIDDEN], cond),
+                               ("prompt_feat", "F32", [1, 2 * ML_PROMPT_TOKENS, 80], feat),
+                               ("prompt_token", "I32", [1, ML_PROMPT_TOKENS], prompt),
+                               ("embedding", "F32", [1, 192], embedding)]))
+    return {"promptTokens": prompt.tolist(), "embedding0": float(embedding[0]),
+            "textEmbSample": [float(v) for v in text[1234, 5:13].astype(np.float32)]}
+
+
+def write_multilingual(out):
+    cache = os.path.join(out, "cache", "chatterbox-multilingual")
+    write_ml_prefill(os.path.join(cache, "T3-Prefill-T256-M1024-fp16.mlmodelc"))
+    write_ml_decode(os.path.join(cache, "T3-Decode-M1024-fp16-stateful.mlmodelc"))
+    write_flow(os.path.join(cache, "Flow-N500-fp16.mlmodelc"), 500)
+    write_vocoder(os.path.join(cache, "HiFT-T1000-fp16.mlmodelc"), 1000)
+    voice = write_ml_tables(cache)
+    os.makedirs(os.path.join(cache, "tokenizer"), exist_ok=True)
+    shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "grapheme_mtl_test.json"),
+                os.path.join(cache, "tokenizer", "grapheme_mtl_merged_expanded_v1.json"))
+    broken = os.path.join(out, "broken-multilingual")
+    for name, bundle, output in (("prefill_no_align_attn", "T3-Prefill-T256-M1024-fp16", "align_attn"),
+                                 ("decode_no_align_attn", "T3-Decode-M1024-fp16-stateful", "align_attn")):
+        renamed_output(os.path.join(cache, bundle + ".mlmodelc"), os.path.join(broken, name + ".mlmodelc"), output)
+    write_ml_prefill(os.path.join(broken, "prefill_short_logits.mlmodelc"), vocab=6000)
+    with open(os.path.join(out, "multilingual.json"), "w") as handle:
+        json.dump(dict(voice, condRows=ML_COND_ROWS, chain=ML_CHAIN, scale=SCALE, window=WINDOW), handle, indent=2,
+                  sort_keys=True)
+
+
 def main(out):
     if os.path.isdir(out):
         shutil.rmtree(out)
@@ -408,6 +594,7 @@ def main(out):
     write_broken(cache, os.path.join(out, "broken"))
     voice = write_tables(cache)
     write_references(out)
+    write_multilingual(out)
     with open(os.path.join(out, "models.json"), "w") as handle:
         json.dump(dict(voice, condRows=COND_ROWS, chain=CHAIN, scale=SCALE, window=WINDOW), handle, indent=2,
                   sort_keys=True)

@@ -1,23 +1,13 @@
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispModels.h"
 
 #include <array>
-#include <exception>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "aurivox/ModelNames.h"
-#include "aurivox/ModelRegistry.h"
 #include "aurivox/Repo.h"
 #include "aurivox/shared/LogCategory.h"
-#include "aurivox/shared/download/AssetDownloader.h"
-#include "aurivox/shared/download/DownloadConfig.h"
-#include "aurivox/shared/download/DownloadError.h"
-#include "aurivox/shared/download/ModelHub.h"
-#include "aurivox/shared/download/RetryPolicy.h"
-#include "aurivox/tts/shared/TtsCacheDirectory.h"
-#include "platform/foundation/FileIO.h"
-#include "platform/foundation/LocalizedDescription.h"
+#include "aurivox/tts/chatterbox/detail/ChatterboxRepository.h"
 
 namespace aurivox {
 
@@ -25,13 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace Names = ModelNames::ChatterboxWisp;
+namespace Repository = detail::ChatterboxRepository;
 
-constexpr std::string_view repositoryId = "Orvella/chatterbox-wisp-coreml";
-constexpr std::string_view revision = "main";
-
-bool present(const fs::path& path) {
-    std::error_code ignored;
-    return fs::exists(path, ignored);
+// Side files are logged under the cache folder's name: "chatterbox-wisp tables/...".
+detail::ChatterboxRepository::Source auxSource() {
+    return {"Orvella/chatterbox-wisp-coreml", "chatterbox-wisp", "chatterbox-wisp"};
 }
 
 // The four bundles of a capacity in loading order: prefill, decode, flow, vocoder.
@@ -39,11 +27,6 @@ std::array<std::string_view, 4> modelNames(ChatterboxWispOutputCapacity capacity
     const bool extended = capacity == ChatterboxWispOutputCapacity::extended;
     return {Names::prefillFile, Names::decodeFile, extended ? Names::flowFileExtended : Names::flowFile,
             extended ? Names::vocoderFileExtended : Names::vocoderFile};
-}
-
-// An error's text as a log line quotes it, with no credentials of an address it may hold.
-std::string describe(const std::exception_ptr& error) {
-    return ModelRegistry::redactingCredentials(platform::foundation::localizedDescription(error));
 }
 
 std::string path(const fs::path& repoDir, std::string_view file) { return (repoDir / file).string(); }
@@ -58,88 +41,21 @@ const AppLogger& ChatterboxWispModels::logger() {
 ChatterboxWispModels ChatterboxWispModels::load(const std::optional<fs::path>& directory,
                                                 ChatterboxWispOutputCapacity capacity,
                                                 const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
-    fs::path root;
-    if (directory) {
-        root = *directory;
-    } else {
-        root = TtsCacheDirectory::ensure() / "Models";
-        fs::create_directories(root);
-    }
-    const fs::path repoDir = root / Repo(Repo::chatterboxWisp).folderName();
-    const auto models = modelNames(capacity);
-
-    bool cached = true;
-    for (const auto name : models) cached = cached && present(repoDir / name);
-    for (const auto file : Names::auxFiles) cached = cached && present(repoDir / file);
-
-    if (cached) {
-        logger().info("Chatterbox Wisp assets found in cache at " + repoDir.string());
-    } else {
-        logger().info("Downloading Chatterbox Wisp CoreML assets from HuggingFace\u2026");
-        const std::optional<std::string_view> variant =
-            capacity == ChatterboxWispOutputCapacity::extended ? std::optional<std::string_view>("extended")
-                                                               : std::nullopt;
-        ModelHub::download(Repo::chatterboxWisp, root, variant, {}, DownloadConfig::defaultConfig(), progressHandler,
-                           std::nullopt, stop);
-        ensureAuxAssets(repoDir, stop);
-    }
-
-    ChatterboxWispModels loaded;
-    platform::coreml::MLModelConfiguration configuration;
-    configuration.computeUnits = platform::coreml::MLComputeUnits::cpuAndGPU;
-    loaded.prefill = platform::coreml::MLModel::load(repoDir / models[0], configuration);
-    loaded.decode = platform::coreml::MLModel::load(repoDir / models[1], configuration);
-    loaded.flow = platform::coreml::MLModel::load(repoDir / models[2], configuration);
-    loaded.vocoder = platform::coreml::MLModel::load(repoDir / models[3], configuration);
-    loaded.capacity = capacity;
-    loaded.repoDir = repoDir;
-
+    const bool extended = capacity == ChatterboxWispOutputCapacity::extended;
+    // The extended capacity's flow and vocoder come with the hub's "extended" variant.
+    const Repository::Layout layout{Repo::chatterboxWisp,
+                                    extended ? std::optional<std::string_view>("extended") : std::nullopt,
+                                    modelNames(capacity),
+                                    Names::auxFiles,
+                                    auxSource(),
+                                    "Chatterbox Wisp assets found in cache at ",
+                                    "Downloading Chatterbox Wisp CoreML assets from HuggingFace\u2026"};
     Aux aux;
-    try {
-        aux = loadAux(repoDir);
-    } catch (...) {
-        const auto error = std::current_exception();
-        if (ModelHub::offlineMode()) {
-            logger().warning("Offline mode: aux assets failed to load and re-fetch blocked. " + describe(error));
-            throw;
-        }
-        if (RetryPolicy::isCancellation(error)) throw;
-        logger().warning("Aux assets failed to load (" + describe(error) + "); re-fetching");
-        for (const auto file : Names::auxFiles) {
-            std::error_code ignored;
-            fs::remove(repoDir / file, ignored);
-        }
-        ensureAuxAssets(repoDir, stop);
-        aux = loadAux(repoDir);
-    }
-    loaded.tokenizer = std::move(aux.tokenizer);
-    loaded.tables = std::move(aux.tables);
-    loaded.voice = std::move(aux.voice);
-    return loaded;
-}
-
-void ChatterboxWispModels::ensureAuxAssets(const fs::path& repoDir, std::stop_token stop) {
-    const std::string folder = Repo(Repo::chatterboxWisp).folderName();
-    for (const auto file : Names::auxFiles) {
-        const fs::path destination = repoDir / file;
-        if (present(destination)) continue;
-        // The offline switch binds single files too, before anything is made or asked for.
-        if (ModelHub::offlineMode()) {
-            std::string operation = "download(";
-            operation += folder;
-            operation += "/";
-            operation += file;
-            operation += ")";
-            throw DownloadError::networkDisabled(std::move(operation));
-        }
-        fs::create_directories(destination.parent_path());
-        const auto url = ModelRegistry::resolveModel(repositoryId, file, revision);
-        std::string description = folder;
-        description += " ";
-        description += file;
-        const std::string body = AssetDownloader::fetchData(url, description, ModelHub::session(), logger(), stop);
-        platform::foundation::FileIO::writeAtomically(destination, body);
-    }
+    auto found = Repository::load(
+        directory, layout, [&](const fs::path& repoDir) { aux = loadAux(repoDir); }, progressHandler, logger(), stop);
+    return {found.models[0],          found.models[1],       found.models[2],      found.models[3],
+            capacity,                 std::move(aux.tokenizer), std::move(aux.tables), std::move(aux.voice),
+            std::move(found.repoDir)};
 }
 
 ChatterboxWispModels::Aux ChatterboxWispModels::loadAux(const fs::path& repoDir) {

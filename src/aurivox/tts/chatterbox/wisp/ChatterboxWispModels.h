@@ -49,7 +49,6 @@ private:
         ChatterboxTables::Wisp tables;
         ChatterboxTables::Voice voice;
     };
-    static void ensureAuxAssets(const std::filesystem::path& repoDir, std::stop_token stop);
     static Aux loadAux(const std::filesystem::path& repoDir);
 };
 

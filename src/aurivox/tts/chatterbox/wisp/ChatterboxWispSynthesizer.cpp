@@ -8,6 +8,7 @@
 
 #include "aurivox/tts/chatterbox/ChatterboxError.h"
 #include "aurivox/tts/chatterbox/ChatterboxMLSupport.h"
+#include "aurivox/tts/chatterbox/detail/ChatterboxRendering.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispConstants.h"
 #include "aurivox/tts/chatterbox/wisp/detail/ChatterboxWispStages.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
@@ -18,8 +19,8 @@ namespace {
 
 namespace W = ChatterboxWispConstants;
 namespace Stages = detail::ChatterboxWispStages;
+namespace Rendering = detail::ChatterboxRendering;
 using platform::coreml::MLDictionaryFeatureProvider;
-using platform::coreml::MLFeatureProvider;
 using platform::coreml::MLFeatureValue;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
@@ -28,28 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// The named output when it is a multi-array.
-MLMultiArrayPtr output(const MLFeatureProvider& outputs, const std::string& name) {
-    const auto value = outputs.featureValue(name);
-    return value ? value->multiArrayValue() : nullptr;
-}
-
-// An output read flat, refused when it holds fewer values than the engine reads from it.
-std::vector<float> readAtLeast(const MLMultiArray& array, std::string_view stage, const std::string& name,
-                               std::int64_t needed) {
-    std::vector<float> values = ChatterboxMLSupport::floatBuffer(array);
-    if (static_cast<std::int64_t>(values.size()) < needed) {
-        std::string message(stage);
-        message += " output ";
-        message += name;
-        message += " holds ";
-        message += std::to_string(values.size());
-        message += " values, expected ";
-        message += std::to_string(needed);
-        throw ChatterboxError::processingFailed(std::move(message));
-    }
-    return values;
-}
+using Rendering::output;
+using Rendering::readAtLeast;
 
 // The scores of the output ids: the first outputVocabSize values of a logits output.
 std::vector<float> scores(const MLMultiArray& logits, std::string_view stage) {
@@ -149,7 +130,7 @@ ChatterboxWispSynthesizer::Result ChatterboxWispSynthesizer::synthesize(std::str
     const auto audio = output(*rendered, "audio");
     if (!audio) throw ChatterboxError::processingFailed("vocoder output missing");
     result.samples = ChatterboxMLSupport::floatBuffer(*audio);
-    Stages::finishSamples(result.samples, melFrames);
+    Rendering::finishSamples(result.samples, melFrames);
     result.vocoderSeconds = secondsSince(vocoderStart);
     return result;
 }

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "aurivox/tts/chatterbox/detail/ChatterboxDraw.h"
+
 namespace aurivox {
 
 namespace {
@@ -127,15 +129,7 @@ std::int64_t ChatterboxWispSynthesizer::sample(std::span<float> logits, std::spa
 
     auto& p = work.p;
     const float z = probabilities(logits, p);
-    float r = z * static_cast<float>(rng.uniform());
-    std::int64_t last = -1;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        if (!(p[i] > 0)) continue;
-        r -= p[i];
-        if (r <= 0) return static_cast<std::int64_t>(i);
-        last = static_cast<std::int64_t>(i);
-    }
-    return last >= 0 ? last : 0;
+    return detail::ChatterboxDraw::walk(p, z * static_cast<float>(rng.uniform()));
 }
 
 }  // namespace aurivox

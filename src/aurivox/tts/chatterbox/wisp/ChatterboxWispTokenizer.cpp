@@ -1,9 +1,10 @@
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispTokenizer.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "aurivox/tts/chatterbox/ChatterboxError.h"
+#include "aurivox/tts/chatterbox/detail/ChatterboxBpe.h"
+#include "aurivox/tts/chatterbox/detail/ChatterboxPunctuation.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
@@ -21,8 +22,6 @@ using platform::foundation::Text;
 // optional space), white space not before a non-space, other white space.
 constexpr std::string_view splitPattern =
     R"('s|'t|'re|'ve|'m|'ll|'d| ?\p{L}+| ?\p{N}+| ?[^\s\p{L}\p{N}]+|\s+(?!\S)|\s+)";
-
-constexpr std::string_view emptyTextSentence = "You need to add some text for me to talk.";
 
 ChatterboxError malformed(const std::filesystem::path& file, std::string_view what) {
     std::string message = file.filename().string();
@@ -44,35 +43,6 @@ std::vector<std::pair<std::string, std::int64_t>> readIdObject(const std::filesy
         entries.emplace_back(key, value.get<std::int64_t>());
     }
     return entries;
-}
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Equality of two texts as the platform compares strings: canonical equivalence.
-bool sameText(std::string_view a, std::string_view b) {
-    if (a == b) return true;
-    if (isAscii(a) && isAscii(b)) return false;
-    return Text::canonicallyEquivalent(a, b);
-}
-
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t at = 0;
-    for (std::size_t found = text.find(from); found != std::string::npos; found = text.find(from, at)) {
-        out.append(text, at, found - at);
-        out += to;
-        at = found + from.size();
-    }
-    out.append(text, at, std::string::npos);
-    text = std::move(out);
-}
-
-bool isWhitespaceCharacter(std::string_view character) {
-    std::size_t offset = 0;
-    return !character.empty() && Text::isWhitespace(Text::nextScalar(character, offset));
 }
 
 }  // namespace
@@ -102,18 +72,7 @@ ChatterboxWispTokenizer::ChatterboxWispTokenizer(const std::filesystem::path& vo
         // An empty token would match everywhere without moving on.
         if (token.first.empty()) throw malformed(addedTokensURL, "empty added token");
     }
-    std::vector<std::size_t> lengths;
-    for (const auto& token : addedTokens_) lengths.push_back(Text::characterCount(token.first));
-    std::vector<std::size_t> order(addedTokens_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lengths[a] > lengths[b]; });
-    std::vector<std::pair<std::string, std::int64_t>> sorted;
-    for (const std::size_t i : order) {
-        sorted.push_back(std::move(addedTokens_[i]));
-        addedTokenLengths_.push_back(lengths[i]);
-    }
-    addedTokens_ = std::move(sorted);
-
+    addedTokenLengths_ = detail::ChatterboxBpe::sortLongestFirst(addedTokens_);
 }
 
 const std::array<std::string, 256>& ChatterboxWispTokenizer::bytesToUnicode() {
@@ -131,32 +90,9 @@ const std::array<std::string, 256>& ChatterboxWispTokenizer::bytesToUnicode() {
 
 std::vector<std::int64_t> ChatterboxWispTokenizer::encode(std::string_view text) const {
     std::vector<std::int64_t> ids;
-    if (text.empty()) return ids;
-    const std::vector<std::size_t> boundaries = Text::characterBoundaries(text);
-    // boundaries holds every character's start and the text's end.
-    const std::size_t characters = boundaries.size() - 1;
-    std::size_t plainStart = 0;  // byte offset where the pending plain text begins
-    std::size_t position = 0;
-    while (position < characters) {
-        std::optional<std::size_t> matched;
-        for (std::size_t t = 0; t < addedTokens_.size() && !matched; ++t) {
-            const std::size_t length = addedTokenLengths_[t];
-            if (position + length > characters) continue;
-            const std::size_t begin = boundaries[position];
-            const std::string_view candidate = text.substr(begin, boundaries[position + length] - begin);
-            if (sameText(candidate, addedTokens_[t].first)) matched = t;
-        }
-        if (!matched) {
-            ++position;
-            continue;
-        }
-        const std::size_t begin = boundaries[position];
-        if (begin > plainStart) encodeText(text.substr(plainStart, begin - plainStart), ids);
-        ids.push_back(addedTokens_[*matched].second);
-        position += addedTokenLengths_[*matched];
-        plainStart = boundaries[position];
-    }
-    if (text.size() > plainStart) encodeText(text.substr(plainStart), ids);
+    detail::ChatterboxBpe::splitAddedTokens(
+        text, addedTokens_, addedTokenLengths_, [](std::string_view) { return true; },
+        [&](std::string_view piece) { encodeText(piece, ids); }, [&](std::int64_t id) { ids.push_back(id); });
     return ids;
 }
 
@@ -174,85 +110,21 @@ void ChatterboxWispTokenizer::encodeText(std::string_view text, std::vector<std:
 }
 
 std::vector<std::string> ChatterboxWispTokenizer::bpe(std::vector<std::string> symbols) const {
-    std::string key;
-    while (symbols.size() >= 2) {
-        std::optional<std::size_t> best;
-        std::int64_t bestRank = 0;
-        for (std::size_t i = 0; i + 1 < symbols.size(); ++i) {
-            key.assign(symbols[i]);
-            key += ' ';
-            key += symbols[i + 1];
-            const auto found = mergeRank_.find(key);
-            if (found == mergeRank_.end()) continue;
-            if (!best || found->second < bestRank) {  // the leftmost of equal ranks stays
-                best = i;
-                bestRank = found->second;
-            }
-        }
-        if (!best) break;
-        symbols[*best] += symbols[*best + 1];
-        symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(*best) + 1);
-    }
+    detail::ChatterboxBpe::merge(symbols, mergeRank_);
     return symbols;
 }
 
 void ChatterboxWispTokenizer::validate(std::int64_t embeddingRows) const {
-    const auto outside = [embeddingRows](std::int64_t id) { return id < 0 || id >= embeddingRows; };
-    const auto message = [embeddingRows](std::string_view kind, std::int64_t id, const std::string& text) {
-        std::string out(kind);
-        out += " id ";
-        out += std::to_string(id);
-        out += " for '";
-        out += text;
-        out += "' outside 0..<";
-        out += std::to_string(embeddingRows);
-        return out;
-    };
-    for (const auto& [token, id] : vocab_) {
-        if (outside(id)) throw ChatterboxError::malformedAsset(message("vocab", id, token));
-    }
-    for (const auto& [content, id] : addedTokens_) {
-        if (outside(id)) throw ChatterboxError::malformedAsset(message("added-token", id, content));
-    }
+    detail::ChatterboxBpe::validateIds("", vocab_, addedTokens_, embeddingRows);
 }
 
 std::string ChatterboxWispTokenizer::puncNorm(std::string_view text) {
-    if (text.empty()) return std::string(emptyTextSentence);
-
-    std::string capitalised;
-    const std::vector<std::string> characters = Text::characters(text);
-    const std::string& first = characters.front();
-    if (Text::isLowercase(first)) {
-        capitalised = Text::uppercased(first);
-        capitalised.append(text.substr(first.size()));
-    } else {
-        capitalised.assign(text);
-    }
-
-    std::string collapsed;
-    bool pendingSpace = false;
-    for (const auto& character : Text::characters(capitalised)) {
-        if (isWhitespaceCharacter(character)) {
-            pendingSpace = !collapsed.empty();
-            continue;
-        }
-        if (pendingSpace) collapsed += ' ';
-        pendingSpace = false;
-        collapsed += character;
-    }
-
-    static constexpr std::pair<std::string_view, std::string_view> replacements[] = {
+    static constexpr detail::ChatterboxPunctuation::Replacement replacements[] = {
         {"\u2026", ", "}, {":", ","},  {"\u2014", "-"}, {"\u2013", "-"}, {" ,", ","},
         {"\u201C", "\""}, {"\u201D", "\""}, {"\u2018", "'"}, {"\u2019", "'"},
     };
-    for (const auto& [from, to] : replacements) replaceAll(collapsed, from, to);
-
-    while (!collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
-    if (!collapsed.empty()) {
-        const std::string last = Text::suffix(collapsed, 1);
-        if (last != "." && last != "!" && last != "?" && last != "-" && last != ",") collapsed += '.';
-    }
-    return collapsed;
+    static constexpr std::string_view finalMarks[] = {".", "!", "?", "-", ","};
+    return detail::ChatterboxPunctuation::normalize(text, replacements, finalMarks);
 }
 
 }  // namespace aurivox
