@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "BestPerCall.h"
 #include "aurivox/tts/chatterbox/ChatterboxMLSupport.h"
 #include "aurivox/tts/chatterbox/SplitMix64.h"
 #include "aurivox/tts/chatterbox/assets/ChatterboxTables.h"
@@ -50,24 +51,13 @@ std::vector<std::int64_t> history() {
     return ids;
 }
 
-// Seconds per call, the best of several timed rounds of many calls.
-double perCall(const std::function<void()>& call, int calls) {
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < calls; ++i) call();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls);
-    }
-    return best;
-}
-
 void ChatterboxWispDraw_DefaultSettings(benchmark::State& state) {
     const auto base = scores();
     const auto ids = history();
     std::vector<float> work;
     aurivox::SplitMix64 rng(1);
     for (auto _ : state) {
-        drawSeconds = perCall(
+        drawSeconds = aurivox::bench::bestPerCall(
             [&] {
                 work = base;
                 benchmark::DoNotOptimize(aurivox::ChatterboxWispSynthesizer::sample(
@@ -82,7 +72,7 @@ void ChatterboxWispDraw_FullSort(benchmark::State& state) {
     const auto base = scores();
     std::vector<float> work;
     for (auto _ : state) {
-        sortSeconds = perCall(
+        sortSeconds = aurivox::bench::bestPerCall(
             [&] {
                 work = base;
                 std::sort(work.begin(), work.end(), std::greater<float>());

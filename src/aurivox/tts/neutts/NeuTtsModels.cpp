@@ -52,13 +52,7 @@ const AppLogger& NeuTtsModels::logger() {
 
 NeuTtsModels NeuTtsModels::load(const std::optional<fs::path>& directory,
                                 const DownloadProgress::Handler& progressHandler) {
-    fs::path root;
-    if (directory) {
-        root = *directory;
-    } else {
-        root = TtsCacheDirectory::ensure() / "Models";
-        fs::create_directories(root);
-    }
+    const fs::path root = directory ? *directory : TtsCacheDirectory::ensureModels();
     const fs::path repoDir = root / Repo(Repo::neuTts).folderName();
 
     const std::set<std::string> bundles = Names::requiredModels();

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+
+namespace aurivox::bench {
+
+// Seconds per call, the best of five timed rounds of `calls` calls: what a host step costs
+// when the machine's other load leaves it alone.
+inline double bestPerCall(const std::function<void()>& call, int calls) {
+    double best = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < calls; ++i) call();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls);
+    }
+    return best;
+}
+
+}  // namespace aurivox::bench
