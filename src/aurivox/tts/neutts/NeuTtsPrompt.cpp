@@ -1,5 +1,7 @@
 #include "aurivox/tts/neutts/NeuTtsPrompt.h"
 
+#include <utility>
+
 #include "aurivox/tts/neutts/NeuTtsConstants.h"
 #include "platform/foundation/JsonError.h"
 #include "platform/foundation/Text.h"
@@ -33,10 +35,24 @@ bool listed(const std::array<std::string_view, N>& names, std::string_view name)
     return false;
 }
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
+// The curly quotation marks, each three bytes of UTF-8, as their straight ASCII forms.
+std::string straightQuotes(std::string_view text) {
+    static constexpr std::pair<std::string_view, char> marks[] = {
+        {"\u2018", '\''}, {"\u2019", '\''}, {"\u201C", '"'}, {"\u201D", '"'}};
+    std::string straight;
+    straight.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        bool replaced = false;
+        for (const auto& [mark, ascii] : marks) {
+            if (text.substr(i, mark.size()) != mark) continue;
+            straight += ascii;
+            i += mark.size();
+            replaced = true;
+            break;
+        }
+        if (!replaced) straight += text[i++];
     }
+    return straight;
 }
 
 }  // namespace
@@ -99,12 +115,7 @@ std::string SpeakerReference::toJson() const {
 }
 
 std::string normalize(std::string_view text) {
-    std::string straight(text);
-    replaceAll(straight, "\u2018", "'");
-    replaceAll(straight, "\u2019", "'");
-    replaceAll(straight, "\u201C", "\"");
-    replaceAll(straight, "\u201D", "\"");
-    return Text::nfkc(straight);
+    return Text::nfkc(straightQuotes(text));
 }
 
 std::int64_t special(const NeuTtsBpeTokenizer& tokenizer, std::string_view token) {
