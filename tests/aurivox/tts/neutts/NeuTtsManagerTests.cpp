@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -7,6 +8,7 @@
 #include "aurivox/shared/download/DownloadError.h"
 #include "aurivox/shared/download/HFClient.h"
 #include "aurivox/shared/download/LogCapture.h"
+#include "aurivox/shared/download/RepositoryHubTest.h"
 #include "aurivox/tts/neutts/NeuTtsManager.h"
 #include "aurivox/tts/neutts/NeuTtsPrompt.h"
 #include "aurivox/tts/neutts/NeuTtsTestModels.h"
@@ -72,6 +74,28 @@ TEST_F(NeuTtsManagerTest, AFailedLoadLeavesItWithoutModelsAndTheNextCallLoadsAga
     // Errors of a synthesis pass through, and the manager stays usable.
     EXPECT_THROW(manager.synthesize("x", "Emily", "neutral", 1.0f, 50, 1), NeuTtsPrompt::PromptError);
     EXPECT_EQ(manager.synthesize("Go.", "steven", "neutral", 0.01f, 50, 1).sampleRate, 24000);
+}
+
+// A manager over the default cache root fetching from a hub that holds the engine.
+class NeuTtsManagerHubTest : public testing::RepositoryHubTest {
+protected:
+    mirelo::testing::ScopedEnv cache{"XDG_CACHE_HOME", (temp / "cache").string()};
+};
+
+TEST_F(NeuTtsManagerHubTest, ALoadThatArrivesDuringAnotherWaitsForIt) {
+    Models::serve(files);
+    NeuTtsManager manager;
+    testing::LogCapture log;
+    const auto [firstError, secondError] = overlappingLoads([&] { manager.initialize(); });
+    const std::string logged = log.release();
+    EXPECT_FALSE(firstError);
+    EXPECT_FALSE(secondError);
+    const auto requests = files.fileRequests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "samples/emily.json"), 1);
+    if (log.seesInfo) {
+        EXPECT_EQ(testing::occurrences(logged, "NeuTTS-Vel models ready"), 1) << logged;
+    }
+    EXPECT_TRUE(fs::exists(temp / "cache" / "aurivox" / "Models" / "neutts-vel" / "samples" / "steven.json"));
 }
 
 }  // namespace
