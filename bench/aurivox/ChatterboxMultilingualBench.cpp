@@ -18,6 +18,7 @@
 #include <span>
 #include <vector>
 
+#include "BestPerCall.h"
 #include "aurivox/tts/chatterbox/ChatterboxConstants.h"
 #include "aurivox/tts/chatterbox/ChatterboxMLSupport.h"
 #include "aurivox/tts/chatterbox/SplitMix64.h"
@@ -26,7 +27,6 @@
 #include "aurivox/tts/chatterbox/multilingual/ChatterboxSynthesizer.h"
 #include "aurivox/tts/chatterbox/multilingual/detail/ChatterboxStages.h"
 #include "platform/coreml/MLModel.h"
-#include "PerCallSeconds.h"
 
 namespace {
 
@@ -54,8 +54,6 @@ std::vector<std::int64_t> history() {
     return ids;
 }
 
-using aurivox::bench::perCallSeconds;
-
 void draw(benchmark::State& state, float minP, std::optional<double>* store) {
     const auto base = logits(static_cast<std::size_t>(C::outputVocabSize), 5);
     const auto ids = history();
@@ -63,7 +61,7 @@ void draw(benchmark::State& state, float minP, std::optional<double>* store) {
     aurivox::SplitMix64 rng(1);
     double seconds = 0;
     for (auto _ : state) {
-        seconds = perCallSeconds(
+        seconds = aurivox::bench::bestPerCall(
             [&] {
                 work = base;
                 benchmark::DoNotOptimize(aurivox::ChatterboxSynthesizer::sample(work, ids, C::temperature,
@@ -80,7 +78,7 @@ void ChatterboxDraw_FullSort(benchmark::State& state) {
     const auto base = logits(static_cast<std::size_t>(C::outputVocabSize), 5);
     std::vector<float> work;
     for (auto _ : state) {
-        sortSeconds = perCallSeconds(
+        sortSeconds = aurivox::bench::bestPerCall(
             [&] {
                 work = base;
                 std::sort(work.begin(), work.end(), std::greater<float>());

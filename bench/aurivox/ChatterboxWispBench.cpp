@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "BestPerCall.h"
 #include "aurivox/tts/chatterbox/ChatterboxMLSupport.h"
 #include "aurivox/tts/chatterbox/SplitMix64.h"
 #include "aurivox/tts/chatterbox/assets/ChatterboxTables.h"
@@ -25,7 +26,6 @@
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispSynthesizer.h"
 #include "aurivox/tts/chatterbox/wisp/detail/ChatterboxWispStages.h"
 #include "platform/coreml/MLModel.h"
-#include "PerCallSeconds.h"
 
 namespace {
 
@@ -52,15 +52,13 @@ std::vector<std::int64_t> history() {
     return ids;
 }
 
-using aurivox::bench::perCallSeconds;
-
 void ChatterboxWispDraw_DefaultSettings(benchmark::State& state) {
     const auto base = scores();
     const auto ids = history();
     std::vector<float> work;
     aurivox::SplitMix64 rng(1);
     for (auto _ : state) {
-        drawSeconds = perCallSeconds(
+        drawSeconds = aurivox::bench::bestPerCall(
             [&] {
                 work = base;
                 benchmark::DoNotOptimize(aurivox::ChatterboxWispSynthesizer::sample(
@@ -75,7 +73,7 @@ void ChatterboxWispDraw_FullSort(benchmark::State& state) {
     const auto base = scores();
     std::vector<float> work;
     for (auto _ : state) {
-        sortSeconds = perCallSeconds(
+        sortSeconds = aurivox::bench::bestPerCall(
             [&] {
                 work = base;
                 std::sort(work.begin(), work.end(), std::greater<float>());

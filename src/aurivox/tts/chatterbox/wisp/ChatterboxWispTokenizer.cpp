@@ -57,6 +57,7 @@ ChatterboxWispTokenizer::ChatterboxWispTokenizer(const std::filesystem::path& vo
     if (!Text::isValidUtf8(merges)) {
         throw platform::foundation::FileError("The file " + mergesURL.string() + " is not valid UTF-8 text");
     }
+    ByteLevelBpe::Ranks mergeRank;
     std::int64_t rank = 0;
     std::size_t from = 0;
     while (from < merges.size()) {
@@ -64,8 +65,9 @@ ChatterboxWispTokenizer::ChatterboxWispTokenizer(const std::filesystem::path& vo
         const std::string_view line(merges.data() + from, newline - from);
         from = newline + 1;
         if (line.empty() || line.front() == '#') continue;
-        mergeRank_.insert_or_assign(std::string(line), rank++);  // a repeated line takes its later rank
+        mergeRank.insert_or_assign(std::string(line), rank++);  // a repeated line takes its later rank
     }
+    merges_ = ByteLevelBpe(std::move(mergeRank));
 
     addedTokens_ = readIdObject(addedTokensURL);
     for (const auto& token : addedTokens_) {
@@ -73,19 +75,6 @@ ChatterboxWispTokenizer::ChatterboxWispTokenizer(const std::filesystem::path& vo
         if (token.first.empty()) throw malformed(addedTokensURL, "empty added token");
     }
     addedTokenLengths_ = detail::ChatterboxBpe::sortLongestFirst(addedTokens_);
-}
-
-const std::array<std::string, 256>& ChatterboxWispTokenizer::bytesToUnicode() {
-    static const std::array<std::string, 256> table = [] {
-        std::array<std::string, 256> built;
-        char32_t next = 0x100;
-        for (int byte = 0; byte < 256; ++byte) {
-            const bool printable = (byte >= 33 && byte <= 126) || (byte >= 161 && byte <= 172) || byte >= 174;
-            Text::appendScalar(built[static_cast<std::size_t>(byte)], printable ? static_cast<char32_t>(byte) : next++);
-        }
-        return built;
-    }();
-    return table;
 }
 
 std::vector<std::int64_t> ChatterboxWispTokenizer::encode(std::string_view text) const {
@@ -97,21 +86,12 @@ std::vector<std::int64_t> ChatterboxWispTokenizer::encode(std::string_view text)
 }
 
 void ChatterboxWispTokenizer::encodeText(std::string_view text, std::vector<std::int64_t>& ids) const {
-    const auto& byteChars = bytesToUnicode();
     for (const auto& match : splitRegex_.allMatches(text)) {
-        std::vector<std::string> symbols;
-        symbols.reserve(match.whole.text.size());
-        for (const char byte : match.whole.text) symbols.push_back(byteChars[static_cast<unsigned char>(byte)]);
-        for (const auto& symbol : bpe(std::move(symbols))) {
+        for (const auto& symbol : merges_.merge(ByteLevelBpe::mapBytes(match.whole.text))) {
             const auto found = vocab_.find(symbol);
             if (found != vocab_.end()) ids.push_back(found->second);
         }
     }
-}
-
-std::vector<std::string> ChatterboxWispTokenizer::bpe(std::vector<std::string> symbols) const {
-    detail::ChatterboxBpe::merge(symbols, mergeRank_);
-    return symbols;
 }
 
 void ChatterboxWispTokenizer::validate(std::int64_t embeddingRows) const {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "aurivox/tts/chatterbox/ByteLevelBpe.h"
 #include "platform/foundation/Regex.h"
 
 namespace aurivox {
@@ -41,19 +42,18 @@ public:
     static std::string puncNorm(std::string_view text);
 
     // GPT-2's byte-to-character table: entry b is the UTF-8 text of the character for byte b.
-    static const std::array<std::string, 256>& bytesToUnicode();
+    static const std::array<std::string, 256>& bytesToUnicode() { return ByteLevelBpe::bytesToUnicode(); }
 
     const std::vector<std::pair<std::string, std::int64_t>>& addedTokens() const { return addedTokens_; }
 
 private:
-    std::vector<std::string> bpe(std::vector<std::string> symbols) const;
     void encodeText(std::string_view text, std::vector<std::int64_t>& ids) const;
 
     std::unordered_map<std::string, std::int64_t> vocab_;
     // Longest content first (in characters); equal lengths keep the file's order.
     std::vector<std::pair<std::string, std::int64_t>> addedTokens_;
     std::vector<std::size_t> addedTokenLengths_;  // characters of each added token
-    std::unordered_map<std::string, std::int64_t> mergeRank_;
+    ByteLevelBpe merges_;
     platform::foundation::Regex splitRegex_;
 };
 

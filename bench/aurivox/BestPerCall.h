@@ -6,9 +6,9 @@
 
 namespace aurivox::bench {
 
-// Seconds per call, the best of five timed rounds of `calls` calls: the least disturbed round on
-// a shared machine.
-inline double perCallSeconds(const std::function<void()>& call, int calls) {
+// Seconds per call, the best of five timed rounds of `calls` calls: what a host step costs
+// when the machine's other load leaves it alone.
+inline double bestPerCall(const std::function<void()>& call, int calls) {
     double best = 1e30;
     for (int round = 0; round < 5; ++round) {
         const auto start = std::chrono::steady_clock::now();
