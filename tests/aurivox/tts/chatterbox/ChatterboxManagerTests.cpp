@@ -5,15 +5,14 @@
 #include <string>
 
 #include "aurivox/shared/download/DownloadError.h"
-#include "aurivox/shared/download/HFClient.h"
 #include "aurivox/shared/download/LogCapture.h"
+#include "aurivox/shared/download/OfflineDefaultCacheTest.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
 #include "aurivox/tts/chatterbox/ChatterboxConcurrentLoad.h"
 #include "aurivox/tts/chatterbox/ChatterboxError.h"
 #include "aurivox/tts/chatterbox/ChatterboxTestModels.h"
 #include "aurivox/tts/chatterbox/multilingual/ChatterboxManager.h"
 #include "support/ScopedEnv.h"
-#include "support/TempDir.h"
 #include "support/ThrownBy.h"
 
 namespace aurivox {
@@ -23,18 +22,8 @@ namespace fs = std::filesystem;
 using mirelo::testing::thrownBy;
 using Models = testing::ChatterboxTestModels;
 
-// A manager over the default cache root, $XDG_CACHE_HOME/aurivox/Models, with the hub offline.
-class ChatterboxManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override { HFClient::setOfflineMode(true); }
-    void TearDown() override { HFClient::setOfflineMode(false); }
-
-    fs::path modelsRoot() const { return temp / "cache" / "aurivox" / "Models"; }
-
-    mirelo::testing::TempDir temp;
-    mirelo::testing::ScopedEnv cache{"XDG_CACHE_HOME", (temp / "cache").string()};
-    mirelo::testing::ScopedEnv home{"HOME", (temp / "home").string()};
-};
+// A manager over the default cache root, with the hub offline.
+class ChatterboxManagerTest : public testing::OfflineDefaultCacheTest {};
 
 TEST_F(ChatterboxManagerTest, AFreshManagerLoadsOnItsFirstSynthesisAndLogsItsTimings) {
     Models::linkCache(modelsRoot());

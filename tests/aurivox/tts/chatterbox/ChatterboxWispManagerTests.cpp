@@ -5,14 +5,13 @@
 #include <string>
 
 #include "aurivox/shared/download/DownloadError.h"
-#include "aurivox/shared/download/HFClient.h"
 #include "aurivox/shared/download/LogCapture.h"
+#include "aurivox/shared/download/OfflineDefaultCacheTest.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
 #include "aurivox/tts/chatterbox/ChatterboxConcurrentLoad.h"
 #include "aurivox/tts/chatterbox/ChatterboxWispTestModels.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispManager.h"
 #include "support/ScopedEnv.h"
-#include "support/TempDir.h"
 
 namespace aurivox {
 namespace {
@@ -21,18 +20,8 @@ namespace fs = std::filesystem;
 using Capacity = ChatterboxWispOutputCapacity;
 using Models = testing::ChatterboxWispTestModels;
 
-// A manager over the default cache root, $XDG_CACHE_HOME/aurivox/Models, with the hub offline.
-class ChatterboxWispManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override { HFClient::setOfflineMode(true); }
-    void TearDown() override { HFClient::setOfflineMode(false); }
-
-    fs::path modelsRoot() const { return temp / "cache" / "aurivox" / "Models"; }
-
-    mirelo::testing::TempDir temp;
-    mirelo::testing::ScopedEnv cache{"XDG_CACHE_HOME", (temp / "cache").string()};
-    mirelo::testing::ScopedEnv home{"HOME", (temp / "home").string()};
-};
+// A manager over the default cache root, with the hub offline.
+class ChatterboxWispManagerTest : public testing::OfflineDefaultCacheTest {};
 
 TEST_F(ChatterboxWispManagerTest, AFreshManagerLoadsOnItsFirstSynthesisAndLogsItsTimings) {
     Models::linkCache(modelsRoot());

@@ -6,14 +6,13 @@
 #include <string>
 
 #include "aurivox/shared/download/DownloadError.h"
-#include "aurivox/shared/download/HFClient.h"
 #include "aurivox/shared/download/LogCapture.h"
+#include "aurivox/shared/download/OfflineDefaultCacheTest.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
 #include "aurivox/tts/neutts/NeuTtsManager.h"
 #include "aurivox/tts/neutts/NeuTtsPrompt.h"
 #include "aurivox/tts/neutts/NeuTtsTestModels.h"
 #include "support/ScopedEnv.h"
-#include "support/TempDir.h"
 
 namespace aurivox {
 namespace {
@@ -21,18 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using Models = testing::NeuTtsTestModels;
 
-// A manager over the default cache root, $XDG_CACHE_HOME/aurivox/Models, with the hub offline.
-class NeuTtsManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override { HFClient::setOfflineMode(true); }
-    void TearDown() override { HFClient::setOfflineMode(false); }
-
-    fs::path modelsRoot() const { return temp / "cache" / "aurivox" / "Models"; }
-
-    mirelo::testing::TempDir temp;
-    mirelo::testing::ScopedEnv cache{"XDG_CACHE_HOME", (temp / "cache").string()};
-    mirelo::testing::ScopedEnv home{"HOME", (temp / "home").string()};
-};
+// A manager over the default cache root, with the hub offline.
+class NeuTtsManagerTest : public testing::OfflineDefaultCacheTest {};
 
 TEST_F(NeuTtsManagerTest, AFirstSynthesisLoadsThenLogsItsTimings) {
     Models::linkCache(modelsRoot());
