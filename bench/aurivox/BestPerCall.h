@@ -1,8 +1,11 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 namespace aurivox::bench {
 
@@ -16,6 +19,19 @@ inline double bestPerCall(const std::function<void()>& call, int calls) {
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls);
     }
     return best;
+}
+
+// Seconds per plain full sort, largest first, of a fresh copy of `scores` (best of five rounds of
+// `calls`): the baseline the samplers' draws are held against.
+inline double fullSortSeconds(const std::vector<float>& scores, int calls) {
+    std::vector<float> work;
+    return bestPerCall(
+        [&] {
+            work = scores;
+            std::sort(work.begin(), work.end(), std::greater<float>());
+            benchmark::DoNotOptimize(work.data());
+        },
+        calls);
 }
 
 }  // namespace aurivox::bench

@@ -76,16 +76,7 @@ void draw(benchmark::State& state, float minP, std::optional<double>* store) {
 
 void ChatterboxDraw_FullSort(benchmark::State& state) {
     const auto base = logits(static_cast<std::size_t>(C::outputVocabSize), 5);
-    std::vector<float> work;
-    for (auto _ : state) {
-        sortSeconds = aurivox::bench::bestPerCall(
-            [&] {
-                work = base;
-                std::sort(work.begin(), work.end(), std::greater<float>());
-                benchmark::DoNotOptimize(work.data());
-            },
-            2000);
-    }
+    for (auto _ : state) sortSeconds = aurivox::bench::fullSortSeconds(base, 2000);
     state.counters["sort_us"] = *sortSeconds * 1e6;
 }
 

@@ -71,16 +71,7 @@ void ChatterboxWispDraw_DefaultSettings(benchmark::State& state) {
 
 void ChatterboxWispDraw_FullSort(benchmark::State& state) {
     const auto base = scores();
-    std::vector<float> work;
-    for (auto _ : state) {
-        sortSeconds = aurivox::bench::bestPerCall(
-            [&] {
-                work = base;
-                std::sort(work.begin(), work.end(), std::greater<float>());
-                benchmark::DoNotOptimize(work.data());
-            },
-            2000);
-    }
+    for (auto _ : state) sortSeconds = aurivox::bench::fullSortSeconds(base, 2000);
     state.counters["sort_us"] = *sortSeconds * 1e6;
 }
 

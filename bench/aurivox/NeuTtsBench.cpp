@@ -48,16 +48,7 @@ void NeuTtsDraw_TopK50(benchmark::State& state) {
 
 void NeuTtsDraw_FullSort(benchmark::State& state) {
     const auto logits = scores();
-    std::vector<float> work;
-    for (auto _ : state) {
-        sortSeconds = aurivox::bench::bestPerCall(
-            [&] {
-                work = logits;
-                std::sort(work.begin(), work.end(), std::greater<float>());
-                benchmark::DoNotOptimize(work.data());
-            },
-            20);
-    }
+    for (auto _ : state) sortSeconds = aurivox::bench::fullSortSeconds(logits, 20);
     state.counters["sort_us"] = *sortSeconds * 1e6;
 }
 
