@@ -11,6 +11,7 @@
 #include "aurivox/asr/cohere/CohereMelSpectrogram.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
+#include "support/FloatFiles.h"
 
 using namespace aurivox;
 
@@ -22,12 +23,7 @@ Config modelConfig(int winLength = 400, float magPower = 2.0f, float guard = 5.9
     return Config(16000, winLength, 160, 128, 0.0f, 8000.0f, 0.97f, magPower, guard, epsilon);
 }
 
-std::vector<float> readFloats(const std::filesystem::path& path) {
-    const std::string bytes = platform::foundation::FileIO::read(path);
-    std::vector<float> values(bytes.size() / sizeof(float));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-    return values;
-}
+using mirelo::testing::readFloats;
 
 TEST(CohereMelSpectrogram, MatchesTheNumpyReferenceOnSpeech) {
     const auto folder = aurivox::testing::offlineAsrData() / "speech";

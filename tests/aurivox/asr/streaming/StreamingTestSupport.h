@@ -19,6 +19,7 @@
 #include "platform/coreml/MLMultiArray.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
+#include "support/FloatFiles.h"
 
 // The generated streaming bundles (tests/aurivox/asr/make_streaming_models.py): tone-coded
 // model folders in which ToneSegment{id} (a sine of 10·id Hz, see toneAudio) is the token id,
@@ -113,12 +114,7 @@ struct MelReference {
     std::vector<float> values;
 };
 
-inline std::vector<float> readFloats(const std::filesystem::path& file) {
-    const std::string bytes = platform::foundation::FileIO::read(file);
-    std::vector<float> values(bytes.size() / sizeof(float));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-    return values;
-}
+using mirelo::testing::readFloats;
 
 inline const std::vector<float>& melSignal() {
     static const std::vector<float> signal = readFloats(streamingModels("mel/signal.f32"));

@@ -15,6 +15,7 @@
 #include "platform/foundation/FileIO.h"
 #include "support/TempDir.h"
 #include "support/ThrownBy.h"
+#include "support/FloatFiles.h"
 
 namespace aurivox {
 namespace {
@@ -37,11 +38,7 @@ std::string floatBytes(std::size_t count, float first = 0.0F) {
     return {reinterpret_cast<const char*>(values.data()), count * sizeof(float)};
 }
 
-std::vector<float> floatsOf(const std::string& bytes) {
-    std::vector<float> values(bytes.size() / sizeof(float));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-    return values;
-}
+using mirelo::testing::floatsOf;
 
 // A language pack folder "english" with a constants_bin folder in a temporary folder.
 class PackFolder {

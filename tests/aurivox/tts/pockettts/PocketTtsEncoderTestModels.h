@@ -10,6 +10,7 @@
 #include "platform/coreml/MLModel.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
+#include "support/FloatFiles.h"
 
 // The Mimi encoder stand-ins and the numpy clone written at build time by
 // make_pockettts_encoder_models.py: "conditioning" value j of frame i is the mean square of
@@ -50,10 +51,7 @@ inline std::vector<float> steppedTone(std::size_t samples, std::size_t levels) {
 
 // A raw little-endian float file of "cloning/" (this machine's order is little-endian).
 inline std::vector<float> cloningFloats(const std::string& name) {
-    const auto bytes = platform::foundation::FileIO::read(pocketTtsEncoderData() / "cloning" / name);
-    std::vector<float> values(bytes.size() / sizeof(float));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-    return values;
+    return mirelo::testing::readFloats(pocketTtsEncoderData() / "cloning" / name);
 }
 
 }  // namespace aurivox::testing

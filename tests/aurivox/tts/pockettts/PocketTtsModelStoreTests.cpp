@@ -27,6 +27,7 @@
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/ThrownBy.h"
+#include "support/FloatFiles.h"
 
 namespace aurivox {
 namespace {
@@ -56,11 +57,7 @@ std::string floatBytes(std::size_t count, float first, float step) {
     return {reinterpret_cast<const char*>(values.data()), count * sizeof(float)};
 }
 
-std::vector<float> floatsOf(const std::string& bytes) {
-    std::vector<float> values(bytes.size() / sizeof(float));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-    return values;
-}
+using mirelo::testing::floatsOf;
 
 // Three seconds at 24 kHz whose loudness changes from frame to frame.
 std::vector<float> recording() { return testing::steppedTone(72'000, 7); }

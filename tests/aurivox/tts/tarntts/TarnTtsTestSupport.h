@@ -10,6 +10,7 @@
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
 #include "support/AudioTools.h"
+#include "support/FloatFiles.h"
 
 namespace aurivox::testing {
 
@@ -27,17 +28,8 @@ inline std::filesystem::path placeTarnTtsModels(const std::filesystem::path& roo
     return folder;
 }
 
-inline void writeFloats(const std::filesystem::path& file, std::span<const float> values) {
-    platform::foundation::FileIO::write(
-        file, std::string_view(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(float)));
-}
-
-inline std::vector<float> readFloats(const std::filesystem::path& file) {
-    const std::string bytes = platform::foundation::FileIO::read(file);
-    std::vector<float> values(bytes.size() / sizeof(float));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-    return values;
-}
+using mirelo::testing::readFloats;
+using mirelo::testing::writeFloats;
 
 // Requests to tarntts_reference.py, collected and then answered by one run of the script (numpy's
 // start-up is the costly part), in a folder of the caller's.
