@@ -209,6 +209,8 @@ public:
     const RelaunchState& relaunch() const { return relaunch_; }
     // The microphone capture in progress; null while none runs.
     Recorder* recorder() const { return recorder_.get(); }
+    // A capture's start is under way on a worker; the recorder is set once it finishes.
+    bool startingCapture() const { return startingCapture_; }
     SystemAudioCapturer* systemCapturer() const { return systemCapturer_.get(); }
     const std::optional<platform::foundation::Uuid>& currentRecordID() const { return currentRecordID_; }
     const std::vector<CarriedFragment>& carriedFragments() const { return carriedFragments_; }

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
+
+#include <chrono>
 
 #include "app/controller/AppController.h"
 #include "app/entry/InstanceAdaptor.h"
@@ -12,6 +15,12 @@
 #include "engine/support/Log.h"
 
 namespace mirelo {
+
+namespace {
+
+constexpr std::chrono::milliseconds startPollInterval(20);
+
+}  // namespace
 
 AppDelegate::AppDelegate(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {
     // Qt's own quit (an update's relaunch among them) takes the same road as the popover's.
@@ -60,6 +69,12 @@ void AppDelegate::installTerminationHandler() {
 }
 
 void AppDelegate::requestQuit() {
+    // A capture still starting has its microphone open already: the request waits for the start
+    // to finish, so that the capture is carried forward rather than dropped.
+    if (controller_ && controller_->startingCapture()) {
+        QTimer::singleShot(startPollInterval, this, [this] { requestQuit(); });
+        return;
+    }
     if (!controller_ || !controller_->recorder()) {
         end(0);
         return;

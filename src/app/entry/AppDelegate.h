@@ -19,7 +19,8 @@ class AppController;
 // SIGTERM handling; then the end of the run.
 //
 // A quit request (the popover's Quit, Qt's own quit, the install offer or an update's
-// relaunch) or a SIGTERM ends the run at once while no capture runs. With one, it logs
+// relaunch) or a SIGTERM ends the run at once while no capture runs or starts (one that is
+// starting is waited for first). With one, it logs
 // "relaunch: quitting with a recording live — carrying it forward", stops the capture as a
 // carried piece (the next launch resumes the meeting) and ends once the controller's quit
 // wait is over, about 2 s later; the status icon keeps refreshing meanwhile. A request that

@@ -38,7 +38,7 @@ TEST_F(BinaryFixture, AStartDuringTheQuitWaitTakesOverAfterIt) {
     ASSERT_EQ(run({"start-session", "standup"}).terminationStatus, 0);
     ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() > 0; })) << log();
     first->signal(SIGTERM);
-    ASSERT_TRUE(waitUntil([&] { return logged("relaunch: quitting"); }));
+    ASSERT_TRUE(waitUntil([&] { return logged("relaunch: quitting"); })) << log();
     // Usually the second start finds the first still in its quit wait and waits for the name;
     // on a slow machine the first may be gone before it asks. Either way it takes over.
     auto second = start();
