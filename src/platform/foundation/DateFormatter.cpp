@@ -8,12 +8,18 @@
 
 #include <ctime>
 #include <memory>
+#include <mutex>
 
 namespace platform::foundation {
 namespace {
 
 std::unique_ptr<icu::TimeZone> zoneFor(std::string_view identifier) {
     if (identifier.empty()) {
+        // Reading the host's zone goes through the C library's and ICU's own static buffers (the
+        // zone names, the link target of /etc/localtime), which two threads logging at once would
+        // write together.
+        static std::mutex hostZone;
+        const std::lock_guard lock(hostZone);
         tzset();
         return std::unique_ptr<icu::TimeZone>(icu::TimeZone::detectHostTimeZone());
     }

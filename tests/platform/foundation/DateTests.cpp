@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FixedEnvironment.h"
 #include "platform/foundation/Iso8601.h"
@@ -78,6 +82,25 @@ TEST(DateFormatter, FollowsTheCurrentTimeZoneAtEachCall) {
         EXPECT_EQ(DateFormatter::currentTimeZone(), "Asia/Tokyo");
     }
     EXPECT_EQ(DateFormatter::format(date, "HH:mm", "America/New_York"), "09:07");
+}
+
+// Log lines are stamped from many threads at once; each reads the host's zone (here the
+// machine's own, with no TZ).
+TEST(DateFormatter, ThreadsFormattingInTheHostZoneAtOnceAgree) {
+    ScopedEnv tz("TZ", std::nullopt);
+    const Date date = Date::fromUnixSeconds(1741183629);
+    const std::string pattern = "yyyy-MM-dd HH:mm zzz";
+    std::vector<std::string> texts(8);
+    {
+        std::vector<std::jthread> threads;
+        for (auto& text : texts)
+            threads.emplace_back([&text, &pattern, date] {
+                for (int i = 0; i < 50; ++i) text = DateFormatter::format(date, pattern);
+            });
+    }
+    const std::string alone = DateFormatter::format(date, pattern);
+    EXPECT_FALSE(alone.empty());
+    for (const auto& text : texts) EXPECT_EQ(text, alone);
 }
 
 TEST(DateFormatter, ParsesInTheGivenZone) {
