@@ -121,6 +121,7 @@ struct PocketTtsSession::Core {
 
 void PocketTtsSession::Core::generateLoop() {
     const std::stop_token token = stop.get_token();
+    std::exception_ptr failure;
     try {
         int utterance = 0;
         while (!token.stop_requested()) {
@@ -151,10 +152,11 @@ void PocketTtsSession::Core::generateLoop() {
             }
             ++utterance;
         }
-        frames.finish();
     } catch (...) {
-        frames.finish(std::current_exception());
+        failure = std::current_exception();
     }
+    // Handed over once its catch has ended, so this thread does not touch the exception after.
+    frames.finish(std::move(failure));
 }
 
 void PocketTtsSession::Core::emit(std::vector<float> latent, std::int64_t step, int chunkIndex, int chunkCount,

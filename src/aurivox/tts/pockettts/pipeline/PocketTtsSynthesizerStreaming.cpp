@@ -76,15 +76,18 @@ std::string quoted(const std::string& text) {
 }
 
 void StreamingGenerator::generate(const FrameStream::Continuation& continuation, const std::stop_token& stop) {
+    std::exception_ptr failure;
     try {
         for (int i = 0; i < chunkCount; ++i) {
             if (stop.stop_requested()) break;
             generateChunk(i, continuation, stop);
         }
-        continuation.finish();
     } catch (...) {
-        continuation.finish(std::current_exception());
+        failure = std::current_exception();
     }
+    // The error is handed over once its catch has ended: the consumer then holds the last
+    // reference, and this thread no longer touches the exception after the hand-over.
+    continuation.finish(std::move(failure));
 }
 
 void StreamingGenerator::generateChunk(int index, const FrameStream::Continuation& continuation,
