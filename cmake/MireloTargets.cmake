@@ -134,7 +134,10 @@ function(mirelo_add_test target folder)
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  # Tests are named as GoogleTest names them (Suite.Case/3, or the suite's own parameter name),
+  # not after the printed parameter: a parameter without a printer prints its raw bytes,
+  # pointers and padding among them, and the name would change from one build to the next.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   # Labels and environment are set once the tests are known: gtest_discover_tests cannot pass
   # a property holding several values (two labels, two variables) on.
   if(labels OR environment)

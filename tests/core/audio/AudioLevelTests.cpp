@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 
 #include "core/audio/AudioLevel.h"
-#include "platform/foundation/DecimalText.h"
 
 using namespace mirelo;
 
@@ -39,17 +37,6 @@ TEST(AudioLevel, ThresholdsAreStrict) {
     EXPECT_TRUE(AudioLevel::isDigitallyDead(0.00049f));
     EXPECT_FALSE(AudioLevel::isDigitallyDead(0.005f));
     EXPECT_TRUE(AudioLevel::isSilent(0.005f));
-}
-
-TEST(DecimalText, WritesDoublesAsTheDefaultConversionDoes) {
-    const struct {
-        double value;
-        const char* text;
-    } cases[] = {{30, "30.0"},       {12.5, "12.5"},   {-3, "-3.0"},        {0, "0.0"},       {-0.0, "-0.0"},
-                 {0.1, "0.1"},       {0.0001, "0.0001"}, {0.00001, "1e-05"}, {1e16, "1e+16"}, {1e15, "1000000000000000.0"},
-                 {1.5e300, "1.5e+300"}, {std::numeric_limits<double>::infinity(), "inf"},
-                 {-std::numeric_limits<double>::infinity(), "-inf"}, {std::nan(""), "nan"}};
-    for (const auto& c : cases) EXPECT_EQ(platform::foundation::decimalText(c.value), c.text) << c.value;
 }
 
 }  // namespace

@@ -13,9 +13,11 @@ TEST(DecimalText, WritesDoublesAsTheDefaultConversionDoes) {
     const struct {
         double value;
         const char* text;
-    } cases[] = {{48000, "48000.0"}, {100000, "100000.0"}, {12.5, "12.5"}, {-3, "-3.0"}, {0, "0.0"},
-                 {1.0 / 3, "0.3333333333333333"}, {0.0001, "0.0001"}, {0.00001, "1e-05"}, {1e16, "1e+16"},
-                 {std::numeric_limits<double>::infinity(), "inf"}, {std::nan(""), "nan"}};
+    } cases[] = {{48000, "48000.0"}, {100000, "100000.0"}, {30, "30.0"}, {12.5, "12.5"}, {-3, "-3.0"},
+                 {0, "0.0"}, {-0.0, "-0.0"}, {0.1, "0.1"}, {1.0 / 3, "0.3333333333333333"}, {0.0001, "0.0001"},
+                 {0.00001, "1e-05"}, {1e15, "1000000000000000.0"}, {1e16, "1e+16"}, {1.5e300, "1.5e+300"},
+                 {std::numeric_limits<double>::infinity(), "inf"}, {-std::numeric_limits<double>::infinity(), "-inf"},
+                 {std::nan(""), "nan"}};
     for (const auto& c : cases) EXPECT_EQ(decimalText(c.value), c.text) << c.value;
 }
 
