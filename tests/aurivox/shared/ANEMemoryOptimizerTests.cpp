@@ -11,20 +11,16 @@
 #include "aurivox/diarizer/DiarizerError.h"
 #include "aurivox/shared/ANEMemoryUtils.h"
 #include "aurivox/shared/MLMultiArrayExtensions.h"
+#include "support/MultiArrayValues.h"
 
 using aurivox::ANEMemoryOptimizer;
 using aurivox::DiarizerError;
+using mirelo::testing::valuesOf;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
 using Shape = std::vector<std::int64_t>;
 
 namespace {
-
-std::vector<double> values(const MLMultiArray& array) {
-    std::vector<double> out;
-    for (std::int64_t i = 0; i < array.count(); ++i) out.push_back(array.value(i));
-    return out;
-}
 
 std::shared_ptr<MLMultiArray> filled(const Shape& shape, MLMultiArrayDataType type, double value) {
     auto array = MLMultiArray::make(shape, type);
@@ -60,7 +56,7 @@ TEST(ANEMemoryOptimizer, PadDecidesWhatFollowsTheCopiedValues) {
     for (const auto& c : std::vector<Case>{{true, {9, 9, 1, 2, 3, 4, 5, 0, 0, 0}}, {false, {9, 9, 1, 2, 3, 4, 5, 9, 9, 9}}}) {
         auto destination = filled({10}, MLMultiArrayDataType::float32, 9);
         optimizer.optimizedCopy(five, *destination, 2, c.pad);
-        EXPECT_EQ(values(*destination), c.expected);
+        EXPECT_EQ(valuesOf(*destination), c.expected);
     }
 }
 
@@ -70,17 +66,17 @@ TEST(ANEMemoryOptimizer, CopiesOnlyWhatFitsAndOnlyIntoFloat32) {
     for (int i = 0; i < 20; ++i) twenty[static_cast<std::size_t>(i)] = static_cast<float>(i + 1);
     auto destination = filled({10}, MLMultiArrayDataType::float32, 9);
     optimizer.optimizedCopy(twenty, *destination, 2, true);
-    EXPECT_EQ(values(*destination), (std::vector<double>{9, 9, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(valuesOf(*destination), (std::vector<double>{9, 9, 1, 2, 3, 4, 5, 6, 7, 8}));
 
     auto ints = filled({10}, MLMultiArrayDataType::int32, 9);
     optimizer.optimizedCopy(twenty, *ints, 0, true);
-    EXPECT_EQ(values(*ints), std::vector<double>(10, 9));
+    EXPECT_EQ(valuesOf(*ints), std::vector<double>(10, 9));
 
     // Offsets outside the array leave it alone.
     auto untouched = filled({4}, MLMultiArrayDataType::float32, 9);
     optimizer.optimizedCopy(twenty, *untouched, 5, true);
     optimizer.optimizedCopy(twenty, *untouched, -1, true);
-    EXPECT_EQ(values(*untouched), std::vector<double>(4, 9));
+    EXPECT_EQ(valuesOf(*untouched), std::vector<double>(4, 9));
 }
 
 TEST(ANEMemoryOptimizer, AnyRangeOfNumbersCopiesValueByValue) {
@@ -94,7 +90,7 @@ TEST(ANEMemoryOptimizer, AnyRangeOfNumbersCopiesValueByValue) {
     optimizer.optimizedCopy(deque, *destination, 3, false);
     optimizer.optimizedCopy(std::span<const float>(slice).subspan(1, 2), *destination, 6, false);
     optimizer.optimizedCopy(list, *destination, 8, false);
-    EXPECT_EQ(values(*destination), (std::vector<double>{1, 2, 3, 4, 5, 6, 12, 13, 7, 8, 9, 10}));
+    EXPECT_EQ(valuesOf(*destination), (std::vector<double>{1, 2, 3, 4, 5, 6, 12, 13, 7, 8, 9, 10}));
 }
 
 TEST(ANEMemoryOptimizer, APaddedDestinationIsWrittenByLogicalElement) {
@@ -103,7 +99,7 @@ TEST(ANEMemoryOptimizer, APaddedDestinationIsWrittenByLogicalElement) {
     for (std::int64_t i = 0; i < destination->count(); ++i) destination->setValue(i, 9);
     static_cast<float*>(destination->dataPointer())[5] = -7.0f;  // padding
     optimizer.optimizedCopy(std::vector<float>{1, 2, 3, 4, 5, 6}, *destination, 1, true);
-    EXPECT_EQ(values(*destination), (std::vector<double>{9, 1, 2, 3, 4, 5, 6, 0, 0, 0}));
+    EXPECT_EQ(valuesOf(*destination), (std::vector<double>{9, 1, 2, 3, 4, 5, 6, 0, 0, 0}));
     EXPECT_EQ(static_cast<const float*>(destination->dataPointer())[5], -7.0f);
 }
 
@@ -117,7 +113,7 @@ TEST(ANEMemoryOptimizer, PoolHandsOutOneArrayPerKeyUntilTheShapeChanges) {
 
     auto reshaped = optimizer.getPooledBuffer("audio", {1, 32}, MLMultiArrayDataType::float32);
     EXPECT_NE(reshaped, first);
-    EXPECT_EQ(values(*reshaped), std::vector<double>(32, 0.0));
+    EXPECT_EQ(valuesOf(*reshaped), std::vector<double>(32, 0.0));
     EXPECT_EQ(optimizer.getPooledBuffer("audio", {1, 32}, MLMultiArrayDataType::float32), reshaped);
     EXPECT_NE(optimizer.getPooledBuffer("audio", {1, 32}, MLMultiArrayDataType::float16), reshaped);
 

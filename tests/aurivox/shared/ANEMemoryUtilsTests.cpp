@@ -7,9 +7,11 @@
 
 #include "platform/coreml/Float16.h"
 #include "platform/coreml/MLModelError.h"
+#include "support/MultiArrayValues.h"
 
 using aurivox::ANEMemoryError;
 using aurivox::ANEMemoryUtils;
+using mirelo::testing::valuesOf;
 using platform::coreml::Float16;
 using platform::coreml::MLModelError;
 using platform::coreml::MLMultiArray;
@@ -20,12 +22,6 @@ namespace {
 
 void fillSequence(MLMultiArray& array, double start = 0) {
     for (std::int64_t i = 0; i < array.count(); ++i) array.setValue(i, start + static_cast<double>(i));
-}
-
-std::vector<double> values(const MLMultiArray& array) {
-    std::vector<double> out;
-    for (std::int64_t i = 0; i < array.count(); ++i) out.push_back(array.value(i));
-    return out;
 }
 
 }  // namespace
@@ -131,14 +127,14 @@ TEST(ANEMemoryUtils, Float16ConversionRoundsEveryValueIntoThePaddedLayout) {
     auto half = ANEMemoryUtils::convertToFloat16(*source);
     EXPECT_EQ(half->dataType(), MLMultiArrayDataType::float16);
     EXPECT_EQ(half->shape(), (Shape{1, 3}));
-    EXPECT_EQ(values(*half), (std::vector<double>{1.0, -2.5, 65504.0}));
+    EXPECT_EQ(valuesOf(*half), (std::vector<double>{1.0, -2.5, 65504.0}));
 
     // A packed source whose layout differs from the padded result: each row lands in place.
     auto packed = MLMultiArray::make({2, 3}, MLMultiArrayDataType::float32);
     fillSequence(*packed, 0.5);
     auto converted = ANEMemoryUtils::convertToFloat16(*packed);
     EXPECT_EQ(converted->strides(), (Shape{16, 1}));
-    EXPECT_EQ(values(*converted), values(*packed));
+    EXPECT_EQ(valuesOf(*converted), valuesOf(*packed));
     EXPECT_EQ(static_cast<const std::uint16_t*>(converted->dataPointer())[16], Float16::fromFloat(3.5f));
 
     auto ints = MLMultiArray::make({3}, MLMultiArrayDataType::int32);
@@ -176,7 +172,7 @@ TEST(ANEMemoryUtils, StrideAwareCopyPlacesEachRowAtItsDestinationStride) {
     std::vector<std::int32_t> wide(8, -1);
     auto strided = MLMultiArray::make(wide.data(), {4}, MLMultiArrayDataType::int32, {1});
     ANEMemoryUtils::strideAwareCopy(*line, *strided);
-    EXPECT_EQ(values(*strided), values(*line));
+    EXPECT_EQ(valuesOf(*strided), valuesOf(*line));
 }
 
 TEST(ANEMemoryUtils, StrideAwareCopyRefusesArraysOutsideItsContract) {

@@ -7,19 +7,15 @@
 #include "aurivox/shared/ANEMemoryUtils.h"
 #include "platform/coreml/Float16.h"
 #include "platform/coreml/MLModelError.h"
+#include "support/MultiArrayValues.h"
 
 using aurivox::ANEMemoryUtils;
+using mirelo::testing::valuesOf;
 using platform::coreml::Float16;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
 
 namespace {
-
-std::vector<double> values(const MLMultiArray& array) {
-    std::vector<double> out;
-    for (std::int64_t i = 0; i < array.count(); ++i) out.push_back(array.value(i));
-    return out;
-}
 
 }  // namespace
 
@@ -38,7 +34,7 @@ TEST(ResetData, FillsEveryLogicalElementOfEachType) {
         auto array = MLMultiArray::make({3, 4}, c.type);
         for (std::int64_t i = 0; i < array->count(); ++i) array->setValue(i, 7);
         aurivox::resetData(*array, c.value);
-        EXPECT_EQ(values(*array), std::vector<double>(12, c.expected)) << toString(c.type);
+        EXPECT_EQ(valuesOf(*array), std::vector<double>(12, c.expected)) << toString(c.type);
     }
 }
 
@@ -55,11 +51,11 @@ TEST(ResetData, APaddedArrayKeepsItsPadding) {
     auto* storage = static_cast<float*>(array->dataPointer());
     std::fill(storage, storage + 32, -9.0f);
     aurivox::resetData(*array, 2.5);
-    EXPECT_EQ(values(*array), std::vector<double>(10, 2.5));
+    EXPECT_EQ(valuesOf(*array), std::vector<double>(10, 2.5));
     for (int row = 0; row < 2; ++row)
         for (int j = 5; j < 16; ++j) EXPECT_EQ(storage[row * 16 + j], -9.0f);
     aurivox::resetData(*array, 0);
-    EXPECT_EQ(values(*array), std::vector<double>(10, 0.0));
+    EXPECT_EQ(valuesOf(*array), std::vector<double>(10, 0.0));
     EXPECT_EQ(storage[15], -9.0f);
 }
 
@@ -68,9 +64,9 @@ TEST(CopyData, EqualLayoutsMoveTheWholeStorage) {
     for (std::int64_t i = 0; i < 6; ++i) source->setValue(i, static_cast<double>(i) + 0.25);
     auto destination = MLMultiArray::make({2, 3}, MLMultiArrayDataType::float32);
     aurivox::copyData(*destination, *source);
-    EXPECT_EQ(values(*destination), values(*source));
+    EXPECT_EQ(valuesOf(*destination), valuesOf(*source));
     aurivox::copyData(*destination, *destination);  // overlap allowed
-    EXPECT_EQ(values(*destination), values(*source));
+    EXPECT_EQ(valuesOf(*destination), valuesOf(*source));
 }
 
 TEST(CopyData, DifferentStridesOrTypesCopyValueByValue) {
@@ -78,11 +74,11 @@ TEST(CopyData, DifferentStridesOrTypesCopyValueByValue) {
     for (std::int64_t i = 0; i < 10; ++i) packed->setValue(i, static_cast<double>(i) * 1.5);
     auto padded = ANEMemoryUtils::createAlignedArray({2, 5}, MLMultiArrayDataType::float32, true);
     aurivox::copyData(*padded, *packed);
-    EXPECT_EQ(values(*padded), values(*packed));
+    EXPECT_EQ(valuesOf(*padded), valuesOf(*packed));
 
     auto half = MLMultiArray::make({2, 5}, MLMultiArrayDataType::float16);
     aurivox::copyData(*half, *padded);
-    EXPECT_EQ(values(*half), values(*packed));
+    EXPECT_EQ(valuesOf(*half), valuesOf(*packed));
 
     auto longer = MLMultiArray::make({3, 5}, MLMultiArrayDataType::float32);
     EXPECT_THROW(aurivox::copyData(*longer, *packed), platform::coreml::MLModelError);

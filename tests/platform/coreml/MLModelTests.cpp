@@ -12,10 +12,12 @@
 #include "platform/coreml/MLModelError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
+#include "support/MultiArrayValues.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 using namespace platform::coreml;
+using mirelo::testing::valuesOf;
 using platform::foundation::FileIO;
 using platform::foundation::Json;
 using platform::foundation::JsonText;
@@ -49,12 +51,6 @@ std::shared_ptr<MLMultiArray> paddedArray(const std::vector<std::int64_t>& shape
                                     [](void* p) { delete[] static_cast<float*>(p); });
     for (std::size_t i = 0; i < values.size(); ++i) array->setValue(static_cast<std::int64_t>(i), values[i]);
     return array;
-}
-
-std::vector<double> valuesOf(const MLMultiArray& array) {
-    std::vector<double> values;
-    for (std::int64_t i = 0; i < array.count(); ++i) values.push_back(array.value(i));
-    return values;
 }
 
 void expectValues(const MLMultiArray& array, const Json& expected, double tolerance = 1e-5) {

@@ -11,9 +11,11 @@
 #include "platform/coreml/Float16.h"
 #include "platform/coreml/MLModel.h"
 #include "platform/coreml/MLMultiArray.h"
+#include "support/MultiArrayValues.h"
 #include "support/ThrownBy.h"
 
 using namespace aurivox;
+using mirelo::testing::valuesOf;
 using platform::coreml::Float16;
 using platform::coreml::MLModel;
 using platform::coreml::MLMultiArray;
@@ -21,12 +23,6 @@ using platform::coreml::MLMultiArrayDataType;
 using Language = CohereAsrConfig::Language;
 
 namespace {
-
-std::vector<double> valuesOf(const MLMultiArray& array) {
-    std::vector<double> values;
-    for (std::int64_t i = 0; i < array.count(); ++i) values.push_back(array.value(i));
-    return values;
-}
 
 TEST(CohereDecoderMasks, SelfAttentionStaticAndDynamic) {
     for (const auto type : {MLMultiArrayDataType::float16, MLMultiArrayDataType::float32}) {

@@ -9,6 +9,7 @@
 #include "platform/coreml/MLMultiArray.h"
 #include "platform/foundation/FixedEnvironment.h"
 #include "support/AudioTools.h"
+#include "support/MultiArrayValues.h"
 #include "support/ScopedEnv.h"
 #include "support/ThrownBy.h"
 
@@ -16,6 +17,7 @@ using namespace aurivox;
 using namespace aurivox::testing;
 using mirelo::testing::ScopedEnv;
 using mirelo::testing::thrownBy;
+using mirelo::testing::valuesOf;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
 using platform::coreml::MLMultiArrayPtr;
@@ -34,12 +36,6 @@ MLMultiArrayPtr numbered(std::int64_t bands, std::int64_t frames, float offset =
 
 // Frame j of band i of a [1, bands, frames] array.
 double at(const MLMultiArray& array, std::int64_t i, std::int64_t j) { return array.value(i * array.shape()[2] + j); }
-
-std::vector<double> values(const MLMultiArray& array) {
-    std::vector<double> result;
-    for (std::int64_t i = 0; i < array.count(); ++i) result.push_back(array.value(i));
-    return result;
-}
 
 struct WindowCase {
     std::string name;
@@ -73,10 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MultilingualTest, TheMelCacheIsTheChunksLastFramesInOrder) {
     const auto longer = Probe::extractPure(*numbered(2, 5), 2, 3);
-    EXPECT_EQ(values(*longer), (std::vector<double>{3, 4, 5, 103, 104, 105}));
+    EXPECT_EQ(valuesOf(*longer), (std::vector<double>{3, 4, 5, 103, 104, 105}));
     const auto shorter = Probe::extractPure(*numbered(2, 2), 2, 3);
     EXPECT_EQ(shorter->shape(), (std::vector<std::int64_t>{1, 2, 2}));
-    EXPECT_EQ(values(*shorter), (std::vector<double>{1, 2, 101, 102}));
+    EXPECT_EQ(valuesOf(*shorter), (std::vector<double>{1, 2, 101, 102}));
     EXPECT_EQ(thrownBy<ASRError>([] { Probe::extractPure(*numbered(3, 2), 2, 3); }).kind(),
               ASRError::Kind::processingFailed)
         << "bands other than the configuration's";
@@ -91,23 +87,23 @@ TEST_F(MultilingualTest, StepsAreReadThroughTheSourcesStrides) {
     const auto encoded = MLMultiArray::make(storage.data(), {1, 4, 3}, MLMultiArrayDataType::float32, {12, 1, 4});
     auto step = MLMultiArray::make({1, 4, 1}, MLMultiArrayDataType::float32);
     Probe::fillEncoderStep(*recognizer, *step, *encoded, 2);
-    EXPECT_EQ(values(*step), (std::vector<double>{2, 12, 22, 32}));
-    EXPECT_EQ(values(*Probe::extractEncoderStep(*recognizer, *encoded, 1)), (std::vector<double>{1, 11, 21, 31}));
+    EXPECT_EQ(valuesOf(*step), (std::vector<double>{2, 12, 22, 32}));
+    EXPECT_EQ(valuesOf(*Probe::extractEncoderStep(*recognizer, *encoded, 1)), (std::vector<double>{1, 11, 21, 31}));
 
     // Projected output [1, T = 2, P = 3], padded rows of 5.
     std::vector<float> rows{1, 2, 3, -1, -1, 4, 5, 6, -1, -1};
     const auto projected = MLMultiArray::make(rows.data(), {1, 2, 3}, MLMultiArrayDataType::float32, {10, 5, 1});
     auto projStep = MLMultiArray::make({1, 1, 3}, MLMultiArrayDataType::float32);
     Probe::fillEncoderProjStep(*recognizer, *projStep, *projected, 1);
-    EXPECT_EQ(values(*projStep), (std::vector<double>{4, 5, 6}));
+    EXPECT_EQ(valuesOf(*projStep), (std::vector<double>{4, 5, 6}));
     const auto made = Probe::extractEncoderProjStep(*recognizer, *projected, 0);
     EXPECT_EQ(made->shape(), (std::vector<std::int64_t>{1, 1, 3}));
-    EXPECT_EQ(values(*made), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(valuesOf(*made), (std::vector<double>{1, 2, 3}));
 
     // Only the first of several decoder steps.
     const auto slice = Probe::sliceDecoderOutput(*recognizer, *numbered(3, 4));
     EXPECT_EQ(slice->shape(), (std::vector<std::int64_t>{1, 3, 1}));
-    EXPECT_EQ(values(*slice), (std::vector<double>{1, 101, 201}));
+    EXPECT_EQ(valuesOf(*slice), (std::vector<double>{1, 101, 201}));
 }
 
 TEST_F(MultilingualTest, TokenTimesCountEightyMillisecondFramesFromTheBase) {
@@ -214,8 +210,8 @@ protected:
     RunResult run(Manager& recognizer, const std::vector<float>& audio) {
         recognizer.process(audio);
         return {Probe::accumulatedTokenIds(recognizer), recognizer.getTokenTimings(),
-                values(*Probe::cacheChannel(recognizer)), values(*Probe::cacheTime(recognizer)),
-                values(*Probe::cacheLen(recognizer)), values(*Probe::melCache(recognizer))};
+                valuesOf(*Probe::cacheChannel(recognizer)), valuesOf(*Probe::cacheTime(recognizer)),
+                valuesOf(*Probe::cacheLen(recognizer)), valuesOf(*Probe::melCache(recognizer))};
     }
 };
 
@@ -247,10 +243,10 @@ TEST_F(MultilingualPrefetch, ANextChunkIsHeldAndTakenOver) {
     auto recognizer = loaded();
     Probe::processChunkWithNext(*recognizer, chunks[0], chunks[1]);
     EXPECT_TRUE(Probe::holdsPrefetch(*recognizer));
-    EXPECT_EQ(values(*Probe::cacheLen(*recognizer)), (std::vector<double>{3})) << "the caches stand after chunk 2";
+    EXPECT_EQ(valuesOf(*Probe::cacheLen(*recognizer)), (std::vector<double>{3})) << "the caches stand after chunk 2";
     Probe::processChunkWithNext(*recognizer, chunks[1], std::nullopt);
     EXPECT_FALSE(Probe::holdsPrefetch(*recognizer)) << "no next chunk, nothing held";
-    EXPECT_EQ(values(*Probe::cacheLen(*recognizer)), (std::vector<double>{3})) << "chunk 2 ran no encoder";
+    EXPECT_EQ(valuesOf(*Probe::cacheLen(*recognizer)), (std::vector<double>{3})) << "chunk 2 ran no encoder";
 
     {
         const ScopedEnv disabled("AURIVOX_DISABLE_TRIPLE_STAGE", "");
@@ -262,7 +258,7 @@ TEST_F(MultilingualPrefetch, ANextChunkIsHeldAndTakenOver) {
     ASSERT_TRUE(Probe::hasEncoderState(*stateful));
     Probe::processChunkWithNext(*stateful, chunks[0], chunks[1]);
     EXPECT_FALSE(Probe::holdsPrefetch(*stateful)) << "a stateful encoder is never encoded ahead";
-    EXPECT_EQ(values(*Probe::cacheLen(*stateful)), (std::vector<double>{2}));
+    EXPECT_EQ(valuesOf(*Probe::cacheLen(*stateful)), (std::vector<double>{2}));
 }
 
 TEST_F(MultilingualTest, PathsAreChosenFromTheLoadedModels) {
@@ -318,7 +314,7 @@ TEST_P(MultilingualPathFailures, AMissingOutputNamesItsStage) {
     EXPECT_EQ(error.errorDescription(), "ASR processing failed: " + c.message);
     EXPECT_EQ(Probe::processedChunks(*recognizer), 0);
     EXPECT_EQ(Probe::absoluteFrameBase(*recognizer), 0);
-    EXPECT_EQ(values(*Probe::cacheLen(*recognizer)), (std::vector<double>{1})) << "the caches are put back";
+    EXPECT_EQ(valuesOf(*Probe::cacheLen(*recognizer)), (std::vector<double>{1})) << "the caches are put back";
     EXPECT_EQ(Probe::melCache(*recognizer), nullptr);
     EXPECT_EQ(recognizer->chunkCount(), 1);
 }
@@ -357,14 +353,14 @@ TEST_F(MultilingualTest, AFailedChunkLeavesTheStreamAsItWasSoARetryMatchesAClean
     Probe::processChunkWithNext(*retried, chunks[0], chunks[1]);
     ASSERT_TRUE(Probe::holdsPrefetch(*retried));
     const auto ids = Probe::accumulatedTokenIds(*retried);
-    const auto cacheLen = values(*Probe::cacheLen(*retried));
+    const auto cacheLen = valuesOf(*Probe::cacheLen(*retried));
     const auto lastToken = Probe::lastTokenValue(*retried);
     Probe::putModel(*retried, "decoderJoint", nemotronVariant("decoder_joint_no_logits"));
     EXPECT_EQ(thrownBy<ASRError>([&] { Probe::processChunkWithNext(*retried, chunks[1], chunks[2]); }).kind(),
               ASRError::Kind::processingFailed);
     EXPECT_EQ(Probe::accumulatedTokenIds(*retried), ids);
     EXPECT_TRUE(Probe::holdsPrefetch(*retried)) << "the held result is put back";
-    EXPECT_EQ(values(*Probe::cacheLen(*retried)), cacheLen);
+    EXPECT_EQ(valuesOf(*Probe::cacheLen(*retried)), cacheLen);
     EXPECT_EQ(Probe::lastTokenValue(*retried), lastToken);
     EXPECT_EQ(retried->detectedLanguage(), std::nullopt);
 
@@ -405,7 +401,7 @@ TEST_F(MultilingualTest, AProjectingEncoderFeedsTheProjectedFramePath) {
     EXPECT_EQ(thrownBy<ASRError>([&] { Probe::processChunk(*narrow, chunksOf(audio)[0]); }).errorDescription(),
               "ASR processing failed: Nemotron multilingual encoder output `encoder_proj` has shape [1, 14, 320], "
               "expected [1, 14, 640]");
-    EXPECT_EQ(values(*Probe::cacheLen(*narrow)), (std::vector<double>{1}));
+    EXPECT_EQ(valuesOf(*Probe::cacheLen(*narrow)), (std::vector<double>{1}));
 }
 
 TEST_F(MultilingualTest, TheFusedModelsNameTheirMissingOutputs) {
@@ -427,11 +423,11 @@ TEST_F(MultilingualPrefetch, AMissingCacheOutputOrAFailedPrefetchHoldsNothing) {
 
     // No "cache_time_out": the prefetch gives no result and the main encoder keeps the old time cache.
     auto noTime = loaded({.encoder = multilingualVariant("encoder_no_time")});
-    const auto timeCache = values(*Probe::cacheTime(*noTime));
+    const auto timeCache = valuesOf(*Probe::cacheTime(*noTime));
     Probe::processChunkWithNext(*noTime, chunks[0], chunks[1]);
     EXPECT_FALSE(Probe::holdsPrefetch(*noTime));
-    EXPECT_EQ(values(*Probe::cacheTime(*noTime)), timeCache);
-    EXPECT_EQ(values(*Probe::cacheLen(*noTime)), (std::vector<double>{2}));
+    EXPECT_EQ(valuesOf(*Probe::cacheTime(*noTime)), timeCache);
+    EXPECT_EQ(valuesOf(*Probe::cacheLen(*noTime)), (std::vector<double>{2}));
     EXPECT_EQ(Probe::processedChunks(*noTime), 1);
 
     // A prefetch that fails: the chunk completes, the next encodes itself.
@@ -450,7 +446,7 @@ TEST_F(MultilingualPrefetch, AMissingCacheOutputOrAFailedPrefetchHoldsNothing) {
     const auto got = broken->getTokenTimings();
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].startTime, expected[i].startTime);
-    EXPECT_EQ(values(*Probe::cacheLen(*broken)), values(*Probe::cacheLen(*clean)));
+    EXPECT_EQ(valuesOf(*Probe::cacheLen(*broken)), valuesOf(*Probe::cacheLen(*clean)));
 }
 
 TEST_F(MultilingualTest, AFailedChunkPutsAStatefulEncodersStateBack) {

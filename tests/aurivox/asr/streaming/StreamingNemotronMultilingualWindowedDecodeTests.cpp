@@ -6,6 +6,7 @@
 #include "MultilingualTestSupport.h"
 #include "aurivox/shared/ASRError.h"
 #include "platform/coreml/MLMultiArray.h"
+#include "support/MultiArrayValues.h"
 #include "support/ScopedEnv.h"
 #include "support/ThrownBy.h"
 
@@ -13,18 +14,13 @@ using namespace aurivox;
 using namespace aurivox::testing;
 using mirelo::testing::ScopedEnv;
 using mirelo::testing::thrownBy;
+using mirelo::testing::valuesOf;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
 using platform::coreml::MLMultiArrayPtr;
 using Probe = StreamingNemotronMultilingualAsrManagerProbe;
 
 namespace {
-
-std::vector<double> values(const MLMultiArray& array) {
-    std::vector<double> result;
-    for (std::int64_t i = 0; i < array.count(); ++i) result.push_back(array.value(i));
-    return result;
-}
 
 MLMultiArrayPtr filled(std::vector<std::int64_t> shape, std::int64_t column = -1, float value = 0) {
     auto array = MLMultiArray::make(std::move(shape), MLMultiArrayDataType::float32);
@@ -83,8 +79,8 @@ TEST_P(MultilingualSpeculative, GivesWhatThePerFrameLoopsGive) {
         EXPECT_EQ(got[i].startTime, expected[i].startTime) << i;
     }
     EXPECT_EQ(Probe::lastTokenValue(*fast), Probe::lastTokenValue(*reference));
-    EXPECT_EQ(values(*Probe::hState(*fast)), values(*Probe::hState(*reference)));
-    EXPECT_EQ(values(*Probe::cState(*fast)), values(*Probe::cState(*reference)));
+    EXPECT_EQ(valuesOf(*Probe::hState(*fast)), valuesOf(*Probe::hState(*reference)));
+    EXPECT_EQ(valuesOf(*Probe::cState(*fast)), valuesOf(*Probe::cState(*reference)));
 
     if (!c.firstTime) {
         EXPECT_TRUE(got.empty());
