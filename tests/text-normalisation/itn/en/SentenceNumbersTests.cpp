@@ -167,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"plus one four one five five five five zero one nine nine", "+14 155-550199"},
                              {"plus forty four two zero seven nine four six zero nine five eight",
                               "+44 207-946-0958"},
+                             {"plus one two three four five six seven", "+ 123-4567"},
                              {"two plus two", "2 + 2"},
                          }}),
     [](const auto& info) { return std::string(info.param.rule); });

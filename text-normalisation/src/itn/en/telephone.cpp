@@ -319,7 +319,10 @@ std::optional<std::string> parse_in_sentence(std::string_view span) {
         for (size_t i = 1; i < words.size(); ++i)
             if (!is_gate_word(words[i])) return std::nullopt;
         std::optional<std::string> number = parse(span);
-        if (!number || !number->starts_with('+') || digits_in(*number) < 7) return std::nullopt;
+        const size_t code = number ? number->find(' ') : std::string::npos;
+        if (!number || !number->starts_with('+') || code == std::string::npos ||
+            digits_in(std::string_view(*number).substr(code)) < 7)
+            return std::nullopt;
         return number;
     }
     if (words.size() == 3 && is_teen_word(words[0]) && (words[1] == "o" || words[1] == "oh")) {

@@ -14,7 +14,7 @@ std::optional<std::string> parse(std::string_view text);
 
 // The class as the sentence search asks it, for spans made of digit words alone (and "double"
 // and "triple" before one), which in running speech hold one number each:
-// - "plus" and a country code with at least seven digits in all: parse's number ("+44 207-…");
+// - "plus", a country code and at least seven digits more: parse's number ("+44 207-…");
 // - seven, ten or eleven digits: a telephone number, laid out by parse ("555-1234");
 // - any other count of two or more digit words: one digit string as spoken ("one two three four
 //   five" is 12345, "zero seven" 07);
