@@ -28,10 +28,11 @@ public:
     // and five" and "five dollars and fifty cents"; every "a" must come before "hundred", a
     // scale word, "half" or "quarter" (or be the "a" of "a m"). No "one" of the span may be the
     // pronoun: after "no", "the", "this", "that", "each", "every", "any", "which", an ordinal,
-    // "last", "next", "other", "another" or "only", unless "hundred", a scale word or "point"
-    // follows ("the one hundred days"); before "of", "another", "at a time" or "by one", unless
-    // a tens word, "hundred", a scale word or "point" comes before it ("twenty one of them");
-    // and both of "one by one". The span does not begin with "o" or "oh", which before a number
+    // "last", "next", "other", "another" or "only", unless "hundred", a scale word, their
+    // ordinals ("thousandth") or "point" follows ("the one hundred days"); before "of",
+    // "another", "at a time" or "by one", unless a tens word, "hundred", a scale word, "point" or
+    // "and" after a scale word comes before it ("twenty one of them", "a hundred and one of
+    // them"); and both of "one by one". The span does not begin with "o" or "oh", which before a number
     // is the interjection.
     bool may_hold_number() const;
 
