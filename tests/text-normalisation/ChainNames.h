@@ -20,9 +20,11 @@ inline const Names ITN_EN_AVIATION = {"custom_rules", "itn::en::whitelist", "itn
 
 // The sentence chain with every link asked: the conditions pick from it.
 inline const Names ITN_EN_SENTENCE = {
-    "custom_rules",        "itn::en::whitelist (whole phrase)", "itn::en::punctuation", "itn::en::money",
-    "itn::en::measure",    "itn::en::cardinal (aviation)",      "itn::en::date",        "itn::en::time",
-    "itn::en::electronic", "itn::en::decimal",                  "itn::en::fraction",    "itn::en::ordinal",
+    "custom_rules",         "itn::en::whitelist (whole phrase)", "itn::en::punctuation",
+    "itn::en::money",       "itn::en::measure",                  "itn::en::cardinal (aviation)",
+    "itn::en::date",        "itn::en::date (two-group year)",    "itn::en::time",
+    "itn::en::electronic",  "itn::en::telephone (sentence)",     "itn::en::decimal (version)",
+    "itn::en::decimal",     "itn::en::fraction",                 "itn::en::ordinal",
     "itn::en::cardinal"};
 
 inline Names itn_de_es(const std::string& module, const std::string& whitelist) {

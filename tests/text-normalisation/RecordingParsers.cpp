@@ -20,6 +20,9 @@ RecordingParsers::RecordingParsers() {
     fake(parsers.itn_en.ordinal, "itn::en::ordinal");
     fake(parsers.itn_en.cardinal, "itn::en::cardinal");
     fake(parsers.itn_en.cardinal_aviation, "itn::en::cardinal (aviation)");
+    fake(parsers.itn_en.year_of_two_groups, "itn::en::date (two-group year)");
+    fake(parsers.itn_en.telephone_in_sentence, "itn::en::telephone (sentence)");
+    fake(parsers.itn_en.version, "itn::en::decimal (version)");
 
     const auto european = [this](EuropeanInverseParsers& p, const std::string& module) {
         fake(p.whitelist, module + "::whitelist");

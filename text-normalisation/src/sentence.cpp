@@ -75,9 +75,16 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
                                      bool keep_second, const ParserRegistry& parsers) {
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
+    // The chain sees where each span stands: whether its words are a number, a time or the unit
+    // "second" depends on the words around it.
     const auto chain = chains::itn_en_sentence(parsers);
-    return search_text(trimmed, max_span_tokens, SearchDirection::inverse,
-                       asking(chain, {.digit_reading = digit_reading, .keep_second = keep_second}));
+    const chains::SpanContext flags{.digit_reading = digit_reading, .keep_second = keep_second};
+    return search_placed_spans(pretokenize(trimmed), max_span_tokens, SearchDirection::inverse,
+                               [&chain, &flags](std::string_view span, const SpanPlace& place) {
+                                   chains::SpanContext context = flags;
+                                   context.place = &place;
+                                   return chains::ask(chain, span, context);
+                               });
 }
 
 std::string normalize_sentence(std::string_view text, const ParserRegistry& parsers) {

@@ -1,5 +1,6 @@
 #include "registry/chains.h"
 
+#include "itn/en/SentenceSpan.h"
 #include "text.h"
 
 namespace veve::chains {
@@ -35,22 +36,25 @@ std::array<Link, 5> itn_en_aviation(const ParserRegistry& r) {
     }};
 }
 
-std::array<Link, 13> itn_en_sentence(const ParserRegistry& r) {
+std::array<Link, 16> itn_en_sentence(const ParserRegistry& r) {
     const EnglishInverseParsers& en = r.itn_en;
     return {{
         {&r.custom_rules},
         {&en.whitelist_whole_phrase},
         {&en.punctuation},
-        {&en.money},
-        {&en.measure},
-        {&en.cardinal_aviation, LinkCondition::digit_reading_only},
-        {&en.date},
-        {&en.time},
+        {&en.money, LinkCondition::en_number},
+        {&en.measure, LinkCondition::en_number},
+        {&en.cardinal_aviation, LinkCondition::en_number_digit_reading},
+        {&en.date, LinkCondition::en_number_date},
+        {&en.year_of_two_groups, LinkCondition::en_number},
+        {&en.time, LinkCondition::en_number_time},
         {&en.electronic},
-        {&en.decimal},
-        {&en.fraction},
-        {&en.ordinal, LinkCondition::unless_second_kept},
-        {&en.cardinal, LinkCondition::ordinary_reading_short_span},
+        {&en.telephone_in_sentence, LinkCondition::en_number},
+        {&en.version, LinkCondition::en_number},
+        {&en.decimal, LinkCondition::en_number_decimal},
+        {&en.fraction, LinkCondition::en_number},
+        {&en.ordinal, LinkCondition::en_number_ordinal},
+        {&en.cardinal, LinkCondition::en_number_cardinal},
     }};
 }
 
@@ -169,17 +173,54 @@ std::array<const Pass*, 8> itn_zh(const ParserRegistry& r) {
 
 namespace {
 
-bool holds(LinkCondition condition, std::string_view span, const SpanContext& context) {
+// A span of the one word "second" is six bytes once trimmed.
+bool second_kept(std::string_view span, const SpanContext& context) {
+    return context.keep_second && text::equals_ignoring_ascii_case(text::trim(span), "second");
+}
+
+// The English sentence span, looked at once per span and only when a link needs it.
+class EnglishSpan {
+public:
+    EnglishSpan(std::string_view span, const SpanContext& context) : span_(span), context_(context) {}
+
+    const itn::en::SentenceSpan& get() {
+        if (!read_) read_.emplace(span_, context_.place);
+        return *read_;
+    }
+    bool may_hold_number() {
+        if (!number_) number_ = get().may_hold_number();
+        return *number_;
+    }
+
+private:
+    std::string_view span_;
+    const SpanContext& context_;
+    std::optional<itn::en::SentenceSpan> read_;
+    std::optional<bool> number_;
+};
+
+bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, EnglishSpan& english) {
     switch (condition) {
     case LinkCondition::always:
         return true;
     case LinkCondition::unless_second_kept:
-        // A span of the one word "second" is six bytes once trimmed.
-        return !(context.keep_second && text::equals_ignoring_ascii_case(text::trim(span), "second"));
+        return !second_kept(span, context);
     case LinkCondition::digit_reading_only:
         return context.digit_reading;
-    case LinkCondition::ordinary_reading_short_span:
-        return !context.digit_reading && text::count_words(span) <= 4;
+    case LinkCondition::en_number:
+        return english.may_hold_number();
+    case LinkCondition::en_number_digit_reading:
+        return context.digit_reading && english.may_hold_number();
+    case LinkCondition::en_number_date:
+        return english.may_hold_number() && !english.get().is_clock_by_context();
+    case LinkCondition::en_number_time:
+        return english.may_hold_number() && english.get().means_time();
+    case LinkCondition::en_number_decimal:
+        return english.may_hold_number() && !english.get().is_whole_thousands();
+    case LinkCondition::en_number_ordinal:
+        return !second_kept(span, context) && english.may_hold_number() && !english.get().second_is_unit();
+    case LinkCondition::en_number_cardinal:
+        return !context.digit_reading && english.may_hold_number();
     }
     return true;
 }
@@ -187,8 +228,9 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
 }  // namespace
 
 std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context) {
+    EnglishSpan english(span, context);
     for (const Link& link : chain) {
-        if (!*link.parser || !holds(link.condition, span, context)) continue;
+        if (!*link.parser || !holds(link.condition, span, context, english)) continue;
         if (auto answer = (*link.parser)(span)) return answer;
     }
     return std::nullopt;
