@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"call me at five five five one two three four", "call me at 555-1234"},
                              {"call five five five one two three four five six seven", "call 555-123-4567"},
                              {"five five five one two three four.", "555-1234."},
-                             {"plus one four one five five five five zero one nine nine", "+14 155-550199"},
+                             {"plus one four one five five five five zero one nine nine", "+1 415-555-0199"},
                              {"plus forty four two zero seven nine four six zero nine five eight",
                               "+44 207-946-0958"},
                              {"plus one two three four five six seven", "+ 123-4567"},

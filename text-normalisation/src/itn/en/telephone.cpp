@@ -278,7 +278,13 @@ std::optional<std::string> parse_phone_number(std::string_view text) {
             }
         }
         if (used == 0 && word_to_digit(words.empty() ? "" : words[0])) {
-            if (words.size() >= 2 && word_to_digit(words[1])) {
+            // Zones 1 (North America) and 7 (Russia, Kazakhstan) are the only country codes that
+            // begin with those digits, and each is a single digit: "plus one four one five ..." is
+            // +1 415-..., never the code 14, which no country has. Two words alone stay a code
+            // with nothing after it, which declines.
+            const char first = *word_to_digit(words[0]);
+            const bool singleDigitZone = (first == '1' || first == '7') && words.size() > 2;
+            if (!singleDigitZone && words.size() >= 2 && word_to_digit(words[1])) {
                 code = std::string{*word_to_digit(words[0]), *word_to_digit(words[1])};
                 used = 2;
             } else {
