@@ -45,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishTelephoneTable, ::testing::Values(
     SpanCase{"cinco cinco uno dos tres cuatro cinco seis", "5512-3456"},
     SpanCase{"seis uno dos tres cuatro cinco seis siete ocho", "612-345-678"},
     SpanCase{"nueve uno uno", "911"}, SpanCase{"cinco cien", DECLINED}, SpanCase{"más casa", DECLINED},
-    SpanCase{"cinco", DECLINED}, SpanCase{"más cincuenta y dos", "+50-2"}));
+    SpanCase{"cinco", DECLINED},
+    // "cincuenta y" is no number, so no country code is cut out of "cincuenta y dos" (never +50-2).
+    SpanCase{"más cincuenta y dos", DECLINED}));
 
 class SpanishWhitelistTable : public veve::testing::SpanTable {};
 
