@@ -47,6 +47,25 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenSentences, ::testing::Values(
     SentenceCase{"vingt pommes", "20 pommes"}, SentenceCase{"deux pommes", "deux pommes"},
     SentenceCase{"le vingt et unième siècle", "le XXI\u1d49 si\u00e8cle"}));
 
+// "mille" after a number is part of it; "pour cent" is "%".
+INSTANTIATE_TEST_SUITE_P(FrenchThousands, FrenchWrittenSentences, ::testing::Values(
+    SentenceCase{"nous avons deux mille clients", "nous avons 2000 clients"},
+    SentenceCase{"il y a cent mille habitants", "il y a 100000 habitants"},
+    SentenceCase{"la ville compte deux virgule cinq mille habitants", "la ville compte 2,5 mille habitants"},
+    SentenceCase{"ils ont roulé cinq mille kilomètres", "ils ont roulé 5 000 km"},
+    SentenceCase{"trois millions deux cent mille", "3200000"},
+    SentenceCase{"un million de personnes", "1 million de personnes"},
+    SentenceCase{"une hausse de douze pour cent", "une hausse de 12 %"},
+    SentenceCase{"une hausse de douze pourcent", "une hausse de 12 %"},
+    SentenceCase{"deux virgule cinq pour cent", "2,5 %"}));
+
+// "et" joins only vingt to soixante and un, une or onze.
+INSTANTIATE_TEST_SUITE_P(FrenchEt, FrenchWrittenSentences, ::testing::Values(
+    SentenceCase{"entre vingt et trente invités", "entre 20 et 30 invités"},
+    SentenceCase{"il a vingt et un ans", "il a 21 ans"}, SentenceCase{"soixante et onze personnes", "71 personnes"},
+    SentenceCase{"trente et une pages", "31 pages"}, SentenceCase{"deux mille et un", "2000 et un"},
+    SentenceCase{"cinq et six", "cinq et six"}, SentenceCase{"le pain et le vin", "le pain et le vin"}));
+
 TEST(FrenchOneSpan, BothDirectionsByLanguage) {
     EXPECT_EQ(tn_normalize_lang("5 km", "fr"), "cinq kilometres");
     EXPECT_EQ(tn_normalize_lang("3,14", "fr"), "trois virgule un quatre");

@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchSpokenMeasureTable, ::testing::Values(
     SpanCase{"un kilom\u00e8tre", "1 km"}, SpanCase{"cinq par kilom\u00e8tre carr\u00e9", "5 /km\u00b2"},
     SpanCase{"cinq par litre", "5 /l"}, SpanCase{"cinq microm\u00e8tres", "5 \u00b5m"},
     SpanCase{"cinq habitants par kilom\u00e8tre carr\u00e9", DECLINED}, SpanCase{"cinq miles", DECLINED},
-    SpanCase{"kilom\u00e8tres", DECLINED}));
+    SpanCase{"kilom\u00e8tres", DECLINED}, SpanCase{"douze pour cent", "12 %"},
+    SpanCase{"deux virgule cinq pour cent", "2,5 %"}, SpanCase{"pour cent", DECLINED}));
 
 class FrenchSpokenLettersTable : public veve::testing::SpanTable {};
 
