@@ -52,6 +52,14 @@ TEST(GermanWrittenSentences, HundredsAfterTheEuroAreNoCents) {
     EXPECT_EQ(written.find("€2,150"), std::string::npos) << written;
 }
 
+// "und" between two numbers is the sentence's.
+INSTANTIATE_TEST_SUITE_P(GermanUnd, GermanWrittenSentences, ::testing::Values(
+    SentenceCase{"zwischen zwanzig und dreißig Gästen", "zwischen 20 und 30 Gästen"},
+    SentenceCase{"Kapitel eins und zwei", "Kapitel eins und zwei"}, SentenceCase{"eins und eins", "eins und eins"},
+    SentenceCase{"es kamen einundzwanzig und zweiundzwanzig", "es kamen 21 und 22"},
+    SentenceCase{"es waren zwei und fünfzig Leute", "es waren 52 Leute"},
+    SentenceCase{"tausendundeine Nacht", "1001 Nacht"}));
+
 TEST(GermanOneSpan, BothDirectionsByLanguage) {
     EXPECT_EQ(tn_normalize_lang("5 km", "de"), "fuenf kilometer");
     EXPECT_EQ(tn_normalize_lang("2.024", "de"), "zweitausendvierundzwanzig");
