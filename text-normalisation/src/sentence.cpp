@@ -101,11 +101,11 @@ std::string normalize_sentence_with_max_span_lang(std::string_view text, std::st
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
     if (language == Language::fr) {
-        const auto chain = chains::itn_fr(parsers);
+        const auto chain = chains::itn_fr(parsers, chains::EuropeanForm::sentence);
         return search_text(trimmed, max_span_tokens, SearchDirection::inverse, asking(chain));
     }
     const EuropeanInverseParsers& own = language == Language::de ? parsers.itn_de : parsers.itn_es;
-    const auto chain = chains::itn_de_es(parsers, own, chains::WhitelistForm::whole_phrase);
+    const auto chain = chains::itn_de_es(parsers, own, chains::EuropeanForm::sentence);
     return search_text(trimmed, max_span_tokens, SearchDirection::inverse, asking(chain));
 }
 

@@ -43,6 +43,32 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWrittenSentences, ::testing::Values(
     SentenceCase{"cuesta cinco dólares", "cuesta $5"},
     SentenceCase{"la doctora tiene dos mil veinticuatro libros", "la Dra. tiene 2024 libros"}));
 
+// The article "un", "una" stays a word; inside a number and before a unit or a currency it is one.
+INSTANTIATE_TEST_SUITE_P(SpanishArticle, SpanishWrittenSentences, ::testing::Values(
+    SentenceCase{"compré un coche nuevo", "compré un coche nuevo"}, SentenceCase{"es un buen día", "es un buen día"},
+    SentenceCase{"necesito un minuto", "necesito un minuto"}, SentenceCase{"espera un segundo", "espera un segundo"},
+    SentenceCase{"dentro de una hora", "dentro de una hora"}, SentenceCase{"sí, un café", "sí, un café"},
+    SentenceCase{"tengo un perro y una gata", "tengo un perro y una gata"},
+    SentenceCase{"un millón de personas", "1 millón de personas"}, SentenceCase{"ciento un perros", "101 perros"},
+    SentenceCase{"veintiún mil votos", "21000 votos"}, SentenceCase{"pagué un euro", "pagué €1"},
+    SentenceCase{"corrí un kilómetro", "corrí 1 km"}, SentenceCase{"compré un kilo de pan", "compré 1 kg de pan"},
+    SentenceCase{"tardó una hora y media", "tardó 1 1/2 h"}));
+
+// A number word that cannot follow the one before it starts a new number.
+INSTANTIATE_TEST_SUITE_P(SpanishNewNumber, SpanishWrittenSentences, ::testing::Values(
+    SentenceCase{"un doce por ciento", "un 12 %"}, SentenceCase{"subió un doce por ciento", "subió un 12 %"},
+    SentenceCase{"tenemos doscientos trescientos invitados", "tenemos 200 300 invitados"},
+    SentenceCase{"los números doce quince y veinte", "los números 12 15 y 20"},
+    SentenceCase{"entre treinta y dos y cuarenta", "entre 32 y 40"},
+    SentenceCase{"llama al nueve uno uno", "llama al 911"},
+    SentenceCase{"llama al seis uno dos tres cuatro cinco seis siete ocho", "llama al 612-345-678"},
+    SentenceCase{"llama al seis cero treinta y dos cuarenta y cinco cero", "llama al 603-2450"}));
+
+// Single digit words stay words.
+INSTANTIATE_TEST_SUITE_P(SpanishDigitWords, SpanishWrittenSentences, ::testing::Values(
+    SentenceCase{"tengo tres gatos", "tengo tres gatos"}, SentenceCase{"cero errores", "cero errores"},
+    SentenceCase{"uno de ellos", "uno de ellos"}));
+
 TEST(SpanishOneSpan, BothDirectionsByLanguage) {
     EXPECT_EQ(tn_normalize_lang("5 km", "es"), "cinco kilometros");
     EXPECT_EQ(tn_normalize_lang("3,14", "es"), "tres coma uno cuatro");

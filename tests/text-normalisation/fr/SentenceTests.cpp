@@ -66,6 +66,20 @@ INSTANTIATE_TEST_SUITE_P(FrenchEt, FrenchWrittenSentences, ::testing::Values(
     SentenceCase{"trente et une pages", "31 pages"}, SentenceCase{"deux mille et un", "2000 et un"},
     SentenceCase{"cinq et six", "cinq et six"}, SentenceCase{"le pain et le vin", "le pain et le vin"}));
 
+// Letters and punctuation words answer only where they are spoken as such.
+INSTANTIATE_TEST_SUITE_P(FrenchLettersAndMarks, FrenchWrittenSentences, ::testing::Values(
+    SentenceCase{"elle a deux chats", "elle a deux chats"}, SentenceCase{"elle a trois enfants", "elle a trois enfants"},
+    SentenceCase{"épelez a bé cé", "épelez ABC"}, SentenceCase{"il a dit hache ixe", "il a dit HX"},
+    SentenceCase{"mon point de vue", "mon point de vue"}, SentenceCase{"il y a plus de gens", "il y a plus de gens"},
+    SentenceCase{"ça m'est égal", "ça m'est égal"}, SentenceCase{"il a marqué deux points", "il a marqué deux points"},
+    SentenceCase{"bonjour virgule comment ça va", "bonjour , comment ça va"},
+    SentenceCase{"c'est fini point d'exclamation", "c'est fini !"}));
+
+// Single digit words stay words.
+INSTANTIATE_TEST_SUITE_P(FrenchDigitWords, FrenchWrittenSentences, ::testing::Values(
+    SentenceCase{"j'ai trois chats", "j'ai trois chats"}, SentenceCase{"zero faute", "zero faute"},
+    SentenceCase{"une pomme", "une pomme"}));
+
 TEST(FrenchOneSpan, BothDirectionsByLanguage) {
     EXPECT_EQ(tn_normalize_lang("5 km", "fr"), "cinq kilometres");
     EXPECT_EQ(tn_normalize_lang("3,14", "fr"), "trois virgule un quatre");

@@ -34,9 +34,11 @@ struct SpanContext {
     bool keep_second = false;
 };
 
-// Which form of the whitelist a German or Spanish chain asks: the one-span operations rewrite a
-// phrase inside the span, the sentence search asks for a span that is exactly one phrase.
-enum class WhitelistForm { in_span, whole_phrase };
+// Which forms of their classes the German, Spanish and French chains ask: the one-span
+// operations read a whole input (the German and Spanish whitelists rewrite a phrase inside it),
+// the sentence search a span of running text (a whitelist span is exactly one phrase, and the
+// classes with a sentence form ask it).
+enum class EuropeanForm { whole_input, sentence };
 
 // English spoken to written, one span (normalize, normalize_inner).
 std::array<Link, 14> itn_en_span(const ParserRegistry& registry);
@@ -46,9 +48,9 @@ std::array<Link, 5> itn_en_aviation(const ParserRegistry& registry);
 std::array<Link, 13> itn_en_sentence(const ParserRegistry& registry);
 // German or Spanish spoken to written (the same order in both): try_de_taggers, try_es_taggers.
 std::array<Link, 13> itn_de_es(const ParserRegistry& registry, const EuropeanInverseParsers& language,
-                               WhitelistForm whitelist);
+                               EuropeanForm form);
 // French spoken to written: try_fr_taggers.
-std::array<Link, 14> itn_fr(const ParserRegistry& registry);
+std::array<Link, 14> itn_fr(const ParserRegistry& registry, EuropeanForm form);
 
 // English written to spoken, one span (tn_normalize).
 std::array<Link, 14> tn_en(const ParserRegistry& registry);

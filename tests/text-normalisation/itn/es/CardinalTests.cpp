@@ -40,6 +40,15 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishCardinalTable, ::testing::Values(
     // A "y" at either end is the sentence's: "alumnos y cuarenta" keeps it.
     SpanCase{"y cuarenta", DECLINED}, SpanCase{"cuarenta y", DECLINED}));
 
+// In running text the article "un", "una" is a word, alone or after the comma of the comma form.
+TEST(SpanishCardinalInSentence, TheArticleIsAWord) {
+    for (const char* span : {"un", "Un", "una", ", un", ", una"}) EXPECT_EQ(parse_in_sentence(span), DECLINED) << span;
+    EXPECT_EQ(parse_in_sentence("ciento un"), "101");
+    EXPECT_EQ(parse_in_sentence(", veinte"), ", 20");
+    EXPECT_EQ(parse_in_sentence("dos mil"), "2000");
+    EXPECT_EQ(parse("un"), "1");
+}
+
 TEST(SpanishReader, ReadsWordsAsValues) {
     EXPECT_EQ(words_to_number("cero"), int128{0});
     EXPECT_EQ(words_to_number("veinte uno"), int128{21});

@@ -209,6 +209,8 @@ std::optional<int> word_to_digit(std::string_view word) {
     return static_cast<int>(one->second);
 }
 
+bool is_article(std::string_view word) { return word == "un" || word == "una"; }
+
 bool contains_heavy_structure(std::string_view text) {
     for (const std::string& word : text::split_white_space(text)) {
         if (HUNDREDS->contains(word) || SCALES->contains(word)) return true;
@@ -244,6 +246,14 @@ std::optional<std::string> parse(std::string_view span) {
     const std::optional<int128> value = words_to_number(number);
     if (!value) return std::nullopt;
     return text::concat({negative ? "-" : "", to_decimal(*value)});
+}
+
+std::optional<std::string> parse_in_sentence(std::string_view span) {
+    const std::string s = text::trim(text::lowercase(span));
+    std::string_view number(s);
+    if (number.starts_with(", ")) number.remove_prefix(2);
+    if (is_article(number)) return std::nullopt;
+    return parse(span);
 }
 
 }  // namespace veve::itn::es::cardinal

@@ -37,9 +37,16 @@ std::optional<int128> words_to_number(std::string_view text);
 // The digit of one exact word ("cero" 0, "un", "uno", "una" 1, ... "nueve" 9).
 std::optional<int> word_to_digit(std::string_view word);
 
+// Whether the word is the article "un" or "una".
+bool is_article(std::string_view word);
+
 // Whether a word of the text is a hundreds or a scale word.
 bool contains_heavy_structure(std::string_view text);
 
 std::optional<std::string> parse(std::string_view span);
+
+// The sentence search's form: in running text the article "un" or "una" alone, or after the
+// comma of the comma form, is a word ("compré un coche", "sí, un café"), not the number one.
+std::optional<std::string> parse_in_sentence(std::string_view span);
 
 }  // namespace veve::itn::es::cardinal

@@ -53,6 +53,9 @@ void add_spanish(ParserRegistry& registry) {
     itn.decimal = itn::es::decimal::parse;
     itn.cardinal = itn::es::cardinal::parse;
     itn.telephone = itn::es::telephone::parse;
+    itn.measure_in_sentence = itn::es::measure::parse_in_sentence;
+    itn.cardinal_in_sentence = itn::es::cardinal::parse_in_sentence;
+    itn.telephone_in_sentence = itn::es::telephone::parse_in_sentence;
 }
 
 }  // namespace veve::standard
