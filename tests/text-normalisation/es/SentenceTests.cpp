@@ -64,10 +64,31 @@ INSTANTIATE_TEST_SUITE_P(SpanishNewNumber, SpanishWrittenSentences, ::testing::V
     SentenceCase{"llama al seis uno dos tres cuatro cinco seis siete ocho", "llama al 612-345-678"},
     SentenceCase{"llama al seis cero treinta y dos cuarenta y cinco cero", "llama al 603-2450"}));
 
+// Words written without their accents read as the accented ones.
+INSTANTIATE_TEST_SUITE_P(SpanishWithoutAccents, SpanishWrittenSentences, ::testing::Values(
+    SentenceCase{"vinieron dieciseis personas", "vinieron 16 personas"},
+    SentenceCase{"cuesta veintidos dolares", "cuesta $22"}, SentenceCase{"hace veintitres grados", "hace 23 °"},
+    SentenceCase{"ganamos un millon de euros", "ganamos €1 millón"}, SentenceCase{"tres kilometros", "3 km"},
+    SentenceCase{"doce centimos", "€0,12"}, SentenceCase{"el miercoles veintiseis de mayo", "el miércoles 26 de mayo"},
+    SentenceCase{"mas cincuenta y dos cinco cinco uno dos tres cuatro cinco seis siete ocho", "+52-551-234-5678"},
+    SentenceCase{"compramos leche etcetera", "compramos leche etc."},
+    // A word that stays a word keeps its spelling; "colon" and "guion" are words of their own.
+    SentenceCase{"es la septima vez", "es la septima vez"}, SentenceCase{"es un colon irritable", "es un colon irritable"},
+    SentenceCase{"el guion de la película", "el guion de la película"}));
+
 // Single digit words stay words.
 INSTANTIATE_TEST_SUITE_P(SpanishDigitWords, SpanishWrittenSentences, ::testing::Values(
     SentenceCase{"tengo tres gatos", "tengo tres gatos"}, SentenceCase{"cero errores", "cero errores"},
     SentenceCase{"uno de ellos", "uno de ellos"}));
+
+TEST(SpanishOneSpan, KeepsTheWholeInputReadings) {
+    // The article rules are the sentence search's; a whole input "un" is still the number.
+    EXPECT_EQ(normalize_with_lang("un", "es"), "1");
+    EXPECT_EQ(normalize_with_lang("un minuto", "es"), "1 min");
+    // Words without their accents read in both.
+    EXPECT_EQ(normalize_with_lang("dieciseis", "es"), "16");
+    EXPECT_EQ(normalize_with_lang("veintidos dolares", "es"), "$22");
+}
 
 TEST(SpanishOneSpan, BothDirectionsByLanguage) {
     EXPECT_EQ(tn_normalize_lang("5 km", "es"), "cinco kilometros");

@@ -23,6 +23,10 @@ struct EuropeanInverseParsers {
     Parser cardinal;
     Parser telephone;
 
+    // The span as the language's classes read it, asked before the chain: Spanish words written
+    // without their accents become the accented ones. Empty: the span as it is.
+    Pass spelling;
+
     // The sentence search's forms of the classes that read a span of running text more strictly
     // than a whole input; the search asks them in their class's place. Empty: the class's own
     // parser. French letters and punctuation answer only for names spoken as such ("elle a" is

@@ -202,6 +202,16 @@ std::optional<std::string> ask(std::span<const Link> chain, std::string_view spa
     return std::nullopt;
 }
 
+std::optional<std::string> ask_spelled(std::span<const Link> chain, const EuropeanInverseParsers& language,
+                                       std::string_view span) {
+    if (!language.spelling) return ask(chain, span);
+    const std::string spelled = language.spelling(span);
+    if (spelled == span) return ask(chain, span);
+    std::optional<std::string> answer = ask(chain, spelled);
+    if (answer && text::trim(*answer) == text::trim(spelled)) return std::string(span);
+    return answer;
+}
+
 std::string run_passes(std::span<const Pass* const> passes, std::string_view text) {
     std::string out(text);
     for (const Pass* pass : passes)

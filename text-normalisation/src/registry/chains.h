@@ -68,6 +68,11 @@ std::array<const Pass*, 8> itn_zh(const ParserRegistry& registry);
 // hold are passed over.
 std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context = {});
 
+// The first answer of a German, Spanish or French chain for the span as the language spells it
+// (its `spelling` pass). An answer that is that spelling unchanged is the span unchanged.
+std::optional<std::string> ask_spelled(std::span<const Link> chain, const EuropeanInverseParsers& language,
+                                       std::string_view span);
+
 // Feeds the text through the passes in order, each taking the previous one's output.
 std::string run_passes(std::span<const Pass* const> passes, std::string_view text);
 
