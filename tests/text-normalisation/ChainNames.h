@@ -37,6 +37,19 @@ inline const Names ITN_FR = joined({"custom_rules"},
     prefixed("itn::fr", {"whitelist", "punctuation", "word", "time", "date", "money", "measure", "electronic",
                          "fraction", "ordinal", "decimal", "cardinal", "telephone"}));
 
+// The sentence search's German or Spanish chain, and French one, with every sentence form faked.
+inline Names itn_de_es_in_sentence(const std::string& module) {
+    return joined({"custom_rules"},
+                  prefixed(module, {"whitelist (whole phrase)", "punctuation", "time", "date", "money",
+                                    "measure (in sentence)", "electronic", "ordinal", "fraction", "decimal",
+                                    "cardinal (in sentence)", "telephone (in sentence)"}));
+}
+
+inline const Names ITN_FR_IN_SENTENCE = joined({"custom_rules"},
+    prefixed("itn::fr", {"whitelist", "punctuation (in sentence)", "word (in sentence)", "time", "date", "money",
+                         "measure (in sentence)", "electronic", "fraction", "ordinal", "decimal",
+                         "cardinal (in sentence)", "telephone (in sentence)"}));
+
 inline const Names TN_EN = prefixed("tn::en", {"whitelist", "math", "roman", "money", "measure", "date", "time",
                                                "fraction", "electronic", "range", "telephone", "ordinal",
                                                "decimal", "cardinal"});

@@ -147,6 +147,19 @@ void RecordingParsers::remove(const std::string& name) {
 
 void RecordingParsers::readNumber(NumberReader reader) { state_->reader = std::move(reader); }
 
+void RecordingParsers::fakeSentenceForms() {
+    const auto european = [this](EuropeanInverseParsers& p, const std::string& module) {
+        fake(p.word_in_sentence, module + "::word (in sentence)");
+        fake(p.punctuation_in_sentence, module + "::punctuation (in sentence)");
+        fake(p.measure_in_sentence, module + "::measure (in sentence)");
+        fake(p.cardinal_in_sentence, module + "::cardinal (in sentence)");
+        fake(p.telephone_in_sentence, module + "::telephone (in sentence)");
+    };
+    european(parsers.itn_de, "itn::de");
+    european(parsers.itn_es, "itn::es");
+    european(parsers.itn_fr, "itn::fr");
+}
+
 std::vector<std::string> RecordingParsers::asked() const {
     std::vector<std::string> names;
     for (const auto& [name, span] : state_->log) names.push_back(name);

@@ -17,6 +17,12 @@ SpanChain asking(const std::array<chains::Link, N>& chain, chains::SpanContext c
     return [&chain, context](std::string_view span) { return chains::ask(chain, span, context); };
 }
 
+// A German, Spanish or French chain, asked for each span as the language spells it.
+template <size_t N>
+SpanChain spelled(const std::array<chains::Link, N>& chain, const EuropeanInverseParsers& language) {
+    return [&chain, &language](std::string_view span) { return chains::ask_spelled(chain, language, span); };
+}
+
 // Whether the span ends in marks split off right after a digit ("12,", "$5.", "(555-1234)").
 // In running text such a comma, full stop or bracket belongs to the sentence, not to the number
 // before it; the parsers would read it as part of the number (money reads "$5." as five dollars,
@@ -108,12 +114,12 @@ std::string normalize_sentence_with_max_span_lang(std::string_view text, std::st
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
     if (language == Language::fr) {
-        const auto chain = chains::itn_fr(parsers);
-        return search_text(trimmed, max_span_tokens, SearchDirection::inverse, asking(chain));
+        const auto chain = chains::itn_fr(parsers, chains::EuropeanForm::sentence);
+        return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, parsers.itn_fr));
     }
     const EuropeanInverseParsers& own = language == Language::de ? parsers.itn_de : parsers.itn_es;
-    const auto chain = chains::itn_de_es(parsers, own, chains::WhitelistForm::whole_phrase);
-    return search_text(trimmed, max_span_tokens, SearchDirection::inverse, asking(chain));
+    const auto chain = chains::itn_de_es(parsers, own, chains::EuropeanForm::sentence);
+    return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, own));
 }
 
 std::string normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {

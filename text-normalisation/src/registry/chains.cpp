@@ -58,42 +58,50 @@ std::array<Link, 16> itn_en_sentence(const ParserRegistry& r) {
     }};
 }
 
-std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInverseParsers& language,
-                               WhitelistForm whitelist) {
+namespace {
+
+// The class's sentence form where the chain reads running text and the class has one.
+const Parser* in_form(EuropeanForm form, const Parser& whole_input, const Parser& sentence) {
+    return form == EuropeanForm::sentence && sentence ? &sentence : &whole_input;
+}
+
+}  // namespace
+
+std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInverseParsers& language, EuropeanForm form) {
     return {{
         {&r.custom_rules},
-        {whitelist == WhitelistForm::whole_phrase ? &language.whitelist_whole_phrase : &language.whitelist},
+        {form == EuropeanForm::sentence ? &language.whitelist_whole_phrase : &language.whitelist},
         {&language.punctuation},
         {&language.time},
         {&language.date},
         {&language.money},
-        {&language.measure},
+        {in_form(form, language.measure, language.measure_in_sentence)},
         {&language.electronic},
         {&language.ordinal},
         {&language.fraction},
         {&language.decimal},
-        {&language.cardinal},
-        {&language.telephone},
+        {in_form(form, language.cardinal, language.cardinal_in_sentence)},
+        {in_form(form, language.telephone, language.telephone_in_sentence)},
     }};
 }
 
-std::array<Link, 14> itn_fr(const ParserRegistry& r) {
+std::array<Link, 14> itn_fr(const ParserRegistry& r, EuropeanForm form) {
     const EuropeanInverseParsers& fr = r.itn_fr;
     return {{
         {&r.custom_rules},
         {&fr.whitelist},
-        {&fr.punctuation},
-        {&fr.word},
+        {in_form(form, fr.punctuation, fr.punctuation_in_sentence)},
+        {in_form(form, fr.word, fr.word_in_sentence)},
         {&fr.time},
         {&fr.date},
         {&fr.money},
-        {&fr.measure},
+        {in_form(form, fr.measure, fr.measure_in_sentence)},
         {&fr.electronic},
         {&fr.fraction},
         {&fr.ordinal},
         {&fr.decimal},
-        {&fr.cardinal},
-        {&fr.telephone},
+        {in_form(form, fr.cardinal, fr.cardinal_in_sentence)},
+        {in_form(form, fr.telephone, fr.telephone_in_sentence)},
     }};
 }
 
@@ -234,6 +242,16 @@ std::optional<std::string> ask(std::span<const Link> chain, std::string_view spa
         if (auto answer = (*link.parser)(span)) return answer;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> ask_spelled(std::span<const Link> chain, const EuropeanInverseParsers& language,
+                                       std::string_view span) {
+    if (!language.spelling) return ask(chain, span);
+    const std::string spelled = language.spelling(span);
+    if (spelled == span) return ask(chain, span);
+    std::optional<std::string> answer = ask(chain, spelled);
+    if (answer && text::trim(*answer) == text::trim(spelled)) return std::string(span);
+    return answer;
 }
 
 std::string run_passes(std::span<const Pass* const> passes, std::string_view text) {

@@ -45,9 +45,11 @@ struct SpanContext {
     const SpanPlace* place = nullptr;
 };
 
-// Which form of the whitelist a German or Spanish chain asks: the one-span operations rewrite a
-// phrase inside the span, the sentence search asks for a span that is exactly one phrase.
-enum class WhitelistForm { in_span, whole_phrase };
+// Which forms of their classes the German, Spanish and French chains ask: the one-span
+// operations read a whole input (the German and Spanish whitelists rewrite a phrase inside it),
+// the sentence search a span of running text (a whitelist span is exactly one phrase, and the
+// classes with a sentence form ask it).
+enum class EuropeanForm { whole_input, sentence };
 
 // English spoken to written, one span (normalize, normalize_inner).
 std::array<Link, 14> itn_en_span(const ParserRegistry& registry);
@@ -57,9 +59,9 @@ std::array<Link, 5> itn_en_aviation(const ParserRegistry& registry);
 std::array<Link, 16> itn_en_sentence(const ParserRegistry& registry);
 // German or Spanish spoken to written (the same order in both): try_de_taggers, try_es_taggers.
 std::array<Link, 13> itn_de_es(const ParserRegistry& registry, const EuropeanInverseParsers& language,
-                               WhitelistForm whitelist);
+                               EuropeanForm form);
 // French spoken to written: try_fr_taggers.
-std::array<Link, 14> itn_fr(const ParserRegistry& registry);
+std::array<Link, 14> itn_fr(const ParserRegistry& registry, EuropeanForm form);
 
 // English written to spoken, one span (tn_normalize).
 std::array<Link, 14> tn_en(const ParserRegistry& registry);
@@ -76,6 +78,11 @@ std::array<const Pass*, 8> itn_zh(const ParserRegistry& registry);
 // The first answer of the chain for the span; empty entries and links whose condition does not
 // hold are passed over.
 std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context = {});
+
+// The first answer of a German, Spanish or French chain for the span as the language spells it
+// (its `spelling` pass). An answer that is that spelling unchanged is the span unchanged.
+std::optional<std::string> ask_spelled(std::span<const Link> chain, const EuropeanInverseParsers& language,
+                                       std::string_view span);
 
 // Feeds the text through the passes in order, each taking the previous one's output.
 std::string run_passes(std::span<const Pass* const> passes, std::string_view text);
