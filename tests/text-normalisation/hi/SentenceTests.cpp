@@ -31,6 +31,21 @@ INSTANTIATE_TEST_SUITE_P(Hindi, HindiSpeechSentences, ::testing::Values(
     SentenceCase{"phone 98765 43210 par", "phone nau aath saat chhah paanch, chaar teen do ek shunya par"},
     SentenceCase{"mail ab@c.in par", "mail a b at c dot i n par"}));
 
+// Digits grouped in thousands with spaces or no-break spaces, or in Indian groups, are one number;
+// other groups of digits stay a telephone number.
+class HindiSpeechSentenceGroupedNumbers : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(HindiSpeechSentenceGroupedNumbers, ReadsOneNumber) {
+    EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "hi"), GetParam().normalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hindi, HindiSpeechSentenceGroupedNumbers, ::testing::Values(
+    SentenceCase{"1 000 000", "das lakh"}, SentenceCase{"jansankhya 1\u00A0000\u00A0000 hai", "jansankhya das lakh hai"},
+    SentenceCase{"mere paas 12 345 678 log", "mere paas ek crore teis lakh paintaalees hazaar chhah sau athahattar log"},
+    SentenceCase{"kul 10 00 000 rupaye", "kul das lakh rupaye"}, SentenceCase{"kul ₹1 000 000 hain", "kul das lakh rupaye hain"},
+    SentenceCase{"phone 98765 43210 par", "phone nau aath saat chhah paanch, chaar teen do ek shunya par"},
+    SentenceCase{"phone 012 345 678 par", "phone shunya ek do, teen chaar paanch, chhah saat aath par"}));
+
 TEST(HindiOneSpan, TheFirstClassInOrderAnswers) {
     // The whitelist answers before the money class.
     EXPECT_EQ(tn_normalize_lang("Rs.", "hi"), "rupaye");
@@ -39,6 +54,7 @@ TEST(HindiOneSpan, TheFirstClassInOrderAnswers) {
     EXPECT_EQ(tn_normalize_lang("1.2.3", "hi"), "ek sau teis");
     EXPECT_EQ(tn_normalize_lang("1,5", "hi"), "pandrah");
     EXPECT_EQ(tn_normalize_lang("1,000 m", "hi"), "ek hazaar metre");
+    EXPECT_EQ(tn_normalize_lang("1 000 000", "hi"), "das lakh");
     // Out of range: every class declines and the span stays as written.
     EXPECT_EQ(tn_normalize_lang("9223372036854775808", "hi"), "9223372036854775808");
     EXPECT_EQ(tn_normalize_lang("2 lakh ₹", "hi"), "2 lakh ₹");

@@ -33,6 +33,18 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseSpeechSentences, ::testing::Values(
                  "メールは a b san ni kyuu ni atto e x a m p l e dotto j p へ"},
     SentenceCase{"Dr. 山田", "dokutaa 山田"}));
 
+// Digits grouped in thousands with spaces or no-break spaces are one number; other groups of
+// digits stay a telephone number.
+class JapaneseSpeechSentenceGroupedNumbers : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(JapaneseSpeechSentenceGroupedNumbers, ReadsOneNumber) {
+    EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "ja"), GetParam().normalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseSpeechSentenceGroupedNumbers, ::testing::Values(
+    SentenceCase{"1 000 000", "hyaku man"}, SentenceCase{"人口は 1\u00A0000\u00A0000 人です", "人口は hyaku man 人です"},
+    SentenceCase{"電話は 03 4816 3712 まで", "電話は zero san, yon hachi ichi roku, san nana ichi ni まで"}));
+
 TEST(JapaneseOneSpan, BothDirectionsByLanguage) {
     EXPECT_EQ(tn_normalize_lang("5 km", "ja"), "go kiromeetoru");
     EXPECT_EQ(tn_normalize_lang("3.14", "ja"), "san ten ichi yon");

@@ -25,8 +25,31 @@ INSTANTIATE_TEST_SUITE_P(Chinese, ChineseSpeechSentences, ::testing::Values(
 SentenceCase{"我跑了 5 km 。", "我跑了 wu gongli 。"}, SentenceCase{"5 km 很远", "wu gongli 很远"},
     SentenceCase{"圆周率是 3.141592", "圆周率是 san dian yi si yi wu jiu er"}, SentenceCase{"价格 ¥12.50", "价格 shi er yuan wu jiao"},
     SentenceCase{"会议在 14:30 开始", "会议在 shi si dian san shi fen 开始"}, SentenceCase{"排名 第3", "排名 di san"},
-    SentenceCase{"圆周率约为 3.14", "圆周率约为 san dian yi si"}, SentenceCase{"有 100010000 人", "有 yi yi yi wan 人"},
+    SentenceCase{"圆周率约为 3.14", "圆周率约为 san dian yi si"},
     SentenceCase{"请给 Dr. 王 打 138-1234-5678", "请给 boshi 王 打 yi san ba, yi er san si, wu liu qi ba"}));
+
+// A gap of zeros inside a number is read "ling" once.
+class ChineseSpeechSentenceZeroGaps : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(ChineseSpeechSentenceZeroGaps, ReadsLingOnce) {
+    EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "zh"), GetParam().normalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chinese, ChineseSpeechSentenceZeroGaps, ::testing::Values(
+    SentenceCase{"有 100926423 人", "有 yi yi ling jiu shi er wan liu qian si bai er shi san 人"},
+    SentenceCase{"有 100010000 人", "有 yi yi yi wan 人"}));
+
+// Digits grouped in thousands with spaces or no-break spaces are one number; other groups of
+// digits stay a telephone number.
+class ChineseSpeechSentenceGroupedNumbers : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(ChineseSpeechSentenceGroupedNumbers, ReadsOneNumber) {
+    EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "zh"), GetParam().normalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chinese, ChineseSpeechSentenceGroupedNumbers, ::testing::Values(
+    SentenceCase{"1 000 000", "yi bai wan"}, SentenceCase{"人口 1\u00A0000\u00A0000 人", "人口 yi bai wan 人"},
+    SentenceCase{"请拨 138 1234 5678", "请拨 yi san ba, yi er san si, wu liu qi ba"}));
 
 TEST(ChineseOneSpan, BothDirectionsByLanguage) {
     EXPECT_EQ(tn_normalize_lang("2024-03-15", "zh"), "er ling er si nian san yue shi wu ri");
