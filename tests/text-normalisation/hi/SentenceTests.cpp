@@ -31,6 +31,24 @@ INSTANTIATE_TEST_SUITE_P(Hindi, HindiSpeechSentences, ::testing::Values(
     SentenceCase{"phone 98765 43210 par", "phone nau aath saat chhah paanch, chaar teen do ek shunya par"},
     SentenceCase{"mail ab@c.in par", "mail a b at c dot i n par"}));
 
+// A date answers only for its own words, in every shape, and a number ending a sentence keeps
+// its full stop: every word after a date is read.
+class HindiSpeechSentenceDates : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(HindiSpeechSentenceDates, ReadsEveryWord) {
+    EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "hi"), GetParam().normalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hindi, HindiSpeechSentenceDates, ::testing::Values(
+    SentenceCase{"On March 3, 2024 the team spent $1,250.50 on 3 km of cable and met at 10:30 am in room 12.",
+                 "On teen march do hazaar chaubees the team spent ek hazaar do sau pachaas dollar aur pachaas cents "
+                 "on teen kilometre of cable and met at das baj kar tees minat am in room baarah."},
+    SentenceCase{"wah March 3, ko aaya", "wah teen march, ko aaya"},
+    SentenceCase{"August 15, abc aur 15 August 2024 ko", "pandrah agast, abc aur pandrah agast do hazaar chaubees ko"},
+    SentenceCase{"hum 15 august, 2024 ko mile.", "hum pandrah agast do hazaar chaubees ko mile."},
+    SentenceCase{"1990s mein 31/12/1999 tak", "ek hazaar nau sau nabbe ka dashak mein ikattees disambar ek hazaar nau sau "
+                                              "ninyaanbe tak"}));
+
 // Digits grouped in thousands with spaces or no-break spaces, or in Indian groups, are one number;
 // other groups of digits stay a telephone number.
 class HindiSpeechSentenceGroupedNumbers : public ::testing::TestWithParam<SentenceCase> {};
