@@ -7,6 +7,7 @@
 #include "registry/chains.h"
 #include "span_search.h"
 #include "text.h"
+#include "unspaced_tokens.h"
 
 namespace veve {
 namespace {
@@ -58,6 +59,22 @@ SpanChain european_speech(const std::array<chains::Link, 10>& chain, const Speec
 std::string search_text(const std::string& trimmed, size_t max_span_tokens, SearchDirection direction,
                         const SpanChain& chain) {
     return search_spans(pretokenize(trimmed), max_span_tokens, direction, chain);
+}
+
+// The written-to-spoken search of Hindi, Japanese and Chinese. As in English, a span that ends
+// in marks after a number is left unread ("12." is read without its full stop, which stays). In
+// Chinese and Japanese every character of the writing without spaces is a token of its own, so
+// that a date, time, amount or measure covers only its own characters and the text around it is
+// read on its own, never dropped.
+std::string asian_speech(const std::string& text, size_t max_span_tokens, const std::array<chains::Link, 10>& chain,
+                         bool unspaced) {
+    const SpanChain ask = [&chain](std::string_view span) -> std::optional<std::string> {
+        if (ends_in_marks_after_digit(span)) return std::nullopt;
+        return chains::ask(chain, span);
+    };
+    std::vector<Pretoken> tokens = pretokenize(text);
+    if (unspaced) tokens = split_unspaced(tokens);
+    return search_spans(tokens, max_span_tokens, SearchDirection::speech, ask);
 }
 
 // Two backquotes in a row become one double quote, left to right.
@@ -150,8 +167,9 @@ std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std:
     if (!own) return search_text(quoted, max_span_tokens, SearchDirection::speech, english_speech(parsers));
     const auto chain = chains::tn_language(*own);
     const bool european = language == Language::de || language == Language::es || language == Language::fr;
-    return search_text(quoted, max_span_tokens, SearchDirection::speech,
-                       european ? european_speech(chain, *own) : asking(chain));
+    if (!european)
+        return asian_speech(quoted, max_span_tokens, chain, language == Language::ja || language == Language::zh);
+    return search_text(quoted, max_span_tokens, SearchDirection::speech, european_speech(chain, *own));
 }
 
 std::string tn_normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {
