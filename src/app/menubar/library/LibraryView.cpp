@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -67,7 +68,7 @@ LibraryView::LibraryView(AppController& controller, QWidget* parent)
     open_ = toolbar_->addAction(toolbarIcon(QStringLiteral("arrow.up.forward.app"), *this), QString());
     open_->setToolTip(QStringLiteral("Open this recording's document in your configured app"));
     connect(open_, &QAction::triggered, this, [this] {
-        if (const auto id = controller_.selectedRecordID()) controller_.openExternally(*id);
+        if (const auto id = controller_.selectedRecordID()) openExternally(*id);
     });
 
     // The sidebar: its title over the list, the empty-list text centred over the list.
@@ -257,6 +258,15 @@ void LibraryView::updateToolbar() {
     open_->setText(QString::fromStdString(controller_.openExternallyLabel()));
 }
 
+void LibraryView::openExternally(const Uuid& id) {
+    if (controller_.openExternally(id)) return;
+    auto* message = new QMessageBox(QMessageBox::Warning, QStringLiteral("Couldn't open the note"),
+                                    QString::fromStdString(controller_.lastError().value_or("")), QMessageBox::Ok, this);
+    message->setObjectName(QStringLiteral("openFailure"));
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    message->open();
+}
+
 LibraryView::DetailShown LibraryView::detailFor(const RecentItem* item) const {
     using Kind = DetailShown::Kind;
     DetailShown shown;
@@ -348,9 +358,9 @@ std::unique_ptr<QMenu> LibraryView::rowMenu(const RecentItem& item) {
     if (item.path) {
         menu->addSeparator();
         menu->addAction(QString::fromStdString(controller_.openExternallyLabel()), this,
-                        [this, id] { controller_.openExternally(id); });
-        // The re-sort finishes on its own; whether the note moved shows in the row.
-        menu->addAction(QStringLiteral("Re-sort now"), this, [this, id] { controller_.resort(id); });
+                        [this, id] { openExternally(id); });
+        // The re-sort finishes on its own; a move shows in the row, a note that stays is said to.
+        menu->addAction(QStringLiteral("Re-sort now"), this, [this, id] { controller_.resortAndReport(id); });
         const std::filesystem::path note = item.path->path();
         menu->addAction(QStringLiteral("Show in Folder"), this, [this, note] { controller_.revealInFileManager(note); });
     }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -72,6 +73,30 @@ TEST_F(LibraryWindow, TwoSelectedOfferTheMergeOfBoth) {
     EXPECT_FALSE(view->mergeAction().isVisible());
     ASSERT_NE(viewer(), nullptr);
     EXPECT_EQ(viewer()->url(), *second.documentURL());
+}
+
+// Opening a note with no program to open it says so over the window, and in lastError.
+TEST_F(LibraryWindow, OpeningWithoutAnOpenerSaysSo) {
+    // No opener of the test's own, and no xdg-open on PATH.
+    environment.set("PATH", (dir / "empty-path").string());
+    auto options = testing::testOptions(dir.path(), log);
+    options.environment = &environment;
+    view.reset();
+    controller = std::make_unique<AppController>(std::move(options));
+    view = std::make_unique<LibraryView>(*controller);
+    const auto note = add({.title = "Design review"});
+    refresh();
+    controller->setSelectedRecordID(note.id);
+    view->flush();
+    view->openAction().trigger();
+    const std::string said = "Couldn't open " + std::filesystem::path(*note.documentPath).filename().string() +
+                             ": there is no program to open it with (xdg-open is not installed).";
+    EXPECT_EQ(controller->lastError(), said);
+    auto* message = view->findChild<QMessageBox*>(QStringLiteral("openFailure"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text().toStdString(), said);
+    message->close();
+    EXPECT_EQ(opener.runs().size(), 0u);
 }
 
 TEST_F(LibraryWindow, OneWithADocumentShowsItsNoteAndOpensIt) {
