@@ -303,7 +303,7 @@ std::string AppController::llmStatus() const {
     if (config_.llmProvider == LLMProvider::ollama) return "Ollama (" + config_.ollama.model + ")";
     if (FoundationModelsChatModel::isAvailable()) return "On-device (Apple Intelligence)";
     if (!MLXChatModel::isAvailable())
-        return "Built-in summarizer (rough titles; this build shipped without MLX's Metal shaders)";
+        return "Built-in summarizer (rough titles; the built-in language model does not run on Linux)";
     const auto reason = FoundationModelsChatModel::unavailableReason();
     if (!reason) return "Built-in model (MLX)";
     return "Built-in model (MLX) — " + *reason;

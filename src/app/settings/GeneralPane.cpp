@@ -147,14 +147,14 @@ GeneralPane::GeneralPane(AppController& controller, SettingsView& settings, QWid
     sections->addWidget(Parts::section(
         QStringLiteral("App"),
         {launch,
-         Parts::labelled(QStringLiteral("Menu bar icon"),
+         Parts::labelled(QStringLiteral("Tray icon"),
                          c.picker(settings.binding(&AppConfig::menuBarIcon),
                                   {{QStringLiteral("Transport (stop \u00b7 standby \u00b7 record)"),
                                     MenuBarIconStyle::transport},
                                    {QStringLiteral("Mirelo mark"), MenuBarIconStyle::mark},
                                    {QStringLiteral("Waveform"), MenuBarIconStyle::waveform},
                                    {QStringLiteral("Microphone"), MenuBarIconStyle::microphone}})),
-         colorRow, Parts::explanation(QStringLiteral("The pulsing menu-bar icon and the popover's recording marks.")),
+         colorRow, Parts::explanation(QStringLiteral("The pulsing tray icon and the popover's recording marks.")),
          Parts::labelled(recentsLabel, recents)}));
 
     // Backups.

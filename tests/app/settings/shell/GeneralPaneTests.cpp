@@ -150,7 +150,7 @@ TEST_F(General, AControlTakesTheWheelOnlyWithFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     settle();
     auto& general = *view.findChild<GeneralPane*>();
-    auto* icon = qobject_cast<QComboBox*>(showing<QLabel>(general, "Menu bar icon")->buddy());
+    auto* icon = qobject_cast<QComboBox*>(showing<QLabel>(general, "Tray icon")->buddy());
     auto* backups = named<QSpinBox>(general, "backupsStepper");
     ASSERT_TRUE(icon && backups);
     const AppConfig before = controller_->config();
