@@ -110,6 +110,9 @@ void AppController::runPipeline(Recording recording, std::optional<Uuid> recordI
     // its capture folder), not the id a capture or a rebuild happened to give the recording,
     // so a retry re-files the same recording instead of filing a second one beside it.
     if (recordID) recording.id = *recordID;
+    // A silent capture keeps its row's title (nothing said in it can name it), so its note is
+    // given that title too: the list and the note agree.
+    if (row && row->silent == true) recording.title = row->title;
     run->recording = std::move(recording);
     MainThread::post(this, [this, run] { runPipelineTask(run); });
 }
