@@ -70,6 +70,10 @@ LibraryView::LibraryView(AppController& controller, QWidget* parent)
     connect(open_, &QAction::triggered, this, [this] {
         if (const auto id = controller_.selectedRecordID()) openExternally(*id);
     });
+    // The bar keeps the height it has with its buttons shown, so a selection that shows or
+    // hides them never moves the list under the pointer.
+    open_->setText(QString::fromStdString(controller_.openExternallyLabel()));
+    toolbar_->setFixedHeight(toolbar_->sizeHint().height());
 
     // The sidebar: its title over the list, the empty-list text centred over the list.
     auto* sidebar = new QWidget;

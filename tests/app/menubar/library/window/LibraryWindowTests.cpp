@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTest>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -73,6 +74,27 @@ TEST_F(LibraryWindow, TwoSelectedOfferTheMergeOfBoth) {
     EXPECT_FALSE(view->mergeAction().isVisible());
     ASSERT_NE(viewer(), nullptr);
     EXPECT_EQ(viewer()->url(), *second.documentURL());
+}
+
+// Selecting a row shows the toolbar's buttons without moving the list: a second click lands
+// on the row that was under the pointer.
+TEST_F(LibraryWindow, TheListStaysPutWhenTheToolbarShowsItsButtons) {
+    const auto note = add({.title = "Design review"});
+    const auto bare = add({.title = "Standup", .minutesBeforeNoon = 30, .document = false});
+    refresh();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const auto listTop = [&] { return view->sidebar().viewport()->mapTo(view.get(), QPoint(0, 0)).y(); };
+    const int before = listTop();
+    ASSERT_FALSE(view->openAction().isVisible());
+    select({note.id});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->openAction().isVisible());
+    EXPECT_EQ(listTop(), before);
+    select({note.id, bare.id});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->mergeAction().isVisible());
+    EXPECT_EQ(listTop(), before);
 }
 
 // Opening a note with no program to open it says so over the window, and in lastError.
