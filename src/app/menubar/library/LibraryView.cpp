@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/controller/AppController.h"
@@ -61,10 +62,7 @@ LibraryView::LibraryView(AppController& controller, QWidget* parent)
     toolbar_->setMovable(false);
     merge_ = toolbar_->addAction(toolbarIcon(QStringLiteral("arrow.triangle.merge"), *this), QString());
     merge_->setToolTip(QStringLiteral("Join these recordings into one note, on a single timeline"));
-    connect(merge_, &QAction::triggered, this, [this] {
-        const auto& ids = controller_.selectedRecordIDs();
-        controller_.promptMerge(std::vector<Uuid>(ids.begin(), ids.end()));
-    });
+    connect(merge_, &QAction::triggered, this, [this] { controller_.promptMerge(listedSelection()); });
     open_ = toolbar_->addAction(toolbarIcon(QStringLiteral("arrow.up.forward.app"), *this), QString());
     open_->setToolTip(QStringLiteral("Open this recording's document in your configured app"));
     connect(open_, &QAction::triggered, this, [this] {
@@ -253,8 +251,18 @@ const RecentItem* LibraryView::selectedItem() const {
     return nullptr;
 }
 
+std::vector<Uuid> LibraryView::listedSelection() const {
+    std::vector<Uuid> ids;
+    const auto& recents = controller_.allRecents();
+    for (const Uuid& id : controller_.selectedRecordIDs())
+        if (std::any_of(recents.begin(), recents.end(), [&](const RecentItem& item) { return item.id == id; }))
+            ids.push_back(id);
+    return ids;
+}
+
 void LibraryView::updateToolbar() {
-    const std::size_t count = controller_.selectedRecordIDs().size();
+    // Recordings gone from the list (merged, deleted) are not offered for a merge.
+    const std::size_t count = listedSelection().size();
     merge_->setVisible(count >= 2);
     merge_->setText(QString::fromStdString("Merge " + std::to_string(count) + "\u2026"));
     const RecentItem* item = selectedItem();

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "app/controller/LibraryTestSupport.h"
 #include "app/menubar/library/MarkdownViewerView.h"
 #include "app/menubar/library/detail/LibraryNotice.h"
+#include "support/AudioTools.h"
 #include "support/qt/AlertAnswerer.h"
 #include "support/qt/TestArtefacts.h"
 #include "app/menubar/library/window/LibraryFixture.h"
@@ -74,6 +76,47 @@ TEST_F(LibraryWindow, TwoSelectedOfferTheMergeOfBoth) {
     EXPECT_FALSE(view->mergeAction().isVisible());
     ASSERT_NE(viewer(), nullptr);
     EXPECT_EQ(viewer()->url(), *second.documentURL());
+}
+
+// The pieces of a merge leave the list and the selection: no "Merge 2…" is offered for them.
+TEST_F(LibraryWindow, AMergeNoLongerOffersToMergeItsPieces) {
+    const auto first = add({.title = "Planning", .minutesBeforeNoon = 40});
+    const auto second = add({.title = "Planning", .minutesBeforeNoon = 20});
+    for (const auto* piece : {&first, &second}) {
+        RecordingRecord row = *controller->history().record(piece->id);
+        row.audioPath = (std::filesystem::path(*row.captureDir) / "audio.wav").string();
+        testing::AudioTools::synth(*row.audioPath, 16000, 1, 2, "sine 440 vol 0.3");
+        row.endedAt = row.recordedAt.adding(2);
+        controller->history().upsert(row);
+    }
+    refresh();
+    select({first.id, second.id});
+    ASSERT_TRUE(view->mergeAction().isVisible());
+
+    testing::AlertAnswerer answers({"Merge"});
+    view->mergeAction().trigger();
+    ASSERT_EQ(answers.seen.size(), 1u);
+    view->flush();
+    EXPECT_FALSE(view->mergeAction().isVisible()) << "the merged recording is what is selected now";
+    ASSERT_TRUE(testing::waitFor([&] {
+        return !controller->history().record(first.id) && !controller->history().record(second.id);
+    }));
+    view->flush();
+    EXPECT_FALSE(view->mergeAction().isVisible());
+    EXPECT_EQ(view->sidebar().selectedItems().size(), 1);
+
+    // Selected recordings that are gone from the list are never offered for a merge.
+    const auto a = add({.title = "One", .minutesBeforeNoon = 90});
+    const auto b = add({.title = "Two", .minutesBeforeNoon = 60});
+    refresh();
+    controller->setSelectedRecordIDs({a.id, b.id});
+    view->flush();
+    ASSERT_TRUE(view->mergeAction().isVisible());
+    controller->history().remove(a.id);
+    controller->history().remove(b.id);
+    refresh();
+    EXPECT_FALSE(view->mergeAction().isVisible());
+    ASSERT_TRUE(testing::waitFor([&] { return testing::idle(*controller); }));
 }
 
 // Selecting a row shows the toolbar's buttons without moving the list: a second click lands
