@@ -50,6 +50,31 @@ TEST_F(General, ShowsItsSixSectionsAndDefaults) {
     EXPECT_EQ(named<QLabel>(general, "backupsLabel")->text(), "Keep backups: 30 days");
 }
 
+// A stepper's value shows once, in its label: the stepper itself is its arrows, which step it.
+TEST_F(General, SteppersShowTheirValueOnceInTheLabel) {
+    pane_ = &pane();
+    auto& general = *pane_;
+    struct Case {
+        const char* stepper;
+        const char* label;
+        QString before, after;
+    };
+    for (const Case& c : {Case{"recentsStepper", "recentsLabel", "Recent in menu: 10", "Recent in menu: 11"},
+                          Case{"backupsStepper", "backupsLabel", "Keep backups: 30 days", "Keep backups: 35 days"}}) {
+        SCOPED_TRACE(c.stepper);
+        auto* stepper = named<QSpinBox>(general, c.stepper);
+        EXPECT_EQ(named<QLabel>(general, c.label)->text(), c.before);
+        EXPECT_EQ(stepper->text(), "");
+        EXPECT_LT(stepper->sizeHint().width(), QSpinBox().sizeHint().width());
+        stepper->stepUp();
+        pane_->controls().flush();
+        EXPECT_EQ(named<QLabel>(general, c.label)->text(), c.after);
+        EXPECT_EQ(stepper->text(), "");
+    }
+    EXPECT_EQ(savedConfig().recentsLimit, 11);
+    EXPECT_EQ(savedConfig().backupRetentionDays, 35);
+}
+
 TEST_F(General, ConditionsFollowTheRecordAtOnce) {
     pane_ = &pane();
     auto& general = *pane_;
