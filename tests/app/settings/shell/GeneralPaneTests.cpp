@@ -75,6 +75,28 @@ TEST_F(General, SteppersShowTheirValueOnceInTheLabel) {
     EXPECT_EQ(savedConfig().backupRetentionDays, 35);
 }
 
+// The archive codec is kept as typed; one the encoder does not know gets a word under the field.
+TEST_F(General, AnArchiveCodecTheEncoderDoesNotKnowIsSaidToBeIgnored) {
+    pane_ = &pane();
+    auto& general = *pane_;
+    auto* field = named<QLineEdit>(general, "archiveCodec");
+    auto* warning = named<QLabel>(general, "archiveCodecWarning");
+    EXPECT_TRUE(warning->isHidden()) << "the default is known";
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "bogus");
+    pane_->controls().flush();
+    EXPECT_EQ(savedConfig().archiveCodec, "bogus");
+    EXPECT_FALSE(warning->isHidden());
+    EXPECT_EQ(warning->text(), QString::fromUtf8("\u201cbogus\u201d is not an archive codec Mirelo's encoder knows (it "
+                                                 "knows m4a-aac-256, AAC audio in an .m4a file), so recordings are "
+                                                 "archived as m4a-aac-256."));
+    field->selectAll();
+    QTest::keyClicks(field, "m4a-aac-256");
+    pane_->controls().flush();
+    EXPECT_TRUE(warning->isHidden());
+}
+
 TEST_F(General, ConditionsFollowTheRecordAtOnce) {
     pane_ = &pane();
     auto& general = *pane_;
