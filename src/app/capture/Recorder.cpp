@@ -234,6 +234,10 @@ Recording Recorder::stop() {
     return recording;
 }
 
+void Recorder::setActiveApp(ActiveAppContext app) {
+    if (isRecording_) activeApp_ = std::move(app);
+}
+
 void Recorder::mergeWindowTitles(const std::vector<std::string>& titles) {
     for (const auto& title : titles)
         if (std::find(windowTitles_.begin(), windowTitles_.end(), title) == windowTitles_.end())

@@ -27,7 +27,7 @@ namespace mirelo {
 // onBuffer. One recorder serves one capture.
 //
 // Threads: construction, start, stop, mergeWindowTitles and the level reads happen on the
-// owner's thread. The per-buffer work (meter, file append, onBuffer) runs on the audio
+// owner's thread (setActiveApp too). The per-buffer work (meter, file append, onBuffer) runs on the audio
 // engine's thread; stop() and destruction remove the tap and stop the engine first, so no
 // buffer reaches a recorder that has stopped or gone. `meter` guards the peak, the level and
 // the first write error.
@@ -48,6 +48,9 @@ public:
     Recording stop();
     // Appends each title not yet held, in the given order.
     void mergeWindowTitles(const std::vector<std::string>& titles);
+    // The application the capture is of, in place of the frontmost one that start() read,
+    // for an owner that knows better (a call is of its meeting app). Only while recording.
+    void setActiveApp(ActiveAppContext app);
 
     // Whether the process may use the microphone; asks once when not yet determined.
     static bool ensureMicAccess();

@@ -279,8 +279,10 @@ public:
     // Where the live note of the recording in progress is, when it exists: "Mirelo Live.md" in
     // the knowledge root, else "live.md" in the support folder.
     std::optional<platform::foundation::Url> liveTranscriptURL() const;
-    // Opens one file as the open command says, else with its default application.
-    void openDocument(const std::string& path);
+    // Opens one file as the open command says, else with its default application. False, with
+    // the reason in lastError, when nothing could be started to open it (the command could not
+    // start, or there is no xdg-open).
+    bool openDocument(const std::string& path);
     // A modal yes-or-no alert with "OK" and "Cancel"; true when "OK" was chosen.
     bool confirm(const std::string& title, const std::string& message);
 
@@ -411,8 +413,9 @@ public:
     // <app>", else "Open externally").
     bool canOpenExternally() const;
     std::string openExternallyLabel() const;
-    // Opens the recording's note (openDocument); without one, lastError says so.
-    void openExternally(const platform::foundation::Uuid& id);
+    // Opens the recording's note (openDocument); without one, lastError says so. False when
+    // the note was not opened.
+    bool openExternally(const platform::foundation::Uuid& id);
     // A row of the recents: its note opened externally when it has one and an open command is
     // set, else the row selected and shown in the Recordings window.
     void openRecent(const RecentItem& item);
@@ -433,6 +436,9 @@ public:
     // Classifies the filed note again and moves it with its audio copy when the folder
     // changed; `done` (on the main thread) gets whether it moved. Returns at once.
     void resort(const platform::foundation::Uuid& id, std::function<void(bool moved)> done = {});
+    // The menus' "Re-sort now": re-sorts one recording and, when its note stays where it is,
+    // says so and why in an alert. Returns at once.
+    void resortAndReport(const platform::foundation::Uuid& id);
     // After a confirmation, re-sorts every completed recording with a note, one after another,
     // and reports how many moved. Returns at once.
     void resortAll();
@@ -682,11 +688,15 @@ private:
     // Opening notes, speaker corrections, re-sorting and retrying.
     platform::appkit::Workspace workspace() const;
     std::filesystem::path knowledgeRoot() const;
-    void openWithDefaultApplication(const std::string& path);
+    bool openWithDefaultApplication(const std::string& path);
     void rewriteSpeakerInNote(const MeetingAttribution& attribution, const std::string& from, const std::string& to);
     void renameAttributedSpeaker(const std::string& recordingID, std::size_t position, const std::string& from,
                                  const std::string& to);
-    bool fileResorted(const RecordingRecord& row, const RoutingDecision& decision);
+    // A re-sort whose `done` gets why the note stayed where it is, none when it moved.
+    void resortTelling(const platform::foundation::Uuid& id,
+                       std::function<void(const std::optional<std::string>& stayed)> done);
+    // Moves the note (and its audio copy) where the decision says; why it stayed, when it did.
+    std::optional<std::string> fileResorted(const RecordingRecord& row, const RoutingDecision& decision);
     struct ResortBatch;
     void resortNext(std::shared_ptr<ResortBatch> batch);
     // Typed notes, merging recordings, device-inbox import, renaming and deleting.

@@ -119,6 +119,8 @@ void AppController::mergeRecordings(const std::vector<Uuid>& ids) {
     row.captureDir = folder.string();
     history_.upsert(row);
     refreshRecents();
+    // What is selected now is the merged recording, not the pieces that go into it.
+    setSelectedRecordID(id);
 
     std::vector<Uuid> sources;
     for (const auto& piece : outcome.ordered) sources.push_back(piece.id);

@@ -38,28 +38,29 @@ std::string AppController::openExternallyLabel() const {
     return name ? "Open in " + *name : "Open externally";
 }
 
-void AppController::openExternally(const Uuid& id) {
+bool AppController::openExternally(const Uuid& id) {
     const auto row = history_.record(id);
-    if (row && row->documentPath) {
-        openDocument(*row->documentPath);
-        return;
-    }
+    if (row && row->documentPath) return openDocument(*row->documentPath);
     setLastError(std::string("This recording has no document to open."));
+    return false;
 }
 
-void AppController::openWithDefaultApplication(const std::string& path) { workspace().open(path); }
+bool AppController::openWithDefaultApplication(const std::string& path) {
+    if (workspace().open(path)) return true;
+    // Without an opener nothing would happen at all: the user is told, not left waiting.
+    log("open: no program to open '" + path + "' with \u2014 xdg-open is not installed");
+    setLastError("Couldn't open " + fs::path(path).filename().string() +
+                 ": there is no program to open it with (xdg-open is not installed).");
+    return false;
+}
 
-void AppController::openDocument(const std::string& path) {
-    if (!canOpenExternally()) {
-        openWithDefaultApplication(path);
-        return;
-    }
+bool AppController::openDocument(const std::string& path) {
+    if (!canOpenExternally()) return openWithDefaultApplication(path);
     const std::string& command = *config_.openCommand;
     // A vault's URI only reaches notes inside a vault.
     if (command.find("obsidian://") != std::string::npos && !obsidianVaultRoot(path)) {
         log("open: not inside an Obsidian vault \u2014 opening '" + path + "' with the default app");
-        openWithDefaultApplication(path);
-        return;
+        return openWithDefaultApplication(path);
     }
     const std::string line = OpenCommand::commandLine(command, path);
     try {
@@ -68,9 +69,10 @@ void AppController::openDocument(const std::string& path) {
         const auto error = std::current_exception();
         log("open: FAILED \u2014 " + describe(error));
         setLastError("Couldn't open externally: " + shortError(error));
-        return;
+        return false;
     }
     log("open: " + line);
+    return true;
 }
 
 std::optional<Url> AppController::obsidianVaultRoot(std::string_view containing) {

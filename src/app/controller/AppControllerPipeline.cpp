@@ -110,6 +110,9 @@ void AppController::runPipeline(Recording recording, std::optional<Uuid> recordI
     // its capture folder), not the id a capture or a rebuild happened to give the recording,
     // so a retry re-files the same recording instead of filing a second one beside it.
     if (recordID) recording.id = *recordID;
+    // A silent capture keeps its row's title (nothing said in it can name it), so its note is
+    // given that title too: the list and the note agree.
+    if (row && row->silent == true) recording.title = row->title;
     run->recording = std::move(recording);
     MainThread::post(this, [this, run] { runPipelineTask(run); });
 }
@@ -303,7 +306,7 @@ std::string AppController::llmStatus() const {
     if (config_.llmProvider == LLMProvider::ollama) return "Ollama (" + config_.ollama.model + ")";
     if (FoundationModelsChatModel::isAvailable()) return "On-device (Apple Intelligence)";
     if (!MLXChatModel::isAvailable())
-        return "Built-in summarizer (rough titles; this build shipped without MLX's Metal shaders)";
+        return "Built-in summarizer (rough titles; the built-in language model does not run on Linux)";
     const auto reason = FoundationModelsChatModel::unavailableReason();
     if (!reason) return "Built-in model (MLX)";
     return "Built-in model (MLX) — " + *reason;

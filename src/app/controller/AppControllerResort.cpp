@@ -76,12 +76,30 @@ std::filesystem::path AppController::knowledgeRoot() const {
 }
 
 void AppController::resort(const Uuid& id, std::function<void(bool)> done) {
-    const auto finish = [done](bool moved) {
-        if (done) done(moved);
+    resortTelling(id, [done](const std::optional<std::string>& stayed) {
+        if (done) done(!stayed);
+    });
+}
+
+void AppController::resortAndReport(const Uuid& id) {
+    const auto row = history_.record(id);
+    const std::string title = row ? row->title : std::string();
+    const std::optional<std::string> folder = row ? row->destination : std::nullopt;
+    resortTelling(id, [title, folder](const std::optional<std::string>& stayed) {
+        if (!stayed) return;
+        const std::string where = folder && !folder->empty() ? "stays in " + *folder : "stays where it is";
+        detail::informInFront("Re-sort complete", "\u201c" + title + "\u201d " + where + ": " + *stayed + ".");
+    });
+}
+
+void AppController::resortTelling(const Uuid& id, std::function<void(const std::optional<std::string>&)> done) {
+    const auto finish = [done](const std::optional<std::string>& stayed) {
+        if (done) done(stayed);
     };
     const auto row = history_.record(id);
     std::error_code error;
-    if (!row || !row->documentPath || !fs::exists(*row->documentPath, error)) return finish(false);
+    if (!row || !row->documentPath || !fs::exists(*row->documentPath, error))
+        return finish("it has no note to move");
 
     const Url note = Url::fileURL(*row->documentPath);
     PipelineContext context;
@@ -101,22 +119,22 @@ void AppController::resort(const Uuid& id, std::function<void(bool)> done) {
         [this, before = *row, finish](WorkerThreads::Outcome<PipelineContext> outcome) {
             // A failed classification counts as no decision, and is not logged.
             if (outcome.error || !outcome.value->routing || outcome.value->routing->destination.empty())
-                return finish(false);
+                return finish("the sorting rules gave no folder for it");
             finish(fileResorted(before, *outcome.value->routing));
         });
 }
 
-bool AppController::fileResorted(const RecordingRecord& row, const RoutingDecision& decision) {
+std::optional<std::string> AppController::fileResorted(const RecordingRecord& row, const RoutingDecision& decision) {
     const std::string failed = "resort: failed to move " + row.title + " \u2014 ";
     const fs::path root = knowledgeRoot();
     const std::string& destination = decision.destination;
     if (PersistStage::destinationRefusal(root, destination)) {
         log(failed + "destination leaves the knowledge root");
-        return false;
+        return "the folder the sorting rules chose (" + destination + ") leaves the knowledge root";
     }
     const fs::path note(*row.documentPath);
     const fs::path target = root / destination;
-    if (standardized(note.parent_path()) == standardized(target)) return false;
+    if (standardized(note.parent_path()) == standardized(target)) return "the sorting rules still choose that folder";
 
     const fs::path audio = fs::path(note).replace_extension(".m4a");
     const bool hasAudio = occupied(audio) && audio != note;
@@ -133,13 +151,14 @@ bool AppController::fileResorted(const RecordingRecord& row, const RoutingDecisi
         moveWithoutReplacing(note, newNote);
     } catch (...) {
         log(failed + describe(std::current_exception()));
-        return false;
+        return "moving it failed (" + shortError(std::current_exception()) + ")";
     }
     if (hasAudio) {
         try {
             moveWithoutReplacing(audio, newAudio);
         } catch (...) {
             log(failed + describe(std::current_exception()));
+            const std::string why = "its audio copy could not be moved (" + shortError(std::current_exception()) + ")";
             // Note and audio stay together: the note goes back, or the row follows it.
             try {
                 moveWithoutReplacing(newNote, note);
@@ -147,7 +166,7 @@ bool AppController::fileResorted(const RecordingRecord& row, const RoutingDecisi
                 markRow(row.id, [&](RecordingRecord& current) { current.documentPath = newNote.string(); });
                 refreshRecents();
             }
-            return false;
+            return why;
         }
     }
 
@@ -158,7 +177,7 @@ bool AppController::fileResorted(const RecordingRecord& row, const RoutingDecisi
     });
     log("resort: " + row.title + " \u2192 " + destination);
     refreshRecents();
-    return true;
+    return std::nullopt;
 }
 
 struct AppController::ResortBatch {

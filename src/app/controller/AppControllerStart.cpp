@@ -122,7 +122,19 @@ void AppController::finishCapture(CaptureLaunch launch) {
     setLastError(std::nullopt);
     startLevelTimer();
 
-    const ActiveAppContext frontmost = ActiveAppProvider::current();
+    ActiveAppContext frontmost = ActiveAppProvider::current();
+    // A call is of its meeting app, whichever window has the focus (Mirelo's own popover,
+    // where the call's recording may have been started): the title and the note name it.
+    if (recordingIsCall_ && launch.callApp) {
+        frontmost.appName = launch.callApp;
+        frontmost.bundleID.reset();
+        for (const MeetingApp& app : MeetingDetector::meetingApps)
+            if (app.displayName == *launch.callApp) {
+                frontmost.bundleID = std::string(app.bundleIDPrefix);
+                break;
+            }
+        recorder_->setActiveApp(frontmost);
+    }
     const auto startedAt = now();
 
     std::string title;

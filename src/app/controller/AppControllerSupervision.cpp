@@ -222,13 +222,17 @@ void AppController::handleDeadMicWhileRecording() {
                        std::nullopt, settings, 15.0);
         return;
     }
+    // Without system audio the microphone is all this recording has: the prompts say so
+    // instead of speaking of a call's other side.
+    const bool otherSideRecorded = systemCapturer_ != nullptr;
     if (!deadInputUIDs_.empty()) {
         log("deadmic: replacement '" + name + "' still silent after " + wholeSeconds(deadMicThreshold()) + "s (" +
             signal + ") \u2014 no further switching");
         prompts().show(QStringLiteral("Still not hearing you"),
-                       text("'" + name +
-                            "' hasn't picked up any sound yet. If you're muted, that's expected \u2014 the other side "
-                            "of the call is being recorded either way."),
+                       text("'" + name + "' hasn't picked up any sound yet. If you're muted, that's expected \u2014 " +
+                            (otherSideRecorded ? "the other side of the call is being recorded either way."
+                                               : "this recording has no other audio, so it stays silent until you "
+                                                 "unmute.")),
                        std::nullopt, settings, 15.0);
         return;
     }
@@ -252,9 +256,12 @@ void AppController::handleDeadMicWhileRecording() {
         log("deadmic: '" + name + "' (forced input) is silent \u2014 likely muted; alerting, not switching");
         if (auto* notifier = supervisionNotifier()) notifier->alertDeadMic(name, std::nullopt);
         prompts().show(QStringLiteral("Not hearing your mic"),
-                       text("If you're muted, that's expected \u2014 the other side of the call is still being "
-                            "recorded. If you're not, '" +
-                            name + "' (your chosen input) isn't picking up any sound, so pick a different one."),
+                       text(std::string("If you're muted, that's expected \u2014 ") +
+                            (otherSideRecorded ? "the other side of the call is still being recorded."
+                                               : "this recording has no other audio, so it stays silent until you "
+                                                 "unmute.") +
+                            " If you're not, '" + name +
+                            "' (your chosen input) isn't picking up any sound, so pick a different one."),
                        openSettings, std::nullopt, 20.0);
         setDeadMicWarning("'" + name +
                           "' is silent \u2014 you may be muted, or it isn't picking up sound. Change it in Settings "
@@ -275,9 +282,10 @@ void AppController::handleDeadMicWhileRecording() {
     log("deadmic: '" + name + "' is silent and no other input is available \u2014 alerting");
     if (auto* notifier = supervisionNotifier()) notifier->alertDeadMic(name, std::nullopt);
     prompts().show(QStringLiteral("Mic is silent"),
-                   text("'" + name +
-                        "' is capturing nothing and no other input is available. The other side of a call is still "
-                        "being recorded."),
+                   text("'" + name + "' is capturing nothing and no other input is available. " +
+                        (otherSideRecorded ? "The other side of a call is still being recorded."
+                                           : "This recording has no other audio, so nothing is being recorded until it "
+                                             "picks up sound.")),
                    openSettings, std::nullopt, std::nullopt);
     setDeadMicWarning("'" + name + "' is capturing silence and no other input is available.");
 }

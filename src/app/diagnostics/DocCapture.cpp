@@ -18,7 +18,9 @@
 #include "app/diagnostics/detail/FauxPopover.h"
 #include "app/diagnostics/detail/FauxWindow.h"
 #include "app/diagnostics/detail/Glass.h"
+#include "app/menubar/MarkdownBlock.h"
 #include "app/menubar/library/LibraryView.h"
+#include "app/menubar/library/MarkdownBlockRow.h"
 #include "app/menubar/library/MarkdownViewerView.h"
 #include "app/menubar/popover/MenuBarView.h"
 #include "app/overlay/OverlayContent.h"
@@ -85,12 +87,16 @@ public:
     }
 };
 
-// A view laid out `laidOut` big and shown from `offset` points below its top, `visible` high.
-// A note shorter than that shows its end instead: once the view has read its content (it
-// does so when shown), the offset is moved up so the slice ends where the content does.
+// A note viewer laid out `laidOut` big (taller where the note needs it) and shown `visible`
+// high from its transcript: once the view has read its note (it does so when shown) and its
+// rows are on screen, the view is moved up so that its "Transcript" heading is at the
+// slice's top, however long the summary above it. A note without that heading is shown from
+// `offset` points below the view's top. Either way a note shorter than the slice shows its
+// end instead: the slice ends where the content does.
 class Slice : public QWidget {
 public:
-    Slice(QWidget* view, QSize laidOut, int offset, int visible) : view_(view), offset_(offset), visible_(visible) {
+    Slice(MarkdownViewerView* view, QSize laidOut, int offset, int visible)
+        : view_(view), offset_(offset), visible_(visible) {
         setObjectName(QString::fromLatin1(DocCapture::subjectName));
         view->setParent(this);
         view->setGeometry(QRect(QPoint(0, -offset), laidOut));
@@ -104,16 +110,51 @@ protected:
     }
 
 private:
-    void fit() {
-        const auto* area = view_->findChild<QScrollArea*>();
-        if (area == nullptr || area->widget() == nullptr) return;
-        const QWidget* content = area->widget();
-        const int bottom = content->mapTo(view_, QPoint(0, content->sizeHint().height())).y();
-        const int offset = std::clamp(bottom - visible_, 0, offset_);
-        view_->move(0, -offset);
+    // The room left above the heading.
+    static constexpr int headingMargin = 12;
+
+    // The top of the note's transcript heading in the view, when it has one.
+    std::optional<int> transcriptTop(const QWidget& content) const {
+        for (const MarkdownBlockRow* row : content.findChildren<MarkdownBlockRow*>())
+            if (row->block().kind != MarkdownBlock::Kind::turn && row->block().text == "Transcript")
+                return row->mapTo(view_, QPoint(0, 0)).y();
+        return std::nullopt;
     }
 
-    QWidget* view_;
+    // Lays the view out now, and the scroll area sizes its content for the rows shown (what
+    // it would do at the next turn of the event loop).
+    void layOut(QScrollArea& area) {
+        view_->layout()->activate();
+        if (area.widget()->layout()) area.widget()->layout()->activate();
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(&area, &request);
+    }
+
+    void fit() {
+        QScrollArea* area = view_->scrollArea();
+        if (area == nullptr || area->widget() == nullptr) return;
+        QWidget* content = area->widget();
+        // Rows just made come on screen a turn of the event loop later; until then they are
+        // not laid out.
+        const auto rows = content->findChildren<MarkdownBlockRow*>();
+        if (std::any_of(rows.begin(), rows.end(), [](const QWidget* row) { return row->isHidden(); })) {
+            QTimer::singleShot(0, this, [this] { fit(); });
+            return;
+        }
+        layOut(*area);
+        std::optional<int> heading = transcriptTop(*content);
+        // A heading that lies below the laid-out view gets the view made taller to reach it.
+        if (heading && *heading - headingMargin + visible_ > view_->height()) {
+            view_->resize(view_->width(), *heading - headingMargin + visible_);
+            layOut(*area);
+            heading = transcriptTop(*content);
+        }
+        const int top = heading ? *heading - headingMargin : offset_;
+        const int bottom = content->mapTo(view_, QPoint(0, content->sizeHint().height())).y();
+        view_->move(0, -std::max(0, std::min(top, bottom - visible_)));
+    }
+
+    MarkdownViewerView* view_;
     int offset_;
     int visible_;
 };

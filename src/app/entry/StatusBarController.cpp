@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,7 +30,13 @@ std::unique_ptr<QWidget> windowHolding(QWidget* content, const QString& title, Q
     window->setWindowTitle(title);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
+    // The content keeps the height it needs; the window scrolls it where the screen is shorter.
+    auto* scroller = new QScrollArea;
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(content);
+    layout->addWidget(scroller);
     return window;
 }
 
@@ -51,6 +59,9 @@ StatusBarController::StatusBarController(AppController& controller, std::functio
     } else {
         popover_ = windowHolding(content, "Mirelo", Qt::Window);
     }
+    popoverContent_ = content;
+    // Rows shown, hidden or rewrapped change the content's height: the window follows it.
+    content->installEventFilter(this);
     setStatusImage(controller_.menuBarImage());
     if (statusItem_) statusItem_->show();
 
@@ -75,6 +86,7 @@ StatusBarController::~StatusBarController() = default;
 
 bool StatusBarController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == popover_.get() && event->type() == QEvent::Hide) popoverClosedAt_ = std::chrono::steady_clock::now();
+    if (watched == popoverContent_ && event->type() == QEvent::LayoutRequest) fitPopover();
     return QObject::eventFilter(watched, event);
 }
 
@@ -92,9 +104,9 @@ void StatusBarController::togglePopover() {
 }
 
 void StatusBarController::showPopover() {
+    fitPopover();
     if (statusItem_) {
         // Below the tray icon where the tray says where it is, else at the pointer.
-        popover_->adjustSize();
         const QRect icon = statusItem_->geometry();
         QPoint at = icon.isValid() ? QPoint(icon.center().x() - popover_->width() / 2, icon.bottom() + 1) : QCursor::pos();
         if (const QScreen* screen = QGuiApplication::screenAt(at) ? QGuiApplication::screenAt(at)
@@ -106,6 +118,16 @@ void StatusBarController::showPopover() {
         popover_->move(at);
     }
     bringForward(*popover_);
+}
+
+void StatusBarController::fitPopover() {
+    const QScreen* screen = popover_->screen() ? popover_->screen() : QGuiApplication::primaryScreen();
+    const QSize wanted = popoverContent_->sizeHint();
+    const int most = screen ? screen->availableGeometry().height() : wanted.height();
+    const bool scrolls = wanted.height() > most;
+    const int bar = scrolls ? popover_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, popover_.get()) : 0;
+    const QSize size(wanted.width() + bar, std::min(wanted.height(), most));
+    if (popover_->size() != size) popover_->resize(size);
 }
 
 void StatusBarController::closePopover() {

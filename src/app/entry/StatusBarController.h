@@ -28,7 +28,8 @@ class Notifier;
 // onOpenRecordings and onOpenSettings, through which every view opens those windows.
 //
 // Without a tray host the popover's content lives in a normal window titled "Mirelo", shown
-// at launch; closing it hides it, and the tray's click becomes "show that window".
+// at launch; closing it hides it, and the tray's click becomes "show that window". Either way
+// the window is as tall as its content, up to the screen's height, and scrolls beyond it.
 // With MIRELO_SHOW ("recordings", "library" or "settings", any letter case) the window opens
 // by itself 1.5 s after launch; MIRELO_SELECT (a record's UUID) chooses the record.
 // Everything runs on the main thread.
@@ -76,6 +77,9 @@ private:
     void startIconTimer();
     void openForScreenshots();
     void closePopover();
+    // Sizes the popover to its content: the content's height up to the screen's, with a
+    // scroll bar beside the content when it is taller.
+    void fitPopover();
     void setStatusImage(const QIcon& image);
     static void bringForward(QWidget& window);
     static void centre(QWidget& window);
@@ -84,6 +88,7 @@ private:
     Options options_;
     std::unique_ptr<QSystemTrayIcon> statusItem_;
     std::unique_ptr<QWidget> popover_;
+    QWidget* popoverContent_ = nullptr;
     std::unique_ptr<QTimer> iconTimer_;
     std::unique_ptr<QWidget> recordingsWindow_;
     std::unique_ptr<QWidget> settingsWindow_;

@@ -177,7 +177,8 @@ AboutTab::AboutTab(AppController& controller, Version version, QWidget* parent)
     nowCheck->setObjectName(QStringLiteral("checkNow"));
     column->addWidget(group(
         QStringLiteral("Updates"), "arrow.triangle.2.circlepath", palette(),
-        {text(QStringLiteral("Mirelo checks its public releases on launch and installs new versions to ~/Applications. "
+        {text(QStringLiteral("Mirelo checks its public releases on launch and installs new versions as a program "
+                             "folder in your home folder (~/Applications/Mirelo.app), with no administrator needed. "
                              "Installed through a package manager? Update it there instead, so its records stay "
                              "accurate."),
               TextStyle::caption, ColorRole::secondary, Qt::MarkdownText),

@@ -1,6 +1,7 @@
 #include "app/settings/BoundControls.h"
 
 #include "app/controller/AppController.h"
+#include "app/settings/detail/ArrowStepper.h"
 
 namespace mirelo {
 
@@ -42,7 +43,7 @@ QLineEdit* BoundControls::textField(SettingsBinding<std::string> binding, const 
 }
 
 QSpinBox* BoundControls::stepper(SettingsBinding<std::int64_t> binding, int minimum, int maximum, int step) {
-    auto* box = new QSpinBox;
+    auto* box = new detail::ArrowStepper;
     detail::WheelFocusGuard::install(*box);
     box->setRange(minimum, maximum);
     box->setSingleStep(step);

@@ -33,7 +33,8 @@ public:
 
     QCheckBox* toggle(const QString& label, SettingsBinding<bool> binding);
     QLineEdit* textField(SettingsBinding<std::string> binding, const QString& placeholder = {});
-    // An integer stepper over a range, moving by `step`.
+    // An integer stepper over a range, moving by `step`: its arrows only, for a label that
+    // shows the value.
     QSpinBox* stepper(SettingsBinding<std::int64_t> binding, int minimum, int maximum, int step);
     // Steppers and pickers take the mouse wheel only while they have focus.
     // A picker of enumeration values with their titles, in order.

@@ -15,7 +15,9 @@
 #include "app/settings/SettingsPaneParts.h"
 #include "app/settings/SettingsView.h"
 #include "app/support/LoginItem.h"
+#include "app/support/ViewStyle.h"
 #include "core/config/HexColor.h"
+#include "engine/stages/EncodeStage.h"
 
 namespace mirelo {
 
@@ -51,6 +53,21 @@ GeneralPane::GeneralPane(AppController& controller, SettingsView& settings, QWid
     });
     auto* codec = c.textField(settings.binding(&AppConfig::archiveCodec));
     codec->setObjectName(QStringLiteral("archiveCodec"));
+    // The text is kept as typed; a name the encoder does not know is said to be ignored.
+    auto* codecWarning = Parts::explanation({});
+    codecWarning->setObjectName(QStringLiteral("archiveCodecWarning"));
+    ViewStyle::setTextColor(*codecWarning, ViewStyle::color(ColorRole::orange, codecWarning->palette()));
+    c.onRedraw([this, codecWarning] {
+        const std::string& typed = controller_.config().archiveCodec;
+        codecWarning->setHidden(EncodeStage::supports(typed));
+        if (codecWarning->isHidden()) return;
+        std::string known;
+        for (const std::string_view name : EncodeStage::codecs) known += (known.empty() ? "" : ", ") + std::string(name);
+        codecWarning->setText(QString::fromStdString(
+            "\u201c" + typed + "\u201d is not an archive codec Mirelo's encoder knows (it knows " + known +
+            ", AAC audio in an .m4a file), so recordings are archived as " + std::string(EncodeStage::codecs.front()) +
+            "."));
+    });
     sections->addWidget(Parts::section(
         QStringLiteral("Recording"),
         {c.toggle(QStringLiteral("Auto-record when the mic goes live"),
@@ -61,7 +78,8 @@ GeneralPane::GeneralPane(AppController& controller, SettingsView& settings, QWid
                          c.picker(settings.binding(&AppConfig::consentMode),
                                   {{QStringLiteral("One-party \u2014 auto-record calls"), ConsentMode::oneParty},
                                    {QStringLiteral("Two-party \u2014 announce & confirm first"), ConsentMode::twoParty}})),
-         consentText, Parts::labelled(QStringLiteral("Archive codec"), codec), new NotificationStatusRow}));
+         consentText, Parts::labelled(QStringLiteral("Archive codec"), codec), codecWarning,
+         new NotificationStatusRow}));
 
     // Overlay.
     auto* searchNotes = c.toggle(QStringLiteral("Search my notes for answers"),
@@ -147,14 +165,14 @@ GeneralPane::GeneralPane(AppController& controller, SettingsView& settings, QWid
     sections->addWidget(Parts::section(
         QStringLiteral("App"),
         {launch,
-         Parts::labelled(QStringLiteral("Menu bar icon"),
+         Parts::labelled(QStringLiteral("Tray icon"),
                          c.picker(settings.binding(&AppConfig::menuBarIcon),
                                   {{QStringLiteral("Transport (stop \u00b7 standby \u00b7 record)"),
                                     MenuBarIconStyle::transport},
                                    {QStringLiteral("Mirelo mark"), MenuBarIconStyle::mark},
                                    {QStringLiteral("Waveform"), MenuBarIconStyle::waveform},
                                    {QStringLiteral("Microphone"), MenuBarIconStyle::microphone}})),
-         colorRow, Parts::explanation(QStringLiteral("The pulsing menu-bar icon and the popover's recording marks.")),
+         colorRow, Parts::explanation(QStringLiteral("The pulsing tray icon and the popover's recording marks.")),
          Parts::labelled(recentsLabel, recents)}));
 
     // Backups.

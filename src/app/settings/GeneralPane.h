@@ -11,7 +11,7 @@ class BoundControls;
 class SettingsView;
 
 // The General pane: the microphone picker; recording behaviour and consent, the archive codec
-// and the notification status; the overlay; launch at login, the menu-bar icon, the recording
+// and the notification status; the overlay; launch at login, the tray icon, the recording
 // colour and the recents length; backup retention; the command that opens a recording's
 // document. Every control edits one settings field through the controller; the pane keeps no
 // state and redraws on the controller's change signal.

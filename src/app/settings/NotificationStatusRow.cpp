@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -19,7 +20,7 @@ NotificationStatusRow::Services NotificationStatusRow::standardServices() {
         Notifier::shared().center().getNotificationSettings(std::move(answer));
     };
     services.requestAuthorization = [] { Notifier::shared().requestAuthorization(); };
-    services.openSettings = [] { Notifier::openSystemSettings(); };
+    services.openSettings = [] { return Notifier::openSystemSettings(); };
     return services;
 }
 
@@ -48,7 +49,18 @@ NotificationStatusRow::NotificationStatusRow(Services services, QWidget* parent)
         });
     });
     connect(openSettings_, &QPushButton::clicked, this, [this] {
-        if (services_.openSettings) services_.openSettings();
+        if (!services_.openSettings || services_.openSettings()) return;
+        // Nothing would happen at all: the user is told where to go instead.
+        auto* message = new QMessageBox(
+            QMessageBox::Information, QStringLiteral("Open Notification Settings"),
+            QStringLiteral("Mirelo could not open your desktop's notification settings: no settings program it knows "
+                           "(gnome-control-center) is installed."),
+            QMessageBox::Ok, this);
+        message->setInformativeText(
+            QStringLiteral("Allow notifications for Mirelo in your desktop's own settings."));
+        message->setObjectName(QStringLiteral("noNotificationSettings"));
+        message->setAttribute(Qt::WA_DeleteOnClose);
+        message->open();
     });
     store(std::nullopt);
 }

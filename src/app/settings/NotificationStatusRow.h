@@ -17,7 +17,8 @@ namespace mirelo {
 // The General pane's row that says whether Mirelo may post notifications (the call-consent
 // prompt and the dead-microphone alert need them) and offers the one fitting action: "Enable"
 // asks for permission and reads the state again after a pause; "Open Notification Settings"
-// opens the desktop's settings. The state is read each time the row is shown; a read still
+// opens the desktop's settings, or says in a message that no settings program it knows is
+// installed. The state is read each time the row is shown; a read still
 // pending when the row is hidden is dropped, while the read after "Enable" is not tied to
 // the row being shown.
 class NotificationStatusRow : public QWidget {
@@ -30,7 +31,8 @@ public:
         // Reads the current status; the answer may come later, on the main thread.
         std::function<void(std::function<void(Status)>)> readStatus;
         std::function<void()> requestAuthorization;
-        std::function<void()> openSettings;
+        // Whether a settings program could be started.
+        std::function<bool()> openSettings;
         // The pause between "Enable" and the read that follows it.
         std::chrono::milliseconds enableWait{2000};
     };

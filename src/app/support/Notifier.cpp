@@ -84,14 +84,15 @@ void Notifier::didReceive(un::UNUserNotificationCenter&, const un::UNNotificatio
     if (completionHandler) completionHandler();
 }
 
-void Notifier::openSystemSettings(const platform::foundation::Environment& env) {
+bool Notifier::openSystemSettings(const platform::foundation::Environment& env) {
     const auto program = platform::foundation::searchPath("gnome-control-center", env);
-    if (!program) return;
+    if (!program) return false;
     try {
         platform::foundation::DetachedProcess::start(*program, {"notifications"}, env.all());
     } catch (const platform::foundation::ChildProcessError&) {
-        // Like a settings page that will not open: nothing to tell.
+        return false;
     }
+    return true;
 }
 
 }  // namespace mirelo

@@ -57,8 +57,8 @@ public:
                     std::function<void()> completionHandler) override;
 
     // Opens the desktop's notification settings: `gnome-control-center notifications` when
-    // that program is on PATH, else nothing.
-    static void openSystemSettings(const platform::foundation::Environment& env =
+    // that program is on PATH. False when there is no such program or it could not start.
+    static bool openSystemSettings(const platform::foundation::Environment& env =
                                        platform::foundation::Environment::process());
 
 private:

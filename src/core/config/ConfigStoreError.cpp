@@ -3,10 +3,10 @@
 namespace mirelo {
 
 ConfigStoreError ConfigStoreError::overriddenFileUndecodable(const std::filesystem::path& path,
-                                                             const std::string& error) {
+                                                             const std::string& problem) {
     return ConfigStoreError(Kind::overriddenFileUndecodable, path,
-                            "MIRELO_CONFIG names " + path.string() + ", which could not be read as an AppConfig (" +
-                                error + "). Refusing to fall back to the default library.");
+                            "MIRELO_CONFIG names the settings file " + path.string() + ", which Mirelo cannot read: " +
+                                problem + ". Refusing to fall back to the default library.");
 }
 
 }  // namespace mirelo

@@ -15,7 +15,9 @@ class ConfigStoreError : public std::runtime_error {
 public:
     enum class Kind { overriddenFileUndecodable };
 
-    static ConfigStoreError overriddenFileUndecodable(const std::filesystem::path& path, const std::string& error);
+    // `problem` says in words what is wrong with the file ("it is empty", "it is not valid
+    // JSON (the text goes wrong at line 3, column 5)", ...).
+    static ConfigStoreError overriddenFileUndecodable(const std::filesystem::path& path, const std::string& problem);
 
     Kind kind() const { return kind_; }
     const std::filesystem::path& path() const { return path_; }

@@ -96,10 +96,11 @@ void ClassifyStage::run(PipelineContext& context, std::stop_token stop) {
         case RoutingConfig::Mode::script:
             if (auto answer = runScript(context)) {
                 decision = std::move(*answer);
+                by = "script";
             } else {
                 decision = decided(routing_.fallback, 0.0, "sort script gave no destination");
+                by = "fixed folder";
             }
-            by = "script";
             break;
         case RoutingConfig::Mode::automatic: {
             const std::string title = context.recording.title ? *context.recording.title : noteURL->lastPathComponent();
@@ -250,17 +251,22 @@ RoutingDecision ClassifyStage::askModel(const std::vector<const Destination*>& o
                        "model unavailable (" + platform::foundation::localizedDescription(std::current_exception()) + ")");
     }
 
+    // An answer set aside leaves the choice to the fallback folder, which the stamp names.
+    const auto fixed = [&](double confidence, const char* reason) {
+        by = "fixed folder";
+        return decided(routing_.fallback, confidence, reason);
+    };
     const bool wasOffered = std::any_of(offered.begin(), offered.end(),
                                         [&](const Destination* d) { return d->path == answer.destination; });
-    if (!wasOffered) return decided(routing_.fallback, answer.confidence.value_or(0.0), "no clear match");
+    if (!wasOffered) return fixed(answer.confidence.value_or(0.0), "no clear match");
 
     const double threshold = routing_.confidenceThreshold;
     if (!answer.confidence) {
         if (threshold <= 0) return answer;
-        return decided(routing_.fallback, 0.0, "below confidence threshold");
+        return fixed(0.0, "below confidence threshold");
     }
     if (*answer.confidence >= threshold) return answer;
-    return decided(routing_.fallback, *answer.confidence, "below confidence threshold");
+    return fixed(*answer.confidence, "below confidence threshold");
 }
 
 }  // namespace mirelo

@@ -62,8 +62,10 @@ public:
     // Sets `routing` from the note at `transcriptURL` (else `summaryURL`); without either the
     // context is left as it was. Never throws. What chose the folder goes to the "sortedBy"
     // entry of `userInfo`: "session", "fixed folder" (sorting off, or the fallback folder taken
-    // because no destination or no model's answer was there), "script", "keywords" or the name
-    // of the model that answered; an answer of a model without a name leaves the entry out.
+    // because no destination, no script answer or no usable model answer was there: none, one
+    // naming a folder not offered, one below the confidence threshold), "script", "keywords" or
+    // the name of the model whose answer was taken; an answer of a model without a name leaves
+    // the entry out.
     void run(PipelineContext& context, std::stop_token stop) override;
 
     static constexpr const char* sortedByKey = "sortedBy";

@@ -1,5 +1,6 @@
 #include "engine/stages/EncodeStage.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/audio/AudioMixer.h"
@@ -10,6 +11,10 @@ namespace mirelo {
 using platform::foundation::Text;
 
 EncodeStage::EncodeStage(std::string codec) : codec_(std::move(codec)) {}
+
+bool EncodeStage::supports(std::string_view codec) {
+    return std::find(codecs.begin(), codecs.end(), codec) != codecs.end();
+}
 
 void EncodeStage::run(PipelineContext& context, std::stop_token) {
     const auto& audio = context.recording.audioURL;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ public:
     // `codec` is the configured archive codec; the archive is always the mixer's m4a export,
     // so it is kept but not consulted.
     explicit EncodeStage(std::string codec);
+
+    // The archive codec names this stage knows, the first the default: each names the form
+    // the archive is made in.
+    static constexpr std::array<std::string_view, 1> codecs{"m4a-aac-256"};
+    // Whether `codec` is one of them, exactly as written.
+    static bool supports(std::string_view codec);
 
     StageID id() const override { return StageID::encode; }
     const std::string& codec() const { return codec_; }

@@ -148,7 +148,7 @@ TEST_F(ControllerState, EmptyingTheHeldFragmentsDeletesTheirFile) {
 
 TEST_F(ControllerState, OnLinuxTheChatModelIsTheLocalServerOrTheFallback) {
     auto controller = make();
-    EXPECT_EQ(controller->llmStatus(), "Built-in summarizer (rough titles; this build shipped without MLX's Metal shaders)");
+    EXPECT_EQ(controller->llmStatus(), "Built-in summarizer (rough titles; the built-in language model does not run on Linux)");
     EXPECT_FALSE(AppController::hasLanguageModel(controller->config()));
     auto config = controller->config();
     config.llmProvider = LLMProvider::ollama;

@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
     Models, OverlayModelLine,
     ::testing::Values(ModelCase{true, "overlay: Ollama (llama3.2:3b)"},
                       ModelCase{false,
-                                std::string("overlay: Built-in summarizer (rough titles; this build shipped without "
-                                            "MLX's Metal shaders)") +
+                                std::string("overlay: Built-in summarizer (rough titles; the built-in language "
+                                            "model does not run on Linux)") +
                                     retrievalSuffix}));
 
 TEST_F(OverlayWiring, TheNotesIndexIsBuiltAsideLoggedAndAnswersQuestions) {

@@ -9,6 +9,8 @@
 
 #include "app/controller/ControllerTestSupport.h"
 #include "core/pipeline/PipelineError.h"
+#include "core/stages/PersistStage.h"
+#include "engine/stages/TranscriptNote.h"
 #include "platform/foundation/FileIO.h"
 #include "support/TempDir.h"
 
@@ -242,6 +244,53 @@ TEST_F(PipelineRuns, RowsEndAsTheRunAndTheirFlagsSay) {
     }
     EXPECT_TRUE(log_.contains("pipeline: done → [plan.md, plan.m4a] routed to work/"));
     EXPECT_TRUE(log_.contains("pipeline: done → [plan.m4a] routed to ?"));
+}
+
+// A silent capture keeps its row's title; its note, as the transcribe stage writes it and
+// persist files it, carries the same title, so the list and the note agree. A capture that
+// was heard takes the note's title into its row.
+TEST_F(PipelineRuns, ASilentCallsNoteIsTitledAsItsRow) {
+    auto config = testing::testConfig(dir_ / "notes", dir_ / "ctx.json");
+    for (auto& stage : config.pipeline.stages)
+        stage.provider = stage.id == StageID::transcribe || stage.id == StageID::persist ? StageProvider::native()
+                                                                                         : StageProvider::disabled();
+    testing::writeConfig(dir_ / "config.json", config);
+    auto options = testing::testOptions(dir_.path(), log_);
+    const fs::path notes = dir_ / "notes";
+    options.makeStages = [notes](const AppConfig&, bool) {
+        std::vector<std::shared_ptr<PipelineStage>> stages;
+        stages.push_back(std::make_shared<ScriptedStage>(
+            StageID::transcribe,
+            [](PipelineContext& context, std::stop_token, int) {
+                TranscriptNote::write(context, context.recording, "[0:01] Can you hear me?", {});
+            },
+            std::make_shared<std::atomic<int>>(0)));
+        stages.push_back(std::make_shared<PersistStage>(notes, "test", false, std::nullopt));
+        return stages;
+    };
+    for (const bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "silent" : "heard");
+        AppController controller(options);
+        const auto r = row([&](RecordingRecord& call) {
+            call.title = "Zoom call";
+            call.isCall = true;
+            call.activeApp = "Zoom";
+            call.silent = silent;
+        });
+        controller.history().upsert(r);
+        Recording captured = recording(std::nullopt);  // a capture carries no title of its own
+        captured.activeApp = ActiveAppContext{"Zoom", std::nullopt, captured.startedAt};
+        controller.runPipeline(captured, r.id, std::nullopt, 0);
+        ASSERT_TRUE(testing::waitFor([&] {
+            return controller.processingJobs().empty() && controller.workInFlight() == 0 &&
+                   controller.history().record(r.id)->status == RecordingRecord::Status::completed;
+        })) << ::testing::PrintToString(log_.lines());
+        const auto done = *controller.history().record(r.id);
+        ASSERT_TRUE(done.documentPath);
+        EXPECT_EQ(AppController::frontmatterTitle(Url::fileURL(*done.documentPath)), done.title);
+        if (silent) EXPECT_EQ(done.title, "Zoom call");
+        else EXPECT_NE(done.title, "Zoom call") << "the note's title";
+    }
 }
 
 TEST_F(PipelineRuns, ARunWithoutARecordIDChangesNoRow) {

@@ -147,6 +147,47 @@ INSTANTIATE_TEST_SUITE_P(
         ResortCase{"throughALinkOutside", "link/sub/", true, std::nullopt, refused}),
     [](const auto& info) { return info.param.name; });
 
+// "Re-sort now" says so when the note stays where it is, and why; a note that moves needs no word.
+TEST_F(Resorting, ReSortNowSaysWhyANoteStaysWhereItIs) {
+    struct Case {
+        std::optional<std::string> answer;  // the script's folder, or with `sortingOff` the fallback
+        bool sortingOff = false;
+        std::string said;                   // empty: no alert
+    };
+    const Case cases[] = {
+        {"inbox", false, "\u201cStandup\u201d stays in inbox/: the sorting rules still choose that folder."},
+        {"team", false, ""},
+        {"../x/", true,
+         "\u201cStandup\u201d stays in inbox/: the folder the sorting rules chose (../x/) leaves the knowledge root."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.value_or("(nothing)"));
+        if (c.sortingOff) {
+            RoutingConfig routing = controller_->routing();
+            routing.mode = RoutingConfig::Mode::off;
+            routing.fallback = *c.answer;
+            controller_->setRouting(routing);
+        }
+        const RecordingRecord before = filed("Standup", "inbox/");
+        if (c.answer) answer("Standup", *c.answer);
+        AlertAnswerer alerts({"OK"});
+        controller_->resortAndReport(before.id);
+        ASSERT_TRUE(testing::waitFor([&] { return controller_->workInFlight() == 0; }));
+        testing::spin(std::chrono::milliseconds(50));
+        if (c.said.empty()) {
+            EXPECT_TRUE(alerts.seen.empty());
+            EXPECT_NE(row(before.id).documentPath, before.documentPath);
+        } else {
+            ASSERT_TRUE(testing::waitFor([&] { return !alerts.seen.empty(); }));
+            EXPECT_EQ(alerts.seen[0].text, "Re-sort complete");
+            EXPECT_EQ(alerts.seen[0].informative, c.said);
+            EXPECT_EQ(row(before.id), before);
+        }
+        controller_->history().remove(before.id);
+        fs::remove_all(root_);
+    }
+}
+
 TEST_F(Resorting, ATakenNameIsNumberedForNoteAndAudioAlike) {
     const RecordingRecord other = filed("Other", "team/");
     const RecordingRecord moving = filed("Standup", "inbox/");

@@ -12,6 +12,8 @@
 #include "app/entry/SettingsFileAlert.h"
 #include "app/intents/SessionVerb.h"
 #include "app/intents/SessionVerbError.h"
+#include "core/config/ConfigStore.h"
+#include "core/config/ConfigStoreError.h"
 #include "engine/support/Log.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FixedEnvironment.h"
@@ -130,6 +132,28 @@ TEST(SettingsFileAlert, TellsStandardErrorTheLogAndTheScreen) {
     EXPECT_NE(logged.find("app: the settings file named by MIRELO_CONFIG could not be read \u2014 " + text),
               std::string::npos)
         << logged;
+}
+
+// The box that a broken MIRELO_CONFIG file brings up names the file and says in words what is
+// wrong with it: no type name of the code, no exception id of the JSON library.
+TEST(SettingsFileAlert, SaysInWordsWhatIsWrongWithTheFile) {
+    const testing::TempDir dir;
+    const auto file = dir / "config.json";
+    FileIO::write(file, "{\n  \"recentsLimit\": 5\n  \"archiveCodec\": \"aac\"\n}\n");
+    FixedEnvironment env{{"MIRELO_CONFIG", file.string()}};
+    std::string message;
+    try {
+        ConfigStore(std::nullopt, env).load();
+    } catch (const ConfigStoreError& error) {
+        message = error.what();
+    }
+    const auto box = SettingsFileAlert::make(message);
+    const std::string shown = box->text().toStdString();
+    EXPECT_EQ(shown, "MIRELO_CONFIG names the settings file " + file.string() +
+                         ", which Mirelo cannot read: it is not valid JSON (the text goes wrong at line 3, column 16). "
+                         "Refusing to fall back to the default library.");
+    for (const char* jargon : {"AppConfig", "json.exception", "parse_error"})
+        EXPECT_EQ(shown.find(jargon), std::string::npos) << jargon;
 }
 
 TEST(SessionVerb, ParsesTheThreeVerbs) {

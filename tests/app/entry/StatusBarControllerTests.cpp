@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <filesystem>
@@ -124,6 +129,101 @@ TEST_F(StatusBarFixture, WindowsAreMadeOnceAndShownAgain) {
     EXPECT_EQ(bar.settingsWindow(), settings);
     EXPECT_TRUE(settings->isVisible());
     EXPECT_EQ(QApplication::topLevelWidgets().count(settings), 1);
+}
+
+// The rows of a stack that show, top to bottom.
+std::vector<QWidget*> popoverRowsShown(QWidget& stack) {
+    std::vector<QWidget*> rows;
+    QLayout* layout = stack.layout();
+    for (int i = 0; layout && i < layout->count(); ++i)
+        if (QWidget* child = layout->itemAt(i)->widget(); child && child->isVisibleTo(&stack)) rows.push_back(child);
+    return rows;
+}
+
+// No two of the rows share a pixel, and each is as high as its content needs at its width.
+void expectPopoverRowsApart(const std::vector<QWidget*>& rows, const std::string& where) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QRect rect = rows[i]->geometry();
+        const std::string name = where + "/" + rows[i]->objectName().toStdString();
+        const int needed = rows[i]->hasHeightForWidth() ? rows[i]->heightForWidth(rect.width())
+                                                        : rows[i]->minimumSizeHint().height();
+        EXPECT_GE(rect.height(), needed) << name;
+        for (std::size_t k = i + 1; k < rows.size(); ++k)
+            EXPECT_FALSE(rect.intersects(rows[k]->geometry()))
+                << name << " " << rect.y() << "+" << rect.height() << " overlaps "
+                << rows[k]->objectName().toStdString() << " " << rows[k]->y() << "+" << rows[k]->height();
+    }
+}
+
+// Notices, banners, jobs, recents and an error stacked up: the popover grows with them up to
+// the screen's height and scrolls beyond it; no row ever overlaps another or is cut short.
+TEST_F(StatusBarFixture, ThePopoverGrowsOrScrollsAndItsRowsNeverOverlap) {
+    AppConfig config = controller->config();
+    config.promptedLaunchAtLogin = false;  // the login banner
+    config.rememberVoices = true;          // the speaker-separation notice (no models here)
+    config.autoRecordOnMicActivation = true;
+    config.consentMode = ConsentMode::twoParty;
+    controller->setConfig(config);
+    auto& bar = statusBar();
+    QWidget* window = bar.popover();
+    auto* view = window->findChild<MenuBarView*>();
+    ASSERT_NE(view, nullptr);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const int screenHeight = screen->availableGeometry().height();
+
+    const auto check = [&](const char* stage) {
+        view->flush();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();  // the layout, then the window's fit
+        const auto rows = popoverRowsShown(*view);
+        expectPopoverRowsApart(rows, stage);
+        // And the rows inside the sections that hold rows (jobs, recents).
+        for (QWidget* section : rows)
+            if (section->objectName() == "processing" || section->objectName() == "recents")
+                expectPopoverRowsApart(popoverRowsShown(*section),
+                                       std::string(stage) + ": " + section->objectName().toStdString());
+        // The whole of the content is laid out (in view, or a scroll away) and the window fits
+        // on the screen.
+        EXPECT_GE(view->height(), view->sizeHint().height()) << stage;
+        EXPECT_LE(window->height(), screenHeight) << stage;
+        return window->height();
+    };
+
+    const int bare = check("at launch");
+    controller->handleCallStarted("Zoom");
+    for (int i = 0; i < 3; ++i) controller->beginProcessingJob(Uuid::random(), "Weekly sync " + std::to_string(i));
+    controller->openLiveTranscript();  // no live note: the error line
+    const int stacked = check("with banners, jobs and an error");
+    EXPECT_GT(stacked, bare);  // it grew
+
+    for (int i = 0; i < 5; ++i) {
+        RecordingRecord row;
+        row.id = Uuid::random();
+        row.title = "Design review " + std::to_string(i);
+        row.recordedAt = platform::foundation::Date::now();
+        row.status = RecordingRecord::Status::completed;
+        controller->history().upsert(row);
+    }
+    controller->refreshRecents();
+    for (int i = 3; i < 12; ++i) controller->beginProcessingJob(Uuid::random(), "Weekly sync " + std::to_string(i));
+    check("taller than the screen");
+    EXPECT_GT(view->sizeHint().height(), screenHeight);  // the case this stage is for
+    auto* scroller = window->findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
+    EXPECT_GE(scroller->viewport()->width(), view->width());  // nothing cut at the side
+
+    // Taken away again, the popover shrinks back to its content.
+    controller->dismissPendingCall();
+    config = controller->config();
+    config.promptedLaunchAtLogin = true;
+    config.rememberVoices = false;
+    config.recentsLimit = 1;
+    controller->setConfig(config);
+    const int after = check("after the banners went");
+    EXPECT_LT(after, screenHeight);
+    EXPECT_EQ(after, view->sizeHint().height());
+    EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
 }
 
 TEST_F(StatusBarFixture, TheControllerCallbacksDoNothingOnceTheStatusBarHasGone) {

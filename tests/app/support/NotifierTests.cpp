@@ -193,8 +193,8 @@ TEST(NotifierSettings, OpensTheDesktopsNotificationSettingsWhenThereAreAny) {
     }
     std::filesystem::permissions(bin / "gnome-control-center", std::filesystem::perms::owner_all);
 
-    Notifier::openSystemSettings(platform::foundation::FixedEnvironment{{"PATH", (dir / "empty").string()}});
-    Notifier::openSystemSettings(platform::foundation::FixedEnvironment{{"PATH", bin.string()}});
+    EXPECT_FALSE(Notifier::openSystemSettings(platform::foundation::FixedEnvironment{{"PATH", (dir / "empty").string()}}));
+    EXPECT_TRUE(Notifier::openSystemSettings(platform::foundation::FixedEnvironment{{"PATH", bin.string()}}));
     ASSERT_TRUE(waitForEvents([&] { return std::filesystem::exists(opened) && std::filesystem::file_size(opened) > 0; }));
     std::ifstream in(opened);
     std::string line;

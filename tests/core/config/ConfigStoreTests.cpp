@@ -91,9 +91,30 @@ TEST_F(ConfigStoreTest, AFileThatCannotBeCreatedStillLoadsTheDefaults) {
     EXPECT_THROW(store.save(AppConfig::defaultConfig()), FileError);
 }
 
+// The message says in words which file it is and what is wrong with it.
 TEST_F(ConfigStoreTest, OverriddenFileThatDoesNotDecodeIsFatal) {
     const fs::path path = dir / "broken.json";
-    for (const std::string text : {"[1, 2]", "not json at all"}) {
+    struct Case {
+        std::string text;
+        std::string problem;
+    };
+    for (const Case& c : {
+             Case{"[1, 2]", "it holds JSON, but not an object of settings (the text must begin with \"{\" and end with "
+                            "\"}\")"},
+             Case{"\"recentsLimit\"", "it holds JSON, but not an object of settings (the text must begin with \"{\" "
+                                      "and end with \"}\")"},
+             Case{"not json at all", "it is not valid JSON (the text goes wrong at line 1, column 2)"},
+             Case{"{\n  \"recentsLimit\": 5,\n  \"archiveCodec\": aac\n}\n",
+                  "it is not valid JSON (the text goes wrong at line 3, column 19)"},
+             // A string is read to its closing quote before it is found out of place.
+             Case{"{\n  \"r\u00e9sum\u00e9\": 1\n  \"recentsLimit\": 5\n}",
+                  "it is not valid JSON (the text goes wrong at line 3, column 16)"},
+             Case{"{\"recentsLimit\": 5,", "it is not valid JSON (the text goes wrong at line 1, column 20)"},
+             Case{"", "it is empty"},
+             Case{"  \n\t\n", "it is empty"},
+         }) {
+        const std::string& text = c.text;
+        SCOPED_TRACE(text);
         write(path, text);
         env.set("MIRELO_CONFIG", path.string());
         const ConfigStore store(std::nullopt, env, log);
@@ -103,13 +124,9 @@ TEST_F(ConfigStoreTest, OverriddenFileThatDoesNotDecodeIsFatal) {
         } catch (const ConfigStoreError& error) {
             EXPECT_EQ(error.kind(), ConfigStoreError::Kind::overriddenFileUndecodable);
             EXPECT_EQ(error.path(), path);
-            const std::string message = error.what();
-            const std::string head =
-                "MIRELO_CONFIG names " + path.string() + ", which could not be read as an AppConfig (";
-            const std::string tail = "). Refusing to fall back to the default library.";
-            EXPECT_EQ(message.substr(0, head.size()), head) << message;
-            ASSERT_GT(message.size(), head.size() + tail.size()) << message;
-            EXPECT_EQ(message.substr(message.size() - tail.size()), tail) << message;
+            EXPECT_EQ(std::string(error.what()), "MIRELO_CONFIG names the settings file " + path.string() +
+                                                     ", which Mirelo cannot read: " + c.problem +
+                                                     ". Refusing to fall back to the default library.");
         }
         EXPECT_EQ(FileIO::read(path), text);
         EXPECT_TRUE(corruptCopies(dir.path()).empty());

@@ -33,6 +33,9 @@ struct SortedByCase {
     std::string sortedBy;  // the note's stamp
     bool destinations = true;  // false: none configured
     bool silentCascade = false;  // no member of the cascade answers at all
+    std::string reply = R"({"destination":"Clients/Acme/","confidence":0.9})";  // the named model's
+    double threshold = 0.55;
+    std::optional<std::string> script = std::nullopt;  // the sort script's answer, for the script mode
 };
 
 // What chose a note's folder is what its "sorted_by" stamp names.
@@ -47,6 +50,15 @@ TEST(SortedBy, NamesWhatChoseTheFolder) {
         {"no destinations configured", RoutingConfig::Mode::automatic, std::nullopt, false, true, "fixed folder", false},
         {"every model of the cascade silent", RoutingConfig::Mode::automatic, std::nullopt, false, true, "fixed folder",
          true, true},
+        // The model answered, but its answer was set aside: the fallback folder chose.
+        {"an answer naming no offered folder", RoutingConfig::Mode::automatic, std::nullopt, false, true, "fixed folder",
+         true, false, R"({"destination":"Elsewhere/","confidence":0.9})"},
+        {"an answer below the threshold", RoutingConfig::Mode::automatic, std::nullopt, false, true, "fixed folder",
+         true, false, R"({"destination":"Clients/Acme/","confidence":0.3})"},
+        {"a script that answered", RoutingConfig::Mode::script, std::nullopt, false, true, "script", true, false, "",
+         0.55, "Clients/Acme/"},
+        {"a script that gave nothing", RoutingConfig::Mode::script, std::nullopt, false, true, "fixed folder", true,
+         false, "", 0.55, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,7 +76,7 @@ TEST(SortedBy, NamesWhatChoseTheFolder) {
 
         auto named = std::make_shared<NamedModel>([&c](const testing::ScriptedChatModel::Request&) -> std::string {
             if (!c.modelAnswers) throw std::runtime_error("down");
-            return R"({"destination":"Clients/Acme/","confidence":0.9})";
+            return c.reply;
         });
         auto failing = testing::ScriptedChatModel::failing("no server");
         const CascadingChatModel::Models members =
@@ -73,6 +85,13 @@ TEST(SortedBy, NamesWhatChoseTheFolder) {
         auto cascade = std::make_shared<CascadingChatModel>(members);
         RoutingConfig routing;
         routing.mode = c.mode;
+        routing.confidenceThreshold = c.threshold;
+        if (c.script) {
+            ExternalCommand script;
+            script.executable = "/bin/echo";
+            script.arguments = {*c.script};
+            routing.script = script;
+        }
         RoutingConfig::Destination acme;
         acme.path = "Clients/Acme/";
         if (c.keywordRule) acme.keywords = {"weather"};

@@ -100,6 +100,33 @@ TEST(JsonText, ParseFailureIsTyped) {
     EXPECT_TRUE(JsonText::tryParse("[1]").has_value());
 }
 
+// Where a text stops being JSON: the line, and the column counted in characters, of the
+// character the parser gave up at (one past the end for a text that ends too early).
+TEST(JsonText, ParseFailureSaysWhereTheTextGoesWrong) {
+    struct Case {
+        std::string text;
+        JsonError::Position at;
+    };
+    for (const Case& c : {Case{"{not json", {1, 3}}, Case{"[1,", {1, 4}}, Case{"", {1, 1}},
+                          Case{"{\n  \"a\": 1,\n  b\n}", {3, 3}}, Case{"[\"\u00e9\u00e9\", x]", {1, 8}},
+                          Case{"[1]\n\n]", {3, 1}}}) {
+        SCOPED_TRACE(c.text);
+        try {
+            JsonText::parse(c.text);
+            ADD_FAILURE() << "parsed";
+        } catch (const JsonError& error) {
+            ASSERT_TRUE(error.position());
+            EXPECT_EQ(*error.position(), c.at);
+        }
+    }
+    try {
+        JsonRead::requireObject(JsonText::parse("[]"), "settings");
+        ADD_FAILURE() << "an array is no object";
+    } catch (const JsonError& error) {
+        EXPECT_FALSE(error.position()) << "JSON it is";
+    }
+}
+
 TEST(JsonText, FloatsUseTheirShortestForm) {
     EXPECT_EQ(JsonText::write(JsonText::number(0.1f)), "0.1");
     EXPECT_EQ(JsonText::write(JsonText::number(0.75f)), "0.75");

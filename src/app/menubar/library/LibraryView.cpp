@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -12,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/controller/AppController.h"
@@ -60,15 +62,16 @@ LibraryView::LibraryView(AppController& controller, QWidget* parent)
     toolbar_->setMovable(false);
     merge_ = toolbar_->addAction(toolbarIcon(QStringLiteral("arrow.triangle.merge"), *this), QString());
     merge_->setToolTip(QStringLiteral("Join these recordings into one note, on a single timeline"));
-    connect(merge_, &QAction::triggered, this, [this] {
-        const auto& ids = controller_.selectedRecordIDs();
-        controller_.promptMerge(std::vector<Uuid>(ids.begin(), ids.end()));
-    });
+    connect(merge_, &QAction::triggered, this, [this] { controller_.promptMerge(listedSelection()); });
     open_ = toolbar_->addAction(toolbarIcon(QStringLiteral("arrow.up.forward.app"), *this), QString());
     open_->setToolTip(QStringLiteral("Open this recording's document in your configured app"));
     connect(open_, &QAction::triggered, this, [this] {
-        if (const auto id = controller_.selectedRecordID()) controller_.openExternally(*id);
+        if (const auto id = controller_.selectedRecordID()) openExternally(*id);
     });
+    // The bar keeps the height it has with its buttons shown, so a selection that shows or
+    // hides them never moves the list under the pointer.
+    open_->setText(QString::fromStdString(controller_.openExternallyLabel()));
+    toolbar_->setFixedHeight(toolbar_->sizeHint().height());
 
     // The sidebar: its title over the list, the empty-list text centred over the list.
     auto* sidebar = new QWidget;
@@ -248,13 +251,32 @@ const RecentItem* LibraryView::selectedItem() const {
     return nullptr;
 }
 
+std::vector<Uuid> LibraryView::listedSelection() const {
+    std::vector<Uuid> ids;
+    const auto& recents = controller_.allRecents();
+    for (const Uuid& id : controller_.selectedRecordIDs())
+        if (std::any_of(recents.begin(), recents.end(), [&](const RecentItem& item) { return item.id == id; }))
+            ids.push_back(id);
+    return ids;
+}
+
 void LibraryView::updateToolbar() {
-    const std::size_t count = controller_.selectedRecordIDs().size();
+    // Recordings gone from the list (merged, deleted) are not offered for a merge.
+    const std::size_t count = listedSelection().size();
     merge_->setVisible(count >= 2);
     merge_->setText(QString::fromStdString("Merge " + std::to_string(count) + "\u2026"));
     const RecentItem* item = selectedItem();
     open_->setVisible(item && item->path);
     open_->setText(QString::fromStdString(controller_.openExternallyLabel()));
+}
+
+void LibraryView::openExternally(const Uuid& id) {
+    if (controller_.openExternally(id)) return;
+    auto* message = new QMessageBox(QMessageBox::Warning, QStringLiteral("Couldn't open the note"),
+                                    QString::fromStdString(controller_.lastError().value_or("")), QMessageBox::Ok, this);
+    message->setObjectName(QStringLiteral("openFailure"));
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    message->open();
 }
 
 LibraryView::DetailShown LibraryView::detailFor(const RecentItem* item) const {
@@ -348,9 +370,9 @@ std::unique_ptr<QMenu> LibraryView::rowMenu(const RecentItem& item) {
     if (item.path) {
         menu->addSeparator();
         menu->addAction(QString::fromStdString(controller_.openExternallyLabel()), this,
-                        [this, id] { controller_.openExternally(id); });
-        // The re-sort finishes on its own; whether the note moved shows in the row.
-        menu->addAction(QStringLiteral("Re-sort now"), this, [this, id] { controller_.resort(id); });
+                        [this, id] { openExternally(id); });
+        // The re-sort finishes on its own; a move shows in the row, a note that stays is said to.
+        menu->addAction(QStringLiteral("Re-sort now"), this, [this, id] { controller_.resortAndReport(id); });
         const std::filesystem::path note = item.path->path();
         menu->addAction(QStringLiteral("Show in Folder"), this, [this, note] { controller_.revealInFileManager(note); });
     }

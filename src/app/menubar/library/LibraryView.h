@@ -85,7 +85,12 @@ private:
     void takeSidebarSelection();
     // Selected rows in the selection's colours.
     void markSelectedRows();
+    // The selected recordings that the list shows, in the selection's order.
+    std::vector<platform::foundation::Uuid> listedSelection() const;
     void updateToolbar();
+    // Opens the recording's note through the controller; when nothing opened it, says why in a
+    // message over this window (the controller's lastError shows only in the popover).
+    void openExternally(const platform::foundation::Uuid& id);
     void updateDetail();
     DetailShown detailFor(const RecentItem* item) const;
     QWidget* makeDetail(const DetailShown& shown);

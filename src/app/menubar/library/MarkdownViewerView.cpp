@@ -16,6 +16,7 @@
 #include "app/menubar/library/NoteAudioScrubber.h"
 #include "app/support/SymbolImage.h"
 #include "app/support/ViewStyle.h"
+#include "core/stages/FrontMatterQuote.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
@@ -36,6 +37,16 @@ std::string_view trimmed(std::string_view text, std::string_view characters) {
     const auto first = text.find_first_not_of(characters);
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(characters) - first + 1);
+}
+
+// A front-matter value as the note writer meant it. A value that is one double-quoted string
+// is read back with the writer's escaping (`\\` and `\"`), so a title holding quotes or
+// backslashes shows as it was typed; anything else loses the double quotes at both ends.
+std::string frontMatterValue(std::string_view value) {
+    if (const auto quoted = FrontMatterQuote::quotedStrings(value);
+        !quoted.empty() && quoted.front().begin == 0 && quoted.front().end == value.size())
+        return quoted.front().value;
+    return std::string(trimmed(value, "\""));
 }
 
 // An optional sign and decimal digits, as a whole number; none for anything else.
@@ -239,8 +250,7 @@ MarkdownViewerView::Split MarkdownViewerView::split(std::string_view text) {
         if (colon == std::string_view::npos) continue;
         const std::string_view key = trimmed(line.substr(0, colon), blanks);
         if (key.empty()) continue;
-        const std::string_view value = trimmed(trimmed(line.substr(colon + 1), blanks), "\"");
-        result.fm[std::string(key)] = std::string(value);
+        result.fm[std::string(key)] = frontMatterValue(trimmed(line.substr(colon + 1), blanks));
     }
     return result;
 }

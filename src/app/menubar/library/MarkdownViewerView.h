@@ -73,7 +73,9 @@ public:
 
     // The front matter ("---" line, "key: value" lines, "---" line) and the body after it. The
     // closing line is looked for from the fifth character on; without it the whole text is
-    // body. Values lose white space and double quotes at their ends; later keys win.
+    // body. Values lose white space at their ends; a value that is one double-quoted string is
+    // unquoted as the note writer quoted it (`\\` and `\"` read back), any other loses the
+    // double quotes at its ends. Later keys win.
     static Split split(std::string_view text);
     // An internet date-time in the user's medium date and short time; other text unchanged.
     static QString prettyDate(const QString& text);

@@ -816,9 +816,9 @@ std::unique_ptr<QMenu> MenuBarView::recentContextMenu(const RecentItem& item) {
         menu->addSeparator();
         menu->addAction(q(c->openExternallyLabel()), menu.get(), [c, id] { c->openExternally(id); });
         // A task of its own: the re-sort runs on while the popover closes, and a second click
-        // starts another.
+        // starts another. A note that stays where it is is said to.
         menu->addAction(QStringLiteral("Re-sort now"), menu.get(), [c, id] {
-            QMetaObject::invokeMethod(c, [c, id] { c->resort(id); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(c, [c, id] { c->resortAndReport(id); }, Qt::QueuedConnection);
         });
         menu->addAction(QStringLiteral("Show in Folder"), menu.get(),
                         [c, file = item.path->path()] { c->revealInFileManager(file); });

@@ -82,8 +82,10 @@ protected:
         ASSERT_TRUE(PulseDaemon::waitFor([&] { return std::filesystem::exists(ready); }));
     }
 
-    // The title a start gives without a meeting window: the frontmost app's, if any.
-    static std::string plainTitle(bool isCall) {
+    // The title a start gives without a meeting window: a call's is its meeting app's (the
+    // stand-in's is Zoom) while one runs, else the frontmost app's, as a recording's is.
+    static std::string plainTitle(bool isCall, bool meetingAppRuns = true) {
+        if (isCall && meetingAppRuns) return "Zoom call";
         const auto app = ActiveAppProvider::current().appName;
         if (isCall) return app.value_or("Meeting") + " call";
         return app ? *app + " recording" : "Recording";

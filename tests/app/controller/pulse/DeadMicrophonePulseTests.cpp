@@ -6,6 +6,7 @@
 
 #include "app/capture/AudioInputDevices.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -24,6 +25,7 @@ struct DeadMicCase {
     bool secondMicrophone = true;
     bool muted = false;
     bool audibleCall = false;
+    bool quietCall = false;        // a call's system audio is recorded, nobody speaks on it
     bool aggregate = false;        // scripted: the daemon has no aggregates
     bool voiceProcessed = false;   // scripted: the daemon has no voice processing
     bool forced = false;           // the first microphone is the override
@@ -128,13 +130,28 @@ const std::vector<DeadMicCase> cases = {
                 }),
 };
 
+// The cases whose prompts speak of the other side of a call, again during a call whose system
+// audio is recorded but quiet.
+std::vector<DeadMicCase> withQuietCalls(std::vector<DeadMicCase> all) {
+    for (const char* what : {"a forced input", "another favourite", "no other input"}) {
+        const auto found = std::find_if(all.begin(), all.end(), [&](const DeadMicCase& c) { return c.what == std::string(what); });
+        DeadMicCase call = *found;
+        call.what = what == std::string("a forced input")      ? "a forced input during a call"
+                    : what == std::string("another favourite") ? "another favourite during a call"
+                                                               : "no other input during a call";
+        call.quietCall = true;
+        all.push_back(call);
+    }
+    return all;
+}
+
 class DeadMicrophone : public testing::SupervisedController, public ::testing::WithParamInterface<DeadMicCase> {
 protected:
     void SetUp() override {
         const DeadMicCase& c = GetParam();
         if (c.secondMicrophone) daemon_.addMicrophone("mic2", second);
         if (c.muted) daemon_.pactl("set-source-mute mic 1");
-        if (c.audibleCall) launchMeetingApp();
+        if (c.audibleCall || c.quietCall) launchMeetingApp();
         if (c.favouriteBoth) config_.favoriteInputUIDs = {"mic", "mic2"};
         if (c.forced) config_.overrideInputUID = "mic";
 
@@ -148,6 +165,9 @@ protected:
         if (c.audibleCall) controller.setRecordingIsCall(true);
         ASSERT_TRUE(start());
         ASSERT_EQ(controller.recorder()->device().uid, "mic");
+        if (c.quietCall) {
+            ASSERT_TRUE(systemAudioFlows());
+        }
         if (c.audibleCall) {
             ASSERT_TRUE(systemAudioFlows());
             speak("We can hear you fine, carry on.", testing::PulseDaemon::speakers, "en+f3");
@@ -174,20 +194,29 @@ TEST_P(DeadMicrophone, IsExplainedAndReplacedWhereItCanBe) {
         EXPECT_EQ(button("primaryButton"), c.primary);
         EXPECT_EQ(button("secondaryButton"), c.secondary);
     }
+    // A recording of the microphone alone has no other side to speak of.
+    const bool otherSide = c.audibleCall || c.quietCall;
     const std::map<QString, QString> bodies = {
         {"Switched microphone", "'Test Microphone' went silent \u2014 a call app had claimed it for echo "
                                 "cancellation. Recording from 'Second Microphone' instead and kept going."},
         {"Mic was silent", "'Test Microphone' captured nothing \u2014 switched to 'Second Microphone' and kept "
                            "recording."},
-        {"Mic is silent", "'Test Microphone' is capturing nothing and no other input is available. The other side of "
-                          "a call is still being recorded."},
+        {"Mic is silent",
+         otherSide ? "'Test Microphone' is capturing nothing and no other input is available. The other side of a "
+                     "call is still being recorded."
+                   : "'Test Microphone' is capturing nothing and no other input is available. This recording has no "
+                     "other audio, so nothing is being recorded until it picks up sound."},
     };
     if (bodies.contains(c.title)) {
         EXPECT_EQ(promptBody(), bodies.at(c.title));
     }
-    const QString forcedBody = "If you're muted, that's expected \u2014 the other side of the call is still being "
-                               "recorded. If you're not, 'Test Microphone' (your chosen input) isn't picking up any "
-                               "sound, so pick a different one.";
+    const QString forcedBody =
+        otherSide ? "If you're muted, that's expected \u2014 the other side of the call is still being recorded. If "
+                    "you're not, 'Test Microphone' (your chosen input) isn't picking up any sound, so pick a different "
+                    "one."
+                  : "If you're muted, that's expected \u2014 this recording has no other audio, so it stays silent "
+                    "until you unmute. If you're not, 'Test Microphone' (your chosen input) isn't picking up any "
+                    "sound, so pick a different one.";
     const QString callBody = "If you're muted, that's expected \u2014 the other side of the call is still being "
                              "recorded, and your own side resumes the moment you unmute. If you're not muted, 'Test "
                              "Microphone' isn't picking anything up, so pick a different input.";
@@ -247,8 +276,12 @@ TEST_P(DeadMicrophone, IsExplainedAndReplacedWhereItCanBe) {
     elapse(1.2);
     EXPECT_TRUE(lines_.contains("deadmic: replacement 'Second Microphone' still silent after 90s (transport="));
     EXPECT_EQ(promptTitle(), "Still not hearing you");
-    EXPECT_EQ(promptBody(), "'Second Microphone' hasn't picked up any sound yet. If you're muted, that's expected "
-                            "\u2014 the other side of the call is being recorded either way.");
+    EXPECT_EQ(promptBody(), otherSide ? "'Second Microphone' hasn't picked up any sound yet. If you're muted, "
+                                        "that's expected \u2014 the other side of the call is being recorded either "
+                                        "way."
+                                      : "'Second Microphone' hasn't picked up any sound yet. If you're muted, "
+                                        "that's expected \u2014 this recording has no other audio, so it stays "
+                                        "silent until you unmute.");
     EXPECT_EQ(button("secondaryButton"), micSettings);
     click("secondaryButton");
     EXPECT_EQ(settingsOpened_, 1);
@@ -258,7 +291,7 @@ TEST_P(DeadMicrophone, IsExplainedAndReplacedWhereItCanBe) {
     EXPECT_EQ(notifications().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tree, DeadMicrophone, ::testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(Tree, DeadMicrophone, ::testing::ValuesIn(withQuietCalls(cases)),
                          [](const ::testing::TestParamInfo<DeadMicCase>& info) {
                              std::string name;
                              for (const char ch : std::string(info.param.what))

@@ -234,8 +234,8 @@ TEST_F(MeetingNames, ImproveOnlyWhereTheStepsAllow) {
     // The titles seen are kept with the recording.
     const auto& kept = controller_->recorder()->windowTitles();
     EXPECT_NE(std::find(kept.begin(), kept.end(), "Weekly Design Review | Zoom"), kept.end());
-    // The relaunch marker keeps the title the recording started with.
-    EXPECT_EQ(controller_->relaunch().loadMarker()->title, plainTitle(true));
+    // The relaunch marker keeps the title the recording started with (no meeting app runs).
+    EXPECT_EQ(controller_->relaunch().loadMarker()->title, plainTitle(true, false));
 }
 
 TEST_F(MeetingNames, AreLookedForEveryFifteenSecondsOfACall) {

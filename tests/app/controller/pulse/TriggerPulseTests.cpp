@@ -69,6 +69,35 @@ TEST_F(TriggersOnPulse, AOnePartyCallRecordsAtOnceAndStopsWhenTheCallEnds) {
     EXPECT_FALSE(controller.recordingIsCall());
 }
 
+// A call is named after its meeting app, a browser's meeting too, whichever window has the
+// focus: the row's title and app, and the app of the recording that is filed.
+TEST_F(TriggersOnPulse, ACallIsNamedAfterItsMeetingApp) {
+    struct Case {
+        const char* binary;
+        std::string app;
+        std::string identifier;
+    };
+    for (const Case& c : {Case{"chromium", "Google Meet (Chrome)", "com.google.Chrome"},
+                          Case{"zoom", "Zoom", "us.zoom.xos"}}) {
+        SCOPED_TRACE(c.binary);
+        auto& controller = arm();
+        auto call = daemon_.holdStream(c.binary);
+        ASSERT_TRUE(recording(true));
+        const Uuid id = *controller.currentRecordID();
+        EXPECT_EQ(row(id).title, c.app + " call");
+        EXPECT_EQ(row(id).activeApp, c.app);
+        speak("Hello, can everyone hear me?");
+        call->terminate();
+        ASSERT_TRUE(filed(id));
+        // The recording handed to the pipeline, whose app the note's active_app names.
+        const Recording handed = handedOver();
+        ASSERT_TRUE(handed.activeApp);
+        EXPECT_EQ(handed.activeApp->appName, c.app);
+        EXPECT_EQ(handed.activeApp->bundleID, c.identifier);
+        controller_.reset();
+    }
+}
+
 TEST_F(TriggersOnPulse, AMicrophoneGoingQuietDoesNotStopACall) {
     auto& controller = arm("Zoom");
     auto zoom = daemon_.holdStream("zoom");

@@ -15,6 +15,7 @@
 #include "app/diagnostics/DocCapture.h"
 #include "app/diagnostics/detail/FauxWindow.h"
 #include "app/menubar/library/LibraryView.h"
+#include "app/menubar/library/MarkdownBlockRow.h"
 #include "app/menubar/library/MarkdownViewerView.h"
 #include "app/menubar/popover/MenuBarView.h"
 #include "app/settings/SettingsView.h"
@@ -64,7 +65,7 @@ protected:
     fs::path output() const { return dir_ / "pictures"; }
 
     // The two recordings; `withNote` files a note of `turns` turns for the newer one.
-    void prepareHistory(bool withNote = true, int turns = 60) {
+    void prepareHistory(bool withNote = true, int turns = 60, int summaryLines = 1) {
         RecordingRecord older = row(RecordingRecord::Status::failed, now_.adding(-7200));
         older.title = "Standup";
         older.errorText = "interrupted before audio was saved";
@@ -74,8 +75,11 @@ protected:
         if (withNote) {
             const fs::path note = dir_ / "notes" / "2025-12-15-1100-onboarding-flow-review.md";
             fs::create_directories(note.parent_path());
-            std::string body = "---\ntitle: \"Onboarding flow review\"\nspeakers: \"Me, Dana\"\n---\n\n# Summary\n\n"
-                               "The permission prompt moves after the first recording.\n\n# Transcript\n\n";
+            std::string body = "---\ntitle: \"Onboarding flow review\"\nspeakers: \"Me, Dana\"\n---\n\n# Summary\n\n";
+            for (int i = 0; i < summaryLines; ++i)
+                body += "- The permission prompt moves after the first recording (point " + std::to_string(i + 1) +
+                        ").\n\n";
+            body += "# Transcript\n\n";
             for (int i = 0; i < turns; ++i) {
                 body += "**" + std::string(i % 2 ? "Dana" : "Me") + ":** [" + std::to_string(i / 6) + ":" +
                         std::to_string(i % 6) + "0] A third of testers declined at the prompt, so we move it after the "
@@ -345,6 +349,51 @@ TEST_F(DocCaptureRun, TheTranscriptOfAShortNoteShowsItsText) {
     const int left = static_cast<int>(mirelo::detail::FauxWindow::padding);
     EXPECT_FALSE(oneColour(shot, QRect(left, top, 900, 470)));
     mirelo::test::TestArtefacts::keep(shot, "diagnostics-docs", "document-transcript-short");
+}
+
+// However long the summary above it, the transcript shot shows the note's transcript: its
+// heading and first turn lie in the slice, the summary's first point does not.
+TEST_F(DocCaptureRun, TheTranscriptShotShowsTheTranscript) {
+    for (const int summaryLines : {1, 12, 60}) {
+        SCOPED_TRACE(summaryLines);
+        freshLog();
+        prepareHistory(true, 60, summaryLines);
+        launch();
+        std::vector<DocCapture::Shot> shots = DocCapture::allShots(*controller_);
+        const auto shot = std::find_if(shots.begin(), shots.end(), [](const auto& s) { return s.name == "document-transcript"; });
+        ASSERT_NE(shot, shots.end());
+        std::vector<std::unique_ptr<QWidget>> kept;
+        fs::create_directories(output());
+        ASSERT_TRUE(DocCapture::render(*shot, output() / "document-transcript.png", *controller_,
+                                       [](std::chrono::duration<double>) { QTest::qWait(20); }, err, kept))
+            << err.str();
+        const QWidget* slice = kept.back()->findChild<QWidget*>(QString::fromLatin1(DocCapture::subjectName));
+        ASSERT_NE(slice, nullptr);
+        const auto shown = [&](const MarkdownBlockRow* row) {
+            const QRect place(row->mapTo(slice, QPoint(0, 0)), row->size());
+            return place.intersects(slice->rect());
+        };
+        const MarkdownBlockRow* heading = nullptr;
+        const MarkdownBlockRow* firstTurn = nullptr;
+        const MarkdownBlockRow* firstPoint = nullptr;
+        for (const MarkdownBlockRow* row : slice->findChildren<MarkdownBlockRow*>()) {
+            if (row->block().text == "Transcript") heading = row;
+            if (!firstTurn && row->block().kind == MarkdownBlock::Kind::turn) firstTurn = row;
+            if (!firstPoint && row->block().kind == MarkdownBlock::Kind::bullet) firstPoint = row;
+        }
+        ASSERT_TRUE(heading && firstTurn && firstPoint);
+        EXPECT_TRUE(shown(heading));
+        EXPECT_TRUE(shown(firstTurn));
+        EXPECT_GE(heading->mapTo(slice, QPoint(0, 0)).y(), 0) << "the heading is not cut";
+        if (summaryLines > 1) {
+            EXPECT_FALSE(shown(firstPoint)) << "the summary is above the slice";
+        }
+        mirelo::test::TestArtefacts::keep(picture(output() / "document-transcript.png"), "diagnostics-docs",
+                                          QString("document-transcript-summary-%1").arg(summaryLines));
+        controller_.reset();
+        fs::remove_all(support());
+        fs::remove_all(dir_ / "notes");
+    }
 }
 
 // The window pictures keep their title bar: a shot's size is the least the picture has, and a

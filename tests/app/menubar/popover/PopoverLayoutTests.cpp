@@ -12,6 +12,7 @@
 #include "app/menubar/popover/detail/RowButton.h"
 #include "app/menubar/popover/detail/SymbolPixmap.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/FixedEnvironment.h"
 #include "support/qt/TestArtefacts.h"
 
 namespace mirelo::testing {
@@ -123,6 +124,22 @@ TEST_F(PopoverLayout, RecordingShowsLevelsNoticesAndTheStopButton) {
     EXPECT_EQ(sections(), (Names{"header", "divider", "recordControls", "divider", "footer"}));
     EXPECT_FALSE(view().levelTimerActive());
     EXPECT_EQ(child<QPushButton>("recordButton").text().toStdString(), "Start recording");
+}
+
+// "Open live transcript" with no program to open the note: the popover says so.
+TEST_F(PopoverLayout, OpeningTheLiveTranscriptWithoutAnOpenerSaysSo) {
+    platform::foundation::FixedEnvironment env(platform::foundation::Environment::process().all());
+    env.set("PATH", (dir_ / "empty-path").string());
+    auto options = testOptions(dir_.path(), lines_);
+    options.environment = &env;
+    make(std::move(options));
+    writeLiveNote();
+    controller().poseForCapture(CapturePose::recording);
+    ASSERT_TRUE(shows("liveTranscript"));
+    click("liveTranscript");
+    ASSERT_TRUE(shows("error"));
+    EXPECT_EQ(child<popover::LineLimitedLabel>("errorText").text().toStdString(),
+              "Couldn't open live.md: there is no program to open it with (xdg-open is not installed).");
 }
 
 TEST_F(PopoverLayout, AutoSwitchSavesTheSettingAndArms) {

@@ -50,6 +50,53 @@ TEST_F(General, ShowsItsSixSectionsAndDefaults) {
     EXPECT_EQ(named<QLabel>(general, "backupsLabel")->text(), "Keep backups: 30 days");
 }
 
+// A stepper's value shows once, in its label: the stepper itself is its arrows, which step it.
+TEST_F(General, SteppersShowTheirValueOnceInTheLabel) {
+    pane_ = &pane();
+    auto& general = *pane_;
+    struct Case {
+        const char* stepper;
+        const char* label;
+        QString before, after;
+    };
+    for (const Case& c : {Case{"recentsStepper", "recentsLabel", "Recent in menu: 10", "Recent in menu: 11"},
+                          Case{"backupsStepper", "backupsLabel", "Keep backups: 30 days", "Keep backups: 35 days"}}) {
+        SCOPED_TRACE(c.stepper);
+        auto* stepper = named<QSpinBox>(general, c.stepper);
+        EXPECT_EQ(named<QLabel>(general, c.label)->text(), c.before);
+        EXPECT_EQ(stepper->text(), "");
+        EXPECT_LT(stepper->sizeHint().width(), QSpinBox().sizeHint().width());
+        stepper->stepUp();
+        pane_->controls().flush();
+        EXPECT_EQ(named<QLabel>(general, c.label)->text(), c.after);
+        EXPECT_EQ(stepper->text(), "");
+    }
+    EXPECT_EQ(savedConfig().recentsLimit, 11);
+    EXPECT_EQ(savedConfig().backupRetentionDays, 35);
+}
+
+// The archive codec is kept as typed; one the encoder does not know gets a word under the field.
+TEST_F(General, AnArchiveCodecTheEncoderDoesNotKnowIsSaidToBeIgnored) {
+    pane_ = &pane();
+    auto& general = *pane_;
+    auto* field = named<QLineEdit>(general, "archiveCodec");
+    auto* warning = named<QLabel>(general, "archiveCodecWarning");
+    EXPECT_TRUE(warning->isHidden()) << "the default is known";
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, "bogus");
+    pane_->controls().flush();
+    EXPECT_EQ(savedConfig().archiveCodec, "bogus");
+    EXPECT_FALSE(warning->isHidden());
+    EXPECT_EQ(warning->text(), QString::fromUtf8("\u201cbogus\u201d is not an archive codec Mirelo's encoder knows (it "
+                                                 "knows m4a-aac-256, AAC audio in an .m4a file), so recordings are "
+                                                 "archived as m4a-aac-256."));
+    field->selectAll();
+    QTest::keyClicks(field, "m4a-aac-256");
+    pane_->controls().flush();
+    EXPECT_TRUE(warning->isHidden());
+}
+
 TEST_F(General, ConditionsFollowTheRecordAtOnce) {
     pane_ = &pane();
     auto& general = *pane_;
@@ -150,7 +197,7 @@ TEST_F(General, AControlTakesTheWheelOnlyWithFocus) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     settle();
     auto& general = *view.findChild<GeneralPane*>();
-    auto* icon = qobject_cast<QComboBox*>(showing<QLabel>(general, "Menu bar icon")->buddy());
+    auto* icon = qobject_cast<QComboBox*>(showing<QLabel>(general, "Tray icon")->buddy());
     auto* backups = named<QSpinBox>(general, "backupsStepper");
     ASSERT_TRUE(icon && backups);
     const AppConfig before = controller_->config();

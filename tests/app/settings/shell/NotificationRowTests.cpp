@@ -1,12 +1,15 @@
 // The notification status row over a scripted permission.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include "app/settings/NotificationStatusRow.h"
 #include "app/settings/shell/SettingsFixture.h"
 #include "platform/notifications/UNUserNotificationCenter.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 namespace mirelo {
 namespace {
@@ -18,12 +21,16 @@ struct ScriptedPermission {
     Status status = Status::notDetermined;
     std::vector<std::function<void(Status)>> waiting;
     int requests = 0, opened = 0;
+    bool settingsProgram = true;  // whether opening the settings finds a program
 
     NotificationStatusRow::Services services(std::chrono::milliseconds wait = std::chrono::milliseconds(30)) {
         NotificationStatusRow::Services s;
         s.readStatus = [this](std::function<void(Status)> answer) { waiting.push_back(std::move(answer)); };
         s.requestAuthorization = [this] { ++requests; };
-        s.openSettings = [this] { ++opened; };
+        s.openSettings = [this] {
+            ++opened;
+            return settingsProgram;
+        };
         s.enableWait = wait;
         return s;
     }
@@ -88,6 +95,34 @@ TEST(NotificationRow, EnableReadsAgainAfterThePause) {
     QTest::mouseClick(other.actionButton(), Qt::LeftButton);
     EXPECT_EQ(refused.opened, 1);
     EXPECT_TRUE(refused.waiting.empty());
+}
+
+// Without a settings program the button says so instead of doing nothing; with one, no word.
+TEST(NotificationRow, OpenNotificationSettingsWithoutAProgramSaysSo) {
+    const testing::TempDir dir;
+    const testing::ScopedEnv path("PATH", (dir / "empty").string());
+    for (const bool program : {true, false}) {
+        SCOPED_TRACE(program ? "a settings program" : "none");
+        ScriptedPermission permission;
+        permission.status = Status::denied;
+        NotificationStatusRow::Services services = permission.services();
+        if (!program) services.openSettings = NotificationStatusRow::standardServices().openSettings;  // finds none
+        NotificationStatusRow row(std::move(services));
+        row.show();
+        permission.answer();
+        ASSERT_EQ(row.actionButton()->text(), "Open Notification Settings");
+        QTest::mouseClick(row.actionButton(), Qt::LeftButton);
+        auto* message = row.findChild<QMessageBox*>(QStringLiteral("noNotificationSettings"));
+        if (program) {
+            EXPECT_EQ(message, nullptr);
+            continue;
+        }
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(message->isVisible());
+        EXPECT_EQ(message->text(), "Mirelo could not open your desktop's notification settings: no settings program it "
+                                   "knows (gnome-control-center) is installed.");
+        message->close();
+    }
 }
 
 TEST(NotificationRow, ReadsOnEveryShowingAndDropsAReadFromAnEarlierOne) {

@@ -2,6 +2,8 @@
 // presentations, and the device-state refresh.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -47,6 +49,29 @@ TEST_F(Shell, FiveTabsInOrderWithTheirSymbols) {
     settle();
     EXPECT_EQ(tabs->size(), QSize(SettingsView::contentWidth, SettingsView::contentHeight));
     EXPECT_GT(view.width(), SettingsView::contentWidth);
+}
+
+// Every pane speaks of this Linux desktop: no menu bar, no Metal, no Mac; the tray icon, the
+// built-in summarizer and the program folder are named as they are here.
+TEST_F(Shell, TheTextsAreWrittenForALinuxDesktop) {
+    auto& view = openSettings();
+    QStringList texts;
+    for (int tag = 0; tag < 5; ++tag) {
+        std::unique_ptr<QWidget> pane(view.pane(tag));
+        for (const QLabel* label : pane->findChildren<QLabel*>()) texts << label->text();
+        for (const QAbstractButton* button : pane->findChildren<QAbstractButton*>()) texts << button->text();
+    }
+    const QString all = texts.join(QStringLiteral("\n"));
+    for (const char* foreign : {"menu bar", "menu-bar"})
+        EXPECT_FALSE(all.contains(QString::fromUtf8(foreign), Qt::CaseInsensitive)) << foreign;
+    for (const char* foreign : {"Metal", "MLX", "macOS", "Mac ", "Finder", "Dock", "installs new versions to"})
+        EXPECT_FALSE(all.contains(QString::fromUtf8(foreign))) << foreign;
+    for (const char* own : {"Tray icon", "The pulsing tray icon and the popover's recording marks.",
+                            "Active: Built-in summarizer (rough titles; the built-in language model does not run on "
+                            "Linux)",
+                            "installs new versions as a program folder in your home folder "
+                            "(~/Applications/Mirelo.app), with no administrator needed."})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(own))) << own;
 }
 
 TEST_F(Shell, EveryTagHasAPaneAndUnknownTagsShowAbout) {

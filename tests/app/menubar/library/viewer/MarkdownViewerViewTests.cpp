@@ -16,6 +16,7 @@
 
 #include "app/menubar/library/MarkdownBlockRow.h"
 #include "app/menubar/library/NoteAudioScrubber.h"
+#include "engine/stages/TranscriptNote.h"
 #include "platform/foundation/FixedEnvironment.h"
 #include "support/ArgumentRecorder.h"
 #include "support/AudioTools.h"
@@ -167,6 +168,37 @@ TEST_F(NoteViewer, TitlesAndLabelsFollowTheFrontMatter) {
     }
     auto view = shown(write("signed2.md", "---\nrecorded_at: soon\n---\n"));
     EXPECT_EQ(text(*view, "recorded"), "soon");
+}
+
+// Titles and app names as the transcript note writes them come back as they were typed:
+// quotes, backslashes and colons included; a line feed was stored as a space.
+TEST_F(NoteViewer, QuotedValuesReadBackAsTheNoteWriterQuotedThem) {
+    struct Case {
+        std::string typed;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Why we paused \"hiring\"", "Why we paused \"hiring\""},
+        {"\"Quoted\" from end to \"end\"", "\"Quoted\" from end to \"end\""},
+        {"C:\\Users\\ana\\notes\\", "C:\\Users\\ana\\notes\\"},
+        {"Re: budget: Q3 \\\"draft\\\"", "Re: budget: Q3 \\\"draft\\\""},
+        {"two\nlines", "two lines"},
+        {"plain", "plain"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Recording recording;
+        recording.title = c.typed;
+        recording.activeApp = ActiveAppContext{c.typed, std::nullopt, platform::foundation::Date::now()};
+        recording.startedAt = platform::foundation::Date::now();
+        const std::string note = TranscriptNote::text(recording, "**Ana:** [0:05] Hello", {});
+        auto view = shown(write("quoted-" + std::to_string(++number) + ".md", note));
+        EXPECT_EQ(text(*view, "title"), c.shown);
+        EXPECT_EQ(view->windowTitle(), c.shown);
+        EXPECT_EQ(text(*view, "app"), c.shown);
+        EXPECT_EQ(MarkdownViewerView::split(note).fm.at("title"), c.shown.toStdString());
+    }
 }
 
 TEST_F(NoteViewer, WithoutAudioTheTimeButtonsAreDisabled) {

@@ -3,11 +3,15 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTest>
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "app/controller/LibraryTestSupport.h"
 #include "app/menubar/library/MarkdownViewerView.h"
 #include "app/menubar/library/detail/LibraryNotice.h"
+#include "support/AudioTools.h"
 #include "support/qt/AlertAnswerer.h"
 #include "support/qt/TestArtefacts.h"
 #include "app/menubar/library/window/LibraryFixture.h"
@@ -72,6 +76,92 @@ TEST_F(LibraryWindow, TwoSelectedOfferTheMergeOfBoth) {
     EXPECT_FALSE(view->mergeAction().isVisible());
     ASSERT_NE(viewer(), nullptr);
     EXPECT_EQ(viewer()->url(), *second.documentURL());
+}
+
+// The pieces of a merge leave the list and the selection: no "Merge 2…" is offered for them.
+TEST_F(LibraryWindow, AMergeNoLongerOffersToMergeItsPieces) {
+    const auto first = add({.title = "Planning", .minutesBeforeNoon = 40});
+    const auto second = add({.title = "Planning", .minutesBeforeNoon = 20});
+    for (const auto* piece : {&first, &second}) {
+        RecordingRecord row = *controller->history().record(piece->id);
+        row.audioPath = (std::filesystem::path(*row.captureDir) / "audio.wav").string();
+        testing::AudioTools::synth(*row.audioPath, 16000, 1, 2, "sine 440 vol 0.3");
+        row.endedAt = row.recordedAt.adding(2);
+        controller->history().upsert(row);
+    }
+    refresh();
+    select({first.id, second.id});
+    ASSERT_TRUE(view->mergeAction().isVisible());
+
+    testing::AlertAnswerer answers({"Merge"});
+    view->mergeAction().trigger();
+    ASSERT_EQ(answers.seen.size(), 1u);
+    view->flush();
+    EXPECT_FALSE(view->mergeAction().isVisible()) << "the merged recording is what is selected now";
+    ASSERT_TRUE(testing::waitFor([&] {
+        return !controller->history().record(first.id) && !controller->history().record(second.id);
+    }));
+    view->flush();
+    EXPECT_FALSE(view->mergeAction().isVisible());
+    EXPECT_EQ(view->sidebar().selectedItems().size(), 1);
+
+    // Selected recordings that are gone from the list are never offered for a merge.
+    const auto a = add({.title = "One", .minutesBeforeNoon = 90});
+    const auto b = add({.title = "Two", .minutesBeforeNoon = 60});
+    refresh();
+    controller->setSelectedRecordIDs({a.id, b.id});
+    view->flush();
+    ASSERT_TRUE(view->mergeAction().isVisible());
+    controller->history().remove(a.id);
+    controller->history().remove(b.id);
+    refresh();
+    EXPECT_FALSE(view->mergeAction().isVisible());
+    ASSERT_TRUE(testing::waitFor([&] { return testing::idle(*controller); }));
+}
+
+// Selecting a row shows the toolbar's buttons without moving the list: a second click lands
+// on the row that was under the pointer.
+TEST_F(LibraryWindow, TheListStaysPutWhenTheToolbarShowsItsButtons) {
+    const auto note = add({.title = "Design review"});
+    const auto bare = add({.title = "Standup", .minutesBeforeNoon = 30, .document = false});
+    refresh();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const auto listTop = [&] { return view->sidebar().viewport()->mapTo(view.get(), QPoint(0, 0)).y(); };
+    const int before = listTop();
+    ASSERT_FALSE(view->openAction().isVisible());
+    select({note.id});
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->openAction().isVisible());
+    EXPECT_EQ(listTop(), before);
+    select({note.id, bare.id});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view->mergeAction().isVisible());
+    EXPECT_EQ(listTop(), before);
+}
+
+// Opening a note with no program to open it says so over the window, and in lastError.
+TEST_F(LibraryWindow, OpeningWithoutAnOpenerSaysSo) {
+    // No opener of the test's own, and no xdg-open on PATH.
+    environment.set("PATH", (dir / "empty-path").string());
+    auto options = testing::testOptions(dir.path(), log);
+    options.environment = &environment;
+    view.reset();
+    controller = std::make_unique<AppController>(std::move(options));
+    view = std::make_unique<LibraryView>(*controller);
+    const auto note = add({.title = "Design review"});
+    refresh();
+    controller->setSelectedRecordID(note.id);
+    view->flush();
+    view->openAction().trigger();
+    const std::string said = "Couldn't open " + std::filesystem::path(*note.documentPath).filename().string() +
+                             ": there is no program to open it with (xdg-open is not installed).";
+    EXPECT_EQ(controller->lastError(), said);
+    auto* message = view->findChild<QMessageBox*>(QStringLiteral("openFailure"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text().toStdString(), said);
+    message->close();
+    EXPECT_EQ(opener.runs().size(), 0u);
 }
 
 TEST_F(LibraryWindow, OneWithADocumentShowsItsNoteAndOpensIt) {
