@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <opencv2/dnn.hpp>
 #include <string>
@@ -229,14 +231,37 @@ std::shared_ptr<MLBatchProvider> MLModel::predictions(const MLBatchProvider& bat
 }
 
 std::unique_ptr<MLState> MLModel::makeState() const {
-    std::map<std::string, std::shared_ptr<MLMultiArray>> buffers;
+    // All buffers in one zero-filled block, each from a 64-byte boundary: a state of many
+    // caches is then backed by huge pages nearly whole, and its first writes fault a page per
+    // 2 MiB instead of one per 4 KiB of every buffer's part past its last whole 2 MiB.
+    struct Layout {
+        const std::string* name;
+        std::vector<std::int64_t> shape;
+        std::vector<std::int64_t> strides;
+        MLMultiArrayDataType dataType;
+        std::size_t offset;
+    };
+    std::vector<Layout> layouts;
+    std::size_t total = 0;
     const auto& declared = impl_->function.description.stateDescriptionsByName;
     for (const auto& binding : impl_->described.states) {
         const auto& constraint = *declared.at(binding.name).stateConstraint;
-        buffers[binding.name] =
-            binding.strides.empty()
-                ? MLMultiArray::make(constraint.bufferShape, constraint.dataType)
-                : MLMultiArray::make(constraint.bufferShape, constraint.dataType, binding.strides);
+        auto strides = binding.strides.empty() ? MLMultiArray::packedStrides(constraint.bufferShape) : binding.strides;
+        // The bytes an array of this layout spans, padding included, as a view over a probe
+        // address learns them (a view reads nothing when made).
+        std::byte probe{};
+        const std::size_t bytes =
+            MLMultiArray::make(&probe, constraint.bufferShape, constraint.dataType, strides)->storageByteCount();
+        layouts.push_back({&binding.name, constraint.bufferShape, std::move(strides), constraint.dataType, total});
+        total += (bytes + 63) & ~std::size_t{63};
+    }
+    const auto block = MLMultiArray::make({static_cast<std::int64_t>(std::max<std::size_t>(total, 4) / 4)},
+                                          MLMultiArrayDataType::float32);
+    auto* base = static_cast<std::byte*>(block->dataPointer());
+    std::map<std::string, std::shared_ptr<MLMultiArray>> buffers;
+    for (auto& layout : layouts) {
+        buffers[*layout.name] = MLMultiArray::make(base + layout.offset, std::move(layout.shape), layout.dataType,
+                                                   std::move(layout.strides), {}, block);
     }
     return std::unique_ptr<MLState>(new MLState(impl_->key, std::move(buffers)));
 }
