@@ -1,14 +1,10 @@
 #include "platform/coreml/MLMultiArray.h"
 
-#include <sys/mman.h>
-
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
-#include <utility>
 
 #include "platform/coreml/Float16.h"
 #include "platform/coreml/MLModelError.h"
@@ -24,33 +20,6 @@ std::string describe(const std::vector<std::int64_t>& values) {
         text += std::to_string(values[i]);
     }
     return text + "]";
-}
-
-// Zero-filled storage of `bytes` and how to release it. Arrays of 2 MiB and more (model states,
-// caches, noise inputs) get a mapping of their own that starts on a 2 MiB boundary, with huge
-// pages asked for, so that their first writes fault a page per 2 MiB instead of one per 4 KiB
-// (hundreds of thousands of faults for the caches of a language model, a large cost on a
-// virtual machine); the part past the last whole 2 MiB is mapped in 4 KiB pages, and without
-// huge pages all of it is, as the C library's own mapping would be. Smaller arrays come from
-// the heap.
-std::pair<void*, MLMultiArray::Deallocator> zeroedStorage(std::size_t bytes) {
-    constexpr std::size_t hugePage = std::size_t{1} << 21;
-    constexpr std::size_t page = std::size_t{1} << 12;
-    if (bytes >= hugePage) {
-        const std::size_t length = (bytes + page - 1) & ~(page - 1);
-        void* mapped = ::mmap(nullptr, length + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped != MAP_FAILED) {
-            // The aligned part is kept, the rest given back.
-            const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-            const std::uintptr_t aligned = (start + hugePage - 1) & ~(std::uintptr_t{hugePage} - 1);
-            if (aligned > start) ::munmap(mapped, aligned - start);
-            ::munmap(reinterpret_cast<void*>(aligned + length), start + hugePage - aligned);
-            void* memory = reinterpret_cast<void*>(aligned);
-            (void)::madvise(memory, length, MADV_HUGEPAGE);  // a hint: refused, 4 KiB pages serve
-            return {memory, [length](void* p) { ::munmap(p, length); }};
-        }
-    }
-    return {std::calloc(1, bytes), [](void* p) { std::free(p); }};
 }
 
 // a × b, or none on overflow (both non-negative).
@@ -116,10 +85,10 @@ std::shared_ptr<MLMultiArray> MLMultiArray::make(std::vector<std::int64_t> shape
     checkLayout(shape, strides);
     const std::int64_t elements = storageSpan(shape, strides);
     const std::size_t bytes = std::max<std::size_t>(1, static_cast<std::size_t>(elements) * elementByteCount(dataType));
-    auto [memory, release] = zeroedStorage(bytes);
+    void* memory = std::calloc(1, bytes);
     if (!memory) throw MLModelError(MLModelError::Code::generic, "Could not allocate a multi-array of " + describe(shape));
     return std::make_shared<MLMultiArray>(Passkey{}, memory, std::move(shape), dataType, std::move(strides),
-                                          std::move(release), nullptr);
+                                          [](void* p) { std::free(p); }, nullptr);
 }
 
 std::shared_ptr<MLMultiArray> MLMultiArray::make(void* dataPointer, std::vector<std::int64_t> shape,
