@@ -4,8 +4,12 @@
 // ten-second utterance (250 speech tokens and the silence tail; predictions excluded: prefill
 // rows, cache seeding, the reads of every output, 251 draws with their step rows, the flow and
 // vocoder inputs with all their noise, trimming and fade) are measured per second of audio
-// (goal: under 2 %).
+// (goal: under 2 %), in the calling thread's processor time ("host_wall_ms" is the wall clock's
+// figure beside it). The counters
+// are the last of three rounds; "first_host_percent_of_audio" is the first round's, which also
+// pays for the first touch of the decoding state's memory (on a virtual machine a large part).
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <array>
@@ -30,6 +34,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// This thread's processor time: the host work runs on the calling thread, and unlike the wall
+// clock this does not grow while other work on a shared machine holds the processor.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 namespace W = aurivox::ChatterboxWispConstants;
 namespace Stages = aurivox::detail::ChatterboxWispStages;
 using platform::coreml::MLMultiArray;
@@ -105,17 +117,18 @@ void ChatterboxWispHostWork_TenSecondUtterance(benchmark::State& state) {
     const auto audio = MLMultiArray::make({1, W::melFrameBucket * W::samplesPerMelFrame}, MLMultiArrayDataType::float32);
     const auto step = MLMultiArray::make({1, 1, W::hiddenSize}, MLMultiArrayDataType::float32);
 
-    double seconds = 0;
-    // Seconds of each stage in the last round: prefill rows, cache seeding, the draws, the flow
+    double seconds = 0, wallSeconds = 0, firstSeconds = -1;
+    // Processor seconds of each stage in the last round: prefill rows, cache seeding, the draws, the flow
     // inputs, the vocoder inputs, the finishing of the samples.
     std::array<double, 6> stages{};
     for (auto _ : state) {
         const auto decodeState = models->decode->makeState();  // the state's allocation is the model's
-        const auto start = std::chrono::steady_clock::now();
-        auto mark = start;
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
+        double mark = start;
         const auto lap = [&](std::size_t stage) {
-            const auto now = std::chrono::steady_clock::now();
-            stages[stage] = std::chrono::duration<double>(now - mark).count();
+            const double now = threadSeconds();
+            stages[stage] = now - mark;
             mark = now;
         };
         benchmark::DoNotOptimize(Stages::prefillEmbeds(*models, textIds));
@@ -145,15 +158,19 @@ void ChatterboxWispHostWork_TenSecondUtterance(benchmark::State& state) {
         aurivox::detail::ChatterboxRendering::finishSamples(samples, melFrames);
         benchmark::DoNotOptimize(samples.data());
         lap(5);
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds = threadSeconds() - start;
+        if (firstSeconds < 0) firstSeconds = seconds;
+        wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         state.SetIterationTime(seconds);
     }
     const char* names[] = {"prefill_ms", "seed_ms", "draws_ms", "flow_ms", "vocoder_ms", "finish_ms"};
     for (std::size_t i = 0; i < stages.size(); ++i) state.counters[names[i]] = stages[i] * 1000.0;
     const double audioSeconds = static_cast<double>(speechTokens + W::silenceTokenCount) / 25.0;
     state.counters["host_ms"] = seconds * 1000.0;
+    state.counters["host_wall_ms"] = wallSeconds * 1000.0;
     state.counters["audio_s"] = audioSeconds;
     state.counters["host_percent_of_audio"] = 100.0 * seconds / audioSeconds;
+    state.counters["first_host_percent_of_audio"] = 100.0 * firstSeconds / audioSeconds;
 }
 
 }  // namespace

@@ -7,14 +7,18 @@
 //
 //   build/bench/bench/aurivox/aurivox_heap_bench
 //
-// Counters: "ofLength" is the stage's time as a fraction of the recording's length,
-// "peakMiB" the largest extra heap the stage held at once.
+// Counters: "ofLength" is the stage's time (the calling thread's processor time, best of the
+// iterations) as a fraction of the recording's length, "peakMiB" the largest extra heap the
+// stage held at once. "OfflineClusteringWarmStartGrowth" times the warm start alone on the
+// embeddings of 1 h, 2 h and 8 h drawn the same way: "per_doubling" is the 2 h time over the
+// 1 h time (goal: at most 2.3) and "eight_hours_of_length" the 8 h time as a fraction of 8 h
+// (goal: under 0.001).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +98,14 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int frames = 589;
+
+// This thread's processor time: unlike the wall clock it does not grow while other work on a
+// shared machine holds the processor.
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // The largest extra heap held between construction and `peakMiB()`.
 struct HeapPeak {
@@ -202,9 +214,9 @@ void runStage(benchmark::State& state, Stage stage) {
     double peak = 0, seconds = 1e30;
     for (auto _ : state) {
         const HeapPeak heap;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         stage(data);
-        seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        seconds = std::min(seconds, threadSeconds() - start);
         peak = std::max(peak, heap.peakMiB());
     }
     report(state, data, peak, seconds);
@@ -214,6 +226,57 @@ void OfflineClusteringWarmStart(benchmark::State& state) {
     runStage(state, [](const Synthetic& data) {
         benchmark::DoNotOptimize(AHCClustering(AppLogger("OfflineClusteringBench")).cluster(data.embeddings, 0.6));
     });
+}
+
+// The warm start's embeddings alone, as synthetic() draws them (the same random sequence, so
+// the same vectors), without the windows' segmentation, for recordings longer than the other
+// stages are run on.
+std::vector<std::vector<double>> warmStartEmbeddings(int minutes) {
+    std::mt19937 random(17);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::vector<std::vector<double>> voices(4, std::vector<double>(256)), voiceRhos(4, std::vector<double>(128));
+    for (auto& voice : voices)
+        for (double& value : voice) value = normal(random);
+    for (auto& voice : voiceRhos)
+        for (double& value : voice) value = normal(random);
+    std::vector<std::vector<double>> embeddings;
+    for (std::int64_t w = 0; w < minutes * 30; ++w) {
+        const int speakers = 1 + static_cast<int>(random() % 3);
+        const int firstVoice = static_cast<int>(random() % 4);
+        for (int s = 0; s < speakers; ++s) {
+            const int voice = (firstVoice + s) % 4;
+            auto& embedding = embeddings.emplace_back();
+            for (double value : voices[static_cast<std::size_t>(voice)])
+                embedding.push_back(static_cast<double>(static_cast<float>(value + 0.4 * normal(random))));
+            for (std::size_t i = 0; i < 128; ++i) static_cast<void>(normal(random));  // the rho draws
+        }
+    }
+    return embeddings;
+}
+
+void OfflineClusteringWarmStartGrowth(benchmark::State& state) {
+    const auto warmStart = [](const std::vector<std::vector<double>>& embeddings, int runs) {
+        double best = 1e30;
+        for (int run = 0; run < runs; ++run) {
+            const double start = threadSeconds();
+            benchmark::DoNotOptimize(AHCClustering(AppLogger("OfflineClusteringBench")).cluster(embeddings, 0.6));
+            best = std::min(best, threadSeconds() - start);
+        }
+        return best;
+    };
+    const auto hour = warmStartEmbeddings(60), twoHours = warmStartEmbeddings(120), eightHours = warmStartEmbeddings(480);
+    double one = 0, two = 0, eight = 0;
+    for (auto _ : state) {
+        one = warmStart(hour, 3);
+        two = warmStart(twoHours, 3);
+        eight = warmStart(eightHours, 1);
+    }
+    state.counters["hour_s"] = one;
+    state.counters["two_hours_s"] = two;
+    state.counters["eight_hours_s"] = eight;
+    state.counters["per_doubling"] = two / one;
+    state.counters["eight_hours_of_length"] = eight / (480 * 60.0);
+    state.counters["eight_hours_embeddings"] = static_cast<double>(eightHours.size());
 }
 
 void OfflineClusteringVBx(benchmark::State& state) {
@@ -287,6 +350,7 @@ void durations(benchmark::internal::Benchmark* benchmark) {
 }  // namespace
 
 BENCHMARK(OfflineClusteringWarmStart)->Apply(durations);
+BENCHMARK(OfflineClusteringWarmStartGrowth)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(OfflineClusteringScipyCentroidLinkage)->Apply(durations)->UseManualTime();
 BENCHMARK(OfflineClusteringVBx)->Apply(durations);
 BENCHMARK(OfflineClusteringAssignment)->Apply(durations);

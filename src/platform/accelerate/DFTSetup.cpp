@@ -24,6 +24,19 @@ struct Aligned {
     Aligned& operator=(const Aligned&) = delete;
 };
 
+// power[k] = re² + im² of each interleaved value: a product and a sum, no fused multiply-add
+// in any build, so every build gives the same values. Built for AVX-512, AVX2 and the
+// baseline, chosen when the program loads.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void squaredMagnitudes(const fftwf_complex* values,
+                                                                                    float* power, std::size_t count) {
+    const float* interleaved = values[0];
+    for (std::size_t k = 0; k < count; ++k) {
+        const float re = interleaved[2 * k];
+        const float im = interleaved[2 * k + 1];
+        power[k] = re * re + im * im;
+    }
+}
+
 // New-array execution needs arrays aligned as the planning arrays were (fftwf_malloc's).
 bool aligned(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)) == 0; }
 
@@ -104,8 +117,7 @@ void DFTSetup::executeRealPower(const float* input, float* power) {
         std::memcpy(plans_->realIn.data, input, n * sizeof(float));
         fftwf_execute(plans_->real);
     }
-    const fftwf_complex* out = plans_->complexOut.data;
-    for (std::size_t k = 0; k <= n / 2; ++k) power[k] = out[k][0] * out[k][0] + out[k][1] * out[k][1];
+    squaredMagnitudes(plans_->complexOut.data, power, n / 2 + 1);
 }
 
 }  // namespace platform::accelerate

@@ -72,11 +72,11 @@ inline float logOne(float x) {
 
 }  // namespace
 
-// Built twice, for AVX2 (eight lanes) and the baseline (four), chosen when the program loads.
-// Neither uses fused multiply-adds, so both give the same results.
+// Built three times, for AVX-512 (sixteen lanes), AVX2 (eight) and the baseline (four), chosen
+// when the program loads. None uses fused multiply-adds, so all give the same results.
 // Blocks of positive normal numbers only, the common case, skip the denormals and the edges:
 // about a quarter of the work, for the same values.
-__attribute__((target_clones("avx2", "default"))) void vvlogf(float* y, const float* x, std::size_t count) {
+__attribute__((target_clones("avx512f", "avx2", "default"))) void vvlogf(float* y, const float* x, std::size_t count) {
     constexpr std::size_t block = 64;
     for (std::size_t i = 0; i < count; i += block) {
         const std::size_t n = std::min(block, count - i);

@@ -1,12 +1,18 @@
 #include "platform/coreml/MLModel.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <opencv2/dnn.hpp>
 #include <string>
@@ -228,15 +234,68 @@ std::shared_ptr<MLBatchProvider> MLModel::predictions(const MLBatchProvider& bat
     return std::make_shared<MLArrayBatchProvider>(std::move(results));
 }
 
+namespace {
+
+// Zero-filled storage of `bytes` for a model state, released with the last buffer that views it.
+// A state of 2 MiB and more gets a mapping of its own that starts on a 2 MiB boundary, with huge
+// pages asked for, so that its first writes fault a page per 2 MiB instead of one per 4 KiB
+// (hundreds of thousands of faults for the caches of a language model, a large cost on a virtual
+// machine); without huge pages it is mapped in 4 KiB pages, as the C library would map it.
+std::shared_ptr<void> zeroedStateStorage(std::size_t bytes) {
+    constexpr std::size_t hugePage = std::size_t{1} << 21;
+    constexpr std::size_t page = std::size_t{1} << 12;
+    if (bytes >= hugePage) {
+        const std::size_t length = (bytes + page - 1) & ~(page - 1);
+        void* mapped = ::mmap(nullptr, length + hugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped != MAP_FAILED) {
+            // The aligned part is kept, the rest given back.
+            const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+            const std::uintptr_t aligned = (start + hugePage - 1) & ~(std::uintptr_t{hugePage} - 1);
+            if (aligned > start) ::munmap(mapped, aligned - start);
+            ::munmap(reinterpret_cast<void*>(aligned + length), start + hugePage - aligned);
+            void* memory = reinterpret_cast<void*>(aligned);
+            (void)::madvise(memory, length, MADV_HUGEPAGE);  // a hint: refused, 4 KiB pages serve
+            return {memory, [length](void* p) { ::munmap(p, length); }};
+        }
+    }
+    void* memory = std::calloc(1, std::max<std::size_t>(bytes, 1));
+    if (!memory)
+        throw MLModelError(MLModelError::Code::generic, "Could not allocate a multi-array of [" + std::to_string(bytes) + "]");
+    return {memory, [](void* p) { std::free(p); }};
+}
+
+}  // namespace
+
 std::unique_ptr<MLState> MLModel::makeState() const {
-    std::map<std::string, std::shared_ptr<MLMultiArray>> buffers;
+    // All buffers in one zero-filled block, each from a 64-byte boundary, so that a state of
+    // many caches is backed by huge pages nearly whole.
+    struct Layout {
+        const std::string* name;
+        std::vector<std::int64_t> shape;
+        std::vector<std::int64_t> strides;
+        MLMultiArrayDataType dataType;
+        std::size_t offset;
+    };
+    std::vector<Layout> layouts;
+    std::size_t total = 0;
     const auto& declared = impl_->function.description.stateDescriptionsByName;
     for (const auto& binding : impl_->described.states) {
         const auto& constraint = *declared.at(binding.name).stateConstraint;
-        buffers[binding.name] =
-            binding.strides.empty()
-                ? MLMultiArray::make(constraint.bufferShape, constraint.dataType)
-                : MLMultiArray::make(constraint.bufferShape, constraint.dataType, binding.strides);
+        auto strides = binding.strides.empty() ? MLMultiArray::packedStrides(constraint.bufferShape) : binding.strides;
+        // The bytes an array of this layout spans, padding included, as a view over a probe
+        // address learns them (a view reads nothing when made).
+        std::byte probe{};
+        const std::size_t bytes =
+            MLMultiArray::make(&probe, constraint.bufferShape, constraint.dataType, strides)->storageByteCount();
+        layouts.push_back({&binding.name, constraint.bufferShape, std::move(strides), constraint.dataType, total});
+        total += (bytes + 63) & ~std::size_t{63};
+    }
+    const auto block = zeroedStateStorage(total);
+    auto* base = static_cast<std::byte*>(block.get());
+    std::map<std::string, std::shared_ptr<MLMultiArray>> buffers;
+    for (auto& layout : layouts) {
+        buffers[*layout.name] = MLMultiArray::make(base + layout.offset, std::move(layout.shape), layout.dataType,
+                                                   std::move(layout.strides), {}, block);
     }
     return std::unique_ptr<MLState>(new MLState(impl_->key, std::move(buffers)));
 }

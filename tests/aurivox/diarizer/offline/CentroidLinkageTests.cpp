@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -141,8 +142,9 @@ INSTANTIATE_TEST_SUITE_P(OfflineDiarizer, ScipyCentroidLinkage, ::testing::Value
 // Scaling every coordinate by 2^60 scales each distance by 2^60 exactly and leaves every
 // comparison as it was, but puts the points beyond what single precision holds, so the
 // linkage computes every distance exactly instead of filtering through a coarse copy first.
-// Both ways must give the same rows: the random references, and a small grid full of equal
-// and nearly equal distances.
+// Both ways must give the same rows: the random references, a small grid full of equal and
+// nearly equal distances, and a few voices with noise (long runs of merges into one growing
+// node, where the coarse way carries distance bounds from merge to merge).
 TEST(CentroidLinkage, TheCoarseFilterChangesNoMerge) {
     std::vector<std::pair<std::vector<double>, std::size_t>> inputs;
     for (std::size_t set = 0; set < 2; ++set) {
@@ -161,6 +163,15 @@ TEST(CentroidLinkage, TheCoarseFilterChangesNoMerge) {
         }
         inputs.emplace_back(grid, 3);
     }
+    std::mt19937 random(5);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::vector<std::vector<double>> voices(3, std::vector<double>(64));
+    for (auto& voice : voices)
+        for (double& value : voice) value = normal(random);
+    std::vector<double> voiced;
+    for (std::size_t i = 0; i < 900; ++i)
+        for (double value : voices[random() % 3]) voiced.push_back(value + 0.4 * normal(random));
+    inputs.emplace_back(voiced, 64);
 
     const double scale = std::ldexp(1.0, 60);
     for (const auto& [points, d] : inputs) {

@@ -49,7 +49,7 @@ void centroidLinkage(const double* data, std::size_t n, std::size_t d, double* o
         merges.push_back({idx1, idx2, mindist[idx1]});
 
         if (k == 2 * n - 2) break;
-        dist.merge(idx1, idx2, k);
+        dist.merge(idx1, idx2, k, mindist[idx1]);
         double best;
         nn[k] = dist.nearestBelow(k, best);
         // idx2 below the new start means it was the old start, never in the heap; the new

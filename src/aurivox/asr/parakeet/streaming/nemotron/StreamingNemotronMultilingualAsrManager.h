@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "aurivox/asr/parakeet/slidingwindow/customvocabulary/CustomVocabularyTerm.h"
+#include "aurivox/asr/parakeet/streaming/detail/WorkerThread.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronMelExtractor.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualStreamingConfig.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/NemotronMultilingualTokenizer.h"
@@ -516,6 +517,10 @@ private:
     std::int64_t lastFinishProcessedChunks_ = 0;
     // O. How models are loaded.
     platform::coreml::MLModelConfiguration mlConfiguration_;
+
+    // P. The thread the next chunk is encoded on ahead of time, for the recognizer's life; no
+    // task of it outlives the chunk that handed it over.
+    detail::WorkerThread prefetchWorker_;
 
     mutable std::mutex mutex_;
 };

@@ -2,9 +2,10 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
-#include <thread>
+#include <stop_token>
 
 #include "aurivox/asr/parakeet/detail/ShapeText.h"
+#include "aurivox/asr/parakeet/streaming/detail/WorkerThread.h"
 #include "aurivox/asr/parakeet/streaming/detail/ModelOutputs.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/StreamingNemotronMultilingualAsrManager.h"
 #include "aurivox/shared/ASRError.h"
@@ -228,12 +229,22 @@ void StreamingNemotronMultilingualAsrManager::processChunk(std::span<const float
         }
 
         // The next chunk's front end and encoder run while this one is decoded, on values
-        // taken now; the worker is joined before this call returns, on every path.
+        // taken now, on the recognizer's worker thread; it is waited for before this call
+        // returns, on every path (told to stop first when the decode failed).
         struct PrefetchSlot {
             std::optional<PrefetchResult> result;
             bool failed = false;
         } slot;
-        std::jthread worker;
+        struct PrefetchWait {
+            detail::WorkerThread& worker;
+            std::stop_source stop;
+            bool running = false;
+            ~PrefetchWait() {
+                if (!running) return;
+                stop.request_stop();
+                worker.wait();
+            }
+        } prefetch{prefetchWorker_, {}, false};
         const bool stateful = encoderIsStateful();
         if (nextChunkSamples && !stateful) {
             PrefetchInputs inputs{std::nullopt,
@@ -252,13 +263,14 @@ void StreamingNemotronMultilingualAsrManager::processChunk(std::span<const float
                                   encoder_};
             if (prefetchWanted(inputs)) {
                 inputs.nextChunk = nextChunkSamples;
-                worker = std::jthread([&slot, inputs = std::move(inputs)](std::stop_token stop) mutable {
+                prefetchWorker_.run([&slot, inputs = std::move(inputs), stop = prefetch.stop.get_token()]() mutable {
                     try {
                         slot.result = prefetchNextChunk(std::move(inputs), stop);
                     } catch (...) {
                         slot.failed = true;
                     }
                 });
+                prefetch.running = true;
             }
         }
 
@@ -277,7 +289,10 @@ void StreamingNemotronMultilingualAsrManager::processChunk(std::span<const float
         cState_ = std::move(state.c);
         if (!newTokens.empty() && partialCallback_) partialCallback_(decodedSoFar().text);
 
-        if (worker.joinable()) worker.join();
+        if (prefetch.running) {
+            prefetchWorker_.wait();
+            prefetch.running = false;
+        }
         // A failed prefetch holds nothing: the next call runs its own encoder, which reports a
         // broken encoder itself.
         if (slot.result && !slot.failed) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -273,12 +274,158 @@ __attribute__((target("avx2,fma"))) void avx2Coarse(const float* query, const fl
     }
 }
 
+// Two components of a block at once: a 16-wide load holds components c and c + 1 of its
+// eight points, the query's two values fill the two halves, and each lane's partial sums are
+// added at the end. Another order of the same sums of squares, within the same bound.
+__attribute__((target("avx512f,avx512dq,fma"))) void avx512Coarse(const float* query, const float* blocks,
+                                                     std::size_t blockCount, std::size_t d, float* out) {
+    const std::size_t step = lanes * d;
+    const std::size_t pairs = d / 2;
+    std::size_t b = 0;
+    for (; b + 4 <= blockCount; b += 4) {
+        const float* block = blocks + b * step;
+        __m512 s0 = _mm512_setzero_ps(), s1 = s0, s2 = s0, s3 = s0;
+        for (std::size_t p = 0; p < pairs; ++p) {
+            const std::size_t c = 2 * p;
+            const __m512 x = _mm512_mask_mov_ps(_mm512_set1_ps(query[c]), 0xFF00, _mm512_set1_ps(query[c + 1]));
+            const __m512 e0 = _mm512_sub_ps(x, _mm512_loadu_ps(block + c * lanes));
+            const __m512 e1 = _mm512_sub_ps(x, _mm512_loadu_ps(block + step + c * lanes));
+            const __m512 e2 = _mm512_sub_ps(x, _mm512_loadu_ps(block + 2 * step + c * lanes));
+            const __m512 e3 = _mm512_sub_ps(x, _mm512_loadu_ps(block + 3 * step + c * lanes));
+            s0 = _mm512_fmadd_ps(e0, e0, s0);
+            s1 = _mm512_fmadd_ps(e1, e1, s1);
+            s2 = _mm512_fmadd_ps(e2, e2, s2);
+            s3 = _mm512_fmadd_ps(e3, e3, s3);
+        }
+        const __m512 sums[4] = {s0, s1, s2, s3};
+        for (std::size_t k = 0; k < 4; ++k) {
+            __m256 sum = _mm256_add_ps(_mm512_extractf32x8_ps(sums[k], 0), _mm512_extractf32x8_ps(sums[k], 1));
+            if (d % 2) {
+                const __m256 e = _mm256_sub_ps(_mm256_set1_ps(query[d - 1]),
+                                               _mm256_loadu_ps(block + k * step + (d - 1) * lanes));
+                sum = _mm256_fmadd_ps(e, e, sum);
+            }
+            _mm256_storeu_ps(out + (b + k) * lanes, sum);
+        }
+    }
+    for (; b < blockCount; ++b) {
+        const float* block = blocks + b * step;
+        __m512 s0 = _mm512_setzero_ps(), s1 = s0;
+        std::size_t p = 0;
+        for (; p + 2 <= pairs; p += 2) {
+            const std::size_t c = 2 * p;
+            const __m512 x0 = _mm512_mask_mov_ps(_mm512_set1_ps(query[c]), 0xFF00, _mm512_set1_ps(query[c + 1]));
+            const __m512 x1 = _mm512_mask_mov_ps(_mm512_set1_ps(query[c + 2]), 0xFF00, _mm512_set1_ps(query[c + 3]));
+            const __m512 e0 = _mm512_sub_ps(x0, _mm512_loadu_ps(block + c * lanes));
+            const __m512 e1 = _mm512_sub_ps(x1, _mm512_loadu_ps(block + (c + 2) * lanes));
+            s0 = _mm512_fmadd_ps(e0, e0, s0);
+            s1 = _mm512_fmadd_ps(e1, e1, s1);
+        }
+        if (p < pairs) {
+            const std::size_t c = 2 * p;
+            const __m512 x = _mm512_mask_mov_ps(_mm512_set1_ps(query[c]), 0xFF00, _mm512_set1_ps(query[c + 1]));
+            const __m512 e = _mm512_sub_ps(x, _mm512_loadu_ps(block + c * lanes));
+            s0 = _mm512_fmadd_ps(e, e, s0);
+        }
+        const __m512 both = _mm512_add_ps(s0, s1);
+        __m256 sum = _mm256_add_ps(_mm512_extractf32x8_ps(both, 0), _mm512_extractf32x8_ps(both, 1));
+        if (d % 2) {
+            const __m256 e = _mm256_sub_ps(_mm256_set1_ps(query[d - 1]), _mm256_loadu_ps(block + (d - 1) * lanes));
+            sum = _mm256_fmadd_ps(e, e, sum);
+        }
+        _mm256_storeu_ps(out + b * lanes, sum);
+    }
+}
+
+#endif
+
+// The bound-row arithmetic, element by element (square roots the compiler would not put in
+// vector lanes itself, for their error reporting):
+//   through: out[i] = the bound to a new node from `known[i]`, a bound to one of its parts,
+//            the other part bounded through the triangle inequality (see mergeRows);
+//   loosen:  bounds[i] = max(bounds[i], the distance bound a single-precision sum gives).
+struct ThroughTerms {
+    double wKnown, wOther, gap, cross, drift;
+};
+struct CoarseTerms {
+    double underflow, gamma, offset, u;
+};
+using Through = void (*)(const double* known, double* out, std::size_t count, const ThroughTerms& t);
+using Loosen = void (*)(const float* sums, const double* norms, double* bounds, std::size_t count, const CoarseTerms& t);
+
+void baselineThrough(const double* known, double* out, std::size_t count, const ThroughTerms& t) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const double toKnown = known[i];
+        const double toOther = std::max(0.0, (toKnown - t.gap) * (1 - 1e-15));
+        const double parts = t.wKnown * toKnown * toKnown + t.wOther * toOther * toOther;
+        const double value = parts - t.cross - 1e-14 * (parts + t.cross);
+        out[i] = std::max(0.0, std::sqrt(std::max(0.0, value)) * (1 - 1e-15) - t.drift);
+    }
+}
+
+void baselineLoosen(const float* sums, const double* norms, double* bounds, std::size_t count, const CoarseTerms& t) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const double rounded = std::max(0.0, static_cast<double>(sums[i]) - t.underflow) / (1 + t.gamma);
+        const double root = std::sqrt(rounded) * (1 - 1e-15) - t.offset - t.u * norms[i];
+        bounds[i] = std::max(bounds[i], root);
+    }
+}
+
+#if defined(__x86_64__)
+
+// The maximum, square root and widening through their all-lanes masked forms: the unmasked
+// ones pass the compiler's "undefined" vector, which GCC 12 warns of as uninitialised.
+__attribute__((target("avx512f"))) inline __m512d max8(__m512d a, __m512d b) {
+    return _mm512_mask_max_pd(a, 0xFF, a, b);
+}
+__attribute__((target("avx512f"))) inline __m512d sqrt8(__m512d a) { return _mm512_mask_sqrt_pd(a, 0xFF, a); }
+__attribute__((target("avx512f"))) inline __m512d widen8(__m256 a) {
+    return _mm512_mask_cvtps_pd(_mm512_setzero_pd(), 0xFF, a);
+}
+
+__attribute__((target("avx512f"))) void avx512Through(const double* known, double* out, std::size_t count,
+                                                      const ThroughTerms& t) {
+    const __m512d zero = _mm512_setzero_pd(), shrink = _mm512_set1_pd(1 - 1e-15), margin = _mm512_set1_pd(1e-14);
+    const __m512d wKnown = _mm512_set1_pd(t.wKnown), wOther = _mm512_set1_pd(t.wOther), gap = _mm512_set1_pd(t.gap);
+    const __m512d cross = _mm512_set1_pd(t.cross), drift = _mm512_set1_pd(t.drift);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m512d toKnown = _mm512_loadu_pd(known + i);
+        const __m512d toOther = max8(_mm512_mul_pd(_mm512_sub_pd(toKnown, gap), shrink), zero);
+        const __m512d parts = _mm512_add_pd(_mm512_mul_pd(_mm512_mul_pd(wKnown, toKnown), toKnown),
+                                            _mm512_mul_pd(_mm512_mul_pd(wOther, toOther), toOther));
+        const __m512d value =
+            _mm512_sub_pd(_mm512_sub_pd(parts, cross), _mm512_mul_pd(margin, _mm512_add_pd(parts, cross)));
+        const __m512d root = sqrt8(max8(value, zero));
+        _mm512_storeu_pd(out + i, max8(_mm512_sub_pd(_mm512_mul_pd(root, shrink), drift), zero));
+    }
+    baselineThrough(known + i, out + i, count - i, t);
+}
+
+__attribute__((target("avx512f"))) void avx512Loosen(const float* sums, const double* norms, double* bounds,
+                                                     std::size_t count, const CoarseTerms& t) {
+    const __m512d zero = _mm512_setzero_pd(), shrink = _mm512_set1_pd(1 - 1e-15);
+    const __m512d underflow = _mm512_set1_pd(t.underflow), scale = _mm512_set1_pd(1 / (1 + t.gamma) * (1 - 1e-15));
+    const __m512d offset = _mm512_set1_pd(t.offset), u = _mm512_set1_pd(t.u);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m512d sum = widen8(_mm256_loadu_ps(sums + i));
+        const __m512d rounded = _mm512_mul_pd(max8(_mm512_sub_pd(sum, underflow), zero), scale);
+        const __m512d root = _mm512_sub_pd(_mm512_sub_pd(_mm512_mul_pd(sqrt8(rounded), shrink), offset),
+                                           _mm512_mul_pd(u, _mm512_loadu_pd(norms + i)));
+        _mm512_storeu_pd(bounds + i, max8(_mm512_loadu_pd(bounds + i), root));
+    }
+    baselineLoosen(sums + i, norms + i, bounds + i, count - i, t);
+}
+
 #endif
 
 struct Kernels {
     OneQuery one;
     FourQueries four;
     Coarse coarse;
+    Through through;
+    Loosen loosen;
 };
 
 // The widest build the processor runs, chosen once.
@@ -286,10 +433,10 @@ const Kernels& kernels() {
     static const Kernels chosen = [] {
 #if defined(__x86_64__)
         __builtin_cpu_init();
-        if (__builtin_cpu_supports("avx512f")) return Kernels{avx512One, avx512Four, avx2Coarse};
-        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return Kernels{avx2One, avx2Four, avx2Coarse};
+        if (__builtin_cpu_supports("avx512f")) return Kernels{avx512One, avx512Four, avx512Coarse, avx512Through, avx512Loosen};
+        if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return Kernels{avx2One, avx2Four, avx2Coarse, baselineThrough, baselineLoosen};
 #endif
-        return Kernels{baselineOne, baselineFour, baselineCoarse};
+        return Kernels{baselineOne, baselineFour, baselineCoarse, baselineThrough, baselineLoosen};
     }();
     return chosen;
 }
@@ -300,6 +447,17 @@ std::size_t blocksFor(std::size_t slots) { return (slots + lanes - 1) / lanes; }
 std::size_t chunkSlots(std::size_t d) {
     return std::max<std::size_t>(1, chunkBytes / (lanes * d * sizeof(double))) * lanes;
 }
+
+// The bound rows kept at once: the newest nodes, which the coming merges most likely involve.
+constexpr std::size_t maxRows = 8;
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// An exact squared distance (the fused sums in double precision) lies within 2 · 10^-10 of
+// the true one, but for what underflow takes: the true distance is at least this.
+double distanceAtLeast(double exact) { return std::sqrt(std::max(0.0, exact * (1 - 2e-10) - 1e-300)) * (1 - 1e-15); }
+
+// The distance bound above which a pair certainly has an exact squared distance above `best`.
+double boundOver(double best) { return std::sqrt((best + 1e-300) / (1 - 2e-10)) * (1 + 1e-15); }
 
 }  // namespace
 
@@ -408,28 +566,31 @@ std::size_t CentroidDissimilarity::nearestBelow(std::size_t node, double& best) 
 }
 
 std::size_t CentroidDissimilarity::nearestOfAll(std::size_t node, double& best) {
-    // Every other active node lies below the newest one. A single-precision pass over the
-    // coarse copy reads half the bytes of the exact one; the exact distances of the block
-    // holding its smallest value give a best distance b, and a block is computed exactly
-    // only when some lane of it could be within b. With u = 2^-24, q and x the exact points
-    // and S the single-precision sum over rounded coordinates (d ≤ 2^20, |x| ≤ 10^15/√d):
+    // Every other active node lies below the newest one. Its bound row (made by the merge
+    // from its parts' rows, all zeros for a node made from parts without rows) rules out most
+    // blocks at once: the exact distances of the block with the smallest bound give a best
+    // distance b, and a block is looked at further only when some lane of it could be within
+    // b. Those blocks get a single-precision pass over the coarse copy (half the bytes of the
+    // exact one), which tightens their bounds, and only the blocks still open are computed
+    // exactly. With u = 2^-24, q and x the exact points and S the single-precision sum over
+    // rounded coordinates (d ≤ 2^20, |x| ≤ 10^15/√d):
     //   rounding a coordinate moves it by at most u|x| + 2^-150, so
     //   ‖q − x‖ ≥ ‖q̃ − x̃‖ − u(‖q‖ + ‖x‖) − 2^-148 √d;
     //   S ≤ ‖q̃ − x̃‖² (1 + γ) + d · 2^-148 with γ = 4(d + 1)u (rounding and underflow);
     //   the exact sum in double precision is within 1 ± 2 · 10^-10 of ‖q − x‖² once b is
     //   far from the subnormal range (below 10^-290 every block is computed).
-    // A lane is passed over only when ‖q − x‖ certainly exceeds √b by 10^-9 of itself, so it
-    // can neither be nearer than b nor tie with it.
+    // A lane is passed over only when its exact distance certainly exceeds b, so it can
+    // neither be nearer than b nor tie with it.
     const std::size_t self = nodeSlot_[node];
-    for (std::size_t c = 0; c < d_; ++c) coarseQuery_[c] = static_cast<float>(query_[c]);
     const std::size_t blocks = blocksFor(used_);
-    kernels().coarse(coarseQuery_.data(), coarse_.data(), blocks, d_, coarseDistances_.data());
-
-    std::size_t seed = self == 0 ? 1 : 0;
-    for (std::size_t slot = 0; slot < used_; ++slot) {
-        if (slot != self && coarseDistances_[slot] < coarseDistances_[seed]) seed = slot;
-    }
     std::size_t nearest = 2 * n_;  // none yet
+    BoundRow* row = rowOf(node);
+    if (!row) {
+        row = &newRow(node);
+        std::fill_n(row->bounds.begin(), used_, 0.0);
+        row->bounds[self] = infinity;
+    }
+    double* bounds = row->bounds.data();
     auto takeBlock = [&](std::size_t block) {
         kernels().one(query_.data(), store_.data() + block * lanes * d_, 1, d_, distances_.data());
         const std::size_t end = std::min(used_, (block + 1) * lanes);
@@ -437,40 +598,145 @@ std::size_t CentroidDissimilarity::nearestOfAll(std::size_t node, double& best) 
             if (slot == self) continue;
             const std::size_t other = slotNode_[slot];
             const double distance = distances_[slot - block * lanes];
+            bounds[slot] = std::max(bounds[slot], distanceAtLeast(distance));
             if (nearest == 2 * n_ || distance < best || (distance == best && other < nearest)) {
                 best = distance;
                 nearest = other;
             }
         }
     };
-    const std::size_t seedBlock = seed / lanes;
-    takeBlock(seedBlock);
-    const double bound = best;
-
-    const double u = 0x1p-24;
-    const double dimension = static_cast<double>(d_);
-    const double gamma = 4 * (dimension + 1) * u;
-    const double underflow = dimension * 0x1p-148;
-    const double rootBest = std::sqrt(bound) * (1 + 1e-9);
-    const double offset = u * (1 + 1e-6) * norms_[self] + 0x1p-148 * std::sqrt(dimension) + rootBest;
-    const double slope = u * (1 + 1e-6);
-    for (std::size_t block = 0; block < blocks; ++block) {
-        if (block == seedBlock) continue;
-        const std::size_t end = std::min(used_, (block + 1) * lanes);
-        for (std::size_t slot = block * lanes; slot < end; ++slot) {
-            if (slot == self) continue;
-            const double reach = offset + slope * norms_[slot];
-            const double threshold = (reach * reach * (1 + gamma) + underflow) * (1 + 1e-9);
-            if (bound < 1e-290 || !(static_cast<double>(coarseDistances_[slot]) > threshold)) {
-                takeBlock(block);
-                break;
-            }
+    // The smallest bound of each block (the node's own slot and the unused lanes hold infinity).
+    auto blockMinima = [&](std::size_t from, std::size_t to) {
+        for (std::size_t block = from; block < to; ++block) {
+            const double* lane = bounds + block * lanes;
+            double smallest = lane[0];
+            for (std::size_t l = 1; l < lanes; ++l) smallest = std::min(smallest, lane[l]);
+            blockMinima_[block] = smallest;
         }
+    };
+    blockMinima_.resize(blocksFor(n_));
+    blockMinima(0, blocks);
+    std::size_t seedBlock = 0;
+    for (std::size_t block = 1; block < blocks; ++block) {
+        if (blockMinima_[block] < blockMinima_[seedBlock]) seedBlock = block;
+    }
+    takeBlock(seedBlock);
+    blockMinima(seedBlock, seedBlock + 1);
+    auto isOpen = [&](std::size_t block) { return best < 1e-290 || !(blockMinima_[block] > boundOver(best)); };
+    open_.clear();
+    for (std::size_t block = 0; block < blocks; ++block) {
+        if (block != seedBlock && isOpen(block)) open_.push_back(block);
+    }
+
+    if (open_.size() > 2) {
+        for (std::size_t c = 0; c < d_; ++c) coarseQuery_[c] = static_cast<float>(query_[c]);
+        const double u = 0x1p-24 * (1 + 1e-6);
+        const double dimension = static_cast<double>(d_);
+        const CoarseTerms terms{dimension * 0x1p-148, 4 * (dimension + 1) * 0x1p-24,
+                                u * norms_[self] + 0x1p-148 * std::sqrt(dimension), u};
+        // Runs of consecutive open blocks go through the kernel together.
+        for (std::size_t i = 0; i < open_.size();) {
+            std::size_t j = i + 1;
+            while (j < open_.size() && open_[j] == open_[j - 1] + 1) ++j;
+            const std::size_t first = open_[i] * lanes;
+            const std::size_t end = (open_[j - 1] + 1) * lanes;
+            kernels().coarse(coarseQuery_.data(), coarse_.data() + first * d_, j - i, d_, coarseDistances_.data() + first);
+            kernels().loosen(coarseDistances_.data() + first, norms_.data() + first, bounds + first, end - first, terms);
+            blockMinima(open_[i], open_[j - 1] + 1);
+            i = j;
+        }
+    }
+    // The blocks still open: the one of the smallest bound first, which brings b down most,
+    // then the rest in order.
+    std::size_t first = open_.size();
+    for (std::size_t i = 0; i < open_.size(); ++i) {
+        if (first == open_.size() || blockMinima_[open_[i]] < blockMinima_[open_[first]]) first = i;
+    }
+    if (first < open_.size() && isOpen(open_[first])) takeBlock(open_[first]);
+    for (std::size_t i = 0; i < open_.size(); ++i) {
+        if (i != first && isOpen(open_[i])) takeBlock(open_[i]);
     }
     return nearest;
 }
 
-void CentroidDissimilarity::merge(std::size_t a, std::size_t b, std::size_t k) {
+CentroidDissimilarity::BoundRow* CentroidDissimilarity::rowOf(std::size_t node) {
+    for (BoundRow& row : rows_) {
+        if (row.node == node) return &row;
+    }
+    return nullptr;
+}
+
+CentroidDissimilarity::BoundRow& CentroidDissimilarity::newRow(std::size_t node) {
+    if (rows_.size() < maxRows) {
+        rows_.push_back({node, std::vector<double>(blocksFor(n_) * lanes, infinity)});
+    } else {
+        std::rotate(rows_.begin(), rows_.begin() + 1, rows_.end());
+        rows_.back().node = node;
+    }
+    return rows_.back();
+}
+
+void CentroidDissimilarity::dropRow(std::size_t node) {
+    for (auto row = rows_.begin(); row != rows_.end(); ++row) {
+        if (row->node == node) {
+            rows_.erase(row);
+            return;
+        }
+    }
+}
+
+void CentroidDissimilarity::mergeRows(std::size_t a, std::size_t b, std::size_t k, double squaredDistance) {
+    const std::size_t slotA = nodeSlot_[a];
+    const std::size_t slotB = nodeSlot_[b];
+    const std::size_t last = used_ - 1;
+    const double m1 = static_cast<double>(members_[a]) / static_cast<double>(members_[a] + members_[b]);
+    const double m2 = static_cast<double>(members_[b]) / static_cast<double>(members_[a] + members_[b]);
+    // At least the true ‖a − b‖² and ‖a − b‖.
+    const double upper = squaredDistance * (1 + 2e-10) + 1e-300;
+    const double gap = std::sqrt(upper) * (1 + 1e-15);
+    const double cross = m1 * m2 * upper * (1 + 1e-15);
+    // How far the stored centroid (each coordinate a rounded fused multiply-add, then a
+    // rounded division) can lie from the true one: three roundings of the larger part.
+    const double drift = 3.1 * 0x1p-53 * std::max(norms_[slotA], norms_[slotB]) + 1e-300;
+    // A bound to the new node from bounds to its two parts: the centroid identity, less the
+    // rounding of its own arithmetic (the weights m₁/M and m₂/M each rounded once) and the
+    // centroid's drift.
+    const auto combine = [m1, m2, cross, drift](double toA, double toB) {
+        const double parts = m1 * toA * toA + m2 * toB * toB;
+        const double value = parts - cross - 1e-14 * (parts + cross);
+        return std::max(0.0, std::sqrt(std::max(0.0, value)) * (1 - 1e-15) - drift);
+    };
+
+    const BoundRow* rowA = rowOf(a);
+    const BoundRow* rowB = rowOf(b);
+    const bool made = rowA || rowB;
+    if (made) {
+        rowScratch_.resize(blocksFor(n_) * lanes, infinity);
+        double* out = rowScratch_.data();
+        // A bound to one part from a bound to the other: ‖x − b‖ ≥ ‖x − a‖ − ‖a − b‖.
+        if (rowA && rowB) {
+            const double *toA = rowA->bounds.data(), *toB = rowB->bounds.data();
+            for (std::size_t slot = 0; slot < used_; ++slot) out[slot] = combine(toA[slot], toB[slot]);
+        } else {
+            const ThroughTerms terms{rowA ? m1 : m2, rowA ? m2 : m1, gap, cross, drift};
+            kernels().through((rowA ? rowA : rowB)->bounds.data(), out, used_, terms);
+        }
+        out[slotB] = out[last];
+        out[last] = infinity;
+        out[slotA] = infinity;
+    }
+    dropRow(a);
+    dropRow(b);
+    for (BoundRow& row : rows_) {
+        row.bounds[slotA] = combine(row.bounds[slotA], row.bounds[slotB]);
+        row.bounds[slotB] = row.bounds[last];
+        row.bounds[last] = infinity;
+    }
+    if (made) std::swap(newRow(k).bounds, rowScratch_);
+}
+
+void CentroidDissimilarity::merge(std::size_t a, std::size_t b, std::size_t k, double squaredDistance) {
+    if (!coarse_.empty()) mergeRows(a, b, k, squaredDistance);
     const std::size_t slotA = nodeSlot_[a];
     const std::size_t slotB = nodeSlot_[b];
     const double m1 = static_cast<double>(members_[a]);

@@ -36,8 +36,9 @@ public:
     // distance in `best`. At least one active node lies below `node`.
     std::size_t nearestBelow(std::size_t node, double& best);
 
-    // Node k becomes the members-weighted mean of the active nodes a and b, which leave.
-    void merge(std::size_t a, std::size_t b, std::size_t k);
+    // Node k becomes the members-weighted mean of the active nodes a and b, which leave;
+    // squaredDistance is their distance as nearestBelow gave it.
+    void merge(std::size_t a, std::size_t b, std::size_t k, double squaredDistance);
 
 private:
     static constexpr std::size_t lanes = 8;
@@ -53,6 +54,26 @@ private:
     std::size_t nearestOfAll(std::size_t node, double& best);
     // The slot's single-precision copy and norm bound, from its exact point.
     void storeCoarse(std::size_t slot);
+
+    // Bound rows: for a few recently made nodes, a lower bound of the true distance (real
+    // arithmetic on the stored points) to the point in every used slot; infinity in the
+    // node's own slot and past the used ones. A merge turns
+    // the rows of its parts into one for the new node (the centroid identity
+    // ‖t − k‖² = (m₁‖t − a‖² + m₂‖t − b‖²) / M − m₁m₂‖a − b‖² / M², the triangle inequality for
+    // a part without a row), so the newest node's neighbour is searched exactly only in the
+    // blocks whose bound does not already rule it out; a row made looser than that helps is
+    // made afresh from the single-precision pass. Only with the coarse copy.
+    struct BoundRow {
+        std::size_t node = 0;
+        std::vector<double> bounds;  // by slot
+    };
+    BoundRow* rowOf(std::size_t node);
+    // A row for `node` (the oldest one's storage once there are enough), entries unset but
+    // for infinity past the used slots.
+    BoundRow& newRow(std::size_t node);
+    void dropRow(std::size_t node);
+    // The rows' part of merge(): before the points change.
+    void mergeRows(std::size_t a, std::size_t b, std::size_t k, double squaredDistance);
 
     const double* data_;  // the leaves, row-major
     std::size_t n_;
@@ -71,6 +92,10 @@ private:
     std::vector<double> norms_;
     std::vector<float> coarseQuery_;
     std::vector<float> coarseDistances_;
+    std::vector<BoundRow> rows_;  // most recent last
+    std::vector<double> rowScratch_;
+    std::vector<std::size_t> open_;  // blocks a search must compute exactly
+    std::vector<double> blockMinima_;  // the smallest bound of each block
 };
 
 }  // namespace aurivox::detail
