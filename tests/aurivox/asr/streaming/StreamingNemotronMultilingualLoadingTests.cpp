@@ -264,6 +264,55 @@ TEST_F(MultilingualLoading, AReloadChoosesFromTheNewFolderAlone) {
     EXPECT_EQ(recognizer.getPartialTranscript(), "t350");
 }
 
+TEST_F(MultilingualLoading, AFailedReloadKeepsNothingOfTheEarlierFolderAndNamesNoFolder) {
+    // Neither folder's arg-max model gives scores; a vocabulary would load the merged model
+    // from the folder on record.
+    const fs::path argmax =
+        multilingualFolder(temp / "argmax", {{"decoder_joint_argmax.mlmodelc", "decoder_joint_argmax"}},
+                           {"decoder.mlmodelc", "joint.mlmodelc"});
+    const fs::path noMetadata = multilingualFolder(temp / "no_metadata", {}, {"metadata.json"});
+    Manager recognizer;
+    recognizer.loadModels(argmax);
+    ASSERT_TRUE(Probe::loadedModels(recognizer).decoderJointArgmax);
+    EXPECT_THROW(recognizer.loadModels(noMetadata), ASRError);
+    auto models = Probe::loadedModels(recognizer);
+    EXPECT_FALSE(models.encoder || models.decoderJointArgmax || models.decoderJoint) << "the earlier models are let go";
+    recognizer.setCustomVocabulary({CustomVocabularyTerm("t77")});
+    EXPECT_FALSE(Probe::hasFused(recognizer));
+    EXPECT_EQ(thrownBy<ASRError>([&] { recognizer.process(silence(multilingualChunk)); }).kind(),
+              ASRError::Kind::notInitialized);
+
+    // A load that fails at the tokenizer keeps the models it loaded, but its folder is not
+    // recorded: no merged model is fetched from it for a vocabulary later.
+    recognizer.setCustomVocabulary({});
+    recognizer.loadModels(multilingualFolder(temp / "good"));
+    const fs::path noTokenizer =
+        multilingualFolder(temp / "no_tokenizer", {{"decoder_joint_argmax.mlmodelc", "decoder_joint_argmax"}},
+                           {"decoder.mlmodelc", "joint.mlmodelc", "tokenizer.json"});
+    EXPECT_ANY_THROW(recognizer.loadModels(noTokenizer));
+    models = Probe::loadedModels(recognizer);
+    ASSERT_TRUE(models.decoderJointArgmax);
+    EXPECT_FALSE(models.decoderJoint);
+    recognizer.setCustomVocabulary({CustomVocabularyTerm("t77")});
+    EXPECT_FALSE(Probe::hasFused(recognizer));
+    EXPECT_FALSE(Probe::hasVocabularyBias(recognizer));
+}
+
+TEST_F(MultilingualLoading, TheBatchedJointsFrameCountIsKeptUntilAnotherIsDeclared) {
+    Manager recognizer;
+    recognizer.loadModels(
+        multilingualFolder(temp / "four", {{"joint_noencproj_batched.mlmodelc", "joint_noencproj_batched"}}));
+    ASSERT_EQ(Probe::loadedModels(recognizer).batchedK, 4);
+    recognizer.loadModels(
+        multilingualFolder(temp / "flat", {{"joint_noencproj_batched.mlmodelc", "joint_noencproj_batched_flat"}}));
+    EXPECT_EQ(Probe::loadedModels(recognizer).batchedK, 4) << "a one-dimensional input declares none";
+    recognizer.loadModels(multilingualFolder(temp / "plain"));
+    EXPECT_EQ(Probe::loadedModels(recognizer).batchedK, 4);
+    recognizer.loadModels(
+        multilingualFolder(temp / "eight", {{"joint_noencproj_batched.mlmodelc", "joint_noencproj_batched_tone8"}}));
+    EXPECT_EQ(Probe::loadedModels(recognizer).batchedK, 8);
+}
+
 TEST_F(MultilingualLoading, TheSmartSpeculativeStatusAndK) {
     const fs::path plain = multilingualFolder(temp / "plain");
     const fs::path batched =
@@ -352,7 +401,7 @@ TEST_F(MultilingualLoading, WhatAFolderLacksIsSaidExactly) {
     EXPECT_EQ(std::string(thrownBy<ASRError>([&] { recognizer.loadModels(noEncoder); }).what()),
               "ASR processing failed: Could not find encoder.mlmodelc or encoder.mlpackage in " + noEncoder.string());
 
-    // A blank id beyond 32 bits changes nothing.
+    // A blank id beyond 32 bits leaves the configuration alone.
     recognizer.loadModels(multilingualFolder(temp / "good"));
     const fs::path wide = multilingualFolder(temp / "wide");
     auto metadata = platform::foundation::JsonText::parse(platform::foundation::FileIO::read(wide / "metadata.json"));
@@ -360,8 +409,8 @@ TEST_F(MultilingualLoading, WhatAFolderLacksIsSaidExactly) {
     platform::foundation::FileIO::write(wide / "metadata.json", metadata.dump());
     EXPECT_EQ(std::string(thrownBy<ASRError>([&] { recognizer.loadModels(wide); }).what()),
               "ASR processing failed: metadata.json blank_idx 4294967296 does not fit a 32-bit integer");
-    EXPECT_EQ(recognizer.config().blankIdx, 1024);
-    EXPECT_TRUE(Probe::loadedModels(recognizer).decoderJoint);
+    EXPECT_EQ(recognizer.config().blankIdx, 1024) << "the configuration is left as it was";
+    EXPECT_FALSE(Probe::loadedModels(recognizer).decoderJoint) << "the earlier models are let go first";
 }
 
 }  // namespace

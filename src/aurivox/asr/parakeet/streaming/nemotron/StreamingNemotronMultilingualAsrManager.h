@@ -78,12 +78,14 @@ public:
     // the one fed a projected frame, else the merged one) and the batched joint, each as a
     // compiled bundle or as a package compiled once and kept beside it; tokenizer.json
     // (required); then fresh stream state, prediction options, step buffers and one warm-up
-    // prediction per model. Every model of an earlier load is let go first. AURIVOX_ENCODER_CU,
-    // AURIVOX_DECODER_CU, AURIVOX_JOINT_CU, AURIVOX_DECODERJOINT_CU (the arg-max model) and
-    // AURIVOX_JOINT_BATCHED_CU choose a model's compute units. A blank id or default prompt
-    // beyond 32 bits is ASRError::processingFailed "metadata.json <key> <value> does not fit a
-    // 32-bit integer", before anything changes; other errors pass on, with what loaded before
-    // them kept.
+    // prediction per model. Every model of an earlier load, with its folder, is let go first;
+    // the folder is recorded again (for the vocabulary's step decoder) once this folder's models
+    // and tokenizer are in. The batched joint's frame count stays unless the new batched joint
+    // declares one. AURIVOX_ENCODER_CU, AURIVOX_DECODER_CU, AURIVOX_JOINT_CU,
+    // AURIVOX_DECODERJOINT_CU (the arg-max model) and AURIVOX_JOINT_BATCHED_CU choose a model's
+    // compute units. A blank id or default prompt beyond 32 bits is ASRError::processingFailed
+    // "metadata.json <key> <value> does not fit a 32-bit integer", before the configuration or
+    // the stream changes; other errors pass on, with what this folder loaded before them kept.
     void loadModels(const std::filesystem::path& from);
 
     // Loads a model folder once for several recognizers: metadata.json, the encoder, the optional
