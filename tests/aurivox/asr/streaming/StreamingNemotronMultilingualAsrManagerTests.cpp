@@ -467,8 +467,10 @@ TEST(MultilingualSwitches, BlankRescueAndItsThresholdComeFromTheEnvironment) {
     const struct {
         std::optional<std::string> value;
         float threshold;
-    } thresholds[] = {{std::nullopt, 0.0025f}, {"0.01", 0.01f}, {"0", 0.0f}, {"-1", -1.0f},
-                      {"abc", 0.0025f},        {" 0.5", 0.0025f}, {"", 0.0025f}};
+    } thresholds[] = {{std::nullopt, 0.0025f}, {"0.01", 0.01f},    {"0", 0.0f},       {"-1", -1.0f},
+                      {"+.5", 0.5f},           {"1e-3", 0.001f},   {"abc", 0.0025f},  {" 0.5", 0.0025f},
+                      {"", 0.0025f},           {"inf", 0.0025f},   {"nan", 0.0025f},  {"-Infinity", 0.0025f},
+                      {"0x1p-8", 0.0025f},     {"1e999", 0.0025f}, {"0.5x", 0.0025f}};
     for (const auto& t : thresholds) {
         FixedEnvironment environment;
         if (t.value) environment.set("AURIVOX_RESCUE_RMS_THRESHOLD", *t.value);

@@ -187,7 +187,8 @@ public:
     static bool readBlankRescueEnabled(const platform::foundation::Environment& environment);
     static bool blankRescueEnabled();
     // The loudness above which an all-blank span counts for rescue: AURIVOX_RESCUE_RMS_THRESHOLD
-    // read as a number, 0.0025 when unset or not one; rescue tracking runs only above 0.
+    // when all of it is a decimal number, else 0.0025 ("inf", "nan", hexadecimal and blanks
+    // included); rescue tracking runs only above 0.
     static float readRescueRmsThreshold(const platform::foundation::Environment& environment);
     static float rescueRmsThreshold();
 
