@@ -9,6 +9,7 @@
 #include "aurivox/shared/download/LogCapture.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
 #include "platform/foundation/FileIO.h"
+#include "support/TempDir.h"
 #include "support/ThrownBy.h"
 
 using namespace aurivox;
@@ -48,6 +49,31 @@ struct Int8OnlyFamily : VariantFamily {
 };
 
 static_assert(ParakeetLanguageModelConfig<VariantFamily>);
+
+// Each file of the set a symbolic link into another folder: the set is there while every
+// link leads to something, and not while any one of them dangles.
+TEST(ParakeetLanguagePresence, ALinkCountsOnlyWhenItsTargetExists) {
+    using Models = ParakeetLanguageModels<VariantFamily>;
+    const mirelo::testing::TempDir temp;
+    const fs::path folder = temp.path() / "set";
+    const fs::path targets = temp.path() / "targets";
+    fs::create_directories(folder);
+    fs::create_directories(targets);
+    const char* names[] = {"Preprocessor.mlmodelc", "Encoder.mlmodelc", "Decoderv2.mlmodelc", "Jointerv2.mlmodelc",
+                           "tokens.json"};
+    for (const std::string name : names) {
+        if (name.ends_with(".mlmodelc")) fs::create_directories(targets / name);
+        else FileIO::write(targets / name, "{}");
+        fs::create_symlink(targets / name, folder / name);
+    }
+    EXPECT_TRUE(Models::modelsExist(folder));
+    for (const std::string name : names) {
+        fs::rename(targets / name, targets / (name + ".gone"));
+        EXPECT_FALSE(Models::modelsExist(folder)) << name;
+        fs::rename(targets / (name + ".gone"), targets / name);
+    }
+    EXPECT_TRUE(Models::modelsExist(folder));
+}
 
 class ParakeetLanguageLoader : public aurivox::testing::RepositoryHubTest {
 protected:
