@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 
 #include "aurivox/shared/download/DownloadError.h"
@@ -12,6 +13,7 @@
 #include "aurivox/tts/chatterbox/ChatterboxError.h"
 #include "aurivox/tts/chatterbox/ChatterboxTestModels.h"
 #include "aurivox/tts/chatterbox/multilingual/ChatterboxManager.h"
+#include "platform/foundation/CancellationError.h"
 #include "support/ScopedEnv.h"
 #include "support/ThrownBy.h"
 
@@ -73,6 +75,19 @@ TEST_F(ChatterboxManagerTest, AFailedLoadLeavesItUnloadedAndTheNextCallTriesAgai
     EXPECT_FALSE(manager.synthesize("b", "en", 1).samples.empty());
 }
 
+TEST_F(ChatterboxManagerTest, AStoppedSynthesisEndsWithTheCancellationAndKeepsTheModels) {
+    Models::linkCache(modelsRoot());
+    ChatterboxManager manager;
+    manager.initialize();
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(manager.synthesize("b", "en", 7, stop.get_token()), platform::foundation::CancellationError);
+    EXPECT_THROW(manager.synthesize("b", "en", 0.5f, 0.8f, 2.0f, 0.05f, 1.0f, 7, stop.get_token()),
+                 platform::foundation::CancellationError);
+    fs::remove_all(modelsRoot());
+    EXPECT_FALSE(manager.synthesize("b", "en", 7).samples.empty());
+}
+
 // The repository on the synthetic hub, the default cache root in the test's folder.
 class ChatterboxManagerHubTest : public testing::RepositoryHubTest {
 protected:
@@ -91,6 +106,17 @@ TEST_F(ChatterboxManagerHubTest, ALoadArrivingDuringAnotherWaitsForItsOutcome) {
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "tables/tables.safetensors"), 1);
     EXPECT_TRUE(fs::exists(temp / "cache" / "aurivox" / "Models" / "chatterbox-multilingual" / "tokenizer" /
                            "grapheme_mtl_merged_expanded_v1.json"));
+}
+
+// A stop requested while the first use downloads the repository ends the synthesis; nothing is
+// left loaded, so the next call loads.
+TEST_F(ChatterboxManagerHubTest, AStopDuringTheFirstUseDownloadEndsTheSynthesis) {
+    ChatterboxManager manager;
+    std::stop_source stop;
+    files.onFile([&](const std::string&) { stop.request_stop(); });
+    EXPECT_THROW(manager.synthesize("b", "en", 7, stop.get_token()), platform::foundation::CancellationError);
+    files.onFile({});
+    EXPECT_FALSE(manager.synthesize("b", "en", 7).samples.empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 
 #include "aurivox/shared/download/DownloadError.h"
@@ -11,6 +12,7 @@
 #include "aurivox/tts/chatterbox/ChatterboxConcurrentLoad.h"
 #include "aurivox/tts/chatterbox/ChatterboxWispTestModels.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispManager.h"
+#include "platform/foundation/CancellationError.h"
 #include "support/ScopedEnv.h"
 
 namespace aurivox {
@@ -58,6 +60,19 @@ TEST_F(ChatterboxWispManagerTest, AFailedLoadLeavesItUnloadedAndTheNextCallTries
     EXPECT_EQ(manager.synthesize("Hello.", 1).samples.size(), 63u * 960u);
 }
 
+TEST_F(ChatterboxWispManagerTest, AStoppedSynthesisEndsWithTheCancellationAndKeepsTheModels) {
+    Models::linkCache(modelsRoot());
+    ChatterboxWispManager manager;
+    manager.initialize();
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(manager.synthesize("Hello.", 1, stop.get_token()), platform::foundation::CancellationError);
+    EXPECT_THROW(manager.synthesize("Hello.", 0.8f, 1000, 0.95f, 1.2f, 1, stop.get_token()),
+                 platform::foundation::CancellationError);
+    fs::remove_all(modelsRoot());
+    EXPECT_FALSE(manager.synthesize("Hello.", 1).samples.empty());
+}
+
 // The repository on the synthetic hub, the default cache root in the test's folder.
 class ChatterboxWispManagerHubTest : public testing::RepositoryHubTest {
 protected:
@@ -75,6 +90,17 @@ TEST_F(ChatterboxWispManagerHubTest, ALoadArrivingDuringAnotherWaitsForItsOutcom
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "T3Wisp-Prefill-T512-M1536-fp16.mlmodelc/model.onnx"), 1);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "tables/tables.safetensors"), 1);
     EXPECT_TRUE(fs::exists(temp / "cache" / "aurivox" / "Models" / "chatterbox-wisp" / "tokenizer" / "merges.txt"));
+}
+
+// A stop requested while the first use downloads the repository ends the synthesis; nothing is
+// left loaded, so the next call loads.
+TEST_F(ChatterboxWispManagerHubTest, AStopDuringTheFirstUseDownloadEndsTheSynthesis) {
+    ChatterboxWispManager manager;
+    std::stop_source stop;
+    files.onFile([&](const std::string&) { stop.request_stop(); });
+    EXPECT_THROW(manager.synthesize("Hello.", 1, stop.get_token()), platform::foundation::CancellationError);
+    files.onFile({});
+    EXPECT_FALSE(manager.synthesize("Hello.", 1).samples.empty());
 }
 
 }  // namespace
