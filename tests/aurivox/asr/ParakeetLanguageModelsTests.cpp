@@ -117,12 +117,10 @@ TEST_F(ParakeetLanguageLoader, BothEncodersAndTheJointAreFetchedAndEitherEncoder
     EXPECT_TRUE(fp32.configuration.allowLowPrecisionAccumulationOnGPU);
     EXPECT_EQ(fp32.configuration.computeUnits, MLComputeUnits::cpuAndNeuralEngine);
     EXPECT_EQ(fp32.encoder->configuration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);
-    if (log.seesInfo) {
-        for (const char* line : {"ParakeetTestModels] Loaded preprocessor, encoder (fp32), decoder, and joint",
-                                 "ParakeetTestModels] Loaded preprocessor, encoder (int8), decoder, and joint",
-                                 "ParakeetTestModels] Successfully loaded Parakeet Test models with 2 tokens"})
-            EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
-    }
+    for (const char* line : {"ParakeetTestModels] Loaded preprocessor, encoder (fp32), decoder, and joint",
+                             "ParakeetTestModels] Loaded preprocessor, encoder (int8), decoder, and joint",
+                             "ParakeetTestModels] Successfully loaded Parakeet Test models with 2 tokens"})
+        EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
 
     // Only the compute units of a given configuration reach the models; the rest is kept.
     platform::coreml::MLModelConfiguration cpu;
@@ -144,11 +142,9 @@ TEST_F(ParakeetLanguageLoader, EncoderChoiceFollowsTheFamily) {
     EXPECT_EQ(encoderInputs(plain.encoder), 0u);
     EXPECT_FALSE(plain.joint);
     EXPECT_EQ(encoderInputs(int8Only.encoder), 0u);  // Encoder.mlmodelc, called fp32
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Loaded preprocessor, encoder (default), decoder"), std::string::npos) << logged;
-        EXPECT_EQ(logged.find("encoder (default), decoder, and joint"), std::string::npos) << logged;
-        EXPECT_NE(logged.find("Loaded preprocessor, encoder (fp32), decoder, and joint"), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Loaded preprocessor, encoder (default), decoder"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("encoder (default), decoder, and joint"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Loaded preprocessor, encoder (fp32), decoder, and joint"), std::string::npos) << logged;
 
     // With variants and an fp32 name, either encoder is enough for the presence check.
     fs::remove_all(folder / "Encoder.mlmodelc");

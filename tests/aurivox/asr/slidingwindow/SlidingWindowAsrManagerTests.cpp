@@ -141,9 +141,7 @@ TEST_F(SlidingWindow, ACustomWindowComesAt6SecondsWithInsufficientContext) {
     made.recognizer->finish();
     EXPECT_EQ(windowsOf(*made.transducer).lengths.front(), 96000);
     const std::string log = capture.release();
-    if (capture.seesInfo) {
-        EXPECT_NE(log.find("insufficient context (6.0s)"), std::string::npos) << log;
-    }
+    EXPECT_NE(log.find("insufficient context (6.0s)"), std::string::npos) << log;
 }
 
 // Windows of 3 s without left context: [0, 5 s) says one, [3 s, 8 s) two and [6 s, 11 s)

@@ -54,10 +54,8 @@ TEST_F(MultilingualBundles, CompiledFirstAndAPackageCompiledOnceBesideIt) {
     EXPECT_TRUE(fs::exists(folder / "decoder.mlmodelc" / "model.onnx")) << "kept beside the package";
     EXPECT_EQ(Probe::locate(recognizer, folder, "decoder.mlmodelc", "decoder.mlpackage"), folder / "decoder.mlmodelc");
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, "Compiling decoder.mlpackage to .mlmodelc (first run only)..."), 1) << logged;
-        EXPECT_EQ(logged.find("Compiling joint"), std::string::npos) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, "Compiling decoder.mlpackage to .mlmodelc (first run only)..."), 1) << logged;
+    EXPECT_EQ(logged.find("Compiling joint"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("WARN"), std::string::npos) << logged;
 
     const auto error = thrownBy<ASRError>([&] { Probe::locate(recognizer, folder, "encoder.mlmodelc", "encoder.mlpackage"); });
@@ -146,9 +144,7 @@ TEST(MultilingualComputeUnits, OneVariablePerModelChoosesAFreshConfiguration) {
     EXPECT_NE(logged.find("[WARN] [Aurivox.NemotronMultilingualStreaming] Unknown value for AURIVOX_JOINT_CU:  ALL; ignoring"),
               std::string::npos)
         << logged;
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("AURIVOX_JOINT_CU=CPU_AND_GPU \u2192 MLComputeUnits.1"), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("AURIVOX_JOINT_CU=CPU_AND_GPU \u2192 MLComputeUnits.1"), std::string::npos) << logged;
 }
 
 TEST(MultilingualPredictionOptions, FixedOutputsOutsideTheLoopBackNamesAreBacked) {
@@ -191,16 +187,14 @@ TEST_F(MultilingualLoading, AFolderLoadsEndToEnd) {
     EXPECT_EQ(recognizer.mlConfiguration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);
     EXPECT_EQ(models.decoder->configuration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);
     EXPECT_TRUE(models.decoder->configuration().allowLowPrecisionAccumulationOnGPU);
-    if (log.seesInfo) {
-        for (const std::string& line :
-             {"Loading Nemotron multilingual CoreML models from " + folder.string() + "...",
-              std::string("Loaded multilingual config: 1120ms chunks, vocab=1024, 128 prompts, default=101"),
-              std::string("Loaded decoder_joint \u2014 using merged inner-loop path"),
-              std::string("Smart-spec: assets missing (joint_noencproj_batched.mlpackage); falling back to legacy inner loop"),
-              std::string("Model warm-up complete"),
-              std::string("Nemotron multilingual models loaded successfully (1120ms chunks).")})
-            EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
-    }
+    for (const std::string& line :
+         {"Loading Nemotron multilingual CoreML models from " + folder.string() + "...",
+          std::string("Loaded multilingual config: 1120ms chunks, vocab=1024, 128 prompts, default=101"),
+          std::string("Loaded decoder_joint \u2014 using merged inner-loop path"),
+          std::string("Smart-spec: assets missing (joint_noencproj_batched.mlpackage); falling back to legacy inner loop"),
+          std::string("Model warm-up complete"),
+          std::string("Nemotron multilingual models loaded successfully (1120ms chunks).")})
+        EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
     EXPECT_EQ(logged.find("WARN"), std::string::npos) << logged;
 
     recognizer.setLanguage("de");
@@ -214,10 +208,8 @@ TEST_F(MultilingualLoading, AFolderLoadsEndToEnd) {
     Manager other;
     other.loadModels(stateful);
     const std::string lines = statefulLog.release();
-    if (statefulLog.seesInfo) {
-        EXPECT_NE(lines.find("Loaded stateful encoder (MLState cache) \u2014 using ANE-resident cache path"),
-                  std::string::npos);
-    }
+    EXPECT_NE(lines.find("Loaded stateful encoder (MLState cache) \u2014 using ANE-resident cache path"),
+              std::string::npos);
     other.process(tones({{200, 0.32}, {0, 0.8}}));
     EXPECT_EQ(other.getPartialTranscript(), "t200");
 }
@@ -242,7 +234,7 @@ TEST_F(MultilingualLoading, AtMostOneFusedVariantInTheOrderArgmaxNoEncProjMerged
         EXPECT_EQ(models.decoderJointArgmax != nullptr, std::string(c.loaded) == "argmax") << c.name;
         EXPECT_EQ(models.decoderJointNoEncProj != nullptr, std::string(c.loaded) == "noencproj") << c.name;
         EXPECT_EQ(models.decoderJoint != nullptr, std::string(c.loaded) == "merged") << c.name;
-        if (log.seesInfo && std::string(c.loaded) == "argmax") {
+        if (std::string(c.loaded) == "argmax") {
             EXPECT_NE(logged.find("Loaded decoder_joint_argmax \u2014 using triple-fusion inner-loop path"), std::string::npos);
             EXPECT_EQ(logged.find("Loaded decoder_joint_noencproj"), std::string::npos);
             EXPECT_EQ(logged.find("Loaded decoder_joint \u2014"), std::string::npos);
@@ -344,11 +336,9 @@ TEST_F(MultilingualLoading, TheSmartSpeculativeStatusAndK) {
             EXPECT_NE(logged.find("[WARN] [Aurivox.NemotronMultilingualStreaming] " + c.line), std::string::npos) << logged;
         } else {
             EXPECT_EQ(logged.find("WARN"), std::string::npos) << logged;
-            if (log.seesInfo) {
-                EXPECT_NE(logged.find(c.line), std::string::npos) << c.line << "\n" << logged;
-            }
+            EXPECT_NE(logged.find(c.line), std::string::npos) << c.line << "\n" << logged;
         }
-        if (log.seesInfo && c.k == 4) {
+        if (c.k == 4) {
             EXPECT_NE(logged.find("Smart-spec K = 4 (from joint_noencproj_batched encoder_proj input shape)"),
                       std::string::npos);
         }
@@ -381,9 +371,7 @@ TEST_F(MultilingualLoading, WarmUpNeedsTheStateAndRunsPastAFailingDecoder) {
     LogCapture log;
     recognizer.loadModels(failing);
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Model warm-up complete"), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Model warm-up complete"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("ERROR"), std::string::npos) << logged;
 
     LogCapture quiet;

@@ -241,12 +241,10 @@ TEST_F(MultilingualVocabulary, WithOnlyTheArgMaxModelTheMergedOneIsLoadedOrBiasi
         EXPECT_EQ(warned, package) << logged;
         if (package) {
             EXPECT_TRUE(fs::exists(folder / "decoder_joint.mlmodelc")) << "compiled beside the package";
-            if (log.seesInfo) {
-                EXPECT_NE(logged.find("Loaded decoder_joint for custom vocabulary"), std::string::npos) << logged;
-                EXPECT_NE(logged.find("Custom vocabulary active: preferring the logits-producing step decoder"),
-                          std::string::npos)
-                    << logged;
-            }
+            EXPECT_NE(logged.find("Loaded decoder_joint for custom vocabulary"), std::string::npos) << logged;
+            EXPECT_NE(logged.find("Custom vocabulary active: preferring the logits-producing step decoder"),
+                      std::string::npos)
+                << logged;
         }
     }
 }

@@ -40,17 +40,15 @@ TEST_F(ChatterboxManagerTest, AFreshManagerLoadsOnItsFirstSynthesisAndLogsItsTim
     ASSERT_FALSE(audio.samples.empty());
     const auto tokens = audio.samples.size() / 960;
     EXPECT_EQ(audio.samples.size() % 960, 0u);
-    if (log.seesInfo) {
-        EXPECT_EQ(testing::occurrences(logged, "Chatterbox Multilingual models ready"), 1) << logged;
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(audio.samples.size()) / 24000.0);
-        EXPECT_NE(logged.find(std::string("Synthesized ") + seconds + "s (" + std::to_string(tokens) +
-                              " tokens): prefill "),
-                  std::string::npos)
-            << logged;
-        EXPECT_NE(logged.find("ms/token, flow "), std::string::npos) << logged;
-        EXPECT_NE(logged.find("ms, vocoder "), std::string::npos) << logged;
-    }
+    EXPECT_EQ(testing::occurrences(logged, "Chatterbox Multilingual models ready"), 1) << logged;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(audio.samples.size()) / 24000.0);
+    EXPECT_NE(logged.find(std::string("Synthesized ") + seconds + "s (" + std::to_string(tokens) +
+                          " tokens): prefill "),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("ms/token, flow "), std::string::npos) << logged;
+    EXPECT_NE(logged.find("ms, vocoder "), std::string::npos) << logged;
     // Loaded once: the cache is not looked at again, and a failed synthesis leaves it loaded.
     fs::remove_all(modelsRoot());
     testing::LogCapture again;
@@ -69,9 +67,7 @@ TEST_F(ChatterboxManagerTest, AFailedLoadLeavesItUnloadedAndTheNextCallTriesAgai
     testing::LogCapture log;
     manager.initialize();
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Chatterbox Multilingual models ready"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Chatterbox Multilingual models ready"), std::string::npos);
     EXPECT_FALSE(manager.synthesize("b", "en", 1).samples.empty());
 }
 

@@ -34,12 +34,10 @@ TEST_F(ChatterboxWispManagerTest, AFreshManagerLoadsOnItsFirstSynthesisAndLogsIt
     const std::string logged = log.release();
     EXPECT_EQ(audio.sampleRate, 24000);
     EXPECT_EQ(audio.samples.size(), 63u * 960u);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Chatterbox Wisp models ready (standard capacity)"), std::string::npos) << logged;
-        // 60 speech tokens and the silence tail: 63 tokens, 2.52 s.
-        EXPECT_NE(logged.find("Synthesized 2.52s (63 tokens): prefill "), std::string::npos) << logged;
-        EXPECT_NE(logged.find("ms/token, flow "), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Chatterbox Wisp models ready (standard capacity)"), std::string::npos) << logged;
+    // 60 speech tokens and the silence tail: 63 tokens, 2.52 s.
+    EXPECT_NE(logged.find("Synthesized 2.52s (63 tokens): prefill "), std::string::npos) << logged;
+    EXPECT_NE(logged.find("ms/token, flow "), std::string::npos) << logged;
     // Loaded once: the cache is not looked at again.
     fs::remove_all(modelsRoot());
     EXPECT_NO_THROW(manager.initialize());
@@ -54,9 +52,7 @@ TEST_F(ChatterboxWispManagerTest, AFailedLoadLeavesItUnloadedAndTheNextCallTries
     testing::LogCapture log;
     manager.initialize();
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Chatterbox Wisp models ready (extended capacity)"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Chatterbox Wisp models ready (extended capacity)"), std::string::npos);
     EXPECT_EQ(manager.synthesize("Hello.", 1).samples.size(), 63u * 960u);
 }
 

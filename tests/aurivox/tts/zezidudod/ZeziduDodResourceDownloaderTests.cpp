@@ -55,11 +55,9 @@ TEST_F(ZeziduDodResourceDownloaderTest, ACompleteEnglishSetMakesNoRequest) {
     const std::string logged = log.release();
     EXPECT_EQ(files.requests(), 0);
     EXPECT_TRUE(progress.empty());
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("] Kokoro models (english) found in cache at " + defaultRepo.string()),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("] Kokoro models (english) found in cache at " + defaultRepo.string()),
+              std::string::npos)
+        << logged;
 }
 
 // Existence is the whole test: an empty folder under a required name counts as that file.
@@ -81,9 +79,7 @@ TEST_F(ZeziduDodResourceDownloaderTest, AMissingVocabularyBringsTheRepositoryDow
     EXPECT_FALSE(files.listings().empty());
     EXPECT_TRUE(fs::exists(repo / "vocab.json"));
     EXPECT_FALSE(progress.empty());
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("] Downloading Kokoro models (english) from HuggingFace..."), std::string::npos);
-    }
+    EXPECT_NE(logged.find("] Downloading Kokoro models (english) from HuggingFace..."), std::string::npos);
 }
 
 TEST_F(ZeziduDodResourceDownloaderTest, OfflineTheRepositoryDownloadIsRefusedButVoicePacksAreFetched) {
