@@ -266,7 +266,6 @@ TEST_F(ModelRegistryTest, ProxiesFromTheEnvironment) {
 }
 
 TEST_F(ModelRegistryTest, ConfiguredProxiesAreLoggedByHostAndPortOnly) {
-    if (SyslogScope::systemLoggerListening()) GTEST_SKIP() << "would write into this machine's system log";
     const FixedEnvironment env{{"https_proxy", "http://user:secret@proxy.example:3128"}, {"http_proxy", "http://b:80"}};
     const std::string text = captureStandardError([&] {
         SyslogScope scope(LOG_UPTO(LOG_DEBUG), /*echoToStandardError=*/true);

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "support/SystemLogSink.h"
+
 extern char** environ;
 
 namespace mirelo::testing {
@@ -43,6 +45,7 @@ void set(const char* name, const std::string& value) { ::setenv(name, value.c_st
 
 void PrivateMachine::install() {
     if (!folder().empty()) return;
+    SystemLogSink::install();
     std::string pattern = (std::filesystem::temp_directory_path() / "mirelo-machine-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("PrivateMachine: mkdtemp failed");
     folder() = std::filesystem::canonical(pattern);

@@ -9,7 +9,9 @@ namespace mirelo::testing {
 // sound server that cannot be reached, so nothing a test runs reads or writes the real user's
 // files, windows, bus or sound. Variables the program reads (MIRELO_*) are cleared, so a
 // developer's own settings never leak in. A test that needs a display, a bus or a sound server
-// starts its own and points the variable at it. The folder goes when the process ends.
+// starts its own and points the variable at it. The system log is the process's own too
+// (SystemLogSink.h): no entry reaches a system logger of the machine. The folder goes when the
+// process ends.
 class PrivateMachine {
 public:
     // Called once, first thing in main(); later calls do nothing.

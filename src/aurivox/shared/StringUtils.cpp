@@ -1,6 +1,7 @@
 #include "aurivox/shared/StringUtils.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <charconv>
@@ -34,6 +35,30 @@ std::optional<float> StringUtils::posixFloat(std::string_view text) {
     char* end = nullptr;
     const float value = strtof_l(copy.c_str(), &end, posix);
     if (end != copy.c_str() + copy.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<float> StringUtils::decimalFloat(std::string_view text) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    std::size_t digits = 0;
+    while (at < text.size() && isDigit(text[at])) ++at, ++digits;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && isDigit(text[at])) ++at, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+        std::size_t exponent = 0;
+        while (at < text.size() && isDigit(text[at])) ++at, ++exponent;
+        if (exponent == 0) return std::nullopt;
+    }
+    if (at != text.size()) return std::nullopt;
+    const std::optional<float> value = posixFloat(text);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
 }
 

@@ -22,6 +22,12 @@ struct StringUtils {
     // over after the number ("1.5x", "1.5 ").
     static std::optional<float> posixFloat(std::string_view text);
 
+    // The whole text as a decimal number, read into a 32-bit float: an optional "+" or "-",
+    // digits with at most one "." among them (at least one digit), then optionally "e" or "E",
+    // an optional sign and one or more digits ("1.5", ".5", "5.", "-2e-3"). None for anything
+    // else ("inf", "nan", "0x1p3", " 1", "1 ", "") and for a value beyond the float's range.
+    static std::optional<float> decimalFloat(std::string_view text);
+
     // The edit distance of two texts over user-perceived characters (extended grapheme
     // clusters, equal when canonically equivalent): "e" + U+0301 and "é" are at distance 0.
     static int levenshteinDistance(std::string_view a, std::string_view b);

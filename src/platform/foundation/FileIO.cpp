@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/FileError.h"
@@ -14,6 +17,28 @@ namespace platform::foundation {
 namespace {
 
 using Descriptor = detail::FileDescriptor;
+
+// The process's file mode creation mask as the kernel reports it in /proc/self/status, read
+// without changing it (setting the mask to learn it would leave a file another thread creates
+// meanwhile unmasked). 022 when the line cannot be had or read as an octal number.
+mode_t processUmask() {
+    constexpr mode_t fallback = 022;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        constexpr std::string_view key = "Umask:";
+        if (line.compare(0, key.size(), key) != 0) continue;
+        std::size_t at = key.size();
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+        unsigned value = 0;
+        const char* first = line.data() + at;
+        const char* last = line.data() + line.size();
+        const auto [end, error] = std::from_chars(first, last, value, 8);
+        if (error != std::errc() || end == first || end != last || value > 0777) return fallback;
+        return static_cast<mode_t>(value);
+    }
+    return fallback;
+}
 
 void writeAll(int fd, std::string_view data, const std::filesystem::path& path) {
     const char* cursor = data.data();
@@ -82,9 +107,7 @@ void FileIO::writeAtomically(const std::filesystem::path& path, std::string_view
         if (::stat(path.c_str(), &existing) == 0) {
             mode = existing.st_mode & 07777;
         } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0644 & ~mask;
+            mode = 0644 & ~processUmask();
         }
         if (::fchmod(fd.get(), mode) != 0) throw FileError("set permissions of", temporary, errno);
         writeAll(fd.get(), data, temporary);

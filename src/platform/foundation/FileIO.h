@@ -16,7 +16,8 @@ public:
 
     // Writes into a temporary file beside the target, flushes it to disk and renames it over
     // the target, so a reader sees either the old content or the new, never a part. An
-    // existing file's permissions are kept; a new file gets 0644 less the umask.
+    // existing file's permissions are kept; a new file gets 0644 less the umask, which is read
+    // (never set) at each such write, so files other threads create meanwhile keep their mask.
     static void writeAtomically(const std::filesystem::path& path, std::string_view data);
 
     // A plain (not atomic) write that creates or truncates the file.

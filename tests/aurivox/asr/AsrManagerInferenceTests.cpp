@@ -207,9 +207,7 @@ TEST_F(WindowInference, ALanguageHintIsIgnoredWithALineOutsideTheV3Joint) {
                   (std::vector<int>{50, 75}));
         run(manager, samples, 25600);
         const std::string logged = log.release();
-        if (log.seesInfo) {
-            EXPECT_EQ(occurrences(logged, line), 1) << logged;
-        }
+        EXPECT_EQ(occurrences(logged, line), 1) << logged;
     }
     // The v3 joint filters by script: these Latin pieces stay.
     AsrManager v3(ASRConfig(), generatedSet(AsrModelVersion::v3), synchronousTasks());
@@ -332,11 +330,9 @@ TEST_F(Recovery, TheFirstCredibleRetryIsTakenWithItsState) {
     EXPECT_EQ(state.hiddenState->value(0), 4);
     EXPECT_EQ(state.lastToken, 100);
     EXPECT_EQ(incoming->value(0), 1);  // the first run's priming, left behind
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Empty decode of 6.2 s of speech recovered with the trimmedTail length policy: 3 tokens"),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("Empty decode of 6.2 s of speech recovered with the trimmedTail length policy: 3 tokens"),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(Recovery, AWholePaddedWindowIsFifteenSeconds) {
@@ -346,11 +342,9 @@ TEST_F(Recovery, AWholePaddedWindowIsFifteenSeconds) {
     const auto result = recover(manager, tones({{50, 0.96}, {75, 0.96}, {0, 13.08}}), std::nullopt);
     const std::string logged = log.release();
     EXPECT_EQ(result.hypothesis.ySequence, (std::vector<int>{50, 75}));
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Empty decode of 15.0 s of speech recovered with the trimmedTail length policy: 2 tokens"),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("Empty decode of 15.0 s of speech recovered with the trimmedTail length policy: 2 tokens"),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(Recovery, WhenEveryRetryIsRejectedTheFirstRunStands) {

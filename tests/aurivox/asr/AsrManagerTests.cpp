@@ -112,10 +112,8 @@ TEST(AsrManagerState, LoadingReplacesTheSetAndLogsIt) {
     EXPECT_TRUE(manager.isAvailable());
     EXPECT_EQ(manager.modelVersion(), AsrModelVersion::v2);
     EXPECT_EQ(manager.punctuationTokenIds(), std::unordered_set<int>{});  // none of its pieces is punctuation
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, "Loading AsrManager with provided models"), 1) << logged;
-        EXPECT_EQ(occurrences(logged, "AsrManager loaded successfully with provided models"), 1);
-    }
+    EXPECT_EQ(occurrences(logged, "Loading AsrManager with provided models"), 1) << logged;
+    EXPECT_EQ(occurrences(logged, "AsrManager loaded successfully with provided models"), 1);
 }
 
 TEST(AsrManagerState, TheConstructorPrewarmsTheCacheAndOpensAProgressSession) {
@@ -274,11 +272,9 @@ TEST_F(TokenPostProcessing, DuplicateRemovalLogsWhatItFound) {
     m.removeDuplicateTokenSequence({5, 6, 7}, {6, 7, 8}, 12, std::nullopt, std::nullopt, 10);
     m.removeDuplicateTokenSequence({1, 2, 3, 4}, {9, 3, 4, 8}, 12, std::nullopt, std::nullopt, 10);
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Found exact suffix-prefix overlap of length 2"), std::string::npos) << logged;
-        EXPECT_NE(logged.find("Found duplicate sequence length=2 at currStart=1 (boundarySearch=20)"),
-                  std::string::npos);
-    }
+    EXPECT_NE(logged.find("Found exact suffix-prefix overlap of length 2"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Found duplicate sequence length=2 at currStart=1 (boundarySearch=20)"),
+              std::string::npos);
 }
 
 }  // namespace

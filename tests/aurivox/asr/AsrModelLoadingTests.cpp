@@ -89,20 +89,16 @@ TEST_F(AsrModelLoading, ACompleteFolderLoadsWithoutARequestAndWithItsComputeUnit
     EXPECT_FALSE(models.ctcHead);
     EXPECT_EQ(models.vocabulary.size(), 1024u);
     EXPECT_EQ(models.configuration.computeUnits, MLComputeUnits::cpuAndNeuralEngine);
-    if (log.seesInfo) {
-        for (const char* line : {"ASR models already present at: ",
-                                 "Loaded Preprocessor.mlmodelc with compute units: cpuOnly",
-                                 "Loaded Encoder.mlmodelc with compute units: cpuAndGPU", "Loaded JointDecision.mlmodelc",
-                                 "Successfully loaded all ASR models with optimized compute units"})
-            EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
-    }
+    for (const char* line : {"ASR models already present at: ",
+                             "Loaded Preprocessor.mlmodelc with compute units: cpuOnly",
+                             "Loaded Encoder.mlmodelc with compute units: cpuAndGPU", "Loaded JointDecision.mlmodelc",
+                             "Successfully loaded all ASR models with optimized compute units"})
+        EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
 
     LogCapture unknown;
     loadDefault(AsrModelVersion::v2, static_cast<MLComputeUnits>(9));
     const std::string unknownLogged = unknown.release();
-    if (unknown.seesInfo) {
-        EXPECT_NE(unknownLogged.find("Loaded Encoder.mlmodelc with compute units: unknown(9)"), std::string::npos);
-    }
+    EXPECT_NE(unknownLogged.find("Loaded Encoder.mlmodelc with compute units: unknown(9)"), std::string::npos);
 }
 
 TEST_F(AsrModelLoading, DownloadFetchesThePrecisionsEncoderIntoTheDefaultFolder) {
@@ -139,10 +135,8 @@ TEST_F(AsrModelLoading, ACorruptJointIsPurgedOnceAndTheEarlierModelsAreKept) {
     EXPECT_TRUE(fs::exists(folder / "parakeet_vocab.json"));
     const auto requested = files.fileRequests();
     EXPECT_NE(std::find(requested.begin(), requested.end(), "JointDecision.mlmodelc/model.onnx"), requested.end());
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, "Deleting cache and re-downloading\u2026"), 1);
-        EXPECT_EQ(occurrences(logged, "Loaded Preprocessor.mlmodelc with compute units"), 1);
-    }
+    EXPECT_EQ(occurrences(logged, "Deleting cache and re-downloading\u2026"), 1);
+    EXPECT_EQ(occurrences(logged, "Loaded Preprocessor.mlmodelc with compute units"), 1);
 }
 
 TEST_F(AsrModelLoading, OfflineALoadFailureLeavesTheFolder) {
@@ -193,9 +187,7 @@ TEST_F(AsrModelLoading, TheFusedSetTakesALocalCtcHeadWithoutAskingTheHub) {
     EXPECT_EQ(models.ctcHead->configuration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);
     EXPECT_FALSE(models.ctcHead->configuration().allowLowPrecisionAccumulationOnGPU);
     EXPECT_EQ(files.requests(), 0);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("[Beta] Loaded CTC head model from local directory"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("[Beta] Loaded CTC head model from local directory"), std::string::npos);
 }
 
 TEST_F(AsrModelLoading, TheFusedSetFetchesItsCtcHeadFromTheCtcRepository) {
@@ -237,11 +229,9 @@ TEST_F(AsrModelLoading, AMissingVocabularyIsFetchedDirectlyAndOfflineThatFails) 
     const std::string logged = log.release();
     EXPECT_EQ(files.fileRequests(), (std::vector<std::string>{"parakeet_vocab.json"}));
     EXPECT_EQ(FileIO::read(folder / "parakeet_vocab.json"), R"(["a", "b"])");
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Vocabulary parakeet_vocab.json missing after model download; fetching directly"),
-                  std::string::npos);
-        EXPECT_NE(logged.find("Downloaded vocabulary parakeet_vocab.json (0 KB)"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Vocabulary parakeet_vocab.json missing after model download; fetching directly"),
+              std::string::npos);
+    EXPECT_NE(logged.find("Downloaded vocabulary parakeet_vocab.json (0 KB)"), std::string::npos);
 }
 
 TEST_F(AsrModelLoading, LoadNeverFetchesAMissingVocabulary) {

@@ -105,10 +105,8 @@ TEST_F(Transcription, ASeamWindowStartsAfreshAndCutsWhatTheTranscriptHolds) {
     EXPECT_GT(firstHidden(state), 0.0f);
     EXPECT_LT(firstHidden(state), 1000.0f);  // replaced by a fresh state, then advanced
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, "Window seam: dropped 0 trailing previous token(s), 2 leading current token(s)"), 1)
-            << logged;
-    }
+    EXPECT_EQ(occurrences(logged, "Window seam: dropped 0 trailing previous token(s), 2 leading current token(s)"), 1)
+        << logged;
 }
 
 TEST_F(Transcription, WithoutTimestampsTheWindowContinuesAndRepeatsAreRemoved) {
@@ -134,10 +132,8 @@ TEST_F(Transcription, ALongerReadingTakesBackTheTrailingWordAndRepeatsAreCut) {
     EXPECT_EQ(result.timestamps, (std::vector<int>{6, 16}));
     EXPECT_EQ(result.droppedPreviousTokens, 1);
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, "Window seam: dropped 1 trailing previous token(s), 1 leading current token(s)"), 1)
-            << logged;
-    }
+    EXPECT_EQ(occurrences(logged, "Window seam: dropped 1 trailing previous token(s), 1 leading current token(s)"), 1)
+        << logged;
 }
 
 TEST_F(Transcription, AOneWordTranscriptAnchorsOnItsLatestFrame) {

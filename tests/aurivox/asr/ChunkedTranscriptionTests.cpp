@@ -105,12 +105,10 @@ TEST_F(Chunked, AToneRecordingDecodesToItsPlantedTokensAcrossSeams) {
             if (firstProgress.empty()) firstProgress = progress;
             EXPECT_EQ(progress, firstProgress);
         }
-        if (log.seesInfo) {
-            EXPECT_EQ(occurrences(logged, "ChunkProcessor using worker pool of size " + std::to_string(pool)),
-                      pool > 1 ? 1 : 0)
-                << logged;
-            EXPECT_EQ(occurrences(logged, "[dual-decode probe]"), dual ? 1 : 0) << logged;
-        }
+        EXPECT_EQ(occurrences(logged, "ChunkProcessor using worker pool of size " + std::to_string(pool)),
+                  pool > 1 ? 1 : 0)
+            << logged;
+        EXPECT_EQ(occurrences(logged, "[dual-decode probe]"), dual ? 1 : 0) << logged;
     }
 }
 
@@ -196,10 +194,8 @@ TEST_F(Chunked, SeamGapRepairPutsBackTheTokensOfTwoLostTones) {
     EXPECT_EQ(idsOf(repaired), idsOf(planted.tokens));
     for (std::size_t i = 0; i < repaired.size() && i < planted.tokens.size(); ++i)
         EXPECT_EQ(repaired[i].timestamp, planted.tokens[i].timestamp) << i;
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, "Seam-gap repair: recovered 1 tokens in 6.48s\u201310.40s gap"), 1) << logged;
-        EXPECT_EQ(occurrences(logged, "Seam-gap repair: recovered 1 tokens in 16.48s\u201320.40s gap"), 1) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, "Seam-gap repair: recovered 1 tokens in 6.48s\u201310.40s gap"), 1) << logged;
+    EXPECT_EQ(occurrences(logged, "Seam-gap repair: recovered 1 tokens in 16.48s\u201320.40s gap"), 1) << logged;
     // The intact list has no gap with enough speech: it comes back as it was.
     EXPECT_EQ(processor.repairSeamGaps(planted.tokens, manager, 2, 240000, 1.5, processor.adaptiveSpeechRmsThreshold(),
                                        ChunkProcessor::spliceSafeTokenIds(vocabulary), vocabulary, std::nullopt),
@@ -450,12 +446,10 @@ TEST_F(Chunked, ASingleChunkArbitrationDecodesOnce) {
     EXPECT_EQ(idsOf(result), (std::vector<int>{100, 250}));
     EXPECT_EQ(manager.recordedRuns().size(), 1u);
     EXPECT_EQ(progress, std::vector<double>{1.0});
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, "[dual-decode probe] A=(n=0, conf=-inf) B=(n=0, conf=-inf) C=(n=0, conf=-inf) "
-                                      "B/A=1.0 C/A=1.0 C-agree=1.0 -> A"),
-                  1)
-            << logged;
-    }
+    EXPECT_EQ(occurrences(logged, "[dual-decode probe] A=(n=0, conf=-inf) B=(n=0, conf=-inf) C=(n=0, conf=-inf) "
+                                  "B/A=1.0 C/A=1.0 C-agree=1.0 -> A"),
+              1)
+        << logged;
 }
 
 TEST_F(Chunked, AFailedDecodeFailsTheArbitrationWithoutAProbeLine) {

@@ -58,11 +58,9 @@ TEST_F(OfflineModelSet, ParaformerLoadsThePrecisionsModelsWithTheirComputeUnits)
         EXPECT_EQ(model->configuration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);
     EXPECT_EQ(models.vocabulary.size(), 4u);
     EXPECT_EQ(models.vocabulary.at(3), "\xe4\xbd\xa0");
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("ParaformerModels] Loaded Paraformer (encoder/decoder: int8, vocab: 4)"),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("ParaformerModels] Loaded Paraformer (encoder/decoder: int8, vocab: 4)"),
+              std::string::npos)
+        << logged;
     expectProcessingFailed([&] { ParaformerModels::load(folder, ParaformerPrecision::fp16); },
                            "Paraformer model not found: ParaformerEncoder");
 }
@@ -114,10 +112,8 @@ TEST_F(OfflineModelSet, SenseVoiceLoadsItsEncoderByPrecision) {
     EXPECT_EQ(models.preprocessor->configuration().computeUnits, MLComputeUnits::cpuOnly);
     EXPECT_EQ(models.encoder->configuration().computeUnits, MLComputeUnits::all);
     EXPECT_EQ(models.vocabulary.size(), 2u);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("SenseVoiceModels] Loaded SenseVoice (encoder: fp32, vocab: 2)"), std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("SenseVoiceModels] Loaded SenseVoice (encoder: fp32, vocab: 2)"), std::string::npos)
+        << logged;
     expectProcessingFailed([&] { SenseVoiceModels::load(at, SenseVoiceEncoderPrecision::int8); },
                            "SenseVoice model not found: SenseVoiceSmall_int8");
     EXPECT_EQ(SenseVoiceEncoderPrecision::fromRawValue("fp32"), SenseVoiceEncoderPrecision::fp32);

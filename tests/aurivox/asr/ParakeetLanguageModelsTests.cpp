@@ -9,6 +9,7 @@
 #include "aurivox/shared/download/LogCapture.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
 #include "platform/foundation/FileIO.h"
+#include "support/TempDir.h"
 #include "support/ThrownBy.h"
 
 using namespace aurivox;
@@ -48,6 +49,31 @@ struct Int8OnlyFamily : VariantFamily {
 };
 
 static_assert(ParakeetLanguageModelConfig<VariantFamily>);
+
+// Each file of the set a symbolic link into another folder: the set is there while every
+// link leads to something, and not while any one of them dangles.
+TEST(ParakeetLanguagePresence, ALinkCountsOnlyWhenItsTargetExists) {
+    using Models = ParakeetLanguageModels<VariantFamily>;
+    const mirelo::testing::TempDir temp;
+    const fs::path folder = temp.path() / "set";
+    const fs::path targets = temp.path() / "targets";
+    fs::create_directories(folder);
+    fs::create_directories(targets);
+    const char* names[] = {"Preprocessor.mlmodelc", "Encoder.mlmodelc", "Decoderv2.mlmodelc", "Jointerv2.mlmodelc",
+                           "tokens.json"};
+    for (const std::string name : names) {
+        if (name.ends_with(".mlmodelc")) fs::create_directories(targets / name);
+        else FileIO::write(targets / name, "{}");
+        fs::create_symlink(targets / name, folder / name);
+    }
+    EXPECT_TRUE(Models::modelsExist(folder));
+    for (const std::string name : names) {
+        fs::rename(targets / name, targets / (name + ".gone"));
+        EXPECT_FALSE(Models::modelsExist(folder)) << name;
+        fs::rename(targets / (name + ".gone"), targets / name);
+    }
+    EXPECT_TRUE(Models::modelsExist(folder));
+}
 
 class ParakeetLanguageLoader : public aurivox::testing::RepositoryHubTest {
 protected:
@@ -91,12 +117,10 @@ TEST_F(ParakeetLanguageLoader, BothEncodersAndTheJointAreFetchedAndEitherEncoder
     EXPECT_TRUE(fp32.configuration.allowLowPrecisionAccumulationOnGPU);
     EXPECT_EQ(fp32.configuration.computeUnits, MLComputeUnits::cpuAndNeuralEngine);
     EXPECT_EQ(fp32.encoder->configuration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);
-    if (log.seesInfo) {
-        for (const char* line : {"ParakeetTestModels] Loaded preprocessor, encoder (fp32), decoder, and joint",
-                                 "ParakeetTestModels] Loaded preprocessor, encoder (int8), decoder, and joint",
-                                 "ParakeetTestModels] Successfully loaded Parakeet Test models with 2 tokens"})
-            EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
-    }
+    for (const char* line : {"ParakeetTestModels] Loaded preprocessor, encoder (fp32), decoder, and joint",
+                             "ParakeetTestModels] Loaded preprocessor, encoder (int8), decoder, and joint",
+                             "ParakeetTestModels] Successfully loaded Parakeet Test models with 2 tokens"})
+        EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
 
     // Only the compute units of a given configuration reach the models; the rest is kept.
     platform::coreml::MLModelConfiguration cpu;
@@ -118,11 +142,9 @@ TEST_F(ParakeetLanguageLoader, EncoderChoiceFollowsTheFamily) {
     EXPECT_EQ(encoderInputs(plain.encoder), 0u);
     EXPECT_FALSE(plain.joint);
     EXPECT_EQ(encoderInputs(int8Only.encoder), 0u);  // Encoder.mlmodelc, called fp32
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Loaded preprocessor, encoder (default), decoder"), std::string::npos) << logged;
-        EXPECT_EQ(logged.find("encoder (default), decoder, and joint"), std::string::npos) << logged;
-        EXPECT_NE(logged.find("Loaded preprocessor, encoder (fp32), decoder, and joint"), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Loaded preprocessor, encoder (default), decoder"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("encoder (default), decoder, and joint"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Loaded preprocessor, encoder (fp32), decoder, and joint"), std::string::npos) << logged;
 
     // With variants and an fp32 name, either encoder is enough for the presence check.
     fs::remove_all(folder / "Encoder.mlmodelc");

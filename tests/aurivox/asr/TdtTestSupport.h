@@ -147,11 +147,13 @@ public:
                                  int globalFrameOffset, std::optional<Language> language,
                                  std::optional<int> emitTokensAfterGlobalFrame,
                                  std::optional<int> initialTimeIndexOverride, std::stop_token stop) override {
+        int run = 0;
         {
             const std::lock_guard lock(runsMutex);
             runs.push_back({samples.size(), originalLength, actualAudioFrames, contextFrameAdjustment, isLastChunk,
                             globalFrameOffset, emitTokensAfterGlobalFrame, initialTimeIndexOverride});
             policies.push_back(lengthPolicy);
+            run = static_cast<int>(policies.size());
             if (static_cast<int>(policies.size()) == failingRun) throw ASRError::processingFailed("run failed");
             if (failingRuns.count(static_cast<int>(policies.size())))
                 throw ASRError::processingFailed("run " + std::to_string(policies.size()) + " failed");
@@ -164,6 +166,7 @@ public:
             throw platform::foundation::CancellationError();
         }
         if (scripted) return *scripted;
+        if (const auto found = scriptedRuns.find(run); found != scriptedRuns.end()) return found->second;
         return AsrManager::runInference(samples, originalLength, actualAudioFrames, lengthPolicy, decoderState,
                                         contextFrameAdjustment, isLastChunk, globalFrameOffset, language,
                                         emitTokensAfterGlobalFrame, initialTimeIndexOverride, stop);
@@ -174,12 +177,20 @@ public:
         return runs;
     }
 
+    // The layer count the manager reports, when not 0 (a negative one makes every state fail).
+    int decoderLayerCount() const override {
+        const int forced = layerCount;
+        return forced != 0 ? forced : AsrManager::decoderLayerCount();
+    }
+
     std::vector<InferenceLengthPolicy> policies;
     int failingRun = 0;
     std::set<int> failingRuns;  // these runs fail with "run <n> failed"
     std::optional<InferenceResult> scripted;
+    std::map<int, InferenceResult> scriptedRuns;  // the result of the run numbered (from 1), set before any run
     bool blockUntilStopped = false;
     std::atomic<bool> sawStop{false};
+    std::atomic<int> layerCount{0};
 
 private:
     std::mutex runsMutex;

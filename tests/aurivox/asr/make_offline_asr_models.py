@@ -21,7 +21,8 @@ sine of 250·k Hz, k = 1..31, names token 25·k; frames of 1280 samples, 188 per
   vocab.json              "▁t<id>" for ids 0 ..< 1024, except 25 "▁Hello", 50 "▁world" and
                           75 "<|nospeech|>"
 "canary/" holds variants: encoder_no_length (no "encoder_length"), encoder_short ("encoder" of
-120 frames), decoder_undeclared (capacity 128, no declared "input_ids" shape).
+120 frames), encoder_length_nan and encoder_length_huge (a 32-bit float "encoder_length" of NaN or
+1e10), decoder_undeclared (capacity 128, no declared "input_ids" shape).
 
 "cohere/" holds the Cohere bundles:
   cohere_encoder.mlmodelc  "input_features" [1, 128, 3500], "feature_length" [1] int32 to
@@ -164,7 +165,7 @@ def canary_preprocessor(folder):
            [feature("processed", [1, TONES, FRAMES]), feature("processed_length", [1], "int32")])
 
 
-def canary_encoder(folder, length=True, frames=FRAMES):
+def canary_encoder(folder, length=True, frames=FRAMES, length_value=None):
     g = Graph()
     time_major = g.reshape(g.op("Transpose", ["features"], perm=[0, 2, 1]), [FRAMES, TONES])
     wide = g.op("MatMul", [time_major, g.const(tone_spread())])  # [188, 1024]
@@ -173,7 +174,13 @@ def canary_encoder(folder, length=True, frames=FRAMES):
     wide = g.reshape(wide, [1, frames, HIDDEN])
     outputs = [("encoder", [1, HIDDEN, frames])]
     described = [feature("encoder", [1, HIDDEN, frames])]
-    if length:
+    if length_value is not None:
+        # A 32-bit float length of the given value, whatever the input says.
+        g.op("Add", [g.op("Mul", ["features_length", g.const([0.0])]), g.const([length_value])], "encoder_length")
+        outputs.append(("encoder_length", [1]))
+        described.append(feature("encoder_length", [1]))
+        g.op("Transpose", [wide], "encoder", perm=[0, 2, 1])
+    elif length:
         g.op("Add", ["features_length", g.const([0.0])], "encoder_length")
         outputs.append(("encoder_length", [1]))
         described.append(feature("encoder_length", [1], "int32"))
@@ -234,6 +241,8 @@ def canary(out):
     variants = os.path.join(out, "canary")
     canary_encoder(os.path.join(variants, "encoder_no_length.mlmodelc"), length=False)
     canary_encoder(os.path.join(variants, "encoder_short.mlmodelc"), frames=120)
+    canary_encoder(os.path.join(variants, "encoder_length_nan.mlmodelc"), length_value=float("nan"))
+    canary_encoder(os.path.join(variants, "encoder_length_huge.mlmodelc"), length_value=1e10)
     canary_decoder(os.path.join(variants, "decoder_undeclared.mlmodelc"), capacity=128, declared=False)
 
 

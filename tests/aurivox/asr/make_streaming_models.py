@@ -60,7 +60,9 @@ decoder_joint_noencproj (reads that projection back), decoder_joint_noencproj_no
 decoder_joint_noencproj_greedy (no last-token rule), encoder_proj_half (the projection in 16-bit
 floats), joint_noencproj_batched (encoder_proj [1, 4, 640], all scores 0) and its
 one-dimensional form, joint_noencproj_batched_tone8 and _tone4 (8 or 4 projected rows scored
-as decoder_joint_noencproj scores each) and joint_noencproj_batched_greedy8, outputs_mixed
+as decoder_joint_noencproj scores each) and joint_noencproj_batched_greedy8, joint_blank_preferring
+and joint_noencproj_batched_blank_preferring8 (whatever the frame, the blank scores 0.5, token
+300 scores 1 while the carried token is the blank and token 400 scores 0.3; the rest 0), outputs_mixed
 and outputs_loopback (loop-back, flexible and fixed outputs), and decoder_failing (its declared
 hidden state never fits).
 
@@ -111,6 +113,7 @@ ML_CHUNK = 112
 ML_CHANNEL_CACHE, ML_TIME_CACHE = [1, 2, 8, 16], [1, 2, 16, 8]
 ML_TAGS = {700: "<de>", 750: "<en>", 450: "<fr>"}
 ML_PROMPTS = {"auto": 101, "en": 1, "de": 2, "fr": 3, "pt-BR": 7}
+BIAS_FIRST, BIAS_SECOND = 300, 400  # the pieces the blank-preferring joints favour
 
 
 def tone_bands():
@@ -521,6 +524,41 @@ def multilingual_encoder(folder, variant="tone"):
     g.write(folder, {"cache_time_out": "cache_time_missing"} if variant == "no_time" else None)
 
 
+def blank_preferring_scores(g, last, frames):
+    """[frames, 1024] scores against the token the prediction network carries (`last`, [1, 1]):
+    BIAS_FIRST scores 1 while that token is the blank (the start of a stream), BIAS_SECOND 0.3
+    always, every other token 0."""
+    opening = g.near(g.op("Sub", [last, g.const([[float(NEMOTRON_BLANK)]])]))
+    first = np.zeros((1, NEMOTRON_WIDTH), dtype=np.float32)
+    first[0, BIAS_FIRST] = 1.0
+    second = np.zeros((1, NEMOTRON_WIDTH), dtype=np.float32)
+    second[0, BIAS_SECOND] = 0.3
+    row = g.op("Add", [g.op("MatMul", [opening, g.const(first)]), g.const(second)])
+    return g.op("Concat", [row] * frames, axis=0) if frames > 1 else row
+
+
+def blank_preferring_joint(folder):
+    g = Graph()
+    encoder = g.input("encoder", [1, NEMOTRON_WIDTH, 1])
+    decoder = g.input("decoder", [1, HIDDEN, 1])
+    unused = g.times(g.reshape(encoder, [1, NEMOTRON_WIDTH]), 0.0)
+    scores = g.op("Add", [blank_preferring_scores(g, first_value(g, decoder, HIDDEN), 1), unused])
+    logits = g.op("Concat", [scores, g.const([[0.5]])], axis=1)
+    g.output(g.reshape(logits, [1, 1, 1, NEMOTRON_WIDTH + 1]), "logits", [1, 1, 1, NEMOTRON_WIDTH + 1])
+    g.write(folder)
+
+
+def blank_preferring_batched_joint(folder, frames):
+    g = Graph()
+    projected = g.input("encoder_proj", [1, frames, HIDDEN])
+    decoder = g.input("decoder", [1, HIDDEN, 1])
+    unused = g.times(projected_tone_rows(g, projected, frames), 0.0)
+    scores = g.op("Add", [blank_preferring_scores(g, first_value(g, decoder, HIDDEN), frames), unused])
+    logits = g.op("Concat", [scores, g.const(np.full((frames, 1), 0.5))], axis=1)
+    g.output(g.reshape(logits, [1, frames, 1, NEMOTRON_WIDTH + 1]), "logits", [1, frames, 1, NEMOTRON_WIDTH + 1])
+    g.write(folder)
+
+
 def multilingual_variants(folder):
     """The loader's optional models: the fused arg-max model, the fused model fed a projected
     frame, the batched joint (encoder_proj [1, 4, 640], and one-dimensional), a model with
@@ -558,6 +596,8 @@ def multilingual_variants(folder):
     batched_tone_joint(os.path.join(folder, "joint_noencproj_batched_tone8.mlmodelc"), 8)
     batched_tone_joint(os.path.join(folder, "joint_noencproj_batched_tone4.mlmodelc"), 4)
     batched_tone_joint(os.path.join(folder, "joint_noencproj_batched_greedy8.mlmodelc"), 8, "greedy")
+    blank_preferring_joint(os.path.join(folder, "joint_blank_preferring.mlmodelc"))
+    blank_preferring_batched_joint(os.path.join(folder, "joint_noencproj_batched_blank_preferring8.mlmodelc"), 8)
 
     for name, shape in [("joint_noencproj_batched", [1, 4, HIDDEN]), ("joint_noencproj_batched_flat", [4 * HIDDEN])]:
         g = Graph()

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -258,6 +260,35 @@ TEST_F(SelvixS1FormsFiles, CyclesAndLinksOutOfThePackageFailWithoutLeavingACopy)
     fs::create_directory_symlink(outside, leaking / "notes");
     EXPECT_EQ(errorText([&] { SelvixS1FormsPackage::prepare(leaking); }),
               "Invalid SELVIX-S1-FORMS model: Package contains a symbolic link outside the package");
+    EXPECT_EQ(leftInTemporary(), 0u);
+}
+
+// The search for links passes over a folder it cannot open (searched by another user when the
+// test runs as root, which opens everything) and takes the package where it lies.
+TEST_F(SelvixS1FormsFiles, AFolderThatCannotBeOpenedIsPassedOverInTheSearchForLinks) {
+    const fs::path package = temp / "closed.mlpackage";
+    fs::copy(chooserPackage, package, fs::copy_options::recursive);
+    fs::create_directories(package / "closed" / "inner");
+    FileIO::write(package / "closed" / "inner" / "notes.txt", "hidden");
+    fs::permissions(temp.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(package / "closed", fs::perms::none);
+    const fs::path expected = fs::canonical(package);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        try {
+            const auto prepared = SelvixS1FormsPackage::prepare(package);
+            ::_exit(prepared.url == expected && !prepared.temporaryDirectory ? 0 : 1);
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    fs::permissions(package / "closed", fs::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: copied or moved, 2: no other user, 3: the search failed";
     EXPECT_EQ(leftInTemporary(), 0u);
 }
 

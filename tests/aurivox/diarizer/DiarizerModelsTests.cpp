@@ -114,9 +114,7 @@ TEST_F(DiarizerModelsHub, ACorruptEmbeddingBundleIsPurgedAndFetchedOnceMore) {
     EXPECT_EQ(FileIO::read(cache() / "wespeaker_v2.mlmodelc" / "model.onnx"),
               FileIO::read(diarizerModel("embedding.mlmodelc") / "model.onnx"));
     EXPECT_EQ(occurrences(logged, warning("First load failed: ")), 1) << logged;
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, info("Deleting cache and re-downloading\u2026")), 1) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, info("Deleting cache and re-downloading\u2026")), 1) << logged;
     // The failed attempt, the deletion and the fresh download all count. The lower bound is
     // loose because a loaded machine can stall this thread outside the measured span.
     EXPECT_LE(loaded.compilationDuration, elapsed);
@@ -147,9 +145,7 @@ TEST_F(DiarizerModelsHub, ACancelledLoadKeepsTheCache) {
     const std::string logged = log.release();
     EXPECT_TRUE(fs::exists(cache() / "pyannote_segmentation.mlmodelc" / "model.onnx"));
     EXPECT_EQ(logged.find("First load failed"), std::string::npos) << logged;
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find(info("Load cancelled; preserving model cache. ")), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find(info("Load cancelled; preserving model cache. ")), std::string::npos) << logged;
 }
 
 }  // namespace

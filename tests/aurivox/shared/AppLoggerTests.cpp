@@ -66,7 +66,6 @@ TEST(AppLogger, MirrorsWarningsErrorsAndFaultsToStandardErrorWhateverTheSystemLo
 }
 
 TEST(AppLogger, DebugInfoAndNoticeReachOnlyTheSystemLog) {
-    if (SyslogScope::systemLoggerListening()) GTEST_SKIP() << "would write into this machine's system log";
     const AppLogger logger("org.example.test", "VadManager");
     const std::string text = captureStandardError([&] {
         SyslogScope scope(LOG_UPTO(LOG_DEBUG), /*echoToStandardError=*/true);
@@ -83,7 +82,6 @@ TEST(AppLogger, DebugInfoAndNoticeReachOnlyTheSystemLog) {
 }
 
 TEST(AppLogger, AWarningReachesBothTheSystemLogAsAnErrorAndStandardError) {
-    if (SyslogScope::systemLoggerListening()) GTEST_SKIP() << "would write into this machine's system log";
     const AppLogger logger("org.example.test", "ModelRegistry");
     const std::string text = captureStandardError([&] {
         // Only error-type entries and worse are enabled: the warning's entry still goes in.

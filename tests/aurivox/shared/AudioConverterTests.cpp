@@ -341,7 +341,6 @@ TEST(AudioConverter, ErrorTexts) {
 }
 
 TEST(AudioConverter, WritesItsDebugLinesOnlyWhenAsked) {
-    if (SyslogScope::systemLoggerListening()) GTEST_SKIP() << "would write into this machine's system log";
     const auto six = buffer(48000, 6, 4800, [](unsigned, AVAudioFrameCount i) { return sine(440, 48000, i); });
     const auto two = buffer(48000, 2, 4800, [](unsigned, AVAudioFrameCount i) { return sine(440, 48000, i); });
     const auto run = [&](bool debug) {

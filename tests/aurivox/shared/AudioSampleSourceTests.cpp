@@ -258,7 +258,6 @@ TEST(AudioSourceFactory, ReportsATemporaryFolderItCannotWriteInto) {
 }
 
 TEST(AudioSourceFactory, LogsTheConversionAtDebugLevel) {
-    if (SyslogScope::systemLoggerListening()) GTEST_SKIP() << "would write into this machine's system log";
     TemporaryFolder tmp;
     TempDir audio;
     AudioTools::synth(audio / "tone.wav", 48000, 2, 1.0, "sine 440");

@@ -128,4 +128,21 @@ TEST(StringUtils, PosixFloatsUseUpTheWholeText) {
     EXPECT_TRUE(std::isnan(*StringUtils::posixFloat("nan")));
 }
 
+TEST(StringUtils, DecimalFloatsAreDigitsWithAPointAndAnExponentOnly) {
+    struct Case {
+        std::string text;
+        std::optional<float> value;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5f},          {"+1.5", 1.5f},         {"-0.25", -0.25f},     {".5", 0.5f},
+        {"5.", 5.0f},           {"1e1", 10.0f},         {"2.5E-1", 0.25f},     {"7e+0", 7.0f},
+        {"0", 0.0f},            {"inf", std::nullopt},  {"-Infinity", std::nullopt},
+        {"nan", std::nullopt},  {"0x1p3", std::nullopt}, {"1e999", std::nullopt},
+        {".", std::nullopt},    {"+", std::nullopt},    {"e5", std::nullopt},  {"1e", std::nullopt},
+        {"1e+", std::nullopt},  {"1.2.3", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt},
+        {"", std::nullopt},     {"1,5", std::nullopt},  {std::string("1\0", 2), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StringUtils::decimalFloat(c.text), c.value) << c.text;
+}
+
 }  // namespace

@@ -113,7 +113,6 @@ size_t hostLines(const std::string& text) {
 }
 
 TEST(SystemInfoReporter, CallsAtOnceLogOneLine) {
-    if (SyslogScope::systemLoggerListening()) GTEST_SKIP() << "would write into this machine's system log";
     SystemInfoReporter reporter;
     FdCapture err(STDERR_FILENO);
     {
@@ -130,7 +129,6 @@ TEST(SystemInfoReporter, CallsAtOnceLogOneLine) {
 // Once per process: checked in a process of its own, whatever the tests before it in this one
 // have logged.
 TEST(SystemInfo, LogOnceLogsOncePerProcess) {
-    if (SyslogScope::systemLoggerListening()) GTEST_SKIP() << "would write into this machine's system log";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto logTwice = [] {
         FdCapture err(STDERR_FILENO);

@@ -226,11 +226,9 @@ TEST_F(CampPlusHub, BothBundlesPresentLeaveTheNetworkAlone) {
     EXPECT_EQ(CampPlusModels::download(), folder());
     const std::string logged = log.release();
     EXPECT_EQ(files.requests(), 0);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find(":CampPlusModels] CAM++ models already present at: " + folder().string()),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find(":CampPlusModels] CAM++ models already present at: " + folder().string()),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(CampPlusHub, AForcedDownloadDeletesTheFolderFirstEvenWhenItIsMissing) {

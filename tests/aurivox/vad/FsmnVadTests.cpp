@@ -253,10 +253,8 @@ TEST_F(FsmnVadHub, MissingModelsAreDownloadedIntoTheModelsRoot) {
     EXPECT_TRUE(FsmnVadModels::modelsExist(folder()));
     EXPECT_GT(files.requests(), 0);
     EXPECT_FALSE(progress.empty());
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find(":FsmnVadModels] Downloading FSMN-VAD models from HuggingFace..."), std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find(":FsmnVadModels] Downloading FSMN-VAD models from HuggingFace..."), std::string::npos)
+        << logged;
 }
 
 TEST_F(FsmnVadHub, OnlyTheScorerPresentStillMeansADownload) {
@@ -274,11 +272,9 @@ TEST_F(FsmnVadHub, BothModelsPresentSkipTheDownload) {
     EXPECT_EQ(FsmnVadModels::download(), folder());
     const std::string logged = log.release();
     EXPECT_EQ(files.requests(), 0);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find(":FsmnVadModels] FSMN-VAD models already present at: " + folder().string()),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find(":FsmnVadModels] FSMN-VAD models already present at: " + folder().string()),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(FsmnVadHub, AForcedDownloadDeletesTheFolderFirst) {

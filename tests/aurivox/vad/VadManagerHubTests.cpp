@@ -64,11 +64,9 @@ TEST_F(VadManagerHub, AModelDirectoryIsTheBaseOfItsModelsFolder) {
     ASSERT_FALSE(progress.empty());
     EXPECT_DOUBLE_EQ(progress.back().fractionCompleted, 1.0);
     EXPECT_TRUE(manager.processChunk(loudChunk()).isVoiceActive);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find(info("VadManager", "VAD model loaded successfully")), std::string::npos) << logged;
-        EXPECT_TRUE(std::regex_search(logged, std::regex(":VadManager\\] VAD system initialized in [0-9]+\\.[0-9]{2}s")))
-            << logged;
-    }
+    EXPECT_NE(logged.find(info("VadManager", "VAD model loaded successfully")), std::string::npos) << logged;
+    EXPECT_TRUE(std::regex_search(logged, std::regex(":VadManager\\] VAD system initialized in [0-9]+\\.[0-9]{2}s")))
+        << logged;
 }
 
 TEST_F(VadManagerHub, WithoutADirectoryTheModelsGoToApplicationSupport) {
@@ -91,9 +89,7 @@ TEST_F(VadManagerHub, ACorruptBundleIsPurgedAndFetchedOnceMore) {
     EXPECT_TRUE(manager.isAvailable());
     EXPECT_EQ(FileIO::read(cache() / bundleName / "model.onnx"), FileIO::read(vadBundle("silero") / "model.onnx"));
     EXPECT_EQ(occurrences(logged, warning("First load failed: ")), 1) << logged;
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, info("DownloadUtils", "Deleting cache and re-downloading\u2026")), 1) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, info("DownloadUtils", "Deleting cache and re-downloading\u2026")), 1) << logged;
 }
 
 TEST_F(VadManagerHub, ASecondFailedLoadIsThrownAfterOneRepair) {

@@ -262,9 +262,7 @@ TEST(VadManager, AGivenModelTouchesNeitherDiskNorNetwork) {
     const std::string logged = log.release();
     EXPECT_TRUE(manager.isAvailable());
     EXPECT_TRUE(fs::is_empty(temp.path()));
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find(":VadManager] VAD initialized with provided model"), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find(":VadManager] VAD initialized with provided model"), std::string::npos) << logged;
 }
 
 TEST(VadManager, FilesAndBuffersAreConvertedTo16kHzMonoFirst) {

@@ -1,6 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
 
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
@@ -35,6 +40,71 @@ TEST(FileIO, AtomicWriteKeepsAnExistingFilesMode) {
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Sets the process's umask for one test and puts the earlier one back.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : earlier_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(earlier_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t earlier_;
+};
+
+mode_t modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 07777;
+    return info.st_mode & 07777;
+}
+
+TEST(FileIO, ANewFileOfAnAtomicWriteGetsTheUmaskInForce) {
+    TempDir dir;
+    {
+        const ScopedUmask mask(027);
+        FileIO::writeAtomically(dir / "a", "x");
+    }
+    {
+        const ScopedUmask mask(0);
+        FileIO::writeAtomically(dir / "b", "x");
+    }
+    EXPECT_EQ(modeOf(dir / "a"), 0640u);
+    EXPECT_EQ(modeOf(dir / "b"), 0644u);
+}
+
+// While one thread writes new files atomically, every file another thread creates keeps the
+// umask: the atomic write learns the mask without setting it.
+TEST(FileIO, AtomicWritesLeaveTheUmaskOfOtherThreadsFilesAlone) {
+    TempDir dir;
+    const ScopedUmask mask(027);
+    std::atomic<bool> writing{true};
+    std::atomic<unsigned> unmasked{0};
+    std::atomic<int> created{0};
+    std::thread creator([&] {
+        const std::string file = (dir / "plain").string();
+        while (writing.load()) {
+            const int fd = ::open(file.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd < 0) continue;
+            struct stat info {};
+            if (::fstat(fd, &info) == 0 && (info.st_mode & 0777) != 0640) unmasked.store(info.st_mode & 0777);
+            ::close(fd);
+            ::unlink(file.c_str());
+            created.fetch_add(1);
+        }
+    });
+    while (created.load() == 0) std::this_thread::yield();
+    mode_t written = 0640;
+    for (int i = 0; i < 400 && unmasked.load() == 0; ++i) {
+        FileIO::writeAtomically(dir / "atomic", "x");
+        if (const mode_t mode = modeOf(dir / "atomic"); mode != 0640) written = mode;
+        std::filesystem::remove(dir / "atomic");
+    }
+    writing.store(false);
+    creator.join();
+    EXPECT_EQ(unmasked.load(), 0u) << "a file made beside an atomic write got mode " << std::oct << unmasked.load();
+    EXPECT_EQ(written, 0640u);
 }
 
 TEST(FileIO, FailedAtomicWriteLeavesTheOldFileWhole) {

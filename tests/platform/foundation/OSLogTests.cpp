@@ -2,6 +2,8 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/foundation/OSLog.h"
 #include "support/FdCapture.h"
 #include "support/SyslogScope.h"
@@ -43,7 +45,6 @@ TEST(OSLog, TypesMapToSyslogPrioritiesAndFollowTheProcessMask) {
 }
 
 TEST(OSLog, EntriesCarrySubsystemAndCategoryAndTakeTheMessageAsData) {
-    if (SyslogScope::systemLoggerListening()) GTEST_SKIP() << "would write into this machine's system log";
     const OSLog log("org.example.test", "Category");
     FdCapture err(STDERR_FILENO);
     {
@@ -54,6 +55,25 @@ TEST(OSLog, EntriesCarrySubsystemAndCategoryAndTakeTheMessageAsData) {
     const std::string text = err.release();
     EXPECT_NE(text.find("[org.example.test:Category] 50% done %s %n\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("not enabled"), std::string::npos) << text;
+}
+
+// The test process's system log is its own: without an echo an entry goes nowhere, on any
+// machine; with one, syslog's "%m" reads errno and "%%" is one percent sign.
+TEST(OSLog, TheTestProcessKeepsItsEntriesToItself) {
+    const OSLog log("org.example.test", "Category");
+    FdCapture quiet(STDERR_FILENO);
+    {
+        SyslogScope scope(LOG_UPTO(LOG_DEBUG));
+        log.log(OSLogType::fault, "kept in");
+    }
+    EXPECT_EQ(quiet.release(), "");
+    FdCapture echoed(STDERR_FILENO);
+    {
+        SyslogScope scope(LOG_UPTO(LOG_DEBUG), /*echoToStandardError=*/true);
+        errno = ENOENT;
+        syslog(LOG_USER | LOG_INFO, "failed: %m, 100%% %s", "sure");
+    }
+    EXPECT_EQ(echoed.release(), "mirelo-test: failed: No such file or directory, 100% sure\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "aurivox/shared/detail/PieceText.h"
 #include "platform/coreml/Float16.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
+#include "platform/foundation/DecimalText.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 
@@ -61,12 +62,17 @@ MLMultiArrayPtr multiArrayOutput(const MLFeatureProvider& output, const std::str
 std::int32_t* int32s(const MLMultiArrayPtr& array) { return static_cast<std::int32_t*>(array->dataPointer()); }
 float* floats(const MLMultiArrayPtr& array) { return static_cast<float*>(array->dataPointer()); }
 
-// Element 0 of a length output, as an integer; an empty one cannot be read.
+// Element 0 of a length output, as an integer; an empty one, and a value that is not a number
+// or lies beyond the 32-bit range, cannot be read.
 int firstElement(const MLMultiArray& array, std::string_view model, std::string_view name) {
-    if (array.count() < 1)
-        throw ASRError::processingFailed("Canary " + std::string(model) + " output `" + std::string(name) +
-                                         "` is empty");
-    return static_cast<int>(array.value(0));
+    const std::string what = "Canary " + std::string(model) + " output `" + std::string(name) + "`";
+    if (array.count() < 1) throw ASRError::processingFailed(what + " is empty");
+    const double value = array.value(0);
+    if (!(value > static_cast<double>(std::numeric_limits<std::int32_t>::min()) - 1.0 &&
+          value < static_cast<double>(std::numeric_limits<std::int32_t>::max()) + 1.0))
+        throw ASRError::processingFailed(what + " holds " + platform::foundation::decimalText(value) +
+                                         ", which is not a length");
+    return static_cast<int>(value);
 }
 
 // An output read by position must have the rank and extents the reads need.

@@ -90,8 +90,9 @@ public:
     ModelPtr jointModel() const;
     std::optional<AsrModels> asrModels() const;
 
-    // The loaded version's decoder layers (1 for tdtCtc110m); 2 without models.
-    int decoderLayerCount() const;
+    // The loaded version's decoder layers (1 for tdtCtc110m); 2 without models. A transducer
+    // that stands in for this one may report its own.
+    virtual int decoderLayerCount() const;
     std::optional<AsrModelVersion> modelVersion() const;
     int parallelChunkConcurrency() const { return config_.parallelChunkConcurrency(); }
     // The configuration's override; else off for the v3 family, on otherwise and without models.

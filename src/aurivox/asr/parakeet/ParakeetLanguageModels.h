@@ -83,7 +83,7 @@ struct ParakeetLanguageModels {
 
     // Whether the preprocessor, the decoder, the encoder (with variants and an fp32 file
     // named: either of the two), the joint when named and the vocabulary file exist in
-    // `directory`. Never fails.
+    // `directory`; a symbolic link counts only when its target exists. Never fails.
     static bool modelsExist(const std::filesystem::path& directory) { return family().modelsExist(directory); }
 
     // Application Support + "Aurivox" + "Models" + Config::repo's folder name.

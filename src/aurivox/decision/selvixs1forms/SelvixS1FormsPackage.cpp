@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 bool holdsSymbolicLink(const fs::path& root) {
     std::error_code unreadable;
-    fs::recursive_directory_iterator walk(root, unreadable);
+    // A folder inside that cannot be opened is passed over: the walk goes on with the rest.
+    fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, unreadable);
     if (unreadable) return false;  // not a folder, or one that cannot be listed: used as it is
     for (const auto& entry : walk) {
         if (entry.is_symlink()) return true;  // throws when the entry cannot be examined

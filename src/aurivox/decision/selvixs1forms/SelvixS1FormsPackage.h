@@ -15,7 +15,8 @@ struct SelvixS1FormsPackage {
     std::filesystem::path url;                                 // the package to compile
     std::optional<std::filesystem::path> temporaryDirectory;  // the folder to remove, when copied
 
-    // Resolves the links of `url`; when an entry of the tree below is a symbolic link, copies
+    // Resolves the links of `url`; when an entry of the tree below is a symbolic link (a folder
+    // inside that cannot be opened is passed over in that search), copies
     // the tree to <temporary folder>/<UUID>/<last component of url> holding real files and
     // folders only. Throws SelvixS1FormsError::invalidModel "Package contains a symbolic-link
     // cycle" for a folder reached again inside itself, and "Package contains a symbolic link

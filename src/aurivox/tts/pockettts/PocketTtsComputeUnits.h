@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -47,3 +49,15 @@ struct PocketTtsComputeUnits {
 std::string pocketTtsLabel(platform::coreml::MLComputeUnits units);
 
 }  // namespace aurivox
+
+// Field by field, as equality compares them.
+template <>
+struct std::hash<aurivox::PocketTtsComputeUnits> {
+    std::size_t operator()(const aurivox::PocketTtsComputeUnits& units) const noexcept {
+        const std::hash<std::optional<aurivox::PocketTtsComputeUnits::Units>> field;
+        std::size_t h = field(units.conditioner);
+        for (const auto* choice : {&units.flowLM, &units.flowDecoder, &units.mimiDecoder, &units.mimiEncoder})
+            h = h * 31 + field(*choice);
+        return h;
+    }
+};

@@ -4,6 +4,7 @@
 
 #include "aurivox/shared/AudioWAV.h"
 #include "aurivox/shared/LogCategory.h"
+#include "aurivox/shared/download/RetryPolicy.h"
 #include "aurivox/tts/shared/EnglishTextNormalizer.h"
 #include "aurivox/tts/shared/VeveTextNormalizer.h"
 #include "aurivox/tts/zezidudod/ZeziduDodError.h"
@@ -13,12 +14,14 @@
 #include "aurivox/tts/zezidudod/g2p/mandarin/MandarinG2P.h"
 #include "aurivox/tts/zezidudod/g2p/spanish/SpanishG2P.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodSynthesizer.h"
+#include "platform/foundation/Cancellation.h"
 #include "platform/foundation/LocalizedDescription.h"
 #include "platform/foundation/Text.h"
 
 namespace aurivox {
 
 namespace fs = std::filesystem;
+using platform::foundation::Cancellation;
 using platform::foundation::Text;
 
 ZeziduDodManager::ZeziduDodManager(ZeziduDodVariant variant, std::optional<std::string> defaultVoice,
@@ -85,7 +88,8 @@ void ZeziduDodManager::cleanup() {
     englishPhonemizer_.reset();
 }
 
-std::shared_ptr<const ZeziduDodEnglishPhonemizer> ZeziduDodManager::ensureEnglishPhonemizer() {
+std::shared_ptr<const ZeziduDodEnglishPhonemizer> ZeziduDodManager::ensureEnglishPhonemizer(
+    const std::stop_token& stop) {
     ZeziduDodEnglishPhonemizer phonemizer;
     {
         std::lock_guard lock(mutex_);
@@ -100,9 +104,10 @@ std::shared_ptr<const ZeziduDodEnglishPhonemizer> ZeziduDodManager::ensureEnglis
 
     std::optional<ZeziduDodVocab> vocab;
     try {
-        store_->loadIfNeeded();
+        store_->loadIfNeeded(stop);
         vocab = store_->vocabulary();
     } catch (...) {
+        if (RetryPolicy::isCancellation(std::current_exception())) throw;
         return withoutLexicon(std::current_exception());
     }
 
@@ -149,7 +154,7 @@ std::string nonEmpty(std::string phonemes, std::string_view text) {
 
 }  // namespace
 
-ZeziduDodManager::Frontend ZeziduDodManager::resolveFrontend(std::string_view text) {
+ZeziduDodManager::Frontend ZeziduDodManager::resolveFrontend(std::string_view text, std::stop_token stop) {
     if (variant_ == ZeziduDodVariant::spanish) {
         std::string normalized = libraryNormalized(text, VeveTextNormalizer::Language::spanish);
         auto phonemes = nonEmpty(SpanishG2P::phonemize(normalized, store_->spanishLexicon()), text);
@@ -160,17 +165,17 @@ ZeziduDodManager::Frontend ZeziduDodManager::resolveFrontend(std::string_view te
         auto phonemes = nonEmpty(store_->frenchG2PPipeline()->phonemize(normalized), text);
         return Frontend{std::move(normalized), std::move(phonemes)};
     }
-    if (variant_ == ZeziduDodVariant::mandarin) return resolveMandarin(text);
+    if (variant_ == ZeziduDodVariant::mandarin) return resolveMandarin(text, stop);
     if (variant_ == ZeziduDodVariant::japanese) return resolveJapanese(text);
     std::string normalized = EnglishTextNormalizer::normalizeForFrontend(text);
-    const auto phonemizer = ensureEnglishPhonemizer();
+    const auto phonemizer = ensureEnglishPhonemizer(stop);
     std::string phonemes =
         phonemizer->phonemize(normalized, [this](const std::string& key) { return g2p_.phonemize(key); });
     return Frontend{std::move(normalized), std::move(phonemes)};
 }
 
-ZeziduDodManager::Frontend ZeziduDodManager::resolveMandarin(std::string_view text) {
-    store_->loadIfNeeded();
+ZeziduDodManager::Frontend ZeziduDodManager::resolveMandarin(std::string_view text, const std::stop_token& stop) {
+    store_->loadIfNeeded(stop);
     std::string normalized = libraryNormalized(text, VeveTextNormalizer::Language::mandarin);
     if (!MandarinG2P::looksLikeHanzi(normalized)) return Frontend{std::nullopt, std::move(normalized)};
     std::string phonemes = store_->mandarinG2PPipeline().phonemize(normalized);
@@ -198,19 +203,25 @@ bool ZeziduDodManager::looksLikePrecomputedJapaneseIPA(std::string_view text) {
 std::string ZeziduDodManager::phonemes(std::string_view text) { return resolveFrontend(text).phonemes; }
 
 ZeziduDodSynthesisResult ZeziduDodManager::synthesizePhonemes(std::string_view phonemes,
-                                                              const std::optional<std::string>& voice, float speed) {
-    store_->loadIfNeeded();
+                                                              const std::optional<std::string>& voice, float speed,
+                                                              const std::stop_token& stop) {
+    Cancellation::check(stop);
+    store_->loadIfNeeded(stop);
+    Cancellation::check(stop);
     const ZeziduDodVocab vocab = store_->vocabulary();
-    const ZeziduDodVoicePack pack = store_->voicePack(voice ? *voice : defaultVoice());
+    const ZeziduDodVoicePack pack = store_->voicePack(voice ? *voice : defaultVoice(), stop);
+    Cancellation::check(stop);
     const auto inputIds = vocab.encode(phonemes);
     const auto style = pack.slice(static_cast<long long>(ZeziduDodVocab::phonemeLength(phonemes)));
-    return ZeziduDodSynthesizer::synthesize(inputIds, style.styleS, style.styleTimbre, speed, *store_);
+    return ZeziduDodSynthesizer::synthesize(inputIds, style.styleS, style.styleTimbre, speed, *store_, stop);
 }
 
 ZeziduDodSynthesisResult ZeziduDodManager::synthesizeDetailed(std::string_view text,
-                                                              const std::optional<std::string>& voice, float speed) {
-    Frontend front = resolveFrontend(text);
-    ZeziduDodSynthesisResult result = synthesizePhonemes(front.phonemes, voice, speed);
+                                                              const std::optional<std::string>& voice, float speed,
+                                                              std::stop_token stop) {
+    Cancellation::check(stop);
+    Frontend front = resolveFrontend(text, stop);
+    ZeziduDodSynthesisResult result = synthesizePhonemes(front.phonemes, voice, speed, stop);
     result.normalizedText = std::move(front.normalizedText);
     result.phonemes = std::move(front.phonemes);
     return result;
@@ -218,8 +229,8 @@ ZeziduDodSynthesisResult ZeziduDodManager::synthesizeDetailed(std::string_view t
 
 ZeziduDodSynthesisResult ZeziduDodManager::synthesizeFromPhonemesDetailed(std::string_view phonemes,
                                                                           const std::optional<std::string>& voice,
-                                                                          float speed) {
-    ZeziduDodSynthesisResult result = synthesizePhonemes(phonemes, voice, speed);
+                                                                          float speed, std::stop_token stop) {
+    ZeziduDodSynthesisResult result = synthesizePhonemes(phonemes, voice, speed, stop);
     result.normalizedText.reset();
     result.phonemes = std::string(phonemes);
     return result;
@@ -234,14 +245,14 @@ std::vector<std::uint8_t> ZeziduDodManager::wav(const ZeziduDodSynthesisResult& 
 }
 
 std::vector<std::uint8_t> ZeziduDodManager::synthesize(std::string_view text, const std::optional<std::string>& voice,
-                                                       float speed) {
-    return wav(synthesizeDetailed(text, voice, speed));
+                                                       float speed, std::stop_token stop) {
+    return wav(synthesizeDetailed(text, voice, speed, std::move(stop)));
 }
 
 std::vector<std::uint8_t> ZeziduDodManager::synthesizeFromPhonemes(std::string_view phonemes,
                                                                    const std::optional<std::string>& voice,
-                                                                   float speed) {
-    return wav(synthesizeFromPhonemesDetailed(phonemes, voice, speed));
+                                                                   float speed, std::stop_token stop) {
+    return wav(synthesizeFromPhonemesDetailed(phonemes, voice, speed, std::move(stop)));
 }
 
 }  // namespace aurivox

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,11 +67,17 @@ public:
     void cleanup();
 
     // A 16-bit mono WAV file at 24,000 Hz of the samples as synthesized (not normalised).
+    //
+    // Every synthesis takes a `stop`: it cancels the downloads of the store's load (the
+    // repository's and the voice packs') and is checked before the front end, after it, after
+    // the load and the voice and between the synthesizer's stages; a stop ends the call with
+    // platform::foundation::CancellationError. What was loaded before the stop stays loaded.
     std::vector<std::uint8_t> synthesize(std::string_view text, const std::optional<std::string>& voice = std::nullopt,
-                                         float speed = ZeziduDodConstants::defaultSpeed);
+                                         float speed = ZeziduDodConstants::defaultSpeed, std::stop_token stop = {});
     ZeziduDodSynthesisResult synthesizeDetailed(std::string_view text,
                                                 const std::optional<std::string>& voice = std::nullopt,
-                                                float speed = ZeziduDodConstants::defaultSpeed);
+                                                float speed = ZeziduDodConstants::defaultSpeed,
+                                                std::stop_token stop = {});
     std::string phonemes(std::string_view text);
     // English through its normaliser and phonemizer; Spanish and French through the library's
     // grammar pass (the text as written when it gives nothing) and the store's front end, where
@@ -78,28 +85,32 @@ public:
     // Mandarin: the store is loaded, the text normalised, and text without an ideograph taken as
     // a ready phoneme string. Japanese: text made only of IPA, Latin letters and punctuation is
     // taken as ready phonemes as it stands; other text is folded, normalised and phonemized.
-    // The front ends' and the store's errors pass through unchanged.
-    Frontend resolveFrontend(std::string_view text);
+    // The front ends' and the store's errors pass through unchanged. `stop` cancels the store's
+    // load where a front end needs it (English, Mandarin); a cancellation there is thrown, never
+    // taken for a lexicon that cannot be had.
+    Frontend resolveFrontend(std::string_view text, std::stop_token stop = {});
     std::vector<std::uint8_t> synthesizeFromPhonemes(std::string_view phonemes,
                                                      const std::optional<std::string>& voice = std::nullopt,
-                                                     float speed = ZeziduDodConstants::defaultSpeed);
+                                                     float speed = ZeziduDodConstants::defaultSpeed,
+                                                     std::stop_token stop = {});
     ZeziduDodSynthesisResult synthesizeFromPhonemesDetailed(std::string_view phonemes,
                                                             const std::optional<std::string>& voice = std::nullopt,
-                                                            float speed = ZeziduDodConstants::defaultSpeed);
+                                                            float speed = ZeziduDodConstants::defaultSpeed,
+                                                            std::stop_token stop = {});
 
     ZeziduDodVariant variant() const { return variant_; }
     std::string defaultVoice() const;
 
 private:
-    std::shared_ptr<const ZeziduDodEnglishPhonemizer> ensureEnglishPhonemizer();
-    Frontend resolveMandarin(std::string_view text);
+    std::shared_ptr<const ZeziduDodEnglishPhonemizer> ensureEnglishPhonemizer(const std::stop_token& stop);
+    Frontend resolveMandarin(std::string_view text, const std::stop_token& stop);
     Frontend resolveJapanese(std::string_view text);
     // Whether every scalar lies in the ranges a ready Japanese phoneme string is written in:
     // printable ASCII but digits, the guillemets, Latin letters with diacritics, IPA and its
     // modifiers, combining marks, Greek, phonetic extensions and general punctuation.
     static bool looksLikePrecomputedJapaneseIPA(std::string_view text);
     ZeziduDodSynthesisResult synthesizePhonemes(std::string_view phonemes, const std::optional<std::string>& voice,
-                                                float speed);
+                                                float speed, const std::stop_token& stop);
     static std::vector<std::uint8_t> wav(const ZeziduDodSynthesisResult& result);
 
     AppLogger logger_;

@@ -186,6 +186,18 @@ TEST_F(CanaryRecognizer, AnEncoderOfFewerThan188FramesFails) {
     EXPECT_EQ(error.message(), "Canary encoder output `encoder` has 120 frames, expected 188");
 }
 
+TEST_F(CanaryRecognizer, ALengthThatIsNoNumberOrBeyond32BitsFails) {
+    const std::pair<const char*, const char*> cases[] = {{"encoder_length_nan", "nan"},
+                                                         {"encoder_length_huge", "10000000000.0"}};
+    for (const auto& [variant, value] : cases) {
+        CanaryManager broken(withEncoder(variant), englishPrompt());
+        const auto error = mirelo::testing::thrownBy<ASRError>([&] { broken.transcribe(toneFrames({{25, 20}})); });
+        EXPECT_EQ(error.kind(), ASRError::Kind::processingFailed) << variant;
+        EXPECT_EQ(error.message(), std::string("Canary encoder output `encoder_length` holds ") + value +
+                                       ", which is not a length");
+    }
+}
+
 TEST_F(CanaryRecognizer, ArgmaxTakesTheFirstLargestAndNeverNaN) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

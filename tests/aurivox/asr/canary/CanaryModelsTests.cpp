@@ -89,11 +89,9 @@ TEST_F(CanarySet, LoadsEachModelWithItsUnits) {
         EXPECT_EQ(models.decoder->configuration().computeUnits, units);
         EXPECT_EQ(models.projection->configuration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);
         EXPECT_EQ(models.tokenizer->idToToken().at(25), "\xe2\x96\x81Hello");
-        if (log.seesInfo) {
-            EXPECT_TRUE(contains(logged, "Loaded Canary (encoder/decoder: " +
-                                             std::string(CanaryPrecision(precision).rawValue()) + ")"))
-                << logged;
-        }
+        EXPECT_TRUE(contains(logged, "Loaded Canary (encoder/decoder: " +
+                                         std::string(CanaryPrecision(precision).rawValue()) + ")"))
+            << logged;
     }
     EXPECT_EQ(CanaryModels::load(folder(), CanaryPrecision::int8).encoder->configuration().computeUnits,
               MLComputeUnits::cpuOnly);
@@ -127,9 +125,7 @@ TEST_F(CanarySet, APresentSetIsUsedWithoutARequest) {
     EXPECT_EQ(CanaryModels::download(CanaryPrecision::int4, false), folder());
     const std::string logged = log.release();
     EXPECT_EQ(files.requests(), 0);
-    if (log.seesInfo) {
-        EXPECT_TRUE(contains(logged, "Canary models already present at: " + folder().string())) << logged;
-    }
+    EXPECT_TRUE(contains(logged, "Canary models already present at: " + folder().string())) << logged;
 }
 
 TEST_F(CanarySet, FetchesThePrecisionsFilesAndLoadsThem) {

@@ -156,10 +156,8 @@ TEST(CtcKeywordSpotter, SkipsTermsTooShortOrWithoutIds) {
     ASSERT_EQ(result.detections.size(), 2u);
     EXPECT_EQ(result.detections[0].term.text, "recognizer ids");
     EXPECT_EQ(result.detections[1].term.text, "abc");
-    if (log.seesInfo) {
-        EXPECT_TRUE(contains(logged, "  Skipping 'ab': too short (2 < 3 chars)")) << logged;
-        EXPECT_FALSE(contains(logged, "Skipping 'emptied'")) << logged;
-    }
+    EXPECT_TRUE(contains(logged, "  Skipping 'ab': too short (2 < 3 chars)")) << logged;
+    EXPECT_FALSE(contains(logged, "Skipping 'emptied'")) << logged;
     spotter.debugMode = false;
     LogCapture quiet;
     spotter.spotKeywordsFromLogProbs(rows, 0.08, vocabulary, std::nullopt);

@@ -99,18 +99,16 @@ TEST_F(CtcLogProbInference, OneWindowPassesUntrimmedAndOneSampleMoreTakesTwoWind
     EXPECT_DOUBLE_EQ(two.frameDuration, one.frameDuration);
     const auto spotted = talking.spotKeywordsWithLogProbs(longer, none, std::nullopt);
     EXPECT_EQ(spotted.totalFrames, two.totalFrames);
-    if (log.seesInfo) {
-        EXPECT_TRUE(contains(logged, "=== Chunked CTC Processing ===")) << logged;
-        EXPECT_TRUE(contains(logged, "Total samples: 240001 (15.00s)")) << logged;
-        EXPECT_TRUE(contains(logged, "Chunk size: 240000, overlap: 32000, stride: 208000")) << logged;
-        EXPECT_TRUE(contains(logged, "Number of chunks: 2")) << logged;
-        EXPECT_TRUE(contains(logged, "  Chunk 1/2: samples [0-240000] = [0.00-15.00s]")) << logged;
-        EXPECT_TRUE(contains(logged, "  Chunk 2/2: samples [208000-240001] = [13.00-15.00s]")) << logged;
-        EXPECT_TRUE(contains(logged, "    -> 188 frames, frameDuration=0.0798s")) << logged;
-        EXPECT_TRUE(contains(logged, "    -> 26 frames, frameDuration=0.0769s")) << logged;
-        EXPECT_TRUE(contains(logged, "Concatenated: 189 total frames")) << logged;
-        EXPECT_TRUE(contains(logged, "Overlap frames averaged: 25 per boundary")) << logged;
-    }
+    EXPECT_TRUE(contains(logged, "=== Chunked CTC Processing ===")) << logged;
+    EXPECT_TRUE(contains(logged, "Total samples: 240001 (15.00s)")) << logged;
+    EXPECT_TRUE(contains(logged, "Chunk size: 240000, overlap: 32000, stride: 208000")) << logged;
+    EXPECT_TRUE(contains(logged, "Number of chunks: 2")) << logged;
+    EXPECT_TRUE(contains(logged, "  Chunk 1/2: samples [0-240000] = [0.00-15.00s]")) << logged;
+    EXPECT_TRUE(contains(logged, "  Chunk 2/2: samples [208000-240001] = [13.00-15.00s]")) << logged;
+    EXPECT_TRUE(contains(logged, "    -> 188 frames, frameDuration=0.0798s")) << logged;
+    EXPECT_TRUE(contains(logged, "    -> 26 frames, frameDuration=0.0769s")) << logged;
+    EXPECT_TRUE(contains(logged, "Concatenated: 189 total frames")) << logged;
+    EXPECT_TRUE(contains(logged, "Overlap frames averaged: 25 per boundary")) << logged;
 }
 
 TEST_F(CtcLogProbInference, TrimsRowsToTheValidSamples) {
@@ -198,10 +196,8 @@ TEST_F(CtcLogProbInference, LongSpeechIsStitchedFromItsWindows) {
     EXPECT_EQ(whole.totalFrames, static_cast<int>(expected.size()));
     EXPECT_DOUBLE_EQ(whole.frameDuration, firstDuration);
     expectRowsNear(whole.logProbs, expected, 0.0f, "stitched speech");
-    if (log.seesInfo) {
-        EXPECT_TRUE(contains(logged, "Number of chunks: 3")) << logged;
-        EXPECT_TRUE(contains(logged, "  Chunk 3/3: samples [416000-" + std::to_string(speech.size()) + "]")) << logged;
-    }
+    EXPECT_TRUE(contains(logged, "Number of chunks: 3")) << logged;
+    EXPECT_TRUE(contains(logged, "  Chunk 3/3: samples [416000-" + std::to_string(speech.size()) + "]")) << logged;
 }
 
 TEST_F(CtcLogProbInference, ReadsEveryAudioAndHeadLayout) {
@@ -278,7 +274,6 @@ TEST_F(CtcLogProbInference, WritesItsDiagnosticLinesOnlyInDebugMode) {
         const auto result = Probe::staged(shown, samples);
         const std::string logged = log.release();
         ASSERT_EQ(result.totalFrames, 5);
-        if (!log.seesInfo) GTEST_SKIP() << "a system logger takes the debug lines";
         const std::string lines[] = {
             "  Audio input: count=5120/240000, abs_max=0.",
             middle,

@@ -82,15 +82,13 @@ TEST_F(CtcModelSet, APresentSetMakesNoRequestAndLoadsForTheNeuralEngine) {
     EXPECT_EQ(models.vocabulary.size(), 32u);
     EXPECT_EQ(models.vocabulary.at(1), "\u2581");
     EXPECT_EQ(models.vocabulary.at(31), "\u2581the");
-    if (log.seesInfo) {
-        const std::string folder = defaultCtcFolder().string();
-        EXPECT_TRUE(contains(logged, info("Preparing CTC models (Parakeet CTC 110M (hybrid)) at: " + folder)));
-        EXPECT_TRUE(contains(logged, info("CTC models already present at: " + folder)));
-        EXPECT_TRUE(contains(logged, info("Loading CTC models (Parakeet CTC 110M (hybrid)) from: " + folder)));
-        EXPECT_TRUE(contains(logged, info("Loaded CTC vocabulary with 32 tokens from " + folder + "/vocab.json")));
-        EXPECT_TRUE(contains(logged, info("Successfully loaded CTC models (Parakeet CTC 110M (hybrid)) and vocabulary")));
-        EXPECT_FALSE(contains(logged, "Successfully downloaded"));
-    }
+    const std::string folder = defaultCtcFolder().string();
+    EXPECT_TRUE(contains(logged, info("Preparing CTC models (Parakeet CTC 110M (hybrid)) at: " + folder)));
+    EXPECT_TRUE(contains(logged, info("CTC models already present at: " + folder)));
+    EXPECT_TRUE(contains(logged, info("Loading CTC models (Parakeet CTC 110M (hybrid)) from: " + folder)));
+    EXPECT_TRUE(contains(logged, info("Loaded CTC vocabulary with 32 tokens from " + folder + "/vocab.json")));
+    EXPECT_TRUE(contains(logged, info("Successfully loaded CTC models (Parakeet CTC 110M (hybrid)) and vocabulary")));
+    EXPECT_FALSE(contains(logged, "Successfully downloaded"));
 }
 
 TEST_F(CtcModelSet, AnEmptyCacheDownloadsTheWholeRepository) {
@@ -100,9 +98,7 @@ TEST_F(CtcModelSet, AnEmptyCacheDownloadsTheWholeRepository) {
     const std::string logged = log.release();
     EXPECT_TRUE(CtcModels::modelsExist(defaultCtcFolder()));
     EXPECT_TRUE(fs::exists(defaultCtcFolder() / "tokenizer.json"));
-    if (log.seesInfo) {
-        EXPECT_TRUE(contains(logged, info("Successfully downloaded CTC models (Parakeet CTC 110M (hybrid))")));
-    }
+    EXPECT_TRUE(contains(logged, info("Successfully downloaded CTC models (Parakeet CTC 110M (hybrid))")));
 }
 
 TEST_F(CtcModelSet, ASetLackingOnlyItsVocabularyFetchesIt) {
@@ -169,13 +165,11 @@ TEST_F(DirectLoad, LoadsTheFolderWithItsComputeUnits) {
     EXPECT_EQ(models.variant, CtcModelVariant::ctc06b);
     EXPECT_EQ(models.encoder->configuration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);
     EXPECT_EQ(models.vocabulary.size(), 32u);
-    if (log.seesInfo) {
-        EXPECT_TRUE(contains(logged, info("Loading CTC models directly from: " + folder.string())));
-        EXPECT_TRUE(contains(logged, info("Loaded MelSpectrogram directly from: " + folder.string())));
-        EXPECT_TRUE(contains(logged, info("Loaded AudioEncoder directly from: " + folder.string())));
-        EXPECT_TRUE(contains(logged, info("CTC models loaded with computeUnits: cpuAndNeuralEngine")));
-        EXPECT_TRUE(contains(logged, info("Successfully loaded CTC models directly (32 vocab tokens)")));
-    }
+    EXPECT_TRUE(contains(logged, info("Loading CTC models directly from: " + folder.string())));
+    EXPECT_TRUE(contains(logged, info("Loaded MelSpectrogram directly from: " + folder.string())));
+    EXPECT_TRUE(contains(logged, info("Loaded AudioEncoder directly from: " + folder.string())));
+    EXPECT_TRUE(contains(logged, info("CTC models loaded with computeUnits: cpuAndNeuralEngine")));
+    EXPECT_TRUE(contains(logged, info("Successfully loaded CTC models directly (32 vocab tokens)")));
 }
 
 TEST_F(DirectLoad, FailsAtTheFirstMissingPieceInOrder) {
@@ -199,9 +193,7 @@ TEST_F(DirectLoad, FailsAtTheFirstMissingPieceInOrder) {
         EXPECT_EQ(error.location(), folder / row.removed);
         EXPECT_EQ(std::string(error.what()),
                   std::string("ASR model '") + row.name + "' not found at: " + (folder / row.removed).string());
-        if (log.seesInfo) {
-            EXPECT_EQ(contains(logged, "Loaded MelSpectrogram directly"), row.melLoaded) << row.name;
-        }
+        EXPECT_EQ(contains(logged, "Loaded MelSpectrogram directly"), row.melLoaded) << row.name;
     }
 }
 
@@ -213,10 +205,8 @@ TEST_F(DirectLoad, ABundleThatDoesNotLoadIsCompiledAndItsErrorPassesOn) {
     LogCapture log;
     thrownBy<platform::coreml::MLModelError>([&] { CtcModels::loadDirect(folder, CtcModelVariant::ctc110m); });
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_TRUE(contains(logged, info("Loaded MelSpectrogram directly from: ")));
-        EXPECT_TRUE(contains(logged, info("Direct load failed, attempting compilation...")));
-    }
+    EXPECT_TRUE(contains(logged, info("Loaded MelSpectrogram directly from: ")));
+    EXPECT_TRUE(contains(logged, info("Direct load failed, attempting compilation...")));
     EXPECT_TRUE(fs::is_empty(scratch));  // no compiled copy is left behind
 }
 

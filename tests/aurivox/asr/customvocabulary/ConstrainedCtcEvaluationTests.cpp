@@ -71,13 +71,11 @@ TEST(ConstrainedCtcEvaluation, TheTermHeardInTheFramesReplacesTheRecognizedWord)
     EXPECT_EQ(result.reason, "CTC-vs-CTC: 'Kubernetes'=4.56 > 'kubernetis'=-2.00");
 
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        for (const char* line : {"  'kubernetis' vs 'Kubernetes' (sim=0.90, span=1)", "    TDT span: [0.06-1.31s]",
-                                 "    CTC('kubernetis'): -2.00",
-                                 "    CTC('Kubernetes' [boundary]): 0.00 + cbw=adaptive=4.56 (base=3.0, tokens=10) = 4.56",
-                                 "    -> REPLACE (vocab > original)"})
-            EXPECT_TRUE(contains(logged, line)) << line << "\n" << logged;
-    }
+    for (const char* line : {"  'kubernetis' vs 'Kubernetes' (sim=0.90, span=1)", "    TDT span: [0.06-1.31s]",
+                             "    CTC('kubernetis'): -2.00",
+                             "    CTC('Kubernetes' [boundary]): 0.00 + cbw=adaptive=4.56 (base=3.0, tokens=10) = 4.56",
+                             "    -> REPLACE (vocab > original)"})
+        EXPECT_TRUE(contains(logged, line)) << line << "\n" << logged;
 }
 
 TEST(ConstrainedCtcEvaluation, EqualScoresKeepTheRecognizedWords) {
@@ -97,10 +95,8 @@ TEST(ConstrainedCtcEvaluation, EqualScoresKeepTheRecognizedWords) {
     EXPECT_EQ(result.effectiveBoost, 0.0f);
     EXPECT_EQ(result.reason, "CTC-vs-CTC: 'abc'=-20.00 <= 'abd'=-20.00");
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_TRUE(contains(logged, "    CTC('abc' [boundary]): -20.00 + cbw=0.00 = -20.00")) << logged;
-        EXPECT_TRUE(contains(logged, "    -> KEEP (vocab <= original)")) << logged;
-    }
+    EXPECT_TRUE(contains(logged, "    CTC('abc' [boundary]): -20.00 + cbw=0.00 = -20.00")) << logged;
+    EXPECT_TRUE(contains(logged, "    -> KEEP (vocab <= original)")) << logged;
 }
 
 TEST(ConstrainedCtcEvaluation, SearchesTheSpanWidenedByWholeMarginFramesWithinTheMatrix) {
@@ -147,11 +143,9 @@ TEST(ConstrainedCtcEvaluation, TheSpellingWithoutTheWordMarkWinsWhenItScoresHigh
     EXPECT_FLOAT_EQ(result.effectiveBoost.value_or(0), 3.0f * (1.0f + 0.3f * std::log2(3.0f)));  // nine tokens
     EXPECT_TRUE(result.shouldReplace);
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_TRUE(contains(logged,
-                             "    CTC('Kubernetes' [no-boundary]): 0.00 + cbw=adaptive=4.43 (base=3.0, tokens=9) = 4.43"))
-            << logged;
-    }
+    EXPECT_TRUE(contains(logged,
+                         "    CTC('Kubernetes' [no-boundary]): 0.00 + cbw=adaptive=4.43 (base=3.0, tokens=9) = 4.43"))
+        << logged;
 }
 
 TEST(ConstrainedCtcEvaluation, WithoutATokenizerNothingIsCompared) {
@@ -176,9 +170,7 @@ TEST(ConstrainedCtcEvaluation, WithoutATokenizerNothingIsCompared) {
     EXPECT_EQ(unplaced.boostedVocabScore, minusInfinity);
     EXPECT_EQ(unplaced.rawVocabularyCTCScore, std::nullopt);
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_TRUE(contains(logged, "  [WARN] No tokenizer - skipping CTC comparison for 'kubernetis'")) << logged;
-    }
+    EXPECT_TRUE(contains(logged, "  [WARN] No tokenizer - skipping CTC comparison for 'kubernetis'")) << logged;
 }
 
 TEST(ConstrainedCtcEvaluation, APhraseWithoutWordsStillHasItsWordMarkToCompare) {
@@ -243,10 +235,8 @@ TEST(ConstrainedCtcEvaluation, ShortWordsNeedACloserMatch) {
     // Only a candidate that would otherwise have passed is reported.
     rescorer.checkLengthRatioRules("xy", "abcdef", 0.7f, 0.6f);
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, "[LENGTH]"), 1) << logged;
-        EXPECT_TRUE(contains(logged, "    [LENGTH] 'xy' too short (ratio=0.33), raising threshold to 0.80")) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, "[LENGTH]"), 1) << logged;
+    EXPECT_TRUE(contains(logged, "    [LENGTH] 'xy' too short (ratio=0.33), raising threshold to 0.80")) << logged;
 }
 
 TEST(ConstrainedCtcEvaluation, StopwordsSkipOneWordAndRaiseLongerSpans) {
@@ -273,14 +263,12 @@ TEST(ConstrainedCtcEvaluation, StopwordsSkipOneWordAndRaiseLongerSpans) {
                   row.decision)
             << row.word << " in a span of " << row.span;
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_TRUE(contains(logged, "    [STOPWORD] 'the' is a stopword, skipping replacement with 'Goodrich'"))
-            << logged;
-        EXPECT_TRUE(contains(logged, "    [STOPWORD] span 'at riches' contains stopword, raising threshold to 0.85"))
-            << logged;
-        EXPECT_EQ(occurrences(logged, "span 'the of riches'"), 1) << logged;
-        EXPECT_EQ(occurrences(logged, "good riches"), 0) << logged;
-    }
+    EXPECT_TRUE(contains(logged, "    [STOPWORD] 'the' is a stopword, skipping replacement with 'Goodrich'"))
+        << logged;
+    EXPECT_TRUE(contains(logged, "    [STOPWORD] span 'at riches' contains stopword, raising threshold to 0.85"))
+        << logged;
+    EXPECT_EQ(occurrences(logged, "span 'the of riches'"), 1) << logged;
+    EXPECT_EQ(occurrences(logged, "good riches"), 0) << logged;
 }
 
 TEST(ConstrainedCtcEvaluation, TheStopwordListsHoldTheirWords) {

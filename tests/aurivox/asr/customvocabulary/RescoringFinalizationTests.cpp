@@ -142,11 +142,9 @@ TEST(RescoringFinalization, AnUnchangedTextIsRejoinedWithSingleSpaces) {
     const auto output = Probe::finalize(rescorer, {}, wordsOf({"a", "b,", "c"}));
     EXPECT_EQ(output, (VocabularyRescorer::RescoreOutput{"a b, c", {}, false, {}}));
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Final: a b, c"), std::string::npos) << logged;
-        EXPECT_NE(logged.find("Replacements: 0"), std::string::npos) << logged;
-        EXPECT_NE(logged.find(std::string(43, '=')), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Final: a b, c"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Replacements: 0"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(std::string(43, '=')), std::string::npos) << logged;
 }
 
 TEST(RescoringFinalization, TokenRangesOfSpansNeedConsecutiveWordsAndTokens) {

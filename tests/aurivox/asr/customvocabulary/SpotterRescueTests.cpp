@@ -99,12 +99,10 @@ TEST_F(SpotterRescue, ADetectionOverAPauseTakesTheNearestWordWithinHalfASecond) 
         } else {
             EXPECT_TRUE(evidence.candidates.empty()) << row.away;
         }
-        if (log.seesInfo) {
-            EXPECT_TRUE(contains(logged, "  [SPOTTER-RESCUE] detection ")) << logged;
-            EXPECT_TRUE(contains(logged, "\u2013")) << logged;
-            EXPECT_TRUE(contains(logged, row.line)) << logged;
-            EXPECT_EQ(contains(logged, "  [SPOTTER-RESCUE] 'dog' \u2192 'cab' spotter="), row.rescued) << logged;
-        }
+        EXPECT_TRUE(contains(logged, "  [SPOTTER-RESCUE] detection ")) << logged;
+        EXPECT_TRUE(contains(logged, "\u2013")) << logged;
+        EXPECT_TRUE(contains(logged, row.line)) << logged;
+        EXPECT_EQ(contains(logged, "  [SPOTTER-RESCUE] 'dog' \u2192 'cab' spotter="), row.rescued) << logged;
     }
 }
 
@@ -133,10 +131,8 @@ TEST_F(SpotterRescue, AFloorAboveTheSimilaritySkipsTheDetection) {
                                                              4.5f, 0.5, 0.52f);
     EXPECT_TRUE(evidence.candidates.empty());
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_TRUE(contains(logged, "  [SPOTTER-RESCUE] Skipping 'cab' over 'dog': similarity 0.00 < floor 0.30 (span=1)"))
-            << logged;
-    }
+    EXPECT_TRUE(contains(logged, "  [SPOTTER-RESCUE] Skipping 'cab' over 'dog': similarity 0.00 < floor 0.30 (span=1)"))
+        << logged;
 }
 
 TEST(SpotterRescueWords, TheWordsUnderATimeSpanAreTheLeadingRunOfOverlappingOnes) {

@@ -92,9 +92,7 @@ TEST_F(BoostingSession, TokenisesOnlyTheTermsWithoutCtcIds) {
     EXPECT_EQ(session.vocabulary().minTermLength, 2);
     const std::string logged = log.release();
     EXPECT_FALSE(contains(logged, "[WARN]")) << logged;
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, "Tokenized 2 vocabulary term(s) with the CTC tokenizer"), 1) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, "Tokenized 2 vocabulary term(s) with the CTC tokenizer"), 1) << logged;
 }
 
 TEST_F(BoostingSession, ATokenisedVocabularyLoadsNoTokenizerForItsTermsButTheRescorerStillNeedsOne) {
@@ -102,9 +100,7 @@ TEST_F(BoostingSession, ATokenisedVocabularyLoadsNoTokenizerForItsTermsButTheRes
     LogCapture log;
     EXPECT_EQ(Session(tokenised, models, fixedConfig()).vocabulary().terms, tokenised.terms);
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_FALSE(contains(logged, "Tokenized ")) << logged;
-    }
+    EXPECT_FALSE(contains(logged, "Tokenized ")) << logged;
 
     std::filesystem::remove(folder / "tokenizer.json");
     const std::string missing = "tokenizer.json not found at " + (folder / "tokenizer.json").string();
@@ -170,10 +166,8 @@ TEST_F(BoostingSession, GivesNothingAChangedTextOrTheHeardTerms) {
     EXPECT_EQ(changed->replacements[0].originalWord, "widget");
     EXPECT_EQ(changed->replacements[0].replacementWord, "gadget");
     EXPECT_EQ(changed->detectedTerms, std::vector<std::string>{"gadget"});
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, "Vocabulary rescoring applied 1 replacement(s)"), 1) << logged;
-        EXPECT_TRUE(contains(logged, "  'widget' \u2192 'gadget'")) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, "Vocabulary rescoring applied 1 replacement(s)"), 1) << logged;
+    EXPECT_TRUE(contains(logged, "  'widget' \u2192 'gadget'")) << logged;
 
     const auto unchanged = session.rescore("gadget", recognizedOver("gadget", "gadget"), heard);
     ASSERT_TRUE(unchanged);

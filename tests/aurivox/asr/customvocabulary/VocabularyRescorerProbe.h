@@ -11,7 +11,7 @@
 namespace aurivox {
 
 // The tests' view of how a rescoring pass closes: evidence, arbitration, finalisation and
-// the placing of spans on words and tokens.
+// the placing of spans on words and tokens; and the word-centric pass reached directly.
 struct VocabularyRescorerProbe {
     using Collector = VocabularyRescorer::CandidateEvidenceCollector;
     using Pending = VocabularyRescorer::PendingReplacement;
@@ -57,6 +57,19 @@ struct VocabularyRescorerProbe {
     static std::vector<int> wordIndices(const VocabularyRescorer& rescorer, const std::vector<Word>& words,
                                         double start, double end, double radius) {
         return rescorer.wordIndices(words, start, end, radius);
+    }
+
+    // The word-centric pass run directly over the token timings' words, whatever the
+    // rescorer's useBKTree says (the way the boosting session may reach it).
+    static VocabularyRescorer::RescoreOutput wordCentricPass(const VocabularyRescorer& rescorer,
+                                                             const std::string& transcript,
+                                                             const std::vector<TokenTiming>& tokens,
+                                                             const VocabularyRescorer::LogProbs& logProbs,
+                                                             double frameDuration, float cbw, double marginSeconds,
+                                                             float minSimilarity, Collector* collector = nullptr) {
+        return rescorer.rescoreWithConstrainedCTCWordCentric(transcript, VocabularyRescorer::buildWordTimings(tokens),
+                                                             logProbs, frameDuration, cbw, marginSeconds,
+                                                             minSimilarity, collector);
     }
 
     static std::optional<std::pair<int, double>> nearestWord(const std::vector<Word>& words, double center) {

@@ -13,11 +13,27 @@
 #include "aurivox/asr/parakeet/slidingwindow/detail/TranscriptEdits.h"
 #include "aurivox/shared/ASRError.h"
 #include "aurivox/shared/download/LogCapture.h"
+#include "platform/coreml/MLModelError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/ThrownBy.h"
+
+namespace aurivox {
+
+// The tests' view of the recognition task: the current one, kept opaque, and whether its
+// thread is still to be joined.
+struct SlidingWindowAsrManagerProbe {
+    static std::shared_ptr<const void> task(const SlidingWindowAsrManager& recognizer) {
+        return recognizer.currentTask();
+    }
+    static bool joinable(const std::shared_ptr<const void>& task) {
+        return static_cast<const SlidingWindowAsrManager::RecognitionTask*>(task.get())->thread.joinable();
+    }
+};
+
+}  // namespace aurivox
 
 using namespace aurivox;
 using aurivox::testing::floatBuffer;
@@ -125,9 +141,7 @@ TEST_F(SlidingWindow, ACustomWindowComesAt6SecondsWithInsufficientContext) {
     made.recognizer->finish();
     EXPECT_EQ(windowsOf(*made.transducer).lengths.front(), 96000);
     const std::string log = capture.release();
-    if (capture.seesInfo) {
-        EXPECT_NE(log.find("insufficient context (6.0s)"), std::string::npos) << log;
-    }
+    EXPECT_NE(log.find("insufficient context (6.0s)"), std::string::npos) << log;
 }
 
 // Windows of 3 s without left context: [0, 5 s) says one, [3 s, 8 s) two and [6 s, 11 s)
@@ -294,6 +308,74 @@ TEST_F(SlidingWindow, AResetStartsTheWindowsAgainFromTheNextSample) {
     EXPECT_EQ(made.recognizer->receivedSampleCount(), 208000);
     EXPECT_EQ(windowsOf(*made.transducer).lengths, (std::vector<int>{208640}));
     made.recognizer->cancel();
+}
+
+TEST_F(SlidingWindow, AResetWhoseDecoderStateCannotBeMadeChangesNothing) {
+    auto made = recordedRecognizer(Config::custom(4.0, 0.5), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto updates = made.recognizer->transcriptionUpdates();
+    made.recognizer->startStreaming(AudioSource::microphone);
+    streamInBuffers(*made.recognizer, toneAudio(temp.path(), {{0, 1.04}, {100, 0.4}, {0, 4.56}}));
+    ASSERT_TRUE(updates.next());
+    ASSERT_EQ(made.recognizer->volatileTranscript(), "t100");
+    const std::int64_t received = made.recognizer->receivedSampleCount();
+
+    made.transducer->layerCount = -1;  // no state of this shape can be made
+    EXPECT_THROW(made.recognizer->reset(), platform::coreml::MLModelError);
+    EXPECT_EQ(made.recognizer->volatileTranscript(), "t100");
+    EXPECT_EQ(made.recognizer->receivedSampleCount(), received);
+
+    made.transducer->layerCount = 0;
+    made.recognizer->reset();
+    EXPECT_EQ(made.recognizer->volatileTranscript(), "");
+    EXPECT_EQ(made.recognizer->receivedSampleCount(), 0);
+    made.recognizer->cancel();
+}
+
+TEST_F(SlidingWindow, EachNewStreamJoinsTheThreadOfTheOneBefore) {
+    using Probe = SlidingWindowAsrManagerProbe;
+    auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    made.recognizer->startStreaming(AudioSource::microphone);
+    const auto first = Probe::task(*made.recognizer);
+    made.recognizer->finish();
+    EXPECT_TRUE(Probe::joinable(first)) << "ended, not yet joined";
+    made.recognizer->startStreaming(AudioSource::system);
+    EXPECT_FALSE(Probe::joinable(first));
+    const auto second = Probe::task(*made.recognizer);
+    made.recognizer->finish();
+    made.recognizer->startStreaming(AudioSource::microphone);
+    EXPECT_FALSE(Probe::joinable(second));
+    made.recognizer->finish();
+}
+
+// Windows of 3 s new audio, 1 s before and 2 s after: [0, 5 s) is decoded at 5 s, [2 s, 8 s)
+// (frames from 25) at 8 s. The second reads the first one's trailing "walk" as "walking": the
+// seam takes "walk" back out of the transcript and the tokens.
+TEST_F(SlidingWindow, AWindowThatReadsTheTrailingWordAnewTakesItBack) {
+    const AsrModels models = toneSetReading(
+        {{100, "\u2581we"}, {200, "\u2581walk"}, {300, "\u2581walking"}, {400, "\u2581to"}, {500, "\u2581school"}});
+    auto made = recordedRecognizer(Config{3.0, 1.0, 1.0, 2.0, 10.0, 0.5, std::nullopt, std::nullopt}, models);
+    const auto scripted = [](std::vector<int> tokens, std::vector<int> frames) {
+        AsrManager::InferenceResult result;
+        result.hypothesis.ySequence = std::move(tokens);
+        result.hypothesis.timestamps = std::move(frames);
+        result.hypothesis.tokenConfidences.assign(result.hypothesis.ySequence.size(), 0.9f);
+        result.encoderSequenceLength = 62;
+        return result;
+    };
+    made.transducer->scriptedRuns = {{1, scripted({100, 200}, {30, 55})},
+                                     {2, scripted({300, 400, 500}, {30, 45, 60})}};  // global 55, 70, 85
+    auto updates = made.recognizer->transcriptionUpdates();
+    made.recognizer->startStreaming(AudioSource::microphone);
+    streamInBuffers(*made.recognizer, silence(8));
+    const auto first = updates.next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text, "we walk");
+    const auto second = updates.next();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->text, "walking to school");
+    EXPECT_EQ(second->tokenIds, (std::vector<int>{300, 400, 500}));
+    EXPECT_EQ(made.recognizer->volatileTranscript(), "we walking to school");
+    EXPECT_EQ(made.recognizer->finish(), "we walking to school") << "the tokens lost \"walk\" too";
 }
 
 TEST_F(SlidingWindow, AReplacedListenerHearsNothingAndItsEndSparesItsSuccessor) {

@@ -77,12 +77,10 @@ TEST_F(SlidingWindowSession, TwoSourcesShareOneDownloadAndASecondRequestReturnsT
     EXPECT_EQ(occurrences(log, "[WARN] [Aurivox.SlidingWindowSession] Stream already exists for source: microphone. "
                                "Returning existing stream."),
               1);
-    if (capture.seesInfo) {
-        EXPECT_EQ(occurrences(log, "Models already loaded, skipping initialization"), 1);
-        EXPECT_EQ(occurrences(log, "Removed stream for source: system"), 1);
-        EXPECT_EQ(occurrences(log, "Cancelled stream for source: microphone"), 1);
-        EXPECT_EQ(occurrences(log, "Cancelled stream for source: system"), 0);
-    }
+    EXPECT_EQ(occurrences(log, "Models already loaded, skipping initialization"), 1);
+    EXPECT_EQ(occurrences(log, "Removed stream for source: system"), 1);
+    EXPECT_EQ(occurrences(log, "Cancelled stream for source: microphone"), 1);
+    EXPECT_EQ(occurrences(log, "Cancelled stream for source: system"), 0);
 }
 
 TEST_F(SlidingWindowSession, AnInvalidConfigurationStoresNothingAndKeepsTheModels) {

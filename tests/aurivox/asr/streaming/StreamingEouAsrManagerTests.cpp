@@ -216,10 +216,8 @@ TEST_F(EouEngine, TheFusedModelRunsOnlyWhenTheSwitchIsExactlyOne) {
         if (value == "1") {
             engine->processBufferedAudio();
             EXPECT_EQ(engine->getPartialTranscript(), "t350");
-            if (log.seesInfo) {
-                EXPECT_NE(logged.find("AURI_EOU_FUSED=1: using fused decoder+joint_decision (1 dispatch per RNNT step)"),
-                          std::string::npos);
-            }
+            EXPECT_NE(logged.find("AURI_EOU_FUSED=1: using fused decoder+joint_decision (1 dispatch per RNNT step)"),
+                      std::string::npos);
         } else {
             const auto error = thrownBy<RnntDecoderError>([&] { engine->processBufferedAudio(); });
             EXPECT_EQ(error.name(), "token_id") << value.value_or("(unset)");
@@ -344,9 +342,7 @@ TEST_F(EouEngine, SilenceAndFeatureDumps) {
     EXPECT_EQ(dump, platform::foundation::Json({{"count", 0}, {"mel_features", platform::foundation::Json::array()}}));
     EXPECT_NE(platform::foundation::FileIO::read(temp / "dump.json").find("\n  \"count\": 0"), std::string::npos)
         << "pretty-printed";
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Dumped 0 features to " + (temp / "dump.json").string()), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Dumped 0 features to " + (temp / "dump.json").string()), std::string::npos);
     EXPECT_THROW(engine->saveDebugFeatures(temp / "missing" / "dump.json"), std::exception);
 
     // Kept features go with reset().

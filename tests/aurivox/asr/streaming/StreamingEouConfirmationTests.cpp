@@ -78,9 +78,7 @@ TEST_F(EouConfirmation, OneConfirmationUntilReset) {
     EXPECT_EQ(engine->getEouTimestampsMs(), (std::vector<std::int64_t>{1280}));
     EXPECT_EQ(calls, 1);
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, "EOU confirmed at chunk 0 (1280ms)"), 1) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, "EOU confirmed at chunk 0 (1280ms)"), 1) << logged;
     EXPECT_EQ(occurrences(logged, "EOU confirmed at chunk 2"), 0) << logged;
 
     // finish() clears the times but not the state: still no second confirmation.

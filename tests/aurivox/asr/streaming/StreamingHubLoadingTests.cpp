@@ -86,10 +86,8 @@ TEST_F(StreamingHub, TheNemotronRecognizerFetchesItsChunkSize) {
                              "metadata.json", "preprocessor.mlmodelc/model.onnx"})
         EXPECT_TRUE(fs::exists(folder / name)) << name;
     for (const auto& listing : files.listings()) EXPECT_EQ(listing.find("1120ms"), std::string::npos) << listing;
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Loaded fused decoder_joint (B1)"), std::string::npos) << logged;
-        EXPECT_NE(logged.find("Nemotron models loaded successfully (560ms chunks)."), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Loaded fused decoder_joint (B1)"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Nemotron models loaded successfully (560ms chunks)."), std::string::npos) << logged;
     EXPECT_EQ(engine.displayName(), "Nemotron 0.6B (560ms)");
     engine.appendAudio(floatBuffer(aurivox::testing::toneAudio(temp.path(), {{0, 0.16}, {550, 0.4}})));
     EXPECT_EQ(engine.finish(), "t550");

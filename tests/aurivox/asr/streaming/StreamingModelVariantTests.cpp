@@ -89,6 +89,7 @@ TEST(StreamingModelVariantTest, EachVariantBuildsItsEngine) {
                 ASSERT_TRUE(eou);
                 EXPECT_EQ(eou->chunkSize(), *row.variant.eouChunkSize());
                 EXPECT_EQ(eou->configuration().computeUnits, MLComputeUnits::cpuOnly);
+                EXPECT_EQ(eou->eouDebounceMs(), 1280) << "whatever the chunk size";
                 break;
             }
             case Family::nemotron: {

@@ -44,11 +44,9 @@ TEST_F(NemotronEngine, NamesAndConstantsComeFromTheFolder) {
     EXPECT_EQ(engine.displayName(), "Nemotron 0.6B (560ms)");
     EXPECT_EQ(engine.config().chunkSamples(), 8960);
     EXPECT_EQ(engine.config().totalMelFrames, 65);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Loaded config: 560ms chunks, 56 mel frames"), std::string::npos) << logged;
-        EXPECT_NE(logged.find("Nemotron models loaded successfully (560ms chunks)."), std::string::npos) << logged;
-        EXPECT_EQ(logged.find("decoder_joint"), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Loaded config: 560ms chunks, 56 mel frames"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Nemotron models loaded successfully (560ms chunks)."), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("decoder_joint"), std::string::npos) << logged;
 
     // Without metadata.json a new recognizer keeps the 2240 ms constants.
     const fs::path bare = folder(2240, "bare");
@@ -205,10 +203,8 @@ TEST_F(NemotronEngine, WithTheFusedModelThePairNeverRuns) {
     auto fused = loaded(folder(560, "fused", {{"decoder_joint.mlmodelc", nemotronVariant("decoder_joint")},
                                              {"joint.mlmodelc", nemotronVariant("joint_no_logits")}}));
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Loaded fused decoder_joint (B1) \u2014 merged inner-loop path enabled"),
-                  std::string::npos);
-    }
+    EXPECT_NE(logged.find("Loaded fused decoder_joint (B1) \u2014 merged inner-loop path enabled"),
+              std::string::npos);
     feed(*fused, audio);
     expectTokens(fused->getTokenTimings(), {{150, 0.0}, {500, 0.32}});
 

@@ -128,13 +128,11 @@ TEST_F(MultilingualState, LanguageSettersWithoutModelsLogAndSeedNothing) {
     EXPECT_EQ(Probe::lastToken(recognizer), 13087) << "nothing to seed";
     EXPECT_EQ(recognizer.detectedLanguage(), std::nullopt);
     EXPECT_EQ(logged.find("ERROR"), std::string::npos) << logged;
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Prompt id set to 101 for language auto"), std::string::npos) << logged;
-        EXPECT_NE(logged.find("Prompt id set to 101 for language de"), std::string::npos) << logged;
-        EXPECT_NE(logged.find("Forced prefix enabled"), std::string::npos) << logged;
-        EXPECT_NE(logged.find("Forced prefix disabled"), std::string::npos) << logged;
-        EXPECT_EQ(logged.find("Prompt id set to 42"), std::string::npos) << "setPromptId logs nothing";
-    }
+    EXPECT_NE(logged.find("Prompt id set to 101 for language auto"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Prompt id set to 101 for language de"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Forced prefix enabled"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Forced prefix disabled"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("Prompt id set to 42"), std::string::npos) << "setPromptId logs nothing";
 }
 
 TEST_F(MultilingualState, TheForcedPrefixSeedsThePredictionNetworkWithTheTag) {
@@ -150,10 +148,8 @@ TEST_F(MultilingualState, TheForcedPrefixSeedsThePredictionNetworkWithTheTag) {
     recognizer->setForcedPrefix(true);
     EXPECT_TRUE(allEqual(*Probe::hState(*recognizer), 2)) << "every call feeds the tag again";
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Forced prefix: seeded decoder with lang-tag token id 700 for de"), std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("Forced prefix: seeded decoder with lang-tag token id 700 for de"), std::string::npos)
+        << logged;
 
     // The seeded state decodes on: the carried tag is not emitted for its own tone.
     const auto audio = tones({{germanTag, 0.32}, {200, 0.32}, {0, 0.48}});
@@ -176,9 +172,7 @@ TEST_F(MultilingualState, TheForcedPrefixSeedsThePredictionNetworkWithTheTag) {
     EXPECT_EQ(other->promptId(), 7);
     EXPECT_EQ(Probe::lastToken(*other), 1024);
     EXPECT_EQ(other->detectedLanguage(), std::nullopt);
-    if (missing.seesInfo) {
-        EXPECT_NE(lines.find("Forced prefix: no lang-tag token for pt_br; skipping seed"), std::string::npos) << lines;
-    }
+    EXPECT_NE(lines.find("Forced prefix: no lang-tag token for pt_br; skipping seed"), std::string::npos) << lines;
 }
 
 TEST_F(MultilingualState, ThePromptReachesTheEncoderFromTheNextChunk) {
@@ -427,9 +421,7 @@ TEST_F(MultilingualLifecycle, CleanupLetsTheMainModelsGo) {
     LogCapture log;
     recognizer->cleanup();
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("StreamingNemotronMultilingualAsrManager resources cleaned up"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("StreamingNemotronMultilingualAsrManager resources cleaned up"), std::string::npos);
     EXPECT_EQ(thrownBy<ASRError>([&] { recognizer->finish(); }).kind(), ASRError::Kind::notInitialized);
     EXPECT_EQ(thrownBy<ASRError>([&] { recognizer->process(silence(10)); }).kind(), ASRError::Kind::notInitialized);
     EXPECT_FALSE(Probe::hasTokenizer(*recognizer));
@@ -467,8 +459,10 @@ TEST(MultilingualSwitches, BlankRescueAndItsThresholdComeFromTheEnvironment) {
     const struct {
         std::optional<std::string> value;
         float threshold;
-    } thresholds[] = {{std::nullopt, 0.0025f}, {"0.01", 0.01f}, {"0", 0.0f}, {"-1", -1.0f},
-                      {"abc", 0.0025f},        {" 0.5", 0.0025f}, {"", 0.0025f}};
+    } thresholds[] = {{std::nullopt, 0.0025f}, {"0.01", 0.01f},    {"0", 0.0f},       {"-1", -1.0f},
+                      {"+.5", 0.5f},           {"1e-3", 0.001f},   {"abc", 0.0025f},  {" 0.5", 0.0025f},
+                      {"", 0.0025f},           {"inf", 0.0025f},   {"nan", 0.0025f},  {"-Infinity", 0.0025f},
+                      {"0x1p-8", 0.0025f},     {"1e999", 0.0025f}, {"0.5x", 0.0025f}};
     for (const auto& t : thresholds) {
         FixedEnvironment environment;
         if (t.value) environment.set("AURIVOX_RESCUE_RMS_THRESHOLD", *t.value);

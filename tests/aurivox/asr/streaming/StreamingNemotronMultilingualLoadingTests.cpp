@@ -54,10 +54,8 @@ TEST_F(MultilingualBundles, CompiledFirstAndAPackageCompiledOnceBesideIt) {
     EXPECT_TRUE(fs::exists(folder / "decoder.mlmodelc" / "model.onnx")) << "kept beside the package";
     EXPECT_EQ(Probe::locate(recognizer, folder, "decoder.mlmodelc", "decoder.mlpackage"), folder / "decoder.mlmodelc");
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, "Compiling decoder.mlpackage to .mlmodelc (first run only)..."), 1) << logged;
-        EXPECT_EQ(logged.find("Compiling joint"), std::string::npos) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, "Compiling decoder.mlpackage to .mlmodelc (first run only)..."), 1) << logged;
+    EXPECT_EQ(logged.find("Compiling joint"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("WARN"), std::string::npos) << logged;
 
     const auto error = thrownBy<ASRError>([&] { Probe::locate(recognizer, folder, "encoder.mlmodelc", "encoder.mlpackage"); });
@@ -146,9 +144,7 @@ TEST(MultilingualComputeUnits, OneVariablePerModelChoosesAFreshConfiguration) {
     EXPECT_NE(logged.find("[WARN] [Aurivox.NemotronMultilingualStreaming] Unknown value for AURIVOX_JOINT_CU:  ALL; ignoring"),
               std::string::npos)
         << logged;
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("AURIVOX_JOINT_CU=CPU_AND_GPU \u2192 MLComputeUnits.1"), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("AURIVOX_JOINT_CU=CPU_AND_GPU \u2192 MLComputeUnits.1"), std::string::npos) << logged;
 }
 
 TEST(MultilingualPredictionOptions, FixedOutputsOutsideTheLoopBackNamesAreBacked) {
@@ -191,16 +187,14 @@ TEST_F(MultilingualLoading, AFolderLoadsEndToEnd) {
     EXPECT_EQ(recognizer.mlConfiguration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);
     EXPECT_EQ(models.decoder->configuration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);
     EXPECT_TRUE(models.decoder->configuration().allowLowPrecisionAccumulationOnGPU);
-    if (log.seesInfo) {
-        for (const std::string& line :
-             {"Loading Nemotron multilingual CoreML models from " + folder.string() + "...",
-              std::string("Loaded multilingual config: 1120ms chunks, vocab=1024, 128 prompts, default=101"),
-              std::string("Loaded decoder_joint \u2014 using merged inner-loop path"),
-              std::string("Smart-spec: assets missing (joint_noencproj_batched.mlpackage); falling back to legacy inner loop"),
-              std::string("Model warm-up complete"),
-              std::string("Nemotron multilingual models loaded successfully (1120ms chunks).")})
-            EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
-    }
+    for (const std::string& line :
+         {"Loading Nemotron multilingual CoreML models from " + folder.string() + "...",
+          std::string("Loaded multilingual config: 1120ms chunks, vocab=1024, 128 prompts, default=101"),
+          std::string("Loaded decoder_joint \u2014 using merged inner-loop path"),
+          std::string("Smart-spec: assets missing (joint_noencproj_batched.mlpackage); falling back to legacy inner loop"),
+          std::string("Model warm-up complete"),
+          std::string("Nemotron multilingual models loaded successfully (1120ms chunks).")})
+        EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
     EXPECT_EQ(logged.find("WARN"), std::string::npos) << logged;
 
     recognizer.setLanguage("de");
@@ -214,10 +208,8 @@ TEST_F(MultilingualLoading, AFolderLoadsEndToEnd) {
     Manager other;
     other.loadModels(stateful);
     const std::string lines = statefulLog.release();
-    if (statefulLog.seesInfo) {
-        EXPECT_NE(lines.find("Loaded stateful encoder (MLState cache) \u2014 using ANE-resident cache path"),
-                  std::string::npos);
-    }
+    EXPECT_NE(lines.find("Loaded stateful encoder (MLState cache) \u2014 using ANE-resident cache path"),
+              std::string::npos);
     other.process(tones({{200, 0.32}, {0, 0.8}}));
     EXPECT_EQ(other.getPartialTranscript(), "t200");
 }
@@ -242,7 +234,7 @@ TEST_F(MultilingualLoading, AtMostOneFusedVariantInTheOrderArgmaxNoEncProjMerged
         EXPECT_EQ(models.decoderJointArgmax != nullptr, std::string(c.loaded) == "argmax") << c.name;
         EXPECT_EQ(models.decoderJointNoEncProj != nullptr, std::string(c.loaded) == "noencproj") << c.name;
         EXPECT_EQ(models.decoderJoint != nullptr, std::string(c.loaded) == "merged") << c.name;
-        if (log.seesInfo && std::string(c.loaded) == "argmax") {
+        if (std::string(c.loaded) == "argmax") {
             EXPECT_NE(logged.find("Loaded decoder_joint_argmax \u2014 using triple-fusion inner-loop path"), std::string::npos);
             EXPECT_EQ(logged.find("Loaded decoder_joint_noencproj"), std::string::npos);
             EXPECT_EQ(logged.find("Loaded decoder_joint \u2014"), std::string::npos);
@@ -262,6 +254,55 @@ TEST_F(MultilingualLoading, AReloadChoosesFromTheNewFolderAlone) {
     EXPECT_TRUE(models.decoder && models.joint);
     recognizer.process(tones({{350, 0.24}, {0, 0.88}}));
     EXPECT_EQ(recognizer.getPartialTranscript(), "t350");
+}
+
+TEST_F(MultilingualLoading, AFailedReloadKeepsNothingOfTheEarlierFolderAndNamesNoFolder) {
+    // Neither folder's arg-max model gives scores; a vocabulary would load the merged model
+    // from the folder on record.
+    const fs::path argmax =
+        multilingualFolder(temp / "argmax", {{"decoder_joint_argmax.mlmodelc", "decoder_joint_argmax"}},
+                           {"decoder.mlmodelc", "joint.mlmodelc"});
+    const fs::path noMetadata = multilingualFolder(temp / "no_metadata", {}, {"metadata.json"});
+    Manager recognizer;
+    recognizer.loadModels(argmax);
+    ASSERT_TRUE(Probe::loadedModels(recognizer).decoderJointArgmax);
+    EXPECT_THROW(recognizer.loadModels(noMetadata), ASRError);
+    auto models = Probe::loadedModels(recognizer);
+    EXPECT_FALSE(models.encoder || models.decoderJointArgmax || models.decoderJoint) << "the earlier models are let go";
+    recognizer.setCustomVocabulary({CustomVocabularyTerm("t77")});
+    EXPECT_FALSE(Probe::hasFused(recognizer));
+    EXPECT_EQ(thrownBy<ASRError>([&] { recognizer.process(silence(multilingualChunk)); }).kind(),
+              ASRError::Kind::notInitialized);
+
+    // A load that fails at the tokenizer keeps the models it loaded, but its folder is not
+    // recorded: no merged model is fetched from it for a vocabulary later.
+    recognizer.setCustomVocabulary({});
+    recognizer.loadModels(multilingualFolder(temp / "good"));
+    const fs::path noTokenizer =
+        multilingualFolder(temp / "no_tokenizer", {{"decoder_joint_argmax.mlmodelc", "decoder_joint_argmax"}},
+                           {"decoder.mlmodelc", "joint.mlmodelc", "tokenizer.json"});
+    EXPECT_ANY_THROW(recognizer.loadModels(noTokenizer));
+    models = Probe::loadedModels(recognizer);
+    ASSERT_TRUE(models.decoderJointArgmax);
+    EXPECT_FALSE(models.decoderJoint);
+    recognizer.setCustomVocabulary({CustomVocabularyTerm("t77")});
+    EXPECT_FALSE(Probe::hasFused(recognizer));
+    EXPECT_FALSE(Probe::hasVocabularyBias(recognizer));
+}
+
+TEST_F(MultilingualLoading, TheBatchedJointsFrameCountIsKeptUntilAnotherIsDeclared) {
+    Manager recognizer;
+    recognizer.loadModels(
+        multilingualFolder(temp / "four", {{"joint_noencproj_batched.mlmodelc", "joint_noencproj_batched"}}));
+    ASSERT_EQ(Probe::loadedModels(recognizer).batchedK, 4);
+    recognizer.loadModels(
+        multilingualFolder(temp / "flat", {{"joint_noencproj_batched.mlmodelc", "joint_noencproj_batched_flat"}}));
+    EXPECT_EQ(Probe::loadedModels(recognizer).batchedK, 4) << "a one-dimensional input declares none";
+    recognizer.loadModels(multilingualFolder(temp / "plain"));
+    EXPECT_EQ(Probe::loadedModels(recognizer).batchedK, 4);
+    recognizer.loadModels(
+        multilingualFolder(temp / "eight", {{"joint_noencproj_batched.mlmodelc", "joint_noencproj_batched_tone8"}}));
+    EXPECT_EQ(Probe::loadedModels(recognizer).batchedK, 8);
 }
 
 TEST_F(MultilingualLoading, TheSmartSpeculativeStatusAndK) {
@@ -295,11 +336,9 @@ TEST_F(MultilingualLoading, TheSmartSpeculativeStatusAndK) {
             EXPECT_NE(logged.find("[WARN] [Aurivox.NemotronMultilingualStreaming] " + c.line), std::string::npos) << logged;
         } else {
             EXPECT_EQ(logged.find("WARN"), std::string::npos) << logged;
-            if (log.seesInfo) {
-                EXPECT_NE(logged.find(c.line), std::string::npos) << c.line << "\n" << logged;
-            }
+            EXPECT_NE(logged.find(c.line), std::string::npos) << c.line << "\n" << logged;
         }
-        if (log.seesInfo && c.k == 4) {
+        if (c.k == 4) {
             EXPECT_NE(logged.find("Smart-spec K = 4 (from joint_noencproj_batched encoder_proj input shape)"),
                       std::string::npos);
         }
@@ -332,9 +371,7 @@ TEST_F(MultilingualLoading, WarmUpNeedsTheStateAndRunsPastAFailingDecoder) {
     LogCapture log;
     recognizer.loadModels(failing);
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Model warm-up complete"), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Model warm-up complete"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("ERROR"), std::string::npos) << logged;
 
     LogCapture quiet;
@@ -352,7 +389,7 @@ TEST_F(MultilingualLoading, WhatAFolderLacksIsSaidExactly) {
     EXPECT_EQ(std::string(thrownBy<ASRError>([&] { recognizer.loadModels(noEncoder); }).what()),
               "ASR processing failed: Could not find encoder.mlmodelc or encoder.mlpackage in " + noEncoder.string());
 
-    // A blank id beyond 32 bits changes nothing.
+    // A blank id beyond 32 bits leaves the configuration alone.
     recognizer.loadModels(multilingualFolder(temp / "good"));
     const fs::path wide = multilingualFolder(temp / "wide");
     auto metadata = platform::foundation::JsonText::parse(platform::foundation::FileIO::read(wide / "metadata.json"));
@@ -360,8 +397,8 @@ TEST_F(MultilingualLoading, WhatAFolderLacksIsSaidExactly) {
     platform::foundation::FileIO::write(wide / "metadata.json", metadata.dump());
     EXPECT_EQ(std::string(thrownBy<ASRError>([&] { recognizer.loadModels(wide); }).what()),
               "ASR processing failed: metadata.json blank_idx 4294967296 does not fit a 32-bit integer");
-    EXPECT_EQ(recognizer.config().blankIdx, 1024);
-    EXPECT_TRUE(Probe::loadedModels(recognizer).decoderJoint);
+    EXPECT_EQ(recognizer.config().blankIdx, 1024) << "the configuration is left as it was";
+    EXPECT_FALSE(Probe::loadedModels(recognizer).decoderJoint) << "the earlier models are let go first";
 }
 
 }  // namespace

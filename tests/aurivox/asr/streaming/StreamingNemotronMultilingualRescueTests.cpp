@@ -134,11 +134,9 @@ TEST_F(MultilingualRescue, ASecondPassWithoutWordsIsOnlyLogged) {
     EXPECT_EQ(Probe::accumulatedTokenIds(*recognizer), (std::vector<int>{100, frenchTag})) << "a tag and no piece";
     EXPECT_EQ(recognizer->getTokenTimings().size(), 1u);
     EXPECT_EQ(recognizer->blankRescueCount(), 0);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Blank-span rescue found no lexical content in a 1.28s span at frame 37"),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("Blank-span rescue found no lexical content in a 1.28s span at frame 37"),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(MultilingualRescue, RescuedWordsAreSplicedByTimeAndTheStreamIsPutBack) {
@@ -170,10 +168,8 @@ TEST_F(MultilingualRescue, RescuedWordsAreSplicedByTimeAndTheStreamIsPutBack) {
     EXPECT_NEAR(timings[1].startTime, 10 * 0.08, 1e-9) << "on the stream's clock";
     EXPECT_EQ(recognizer->blankRescueCount(), 1);
     EXPECT_EQ(callbacks, 1);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Blank-span rescue recovered 1 token(s) from a 0.64s span at frame 8"), std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("Blank-span rescue recovered 1 token(s) from a 0.64s span at frame 8"), std::string::npos)
+        << logged;
 
     EXPECT_EQ(values(*Probe::cacheLen(*recognizer)), cacheLen);
     EXPECT_EQ(values(*Probe::melCache(*recognizer)), melCache);

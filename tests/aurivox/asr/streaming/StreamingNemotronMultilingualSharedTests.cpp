@@ -60,13 +60,11 @@ TEST_F(MultilingualShared, TheOptionalModelsDecideWhetherASetIsMade) {
         const std::string logged = log.release();
         EXPECT_TRUE(shared.encoder) << c.name;
         EXPECT_FALSE(shared.encoderIsStateful);
-        if (log.seesInfo) {
-            EXPECT_EQ(logged.find("Lean B1 ship: bare decoder/joint omitted; using fused decode path only.") !=
-                          std::string::npos,
-                      c.lean)
-                << c.name;
-            EXPECT_NE(logged.find("Shared models preload complete \u2014 ready for N consumers"), std::string::npos);
-        }
+        EXPECT_EQ(logged.find("Lean B1 ship: bare decoder/joint omitted; using fused decode path only.") !=
+                      std::string::npos,
+                  c.lean)
+            << c.name;
+        EXPECT_NE(logged.find("Shared models preload complete \u2014 ready for N consumers"), std::string::npos);
     }
 
     // The batched joint's compute units are worked out before its files are looked for.
@@ -74,10 +72,8 @@ TEST_F(MultilingualShared, TheOptionalModelsDecideWhetherASetIsMade) {
     Manager::preloadShared(multilingualFolder(temp / "plain"), std::nullopt,
                            platform::foundation::FixedEnvironment{{"AURIVOX_JOINT_BATCHED_CU", "cpu"}});
     const std::string overrideLines = overrideLog.release();
-    if (overrideLog.seesInfo) {
-        EXPECT_NE(overrideLines.find("AURIVOX_JOINT_BATCHED_CU=CPU \u2192 MLComputeUnits.0"), std::string::npos)
-            << overrideLines;
-    }
+    EXPECT_NE(overrideLines.find("AURIVOX_JOINT_BATCHED_CU=CPU \u2192 MLComputeUnits.0"), std::string::npos)
+        << overrideLines;
 
     // At most one fused model; the missing metadata and encoder are said.
     const auto all = Manager::preloadShared(multilingualFolder(
@@ -201,9 +197,7 @@ TEST_F(MultilingualHub, AVariantArrivesWithoutPackagesAndIsThenUsedFromTheCache)
     const std::string logged = log.release();
     EXPECT_EQ(files.requests(), requests);
     EXPECT_TRUE(progress.empty());
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Using cached multilingual variant at " + folder.string()), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Using cached multilingual variant at " + folder.string()), std::string::npos) << logged;
     HFClient::setOfflineMode(false);
 
     // Without a folder of the caller's: the user's models folder.
@@ -230,9 +224,7 @@ TEST_F(MultilingualHub, ADefectiveTokenizerIsFetchedAgainAndKeptWhenTheHubFails)
                           " has a corrupt duplicate '<blank>' entry \u2014 re-downloading the fixed file"),
               std::string::npos)
         << logged;
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Repaired tokenizer.json for latin/560ms"), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Repaired tokenizer.json for latin/560ms"), std::string::npos) << logged;
 
     // The hub gone: the cached copy comes back, with a warning, and the folder is returned.
     FileIO::write(folder / "tokenizer.json", defective);

@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "MultilingualTestSupport.h"
+#include "aurivox/shared/ASRError.h"
 #include "aurivox/shared/download/LogCapture.h"
 #include "platform/coreml/MLMultiArray.h"
 #include "platform/foundation/FixedEnvironment.h"
 #include "support/ScopedEnv.h"
+#include "support/ThrownBy.h"
 
 using namespace aurivox;
 using namespace aurivox::testing;
 using mirelo::testing::ScopedEnv;
+using mirelo::testing::thrownBy;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
 using Bias = NemotronVocabularyBias;
@@ -155,6 +158,68 @@ TEST_F(MultilingualVocabulary, ATermMakesAJointThatPrefersBlankSpeakIt) {
     EXPECT_EQ(fast->speculativeWindowsHitNonBlank(), 14) << "every frame cut its window";
 }
 
+// Recognizers on joints that prefer the blank: token 300 scores 1 at the start of a stream,
+// token 400 scores 0.3 (below the blank's 0.5) everywhere, so "t400" is spoken only when the
+// bias offers it, which it does only as the continuation of "t300".
+class MultilingualVocabularyTail : public MultilingualTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static constexpr float weight = 0.4f;  // lifts 0.3 over the blank, never 0
+
+    // Per frame on the bare pair, or (speculative) the batched joint's windows drained by it.
+    std::unique_ptr<ChunkRecordingRecognizer> blankPreferring(bool speculative) {
+        auto recognizer = speculative ? loaded({.encoder = multilingualVariant("encoder_proj"), .fused = false})
+                                      : loaded({.fused = false});
+        Probe::putModel(*recognizer, "joint", multilingualVariant("joint_blank_preferring"));
+        if (speculative)
+            Probe::putModel(*recognizer, "jointNoEncProjBatched",
+                            multilingualVariant("joint_noencproj_batched_blank_preferring8"));
+        return recognizer;
+    }
+};
+
+TEST_P(MultilingualVocabularyTail, ATermsNextPieceIsOfferedOnceItsBeginningIsEmitted) {
+    const bool speculative = GetParam();
+    const auto chunk = silence(multilingualChunk);
+    auto plain = blankPreferring(speculative);
+    Probe::processChunk(*plain, chunk);
+    EXPECT_EQ(Probe::accumulatedTokenIds(*plain), std::vector<int>{300});
+
+    auto biased = blankPreferring(speculative);
+    biased->setCustomVocabulary({CustomVocabularyTerm("t300 t400", weight)});
+    Probe::processChunk(*biased, chunk);
+    EXPECT_EQ(Probe::accumulatedTokenIds(*biased), (std::vector<int>{300, 400}));
+    EXPECT_EQ(ids(biased->getTokenTimings()), (std::vector<int>{300, 400}));
+    if (speculative) {
+        EXPECT_EQ(biased->speculativeWindowsHitNonBlank(), 1) << "'t300' cut the first window";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, MultilingualVocabularyTail, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Speculative" : "PerFrame"; });
+
+// "t300 t300 t400": after one "t300" only "t300" is offered again (its boost stays below the
+// blank), after two "t400" follows. A chunk that emits "t300" and then fails must take that
+// "t300" back out of the bias too, or its retry hears "t300 t400".
+TEST_F(MultilingualVocabularyTail, AFailedChunkTakesItsEmissionsBackOutOfTheBias) {
+    const auto chunk = silence(multilingualChunk);
+    const std::vector<CustomVocabularyTerm> terms{CustomVocabularyTerm("t300 t300 t400", weight)};
+    auto clean = blankPreferring(true);
+    clean->setCustomVocabulary(terms);
+    Probe::processChunk(*clean, chunk);
+    ASSERT_EQ(Probe::accumulatedTokenIds(*clean), std::vector<int>{300});
+
+    auto retried = blankPreferring(true);
+    retried->setCustomVocabulary(terms);
+    // The window emits "t300", then its drain fails.
+    Probe::putModel(*retried, "joint", nemotronVariant("joint_no_logits"));
+    EXPECT_EQ(thrownBy<ASRError>([&] { Probe::processChunk(*retried, chunk); }).errorDescription(),
+              "ASR processing failed: Drain joint failed");
+    EXPECT_TRUE(Probe::accumulatedTokenIds(*retried).empty());
+    Probe::putModel(*retried, "joint", multilingualVariant("joint_blank_preferring"));
+    Probe::processChunk(*retried, chunk);
+    EXPECT_EQ(Probe::accumulatedTokenIds(*retried), Probe::accumulatedTokenIds(*clean));
+}
+
 TEST_F(MultilingualVocabulary, WithOnlyTheArgMaxModelTheMergedOneIsLoadedOrBiasingIsOff) {
     for (const bool package : {false, true}) {
         const fs::path folder = multilingualFolder(temp / (package ? "package" : "none"), {}, {"decoder_joint.mlmodelc"});
@@ -176,12 +241,10 @@ TEST_F(MultilingualVocabulary, WithOnlyTheArgMaxModelTheMergedOneIsLoadedOrBiasi
         EXPECT_EQ(warned, package) << logged;
         if (package) {
             EXPECT_TRUE(fs::exists(folder / "decoder_joint.mlmodelc")) << "compiled beside the package";
-            if (log.seesInfo) {
-                EXPECT_NE(logged.find("Loaded decoder_joint for custom vocabulary"), std::string::npos) << logged;
-                EXPECT_NE(logged.find("Custom vocabulary active: preferring the logits-producing step decoder"),
-                          std::string::npos)
-                    << logged;
-            }
+            EXPECT_NE(logged.find("Loaded decoder_joint for custom vocabulary"), std::string::npos) << logged;
+            EXPECT_NE(logged.find("Custom vocabulary active: preferring the logits-producing step decoder"),
+                      std::string::npos)
+                << logged;
         }
     }
 }

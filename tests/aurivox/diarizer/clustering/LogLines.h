@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <functional>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,11 +41,8 @@ inline std::vector<std::string> standardErrorLines(const std::function<void()>& 
 }
 
 // The messages of every level the work gave the system log under the category, in order, read
-// from the log's echo on standard error. None where a real system logger listens (the test
-// would write into the machine's log).
-inline std::optional<std::vector<std::string>> systemLogMessages(const std::string& category,
-                                                                 const std::function<void()>& work) {
-    if (mirelo::testing::SyslogScope::systemLoggerListening()) return std::nullopt;
+// from the log's echo on standard error (the test process's own system log).
+inline std::vector<std::string> systemLogMessages(const std::string& category, const std::function<void()>& work) {
     mirelo::testing::FdCapture capture(STDERR_FILENO);
     {
         mirelo::testing::SyslogScope scope(LOG_UPTO(LOG_DEBUG), /*echoToStandardError=*/true);

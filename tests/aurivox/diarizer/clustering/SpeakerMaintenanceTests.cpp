@@ -59,9 +59,7 @@ TEST(SpeakerManager, ReassignmentMovesOneRawEmbeddingToTheEnd) {
     const Uuid segment = source.rawEmbeddings[0].segmentId();
     const auto messages =
         systemLogMessages("SpeakerManager", [&] { EXPECT_TRUE(manager.reassignSegment(segment, "1", "2")); });
-    if (messages) {
-        EXPECT_EQ(*messages, Lines{"Reassigned segment " + segment.string() + " from 1 to 2"});
-    }
+    EXPECT_EQ(messages, Lines{"Reassigned segment " + segment.string() + " from 1 to 2"});
     const Speaker from = *manager.getSpeaker("1");
     const Speaker to = *manager.getSpeaker("2");
     EXPECT_EQ(from.rawEmbeddings.size(), 1u);
@@ -141,9 +139,7 @@ TEST(SpeakerManager, GlobalStatistics) {
         EXPECT_FLOAT_EQ(stats.totalDuration, c.duration);
         EXPECT_FLOAT_EQ(stats.averageConfidence, c.confidence);
         EXPECT_EQ(stats.speakersWithHistory, c.withHistory);
-        if (messages) {
-            EXPECT_EQ(*messages, Lines{c.line});
-        }
+        EXPECT_EQ(messages, Lines{c.line});
     }
     const SpeakerManager empty = emptyManager();
     SpeakerManager::GlobalSpeakerStats stats{1, 1, 1, 1};
@@ -152,9 +148,7 @@ TEST(SpeakerManager, GlobalStatistics) {
     EXPECT_EQ(stats.totalDuration, 0.0f);
     EXPECT_EQ(stats.averageConfidence, 0.0f);
     EXPECT_EQ(stats.speakersWithHistory, 0);
-    if (messages) {
-        EXPECT_EQ(*messages, Lines{});
-    }
+    EXPECT_EQ(messages, Lines{});
 }
 
 // --- Upsert and permanence
@@ -165,9 +159,7 @@ TEST(SpeakerManager, UpsertInsertsWithNormalisedEmbeddingAndRaisesTheCounter) {
         manager.upsertSpeaker("7", std::nullopt, scaled(axis(1), 4), 3, history(2), 6, std::nullopt, std::nullopt,
                               false);
     });
-    if (messages) {
-        EXPECT_EQ(*messages, Lines{"Inserted new speaker: 7"});
-    }
+    EXPECT_EQ(messages, Lines{"Inserted new speaker: 7"});
     const Speaker inserted = *manager.getSpeaker("7");
     EXPECT_EQ(inserted.name, "7");
     EXPECT_EQ(inserted.currentEmbedding, axis(1));
@@ -192,9 +184,7 @@ TEST(SpeakerManager, UpsertUpdatesInPlaceAndNeverClearsPermanence) {
     const auto messages = systemLogMessages("SpeakerManager", [&] {
         manager.upsertSpeaker("5", std::nullopt, {3, 4}, 2, history(3), 9, at(100), at(200), false);
     });
-    if (messages) {
-        EXPECT_EQ(*messages, Lines{"Updated existing speaker: 5"});
-    }
+    EXPECT_EQ(messages, Lines{"Updated existing speaker: 5"});
     const Speaker updated = *manager.getSpeaker("5");
     EXPECT_TRUE(updated.isPermanent);
     EXPECT_EQ(updated.createdAt, created);
@@ -227,9 +217,7 @@ TEST(SpeakerManager, PermanenceFlags) {
         manager.makeSpeakerPermanent("1");
         manager.revokePermanence("2");
     });
-    if (messages) {
-        EXPECT_EQ(*messages, (Lines{"Marking speaker 1 as permanent.", "Revoking permanence from speaker 2."}));
-    }
+    EXPECT_EQ(messages, (Lines{"Marking speaker 1 as permanent.", "Revoking permanence from speaker 2."}));
     EXPECT_EQ(manager.permanentSpeakerIds(), (std::vector<std::string>{"1"}));
 
     manager.makeSpeakerPermanent("2");
@@ -261,9 +249,7 @@ TEST(SpeakerManager, RemovingOneSpeaker) {
     }
     SpeakerManager manager = holding({record("1", 0, 1, 1)});
     const auto messages = systemLogMessages("SpeakerManager", [&] { manager.removeSpeaker("1", true); });
-    if (messages) {
-        EXPECT_EQ(*messages, Lines{"Removing speaker: 1"});
-    }
+    EXPECT_EQ(messages, Lines{"Removing speaker: 1"});
     // Removal never hands an id out again.
     EXPECT_EQ(manager.assignSpeaker(axis(9), 1)->id(), "2");
 }
@@ -275,9 +261,7 @@ TEST(SpeakerManager, RemovingInactiveSpeakersKeepsOnesAtTheCutOff) {
     };
     SpeakerManager manager = fresh();
     const auto messages = systemLogMessages("SpeakerManager", [&] { manager.removeSpeakersInactive(at(100), true); });
-    if (messages) {
-        EXPECT_EQ(*messages, Lines{"Removing speaker old due to inactivity"});
-    }
+    EXPECT_EQ(messages, Lines{"Removing speaker old due to inactivity"});
     EXPECT_EQ(manager.speakerIds(), (std::vector<std::string>{"edge", "kept", "new"}));
 
     SpeakerManager unprotected = fresh();
@@ -302,9 +286,7 @@ TEST(SpeakerManager, RemovingByPredicate) {
     });
     EXPECT_EQ(asked, (std::vector<std::string>{"1", "2", "3"}));  // permanent ones are asked too
     EXPECT_EQ(manager.speakerIds(), (std::vector<std::string>{"2"}));
-    if (messages) {
-        EXPECT_EQ(*messages, (Lines{"Removing speaker 1 based on predicate", "Removing speaker 3 based on predicate"}));
-    }
+    EXPECT_EQ(messages, (Lines{"Removing speaker 1 based on predicate", "Removing speaker 3 based on predicate"}));
 
     manager.removeSpeakers([](const Speaker&) { return true; }, false);
     EXPECT_EQ(manager.speakerCount(), 0u);

@@ -110,9 +110,7 @@ TEST(SpeakerManager, AnEmptyDatabaseCreatesSpeakerOne) {
     ASSERT_EQ(created->rawEmbeddings.size(), 1u);
     EXPECT_EQ(created->currentEmbedding, axis(2));
     EXPECT_FALSE(created->isPermanent);
-    if (messages) {
-        EXPECT_EQ(*messages, Lines{"Created new speaker 1 (distance to closest: inf)"});
-    }
+    EXPECT_EQ(messages, Lines{"Created new speaker 1 (distance to closest: inf)"});
     EXPECT_EQ(manager.assignSpeaker(axis(3), 1)->id(), "2");
 }
 
@@ -229,8 +227,7 @@ TEST(SpeakerManager, MatchingIsInclusiveAndAssignmentStrict) {
 TEST(SpeakerManager, TooShortSpeechLogsAtDebugLevel) {
     SpeakerManager manager = seededManager();
     const auto messages = systemLogMessages("SpeakerManager", [&] { manager.assignSpeaker(axis(9), 0.5f); });
-    if (!messages) GTEST_SKIP() << "a system logger listens";
-    EXPECT_EQ(*messages, Lines{"Audio segment too short (0.5s) to create new speaker"});
+    EXPECT_EQ(messages, Lines{"Audio segment too short (0.5s) to create new speaker"});
 }
 
 TEST(SpeakerManager, FindMatchingSpeakersNearestFirst) {
@@ -285,11 +282,10 @@ TEST(SpeakerManager, SeedingLogsEachRecordAndTheNextId) {
         manager.initializeKnownSpeakers({known("3", axis(0)), known("x", axis(1)), known("10", axis(2))},
                                         SpeakerInitializationMode::skip, true);
     });
-    if (!messages) GTEST_SKIP() << "a system logger listens";
-    EXPECT_EQ(*messages, (Lines{"Initialized known speaker: 3 with 1 raw embeddings",
-                                "Initialized known speaker: x with 1 raw embeddings",
-                                "Initialized known speaker: 10 with 1 raw embeddings",
-                                "Initialized with 3 known speakers, next ID will be: 11"}));
+    EXPECT_EQ(messages, (Lines{"Initialized known speaker: 3 with 1 raw embeddings",
+                               "Initialized known speaker: x with 1 raw embeddings",
+                               "Initialized known speaker: 10 with 1 raw embeddings",
+                               "Initialized with 3 known speakers, next ID will be: 11"}));
 }
 
 TEST(SpeakerManager, SeedingARepeatedIdUnderSkipKeepsTheFirst) {
@@ -394,9 +390,7 @@ TEST(SpeakerManager, ResetKeepingPermanentSpeakers) {
     manager.initializeKnownSpeakers({known("2", axis(0), true), known("Me", axis(1), true), known("7", axis(2))},
                                     SpeakerInitializationMode::skip, true);
     const auto messages = systemLogMessages("SpeakerManager", [&] { manager.reset(true); });
-    if (messages) {
-        EXPECT_EQ(*messages, Lines{"Speaker database reset"});
-    }
+    EXPECT_EQ(messages, Lines{"Speaker database reset"});
     EXPECT_EQ(manager.speakerIds(), (std::vector<std::string>{"2", "Me"}));
     EXPECT_EQ(manager.assignSpeaker(axis(9), 1)->id(), "3");
 
@@ -470,9 +464,7 @@ TEST(SpeakerManager, MergeablePairsAndTheirDestination) {
     both.initializeKnownSpeakers({known("a", axis(0), true), known("b", axis(0), true)},
                                  SpeakerInitializationMode::skip, true);
     const auto messages = systemLogMessages("SpeakerManager", [&] { both.findMergeablePairs(std::nullopt, true); });
-    if (messages) {
-        EXPECT_EQ(*messages, Lines{"findMergeablePairs: Skipping a and b as both are permanent"});
-    }
+    EXPECT_EQ(messages, Lines{"findMergeablePairs: Skipping a and b as both are permanent"});
     EXPECT_TRUE(defaultManager().findMergeablePairs(std::nullopt, true).empty());
 }
 

@@ -235,11 +235,9 @@ TEST_F(Nemotron3Hub, ABundleWithoutItsNetworkIsDownloadedWithProgress) {
     EXPECT_EQ(std::count(requested.begin(), requested.end(), "learnable_sil_emb.bin"), 0);
     EXPECT_TRUE(fs::exists(bundle / "model.onnx"));
     EXPECT_FALSE(progress.empty());
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Downloading monolithic/Nemotron3Diarizer_fast.mlmodelc from "
-                              "Orvella/nemotron-3-diarization-coreml..."),
-                  std::string::npos);
-    }
+    EXPECT_NE(logged.find("Downloading monolithic/Nemotron3Diarizer_fast.mlmodelc from "
+                          "Orvella/nemotron-3-diarization-coreml..."),
+              std::string::npos);
 }
 
 TEST_F(Nemotron3Hub, AMarkerThatCannotBeWrittenIsLoggedAndTheLoadGoesOn) {

@@ -118,9 +118,7 @@ TEST_F(OfflineDiarizerManagerHub, LoadsOnceAndAForcedReloadDeletesTheCachedRepos
     manager.prepareModels(models);
     const std::string logged = log.release();
     EXPECT_EQ(files.requests(), 0);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Offline diarizer models already prepared; skipping load"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Offline diarizer models already prepared; skipping load"), std::string::npos);
 
     const fs::path marker = models / "speaker-diarization" / "left-over";
     FileIO::write(marker, "x");
@@ -143,14 +141,12 @@ TEST_F(OfflineDiarizerManagerHub, AFailedLoadPurgesAndLoadsOnceMore) {
     const auto failed =
         logged.find("Initial offline diarizer model load failed: Processing failed: Failed to decode PLDA psi parameters");
     ASSERT_NE(failed, std::string::npos) << logged;
-    if (log.seesInfo) {
-        const auto fallback = logged.find("Attempting fallback download and compilation");
-        const auto completed = logged.find("Fallback download + compile completed in ");
-        EXPECT_LT(failed, fallback);
-        EXPECT_LT(fallback, completed);
-        EXPECT_NE(completed, std::string::npos);
-        EXPECT_NE(logged.find("s at " + models.string()), std::string::npos);
-    }
+    const auto fallback = logged.find("Attempting fallback download and compilation");
+    const auto completed = logged.find("Fallback download + compile completed in ");
+    EXPECT_LT(failed, fallback);
+    EXPECT_LT(fallback, completed);
+    EXPECT_NE(completed, std::string::npos);
+    EXPECT_NE(logged.find("s at " + models.string()), std::string::npos);
     EXPECT_EQ(logged.find("macOS 14"), std::string::npos);
 }
 

@@ -118,11 +118,9 @@ TEST_F(OfflineModelSetLoading, AServedRepositoryLoadsWithTheUnitsRecordedPerMode
     EXPECT_GE(set.compilationDuration, 0);
     EXPECT_FALSE(progress.empty());
     EXPECT_TRUE(fs::exists(models / "speaker-diarization" / "PldaRho.mlmodelc" / "model.onnx"));
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Loading offline diarization models from " + models.string()), std::string::npos);
-        EXPECT_NE(logged.find("computeUnits: segmentation/embedding/plda=.all, fbank=.cpuOnly)"), std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("Loading offline diarization models from " + models.string()), std::string::npos);
+    EXPECT_NE(logged.find("computeUnits: segmentation/embedding/plda=.all, fbank=.cpuOnly)"), std::string::npos)
+        << logged;
 
     // From the cache, with the units asked for; the filter bank stays on the processor.
     files.resetCounts();
@@ -134,12 +132,10 @@ TEST_F(OfflineModelSetLoading, AServedRepositoryLoadsWithTheUnitsRecordedPerMode
         EXPECT_EQ(model->configuration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);
     EXPECT_EQ(neural.fbankModel->configuration().computeUnits, MLComputeUnits::cpuOnly);
     EXPECT_TRUE(files.fileRequests().empty());
-    if (again.seesInfo) {
-        EXPECT_NE(second.find("Offline diarization models ready (compile: "), std::string::npos);
-        EXPECT_NE(second.find("s, computeUnits: segmentation/embedding/plda=.cpuAndNeuralEngine, fbank=.cpuOnly)"),
-                  std::string::npos)
-            << second;
-    }
+    EXPECT_NE(second.find("Offline diarization models ready (compile: "), std::string::npos);
+    EXPECT_NE(second.find("s, computeUnits: segmentation/embedding/plda=.cpuAndNeuralEngine, fbank=.cpuOnly)"),
+              std::string::npos)
+        << second;
 }
 
 TEST_F(OfflineModelSetLoading, TheDefaultFolderIsTheModelsRoot) {

@@ -326,10 +326,8 @@ TEST(OfflineEmbeddingExtractor, AnEmptySequenceGivesNothingAndNoTimings) {
     EXPECT_EQ(text.find("[Profiling]"), std::string::npos);
     const auto messages = aurivox::testing::systemLogMessages(
         "OfflineEmbedding", [&] { extractor.extractEmbeddings(audio, SegmentationOutput{}); });
-    if (messages) {
-        EXPECT_NE(std::find(messages->begin(), messages->end(), "Embedding extractor produced no valid speaker masks"),
-                  messages->end());
-    }
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Embedding extractor produced no valid speaker masks"),
+              messages.end());
 }
 
 TEST(OfflineEmbeddingExtractor, WindowsPastTheAudioOrWithoutWeightsReadNothing) {

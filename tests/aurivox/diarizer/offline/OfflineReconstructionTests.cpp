@@ -306,11 +306,10 @@ TEST(OfflineReconstruction, ASuccessfulReembedLogsItsChoiceAndCosines) {
         reconstruction.buildSegments(segmentation({rows}, {0.0}, 0.1), {{1, -2, -2}}, threeCentroids,
                                      [](double, double) { return std::optional<std::vector<float>>({0.0f, 2.0f}); });
     });
-    if (!messages) GTEST_SKIP() << "a system logger is listening";
-    EXPECT_NE(std::find(messages->begin(), messages->end(),
+    EXPECT_NE(std::find(messages.begin(), messages.end(),
                         "Zero-vote re-embed [0.00s–1.00s]: assigned S2 (cosines [0.000, 1.000, 0.707])"),
-              messages->end());
-    EXPECT_NE(std::find(messages->begin(), messages->end(), "Speaker-count histogram 1:10"), messages->end());
+              messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Speaker-count histogram 1:10"), messages.end());
 }
 
 }  // namespace

@@ -231,9 +231,8 @@ TEST(OfflineSegmentation, LogsItsDiagnostics) {
     std::vector<float> audio(window, 0.0f);
     for (int f = 0; f < 100; ++f) audio[probePosition(f, 1)] = 5.0f;
     const auto messages = aurivox::testing::systemLogMessages("OfflineSegmentation", [&] { segment(audio); });
-    if (!messages) GTEST_SKIP() << "a system logger is listening";
     const auto has = [&](const std::string& prefix) {
-        return std::any_of(messages->begin(), messages->end(),
+        return std::any_of(messages.begin(), messages.end(),
                            [&](const std::string& m) { return m.rfind(prefix, 0) == 0; });
     };
     EXPECT_TRUE(has("Offline segmentation: chunkSize=160000, stepSize=32000, totalSamples=160000"));

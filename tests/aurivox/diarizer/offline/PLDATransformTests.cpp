@@ -58,9 +58,7 @@ TEST_F(PLDATransformTest, AnEmptyListRunsNoPrediction) {
     aurivox::testing::LogCapture log;
     EXPECT_TRUE(transform("PldaRhoFrom2.mlmodelc").transform(std::vector<std::vector<float>>{}).empty());
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_EQ(logged.find(warmupSkipped), std::string::npos) << logged;
-    }
+    EXPECT_EQ(logged.find(warmupSkipped), std::string::npos) << logged;
 }
 
 TEST_F(PLDATransformTest, AWrongDimensionFailsBeforeAnyPrediction) {
@@ -75,9 +73,7 @@ TEST_F(PLDATransformTest, AWrongDimensionFailsBeforeAnyPrediction) {
         EXPECT_STREQ(error.what(), "Invalid configuration: Expected 256-dim embeddings, got 255");
     }
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_EQ(logged.find(warmupSkipped), std::string::npos) << logged;
-    }
+    EXPECT_EQ(logged.find(warmupSkipped), std::string::npos) << logged;
 
     try {
         transform().transform(rows[2]);
@@ -93,9 +89,7 @@ TEST_F(PLDATransformTest, AFailedWarmupIsLoggedAndTheBatchesRun) {
     const std::string logged = log.release();
     ASSERT_EQ(rho.size(), 5u);
     expectReference(rho);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find(warmupSkipped), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find(warmupSkipped), std::string::npos) << logged;
 }
 
 TEST_F(PLDATransformTest, ACancelledCallStopsBeforeItsBatches) {

@@ -190,9 +190,7 @@ TEST(VBxConstraints, TooManyAssignedSpeakersAreReclusteredToTheMaximum) {
     EXPECT_EQ(std::set<std::int64_t>(adjusted.hardClusters[0].begin(), adjusted.hardClusters[0].end()).size(), 4u);
     EXPECT_EQ(adjusted.gamma, output.gamma);
     EXPECT_EQ(adjusted.pi, output.pi);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Speaker count 5 outside bounds [2, 4]; re-clustering to 4"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Speaker count 5 outside bounds [2, 4]; re-clustering to 4"), std::string::npos);
 }
 
 TEST(VBxConstraints, OneActiveWeightIsReclusteredToTheMinimum) {

@@ -79,9 +79,7 @@ TEST_F(AssetDownload, SomethingAtTheDestinationEndsTheCallAtOnce) {
 
 TEST_F(AssetDownload, FetchesIntoNewFoldersAndSaysSo) {
     const fs::path destination = temp / "cache/kokoro/en/lexicon.json";
-    const bool echo = !SyslogScope::systemLoggerListening();
-    std::optional<SyslogScope> syslog;
-    if (echo) syslog.emplace(LOG_UPTO(LOG_DEBUG), true);
+    std::optional<SyslogScope> syslog(std::in_place, LOG_UPTO(LOG_DEBUG), true);
     FdCapture stderrCapture(2);
     EXPECT_EQ(
         AssetDownloader::ensure(descriptor("/lexicon.json", destination, true,
@@ -91,10 +89,8 @@ TEST_F(AssetDownload, FetchesIntoNewFoldersAndSaysSo) {
     const std::string logged = stderrCapture.release();
     syslog.reset();
     EXPECT_EQ(FileIO::read(destination), "{\"hello\":\"h@loU\"}");
-    if (echo) {
-        EXPECT_NE(logged.find("Downloading English lexicon\u2026"), std::string::npos) << logged;
-        EXPECT_NE(logged.find("Cached English lexicon at " + destination.string()), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Downloading English lexicon\u2026"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Cached English lexicon at " + destination.string()), std::string::npos) << logged;
 }
 
 TEST_F(AssetDownload, TheFileModeReplacesWhatWasThere) {

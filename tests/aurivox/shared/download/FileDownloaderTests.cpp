@@ -142,9 +142,7 @@ TEST_F(FileDownload, ResumesWithRangeAndIfRangeAndSaysSo) {
     const std::string body = patternBody(5000);
     files.put("a.bin", {body, "\"abc\""});
     leavePartial("a.bin", body.substr(0, 1000), std::string("\"abc\"\n"));
-    const bool echo = !SyslogScope::systemLoggerListening();
-    std::optional<SyslogScope> syslog;
-    if (echo) syslog.emplace(LOG_UPTO(LOG_DEBUG), true);
+    std::optional<SyslogScope> syslog(std::in_place, LOG_UPTO(LOG_DEBUG), true);
     FdCapture stderrCapture(2);
     std::vector<std::int64_t> progress;
     EXPECT_EQ(ensure({"a.bin", 5000}, false, {}, [&](std::int64_t bytes, std::int64_t) { progress.push_back(bytes); }),
@@ -157,9 +155,7 @@ TEST_F(FileDownload, ResumesWithRangeAndIfRangeAndSaysSo) {
     EXPECT_EQ(files.seen()[0].ifRange, "\"abc\"");
     ASSERT_FALSE(progress.empty());
     EXPECT_GT(progress.front(), 1000);
-    if (echo) {
-        EXPECT_NE(logged.find("Resuming a.bin from byte 1000 (attempt 1)"), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Resuming a.bin from byte 1000 (attempt 1)"), std::string::npos) << logged;
 }
 
 TEST_F(FileDownload, WithoutAListedSizeEveryPartialFileIsResumed) {

@@ -64,9 +64,7 @@ TEST_F(LoadStepRecovery, ACompleteCacheRunsTheStepWithoutTheNetwork) {
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(files.requests(), 0);
     EXPECT_TRUE(progress.empty()) << "no progress of its own";
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, info("Found campplus locally, no download needed")), 1) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, info("Found campplus locally, no download needed")), 1) << logged;
 }
 
 TEST_F(LoadStepRecovery, AStepReturningNothingIsSupported) {
@@ -89,12 +87,10 @@ TEST_F(LoadStepRecovery, AHalfWrittenBundleIsDownloadedBeforeTheStepRuns) {
     EXPECT_EQ(loads, 1);
     EXPECT_FALSE(fs::exists(cacheFolder() / "CamPlusPlus.mlmodelc" / "model.onnx.partial"));
     EXPECT_FALSE(progress.empty()) << "the download reports its own progress";
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find(info("Models missing or incomplete in cache at " + cacheFolder().string() +
-                                   ": [\"CamPlusPlus.mlmodelc\"]")),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find(info("Models missing or incomplete in cache at " + cacheFolder().string() +
+                               ": [\"CamPlusPlus.mlmodelc\"]")),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(LoadStepRecovery, OfflineAMissingFileFailsBeforeTheStep) {
@@ -140,11 +136,9 @@ TEST_F(LoadStepRecovery, ACancelledStepKeepsTheCacheAndRunsOnce) {
     const std::string logged = log.release();
     EXPECT_EQ(loads, 1);
     EXPECT_TRUE(fs::exists(cacheFolder() / "CamPlusPlus.mlmodelc" / "model.onnx"));
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find(info("Load cancelled; preserving model cache. The operation was cancelled")),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find(info("Load cancelled; preserving model cache. The operation was cancelled")),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(LoadStepRecovery, ATransientStepFailureKeepsTheCache) {
@@ -241,9 +235,7 @@ TEST_F(LoadStepRecovery, ClearingAllCachesRemovesTheDefaultModelsFolderAndTheHom
     LogCapture again;
     ModelHub::clearAllCaches();  // nothing left to remove
     logged += again.release();
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, info("All model caches cleared")), 2) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, info("All model caches cleared")), 2) << logged;
 }
 
 TEST_F(LoadStepRecovery, ClearingAllCachesFollowsTheCacheFolder) {

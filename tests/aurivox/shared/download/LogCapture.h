@@ -10,13 +10,13 @@
 
 namespace aurivox::testing {
 
-// Everything the package logs while it lives: warnings and errors through standard error,
-// and, where no system logger listens on this machine, every level through syslog's echo
-// to standard error. `seesInfo` says whether info lines can be checked.
+// Everything the package logs while it lives: warnings and errors through standard error, and
+// every level through the test process's own system log, echoed to standard error, so info and
+// debug lines can be checked on every machine.
 class LogCapture {
 public:
     LogCapture() {
-        if (seesInfo) syslog_.emplace(LOG_UPTO(LOG_DEBUG), true);
+        syslog_.emplace(LOG_UPTO(LOG_DEBUG), true);
         stderr_.emplace(2);
     }
 
@@ -29,8 +29,6 @@ public:
         }
         return text_;
     }
-
-    const bool seesInfo = !mirelo::testing::SyslogScope::systemLoggerListening();
 
 private:
     std::optional<mirelo::testing::SyslogScope> syslog_;

@@ -196,9 +196,7 @@ TEST_F(ModelCacheTest, PurgeDeletesTheFolderAndIsSilentWhenItIsGone) {
         ModelCache::purgeCorruptedCache(folder);
         const std::string logged = log.release();
         EXPECT_FALSE(fs::exists(folder));
-        if (log.seesInfo) {
-            EXPECT_NE(logged.find("Successfully deleted corrupted cache at " + folder.string()), std::string::npos);
-        }
+        EXPECT_NE(logged.find("Successfully deleted corrupted cache at " + folder.string()), std::string::npos);
     }
     LogCapture log;
     ModelCache::purgeCorruptedCache(folder);
@@ -214,9 +212,7 @@ TEST_F(ModelCacheTest, APurgeThatCannotDeleteSaysSoAndDoesNotThrow) {
     const std::string logged = log.release();
     ::chmod(folder.c_str(), 0700);
     EXPECT_NE(logged.find("[WARN] [Aurivox.DownloadUtils] Failed to delete cache: "), std::string::npos) << logged;
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Will attempt to overwrite during re-download"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Will attempt to overwrite during re-download"), std::string::npos);
 }
 
 TEST_F(ModelCacheTest, UndersizedFilesReportsOnlyShortFiles) {

@@ -70,12 +70,10 @@ TEST_F(ModelLoading, ACompleteCacheLoadsWithoutTheNetworkAndReportsTheCompilePha
         EXPECT_EQ(progress[i + 1].phase, DownloadPhase::compiling(names[i]));
     }
     EXPECT_EQ(progress[4], (DownloadProgress{1.0, DownloadPhase::compiling("")}));
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, info("Found campplus locally, no download needed")), 1) << logged;
-        EXPECT_EQ(occurrences(logged, info("Compiled model ")), 3) << logged;
-        EXPECT_NE(logged.find(info("Compiled model extra/Third.mlmodelc in ")), std::string::npos) << logged;
-        EXPECT_NE(logged.find(" ms :: "), std::string::npos) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, info("Found campplus locally, no download needed")), 1) << logged;
+    EXPECT_EQ(occurrences(logged, info("Compiled model ")), 3) << logged;
+    EXPECT_NE(logged.find(info("Compiled model extra/Third.mlmodelc in ")), std::string::npos) << logged;
+    EXPECT_NE(logged.find(" ms :: "), std::string::npos) << logged;
 }
 
 TEST_F(ModelLoading, NoNamesLoadNothing) {
@@ -138,10 +136,8 @@ TEST_F(ModelLoading, OneCorruptBundleIsRepairedByOnePurgeAndOneDownload) {
     EXPECT_EQ(files.fileRequests().size(), 5u);
     EXPECT_EQ(occurrences(logged, warning("First load failed: ")), 1) << logged;
     EXPECT_EQ(logged.find("Load still failing"), std::string::npos);
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, info("Deleting cache and re-downloading\u2026")), 1) << logged;
-        EXPECT_EQ(occurrences(logged, info("Successfully deleted corrupted cache at " + diarizerFolder().string())), 1);
-    }
+    EXPECT_EQ(occurrences(logged, info("Deleting cache and re-downloading\u2026")), 1) << logged;
+    EXPECT_EQ(occurrences(logged, info("Successfully deleted corrupted cache at " + diarizerFolder().string())), 1);
 }
 
 TEST_F(ModelLoading, ABundleFailingItsLayoutCheckIsRepairedToo) {
@@ -214,9 +210,7 @@ TEST_F(ModelLoading, ACancelledLoadKeepsTheCache) {
     const std::string logged = log.release();
     EXPECT_TRUE(fs::exists(campPlusFolder() / "CamPlusPreprocessor.mlmodelc" / "model.onnx"));
     EXPECT_EQ(logged.find("First load failed"), std::string::npos) << logged;
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find(info("Load cancelled; preserving model cache. ")), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find(info("Load cancelled; preserving model cache. ")), std::string::npos) << logged;
 }
 
 TEST_F(ModelLoading, TheDiagnosisNamesTruncatedFiles) {

@@ -71,11 +71,9 @@ TEST_F(RepositoryDownload, FetchesTheRequiredFilesOfAPinnedRepositoryOneAfterAno
         }
         last = report.fractionCompleted;
     }
-    if (log.seesInfo) {
-        for (const char* line : {"Downloading speaker-diarization from HuggingFace...", "Found 5 files to download",
-                                 "Downloaded 5/5 files", "Downloaded all required models for speaker-diarization"})
-            EXPECT_EQ(occurrences(logged, std::string(":DownloadUtils] ") + line), 1) << line << "\n" << logged;
-    }
+    for (const char* line : {"Downloading speaker-diarization from HuggingFace...", "Found 5 files to download",
+                             "Downloaded 5/5 files", "Downloaded all required models for speaker-diarization"})
+        EXPECT_EQ(occurrences(logged, std::string(":DownloadUtils] ") + line), 1) << line << "\n" << logged;
 }
 
 TEST_F(RepositoryDownload, ACompleteCacheCostsOneListingAndNoFileRequest) {
@@ -90,11 +88,9 @@ TEST_F(RepositoryDownload, ACompleteCacheCostsOneListingAndNoFileRequest) {
     EXPECT_EQ(files.fileRequests().size(), requests);
     EXPECT_EQ(files.listings().size(), 2 * listings);
     EXPECT_EQ(progress, (std::vector<DownloadProgress>{{0, DownloadPhase::listing()}}));
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Found 5 files to download"), std::string::npos);
-        EXPECT_EQ(logged.find("Downloaded 5/5"), std::string::npos);
-        EXPECT_NE(logged.find("Downloaded all required models for speaker-diarization"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Found 5 files to download"), std::string::npos);
+    EXPECT_EQ(logged.find("Downloaded 5/5"), std::string::npos);
+    EXPECT_NE(logged.find("Downloaded all required models for speaker-diarization"), std::string::npos);
 }
 
 TEST_F(RepositoryDownload, AFailedTransferKeepsWhatArrivedAndTheNextCallResumes) {
@@ -194,10 +190,8 @@ TEST_F(RepositoryDownload, ASubPathRepositoryLaysFilesDownWithoutItAndFindsRootF
         EXPECT_EQ(listing.find("320ms"), std::string::npos) << listing;
         EXPECT_EQ(listing.find("unused"), std::string::npos) << listing;
     }
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Found 6 files to download"), std::string::npos) << logged;
-        EXPECT_NE(logged.find("Downloaded 6/6 files"), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Found 6 files to download"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Downloaded 6/6 files"), std::string::npos) << logged;
 }
 
 TEST_F(RepositoryDownload, ARequiredNameTheHubDoesNotHaveIsNamedAtTheEnd) {
@@ -226,20 +220,16 @@ TEST_F(RepositoryDownload, ProgressAndLogCountListPositionsNotTransfers) {
     EXPECT_EQ(progress.back().phase, DownloadPhase::downloading(7, 25));
     for (size_t i = 1; i + 1 < progress.size(); ++i)
         EXPECT_EQ(progress[i].phase, DownloadPhase::downloading(6, 25)) << "byte reports of the 7th entry";
-    if (log.seesInfo) {
-        EXPECT_EQ(logged.find("Downloaded 7/25"), std::string::npos) << logged;
-    }
+    EXPECT_EQ(logged.find("Downloaded 7/25"), std::string::npos) << logged;
 
     fs::remove_all(diarizerFolder());
     progress.clear();
     LogCapture full;
     downloadDiarizer();
     const std::string all = full.release();
-    if (full.seesInfo) {
-        for (const char* line : {"Downloaded 10/25 files", "Downloaded 20/25 files", "Downloaded 25/25 files"})
-            EXPECT_NE(all.find(line), std::string::npos) << line;
-        EXPECT_EQ(occurrences(all, ":DownloadUtils] Downloaded "), 4) << all;  // three counts and the final line
-    }
+    for (const char* line : {"Downloaded 10/25 files", "Downloaded 20/25 files", "Downloaded 25/25 files"})
+        EXPECT_NE(all.find(line), std::string::npos) << line;
+    EXPECT_EQ(occurrences(all, ":DownloadUtils] Downloaded "), 4) << all;  // three counts and the final line
     EXPECT_EQ(progress.back(), (DownloadProgress{0.5, DownloadPhase::downloading(25, 25)}));
 }
 

@@ -65,11 +65,9 @@ TEST_F(SubfolderDownload, NeverRunsMoreTransfersThanItsWidth) {
     EXPECT_EQ(progress[1], (DownloadProgress{0, DownloadPhase::downloading(0, 10)}));
     EXPECT_EQ(progress.back(), (DownloadProgress{1.0, DownloadPhase::downloading(10, 10)}));
     expectMonotonic();
-    if (log.seesInfo) {
-        for (const char* line : {"Found 10 files in voices", "Downloaded 5/10 voices files",
-                                 "Downloaded 10/10 voices files", "Downloaded voices from silero-vad"})
-            EXPECT_EQ(occurrences(logged, info(line)), 1) << line << "\n" << logged;
-    }
+    for (const char* line : {"Found 10 files in voices", "Downloaded 5/10 voices files",
+                             "Downloaded 10/10 voices files", "Downloaded voices from silero-vad"})
+        EXPECT_EQ(occurrences(logged, info(line)), 1) << line << "\n" << logged;
 }
 
 TEST_F(SubfolderDownload, AWidthBelowOneMeansOneAtATimeAndAShortListStartsAtOnce) {
@@ -89,12 +87,10 @@ TEST_F(SubfolderDownload, TwelveFetchedFilesLogEveryFifthAndTheLast) {
     LogCapture log;
     download(3);
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, info("Downloaded 5/12 voices files")), 1) << logged;
-        EXPECT_EQ(occurrences(logged, info("Downloaded 10/12 voices files")), 1) << logged;
-        EXPECT_EQ(occurrences(logged, info("Downloaded 12/12 voices files")), 1) << logged;
-        EXPECT_EQ(occurrences(logged, info("Downloaded ")), 4) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, info("Downloaded 5/12 voices files")), 1) << logged;
+    EXPECT_EQ(occurrences(logged, info("Downloaded 10/12 voices files")), 1) << logged;
+    EXPECT_EQ(occurrences(logged, info("Downloaded 12/12 voices files")), 1) << logged;
+    EXPECT_EQ(occurrences(logged, info("Downloaded ")), 4) << logged;
     expectMonotonic();
 }
 
@@ -110,10 +106,8 @@ TEST_F(SubfolderDownload, FilesAlreadyPresentCostNoTransferButStillCount) {
     ASSERT_EQ(progress.size(), 14u) << "listing, the initial report and twelve completions";
     EXPECT_EQ(progress.back(), (DownloadProgress{1.0, DownloadPhase::downloading(12, 12)}));
     expectMonotonic();
-    if (log.seesInfo) {
-        EXPECT_EQ(logged.find("/12 voices files"), std::string::npos) << logged;
-        EXPECT_NE(logged.find(info("Downloaded voices from silero-vad")), std::string::npos);
-    }
+    EXPECT_EQ(logged.find("/12 voices files"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(info("Downloaded voices from silero-vad")), std::string::npos);
 }
 
 TEST_F(SubfolderDownload, AnEmptyFileNeedsNoRequestAndASkippedFolderIsNeverListed) {
@@ -137,10 +131,8 @@ TEST_F(SubfolderDownload, AnEmptyListingCompletesAtOnce) {
     EXPECT_EQ(progress, (std::vector<DownloadProgress>{{0, DownloadPhase::listing()},
                                                        {1, DownloadPhase::downloading(0, 0)}}));
     EXPECT_TRUE(files.fileRequests().empty());
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find(info("Found 0 files in nothing")), std::string::npos) << logged;
-        EXPECT_NE(logged.find(info("Downloaded nothing from silero-vad")), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find(info("Found 0 files in nothing")), std::string::npos) << logged;
+    EXPECT_NE(logged.find(info("Downloaded nothing from silero-vad")), std::string::npos) << logged;
 }
 
 TEST_F(SubfolderDownload, OfflineNothingHappens) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 
 #include "aurivox/shared/download/DownloadError.h"
@@ -12,6 +13,7 @@
 #include "aurivox/tts/chatterbox/ChatterboxError.h"
 #include "aurivox/tts/chatterbox/ChatterboxTestModels.h"
 #include "aurivox/tts/chatterbox/multilingual/ChatterboxManager.h"
+#include "platform/foundation/CancellationError.h"
 #include "support/ScopedEnv.h"
 #include "support/ThrownBy.h"
 
@@ -38,17 +40,15 @@ TEST_F(ChatterboxManagerTest, AFreshManagerLoadsOnItsFirstSynthesisAndLogsItsTim
     ASSERT_FALSE(audio.samples.empty());
     const auto tokens = audio.samples.size() / 960;
     EXPECT_EQ(audio.samples.size() % 960, 0u);
-    if (log.seesInfo) {
-        EXPECT_EQ(testing::occurrences(logged, "Chatterbox Multilingual models ready"), 1) << logged;
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(audio.samples.size()) / 24000.0);
-        EXPECT_NE(logged.find(std::string("Synthesized ") + seconds + "s (" + std::to_string(tokens) +
-                              " tokens): prefill "),
-                  std::string::npos)
-            << logged;
-        EXPECT_NE(logged.find("ms/token, flow "), std::string::npos) << logged;
-        EXPECT_NE(logged.find("ms, vocoder "), std::string::npos) << logged;
-    }
+    EXPECT_EQ(testing::occurrences(logged, "Chatterbox Multilingual models ready"), 1) << logged;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", static_cast<double>(audio.samples.size()) / 24000.0);
+    EXPECT_NE(logged.find(std::string("Synthesized ") + seconds + "s (" + std::to_string(tokens) +
+                          " tokens): prefill "),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("ms/token, flow "), std::string::npos) << logged;
+    EXPECT_NE(logged.find("ms, vocoder "), std::string::npos) << logged;
     // Loaded once: the cache is not looked at again, and a failed synthesis leaves it loaded.
     fs::remove_all(modelsRoot());
     testing::LogCapture again;
@@ -67,10 +67,21 @@ TEST_F(ChatterboxManagerTest, AFailedLoadLeavesItUnloadedAndTheNextCallTriesAgai
     testing::LogCapture log;
     manager.initialize();
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Chatterbox Multilingual models ready"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Chatterbox Multilingual models ready"), std::string::npos);
     EXPECT_FALSE(manager.synthesize("b", "en", 1).samples.empty());
+}
+
+TEST_F(ChatterboxManagerTest, AStoppedSynthesisEndsWithTheCancellationAndKeepsTheModels) {
+    Models::linkCache(modelsRoot());
+    ChatterboxManager manager;
+    manager.initialize();
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(manager.synthesize("b", "en", 7, stop.get_token()), platform::foundation::CancellationError);
+    EXPECT_THROW(manager.synthesize("b", "en", 0.5f, 0.8f, 2.0f, 0.05f, 1.0f, 7, stop.get_token()),
+                 platform::foundation::CancellationError);
+    fs::remove_all(modelsRoot());
+    EXPECT_FALSE(manager.synthesize("b", "en", 7).samples.empty());
 }
 
 // The repository on the synthetic hub, the default cache root in the test's folder.
@@ -91,6 +102,17 @@ TEST_F(ChatterboxManagerHubTest, ALoadArrivingDuringAnotherWaitsForItsOutcome) {
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "tables/tables.safetensors"), 1);
     EXPECT_TRUE(fs::exists(temp / "cache" / "aurivox" / "Models" / "chatterbox-multilingual" / "tokenizer" /
                            "grapheme_mtl_merged_expanded_v1.json"));
+}
+
+// A stop requested while the first use downloads the repository ends the synthesis; nothing is
+// left loaded, so the next call loads.
+TEST_F(ChatterboxManagerHubTest, AStopDuringTheFirstUseDownloadEndsTheSynthesis) {
+    ChatterboxManager manager;
+    std::stop_source stop;
+    files.onFile([&](const std::string&) { stop.request_stop(); });
+    EXPECT_THROW(manager.synthesize("b", "en", 7, stop.get_token()), platform::foundation::CancellationError);
+    files.onFile({});
+    EXPECT_FALSE(manager.synthesize("b", "en", 7).samples.empty());
 }
 
 }  // namespace

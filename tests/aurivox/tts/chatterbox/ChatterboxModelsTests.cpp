@@ -76,9 +76,7 @@ TEST_F(ChatterboxModelsTest, ACompleteCacheLoadsOfflineWithoutARequest) {
         EXPECT_EQ(model->configuration().computeUnits, platform::coreml::MLComputeUnits::cpuAndGPU);
     }
     EXPECT_EQ(logged.find("[WARN]"), std::string::npos) << logged;
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Chatterbox assets found in cache at " + repoDir().string()), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Chatterbox assets found in cache at " + repoDir().string()), std::string::npos);
 }
 
 TEST_F(ChatterboxModelsTest, OnlyTheTokenizerMissingDownloadsTheRepositoryAndFetchesThatFile) {
@@ -93,15 +91,13 @@ TEST_F(ChatterboxModelsTest, OnlyTheTokenizerMissingDownloadsTheRepositoryAndFet
     EXPECT_FALSE(files.listings().empty());
     EXPECT_TRUE(fs::is_regular_file(repoDir() / Names::tokenizerFile));
     EXPECT_EQ(loaded.tokenizer->unkId(), 1);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Downloading Chatterbox Multilingual CoreML assets from HuggingFace\u2026"),
-                  std::string::npos);
-        EXPECT_NE(logged.find("Fetching chatterbox tokenizer/grapheme_mtl_merged_expanded_v1.json from " +
-                              hub.baseURL() + "/" + Models::repository +
-                              "/resolve/main/tokenizer/grapheme_mtl_merged_expanded_v1.json"),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("Downloading Chatterbox Multilingual CoreML assets from HuggingFace\u2026"),
+              std::string::npos);
+    EXPECT_NE(logged.find("Fetching chatterbox tokenizer/grapheme_mtl_merged_expanded_v1.json from " +
+                          hub.baseURL() + "/" + Models::repository +
+                          "/resolve/main/tokenizer/grapheme_mtl_merged_expanded_v1.json"),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(ChatterboxModelsTest, TruncatedTablesAreDeletedAndFetchedAgainOnceOnline) {
@@ -178,11 +174,9 @@ TEST_F(ChatterboxModelsTest, AuxiliaryFetchesQuoteNoCredentials) {
     EXPECT_THROW(ChatterboxModels::load(models), AssetDownloader::Error);
     const std::string logged = log.release();
     EXPECT_EQ(logged.find("hunter2"), std::string::npos) << logged;
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Fetching chatterbox tables/voice-default.safetensors from http://***:***@"),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("Fetching chatterbox tables/voice-default.safetensors from http://***:***@"),
+              std::string::npos)
+        << logged;
 }
 
 }  // namespace

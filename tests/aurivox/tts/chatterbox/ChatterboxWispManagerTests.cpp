@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 
 #include "aurivox/shared/download/DownloadError.h"
@@ -11,6 +12,7 @@
 #include "aurivox/tts/chatterbox/ChatterboxConcurrentLoad.h"
 #include "aurivox/tts/chatterbox/ChatterboxWispTestModels.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispManager.h"
+#include "platform/foundation/CancellationError.h"
 #include "support/ScopedEnv.h"
 
 namespace aurivox {
@@ -32,12 +34,10 @@ TEST_F(ChatterboxWispManagerTest, AFreshManagerLoadsOnItsFirstSynthesisAndLogsIt
     const std::string logged = log.release();
     EXPECT_EQ(audio.sampleRate, 24000);
     EXPECT_EQ(audio.samples.size(), 63u * 960u);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Chatterbox Wisp models ready (standard capacity)"), std::string::npos) << logged;
-        // 60 speech tokens and the silence tail: 63 tokens, 2.52 s.
-        EXPECT_NE(logged.find("Synthesized 2.52s (63 tokens): prefill "), std::string::npos) << logged;
-        EXPECT_NE(logged.find("ms/token, flow "), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Chatterbox Wisp models ready (standard capacity)"), std::string::npos) << logged;
+    // 60 speech tokens and the silence tail: 63 tokens, 2.52 s.
+    EXPECT_NE(logged.find("Synthesized 2.52s (63 tokens): prefill "), std::string::npos) << logged;
+    EXPECT_NE(logged.find("ms/token, flow "), std::string::npos) << logged;
     // Loaded once: the cache is not looked at again.
     fs::remove_all(modelsRoot());
     EXPECT_NO_THROW(manager.initialize());
@@ -52,10 +52,21 @@ TEST_F(ChatterboxWispManagerTest, AFailedLoadLeavesItUnloadedAndTheNextCallTries
     testing::LogCapture log;
     manager.initialize();
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Chatterbox Wisp models ready (extended capacity)"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Chatterbox Wisp models ready (extended capacity)"), std::string::npos);
     EXPECT_EQ(manager.synthesize("Hello.", 1).samples.size(), 63u * 960u);
+}
+
+TEST_F(ChatterboxWispManagerTest, AStoppedSynthesisEndsWithTheCancellationAndKeepsTheModels) {
+    Models::linkCache(modelsRoot());
+    ChatterboxWispManager manager;
+    manager.initialize();
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(manager.synthesize("Hello.", 1, stop.get_token()), platform::foundation::CancellationError);
+    EXPECT_THROW(manager.synthesize("Hello.", 0.8f, 1000, 0.95f, 1.2f, 1, stop.get_token()),
+                 platform::foundation::CancellationError);
+    fs::remove_all(modelsRoot());
+    EXPECT_FALSE(manager.synthesize("Hello.", 1).samples.empty());
 }
 
 // The repository on the synthetic hub, the default cache root in the test's folder.
@@ -75,6 +86,17 @@ TEST_F(ChatterboxWispManagerHubTest, ALoadArrivingDuringAnotherWaitsForItsOutcom
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "T3Wisp-Prefill-T512-M1536-fp16.mlmodelc/model.onnx"), 1);
     EXPECT_EQ(std::count(paths.begin(), paths.end(), "tables/tables.safetensors"), 1);
     EXPECT_TRUE(fs::exists(temp / "cache" / "aurivox" / "Models" / "chatterbox-wisp" / "tokenizer" / "merges.txt"));
+}
+
+// A stop requested while the first use downloads the repository ends the synthesis; nothing is
+// left loaded, so the next call loads.
+TEST_F(ChatterboxWispManagerHubTest, AStopDuringTheFirstUseDownloadEndsTheSynthesis) {
+    ChatterboxWispManager manager;
+    std::stop_source stop;
+    files.onFile([&](const std::string&) { stop.request_stop(); });
+    EXPECT_THROW(manager.synthesize("Hello.", 1, stop.get_token()), platform::foundation::CancellationError);
+    files.onFile({});
+    EXPECT_FALSE(manager.synthesize("Hello.", 1).samples.empty());
 }
 
 }  // namespace

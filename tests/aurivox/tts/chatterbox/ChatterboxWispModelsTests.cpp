@@ -71,9 +71,7 @@ TEST_F(ChatterboxWispModelsTest, ACompleteCacheLoadsOfflineWithoutARequest) {
     EXPECT_EQ(loaded.tables.textEmb.values[12345 * 768 + 3], Models::info()["textEmbSample"][3].get<float>());
     EXPECT_EQ(loaded.prefill->configuration().computeUnits, platform::coreml::MLComputeUnits::cpuAndGPU);
     EXPECT_EQ(logged.find("[WARN]"), std::string::npos) << logged;
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Chatterbox Wisp assets found in cache at " + repoDir().string()), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Chatterbox Wisp assets found in cache at " + repoDir().string()), std::string::npos);
 }
 
 TEST_F(ChatterboxWispModelsTest, OnlyMergesMissingDownloadsTheRepositoryAndFetchesThatFile) {
@@ -88,13 +86,11 @@ TEST_F(ChatterboxWispModelsTest, OnlyMergesMissingDownloadsTheRepositoryAndFetch
     EXPECT_FALSE(files.listings().empty());
     EXPECT_EQ(loaded.tokenizer->encode("Hello world"), (std::vector<std::int64_t>{15496, 995}));
     EXPECT_TRUE(fs::is_regular_file(repoDir() / "tokenizer" / "merges.txt"));
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Downloading Chatterbox Wisp CoreML assets from HuggingFace\u2026"), std::string::npos);
-        EXPECT_NE(logged.find("Fetching chatterbox-wisp tokenizer/merges.txt from " + hub.baseURL() + "/" + wispRepo +
-                              "/resolve/main/tokenizer/merges.txt"),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("Downloading Chatterbox Wisp CoreML assets from HuggingFace\u2026"), std::string::npos);
+    EXPECT_NE(logged.find("Fetching chatterbox-wisp tokenizer/merges.txt from " + hub.baseURL() + "/" + wispRepo +
+                          "/resolve/main/tokenizer/merges.txt"),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(ChatterboxWispModelsTest, AStandardCacheDoesNotServeTheExtendedCapacity) {
@@ -181,11 +177,9 @@ TEST_F(ChatterboxWispModelsTest, SideFileFetchesQuoteNoCredentials) {
     EXPECT_THROW(ChatterboxWispModels::load(models, Capacity::standard), AssetDownloader::Error);
     const std::string logged = log.release();
     EXPECT_EQ(logged.find("hunter2"), std::string::npos) << logged;
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Fetching chatterbox-wisp tables/voice-default.safetensors from http://***:***@"),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("Fetching chatterbox-wisp tables/voice-default.safetensors from http://***:***@"),
+              std::string::npos)
+        << logged;
 }
 
 }  // namespace

@@ -32,17 +32,15 @@ TEST_F(NeuTtsManagerTest, AFirstSynthesisLoadsThenLogsItsTimings) {
     const std::string logged = log.release();
     EXPECT_EQ(audio.sampleRate, 24000);
     EXPECT_EQ(audio.samples.size(), 50u * 480u);
-    if (log.seesInfo) {
-        const auto readyLine = logged.find("NeuTTS-Vel models ready");
-        const auto synthesized = logged.find("Synthesized 1.00s (50 codes): prefill ");
-        ASSERT_NE(readyLine, std::string::npos) << logged;
-        ASSERT_NE(synthesized, std::string::npos) << logged;
-        EXPECT_LT(readyLine, synthesized);
-        const std::string line = logged.substr(synthesized, logged.find('\n', synthesized) - synthesized);
-        // "prefill <whole>ms, decode <one decimal>ms/token, codec <whole>ms"
-        const std::regex shape(R"(Synthesized 1\.00s \(50 codes\): prefill \d+ms, decode \d+\.\dms/token, codec \d+ms)");
-        EXPECT_TRUE(std::regex_search(line, shape)) << line;
-    }
+    const auto readyLine = logged.find("NeuTTS-Vel models ready");
+    const auto synthesized = logged.find("Synthesized 1.00s (50 codes): prefill ");
+    ASSERT_NE(readyLine, std::string::npos) << logged;
+    ASSERT_NE(synthesized, std::string::npos) << logged;
+    EXPECT_LT(readyLine, synthesized);
+    const std::string line = logged.substr(synthesized, logged.find('\n', synthesized) - synthesized);
+    // "prefill <whole>ms, decode <one decimal>ms/token, codec <whole>ms"
+    const std::regex shape(R"(Synthesized 1\.00s \(50 codes\): prefill \d+ms, decode \d+\.\dms/token, codec \d+ms)");
+    EXPECT_TRUE(std::regex_search(line, shape)) << line;
     // Loaded once: a second initialize neither loads nor logs, and the models are not looked for
     // again (the voice's reference is read by every synthesis).
     for (const auto& item : fs::directory_iterator(modelsRoot() / "neutts-vel")) {
@@ -81,9 +79,7 @@ TEST_F(NeuTtsManagerHubTest, ALoadThatArrivesDuringAnotherWaitsForIt) {
     EXPECT_FALSE(secondError);
     const auto requests = files.fileRequests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "samples/emily.json"), 1);
-    if (log.seesInfo) {
-        EXPECT_EQ(testing::occurrences(logged, "NeuTTS-Vel models ready"), 1) << logged;
-    }
+    EXPECT_EQ(testing::occurrences(logged, "NeuTTS-Vel models ready"), 1) << logged;
     EXPECT_TRUE(fs::exists(temp / "cache" / "aurivox" / "Models" / "neutts-vel" / "samples" / "steven.json"));
 }
 

@@ -62,9 +62,7 @@ TEST_F(NeuTtsModelsTest, ACompleteCacheLoadsOfflineWithoutARequestOrProgress) {
     EXPECT_EQ(loaded.codec->configuration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);
     EXPECT_EQ(loaded.tokenizer->tokenId("<|speech_0|>"), Models::base());
     EXPECT_FALSE(fs::exists(temp / "cache"));  // the default root is neither used nor made
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("NeuTTS-Vel assets found in cache at " + repoDir().string()), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("NeuTTS-Vel assets found in cache at " + repoDir().string()), std::string::npos) << logged;
 }
 
 TEST_F(NeuTtsModelsTest, AMissingReferenceRunsTheDownloadThenFetchesItDirectly) {
@@ -81,13 +79,11 @@ TEST_F(NeuTtsModelsTest, AMissingReferenceRunsTheDownloadThenFetchesItDirectly) 
     EXPECT_EQ(platform::foundation::FileIO::read(repoDir() / "samples" / "paul.json"),
               platform::foundation::FileIO::read(Models::generated() / "samples" / "paul.json"));
     EXPECT_FALSE(progress.empty());
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Downloading NeuTTS-Vel CoreML assets from HuggingFace\u2026"), std::string::npos);
-        EXPECT_NE(logged.find("Fetching neutts samples/paul.json from " + hub.baseURL() + "/" + Models::repository +
-                              "/resolve/main/samples/paul.json"),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("Downloading NeuTTS-Vel CoreML assets from HuggingFace\u2026"), std::string::npos);
+    EXPECT_NE(logged.find("Fetching neutts samples/paul.json from " + hub.baseURL() + "/" + Models::repository +
+                          "/resolve/main/samples/paul.json"),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(NeuTtsModelsTest, AnEmptyRootGetsTheWholeEngine) {
@@ -132,9 +128,7 @@ TEST_F(NeuTtsModelsTest, ReferenceFetchesQuoteNoCredentials) {
     EXPECT_THROW(NeuTtsModels::load(models), AssetDownloader::Error);
     const std::string logged = log.release();
     EXPECT_EQ(logged.find("hunter2"), std::string::npos) << logged;
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Fetching neutts samples/sophie.json from http://***:***@"), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Fetching neutts samples/sophie.json from http://***:***@"), std::string::npos) << logged;
 }
 
 TEST_F(NeuTtsModelsTest, WithoutADirectoryTheCacheRootsModelsFolderIsUsed) {

@@ -71,9 +71,7 @@ TEST_F(PlivetManagerTest, SynthesisNeedsInitializeAndCleanupUndoesIt) {
     testing::LogCapture log;
     ready();
     const std::string lines = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(lines.find("Plivet micro ready \u2014 lexicon 4 entries, compute all"), std::string::npos) << lines;
-    }
+    EXPECT_NE(lines.find("Plivet micro ready \u2014 lexicon 4 entries, compute all"), std::string::npos) << lines;
     EXPECT_TRUE(manager.isAvailable());
     EXPECT_FALSE(manager.synthesizeIpa("ba", 1).empty());
     manager.cleanup();

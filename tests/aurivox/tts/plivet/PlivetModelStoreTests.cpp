@@ -43,10 +43,8 @@ TEST_F(PlivetModelStoreTest, AFullCacheNeedsNoNetworkAndOneMissingFileFetchesThe
     EXPECT_EQ(fetches("nano/synthesizer_f640.mlmodelc/model.onnx"), 1);
     EXPECT_EQ(fetches("micro/"), 0);
     const std::string text = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(text.find("Plivet nano models found in cache at " + nanoFolder.string()), std::string::npos);
-        EXPECT_NE(text.find("Downloading Plivet nano CoreML models from HuggingFace\u2026"), std::string::npos);
-    }
+    EXPECT_NE(text.find("Plivet nano models found in cache at " + nanoFolder.string()), std::string::npos);
+    EXPECT_NE(text.find("Downloading Plivet nano CoreML models from HuggingFace\u2026"), std::string::npos);
     EXPECT_FALSE(fs::exists(microFolder));
 }
 
@@ -76,9 +74,7 @@ TEST_F(PlivetModelStoreTest, BucketsLoadOnFirstUseAndAreKept) {
     EXPECT_EQ(again.bucket, 1024);
     EXPECT_EQ(again.model, first.model);
     const std::string text = log.release();
-    if (log.seesInfo) {
-        EXPECT_EQ(testing::occurrences(text, "Plivet nano synthesizer bucket f1024 loaded"), 1) << text;
-    }
+    EXPECT_EQ(testing::occurrences(text, "Plivet nano synthesizer bucket f1024 loaded"), 1) << text;
     const std::vector<std::pair<int, int>> buckets = {{-5, 256}, {0, 256}, {256, 256}, {257, 384}, {1025, 2048}, {2048, 2048}};
     for (const auto& [frames, bucket] : buckets) EXPECT_EQ(store.synthesizer(frames).bucket, bucket) << frames;
     EXPECT_EQ(store.loadedBuckets(), (std::vector<int>{256, 384, 1024, 2048}));

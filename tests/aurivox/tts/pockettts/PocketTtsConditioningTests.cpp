@@ -142,9 +142,7 @@ TEST(PocketTtsConditioning, ThreeHundredRowsGoThroughThePrefillModelIn256And44) 
         EXPECT_EQ(values[0], 256 * 1000 + 44);  // two calls: 256 tokens, then 44
         EXPECT_EQ(values[1], weighted(rowValues(300), 0));
         EXPECT_EQ(values[2], values[1]);
-        if (messages) {
-            EXPECT_EQ(*messages, std::vector<std::string>{"KV cache prefilled to position 300"});
-        }
+        EXPECT_EQ(messages, std::vector<std::string>{"KV cache prefilled to position 300"});
     }
 }
 
@@ -185,9 +183,7 @@ TEST(PocketTtsConditioning, SnapshotVoiceStartsAtItsOffsetAndWithoutTextMakesNoC
     // The offset, not the stored length, and the snapshot's values untouched by any model.
     EXPECT_EQ(kvCachePosition(state), 3);
     EXPECT_EQ(recorded(state), (std::vector<double>{7, 8, 9}));
-    if (messages) {
-        EXPECT_EQ(*messages, std::vector<std::string>{"KV cache prefilled to position 3"});
-    }
+    EXPECT_EQ(messages, std::vector<std::string>{"KV cache prefilled to position 3"});
 
     // Text after a snapshot continues at its position; the bos-before-voice vector is not used.
     const auto withText = prefill(layout, snapshotVoice(4, 3), textRows(5), std::nullopt, true);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "aurivox/tts/pockettts/PocketTTSError.h"
 #include "aurivox/tts/pockettts/PocketTtsComputeUnits.h"
@@ -77,6 +78,29 @@ TEST(PocketTtsComputeUnits, MissingChoicesResolvePerPlacement) {
     EXPECT_EQ(onlyFlow.resolved(PocketTtsModelPlacement::ane),
               (R{Units::all, Units::cpuOnly, Units::all, Units::cpuOnly}));
     EXPECT_EQ(PocketTtsComputeUnits::avoidNeuralEngine().mimiEncoder, Units::cpuAndGPU);
+}
+
+TEST(PocketTtsComputeUnits, EqualChoicesHashAlikeAndEachFieldCounts) {
+    const std::hash<PocketTtsComputeUnits> hash;
+    EXPECT_EQ(hash(PocketTtsComputeUnits::uniform(Units::all)), hash(PocketTtsComputeUnits::uniform(Units::all)));
+    std::vector<PocketTtsComputeUnits> distinct{PocketTtsComputeUnits::defaultUnits(),
+                                                PocketTtsComputeUnits::avoidNeuralEngine(),
+                                                PocketTtsComputeUnits::uniform(Units::cpuOnly),
+                                                PocketTtsComputeUnits::uniform(Units::all)};
+    // One field set at a time, and the same choice in another field.
+    for (auto field : {&PocketTtsComputeUnits::conditioner, &PocketTtsComputeUnits::flowLM,
+                       &PocketTtsComputeUnits::flowDecoder, &PocketTtsComputeUnits::mimiDecoder,
+                       &PocketTtsComputeUnits::mimiEncoder}) {
+        PocketTtsComputeUnits one;
+        one.*field = Units::cpuAndGPU;
+        distinct.push_back(one);
+    }
+    std::unordered_set<PocketTtsComputeUnits> set(distinct.begin(), distinct.end());
+    EXPECT_EQ(set.size(), distinct.size());
+    for (const auto& units : distinct) EXPECT_EQ(set.count(units), 1u);
+    std::unordered_set<std::size_t> hashes;
+    for (const auto& units : distinct) hashes.insert(hash(units));
+    EXPECT_EQ(hashes.size(), distinct.size()) << "no two of these collide";
 }
 
 TEST(PocketTtsComputeUnits, LabelsNameTheUnitsAndShowUnknownRawValues) {

@@ -88,9 +88,7 @@ TEST(PocketTtsConstantsLoader, LoadsAPacksConstantsAndLogsThePackName) {
     EXPECT_EQ(*bundle->bosBeforeVoice, floatsOf(floatBytes(1024, 5.0F)));
     ASSERT_EQ(bundle->tokenizer.pieces().size(), 7U);
     EXPECT_EQ(bundle->tokenizer.pieces()[6].piece, "\u2581ab");
-    if (messages) {
-        EXPECT_EQ(*messages, std::vector<std::string>{"Loaded PocketTTS constants from english"});
-    }
+    EXPECT_EQ(messages, std::vector<std::string>{"Loaded PocketTTS constants from english"});
 
     // A folder named with a trailing separator is still named by its last component.
     EXPECT_NO_THROW(PocketTtsConstantsLoader::load(folder.pack() / ""));
@@ -105,12 +103,10 @@ TEST(PocketTtsConstantsLoader, APackWithoutTheVectorBeforeVoicesLoadsWithoutIt) 
                                                      [&] { bundle = PocketTtsConstantsLoader::load(folder.pack()); });
     ASSERT_TRUE(bundle.has_value());
     EXPECT_FALSE(bundle->bosBeforeVoice.has_value());
-    if (messages) {
-        EXPECT_EQ(*messages, (std::vector<std::string>{
-                                 "PocketTTS constants_bin/bos_before_voice.bin not present; cloned-voice v1 prefill "
-                                 "will fail until the language pack is updated",
-                                 "Loaded PocketTTS constants from english"}));
-    }
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "PocketTTS constants_bin/bos_before_voice.bin not present; cloned-voice v1 prefill "
+                            "will fail until the language pack is updated",
+                            "Loaded PocketTTS constants from english"}));
 
     EXPECT_FALSE(PocketTtsConstantsLoader::loadBosBeforeVoiceIfPresent(folder.constants()).has_value());
     folder.write("bos_before_voice.bin", floatBytes(1024) + "x");
@@ -230,10 +226,8 @@ TEST(PocketTtsConstantsLoader, LoadsARealVoiceOfSixLayersWithItsOffsets) {
                       std::vector<float>(expected.begin() + static_cast<std::ptrdiff_t>(i * 6 * 2048),
                                          expected.begin() + static_cast<std::ptrdiff_t>((i + 1) * 6 * 2048)));
         }
-        if (messages) {
-            EXPECT_EQ(*messages, std::vector<std::string>{std::string("Loaded PocketTTS voice '") + name +
-                                                          "' from safetensors (6 layers, seq=6)"});
-        }
+        EXPECT_EQ(messages, std::vector<std::string>{std::string("Loaded PocketTTS voice '") + name +
+                                                     "' from safetensors (6 layers, seq=6)"});
     }
 
     // The snapshot conditions a 6-layer model's cache at the voice's offset.

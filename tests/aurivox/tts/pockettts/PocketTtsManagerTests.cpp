@@ -103,9 +103,7 @@ TEST_F(PocketTtsManagerTest, InitializeLoadsOnceAndCleanupOnlyClearsTheFlag) {
     // The store kept what it had loaded.
     EXPECT_EQ(manager.modelStore().condStep(), model);
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_EQ(testing::occurrences(logged, "PocketTtsManager initialized"), 2) << logged;
-    }
+    EXPECT_EQ(testing::occurrences(logged, "PocketTtsManager initialized"), 2) << logged;
 }
 
 TEST(PocketTtsManagerLoad, AFailedInitializeLeavesItUnavailableAndIsRepeated) {
@@ -156,9 +154,7 @@ TEST_F(PocketTtsManagerTest, SynthesizeToFileReplacesTheFileOnlyWithACompleteOne
     EXPECT_TRUE(isWav(FileIO::read(output)));
     EXPECT_EQ(filesIn(folder), std::vector<fs::path>{"speech.wav"});
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Saved synthesized audio to: speech.wav"), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Saved synthesized audio to: speech.wav"), std::string::npos) << logged;
 
     // A folder that does not exist cannot take the file.
     EXPECT_ANY_THROW(manager.synthesizeToFile(sixWords, folder / "missing" / "speech.wav"));

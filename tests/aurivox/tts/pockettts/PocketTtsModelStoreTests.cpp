@@ -269,9 +269,7 @@ TEST_F(PocketTtsModelStoreTest, EachPlacementLoadsItsModelsWithTheResolvedComput
         LogCapture log;
         ASSERT_NO_THROW(store->loadIfNeeded());
         const std::string logged = log.release();
-        if (log.seesInfo) {
-            expectInOrder(logged, c.lines);
-        }
+        expectInOrder(logged, c.lines);
 
         EXPECT_EQ(store->repoDir(), root);
         EXPECT_EQ(store->constants().bosEmbedding, floatsOf(floatBytes(32, 1.0F, 0.25F)));
@@ -386,10 +384,8 @@ TEST_F(PocketTtsModelStoreTest, AFailedLoadKeepsNothingAndIsRepeated) {
         LogCapture log;
         ASSERT_NO_THROW(store->loadIfNeeded());
         const std::string logged = log.release();
-        if (log.seesInfo) {
-            EXPECT_EQ(occurrences(logged, info("Loaded mimi_decoder.mlmodelc (computeUnits=cpuOnly)")), 1) << logged;
-            EXPECT_EQ(occurrences(logged, info("PocketTTS constants loaded")), 1) << logged;
-        }
+        EXPECT_EQ(occurrences(logged, info("Loaded mimi_decoder.mlmodelc (computeUnits=cpuOnly)")), 1) << logged;
+        EXPECT_EQ(occurrences(logged, info("PocketTTS constants loaded")), 1) << logged;
         EXPECT_NO_THROW(store->mimiDecoderKeys());
         EXPECT_NO_THROW(store->constants());
         if (c.placement == Placement::aneState) {
@@ -473,11 +469,9 @@ TEST_F(PocketTtsModelStoreTest, TheEncoderIsLoadedOnlyForCloningAndPrefersThePac
         store->loadMimiEncoderIfNeeded();
         const std::string logged = log.release();
         const bool packLocal = std::string(c.loads) == "mimi_encoderv3.mlmodelc";
-        if (log.seesInfo) {
-            expectInOrder(logged, {packLocal ? "Loading pack-local Mimi encoder (german)..."
-                                             : "Loading Mimi encoder for voice cloning...",
-                                   "Mimi encoder loaded in "});
-        }
+        expectInOrder(logged, {packLocal ? "Loading pack-local Mimi encoder (german)..."
+                                         : "Loading Mimi encoder for voice cloning...",
+                               "Mimi encoder loaded in "});
         EXPECT_EQ(store->mimiEncoder()->configuration().computeUnits,
                   c.language == Language::english ? MLComputeUnits::cpuAndGPU : MLComputeUnits::cpuOnly);
         // The pack's own encoder needs no projection; the shared one is projected.
@@ -621,9 +615,7 @@ TEST_F(PocketTtsModelStoreHubTest, ALoadArrivingDuringAnotherTakesItsOutcome) {
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "v2.1/english/constants_bin/bos_emb.bin"), 1);
     EXPECT_EQ(store.repoDir(), models / "Models" / "pocket-tts" / "v2.1" / "english");
     EXPECT_EQ(store.condStepLayerKeys().cacheKeys, testing::listedNames("cacheOutputs"));
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, info("PocketTTS constants loaded")), 1) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, info("PocketTTS constants loaded")), 1) << logged;
 }
 
 }  // namespace

@@ -130,14 +130,12 @@ TEST_F(PocketTtsResourceDownloaderTest, ACachedPackLoadsOfflineWithoutARequest) 
                                              "voice cloning will not re-project correctly until it is available; "
                                              "other paths are unaffected.")),
         1);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("PocketTTS english (fp16) models found in cache"), std::string::npos);
-        EXPECT_NE(logged.find("PocketTTS french_24l (int8) models found in cache"), std::string::npos);
-        EXPECT_NE(logged.find("No speaker_proj_weight.bin for french_24l (Aurivox offline mode: "
-                              "download(pocket-tts/v2.1/french_24l/constants_bin/speaker_proj_weight.bin) blocked); "
-                              "voice cloning there is unaffected or unsupported."),
-                  std::string::npos);
-    }
+    EXPECT_NE(logged.find("PocketTTS english (fp16) models found in cache"), std::string::npos);
+    EXPECT_NE(logged.find("PocketTTS french_24l (int8) models found in cache"), std::string::npos);
+    EXPECT_NE(logged.find("No speaker_proj_weight.bin for french_24l (Aurivox offline mode: "
+                          "download(pocket-tts/v2.1/french_24l/constants_bin/speaker_proj_weight.bin) blocked); "
+                          "voice cloning there is unaffected or unsupported."),
+              std::string::npos);
 }
 
 TEST_F(PocketTtsResourceDownloaderTest, ACachedPackIsBackfilledOnceWithItsSideFiles) {
@@ -162,11 +160,9 @@ TEST_F(PocketTtsResourceDownloaderTest, ACachedPackIsBackfilledOnceWithItsSideFi
         EXPECT_EQ(requested(), c.fetched);
         EXPECT_TRUE(files.listings().empty());
         EXPECT_EQ(FileIO::read(folder / "constants_bin" / "bos_before_voice.bin"), std::string(4096, 'v'));
-        if (log.seesInfo) {
-            EXPECT_NE(logged.find("Backfilling bos_before_voice.bin for cached " + raw + " pack..."),
-                      std::string::npos);
-            EXPECT_NE(logged.find("Wrote bos_before_voice.bin (4096 bytes)"), std::string::npos);
-        }
+        EXPECT_NE(logged.find("Backfilling bos_before_voice.bin for cached " + raw + " pack..."),
+                  std::string::npos);
+        EXPECT_NE(logged.find("Wrote bos_before_voice.bin (4096 bytes)"), std::string::npos);
         // Everything is there now: the next call asks nothing.
         files.resetCounts();
         Downloader::ensureModels(c.language, models, PocketTtsPrecision::fp16, PocketTtsModelPlacement::gpu);
@@ -225,10 +221,8 @@ TEST_F(PocketTtsResourceDownloaderTest, TheUnusedStepVariantIsRemoved) {
         const std::string logged = log.release();
         EXPECT_FALSE(fs::exists(folder / c.removed));
         EXPECT_TRUE(fs::exists(folder / c.kept));
-        if (log.seesInfo) {
-            EXPECT_NE(logged.find(std::string("Removed unused PocketTTS variant on disk: ") + c.removed),
-                      std::string::npos);
-        }
+        EXPECT_NE(logged.find(std::string("Removed unused PocketTTS variant on disk: ") + c.removed),
+                  std::string::npos);
     }
     EXPECT_EQ(files.requests(), 0);
 }
@@ -300,12 +294,10 @@ TEST_F(PocketTtsResourceDownloaderTest, ALanguageDownloadBringsThePlacementsFile
     EXPECT_EQ(laidDown, expected);
     ASSERT_FALSE(progress.empty());
     EXPECT_DOUBLE_EQ(progress.back().fractionCompleted, 1.0);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Downloading PocketTTS french_24l (int8) language pack from HuggingFace "
-                              "(v2.1/french_24l)..."),
-                  std::string::npos);
-        EXPECT_NE(logged.find("Fetching encoder_recover_pinv.bin (voice-clone reprojection)..."), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Downloading PocketTTS french_24l (int8) language pack from HuggingFace "
+                          "(v2.1/french_24l)..."),
+              std::string::npos);
+    EXPECT_NE(logged.find("Fetching encoder_recover_pinv.bin (voice-clone reprojection)..."), std::string::npos);
 }
 
 TEST_F(PocketTtsResourceDownloaderTest, TheStatePlacementFailsWhenTheHubHasNoStateModel) {
@@ -354,12 +346,10 @@ TEST_F(PocketTtsResourceDownloaderTest, AVoiceIsFetchedOnceByItsCleanedName) {
     EXPECT_EQ(voice.cacheSnapshot->layers.size(), 6u);
     EXPECT_EQ(files.fileRequests(), std::vector<std::string>{"v2.1/english/constants_bin/alba.safetensors"});
     EXPECT_EQ(FileIO::read(folder / "constants_bin" / "alba.safetensors"), FileIO::read(voiceFixture("alba")));
-    if (log.seesInfo) {
-        const auto kilobytes = std::to_string(fs::file_size(voiceFixture("alba")) / 1024);
-        EXPECT_NE(logged.find("Downloading voice 'alba' for english from HuggingFace (alba.safetensors)..."),
-                  std::string::npos);
-        EXPECT_NE(logged.find("Downloaded voice 'alba' (" + kilobytes + " KB)"), std::string::npos);
-    }
+    const auto kilobytes = std::to_string(fs::file_size(voiceFixture("alba")) / 1024);
+    EXPECT_NE(logged.find("Downloading voice 'alba' for english from HuggingFace (alba.safetensors)..."),
+              std::string::npos);
+    EXPECT_NE(logged.find("Downloaded voice 'alba' (" + kilobytes + " KB)"), std::string::npos);
 
     // Cached now, even with the network forbidden.
     HFClient::setOfflineMode(true);
@@ -528,12 +518,10 @@ TEST_F(PocketTtsResourceDownloaderTest, AddressesInLogLinesShowNoCredentials) {
     EXPECT_TRUE(Downloader::ensureVoice("alba", PocketTtsLanguage::english, folder).cacheSnapshot.has_value());
     const std::string logged = fetched.release();
     EXPECT_EQ(logged.find("secret"), std::string::npos) << logged;
-    if (fetched.seesInfo) {
-        EXPECT_NE(logged.find("Fetching alba voice prompt (english) from http://***:***@127.0.0.1:" + port +
-                              "/Orvella/pocket-tts-coreml/resolve/main/v2.1/english/constants_bin/alba.safetensors"),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("Fetching alba voice prompt (english) from http://***:***@127.0.0.1:" + port +
+                          "/Orvella/pocket-tts-coreml/resolve/main/v2.1/english/constants_bin/alba.safetensors"),
+              std::string::npos)
+        << logged;
 }
 
 }  // namespace

@@ -138,7 +138,6 @@ TEST_P(PocketTtsSessionTest, BlankTextsTakeNoIndexAndAreNotLogged) {
     EXPECT_EQ(out.error, std::nullopt);
     EXPECT_EQ(utterancesOf(out), repeated(0, 8));
     const std::string logged = log.release();
-    if (!log.seesInfo) return;
     EXPECT_EQ(testing::occurrences(logged, "Session enqueued '"), 1) << logged;
     EXPECT_NE(logged.find("Session enqueued '" + sixWords + "', 1 chunk(s)"), std::string::npos) << logged;
 }
@@ -253,7 +252,6 @@ TEST_P(PocketTtsSessionTest, AClonedVoiceIsConditionedOncePerSession) {
     EXPECT_EQ(out.frames.back().chunkIndex, chunks - 1);
     EXPECT_EQ(conditioning->predictionStatistics().count - before, static_cast<std::uint64_t>(1 + chunks));
     const std::string logged = log.release();
-    if (!log.seesInfo) return;
     if (stateful()) {
         EXPECT_EQ(testing::occurrences(logged, "Session state voice snapshot ready at position 3"), 1) << logged;
     } else {

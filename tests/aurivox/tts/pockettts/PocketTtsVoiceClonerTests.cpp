@@ -122,9 +122,7 @@ TEST(PocketTtsVoiceCloner, ClonesTheFramesThatCoverRealAudio) {
         EXPECT_EQ(voice->promptLength, c.frames);
         EXPECT_FALSE(voice->cacheSnapshot.has_value());
         expectFollowsEnergy(*voice, samples, c.tolerance);
-        if (messages) {
-            EXPECT_EQ(*messages, c.log);
-        }
+        EXPECT_EQ(messages, c.log);
     }
 }
 
@@ -270,10 +268,8 @@ TEST(PocketTtsVoiceCloner, SavedVoicesReadBackIdentical) {
     EXPECT_EQ(loaded->audioPrompt, voice.audioPrompt);
     EXPECT_EQ(loaded->promptLength, 38);
     EXPECT_FALSE(loaded->cacheSnapshot.has_value());
-    if (messages) {
-        EXPECT_EQ(*messages, (std::vector<std::string>{"Saved voice to voice.bin (152 KB)",
-                                                       "Loaded voice from voice.bin: 38 frames (152 KB)"}));
-    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"Saved voice to voice.bin (152 KB)",
+                                                  "Loaded voice from voice.bin: 38 frames (152 KB)"}));
 
     EXPECT_THROW(Cloner::saveVoice(voice, temp / "missing" / "voice.bin"), platform::foundation::FileError);
     EXPECT_FALSE(fs::exists(temp / "missing"));
@@ -364,10 +360,8 @@ TEST_F(PocketTtsVoiceClonerRecordings, UsesTheFirstTenSecondsOfALongRecording) {
     ASSERT_TRUE(voice.has_value());
     EXPECT_EQ(voice->promptLength, 125);
     expectFollowsEnergy(*voice, samples, 1e-3);
-    if (messages) {
-        EXPECT_EQ(*messages, (std::vector<std::string>{"Encoding 240000 samples (12.0s) padded/truncated to 240000",
-                                                       "Encoded 125 frames, using 125"}));
-    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"Encoding 240000 samples (12.0s) padded/truncated to 240000",
+                                                  "Encoded 125 frames, using 125"}));
 }
 
 TEST_F(PocketTtsVoiceClonerRecordings, ReportsRecordingsItCannotUse) {

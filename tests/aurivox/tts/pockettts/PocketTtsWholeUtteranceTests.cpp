@@ -59,7 +59,6 @@ TEST_F(PocketTtsWholeUtteranceTest, FramesAreJoinedInOrderAndWrappedAsNormalised
     EXPECT_EQ(result.audio, AudioWAV::data(joined, 24'000, true));
     EXPECT_FALSE(result.eosStep.has_value());
     const std::string logged = log.release();
-    if (!log.seesInfo) return;
     EXPECT_NE(logged.find("PocketTTS synthesizing with custom voice: '" + text + "'"), std::string::npos) << logged;
     EXPECT_NE(logged.find("Generated 11 frames in "), std::string::npos) << logged;
     EXPECT_NE(logged.find("Audio duration: 0.88s"), std::string::npos) << logged;

@@ -81,12 +81,10 @@ TEST(StyleTTS2PhonemizerTest, LettersWithoutEntriesFallBackFromTheOverride) {
     // Without capital entries short capitals are no letter names either: the G2P has nothing.
     EXPECT_EQ(phonemizer.phonemize("ZQX."), "ZQX .");
     const std::string text = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(text.find("Letter-name override 'US' unspellable (missing per-letter lexicon entries); falling "
-                            "back to the bundled pronunciation"),
-                  std::string::npos);
-        EXPECT_NE(text.find("G2P returned nil for 'ZQX'; passing graphemes"), std::string::npos);
-    }
+    EXPECT_NE(text.find("Letter-name override 'US' unspellable (missing per-letter lexicon entries); falling "
+                        "back to the bundled pronunciation"),
+              std::string::npos);
+    EXPECT_NE(text.find("G2P returned nil for 'ZQX'; passing graphemes"), std::string::npos);
 }
 
 TEST(StyleTTS2PhonemizerTest, TheG2PsThreeOutcomesAreLogged) {
@@ -98,11 +96,9 @@ TEST(StyleTTS2PhonemizerTest, TheG2PsThreeOutcomesAreLogged) {
                         "graphemes"),
               std::string::npos)
         << text;
-    if (log.seesInfo) {
-        EXPECT_NE(text.find("G2P returned nil for 'zork'; passing graphemes"), std::string::npos) << text;
-        EXPECT_EQ(testing::occurrences(text, "G2P returned nil"), 1);
-        EXPECT_NE(text.find("Phonemized 3 tokens \u2014 lexicon hits: 0, G2P fallback: 1"), std::string::npos) << text;
-    }
+    EXPECT_NE(text.find("G2P returned nil for 'zork'; passing graphemes"), std::string::npos) << text;
+    EXPECT_EQ(testing::occurrences(text, "G2P returned nil"), 1);
+    EXPECT_NE(text.find("Phonemized 3 tokens \u2014 lexicon hits: 0, G2P fallback: 1"), std::string::npos) << text;
 }
 
 TEST(StyleTTS2PhonemizerTest, NothingResolvedFailsQuotingFortyCharactersUnlessPunctuationResolves) {

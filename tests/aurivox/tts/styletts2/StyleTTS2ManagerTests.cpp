@@ -93,16 +93,14 @@ TEST_F(StyleTTS2ManagerTest, ASecondInitializeReturnsAtOnceAndLogsNothing) {
     testing::LogCapture first;
     ready();
     const std::string firstText = first.release();
-    if (first.seesInfo) {
-        EXPECT_NE(firstText.find("StyleTTS2 phonemizer mirrors Kokoro: Misaki lexicon-cache lookup first, BART G2P "
-                                 "CoreML for OOV. Pass IPA directly via synthesize(ipa:...) when you have a "
-                                 "higher-quality phonemizer."),
-                  std::string::npos);
-        EXPECT_NE(firstText.find("Loaded Misaki lexicon cache: 4 lower entries, 2 case-sensitive entries"),
-                  std::string::npos)
-            << firstText;
-        EXPECT_NE(firstText.find("StyleTTS2 ready (compute units: all)"), std::string::npos);
-    }
+    EXPECT_NE(firstText.find("StyleTTS2 phonemizer mirrors Kokoro: Misaki lexicon-cache lookup first, BART G2P "
+                             "CoreML for OOV. Pass IPA directly via synthesize(ipa:...) when you have a "
+                             "higher-quality phonemizer."),
+              std::string::npos);
+    EXPECT_NE(firstText.find("Loaded Misaki lexicon cache: 4 lower entries, 2 case-sensitive entries"),
+              std::string::npos)
+        << firstText;
+    EXPECT_NE(firstText.find("StyleTTS2 ready (compute units: all)"), std::string::npos);
     testing::LogCapture second;
     ready();
     EXPECT_EQ(second.release(), "");

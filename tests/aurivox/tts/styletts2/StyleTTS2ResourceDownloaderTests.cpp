@@ -34,11 +34,9 @@ TEST_F(StyleTTS2ResourceDownloaderTest, AWarmCacheMakesNoRequestEvenOffline) {
     EXPECT_EQ(Downloader::ensureLexiconCache(), defaultRoot / "kokoro");
     const std::string logged = log.release();
     EXPECT_EQ(files.requests(), 0);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("StyleTTS2 default models found in cache at " + (defaultRoot / "styletts2").string()),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("StyleTTS2 default models found in cache at " + (defaultRoot / "styletts2").string()),
+              std::string::npos)
+        << logged;
 }
 
 TEST_F(StyleTTS2ResourceDownloaderTest, OneMissingDefaultFileBringsTheWholeSet) {
@@ -53,10 +51,8 @@ TEST_F(StyleTTS2ResourceDownloaderTest, OneMissingDefaultFileBringsTheWholeSet) 
     EXPECT_FALSE(progress.empty());
     // The default set only: no bucket bundle comes with it.
     EXPECT_FALSE(fs::exists(folder / "bert_fp16_t64.mlmodelc"));
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Downloading StyleTTS2 LibriTTS models (iteration_3) from HuggingFace\u2026"),
-                  std::string::npos);
-    }
+    EXPECT_NE(logged.find("Downloading StyleTTS2 LibriTTS models (iteration_3) from HuggingFace\u2026"),
+              std::string::npos);
 }
 
 TEST_F(StyleTTS2ResourceDownloaderTest, HubFailuresCarryTheirPrefixes) {
@@ -96,9 +92,7 @@ TEST_F(StyleTTS2ResourceDownloaderTest, ABucketFetchesBothOfItsFiles) {
     EXPECT_TRUE(fs::exists(folder / "fused_diffusion_sampler_fp16_t128.mlmodelc" / "model.onnx"));
     EXPECT_FALSE(fs::exists(folder / "bert_fp16_t64.mlmodelc"));
     EXPECT_FALSE(requested("_t64.mlmodelc"));
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Fetching StyleTTS2 bucket T=128 (2 bundles)"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Fetching StyleTTS2 bucket T=128 (2 bundles)"), std::string::npos);
 
     // One file missing: the same pair is asked for, and the folder holds both again.
     fs::remove_all(folder / "fused_diffusion_sampler_fp16_t128.mlmodelc");
@@ -108,9 +102,7 @@ TEST_F(StyleTTS2ResourceDownloaderTest, ABucketFetchesBothOfItsFiles) {
     const std::string second = again.release();
     EXPECT_TRUE(fs::exists(folder / "fused_diffusion_sampler_fp16_t128.mlmodelc" / "model.onnx"));
     EXPECT_TRUE(requested("fused_diffusion_sampler_fp16_t128.mlmodelc"));
-    if (again.seesInfo) {
-        EXPECT_NE(second.find("Fetching StyleTTS2 bucket T=128 (1 bundles)"), std::string::npos);
-    }
+    EXPECT_NE(second.find("Fetching StyleTTS2 bucket T=128 (1 bundles)"), std::string::npos);
 
     // Both present: nothing is asked and nothing logged.
     files.resetCounts();

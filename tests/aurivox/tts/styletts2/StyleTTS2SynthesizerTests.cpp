@@ -134,9 +134,7 @@ TEST_F(StyleTTS2SynthesizerTest, FramesFollowTheDurationsOneFrameLate) {
     EXPECT_NEAR(samples[300], 101 * 1 + offset, 1e-3f);
     EXPECT_NEAR(samples[600], 101 * 3 + offset, 1e-3f);
     EXPECT_NEAR(samples.back(), 101 * 3 + offset, 1e-3f);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("StyleTTS2 alignment: 2 tokens \u2192 4 frames"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("StyleTTS2 alignment: 2 tokens \u2192 4 frames"), std::string::npos);
 }
 
 TEST_F(StyleTTS2SynthesizerTest, TheLastFiftySamplesAreTrimmed) {

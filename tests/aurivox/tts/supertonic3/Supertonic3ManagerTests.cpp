@@ -100,9 +100,7 @@ TEST_F(Supertonic3ManagerTest, InitializeLoadsOnceAndCleanupReleases) {
     EXPECT_TRUE(manager.isAvailable());
     EXPECT_EQ(manager.modelStore(), store);
     EXPECT_EQ(store->loadedModels(), models);
-    if (log.seesInfo) {
-        EXPECT_EQ(testing::occurrences(logged, "Supertonic-3 ready (compute units: cpuAndGPU)"), 1) << logged;
-    }
+    EXPECT_EQ(testing::occurrences(logged, "Supertonic-3 ready (compute units: cpuAndGPU)"), 1) << logged;
 
     manager.cleanup();
     EXPECT_FALSE(manager.isAvailable());

@@ -103,13 +103,11 @@ TEST_F(Supertonic3ModelStoreTest, DynamicEstimatorsLoadAtStartAndTakeEveryLength
         }
         EXPECT_EQ(dynamic.loadedModels().size(), 4U);
         EXPECT_EQ(dynamic.textEncoder()->configuration().computeUnits, c.storeUnits);
-        if (log.seesInfo) {
-            EXPECT_NE(logged.find("Loaded " + c.file), std::string::npos) << logged;
-            EXPECT_NE(logged.find("Loading Supertonic-3 CoreML models from " + repository.string() + "\u2026"),
-                      std::string::npos)
-                << logged;
-            EXPECT_NE(logged.find("Supertonic-3 models loaded in "), std::string::npos) << logged;
-        }
+        EXPECT_NE(logged.find("Loaded " + c.file), std::string::npos) << logged;
+        EXPECT_NE(logged.find("Loading Supertonic-3 CoreML models from " + repository.string() + "\u2026"),
+                  std::string::npos)
+            << logged;
+        EXPECT_NE(logged.find("Supertonic-3 models loaded in "), std::string::npos) << logged;
     }
 }
 
@@ -122,11 +120,9 @@ TEST_F(Supertonic3ModelStoreTest, LoadingTwiceLoadsEachModelOnce) {
     EXPECT_EQ(loaded.loadedModels(), first);
     EXPECT_EQ(loaded.repoDir(), repository);
     EXPECT_EQ(loaded.unicodeIndexerURL(), repository / "unicode_indexer.json");
-    if (log.seesInfo) {
-        EXPECT_EQ(testing::occurrences(logged, "Loaded TextEncoder.mlmodelc"), 1) << logged;
-        EXPECT_EQ(testing::occurrences(logged, "Supertonic-3 assets found in cache at " + repository.string()), 1)
-            << logged;
-    }
+    EXPECT_EQ(testing::occurrences(logged, "Loaded TextEncoder.mlmodelc"), 1) << logged;
+    EXPECT_EQ(testing::occurrences(logged, "Supertonic-3 assets found in cache at " + repository.string()), 1)
+        << logged;
 }
 
 TEST_F(Supertonic3ModelStoreTest, EveryAccessorNeedsALoadAndUnloadKeepsTheFolder) {

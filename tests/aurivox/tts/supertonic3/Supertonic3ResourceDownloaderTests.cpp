@@ -58,10 +58,8 @@ TEST_F(Supertonic3ResourceDownloaderTest, AWarmCacheIsUsedOfflineWithoutARequest
     const std::string logged = log.release();
     EXPECT_EQ(files.requests(), 0);
     EXPECT_TRUE(progress.empty());
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Supertonic-3 assets found in cache at " + repository.string()), std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("Supertonic-3 assets found in cache at " + repository.string()), std::string::npos)
+        << logged;
 }
 
 TEST_F(Supertonic3ResourceDownloaderTest, OneMissingBucketStartsTheDownload) {
@@ -78,10 +76,8 @@ TEST_F(Supertonic3ResourceDownloaderTest, OneMissingBucketStartsTheDownload) {
     EXPECT_FALSE(requested("TextEncoder.mlmodelc"));
     EXPECT_FALSE(requested("VectorEstimator_L512_int8"));
     EXPECT_FALSE(progress.empty());
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Downloading Supertonic-3 CoreML assets from HuggingFace\u2026"), std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("Downloading Supertonic-3 CoreML assets from HuggingFace\u2026"), std::string::npos)
+        << logged;
 }
 
 TEST_F(Supertonic3ResourceDownloaderTest, EachVariantNeedsItsOwnEstimator) {
@@ -128,10 +124,8 @@ TEST_F(Supertonic3ResourceDownloaderTest, AVoiceIsFetchedAloneAndThenFoundInTheC
     EXPECT_EQ(loaded.dpDims, (std::vector<std::int64_t>{1, 8, 16}));
     EXPECT_FLOAT_EQ(loaded.dpValues[0], 0.25F);
     EXPECT_FLOAT_EQ(loaded.ttlValues[1], -0.02F);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Downloading Supertonic-3 voice F1 from HuggingFace\u2026"), std::string::npos) << logged;
-        EXPECT_NE(logged.find("Supertonic-3 voice F1 found in cache"), std::string::npos) << logged;
-    }
+    EXPECT_NE(logged.find("Downloading Supertonic-3 voice F1 from HuggingFace\u2026"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Supertonic-3 voice F1 found in cache"), std::string::npos) << logged;
 }
 
 TEST_F(Supertonic3ResourceDownloaderTest, AVoiceThatCannotBeHadIsDownloadFailed) {

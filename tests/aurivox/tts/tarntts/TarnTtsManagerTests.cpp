@@ -103,9 +103,7 @@ TEST_F(TarnTtsManagerTest, InitializeLoadsOnceCleanupReleasesAndTheConverterStay
     const std::string logged = log.release();
     EXPECT_TRUE(manager.isAvailable());
     EXPECT_EQ(manager.modelStore(), store);
-    if (log.seesInfo) {
-        EXPECT_EQ(testing::occurrences(logged, "TarnTTS ready (variant: gpu)"), 1) << logged;
-    }
+    EXPECT_EQ(testing::occurrences(logged, "TarnTTS ready (variant: gpu)"), 1) << logged;
 
     // Phonemes make no converter; the first text does.
     manager.synthesizePhonemes(helloPhonemes, prompt, promptPhonemes);

@@ -77,18 +77,16 @@ TEST_F(TarnTtsModelStoreTest, ACompleteCacheLoadsOfflineWithoutARequest) {
     EXPECT_EQ(store.textEncoder()->configuration().computeUnits, MLComputeUnits::cpuAndGPU);
     EXPECT_EQ(store.fmDecoder()->configuration().computeUnits, MLComputeUnits::cpuAndGPU);
     EXPECT_EQ(store.tokenizer().padId(), 0);
-    if (log.seesInfo) {
-        const std::string category = "TarnTtsResourceDownloader";
-        EXPECT_EQ(occurrences(logged, info(category, "TarnTTS assets found in cache at " + folder.string())), 1)
-            << logged;
-        EXPECT_EQ(occurrences(logged, info("TarnTtsModelStore",
-                                           "Loading TarnTTS CoreML models (gpu/) from " + folder.string() + "\u2026")),
-                  1);
-        EXPECT_EQ(occurrences(logged, info("TarnTtsModelStore", "Loaded gpu/TextEncoder.mlmodelc")), 1);
-        EXPECT_EQ(occurrences(logged, info("TarnTtsModelStore", "Loaded gpu/FmDecoder.mlmodelc")), 1);
-        EXPECT_EQ(occurrences(logged, info("TarnTtsModelStore", "TarnTTS models loaded in ")), 1);
-        EXPECT_EQ(occurrences(logged, "Downloading"), 0);
-    }
+    const std::string category = "TarnTtsResourceDownloader";
+    EXPECT_EQ(occurrences(logged, info(category, "TarnTTS assets found in cache at " + folder.string())), 1)
+        << logged;
+    EXPECT_EQ(occurrences(logged, info("TarnTtsModelStore",
+                                       "Loading TarnTTS CoreML models (gpu/) from " + folder.string() + "\u2026")),
+              1);
+    EXPECT_EQ(occurrences(logged, info("TarnTtsModelStore", "Loaded gpu/TextEncoder.mlmodelc")), 1);
+    EXPECT_EQ(occurrences(logged, info("TarnTtsModelStore", "Loaded gpu/FmDecoder.mlmodelc")), 1);
+    EXPECT_EQ(occurrences(logged, info("TarnTtsModelStore", "TarnTTS models loaded in ")), 1);
+    EXPECT_EQ(occurrences(logged, "Downloading"), 0);
 }
 
 TEST_F(TarnTtsModelStoreTest, TheDefaultCacheRootIsTheSynthesisCachesModelsFolder) {
@@ -119,12 +117,10 @@ TEST_F(TarnTtsModelStoreTest, AMissingConfigurationAloneStartsTheDownload) {
     EXPECT_EQ(requested(), (std::set<std::string>{"config.json"}));
     EXPECT_FALSE(progress.empty());
     EXPECT_NO_THROW(store.textEncoder());
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, info("TarnTtsResourceDownloader",
-                                           "Downloading TarnTTS CoreML assets (gpu/) from HuggingFace\u2026")),
-                  1)
-            << logged;
-    }
+    EXPECT_EQ(occurrences(logged, info("TarnTtsResourceDownloader",
+                                       "Downloading TarnTTS CoreML assets (gpu/) from HuggingFace\u2026")),
+              1)
+        << logged;
 }
 
 TEST_F(TarnTtsModelStoreTest, AnEmptyCacheDownloadsTheVariant) {
@@ -222,10 +218,8 @@ TEST_F(TarnTtsModelStoreTest, VocodersLoadOnFirstUseAndStayPerBucket) {
     EXPECT_EQ(melFrames(large), 555);
     EXPECT_NE(large, forty);
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_EQ(occurrences(logged, "Loaded vocoder/Vocoder555.mlmodelc"), 2) << logged;
-        EXPECT_EQ(occurrences(logged, "Loaded vocoder/Vocoder282.mlmodelc"), 1) << logged;
-    }
+    EXPECT_EQ(occurrences(logged, "Loaded vocoder/Vocoder555.mlmodelc"), 2) << logged;
+    EXPECT_EQ(occurrences(logged, "Loaded vocoder/Vocoder282.mlmodelc"), 1) << logged;
 }
 
 TEST_F(TarnTtsModelStoreTest, UnloadForgetsTheModelsButNotTheFolder) {

@@ -212,12 +212,10 @@ TEST_F(TarnTtsSynthesizerTest, OneEncoderFourDecoderAndOneVocoderPredictionPerSy
     EXPECT_EQ(after[0] - before[0], 1u);
     EXPECT_EQ(after[1] - before[1], 4u);
     EXPECT_EQ(after[2] - before[2], 1u);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("TarnTTS synth: prompt 282 frames, generated 282 frames (bucket 282), " +
-                              std::to_string(281 * 512) + " samples @48kHz"),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("TarnTTS synth: prompt 282 frames, generated 282 frames (bucket 282), " +
+                          std::to_string(281 * 512) + " samples @48kHz"),
+              std::string::npos)
+        << logged;
     EXPECT_EQ(result.samples.size(), 281u * 512);
 }
 

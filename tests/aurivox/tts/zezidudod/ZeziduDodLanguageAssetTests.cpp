@@ -114,9 +114,7 @@ TEST_F(ZeziduDodLanguageAssetTest, AMissingVocabularyBringsOneG2POnlyDownload) {
     EXPECT_TRUE(fs::exists(kokoro / "us_lexicon_cache.json"));
     EXPECT_FALSE(requested("MultilingualG2P"));
     EXPECT_FALSE(progress.empty());
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Downloading shared kokoro G2P assets from HuggingFace..."), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Downloading shared kokoro G2P assets from HuggingFace..."), std::string::npos);
 }
 
 TEST_F(ZeziduDodLanguageAssetTest, ABundleWithoutItsNetworkIsFetchedAgainAlone) {

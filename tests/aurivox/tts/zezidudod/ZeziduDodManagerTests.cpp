@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "aurivox/tts/g2p/G2PTestSupport.h"
 #include "aurivox/tts/zezidudod/KokoroHubTest.h"
 #include "aurivox/tts/zezidudod/ZeziduDodManager.h"
+#include "platform/foundation/CancellationError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
 
@@ -19,6 +21,7 @@ namespace aurivox {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::foundation::CancellationError;
 using platform::foundation::FileIO;
 using platform::foundation::Json;
 using platform::foundation::OperatingSystemVersion;
@@ -207,6 +210,51 @@ TEST_F(ZeziduDodManagerTest, OnTheKnownBrokenBuildInitializeWarnsAndGoesOn) {
                   std::string::npos);
         EXPECT_TRUE(kokoro.isAvailable());
     }
+}
+
+// A stop requested while the first use downloads the repository ends the synthesis: the
+// transfers under way when it came are the last (at most four run at once), nothing is left
+// loaded, and the next call loads.
+TEST_F(ZeziduDodManagerTest, AStopDuringTheFirstUseDownloadEndsTheSynthesis) {
+    auto kokoro = manager();
+    std::stop_source stop;
+    files.onFile([&](const std::string&) { stop.request_stop(); });
+    EXPECT_THROW(kokoro.synthesizeFromPhonemes("abc", std::nullopt, ZeziduDodConstants::defaultSpeed, stop.get_token()),
+                 CancellationError);
+    files.onFile({});
+    EXPECT_LE(files.fileRequests().size(), 4u);
+    EXPECT_FALSE(kokoro.isAvailable());
+    EXPECT_FALSE(kokoro.synthesizeFromPhonemes("abc").empty());
+}
+
+// On the English text path the front end loads the store; a stop there is no missing lexicon.
+TEST_F(ZeziduDodManagerTest, AStopOfTheEnglishFrontEndsLoadIsThrownAsItIs) {
+    auto kokoro = manager();
+    std::stop_source stop;
+    files.onFile([&](const std::string&) { stop.request_stop(); });
+    testing::LogCapture log;
+    EXPECT_THROW(kokoro.synthesize("hello", std::nullopt, ZeziduDodConstants::defaultSpeed, stop.get_token()),
+                 CancellationError);
+    files.onFile({});
+    EXPECT_EQ(log.release().find("English lexicon unavailable"), std::string::npos);
+    EXPECT_LE(files.fileRequests().size(), 4u);
+}
+
+TEST_F(ZeziduDodManagerTest, AStopEndsASynthesisOnLoadedModelsAndKeepsThem) {
+    auto kokoro = manager();
+    kokoro.synthesizeFromPhonemes("abc");
+    std::stop_source stop;
+    stop.request_stop();
+    const float speed = ZeziduDodConstants::defaultSpeed;
+    EXPECT_THROW(kokoro.synthesizeFromPhonemes("abc", std::nullopt, speed, stop.get_token()), CancellationError);
+    EXPECT_THROW(kokoro.synthesizeFromPhonemesDetailed("abc", "af_heart", speed, stop.get_token()), CancellationError);
+    EXPECT_THROW(kokoro.synthesizeDetailed("hello", std::nullopt, speed, stop.get_token()), CancellationError);
+    // A voice not yet cached is not fetched once the stop is there.
+    files.resetCounts();
+    EXPECT_THROW(kokoro.synthesizeFromPhonemes("abc", "af_bella", speed, stop.get_token()), CancellationError);
+    EXPECT_EQ(files.requests(), 0);
+    EXPECT_TRUE(kokoro.isAvailable());
+    EXPECT_FALSE(kokoro.synthesizeFromPhonemes("abc", "af_bella").empty());
 }
 
 }  // namespace

@@ -28,11 +28,9 @@ TEST_F(ZeziduDodMandarinJapaneseAssetTest, ThePinyinFilesAreFetchedOnceAndAMissi
         testing::LogCapture log;
         EXPECT_EQ(Downloader::ensureMandarinG2P(zh, recordProgress()), zh / "g2p");
         const std::string logged = log.release();
-        if (log.seesInfo) {
-            EXPECT_NE(logged.find("Downloading Mandarin G2P asset 'pinyin_phrases.bin' from "
-                                  "Orvella/kokoro-82m-coreml/ANE-zh/assets/..."),
-                      std::string::npos);
-        }
+        EXPECT_NE(logged.find("Downloading Mandarin G2P asset 'pinyin_phrases.bin' from "
+                              "Orvella/kokoro-82m-coreml/ANE-zh/assets/..."),
+                  std::string::npos);
     }
     for (const char* name : pinyinFiles)
         EXPECT_EQ(FileIO::read(zh / "g2p" / name), FileIO::read(mandarinData() / name)) << name;
@@ -86,11 +84,9 @@ TEST_F(ZeziduDodMandarinJapaneseAssetTest, G2pwNeedsItsBundleAndBothTextFiles) {
         testing::LogCapture log;
         EXPECT_EQ(Downloader::ensureMandarinG2pw(zh), std::nullopt);
         const std::string logged = log.release();
-        if (log.seesInfo) {
-            EXPECT_NE(logged.find("g2pW CoreML bundle missing at " + (zh / "g2pw" / "g2pw.mlmodelc").string() +
-                                  " \u2014 Mandarin G2P will run dict-only"),
-                      std::string::npos);
-        }
+        EXPECT_NE(logged.find("g2pW CoreML bundle missing at " + (zh / "g2pw" / "g2pw.mlmodelc").string() +
+                              " \u2014 Mandarin G2P will run dict-only"),
+                  std::string::npos);
     }
     EXPECT_EQ(files.requests(), 0);
 
@@ -101,12 +97,10 @@ TEST_F(ZeziduDodMandarinJapaneseAssetTest, G2pwNeedsItsBundleAndBothTextFiles) {
         testing::LogCapture log;
         EXPECT_EQ(Downloader::ensureMandarinG2pw(zh), std::nullopt);
         const std::string logged = log.release();
-        if (log.seesInfo) {
-            EXPECT_NE(logged.find("g2pW asset 'POLYPHONIC_CHARS.txt' unavailable (Unexpected response (status 404) "
-                                  "while downloading Mandarin g2pW asset POLYPHONIC_CHARS.txt) \u2014 Mandarin G2P "
-                                  "will run dict-only"),
-                      std::string::npos);
-        }
+        EXPECT_NE(logged.find("g2pW asset 'POLYPHONIC_CHARS.txt' unavailable (Unexpected response (status 404) "
+                              "while downloading Mandarin g2pW asset POLYPHONIC_CHARS.txt) \u2014 Mandarin G2P "
+                              "will run dict-only"),
+                  std::string::npos);
     }
     files.failWith("ANE-zh/g2pw/POLYPHONIC_CHARS.txt", 0);
     EXPECT_EQ(Downloader::ensureMandarinG2pw(zh), zh / "g2pw");

@@ -43,9 +43,8 @@ protected:
         return mandarin;
     }
 
-    // The info line of the pipeline's build, when info lines can be seen.
-    static void expectLoadedLine(testing::LogCapture& log, const std::string& logged, const std::string& flags) {
-        if (!log.seesInfo) return;
+    // The info line of the pipeline's build.
+    static void expectLoadedLine(const std::string& logged, const std::string& flags) {
         EXPECT_NE(logged.find("Loaded Mandarin G2P (phrases="), std::string::npos) << logged;
         EXPECT_NE(logged.find(flags + ")"), std::string::npos) << logged;
     }
@@ -87,10 +86,8 @@ TEST_F(ZeziduDodMandarinJapaneseStoreTest, AFullMandarinPipelineHasTheSegmenterA
     testing::LogCapture log;
     const MandarinG2P g2p = mandarin->mandarinG2PPipeline();
     const std::string logged = log.release();
-    expectLoadedLine(log, logged, "jieba=true, g2pw=on");
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Loaded jieba HMM tables (emit chars="), std::string::npos);
-    }
+    expectLoadedLine(logged, "jieba=true, g2pw=on");
+    EXPECT_NE(logged.find("Loaded jieba HMM tables (emit chars="), std::string::npos);
     EXPECT_NE(g2p.jiebaHmm(), nullptr);
     EXPECT_NE(g2p.g2pw(), nullptr);
     EXPECT_FALSE(g2p.dict().singles().empty());
@@ -111,7 +108,7 @@ TEST_F(ZeziduDodMandarinJapaneseStoreTest, WithoutTheOptionalDataTheMandarinPipe
     testing::LogCapture log;
     const MandarinG2P g2p = mandarin->mandarinG2PPipeline();
     const std::string logged = log.release();
-    expectLoadedLine(log, logged, "jieba=false, g2pw=off");
+    expectLoadedLine(logged, "jieba=false, g2pw=off");
     EXPECT_EQ(logged.find("Jieba HMM tables failed to parse"), std::string::npos);
     EXPECT_EQ(g2p.jiebaHmm(), nullptr);
     EXPECT_EQ(g2p.g2pw(), nullptr);
@@ -130,10 +127,8 @@ TEST_F(ZeziduDodMandarinJapaneseStoreTest, BrokenOptionalFilesAreLoggedAndLeftOu
     const std::string logged = log.release();
     EXPECT_NE(logged.find("Jieba HMM tables failed to parse ("), std::string::npos) << logged;
     EXPECT_NE(logged.find("); HMM segmentation disabled."), std::string::npos);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("g2pW load failed ("), std::string::npos) << logged;
-    }
-    expectLoadedLine(log, logged, "jieba=false, g2pw=off");
+    EXPECT_NE(logged.find("g2pW load failed ("), std::string::npos) << logged;
+    expectLoadedLine(logged, "jieba=false, g2pw=off");
     EXPECT_EQ(g2p.jiebaHmm(), nullptr);
     EXPECT_EQ(g2p.g2pw(), nullptr);
 }
@@ -166,9 +161,7 @@ TEST_F(ZeziduDodMandarinJapaneseStoreTest, TheJapanesePipelineNeedsNoModelLoad) 
     testing::LogCapture log;
     const auto g2p = japanese->japaneseG2PPipeline();
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Loaded Japanese G2P (MeCab + Cutlet)"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Loaded Japanese G2P (MeCab + Cutlet)"), std::string::npos);
     EXPECT_FALSE(japanese->isLoaded());
     for (const char* name : japaneseFiles) EXPECT_TRUE(fs::exists(ja / "g2p" / name)) << name;
     EXPECT_FALSE(g2p->phonemize("東京").empty());

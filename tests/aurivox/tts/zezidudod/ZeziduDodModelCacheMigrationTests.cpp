@@ -54,9 +54,7 @@ TEST_F(ZeziduDodModelCacheMigrationTest, OnlyTheLegacyTailIsReplaced) {
                                   "bundles without OS 27 flexible-shape metadata: KokoroTail_v2.mlmodelc\n"),
               1)
         << logged;
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Kokoro ANE flexible-shape cache migration completed"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("Kokoro ANE flexible-shape cache migration completed"), std::string::npos);
     EXPECT_TRUE(current(tail));
     EXPECT_FALSE(backedUp(tail));
 }
@@ -113,12 +111,10 @@ TEST_F(ZeziduDodModelCacheMigrationTest, InterruptedMigrationsAreRecoveredThenRe
     testing::LogCapture log;
     repair();
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("Recovered interrupted Kokoro ANE cache migration for KokoroAlbert.mlmodelc"),
-                  std::string::npos);
-        EXPECT_NE(logged.find("Recovered interrupted Kokoro ANE cache migration for KokoroAlignment.mlmodelc"),
-                  std::string::npos);
-    }
+    EXPECT_NE(logged.find("Recovered interrupted Kokoro ANE cache migration for KokoroAlbert.mlmodelc"),
+              std::string::npos);
+    EXPECT_NE(logged.find("Recovered interrupted Kokoro ANE cache migration for KokoroAlignment.mlmodelc"),
+              std::string::npos);
     // Both restored bundles were legacy again and are migrated in the same call.
     EXPECT_NE(logged.find("flexible-shape metadata: KokoroAlbert.mlmodelc, KokoroAlignment.mlmodelc\n"),
               std::string::npos)

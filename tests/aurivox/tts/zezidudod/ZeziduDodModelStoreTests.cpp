@@ -97,13 +97,11 @@ TEST_F(ZeziduDodModelStoreTest, LoadsEveryStageWithItsUnitsAndKeepsThemUntilClea
     EXPECT_EQ(store.vocabulary().map().size(), 3u);
     EXPECT_EQ(store.voicePack("af_heart").storage().front(), 0.5f);
     EXPECT_EQ(files.requests(), 0);
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("] Loading 7 ZeziduDod CoreML models from " + repo.string() + "..."), std::string::npos);
-        EXPECT_EQ(testing::occurrences(logged, "]   loaded Kokoro"), 7) << logged;
-        EXPECT_NE(logged.find("] All 7 ZeziduDod models loaded in "), std::string::npos);
-        EXPECT_NE(logged.find("] Loaded vocab (3 entries)"), std::string::npos);
-        EXPECT_NE(logged.find("] Loaded voice pack 'af_heart'"), std::string::npos);
-    }
+    EXPECT_NE(logged.find("] Loading 7 ZeziduDod CoreML models from " + repo.string() + "..."), std::string::npos);
+    EXPECT_EQ(testing::occurrences(logged, "]   loaded Kokoro"), 7) << logged;
+    EXPECT_NE(logged.find("] All 7 ZeziduDod models loaded in "), std::string::npos);
+    EXPECT_NE(logged.find("] Loaded vocab (3 entries)"), std::string::npos);
+    EXPECT_NE(logged.find("] Loaded voice pack 'af_heart'"), std::string::npos);
     store.cleanup();
     EXPECT_FALSE(store.isLoaded());
     EXPECT_THROW(store.model(ZeziduDodStage::albert), ZeziduDodError);
@@ -119,9 +117,7 @@ TEST_F(ZeziduDodModelStoreTest, AStageThatFailsToLoadLeavesTheStoreEmpty) {
     testing::LogCapture log;
     EXPECT_THROW(store.loadIfNeeded(), platform::coreml::MLModelError);
     const std::string logged = log.release();
-    if (log.seesInfo) {
-        EXPECT_EQ(testing::occurrences(logged, "]   loaded Kokoro"), 4) << logged;
-    }
+    EXPECT_EQ(testing::occurrences(logged, "]   loaded Kokoro"), 4) << logged;
     EXPECT_FALSE(store.isLoaded());
     EXPECT_THROW(store.model(ZeziduDodStage::albert), ZeziduDodError);
     EXPECT_THROW(store.vocabulary(), ZeziduDodError);

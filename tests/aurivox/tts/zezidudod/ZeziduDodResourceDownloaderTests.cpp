@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 
 #include "aurivox/shared/download/AssetDownloader.h"
@@ -9,6 +10,7 @@
 #include "aurivox/tts/zezidudod/KokoroHubTest.h"
 #include "aurivox/tts/zezidudod/ZeziduDodError.h"
 #include "aurivox/tts/zezidudod/assets/ZeziduDodResourceDownloader.h"
+#include "platform/foundation/CancellationError.h"
 #include "platform/foundation/FileIO.h"
 
 namespace aurivox {
@@ -53,11 +55,9 @@ TEST_F(ZeziduDodResourceDownloaderTest, ACompleteEnglishSetMakesNoRequest) {
     const std::string logged = log.release();
     EXPECT_EQ(files.requests(), 0);
     EXPECT_TRUE(progress.empty());
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("] Kokoro models (english) found in cache at " + defaultRepo.string()),
-                  std::string::npos)
-            << logged;
-    }
+    EXPECT_NE(logged.find("] Kokoro models (english) found in cache at " + defaultRepo.string()),
+              std::string::npos)
+        << logged;
 }
 
 // Existence is the whole test: an empty folder under a required name counts as that file.
@@ -79,9 +79,7 @@ TEST_F(ZeziduDodResourceDownloaderTest, AMissingVocabularyBringsTheRepositoryDow
     EXPECT_FALSE(files.listings().empty());
     EXPECT_TRUE(fs::exists(repo / "vocab.json"));
     EXPECT_FALSE(progress.empty());
-    if (log.seesInfo) {
-        EXPECT_NE(logged.find("] Downloading Kokoro models (english) from HuggingFace..."), std::string::npos);
-    }
+    EXPECT_NE(logged.find("] Downloading Kokoro models (english) from HuggingFace..."), std::string::npos);
 }
 
 TEST_F(ZeziduDodResourceDownloaderTest, OfflineTheRepositoryDownloadIsRefusedButVoicePacksAreFetched) {
@@ -172,6 +170,20 @@ TEST_F(ZeziduDodResourceDownloaderTest, AJsonThatDoesNotDecodeLeavesNoFile) {
     files.put(kokoroRepo, "main", "voices/af_bella.json", R"({"1": [1, 2]})");
     EXPECT_EQ(errorOf([&] { Downloader::ensureVoicePack("af_bella", repo, ZeziduDodVariant::english); }).errorCase(),
               ZeziduDodError::Case::voiceNotFound);
+    EXPECT_FALSE(fs::exists(repo / "af_bella.bin"));
+}
+
+// A stop during a pack's fetches ends the call with the cancellation: it is not taken for a pack
+// the hub lacks, and the JSON form is not asked for after it.
+TEST_F(ZeziduDodResourceDownloaderTest, AStopDuringAPacksFetchesIsThrownAndNoFallbackFollows) {
+    files.put(kokoroRepo, "main", "ANE/af_bella.bin", std::string(522239, 'x'));
+    files.put(kokoroRepo, "main", "voices/af_bella.json", jsonPack());
+    std::stop_source stop;
+    files.onFile([&](const std::string&) { stop.request_stop(); });
+    EXPECT_THROW(Downloader::ensureVoicePack("af_bella", repo, ZeziduDodVariant::english, stop.get_token()),
+                 platform::foundation::CancellationError);
+    files.onFile({});
+    EXPECT_FALSE(requested("voices/af_bella.json"));
     EXPECT_FALSE(fs::exists(repo / "af_bella.bin"));
 }
 

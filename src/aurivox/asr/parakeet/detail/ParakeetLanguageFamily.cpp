@@ -22,6 +22,12 @@ bool existsAt(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ignored));
 }
 
+// Present as a model file: a link counts only when what it names exists.
+bool presentAt(const fs::path& path) {
+    std::error_code ignored;
+    return fs::exists(fs::status(path, ignored));
+}
+
 }  // namespace
 
 MLModelConfiguration ParakeetLanguageFamily::defaultConfiguration() {
@@ -110,14 +116,14 @@ fs::path ParakeetLanguageFamily::download(const std::optional<fs::path>& directo
 bool ParakeetLanguageFamily::modelsExist(const fs::path& directory) const {
     std::vector<std::string> required{preprocessorFile, decoderFile};
     if (hasEncoderVariants && fp32EncoderFile) {
-        if (!existsAt(directory / encoderFile) && !existsAt(directory / *fp32EncoderFile)) return false;
+        if (!presentAt(directory / encoderFile) && !presentAt(directory / *fp32EncoderFile)) return false;
     } else {
         required.push_back(encoderFile);
     }
     if (jointFile) required.push_back(*jointFile);
     required.push_back(vocabularyFile);
     for (const auto& name : required)
-        if (!existsAt(directory / name)) return false;
+        if (!presentAt(directory / name)) return false;
     return true;
 }
 

@@ -48,16 +48,14 @@ SlidingWindowAsrManager::SlidingWindowAsrManager(Passkey, SlidingWindowAsrConfig
 
 SlidingWindowAsrManager::~SlidingWindowAsrManager() {
     inputBuilder_.finish();
-    std::vector<std::shared_ptr<RecognitionTask>> tasks;
+    std::shared_ptr<RecognitionTask> task;
     {
         const std::lock_guard lock(taskMutex_);
-        tasks = std::move(endedTasks_);
-        if (recognizerTask_) tasks.push_back(std::move(recognizerTask_));
+        task = std::move(recognizerTask_);
     }
-    for (const auto& task : tasks) {
-        task->stop.request_stop();
-        if (task->thread.joinable()) task->thread.join();
-    }
+    if (!task) return;
+    task->stop.request_stop();
+    if (task->thread.joinable()) task->thread.join();
 }
 
 void SlidingWindowAsrManager::configureVocabularyBoosting(const CustomVocabularyContext& vocabulary,
@@ -98,11 +96,14 @@ void SlidingWindowAsrManager::startStreaming(AudioSource source) {
     const std::lock_guard lock(mutex_);
     config_.validate();
     if (!asrManager_) throw ASRError::notInitialized();
-    if (const auto running = currentTask()) {
-        const std::lock_guard taskLock(running->mutex);
-        if (!running->done) throw SlidingWindowAsrError::streamAlreadyExists(source);
+    const std::shared_ptr<RecognitionTask> previous = currentTask();
+    if (previous) {
+        const std::lock_guard taskLock(previous->mutex);
+        if (!previous->done) throw SlidingWindowAsrError::streamAlreadyExists(source);
     }
     TdtDecoderState fresh(decoderLayers());
+    // The previous stream's thread has marked itself done, its last step: it ends at once.
+    if (previous && previous->thread.joinable()) previous->thread.join();
 
     logger_.info(std::string("Starting sliding-window ASR engine for source: ") + nameOf(source) + "...");
     audioSource_ = source;
@@ -119,7 +120,6 @@ void SlidingWindowAsrManager::startStreaming(AudioSource source) {
     auto task = std::make_shared<RecognitionTask>();
     {
         const std::lock_guard taskLock(taskMutex_);
-        if (recognizerTask_) endedTasks_.push_back(std::move(recognizerTask_));
         recognizerTask_ = task;
     }
     const auto markDone = [task] {
@@ -202,6 +202,9 @@ std::string SlidingWindowAsrManager::finish() {
 
 void SlidingWindowAsrManager::reset() {
     const std::lock_guard lock(mutex_);
+    // Made before anything is cleared: a state that cannot be allocated leaves the stream as it was.
+    std::optional<TdtDecoderState> fresh;
+    if (asrManager_) fresh.emplace(decoderLayers());
     volatileTranscript_.clear();
     confirmedTranscript_.clear();
     processedChunks_ = 0;
@@ -211,7 +214,7 @@ void SlidingWindowAsrManager::reset() {
     sampleBuffer_.clear();
     bufferStartIndex_ = 0;
     nextWindowCenterStart_ = 0;
-    if (asrManager_) decoderState_ = TdtDecoderState(decoderLayers());
+    if (fresh) decoderState_ = std::move(fresh);
     segmentIndex_ = 0;
     lastProcessedFrame_ = 0;
     accumulatedTokens_.clear();

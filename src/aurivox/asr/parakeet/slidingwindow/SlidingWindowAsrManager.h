@@ -77,7 +77,8 @@ public:
     // Validates the configuration (SlidingWindowAsrError::invalidConfiguration), needs a
     // transducer (ASRError::notInitialized), refuses while an earlier recognition task still
     // runs (SlidingWindowAsrError::streamAlreadyExists), then starts a new stream position
-    // of tokens and decoder state and the recognition task. Nothing changes on failure.
+    // of tokens and decoder state and the recognition task; the ended task's thread is joined.
+    // Nothing changes on failure.
     void startStreaming(AudioSource source);
     // Queues the buffer (any format) for the recognition task; never waits, never fails. A
     // buffer given after finish() or cancel() is dropped.
@@ -89,7 +90,8 @@ public:
     // decoded.
     std::string finish();
     // Back to stream position 0 with empty texts and counters; the models, the boosting
-    // session, the listener and the (possibly ended) input stay.
+    // session, the listener and the (possibly ended) input stay. The new decoder state is made
+    // first: when it cannot be allocated, that error is thrown and nothing has changed.
     void reset();
     // Ends the input, stops the recognition task and finishes the listener's stream.
     void cancel();
@@ -114,6 +116,8 @@ public:
     SlidingWindowAsrManager(Passkey, SlidingWindowAsrConfig config, TransducerFactory transducerFactory);
 
 private:
+    friend struct SlidingWindowAsrManagerProbe;  // the tests' view of the recognition task
+
     // One run of the recognition task; `done` is set when it has ended.
     struct RecognitionTask {
         std::stop_source stop;
@@ -165,7 +169,6 @@ private:
     // The recognition task's handle, under its own lock for the same reason.
     mutable std::mutex taskMutex_;
     std::shared_ptr<RecognitionTask> recognizerTask_;
-    std::vector<std::shared_ptr<RecognitionTask>> endedTasks_;
 
     mutable std::mutex mutex_;
     std::shared_ptr<AsrManager> asrManager_;

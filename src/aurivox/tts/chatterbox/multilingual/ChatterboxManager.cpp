@@ -34,16 +34,18 @@ void ChatterboxManager::initialize(const DownloadProgress::Handler& progressHand
 
 ChatterboxManager::Audio ChatterboxManager::synthesize(std::string_view text, std::string_view language,
                                                        float cfgWeight, float temperature, float repetitionPenalty,
-                                                       float minP, float topP, std::uint64_t seed) {
+                                                       float minP, float topP, std::uint64_t seed,
+                                                       std::stop_token stop) {
     auto models = loadedModels();
     if (!models) {
-        initialize();
+        initialize({}, stop);
         models = loadedModels();
     }
     if (!models) throw ChatterboxError::processingFailed("models unavailable");
 
     const ChatterboxSynthesizer synthesizer(models);
-    auto result = synthesizer.synthesize(text, language, cfgWeight, temperature, repetitionPenalty, minP, topP, seed);
+    auto result =
+        synthesizer.synthesize(text, language, cfgWeight, temperature, repetitionPenalty, minP, topP, seed, stop);
 
     const auto milliseconds = [](double seconds) { return static_cast<long long>(seconds * 1000.0); };
     logger().info(detail::formatted(
@@ -59,8 +61,9 @@ ChatterboxManager::Audio ChatterboxManager::synthesize(std::string_view text, st
 }
 
 ChatterboxManager::Audio ChatterboxManager::synthesize(std::string_view text, std::string_view language,
-                                                       std::uint64_t seed) {
-    return synthesize(text, language, C::cfgWeight, C::temperature, C::repetitionPenalty, C::minP, C::topP, seed);
+                                                       std::uint64_t seed, std::stop_token stop) {
+    return synthesize(text, language, C::cfgWeight, C::temperature, C::repetitionPenalty, C::minP, C::topP, seed,
+                      std::move(stop));
 }
 
 }  // namespace aurivox

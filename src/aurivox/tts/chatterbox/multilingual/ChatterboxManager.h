@@ -38,12 +38,15 @@ public:
 
     // Loads first when needed (without progress reports), then synthesizes. Load and synthesis
     // errors pass through unchanged; ChatterboxError::processingFailed "models unavailable" when
-    // no models are there after the load.
+    // no models are there after the load. `stop` reaches the load (its downloads and the wait for
+    // another caller's load) and the synthesizer's checks between its stages; a stop ends the
+    // call with platform::foundation::CancellationError and leaves loaded models loaded.
     Audio synthesize(std::string_view text, std::string_view language, float cfgWeight, float temperature,
-                     float repetitionPenalty, float minP, float topP, std::uint64_t seed);
+                     float repetitionPenalty, float minP, float topP, std::uint64_t seed,
+                     std::stop_token stop = {});
     // The same with the engine's default settings: guidance 0.5, temperature 0.8, repetition
     // penalty 2.0, min-p 0.05, top-p 1.0.
-    Audio synthesize(std::string_view text, std::string_view language, std::uint64_t seed);
+    Audio synthesize(std::string_view text, std::string_view language, std::uint64_t seed, std::stop_token stop = {});
 
     static const AppLogger& logger();
 

@@ -11,6 +11,7 @@
 #include "aurivox/tts/chatterbox/multilingual/ChatterboxAlignmentAnalyzer.h"
 #include "aurivox/tts/chatterbox/multilingual/detail/ChatterboxStages.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
+#include "platform/foundation/Cancellation.h"
 #include "platform/foundation/Text.h"
 
 namespace aurivox {
@@ -43,7 +44,7 @@ MLMultiArrayPtr integer(std::int64_t value) {
 ChatterboxSynthesizer::Result ChatterboxSynthesizer::synthesize(std::string_view text, std::string_view language,
                                                                 float cfgWeight, float temperature,
                                                                 float repetitionPenalty, float minP, float topP,
-                                                                std::uint64_t seed) const {
+                                                                std::uint64_t seed, std::stop_token stop) const {
     const ChatterboxModels& models = *models_;
     const std::string code = platform::foundation::Text::lowercased(language);
     if (!C::supportedLanguages().contains(code)) throw ChatterboxError::unsupportedLanguage(code);
@@ -62,6 +63,7 @@ ChatterboxSynthesizer::Result ChatterboxSynthesizer::synthesize(std::string_view
         {"inputs_embeds", MLFeatureValue(Stages::buildPrefillEmbeds(models, textIds))},
         {"input_len", MLFeatureValue(integer(length))},
     });
+    platform::foundation::Cancellation::check(stop);
     const auto prefillStart = Clock::now();
     const auto prefilled = models.prefill->prediction(prefillInputs);
     result.prefillSeconds = secondsSince(prefillStart);
@@ -111,6 +113,7 @@ ChatterboxSynthesizer::Result ChatterboxSynthesizer::synthesize(std::string_view
 
         Stages::fillStepEmbeds(*step, models.tables, token, s);
         *static_cast<std::int32_t*>(position->dataPointer()) = static_cast<std::int32_t>(length + s);
+        platform::foundation::Cancellation::check(stop);
         const auto decoded = models.decode->prediction(stepInputs, *state);
         const auto stepLogits = Rendering::output(*decoded, "logits");
         const auto stepAttention = Rendering::output(*decoded, "align_attn");
@@ -130,6 +133,7 @@ ChatterboxSynthesizer::Result ChatterboxSynthesizer::synthesize(std::string_view
     }
     result.speechTokenCount = speechCount;
 
+    platform::foundation::Cancellation::check(stop);
     const auto flowStart = Clock::now();
     const MLDictionaryFeatureProvider flowInputs(
         Rendering::flowInputs(models.voice, speech, C::flowTokenBucket, C::melFrameBucket, rng));
@@ -140,6 +144,7 @@ ChatterboxSynthesizer::Result ChatterboxSynthesizer::synthesize(std::string_view
     result.flowSeconds = secondsSince(flowStart);
 
     const std::int64_t melFrames = 2 * speechCount;
+    platform::foundation::Cancellation::check(stop);
     const auto vocoderStart = Clock::now();
     const MLDictionaryFeatureProvider vocoderInputs(
         Rendering::vocoderInputs(models.voice, melValues, melFrames, C::melFrameBucket, rng));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -40,9 +41,12 @@ public:
     // prefill window cannot hold the conditioning, the text and two start rows),
     // ::generationTooLong (the prompt and speech tokens exceed the flow's 500 slots),
     // ::processingFailed (a missing or short model output, no speech token generated), and the
-    // model layer's errors unchanged.
+    // model layer's errors unchanged. `stop` is checked before the prefill, before each decode
+    // step, before the flow and before the vocoder; a prediction that runs is not interrupted
+    // (platform::foundation::CancellationError).
     Result synthesize(std::string_view text, std::string_view language, float cfgWeight, float temperature,
-                      float repetitionPenalty, float minP, float topP, std::uint64_t seed) const;
+                      float repetitionPenalty, float minP, float topP, std::uint64_t seed,
+                      std::stop_token stop = {}) const;
 
     // One token drawn from the logits, which are changed in place, in this order: the repetition
     // penalty on the distinct ids of `generated` (when not 1), temperature (when not 1; at least

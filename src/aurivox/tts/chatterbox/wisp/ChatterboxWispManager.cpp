@@ -40,16 +40,16 @@ void ChatterboxWispManager::initialize(const DownloadProgress::Handler& progress
 
 ChatterboxWispManager::Audio ChatterboxWispManager::synthesize(std::string_view text, float temperature,
                                                                std::int64_t topK, float topP, float repetitionPenalty,
-                                                               std::uint64_t seed) {
+                                                               std::uint64_t seed, std::stop_token stop) {
     auto models = loadedModels();
     if (!models) {
-        initialize();
+        initialize({}, stop);
         models = loadedModels();
     }
     if (!models) throw ChatterboxError::processingFailed("models unavailable");
 
     const ChatterboxWispSynthesizer synthesizer(models);
-    auto result = synthesizer.synthesize(text, temperature, topK, topP, repetitionPenalty, seed);
+    auto result = synthesizer.synthesize(text, temperature, topK, topP, repetitionPenalty, seed, stop);
 
     const auto milliseconds = [](double seconds) { return static_cast<long long>(seconds * 1000.0); };
     logger().info(detail::formatted(
@@ -64,9 +64,10 @@ ChatterboxWispManager::Audio ChatterboxWispManager::synthesize(std::string_view 
     return audio;
 }
 
-ChatterboxWispManager::Audio ChatterboxWispManager::synthesize(std::string_view text, std::uint64_t seed) {
+ChatterboxWispManager::Audio ChatterboxWispManager::synthesize(std::string_view text, std::uint64_t seed,
+                                                               std::stop_token stop) {
     namespace W = ChatterboxWispConstants;
-    return synthesize(text, W::temperature, W::topK, W::topP, W::repetitionPenalty, seed);
+    return synthesize(text, W::temperature, W::topK, W::topP, W::repetitionPenalty, seed, std::move(stop));
 }
 
 }  // namespace aurivox

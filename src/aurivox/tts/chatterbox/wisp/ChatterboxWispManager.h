@@ -41,12 +41,15 @@ public:
     void initialize(const DownloadProgress::Handler& progressHandler = {}, std::stop_token stop = {});
 
     // Loads first when needed (without progress reports), then synthesizes with the
-    // synthesizer's sampling rule. Load and synthesis errors pass through unchanged.
+    // synthesizer's sampling rule. Load and synthesis errors pass through unchanged. `stop`
+    // reaches the load (its downloads and the wait for another caller's load) and the
+    // synthesizer's checks between its stages; a stop ends the call with
+    // platform::foundation::CancellationError and leaves loaded models loaded.
     Audio synthesize(std::string_view text, float temperature, std::int64_t topK, float topP, float repetitionPenalty,
-                     std::uint64_t seed);
+                     std::uint64_t seed, std::stop_token stop = {});
     // The same with the engine's default settings: temperature 0.8, top-k 1,000, top-p 0.95,
     // repetition penalty 1.2.
-    Audio synthesize(std::string_view text, std::uint64_t seed);
+    Audio synthesize(std::string_view text, std::uint64_t seed, std::stop_token stop = {});
 
     ChatterboxWispOutputCapacity outputCapacity() const { return outputCapacity_; }
 

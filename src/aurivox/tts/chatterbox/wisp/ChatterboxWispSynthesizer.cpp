@@ -12,6 +12,7 @@
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispConstants.h"
 #include "aurivox/tts/chatterbox/wisp/detail/ChatterboxWispStages.h"
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
+#include "platform/foundation/Cancellation.h"
 
 namespace aurivox {
 
@@ -44,7 +45,8 @@ std::vector<float> scores(const MLMultiArray& logits, std::string_view stage) {
 ChatterboxWispSynthesizer::Result ChatterboxWispSynthesizer::synthesize(std::string_view text, float temperature,
                                                                         std::int64_t topK, float topP,
                                                                         float repetitionPenalty,
-                                                                        std::uint64_t seed) const {
+                                                                        std::uint64_t seed,
+                                                                        std::stop_token stop) const {
     const ChatterboxWispModels& models = *models_;
     const std::vector<std::int64_t> textIds = models.tokenizer->encode(ChatterboxWispTokenizer::puncNorm(text));
     const auto textCount = static_cast<std::int64_t>(textIds.size());
@@ -61,6 +63,7 @@ ChatterboxWispSynthesizer::Result ChatterboxWispSynthesizer::synthesize(std::str
              return array;
          }())},
     });
+    platform::foundation::Cancellation::check(stop);
     const auto prefillStart = Clock::now();
     const auto prefilled = models.prefill->prediction(prefillInputs);
     const auto prefillLogits = output(*prefilled, "logits");
@@ -100,6 +103,7 @@ ChatterboxWispSynthesizer::Result ChatterboxWispSynthesizer::synthesize(std::str
 
         Stages::fillStepEmbeds(*step, models.tables.speechEmb, token);
         *static_cast<std::int32_t*>(position->dataPointer()) = static_cast<std::int32_t>(length + s);
+        platform::foundation::Cancellation::check(stop);
         const auto decoded = models.decode->prediction(stepInputs, *state);
         const auto stepLogits = output(*decoded, "logits");
         if (!stepLogits) throw ChatterboxError::processingFailed("decode outputs missing");
@@ -115,6 +119,7 @@ ChatterboxWispSynthesizer::Result ChatterboxWispSynthesizer::synthesize(std::str
     result.tokenCount = static_cast<std::int64_t>(speech.size());
 
     const std::int64_t frameBucket = models.capacity.melFrameBucket();
+    platform::foundation::Cancellation::check(stop);
     const auto flowStart = Clock::now();
     const MLDictionaryFeatureProvider flowInputs(Stages::flowInputs(models, speech, rng));
     const auto flowed = models.flow->prediction(flowInputs);
@@ -124,6 +129,7 @@ ChatterboxWispSynthesizer::Result ChatterboxWispSynthesizer::synthesize(std::str
     result.flowSeconds = secondsSince(flowStart);
 
     const std::int64_t melFrames = 2 * result.tokenCount;
+    platform::foundation::Cancellation::check(stop);
     const auto vocoderStart = Clock::now();
     const MLDictionaryFeatureProvider vocoderInputs(Stages::vocoderInputs(models, melValues, melFrames, rng));
     const auto rendered = models.vocoder->prediction(vocoderInputs);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -38,9 +39,11 @@ public:
     // Throws ChatterboxError::textTooLong (more text tokens than the prefill window holds beside
     // the conditioning), ::generationTooLong (more speech tokens than the flow bucket holds
     // beside the prompt, before the token is fed), ::processingFailed (a missing or short model
-    // output, no speech token generated), and the model layer's errors unchanged.
+    // output, no speech token generated), and the model layer's errors unchanged. `stop` is
+    // checked before the prefill, before each decode step, before the flow and before the
+    // vocoder; a prediction that runs is not interrupted (platform::foundation::CancellationError).
     Result synthesize(std::string_view text, float temperature, std::int64_t topK, float topP, float repetitionPenalty,
-                      std::uint64_t seed) const;
+                      std::uint64_t seed, std::stop_token stop = {}) const;
 
     // One token drawn from the scores, which are changed in place, in this order: temperature
     // (when > 0 and != 1), top-k (ties at the k-th score kept), top-p (stable order of

@@ -6,6 +6,7 @@
 #include "aurivox/ModelRegistry.h"
 #include "aurivox/shared/download/AssetDownloader.h"
 #include "aurivox/shared/download/ModelHub.h"
+#include "aurivox/shared/download/RetryPolicy.h"
 #include "aurivox/tts/shared/EnglishFrontEndAssets.h"
 #include "aurivox/tts/shared/TtsCacheDirectory.h"
 #include "aurivox/tts/zezidudod/ZeziduDodConstants.h"
@@ -14,6 +15,7 @@
 #include "aurivox/tts/zezidudod/g2p/japanese/JapaneseMecabDictionary.h"
 #include "aurivox/tts/zezidudod/g2p/japanese/JapaneseMecabDictionaryError.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodVoicePack.h"
+#include "platform/foundation/CancellationError.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/LocalizedDescription.h"
@@ -86,7 +88,8 @@ fs::path ZeziduDodResourceDownloader::repositoryDirectory(ZeziduDodVariant varia
 }
 
 fs::path ZeziduDodResourceDownloader::ensureModels(ZeziduDodVariant variant, const std::optional<fs::path>& directory,
-                                                   const DownloadProgress::Handler& progressHandler) {
+                                                   const DownloadProgress::Handler& progressHandler,
+                                                   std::stop_token stop) {
     const fs::path models = modelsDirectory(directory);
     const Repo repo = variant.repo();
     const fs::path repoDirectory = repositoryDirectory(variant, models);
@@ -98,7 +101,8 @@ fs::path ZeziduDodResourceDownloader::ensureModels(ZeziduDodVariant variant, con
     for (const auto& name : required) {
         if (present(repoDirectory / name)) continue;
         logger().info("Downloading " + withPublisher("Kokoro models (" + raw + ") from HuggingFace..."));
-        ModelHub::download(repo, models, std::nullopt, {}, DownloadConfig::defaultConfig(), progressHandler);
+        ModelHub::download(repo, models, std::nullopt, {}, DownloadConfig::defaultConfig(), progressHandler,
+                           std::nullopt, std::move(stop));
         return repoDirectory;
     }
     logger().info(withPublisher("Kokoro models (" + raw + ") found in cache at " + repoDirectory.string()));
@@ -121,19 +125,23 @@ void ZeziduDodResourceDownloader::fetchAsset(std::string_view remotePath, const 
     logger().info("Cached " + std::string(localName) + " (" + std::to_string(body.size() / 1024) + " KB)");
 }
 
-// A direct fetch whose every failure (no URL, transport, status) only means "not here".
+// A direct fetch whose every failure (no URL, transport, status) but a cancellation only means
+// "not here"; a cancellation is thrown.
 std::optional<std::string> ZeziduDodResourceDownloader::fetchOptional(std::string_view remotePath,
-                                                                      std::string_view description) {
+                                                                      std::string_view description,
+                                                                      const std::stop_token& stop) {
     try {
         const auto url = ModelRegistry::resolveModel(repositoryId, remotePath, "main");
-        return AssetDownloader::fetchData(url, description, ModelHub::session(), logger());
+        return AssetDownloader::fetchData(url, description, ModelHub::session(), logger(), stop);
     } catch (const std::exception&) {
+        if (RetryPolicy::isCancellation(std::current_exception())) throw;
+        if (stop.stop_requested()) throw platform::foundation::CancellationError();
         return std::nullopt;
     }
 }
 
 fs::path ZeziduDodResourceDownloader::ensureVoicePack(std::string_view voice, const fs::path& repoDirectory,
-                                                      ZeziduDodVariant variant) {
+                                                      ZeziduDodVariant variant, std::stop_token stop) {
     const std::string name = sanitizedVoiceName(voice);
     if (name.empty()) throw ZeziduDodError::downloadFailed("Invalid voice name: " + std::string(voice));
 
@@ -147,7 +155,7 @@ fs::path ZeziduDodResourceDownloader::ensureVoicePack(std::string_view voice, co
 
     const auto subPath = variant.repo().subPath();
     const std::string remote = (subPath ? std::string(*subPath) + "/" : std::string()) + relative;
-    const auto binary = fetchOptional(remote, name + " voice pack");
+    const auto binary = fetchOptional(remote, name + " voice pack", stop);
     if (binary && binary->size() == ZeziduDodVoicePack::binarySize) {
         platform::foundation::FileIO::writeAtomically(local, *binary);
         logger().info("Downloaded voice pack '" + name + "' (" + std::to_string(binary->size() / 1024) + " KB)");
@@ -155,7 +163,7 @@ fs::path ZeziduDodResourceDownloader::ensureVoicePack(std::string_view voice, co
     }
 
     if (!variant.useVoicesSubdir()) {
-        if (const auto json = fetchOptional("voices/" + name + ".json", name + " voice pack (json)")) {
+        if (const auto json = fetchOptional("voices/" + name + ".json", name + " voice pack (json)", stop)) {
             std::optional<ZeziduDodVoicePack> pack;
             try {
                 pack.emplace(ZeziduDodVoicePack::loadFromJSON(*json));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -37,17 +38,21 @@ public:
     // Repairs outdated stage bundles, then returns the repository folder once every name of the
     // variant's required set exists there, running the hub's repository download at the first
     // missing one. The cache root's, the repair's and the hub's errors pass through unchanged.
+    // `stop` cancels the repository download (platform::foundation::CancellationError); a
+    // repair that runs is not interrupted.
     static std::filesystem::path ensureModels(ZeziduDodVariant variant,
                                               const std::optional<std::filesystem::path>& directory,
-                                              const DownloadProgress::Handler& progressHandler = {});
+                                              const DownloadProgress::Handler& progressHandler = {},
+                                              std::stop_token stop = {});
 
     // The binary pack of `voice` in `repoDirectory`, fetched (or converted from the published
     // JSON for the English repository's variants) when missing. The name keeps only letters,
     // numbers and "_", so no path outside the folder can be formed. Throws
     // ZeziduDodError::downloadFailed for a name left empty, voiceNotFound when no pack could be
-    // had, and the file system's errors for folders and writes.
+    // had, and the file system's errors for folders and writes. `stop` cancels the fetches
+    // (platform::foundation::CancellationError, which is never taken for a pack not found).
     static std::filesystem::path ensureVoicePack(std::string_view voice, const std::filesystem::path& repoDirectory,
-                                                 ZeziduDodVariant variant);
+                                                 ZeziduDodVariant variant, std::stop_token stop = {});
 
     // Fetches `remotePath` of the repository (revision "main") and writes it atomically to
     // `destination`, logging "Cached <localName> (<KB> KB)". Throws ModelRegistry::Error,
@@ -100,7 +105,8 @@ public:
 private:
     static std::filesystem::path ensureRootFile(std::string_view fileName,
                                                 const std::optional<std::filesystem::path>& directory);
-    static std::optional<std::string> fetchOptional(std::string_view remotePath, std::string_view description);
+    static std::optional<std::string> fetchOptional(std::string_view remotePath, std::string_view description,
+                                                    const std::stop_token& stop);
 };
 
 }  // namespace aurivox

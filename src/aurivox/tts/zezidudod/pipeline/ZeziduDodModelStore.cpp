@@ -42,12 +42,12 @@ ZeziduDodModelStore::ZeziduDodModelStore(std::optional<fs::path> directory, Zezi
       variant_(variant),
       clock_(clock ? std::move(clock) : RetryClock([] { return std::chrono::steady_clock::now(); })) {}
 
-void ZeziduDodModelStore::loadIfNeeded() {
+void ZeziduDodModelStore::loadIfNeeded(std::stop_token stop) {
     {
         std::lock_guard lock(mutex_);
         if (!models_.empty()) return;
     }
-    const fs::path folder = ZeziduDodResourceDownloader::ensureModels(variant_, directory_);
+    const fs::path folder = ZeziduDodResourceDownloader::ensureModels(variant_, directory_, {}, stop);
 
     logger_.info("Loading 7 ZeziduDod CoreML models from " + folder.string() + "...");
     const auto start = Clock::now();
@@ -73,7 +73,7 @@ void ZeziduDodModelStore::loadIfNeeded() {
         vocab_ = std::move(vocab);
         repoDirectory_ = folder;
     }
-    voicePack(std::string(variant_.defaultVoice()));
+    voicePack(std::string(variant_.defaultVoice()), std::move(stop));
 }
 
 bool ZeziduDodModelStore::isLoaded() const {
@@ -94,7 +94,7 @@ ZeziduDodVocab ZeziduDodModelStore::vocabulary() const {
     return *vocab_;
 }
 
-ZeziduDodVoicePack ZeziduDodModelStore::voicePack(const std::string& name) {
+ZeziduDodVoicePack ZeziduDodModelStore::voicePack(const std::string& name, std::stop_token stop) {
     fs::path repoDirectory;
     {
         std::lock_guard lock(mutex_);
@@ -102,7 +102,7 @@ ZeziduDodVoicePack ZeziduDodModelStore::voicePack(const std::string& name) {
         if (!repoDirectory_) throw ZeziduDodError::modelNotLoaded("voice pack (repo not initialized)");
         repoDirectory = *repoDirectory_;
     }
-    const fs::path file = ZeziduDodResourceDownloader::ensureVoicePack(name, repoDirectory, variant_);
+    const fs::path file = ZeziduDodResourceDownloader::ensureVoicePack(name, repoDirectory, variant_, std::move(stop));
     ZeziduDodVoicePack pack = ZeziduDodVoicePack::load(file);
     {
         std::lock_guard lock(mutex_);

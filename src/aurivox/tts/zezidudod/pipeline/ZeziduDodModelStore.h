@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 
@@ -45,8 +46,9 @@ public:
     // once all loaded; then the variant's default voice. Returns at once when the stages are
     // loaded. Downloader, model-load and read failures pass through unchanged; a missing bundle
     // is ZeziduDodError::modelNotLoaded with its name. A failure at the default voice leaves the
-    // stages and the vocabulary loaded.
-    void loadIfNeeded();
+    // stages and the vocabulary loaded. `stop` cancels the downloads (the repository's and the
+    // default voice's; platform::foundation::CancellationError).
+    void loadIfNeeded(std::stop_token stop = {});
 
     bool isLoaded() const;
 
@@ -56,8 +58,8 @@ public:
     ZeziduDodVocab vocabulary() const;
     // Cached, or fetched through the downloader and loaded on first use. Throws modelNotLoaded
     // with "voice pack (repo not initialized)" before a load, and the downloader's and the
-    // pack's errors.
-    ZeziduDodVoicePack voicePack(const std::string& name);
+    // pack's errors. `stop` cancels the pack's download.
+    ZeziduDodVoicePack voicePack(const std::string& name, std::stop_token stop = {});
 
     // The French front end over fr_lexicon_cache.json, with the multilingual model as its
     // fallback; built on first use. On a store of another variant it throws

@@ -152,7 +152,7 @@ bool StreamingNemotronMultilingualAsrManager::blankRescueEnabled() {
 
 float StreamingNemotronMultilingualAsrManager::readRescueRmsThreshold(const platform::foundation::Environment& environment) {
     const std::optional<std::string> value = environment.value("AURIVOX_RESCUE_RMS_THRESHOLD");
-    const std::optional<float> number = value ? StringUtils::posixFloat(*value) : std::nullopt;
+    const std::optional<float> number = value ? StringUtils::decimalFloat(*value) : std::nullopt;
     return number.value_or(0.0025f);
 }
 

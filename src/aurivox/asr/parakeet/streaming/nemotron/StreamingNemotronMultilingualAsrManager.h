@@ -79,12 +79,14 @@ public:
     // the one fed a projected frame, else the merged one) and the batched joint, each as a
     // compiled bundle or as a package compiled once and kept beside it; tokenizer.json
     // (required); then fresh stream state, prediction options, step buffers and one warm-up
-    // prediction per model. Every model of an earlier load is let go first. AURIVOX_ENCODER_CU,
-    // AURIVOX_DECODER_CU, AURIVOX_JOINT_CU, AURIVOX_DECODERJOINT_CU (the arg-max model) and
-    // AURIVOX_JOINT_BATCHED_CU choose a model's compute units. A blank id or default prompt
-    // beyond 32 bits is ASRError::processingFailed "metadata.json <key> <value> does not fit a
-    // 32-bit integer", before anything changes; other errors pass on, with what loaded before
-    // them kept.
+    // prediction per model. Every model of an earlier load, with its folder, is let go first;
+    // the folder is recorded again (for the vocabulary's step decoder) once this folder's models
+    // and tokenizer are in. The batched joint's frame count stays unless the new batched joint
+    // declares one. AURIVOX_ENCODER_CU, AURIVOX_DECODER_CU, AURIVOX_JOINT_CU,
+    // AURIVOX_DECODERJOINT_CU (the arg-max model) and AURIVOX_JOINT_BATCHED_CU choose a model's
+    // compute units. A blank id or default prompt beyond 32 bits is ASRError::processingFailed
+    // "metadata.json <key> <value> does not fit a 32-bit integer", before the configuration or
+    // the stream changes; other errors pass on, with what this folder loaded before them kept.
     void loadModels(const std::filesystem::path& from);
 
     // Loads a model folder once for several recognizers: metadata.json, the encoder, the optional
@@ -186,7 +188,8 @@ public:
     static bool readBlankRescueEnabled(const platform::foundation::Environment& environment);
     static bool blankRescueEnabled();
     // The loudness above which an all-blank span counts for rescue: AURIVOX_RESCUE_RMS_THRESHOLD
-    // read as a number, 0.0025 when unset or not one; rescue tracking runs only above 0.
+    // when all of it is a decimal number, else 0.0025 ("inf", "nan", hexadecimal and blanks
+    // included); rescue tracking runs only above 0.
     static float readRescueRmsThreshold(const platform::foundation::Environment& environment);
     static float rescueRmsThreshold();
 

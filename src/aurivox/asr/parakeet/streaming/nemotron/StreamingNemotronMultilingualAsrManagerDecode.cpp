@@ -185,6 +185,9 @@ void StreamingNemotronMultilingualAsrManager::emitToken(int token, std::int64_t 
 
 void StreamingNemotronMultilingualAsrManager::appendTokenTiming(std::int64_t token, std::int64_t frameInChunk,
                                                                 const NemotronMultilingualTokenizer& tokenizer) {
+    // The bias follows every emitted token, tags included (a tag has no piece and moves nothing),
+    // so the pieces that continue a term are offered once its beginning has been emitted.
+    if (vocabularyBias_) vocabularyBias_->observe(token);
     // Tags name a language, not a sound: they get no time.
     if (config_.langTagTokenIds.count(token) != 0) return;
     const double startTime = static_cast<double>(absoluteFrameBase_ + frameInChunk) * frameSeconds;

@@ -77,7 +77,10 @@ void StreamingNemotronMultilingualAsrManager::loadModels(const fs::path& from) {
 }
 
 void StreamingNemotronMultilingualAsrManager::clearModels() {
-    // A reload chooses its decode path from the new folder alone.
+    // A reload chooses its decode path from the new folder alone, and one that fails keeps
+    // nothing of the earlier folder: no model, and no folder to load a model from later. The
+    // batched joint's frame count stays until a batched joint declares another.
+    modelDirectory_.reset();
     for (auto* model : {&encoder_, &decoder_, &joint_, &decoderJoint_, &decoderJointArgmax_, &decoderJointNoEncProj_,
                         &jointNoEncProjBatched_})
         model->reset();
@@ -89,25 +92,20 @@ void StreamingNemotronMultilingualAsrManager::clearModels() {
                          &tokenInputBuf_, &tokenLenBuf_})
         buffer->reset();
     encoderState_.reset();
-    jointNoEncProjBatchedK_ = 8;
 }
 
 void StreamingNemotronMultilingualAsrManager::loadFolder(const fs::path& from) {
     const platform::foundation::Environment& environment = platform::foundation::Environment::process();
     logger_.info("Loading Nemotron multilingual CoreML models from " + from.string() + "...");
+    clearModels();
     const fs::path metadata = from / names::metadata;
-    std::optional<NemotronMultilingualStreamingConfig> read;
-    if (fs::exists(metadata)) {
-        read.emplace(metadata);
-        requireInt32Fields(*read);
-    }
-    modelDirectory_ = from;
-    if (!read)
+    if (!fs::exists(metadata))
         throw ASRError::processingFailed("metadata.json not found at " + metadata.string() +
                                          ". The multilingual variant requires it for prompt_dictionary and "
                                          "lang_tag_token_ids.");
-    clearModels();
-    config_ = std::move(*read);
+    NemotronMultilingualStreamingConfig read(metadata);
+    requireInt32Fields(read);
+    config_ = std::move(read);
     lastToken_ = static_cast<std::int32_t>(config_.blankIdx);
     currentPromptId_ = static_cast<std::int32_t>(config_.defaultPromptId);
     logger_.info("Loaded multilingual config: " + std::to_string(config_.chunkMs) + "ms chunks, vocab=" +
@@ -170,6 +168,9 @@ void StreamingNemotronMultilingualAsrManager::loadFolder(const fs::path& from) {
 
     tokenizer_ = std::make_shared<const NemotronMultilingualTokenizer>(from / names::tokenizer, config_.langTagTokenIds);
     transcript_.clear();  // the ids so far are read with the new vocabulary from now on
+    // Every model and the tokenizer came from this folder: later loads (the vocabulary's step
+    // decoder) may come from it too.
+    modelDirectory_ = from;
     rebuildVocabularyBias();
     resetStates();
     makePredictionOptionsForModels();
