@@ -10,42 +10,42 @@
 namespace veve {
 namespace {
 
-struct SentenceCase {
+struct FrenchSentenceCase {
     std::string text;
     std::string normalised;
 };
 
-class FrenchSpeechSentences : public ::testing::TestWithParam<SentenceCase> {};
+class FrenchSpeechSentences : public ::testing::TestWithParam<FrenchSentenceCase> {};
 
 TEST_P(FrenchSpeechSentences, SpeaksTheNumbers) {
     EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "fr"), GetParam().normalised);
 }
 
 INSTANTIATE_TEST_SUITE_P(French, FrenchSpeechSentences, ::testing::Values(
-    SentenceCase{"j'ai couru 5 km", "j'ai couru cinq kilometres"},
-    SentenceCase{"il pèse 1,5 kg", "il pèse un virgule cinq kilogrammes"},
-    SentenceCase{"né le 14/07/1789 à Paris", "né le quatorze juillet mille sept cent quatre-vingt-neuf à Paris"},
-    SentenceCase{"le 1er mai il pleut", "le premier mai il pleut"},
-    SentenceCase{"appelle le 06 12 34 56 78 demain", "appelle le zero six, un deux, trois quatre, cinq six, sept huit demain"},
-    SentenceCase{"écris à jean@exemple.fr", "écris à j e a n arobase e x e m p l e point f r"},
+    FrenchSentenceCase{"j'ai couru 5 km", "j'ai couru cinq kilometres"},
+    FrenchSentenceCase{"il pèse 1,5 kg", "il pèse un virgule cinq kilogrammes"},
+    FrenchSentenceCase{"né le 14/07/1789 à Paris", "né le quatorze juillet mille sept cent quatre-vingt-neuf à Paris"},
+    FrenchSentenceCase{"le 1er mai il pleut", "le premier mai il pleut"},
+    FrenchSentenceCase{"appelle le 06 12 34 56 78 demain", "appelle le zero six, un deux, trois quatre, cinq six, sept huit demain"},
+    FrenchSentenceCase{"écris à jean@exemple.fr", "écris à j e a n arobase e x e m p l e point f r"},
     // A mark after a number is the sentence's.
-    SentenceCase{"il coûte $5.", "il coûte cinq dollars."},
-    SentenceCase{"il fait -5, puis 3.", "il fait moins cinq, puis trois."}));
+    FrenchSentenceCase{"il coûte $5.", "il coûte cinq dollars."},
+    FrenchSentenceCase{"il fait -5, puis 3.", "il fait moins cinq, puis trois."}));
 
-class FrenchWrittenSentences : public ::testing::TestWithParam<SentenceCase> {};
+class FrenchWrittenSentences : public ::testing::TestWithParam<FrenchSentenceCase> {};
 
 TEST_P(FrenchWrittenSentences, WritesTheNumbers) {
     EXPECT_EQ(normalize_sentence_lang(GetParam().text, "fr"), GetParam().normalised);
 }
 
 INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenSentences, ::testing::Values(
-    SentenceCase{"écris à jean point dupont arobase exemple point fr", "écris à jean.dupont@exemple.fr"},
-    SentenceCase{"rendez-vous at noon", "rendez-vous at noon"},
-    SentenceCase{"il a couru cinquante kilomètres hier", "il a couru 50 km hier"},
-    SentenceCase{"le train part à quatorze heures trente", "le train part à 14 h 30"},
-    SentenceCase{"il y a trois mille quatre cents personnes", "il y a 3400 personnes"},
-    SentenceCase{"vingt pommes", "20 pommes"}, SentenceCase{"deux pommes", "deux pommes"},
-    SentenceCase{"le vingt et unième siècle", "le XXI\u1d49 si\u00e8cle"}));
+    FrenchSentenceCase{"écris à jean point dupont arobase exemple point fr", "écris à jean.dupont@exemple.fr"},
+    FrenchSentenceCase{"rendez-vous at noon", "rendez-vous at noon"},
+    FrenchSentenceCase{"il a couru cinquante kilomètres hier", "il a couru 50 km hier"},
+    FrenchSentenceCase{"le train part à quatorze heures trente", "le train part à 14 h 30"},
+    FrenchSentenceCase{"il y a trois mille quatre cents personnes", "il y a 3400 personnes"},
+    FrenchSentenceCase{"vingt pommes", "20 pommes"}, FrenchSentenceCase{"deux pommes", "deux pommes"},
+    FrenchSentenceCase{"le vingt et unième siècle", "le XXI\u1d49 si\u00e8cle"}));
 
 TEST(FrenchOneSpan, BothDirectionsByLanguage) {
     EXPECT_EQ(tn_normalize_lang("5 km", "fr"), "cinq kilometres");

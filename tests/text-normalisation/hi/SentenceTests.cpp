@@ -11,25 +11,25 @@
 namespace veve {
 namespace {
 
-struct SentenceCase {
+struct HindiSentenceCase {
     std::string text;
     std::string normalised;
 };
 
-class HindiSpeechSentences : public ::testing::TestWithParam<SentenceCase> {};
+class HindiSpeechSentences : public ::testing::TestWithParam<HindiSentenceCase> {};
 
 TEST_P(HindiSpeechSentences, SpeaksTheNumbers) {
     EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "hi"), GetParam().normalised);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hindi, HindiSpeechSentences, ::testing::Values(
-    SentenceCase{"mere paas ₹1,50,000 hain", "mere paas ek lakh pachaas hazaar rupaye hain"},
-    SentenceCase{"wah 15 August 2024 ko aaya", "wah pandrah agast do hazaar chaubees ko aaya"},
-    SentenceCase{"gaadi 14:30 par chalti hai", "gaadi chaudah baj kar tees minat par chalti hai"},
-    SentenceCase{"doori 5 km hai", "doori paanch kilometre hai"},
-    SentenceCase{"Dr. Sharma 5th ghar mein", "daaktor Sharma paanchvaan ghar mein"},
-    SentenceCase{"phone 98765 43210 par", "phone nau aath saat chhah paanch, chaar teen do ek shunya par"},
-    SentenceCase{"mail ab@c.in par", "mail a b at c dot i n par"}));
+    HindiSentenceCase{"mere paas ₹1,50,000 hain", "mere paas ek lakh pachaas hazaar rupaye hain"},
+    HindiSentenceCase{"wah 15 August 2024 ko aaya", "wah pandrah agast do hazaar chaubees ko aaya"},
+    HindiSentenceCase{"gaadi 14:30 par chalti hai", "gaadi chaudah baj kar tees minat par chalti hai"},
+    HindiSentenceCase{"doori 5 km hai", "doori paanch kilometre hai"},
+    HindiSentenceCase{"Dr. Sharma 5th ghar mein", "daaktor Sharma paanchvaan ghar mein"},
+    HindiSentenceCase{"phone 98765 43210 par", "phone nau aath saat chhah paanch, chaar teen do ek shunya par"},
+    HindiSentenceCase{"mail ab@c.in par", "mail a b at c dot i n par"}));
 
 TEST(HindiOneSpan, TheFirstClassInOrderAnswers) {
     // The whitelist answers before the money class.
