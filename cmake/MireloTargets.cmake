@@ -44,15 +44,20 @@ option(MIRELO_UNITY_BUILD "Compile the sources of each target in batches (unity 
 set(MIRELO_UNITY_BATCH_LIBRARY 8 CACHE STRING "Sources per unity batch in the libraries")
 set(MIRELO_UNITY_BATCH_TEST 12 CACHE STRING "Sources per unity batch in the test executables")
 
-# mirelo_unity_build(<target> <batch size>)
-# Batches the target's sources once its folder's CMakeLists.txt has set their properties.
+# mirelo_unity_build(<target> <batch size> [FIRST <header>...])
+# Batches the target's sources once its folder's CMakeLists.txt has set their properties. Each
+# batch includes the FIRST headers before its sources, so that what one source declares (a
+# `using namespace` of ours beside GoogleTest's `testing`) cannot change how a later source's
+# first inclusion of them reads.
 function(mirelo_unity_build target batch)
+  cmake_parse_arguments(ARG "" "" "FIRST" ${ARGN})
   if(MIRELO_UNITY_BUILD AND batch GREATER 1)
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL _mirelo_unity_batches [[${target}]] [[${batch}]])")
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER CALL _mirelo_unity_batches [[${target}]] [[${batch}]] [[${ARG_FIRST}]])")
   endif()
 endfunction()
 
-function(_mirelo_unity_batches target batch)
+function(_mirelo_unity_batches target batch first)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(folder "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity")
@@ -84,13 +89,13 @@ function(_mirelo_unity_batches target batch)
     list(APPEND pending "${path}")
     list(LENGTH pending length)
     if(length EQUAL batch)
-      _mirelo_unity_write("${folder}" ${count} "${pending}" batches)
+      _mirelo_unity_write("${folder}" ${count} "${pending}" "${first}" batches)
       math(EXPR count "${count} + 1")
       set(pending "")
     endif()
   endforeach()
   if(pending)
-    _mirelo_unity_write("${folder}" ${count} "${pending}" batches)
+    _mirelo_unity_write("${folder}" ${count} "${pending}" "${first}" batches)
   endif()
   set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
   # GCC takes every included file for a header and warns of a class there that holds a type of
@@ -98,11 +103,14 @@ function(_mirelo_unity_batches target batch)
   set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
 endfunction()
 
-# Writes <folder>/unity_<index>.cpp including <sources> (only when its text changes, so an
-# unchanged batch is not rebuilt) and appends it to the list <out>.
-function(_mirelo_unity_write folder index sources out)
+# Writes <folder>/unity_<index>.cpp including the <first> headers and <sources> (only when its
+# text changes, so an unchanged batch is not rebuilt) and appends it to the list <out>.
+function(_mirelo_unity_write folder index sources first out)
   set(file "${folder}/unity_${index}.cpp")
   set(text "// One unity batch of the build (cmake/MireloTargets.cmake).\n")
+  foreach(header IN LISTS first)
+    string(APPEND text "#include ${header}\n")
+  endforeach()
   foreach(source IN LISTS sources)
     file(RELATIVE_PATH relative "${folder}" "${source}")
     string(APPEND text "#include \"${relative}\"\n")
@@ -220,6 +228,7 @@ function(mirelo_add_test target folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} mirelo_test_support GTest::gmock ${main} mirelo_warnings)
+  mirelo_unity_build(${target} ${MIRELO_UNITY_BATCH_TEST} FIRST <gtest/gtest.h> <gmock/gmock.h>)
   mirelo_links_qt(uses_qt ${target})
   if(uses_qt)
     mirelo_test_compile_settings(${target} mirelo_qt_test_pch)
@@ -235,6 +244,11 @@ function(mirelo_add_test target folder)
   # not after the printed parameter: a parameter without a printer prints its raw bytes,
   # pointers and padding among them, and the name would change from one build to the next.
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  # OpenBLAS starts a pool of worker threads as it is loaded, before main, one per core, which
+  # spin a while before they sleep; the code under test sets it to one thread before it
+  # multiplies anything. Each test runs in a process of its own, so the pool is started and
+  # spun once per test: told at load time, OpenBLAS starts none.
+  list(APPEND environment OPENBLAS_NUM_THREADS=1)
   # Labels and environment are set once the tests are known: gtest_discover_tests cannot pass
   # a property holding several values (two labels, two variables) on.
   if(labels OR environment)

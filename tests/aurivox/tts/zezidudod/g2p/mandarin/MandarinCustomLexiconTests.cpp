@@ -197,7 +197,7 @@ TEST(MandarinCustomLexiconEquality, ComparesEveryWordAndToken) {
     EXPECT_NE(lexicon, Lexicon::parse("行 xing2\n银 yin2\n"));
 }
 
-class MandarinCustomLexiconLoad : public testing::Test {
+class MandarinCustomLexiconLoad : public ::testing::Test {
 protected:
     std::filesystem::path write(const std::string& name, const std::string& bytes) {
         const auto path = folder_ / name;
