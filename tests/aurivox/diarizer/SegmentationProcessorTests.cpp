@@ -91,7 +91,7 @@ TEST(SegmentationProcessor, BrokenOutputsAreClearErrors) {
     SegmentationProcessor processor;
     const std::vector<float> audio(segmentationProcessorChunk, 0.0f);
     struct Case {
-        const char* segmentationProcessorModel;
+        const char* model;
         std::vector<float> audio;
         std::string message;
     };
