@@ -7,6 +7,7 @@
 #include "registry/chains.h"
 #include "span_search.h"
 #include "text.h"
+#include "unspaced_tokens.h"
 
 namespace veve {
 namespace {
@@ -15,6 +16,12 @@ namespace {
 template <size_t N>
 SpanChain asking(const std::array<chains::Link, N>& chain, chains::SpanContext context = {}) {
     return [&chain, context](std::string_view span) { return chains::ask(chain, span, context); };
+}
+
+// A German, Spanish or French chain, asked for each span as the language spells it.
+template <size_t N>
+SpanChain spelled(const std::array<chains::Link, N>& chain, const EuropeanInverseParsers& language) {
+    return [&chain, &language](std::string_view span) { return chains::ask_spelled(chain, language, span); };
 }
 
 // Whether the span ends in marks split off right after a digit ("12,", "$5.", "(555-1234)").
@@ -54,6 +61,22 @@ std::string search_text(const std::string& trimmed, size_t max_span_tokens, Sear
     return search_spans(pretokenize(trimmed), max_span_tokens, direction, chain);
 }
 
+// The written-to-spoken search of Hindi, Japanese and Chinese. As in English, a span that ends
+// in marks after a number is left unread ("12." is read without its full stop, which stays). In
+// Chinese and Japanese every character of the writing without spaces is a token of its own, so
+// that a date, time, amount or measure covers only its own characters and the text around it is
+// read on its own, never dropped.
+std::string asian_speech(const std::string& text, size_t max_span_tokens, const std::array<chains::Link, 10>& chain,
+                         bool unspaced) {
+    const SpanChain ask = [&chain](std::string_view span) -> std::optional<std::string> {
+        if (ends_in_marks_after_digit(span)) return std::nullopt;
+        return chains::ask(chain, span);
+    };
+    std::vector<Pretoken> tokens = pretokenize(text);
+    if (unspaced) tokens = split_unspaced(tokens);
+    return search_spans(tokens, max_span_tokens, SearchDirection::speech, ask);
+}
+
 // Two backquotes in a row become one double quote, left to right.
 std::string replace_backquote_pairs(std::string_view text) {
     std::string out;
@@ -75,9 +98,16 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
                                      bool keep_second, const ParserRegistry& parsers) {
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
+    // The chain sees where each span stands: whether its words are a number, a time or the unit
+    // "second" depends on the words around it.
     const auto chain = chains::itn_en_sentence(parsers);
-    return search_text(trimmed, max_span_tokens, SearchDirection::inverse,
-                       asking(chain, {.digit_reading = digit_reading, .keep_second = keep_second}));
+    const chains::SpanContext flags{.digit_reading = digit_reading, .keep_second = keep_second};
+    return search_placed_spans(pretokenize(trimmed), max_span_tokens, SearchDirection::inverse,
+                               [&chain, &flags](std::string_view span, const SpanPlace& place) {
+                                   chains::SpanContext context = flags;
+                                   context.place = &place;
+                                   return chains::ask(chain, span, context);
+                               });
 }
 
 std::string normalize_sentence(std::string_view text, const ParserRegistry& parsers) {
@@ -101,12 +131,12 @@ std::string normalize_sentence_with_max_span_lang(std::string_view text, std::st
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
     if (language == Language::fr) {
-        const auto chain = chains::itn_fr(parsers);
-        return search_text(trimmed, max_span_tokens, SearchDirection::inverse, asking(chain));
+        const auto chain = chains::itn_fr(parsers, chains::EuropeanForm::sentence);
+        return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, parsers.itn_fr));
     }
     const EuropeanInverseParsers& own = language == Language::de ? parsers.itn_de : parsers.itn_es;
-    const auto chain = chains::itn_de_es(parsers, own, chains::WhitelistForm::whole_phrase);
-    return search_text(trimmed, max_span_tokens, SearchDirection::inverse, asking(chain));
+    const auto chain = chains::itn_de_es(parsers, own, chains::EuropeanForm::sentence);
+    return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, own));
 }
 
 std::string normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {
@@ -137,8 +167,9 @@ std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std:
     if (!own) return search_text(quoted, max_span_tokens, SearchDirection::speech, english_speech(parsers));
     const auto chain = chains::tn_language(*own);
     const bool european = language == Language::de || language == Language::es || language == Language::fr;
-    return search_text(quoted, max_span_tokens, SearchDirection::speech,
-                       european ? european_speech(chain, *own) : asking(chain));
+    if (!european)
+        return asian_speech(quoted, max_span_tokens, chain, language == Language::ja || language == Language::zh);
+    return search_text(quoted, max_span_tokens, SearchDirection::speech, european_speech(chain, *own));
 }
 
 std::string tn_normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {
