@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -67,6 +68,12 @@ inline std::string replace_words(std::string_view text, const std::vector<std::p
     return out;
 }
 
+// The words before and after a number in a sentence of the properties.
+struct SentenceFrame {
+    std::string before;
+    std::string after;
+};
+
 // One piece of a mixed sentence: a plain word, or a number as spoken and as written.
 struct SentencePiece {
     std::string spoken;
@@ -89,6 +96,35 @@ inline MixedSentence join_pieces(const std::vector<SentencePiece>& pieces) {
         sentence.written += (sentence.written.empty() ? "" : " ") + piece.written;
     }
     return sentence;
+}
+
+// A sentence of 3 to 12 pieces: numbers (four in ten) from `number_piece`, and words drawn from
+// `plain` or, three times in ten, from `joining` (articles and joining words, which could belong
+// to a number beside them). No number stands right after another number or a joining word, and
+// no joining word right after a number.
+inline MixedSentence random_mixed_sentence(std::mt19937_64& random, const std::vector<std::string>& plain,
+                                           const std::vector<std::string>& joining,
+                                           const std::function<SentencePiece()>& number_piece) {
+    const auto pick = [&random](const std::vector<std::string>& words) {
+        return words[std::uniform_int_distribution<size_t>(0, words.size() - 1)(random)];
+    };
+    std::vector<SentencePiece> pieces;
+    const int length = std::uniform_int_distribution<int>(3, 12)(random);
+    bool after_number = false;
+    bool after_joining = false;
+    for (int p = 0; p < length; ++p) {
+        const bool number = !after_number && !after_joining && std::bernoulli_distribution(0.4)(random);
+        if (number) {
+            pieces.push_back(number_piece());
+        } else {
+            const bool is_joining = !after_number && std::bernoulli_distribution(0.3)(random);
+            const std::string word = pick(is_joining ? joining : plain);
+            pieces.push_back({word, word, false});
+            after_joining = is_joining;
+        }
+        after_number = number;
+    }
+    return join_pieces(pieces);
 }
 
 }  // namespace veve::testing

@@ -61,16 +61,44 @@ std::string search_text(const std::string& trimmed, size_t max_span_tokens, Sear
     return search_spans(pretokenize(trimmed), max_span_tokens, direction, chain);
 }
 
+// The span without the white space that stands after 年 or 月 and before a digit. A Japanese date
+// reads its month and day only where they touch the character before them, so a date written
+// "2024年3月 15日" would read its day without the 日 and leave the 日 behind it.
+std::string without_spaces_inside_date(std::string_view span) {
+    static constexpr std::string_view YEAR = "\u5E74";
+    static constexpr std::string_view MONTH = "\u6708";
+    static constexpr std::string_view IDEOGRAPHIC_SPACE = "\u3000";
+    std::string out;
+    out.reserve(span.size());
+    size_t i = 0;
+    while (i < span.size()) {
+        out += span[i++];
+        if (!std::string_view(out).ends_with(YEAR) && !std::string_view(out).ends_with(MONTH)) continue;
+        size_t next = i;
+        while (next < span.size()) {
+            if (span[next] == ' ' || span[next] == '\t') ++next;
+            else if (span.substr(next).starts_with(IDEOGRAPHIC_SPACE)) next += IDEOGRAPHIC_SPACE.size();
+            else break;
+        }
+        if (next > i && next < span.size() && ascii::is_digit(span[next])) i = next;
+    }
+    return out;
+}
+
 // The written-to-spoken search of Hindi, Japanese and Chinese. As in English, a span that ends
 // in marks after a number is left unread ("12." is read without its full stop, which stays). In
 // Chinese and Japanese every character of the writing without spaces is a token of its own, so
 // that a date, time, amount or measure covers only its own characters and the text around it is
 // read on its own, never dropped.
 std::string asian_speech(const std::string& text, size_t max_span_tokens, const std::array<chains::Link, 10>& chain,
-                         bool unspaced) {
-    const SpanChain ask = [&chain](std::string_view span) -> std::optional<std::string> {
+                         bool unspaced, bool japanese) {
+    const SpanChain ask = [&chain, japanese](std::string_view span) -> std::optional<std::string> {
         if (ends_in_marks_after_digit(span)) return std::nullopt;
-        return chains::ask(chain, span);
+        std::optional<std::string> answer = chains::ask(chain, span);
+        if (answer || !japanese) return answer;
+        const std::string joined = without_spaces_inside_date(span);
+        if (joined == span) return std::nullopt;
+        return chains::ask(chain, joined);
     };
     std::vector<Pretoken> tokens = pretokenize(text);
     if (unspaced) tokens = split_unspaced(tokens);
@@ -168,7 +196,8 @@ std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std:
     const auto chain = chains::tn_language(*own);
     const bool european = language == Language::de || language == Language::es || language == Language::fr;
     if (!european)
-        return asian_speech(quoted, max_span_tokens, chain, language == Language::ja || language == Language::zh);
+        return asian_speech(quoted, max_span_tokens, chain, language == Language::ja || language == Language::zh,
+                            language == Language::ja);
     return search_text(quoted, max_span_tokens, SearchDirection::speech, european_speech(chain, *own));
 }
 

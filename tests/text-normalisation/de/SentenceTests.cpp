@@ -93,12 +93,7 @@ std::string germanWritten(int64_t value, const std::string& spoken) {
     return std::to_string(value);
 }
 
-struct GermanFrame {
-    std::string before;
-    std::string after;
-};
-
-const std::vector<GermanFrame> GERMAN_FRAMES{
+const std::vector<testing::SentenceFrame> GERMAN_FRAMES{
     {"wir zählten ", " Artikel"}, {"", " Leute kamen gestern"}, {"am Ende waren es ", ""}, {"sie sah ", " Katzen und Hunde"}};
 
 // Numbers up to 10^9 as the German speller says them, in a sentence, come back in digits and the
@@ -108,7 +103,7 @@ TEST(GermanSentenceProperty, SpelledNumbersComeBackInDigits) {
     for (int i = 0; i < 400; ++i) {
         const int64_t value = testing::draw_number(random, 1'000'000'000);
         const std::string spoken = germanUmlauts(tn::de::number_to_words(value));
-        const GermanFrame& frame = GERMAN_FRAMES[static_cast<size_t>(i) % GERMAN_FRAMES.size()];
+        const testing::SentenceFrame& frame = GERMAN_FRAMES[static_cast<size_t>(i) % GERMAN_FRAMES.size()];
         EXPECT_EQ(normalize_sentence_lang(frame.before + spoken + frame.after, "de"),
                   frame.before + germanWritten(value, spoken) + frame.after)
             << spoken;
@@ -125,29 +120,12 @@ const std::vector<std::string> GERMAN_JOINING{"und", "ein", "eine", "die", "der"
 // every number is written in digits.
 TEST(GermanSentenceProperty, PlainWordsAroundNumbersStay) {
     std::mt19937_64 random(1150);
-    const auto pick = [&random](const std::vector<std::string>& words) {
-        return words[std::uniform_int_distribution<size_t>(0, words.size() - 1)(random)];
-    };
     for (int i = 0; i < 300; ++i) {
-        std::vector<testing::SentencePiece> pieces;
-        const int length = std::uniform_int_distribution<int>(3, 12)(random);
-        bool after_number = false;
-        bool after_joining = false;
-        for (int p = 0; p < length; ++p) {
-            const bool number = !after_number && !after_joining && std::bernoulli_distribution(0.4)(random);
-            if (number) {
-                const int64_t value = testing::draw_number(random, 1'000'000'000);
-                const std::string spoken = germanUmlauts(tn::de::number_to_words(value));
-                pieces.push_back({spoken, germanWritten(value, spoken), true});
-            } else {
-                const bool joining = !after_number && std::bernoulli_distribution(0.3)(random);
-                const std::string word = pick(joining ? GERMAN_JOINING : GERMAN_PLAIN);
-                pieces.push_back({word, word, false});
-                after_joining = joining;
-            }
-            after_number = number;
-        }
-        const testing::MixedSentence sentence = testing::join_pieces(pieces);
+        const testing::MixedSentence sentence = testing::random_mixed_sentence(random, GERMAN_PLAIN, GERMAN_JOINING, [&random] {
+            const int64_t value = testing::draw_number(random, 1'000'000'000);
+            const std::string spoken = germanUmlauts(tn::de::number_to_words(value));
+            return testing::SentencePiece{spoken, germanWritten(value, spoken), true};
+        });
         const std::string written = normalize_sentence_lang(sentence.spoken, "de");
         EXPECT_TRUE(testing::holds_in_order(written, sentence.plain_words)) << sentence.spoken << " => " << written;
         EXPECT_EQ(written, sentence.written) << sentence.spoken;

@@ -100,12 +100,7 @@ std::string spanishWritten(int64_t value, const std::string& spoken) {
     return std::to_string(value);
 }
 
-struct SpanishFrame {
-    std::string before;
-    std::string after;
-};
-
-const std::vector<SpanishFrame> SPANISH_FRAMES{
+const std::vector<testing::SentenceFrame> SPANISH_FRAMES{
     {"contamos ", " artículos"}, {"", " personas vinieron ayer"}, {"al final fueron ", ""}, {"hoy vimos ", " gatos y perros"}};
 
 // Numbers up to 999999999 as the Spanish speller says them, in a sentence, come back in digits and
@@ -116,7 +111,7 @@ TEST(SpanishSentenceProperty, SpelledNumbersComeBackInDigits) {
     for (int i = 0; i < 400; ++i) {
         const int64_t value = testing::draw_number(random, 999'999'999);
         const std::string plain = tn::es::number_to_words(value);
-        const SpanishFrame& frame = SPANISH_FRAMES[static_cast<size_t>(i) % SPANISH_FRAMES.size()];
+        const testing::SentenceFrame& frame = SPANISH_FRAMES[static_cast<size_t>(i) % SPANISH_FRAMES.size()];
         for (const std::string& spoken : {testing::replace_words(plain, SPANISH_ACCENTS), plain}) {
             const std::string written =
                 frame.before + spanishWritten(value, testing::replace_words(spoken, SPANISH_ACCENTS)) + frame.after;
@@ -135,29 +130,12 @@ const std::vector<std::string> SPANISH_JOINING{"un", "una", "y", "de", "la", "el
 // every number is written in digits.
 TEST(SpanishSentenceProperty, PlainWordsAroundNumbersStay) {
     std::mt19937_64 random(1150);
-    const auto pick = [&random](const std::vector<std::string>& words) {
-        return words[std::uniform_int_distribution<size_t>(0, words.size() - 1)(random)];
-    };
     for (int i = 0; i < 300; ++i) {
-        std::vector<testing::SentencePiece> pieces;
-        const int length = std::uniform_int_distribution<int>(3, 12)(random);
-        bool after_number = false;
-        bool after_joining = false;
-        for (int p = 0; p < length; ++p) {
-            const bool number = !after_number && !after_joining && std::bernoulli_distribution(0.4)(random);
-            if (number) {
-                const int64_t value = testing::draw_number(random, 999'999'999);
-                const std::string spoken = testing::replace_words(tn::es::number_to_words(value), SPANISH_ACCENTS);
-                pieces.push_back({spoken, spanishWritten(value, spoken), true});
-            } else {
-                const bool joining = !after_number && std::bernoulli_distribution(0.3)(random);
-                const std::string word = pick(joining ? SPANISH_JOINING : SPANISH_PLAIN);
-                pieces.push_back({word, word, false});
-                after_joining = joining;
-            }
-            after_number = number;
-        }
-        const testing::MixedSentence sentence = testing::join_pieces(pieces);
+        const testing::MixedSentence sentence = testing::random_mixed_sentence(random, SPANISH_PLAIN, SPANISH_JOINING, [&random] {
+            const int64_t value = testing::draw_number(random, 999'999'999);
+            const std::string spoken = testing::replace_words(tn::es::number_to_words(value), SPANISH_ACCENTS);
+            return testing::SentencePiece{spoken, spanishWritten(value, spoken), true};
+        });
         const std::string written = normalize_sentence_lang(sentence.spoken, "es");
         EXPECT_TRUE(testing::holds_in_order(written, sentence.plain_words)) << sentence.spoken << " => " << written;
         EXPECT_EQ(written, sentence.written) << sentence.spoken;

@@ -96,12 +96,7 @@ std::string frenchWritten(int64_t value, const std::string& spoken) {
     return std::to_string(value);
 }
 
-struct FrenchFrame {
-    std::string before;
-    std::string after;
-};
-
-const std::vector<FrenchFrame> FRENCH_FRAMES{{"nous avons compté ", " articles"},
+const std::vector<testing::SentenceFrame> FRENCH_FRAMES{{"nous avons compté ", " articles"},
                                              {"", " personnes sont venues"},
                                              {"au total il y en a ", ""},
                                              {"elle a vu ", " chats et chiens"}};
@@ -120,7 +115,7 @@ TEST(FrenchSentenceProperty, SpelledNumbersComeBackInDigits) {
     for (int i = 0; i < 400; ++i) {
         const int64_t value = testing::draw_number(random, 1'000'000'000);
         const std::string spoken = tn::fr::number_to_words(value);
-        const FrenchFrame& frame = FRENCH_FRAMES[static_cast<size_t>(i) % FRENCH_FRAMES.size()];
+        const testing::SentenceFrame& frame = FRENCH_FRAMES[static_cast<size_t>(i) % FRENCH_FRAMES.size()];
         EXPECT_EQ(normalize_sentence_with_max_span_lang(frame.before + spoken + frame.after, "fr", frenchSpanLimit(spoken)),
                   frame.before + frenchWritten(value, spoken) + frame.after)
             << spoken;
@@ -146,32 +141,15 @@ const std::vector<std::string> FRENCH_JOINING{"elle", "a", "et", "le", "la", "de
 // every number is written in digits.
 TEST(FrenchSentenceProperty, PlainWordsAroundNumbersStay) {
     std::mt19937_64 random(1150);
-    const auto pick = [&random](const std::vector<std::string>& words) {
-        return words[std::uniform_int_distribution<size_t>(0, words.size() - 1)(random)];
-    };
     for (int i = 0; i < 300; ++i) {
-        std::vector<testing::SentencePiece> pieces;
-        const int length = std::uniform_int_distribution<int>(3, 12)(random);
-        bool after_number = false;
-        bool after_joining = false;
-        for (int p = 0; p < length; ++p) {
-            const bool number = !after_number && !after_joining && std::bernoulli_distribution(0.4)(random);
-            if (number) {
-                int64_t value = testing::draw_number(random, 1'000'000'000);
-                // A spelling longer than the span limit is read with a wider one (above).
-                while (testing::words_of(tn::fr::number_to_words(value)).size() > DEFAULT_MAX_SPAN_TOKENS)
-                    value = testing::draw_number(random, 1'000'000'000);
-                const std::string spoken = tn::fr::number_to_words(value);
-                pieces.push_back({spoken, frenchWritten(value, spoken), true});
-            } else {
-                const bool joining = !after_number && std::bernoulli_distribution(0.3)(random);
-                const std::string word = pick(joining ? FRENCH_JOINING : FRENCH_PLAIN);
-                pieces.push_back({word, word, false});
-                after_joining = joining;
-            }
-            after_number = number;
-        }
-        const testing::MixedSentence sentence = testing::join_pieces(pieces);
+        const testing::MixedSentence sentence = testing::random_mixed_sentence(random, FRENCH_PLAIN, FRENCH_JOINING, [&random] {
+            int64_t value = testing::draw_number(random, 1'000'000'000);
+            // A spelling longer than the span limit is read with a wider one (above).
+            while (testing::words_of(tn::fr::number_to_words(value)).size() > DEFAULT_MAX_SPAN_TOKENS)
+                value = testing::draw_number(random, 1'000'000'000);
+            const std::string spoken = tn::fr::number_to_words(value);
+            return testing::SentencePiece{spoken, frenchWritten(value, spoken), true};
+        });
         const std::string written = normalize_sentence_lang(sentence.spoken, "fr");
         EXPECT_TRUE(testing::holds_in_order(written, sentence.plain_words)) << sentence.spoken << " => " << written;
         EXPECT_EQ(written, sentence.written) << sentence.spoken;

@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseSpeechSentenceDates, ::testing::Value
                  "On ni sen ni juu yon nen san gatsu mikka the team spent sen ni hyaku go juu doru go juu sento on san "
                  "kiromeetoru of cable and met at juu ji san juppun am in room juu ni."},
     JapaneseSentenceCase{"On March 5, we met", "On san gatsu itsuka, we met"},
-    JapaneseSentenceCase{"2024年3月15日 です", "ni sen ni juu yon nen san gatsu juu go nichi です"}));
+    JapaneseSentenceCase{"2024年3月15日 です", "ni sen ni juu yon nen san gatsu juu go nichi です"},
+    // Spaces inside the date: its 日 is read once, never left after the day.
+    JapaneseSentenceCase{"2024年3月 15日 です", "ni sen ni juu yon nen san gatsu juu go nichi です"},
+    JapaneseSentenceCase{"2024年 3月 15日に", "ni sen ni juu yon nen san gatsu juu go nichiに"},
+    JapaneseSentenceCase{"2024年\u30003月\u300015日", "ni sen ni juu yon nen san gatsu juu go nichi"}));
 
 // Written without spaces, a date, time, amount or measure covers only its own characters; the
 // characters around it are read on their own and kept.
