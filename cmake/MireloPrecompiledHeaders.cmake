@@ -1,7 +1,8 @@
 # Precompiled headers for the Qt code: the Qt, standard library, JSON and (for tests) GoogleTest
 # headers that the widgets' sources include are parsed once instead of once per source, which
 # takes a sixth or so off each such source. Sources without Qt gain nothing measurable from one
-# (their time goes into code generation, not parsing), so they get none. Each kind has one donor
+# (their time goes into code generation, not parsing), so they get none; nor do the tests without
+# Qt, now that they compile in unity batches (a batch of twelve takes as long with one). Each kind has one donor
 # target that builds the header and every target of that kind reuses it: the Qt libraries' and
 # the Qt tests'. A source compiled with flags of its own (say without a sanitizer) skips the
 # header and includes the files as they are.

@@ -21,6 +21,110 @@ if(MIRELO_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 
+# Unity builds: the sources of a target are compiled in batches, each batch one compiler run
+# over a file that includes its sources one after the other, so the headers they share
+# (GoogleTest, the standard library, JSON, the layer's own) are parsed and their inline code
+# generated once per batch instead of once per file. The batches follow the sorted file list,
+# so they are the same in every build. A source with compile settings of its own (another
+# language standard, a definition, a sanitizer left out) and a generated one are compiled on
+# their own. The batch files include their sources by paths relative to themselves, so they
+# read the same in every clone and the compiler cache finds their objects from another clone
+# directly; CMake's own UNITY_BUILD writes absolute paths, which leave the cache only its
+# slower lookup that preprocesses every batch again.
+#
+# The naming habit this needs: whatever a source declares outside its classes is seen by the
+# sources after it in its batch. Name the helpers of an anonymous namespace and the static
+# functions, constants, aliases and test doubles after what the file is about
+# (`historyStoreFolder`, `RecordingSpeechSink`), never generically (`writeFile`, `Fixture`,
+# `kSampleRate`) where another file of the folder may define the same name differently; keep
+# `using namespace` to a file's own namespaces, as a later file may have a type of the same
+# name; and `#undef` a macro at the end of the file that defines it. A file that truly cannot
+# join a batch sets SKIP_UNITY_BUILD_INCLUSION with a comment saying why.
+option(MIRELO_UNITY_BUILD "Compile the sources of each target in batches (unity build)" ON)
+set(MIRELO_UNITY_BATCH_LIBRARY 8 CACHE STRING "Sources per unity batch in the libraries")
+set(MIRELO_UNITY_BATCH_TEST 12 CACHE STRING "Sources per unity batch in the test executables")
+
+# mirelo_unity_build(<target> <batch size> [FIRST <header>...])
+# Batches the target's sources once its folder's CMakeLists.txt has set their properties. Each
+# batch includes the FIRST headers before its sources, so that what one source declares (a
+# `using namespace` of ours beside GoogleTest's `testing`) cannot change how a later source's
+# first inclusion of them reads.
+function(mirelo_unity_build target batch)
+  cmake_parse_arguments(ARG "" "" "FIRST" ${ARGN})
+  if(MIRELO_UNITY_BUILD AND batch GREATER 1)
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER CALL _mirelo_unity_batches [[${target}]] [[${batch}]] [[${ARG_FIRST}]])")
+  endif()
+endfunction()
+
+function(_mirelo_unity_batches target batch first)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity")
+  set(kept "")
+  set(pending "")
+  set(batches "")
+  set(count 0)
+  foreach(source IN LISTS sources)
+    set(path "${source}")
+    if(NOT IS_ABSOLUTE "${path}")
+      set(path "${source_dir}/${path}")
+    endif()
+    string(FIND "${path}" "${PROJECT_SOURCE_DIR}/" below_source)
+    set(joins FALSE)
+    if(path MATCHES "\\.cpp$" AND below_source EQUAL 0)
+      set(joins TRUE)
+      foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+          SKIP_UNITY_BUILD_INCLUSION GENERATED)
+        get_source_file_property(value "${path}" ${property})
+        if(value)
+          set(joins FALSE)
+        endif()
+      endforeach()
+    endif()
+    if(NOT joins)
+      list(APPEND kept "${source}")
+      continue()
+    endif()
+    list(APPEND pending "${path}")
+    list(LENGTH pending length)
+    if(length EQUAL batch)
+      _mirelo_unity_write("${folder}" ${count} "${pending}" "${first}" batches)
+      math(EXPR count "${count} + 1")
+      set(pending "")
+    endif()
+  endforeach()
+  if(pending)
+    _mirelo_unity_write("${folder}" ${count} "${pending}" "${first}" batches)
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
+  # GCC takes every included file for a header and warns of a class there that holds a type of
+  # an anonymous namespace; in a source file that is what the anonymous namespace is for.
+  set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+endfunction()
+
+# Writes <folder>/unity_<index>.cpp including the <first> headers and <sources> (only when its
+# text changes, so an unchanged batch is not rebuilt) and appends it to the list <out>.
+function(_mirelo_unity_write folder index sources first out)
+  set(file "${folder}/unity_${index}.cpp")
+  set(text "// One unity batch of the build (cmake/MireloTargets.cmake).\n")
+  foreach(header IN LISTS first)
+    string(APPEND text "#include ${header}\n")
+  endforeach()
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative "${folder}" "${source}")
+    string(APPEND text "#include \"${relative}\"\n")
+  endforeach()
+  set(old "")
+  if(EXISTS "${file}")
+    file(READ "${file}" old)
+  endif()
+  if(NOT old STREQUAL text)
+    file(WRITE "${file}" "${text}")
+  endif()
+  set(${out} ${${out}} "${file}" PARENT_SCOPE)
+endfunction()
+
 add_library(mirelo_warnings INTERFACE)
 target_compile_options(mirelo_warnings INTERFACE -Wall -Wextra)
 
@@ -85,6 +189,7 @@ function(mirelo_add_library target folder)
   endif()
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE mirelo_warnings ${ARG_PRIVATE_DEPS})
+  mirelo_unity_build(${target} ${MIRELO_UNITY_BATCH_LIBRARY})
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
@@ -123,6 +228,7 @@ function(mirelo_add_test target folder)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} mirelo_test_support GTest::gmock ${main} mirelo_warnings)
+  mirelo_unity_build(${target} ${MIRELO_UNITY_BATCH_TEST} FIRST <gtest/gtest.h> <gmock/gmock.h>)
   mirelo_links_qt(uses_qt ${target})
   if(uses_qt)
     mirelo_test_compile_settings(${target} mirelo_qt_test_pch)
@@ -138,6 +244,11 @@ function(mirelo_add_test target folder)
   # not after the printed parameter: a parameter without a printer prints its raw bytes,
   # pointers and padding among them, and the name would change from one build to the next.
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  # OpenBLAS starts a pool of worker threads as it is loaded, before main, one per core, which
+  # spin a while before they sleep; the code under test sets it to one thread before it
+  # multiplies anything. Each test runs in a process of its own, so the pool is started and
+  # spun once per test: told at load time, OpenBLAS starts none.
+  list(APPEND environment OPENBLAS_NUM_THREADS=1)
   # Labels and environment are set once the tests are known: gtest_discover_tests cannot pass
   # a property holding several values (two labels, two variables) on.
   if(labels OR environment)

@@ -65,35 +65,35 @@ TEST(EuropeanWrittenWhitelist, FirstUseFromSeveralThreads) {
     for (size_t i = 0; i < answers.size(); ++i) EXPECT_EQ(answers[i], expected[i % 3]) << i;
 }
 
-std::string call(char* s) {
+std::string writtenWhitelistCall(char* s) {
     std::string out = s ? s : "<null>";
     veve_free_string(s);
     return out;
 }
 
-struct SentenceCase {
+struct WrittenWhitelistSentenceCase {
     const char* lang;
     std::string text;
     std::string spoken;
 };
 
-class EuropeanSentencePriority : public ::testing::TestWithParam<SentenceCase> {};
+class EuropeanSentencePriority : public ::testing::TestWithParam<WrittenWhitelistSentenceCase> {};
 
 TEST_P(EuropeanSentencePriority, TheWhitelistBesideATimeAndAnAmount) {
-    EXPECT_EQ(call(veve_tn_normalize_sentence_lang(GetParam().text.c_str(), GetParam().lang)), GetParam().spoken);
+    EXPECT_EQ(writtenWhitelistCall(veve_tn_normalize_sentence_lang(GetParam().text.c_str(), GetParam().lang)), GetParam().spoken);
 }
 
 INSTANTIATE_TEST_SUITE_P(European, EuropeanSentencePriority, ::testing::Values(
-    SentenceCase{"de", "Dr. Weber kommt um 14:30 und zahlt 5 \u20AC",
+    WrittenWhitelistSentenceCase{"de", "Dr. Weber kommt um 14:30 und zahlt 5 \u20AC",
                  "doktor Weber kommt um vierzehn uhr dreissig und zahlt fuenf euro"},
-    SentenceCase{"es", "el Dr. llega a las 14:30 y paga 5 \u20AC",
+    WrittenWhitelistSentenceCase{"es", "el Dr. llega a las 14:30 y paga 5 \u20AC",
                  "el doctor llega a las catorce treinta y paga cinco euros"},
-    SentenceCase{"fr", "le Dr arrive a 14h30 et paie 5 \u20AC",
+    WrittenWhitelistSentenceCase{"fr", "le Dr arrive a 14h30 et paie 5 \u20AC",
                  "le docteur arrive a quatorze heures trente et paie cinq euros"}));
 
 TEST(EuropeanSpokenSentences, ThroughTheCApi) {
-    EXPECT_EQ(call(veve_normalize_sentence_lang("llego a las tres y cuarto", "es")), "llego a las 3:15");
-    EXPECT_EQ(call(veve_normalize_sentence_lang("es kommt der zwanzigste", "de")), "es kommt der 20.");
+    EXPECT_EQ(writtenWhitelistCall(veve_normalize_sentence_lang("llego a las tres y cuarto", "es")), "llego a las 3:15");
+    EXPECT_EQ(writtenWhitelistCall(veve_normalize_sentence_lang("es kommt der zwanzigste", "de")), "es kommt der 20.");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ using platform::foundation::Uuid;
 
 namespace {
 
-std::string wholeSeconds(double seconds) {
+std::string appControllerStopWholeSeconds(double seconds) {
     return std::to_string(static_cast<long long>(std::trunc(std::max(0.0, seconds))));
 }
 
@@ -133,7 +133,7 @@ void AppController::carryPiece(HandOff handOff) {
     if (handOff.recordID) history_.remove(*handOff.recordID);
     refreshRecents();
     const double seconds = recording.endedAt ? recording.endedAt->secondsSince(recording.startedAt) : 0;
-    log("recovery: holding " + wholeSeconds(seconds) + "s fragment to stitch into this meeting (" +
+    log("recovery: holding " + appControllerStopWholeSeconds(seconds) + "s fragment to stitch into this meeting (" +
         std::to_string(carriedFragments_.size()) + " held)");
 }
 
@@ -229,7 +229,7 @@ void AppController::stitch(std::vector<CarriedFragment> taken, Recording recordi
     if (recording.systemAudioURL) system.push_back({*recording.systemAudioURL, ownSystemAt});
 
     log("recovery: stitching " + std::to_string(taken.size() + 1) + " fragment(s) spanning " +
-        wholeSeconds(now().secondsSince(origin)) + "s into one meeting");
+        appControllerStopWholeSeconds(now().secondsSince(origin)) + "s into one meeting");
 
     struct Stitched {
         std::optional<Url> mic;

@@ -36,7 +36,7 @@ constexpr double laterDeadMicThreshold = 90;
 
 const QString micSettings = QStringLiteral("Mic Settings\u2026");
 
-std::string wholeSeconds(double seconds) { return std::to_string(static_cast<long long>(seconds)); }
+std::string appControllerSupervisionWholeSeconds(double seconds) { return std::to_string(static_cast<long long>(seconds)); }
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
@@ -131,7 +131,7 @@ void AppController::checkDeadAir(Date since, std::optional<Date> lastMicActivity
 
     // Even an ignored prompt cannot come back for ten minutes.
     deadAirSnoozeUntil_ = at.adding(deadAirSnooze);
-    const std::string minutes = wholeSeconds(std::floor(silence / 60));
+    const std::string minutes = appControllerSupervisionWholeSeconds(std::floor(silence / 60));
     log("deadair: " + minutes + " min of silence on both sides \u2014 prompting");
     QPointer<AppController> self(this);
     prompts().show(text("Still recording \u2014 " + minutes + " min of silence"),
@@ -226,7 +226,7 @@ void AppController::handleDeadMicWhileRecording() {
     // instead of speaking of a call's other side.
     const bool otherSideRecorded = systemCapturer_ != nullptr;
     if (!deadInputUIDs_.empty()) {
-        log("deadmic: replacement '" + name + "' still silent after " + wholeSeconds(deadMicThreshold()) + "s (" +
+        log("deadmic: replacement '" + name + "' still silent after " + appControllerSupervisionWholeSeconds(deadMicThreshold()) + "s (" +
             signal + ") \u2014 no further switching");
         prompts().show(QStringLiteral("Still not hearing you"),
                        text("'" + name + "' hasn't picked up any sound yet. If you're muted, that's expected \u2014 " +
@@ -237,7 +237,7 @@ void AppController::handleDeadMicWhileRecording() {
         return;
     }
 
-    const std::string threshold = wholeSeconds(deadMicThreshold());
+    const std::string threshold = appControllerSupervisionWholeSeconds(deadMicThreshold());
     deadInputUIDs_.insert(device.uid);
     log("deadmic: '" + name + "' captured nothing for " + threshold + "s (" + signal + ")");
 

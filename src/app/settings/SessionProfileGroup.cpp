@@ -24,7 +24,7 @@ namespace mirelo {
 
 namespace {
 
-void showText(QLineEdit& field, const QString& text) { BoundControls::showText(field, text); }
+void sessionProfileGroupShowText(QLineEdit& field, const QString& text) { BoundControls::showText(field, text); }
 
 // The end command as the field reads: executable and arguments from the text, the rest kept.
 std::optional<ExternalCommand> endCommand(const QString& text, const std::optional<ExternalCommand>& kept) {
@@ -179,18 +179,18 @@ void SessionProfileGroup::refreshLabels() {
 
 void SessionProfileGroup::refresh() {
     refreshLabels();
-    showText(*name_, QString::fromStdString(profile_.name));
-    showText(*destination_, QString::fromStdString(profile_.destination.value_or("")));
+    sessionProfileGroupShowText(*name_, QString::fromStdString(profile_.name));
+    sessionProfileGroupShowText(*destination_, QString::fromStdString(profile_.destination.value_or("")));
     const auto& options = idleOptions();
     const auto option = std::find_if(options.begin(), options.end(),
                                      [&](const auto& o) { return o.first == profile_.idleTimeout; });
     idle_->setCurrentIndex(option == options.end() ? -1 : static_cast<int>(option - options.begin()));
-    showText(*hardStop_, QString::fromStdString(profile_.hardStop.value_or("")));
+    sessionProfileGroupShowText(*hardStop_, QString::fromStdString(profile_.hardStop.value_or("")));
     // While being typed in, the field keeps its text as long as it reads as the stored command
     // (a space typed before the next word).
     const auto typed = endCommand(endCommand_->text(), profile_.onComplete);
     if (!endCommand_->hasFocus() || typed != profile_.onComplete)
-        showText(*endCommand_, QString::fromStdString(CommandText::text(profile_.onComplete)));
+        sessionProfileGroupShowText(*endCommand_, QString::fromStdString(CommandText::text(profile_.onComplete)));
 }
 
 }  // namespace mirelo

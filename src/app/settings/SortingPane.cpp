@@ -41,7 +41,7 @@ constexpr int thresholdMaximum = 9000;  // 0.9
 const QString rootMessage = QStringLiteral("Choose the folder Mirelo files your notes into, or create one here.");
 const QString inboxMessage = QStringLiteral("Choose the folder your phone or tablet syncs its recordings to.");
 
-void showText(QLineEdit& field, const QString& text) { BoundControls::showText(field, text); }
+void sortingPaneShowText(QLineEdit& field, const QString& text) { BoundControls::showText(field, text); }
 
 auto& knowledgeRoot(AppConfig& c) { return c.destinations.knowledgeRoot; }
 auto& vaultMirror(AppConfig& c) { return c.destinations.vaultMirror; }
@@ -345,8 +345,8 @@ void SortingPane::refresh() {
     const RoutingConfig& routing = controller_.routing();
     const auto& destinations = config.destinations;
 
-    showText(*root_, QString::fromStdString(destinations.knowledgeRoot));
-    showText(*vault_, QString::fromStdString(destinations.vaultMirror.value_or("")));
+    sortingPaneShowText(*root_, QString::fromStdString(destinations.knowledgeRoot));
+    sortingPaneShowText(*vault_, QString::fromStdString(destinations.vaultMirror.value_or("")));
     clearVault_->setVisible(destinations.vaultMirror && !destinations.vaultMirror->empty());
 
     for (QPushButton* button : vaultButtons_) button->deleteLater();
@@ -369,12 +369,12 @@ void SortingPane::refresh() {
         vaultButtons_.push_back(button);
     }
 
-    showText(*inbox_, QString::fromStdString(destinations.deviceInbox.value_or("")));
+    sortingPaneShowText(*inbox_, QString::fromStdString(destinations.deviceInbox.value_or("")));
     clearInbox_->setVisible(destinations.deviceInbox && !destinations.deviceInbox->empty());
     iCloud_->setVisible(Locations::isICloudAvailable() && destinations.deviceInbox != Locations::defaultDeviceInbox());
 
     mode_->setCurrentIndex(mode_->findData(static_cast<int>(routing.mode)));
-    showText(*fallback_, QString::fromStdString(routing.fallback));
+    sortingPaneShowText(*fallback_, QString::fromStdString(routing.fallback));
     {
         const QSignalBlocker blocker(threshold_);
         const double position = routing.confidenceThreshold * thresholdScale;
@@ -386,19 +386,19 @@ void SortingPane::refresh() {
     thresholdValue_->setText(detail::wholePercent(routing.confidenceThreshold));
     automaticRows_->setVisible(routing.mode == RoutingConfig::Mode::automatic);
     scriptRows_->setVisible(routing.mode == RoutingConfig::Mode::script);
-    showText(*scriptExecutable_, QString::fromStdString(routing.script ? routing.script->executable : std::string()));
+    sortingPaneShowText(*scriptExecutable_, QString::fromStdString(routing.script ? routing.script->executable : std::string()));
     // While being typed in, the field keeps its text as long as it reads as the stored
     // arguments (a space typed before the next word).
     const auto stored = routing.script ? routing.script->arguments : std::vector<std::string>{};
     if (!scriptArguments_->hasFocus() || CommandText::splitArguments(scriptArguments_->text().toStdString()) != stored)
-        showText(*scriptArguments_, QString::fromStdString(CommandText::joinArguments(stored)));
+        sortingPaneShowText(*scriptArguments_, QString::fromStdString(CommandText::joinArguments(stored)));
     sessions_->refresh();
 
     engine_->setCurrentIndex(engine_->findData(static_cast<int>(config.llmProvider)));
     active_->setText(QStringLiteral("Active: ") + QString::fromStdString(controller_.llmStatus()));
     ollamaRows_->setVisible(config.llmProvider == LLMProvider::ollama);
-    showText(*ollamaURL_, QString::fromStdString(config.ollama.url));
-    showText(*ollamaModel_, QString::fromStdString(config.ollama.model));
+    sortingPaneShowText(*ollamaURL_, QString::fromStdString(config.ollama.url));
+    sortingPaneShowText(*ollamaModel_, QString::fromStdString(config.ollama.model));
 }
 
 }  // namespace mirelo

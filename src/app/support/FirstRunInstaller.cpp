@@ -28,7 +28,7 @@ using platform::foundation::Environment;
 
 constexpr std::string_view declinedKey = "declinedInstallToApplications";
 
-std::string quoted(const std::filesystem::path& path) { return "\u201C" + path.string() + "\u201D"; }
+std::string firstRunInstallerQuoted(const std::filesystem::path& path) { return "\u201C" + path.string() + "\u201D"; }
 
 std::filesystem::path standardized(const std::filesystem::path& path) {
     auto normal = path.lexically_normal();
@@ -59,7 +59,7 @@ void install(const std::filesystem::path& bundle, const std::filesystem::path& t
     std::error_code error;
     std::filesystem::create_directories(target, error);
     if (error)
-        throw ProgramFolderError("The folder " + quoted(target) + " couldn't be created: " + error.message() + ".");
+        throw ProgramFolderError("The folder " + firstRunInstallerQuoted(target) + " couldn't be created: " + error.message() + ".");
     ProgramFolderInstall::install(bundle, destination, [&destination] { terminateInstancesInside(destination); });
 }
 

@@ -13,7 +13,7 @@
 namespace mirelo {
 namespace {
 
-std::string quoted(const std::filesystem::path& path) { return "\u201C" + path.string() + "\u201D"; }
+std::string programFolderInstallQuoted(const std::filesystem::path& path) { return "\u201C" + path.string() + "\u201D"; }
 
 void removeQuietly(const std::filesystem::path& path) {
     std::error_code ignored;
@@ -36,7 +36,7 @@ void ProgramFolderInstall::install(const std::filesystem::path& source, const st
                           error);
     if (error) {
         removeQuietly(staging);
-        throw ProgramFolderError(quoted(source) + " couldn't be copied into " + quoted(target) + ": " +
+        throw ProgramFolderError(programFolderInstallQuoted(source) + " couldn't be copied into " + programFolderInstallQuoted(target) + ": " +
                                  error.message() + ".");
     }
 
@@ -65,7 +65,7 @@ void ProgramFolderInstall::install(const std::filesystem::path& source, const st
     }
     removeQuietly(staging);
     if (failed != 0)
-        throw ProgramFolderError(quoted(destination) + " couldn't be replaced: " + std::strerror(failed) + ".");
+        throw ProgramFolderError(programFolderInstallQuoted(destination) + " couldn't be replaced: " + std::strerror(failed) + ".");
 }
 
 }  // namespace mirelo

@@ -20,7 +20,7 @@ constexpr float singleEmbeddingActivityThreshold = 10.0f;
 // Chunk sizes beyond this cannot be held in memory anyway; it keeps the arithmetic exact.
 constexpr double largestChunkSize = 9.0e15;
 
-double secondsSince(Clock::time_point start) {
+double diarizerManagerSecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -99,7 +99,7 @@ DiarizationResult DiarizerManager::performCompleteDiarization(std::span<const fl
     if (progressHandler) progressHandler(1.0);
 
     const auto postProcessingStart = Clock::now();
-    const double postProcessing = secondsSince(postProcessingStart);
+    const double postProcessing = diarizerManagerSecondsSince(postProcessingStart);
 
     if (!config_.debugMode) return DiarizationResult(std::move(segments));
 
@@ -123,7 +123,7 @@ DiarizerManager::ChunkResult DiarizerManager::processChunkWithSpeakerTracking(st
 
     const auto segmentation =
         segmentationProcessor_.getSegments(audio, *models_->segmentationModel, segmentationInputLength).first;
-    result.timings.segmentation = secondsSince(start);
+    result.timings.segmentation = diarizerManagerSecondsSince(start);
 
     const auto embeddingStart = Clock::now();
     if (!embeddingExtractor_) throw DiarizerError::notInitialized();
@@ -135,7 +135,7 @@ DiarizerManager::ChunkResult DiarizerManager::processChunkWithSpeakerTracking(st
     // Overlapped frames never reach the embedding.
     const auto masks = detail::overlapFreeMasks(frames);
     const auto embeddings = embeddingExtractor_->getEmbeddings(audio, masks, config_.minActiveFramesCount);
-    result.timings.embeddingExtraction = secondsSince(embeddingStart);
+    result.timings.embeddingExtraction = diarizerManagerSecondsSince(embeddingStart);
 
     const auto clusteringStart = Clock::now();
     const auto activities = calculateSpeakerActivities(frames);
@@ -148,7 +148,7 @@ DiarizerManager::ChunkResult DiarizerManager::processChunkWithSpeakerTracking(st
             speakerManager_.assignSpeaker(embeddings[s], activities[s] * static_cast<float>(frameStep));
         if (speaker) speakerIds[s] = speaker->id();
     }
-    result.timings.speakerClustering = secondsSince(clusteringStart);
+    result.timings.speakerClustering = diarizerManagerSecondsSince(clusteringStart);
 
     result.segments = createTimedSegments(frames, detail::SlidingWindow{chunkStartTime, windowDuration, frameStep}, embeddings,
                                           speakerIds, activities);

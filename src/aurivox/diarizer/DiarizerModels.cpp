@@ -17,7 +17,7 @@ namespace aurivox {
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
+double diarizerModelsSecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -53,7 +53,7 @@ DiarizerModels DiarizerModels::download(const std::optional<std::filesystem::pat
     if (segmentation == loaded.end() || !segmentation->second || embedding == loaded.end() || !embedding->second) {
         throw DiarizerError::modelDownloadFailed();
     }
-    return DiarizerModels{segmentation->second, embedding->second, secondsSince(start)};
+    return DiarizerModels{segmentation->second, embedding->second, diarizerModelsSecondsSince(start)};
 }
 
 DiarizerModels DiarizerModels::load(const std::optional<std::filesystem::path>& folder,
@@ -78,7 +78,7 @@ DiarizerModels DiarizerModels::load(const std::filesystem::path& localSegmentati
     const auto start = std::chrono::steady_clock::now();
     auto segmentation = MLModel::load(localSegmentationModel, chosen);
     auto embedding = MLModel::load(localEmbeddingModel, chosen);
-    return DiarizerModels{std::move(segmentation), std::move(embedding), secondsSince(start)};
+    return DiarizerModels{std::move(segmentation), std::move(embedding), diarizerModelsSecondsSince(start)};
 }
 
 std::filesystem::path DiarizerModels::defaultModelsDirectory() {

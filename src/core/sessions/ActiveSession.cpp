@@ -31,7 +31,7 @@ std::optional<Date> optionalDate(const Json& json, std::string_view key) {
     return dateIn(*member, key);
 }
 
-Date requiredDate(const Json& json, std::string_view key) {
+Date activeSessionRequiredDate(const Json& json, std::string_view key) {
     const Json* member = JsonRead::find(json, key);
     if (!member || member->is_null()) throw JsonError("Member \"" + std::string(key) + "\" is missing");
     return dateIn(*member, key);
@@ -87,8 +87,8 @@ ActiveSession ActiveSession::fromJson(const Json& json) {
     ActiveSession session;
     session.profileID = JsonRead::required<std::string>(json, "profileID");
     session.label = JsonRead::optional<std::string>(json, "label");
-    session.startedAt = requiredDate(json, "startedAt");
-    session.lastActivityAt = requiredDate(json, "lastActivityAt");
+    session.startedAt = activeSessionRequiredDate(json, "startedAt");
+    session.lastActivityAt = activeSessionRequiredDate(json, "lastActivityAt");
     const Json& ids = JsonRead::required<Json>(json, "recordingIDs");
     if (!ids.is_array()) throw JsonError("Member \"recordingIDs\" has the wrong type");
     for (const Json& element : ids) {

@@ -19,7 +19,7 @@ using platform::foundation::JsonText;
 
 namespace {
 
-Date requiredDate(const Json& json, std::string_view key) {
+Date relaunchStateRequiredDate(const Json& json, std::string_view key) {
     const auto date = Iso8601::parseWholeSeconds(JsonRead::required<std::string>(json, key));
     if (!date) throw JsonError("Member \"" + std::string(key) + "\" is not an ISO 8601 date-time");
     return *date;
@@ -60,8 +60,8 @@ Json RelaunchState::Marker::toJson() const {
 
 RelaunchState::Marker RelaunchState::Marker::fromJson(const Json& json) {
     JsonRead::requireObject(json, "The relaunch marker");
-    return Marker{requiredDate(json, "startedAt"), JsonRead::required<std::string>(json, "title"),
-                  JsonRead::required<bool>(json, "isCall"), requiredDate(json, "heartbeatAt")};
+    return Marker{relaunchStateRequiredDate(json, "startedAt"), JsonRead::required<std::string>(json, "title"),
+                  JsonRead::required<bool>(json, "isCall"), relaunchStateRequiredDate(json, "heartbeatAt")};
 }
 
 Json RelaunchState::Fragment::toJson() const {
@@ -73,7 +73,7 @@ Json RelaunchState::Fragment::toJson() const {
 
 RelaunchState::Fragment RelaunchState::Fragment::fromJson(const Json& json) {
     JsonRead::requireObject(json, "A carried fragment");
-    return Fragment{requiredDate(json, "startedAt"), JsonRead::required<std::string>(json, "micAudioPath"),
+    return Fragment{relaunchStateRequiredDate(json, "startedAt"), JsonRead::required<std::string>(json, "micAudioPath"),
                     JsonRead::optional<std::string>(json, "systemAudioPath"),
                     JsonRead::optional<double>(json, "systemAudioStartOffset")};
 }

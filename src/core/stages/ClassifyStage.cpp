@@ -22,7 +22,7 @@ using platform::foundation::Text;
 namespace {
 
 // Lower-cased and composed, so that keywords and the note compare on canonical text.
-std::string folded(std::string_view text) { return Text::nfc(Text::lowercased(text)); }
+std::string classifyStageFolded(std::string_view text) { return Text::nfc(Text::lowercased(text)); }
 
 std::string joined(const std::vector<std::string>& pieces, std::string_view separator) {
     std::string out;
@@ -165,8 +165,8 @@ bool ClassifyStage::isSafeRelativePath(std::string_view path) {
 
 RoutingDecision ClassifyStage::automatic(std::string_view title, const std::vector<std::string>& windowTitles,
                                          std::string_view content, std::stop_token stop, std::string& by) const {
-    const std::string windowText = folded(joined(windowTitles, " "));
-    const std::string haystack = folded(std::string(title) + "\n" + windowText + "\n" + std::string(content));
+    const std::string windowText = classifyStageFolded(joined(windowTitles, " "));
+    const std::string haystack = classifyStageFolded(std::string(title) + "\n" + windowText + "\n" + std::string(content));
 
     std::vector<const Destination*> candidates;
     for (const Destination& destination : destinations_)
@@ -177,7 +177,7 @@ RoutingDecision ClassifyStage::automatic(std::string_view title, const std::vect
         Scored score;
         score.destination = destination;
         for (const std::string& keyword : destination->keywords) {
-            const std::string word = folded(keyword);
+            const std::string word = classifyStageFolded(keyword);
             if (!isUsable(word)) continue;
             if (haystack.find(word) != std::string::npos) {
                 score.hits.insert(word);

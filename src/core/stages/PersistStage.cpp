@@ -31,11 +31,11 @@ using platform::foundation::Uuid;
 
 namespace {
 
-constexpr std::string_view opening = "---\n";
-constexpr std::string_view closing = "\n---\n";
+constexpr std::string_view persistStageOpening = "---\n";
+constexpr std::string_view persistStageClosing = "\n---\n";
 constexpr std::string_view recordingIDKey = "recording_id";
 
-std::string readUtf8(const fs::path& path) {
+std::string persistStageReadUtf8(const fs::path& path) {
     std::string text = FileIO::read(path);
     if (!Text::isValidUtf8(text)) throw FileError("read the note as UTF-8 text", path, EILSEQ);
     return text;
@@ -238,7 +238,7 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
         const fs::path filedNote = folder / *noteName;
         const std::optional<std::string> routingNote = context.routing ? context.routing->note : std::nullopt;
         const auto by = userInfo.find(ClassifyStage::sortedByKey);
-        std::string text = stampFrontmatter(readUtf8(context.transcriptURL->path()), destination, routingNote,
+        std::string text = stampFrontmatter(persistStageReadUtf8(context.transcriptURL->path()), destination, routingNote,
                                             by == userInfo.end() ? stampModel_ : by->second);
         text = setFrontmatterKey(text, recordingIDKey, id.string());
         if (copyAudio_) text = setFrontmatterKey(text, "audio_file", audioName);
@@ -291,30 +291,30 @@ std::string PersistStage::stampFrontmatter(std::string_view text, std::string_vi
     const bool hasNote = note && !note->empty();
     if (hasNote) stamps.emplace_back("sorted_note", FrontMatterQuote::quoted(*note));
 
-    if (text.starts_with(opening)) {
-        const size_t at = text.find(closing, opening.size());
+    if (text.starts_with(persistStageOpening)) {
+        const size_t at = text.find(persistStageClosing, persistStageOpening.size());
         if (at != std::string_view::npos) {
             // Upserted, so a note sorted again keeps one set of stamps: this sort's.
-            std::string frontmatter(text.substr(opening.size(), at - opening.size()));
+            std::string frontmatter(text.substr(persistStageOpening.size(), at - persistStageOpening.size()));
             for (const auto& [key, value] : stamps) frontmatter = SummarizeStage::upsert(frontmatter, key, value);
             if (!hasNote) {
                 std::vector<std::string> lines = detail::splitLines(frontmatter);
                 std::erase_if(lines, [](const std::string& line) { return line.starts_with("sorted_note:"); });
                 frontmatter = detail::joinLines(lines);
             }
-            return std::string(opening) + frontmatter + std::string(closing) +
-                   std::string(text.substr(at + closing.size()));
+            return std::string(persistStageOpening) + frontmatter + std::string(persistStageClosing) +
+                   std::string(text.substr(at + persistStageClosing.size()));
         }
     }
     std::vector<std::string> lines;
     for (const auto& [key, value] : stamps) lines.push_back(key + ": " + value);
-    return std::string(opening) + detail::joinLines(lines) + std::string(closing) + std::string(text);
+    return std::string(persistStageOpening) + detail::joinLines(lines) + std::string(persistStageClosing) + std::string(text);
 }
 
 std::string PersistStage::setFrontmatterKey(std::string_view text, std::string_view key, std::string_view value) {
-    if (!text.starts_with(opening)) return std::string(text);
+    if (!text.starts_with(persistStageOpening)) return std::string(text);
     const auto split = SummarizeStage::splitFrontmatter(text);
-    return std::string(opening) + SummarizeStage::upsert(split.frontmatter, key, value) + "\n---\n\n" + split.body +
+    return std::string(persistStageOpening) + SummarizeStage::upsert(split.frontmatter, key, value) + "\n---\n\n" + split.body +
            "\n";
 }
 

@@ -55,7 +55,7 @@ std::vector<std::string_view> split(std::string_view text, char separator, bool 
 std::vector<std::string_view> words(std::string_view text) { return split(text, ' ', true); }
 
 // Lower-cased and composed, so that the name and the turns compare on canonical text.
-std::string folded(std::string_view text) { return Text::nfc(Text::lowercased(text)); }
+std::string speakerNamesFolded(std::string_view text) { return Text::nfc(Text::lowercased(text)); }
 
 // The key word goes into the pattern as it is, so a full stop in it matches any character;
 // everything else in it is matched literally, whatever a caller passes as a name.
@@ -183,7 +183,7 @@ std::vector<SpeakerNames::Turn> SpeakerNames::parseTurns(std::string_view transc
 }
 
 bool SpeakerNames::hasAddressEvidence(std::string_view label, std::string_view name, const std::vector<Turn>& turns) {
-    const std::string lowerName = folded(name);
+    const std::string lowerName = speakerNamesFolded(name);
     std::string keyWord;
     for (const std::string_view word : words(lowerName)) {
         if (Text::characterCount(word) >= minKeyWordCharacters) {
@@ -199,12 +199,12 @@ bool SpeakerNames::hasAddressEvidence(std::string_view label, std::string_view n
     for (size_t i = 0; i < turns.size(); ++i) {
         if (spokenBy(i)) {
             // The speaker introduces themself early in the turn.
-            if (introduction.contains(Text::prefix(folded(turns[i].text), introductionCharacters))) return true;
+            if (introduction.contains(Text::prefix(speakerNamesFolded(turns[i].text), introductionCharacters))) return true;
             continue;
         }
         const bool besideLabel = (i > 0 && spokenBy(i - 1)) || (i + 1 < turns.size() && spokenBy(i + 1));
         if (!besideLabel) continue;
-        const std::string text = folded(turns[i].text);
+        const std::string text = speakerNamesFolded(turns[i].text);
         size_t from = 0;
         while (from <= text.size()) {
             size_t at = text.find_first_of(".!?", from);

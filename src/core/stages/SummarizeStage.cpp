@@ -25,8 +25,8 @@ using platform::foundation::Text;
 
 namespace {
 
-constexpr std::string_view opening = "---\n";
-constexpr std::string_view closing = "\n---\n";
+constexpr std::string_view summarizeStageOpening = "---\n";
+constexpr std::string_view summarizeStageClosing = "\n---\n";
 constexpr std::string_view transcriptHeading = "## Transcript";
 
 bool isWhitespaceCharacter(const std::string& character) {
@@ -76,7 +76,7 @@ std::string renameQuotedLabel(std::string_view frontmatter, const std::string& l
     return detail::joinLines(lines);
 }
 
-std::string readUtf8(const std::filesystem::path& path) {
+std::string summarizeStageReadUtf8(const std::filesystem::path& path) {
     std::string text = FileIO::read(path);
     if (!Text::isValidUtf8(text)) throw FileError("read the note as UTF-8 text", path, EILSEQ);
     return text;
@@ -119,7 +119,7 @@ void SummarizeStage::run(PipelineContext& context, std::stop_token stop) {
     if (!context.transcriptURL) return;
     if (!model_) throw std::logic_error("the summarize stage has no chat model");
     const std::filesystem::path notePath = context.transcriptURL->path();
-    const std::string text = readUtf8(notePath);
+    const std::string text = summarizeStageReadUtf8(notePath);
 
     const Frontmatter split = splitFrontmatter(text);
     std::string transcript = split.body;
@@ -160,17 +160,17 @@ void SummarizeStage::run(PipelineContext& context, std::stop_token stop) {
     }
 
     const std::string note =
-        std::string(opening) + frontmatter + "\n---\n\n## Summary\n\n" + titled.body + "\n\n" + body;
+        std::string(summarizeStageOpening) + frontmatter + "\n---\n\n## Summary\n\n" + titled.body + "\n\n" + body;
     FileIO::writeAtomically(notePath, note);
     context.userInfo = std::move(userInfo);
 }
 
 SummarizeStage::Frontmatter SummarizeStage::splitFrontmatter(std::string_view text) {
-    if (text.starts_with(opening)) {
-        const size_t at = text.find(closing, opening.size());
+    if (text.starts_with(summarizeStageOpening)) {
+        const size_t at = text.find(summarizeStageClosing, summarizeStageOpening.size());
         if (at != std::string_view::npos) {
-            return {std::string(text.substr(opening.size(), at - opening.size())),
-                    detail::trimmedNewlines(text.substr(at + closing.size()))};
+            return {std::string(text.substr(summarizeStageOpening.size(), at - summarizeStageOpening.size())),
+                    detail::trimmedNewlines(text.substr(at + summarizeStageClosing.size()))};
         }
     }
     return {"", std::string(text)};

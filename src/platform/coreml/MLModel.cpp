@@ -36,7 +36,7 @@ namespace {
 
 constexpr const char* kDescriptionFile = "metadata.json";
 
-std::string shapeText(const std::vector<std::int64_t>& shape) {
+std::string modelShapeText(const std::vector<std::int64_t>& shape) {
     std::string text = "[";
     for (std::size_t i = 0; i < shape.size(); ++i) text += (i ? ", " : "") + std::to_string(shape[i]);
     return text + "]";
@@ -350,7 +350,7 @@ std::shared_ptr<MLFeatureProvider> MLModel::Impl::run(const MLFeatureProvider& i
             const auto& constraint = *feature.multiArrayConstraint;
             if (!constraint.shapeConstraint.allows(array->shape(), constraint.shape))
                 throw MLModelError(MLModelError::Code::featureType,
-                                   "Input feature \"" + name + "\" has the shape " + shapeText(array->shape()) +
+                                   "Input feature \"" + name + "\" has the shape " + modelShapeText(array->shape()) +
                                        ", which the model does not accept (expected " +
                                        constraint.shapeConstraint.describe(constraint.shape) + ")");
             tensors.emplace_back(name, TensorBridge::pack(*array));
@@ -418,8 +418,8 @@ std::shared_ptr<MLFeatureProvider> MLModel::Impl::run(const MLFeatureProvider& i
         if (auto backing = options.outputBackings.find(name); backing != options.outputBackings.end()) {
             if (!sameValuesLayout(backing->second->shape(), shape))
                 throw MLModelError(MLModelError::Code::generic, "The output backing for \"" + name + "\" has the shape " +
-                                                                    shapeText(backing->second->shape()) +
-                                                                    " but the model produced " + shapeText(shape));
+                                                                    modelShapeText(backing->second->shape()) +
+                                                                    " but the model produced " + modelShapeText(shape));
             arrays.push_back(backing->second);
         } else {
             arrays.push_back(MLMultiArray::make(shape, dataType));

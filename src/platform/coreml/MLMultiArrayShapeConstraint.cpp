@@ -6,7 +6,7 @@ namespace platform::coreml {
 
 namespace {
 
-std::string shapeText(const std::vector<std::int64_t>& shape) {
+std::string constraintShapeText(const std::vector<std::int64_t>& shape) {
     std::string text = "[";
     for (std::size_t i = 0; i < shape.size(); ++i) text += (i ? ", " : "") + std::to_string(shape[i]);
     return text + "]";
@@ -35,12 +35,12 @@ bool MLMultiArrayShapeConstraint::allows(const std::vector<std::int64_t>& shape,
 
 std::string MLMultiArrayShapeConstraint::describe(const std::vector<std::int64_t>& defaultShape) const {
     switch (type) {
-        case Type::unspecified: return defaultShape.empty() ? "any shape" : shapeText(defaultShape);
+        case Type::unspecified: return defaultShape.empty() ? "any shape" : constraintShapeText(defaultShape);
         case Type::enumerated: {
             std::string text = "one of ";
             for (std::size_t i = 0; i < enumeratedShapes.size(); ++i)
-                text += (i ? ", " : "") + shapeText(enumeratedShapes[i]);
-            return enumeratedShapes.empty() ? shapeText(defaultShape) : text;
+                text += (i ? ", " : "") + constraintShapeText(enumeratedShapes[i]);
+            return enumeratedShapes.empty() ? constraintShapeText(defaultShape) : text;
         }
         case Type::range: {
             std::string text = "[";

@@ -13,7 +13,7 @@ int opaquePixels(const QImage& image) {
     return count;
 }
 
-class SymbolImageByName : public testing::TestWithParam<const char*> {};
+class SymbolImageByName : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SymbolImageByName, DrawsInItsColourOnATransparentGround) {
     const QString name = QString::fromLatin1(GetParam());
@@ -37,7 +37,7 @@ TEST_P(SymbolImageByName, DrawsInItsColourOnATransparentGround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OverlaySymbols, SymbolImageByName,
-                         testing::Values("waveform", "flag.checkered", "number", "questionmark", "chevron.left",
+                         ::testing::Values("waveform", "flag.checkered", "number", "questionmark", "chevron.left",
                                          "chevron.right", "xmark"));
 
 TEST(SymbolImage, AnUnknownNameGivesAnEmptyImage) {

@@ -31,8 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr AsrModelVersion v2 = AsrModelVersion::v2;
-constexpr AsrModelVersion v3 = AsrModelVersion::v3;
+constexpr AsrModelVersion asrTranscriptionV2 = AsrModelVersion::v2;
+constexpr AsrModelVersion asrTranscriptionV3 = AsrModelVersion::v3;
 
 float firstHidden(const TdtDecoderState& state) { return static_cast<float>(state.hiddenState->value(0)); }
 
@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(Transcription, TheFirstWindowContinuesTheCallersState) {
-    AsrManager manager(chunkingConfig(v2, 1), generatedSet(v2), synchronousTasks());
+    AsrManager manager(chunkingConfig(asrTranscriptionV2, 1), generatedSet(asrTranscriptionV2), synchronousTasks());
     TdtDecoderState state(2);
     const auto result = manager.transcribeChunk(slice(stream(), 0, 25600), state, {}, std::nullopt, 0, false);
     EXPECT_EQ(result.tokens, (std::vector<int>{100, 250}));
@@ -89,7 +89,7 @@ TEST_F(Transcription, TheFirstWindowContinuesTheCallersState) {
 }
 
 TEST_F(Transcription, ASeamWindowStartsAfreshAndCutsWhatTheTranscriptHolds) {
-    AsrManager manager(chunkingConfig(v2, 1), generatedSet(v2), synchronousTasks());
+    AsrManager manager(chunkingConfig(asrTranscriptionV2, 1), generatedSet(asrTranscriptionV2), synchronousTasks());
     TdtDecoderState state(2);
     setHidden(state, 1000);  // a carried state: the decoder would count its runs on top of this
     state.lastToken = 775;
@@ -110,7 +110,7 @@ TEST_F(Transcription, ASeamWindowStartsAfreshAndCutsWhatTheTranscriptHolds) {
 }
 
 TEST_F(Transcription, WithoutTimestampsTheWindowContinuesAndRepeatsAreRemoved) {
-    AsrManager manager(chunkingConfig(v2, 1), generatedSet(v2), synchronousTasks());
+    AsrManager manager(chunkingConfig(asrTranscriptionV2, 1), generatedSet(asrTranscriptionV2), synchronousTasks());
     TdtDecoderState state(2);
     const auto result = manager.transcribeChunk(slice(stream(), 12800), state, {100, 250}, std::nullopt, 10, true);
     EXPECT_EQ(result.tokens, (std::vector<int>{375}));
@@ -120,7 +120,7 @@ TEST_F(Transcription, WithoutTimestampsTheWindowContinuesAndRepeatsAreRemoved) {
 }
 
 TEST_F(Transcription, ALongerReadingTakesBackTheTrailingWordAndRepeatsAreCut) {
-    AsrManager manager(chunkingConfig(v2, 1), generatedSet(v2), synchronousTasks());
+    AsrManager manager(chunkingConfig(asrTranscriptionV2, 1), generatedSet(asrTranscriptionV2), synchronousTasks());
     TdtDecoderState state(2);
     // The transcript ends "▁t100 ▁t25" (frames 5, 15); the window (from frame 10) hears
     // 100 again at 12, then "▁t250" at 16, which reads on from "t25", and 375 at 26.
@@ -137,7 +137,7 @@ TEST_F(Transcription, ALongerReadingTakesBackTheTrailingWordAndRepeatsAreCut) {
 }
 
 TEST_F(Transcription, AOneWordTranscriptAnchorsOnItsLatestFrame) {
-    RecordingManager manager(chunkingConfig(v2, 1), generatedSet(v2), synchronousTasks());
+    RecordingManager manager(chunkingConfig(asrTranscriptionV2, 1), generatedSet(asrTranscriptionV2), synchronousTasks());
     TdtDecoderState state(2);
     // No trailing word to hold back: the emit frame follows the largest timestamp (12 - 4 - 5).
     manager.transcribeChunk(slice(stream(), 5120), state, {100}, std::vector<int>{12}, 4, false);
@@ -162,7 +162,7 @@ class WithState : public Transcription, public ::testing::WithParamInterface<Sta
 
 TEST_P(WithState, OneWindowContinuesTheStateLongerAudioLeavesItAlone) {
     const StateCase& c = GetParam();
-    RecordingManager manager(chunkingConfig(v2, 2), generatedSet(v2), synchronousTasks());
+    RecordingManager manager(chunkingConfig(asrTranscriptionV2, 2), generatedSet(asrTranscriptionV2), synchronousTasks());
     std::vector<float> samples = toneAudio(temp.path(), {{0, 0.16}, {100, 0.08}});
     samples.resize(c.samples, 0.0f);
     TdtDecoderState state(2);
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, WithState,
                                            StateCase{240001, true, 0}));
 
 TEST_F(Transcription, TooLittleAudioOrNoModelsAreRefused) {
-    AsrManager manager(chunkingConfig(v2, 1), generatedSet(v2), synchronousTasks());
+    AsrManager manager(chunkingConfig(asrTranscriptionV2, 1), generatedSet(asrTranscriptionV2), synchronousTasks());
     TdtDecoderState state(2);
     try {
         manager.transcribeWithState(std::vector<float>(4799, 0.1f), state);
@@ -198,7 +198,7 @@ TEST_F(Transcription, TooLittleAudioOrNoModelsAreRefused) {
         EXPECT_EQ(error.kind(), ASRError::Kind::invalidAudioData);
         EXPECT_STREQ(error.what(), "Invalid audio data provided. Must be at least 300ms of 16kHz audio.");
     }
-    AsrManager empty(chunkingConfig(v2, 1), std::nullopt, synchronousTasks());
+    AsrManager empty(chunkingConfig(asrTranscriptionV2, 1), std::nullopt, synchronousTasks());
     try {
         empty.transcribe(std::vector<float>(48000, 0.1f), state);
         FAIL() << "no error";
@@ -212,7 +212,7 @@ TEST_F(Transcription, TooLittleAudioOrNoModelsAreRefused) {
 TEST_F(Transcription, LongArraysEndTheirProgressStream) {
     const std::vector<float> tones = toneAudio(temp.path(), {{0, 0.4}, {100, 0.8}, {0, 14.0}});
     for (const std::size_t length : {std::size_t{240000}, std::size_t{240001}}) {
-        AsrManager manager(chunkingConfig(v2, 2), generatedSet(v2), synchronousTasks());
+        AsrManager manager(chunkingConfig(asrTranscriptionV2, 2), generatedSet(asrTranscriptionV2), synchronousTasks());
         const auto progress = manager.transcriptionProgressStream();
         std::vector<float> samples = tones;
         samples.resize(length, 0.0f);
@@ -232,7 +232,7 @@ TEST_F(Transcription, LongArraysEndTheirProgressStream) {
 }
 
 TEST_F(Transcription, APcmBufferIsConvertedFirst) {
-    AsrManager manager(chunkingConfig(v2, 1), generatedSet(v2), synchronousTasks());
+    AsrManager manager(chunkingConfig(asrTranscriptionV2, 1), generatedSet(asrTranscriptionV2), synchronousTasks());
     const std::vector<float> samples = toneAudio(temp.path(), {{0, 0.4}, {250, 0.8}, {0, 0.8}});
     auto format = platform::avfoundation::AVAudioFormat::standard(16000, 1);
     ASSERT_TRUE(format);
@@ -258,7 +258,7 @@ class Files : public Transcription, public ::testing::WithParamInterface<FileCas
 // as one window (the state moves on).
 TEST_P(Files, TheLengthEstimateChoosesTheWay) {
     const FileCase& c = GetParam();
-    AsrManager manager(chunkingConfig(v2, 2, false, true, c.streaming, 200000), generatedSet(v2), synchronousTasks());
+    AsrManager manager(chunkingConfig(asrTranscriptionV2, 2, false, true, c.streaming, 200000), generatedSet(asrTranscriptionV2), synchronousTasks());
     std::vector<float> samples = toneAudio(temp.path(), {{0, 0.4}, {100, 0.8}, {250, 0.8}});
     samples.resize(c.samples, 0.0f);
     const fs::path file = wav("in.wav", samples);
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Files,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Transcription, DiskBackedFilesBelowTheMinimumLeaveNoTemporaryFile) {
-    AsrManager manager(chunkingConfig(v2, 2), generatedSet(v2), synchronousTasks());
+    AsrManager manager(chunkingConfig(asrTranscriptionV2, 2), generatedSet(asrTranscriptionV2), synchronousTasks());
     const fs::path scratch = temp.path() / "scratch";
     fs::create_directory(scratch);
     mirelo::testing::ScopedEnv tmpdir("TMPDIR", scratch.string());
@@ -327,7 +327,7 @@ TEST_F(Transcription, LongCompressedFilesDecodeFromATemporaryCopy) {
     mirelo::testing::ScopedEnv tmpdir("TMPDIR", scratch.string());
     TdtDecoderState state(2);
 
-    AsrManager manager(chunkingConfig(v3, 4), generatedSet(v3), synchronousTasks());
+    AsrManager manager(chunkingConfig(asrTranscriptionV3, 4), generatedSet(asrTranscriptionV3), synchronousTasks());
     const ASRResult result = manager.transcribe(platform::foundation::Url::fileURL(m4a), state);
     ASSERT_TRUE(result.tokenTimings);
     std::vector<int> ids;
@@ -335,7 +335,7 @@ TEST_F(Transcription, LongCompressedFilesDecodeFromATemporaryCopy) {
     EXPECT_EQ(ids, planted);
     EXPECT_TRUE(fs::is_empty(scratch));
 
-    RecordingManager failing(chunkingConfig(v3, 1), generatedSet(v3), synchronousTasks());
+    RecordingManager failing(chunkingConfig(asrTranscriptionV3, 1), generatedSet(asrTranscriptionV3), synchronousTasks());
     failing.scripted = AsrManager::InferenceResult{};
     failing.scripted->hypothesis.ySequence = {25, 50};
     failing.scripted->hypothesis.timestamps = {1};

@@ -21,7 +21,7 @@ using Start = ChunkProcessor::ChunkStartDecision;
 
 namespace {
 
-ChunkProcessor processorOver(std::vector<float> samples, std::int64_t warmupFrames = 0) {
+ChunkProcessor chunkProcessorOver(std::vector<float> samples, std::int64_t warmupFrames = 0) {
     return ChunkProcessor(std::make_shared<ArrayAudioSampleSource>(std::move(samples)), 2.0, 1280, warmupFrames);
 }
 
@@ -41,10 +41,10 @@ struct CountingSource final : AudioSampleSource {
 };
 
 TEST(ChunkLayout, WindowGeometryPerContextAndVersion) {
-    const auto plain = processorOver({});
+    const auto plain = chunkProcessorOver({});
     EXPECT_EQ(plain.chunkLayout(false, std::nullopt), (ChunkProcessor::ChunkLayout{239360, 207360, 0, 0}));
     EXPECT_EQ(plain.chunkLayout(true, AsrModelVersion::v2), (ChunkProcessor::ChunkLayout{238080, 206080, 1280, 0}));
-    const auto warm = processorOver({}, 3);
+    const auto warm = chunkProcessorOver({}, 3);
     EXPECT_EQ(warm.chunkLayout(false, AsrModelVersion::v3).warmupPrefixSamples, 3840);
     EXPECT_EQ(warm.chunkLayout(false, AsrModelVersion::vantor).warmupPrefixSamples, 3840);
     EXPECT_EQ(warm.chunkLayout(false, std::nullopt).warmupPrefixSamples, 0);
@@ -53,7 +53,7 @@ TEST(ChunkLayout, WindowGeometryPerContextAndVersion) {
 }
 
 TEST(ChunkLayout, StrideKeepsAtMostHalfAChunkOfOverlapInWholeFrames) {
-    const auto p = processorOver({});
+    const auto p = chunkProcessorOver({});
     EXPECT_EQ(p.strideSamples(239360), 207360);
     EXPECT_EQ(p.strideSamples(2560), 1280);   // overlap capped at half a chunk
     EXPECT_EQ(p.strideSamples(1280), 1280);   // never below one frame
@@ -61,15 +61,15 @@ TEST(ChunkLayout, StrideKeepsAtMostHalfAChunkOfOverlapInWholeFrames) {
 }
 
 TEST(ChunkStarts, RegularStartsAndAShortRecording) {
-    const auto p = processorOver(std::vector<float>(500000));
+    const auto p = chunkProcessorOver(std::vector<float>(500000));
     EXPECT_EQ(p.regularChunkStarts(207360), (std::vector<Start>{{0, false}, {207360, false}, {414720, false}}));
-    const auto shortOne = processorOver(std::vector<float>(207360));
+    const auto shortOne = chunkProcessorOver(std::vector<float>(207360));
     EXPECT_EQ(shortOne.regularChunkStarts(207360), (std::vector<Start>{{0, false}}));
     EXPECT_EQ(shortOne.silenceAlignedChunkStarts(239360, 207360, true), (std::vector<Start>{{0, false}}));
 }
 
 TEST(ChunkStarts, DigitalSilenceMovesEachStartToItsEarliestCandidate) {
-    const auto p = processorOver(std::vector<float>(600000));
+    const auto p = chunkProcessorOver(std::vector<float>(600000));
     // Targets 207360 (frame 162) and 414720 (frame 324): 50 frames earlier, after the previous start.
     EXPECT_EQ(p.silenceAlignedChunkStarts(239360, 207360, false),
               (std::vector<Start>{{0, false}, {112 * 1280, false}, {274 * 1280, false}}));
@@ -101,14 +101,14 @@ TEST_F(PlantedStarts, AQuietFrameAmongSoundIsFoundAndLoudAudioKeepsTheTarget) {
     EXPECT_EQ(p.silenceAlignedChunkStarts(216000, 207360, false), (std::vector<Start>{{0, false}, {207360, false}}));
 
     // Uniform sound: the frame-aligned target.
-    const auto loud = processorOver(toneAudio(temp.path(), {{100, 25.0}}));
+    const auto loud = chunkProcessorOver(toneAudio(temp.path(), {{100, 25.0}}));
     EXPECT_EQ(loud.silenceAlignedChunkStarts(239360, 207360, true), (std::vector<Start>{{0, false}, {207360, false}}));
 }
 
 TEST_F(PlantedStarts, AWarmUpPrefixIsAskedForWhenSpeechFollowsTheQuietStart) {
     // Silence to frame 180's boundary then a tone right after it.
     const auto planted = toneAudio(temp.path(), {{100, 14.32}, {0, 0.16}, {100, 10.52}});
-    const auto p = processorOver(planted);
+    const auto p = chunkProcessorOver(planted);
     const auto starts = p.silenceAlignedChunkStarts(239360, 207360, true);
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(starts[1].start, 230400);
@@ -118,7 +118,7 @@ TEST_F(PlantedStarts, AWarmUpPrefixIsAskedForWhenSpeechFollowsTheQuietStart) {
 TEST(WarmupProbe, SpeechOrTheEndWithinTwoHundredMilliseconds) {
     std::vector<float> samples(20000, 0.0f);
     for (std::size_t i = 10000; i < 10320; ++i) samples[i] = 0.01f;
-    const auto p = processorOver(samples);
+    const auto p = chunkProcessorOver(samples);
     EXPECT_TRUE(p.shouldUseWarmupPrefix(8000));    // the block at 10000 is loud
     EXPECT_FALSE(p.shouldUseWarmupPrefix(12000));  // 3200 quiet samples
     EXPECT_TRUE(p.shouldUseWarmupPrefix(18000));   // the end comes first
@@ -126,7 +126,7 @@ TEST(WarmupProbe, SpeechOrTheEndWithinTwoHundredMilliseconds) {
 }
 
 TEST(BoundaryScore, MeanSquareAroundACentre) {
-    const auto p = processorOver(std::vector<float>(5000, 0.5f));
+    const auto p = chunkProcessorOver(std::vector<float>(5000, 0.5f));
     EXPECT_FLOAT_EQ(p.boundaryEnergyScore(2500, 1280), 0.25f);
     EXPECT_FLOAT_EQ(p.boundaryEnergyScore(0, 1280), 0.25f);
     EXPECT_FLOAT_EQ(p.boundaryEnergyScore(9000, 1280), 0.0f);
@@ -135,10 +135,10 @@ TEST(BoundaryScore, MeanSquareAroundACentre) {
 TEST_F(PlantedStarts, SpeechEndIsTheLastSoundingBlockFromTheEnd) {
     // 5 s of tone, 3 s of silence: blocks are counted back from 128000, so the one holding the
     // tone's end is [79360, 80640).
-    const auto p = processorOver(toneAudio(temp.path(), {{100, 5.0}, {0, 3.0}}));
+    const auto p = chunkProcessorOver(toneAudio(temp.path(), {{100, 5.0}, {0, 3.0}}));
     EXPECT_EQ(p.speechEndSamples(), 80640);
-    EXPECT_EQ(processorOver(std::vector<float>(50000)).speechEndSamples(), 50000);
-    EXPECT_EQ(processorOver({}).speechEndSamples(), 0);
+    EXPECT_EQ(chunkProcessorOver(std::vector<float>(50000)).speechEndSamples(), 50000);
+    EXPECT_EQ(chunkProcessorOver({}).speechEndSamples(), 0);
 }
 
 // --- Merging ---
@@ -156,7 +156,7 @@ std::vector<ChunkToken> tokens(const std::vector<std::pair<int, int>>& idAndFram
     return list;
 }
 
-std::vector<int> idsOf(const std::vector<ChunkToken>& list) {
+std::vector<int> chunkProcessorIdsOf(const std::vector<ChunkToken>& list) {
     std::vector<int> ids;
     for (const auto& token : list) ids.push_back(token.token);
     return ids;
@@ -168,7 +168,7 @@ protected:
                                   bool withSafe = true, bool withVariants = true) const {
         return p.mergeChunks(left, right, withSafe ? safe : std::nullopt, withVariants ? variants : std::nullopt);
     }
-    ChunkProcessor p = processorOver({});
+    ChunkProcessor p = chunkProcessorOver({});
     std::optional<std::unordered_set<int>> safe = ChunkProcessor::spliceSafeTokenIds(vocabulary);
     std::optional<std::unordered_map<int, int>> variants = ChunkProcessor::caseVariantCanonicalIds(vocabulary);
 };
@@ -192,20 +192,20 @@ TEST_F(SeamMerge, EmptyAndNonOverlappingLists) {
     // Frame 99 ends at 8.0 s, where frame 100 begins.
     const auto left = tokens({{1, 90}, {2, 99}});
     const auto right = tokens({{2, 100}, {3, 110}});
-    EXPECT_EQ(idsOf(merge(left, right)), (std::vector<int>{1, 2, 2, 3}));
+    EXPECT_EQ(chunkProcessorIdsOf(merge(left, right)), (std::vector<int>{1, 2, 2, 3}));
 }
 
 TEST_F(SeamMerge, OneOverlapTokenOnASideFallsBackToTheMidpoint) {
     // Token 2 matches across the seam, but the left overlap holds only it: the midpoint (8.12 s)
     // cuts it from both sides.
-    EXPECT_EQ(idsOf(merge(tokens({{1, 10}, {2, 102}}), tokens({{2, 100}, {3, 200}}))), (std::vector<int>{1, 3}));
+    EXPECT_EQ(chunkProcessorIdsOf(merge(tokens({{1, 10}, {2, 102}}), tokens({{2, 100}, {3, 200}}))), (std::vector<int>{1, 3}));
 }
 
 TEST_F(SeamMerge, MatchedWordsAppearOnceFromTheLeftChunk) {
     const auto left = tokens({{4, 80}, {1, 100}, {2, 105}, {3, 110}}, 0.9f);
     const auto right = tokens({{1, 100}, {2, 105}, {3, 110}, {4, 120}, {5, 125}}, 0.5f);
     const auto merged = merge(left, right);
-    EXPECT_EQ(idsOf(merged), (std::vector<int>{4, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(chunkProcessorIdsOf(merged), (std::vector<int>{4, 1, 2, 3, 4, 5}));
     EXPECT_FLOAT_EQ(merged[3].confidence, 0.9f);
     EXPECT_FLOAT_EQ(merged[4].confidence, 0.5f);
 }
@@ -213,30 +213,30 @@ TEST_F(SeamMerge, MatchedWordsAppearOnceFromTheLeftChunk) {
 TEST_F(SeamMerge, CaseVariantsMatchOnlyWithTheMap) {
     const auto left = tokens({{6, 100}, {2, 112}});
     const auto right = tokens({{1, 100}, {3, 104}, {4, 112}});
-    EXPECT_EQ(idsOf(merge(left, right, true, true)), (std::vector<int>{6, 3, 4}));
-    EXPECT_EQ(idsOf(merge(left, right, true, false)), (std::vector<int>{6, 4}));  // the midpoint cut
+    EXPECT_EQ(chunkProcessorIdsOf(merge(left, right, true, true)), (std::vector<int>{6, 3, 4}));
+    EXPECT_EQ(chunkProcessorIdsOf(merge(left, right, true, false)), (std::vector<int>{6, 4}));  // the midpoint cut
 }
 
 TEST_F(SeamMerge, StartsMustLieLessThanHalfTheOverlapApart) {
     const auto left = tokens({{1, 100}, {2, 105}, {9, 120}});
     const auto twelve = merge(left, tokens({{1, 112}, {2, 117}, {3, 130}}));
-    EXPECT_EQ(idsOf(twelve), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(chunkProcessorIdsOf(twelve), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(twelve[1].timestamp, 105);
     const auto thirteen = merge(left, tokens({{1, 113}, {2, 118}, {3, 130}}));
-    EXPECT_EQ(idsOf(thirteen), (std::vector<int>{1, 2, 2, 3}));  // no match: the midpoint cut
+    EXPECT_EQ(chunkProcessorIdsOf(thirteen), (std::vector<int>{1, 2, 2, 3}));  // no match: the midpoint cut
 }
 
 TEST_F(SeamMerge, AMidpointCutKeepsWordsWhole) {
     // No token matches. The midpoint (8.48 s) falls before "ting" in the left chunk and before
     // "yz" in the right one.
     const auto right = tokens({{12, 101}, {13, 107}, {4, 108}, {5, 115}});
-    EXPECT_EQ(idsOf(merge(tokens({{2, 90}, {11, 100}, {7, 107}, {3, 110}}), right)),
+    EXPECT_EQ(chunkProcessorIdsOf(merge(tokens({{2, 90}, {11, 100}, {7, 107}, {3, 110}}), right)),
               (std::vector<int>{2, 11, 7, 4, 5}));
     // No word start after the cut in the left chunk: all of it is kept.
-    EXPECT_EQ(idsOf(merge(tokens({{2, 90}, {11, 100}, {7, 107}, {14, 110}}), right)),
+    EXPECT_EQ(chunkProcessorIdsOf(merge(tokens({{2, 90}, {11, 100}, {7, 107}, {14, 110}}), right)),
               (std::vector<int>{2, 11, 7, 14, 4, 5}));
     // Without splice-safe ids the cut falls where the midpoint says.
-    EXPECT_EQ(idsOf(merge(tokens({{2, 90}, {11, 100}, {7, 107}, {3, 110}}), right, false)),
+    EXPECT_EQ(chunkProcessorIdsOf(merge(tokens({{2, 90}, {11, 100}, {7, 107}, {3, 110}}), right, false)),
               (std::vector<int>{2, 11, 13, 4, 5}));
 }
 
@@ -244,7 +244,7 @@ TEST_F(SeamMerge, AMatchEndingInsideAWordTakesTheWordFromTheRightChunk) {
     const auto left = tokens({{2, 90}, {11, 100}, {7, 102}}, 0.9f);
     const auto right = tokens({{11, 100}, {7, 102}, {16, 104}, {4, 110}}, 0.5f);
     const auto merged = merge(left, right);
-    EXPECT_EQ(idsOf(merged), (std::vector<int>{2, 11, 7, 16, 4}));
+    EXPECT_EQ(chunkProcessorIdsOf(merged), (std::vector<int>{2, 11, 7, 16, 4}));
     EXPECT_FLOAT_EQ(merged[1].confidence, 0.5f);  // "sit" came whole from the right chunk
     EXPECT_FLOAT_EQ(merged[0].confidence, 0.9f);
 }
@@ -275,8 +275,8 @@ TEST_F(SeamMerge, ASeamWordLeftTwiceInDifferentCaseIsCollapsed) {
         {"The, the, The", {{6, 100}, {1, 105}, {6, 110}}, {1}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(idsOf(p.collapseSeamWordDuplicates(tokens(c.tokens), vocabulary)), c.kept) << c.name;
-    EXPECT_EQ(idsOf(p.collapseSeamWordDuplicates(tokens({{1, 100}, {6, 110}}), {})), (std::vector<int>{1, 6}));
+        EXPECT_EQ(chunkProcessorIdsOf(p.collapseSeamWordDuplicates(tokens(c.tokens), vocabulary)), c.kept) << c.name;
+    EXPECT_EQ(chunkProcessorIdsOf(p.collapseSeamWordDuplicates(tokens({{1, 100}, {6, 110}}), {})), (std::vector<int>{1, 6}));
 }
 
 // Overlapping chunks of tone-coded audio decoded apart and merged give each planted token once.
@@ -317,7 +317,7 @@ TEST_F(PlantedStarts, MergedChunkDecodesOfToneAudioGiveThePlantedSequenceOnce) {
     }
     merged = processor.collapseSeamWordDuplicates(ChunkProcessor::enforceMonotonicTimestamps(merged),
                                                   manager.vocabulary());
-    EXPECT_EQ(idsOf(merged), planted);
+    EXPECT_EQ(chunkProcessorIdsOf(merged), planted);
 }
 
 }  // namespace

@@ -27,21 +27,21 @@ using aurivox::testing::toneAudio;
 
 namespace {
 
-constexpr AsrModelVersion v2 = AsrModelVersion::v2;
-constexpr AsrModelVersion v3 = AsrModelVersion::v3;
+constexpr AsrModelVersion chunkedTranscriptionV2 = AsrModelVersion::v2;
+constexpr AsrModelVersion chunkedTranscriptionV3 = AsrModelVersion::v3;
 using Clock = ChunkProcessor::Clock;
 
-ChunkProcessor processorOver(std::vector<float> samples) {
+ChunkProcessor chunkedTranscriptionProcessorOver(std::vector<float> samples) {
     return ChunkProcessor(std::make_shared<ArrayAudioSampleSource>(std::move(samples)), 2.0, 1280, 0);
 }
 
-std::vector<int> idsOf(const std::vector<ChunkToken>& tokens) {
+std::vector<int> chunkedTranscriptionIdsOf(const std::vector<ChunkToken>& tokens) {
     std::vector<int> ids;
     for (const auto& token : tokens) ids.push_back(token.token);
     return ids;
 }
 
-std::vector<int> idsOf(const ASRResult& result) {
+std::vector<int> chunkedTranscriptionIdsOf(const ASRResult& result) {
     std::vector<int> ids;
     for (const auto& timing : result.tokenTimings.value_or(std::vector<TokenTiming>{})) ids.push_back(timing.tokenId);
     return ids;
@@ -81,14 +81,14 @@ TEST_F(Chunked, AToneRecordingDecodesToItsPlantedTokensAcrossSeams) {
     for (const auto& token : planted.tokens) plantedFrames.push_back(token.timestamp);
     std::vector<double> firstProgress;
     for (const auto& [pool, dual] : {std::pair{1, false}, std::pair{4, false}, std::pair{2, true}}) {
-        AsrManager manager(chunkingConfig(v3, pool, dual), generatedSet(v3), synchronousTasks());
-        const ChunkProcessor processor = processorOver(planted.samples);
+        AsrManager manager(chunkingConfig(chunkedTranscriptionV3, pool, dual), generatedSet(chunkedTranscriptionV3), synchronousTasks());
+        const ChunkProcessor processor = chunkedTranscriptionProcessorOver(planted.samples);
         std::vector<double> progress;
         LogCapture log;
         const ASRResult result =
             processor.process(manager, Clock::now(), [&](double value) { progress.push_back(value); });
         const std::string logged = log.release();
-        EXPECT_EQ(idsOf(result), idsOf(planted.tokens)) << "pool " << pool << " dual " << dual;
+        EXPECT_EQ(chunkedTranscriptionIdsOf(result), chunkedTranscriptionIdsOf(planted.tokens)) << "pool " << pool << " dual " << dual;
         ASSERT_TRUE(result.tokenTimings);
         std::vector<int> frames;
         for (const auto& timing : *result.tokenTimings)
@@ -114,10 +114,10 @@ TEST_F(Chunked, AToneRecordingDecodesToItsPlantedTokensAcrossSeams) {
 
 TEST_F(Chunked, ProgressComesForEveryChunkButTheLast) {
     std::vector<float> samples(700000, 0.0f);
-    AsrManager manager(chunkingConfig(v2, 2), generatedSet(v2), synchronousTasks());
+    AsrManager manager(chunkingConfig(chunkedTranscriptionV2, 2), generatedSet(chunkedTranscriptionV2), synchronousTasks());
     std::vector<double> progress;
     const ASRResult result =
-        processorOver(samples).process(manager, Clock::now(), [&](double value) { progress.push_back(value); });
+        chunkedTranscriptionProcessorOver(samples).process(manager, Clock::now(), [&](double value) { progress.push_back(value); });
     // Regular chunks of 238080 samples every 206080: four chunks, the last reaching the end.
     EXPECT_EQ(progress, (std::vector<double>{238080.0 / 700000, 444160.0 / 700000, 650240.0 / 700000}));
     EXPECT_EQ(result.text, "");
@@ -139,7 +139,7 @@ struct FailingSource final : AudioSampleSource {
 };
 
 TEST_F(Chunked, AFailedReadCancelsTheRunningChunksAndComesOut) {
-    RecordingManager manager(chunkingConfig(v2, 2), generatedSet(v2), synchronousTasks());
+    RecordingManager manager(chunkingConfig(chunkedTranscriptionV2, 2), generatedSet(chunkedTranscriptionV2), synchronousTasks());
     manager.blockUntilStopped = true;  // chunk 0 runs on the manager until it is cancelled
     const ChunkProcessor processor(std::make_shared<FailingSource>(std::vector<float>(700000, 0.0f), 400000));
     try {
@@ -153,14 +153,14 @@ TEST_F(Chunked, AFailedReadCancelsTheRunningChunksAndComesOut) {
 }
 
 TEST_F(Chunked, MisalignedDecoderListsFailTheTranscription) {
-    RecordingManager manager(chunkingConfig(v2, 1), generatedSet(v2), synchronousTasks());
+    RecordingManager manager(chunkingConfig(chunkedTranscriptionV2, 1), generatedSet(chunkedTranscriptionV2), synchronousTasks());
     manager.scripted = AsrManager::InferenceResult{};
     manager.scripted->hypothesis.ySequence = {25, 50};
     manager.scripted->hypothesis.timestamps = {1, 2};
     manager.scripted->hypothesis.tokenConfidences = {0.9f};
     manager.scripted->encoderSequenceLength = 188;
     try {
-        processorOver(std::vector<float>(500000, 0.0f)).process(manager, Clock::now());
+        chunkedTranscriptionProcessorOver(std::vector<float>(500000, 0.0f)).process(manager, Clock::now());
         FAIL() << "no error";
     } catch (const ASRError& error) {
         EXPECT_EQ(error.message(), "Token, timestamp, and confidence arrays are misaligned");
@@ -168,10 +168,10 @@ TEST_F(Chunked, MisalignedDecoderListsFailTheTranscription) {
 }
 
 TEST_F(Chunked, AStopRequestEndsTheTranscription) {
-    AsrManager manager(chunkingConfig(v2, 2), generatedSet(v2), synchronousTasks());
+    AsrManager manager(chunkingConfig(chunkedTranscriptionV2, 2), generatedSet(chunkedTranscriptionV2), synchronousTasks());
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(processorOver(std::vector<float>(500000, 0.0f)).process(manager, Clock::now(), {}, std::nullopt,
+    EXPECT_THROW(chunkedTranscriptionProcessorOver(std::vector<float>(500000, 0.0f)).process(manager, Clock::now(), {}, std::nullopt,
                                                                          stop.get_token()),
                  platform::foundation::CancellationError);
 }
@@ -183,15 +183,15 @@ TEST_F(Chunked, SeamGapRepairPutsBackTheTokensOfTwoLostTones) {
     std::vector<ChunkToken> merged;
     for (std::size_t i = 0; i < planted.tokens.size(); ++i)
         if (i != 4 && i != 9) merged.push_back(planted.tokens[i]);
-    AsrManager manager(chunkingConfig(v2, 1), generatedSet(v2), synchronousTasks());
-    const ChunkProcessor processor = processorOver(planted.samples);
+    AsrManager manager(chunkingConfig(chunkedTranscriptionV2, 1), generatedSet(chunkedTranscriptionV2), synchronousTasks());
+    const ChunkProcessor processor = chunkedTranscriptionProcessorOver(planted.samples);
     const auto vocabulary = manager.vocabulary();
     LogCapture log;
     const auto repaired = processor.repairSeamGaps(merged, manager, 2, 240000, 1.5, processor.adaptiveSpeechRmsThreshold(),
                                                    ChunkProcessor::spliceSafeTokenIds(vocabulary), vocabulary,
                                                    std::nullopt);
     const std::string logged = log.release();
-    EXPECT_EQ(idsOf(repaired), idsOf(planted.tokens));
+    EXPECT_EQ(chunkedTranscriptionIdsOf(repaired), chunkedTranscriptionIdsOf(planted.tokens));
     for (std::size_t i = 0; i < repaired.size() && i < planted.tokens.size(); ++i)
         EXPECT_EQ(repaired[i].timestamp, planted.tokens[i].timestamp) << i;
     EXPECT_EQ(occurrences(logged, "Seam-gap repair: recovered 1 tokens in 6.48s\u201310.40s gap"), 1) << logged;
@@ -210,20 +210,20 @@ std::vector<float> levels(const std::vector<float>& frames) {
 }
 
 TEST(SeamGapEnergy, TheThresholdFollowsTheLoudestQuarter) {
-    EXPECT_FLOAT_EQ(processorOver(std::vector<float>(12800, 0.0f)).adaptiveSpeechRmsThreshold(), 0.008f);
-    EXPECT_NEAR(processorOver(levels({0.0f, 0.01f, 0.01f, 0.01f, 0.01f})).adaptiveSpeechRmsThreshold(), 0.003f, 1e-7);
-    EXPECT_FLOAT_EQ(processorOver(levels({0.001f, 0.001f, 0.0f})).adaptiveSpeechRmsThreshold(), 0.0005f);
-    EXPECT_FLOAT_EQ(processorOver(levels({0.5f, 0.5f})).adaptiveSpeechRmsThreshold(), 0.008f);
+    EXPECT_FLOAT_EQ(chunkedTranscriptionProcessorOver(std::vector<float>(12800, 0.0f)).adaptiveSpeechRmsThreshold(), 0.008f);
+    EXPECT_NEAR(chunkedTranscriptionProcessorOver(levels({0.0f, 0.01f, 0.01f, 0.01f, 0.01f})).adaptiveSpeechRmsThreshold(), 0.003f, 1e-7);
+    EXPECT_FLOAT_EQ(chunkedTranscriptionProcessorOver(levels({0.001f, 0.001f, 0.0f})).adaptiveSpeechRmsThreshold(), 0.0005f);
+    EXPECT_FLOAT_EQ(chunkedTranscriptionProcessorOver(levels({0.5f, 0.5f})).adaptiveSpeechRmsThreshold(), 0.008f);
     // The 75th percentile of eight kept frames is the seventh smallest.
-    EXPECT_NEAR(processorOver(levels({0.001f, 0.001f, 0.001f, 0.001f, 0.001f, 0.001f, 0.02f, 0.9f}))
+    EXPECT_NEAR(chunkedTranscriptionProcessorOver(levels({0.001f, 0.001f, 0.001f, 0.001f, 0.001f, 0.001f, 0.02f, 0.9f}))
                     .adaptiveSpeechRmsThreshold(),
                 0.006f, 1e-7);
 }
 
 TEST(SeamGapEnergy, SpeechLikeSecondsCountWholeLoudFrames) {
-    const auto six = processorOver(levels({0, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0, 0}));
+    const auto six = chunkedTranscriptionProcessorOver(levels({0, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0, 0}));
     EXPECT_DOUBLE_EQ(six.speechLikeSeconds(0, 11520, 0.008f), 6 * 0.08);
-    const auto seven = processorOver(levels({0, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0}));
+    const auto seven = chunkedTranscriptionProcessorOver(levels({0, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0}));
     EXPECT_DOUBLE_EQ(seven.speechLikeSeconds(0, 11520, 0.008f), 7 * 0.08);
     EXPECT_DOUBLE_EQ(seven.speechLikeSeconds(1280, 1280 + 1279, 0.008f), 0.0);  // a partial frame is ignored
     EXPECT_DOUBLE_EQ(seven.speechLikeSeconds(0, 11520, 0.2f), 0.0);
@@ -242,9 +242,9 @@ class SeamGapExamination : public ::testing::TestWithParam<GapCase> {};
 // decode that finds nothing tries both windows of a gap.
 TEST_P(SeamGapExamination, DecodesOnlyLongSpeechGaps) {
     const GapCase& c = GetParam();
-    RecordingManager manager(chunkingConfig(v2, 1), generatedSet(v2), synchronousTasks());
+    RecordingManager manager(chunkingConfig(chunkedTranscriptionV2, 1), generatedSet(chunkedTranscriptionV2), synchronousTasks());
     manager.scripted = AsrManager::InferenceResult{};
-    const ChunkProcessor processor = processorOver(levels(c.frameLevels));
+    const ChunkProcessor processor = chunkedTranscriptionProcessorOver(levels(c.frameLevels));
     const auto result =
         processor.repairSeamGaps(c.tokens, manager, 2, 240000, 1.5, 0.008f, std::nullopt, {}, std::nullopt);
     EXPECT_EQ(result, c.tokens);
@@ -290,7 +290,7 @@ TEST_P(SeamGapTrim, KeepsWhatIsNewInsideTheGap) {
     const TrimCase& c = GetParam();
     const std::unordered_map<int, std::string> vocabulary{
         {100, "\u2581Cat"}, {101, "\u2581cat"}, {200, "\u2581dog"}, {201, "\u2581Dog"}, {300, "\u2581x"}, {301, ","}};
-    RecordingManager manager(chunkingConfig(v2, 1), generatedSet(v2), synchronousTasks());
+    RecordingManager manager(chunkingConfig(chunkedTranscriptionV2, 1), generatedSet(chunkedTranscriptionV2), synchronousTasks());
     manager.scripted = AsrManager::InferenceResult{};
     for (const auto& token : c.decoded) {
         manager.scripted->hypothesis.ySequence.push_back(token.token);
@@ -299,7 +299,7 @@ TEST_P(SeamGapTrim, KeepsWhatIsNewInsideTheGap) {
     }
     manager.scripted->encoderSequenceLength = 188;
     const std::vector<ChunkToken> gap{{100, 10, 0.9f, 1}, {200, 40, 0.9f, 1}};
-    const auto result = processorOver(levels(loud(60))).repairSeamGaps(gap, manager, 2, 240000, 1.5, 0.008f,
+    const auto result = chunkedTranscriptionProcessorOver(levels(loud(60))).repairSeamGaps(gap, manager, 2, 240000, 1.5, 0.008f,
                                                               ChunkProcessor::spliceSafeTokenIds(vocabulary),
                                                               vocabulary, std::nullopt);
     std::vector<ChunkToken> expected = gap;
@@ -335,9 +335,9 @@ class SingleChunk : public ::testing::TestWithParam<SingleChunkCase> {};
 
 TEST_P(SingleChunk, WindowArithmetic) {
     const SingleChunkCase& c = GetParam();
-    RecordingManager manager(chunkingConfig(v3, 1), generatedSet(v3), synchronousTasks());
+    RecordingManager manager(chunkingConfig(chunkedTranscriptionV3, 1), generatedSet(chunkedTranscriptionV3), synchronousTasks());
     manager.scripted = AsrManager::InferenceResult{};
-    const ChunkProcessor processor = processorOver(std::vector<float>(1100000, 0.0f));
+    const ChunkProcessor processor = chunkedTranscriptionProcessorOver(std::vector<float>(1100000, 0.0f));
     EXPECT_TRUE(processor.decodeOneChunk(c.chunkStart, 239360, 0, c.speechEnd, manager, 2, 240000, std::nullopt).empty());
     const auto runs = manager.recordedRuns();
     ASSERT_EQ(runs.size(), c.runs ? 1u : 0u);
@@ -362,8 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SingleChunk, DecodedListsBecomeChunkTokens) {
-    RecordingManager manager(chunkingConfig(v3, 1), generatedSet(v3), synchronousTasks());
-    const ChunkProcessor processor = processorOver(std::vector<float>(300000, 0.0f));
+    RecordingManager manager(chunkingConfig(chunkedTranscriptionV3, 1), generatedSet(chunkedTranscriptionV3), synchronousTasks());
+    const ChunkProcessor processor = chunkedTranscriptionProcessorOver(std::vector<float>(300000, 0.0f));
     manager.scripted = AsrManager::InferenceResult{};
     auto& hypothesis = manager.scripted->hypothesis;
     hypothesis.ySequence = {25, 50};
@@ -436,14 +436,14 @@ TEST(Arbitration, ProbeLineWritesShortestFloats) {
 
 // One chunk of audio: decoded once, the probe line with nothing probed, progress 1 only.
 TEST_F(Chunked, ASingleChunkArbitrationDecodesOnce) {
-    RecordingManager manager(chunkingConfig(v3, 2, true), generatedSet(v3), synchronousTasks());
+    RecordingManager manager(chunkingConfig(chunkedTranscriptionV3, 2, true), generatedSet(chunkedTranscriptionV3), synchronousTasks());
     std::vector<float> samples = toneAudio(temp.path(), {{0, 0.4}, {100, 0.8}, {250, 0.8}});
     samples.resize(200000, 0.0f);
     std::vector<double> progress;
     LogCapture log;
-    const ASRResult result = processorOver(samples).process(manager, Clock::now(), [&](double v) { progress.push_back(v); });
+    const ASRResult result = chunkedTranscriptionProcessorOver(samples).process(manager, Clock::now(), [&](double v) { progress.push_back(v); });
     const std::string logged = log.release();
-    EXPECT_EQ(idsOf(result), (std::vector<int>{100, 250}));
+    EXPECT_EQ(chunkedTranscriptionIdsOf(result), (std::vector<int>{100, 250}));
     EXPECT_EQ(manager.recordedRuns().size(), 1u);
     EXPECT_EQ(progress, std::vector<double>{1.0});
     EXPECT_EQ(occurrences(logged, "[dual-decode probe] A=(n=0, conf=-inf) B=(n=0, conf=-inf) C=(n=0, conf=-inf) "
@@ -453,14 +453,14 @@ TEST_F(Chunked, ASingleChunkArbitrationDecodesOnce) {
 }
 
 TEST_F(Chunked, AFailedDecodeFailsTheArbitrationWithoutAProbeLine) {
-    RecordingManager manager(chunkingConfig(v3, 1, true), generatedSet(v3), synchronousTasks());
+    RecordingManager manager(chunkingConfig(chunkedTranscriptionV3, 1, true), generatedSet(chunkedTranscriptionV3), synchronousTasks());
     manager.scripted = AsrManager::InferenceResult{};
     manager.scripted->hypothesis.ySequence = {25};
     manager.scripted->hypothesis.timestamps = {1, 2};
     manager.scripted->hypothesis.tokenConfidences = {0.9f};
     manager.scripted->encoderSequenceLength = 188;
     LogCapture log;
-    EXPECT_THROW(processorOver(std::vector<float>(600000, 0.0f)).process(manager, Clock::now()), ASRError);
+    EXPECT_THROW(chunkedTranscriptionProcessorOver(std::vector<float>(600000, 0.0f)).process(manager, Clock::now()), ASRError);
     const std::string logged = log.release();
     EXPECT_EQ(occurrences(logged, "[dual-decode probe]"), 0);
 }

@@ -20,7 +20,7 @@ inline constexpr int frameSamples = 960;
 
 // One frame of a 500 Hz sine per amplitude (0 gives silence): whole periods, so each frame's
 // mean square is amplitude² / 2.
-inline std::vector<float> toneFrames(const std::vector<double>& amplitudes) {
+inline std::vector<float> loudnessFrames(const std::vector<double>& amplitudes) {
     std::vector<float> samples;
     samples.reserve(amplitudes.size() * frameSamples);
     for (const double amplitude : amplitudes) {

@@ -21,7 +21,7 @@ using aurivox::detail::ParaformerTiming;
 using aurivox::testing::LogCapture;
 using aurivox::testing::offlineModels;
 using aurivox::testing::repeated;
-using aurivox::testing::toneFrames;
+using aurivox::testing::loudnessFrames;
 
 namespace {
 
@@ -146,7 +146,7 @@ TEST_F(ParaformerRecognizer, BurstsBecomeTokensWhoseSegmentsSnapOntoTheBursts) {
 }
 
 TEST_F(ParaformerRecognizer, StartEndAndUnknownIdsGiveNoText) {
-    const auto audio = toneFrames(tokenFrames({0.1, 0.3, 0.2, 0.8, 0.7}));
+    const auto audio = loudnessFrames(tokenFrames({0.1, 0.3, 0.2, 0.8, 0.7}));
     for (const auto& manager : managers) {
         EXPECT_EQ(manager->transcribe(audio), "\xe4\xbd\xa0 ok");
         const auto segments = manager->transcribeWithTimestamps(audio);
@@ -158,14 +158,14 @@ TEST_F(ParaformerRecognizer, StartEndAndUnknownIdsGiveNoText) {
 }
 
 TEST_F(ParaformerRecognizer, WithoutAFiringThereIsNoTextAndNoSegment) {
-    const auto silence = toneFrames(repeated(0, 20));
+    const auto silence = loudnessFrames(repeated(0, 20));
     EXPECT_EQ(managers[0]->transcribe(silence), "");
     EXPECT_TRUE(managers[0]->transcribeWithTimestamps(silence).empty());
 }
 
 TEST_F(ParaformerRecognizer, AtMost128TokensReachTheDecoder) {
     // 300 frames of sound fire 150 times.
-    const std::string text = managers[1]->transcribe(toneFrames(repeated(0.9, 300)));
+    const std::string text = managers[1]->transcribe(loudnessFrames(repeated(0.9, 300)));
     EXPECT_EQ(text.size(), 128u * 3);
     EXPECT_EQ(text.find_first_not_of("\xe4\xb8\x80"), std::string::npos);
 }
@@ -183,12 +183,12 @@ TEST_F(ParaformerRecognizer, AudioBeyond512FramesIsCutAfterOneWarning) {
     std::vector<double> frames(600, 0);
     frames[540] = frames[541] = 0.3;
     LogCapture log;
-    EXPECT_EQ(manager.transcribe(toneFrames(frames)), "");
+    EXPECT_EQ(manager.transcribe(loudnessFrames(frames)), "");
     const std::string logged = log.release();
     EXPECT_EQ(aurivox::testing::occurrences(logged, "[WARN] [Aurivox.ParaformerManager] audio too long (600 frames); truncating to 512"), 1)
         << logged;
     // 100 frames go to bucket 128, which this encoder refuses.
-    EXPECT_THROW(manager.transcribe(toneFrames(repeated(0, 100))), platform::coreml::MLModelError);
+    EXPECT_THROW(manager.transcribe(loudnessFrames(repeated(0, 100))), platform::coreml::MLModelError);
 }
 
 TEST_F(ParaformerRecognizer, RealSpeechFromAFileRunsThroughBothPrecisions) {

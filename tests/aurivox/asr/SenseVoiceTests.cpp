@@ -19,7 +19,7 @@
 using namespace aurivox;
 using aurivox::testing::LogCapture;
 using aurivox::testing::offlineModels;
-using aurivox::testing::toneFrames;
+using aurivox::testing::loudnessFrames;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
 
@@ -85,7 +85,7 @@ protected:
 TEST_F(SenseVoiceRecognizer, RepeatsCollapseTagsComeFirstAndEveryLogitTypeReadsAlike) {
     // Frames give the ids 5 5 0 5 7 7 ("▁a" for 0.3, blank for silence, "▁cat" for 0.6) after
     // the four tag frames.
-    const auto audio = toneFrames({0.3, 0.3, 0, 0.3, 0.6, 0.6});
+    const auto audio = loudnessFrames({0.3, 0.3, 0, 0.3, 0.6, 0.6});
     const SenseVoiceTranscription expected{"a a cat", "en", {"en", "EMO_UNKNOWN", "Speech", "woitn"}};
     const std::vector<std::pair<SenseVoiceEncoderPrecision, MLMultiArrayDataType>> precisions{
         {SenseVoiceEncoderPrecision::fp16, MLMultiArrayDataType::float16},
@@ -119,7 +119,7 @@ TEST_F(SenseVoiceRecognizer, FramesArePaddedToTheirBucketAndCutAt1800) {
         amplitudes[static_cast<std::size_t>(std::min(frames, 1800) - 1)] = 0.3;
         if (frames > 1800) amplitudes[1900] = 0.6;
         LogCapture log;
-        EXPECT_EQ(recognizer->transcribe(toneFrames(amplitudes)), "a") << frames;
+        EXPECT_EQ(recognizer->transcribe(loudnessFrames(amplitudes)), "a") << frames;
         const std::string logged = log.release();
         const int warnings = aurivox::testing::occurrences(
             logged, "[WARN] [Aurivox.SenseVoiceManager] Audio exceeds max length; truncating 2000 \xe2\x86\x92 1800 frames");

@@ -24,7 +24,7 @@ using platform::coreml::MLMultiArrayDataType;
 
 namespace {
 
-constexpr int blank = 8192;
+constexpr int tdtGreedyDecodeBlank = 8192;
 
 ScriptedFrame token(int id, int bin = 1, float probability = 0.9f) { return {id, probability, bin}; }
 
@@ -75,7 +75,7 @@ TEST_F(GreedyDecode, AFreshStatePrimesWithTheBlankAndBlankRunsLeaveTheNetworkAlo
     const TdtHypothesis result = decode(frames);
     EXPECT_TRUE(result.ySequence.empty());
     EXPECT_EQ(networkRuns(), 1);  // priming only
-    EXPECT_EQ(lastLabelFed(), blank);
+    EXPECT_EQ(lastLabelFed(), tdtGreedyDecodeBlank);
     EXPECT_EQ(state.hiddenState, hidden);  // written in place
     EXPECT_FALSE(state.lastToken);
     EXPECT_FALSE(state.predictorOutput);

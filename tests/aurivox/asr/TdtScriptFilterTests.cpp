@@ -15,7 +15,7 @@ using aurivox::testing::scriptedEncoderOutput;
 
 namespace {
 
-constexpr int blank = 8192;
+constexpr int tdtScriptFilterBlank = 8192;
 
 const TdtDecoderV3::Vocabulary& vocabulary() {
     static const TdtDecoderV3::Vocabulary pieces{
@@ -53,7 +53,7 @@ TEST_P(ScriptFilter, ReplacesOnlyATokenOutsideTheScript) {
     const auto& c = GetParam();
     int label = c.label;
     float score = 0.4f;
-    TdtDecoderV3::tokenLanguageFilter(label, score, c.ids, c.logits, c.language, &vocabulary(), blank);
+    TdtDecoderV3::tokenLanguageFilter(label, score, c.ids, c.logits, c.language, &vocabulary(), tdtScriptFilterBlank);
     EXPECT_EQ(label, c.expectedLabel);
     EXPECT_NEAR(score, c.expectedScore.value_or(0.4f), 1e-6);
 }
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"DigitsMatchCyrillic", 9, Language::russian, mixedIds, mixedLogits, 9, std::nullopt},
         FilterCase{"PunctuationMatchesGreek", 10, Language::greek, mixedIds, mixedLogits, 10, std::nullopt},
         FilterCase{"MatchingPieceStays", 6, Language::ukrainian, mixedIds, mixedLogits, 6, std::nullopt},
-        FilterCase{"BlankStays", blank, Language::russian, mixedIds, mixedLogits, blank, std::nullopt},
+        FilterCase{"BlankStays", tdtScriptFilterBlank, Language::russian, mixedIds, mixedLogits, tdtScriptFilterBlank, std::nullopt},
         FilterCase{"NoLanguage", 5, std::nullopt, mixedIds, mixedLogits, 5, std::nullopt},
         FilterCase{"NoTopK", 5, Language::russian, std::nullopt, std::nullopt, 5, std::nullopt},
         FilterCase{"EmptyTopK", 5, Language::russian, std::vector<int>{}, std::vector<float>{}, 5, std::nullopt},
@@ -85,10 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScriptFilter, NeedsAVocabulary) {
     int label = 5;
     float score = 0.4f;
-    TdtDecoderV3::tokenLanguageFilter(label, score, mixedIds, mixedLogits, Language::russian, nullptr, blank);
+    TdtDecoderV3::tokenLanguageFilter(label, score, mixedIds, mixedLogits, Language::russian, nullptr, tdtScriptFilterBlank);
     EXPECT_EQ(label, 5);
     const TdtDecoderV3::Vocabulary empty;
-    TdtDecoderV3::tokenLanguageFilter(label, score, mixedIds, mixedLogits, Language::russian, &empty, blank);
+    TdtDecoderV3::tokenLanguageFilter(label, score, mixedIds, mixedLogits, Language::russian, &empty, tdtScriptFilterBlank);
     EXPECT_EQ(label, 5);
 }
 
@@ -107,7 +107,7 @@ TEST_P(EnglishBlocklist, ReplacesABlocklistedTokenByTheBestLatinCandidate) {
     const auto& c = GetParam();
     int label = c.label;
     float score = 0.4f;
-    TdtDecoderV3::applyEnglishBlocklist(label, score, c.ids, c.logits, vocabulary(), blank);
+    TdtDecoderV3::applyEnglishBlocklist(label, score, c.ids, c.logits, vocabulary(), tdtScriptFilterBlank);
     EXPECT_EQ(label, c.expectedLabel);
     EXPECT_NEAR(score, c.expectedScore.value_or(0.4f), 1e-6);
 }
@@ -115,17 +115,17 @@ TEST_P(EnglishBlocklist, ReplacesABlocklistedTokenByTheBestLatinCandidate) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnglishBlocklist,
     ::testing::Values(
-        BlocklistCase{"LatinCandidateWins", 506, {blank, 1502, 3000}, {5, 4, 1}, 3000, softmax({5, 4, 1}, 2)},
-        BlocklistCase{"OnlyBlankAndBlocklisted", 506, {blank, 1502}, {5, 4}, 506, std::nullopt},
+        BlocklistCase{"LatinCandidateWins", 506, {tdtScriptFilterBlank, 1502, 3000}, {5, 4, 1}, 3000, softmax({5, 4, 1}, 2)},
+        BlocklistCase{"OnlyBlankAndBlocklisted", 506, {tdtScriptFilterBlank, 1502}, {5, 4}, 506, std::nullopt},
         BlocklistCase{"CyrillicAndUnknownSkipped", 506, {3001, 4000, 3000}, {9, 8, 1}, 3000, softmax({9, 8, 1}, 2)},
         BlocklistCase{"EmptyTextIsEligible", 506, {3000, 3002}, {1, 2}, 3002, softmax({1, 2}, 1)},
         BlocklistCase{"EqualLogitsKeepTheFirst", 1502, {3000, 3002}, {2, 2}, 3000, 0.5f},
-        BlocklistCase{"AllEightCandidates", 506, {1502, 506, blank, 4000, 3001, 5, 11, 3000}, {8, 7, 6, 5, 4, 3, 2, 9},
+        BlocklistCase{"AllEightCandidates", 506, {1502, 506, tdtScriptFilterBlank, 4000, 3001, 5, 11, 3000}, {8, 7, 6, 5, 4, 3, 2, 9},
                       3000, softmax({8, 7, 6, 5, 4, 3, 2, 9}, 7)},
         // Candidates are the first min(ids, logits); the score's softmax runs over every logit.
         BlocklistCase{"SoftmaxOverEveryLogit", 506, {3000, 5}, {1, 2, 7, 7}, 5, softmax({1, 2, 7, 7}, 1)},
         BlocklistCase{"NotBlocklisted", 5, {3000}, {1}, 5, std::nullopt},
-        BlocklistCase{"BlankLabel", blank, {3000}, {1}, blank, std::nullopt},
+        BlocklistCase{"BlankLabel", tdtScriptFilterBlank, {3000}, {1}, tdtScriptFilterBlank, std::nullopt},
         BlocklistCase{"NoCandidates", 506, {}, {}, 506, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 

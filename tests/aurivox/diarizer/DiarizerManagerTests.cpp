@@ -21,8 +21,8 @@ using platform::coreml::MLModel;
 
 namespace {
 
-constexpr int chunk = 160000;
-constexpr int frames = 589;
+constexpr int diarizerManagerChunk = 160000;
+constexpr int diarizerManagerFrames = 589;
 constexpr double step = 0.016875;
 // Where the embedding probe reads the waveform after position 0 (see make_diarizer_models.py):
 // values 1 to 7 of its embedding. Values 8 to 15 are the mask at chosen frames, 16 onwards
@@ -32,17 +32,17 @@ using Voice = std::array<float, 7>;
 const Voice voiceA{100, 100, 100, 0, 0, 0, 50};
 const Voice silentVoice{};
 
-std::shared_ptr<MLModel> model(const std::string& name) {
+std::shared_ptr<MLModel> diarizerManagerModel(const std::string& name) {
     return MLModel::load(std::filesystem::path(AURIVOX_DIARIZER_TEST_MODELS) / (name + ".mlmodelc"));
 }
 
 DiarizerModels probes(const std::string& segmentation = "segmentation_probe") {
-    return DiarizerModels{model(segmentation), model("embedding_probe"), 0.5};
+    return DiarizerModels{diarizerManagerModel(segmentation), diarizerManagerModel("embedding_probe"), 0.5};
 }
 
 // Winning powerset classes per frame, from runs [from, to) of one class; silence elsewhere.
 std::vector<int> runs(std::initializer_list<std::tuple<int, int, int>> spans) {
-    std::vector<int> classes(frames, 0);
+    std::vector<int> classes(diarizerManagerFrames, 0);
     for (const auto& [from, to, winner] : spans) {
         for (int f = from; f < to; ++f) classes[f] = winner;
     }
@@ -52,8 +52,8 @@ std::vector<int> runs(std::initializer_list<std::tuple<int, int, int>> spans) {
 // One 10 s chunk for the probes: the segmentation probe reads its first 589 x 7 values as
 // class scores, the embedding probe reads the voice at voicePositions.
 std::vector<float> chunkAudio(const std::vector<int>& classes, const Voice& voice) {
-    std::vector<float> audio(chunk, 0.0f);
-    for (int f = 0; f < frames; ++f) {
+    std::vector<float> audio(diarizerManagerChunk, 0.0f);
+    for (int f = 0; f < diarizerManagerFrames; ++f) {
         if (classes[f] > 0) audio[f * 7 + classes[f]] = 1.0f;
     }
     for (size_t k = 0; k < voicePositions.size(); ++k) audio[voicePositions[k]] = voice[k];
@@ -81,7 +81,7 @@ std::vector<std::string> ids(const DiarizationResult& result) {
 
 TEST(DiarizerManager, TwentyFiveSecondsGiveThreeChunksAndFourProgressReports) {
     auto manager = initialized();
-    const auto whole = chunkAudio(runs({{0, frames, 1}}), voiceA);
+    const auto whole = chunkAudio(runs({{0, diarizerManagerFrames, 1}}), voiceA);
     const auto audio = joined({whole, whole, std::vector<float>(whole.begin(), whole.begin() + 80000)});
     std::vector<double> progress;
     const auto result =
@@ -93,7 +93,7 @@ TEST(DiarizerManager, TwentyFiveSecondsGiveThreeChunksAndFourProgressReports) {
         const auto& segment = result.segments()[c];
         EXPECT_FLOAT_EQ(segment.startTimeSeconds(), 10.0f * c);
         // Active up to the last frame: the segment ends at start + 589 frames.
-        EXPECT_FLOAT_EQ(segment.endTimeSeconds(), static_cast<float>(10.0 * c + frames * step));
+        EXPECT_FLOAT_EQ(segment.endTimeSeconds(), static_cast<float>(10.0 * c + diarizerManagerFrames * step));
         EXPECT_EQ(segment.speakerId(), "1");
     }
     // The third chunk holds 80,000 samples of audio and then zeros, never repeated audio.
@@ -116,19 +116,19 @@ class ChunkTimes : public ::testing::TestWithParam<TimingCase> {};
 TEST_P(ChunkTimes, StartAtTheChunkOffsetOverTheRatePlusAtTime) {
     const auto& c = GetParam();
     auto manager = initialized();
-    const auto whole = chunkAudio(runs({{0, frames, 1}}), voiceA);
+    const auto whole = chunkAudio(runs({{0, diarizerManagerFrames, 1}}), voiceA);
     std::vector<float> audio;
     for (size_t k = 0; k < c.starts.size(); ++k) audio.insert(audio.end(), whole.begin(), whole.begin() + c.chunkSamples);
     const auto result = manager->performCompleteDiarization(audio, c.sampleRate, c.atTime);
     ASSERT_EQ(result.segments().size(), c.starts.size());
     for (size_t k = 0; k < c.starts.size(); ++k) {
         EXPECT_FLOAT_EQ(result.segments()[k].startTimeSeconds(), static_cast<float>(c.starts[k]));
-        EXPECT_FLOAT_EQ(result.segments()[k].endTimeSeconds(), static_cast<float>(c.starts[k] + frames * step));
+        EXPECT_FLOAT_EQ(result.segments()[k].endTimeSeconds(), static_cast<float>(c.starts[k] + diarizerManagerFrames * step));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChunkTimes,
-                         ::testing::Values(TimingCase{"atTime30", 16000, 30, chunk, {30, 40, 50}},
+                         ::testing::Values(TimingCase{"atTime30", 16000, 30, diarizerManagerChunk, {30, 40, 50}},
                                            TimingCase{"rate8000", 8000, 0, 80000, {0, 10, 20, 30}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -137,7 +137,7 @@ TEST(DiarizerManager, AnOverlapOfFiveSecondsDiarizesEveryStretchTwiceUnmerged) {
     config.chunkOverlap = 5;
     auto manager = initialized(config);
     // Every 80,000 samples a chunk starts, and each starts with scores of its own.
-    const auto whole = chunkAudio(runs({{0, frames, 1}}), voiceA);
+    const auto whole = chunkAudio(runs({{0, diarizerManagerFrames, 1}}), voiceA);
     const std::vector<float> block(whole.begin(), whole.begin() + 80000);
     const auto result = manager->performCompleteDiarization(joined({block, block, block, block}));
     ASSERT_EQ(result.segments().size(), 4u);
@@ -254,7 +254,7 @@ TEST(DiarizerManager, WithoutModelsNothingRunsButSeedingWorks) {
     auto manager = std::make_unique<DiarizerManager>();
     EXPECT_FALSE(manager->isAvailable());
     EXPECT_EQ(manager->segmentationModel(), nullptr);
-    const std::vector<float> audio(chunk, 0.0f);
+    const std::vector<float> audio(diarizerManagerChunk, 0.0f);
     int reports = 0;
     const auto notInitialized = [&](auto&& work) {
         const auto error = thrownBy<DiarizerError>(work);
@@ -297,7 +297,7 @@ TEST_P(BadConfiguration, IsAClearErrorBeforeAnyChunk) {
     auto manager = initialized(config);
     int reports = 0;
     const auto error = thrownBy<DiarizerError>([&] {
-        manager->performCompleteDiarization(std::vector<float>(chunk, 0.1f), c.sampleRate, 0, [&](double) { ++reports; });
+        manager->performCompleteDiarization(std::vector<float>(diarizerManagerChunk, 0.1f), c.sampleRate, 0, [&](double) { ++reports; });
     });
     EXPECT_EQ(error.errorCase(), DiarizerError::Case::processingFailed);
     EXPECT_EQ(std::string(error.what()), "Processing failed: " + c.message);
@@ -305,13 +305,13 @@ TEST_P(BadConfiguration, IsAClearErrorBeforeAnyChunk) {
 }
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float diarizerManagerInf = std::numeric_limits<float>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadConfiguration,
     ::testing::Values(
         ConfigurationCase{"nanDuration", nan, 0, 16000, "chunkDuration must be a finite number of seconds"},
-        ConfigurationCase{"infiniteDuration", inf, 0, 16000, "chunkDuration must be a finite number of seconds"},
+        ConfigurationCase{"infiniteDuration", diarizerManagerInf, 0, 16000, "chunkDuration must be a finite number of seconds"},
         ConfigurationCase{"nanOverlap", 10, nan, 16000, "chunkOverlap must be a finite number of seconds"},
         ConfigurationCase{"negativeDuration", -3, -4, 16000, "chunkDuration must not be negative"},
         ConfigurationCase{"equalOverlap", 10, 10, 16000, "chunkOverlap must differ from chunkDuration"},
@@ -325,7 +325,7 @@ TEST(DiarizerManager, EmptyInputOrANegativeStepRunsNoChunkAndReportsOnce) {
     DiarizerConfig longOverlap;
     longOverlap.chunkOverlap = 12;
     for (const auto& [config, samples] :
-         {std::pair{DiarizerConfig{}, 0}, std::pair{longOverlap, chunk}}) {
+         {std::pair{DiarizerConfig{}, 0}, std::pair{longOverlap, diarizerManagerChunk}}) {
         auto manager = initialized(config);
         std::vector<double> progress;
         const auto result = manager->performCompleteDiarization(std::vector<float>(samples, 1.0f), 16000, 0,
@@ -342,7 +342,7 @@ TEST(DiarizerManager, BrokenSegmentationEndsTheCallAndKeepsEarlierSpeakers) {
     EXPECT_EQ(manager->speakerManager().speakerCount(), 1u) << "swapping models keeps the database";
     std::vector<double> progress;
     const auto error = thrownBy<DiarizerError>([&] {
-        manager->performCompleteDiarization(std::vector<float>(chunk, 0.1f), 16000, 0,
+        manager->performCompleteDiarization(std::vector<float>(diarizerManagerChunk, 0.1f), 16000, 0,
                                            [&](double fraction) { progress.push_back(fraction); });
     });
     EXPECT_STREQ(error.what(), "Processing failed: Missing segments output from segmentation model");
@@ -385,8 +385,8 @@ class ActivityRule : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(ActivityRule, AnotherSpeakerAboveThirtyPercentLowersTheThresholdToFifteen) {
     const auto& c = GetParam();
-    const auto frames = repeatedFrames(100, {c.own, c.other, 0});
-    const auto segments = detail::timedSegments(frames, {0, 0.0619375, step}, {std::vector<float>(256, 1.0f)},
+    const auto diarizerManagerFrames = repeatedFrames(100, {c.own, c.other, 0});
+    const auto segments = detail::timedSegments(diarizerManagerFrames, {0, 0.0619375, step}, {std::vector<float>(256, 1.0f)},
                                                 {"1", "", ""}, {100, 100, 0}, 10, 1.0f);
     EXPECT_EQ(segments.size(), c.active ? 1u : 0u);
 }
@@ -403,9 +403,9 @@ INSTANTIATE_TEST_SUITE_P(Values, ActivityRule,
 
 TEST(ChunkSegments, FiftyNineFramesAreTooShortAndSixtyAreNot) {
     for (const int count : {59, 60}) {
-        std::vector<std::vector<float>> frames(200, std::vector<float>{0, 0, 0});
-        for (int f = 10; f < 10 + count; ++f) frames[f][0] = 1;
-        const auto segments = detail::timedSegments(frames, {5, 0.0619375, step}, {std::vector<float>(256, 1.0f)},
+        std::vector<std::vector<float>> diarizerManagerFrames(200, std::vector<float>{0, 0, 0});
+        for (int f = 10; f < 10 + count; ++f) diarizerManagerFrames[f][0] = 1;
+        const auto segments = detail::timedSegments(diarizerManagerFrames, {5, 0.0619375, step}, {std::vector<float>(256, 1.0f)},
                                                     {"1"}, {static_cast<float>(count), 0, 0}, 10, 1.0f);
         ASSERT_EQ(segments.size(), count == 60 ? 1u : 0u) << count;
         if (count == 60) {
@@ -417,15 +417,15 @@ TEST(ChunkSegments, FiftyNineFramesAreTooShortAndSixtyAreNot) {
 
 TEST(ChunkSegments, QualityIsActivityPerFrameTimesTheCappedNorm) {
     // Two runs of 100 frames: an activity of 200 over 100 frames scores above 1.
-    std::vector<std::vector<float>> frames(400, std::vector<float>{0, 0, 0});
-    for (int f = 0; f < 100; ++f) frames[f][0] = 1;
-    for (int f = 200; f < 300; ++f) frames[f][0] = 1;
+    std::vector<std::vector<float>> diarizerManagerFrames(400, std::vector<float>{0, 0, 0});
+    for (int f = 0; f < 100; ++f) diarizerManagerFrames[f][0] = 1;
+    for (int f = 200; f < 300; ++f) diarizerManagerFrames[f][0] = 1;
     struct Case {
         float value;  // every embedding value; the norm is 16 x value
         float quality;
     };
     for (const auto& c : {Case{5.0f / 16, 1.0f}, Case{20.0f / 16, 2.0f}}) {
-        const auto segments = detail::timedSegments(frames, {0, 0.0619375, step}, {std::vector<float>(256, c.value)},
+        const auto segments = detail::timedSegments(diarizerManagerFrames, {0, 0.0619375, step}, {std::vector<float>(256, c.value)},
                                                     {"1"}, {200, 0, 0}, 10, 1.0f);
         ASSERT_EQ(segments.size(), 2u);
         EXPECT_FLOAT_EQ(segments[0].qualityScore(), c.quality);
@@ -434,12 +434,12 @@ TEST(ChunkSegments, QualityIsActivityPerFrameTimesTheCappedNorm) {
 }
 
 TEST(ChunkSegments, EqualStartsKeepLocalSpeakerOrder) {
-    std::vector<std::vector<float>> frames(300, std::vector<float>{0, 0, 0});
-    for (int f = 0; f < 100; ++f) frames[f] = {0, 1, 1};  // speakers 1 and 2 together
-    for (int f = 100; f < 200; ++f) frames[f] = {1, 0, 1};
+    std::vector<std::vector<float>> diarizerManagerFrames(300, std::vector<float>{0, 0, 0});
+    for (int f = 0; f < 100; ++f) diarizerManagerFrames[f] = {0, 1, 1};  // speakers 1 and 2 together
+    for (int f = 100; f < 200; ++f) diarizerManagerFrames[f] = {1, 0, 1};
     const std::vector<std::vector<float>> embeddings(3, std::vector<float>(256, 1.0f));
     const auto segments =
-        detail::timedSegments(frames, {0, 0.0619375, step}, embeddings, {"a", "b", "c"}, {100, 100, 200}, 10, 1.0f);
+        detail::timedSegments(diarizerManagerFrames, {0, 0.0619375, step}, embeddings, {"a", "b", "c"}, {100, 100, 200}, 10, 1.0f);
     ASSERT_EQ(segments.size(), 3u);
     EXPECT_EQ(segments[0].speakerId(), "b");
     EXPECT_EQ(segments[1].speakerId(), "c");
@@ -448,13 +448,13 @@ TEST(ChunkSegments, EqualStartsKeepLocalSpeakerOrder) {
 }
 
 TEST(ChunkSegments, MasksDropOverlapAndActivitiesCountIt) {
-    const std::vector<std::vector<float>> frames{{1, 0, 0}, {1, 1, 0}, {0.5f, 0.5f, 0.5f}, {0, 0, 1}};
-    const auto masks = detail::overlapFreeMasks(frames);
+    const std::vector<std::vector<float>> diarizerManagerFrames{{1, 0, 0}, {1, 1, 0}, {0.5f, 0.5f, 0.5f}, {0, 0, 1}};
+    const auto masks = detail::overlapFreeMasks(diarizerManagerFrames);
     ASSERT_EQ(masks.size(), 3u);
     EXPECT_EQ(masks[0], (std::vector<float>{1, 0, 0.5f, 0}));
     EXPECT_EQ(masks[1], (std::vector<float>{0, 0, 0.5f, 0}));
     EXPECT_EQ(masks[2], (std::vector<float>{0, 0, 0.5f, 1}));
-    EXPECT_EQ(detail::speakerActivities(frames), (std::vector<float>{2.5f, 1.5f, 1.5f}));
+    EXPECT_EQ(detail::speakerActivities(diarizerManagerFrames), (std::vector<float>{2.5f, 1.5f, 1.5f}));
     EXPECT_TRUE(detail::overlapFreeMasks({}).empty());
     // Short rows read as silent instead of past their end.
     EXPECT_EQ(detail::speakerActivities({{1, 1, 1}, {1}}), (std::vector<float>{2, 1, 1}));

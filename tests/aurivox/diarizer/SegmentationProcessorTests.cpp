@@ -16,18 +16,18 @@ using platform::coreml::MLModel;
 
 namespace {
 
-constexpr int chunk = 160000;
-constexpr int frames = 589;
+constexpr int segmentationProcessorChunk = 160000;
+constexpr int segmentationProcessorFrames = 589;
 
-std::shared_ptr<MLModel> model(const std::string& name) {
+std::shared_ptr<MLModel> segmentationProcessorModel(const std::string& name) {
     return MLModel::load(std::filesystem::path(AURIVOX_DIARIZER_TEST_MODELS) / (name + ".mlmodelc"));
 }
 
 // Audio whose first frames * classes values are the probe's class scores: every frame gets
 // `scores`, except frame 0, which gets `first`.
 std::vector<float> scripted(const std::vector<float>& first, const std::vector<float>& rest, int classes = 7) {
-    std::vector<float> audio(chunk, 0.0f);
-    for (int frame = 0; frame < frames; ++frame) {
+    std::vector<float> audio(segmentationProcessorChunk, 0.0f);
+    for (int frame = 0; frame < segmentationProcessorFrames; ++frame) {
         const auto& scores = frame == 0 ? first : rest;
         for (int k = 0; k < classes; ++k) audio[frame * classes + k] = scores[k];
     }
@@ -44,11 +44,11 @@ class Powerset : public ::testing::TestWithParam<PowersetCase> {};
 
 TEST_P(Powerset, TheWinningClassSwitchesItsSpeakersOn) {
     SegmentationProcessor processor;
-    const auto probe = model("segmentation_probe");
+    const auto probe = segmentationProcessorModel("segmentation_probe");
     const auto audio = scripted(GetParam().scores, {1, 0, 0, 0, 0, 0, 0});
-    const auto [segments, output] = processor.getSegments(audio, *probe, chunk);
+    const auto [segments, output] = processor.getSegments(audio, *probe, segmentationProcessorChunk);
     ASSERT_EQ(segments.size(), 1u);
-    ASSERT_EQ(segments[0].size(), static_cast<size_t>(frames));
+    ASSERT_EQ(segments[0].size(), static_cast<size_t>(segmentationProcessorFrames));
     EXPECT_EQ(segments[0][0], GetParam().speakers);
     EXPECT_EQ(segments[0][1], (std::vector<float>{0, 0, 0}));
     ASSERT_NE(output, nullptr);
@@ -69,27 +69,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SegmentationProcessor, AShortChunkIsZeroPaddedAndALongOneCut) {
     SegmentationProcessor processor;
-    const auto probe = model("segmentation_probe");
+    const auto probe = segmentationProcessorModel("segmentation_probe");
     std::vector<float> half(80000, 0.25f);
-    auto echo = processor.getSegments(half, *probe, chunk).second->featureValue("echo")->multiArrayValue();
-    ASSERT_EQ(echo->count(), chunk);
+    auto echo = processor.getSegments(half, *probe, segmentationProcessorChunk).second->featureValue("echo")->multiArrayValue();
+    ASSERT_EQ(echo->count(), segmentationProcessorChunk);
     EXPECT_FLOAT_EQ(echo->value(79999), 0.25f);
     EXPECT_FLOAT_EQ(echo->value(80000), 0.0f);
-    EXPECT_FLOAT_EQ(echo->value(chunk - 1), 0.0f);
+    EXPECT_FLOAT_EQ(echo->value(segmentationProcessorChunk - 1), 0.0f);
 
-    std::vector<float> longer(chunk + 500, 0.5f);
-    longer[chunk] = 7.0f;
-    echo = processor.getSegments(longer, *probe, chunk).second->featureValue("echo")->multiArrayValue();
-    EXPECT_FLOAT_EQ(echo->value(chunk - 1), 0.5f);
+    std::vector<float> longer(segmentationProcessorChunk + 500, 0.5f);
+    longer[segmentationProcessorChunk] = 7.0f;
+    echo = processor.getSegments(longer, *probe, segmentationProcessorChunk).second->featureValue("echo")->multiArrayValue();
+    EXPECT_FLOAT_EQ(echo->value(segmentationProcessorChunk - 1), 0.5f);
     // The next, shorter chunk is padded with zeros again, not with the last one's samples.
-    echo = processor.getSegments(half, *probe, chunk).second->featureValue("echo")->multiArrayValue();
+    echo = processor.getSegments(half, *probe, segmentationProcessorChunk).second->featureValue("echo")->multiArrayValue();
     EXPECT_FLOAT_EQ(echo->value(80000), 0.0f);
-    EXPECT_FLOAT_EQ(echo->value(chunk - 1), 0.0f);
+    EXPECT_FLOAT_EQ(echo->value(segmentationProcessorChunk - 1), 0.0f);
 }
 
 TEST(SegmentationProcessor, BrokenOutputsAreClearErrors) {
     SegmentationProcessor processor;
-    const std::vector<float> audio(chunk, 0.0f);
+    const std::vector<float> audio(segmentationProcessorChunk, 0.0f);
     struct Case {
         const char* model;
         std::vector<float> audio;
@@ -104,9 +104,9 @@ TEST(SegmentationProcessor, BrokenOutputsAreClearErrors) {
          "Processing failed: Segmentation output \"segments\" lets class 7 win; only classes 0 to 6 exist"},
     };
     for (const auto& c : cases) {
-        const auto broken = model(c.model);
+        const auto broken = segmentationProcessorModel(c.model);
         try {
-            processor.getSegments(c.audio, *broken, chunk);
+            processor.getSegments(c.audio, *broken, segmentationProcessorChunk);
             ADD_FAILURE() << c.model << ": no error";
         } catch (const DiarizerError& error) {
             EXPECT_EQ(error.errorCase(), DiarizerError::Case::processingFailed) << c.model;
@@ -114,19 +114,19 @@ TEST(SegmentationProcessor, BrokenOutputsAreClearErrors) {
         }
     }
     // Eight classes are fine while none above 6 wins.
-    const auto probe8 = model("segmentation_probe8");
+    const auto probe8 = segmentationProcessorModel("segmentation_probe8");
     const auto fine = scripted({0, 0, 0, 0, 0, 0.9f, 0, 0.5f}, {1, 0, 0, 0, 0, 0, 0, 0}, 8);
-    EXPECT_EQ(processor.getSegments(fine, *probe8, chunk).first[0][0], (std::vector<float>{1, 0, 1}));
+    EXPECT_EQ(processor.getSegments(fine, *probe8, segmentationProcessorChunk).first[0][0], (std::vector<float>{1, 0, 1}));
 }
 
 TEST(SegmentationProcessor, TheEnergyModelSwitchesSpeakerZeroOnWhereThereIsSound) {
     SegmentationProcessor processor;
-    const auto segmentation = model("segmentation");
-    std::vector<float> audio(chunk, 0.0f);
+    const auto segmentation = segmentationProcessorModel("segmentation");
+    std::vector<float> audio(segmentationProcessorChunk, 0.0f);
     // A 200 Hz tone from 2 s to 5 s.
     for (int i = 32000; i < 80000; ++i) audio[i] = 0.3f * static_cast<float>(std::sin(i * 2 * std::numbers::pi * 200 / 16000));
-    const auto segments = processor.getSegments(audio, *segmentation, chunk).first[0];
-    ASSERT_EQ(segments.size(), static_cast<size_t>(frames));
+    const auto segments = processor.getSegments(audio, *segmentation, segmentationProcessorChunk).first[0];
+    ASSERT_EQ(segments.size(), static_cast<size_t>(segmentationProcessorFrames));
     EXPECT_EQ(segments[50], (std::vector<float>{0, 0, 0}));
     EXPECT_EQ(segments[200], (std::vector<float>{1, 0, 0}));
     EXPECT_EQ(segments[400], (std::vector<float>{0, 0, 0}));

@@ -9,7 +9,7 @@ using aurivox::VDSPOperations;
 
 namespace {
 
-constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float vdspOperationsInf = std::numeric_limits<float>::infinity();
 
 TEST(VDSPOperations, L2NormalizeScalesToUnitLengthAndLeavesZeroAndEmptyAlone) {
     const auto unit = VDSPOperations::l2Normalize({3, 4});
@@ -28,8 +28,8 @@ TEST(VDSPOperations, LogSumExp) {
         std::vector<float> values;
         float expected;
     } cases[] = {
-        {{0, 0}, std::log(2.0f)}, {{}, -inf},     {{1000, 1000}, 1000 + std::log(2.0f)},  // no overflow
-        {{-inf, -inf}, -inf},     {{-inf, 0}, 0}, {{inf, 1}, inf},
+        {{0, 0}, std::log(2.0f)}, {{}, -vdspOperationsInf},     {{1000, 1000}, 1000 + std::log(2.0f)},  // no overflow
+        {{-vdspOperationsInf, -vdspOperationsInf}, -vdspOperationsInf},     {{-vdspOperationsInf, 0}, 0}, {{vdspOperationsInf, 1}, vdspOperationsInf},
         {{2.5f}, 2.5f},
     };
     for (const auto& c : cases) {

@@ -41,7 +41,7 @@ const LevelCase levelCases[] = {
     {"error", &AppLogger::error, "ERROR"},     {"fault", &AppLogger::fault, "FAULT"},
 };
 
-std::string captureStandardError(const std::function<void()>& work) {
+std::string appLoggerCaptureStandardError(const std::function<void()>& work) {
     FdCapture err(STDERR_FILENO);
     work();
     return err.release();
@@ -53,7 +53,7 @@ TEST(AppLogger, MirrorsWarningsErrorsAndFaultsToStandardErrorWhateverTheSystemLo
     for (const int mask : {0, LOG_UPTO(LOG_NOTICE)}) {
         for (const auto& c : levelCases) {
             SyslogScope scope(mask);
-            const std::string text = captureStandardError([&] { (logger.*c.call)("x"); });
+            const std::string text = appLoggerCaptureStandardError([&] { (logger.*c.call)("x"); });
             if (!c.word) {
                 EXPECT_EQ(text, "") << c.name;
                 continue;
@@ -67,7 +67,7 @@ TEST(AppLogger, MirrorsWarningsErrorsAndFaultsToStandardErrorWhateverTheSystemLo
 
 TEST(AppLogger, DebugInfoAndNoticeReachOnlyTheSystemLog) {
     const AppLogger logger("org.example.test", "VadManager");
-    const std::string text = captureStandardError([&] {
+    const std::string text = appLoggerCaptureStandardError([&] {
         SyslogScope scope(LOG_UPTO(LOG_DEBUG), /*echoToStandardError=*/true);
         logger.debug("d-message");
         logger.info("i-message");
@@ -83,7 +83,7 @@ TEST(AppLogger, DebugInfoAndNoticeReachOnlyTheSystemLog) {
 
 TEST(AppLogger, AWarningReachesBothTheSystemLogAsAnErrorAndStandardError) {
     const AppLogger logger("org.example.test", "ModelRegistry");
-    const std::string text = captureStandardError([&] {
+    const std::string text = appLoggerCaptureStandardError([&] {
         // Only error-type entries and worse are enabled: the warning's entry still goes in.
         SyslogScope scope(LOG_UPTO(LOG_ERR), /*echoToStandardError=*/true);
         logger.warning("careful");
@@ -95,7 +95,7 @@ TEST(AppLogger, AWarningReachesBothTheSystemLogAsAnErrorAndStandardError) {
 TEST(AppLogger, AnEmptyMessageStillGivesAWholeLine) {
     SyslogScope scope(0);
     const AppLogger logger("ChunkProcessor");
-    const std::string text = captureStandardError([&] { logger.error(""); });
+    const std::string text = appLoggerCaptureStandardError([&] { logger.error(""); });
     EXPECT_TRUE(Regex("^\\[\\d{2}:\\d{2}:\\d{2}\\.\\d{3}\\] \\[ERROR\\] \\[Aurivox\\.ChunkProcessor\\] \\n$")
                     .contains(text))
         << text;
@@ -104,7 +104,7 @@ TEST(AppLogger, AnEmptyMessageStillGivesAWholeLine) {
 TEST(AppLogger, AMessageIsWrittenUnchangedEvenAcrossLines) {
     SyslogScope scope(0);
     const AppLogger logger(aurivox::LogCategory::lseendModel);
-    const std::string text = captureStandardError([&] { logger.fault("first\nsecond 100% %s"); });
+    const std::string text = appLoggerCaptureStandardError([&] { logger.fault("first\nsecond 100% %s"); });
     EXPECT_NE(text.find("] [FAULT] [Aurivox.LS-EEND Model] first\nsecond 100% %s\n"), std::string::npos)
         << text;
 }
@@ -114,7 +114,7 @@ TEST(AppLogger, TheTimeIsTheCurrentTimeZonesClock) {
     ScopedEnv zone("TZ", "Asia/Kathmandu");  // +05:45: no minute in common with UTC
     const AppLogger logger("AsrModels");
     const Date before = Date::now();
-    const std::string text = captureStandardError([&] { logger.warning("tick"); });
+    const std::string text = appLoggerCaptureStandardError([&] { logger.warning("tick"); });
     const Date after = Date::now();
     ASSERT_GE(text.size(), 13u);
     const std::string minute = text.substr(1, 5);
@@ -128,7 +128,7 @@ TEST(AppLogger, ConcurrentLinesNeverInterleave) {
     const AppLogger logger("SpeakerManager");
     constexpr int threads = 8;
     constexpr int perThread = 50;
-    const std::string text = captureStandardError([&] {
+    const std::string text = appLoggerCaptureStandardError([&] {
         std::vector<std::jthread> workers;
         for (int t = 0; t < threads; ++t)
             workers.emplace_back([&, t] {

@@ -29,7 +29,7 @@ namespace AudioTools = mirelo::testing::AudioTools;
 
 namespace {
 
-std::string captureStandardError(const std::function<void()>& work) {
+std::string audioConverterCaptureStandardError(const std::function<void()>& work) {
     FdCapture err(STDERR_FILENO);
     work();
     return err.release();
@@ -142,7 +142,7 @@ TEST(AudioConverter, AReadFailurePartWayKeepsWhatWasReadResampledAndLogsWhere) {
     platform::foundation::FileIO::write(dir / "damaged.flac", bytes);
 
     std::vector<float> samples;
-    const std::string log = captureStandardError(
+    const std::string log = audioConverterCaptureStandardError(
         [&] { samples = AudioConverter().resampleAudioFile(Url::fileURL(dir / "damaged.flac")); });
     // About the first half (more than the first block of a second), at 16 kHz.
     EXPECT_GT(samples.size(), 16000u * 3 / 2);
@@ -344,7 +344,7 @@ TEST(AudioConverter, WritesItsDebugLinesOnlyWhenAsked) {
     const auto six = buffer(48000, 6, 4800, [](unsigned, AVAudioFrameCount i) { return sine(440, 48000, i); });
     const auto two = buffer(48000, 2, 4800, [](unsigned, AVAudioFrameCount i) { return sine(440, 48000, i); });
     const auto run = [&](bool debug) {
-        return captureStandardError([&] {
+        return audioConverterCaptureStandardError([&] {
             SyslogScope scope(LOG_UPTO(LOG_DEBUG), /*echoToStandardError=*/true);
             const AudioConverter converter(std::nullopt, debug);
             converter.resampleBuffer(six);

@@ -17,11 +17,11 @@ using namespace aurivox;
 
 namespace {
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float speechSegmentationNan = std::numeric_limits<float>::quiet_NaN();
 using Ranges = std::vector<std::pair<std::int64_t, std::int64_t>>;
 
 // Probabilities written run by run: {value, chunks}.
-std::vector<float> runs(std::initializer_list<std::pair<float, int>> parts) {
+std::vector<float> speechSegmentationRuns(std::initializer_list<std::pair<float, int>> parts) {
     std::vector<float> values;
     for (const auto& [value, count] : parts) values.insert(values.end(), static_cast<std::size_t>(count), value);
     return values;
@@ -64,7 +64,7 @@ const VadSegmentationConfig::Fields defaults{};
 // Continuous speech over 70 chunks with three pauses inside: A (chunks 10-11, as low as 0.2 or
 // only down to 0.5), B (chunk 20, 0.5), C (chunks 30-32, 0.6), and optionally D (chunk 40, 0.5).
 std::vector<float> speechWithPauses(float pauseA, bool withD) {
-    std::vector<float> p = runs({{0.9f, 60}, {0.0f, 10}});
+    std::vector<float> p = speechSegmentationRuns({{0.9f, 60}, {0.0f, 10}});
     p[10] = p[11] = pauseA;
     p[20] = 0.5f;
     p[30] = p[31] = p[32] = 0.6f;
@@ -117,20 +117,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Closed at the audio's end; the padding is clipped at both ends.
         SegmentationCase{"oneChunk", {0.9f}, 4096, defaults, {{0, 4096}}},
         // The silence from 40,960 lasts 12,000 samples at chunk 13.
-        SegmentationCase{"endsAfterMinimumSilence", runs({{0.0f, 2}, {0.9f, 8}, {0.1f, 6}}), 65536, defaults,
+        SegmentationCase{"endsAfterMinimumSilence", speechSegmentationRuns({{0.0f, 2}, {0.9f, 8}, {0.1f, 6}}), 65536, defaults,
                          {{6592, 42560}}},
         // A chunk between the thresholds neither ends the pause nor restarts it...
-        SegmentationCase{"middleKeepsThePause", runs({{0.9f, 5}, {0.5f, 1}, {0.75f, 1}, {0.5f, 5}}), 49152, defaults,
+        SegmentationCase{"middleKeepsThePause", speechSegmentationRuns({{0.9f, 5}, {0.5f, 1}, {0.75f, 1}, {0.5f, 5}}), 49152, defaults,
                          {{0, 22080}}},
         // ...and cannot end a segment by itself.
-        SegmentationCase{"middleNeverEnds", runs({{0.9f, 5}, {0.75f, 7}}), 49152, defaults, {{0, 49152}}},
+        SegmentationCase{"middleNeverEnds", speechSegmentationRuns({{0.9f, 5}, {0.75f, 7}}), 49152, defaults, {{0, 49152}}},
         // NaN starts nothing and ends nothing.
-        SegmentationCase{"nanNeitherStartsNorEnds", runs({{nan, 2}, {0.9f, 3}, {nan, 7}}), 49152, defaults,
+        SegmentationCase{"nanNeitherStartsNorEnds", speechSegmentationRuns({{speechSegmentationNan, 2}, {0.9f, 3}, {speechSegmentationNan, 7}}), 49152, defaults,
                          {{6592, 49152}}},
         // Cut at chunk 53 without a pause; the next segment starts at chunk 54.
-        SegmentationCase{"cutWithoutPause", runs({{0.9f, 70}}), 286720, defaults, {{0, 218688}, {219584, 286720}}},
-        SegmentationCase{"noLimitNoCut", runs({{0.9f, 70}}), 286720, noLimit(), {{0, 286720}}},
-        SegmentationCase{"durationsBeyondAnyAudio", runs({{0.9f, 70}, {0.0f, 10}}), 327680, endlessSilence(),
+        SegmentationCase{"cutWithoutPause", speechSegmentationRuns({{0.9f, 70}}), 286720, defaults, {{0, 218688}, {219584, 286720}}},
+        SegmentationCase{"noLimitNoCut", speechSegmentationRuns({{0.9f, 70}}), 286720, noLimit(), {{0, 286720}}},
+        SegmentationCase{"durationsBeyondAnyAudio", speechSegmentationRuns({{0.9f, 70}, {0.0f, 10}}), 327680, endlessSilence(),
                          {{0, 327680}}},
         // Cut at the longest pause quiet enough (A), speech resuming where it ended.
         SegmentationCase{"cutAtQuietPause", speechWithPauses(0.2f, false), 286720, defaults,
@@ -141,11 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
         SegmentationCase{"cutAtLatestPause", speechWithPauses(0.5f, true), 286720, latestPause(),
                          {{0, 165440}, {166336, 247360}}},
         // A gap narrower than two paddings is shared half and half.
-        SegmentationCase{"sharedPadding", runs({{0.9f, 5}, {0.1f, 2}, {0.9f, 5}}), 49152, shortSilenceWidePadding(),
+        SegmentationCase{"sharedPadding", speechSegmentationRuns({{0.9f, 5}, {0.1f, 2}, {0.9f, 5}}), 49152, shortSilenceWidePadding(),
                          {{0, 24576}, {24576, 49152}}},
         SegmentationCase{"tooShortDropped", {0.9f}, 4096, longMinimum(), {}},
         // End threshold 0.5 makes the start threshold 0.65.
-        SegmentationCase{"givenEndThreshold", runs({{0.6f, 1}, {0.66f, 2}, {0.6f, 2}, {0.4f, 4}}), 36864, endAtHalf(),
+        SegmentationCase{"givenEndThreshold", speechSegmentationRuns({{0.6f, 1}, {0.66f, 2}, {0.6f, 2}, {0.4f, 4}}), 36864, endAtHalf(),
                          {{2496, 22080}}},
         SegmentationCase{"nothingWithoutAudio", {0.9f}, 0, defaults, {}},
         SegmentationCase{"nothingWithoutResults", {}, 4096, defaults, {}}),
@@ -216,9 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
         rangeCase("nanMaxSpeech", false, [](auto& f) { f.maxSpeechDuration = dnan; }),
         rangeCase("negativePadding", false, [](auto& f) { f.speechPadding = -0.1; }),
         rangeCase("splitAboveOne", false, [](auto& f) { f.silenceThresholdForSplit = 1.01f; }),
-        rangeCase("splitNan", false, [](auto& f) { f.silenceThresholdForSplit = nan; }),
+        rangeCase("splitNan", false, [](auto& f) { f.silenceThresholdForSplit = speechSegmentationNan; }),
         rangeCase("negativeThresholdBelowZero", false, [](auto& f) { f.negativeThreshold = -0.1f; }),
-        rangeCase("negativeThresholdNan", false, [](auto& f) { f.negativeThreshold = nan; }),
+        rangeCase("negativeThresholdNan", false, [](auto& f) { f.negativeThreshold = speechSegmentationNan; }),
         rangeCase("negativeOffset", false, [](auto& f) { f.negativeThresholdOffset = -0.15f; }),
         rangeCase("negativePause", false, [](auto& f) { f.minSilenceAtMaxSpeech = -0.098; })),
     [](const auto& info) { return std::string(info.param.name); });

@@ -17,7 +17,7 @@ using namespace aurivox;
 namespace {
 
 using Kind = VadStreamEvent::Kind;
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float streamingSpeechEventsNan = std::numeric_limits<float>::quiet_NaN();
 
 // The probe model gives each chunk the first context sample as its probability: the initial
 // state's for the first chunk, else the previous chunk's sample at 4,032. Filling every chunk
@@ -55,7 +55,7 @@ struct Stream {
     VadStreamState lastState;
 };
 
-std::vector<float> runs(std::initializer_list<std::pair<float, int>> parts) {
+std::vector<float> streamingSpeechEventsRuns(std::initializer_list<std::pair<float, int>> parts) {
     std::vector<float> values;
     for (const auto& [value, count] : parts) values.insert(values.end(), static_cast<std::size_t>(count), value);
     return values;
@@ -108,23 +108,23 @@ INSTANTIATE_TEST_SUITE_P(
         // The start's position minus the padding is raised to 0.
         StreamCase{"startAtOnce", {0.9f, 0.9f}, 4096, fields(), true, 1, {{0, Kind::speechStart, 0, 0.0}}},
         // 16,384 + 4,096 − 1,600 − 4,096 = 14,784: 0.924 s, shown as 0.9.
-        StreamCase{"startInTheFifthChunk", runs({{0.0f, 4}, {0.9f, 2}}), 4096, fields(), true, 1,
+        StreamCase{"startInTheFifthChunk", streamingSpeechEventsRuns({{0.0f, 4}, {0.9f, 2}}), 4096, fields(), true, 1,
                    {{4, Kind::speechStart, 14784, 0.9}}},
-        StreamCase{"twoDecimals", runs({{0.0f, 4}, {0.9f, 1}}), 4096, fields(), true, 2,
+        StreamCase{"twoDecimals", streamingSpeechEventsRuns({{0.0f, 4}, {0.9f, 1}}), 4096, fields(), true, 2,
                    {{4, Kind::speechStart, 14784, 0.92}}},
-        StreamCase{"noSeconds", runs({{0.0f, 4}, {0.9f, 1}}), 4096, fields(), false, 1,
+        StreamCase{"noSeconds", streamingSpeechEventsRuns({{0.0f, 4}, {0.9f, 1}}), 4096, fields(), false, 1,
                    {{4, Kind::speechStart, 14784, std::nullopt}}},
         // The low run begins with the chunk ending at 40,960; at 53,248 it has lasted 12,288.
-        StreamCase{"endAfterMinimumSilence", runs({{0.9f, 9}, {0.1f, 5}}), 4096, fields(), true, 3,
+        StreamCase{"endAfterMinimumSilence", streamingSpeechEventsRuns({{0.9f, 9}, {0.1f, 5}}), 4096, fields(), true, 3,
                    {{0, Kind::speechStart, 0, 0.0}, {12, Kind::speechEnd, 38464, 2.404}}},
         // Between the thresholds the run goes on; at or above the start threshold it is forgotten.
         StreamCase{"middleKeepsTheRun", {0.9f, 0.1f, 0.75f, 0.1f, 0.1f}, 4096, fields(), true, 1,
                    {{0, Kind::speechStart, 0, 0.0}, {4, Kind::speechEnd, 5696, 0.4}}},
         StreamCase{"speechForgetsTheRun", {0.9f, 0.1f, 0.9f, 0.1f, 0.1f, 0.1f, 0.1f}, 4096, fields(), true, 1,
                    {{0, Kind::speechStart, 0, 0.0}, {6, Kind::speechEnd, 13888, 0.9}}},
-        StreamCase{"nanChangesNothing", {0.9f, 0.1f, nan, 0.1f, 0.1f, nan}, 4096, fields(), true, 1,
+        StreamCase{"nanChangesNothing", {0.9f, 0.1f, streamingSpeechEventsNan, 0.1f, 0.1f, streamingSpeechEventsNan}, 4096, fields(), true, 1,
                    {{0, Kind::speechStart, 0, 0.0}, {4, Kind::speechEnd, 5696, 0.4}}},
-        StreamCase{"lowOutsideSpeech", runs({{0.1f, 5}, {0.75f, 2}}), 4096, fields(), true, 1, {}},
+        StreamCase{"lowOutsideSpeech", streamingSpeechEventsRuns({{0.1f, 5}, {0.75f, 2}}), 4096, fields(), true, 1, {}},
         // Halves round away from zero: 8,000 samples are 0.5 s, 4,000 are 0.25 s.
         StreamCase{"halfSecondRoundsUp", {0.0f, 0.9f}, 8000, fields(0.0), true, 0, {{1, Kind::speechStart, 8000, 1.0}}},
         StreamCase{"quarterRoundsUp", {0.0f, 0.9f}, 4000, fields(0.0), true, 1, {{1, Kind::speechStart, 4000, 0.3}}},
@@ -167,7 +167,7 @@ TEST(StreamingEvents, AFailedStepThrowsAndTheStateStaysUsable) {
 
 TEST(StreamingEvents, AStreamThatStopsInsideSpeechGetsNoClosingEvent) {
     Stream stream;
-    const auto events = stream.run(runs({{0.9f, 3}, {0.1f, 2}}), 4096, VadSegmentationConfig());
+    const auto events = stream.run(streamingSpeechEventsRuns({{0.9f, 3}, {0.1f, 2}}), 4096, VadSegmentationConfig());
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(stream.lastState.triggered);
     EXPECT_EQ(stream.lastState.tempEndSample, 16384);

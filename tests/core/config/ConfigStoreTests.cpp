@@ -23,14 +23,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // 2025-03-04 09:05:30 UTC
-const Date march4 = Date::fromUnixSeconds(1741079130);
+const Date configStoreMarch4 = Date::fromUnixSeconds(1741079130);
 
-void write(const fs::path& path, const std::string& text) {
+void configStoreWrite(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
 }
 
-std::vector<fs::path> corruptCopies(const fs::path& folder) {
+std::vector<fs::path> configStoreCorruptCopies(const fs::path& folder) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().filename().string().find(".corrupt-") != std::string::npos) found.push_back(entry.path());
@@ -85,7 +85,7 @@ TEST_F(ConfigStoreTest, OverriddenFileThatDoesNotExistYetIsCreated) {
 }
 
 TEST_F(ConfigStoreTest, AFileThatCannotBeCreatedStillLoadsTheDefaults) {
-    write(dir / "blocker", "a file where the folder should be");
+    configStoreWrite(dir / "blocker", "a file where the folder should be");
     const ConfigStore store(dir / "blocker/config.json", env);
     EXPECT_EQ(store.load(), AppConfig::defaultConfig());
     EXPECT_THROW(store.save(AppConfig::defaultConfig()), FileError);
@@ -115,7 +115,7 @@ TEST_F(ConfigStoreTest, OverriddenFileThatDoesNotDecodeIsFatal) {
          }) {
         const std::string& text = c.text;
         SCOPED_TRACE(text);
-        write(path, text);
+        configStoreWrite(path, text);
         env.set("MIRELO_CONFIG", path.string());
         const ConfigStore store(std::nullopt, env, log);
         try {
@@ -129,13 +129,13 @@ TEST_F(ConfigStoreTest, OverriddenFileThatDoesNotDecodeIsFatal) {
                                                      ". Refusing to fall back to the default library.");
         }
         EXPECT_EQ(FileIO::read(path), text);
-        EXPECT_TRUE(corruptCopies(dir.path()).empty());
+        EXPECT_TRUE(configStoreCorruptCopies(dir.path()).empty());
     }
 }
 
 TEST_F(ConfigStoreTest, DefaultLocationThatDoesNotDecodeThrowsAndLeavesTheFile) {
     const ConfigStore store(std::nullopt, env);
-    write(store.url(), "[1, 2]");
+    configStoreWrite(store.url(), "[1, 2]");
     EXPECT_THROW(store.load(), JsonError);
     EXPECT_EQ(FileIO::read(store.url()), "[1, 2]");
 }
@@ -149,7 +149,7 @@ TEST_F(ConfigStoreTest, UnreadableFileIsReported) {
 
 TEST_F(ConfigStoreTest, PartialFileLoadsAsIsAndTheNextSaveWritesEveryKeySorted) {
     const ConfigStore store(dir / "config.json", env, log);
-    write(store.url(), R"({"recentsLimit": 5})");
+    configStoreWrite(store.url(), R"({"recentsLimit": 5})");
     AppConfig loaded = store.load();
     EXPECT_EQ(loaded.recentsLimit, 5);
     loaded.recentsLimit = 10;
@@ -169,20 +169,20 @@ TEST_F(ConfigStoreTest, PartialFileLoadsAsIsAndTheNextSaveWritesEveryKeySorted) 
     EXPECT_LT(allowlist, mic);
     EXPECT_EQ(store.load(), loaded);
     EXPECT_TRUE(logged.empty());
-    EXPECT_TRUE(corruptCopies(dir.path()).empty());
+    EXPECT_TRUE(configStoreCorruptCopies(dir.path()).empty());
 }
 
 TEST_F(ConfigStoreTest, ALossyFileIsCopiedAsideBeforeTheFirstWriteOverIt) {
-    const ConfigStore store(dir / "config.json", env, log, [] { return march4; });
+    const ConfigStore store(dir / "config.json", env, log, [] { return configStoreMarch4; });
     const std::string original =
         R"({"recentsLimit": "20", "pipeline": {"mode": "bakedIn", "stages": [{"id": "export"}]}})";
-    write(store.url(), original);
+    configStoreWrite(store.url(), original);
     const AppConfig loaded = store.load();
     EXPECT_EQ(loaded, AppConfig{});
-    EXPECT_TRUE(corruptCopies(dir.path()).empty());  // reading alone never copies
+    EXPECT_TRUE(configStoreCorruptCopies(dir.path()).empty());  // reading alone never copies
 
     store.save(loaded);
-    ASSERT_EQ(corruptCopies(dir.path()), (std::vector<fs::path>{dir / "config.json.corrupt-20250304T090530Z"}));
+    ASSERT_EQ(configStoreCorruptCopies(dir.path()), (std::vector<fs::path>{dir / "config.json.corrupt-20250304T090530Z"}));
     EXPECT_EQ(FileIO::read(dir / "config.json.corrupt-20250304T090530Z"), original);
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].rfind("config: config.json could not be read in full (", 0), 0u) << logged[0];
@@ -193,14 +193,14 @@ TEST_F(ConfigStoreTest, ALossyFileIsCopiedAsideBeforeTheFirstWriteOverIt) {
 
     // The file now loads in full: later saves replace it without another copy.
     store.save(loaded);
-    EXPECT_EQ(corruptCopies(dir.path()).size(), 1u);
+    EXPECT_EQ(configStoreCorruptCopies(dir.path()).size(), 1u);
     EXPECT_EQ(logged.size(), 1u);
 }
 
 TEST_F(ConfigStoreTest, AnUndecodableFileIsCopiedAsideAndEarlierCopiesAreKept) {
-    const ConfigStore store(dir / "config.json", env, log, [] { return march4; });
-    write(dir / "config.json.corrupt-20250304T090530Z", "an earlier copy");
-    write(store.url(), "{\"recentsLimit\": ");
+    const ConfigStore store(dir / "config.json", env, log, [] { return configStoreMarch4; });
+    configStoreWrite(dir / "config.json.corrupt-20250304T090530Z", "an earlier copy");
+    configStoreWrite(store.url(), "{\"recentsLimit\": ");
     EXPECT_THROW(store.load(), JsonError);
     store.save(AppConfig::defaultConfig());
     EXPECT_EQ(FileIO::read(dir / "config.json.corrupt-20250304T090530Z"), "an earlier copy");
@@ -210,12 +210,12 @@ TEST_F(ConfigStoreTest, AnUndecodableFileIsCopiedAsideAndEarlierCopiesAreKept) {
 }
 
 TEST_F(ConfigStoreTest, ALosslessFileIsReplacedWithoutACopy) {
-    const ConfigStore store(dir / "config.json", env, log, [] { return march4; });
-    write(store.url(), R"({"recentsLimit": 7, "whatever": "unknown keys are not a loss"})");
+    const ConfigStore store(dir / "config.json", env, log, [] { return configStoreMarch4; });
+    configStoreWrite(store.url(), R"({"recentsLimit": 7, "whatever": "unknown keys are not a loss"})");
     AppConfig config = store.load();
     config.recentsLimit = 8;
     store.save(config);
-    EXPECT_TRUE(corruptCopies(dir.path()).empty());
+    EXPECT_TRUE(configStoreCorruptCopies(dir.path()).empty());
     EXPECT_TRUE(logged.empty());
     EXPECT_EQ(store.load().recentsLimit, 8);
 }

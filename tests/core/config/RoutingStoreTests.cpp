@@ -20,14 +20,14 @@ using Destination = RoutingConfig::Destination;
 
 namespace {
 
-const Date march4 = Date::fromUnixSeconds(1741079130);  // 2025-03-04 09:05:30 UTC
+const Date routingStoreMarch4 = Date::fromUnixSeconds(1741079130);  // 2025-03-04 09:05:30 UTC
 
-void write(const fs::path& path, const std::string& text) {
+void routingStoreWrite(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
     std::ofstream(path) << text;
 }
 
-std::vector<std::string> corruptCopies(const fs::path& folder) {
+std::vector<std::string> routingStoreCorruptCopies(const fs::path& folder) {
     std::vector<std::string> found;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
@@ -81,7 +81,7 @@ protected:
                  "Files",
              })
             fs::create_directories(root / folder);
-        write(root / "Files/Mirelo", "a regular file, not a folder");
+        routingStoreWrite(root / "Files/Mirelo", "a regular file, not a folder");
         fs::create_directories(dir / "Outside/Mirelo");
         fs::create_directory_symlink(dir / "Outside", root / "Linked");
     }
@@ -162,7 +162,7 @@ TEST_F(RoutingTree, SavedFileIsSortedPrettyAndEscapesSlashes) {
 
 TEST_F(RoutingTree, LoadsLenientlyWithAllOrNothingLists) {
     const RoutingStore store(root, log);
-    write(store.fileURL(), R"({"mode": "Script", "fallback": "Inbox/", "confidenceThreshold": "0.9",
+    routingStoreWrite(store.fileURL(), R"({"mode": "Script", "fallback": "Inbox/", "confidenceThreshold": "0.9",
         "destinations": [{"path": "A/", "keywords": ["a"]}, {"path": "B/"}],
         "script": {"executable": "/bin/s"},
         "sessions": [{"id": "one", "name": "One"}, {"id": "two", "idleTimeout": 60}],
@@ -176,29 +176,29 @@ TEST_F(RoutingTree, LoadsLenientlyWithAllOrNothingLists) {
                          SessionProfile{"two", "two", std::nullopt, 60, std::nullopt, std::nullopt}};
     EXPECT_EQ(store.loadOrSeed(), expected);
 
-    write(store.fileURL(), R"({"mode": "off", "destinations": [{"path": "A/", "keywords": ["a"]}],
+    routingStoreWrite(store.fileURL(), R"({"mode": "off", "destinations": [{"path": "A/", "keywords": ["a"]}],
         "script": {"executable": "/bin/s", "timeoutSeconds": "10"}, "sessions": [{"id": "one"}, {"name": "no id"}]})");
     RoutingConfig second;
     second.mode = RoutingConfig::Mode::off;
     second.destinations = {{"A/", {"a"}}};
     EXPECT_EQ(store.loadOrSeed(), second);
 
-    write(store.fileURL(), R"({"destinations": {"path": "A/"}, "sessions": "none", "mode": 3})");
+    routingStoreWrite(store.fileURL(), R"({"destinations": {"path": "A/"}, "sessions": "none", "mode": 3})");
     EXPECT_EQ(store.loadOrSeed(), RoutingConfig{});
-    EXPECT_TRUE(corruptCopies(root / ".mirelo").empty());  // reading never copies
+    EXPECT_TRUE(routingStoreCorruptCopies(root / ".mirelo").empty());  // reading never copies
 }
 
 TEST_F(RoutingTree, AFileThatIsNotAnObjectGivesTheSeedAndStaysUntilASave) {
-    const RoutingStore store(root, log, [] { return march4; });
-    write(store.fileURL(), "[\"not\", \"an object\"]");
+    const RoutingStore store(root, log, [] { return routingStoreMarch4; });
+    routingStoreWrite(store.fileURL(), "[\"not\", \"an object\"]");
     RoutingConfig seed;
     seed.destinations = discovered();
     EXPECT_EQ(store.loadOrSeed(), seed);
     EXPECT_EQ(FileIO::read(store.fileURL()), "[\"not\", \"an object\"]");
-    EXPECT_TRUE(corruptCopies(root / ".mirelo").empty());
+    EXPECT_TRUE(routingStoreCorruptCopies(root / ".mirelo").empty());
 
     store.save(seed);
-    EXPECT_EQ(corruptCopies(root / ".mirelo"), (std::vector<std::string>{"routing.json.corrupt-20250304T090530Z"}));
+    EXPECT_EQ(routingStoreCorruptCopies(root / ".mirelo"), (std::vector<std::string>{"routing.json.corrupt-20250304T090530Z"}));
     EXPECT_EQ(FileIO::read(root / ".mirelo/routing.json.corrupt-20250304T090530Z"), "[\"not\", \"an object\"]");
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].rfind("routing: routing.json could not be read in full (", 0), 0u) << logged[0];
@@ -206,9 +206,9 @@ TEST_F(RoutingTree, AFileThatIsNotAnObjectGivesTheSeedAndStaysUntilASave) {
 }
 
 TEST_F(RoutingTree, ALossyFileIsCopiedAsideOnceBeforeItIsReplaced) {
-    const RoutingStore store(root, log, [] { return march4; });
+    const RoutingStore store(root, log, [] { return routingStoreMarch4; });
     const std::string original = R"({"sessions": [{"id": "one"}, {"name": "lost"}], "fallback": "Inbox/"})";
-    write(store.fileURL(), original);
+    routingStoreWrite(store.fileURL(), original);
     RoutingConfig loaded = store.loadOrSeed();
     EXPECT_TRUE(loaded.sessions.empty());
     loaded.confidenceThreshold = 0.7;
@@ -217,12 +217,12 @@ TEST_F(RoutingTree, ALossyFileIsCopiedAsideOnceBeforeItIsReplaced) {
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("sessions"), std::string::npos) << logged[0];
     store.save(loaded);
-    EXPECT_EQ(corruptCopies(root / ".mirelo").size(), 1u);
+    EXPECT_EQ(routingStoreCorruptCopies(root / ".mirelo").size(), 1u);
     EXPECT_EQ(logged.size(), 1u);
 }
 
 TEST_F(RoutingTree, WhenTheFolderCannotBeCreatedSaveThrowsAndLoadStillSeeds) {
-    write(root / ".mirelo", "a file where the folder should be");
+    routingStoreWrite(root / ".mirelo", "a file where the folder should be");
     const RoutingStore store(root, log);
     EXPECT_THROW(store.save(RoutingConfig{}), FileError);
     RoutingConfig seed;

@@ -64,7 +64,7 @@ std::vector<std::shared_ptr<PipelineStage>> allNoting() {
     return stages;
 }
 
-std::string readFile(const std::filesystem::path& path) {
+std::string pipelineEngineReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -221,7 +221,7 @@ TEST_F(PipelineEngineTest, TheDefaultHandoffCommandReportsTheAudioPathAsText) {
     command.arguments[1] += " > \"$MIRELO_SCRATCHDIR/out.txt\"";
     pipeline.handoffCommand = command;
     process(engine(pipeline));
-    EXPECT_EQ(readFile(scratchFolder() / "out.txt"), "mirelo handoff received: " + recording.audioURL.path().string() + "\n");
+    EXPECT_EQ(pipelineEngineReadFile(scratchFolder() / "out.txt"), "mirelo handoff received: " + recording.audioURL.path().string() + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
 }
 
@@ -254,8 +254,8 @@ echo "progress: done")");
 
     // context.json: compact, slashes escaped, dates in seconds since 2001, the same bytes as
     // standard input, and the context as it stood before the command.
-    const std::string written = readFile(scratch / "context.json");
-    EXPECT_EQ(readFile(scratch / "stdin.json"), written);
+    const std::string written = pipelineEngineReadFile(scratch / "context.json");
+    EXPECT_EQ(pipelineEngineReadFile(scratch / "stdin.json"), written);
     EXPECT_EQ(written.find('\n'), std::string::npos);
     EXPECT_EQ(written.find(": "), std::string::npos);
     EXPECT_NE(written.find(R"("scratchDir":"file:\/\/)"), std::string::npos);
@@ -279,7 +279,7 @@ echo "progress: done")");
         "MIRELO_STARTEDAT=2025-03-04T08:15:00Z\n"
         "MIRELO_SUMMARYURL=\n"
         "MIRELO_TRANSCRIPTURL=\n";
-    EXPECT_EQ(readFile(scratch / "env.txt"), expectedEnvironment);
+    EXPECT_EQ(pipelineEngineReadFile(scratch / "env.txt"), expectedEnvironment);
 }
 
 TEST_F(PipelineEngineTest, ContextJsonIsWrittenAfreshForEveryCommand) {
@@ -291,7 +291,7 @@ TEST_F(PipelineEngineTest, ContextJsonIsWrittenAfreshForEveryCommand) {
     const auto second = bash(R"(grep -q '"first":"done"' "$MIRELO_CONTEXT_JSON" && echo '{"userInfo": {"second": "saw it"}}')");
     const auto context = process(engine(bakedIn({external(StageID::summarize, first), external(StageID::classify, second)})));
     EXPECT_EQ(context.userInfo.at("second"), "saw it");
-    EXPECT_EQ(readFile(dir / "outside.txt"), "untouched");
+    EXPECT_EQ(pipelineEngineReadFile(dir / "outside.txt"), "untouched");
     EXPECT_FALSE(std::filesystem::is_symlink(scratchFolder() / "context.json"));
 }
 

@@ -26,7 +26,7 @@ ExternalCommand shell(std::string script, std::int64_t timeoutSeconds = 20) {
     return command;
 }
 
-std::string readFile(const std::filesystem::path& path) {
+std::string processCommandRunnerReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
@@ -36,7 +36,7 @@ std::string readFile(const std::filesystem::path& path) {
 // Waits (generously) for a file to hold the expected text; true when it did.
 bool eventuallyHolds(const std::filesystem::path& path, const std::string& expected) {
     for (int i = 0; i < 400; ++i) {
-        if (readFile(path) == expected) return true;
+        if (processCommandRunnerReadFile(path) == expected) return true;
         std::this_thread::sleep_for(25ms);
     }
     return false;
@@ -217,7 +217,7 @@ TEST(ProcessCommandRunner, TheTimeOutStopsAShellScriptsChildrenToo) {
         command.environment = {{"PIDFILE", pidFile.string()}};
         const auto error = runnerError(runner, command);
         EXPECT_EQ(error.kind(), CommandRunnerError::Kind::timedOut) << c.what;
-        const pid_t grandchild = std::stoi(readFile(pidFile));
+        const pid_t grandchild = std::stoi(processCommandRunnerReadFile(pidFile));
         EXPECT_TRUE(eventuallyEnded(grandchild)) << c.what;
     }
 }

@@ -17,17 +17,17 @@ using Fragment = RelaunchState::Fragment;
 
 namespace {
 
-Date at(const char* text) { return *Iso8601::parse(text); }
+Date relaunchStateAt(const char* text) { return *Iso8601::parse(text); }
 
 class RelaunchStateTest : public ::testing::Test {
 protected:
     mirelo::testing::TempDir dir;
     RelaunchState state{dir.path()};
-    const Marker marker{at("2025-05-06T14:03:27Z"), "Weekly sync", true, at("2025-05-06T14:03:27Z")};
+    const Marker marker{relaunchStateAt("2025-05-06T14:03:27Z"), "Weekly sync", true, relaunchStateAt("2025-05-06T14:03:27Z")};
 };
 
 TEST_F(RelaunchStateTest, MarkerFileHasSortedKeysEscapedSlashesAndWholeSeconds) {
-    const Marker written{at("2025-05-06T14:03:27.640Z"), "Design / review", false, at("2025-05-06T14:10:00.5Z")};
+    const Marker written{relaunchStateAt("2025-05-06T14:03:27.640Z"), "Design / review", false, relaunchStateAt("2025-05-06T14:10:00.5Z")};
     state.writeMarker(written);
     const std::string text = FileIO::read(state.markerURL());
     EXPECT_EQ(text, "{\n"
@@ -37,7 +37,7 @@ TEST_F(RelaunchStateTest, MarkerFileHasSortedKeysEscapedSlashesAndWholeSeconds) 
                     "  \"title\": \"Design \\/ review\"\n"
                     "}");
     EXPECT_EQ(state.loadMarker(),
-              (Marker{at("2025-05-06T14:03:27Z"), "Design / review", false, at("2025-05-06T14:10:00Z")}));
+              (Marker{relaunchStateAt("2025-05-06T14:03:27Z"), "Design / review", false, relaunchStateAt("2025-05-06T14:10:00Z")}));
 }
 
 TEST_F(RelaunchStateTest, ResumableMarkerTrustsSixHundredSecondsAndDeletesOlder) {
@@ -66,12 +66,12 @@ TEST_F(RelaunchStateTest, UndecodableMarkerIsKeptAndNotTrusted) {
 }
 
 TEST_F(RelaunchStateTest, HeartbeatMovesOnlyAnExistingMarker) {
-    state.heartbeat(at("2025-05-06T15:00:00Z"));
+    state.heartbeat(relaunchStateAt("2025-05-06T15:00:00Z"));
     EXPECT_FALSE(std::filesystem::exists(state.markerURL()));
     state.writeMarker(marker);
-    state.heartbeat(at("2025-05-06T15:00:00.9Z"));
+    state.heartbeat(relaunchStateAt("2025-05-06T15:00:00.9Z"));
     Marker moved = marker;
-    moved.heartbeatAt = at("2025-05-06T15:00:00Z");
+    moved.heartbeatAt = relaunchStateAt("2025-05-06T15:00:00Z");
     EXPECT_EQ(state.loadMarker(), moved);
 }
 
@@ -85,9 +85,9 @@ TEST_F(RelaunchStateTest, WritingIntoAMissingFolderFailsSilently) {
 
 TEST_F(RelaunchStateTest, FragmentsAreFilteredByTheirMicrophoneFile) {
     for (const char* name : {"a.caf", "c.caf"}) FileIO::write(dir / name, "caf");
-    const Fragment a{at("2025-05-06T14:00:00Z"), (dir / "a.caf").string(), (dir / "a-system.caf").string(), 0.25};
-    const Fragment b{at("2025-05-06T14:10:00Z"), (dir / "b.caf").string()};
-    const Fragment c{at("2025-05-06T14:20:00Z"), (dir / "c.caf").string()};
+    const Fragment a{relaunchStateAt("2025-05-06T14:00:00Z"), (dir / "a.caf").string(), (dir / "a-system.caf").string(), 0.25};
+    const Fragment b{relaunchStateAt("2025-05-06T14:10:00Z"), (dir / "b.caf").string()};
+    const Fragment c{relaunchStateAt("2025-05-06T14:20:00Z"), (dir / "c.caf").string()};
     state.saveFragments({a, b, c});
     EXPECT_EQ(state.loadFragments(), (std::vector<Fragment>{a, c}));
     const Json stored = Json::parse(FileIO::read(state.fragmentsURL()));

@@ -17,10 +17,10 @@ using EndReason = ActiveSession::EndReason;
 
 namespace {
 
-Date at(const char* text) { return *Iso8601::parse(text); }
+Date sessionStoreAt(const char* text) { return *Iso8601::parse(text); }
 
 TEST(ActiveSession, LastActivityDefaultsToTheStart) {
-    const ActiveSession session("standup", at("2025-03-04T09:30:00Z"));
+    const ActiveSession session("standup", sessionStoreAt("2025-03-04T09:30:00Z"));
     EXPECT_EQ(session.lastActivityAt, session.startedAt);
     EXPECT_TRUE(session.isRunning());
     EXPECT_FALSE(session.needsCompletion());
@@ -30,8 +30,8 @@ TEST(SessionStore, WritesTheKeysWholeSecondsAndNoNulls) {
     mirelo::testing::TempDir dir;
     const SessionStore store(dir / "support" / "nested");
     const Uuid first = *Uuid::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
-    ActiveSession session("standup", at("2025-03-04T09:30:00.750Z"), "Planning", at("2025-03-04T09:45:10.2Z"),
-                          {first}, at("2025-03-04T10:00:00.999Z"), EndReason::hardStop);
+    ActiveSession session("standup", sessionStoreAt("2025-03-04T09:30:00.750Z"), "Planning", sessionStoreAt("2025-03-04T09:45:10.2Z"),
+                          {first}, sessionStoreAt("2025-03-04T10:00:00.999Z"), EndReason::hardStop);
     store.save(session);  // creates the missing folders
     EXPECT_EQ(store.url, dir / "support" / "nested" / "session.json");
     const std::string text = FileIO::read(store.url);
@@ -43,16 +43,16 @@ TEST(SessionStore, WritesTheKeysWholeSecondsAndNoNulls) {
     EXPECT_NE(text.find("\n  \"endReason\""), std::string::npos) << "pretty-printed with sorted keys";
 
     // Read back equal except for the fractions, which are cut.
-    session.startedAt = at("2025-03-04T09:30:00Z");
-    session.lastActivityAt = at("2025-03-04T09:45:10Z");
-    session.endedAt = at("2025-03-04T10:00:00Z");
+    session.startedAt = sessionStoreAt("2025-03-04T09:30:00Z");
+    session.lastActivityAt = sessionStoreAt("2025-03-04T09:45:10Z");
+    session.endedAt = sessionStoreAt("2025-03-04T10:00:00Z");
     EXPECT_EQ(store.load(), session);
 }
 
 TEST(SessionStore, ANewSessionWithoutLabelRoundTrips) {
     mirelo::testing::TempDir dir;
     const SessionStore store(dir.path());
-    const ActiveSession session("weekly-sync", at("2025-03-04T09:30:00Z"));
+    const ActiveSession session("weekly-sync", sessionStoreAt("2025-03-04T09:30:00Z"));
     store.save(session);
     EXPECT_EQ(store.load(), session);
     store.clear();
@@ -88,14 +88,14 @@ TEST(SessionStore, AnyFaultReadsAsNoSession) {
     }
     // Optional keys may be null; unknown keys are ignored.
     FileIO::write(store.url, std::string("{") + good + R"(, "label": null, "endedAt": null, "extra": 1})");
-    EXPECT_EQ(store.load(), ActiveSession("p", at("2025-03-04T09:30:00Z")));
+    EXPECT_EQ(store.load(), ActiveSession("p", sessionStoreAt("2025-03-04T09:30:00Z")));
 }
 
 TEST(SessionStore, AFailedSaveThrows) {
     mirelo::testing::TempDir dir;
     FileIO::write(dir / "file", "x");
     const SessionStore store(dir / "file");  // the folder is a file
-    EXPECT_ANY_THROW(store.save(ActiveSession("p", at("2025-03-04T09:30:00Z"))));
+    EXPECT_ANY_THROW(store.save(ActiveSession("p", sessionStoreAt("2025-03-04T09:30:00Z"))));
 }
 
 }  // namespace

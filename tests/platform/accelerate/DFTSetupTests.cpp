@@ -27,7 +27,7 @@ std::vector<std::complex<double>> naiveDFT(const std::vector<float>& re, const s
     return out;
 }
 
-std::vector<float> noise(std::size_t n, unsigned seed) {
+std::vector<float> dftSetupNoise(std::size_t n, unsigned seed) {
     std::mt19937 generator(seed);
     std::uniform_real_distribution<float> uniform(-1, 1);
     std::vector<float> v(n);
@@ -42,7 +42,7 @@ TEST_P(DFTLength, MatchesTheTextbookTransformUnnormalised) {
     auto setup = DFTSetup::makeForward(n);
     ASSERT_TRUE(setup);
     EXPECT_EQ(setup->length(), n);
-    const auto re = noise(n, 1), im = noise(n, 2);
+    const auto re = dftSetupNoise(n, 1), im = dftSetupNoise(n, 2);
     std::vector<float> outRe(n), outIm(n);
     setup->execute(re.data(), im.data(), outRe.data(), outIm.data());
     const auto expected = naiveDFT(re, im);
@@ -72,7 +72,7 @@ TEST(DFTSetup, GivesTheSameResultForMisalignedAndInPlaceArrays) {
     const std::size_t n = 512;
     auto setup = DFTSetup::makeForward(n);
     ASSERT_TRUE(setup);
-    const auto re = noise(n, 3), im = noise(n, 4);
+    const auto re = dftSetupNoise(n, 3), im = dftSetupNoise(n, 4);
     std::vector<float> outRe(n), outIm(n);
     setup->execute(re.data(), im.data(), outRe.data(), outIm.data());
 

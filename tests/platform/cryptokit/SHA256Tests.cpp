@@ -26,13 +26,13 @@ std::string pattern(std::size_t size) {
     return data;
 }
 
-struct Case {
+struct SHA256Case {
     std::string name;
     std::string data;
     std::size_t piece;  // fed in pieces of this many bytes (0: all at once)
 };
 
-class Digest : public ::testing::TestWithParam<Case> {};
+class Digest : public ::testing::TestWithParam<SHA256Case> {};
 
 TEST_P(Digest, MatchesSha256sum) {
     const auto& data = GetParam().data;
@@ -44,9 +44,9 @@ TEST_P(Digest, MatchesSha256sum) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Digest,
-                         ::testing::Values(Case{"empty", "", 0}, Case{"abc", "abc", 0},
-                                           Case{"threeMebibytesAtOnce", pattern(3 << 20), 0},
-                                           Case{"threeMebibytesInOddPieces", pattern(3 << 20), 65537}),
+                         ::testing::Values(SHA256Case{"empty", "", 0}, SHA256Case{"abc", "abc", 0},
+                                           SHA256Case{"threeMebibytesAtOnce", pattern(3 << 20), 0},
+                                           SHA256Case{"threeMebibytesInOddPieces", pattern(3 << 20), 65537}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(DigestReuse, StartsOverAfterFinalize) {

@@ -16,7 +16,7 @@ using mirelo::testing::LoopbackServer;
 
 namespace {
 
-Url urlOf(const LoopbackServer& server, const std::string& path) { return *Url::parse(server.baseURL() + path); }
+Url httpClientUrlOf(const LoopbackServer& server, const std::string& path) { return *Url::parse(server.baseURL() + path); }
 
 // A server whose "/slow" never answers while the test runs: its handler is held until the
 // server goes away (or five seconds pass), so the server can still stop.
@@ -31,7 +31,7 @@ public:
     }
     ~SlowServer() { released = true; }
 
-    Url url() const { return urlOf(server, "/slow"); }
+    Url url() const { return httpClientUrlOf(server, "/slow"); }
 
 private:
     std::atomic<bool> released{false};  // before the server, so it outlives the server's stop
@@ -58,7 +58,7 @@ TEST(HttpClient, PostsTheBodyAndHeadersAndReadsTheWholeResponse) {
     server.start();
 
     HttpRequest request;
-    request.url = urlOf(server, "/api/chat");
+    request.url = httpClientUrlOf(server, "/api/chat");
     request.method = "POST";
     request.headers = {{"Content-Type", "application/json"}, {"X-Probe", "1"}};
     request.body = std::string(5000, '{');  // large enough that libcurl would otherwise ask "Expect: 100-continue"
@@ -85,7 +85,7 @@ TEST(HttpClient, AnErrorStatusIsAResponseNotAFailure) {
     });
     server.start();
     HttpRequest request;
-    request.url = urlOf(server, "/gone");
+    request.url = httpClientUrlOf(server, "/gone");
     const HttpResponse response = HttpClient::shared().send(request);
     EXPECT_EQ(response.status, 404);
     EXPECT_FALSE(response.isSuccess());
@@ -101,7 +101,7 @@ TEST(HttpClient, SendsAPostWithoutAFormContentType) {
     });
     server.start();
     HttpRequest request;
-    request.url = urlOf(server, "/empty");
+    request.url = httpClientUrlOf(server, "/empty");
     request.method = "POST";
     EXPECT_EQ(HttpClient::shared().send(request).body, "ok");
     EXPECT_EQ(seenType, "");
@@ -118,7 +118,7 @@ TEST(HttpClient, FollowsRedirectsUnlessAskedNotTo) {
     });
     server.start();
     HttpRequest request;
-    request.url = urlOf(server, "/old");
+    request.url = httpClientUrlOf(server, "/old");
     const HttpResponse followed = HttpClient::shared().send(request);
     EXPECT_EQ(followed.status, 200);
     EXPECT_EQ(followed.body, "moved");
@@ -184,7 +184,7 @@ TEST(HttpClient, SteadyDataKeepsTheIdleTimeOutAwayButNotTheTotalOne) {
     });
     server.start();
     HttpRequest request;
-    request.url = urlOf(server, "/drip");
+    request.url = httpClientUrlOf(server, "/drip");
     request.timeout = 300ms;  // longer than any gap, shorter than the whole drip
     EXPECT_EQ(HttpClient::shared().send(request).body, std::string(12, 'x'));
 

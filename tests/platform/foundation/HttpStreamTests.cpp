@@ -23,7 +23,7 @@ using mirelo::testing::TempDir;
 
 namespace {
 
-Url urlOf(const LoopbackServer& server, const std::string& path) { return *Url::parse(server.baseURL() + path); }
+Url httpStreamUrlOf(const LoopbackServer& server, const std::string& path) { return *Url::parse(server.baseURL() + path); }
 
 // Records every event in order.
 class Recorder : public HttpStreamDelegate {
@@ -88,7 +88,7 @@ TEST(HttpStream, DeliversTheHeadThenTheBodyThenOneCompletion) {
     server.start();
 
     HttpRequest request;
-    request.url = urlOf(server, "/file");
+    request.url = httpStreamUrlOf(server, "/file");
     request.headers = {{"Range", "bytes=10-"}};
     Recorder recorder;
     HttpClient::shared().stream(request, recorder);
@@ -127,7 +127,7 @@ TEST(HttpStream, OnlyTheFinalResponseOfARedirectReachesTheDelegate) {
     });
     server.start();
     HttpRequest request;
-    request.url = urlOf(server, "/old");
+    request.url = httpStreamUrlOf(server, "/old");
     Recorder recorder;
     HttpClient::shared().stream(request, recorder);
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"head 200", "data", "complete"}));
@@ -142,7 +142,7 @@ TEST(HttpStream, ARefusedResponseEndsAsACancellationWithoutBody) {
     });
     server.start();
     HttpRequest request;
-    request.url = urlOf(server, "/file");
+    request.url = httpStreamUrlOf(server, "/file");
     Recorder recorder;
     recorder.answer = HttpStreamDelegate::Disposition::cancel;
     HttpClient::shared().stream(request, recorder);
@@ -158,7 +158,7 @@ TEST(HttpStream, AThrowingDelegateEndsTheExchangeWithItsError) {
     });
     server.start();
     HttpRequest request;
-    request.url = urlOf(server, "/file");
+    request.url = httpStreamUrlOf(server, "/file");
     Recorder recorder;
     recorder.onData = [](std::string_view) { throw std::runtime_error("disk full"); };
     HttpClient::shared().stream(request, recorder);
@@ -185,7 +185,7 @@ TEST(HttpStream, AStopDuringTheBodyEndsItAtOnce) {
     });
     server.start();
     HttpRequest request;
-    request.url = urlOf(server, "/drip");
+    request.url = httpStreamUrlOf(server, "/drip");
     std::stop_source stopper;
     Recorder recorder;
     std::atomic<int> chunks{0};
@@ -212,7 +212,7 @@ TEST(HttpStream, ABodyCutShortIsALostConnection) {
     });
     server.start();
     HttpRequest request;
-    request.url = urlOf(server, "/cut");
+    request.url = httpStreamUrlOf(server, "/cut");
     Recorder recorder;
     HttpClient::shared().stream(request, recorder);
     EXPECT_EQ(recorder.body.size(), 1000u);
@@ -248,16 +248,16 @@ TEST(HttpStream, CredentialsStayWithTheFirstHostAcrossRedirects) {
     HttpRequest request;
     request.headers = {{"Authorization", "Bearer secret"}};
 
-    request.url = urlOf(first, "/stay");
+    request.url = httpStreamUrlOf(first, "/stay");
     EXPECT_EQ(HttpClient::shared().send(request).body, "here");
     EXPECT_EQ(seenBySelf, "Bearer secret");
 
-    request.url = urlOf(first, "/away-port");
+    request.url = httpStreamUrlOf(first, "/away-port");
     EXPECT_EQ(HttpClient::shared().send(request).body, "there");
     EXPECT_EQ(seenByOther, "");
 
     seenBySelf = "unset";
-    request.url = urlOf(first, "/away-host");
+    request.url = httpStreamUrlOf(first, "/away-host");
     EXPECT_EQ(HttpClient::shared().send(request).body, "here");
     EXPECT_EQ(seenBySelf, "");
 }
@@ -298,7 +298,7 @@ TEST(HttpStream, ExplicitProxiesWinOverTheEnvironment) {
     // An empty dictionary: no proxy at all, so the dead one in the environment is not used.
     UrlSession session(UrlSessionConfiguration{ProxyDictionary{}});
     HttpRequest direct;
-    direct.url = urlOf(origin, "/direct");
+    direct.url = httpStreamUrlOf(origin, "/direct");
     EXPECT_EQ(session.data(direct).body, "direct");
     // A disabled entry counts as none.
     direct.proxies = ProxyDictionary{{std::string(kCFNetworkProxiesHTTPEnable), false},
@@ -322,7 +322,7 @@ TEST(UrlSession, DownloadsIntoATemporaryFileThatIsGoneAfterwards) {
 
     UrlSession session;
     HttpRequest request;
-    request.url = urlOf(server, "/asset");
+    request.url = httpStreamUrlOf(server, "/asset");
     std::filesystem::path seen;
     session.download(request, [&](const std::filesystem::path& location, const HttpResponse& response) {
         seen = location;
@@ -342,7 +342,7 @@ TEST(UrlSession, DownloadsIntoATemporaryFileThatIsGoneAfterwards) {
     EXPECT_EQ(FileIO::read(temp / "kept.txt"), "lexicon data");
 
     // A handler that throws: the error passes, the file goes.
-    request.url = urlOf(server, "/missing");
+    request.url = httpStreamUrlOf(server, "/missing");
     EXPECT_THROW(session.download(request,
                                   [&](const std::filesystem::path& location, const HttpResponse& response) {
                                       seen = location;

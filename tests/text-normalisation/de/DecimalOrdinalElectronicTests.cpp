@@ -71,20 +71,20 @@ TEST(GermanWrittenElectronic, SpellsPiecesAndDomains) {
     EXPECT_EQ(electronic::spell_domain("a..b"), "a punkt  punkt b");
 }
 
-struct SentenceCase {
+struct DecimalOrdinalElectronicSentenceCase {
     std::string text;
     std::string spoken;
 };
 
-class GermanDecimalOrdinalElectronicSentences : public ::testing::TestWithParam<SentenceCase> {};
+class GermanDecimalOrdinalElectronicSentences : public ::testing::TestWithParam<DecimalOrdinalElectronicSentenceCase> {};
 
 TEST_P(GermanDecimalOrdinalElectronicSentences, SpeaksTheSpans) {
     EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "de"), GetParam().spoken);
 }
 
 INSTANTIATE_TEST_SUITE_P(German, GermanDecimalOrdinalElectronicSentences, ::testing::Values(
-    SentenceCase{"pi ist 3,14 etwa", "pi ist drei komma eins vier etwa"},
-    SentenceCase{"schreib an x_y@ab.de bitte", "schreib an x unterstrich y at a b punkt d e bitte"}));
+    DecimalOrdinalElectronicSentenceCase{"pi ist 3,14 etwa", "pi ist drei komma eins vier etwa"},
+    DecimalOrdinalElectronicSentenceCase{"schreib an x_y@ab.de bitte", "schreib an x unterstrich y at a b punkt d e bitte"}));
 
 }  // namespace
 }  // namespace veve::tn::de

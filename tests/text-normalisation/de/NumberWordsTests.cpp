@@ -16,37 +16,37 @@ namespace {
 using veve::testing::DECLINED;
 using veve::testing::SpanCase;
 
-struct WordsCase {
+struct GermanNumberWordsCase {
     int64_t value;
     std::string words;
 };
 
-class GermanWrittenSpellerTable : public ::testing::TestWithParam<WordsCase> {};
+class GermanWrittenSpellerTable : public ::testing::TestWithParam<GermanNumberWordsCase> {};
 
 TEST_P(GermanWrittenSpellerTable, SpeaksTheValue) { EXPECT_EQ(number_to_words(GetParam().value), GetParam().words); }
 
 INSTANTIATE_TEST_SUITE_P(German, GermanWrittenSpellerTable, ::testing::Values(
-    WordsCase{0, "null"}, WordsCase{1, "eins"}, WordsCase{5, "fuenf"}, WordsCase{11, "elf"}, WordsCase{12, "zwoelf"},
-    WordsCase{13, "dreizehn"}, WordsCase{17, "siebzehn"}, WordsCase{21, "einundzwanzig"}, WordsCase{30, "dreissig"},
-    WordsCase{31, "einunddreissig"}, WordsCase{92, "zweiundneunzig"}, WordsCase{100, "einhundert"},
-    WordsCase{101, "einhunderteins"}, WordsCase{312, "dreihundertzwoelf"}, WordsCase{700, "siebenhundert"},
-    WordsCase{990, "neunhundertneunzig"}, WordsCase{1000, "eintausend"}, WordsCase{1001, "eintausendeins"},
-    WordsCase{1050, "eintausendfuenfzig"}, WordsCase{1100, "eintausend einhundert"},
-    WordsCase{1990, "eintausend neunhundertneunzig"}, WordsCase{2000, "zweitausend"},
-    WordsCase{2021, "zweitausendeinundzwanzig"}, WordsCase{2024, "zweitausendvierundzwanzig"},
-    WordsCase{2500, "zweitausend fuenfhundert"}, WordsCase{21000, "einundzwanzigtausend"},
-    WordsCase{100000, "einhunderttausend"}, WordsCase{101000, "einhunderteinstausend"},
-    WordsCase{1000000, "eine million"}, WordsCase{1001000, "eine million eintausend"},
-    WordsCase{2000000, "zwei millionen"}, WordsCase{101000000, "einhunderteins millionen"},
-    WordsCase{1000000000, "eine milliarde"}, WordsCase{2500000000, "zwei milliarden fuenfhundert millionen"},
-    WordsCase{1000000000001, "eine billion eins"}, WordsCase{3000000000000, "drei billionen"},
-    WordsCase{999'999'999'999'999,
+    GermanNumberWordsCase{0, "null"}, GermanNumberWordsCase{1, "eins"}, GermanNumberWordsCase{5, "fuenf"}, GermanNumberWordsCase{11, "elf"}, GermanNumberWordsCase{12, "zwoelf"},
+    GermanNumberWordsCase{13, "dreizehn"}, GermanNumberWordsCase{17, "siebzehn"}, GermanNumberWordsCase{21, "einundzwanzig"}, GermanNumberWordsCase{30, "dreissig"},
+    GermanNumberWordsCase{31, "einunddreissig"}, GermanNumberWordsCase{92, "zweiundneunzig"}, GermanNumberWordsCase{100, "einhundert"},
+    GermanNumberWordsCase{101, "einhunderteins"}, GermanNumberWordsCase{312, "dreihundertzwoelf"}, GermanNumberWordsCase{700, "siebenhundert"},
+    GermanNumberWordsCase{990, "neunhundertneunzig"}, GermanNumberWordsCase{1000, "eintausend"}, GermanNumberWordsCase{1001, "eintausendeins"},
+    GermanNumberWordsCase{1050, "eintausendfuenfzig"}, GermanNumberWordsCase{1100, "eintausend einhundert"},
+    GermanNumberWordsCase{1990, "eintausend neunhundertneunzig"}, GermanNumberWordsCase{2000, "zweitausend"},
+    GermanNumberWordsCase{2021, "zweitausendeinundzwanzig"}, GermanNumberWordsCase{2024, "zweitausendvierundzwanzig"},
+    GermanNumberWordsCase{2500, "zweitausend fuenfhundert"}, GermanNumberWordsCase{21000, "einundzwanzigtausend"},
+    GermanNumberWordsCase{100000, "einhunderttausend"}, GermanNumberWordsCase{101000, "einhunderteinstausend"},
+    GermanNumberWordsCase{1000000, "eine million"}, GermanNumberWordsCase{1001000, "eine million eintausend"},
+    GermanNumberWordsCase{2000000, "zwei millionen"}, GermanNumberWordsCase{101000000, "einhunderteins millionen"},
+    GermanNumberWordsCase{1000000000, "eine milliarde"}, GermanNumberWordsCase{2500000000, "zwei milliarden fuenfhundert millionen"},
+    GermanNumberWordsCase{1000000000001, "eine billion eins"}, GermanNumberWordsCase{3000000000000, "drei billionen"},
+    GermanNumberWordsCase{999'999'999'999'999,
               "neunhundertneunundneunzig billionen neunhundertneunundneunzig milliarden neunhundertneunundneunzig "
               "millionen neunhundertneunundneunzigtausend neunhundertneunundneunzig"},
-    WordsCase{-5, "minus fuenf"}, WordsCase{-21, "minus einundzwanzig"},
+    GermanNumberWordsCase{-5, "minus fuenf"}, GermanNumberWordsCase{-21, "minus einundzwanzig"},
     // Without words from 10^15 on: the digits one by one, never past the tables.
-    WordsCase{1'000'000'000'000'000, "eins null null null null null null null null null null null null null null null"},
-    WordsCase{std::numeric_limits<int64_t>::min(),
+    GermanNumberWordsCase{1'000'000'000'000'000, "eins null null null null null null null null null null null null null null null"},
+    GermanNumberWordsCase{std::numeric_limits<int64_t>::min(),
               "minus neun zwei zwei drei drei sieben zwei null drei sechs acht fuenf vier sieben sieben fuenf acht "
               "null acht"}));
 

@@ -14,42 +14,42 @@
 namespace veve {
 namespace {
 
-struct SentenceCase {
+struct GermanSentenceCase {
     std::string text;
     std::string normalised;
 };
 
-class GermanSpeechSentences : public ::testing::TestWithParam<SentenceCase> {};
+class GermanSpeechSentences : public ::testing::TestWithParam<GermanSentenceCase> {};
 
 TEST_P(GermanSpeechSentences, SpeaksTheNumbers) {
     EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "de"), GetParam().normalised);
 }
 
 INSTANTIATE_TEST_SUITE_P(German, GermanSpeechSentences, ::testing::Values(
-    SentenceCase{"ich lief 5 km", "ich lief fuenf kilometer"},
-    SentenceCase{"Am 5. Mai kommt er", "Am fuenfter mai kommt er"},
-    SentenceCase{"es kostet 1,50 €", "es kostet ein euro und fuenfzig cent"},
-    SentenceCase{"um 14:30 beginnt es", "um vierzehn uhr dreissig beginnt es"},
-    SentenceCase{"ruf +49 30 1234567 an", "ruf plus vier neun, drei null, eins zwei drei vier fuenf sechs sieben an"},
-    SentenceCase{"es sind 1.000.000 Leute", "es sind eine million Leute"},
+    GermanSentenceCase{"ich lief 5 km", "ich lief fuenf kilometer"},
+    GermanSentenceCase{"Am 5. Mai kommt er", "Am fuenfter mai kommt er"},
+    GermanSentenceCase{"es kostet 1,50 €", "es kostet ein euro und fuenfzig cent"},
+    GermanSentenceCase{"um 14:30 beginnt es", "um vierzehn uhr dreissig beginnt es"},
+    GermanSentenceCase{"ruf +49 30 1234567 an", "ruf plus vier neun, drei null, eins zwei drei vier fuenf sechs sieben an"},
+    GermanSentenceCase{"es sind 1.000.000 Leute", "es sind eine million Leute"},
     // A mark after a number is the sentence's, unless it makes an ordinal.
-    SentenceCase{"es fiel auf -5.", "es fiel auf minus fuenf."},
-    SentenceCase{"er zahlte €2,50.", "er zahlte zwei euro und fuenfzig cent."},
-    SentenceCase{"ruf +49 30 1234567.", "ruf plus vier neun, drei null, eins zwei drei vier fuenf sechs sieben."},
-    SentenceCase{"am 24.12.2024.", "am vierundzwanzigster dezember zweitausendvierundzwanzig."},
-    SentenceCase{"sie wurde 3.", "sie wurde dritte"},
-    SentenceCase{"in der Hauptstr. 5 wohnt er", "in der Hauptstr. fuenf wohnt er"}));
+    GermanSentenceCase{"es fiel auf -5.", "es fiel auf minus fuenf."},
+    GermanSentenceCase{"er zahlte €2,50.", "er zahlte zwei euro und fuenfzig cent."},
+    GermanSentenceCase{"ruf +49 30 1234567.", "ruf plus vier neun, drei null, eins zwei drei vier fuenf sechs sieben."},
+    GermanSentenceCase{"am 24.12.2024.", "am vierundzwanzigster dezember zweitausendvierundzwanzig."},
+    GermanSentenceCase{"sie wurde 3.", "sie wurde dritte"},
+    GermanSentenceCase{"in der Hauptstr. 5 wohnt er", "in der Hauptstr. fuenf wohnt er"}));
 
-class GermanWrittenSentences : public ::testing::TestWithParam<SentenceCase> {};
+class GermanWrittenSentences : public ::testing::TestWithParam<GermanSentenceCase> {};
 
 TEST_P(GermanWrittenSentences, WritesTheNumbers) {
     EXPECT_EQ(normalize_sentence_lang(GetParam().text, "de"), GetParam().normalised);
 }
 
 INSTANTIATE_TEST_SUITE_P(German, GermanWrittenSentences, ::testing::Values(
-    SentenceCase{"Anruf von Doktor Müller um vierzehn uhr dreißig", "Anruf von Dr. Müller um 14:30 Uhr"},
-    SentenceCase{"ich habe einundzwanzig bücher", "ich habe 21 bücher"},
-    SentenceCase{"es kostet zwei euro fünfzig", "es kostet €2,50"}));
+    GermanSentenceCase{"Anruf von Doktor Müller um vierzehn uhr dreißig", "Anruf von Dr. Müller um 14:30 Uhr"},
+    GermanSentenceCase{"ich habe einundzwanzig bücher", "ich habe 21 bücher"},
+    GermanSentenceCase{"es kostet zwei euro fünfzig", "es kostet €2,50"}));
 
 TEST(GermanWrittenSentences, HundredsAfterTheEuroAreNoCents) {
     const std::string written = normalize_sentence_lang("zwei euro hundertfünfzig", "de");
@@ -58,19 +58,19 @@ TEST(GermanWrittenSentences, HundredsAfterTheEuroAreNoCents) {
 
 // Single digit words stay words; larger numbers are written in digits.
 INSTANTIATE_TEST_SUITE_P(GermanDigitWords, GermanWrittenSentences, ::testing::Values(
-    SentenceCase{"ich habe drei Katzen", "ich habe drei Katzen"}, SentenceCase{"null Fehler", "null Fehler"},
-    SentenceCase{"das kostet eins", "das kostet eins"}, SentenceCase{"zwei oder drei Tage", "zwei oder drei Tage"},
-    SentenceCase{"wir sind zwanzig Leute", "wir sind 20 Leute"},
-    SentenceCase{"es kamen einundzwanzig Leute", "es kamen 21 Leute"},
-    SentenceCase{"eine million Leute", "1 million Leute"}));
+    GermanSentenceCase{"ich habe drei Katzen", "ich habe drei Katzen"}, GermanSentenceCase{"null Fehler", "null Fehler"},
+    GermanSentenceCase{"das kostet eins", "das kostet eins"}, GermanSentenceCase{"zwei oder drei Tage", "zwei oder drei Tage"},
+    GermanSentenceCase{"wir sind zwanzig Leute", "wir sind 20 Leute"},
+    GermanSentenceCase{"es kamen einundzwanzig Leute", "es kamen 21 Leute"},
+    GermanSentenceCase{"eine million Leute", "1 million Leute"}));
 
 // "und" between two numbers is the sentence's.
 INSTANTIATE_TEST_SUITE_P(GermanUnd, GermanWrittenSentences, ::testing::Values(
-    SentenceCase{"zwischen zwanzig und dreißig Gästen", "zwischen 20 und 30 Gästen"},
-    SentenceCase{"Kapitel eins und zwei", "Kapitel eins und zwei"}, SentenceCase{"eins und eins", "eins und eins"},
-    SentenceCase{"es kamen einundzwanzig und zweiundzwanzig", "es kamen 21 und 22"},
-    SentenceCase{"es waren zwei und fünfzig Leute", "es waren 52 Leute"},
-    SentenceCase{"tausendundeine Nacht", "1001 Nacht"}));
+    GermanSentenceCase{"zwischen zwanzig und dreißig Gästen", "zwischen 20 und 30 Gästen"},
+    GermanSentenceCase{"Kapitel eins und zwei", "Kapitel eins und zwei"}, GermanSentenceCase{"eins und eins", "eins und eins"},
+    GermanSentenceCase{"es kamen einundzwanzig und zweiundzwanzig", "es kamen 21 und 22"},
+    GermanSentenceCase{"es waren zwei und fünfzig Leute", "es waren 52 Leute"},
+    GermanSentenceCase{"tausendundeine Nacht", "1001 Nacht"}));
 
 // The German speller writes umlauts as two letters; the spoken words carry them.
 std::string germanUmlauts(std::string words) {

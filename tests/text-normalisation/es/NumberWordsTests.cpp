@@ -15,29 +15,29 @@ namespace {
 using veve::testing::DECLINED;
 using veve::testing::SpanCase;
 
-struct WordsCase {
+struct SpanishNumberWordsCase {
     int64_t value;
     std::string words;
 };
 
-class SpanishWrittenSpellerTable : public ::testing::TestWithParam<WordsCase> {};
+class SpanishWrittenSpellerTable : public ::testing::TestWithParam<SpanishNumberWordsCase> {};
 
 TEST_P(SpanishWrittenSpellerTable, SpeaksTheValue) { EXPECT_EQ(number_to_words(GetParam().value), GetParam().words); }
 
 INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWrittenSpellerTable, ::testing::Values(
-    WordsCase{0, "cero"}, WordsCase{16, "dieciseis"}, WordsCase{21, "veintiuno"}, WordsCase{22, "veintidos"},
-    WordsCase{23, "veintitres"}, WordsCase{26, "veintiseis"}, WordsCase{31, "treinta y uno"},
-    WordsCase{100, "cien"}, WordsCase{101, "ciento uno"}, WordsCase{110, "ciento diez"},
-    WordsCase{199, "ciento noventa y nueve"}, WordsCase{200, "doscientos"}, WordsCase{500, "quinientos"},
-    WordsCase{1000, "mil"}, WordsCase{1001, "mil uno"}, WordsCase{2000, "dos mil"},
-    WordsCase{21000, "veintiuno mil"}, WordsCase{100000, "cien mil"}, WordsCase{101000, "ciento uno mil"},
-    WordsCase{1000000, "un millon"}, WordsCase{1001000, "un millon mil"}, WordsCase{2000000, "dos millones"},
-    WordsCase{2500000, "dos millones quinientos mil"}, WordsCase{21000000, "veintiuno millones"},
-    WordsCase{31000000, "treinta y uno millones"},
-    WordsCase{999999999, "novecientos noventa y nueve millones novecientos noventa y nueve mil novecientos "
+    SpanishNumberWordsCase{0, "cero"}, SpanishNumberWordsCase{16, "dieciseis"}, SpanishNumberWordsCase{21, "veintiuno"}, SpanishNumberWordsCase{22, "veintidos"},
+    SpanishNumberWordsCase{23, "veintitres"}, SpanishNumberWordsCase{26, "veintiseis"}, SpanishNumberWordsCase{31, "treinta y uno"},
+    SpanishNumberWordsCase{100, "cien"}, SpanishNumberWordsCase{101, "ciento uno"}, SpanishNumberWordsCase{110, "ciento diez"},
+    SpanishNumberWordsCase{199, "ciento noventa y nueve"}, SpanishNumberWordsCase{200, "doscientos"}, SpanishNumberWordsCase{500, "quinientos"},
+    SpanishNumberWordsCase{1000, "mil"}, SpanishNumberWordsCase{1001, "mil uno"}, SpanishNumberWordsCase{2000, "dos mil"},
+    SpanishNumberWordsCase{21000, "veintiuno mil"}, SpanishNumberWordsCase{100000, "cien mil"}, SpanishNumberWordsCase{101000, "ciento uno mil"},
+    SpanishNumberWordsCase{1000000, "un millon"}, SpanishNumberWordsCase{1001000, "un millon mil"}, SpanishNumberWordsCase{2000000, "dos millones"},
+    SpanishNumberWordsCase{2500000, "dos millones quinientos mil"}, SpanishNumberWordsCase{21000000, "veintiuno millones"},
+    SpanishNumberWordsCase{31000000, "treinta y uno millones"},
+    SpanishNumberWordsCase{999999999, "novecientos noventa y nueve millones novecientos noventa y nueve mil novecientos "
                          "noventa y nueve"},
-    WordsCase{1000000000000, "un billon"}, WordsCase{3000000000005, "tres billones cinco"},
-    WordsCase{-7, "menos siete"}));
+    SpanishNumberWordsCase{1000000000000, "un billon"}, SpanishNumberWordsCase{3000000000005, "tres billones cinco"},
+    SpanishNumberWordsCase{-7, "menos siete"}));
 
 TEST(SpanishSpeller, ChunksAndTheSpellableRange) {
     EXPECT_EQ(chunk_to_words(0), "");

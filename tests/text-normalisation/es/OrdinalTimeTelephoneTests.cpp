@@ -79,22 +79,22 @@ TEST(SpanishWrittenTime, FormatsEveryHourAndMinute) {
     EXPECT_EQ(time::format_time(21, 0), "veintiuno en punto");
 }
 
-struct SentenceCase {
+struct OrdinalTimeTelephoneSentenceCase {
     std::string text;
     std::string spoken;
 };
 
-class SpanishOrdinalTimeTelephoneSentences : public ::testing::TestWithParam<SentenceCase> {};
+class SpanishOrdinalTimeTelephoneSentences : public ::testing::TestWithParam<OrdinalTimeTelephoneSentenceCase> {};
 
 TEST_P(SpanishOrdinalTimeTelephoneSentences, SpeaksTheSpans) {
     EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "es"), GetParam().spoken);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spanish, SpanishOrdinalTimeTelephoneSentences, ::testing::Values(
-    SentenceCase{"llego a las 14:30", "llego a las catorce treinta"},
-    SentenceCase{"llama al 555-1234 hoy", "llama al cinco cinco cinco, uno dos tres cuatro hoy"},
-    SentenceCase{"quedo en 3.er lugar", "quedo en tercero lugar"},
-    SentenceCase{"pi vale 3.141592", "pi vale tres coma uno cuatro uno cinco nueve dos"}));
+    OrdinalTimeTelephoneSentenceCase{"llego a las 14:30", "llego a las catorce treinta"},
+    OrdinalTimeTelephoneSentenceCase{"llama al 555-1234 hoy", "llama al cinco cinco cinco, uno dos tres cuatro hoy"},
+    OrdinalTimeTelephoneSentenceCase{"quedo en 3.er lugar", "quedo en tercero lugar"},
+    OrdinalTimeTelephoneSentenceCase{"pi vale 3.141592", "pi vale tres coma uno cuatro uno cinco nueve dos"}));
 
 }  // namespace
 }  // namespace veve::tn::es

@@ -14,76 +14,76 @@
 namespace veve {
 namespace {
 
-struct SentenceCase {
+struct SpanishSentenceCase {
     std::string text;
     std::string normalised;
 };
 
-class SpanishSpeechSentences : public ::testing::TestWithParam<SentenceCase> {};
+class SpanishSpeechSentences : public ::testing::TestWithParam<SpanishSentenceCase> {};
 
 TEST_P(SpanishSpeechSentences, SpeaksTheNumbers) {
     EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "es"), GetParam().normalised);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spanish, SpanishSpeechSentences, ::testing::Values(
-    SentenceCase{"corrí 5 km", "corrí cinco kilometros"}, SentenceCase{"pagó 12 €", "pagó doce euros"},
-    SentenceCase{"el 5 de mayo del 2024", "el cinco de mayo del dos mil veinticuatro"},
-    SentenceCase{"escribe a ana@correo.ejm", "escribe a a n a arroba c o r r e o punto e j m"},
-    SentenceCase{"cuesta $1,50 hoy", "cuesta un dolar con cincuenta centavos hoy"},
-    SentenceCase{"pesa 1,5 kg", "pesa uno coma cinco kilogramos"}, SentenceCase{"tengo 21 años", "tengo veintiuno años"},
+    SpanishSentenceCase{"corrí 5 km", "corrí cinco kilometros"}, SpanishSentenceCase{"pagó 12 €", "pagó doce euros"},
+    SpanishSentenceCase{"el 5 de mayo del 2024", "el cinco de mayo del dos mil veinticuatro"},
+    SpanishSentenceCase{"escribe a ana@correo.ejm", "escribe a a n a arroba c o r r e o punto e j m"},
+    SpanishSentenceCase{"cuesta $1,50 hoy", "cuesta un dolar con cincuenta centavos hoy"},
+    SpanishSentenceCase{"pesa 1,5 kg", "pesa uno coma cinco kilogramos"}, SpanishSentenceCase{"tengo 21 años", "tengo veintiuno años"},
     // A mark after a number is the sentence's.
-    SentenceCase{"cuesta $5.", "cuesta cinco dolares."}, SentenceCase{"bajó a -5.", "bajó a menos cinco."},
-    SentenceCase{"llama al 555-1234.", "llama al cinco cinco cinco, uno dos tres cuatro."}));
+    SpanishSentenceCase{"cuesta $5.", "cuesta cinco dolares."}, SpanishSentenceCase{"bajó a -5.", "bajó a menos cinco."},
+    SpanishSentenceCase{"llama al 555-1234.", "llama al cinco cinco cinco, uno dos tres cuatro."}));
 
-class SpanishWrittenSentences : public ::testing::TestWithParam<SentenceCase> {};
+class SpanishWrittenSentences : public ::testing::TestWithParam<SpanishSentenceCase> {};
 
 TEST_P(SpanishWrittenSentences, WritesTheNumbers) {
     EXPECT_EQ(normalize_sentence_lang(GetParam().text, "es"), GetParam().normalised);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWrittenSentences, ::testing::Values(
-    SentenceCase{"entre treinta y dos y cuarenta", "entre 32 y 40"},
-    SentenceCase{"tengo veinticinco años", "tengo 25 años"},
-    SentenceCase{"cuesta cinco dólares", "cuesta $5"},
-    SentenceCase{"la doctora tiene dos mil veinticuatro libros", "la Dra. tiene 2024 libros"}));
+    SpanishSentenceCase{"entre treinta y dos y cuarenta", "entre 32 y 40"},
+    SpanishSentenceCase{"tengo veinticinco años", "tengo 25 años"},
+    SpanishSentenceCase{"cuesta cinco dólares", "cuesta $5"},
+    SpanishSentenceCase{"la doctora tiene dos mil veinticuatro libros", "la Dra. tiene 2024 libros"}));
 
 // The article "un", "una" stays a word; inside a number and before a unit or a currency it is one.
 INSTANTIATE_TEST_SUITE_P(SpanishArticle, SpanishWrittenSentences, ::testing::Values(
-    SentenceCase{"compré un coche nuevo", "compré un coche nuevo"}, SentenceCase{"es un buen día", "es un buen día"},
-    SentenceCase{"necesito un minuto", "necesito un minuto"}, SentenceCase{"espera un segundo", "espera un segundo"},
-    SentenceCase{"dentro de una hora", "dentro de una hora"}, SentenceCase{"sí, un café", "sí, un café"},
-    SentenceCase{"tengo un perro y una gata", "tengo un perro y una gata"},
-    SentenceCase{"un millón de personas", "1 millón de personas"}, SentenceCase{"ciento un perros", "101 perros"},
-    SentenceCase{"veintiún mil votos", "21000 votos"}, SentenceCase{"pagué un euro", "pagué €1"},
-    SentenceCase{"corrí un kilómetro", "corrí 1 km"}, SentenceCase{"compré un kilo de pan", "compré 1 kg de pan"},
-    SentenceCase{"tardó una hora y media", "tardó 1 1/2 h"}));
+    SpanishSentenceCase{"compré un coche nuevo", "compré un coche nuevo"}, SpanishSentenceCase{"es un buen día", "es un buen día"},
+    SpanishSentenceCase{"necesito un minuto", "necesito un minuto"}, SpanishSentenceCase{"espera un segundo", "espera un segundo"},
+    SpanishSentenceCase{"dentro de una hora", "dentro de una hora"}, SpanishSentenceCase{"sí, un café", "sí, un café"},
+    SpanishSentenceCase{"tengo un perro y una gata", "tengo un perro y una gata"},
+    SpanishSentenceCase{"un millón de personas", "1 millón de personas"}, SpanishSentenceCase{"ciento un perros", "101 perros"},
+    SpanishSentenceCase{"veintiún mil votos", "21000 votos"}, SpanishSentenceCase{"pagué un euro", "pagué €1"},
+    SpanishSentenceCase{"corrí un kilómetro", "corrí 1 km"}, SpanishSentenceCase{"compré un kilo de pan", "compré 1 kg de pan"},
+    SpanishSentenceCase{"tardó una hora y media", "tardó 1 1/2 h"}));
 
 // A number word that cannot follow the one before it starts a new number.
 INSTANTIATE_TEST_SUITE_P(SpanishNewNumber, SpanishWrittenSentences, ::testing::Values(
-    SentenceCase{"un doce por ciento", "un 12 %"}, SentenceCase{"subió un doce por ciento", "subió un 12 %"},
-    SentenceCase{"tenemos doscientos trescientos invitados", "tenemos 200 300 invitados"},
-    SentenceCase{"los números doce quince y veinte", "los números 12 15 y 20"},
-    SentenceCase{"entre treinta y dos y cuarenta", "entre 32 y 40"},
-    SentenceCase{"llama al nueve uno uno", "llama al 911"},
-    SentenceCase{"llama al seis uno dos tres cuatro cinco seis siete ocho", "llama al 612-345-678"},
-    SentenceCase{"llama al seis cero treinta y dos cuarenta y cinco cero", "llama al 603-2450"}));
+    SpanishSentenceCase{"un doce por ciento", "un 12 %"}, SpanishSentenceCase{"subió un doce por ciento", "subió un 12 %"},
+    SpanishSentenceCase{"tenemos doscientos trescientos invitados", "tenemos 200 300 invitados"},
+    SpanishSentenceCase{"los números doce quince y veinte", "los números 12 15 y 20"},
+    SpanishSentenceCase{"entre treinta y dos y cuarenta", "entre 32 y 40"},
+    SpanishSentenceCase{"llama al nueve uno uno", "llama al 911"},
+    SpanishSentenceCase{"llama al seis uno dos tres cuatro cinco seis siete ocho", "llama al 612-345-678"},
+    SpanishSentenceCase{"llama al seis cero treinta y dos cuarenta y cinco cero", "llama al 603-2450"}));
 
 // Words written without their accents read as the accented ones.
 INSTANTIATE_TEST_SUITE_P(SpanishWithoutAccents, SpanishWrittenSentences, ::testing::Values(
-    SentenceCase{"vinieron dieciseis personas", "vinieron 16 personas"},
-    SentenceCase{"cuesta veintidos dolares", "cuesta $22"}, SentenceCase{"hace veintitres grados", "hace 23 °"},
-    SentenceCase{"ganamos un millon de euros", "ganamos €1 millón"}, SentenceCase{"tres kilometros", "3 km"},
-    SentenceCase{"doce centimos", "€0,12"}, SentenceCase{"el miercoles veintiseis de mayo", "el miércoles 26 de mayo"},
-    SentenceCase{"mas cincuenta y dos cinco cinco uno dos tres cuatro cinco seis siete ocho", "+52-551-234-5678"},
-    SentenceCase{"compramos leche etcetera", "compramos leche etc."},
+    SpanishSentenceCase{"vinieron dieciseis personas", "vinieron 16 personas"},
+    SpanishSentenceCase{"cuesta veintidos dolares", "cuesta $22"}, SpanishSentenceCase{"hace veintitres grados", "hace 23 °"},
+    SpanishSentenceCase{"ganamos un millon de euros", "ganamos €1 millón"}, SpanishSentenceCase{"tres kilometros", "3 km"},
+    SpanishSentenceCase{"doce centimos", "€0,12"}, SpanishSentenceCase{"el miercoles veintiseis de mayo", "el miércoles 26 de mayo"},
+    SpanishSentenceCase{"mas cincuenta y dos cinco cinco uno dos tres cuatro cinco seis siete ocho", "+52-551-234-5678"},
+    SpanishSentenceCase{"compramos leche etcetera", "compramos leche etc."},
     // A word that stays a word keeps its spelling; "colon" and "guion" are words of their own.
-    SentenceCase{"es la septima vez", "es la septima vez"}, SentenceCase{"es un colon irritable", "es un colon irritable"},
-    SentenceCase{"el guion de la película", "el guion de la película"}));
+    SpanishSentenceCase{"es la septima vez", "es la septima vez"}, SpanishSentenceCase{"es un colon irritable", "es un colon irritable"},
+    SpanishSentenceCase{"el guion de la película", "el guion de la película"}));
 
 // Single digit words stay words.
 INSTANTIATE_TEST_SUITE_P(SpanishDigitWords, SpanishWrittenSentences, ::testing::Values(
-    SentenceCase{"tengo tres gatos", "tengo tres gatos"}, SentenceCase{"cero errores", "cero errores"},
-    SentenceCase{"uno de ellos", "uno de ellos"}));
+    SpanishSentenceCase{"tengo tres gatos", "tengo tres gatos"}, SpanishSentenceCase{"cero errores", "cero errores"},
+    SpanishSentenceCase{"uno de ellos", "uno de ellos"}));
 
 const std::vector<std::pair<std::string, std::string>> SPANISH_ACCENTS{
     {"dieciseis", "dieciséis"}, {"veintidos", "veintidós"}, {"veintitres", "veintitrés"},

@@ -17,30 +17,30 @@
 namespace veve::tn::fr {
 namespace {
 
-struct WordsCase {
+struct FrenchNumberWordsCase {
     int64_t value;
     std::string words;
 };
 
-class FrenchNumberWords : public ::testing::TestWithParam<WordsCase> {};
+class FrenchNumberWords : public ::testing::TestWithParam<FrenchNumberWordsCase> {};
 
 TEST_P(FrenchNumberWords, SpeaksTheValue) { EXPECT_EQ(number_to_words(GetParam().value), GetParam().words); }
 
 INSTANTIATE_TEST_SUITE_P(French, FrenchNumberWords, ::testing::Values(
-    WordsCase{0, "zero"}, WordsCase{1, "un"}, WordsCase{17, "dix-sept"}, WordsCase{21, "vingt et un"},
-    WordsCase{22, "vingt-deux"}, WordsCase{31, "trente et un"}, WordsCase{61, "soixante et un"},
-    WordsCase{70, "soixante-dix"}, WordsCase{71, "soixante et onze"}, WordsCase{77, "soixante-dix-sept"},
-    WordsCase{80, "quatre-vingts"}, WordsCase{81, "quatre-vingt-un"}, WordsCase{91, "quatre-vingt-onze"},
-    WordsCase{97, "quatre-vingt-dix-sept"}, WordsCase{99, "quatre-vingt-dix-neuf"}, WordsCase{100, "cent"},
-    WordsCase{101, "cent un"}, WordsCase{180, "cent quatre-vingts"}, WordsCase{200, "deux cents"},
-    WordsCase{201, "deux cent un"}, WordsCase{1000, "mille"}, WordsCase{1001, "mille un"},
-    WordsCase{1200, "mille deux cent"}, WordsCase{80000, "quatre-vingts mille"},
-    WordsCase{200000, "deux cent mille"}, WordsCase{1000000, "un million"}, WordsCase{2000000, "deux millions"},
-    WordsCase{200000000, "deux cent millions"}, WordsCase{-17, "moins dix-sept"},
-    WordsCase{std::numeric_limits<int64_t>::max(),
+    FrenchNumberWordsCase{0, "zero"}, FrenchNumberWordsCase{1, "un"}, FrenchNumberWordsCase{17, "dix-sept"}, FrenchNumberWordsCase{21, "vingt et un"},
+    FrenchNumberWordsCase{22, "vingt-deux"}, FrenchNumberWordsCase{31, "trente et un"}, FrenchNumberWordsCase{61, "soixante et un"},
+    FrenchNumberWordsCase{70, "soixante-dix"}, FrenchNumberWordsCase{71, "soixante et onze"}, FrenchNumberWordsCase{77, "soixante-dix-sept"},
+    FrenchNumberWordsCase{80, "quatre-vingts"}, FrenchNumberWordsCase{81, "quatre-vingt-un"}, FrenchNumberWordsCase{91, "quatre-vingt-onze"},
+    FrenchNumberWordsCase{97, "quatre-vingt-dix-sept"}, FrenchNumberWordsCase{99, "quatre-vingt-dix-neuf"}, FrenchNumberWordsCase{100, "cent"},
+    FrenchNumberWordsCase{101, "cent un"}, FrenchNumberWordsCase{180, "cent quatre-vingts"}, FrenchNumberWordsCase{200, "deux cents"},
+    FrenchNumberWordsCase{201, "deux cent un"}, FrenchNumberWordsCase{1000, "mille"}, FrenchNumberWordsCase{1001, "mille un"},
+    FrenchNumberWordsCase{1200, "mille deux cent"}, FrenchNumberWordsCase{80000, "quatre-vingts mille"},
+    FrenchNumberWordsCase{200000, "deux cent mille"}, FrenchNumberWordsCase{1000000, "un million"}, FrenchNumberWordsCase{2000000, "deux millions"},
+    FrenchNumberWordsCase{200000000, "deux cent millions"}, FrenchNumberWordsCase{-17, "moins dix-sept"},
+    FrenchNumberWordsCase{std::numeric_limits<int64_t>::max(),
               "neuf trillions deux cent vingt-trois billiards trois cent soixante-douze billions trente-six "
               "milliards huit cent cinquante-quatre millions sept cent soixante-quinze mille huit cent sept"},
-    WordsCase{std::numeric_limits<int64_t>::min(),
+    FrenchNumberWordsCase{std::numeric_limits<int64_t>::min(),
               "moins neuf trillions deux cent vingt-trois billiards trois cent soixante-douze billions trente-six "
               "milliards huit cent cinquante-quatre millions sept cent soixante-quinze mille huit cent huit"}));
 

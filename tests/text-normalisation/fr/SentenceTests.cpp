@@ -14,75 +14,75 @@
 namespace veve {
 namespace {
 
-struct SentenceCase {
+struct FrenchSentenceCase {
     std::string text;
     std::string normalised;
 };
 
-class FrenchSpeechSentences : public ::testing::TestWithParam<SentenceCase> {};
+class FrenchSpeechSentences : public ::testing::TestWithParam<FrenchSentenceCase> {};
 
 TEST_P(FrenchSpeechSentences, SpeaksTheNumbers) {
     EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "fr"), GetParam().normalised);
 }
 
 INSTANTIATE_TEST_SUITE_P(French, FrenchSpeechSentences, ::testing::Values(
-    SentenceCase{"j'ai couru 5 km", "j'ai couru cinq kilometres"},
-    SentenceCase{"il pèse 1,5 kg", "il pèse un virgule cinq kilogrammes"},
-    SentenceCase{"né le 14/07/1789 à Paris", "né le quatorze juillet mille sept cent quatre-vingt-neuf à Paris"},
-    SentenceCase{"le 1er mai il pleut", "le premier mai il pleut"},
-    SentenceCase{"appelle le 06 12 34 56 78 demain", "appelle le zero six, un deux, trois quatre, cinq six, sept huit demain"},
-    SentenceCase{"écris à jean@exemple.fr", "écris à j e a n arobase e x e m p l e point f r"},
+    FrenchSentenceCase{"j'ai couru 5 km", "j'ai couru cinq kilometres"},
+    FrenchSentenceCase{"il pèse 1,5 kg", "il pèse un virgule cinq kilogrammes"},
+    FrenchSentenceCase{"né le 14/07/1789 à Paris", "né le quatorze juillet mille sept cent quatre-vingt-neuf à Paris"},
+    FrenchSentenceCase{"le 1er mai il pleut", "le premier mai il pleut"},
+    FrenchSentenceCase{"appelle le 06 12 34 56 78 demain", "appelle le zero six, un deux, trois quatre, cinq six, sept huit demain"},
+    FrenchSentenceCase{"écris à jean@exemple.fr", "écris à j e a n arobase e x e m p l e point f r"},
     // A mark after a number is the sentence's.
-    SentenceCase{"il coûte $5.", "il coûte cinq dollars."},
-    SentenceCase{"il fait -5, puis 3.", "il fait moins cinq, puis trois."}));
+    FrenchSentenceCase{"il coûte $5.", "il coûte cinq dollars."},
+    FrenchSentenceCase{"il fait -5, puis 3.", "il fait moins cinq, puis trois."}));
 
-class FrenchWrittenSentences : public ::testing::TestWithParam<SentenceCase> {};
+class FrenchWrittenSentences : public ::testing::TestWithParam<FrenchSentenceCase> {};
 
 TEST_P(FrenchWrittenSentences, WritesTheNumbers) {
     EXPECT_EQ(normalize_sentence_lang(GetParam().text, "fr"), GetParam().normalised);
 }
 
 INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenSentences, ::testing::Values(
-    SentenceCase{"écris à jean point dupont arobase exemple point fr", "écris à jean.dupont@exemple.fr"},
-    SentenceCase{"rendez-vous at noon", "rendez-vous at noon"},
-    SentenceCase{"il a couru cinquante kilomètres hier", "il a couru 50 km hier"},
-    SentenceCase{"le train part à quatorze heures trente", "le train part à 14 h 30"},
-    SentenceCase{"il y a trois mille quatre cents personnes", "il y a 3400 personnes"},
-    SentenceCase{"vingt pommes", "20 pommes"}, SentenceCase{"deux pommes", "deux pommes"},
-    SentenceCase{"le vingt et unième siècle", "le XXI\u1d49 si\u00e8cle"}));
+    FrenchSentenceCase{"écris à jean point dupont arobase exemple point fr", "écris à jean.dupont@exemple.fr"},
+    FrenchSentenceCase{"rendez-vous at noon", "rendez-vous at noon"},
+    FrenchSentenceCase{"il a couru cinquante kilomètres hier", "il a couru 50 km hier"},
+    FrenchSentenceCase{"le train part à quatorze heures trente", "le train part à 14 h 30"},
+    FrenchSentenceCase{"il y a trois mille quatre cents personnes", "il y a 3400 personnes"},
+    FrenchSentenceCase{"vingt pommes", "20 pommes"}, FrenchSentenceCase{"deux pommes", "deux pommes"},
+    FrenchSentenceCase{"le vingt et unième siècle", "le XXI\u1d49 si\u00e8cle"}));
 
 // "mille" after a number is part of it; "pour cent" is "%".
 INSTANTIATE_TEST_SUITE_P(FrenchThousands, FrenchWrittenSentences, ::testing::Values(
-    SentenceCase{"nous avons deux mille clients", "nous avons 2000 clients"},
-    SentenceCase{"il y a cent mille habitants", "il y a 100000 habitants"},
-    SentenceCase{"la ville compte deux virgule cinq mille habitants", "la ville compte 2,5 mille habitants"},
-    SentenceCase{"ils ont roulé cinq mille kilomètres", "ils ont roulé 5 000 km"},
-    SentenceCase{"trois millions deux cent mille", "3200000"},
-    SentenceCase{"un million de personnes", "1 million de personnes"},
-    SentenceCase{"une hausse de douze pour cent", "une hausse de 12 %"},
-    SentenceCase{"une hausse de douze pourcent", "une hausse de 12 %"},
-    SentenceCase{"deux virgule cinq pour cent", "2,5 %"}));
+    FrenchSentenceCase{"nous avons deux mille clients", "nous avons 2000 clients"},
+    FrenchSentenceCase{"il y a cent mille habitants", "il y a 100000 habitants"},
+    FrenchSentenceCase{"la ville compte deux virgule cinq mille habitants", "la ville compte 2,5 mille habitants"},
+    FrenchSentenceCase{"ils ont roulé cinq mille kilomètres", "ils ont roulé 5 000 km"},
+    FrenchSentenceCase{"trois millions deux cent mille", "3200000"},
+    FrenchSentenceCase{"un million de personnes", "1 million de personnes"},
+    FrenchSentenceCase{"une hausse de douze pour cent", "une hausse de 12 %"},
+    FrenchSentenceCase{"une hausse de douze pourcent", "une hausse de 12 %"},
+    FrenchSentenceCase{"deux virgule cinq pour cent", "2,5 %"}));
 
 // "et" joins only vingt to soixante and un, une or onze.
 INSTANTIATE_TEST_SUITE_P(FrenchEt, FrenchWrittenSentences, ::testing::Values(
-    SentenceCase{"entre vingt et trente invités", "entre 20 et 30 invités"},
-    SentenceCase{"il a vingt et un ans", "il a 21 ans"}, SentenceCase{"soixante et onze personnes", "71 personnes"},
-    SentenceCase{"trente et une pages", "31 pages"}, SentenceCase{"deux mille et un", "2000 et un"},
-    SentenceCase{"cinq et six", "cinq et six"}, SentenceCase{"le pain et le vin", "le pain et le vin"}));
+    FrenchSentenceCase{"entre vingt et trente invités", "entre 20 et 30 invités"},
+    FrenchSentenceCase{"il a vingt et un ans", "il a 21 ans"}, FrenchSentenceCase{"soixante et onze personnes", "71 personnes"},
+    FrenchSentenceCase{"trente et une pages", "31 pages"}, FrenchSentenceCase{"deux mille et un", "2000 et un"},
+    FrenchSentenceCase{"cinq et six", "cinq et six"}, FrenchSentenceCase{"le pain et le vin", "le pain et le vin"}));
 
 // Letters and punctuation words answer only where they are spoken as such.
 INSTANTIATE_TEST_SUITE_P(FrenchLettersAndMarks, FrenchWrittenSentences, ::testing::Values(
-    SentenceCase{"elle a deux chats", "elle a deux chats"}, SentenceCase{"elle a trois enfants", "elle a trois enfants"},
-    SentenceCase{"épelez a bé cé", "épelez ABC"}, SentenceCase{"il a dit hache ixe", "il a dit HX"},
-    SentenceCase{"mon point de vue", "mon point de vue"}, SentenceCase{"il y a plus de gens", "il y a plus de gens"},
-    SentenceCase{"ça m'est égal", "ça m'est égal"}, SentenceCase{"il a marqué deux points", "il a marqué deux points"},
-    SentenceCase{"bonjour virgule comment ça va", "bonjour , comment ça va"},
-    SentenceCase{"c'est fini point d'exclamation", "c'est fini !"}));
+    FrenchSentenceCase{"elle a deux chats", "elle a deux chats"}, FrenchSentenceCase{"elle a trois enfants", "elle a trois enfants"},
+    FrenchSentenceCase{"épelez a bé cé", "épelez ABC"}, FrenchSentenceCase{"il a dit hache ixe", "il a dit HX"},
+    FrenchSentenceCase{"mon point de vue", "mon point de vue"}, FrenchSentenceCase{"il y a plus de gens", "il y a plus de gens"},
+    FrenchSentenceCase{"ça m'est égal", "ça m'est égal"}, FrenchSentenceCase{"il a marqué deux points", "il a marqué deux points"},
+    FrenchSentenceCase{"bonjour virgule comment ça va", "bonjour , comment ça va"},
+    FrenchSentenceCase{"c'est fini point d'exclamation", "c'est fini !"}));
 
 // Single digit words stay words.
 INSTANTIATE_TEST_SUITE_P(FrenchDigitWords, FrenchWrittenSentences, ::testing::Values(
-    SentenceCase{"j'ai trois chats", "j'ai trois chats"}, SentenceCase{"zero faute", "zero faute"},
-    SentenceCase{"une pomme", "une pomme"}));
+    FrenchSentenceCase{"j'ai trois chats", "j'ai trois chats"}, FrenchSentenceCase{"zero faute", "zero faute"},
+    FrenchSentenceCase{"une pomme", "une pomme"}));
 
 // What the sentence search writes for the number: its digits, but a digit word stays a word and a
 // whole number of millions or a milliard keeps its scale word ("2 millions").

@@ -81,21 +81,21 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenOrdinalTable, ::testing::Values(
     SpanCase{"0e", DECLINED}, SpanCase{"2\u00E8me", DECLINED}, SpanCase{"e", DECLINED}, SpanCase{"-2e", DECLINED},
     SpanCase{"2E", DECLINED}, SpanCase{"", DECLINED}, SpanCase{"9223372036854775808e", DECLINED}));
 
-struct SentenceCase {
+struct TimeMoneyOrdinalSentenceCase {
     std::string text;
     std::string spoken;
 };
 
-class FrenchTimeMoneyOrdinalSentences : public ::testing::TestWithParam<SentenceCase> {};
+class FrenchTimeMoneyOrdinalSentences : public ::testing::TestWithParam<TimeMoneyOrdinalSentenceCase> {};
 
 TEST_P(FrenchTimeMoneyOrdinalSentences, SpeaksTheSpans) {
     EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "fr"), GetParam().spoken);
 }
 
 INSTANTIATE_TEST_SUITE_P(French, FrenchTimeMoneyOrdinalSentences, ::testing::Values(
-    SentenceCase{"rendez-vous a 14h30 demain", "rendez-vous a quatorze heures trente demain"},
-    SentenceCase{"il paie 5,50 \u20AC ici", "il paie cinq euros et cinquante centimes ici"},
-    SentenceCase{"le 2e jour", "le deuxieme jour"}));
+    TimeMoneyOrdinalSentenceCase{"rendez-vous a 14h30 demain", "rendez-vous a quatorze heures trente demain"},
+    TimeMoneyOrdinalSentenceCase{"il paie 5,50 \u20AC ici", "il paie cinq euros et cinquante centimes ici"},
+    TimeMoneyOrdinalSentenceCase{"le 2e jour", "le deuxieme jour"}));
 
 }  // namespace
 }  // namespace veve::tn::fr

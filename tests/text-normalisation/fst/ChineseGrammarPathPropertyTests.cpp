@@ -13,7 +13,7 @@ using veve::testing::call;
 
 // Random numbers in the shapes the grammars cover: values below 10^16, negatives and decimals
 // with fewer than seven digits (with seven and a "-" they are telephone numbers first).
-std::vector<std::string> samples() {
+std::vector<std::string> chineseGrammarPathPropertySamples() {
     std::mt19937_64 random(87);
     std::uniform_int_distribution<uint64_t> small(0, 99'999), any(0, 9'999'999'999'999'999ULL), wide(0, 99'999'999);
     std::uniform_int_distribution<int> digits(1, 3), zeros(0, 12);
@@ -40,7 +40,7 @@ std::vector<std::string> samples() {
 }
 
 TEST(ChineseGrammarPath, SpeaksNumbersAsTheRuleBasedClasses) {
-    veve::testing::expect_grammars_speak_as_classes(samples(), "zh");
+    veve::testing::expect_grammars_speak_as_classes(chineseGrammarPathPropertySamples(), "zh");
 }
 
 TEST(ChineseGrammarPath, SpeaksNumbersInsideText) {

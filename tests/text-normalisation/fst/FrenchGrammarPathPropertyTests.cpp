@@ -10,7 +10,7 @@
 namespace {
 
 // Random numbers in the shapes the grammars cover, below 10^18.
-std::vector<std::string> samples() {
+std::vector<std::string> frenchGrammarPathPropertySamples() {
     std::mt19937_64 random(83);
     std::uniform_int_distribution<uint64_t> small(0, 999), any(0, 999'999'999), large(0, 999'999'999'999'999'999ULL);
     std::uniform_int_distribution<int> digits(1, 3), unit(0, 9);
@@ -39,7 +39,7 @@ std::vector<std::string> samples() {
 }
 
 TEST(FrenchGrammarPath, SpeaksNumbersAsTheRuleBasedClasses) {
-    veve::testing::expect_grammars_speak_as_classes(samples(), "fr");
+    veve::testing::expect_grammars_speak_as_classes(frenchGrammarPathPropertySamples(), "fr");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace {
 
 // Random numbers in the shapes the grammars cover, within the speller's range (below 10^15).
-std::vector<std::string> samples() {
+std::vector<std::string> germanGrammarPathPropertySamples() {
     std::mt19937_64 random(82);
     std::uniform_int_distribution<uint64_t> small(0, 999), any(0, 999'999'999), large(0, 999'999'999'999'999),
         six(0, 999'999);
@@ -43,7 +43,7 @@ std::vector<std::string> samples() {
 }
 
 TEST(GermanGrammarPath, SpeaksNumbersAsTheRuleBasedClasses) {
-    veve::testing::expect_grammars_speak_as_classes(samples(), "de");
+    veve::testing::expect_grammars_speak_as_classes(germanGrammarPathPropertySamples(), "de");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::string grouped(uint64_t value) {
 // Random numbers in the shapes the grammars cover, kept to those the rule-based chain leaves to
 // its cardinal, decimal and measure classes: four-digit numbers without commas read as years,
 // and long negative numbers and decimals with many digits as telephone numbers, first.
-std::vector<std::string> samples() {
+std::vector<std::string> grammarPathPropertySamples() {
     std::mt19937_64 random(79);
     std::uniform_int_distribution<uint64_t> small(0, 999), large(10'000, 999'999'999'999'999ULL),
         any(0, 999'999'999'999ULL), negative(0, 999'999);
@@ -49,7 +49,7 @@ std::vector<std::string> samples() {
 }
 
 TEST(GrammarPath, SpeaksNumbersAsTheRuleBasedClasses) {
-    for (const std::string& text : samples())
+    for (const std::string& text : grammarPathPropertySamples())
         EXPECT_EQ(call(veve_tn_fst(text.c_str(), "en")), call(veve_tn_normalize(text.c_str()))) << text;
 }
 

@@ -16,7 +16,7 @@ using veve::testing::call;
 
 // Random whole numbers over every scale of the speller up to the largest 64-bit value, some
 // negative, decimals with and without a scale word, and quantities with units.
-std::vector<std::string> samples() {
+std::vector<std::string> hindiGrammarPathPropertySamples() {
     std::mt19937_64 random(85);
     std::uniform_int_distribution<uint64_t> small(0, 99'999), crore(0, 9'999'999'999), kharab(0, 999'999'999'999'999),
         top(0, static_cast<uint64_t>(std::numeric_limits<int64_t>::max()));
@@ -45,7 +45,7 @@ std::vector<std::string> samples() {
 }
 
 TEST(HindiGrammarPath, SpeaksNumbersAsTheRuleBasedClasses) {
-    veve::testing::expect_grammars_speak_as_classes(samples(), "hi");
+    veve::testing::expect_grammars_speak_as_classes(hindiGrammarPathPropertySamples(), "hi");
 }
 
 TEST(HindiGrammarPath, SpeaksTheNumbersInsideASentence) {

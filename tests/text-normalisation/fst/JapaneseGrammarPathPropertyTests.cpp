@@ -13,7 +13,7 @@ using veve::testing::call;
 
 // Random whole numbers over every group count of the speller's range (below 10^16), some
 // negative, with the sound changes and the zero groups among them, and decimals.
-std::vector<std::string> samples() {
+std::vector<std::string> japaneseGrammarPathPropertySamples() {
     std::mt19937_64 random(86);
     std::uniform_int_distribution<uint64_t> small(0, 9999), man(0, 99'999'999), oku(0, 999'999'999'999),
         man_oku(0, 9'999'999'999'999'999);
@@ -38,7 +38,7 @@ std::vector<std::string> samples() {
 }
 
 TEST(JapaneseGrammarPath, SpeaksNumbersAsTheRuleBasedClasses) {
-    veve::testing::expect_grammars_speak_as_classes(samples(), "ja");
+    veve::testing::expect_grammars_speak_as_classes(japaneseGrammarPathPropertySamples(), "ja");
 }
 
 TEST(JapaneseGrammarPath, SpeaksTheNumbersInsideASentence) {

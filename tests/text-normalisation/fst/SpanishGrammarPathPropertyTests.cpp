@@ -11,7 +11,7 @@ namespace {
 
 // Random numbers in the shapes the grammars cover, within the speller's range (below 10^9, and
 // billones with an empty 10^9 group).
-std::vector<std::string> samples() {
+std::vector<std::string> spanishGrammarPathPropertySamples() {
     std::mt19937_64 random(81);
     std::uniform_int_distribution<uint64_t> small(0, 999), any(0, 999'999'999), billones(1, 999);
     std::uniform_int_distribution<int> digits(1, 3), unit(0, 9);
@@ -39,7 +39,7 @@ std::vector<std::string> samples() {
 }
 
 TEST(SpanishGrammarPath, SpeaksNumbersAsTheRuleBasedClasses) {
-    veve::testing::expect_grammars_speak_as_classes(samples(), "es");
+    veve::testing::expect_grammars_speak_as_classes(spanishGrammarPathPropertySamples(), "es");
 }
 
 }  // namespace

@@ -10,77 +10,77 @@
 namespace veve {
 namespace {
 
-struct SentenceCase {
+struct JapaneseSentenceCase {
     std::string text;
     std::string normalised;
 };
 
-class JapaneseSpeechSentences : public ::testing::TestWithParam<SentenceCase> {};
+class JapaneseSpeechSentences : public ::testing::TestWithParam<JapaneseSentenceCase> {};
 
 TEST_P(JapaneseSpeechSentences, SpeaksTheNumbers) {
     EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "ja"), GetParam().normalised);
 }
 
 INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseSpeechSentences, ::testing::Values(
-    SentenceCase{"会議は 2024年3月15日 です", "会議は ni sen ni juu yon nen san gatsu juu go nichi です"},
-    SentenceCase{"電車は 16:48 に出ます", "電車は juu roku ji yon juu happun に出ます"},
-    SentenceCase{"値段は ¥49,760 です", "値段は yon man kyuu sen nana hyaku roku juu en です"},
-    SentenceCase{"距離は 8282 km でした", "距離は hassen ni hyaku hachi juu ni kiromeetoru でした"},
-    SentenceCase{"彼は 第7 位でした", "彼は dai nana 位でした"},
-    SentenceCase{"電話は 03-4816-3712 まで", "電話は zero san, yon hachi ichi roku, san nana ichi ni まで"},
-    SentenceCase{"価格は $10.10 でした", "価格は juu doru juu sento でした"},
-    SentenceCase{"メールは ab3292@example.jp へ",
+    JapaneseSentenceCase{"会議は 2024年3月15日 です", "会議は ni sen ni juu yon nen san gatsu juu go nichi です"},
+    JapaneseSentenceCase{"電車は 16:48 に出ます", "電車は juu roku ji yon juu happun に出ます"},
+    JapaneseSentenceCase{"値段は ¥49,760 です", "値段は yon man kyuu sen nana hyaku roku juu en です"},
+    JapaneseSentenceCase{"距離は 8282 km でした", "距離は hassen ni hyaku hachi juu ni kiromeetoru でした"},
+    JapaneseSentenceCase{"彼は 第7 位でした", "彼は dai nana 位でした"},
+    JapaneseSentenceCase{"電話は 03-4816-3712 まで", "電話は zero san, yon hachi ichi roku, san nana ichi ni まで"},
+    JapaneseSentenceCase{"価格は $10.10 でした", "価格は juu doru juu sento でした"},
+    JapaneseSentenceCase{"メールは ab3292@example.jp へ",
                  "メールは a b san ni kyuu ni atto e x a m p l e dotto j p へ"},
-    SentenceCase{"Dr. 山田", "dokutaa 山田"}));
+    JapaneseSentenceCase{"Dr. 山田", "dokutaa 山田"}));
 
 // A date answers only for its own words, in every shape, and a number ending a sentence keeps
 // its full stop: every word after a date is read.
-class JapaneseSpeechSentenceDates : public ::testing::TestWithParam<SentenceCase> {};
+class JapaneseSpeechSentenceDates : public ::testing::TestWithParam<JapaneseSentenceCase> {};
 
 TEST_P(JapaneseSpeechSentenceDates, ReadsEveryWord) {
     EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "ja"), GetParam().normalised);
 }
 
 INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseSpeechSentenceDates, ::testing::Values(
-    SentenceCase{"On March 3, 2024 the team spent $1,250.50 on 3 km of cable and met at 10:30 am in room 12.",
+    JapaneseSentenceCase{"On March 3, 2024 the team spent $1,250.50 on 3 km of cable and met at 10:30 am in room 12.",
                  "On ni sen ni juu yon nen san gatsu mikka the team spent sen ni hyaku go juu doru go juu sento on san "
                  "kiromeetoru of cable and met at juu ji san juppun am in room juu ni."},
-    SentenceCase{"On March 5, we met", "On san gatsu itsuka, we met"},
-    SentenceCase{"2024年3月15日 です", "ni sen ni juu yon nen san gatsu juu go nichi です"},
+    JapaneseSentenceCase{"On March 5, we met", "On san gatsu itsuka, we met"},
+    JapaneseSentenceCase{"2024年3月15日 です", "ni sen ni juu yon nen san gatsu juu go nichi です"},
     // Spaces inside the date: its 日 is read once, never left after the day.
-    SentenceCase{"2024年3月 15日 です", "ni sen ni juu yon nen san gatsu juu go nichi です"},
-    SentenceCase{"2024年 3月 15日に", "ni sen ni juu yon nen san gatsu juu go nichiに"},
-    SentenceCase{"2024年\u30003月\u300015日", "ni sen ni juu yon nen san gatsu juu go nichi"}));
+    JapaneseSentenceCase{"2024年3月 15日 です", "ni sen ni juu yon nen san gatsu juu go nichi です"},
+    JapaneseSentenceCase{"2024年 3月 15日に", "ni sen ni juu yon nen san gatsu juu go nichiに"},
+    JapaneseSentenceCase{"2024年\u30003月\u300015日", "ni sen ni juu yon nen san gatsu juu go nichi"}));
 
 // Written without spaces, a date, time, amount or measure covers only its own characters; the
 // characters around it are read on their own and kept.
-class JapaneseSpeechUnspacedSentences : public ::testing::TestWithParam<SentenceCase> {};
+class JapaneseSpeechUnspacedSentences : public ::testing::TestWithParam<JapaneseSentenceCase> {};
 
 TEST_P(JapaneseSpeechUnspacedSentences, KeepsEveryCharacter) {
     EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "ja"), GetParam().normalised);
 }
 
 INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseSpeechUnspacedSentences, ::testing::Values(
-    SentenceCase{"2024年3月3日にチームは¥1,250を使い、3 kmのケーブルを買って10:30に12号室で会った",
+    JapaneseSentenceCase{"2024年3月3日にチームは¥1,250を使い、3 kmのケーブルを買って10:30に12号室で会った",
                  "ni sen ni juu yon nen san gatsu mikkaにチームはsen ni hyaku go juu enを使い、san kiromeetoruの"
                  "ケーブルを買ってjuu ji san juppunにjuu ni号室で会った"},
-    SentenceCase{"価格は30円です", "価格はsan juu enです"},
-    SentenceCase{"会議は2024年3月15日(金)です", "会議はni sen ni juu yon nen san gatsu juu go nichi(金)です"},
-    SentenceCase{"7時30分頃に着きます", "shichi ji san juppun頃に着きます"},
-    SentenceCase{"彼は第7位でした", "彼はdai nana位でした"}));
+    JapaneseSentenceCase{"価格は30円です", "価格はsan juu enです"},
+    JapaneseSentenceCase{"会議は2024年3月15日(金)です", "会議はni sen ni juu yon nen san gatsu juu go nichi(金)です"},
+    JapaneseSentenceCase{"7時30分頃に着きます", "shichi ji san juppun頃に着きます"},
+    JapaneseSentenceCase{"彼は第7位でした", "彼はdai nana位でした"}));
 
 // Digits grouped in thousands with spaces or no-break spaces are one number; other groups of
 // digits stay a telephone number.
-class JapaneseSpeechSentenceGroupedNumbers : public ::testing::TestWithParam<SentenceCase> {};
+class JapaneseSpeechSentenceGroupedNumbers : public ::testing::TestWithParam<JapaneseSentenceCase> {};
 
 TEST_P(JapaneseSpeechSentenceGroupedNumbers, ReadsOneNumber) {
     EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "ja"), GetParam().normalised);
 }
 
 INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseSpeechSentenceGroupedNumbers, ::testing::Values(
-    SentenceCase{"1 000 000", "hyaku man"}, SentenceCase{"人口は 1\u00A0000\u00A0000 人です", "人口は hyaku man 人です"},
-    SentenceCase{"人口は1 000 000人", "人口はhyaku man人"},
-    SentenceCase{"電話は 03 4816 3712 まで", "電話は zero san, yon hachi ichi roku, san nana ichi ni まで"}));
+    JapaneseSentenceCase{"1 000 000", "hyaku man"}, JapaneseSentenceCase{"人口は 1\u00A0000\u00A0000 人です", "人口は hyaku man 人です"},
+    JapaneseSentenceCase{"人口は1 000 000人", "人口はhyaku man人"},
+    JapaneseSentenceCase{"電話は 03 4816 3712 まで", "電話は zero san, yon hachi ichi roku, san nana ichi ni まで"}));
 
 TEST(JapaneseOneSpan, BothDirectionsByLanguage) {
     EXPECT_EQ(tn_normalize_lang("5 km", "ja"), "go kiromeetoru");

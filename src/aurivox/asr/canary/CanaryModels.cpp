@@ -16,10 +16,10 @@ namespace aurivox {
 namespace {
 
 namespace fs = std::filesystem;
-namespace names = ModelNames::Canary;
+namespace canaryModelsNames = ModelNames::Canary;
 using platform::coreml::MLComputeUnits;
 
-const AppLogger& logger() {
+const AppLogger& canaryModelsLogger() {
     static const AppLogger instance(LogCategory::canaryModels);
     return instance;
 }
@@ -32,7 +32,7 @@ fs::path CanaryModels::modelsRootDirectory(const platform::foundation::Environme
 }
 
 bool CanaryModels::modelsExist(const fs::path& directory, CanaryPrecision precision) {
-    for (const auto& name : names::requiredModels(precision)) {
+    for (const auto& name : canaryModelsNames::requiredModels(precision)) {
         if (!fs::exists(directory / name)) return false;
     }
     return true;
@@ -46,14 +46,14 @@ fs::path CanaryModels::download(CanaryPrecision precision, bool force,
         std::error_code ignored;
         fs::remove_all(directory, ignored);
     } else if (modelsExist(directory, precision)) {
-        logger().info("Canary models already present at: " + directory.string());
+        canaryModelsLogger().info("Canary models already present at: " + directory.string());
         return directory;
     }
-    logger().info("Downloading Canary models (" + std::string(precision.rawValue()) + ") from HuggingFace...");
+    canaryModelsLogger().info("Downloading Canary models (" + std::string(precision.rawValue()) + ") from HuggingFace...");
     // The hub lays the repository down in its own folder below the root it is given.
     ModelHub::download(Repo::canary1bV2, root, precision.rawValue(), {}, DownloadConfig::defaultConfig(),
                        progressHandler, std::nullopt, std::move(stop));
-    logger().info("Successfully downloaded Canary models");
+    canaryModelsLogger().info("Successfully downloaded Canary models");
     return directory;
 }
 
@@ -64,12 +64,12 @@ CanaryModels CanaryModels::load(const fs::path& directory, CanaryPrecision preci
     constexpr std::string_view family = "Canary";
 
     CanaryModels models;
-    models.preprocessor = detail::OfflineModelFiles::loadModel(directory, names::preprocessor, cpu, family);
+    models.preprocessor = detail::OfflineModelFiles::loadModel(directory, canaryModelsNames::preprocessor, cpu, family);
     models.encoder = detail::OfflineModelFiles::loadModel(directory, precision.encoderStem(), encoderDecoder, family);
     models.decoder = detail::OfflineModelFiles::loadModel(directory, precision.decoderStem(), encoderDecoder, family);
-    models.projection = detail::OfflineModelFiles::loadModel(directory, names::projection, neural, family);
-    models.tokenizer = std::make_shared<const Tokenizer>(directory / names::vocabularyFile);
-    logger().info("Loaded Canary (encoder/decoder: " + std::string(precision.rawValue()) + ")");
+    models.projection = detail::OfflineModelFiles::loadModel(directory, canaryModelsNames::projection, neural, family);
+    models.tokenizer = std::make_shared<const Tokenizer>(directory / canaryModelsNames::vocabularyFile);
+    canaryModelsLogger().info("Loaded Canary (encoder/decoder: " + std::string(precision.rawValue()) + ")");
     return models;
 }
 

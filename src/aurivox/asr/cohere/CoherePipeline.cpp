@@ -21,7 +21,7 @@ namespace aurivox {
 namespace {
 
 namespace fs = std::filesystem;
-namespace names = ModelNames::CohereTranscribe;
+namespace coherePipelineNames = ModelNames::CohereTranscribe;
 using platform::coreml::MLDictionaryFeatureProvider;
 using platform::coreml::MLFeatureValue;
 using platform::coreml::MLModel;
@@ -37,7 +37,7 @@ constexpr int hopSamples = 480000;  // 30 s: windows overlap by 5 s
 constexpr int mergeWindowTokens = 32;
 constexpr int mergeMinMatch = 4;
 
-const AppLogger& logger() {
+const AppLogger& coherePipelineLogger() {
     static const AppLogger instance(LogCategory::coherePipeline);
     return instance;
 }
@@ -63,7 +63,7 @@ int hexDigit(char c) {
 }  // namespace
 
 std::string_view CoherePipeline::DecoderVariant::compiledFileName() const {
-    return value_ == v2 ? names::decoderCacheExternalV2CompiledFile : names::decoderCacheExternalCompiledFile;
+    return value_ == v2 ? coherePipelineNames::decoderCacheExternalV2CompiledFile : coherePipelineNames::decoderCacheExternalCompiledFile;
 }
 
 CoherePipeline::CoherePipeline(std::shared_ptr<const CohereMelSpectrogram> mel) : melExtractor_(std::move(mel)) {}
@@ -73,15 +73,15 @@ CoherePipeline::LoadedModels CoherePipeline::loadModels(const fs::path& encoderD
                                                         platform::coreml::MLComputeUnits computeUnits) {
     platform::coreml::MLModelConfiguration configuration;
     configuration.computeUnits = computeUnits;
-    const fs::path encoderPath = encoderDir / names::encoderCompiledFile;
+    const fs::path encoderPath = encoderDir / coherePipelineNames::encoderCompiledFile;
     const fs::path decoderPath = decoderDir / decoderVariant.compiledFileName();
     if (!fs::exists(decoderPath))
         throw CohereAsrError::modelNotFound("Decoder not found at " + decoderPath.string() +
                                             " (variant: " + std::string(decoderVariant.name()) + ").");
-    logger().info("Loading encoder from " + encoderPath.string());
+    coherePipelineLogger().info("Loading encoder from " + encoderPath.string());
     LoadedModels models;
     models.encoder = MLModel::load(encoderPath, configuration);
-    logger().info("Loading decoder from " + decoderPath.string());
+    coherePipelineLogger().info("Loading decoder from " + decoderPath.string());
     models.decoder = MLModel::load(decoderPath, configuration);
     if (!models.decoder->modelDescription().inputDescriptionsByName.contains("k_cache_0"))
         throw CohereAsrError::decodingFailed("Decoder at " + decoderPath.string() +
@@ -93,12 +93,12 @@ CoherePipeline::LoadedModels CoherePipeline::loadModels(const fs::path& encoderD
 
 CoherePipeline::Vocabulary CoherePipeline::loadVocabulary(const fs::path& vocabDir) {
     const auto document =
-        platform::foundation::JsonText::parse(platform::foundation::FileIO::read(vocabDir / names::vocab));
+        platform::foundation::JsonText::parse(platform::foundation::FileIO::read(vocabDir / coherePipelineNames::vocab));
     const auto pieces = detail::decimalKeyedPieces(document);
     if (!pieces) throw CohereAsrError::modelNotFound("Invalid vocab.json format");
     Vocabulary vocabulary;
     for (const auto& [id, piece] : *pieces) vocabulary[id] = piece;
-    logger().info("Loaded vocabulary with " + std::to_string(vocabulary.size()) + " tokens");
+    coherePipelineLogger().info("Loaded vocabulary with " + std::to_string(vocabulary.size()) + " tokens");
     return vocabulary;
 }
 

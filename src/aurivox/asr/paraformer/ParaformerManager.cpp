@@ -27,7 +27,7 @@ using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
 using platform::coreml::MLMultiArrayPtr;
 
-const AppLogger& logger() {
+const AppLogger& paraformerManagerLogger() {
     static const AppLogger instance(LogCategory::paraformerManager);
     return instance;
 }
@@ -70,7 +70,7 @@ std::optional<ParaformerManager::Decoded> ParaformerManager::run(const std::vect
     const MLMultiArrayPtr features = runPreprocessor(audio);
     const std::int64_t available = features->shape()[1];
     if (available > ParaformerConfig::decoderEncFrames) {
-        logger().warning("audio too long (" + std::to_string(available) + " frames); truncating to " +
+        paraformerManagerLogger().warning("audio too long (" + std::to_string(available) + " frames); truncating to " +
                          std::to_string(ParaformerConfig::decoderEncFrames));
     }
     const int frames = static_cast<int>(std::min<std::int64_t>(available, ParaformerConfig::decoderEncFrames));

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace names = ModelNames::ParaformerZh;
 using platform::coreml::MLComputeUnits;
 
-const AppLogger& logger() {
+const AppLogger& paraformerModelsLogger() {
     static const AppLogger instance(LogCategory::paraformerModels);
     return instance;
 }
@@ -40,7 +40,7 @@ fs::path ParaformerModels::download(ParaformerPrecision precision, bool force,
     return detail::OfflineModelFiles::download(
         Repo::paraformerLargeZh, MLModelConfigurationUtils::modelsDirectoryOrTemporary(), "Paraformer", std::nullopt,
         detail::OfflineModelFiles::SuccessLog::announced, force,
-        [precision](const fs::path& directory) { return modelsExist(directory, precision); }, logger(),
+        [precision](const fs::path& directory) { return modelsExist(directory, precision); }, paraformerModelsLogger(),
         progressHandler, std::move(stop));
 }
 
@@ -70,7 +70,7 @@ ParaformerModels ParaformerModels::load(const fs::path& directory, ParaformerPre
     models.decoder =
         detail::OfflineModelFiles::loadModel(directory, int8 ? names::decoderInt8 : names::decoder, neural, family);
     models.vocabulary = detail::OfflineModelFiles::loadVocabulary(directory);
-    logger().info("Loaded Paraformer (encoder/decoder: " + std::string(precision.rawValue()) +
+    paraformerModelsLogger().info("Loaded Paraformer (encoder/decoder: " + std::string(precision.rawValue()) +
                   ", vocab: " + std::to_string(models.vocabulary.size()) + ")");
     return models;
 }

@@ -14,7 +14,7 @@ namespace aurivox {
 
 namespace {
 
-constexpr std::int64_t modelWindow = ASRConstants::maxModelSamples;
+constexpr std::int64_t asrManagerEntryPointsModelWindow = ASRConstants::maxModelSamples;
 
 // Ends the progress session of a long transcription: 1.0 on success, the error otherwise.
 template <typename Work>
@@ -35,7 +35,7 @@ ASRResult withProgressSession(ProgressEmitter& emitter, bool longAudio, Work&& w
 
 ASRResult AsrManager::transcribe(const std::vector<float>& samples, TdtDecoderState& decoderState,
                                  std::optional<Language> language, std::stop_token stop) {
-    return withProgressSession(*progressEmitter_, static_cast<std::int64_t>(samples.size()) > modelWindow,
+    return withProgressSession(*progressEmitter_, static_cast<std::int64_t>(samples.size()) > asrManagerEntryPointsModelWindow,
                                [&] { return transcribeWithState(samples, decoderState, language, stop); });
 }
 
@@ -69,7 +69,7 @@ ASRResult AsrManager::transcribeDiskBacked(const platform::foundation::Url& url,
         throw ASRError::invalidAudioData();
     }
     // The temporary file is removed before the progress stream ends, however the decode ends.
-    const bool longAudio = sampleCount > modelWindow;
+    const bool longAudio = sampleCount > asrManagerEntryPointsModelWindow;
     if (longAudio) progressEmitter_->ensureSession();
     std::optional<ASRResult> result;
     try {

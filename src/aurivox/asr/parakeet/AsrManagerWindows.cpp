@@ -14,7 +14,7 @@ namespace aurivox {
 
 namespace {
 
-constexpr int modelWindow = ASRConstants::maxModelSamples;
+constexpr int asrManagerWindowsModelWindow = ASRConstants::maxModelSamples;
 constexpr int emitBackOffFrames = 5;
 constexpr int seamJitterFrames = 5;
 constexpr int seamToleranceFrames = 10;
@@ -23,7 +23,7 @@ constexpr int seamDuplicateTolerance = 10;
 constexpr int continuationDuplicateTolerance = 25;
 
 void padToWindow(std::vector<float>& samples) {
-    if (samples.size() < static_cast<std::size_t>(modelWindow)) samples.resize(modelWindow, 0.0f);
+    if (samples.size() < static_cast<std::size_t>(asrManagerWindowsModelWindow)) samples.resize(asrManagerWindowsModelWindow, 0.0f);
 }
 
 std::vector<std::string> piecesOf(const AsrManager::Vocabulary& vocabulary, const std::vector<int>& ids) {
@@ -134,7 +134,7 @@ ASRResult AsrManager::transcribeWithState(const std::vector<float>& samples, Tdt
         throw ASRError::invalidAudioData();
     const auto startTime = std::chrono::steady_clock::now();
 
-    if (samples.size() > static_cast<std::size_t>(modelWindow)) {
+    if (samples.size() > static_cast<std::size_t>(asrManagerWindowsModelWindow)) {
         // The caller's samples are read in place: the processor lives only for this call.
         const ChunkProcessor processor(ArrayAudioSampleSource::borrowing(samples), 2.0, 1280, 0);
         return processor.process(*this, startTime, progressReporter(), language, stop);

@@ -8,8 +8,8 @@ namespace aurivox {
 
 namespace {
 
-constexpr std::int64_t modelWindow = 240000;
-constexpr std::int64_t frame = 1280;
+constexpr std::int64_t chunkProcessorModelWindow = 240000;
+constexpr std::int64_t chunkProcessorFrame = 1280;
 constexpr std::int64_t windowMargin = 160;
 constexpr std::int64_t minimumOverlap = 7680;
 constexpr std::int64_t wideSearchFrames = 50;
@@ -22,7 +22,7 @@ constexpr std::int64_t probeBlock = 320;
 constexpr std::int64_t probeSamples = 3200;
 constexpr float probeRms = 0.003f;
 
-std::int64_t floorToFrame(std::int64_t samples) { return samples / frame * frame; }
+std::int64_t floorToFrame(std::int64_t samples) { return samples / chunkProcessorFrame * chunkProcessorFrame; }
 
 float rootMeanSquare(const std::vector<float>& block) {
     if (block.empty()) return 0;
@@ -70,16 +70,16 @@ float ChunkProcessor::meanSquare(std::int64_t from, std::int64_t to) const {
 ChunkProcessor::ChunkLayout ChunkProcessor::chunkLayout(bool melChunkContext,
                                                         std::optional<AsrModelVersion> modelVersion) const {
     const std::int64_t mel = melChunkContext ? melContextSamples : 0;
-    const std::int64_t chunk = floorToFrame(std::max(modelWindow - mel - windowMargin, frame));
+    const std::int64_t chunk = floorToFrame(std::max(chunkProcessorModelWindow - mel - windowMargin, chunkProcessorFrame));
     const bool warmup = !melChunkContext && modelVersion && isV3Family(*modelVersion);
-    return {chunk, strideSamples(chunk), mel, warmup ? noMelWarmupPrefixFrames * frame : 0};
+    return {chunk, strideSamples(chunk), mel, warmup ? noMelWarmupPrefixFrames * chunkProcessorFrame : 0};
 }
 
 std::int64_t ChunkProcessor::strideSamples(std::int64_t chunkSamples) const {
     const auto overlap = static_cast<std::int64_t>(overlapSeconds * 16000);
     const std::int64_t o = floorToFrame(std::min(chunkSamples / 2, overlap));
     std::int64_t stride = chunkSamples - o;
-    if (stride <= frame) stride = frame;
+    if (stride <= chunkProcessorFrame) stride = chunkProcessorFrame;
     return floorToFrame(stride);
 }
 
@@ -94,13 +94,13 @@ std::vector<ChunkProcessor::ChunkStartDecision> ChunkProcessor::silenceAlignedCh
                                                                                           bool canUseWarmupPrefix) const {
     std::vector<ChunkStartDecision> starts{{0, false}};
     if (stride >= totalSamples) return starts;
-    const std::int64_t lastFrame = (totalSamples - 1) / frame;
+    const std::int64_t lastFrame = (totalSamples - 1) / chunkProcessorFrame;
     std::int64_t previous = 0;
     for (std::int64_t target = stride; target < totalSamples; target += stride) {
         const std::int64_t latest = previous + chunkSamples - minimumOverlap;
         const std::int64_t aligned = floorToFrame(target);
-        const std::int64_t targetFrame = target / frame;
-        const std::int64_t fallback = std::min(latest, std::max(previous + frame, aligned));
+        const std::int64_t targetFrame = target / chunkProcessorFrame;
+        const std::int64_t fallback = std::min(latest, std::max(previous + chunkProcessorFrame, aligned));
 
         // The quietest frame boundary within `reach` frames of the target, ties to the earlier.
         const auto search = [&](std::int64_t reach, std::vector<float>& energies) {
@@ -108,9 +108,9 @@ std::vector<ChunkProcessor::ChunkStartDecision> ChunkProcessor::silenceAlignedCh
             float bestEnergy = std::numeric_limits<float>::max();
             for (std::int64_t f = std::max<std::int64_t>(1, targetFrame - reach);
                  f <= std::min(targetFrame + reach, lastFrame); ++f) {
-                const std::int64_t boundary = f * frame;
+                const std::int64_t boundary = f * chunkProcessorFrame;
                 if (boundary <= previous || boundary > latest) continue;
-                const float energy = meanSquare(boundary - frame, boundary + frame);
+                const float energy = meanSquare(boundary - chunkProcessorFrame, boundary + chunkProcessorFrame);
                 energies.push_back(energy);
                 if (energy < bestEnergy) {
                     bestEnergy = energy;
@@ -133,8 +133,8 @@ std::vector<ChunkProcessor::ChunkStartDecision> ChunkProcessor::silenceAlignedCh
                     decision = {wideBest, speechFollows};
                 } else {
                     const float threshold = warmupAgainstDefault * wideMedian;
-                    const bool quietElsewhere = boundaryEnergyScore(fallback, frame) <= threshold ||
-                                                boundaryEnergyScore(nextLatest, frame) <= threshold;
+                    const bool quietElsewhere = boundaryEnergyScore(fallback, chunkProcessorFrame) <= threshold ||
+                                                boundaryEnergyScore(nextLatest, chunkProcessorFrame) <= threshold;
                     decision = quietElsewhere ? ChunkStartDecision{wideBest, true} : ChunkStartDecision{fallback, false};
                 }
             }
@@ -171,9 +171,9 @@ std::int64_t ChunkProcessor::speechEndSamples() const {
     if (totalSamples < 1) return totalSamples;
     std::int64_t end = totalSamples;
     while (true) {
-        const std::int64_t start = std::max<std::int64_t>(end - frame, 0);
+        const std::int64_t start = std::max<std::int64_t>(end - chunkProcessorFrame, 0);
         if (rootMeanSquare(read(start, end - start)) >= speechEndRms) return end;
-        if (end <= frame) return totalSamples;
+        if (end <= chunkProcessorFrame) return totalSamples;
         end = start;
     }
 }

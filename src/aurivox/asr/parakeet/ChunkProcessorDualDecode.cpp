@@ -19,7 +19,7 @@ using platform::foundation::decimalText;
 
 namespace {
 
-constexpr std::int64_t frame = ASRConstants::samplesPerEncoderFrame;
+constexpr std::int64_t chunkProcessorDualDecodeFrame = ASRConstants::samplesPerEncoderFrame;
 constexpr std::int64_t arbitrationChunkSamples = 239360;
 constexpr std::int64_t warmupLimit = 8960;
 constexpr std::size_t maxProbeChunks = 3;
@@ -81,13 +81,13 @@ std::vector<ChunkToken> ChunkProcessor::decodeOneChunk(std::int64_t chunkStart, 
     const std::int64_t total = totalSamples;
     const std::int64_t speechLimit = std::min(total, speechEnd);
     std::int64_t warmup = warmupSamples;
-    const std::int64_t span = std::max(chunkSamples - warmup, frame);
+    const std::int64_t span = std::max(chunkSamples - warmup, chunkProcessorDualDecodeFrame);
     const std::int64_t remaining = speechLimit - chunkStart;
     if (chunkStart >= 1 && chunkStart + span >= total && remaining >= 1) {
-        const std::int64_t room = (chunkSamples - remaining) / frame * frame;
-        if (room >= 1) warmup = std::max(warmup, std::min(room, chunkStart / frame * frame));
+        const std::int64_t room = (chunkSamples - remaining) / chunkProcessorDualDecodeFrame * chunkProcessorDualDecodeFrame;
+        if (room >= 1) warmup = std::max(warmup, std::min(room, chunkStart / chunkProcessorDualDecodeFrame * chunkProcessorDualDecodeFrame));
     }
-    const std::int64_t chunkEnd = chunkStart + std::max(chunkSamples - warmup, frame);
+    const std::int64_t chunkEnd = chunkStart + std::max(chunkSamples - warmup, chunkProcessorDualDecodeFrame);
     const std::int64_t clampedEnd = std::min(chunkEnd, total);
     const bool isLast = chunkEnd >= total;
     const std::int64_t decodeEnd = isLast ? std::min(speechEnd, clampedEnd) : clampedEnd;
@@ -99,12 +99,12 @@ std::vector<ChunkToken> ChunkProcessor::decodeOneChunk(std::int64_t chunkStart, 
     TdtDecoderState state(decoderLayers);
     if (buffer.empty()) return {};
     if (count < maxModelSamples) buffer.resize(static_cast<std::size_t>(maxModelSamples), 0.0f);
-    const int frames = static_cast<int>(std::ceil(static_cast<double>(count) / static_cast<double>(frame)));
+    const int frames = static_cast<int>(std::ceil(static_cast<double>(count) / static_cast<double>(chunkProcessorDualDecodeFrame)));
     const bool withWarmup = warmup >= 1;
     const auto inference = manager.executeMLInferenceWithTimings(
         buffer, static_cast<int>(count), frames, state, 0, isLast,
-        static_cast<int>((withWarmup ? readStart : chunkStart) / frame), language,
-        withWarmup ? std::optional<int>(static_cast<int>(chunkStart / frame)) : std::nullopt,
+        static_cast<int>((withWarmup ? readStart : chunkStart) / chunkProcessorDualDecodeFrame), language,
+        withWarmup ? std::optional<int>(static_cast<int>(chunkStart / chunkProcessorDualDecodeFrame)) : std::nullopt,
         withWarmup ? std::optional<int>(0) : std::nullopt, stop);
     if (inference.hypothesis.ySequence.empty() || inference.encoderSequenceLength == 0) return {};
     auto tokens = detail::hypothesisChunkTokens(inference.hypothesis);

@@ -22,8 +22,8 @@ using platform::foundation::Cancellation;
 
 namespace {
 
-constexpr std::int64_t modelWindow = ASRConstants::maxModelSamples;
-constexpr std::int64_t frame = ASRConstants::samplesPerEncoderFrame;
+constexpr std::int64_t chunkProcessorParallelModelWindow = ASRConstants::maxModelSamples;
+constexpr std::int64_t chunkProcessorParallelFrame = ASRConstants::samplesPerEncoderFrame;
 
 // The chunk tasks of one transcription, each on a thread of its own. Results are taken in
 // the order the tasks finish. Leaving the scope (normally or by an error) cancels the tasks
@@ -128,7 +128,7 @@ ASRResult ChunkProcessor::process(AsrManager& manager, Clock::time_point startTi
     const int decoderLayers = manager.decoderLayerCount();
     const bool v3Family = version && isV3Family(*version);
     if (manager.dualDecodeArbitration() && !melContext && v3Family)
-        return processWithDualDecodeArbitration(manager, workers, decoderLayers, static_cast<int>(modelWindow),
+        return processWithDualDecodeArbitration(manager, workers, decoderLayers, static_cast<int>(chunkProcessorParallelModelWindow),
                                                 version, startTime, progressHandler, language, stop);
 
     const ChunkLayout layout = chunkLayout(melContext, version);
@@ -162,14 +162,14 @@ ASRResult ChunkProcessor::process(AsrManager& manager, Clock::time_point startTi
             const std::int64_t s = current.start;
             std::int64_t warmup = index > 0 && current.useWarmupPrefix ? std::min(s, layout.warmupPrefixSamples) : 0;
             if (speechEndTrim) {
-                const std::int64_t span = std::max(layout.chunkSamples - warmup, frame);
+                const std::int64_t span = std::max(layout.chunkSamples - warmup, chunkProcessorParallelFrame);
                 const std::int64_t remaining = std::min(totalSamples, speechEnd) - s;
                 if (s >= 1 && s + span >= totalSamples && remaining >= 1) {
-                    const std::int64_t room = (layout.chunkSamples - remaining) / frame * frame;
-                    if (room >= 1) warmup = std::max(warmup, std::min(room, s / frame * frame));
+                    const std::int64_t room = (layout.chunkSamples - remaining) / chunkProcessorParallelFrame * chunkProcessorParallelFrame;
+                    if (room >= 1) warmup = std::max(warmup, std::min(room, s / chunkProcessorParallelFrame * chunkProcessorParallelFrame));
                 }
             }
-            const std::int64_t chunkEnd = s + std::max(layout.chunkSamples - warmup, frame);
+            const std::int64_t chunkEnd = s + std::max(layout.chunkSamples - warmup, chunkProcessorParallelFrame);
             const std::int64_t end = std::min(chunkEnd, totalSamples);
             if (s >= end) break;
             const bool isLast = chunkEnd >= totalSamples;
@@ -189,19 +189,19 @@ ASRResult ChunkProcessor::process(AsrManager& manager, Clock::time_point startTi
             AsrManager& worker = *workers[static_cast<std::size_t>(workerIndex)];
             const std::int64_t segmentStart = warmup < 1 ? s : readStart;
             const bool withWarmup = warmup >= 1;
-            const std::optional<int> emitFrame = withWarmup ? std::optional<int>(static_cast<int>(s / frame)) : std::nullopt;
+            const std::optional<int> emitFrame = withWarmup ? std::optional<int>(static_cast<int>(s / chunkProcessorParallelFrame)) : std::nullopt;
             slots.emplace_back();
             group.add([&worker, decoderLayers, buffer = std::move(buffer), context, segmentStart, isLast, language,
                        emitFrame, withWarmup, index, workerIndex](std::stop_token taskStop) mutable {
                 TdtDecoderState state(decoderLayers);
                 if (buffer.empty()) return TaskResult{index, {}, workerIndex};
                 const auto count = static_cast<std::int64_t>(buffer.size());
-                if (count < modelWindow) buffer.resize(static_cast<std::size_t>(modelWindow), 0.0f);
+                if (count < chunkProcessorParallelModelWindow) buffer.resize(static_cast<std::size_t>(chunkProcessorParallelModelWindow), 0.0f);
                 const int actualFrames =
-                    static_cast<int>(std::ceil(static_cast<double>(count - context) / static_cast<double>(frame)));
+                    static_cast<int>(std::ceil(static_cast<double>(count - context) / static_cast<double>(chunkProcessorParallelFrame)));
                 const auto inference = worker.executeMLInferenceWithTimings(
-                    buffer, static_cast<int>(count), actualFrames, state, static_cast<int>(context / frame), isLast,
-                    static_cast<int>(segmentStart / frame), language, emitFrame,
+                    buffer, static_cast<int>(count), actualFrames, state, static_cast<int>(context / chunkProcessorParallelFrame), isLast,
+                    static_cast<int>(segmentStart / chunkProcessorParallelFrame), language, emitFrame,
                     withWarmup ? std::optional<int>(0) : std::nullopt, taskStop);
                 if (inference.hypothesis.ySequence.empty() || inference.encoderSequenceLength == 0)
                     return TaskResult{index, {}, workerIndex};
@@ -246,7 +246,7 @@ ASRResult ChunkProcessor::process(AsrManager& manager, Clock::time_point startTi
         if (merged.size() > 1 && manager.seamGapRepair()) {
             const float threshold = adaptiveSpeechRmsThreshold();
             const Vocabulary repairVocabulary = manager.vocabulary();
-            merged = repairSeamGaps(merged, *workers.front(), decoderLayers, static_cast<int>(modelWindow),
+            merged = repairSeamGaps(merged, *workers.front(), decoderLayers, static_cast<int>(chunkProcessorParallelModelWindow),
                                     manager.seamGapRepairMinGapSeconds(), threshold,
                                     spliceSafeTokenIds(repairVocabulary), repairVocabulary, language, stop);
         }

@@ -16,7 +16,7 @@ using platform::foundation::Text;
 
 namespace {
 
-constexpr std::int64_t frame = ASRConstants::samplesPerEncoderFrame;
+constexpr std::int64_t chunkProcessorSeamGapsFrame = ASRConstants::samplesPerEncoderFrame;
 constexpr double frameSeconds = ASRConstants::secondsPerEncoderFrame;
 constexpr float silentThreshold = 0.008f;
 constexpr float thresholdFloor = 0.0005f;
@@ -69,8 +69,8 @@ std::string secondsText(double seconds) {
 
 float ChunkProcessor::adaptiveSpeechRmsThreshold() const {
     std::vector<float> kept;
-    for (std::int64_t offset = 0; offset + frame <= totalSamples; offset += frame) {
-        const FrameEnergy energy = energyOf(read(offset, frame));
+    for (std::int64_t offset = 0; offset + chunkProcessorSeamGapsFrame <= totalSamples; offset += chunkProcessorSeamGapsFrame) {
+        const FrameEnergy energy = energyOf(read(offset, chunkProcessorSeamGapsFrame));
         if (energy.sumOfSquares > 0) kept.push_back(energy.rms);
     }
     if (kept.empty()) return silentThreshold;
@@ -82,8 +82,8 @@ float ChunkProcessor::adaptiveSpeechRmsThreshold() const {
 
 double ChunkProcessor::speechLikeSeconds(std::int64_t from, std::int64_t to, float threshold) const {
     int count = 0;
-    for (std::int64_t start = from; start + frame <= to; start += frame)
-        if (energyOf(read(start, frame)).rms > threshold) ++count;
+    for (std::int64_t start = from; start + chunkProcessorSeamGapsFrame <= to; start += chunkProcessorSeamGapsFrame)
+        if (energyOf(read(start, chunkProcessorSeamGapsFrame)).rms > threshold) ++count;
     return count * frameSeconds;
 }
 
@@ -94,7 +94,7 @@ std::vector<ChunkToken> ChunkProcessor::repairSeamGaps(const std::vector<ChunkTo
                                                        const Vocabulary& vocabulary, std::optional<Language> language,
                                                        std::stop_token stop) const {
     const int minGapFrames = std::max(2, static_cast<int>(minGapSeconds / frameSeconds));
-    const std::int64_t windowSamples = std::max<std::int64_t>(frame, (maxModelSamples - 160) / frame * frame);
+    const std::int64_t windowSamples = std::max<std::int64_t>(chunkProcessorSeamGapsFrame, (maxModelSamples - 160) / chunkProcessorSeamGapsFrame * chunkProcessorSeamGapsFrame);
     if (tokens.size() < 2) return tokens;
 
     std::vector<ChunkToken> current = tokens;
@@ -109,15 +109,15 @@ std::vector<ChunkToken> ChunkProcessor::repairSeamGaps(const std::vector<ChunkTo
             const int gapStart = snapshot[j].timestamp + std::max(snapshot[j].duration, 1);
             const int gapEnd = snapshot[j + 1].timestamp;
             if (gapEnd - gapStart < minGapFrames || attempted.contains(gapStart)) continue;
-            const std::int64_t s0 = static_cast<std::int64_t>(gapStart) * frame;
-            const std::int64_t s1 = std::min(totalSamples, static_cast<std::int64_t>(gapEnd) * frame);
+            const std::int64_t s0 = static_cast<std::int64_t>(gapStart) * chunkProcessorSeamGapsFrame;
+            const std::int64_t s1 = std::min(totalSamples, static_cast<std::int64_t>(gapEnd) * chunkProcessorSeamGapsFrame);
             if (s0 >= s1) continue;
             if (speechLikeSeconds(s0, s1, speechRmsThreshold) < speechLikeMinimum) continue;
             attempted.insert(gapStart);
 
             for (const std::int64_t candidate : {s0, (s0 + s1) / 2 - windowSamples / 2}) {
                 const std::int64_t start =
-                    std::max<std::int64_t>(std::min(candidate, totalSamples - windowSamples), 0) / frame * frame;
+                    std::max<std::int64_t>(std::min(candidate, totalSamples - windowSamples), 0) / chunkProcessorSeamGapsFrame * chunkProcessorSeamGapsFrame;
                 const std::int64_t end = std::min(totalSamples, start + windowSamples);
                 if (end <= start) continue;
                 TdtDecoderState state(decoderLayers);
@@ -125,8 +125,8 @@ std::vector<ChunkToken> ChunkProcessor::repairSeamGaps(const std::vector<ChunkTo
                 buffer.resize(static_cast<std::size_t>(std::max<std::int64_t>(maxModelSamples, end - start)), 0.0f);
                 const int length = static_cast<int>(end - start);
                 const auto inference = worker.executeMLInferenceWithTimings(
-                    buffer, length, static_cast<int>(std::ceil(static_cast<double>(length) / frame)), state, 0,
-                    start + windowSamples >= totalSamples, static_cast<int>(start / frame), language, std::nullopt,
+                    buffer, length, static_cast<int>(std::ceil(static_cast<double>(length) / chunkProcessorSeamGapsFrame)), state, 0,
+                    start + windowSamples >= totalSamples, static_cast<int>(start / chunkProcessorSeamGapsFrame), language, std::nullopt,
                     std::nullopt, stop);
                 const auto decoded = detail::hypothesisChunkTokens(inference.hypothesis);
                 if (!decoded) continue;

@@ -24,7 +24,7 @@ using platform::coreml::MLFeatureValue;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayPtr;
 
-const AppLogger& logger() {
+const AppLogger& senseVoiceManagerLogger() {
     static const AppLogger instance(LogCategory::senseVoiceManager);
     return instance;
 }
@@ -88,7 +88,7 @@ MLMultiArrayPtr SenseVoiceManager::runPreprocessor(const std::vector<float>& aud
 std::pair<MLMultiArrayPtr, int> SenseVoiceManager::runEncoder(const MLMultiArray& features) const {
     const std::int64_t available = features.shape()[1];
     if (available > SenseVoiceConfig::maxFrames) {
-        logger().warning("Audio exceeds max length; truncating " + std::to_string(available) + " \u2192 " +
+        senseVoiceManagerLogger().warning("Audio exceeds max length; truncating " + std::to_string(available) + " \u2192 " +
                          std::to_string(SenseVoiceConfig::maxFrames) + " frames");
     }
     const int frames = static_cast<int>(std::min<std::int64_t>(available, SenseVoiceConfig::maxFrames));

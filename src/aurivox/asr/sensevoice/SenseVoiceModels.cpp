@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace names = ModelNames::SenseVoice;
 using platform::coreml::MLComputeUnits;
 
-const AppLogger& logger() {
+const AppLogger& senseVoiceModelsLogger() {
     static const AppLogger instance(LogCategory::senseVoiceModels);
     return instance;
 }
@@ -38,7 +38,7 @@ fs::path SenseVoiceModels::download(SenseVoiceEncoderPrecision precision, bool f
     return detail::OfflineModelFiles::download(
         Repo::senseVoiceSmall, MLModelConfigurationUtils::modelsDirectoryOrTemporary(), "SenseVoice", precision.rawValue(),
         detail::OfflineModelFiles::SuccessLog::announced, force,
-        [precision](const fs::path& directory) { return modelsExist(directory, precision); }, logger(),
+        [precision](const fs::path& directory) { return modelsExist(directory, precision); }, senseVoiceModelsLogger(),
         progressHandler, std::move(stop));
 }
 
@@ -63,7 +63,7 @@ SenseVoiceModels SenseVoiceModels::load(const fs::path& directory, SenseVoiceEnc
     models.preprocessor = detail::OfflineModelFiles::loadModel(directory, names::preprocessor, preprocessing, family);
     models.encoder = detail::OfflineModelFiles::loadModel(directory, precision.encoderStem(), encoding, family);
     models.vocabulary = detail::OfflineModelFiles::loadVocabulary(directory);
-    logger().info("Loaded SenseVoice (encoder: " + std::string(precision.rawValue()) +
+    senseVoiceModelsLogger().info("Loaded SenseVoice (encoder: " + std::string(precision.rawValue()) +
                   ", vocab: " + std::to_string(models.vocabulary.size()) + ")");
     return models;
 }

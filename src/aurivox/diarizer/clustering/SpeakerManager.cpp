@@ -21,7 +21,7 @@ using platform::foundation::Uuid;
 
 namespace {
 
-constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr float speakerManagerInfinity = std::numeric_limits<float>::infinity();
 constexpr std::int64_t largestId = std::numeric_limits<std::int64_t>::max();
 // Weight of a matched speaker's own voice when a close segment refreshes it.
 constexpr float voiceBlendAlpha = 0.9f;
@@ -40,7 +40,7 @@ SpeakerManager::SpeakerManager(float speakerThreshold, float embeddingThreshold,
 // Matching and assignment
 
 SpeakerManager::FoundSpeaker SpeakerManager::findClosestSpeaker(const std::vector<float>& embedding) const {
-    FoundSpeaker closest{std::nullopt, infinity};
+    FoundSpeaker closest{std::nullopt, speakerManagerInfinity};
     for (const auto& [id, speaker] : speakerDatabase_) {
         const float distance = SpeakerUtilities::cosineDistance(embedding, speaker.currentEmbedding);
         if (distance < closest.distance) closest = {id, distance};
@@ -109,7 +109,7 @@ SpeakerManager::FoundSpeaker SpeakerManager::findSpeaker(const std::vector<float
                                                          std::optional<float> speakerThreshold) const {
     const FoundSpeaker closest = findClosestSpeaker(embedding);
     if (closest.id && closest.distance <= speakerThreshold.value_or(this->speakerThreshold)) return closest;
-    return {std::nullopt, infinity};
+    return {std::nullopt, speakerManagerInfinity};
 }
 
 std::vector<SpeakerManager::MatchingSpeaker> SpeakerManager::findMatchingSpeakers(

@@ -20,7 +20,7 @@ using platform::foundation::Uuid;
 
 namespace {
 
-constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr float speakerUtilitiesInfinity = std::numeric_limits<float>::infinity();
 constexpr float usableMagnitude = 0.1f;
 constexpr std::size_t segmentHistoryCapacity = 50;
 
@@ -37,14 +37,14 @@ float SpeakerUtilities::cosineDistance(const std::vector<float>& a, const std::v
     if (a.empty() || a.size() != b.size()) {
         logger().error("Invalid embeddings: a.count=" + std::to_string(a.size()) +
                        ", b.count=" + std::to_string(b.size()));
-        return infinity;
+        return speakerUtilitiesInfinity;
     }
     const float dot = detail::dotProduct(a, b);
     const float squaresA = detail::sumOfSquares(a);
     const float squaresB = detail::sumOfSquares(b);
     if (!(squaresA > 0) || !(squaresB > 0)) {
         logger().warning("Zero magnitude embedding detected");
-        return infinity;
+        return speakerUtilitiesInfinity;
     }
     // Stored embeddings are normalised, so the norms are usually 1 and need no division.
     const bool unitLength = std::fabs(squaresA - 1.0f) <= 0.001f && std::fabs(squaresB - 1.0f) <= 0.001f;
@@ -83,7 +83,7 @@ AssignmentDecision SpeakerUtilities::shouldAssignSpeaker(float distance, float d
 
 SpeakerUtilities::ClosestSpeaker SpeakerUtilities::findClosestSpeaker(const std::vector<float>& embedding,
                                                                       const std::vector<Speaker>& candidates) {
-    ClosestSpeaker closest{std::nullopt, infinity};
+    ClosestSpeaker closest{std::nullopt, speakerUtilitiesInfinity};
     for (const Speaker& candidate : candidates) {
         const float distance = cosineDistance(embedding, candidate.currentEmbedding);
         if (distance < closest.distance) closest = {candidate, distance};

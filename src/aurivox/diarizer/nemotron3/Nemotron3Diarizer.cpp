@@ -15,7 +15,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double nemotron3DiarizerSecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 AudioMelSpectrogram wholeFileSpectrogram() {
     return AudioMelSpectrogram(Nemotron3Config::sampleRate, Nemotron3Config::melFeatures, 512, 160, 400,
@@ -72,7 +72,7 @@ Nemotron3ChunkResult Nemotron3Diarizer::runChunk(const Nemotron3MelChunk& chunk,
     const auto output = config_.splitGraph ? models_.runSplit(chunk.chunk, chunk.chunkMelLength, state_, config_)
                                            : models_.run(chunk.chunk, chunk.chunkMelLength, state_, config_);
     if (timings) {
-        timings->inference = secondsSince(start);
+        timings->inference = nemotron3DiarizerSecondsSince(start);
         timings->inputPrep = output.inputPrepSeconds;
         timings->predict = output.predictSeconds;
         timings->readback = output.readbackSeconds;
@@ -99,7 +99,7 @@ Nemotron3ChunkResult Nemotron3Diarizer::runChunk(const Nemotron3MelChunk& chunk,
 
     auto result = updater_.update(state_, output.chunkEmbeddings, output.chunkLength, output.predictions,
                                   output.highResPredictions, lc, rc);
-    if (timings) timings->stateUpdate = secondsSince(start);
+    if (timings) timings->stateUpdate = nemotron3DiarizerSecondsSince(start);
     return result;
 }
 
@@ -120,7 +120,7 @@ std::pair<std::vector<float>, int> Nemotron3Diarizer::processComplete(std::span<
     PipelineProfile profile;
     auto mel = wholeFileMel_.computeFlatTransposed(audio, 0.0f, AudioMelSpectrogram::PaddingMode::center, std::nullopt);
     const int T = mel.melLength;
-    profile.melSeconds = secondsSince(total);
+    profile.melSeconds = nemotron3DiarizerSecondsSince(total);
 
     const int N = config_.numSpeakers;
     const int coreMel = config_.chunkLen * config_.subsamplingFactor;
@@ -132,7 +132,7 @@ std::pair<std::vector<float>, int> Nemotron3Diarizer::processComplete(std::span<
         // Each chunk's temporaries end with its iteration.
         auto slice = Clock::now();
         auto chunk = loader.next();
-        profile.chunkSliceSeconds += secondsSince(slice);
+        profile.chunkSliceSeconds += nemotron3DiarizerSecondsSince(slice);
         if (!chunk) break;
         const int coreStart = coreEnd;
         coreEnd = std::min(T, coreStart + coreMel);
@@ -160,12 +160,12 @@ std::pair<std::vector<float>, int> Nemotron3Diarizer::processComplete(std::span<
         profile.stateUpdateSeconds += timings.stateUpdate;
         const auto append = Clock::now();
         output.insert(output.end(), result.probabilities.begin(), result.probabilities.end());
-        profile.outputAppendSeconds += secondsSince(append);
+        profile.outputAppendSeconds += nemotron3DiarizerSecondsSince(append);
         ++profile.chunkCount;
     }
     const int rows = std::min(static_cast<int>(output.size() / static_cast<std::size_t>(N)), T);
     output.resize(static_cast<std::size_t>(rows) * static_cast<std::size_t>(N));
-    profile.totalSeconds = secondsSince(total);
+    profile.totalSeconds = nemotron3DiarizerSecondsSince(total);
     lastProfile_ = profile;
     return {std::move(output), rows};
 }

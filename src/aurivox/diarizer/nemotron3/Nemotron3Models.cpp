@@ -44,7 +44,7 @@ const AppLogger& logger() {
     return instance;
 }
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double nemotron3ModelsSecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::string trimmed(std::string_view text) {
     constexpr std::string_view blanks = " \t\n\r\v\f";
@@ -214,7 +214,7 @@ Nemotron3Models Nemotron3Models::load(const Nemotron3Config& config, const fs::p
         projection = floatsOf(*bytes, projectionBytes / sizeof(float));
     }
 
-    const double elapsed = secondsSince(start);
+    const double elapsed = nemotron3ModelsSecondsSince(start);
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", elapsed);
     logger().info(std::string("Loaded Nemotron 3 diarization model in ") + seconds + "s");
@@ -289,10 +289,10 @@ Nemotron3Models::MLMultiArrayPtr Nemotron3Models::outputArray(const platform::co
 
 std::shared_ptr<platform::coreml::MLFeatureProvider> Nemotron3Models::predictTimed(
     const platform::coreml::MLFeatureProvider& input, Output& output, std::chrono::steady_clock::time_point& clock) const {
-    output.inputPrepSeconds = secondsSince(clock);
+    output.inputPrepSeconds = nemotron3ModelsSecondsSince(clock);
     clock = Clock::now();
     auto result = predict(input);
-    output.predictSeconds = secondsSince(clock);
+    output.predictSeconds = nemotron3ModelsSecondsSince(clock);
     clock = Clock::now();
     // A prediction output, or its backing where the result lacks it.
     const auto preds = outputArray(*result, "speaker_preds", predsBacking_);
@@ -328,7 +328,7 @@ Nemotron3Models::Output Nemotron3Models::run(std::span<const float> chunk, int c
     if (!embs) throw Nemotron3Error::inferenceFailed("Missing chunk_pre_encode_embs output");
     output.chunkEmbeddings = floats(*embs);
     output.chunkLength = (chunkLength + config.subsamplingFactor - 1) / config.subsamplingFactor;
-    output.readbackSeconds = secondsSince(start);
+    output.readbackSeconds = nemotron3ModelsSecondsSince(start);
     return output;
 }
 
@@ -383,7 +383,7 @@ Nemotron3Models::Output Nemotron3Models::runSplit(std::span<const float> chunk, 
     predictTimed(input, output, start);
     output.chunkEmbeddings = std::move(projected);
     output.chunkLength = chunkRows;
-    output.readbackSeconds = secondsSince(start);
+    output.readbackSeconds = nemotron3ModelsSecondsSince(start);
     return output;
 }
 

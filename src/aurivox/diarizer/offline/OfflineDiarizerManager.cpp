@@ -35,7 +35,7 @@ using platform::foundation::decimalText;
 using platform::foundation::localizedDescription;
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
+double offlineDiarizerManagerSecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -138,14 +138,14 @@ void OfflineDiarizerManager::prewarmModelsIfNeeded(const OfflineDiarizerModels& 
     auto start = Clock::now();
     try {
         prewarmSegmentationModel(*models.segmentationModel);
-        logger_.debug(detail::formatted("Segmentation model prewarmed in %.3fs", secondsSince(start)));
+        logger_.debug(detail::formatted("Segmentation model prewarmed in %.3fs", offlineDiarizerManagerSecondsSince(start)));
     } catch (...) {
         logger_.debug("Segmentation prewarm skipped: " + localizedDescription(std::current_exception()));
     }
     start = Clock::now();
     try {
         prewarmEmbeddingStack(models);
-        logger_.debug(detail::formatted("Embedding stack prewarmed in %.3fs", secondsSince(start)));
+        logger_.debug(detail::formatted("Embedding stack prewarmed in %.3fs", offlineDiarizerManagerSecondsSince(start)));
     } catch (...) {
         logger_.debug("Embedding prewarm skipped: " + localizedDescription(std::current_exception()));
     }
@@ -249,7 +249,7 @@ PreparedDiarization OfflineDiarizerManager::prepare(std::shared_ptr<const AudioS
                 },
                 workers.get_token());
             continuation.finish();
-            segmentation.emplace(std::move(output), secondsSince(workerStart));
+            segmentation.emplace(std::move(output), offlineDiarizerManagerSecondsSince(workerStart));
         } catch (...) {
             fail(std::current_exception());
         }
@@ -260,7 +260,7 @@ PreparedDiarization OfflineDiarizerManager::prepare(std::shared_ptr<const AudioS
                                                       PLDATransform(models.pldaRhoModel, models.pldaPsi), config_);
             const auto workerStart = Clock::now();
             auto list = extractor.extractEmbeddings(source, *stream, workers.get_token());
-            embeddings.emplace(std::move(list), secondsSince(workerStart));
+            embeddings.emplace(std::move(list), offlineDiarizerManagerSecondsSince(workerStart));
         } catch (...) {
             fail(std::current_exception());
         }
@@ -290,7 +290,7 @@ PreparedDiarization OfflineDiarizerManager::prepare(std::shared_ptr<const AudioS
     prepared.audioLoadingSeconds = audioLoadingSeconds;
     prepared.segmentationSeconds = segmentation->second;
     prepared.embeddingExtractionSeconds = embeddings->second;
-    prepared.prepareWallSeconds = secondsSince(start);
+    prepared.prepareWallSeconds = offlineDiarizerManagerSecondsSince(start);
     return prepared;
 }
 

@@ -31,7 +31,7 @@ using Vectors = std::vector<std::vector<double>>;
 namespace vDSP = platform::accelerate::vDSP;
 namespace blas = platform::accelerate::BLAS;
 
-double secondsSince(Clock::time_point start) {
+double offlineDiarizerManagerClusteringSecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -128,7 +128,7 @@ DiarizationResult OfflineDiarizerManager::cluster(const PreparedDiarization& pre
 
     const auto chunkAssignments = buildChunkAssignments(prepared.segmentation, timedEmbeddings, assignments,
                                                         static_cast<std::int64_t>(centroids.size()));
-    const double clusteringSeconds = secondsSince(clusteringStart);
+    const double clusteringSeconds = offlineDiarizerManagerClusteringSecondsSince(clusteringStart);
     if (assignments.empty()) {
         logger_.debug("Clustering completed in " + platform::foundation::decimalText(clusteringSeconds) +
                       "s with no assignments");
@@ -168,7 +168,7 @@ DiarizationResult OfflineDiarizerManager::cluster(const PreparedDiarization& pre
     if (config_.exposeChunkEmbeddings) chunkEmbeddings = buildPublicChunkEmbeddings(timedEmbeddings, assignments, logger_);
 
     const double postProcessing =
-        std::max(0.0, prepared.prepareWallSeconds + secondsSince(callStart) - prepared.segmentationSeconds -
+        std::max(0.0, prepared.prepareWallSeconds + offlineDiarizerManagerClusteringSecondsSince(callStart) - prepared.segmentationSeconds -
                           prepared.embeddingExtractionSeconds - clusteringSeconds);
     const PipelineTimings timings(models.compilationDuration, prepared.audioLoadingSeconds, prepared.segmentationSeconds,
                                   prepared.embeddingExtractionSeconds, clusteringSeconds, postProcessing);

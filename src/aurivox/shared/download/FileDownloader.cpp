@@ -35,7 +35,7 @@ using platform::foundation::UrlSession;
 
 constexpr int ensureAttempts = 4;
 constexpr double ensureMinBackoff = 1.0;
-constexpr size_t sniffLength = 512;
+constexpr size_t fileDownloaderSniffLength = 512;
 
 fs::path appendingExtension(const fs::path& file, const std::string& extension) {
     return fs::path(file.string() + "." + extension);
@@ -283,7 +283,7 @@ void FileDownloader::validateDownloadedArtifact(const fs::path& file, const Http
     if (failure || size == 0) throw DownloadError::invalidArtifact(label, "empty file");
 
     if (std::ifstream in{file, std::ios::binary}) {
-        std::string head(sniffLength, '\0');
+        std::string head(fileDownloaderSniffLength, '\0');
         in.read(head.data(), static_cast<std::streamsize>(head.size()));
         head.resize(static_cast<size_t>(in.gcount()));
         if (HFClient::looksLikeHTML(head))

@@ -20,7 +20,7 @@ using platform::foundation::Text;
 using platform::foundation::Url;
 using platform::foundation::UrlComponents;
 
-constexpr size_t sniffLength = 512;
+constexpr size_t hfClientSniffLength = 512;
 
 std::atomic<bool>& offlineSwitch() {
     static std::atomic<bool> value{false};
@@ -98,13 +98,13 @@ platform::foundation::HttpRequest HFClient::request(const Url& url, const Enviro
 }
 
 bool HFClient::looksLikeHTML(std::string_view data) {
-    const std::string_view head = data.substr(0, std::min(data.size(), sniffLength));
+    const std::string_view head = data.substr(0, std::min(data.size(), hfClientSniffLength));
     const std::string decoded = Text::isValidUtf8(head) ? std::string(head) : Text::fromScalars(Text::scalars(head));
     return beginsMarkup(Text::trimmed(Text::lowercased(decoded)));
 }
 
 void HFClient::validateJSONResponse(std::string_view data, std::string_view path) {
-    const std::string_view head = data.substr(0, std::min(data.size(), sniffLength));
+    const std::string_view head = data.substr(0, std::min(data.size(), hfClientSniffLength));
     if (Text::isValidUtf8(head)) {
         const std::string trimmed = Text::trimmed(head);
         if (trimmed.starts_with("<") || looksLikeHTML(data))

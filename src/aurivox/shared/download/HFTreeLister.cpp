@@ -16,7 +16,7 @@ using platform::foundation::Json;
 using platform::foundation::JsonText;
 using platform::foundation::Url;
 
-const AppLogger& logger() {
+const AppLogger& hfTreeListerLogger() {
     static const AppLogger instance(LogCategory::hfTreeLister);
     return instance;
 }
@@ -42,7 +42,7 @@ void listInto(std::vector<RemoteFile>& files, std::string_view repo, std::string
     std::set<std::string> fetched;
     while (true) {
         if (!fetched.insert(page.absoluteString()).second) {
-            logger().warning("Pagination cursor for " +
+            hfTreeListerLogger().warning("Pagination cursor for " +
                              (startingAt.empty() ? std::string("repo root") : std::string(startingAt)) + " repeats " +
                              ModelRegistry::redactingCredentials(page.absoluteString()) + "; stopping after " + std::to_string(fetched.size()) +
                              " page(s).");
@@ -69,7 +69,7 @@ void listInto(std::vector<RemoteFile>& files, std::string_view repo, std::string
             const std::string& kind = type->get_ref<const std::string&>();
             if (kind != "directory" && kind != "file") continue;
             if (!RemoteFile::isSafeRelativePath(name)) {
-                logger().warning("Skipping listed path that is not a plain relative path: " +
+                hfTreeListerLogger().warning("Skipping listed path that is not a plain relative path: " +
                                  JsonText::write(Json(name)));
                 continue;
             }

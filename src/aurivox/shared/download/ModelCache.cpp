@@ -19,7 +19,7 @@ using platform::foundation::Text;
 
 constexpr std::string_view mainRevision = "main";
 
-const AppLogger& logger() {
+const AppLogger& modelCacheLogger() {
     static const AppLogger instance(LogCategory::modelCache);
     return instance;
 }
@@ -111,7 +111,7 @@ void ModelCache::createDirectoryRobustly(const fs::path& folder) {
             return;
         }
         if (fs::is_directory(status)) continue;
-        logger().warning("Removing file blocking directory creation: " + step.string());
+        modelCacheLogger().warning("Removing file blocking directory creation: " + step.string());
         fs::remove(step);
         fs::create_directory(step);
     }
@@ -162,7 +162,7 @@ void ModelCache::validateCompiledModelLayout(const fs::path& bundle, std::string
         throwLayoutError(NSError::fileReadCorruptFileError, bundle, "Model path is not a directory: " + label);
     const fs::path required = bundle / compiledModelRequiredFile;
     if (!presentAt(required)) {
-        logger().error("Missing " + std::string(compiledModelRequiredFile) + " in " + label);
+        modelCacheLogger().error("Missing " + std::string(compiledModelRequiredFile) + " in " + label);
         throwLayoutError(NSError::fileReadCorruptFileError, required,
                          "Missing " + std::string(compiledModelRequiredFile) + " in model: " + label);
     }
@@ -173,10 +173,10 @@ void ModelCache::purgeCorruptedCache(const fs::path& folder) noexcept {
         if (!existsAt(folder)) return;  // already gone: nothing to say
         try {
             fs::remove_all(folder);
-            logger().info("Successfully deleted corrupted cache at " + folder.string());
+            modelCacheLogger().info("Successfully deleted corrupted cache at " + folder.string());
         } catch (const std::exception& error) {
-            logger().warning(std::string("Failed to delete cache: ") + error.what());
-            logger().info("Will attempt to overwrite during re-download");
+            modelCacheLogger().warning(std::string("Failed to delete cache: ") + error.what());
+            modelCacheLogger().info("Will attempt to overwrite during re-download");
         }
     } catch (...) {
         // Logging itself failed (out of memory); the cache stays as it is.

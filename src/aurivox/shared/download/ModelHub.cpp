@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::foundation::UrlSession;
 
-const AppLogger& logger() {
+const AppLogger& modelHubLogger() {
     static const AppLogger instance(LogCategory::modelHub);
     return instance;
 }
@@ -110,20 +110,20 @@ std::string expectedRevision(Repo repo) { return ModelRegistry::mapRevision(repo
 void classifyFirstFailure(const std::exception_ptr& error, const fs::path& cacheFolder) {
     const std::string description = platform::foundation::localizedDescription(error);
     if (HFClient::offlineMode()) {
-        logger().warning("Offline mode: load failed and re-download blocked. " + description);
+        modelHubLogger().warning("Offline mode: load failed and re-download blocked. " + description);
         std::rethrow_exception(error);
     }
     if (RetryPolicy::isCancellation(error)) {
-        logger().info("Load cancelled; preserving model cache. " + description);
+        modelHubLogger().info("Load cancelled; preserving model cache. " + description);
         std::rethrow_exception(error);
     }
     if (RetryPolicy::isRetryable(error)) {
-        logger().warning("Load failed with transient network error; preserving model cache for resume. " +
+        modelHubLogger().warning("Load failed with transient network error; preserving model cache for resume. " +
                          description);
         std::rethrow_exception(error);
     }
-    logger().warning("First load failed: " + description);
-    logger().info("Deleting cache and re-downloading\u2026");
+    modelHubLogger().warning("First load failed: " + description);
+    modelHubLogger().info("Deleting cache and re-downloading\u2026");
     ModelCache::purgeCorruptedCache(cacheFolder);
 }
 
@@ -141,7 +141,7 @@ std::vector<Entry> containedEntries(std::vector<Entry> entries, const fs::path& 
         if (liesInside(entry.destination, folder)) {
             kept.push_back(std::move(entry));
         } else {
-            logger().warning("Skipping listed path outside " + folder.string() + ": " + entry.file.path);
+            modelHubLogger().warning("Skipping listed path outside " + folder.string() + ": " + entry.file.path);
         }
     }
     return kept;
@@ -213,7 +213,7 @@ void ModelHub::download(Repo repo, const fs::path& to, std::optional<std::string
                         std::stop_token stop) {
     const std::string folderName = repo.folderName();
     if (offlineMode()) throw DownloadError::networkDisabled("download(" + folderName + ")");
-    logger().info("Downloading " + folderName + " from HuggingFace...");
+    modelHubLogger().info("Downloading " + folderName + " from HuggingFace...");
 
     // A session of the caller's configuration keeps nothing beyond a call, so letting it go
     // at the end of this one is all its invalidation takes.
@@ -264,7 +264,7 @@ void ModelHub::download(Repo repo, const fs::path& to, std::optional<std::string
     }
     entries = containedEntries(std::move(entries), repoFolder);
     const int n = static_cast<int>(entries.size());
-    logger().info("Found " + std::to_string(n) + " files to download");
+    modelHubLogger().info("Found " + std::to_string(n) + " files to download");
 
     const std::int64_t totalBytes = totalBytesOf(entries);
     std::int64_t completedBytes = 0;
@@ -282,14 +282,14 @@ void ModelHub::download(Repo repo, const fs::path& to, std::optional<std::string
             case FileDownloader::Outcome::downloaded:
                 completedBytes += std::max<std::int64_t>(entry.file.size, 0);
                 if ((i + 1) % 10 == 0 || i + 1 == n)
-                    logger().info("Downloaded " + std::to_string(i + 1) + "/" + std::to_string(n) + " files");
+                    modelHubLogger().info("Downloaded " + std::to_string(i + 1) + "/" + std::to_string(n) + " files");
                 reporter.reportDownload(completedBytes, totalBytes, i + 1, n);
                 break;
         }
     }
 
     ModelCache::verifyModelsPresent(repoFolder, required);
-    logger().info("Downloaded all required models for " + folderName);
+    modelHubLogger().info("Downloaded all required models for " + folderName);
 }
 
 void ModelHub::download(Repo repo, std::string_view subdirectory, const fs::path& to, const DownloadConfig& config,
@@ -320,7 +320,7 @@ void ModelHub::download(Repo repo, std::string_view subdirectory, const fs::path
     entries = containedEntries(std::move(entries), target);
 
     const int n = static_cast<int>(entries.size());
-    logger().info("Found " + std::to_string(n) + " files in " + sub);
+    modelHubLogger().info("Found " + std::to_string(n) + " files in " + sub);
     const std::int64_t totalBytes = totalBytesOf(entries);
     const ProgressReporter reporter{progressHandler, 1.0};
     reporter.reportDownload(0, totalBytes, 0, n);
@@ -343,7 +343,7 @@ void ModelHub::download(Repo repo, std::string_view subdirectory, const fs::path
                                                     configuration, onBytes, group.get_token());
         const int completed = progress.fileCompleted(i, entry.file.size);
         if (outcome != FileDownloader::Outcome::alreadyPresent && (completed % 5 == 0 || completed == n)) {
-            logger().info("Downloaded " + std::to_string(completed) + "/" + std::to_string(n) + " " + sub +
+            modelHubLogger().info("Downloaded " + std::to_string(completed) + "/" + std::to_string(n) + " " + sub +
                           " files");
         }
     };
@@ -402,7 +402,7 @@ void ModelHub::download(Repo repo, std::string_view subdirectory, const fs::path
     for (auto& worker : workers) worker.join();
     if (failure) std::rethrow_exception(failure);
 
-    logger().info("Downloaded " + sub + " from " + folderName);
+    modelHubLogger().info("Downloaded " + sub + " from " + folderName);
 }
 
 ModelHub::LoadedModels ModelHub::loadModelsOnce(Repo repo, const std::vector<std::string>& modelNames,
@@ -411,7 +411,7 @@ ModelHub::LoadedModels ModelHub::loadModelsOnce(Repo repo, const std::vector<std
                                                 std::optional<std::string_view> variant, const DownloadConfig& config,
                                                 const DownloadProgress::Handler& progressHandler,
                                                 std::stop_token stop) {
-    SystemInfo::logOnce(logger());
+    SystemInfo::logOnce(modelHubLogger());
     fs::create_directories(directory);
 
     const std::string folderName = repo.folderName();
@@ -429,14 +429,14 @@ ModelHub::LoadedModels ModelHub::loadModelsOnce(Repo repo, const std::vector<std
                                                  : std::vector<std::string>(all.begin(), all.end());
     if (!missing.empty()) {
         if (offlineMode()) {
-            logger().error("Offline mode: required models missing at " + cacheFolder.string() + ": " +
+            modelHubLogger().error("Offline mode: required models missing at " + cacheFolder.string() + ": " +
                            bracketed(missing));
             throw DownloadError::modelMissing(folderName, missing);
         }
-        logger().info("Models not found in cache at " + cacheFolder.string());
+        modelHubLogger().info("Models not found in cache at " + cacheFolder.string());
         download(repo, directory, variant, additional, config, progressHandler, std::nullopt, stop);
     } else {
-        logger().info("Found " + folderName + " locally, no download needed");
+        modelHubLogger().info("Found " + folderName + " locally, no download needed");
         if (progressHandler) progressHandler(DownloadProgress{0.5, DownloadPhase::downloading(0, 0)});
     }
 
@@ -457,7 +457,7 @@ ModelHub::LoadedModels ModelHub::loadModelsOnce(Repo repo, const std::vector<std
         models[name] = std::move(model);
         char milliseconds[64];
         std::snprintf(milliseconds, sizeof milliseconds, "%.2f", elapsed.count());
-        logger().info("Compiled model " + name + " in " + milliseconds + " ms :: " + SystemInfo::summary());
+        modelHubLogger().info("Compiled model " + name + " in " + milliseconds + " ms :: " + SystemInfo::summary());
     }
     if (progressHandler) progressHandler(DownloadProgress{1.0, DownloadPhase::compiling("")});
     return models;
@@ -467,7 +467,7 @@ ModelHub::LoadedModels ModelHub::loadModels(Repo repo, const std::vector<std::st
                                             const fs::path& directory, platform::coreml::MLComputeUnits computeUnits,
                                             std::optional<std::string_view> variant, const DownloadConfig& config,
                                             const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
-    SystemInfo::logOnce(logger());
+    SystemInfo::logOnce(modelHubLogger());
     std::exception_ptr first;
     try {
         return loadModelsOnce(repo, modelNames, directory, computeUnits, variant, config, progressHandler, stop);
@@ -491,7 +491,7 @@ void ModelHub::runWithRecovery(Repo repo, const fs::path& directory, const std::
                                std::optional<std::string_view> variant, const DownloadConfig& config,
                                const DownloadProgress::Handler& progressHandler, const std::function<void()>& load,
                                std::stop_token stop) {
-    SystemInfo::logOnce(logger());
+    SystemInfo::logOnce(modelHubLogger());
     const std::string folderName = repo.folderName();
     const fs::path cacheFolder = directory / folderName;
     const std::string revision = expectedRevision(repo);
@@ -509,15 +509,15 @@ void ModelHub::runWithRecovery(Repo repo, const fs::path& directory, const std::
                 ? ModelCache::incompleteFiles(cacheFolder, requiredFiles)
                 : std::vector<std::string>(requiredFiles.begin(), requiredFiles.end());
         if (missing.empty()) {
-            logger().info("Found " + folderName + " locally, no download needed");
+            modelHubLogger().info("Found " + folderName + " locally, no download needed");
             return;
         }
         if (offlineMode()) {
-            logger().error("Offline mode: required models missing or incomplete at " + cacheFolder.string() + ": " +
+            modelHubLogger().error("Offline mode: required models missing or incomplete at " + cacheFolder.string() + ": " +
                            bracketed(missing));
             throw DownloadError::modelMissing(folderName, missing);
         }
-        logger().info("Models missing or incomplete in cache at " + cacheFolder.string() + ": " + bracketed(missing));
+        modelHubLogger().info("Models missing or incomplete in cache at " + cacheFolder.string() + ": " + bracketed(missing));
         download(repo, directory, variant, additional, config, progressHandler, std::nullopt, stop);
     };
 
@@ -564,19 +564,19 @@ void ModelHub::logLoadFailureSizeDiagnosis(Repo repo, const fs::path& directory,
             listed = HFTreeLister::listTree(repo.remotePath(), revision, subPath.value_or(""), include,
                                             HFTreeLister::fetch(HFClient::session(), stop));
         } catch (...) {
-            logger().warning("Load-failure size diagnosis unavailable: " +
+            modelHubLogger().warning("Load-failure size diagnosis unavailable: " +
                              platform::foundation::localizedDescription(std::current_exception()));
             return;
         }
 
         const auto undersized = ModelCache::undersizedFiles(listed, cacheFolder, subPath);
         if (!undersized.empty()) {
-            logger().error("Load still failing and " + std::to_string(undersized.size()) + " " + folderName +
+            modelHubLogger().error("Load still failing and " + std::to_string(undersized.size()) + " " + folderName +
                            " file(s) are smaller than their published HuggingFace size \u2014 the cache is truncated; "
                            "clear it (ModelHub.clearCache) and re-download: " +
                            joined(undersized, ", "));
         } else {
-            logger().error("Load still failing but all " + std::to_string(listed.size()) + " required " +
+            modelHubLogger().error("Load still failing but all " + std::to_string(listed.size()) + " required " +
                            folderName +
                            " files match their published HuggingFace sizes \u2014 the download is intact and "
                            "re-downloading cannot fix this. The model likely cannot run on this hardware/OS; try a "
@@ -600,7 +600,7 @@ void ModelHub::clearAllCaches() noexcept {
         std::error_code ignored;
         fs::remove_all(platform::foundation::Folders::applicationSupport() / "Aurivox" / "Models", ignored);
         fs::remove_all(TtsCacheDirectory::root(), ignored);
-        logger().info("All model caches cleared");
+        modelHubLogger().info("All model caches cleared");
     } catch (...) {
     }
 }

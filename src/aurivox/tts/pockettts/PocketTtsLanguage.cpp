@@ -4,7 +4,7 @@ namespace aurivox {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> rawValues = {
+constexpr std::array<std::string_view, 10> pocketTtsLanguageRawValues = {
     "english",  "french_24l",  "german",     "german_24l",     "italian",
     "italian_24l", "portuguese", "portuguese_24l", "spanish", "spanish_24l",
 };
@@ -18,7 +18,7 @@ const std::array<PocketTtsLanguage, 10>& PocketTtsLanguage::allCases() {
     return cases;
 }
 
-std::string_view PocketTtsLanguage::rawValue() const { return rawValues.at(value_); }
+std::string_view PocketTtsLanguage::rawValue() const { return pocketTtsLanguageRawValues.at(value_); }
 
 std::optional<PocketTtsLanguage> PocketTtsLanguage::fromRawValue(std::string_view rawValue) {
     for (const auto language : allCases()) {

@@ -6,15 +6,15 @@ namespace aurivox {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> rawValues = {"gpu", "ane", "ane-state"};
+constexpr std::array<std::string_view, 3> pocketTtsModelPlacementRawValues = {"gpu", "ane", "ane-state"};
 
 }  // namespace
 
-std::string_view PocketTtsModelPlacement::rawValue() const { return rawValues.at(value_); }
+std::string_view PocketTtsModelPlacement::rawValue() const { return pocketTtsModelPlacementRawValues.at(value_); }
 
 std::optional<PocketTtsModelPlacement> PocketTtsModelPlacement::fromRawValue(std::string_view rawValue) {
     for (const auto placement : {gpu, ane, aneState}) {
-        if (rawValues.at(placement) == rawValue) return PocketTtsModelPlacement(placement);
+        if (pocketTtsModelPlacementRawValues.at(placement) == rawValue) return PocketTtsModelPlacement(placement);
     }
     return std::nullopt;
 }

@@ -20,7 +20,7 @@ using platform::coreml::Float16;
 using platform::coreml::MLModel;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
-using Language = CohereAsrConfig::Language;
+using CohereLanguage = CohereAsrConfig::Language;
 
 namespace {
 
@@ -122,7 +122,7 @@ protected:
     }
     static std::vector<int> run(const MLModel& model, int valid, int maxNewTokens, bool staticMask = true,
                                 int noRepeatNgram = 0) {
-        return CoherePipeline::decodeCacheExternal(hidden(), valid, Language::english, maxNewTokens, 1.0f,
+        return CoherePipeline::decodeCacheExternal(hidden(), valid, CohereLanguage::english, maxNewTokens, 1.0f,
                                                    noRepeatNgram, model, staticMask);
     }
     static std::vector<int> counting(int from, int count) {

@@ -15,7 +15,7 @@
 
 using namespace aurivox;
 using platform::coreml::MLComputeUnits;
-using Language = CohereAsrConfig::Language;
+using CohereLanguage = CohereAsrConfig::Language;
 using Variant = CoherePipeline::DecoderVariant;
 
 namespace {
@@ -102,18 +102,18 @@ private:
 };
 
 TEST_F(CohereRecognizer, OneWindowFromFeaturesToText) {
-    const auto result = pipeline.transcribe(audio(48000), models(), Language::english, 2, 1.0f, 0);
+    const auto result = pipeline.transcribe(audio(48000), models(), CohereLanguage::english, 2, 1.0f, 0);
     // 300 valid feature frames: ceil(300 × 438 / 3500) = 38 encoder frames.
     EXPECT_EQ(result.tokenIds, counting(38, 3));
     EXPECT_EQ(result.text, "w38 w39 w40");
     EXPECT_GE(result.totalSeconds, result.encoderSeconds + result.decoderSeconds);
 
     // 160 samples are one frame; 600000 are cut to the first 3500 frames.
-    EXPECT_EQ(pipeline.transcribe(audio(160), models(), Language::english, 0, 1.0f, 0).tokenIds, Ids{1});
-    EXPECT_EQ(pipeline.transcribe(audio(600000), models(), Language::english, 0, 1.0f, 0).tokenIds, Ids{438});
+    EXPECT_EQ(pipeline.transcribe(audio(160), models(), CohereLanguage::english, 0, 1.0f, 0).tokenIds, Ids{1});
+    EXPECT_EQ(pipeline.transcribe(audio(600000), models(), CohereLanguage::english, 0, 1.0f, 0).tokenIds, Ids{438});
 
     const auto tooShort = mirelo::testing::thrownBy<CohereAsrError>(
-        [&] { pipeline.transcribe(audio(159), models(), Language::english, 2, 1.0f, 0); });
+        [&] { pipeline.transcribe(audio(159), models(), CohereLanguage::english, 2, 1.0f, 0); });
     EXPECT_EQ(tooShort.errorCase(), CohereAsrError::Case::invalidInput);
     EXPECT_STREQ(tooShort.what(), "Invalid input: Audio too short to extract mel features");
 }
@@ -132,7 +132,7 @@ TEST_F(CohereRecognizer, LongAudioRunsWindowsOf35SecondsEvery30) {
         {1040001, {438, 439, 440, 441, 63, 64, 65, 66}},
     };
     for (const Row& row : table) {
-        const auto result = pipeline.transcribeLong(audio(row.samples), models(), Language::english, 3, 1.0f, 0);
+        const auto result = pipeline.transcribeLong(audio(row.samples), models(), CohereLanguage::english, 3, 1.0f, 0);
         EXPECT_EQ(result.tokenIds, row.ids) << row.samples;
         EXPECT_EQ(result.text, CoherePipeline::convertTokensToText(row.ids, models().vocabulary));
     }
@@ -149,7 +149,7 @@ TEST_F(CohereRecognizer, EncoderValidFramesFollowTheFeatureLength) {
     const auto unnamed = CoherePipeline::loadModels(cohere("encoder_no_hidden"), cohere("v2"), cohere(), Variant::v2,
                                                     MLComputeUnits::cpuOnly);
     const auto error = mirelo::testing::thrownBy<CohereAsrError>(
-        [&] { pipeline.transcribe(audio(16000), unnamed, Language::english, 2, 1.0f, 0); });
+        [&] { pipeline.transcribe(audio(16000), unnamed, CohereLanguage::english, 2, 1.0f, 0); });
     EXPECT_STREQ(error.what(), "Encoding failed: Encoder output missing 'hidden_states'");
 }
 

@@ -23,9 +23,9 @@ using LogProbs = CtcKeywordSpotter::LogProbs;
 
 namespace {
 
-constexpr float minusInfinity = -std::numeric_limits<float>::infinity();
+constexpr float ctcKeywordSpotterMinusInfinity = -std::numeric_limits<float>::infinity();
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool ctcKeywordSpotterContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 CustomVocabularyTerm termWithIds(const std::string& text, std::optional<std::vector<int>> ctcIds,
                                  std::optional<std::vector<int>> ids = std::nullopt) {
@@ -156,13 +156,13 @@ TEST(CtcKeywordSpotter, SkipsTermsTooShortOrWithoutIds) {
     ASSERT_EQ(result.detections.size(), 2u);
     EXPECT_EQ(result.detections[0].term.text, "recognizer ids");
     EXPECT_EQ(result.detections[1].term.text, "abc");
-    EXPECT_TRUE(contains(logged, "  Skipping 'ab': too short (2 < 3 chars)")) << logged;
-    EXPECT_FALSE(contains(logged, "Skipping 'emptied'")) << logged;
+    EXPECT_TRUE(ctcKeywordSpotterContains(logged, "  Skipping 'ab': too short (2 < 3 chars)")) << logged;
+    EXPECT_FALSE(ctcKeywordSpotterContains(logged, "Skipping 'emptied'")) << logged;
     spotter.debugMode = false;
     LogCapture quiet;
     spotter.spotKeywordsFromLogProbs(rows, 0.08, vocabulary, std::nullopt);
     const std::string nothing = quiet.release();
-    EXPECT_FALSE(contains(nothing, "Skipping")) << nothing;
+    EXPECT_FALSE(ctcKeywordSpotterContains(nothing, "Skipping")) << nothing;
 }
 
 TEST(CtcKeywordSpotter, GroupsDetectionsByTermInVocabularyOrder) {
@@ -211,10 +211,10 @@ TEST(CtcKeywordSpotter, SearchesOneSequenceInsideAFrameWindow) {
     EXPECT_EQ(spotter.ctcWordSpotConstrained(rows, {1, 2}, -5, 1000), (Match{-0.5f, 20, 22}));
     EXPECT_EQ(spotter.ctcWordSpotConstrained(rows, {1, 2}, 0, 50), (Match{-0.5f, 20, 22}));
     EXPECT_EQ(spotter.ctcWordSpotConstrained(rows, {1, 2}, 30, 50), (Match{-2.0f, 40, 42}));
-    EXPECT_EQ(spotter.ctcWordSpotConstrained(rows, {1, 2}, 40, 40), (Match{minusInfinity, 40, 40}));
-    EXPECT_EQ(spotter.ctcWordSpotConstrained(rows, {1, 2}, 45, 44), (Match{minusInfinity, 45, 45}));
-    EXPECT_EQ(spotter.ctcWordSpotConstrained(rows, {1, 2}, 49, 60), (Match{minusInfinity, 49, 49}));  // one row
-    EXPECT_EQ(spotter.ctcWordSpotConstrained(rows, {}, 0, 50), (Match{minusInfinity, 0, 0}));
+    EXPECT_EQ(spotter.ctcWordSpotConstrained(rows, {1, 2}, 40, 40), (Match{ctcKeywordSpotterMinusInfinity, 40, 40}));
+    EXPECT_EQ(spotter.ctcWordSpotConstrained(rows, {1, 2}, 45, 44), (Match{ctcKeywordSpotterMinusInfinity, 45, 45}));
+    EXPECT_EQ(spotter.ctcWordSpotConstrained(rows, {1, 2}, 49, 60), (Match{ctcKeywordSpotterMinusInfinity, 49, 49}));  // one row
+    EXPECT_EQ(spotter.ctcWordSpotConstrained(rows, {}, 0, 50), (Match{ctcKeywordSpotterMinusInfinity, 0, 0}));
     // Wildcards only: the total, undivided.
     EXPECT_EQ(spotter.ctcWordSpotConstrained(rows, {-1}, 0, 50).score, 0.0f);
 }

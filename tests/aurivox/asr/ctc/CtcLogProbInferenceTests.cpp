@@ -30,9 +30,9 @@ using LogProbs = CtcKeywordSpotter::LogProbs;
 
 namespace {
 
-constexpr float minusInfinity = -std::numeric_limits<float>::infinity();
+constexpr float ctcLogProbInferenceMinusInfinity = -std::numeric_limits<float>::infinity();
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool ctcLogProbInferenceContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The id heard most in a row.
 int loudest(const std::vector<float>& row) {
@@ -99,16 +99,16 @@ TEST_F(CtcLogProbInference, OneWindowPassesUntrimmedAndOneSampleMoreTakesTwoWind
     EXPECT_DOUBLE_EQ(two.frameDuration, one.frameDuration);
     const auto spotted = talking.spotKeywordsWithLogProbs(longer, none, std::nullopt);
     EXPECT_EQ(spotted.totalFrames, two.totalFrames);
-    EXPECT_TRUE(contains(logged, "=== Chunked CTC Processing ===")) << logged;
-    EXPECT_TRUE(contains(logged, "Total samples: 240001 (15.00s)")) << logged;
-    EXPECT_TRUE(contains(logged, "Chunk size: 240000, overlap: 32000, stride: 208000")) << logged;
-    EXPECT_TRUE(contains(logged, "Number of chunks: 2")) << logged;
-    EXPECT_TRUE(contains(logged, "  Chunk 1/2: samples [0-240000] = [0.00-15.00s]")) << logged;
-    EXPECT_TRUE(contains(logged, "  Chunk 2/2: samples [208000-240001] = [13.00-15.00s]")) << logged;
-    EXPECT_TRUE(contains(logged, "    -> 188 frames, frameDuration=0.0798s")) << logged;
-    EXPECT_TRUE(contains(logged, "    -> 26 frames, frameDuration=0.0769s")) << logged;
-    EXPECT_TRUE(contains(logged, "Concatenated: 189 total frames")) << logged;
-    EXPECT_TRUE(contains(logged, "Overlap frames averaged: 25 per boundary")) << logged;
+    EXPECT_TRUE(ctcLogProbInferenceContains(logged, "=== Chunked CTC Processing ===")) << logged;
+    EXPECT_TRUE(ctcLogProbInferenceContains(logged, "Total samples: 240001 (15.00s)")) << logged;
+    EXPECT_TRUE(ctcLogProbInferenceContains(logged, "Chunk size: 240000, overlap: 32000, stride: 208000")) << logged;
+    EXPECT_TRUE(ctcLogProbInferenceContains(logged, "Number of chunks: 2")) << logged;
+    EXPECT_TRUE(ctcLogProbInferenceContains(logged, "  Chunk 1/2: samples [0-240000] = [0.00-15.00s]")) << logged;
+    EXPECT_TRUE(ctcLogProbInferenceContains(logged, "  Chunk 2/2: samples [208000-240001] = [13.00-15.00s]")) << logged;
+    EXPECT_TRUE(ctcLogProbInferenceContains(logged, "    -> 188 frames, frameDuration=0.0798s")) << logged;
+    EXPECT_TRUE(ctcLogProbInferenceContains(logged, "    -> 26 frames, frameDuration=0.0769s")) << logged;
+    EXPECT_TRUE(ctcLogProbInferenceContains(logged, "Concatenated: 189 total frames")) << logged;
+    EXPECT_TRUE(ctcLogProbInferenceContains(logged, "Overlap frames averaged: 25 per boundary")) << logged;
 }
 
 TEST_F(CtcLogProbInference, TrimsRowsToTheValidSamples) {
@@ -133,9 +133,9 @@ TEST_F(CtcLogProbInference, AveragesOverlappingRowsAsProbabilities) {
     };
     const Row table[] = {
         {{-1.5f, -0.25f}, {-1.5f, -0.25f}, {-1.5f, -0.25f}},
-        {{0.0f}, {minusInfinity}, {lnHalf}},
-        {{minusInfinity}, {0.0f}, {lnHalf}},
-        {{minusInfinity}, {minusInfinity}, {minusInfinity}},
+        {{0.0f}, {ctcLogProbInferenceMinusInfinity}, {lnHalf}},
+        {{ctcLogProbInferenceMinusInfinity}, {0.0f}, {lnHalf}},
+        {{ctcLogProbInferenceMinusInfinity}, {ctcLogProbInferenceMinusInfinity}, {ctcLogProbInferenceMinusInfinity}},
         {{std::log(0.2f), -1.0f, -2.0f}, {std::log(0.6f)}, {std::log(0.4f)}},  // over the shorter row
         {{}, {-1.0f}, {}},
         {{-1.0f}, {}, {-1.0f}},  // an empty row keeps the merged one
@@ -196,8 +196,8 @@ TEST_F(CtcLogProbInference, LongSpeechIsStitchedFromItsWindows) {
     EXPECT_EQ(whole.totalFrames, static_cast<int>(expected.size()));
     EXPECT_DOUBLE_EQ(whole.frameDuration, firstDuration);
     expectRowsNear(whole.logProbs, expected, 0.0f, "stitched speech");
-    EXPECT_TRUE(contains(logged, "Number of chunks: 3")) << logged;
-    EXPECT_TRUE(contains(logged, "  Chunk 3/3: samples [416000-" + std::to_string(speech.size()) + "]")) << logged;
+    EXPECT_TRUE(ctcLogProbInferenceContains(logged, "Number of chunks: 3")) << logged;
+    EXPECT_TRUE(ctcLogProbInferenceContains(logged, "  Chunk 3/3: samples [416000-" + std::to_string(speech.size()) + "]")) << logged;
 }
 
 TEST_F(CtcLogProbInference, ReadsEveryAudioAndHeadLayout) {
@@ -286,7 +286,7 @@ TEST_F(CtcLogProbInference, WritesItsDiagnosticLinesOnlyInDebugMode) {
             "[DEBUG]   samplesPerFrame=1276.60, validFrames=5, clampedFrames=5",
             "Log-probs: 5 frames (total: 188), vocab size: 1025",
         };
-        for (const std::string& line : lines) EXPECT_EQ(contains(logged, line), debug) << line << "\n" << logged;
+        for (const std::string& line : lines) EXPECT_EQ(ctcLogProbInferenceContains(logged, line), debug) << line << "\n" << logged;
     }
 }
 

@@ -29,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool ctcModelsContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // An info line as the system log echoes it to standard error.
 std::string info(const std::string& message) { return ":CtcModels] " + message; }
@@ -83,12 +83,12 @@ TEST_F(CtcModelSet, APresentSetMakesNoRequestAndLoadsForTheNeuralEngine) {
     EXPECT_EQ(models.vocabulary.at(1), "\u2581");
     EXPECT_EQ(models.vocabulary.at(31), "\u2581the");
     const std::string folder = defaultCtcFolder().string();
-    EXPECT_TRUE(contains(logged, info("Preparing CTC models (Parakeet CTC 110M (hybrid)) at: " + folder)));
-    EXPECT_TRUE(contains(logged, info("CTC models already present at: " + folder)));
-    EXPECT_TRUE(contains(logged, info("Loading CTC models (Parakeet CTC 110M (hybrid)) from: " + folder)));
-    EXPECT_TRUE(contains(logged, info("Loaded CTC vocabulary with 32 tokens from " + folder + "/vocab.json")));
-    EXPECT_TRUE(contains(logged, info("Successfully loaded CTC models (Parakeet CTC 110M (hybrid)) and vocabulary")));
-    EXPECT_FALSE(contains(logged, "Successfully downloaded"));
+    EXPECT_TRUE(ctcModelsContains(logged, info("Preparing CTC models (Parakeet CTC 110M (hybrid)) at: " + folder)));
+    EXPECT_TRUE(ctcModelsContains(logged, info("CTC models already present at: " + folder)));
+    EXPECT_TRUE(ctcModelsContains(logged, info("Loading CTC models (Parakeet CTC 110M (hybrid)) from: " + folder)));
+    EXPECT_TRUE(ctcModelsContains(logged, info("Loaded CTC vocabulary with 32 tokens from " + folder + "/vocab.json")));
+    EXPECT_TRUE(ctcModelsContains(logged, info("Successfully loaded CTC models (Parakeet CTC 110M (hybrid)) and vocabulary")));
+    EXPECT_FALSE(ctcModelsContains(logged, "Successfully downloaded"));
 }
 
 TEST_F(CtcModelSet, AnEmptyCacheDownloadsTheWholeRepository) {
@@ -98,7 +98,7 @@ TEST_F(CtcModelSet, AnEmptyCacheDownloadsTheWholeRepository) {
     const std::string logged = log.release();
     EXPECT_TRUE(CtcModels::modelsExist(defaultCtcFolder()));
     EXPECT_TRUE(fs::exists(defaultCtcFolder() / "tokenizer.json"));
-    EXPECT_TRUE(contains(logged, info("Successfully downloaded CTC models (Parakeet CTC 110M (hybrid))")));
+    EXPECT_TRUE(ctcModelsContains(logged, info("Successfully downloaded CTC models (Parakeet CTC 110M (hybrid))")));
 }
 
 TEST_F(CtcModelSet, ASetLackingOnlyItsVocabularyFetchesIt) {
@@ -165,11 +165,11 @@ TEST_F(DirectLoad, LoadsTheFolderWithItsComputeUnits) {
     EXPECT_EQ(models.variant, CtcModelVariant::ctc06b);
     EXPECT_EQ(models.encoder->configuration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);
     EXPECT_EQ(models.vocabulary.size(), 32u);
-    EXPECT_TRUE(contains(logged, info("Loading CTC models directly from: " + folder.string())));
-    EXPECT_TRUE(contains(logged, info("Loaded MelSpectrogram directly from: " + folder.string())));
-    EXPECT_TRUE(contains(logged, info("Loaded AudioEncoder directly from: " + folder.string())));
-    EXPECT_TRUE(contains(logged, info("CTC models loaded with computeUnits: cpuAndNeuralEngine")));
-    EXPECT_TRUE(contains(logged, info("Successfully loaded CTC models directly (32 vocab tokens)")));
+    EXPECT_TRUE(ctcModelsContains(logged, info("Loading CTC models directly from: " + folder.string())));
+    EXPECT_TRUE(ctcModelsContains(logged, info("Loaded MelSpectrogram directly from: " + folder.string())));
+    EXPECT_TRUE(ctcModelsContains(logged, info("Loaded AudioEncoder directly from: " + folder.string())));
+    EXPECT_TRUE(ctcModelsContains(logged, info("CTC models loaded with computeUnits: cpuAndNeuralEngine")));
+    EXPECT_TRUE(ctcModelsContains(logged, info("Successfully loaded CTC models directly (32 vocab tokens)")));
 }
 
 TEST_F(DirectLoad, FailsAtTheFirstMissingPieceInOrder) {
@@ -193,7 +193,7 @@ TEST_F(DirectLoad, FailsAtTheFirstMissingPieceInOrder) {
         EXPECT_EQ(error.location(), folder / row.removed);
         EXPECT_EQ(std::string(error.what()),
                   std::string("ASR model '") + row.name + "' not found at: " + (folder / row.removed).string());
-        EXPECT_EQ(contains(logged, "Loaded MelSpectrogram directly"), row.melLoaded) << row.name;
+        EXPECT_EQ(ctcModelsContains(logged, "Loaded MelSpectrogram directly"), row.melLoaded) << row.name;
     }
 }
 
@@ -205,8 +205,8 @@ TEST_F(DirectLoad, ABundleThatDoesNotLoadIsCompiledAndItsErrorPassesOn) {
     LogCapture log;
     thrownBy<platform::coreml::MLModelError>([&] { CtcModels::loadDirect(folder, CtcModelVariant::ctc110m); });
     const std::string logged = log.release();
-    EXPECT_TRUE(contains(logged, info("Loaded MelSpectrogram directly from: ")));
-    EXPECT_TRUE(contains(logged, info("Direct load failed, attempting compilation...")));
+    EXPECT_TRUE(ctcModelsContains(logged, info("Loaded MelSpectrogram directly from: ")));
+    EXPECT_TRUE(ctcModelsContains(logged, info("Direct load failed, attempting compilation...")));
     EXPECT_TRUE(fs::is_empty(scratch));  // no compiled copy is left behind
 }
 

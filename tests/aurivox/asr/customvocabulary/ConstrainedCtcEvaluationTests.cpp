@@ -19,7 +19,7 @@ using Config = VocabularyRescorer::Config;
 
 namespace {
 
-constexpr float minusInfinity = -std::numeric_limits<float>::infinity();
+constexpr float constrainedCtcEvaluationMinusInfinity = -std::numeric_limits<float>::infinity();
 
 CtcTokenizer tinyTokenizer() { return CtcTokenizer::load(generatedCtcSet()); }
 
@@ -48,7 +48,7 @@ Candidate candidateOf(const std::string& phrase, const std::string& term, std::v
     return candidate;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool constrainedCtcEvaluationContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(ConstrainedCtcEvaluation, TheTermHeardInTheFramesReplacesTheRecognizedWord) {
     const CtcTokenizer tokenizer = tinyTokenizer();
@@ -75,7 +75,7 @@ TEST(ConstrainedCtcEvaluation, TheTermHeardInTheFramesReplacesTheRecognizedWord)
                              "    CTC('kubernetis'): -2.00",
                              "    CTC('Kubernetes' [boundary]): 0.00 + cbw=adaptive=4.56 (base=3.0, tokens=10) = 4.56",
                              "    -> REPLACE (vocab > original)"})
-        EXPECT_TRUE(contains(logged, line)) << line << "\n" << logged;
+        EXPECT_TRUE(constrainedCtcEvaluationContains(logged, line)) << line << "\n" << logged;
 }
 
 TEST(ConstrainedCtcEvaluation, EqualScoresKeepTheRecognizedWords) {
@@ -95,8 +95,8 @@ TEST(ConstrainedCtcEvaluation, EqualScoresKeepTheRecognizedWords) {
     EXPECT_EQ(result.effectiveBoost, 0.0f);
     EXPECT_EQ(result.reason, "CTC-vs-CTC: 'abc'=-20.00 <= 'abd'=-20.00");
     const std::string logged = log.release();
-    EXPECT_TRUE(contains(logged, "    CTC('abc' [boundary]): -20.00 + cbw=0.00 = -20.00")) << logged;
-    EXPECT_TRUE(contains(logged, "    -> KEEP (vocab <= original)")) << logged;
+    EXPECT_TRUE(constrainedCtcEvaluationContains(logged, "    CTC('abc' [boundary]): -20.00 + cbw=0.00 = -20.00")) << logged;
+    EXPECT_TRUE(constrainedCtcEvaluationContains(logged, "    -> KEEP (vocab <= original)")) << logged;
 }
 
 TEST(ConstrainedCtcEvaluation, SearchesTheSpanWidenedByWholeMarginFramesWithinTheMatrix) {
@@ -143,7 +143,7 @@ TEST(ConstrainedCtcEvaluation, TheSpellingWithoutTheWordMarkWinsWhenItScoresHigh
     EXPECT_FLOAT_EQ(result.effectiveBoost.value_or(0), 3.0f * (1.0f + 0.3f * std::log2(3.0f)));  // nine tokens
     EXPECT_TRUE(result.shouldReplace);
     const std::string logged = log.release();
-    EXPECT_TRUE(contains(logged,
+    EXPECT_TRUE(constrainedCtcEvaluationContains(logged,
                          "    CTC('Kubernetes' [no-boundary]): 0.00 + cbw=adaptive=4.43 (base=3.0, tokens=9) = 4.43"))
         << logged;
 }
@@ -157,7 +157,7 @@ TEST(ConstrainedCtcEvaluation, WithoutATokenizerNothingIsCompared) {
                                                  hearing(term), tinyFrameDuration, 3.0f, 0.125);
     EXPECT_FALSE(heard.shouldReplace);
     EXPECT_FALSE(heard.comparisonWasPerformed);
-    EXPECT_EQ(heard.originalScore, minusInfinity);
+    EXPECT_EQ(heard.originalScore, constrainedCtcEvaluationMinusInfinity);
     EXPECT_EQ(heard.boostedVocabScore, 0.0f);
     EXPECT_EQ(heard.rawVocabularyCTCScore, 0.0f);
     EXPECT_EQ(heard.rawOriginalCTCScore, std::nullopt);
@@ -167,10 +167,10 @@ TEST(ConstrainedCtcEvaluation, WithoutATokenizerNothingIsCompared) {
     // A window too short for the term has no finite score to report.
     const auto unplaced = rescorer.evaluateCTCMatch(candidateOf("k", "Kubernetes", term, 0.0, 0.0625),
                                                     hearing(term), tinyFrameDuration, 3.0f, 0.0);
-    EXPECT_EQ(unplaced.boostedVocabScore, minusInfinity);
+    EXPECT_EQ(unplaced.boostedVocabScore, constrainedCtcEvaluationMinusInfinity);
     EXPECT_EQ(unplaced.rawVocabularyCTCScore, std::nullopt);
     const std::string logged = log.release();
-    EXPECT_TRUE(contains(logged, "  [WARN] No tokenizer - skipping CTC comparison for 'kubernetis'")) << logged;
+    EXPECT_TRUE(constrainedCtcEvaluationContains(logged, "  [WARN] No tokenizer - skipping CTC comparison for 'kubernetis'")) << logged;
 }
 
 TEST(ConstrainedCtcEvaluation, APhraseWithoutWordsStillHasItsWordMarkToCompare) {
@@ -236,7 +236,7 @@ TEST(ConstrainedCtcEvaluation, ShortWordsNeedACloserMatch) {
     rescorer.checkLengthRatioRules("xy", "abcdef", 0.7f, 0.6f);
     const std::string logged = log.release();
     EXPECT_EQ(occurrences(logged, "[LENGTH]"), 1) << logged;
-    EXPECT_TRUE(contains(logged, "    [LENGTH] 'xy' too short (ratio=0.33), raising threshold to 0.80")) << logged;
+    EXPECT_TRUE(constrainedCtcEvaluationContains(logged, "    [LENGTH] 'xy' too short (ratio=0.33), raising threshold to 0.80")) << logged;
 }
 
 TEST(ConstrainedCtcEvaluation, StopwordsSkipOneWordAndRaiseLongerSpans) {
@@ -263,9 +263,9 @@ TEST(ConstrainedCtcEvaluation, StopwordsSkipOneWordAndRaiseLongerSpans) {
                   row.decision)
             << row.word << " in a span of " << row.span;
     const std::string logged = log.release();
-    EXPECT_TRUE(contains(logged, "    [STOPWORD] 'the' is a stopword, skipping replacement with 'Goodrich'"))
+    EXPECT_TRUE(constrainedCtcEvaluationContains(logged, "    [STOPWORD] 'the' is a stopword, skipping replacement with 'Goodrich'"))
         << logged;
-    EXPECT_TRUE(contains(logged, "    [STOPWORD] span 'at riches' contains stopword, raising threshold to 0.85"))
+    EXPECT_TRUE(constrainedCtcEvaluationContains(logged, "    [STOPWORD] span 'at riches' constrainedCtcEvaluationContains stopword, raising threshold to 0.85"))
         << logged;
     EXPECT_EQ(occurrences(logged, "span 'the of riches'"), 1) << logged;
     EXPECT_EQ(occurrences(logged, "good riches"), 0) << logged;

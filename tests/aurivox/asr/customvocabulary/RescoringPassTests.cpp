@@ -15,7 +15,7 @@ using Outcome = LegacyApplicationOutcome;
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool rescoringPassContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class RescoringPass : public ::testing::Test {
 protected:
@@ -96,9 +96,9 @@ TEST_F(RescoringPass, AWordThatIsAnotherTermsAliasGoesOnlyToThatTerm) {
     EXPECT_FLOAT_EQ(evidence.candidates[0].similarity, 1.0f);
     EXPECT_EQ(evidence.candidates[0].legacyOutcome, Outcome::applied);
     const std::string logged = log.release();
-    EXPECT_TRUE(contains(logged, "=== VocabularyRescorer (Constrained CTC - Term-Centric) ===")) << logged;
-    EXPECT_TRUE(contains(logged, "CBW: 3.0, Margin: 0.125s, MinSimilarity: 0.52")) << logged;
-    EXPECT_TRUE(contains(logged, "  Skipping 'Grafana': word 'grafene' matches another vocab term")) << logged;
+    EXPECT_TRUE(rescoringPassContains(logged, "=== VocabularyRescorer (Constrained CTC - Term-Centric) ===")) << logged;
+    EXPECT_TRUE(rescoringPassContains(logged, "CBW: 3.0, Margin: 0.125s, MinSimilarity: 0.52")) << logged;
+    EXPECT_TRUE(rescoringPassContains(logged, "  Skipping 'Grafana': word 'grafene' matches another vocab term")) << logged;
 }
 
 TEST_F(RescoringPass, WordsRunTogetherWithinTheCompoundLimits) {
@@ -140,11 +140,11 @@ TEST_F(RescoringPass, ShortTermsAndPhrasesOfAnotherTermAreSkippedWithTheirLines)
     // The phrase is Open Grafana already, and no other term may take it.
     EXPECT_TRUE(evidence.candidates.empty()) << ::testing::PrintToString(summary(evidence.candidates));
     const std::string logged = log.release();
-    EXPECT_TRUE(contains(logged, "  Skipping 'Go': too short (2 < 3 chars)")) << logged;
-    EXPECT_TRUE(contains(logged,
+    EXPECT_TRUE(rescoringPassContains(logged, "  Skipping 'Go': too short (2 < 3 chars)")) << logged;
+    EXPECT_TRUE(rescoringPassContains(logged,
                          "  [MULTI] Skipping 'Open Graph': phrase 'open grafana' matches another vocab term"))
         << logged;
-    EXPECT_FALSE(contains(logged, "Skipping 'Open Grafana'")) << logged;
+    EXPECT_FALSE(rescoringPassContains(logged, "Skipping 'Open Grafana'")) << logged;
 }
 
 TEST_F(RescoringPass, StopwordsKeepTheAndRaiseSpansWithAtButNotWithGood) {
@@ -159,10 +159,10 @@ TEST_F(RescoringPass, StopwordsKeepTheAndRaiseSpansWithAtButNotWithGood) {
     // reaches the comparison.
     EXPECT_EQ(summary(evidence.candidates), (std::vector<std::string>{"Goodrich over good riches: applied"}));
     const std::string logged = log.release();
-    EXPECT_TRUE(contains(logged, "    [STOPWORD] 'the' is a stopword, skipping replacement with 'Thea'")) << logged;
-    EXPECT_TRUE(contains(logged, "    [STOPWORD] span 'at riches' contains stopword, raising threshold to 0.85"))
+    EXPECT_TRUE(rescoringPassContains(logged, "    [STOPWORD] 'the' is a stopword, skipping replacement with 'Thea'")) << logged;
+    EXPECT_TRUE(rescoringPassContains(logged, "    [STOPWORD] span 'at riches' rescoringPassContains stopword, raising threshold to 0.85"))
         << logged;
-    EXPECT_FALSE(contains(logged, "span 'good riches'")) << logged;
+    EXPECT_FALSE(rescoringPassContains(logged, "span 'good riches'")) << logged;
 }
 
 TEST_F(RescoringPass, TheRescueRunsOnlyForTenTermsOrFewer) {

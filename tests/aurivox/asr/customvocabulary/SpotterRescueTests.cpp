@@ -17,7 +17,7 @@ using Word = VocabularyRescorer::WordTiming;
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool spotterRescueContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The term "cab" spoken in tone-coded audio after 0.96 s of silence, and a rescorer whose
 // spotter runs the tone bundles and whose tokenizer speaks the same code.
@@ -99,10 +99,10 @@ TEST_F(SpotterRescue, ADetectionOverAPauseTakesTheNearestWordWithinHalfASecond) 
         } else {
             EXPECT_TRUE(evidence.candidates.empty()) << row.away;
         }
-        EXPECT_TRUE(contains(logged, "  [SPOTTER-RESCUE] detection ")) << logged;
-        EXPECT_TRUE(contains(logged, "\u2013")) << logged;
-        EXPECT_TRUE(contains(logged, row.line)) << logged;
-        EXPECT_EQ(contains(logged, "  [SPOTTER-RESCUE] 'dog' \u2192 'cab' spotter="), row.rescued) << logged;
+        EXPECT_TRUE(spotterRescueContains(logged, "  [SPOTTER-RESCUE] detection ")) << logged;
+        EXPECT_TRUE(spotterRescueContains(logged, "\u2013")) << logged;
+        EXPECT_TRUE(spotterRescueContains(logged, row.line)) << logged;
+        EXPECT_EQ(spotterRescueContains(logged, "  [SPOTTER-RESCUE] 'dog' \u2192 'cab' spotter="), row.rescued) << logged;
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(SpotterRescue, AFloorAboveTheSimilaritySkipsTheDetection) {
                                                              4.5f, 0.5, 0.52f);
     EXPECT_TRUE(evidence.candidates.empty());
     const std::string logged = log.release();
-    EXPECT_TRUE(contains(logged, "  [SPOTTER-RESCUE] Skipping 'cab' over 'dog': similarity 0.00 < floor 0.30 (span=1)"))
+    EXPECT_TRUE(spotterRescueContains(logged, "  [SPOTTER-RESCUE] Skipping 'cab' over 'dog': similarity 0.00 < floor 0.30 (span=1)"))
         << logged;
 }
 

@@ -22,12 +22,12 @@
 using namespace aurivox;
 using namespace aurivox::testing;
 using Session = VocabularyBoostingSession;
-using Config = VocabularyRescorer::Config;
+using RescorerConfig = VocabularyRescorer::Config;
 using KeywordDetection = CtcKeywordSpotter::KeywordDetection;
 
 namespace {
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool vocabularyBoostingSessionContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The user's model cache in a temporary home: the CTC 110M folder holds the tone-coded
 // tokenizer.json and a vocab.json of 1024 pieces, so the blank is 1024, as in the tone
@@ -91,7 +91,7 @@ TEST_F(BoostingSession, TokenisesOnlyTheTermsWithoutCtcIds) {
     EXPECT_EQ(session.vocabulary().minCombinedConfidence, 0.7f);
     EXPECT_EQ(session.vocabulary().minTermLength, 2);
     const std::string logged = log.release();
-    EXPECT_FALSE(contains(logged, "[WARN]")) << logged;
+    EXPECT_FALSE(vocabularyBoostingSessionContains(logged, "[WARN]")) << logged;
     EXPECT_EQ(occurrences(logged, "Tokenized 2 vocabulary term(s) with the CTC tokenizer"), 1) << logged;
 }
 
@@ -100,7 +100,7 @@ TEST_F(BoostingSession, ATokenisedVocabularyLoadsNoTokenizerForItsTermsButTheRes
     LogCapture log;
     EXPECT_EQ(Session(tokenised, models, fixedConfig()).vocabulary().terms, tokenised.terms);
     const std::string logged = log.release();
-    EXPECT_FALSE(contains(logged, "Tokenized ")) << logged;
+    EXPECT_FALSE(vocabularyBoostingSessionContains(logged, "Tokenized ")) << logged;
 
     std::filesystem::remove(folder / "tokenizer.json");
     const std::string missing = "tokenizer.json not found at " + (folder / "tokenizer.json").string();
@@ -167,7 +167,7 @@ TEST_F(BoostingSession, GivesNothingAChangedTextOrTheHeardTerms) {
     EXPECT_EQ(changed->replacements[0].replacementWord, "gadget");
     EXPECT_EQ(changed->detectedTerms, std::vector<std::string>{"gadget"});
     EXPECT_EQ(occurrences(logged, "Vocabulary rescoring applied 1 replacement(s)"), 1) << logged;
-    EXPECT_TRUE(contains(logged, "  'widget' \u2192 'gadget'")) << logged;
+    EXPECT_TRUE(vocabularyBoostingSessionContains(logged, "  'widget' \u2192 'gadget'")) << logged;
 
     const auto unchanged = session.rescore("gadget", recognizedOver("gadget", "gadget"), heard);
     ASSERT_TRUE(unchanged);
@@ -196,7 +196,7 @@ TEST_F(BoostingSession, AFailingSpotterIsReportedAndGivesNothing) {
     LogCapture quiet;
     EXPECT_EQ(session.rescore("widget", {}, speaking("gadget")), std::nullopt);
     EXPECT_EQ(session.rescore("widget", recognizedOver("widget", "gadget"), {}), std::nullopt);
-    EXPECT_FALSE(contains(quiet.release(), "[WARN]"));  // the spotter was never asked
+    EXPECT_FALSE(vocabularyBoostingSessionContains(quiet.release(), "[WARN]"));  // the spotter was never asked
 
     LogCapture log;
     EXPECT_EQ(session.rescore("widget", recognizedOver("widget", "gadget"), speaking("gadget")), std::nullopt);
@@ -225,23 +225,23 @@ TEST(VocabularyBoostingSessionTerms, DetectedTermsComeInTimeOrderOnceRegardlessO
 
 TEST(VocabularyBoostingSessionConfig, TheUnifiedRecognizersDefaultFixesTheRescueFloors) {
     using platform::foundation::FixedEnvironment;
-    EXPECT_EQ(Session::itnConfig(FixedEnvironment{}), Config(true, 3, 1, 2.0f, 0.3f, 0.5f, true));
+    EXPECT_EQ(Session::itnConfig(FixedEnvironment{}), RescorerConfig(true, 3, 1, 2.0f, 0.3f, 0.5f, true));
     EXPECT_EQ(Session::itnConfig(FixedEnvironment{{"AURI_CBW_TAPER_PIVOT", "4"},
                                                   {"AURI_CBW_TAPER_EXP", "1.5"},
                                                   {"AURI_SPOTTER_MIN_SIM", "0.9"},
                                                   {"AURI_SPOTTER_MIN_SIM_MULTI", "0.9"},
                                                   {"AURI_SPOTTER_RESCUE", "false"}}),
-              Config(true, 3, 4, 1.5f, 0.3f, 0.5f, false));
+              RescorerConfig(true, 3, 4, 1.5f, 0.3f, 0.5f, false));
     EXPECT_EQ(Session::itnConfig(FixedEnvironment{{"AURI_CBW_TAPER_PIVOT", "x"}, {"AURI_SPOTTER_RESCUE", "perhaps"}}),
-              Config(true, 3, 1, 2.0f, 0.3f, 0.5f, true));
+              RescorerConfig(true, 3, 1, 2.0f, 0.3f, 0.5f, true));
 }
 
 TEST(VocabularyBoostingSessionConfig, TheUnifiedRecognizersDefaultIsReadOncePerProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto report = [] {
-        const Config& first = Session::itnDefaultConfig();
+        const RescorerConfig& first = Session::itnDefaultConfig();
         setenv("AURI_CBW_TAPER_PIVOT", "9", 1);
-        const Config& again = Session::itnDefaultConfig();
+        const RescorerConfig& again = Session::itnDefaultConfig();
         std::fprintf(stderr, "pivot=%lld exp=%g sim=%g multi=%g rescue=%d same=%d\n",
                      static_cast<long long>(first.shortTermCbwTaperPivot),
                      static_cast<double>(first.shortTermCbwTaperExponent),

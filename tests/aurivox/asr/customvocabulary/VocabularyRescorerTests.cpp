@@ -17,7 +17,7 @@
 #include "support/ThrownBy.h"
 
 using namespace aurivox;
-using Config = VocabularyRescorer::Config;
+using RescorerConfig = VocabularyRescorer::Config;
 using Word = VocabularyRescorer::WordTiming;
 
 namespace {
@@ -60,13 +60,13 @@ TEST(VocabularyRescorerWords, JoinTokensIntoTimedWords) {
 
 TEST(VocabularyRescorerConfig, TapersAndGrowsTheBiasingWeight) {
     struct Row {
-        Config config;
+        RescorerConfig config;
         int tokens;
         float factor;
     };
-    const Config adaptive(true, 3, 1, 2.0f, 0, 0, true);
-    const Config tapered(true, 3, 4, 2.0f, 0, 0, true);
-    const Config off(false, 3, 4, 2.0f, 0, 0, true);
+    const RescorerConfig adaptive(true, 3, 1, 2.0f, 0, 0, true);
+    const RescorerConfig tapered(true, 3, 4, 2.0f, 0, 0, true);
+    const RescorerConfig off(false, 3, 4, 2.0f, 0, 0, true);
     const Row table[] = {
         {off, 0, 1.0f},       {off, 1, 1.0f},
         {off, 12, 1.0f},      {adaptive, 1, 1.0f},
@@ -74,7 +74,7 @@ TEST(VocabularyRescorerConfig, TapersAndGrowsTheBiasingWeight) {
         {adaptive, 12, 1.6f}, {tapered, 1, 0.0625f},
         {tapered, 0, 0.0625f}, {tapered, 2, 0.25f},
         {tapered, 3, 0.5625f}, {tapered, 4, 1.0f + 0.3f * std::log2(4.0f / 3.0f)},
-        {tapered, 6, 1.3f},   {Config(true, 3, 2, 3.0f, 0, 0, true), 1, 0.125f},
+        {tapered, 6, 1.3f},   {RescorerConfig(true, 3, 2, 3.0f, 0, 0, true), 1, 0.125f},
     };
     for (const Row& row : table)
         EXPECT_NEAR(row.config.adaptiveCbw(2.0f, row.tokens), 2.0f * row.factor, 1e-5)
@@ -82,13 +82,13 @@ TEST(VocabularyRescorerConfig, TapersAndGrowsTheBiasingWeight) {
 }
 
 TEST(VocabularyRescorerConfig, ReadsTheEnvironment) {
-    const Config unset = Config::fromEnvironment(platform::foundation::FixedEnvironment{});
-    EXPECT_EQ(unset, Config(true, 3, 1, 2.0f, 0.0f, 0.0f, true));
-    const Config set = Config::fromEnvironment(platform::foundation::FixedEnvironment{
+    const RescorerConfig unset = RescorerConfig::fromEnvironment(platform::foundation::FixedEnvironment{});
+    EXPECT_EQ(unset, RescorerConfig(true, 3, 1, 2.0f, 0.0f, 0.0f, true));
+    const RescorerConfig set = RescorerConfig::fromEnvironment(platform::foundation::FixedEnvironment{
         {"AURI_CBW_TAPER_PIVOT", "4"}, {"AURI_CBW_TAPER_EXP", "1.5"}, {"AURI_SPOTTER_MIN_SIM", "0.7"},
         {"AURI_SPOTTER_MIN_SIM_MULTI", "0.8"}, {"AURI_SPOTTER_RESCUE", "off"}});
-    EXPECT_EQ(set, Config(true, 3, 4, 1.5f, 0.7f, 0.8f, false));
-    const Config bad = Config::fromEnvironment(platform::foundation::FixedEnvironment{
+    EXPECT_EQ(set, RescorerConfig(true, 3, 4, 1.5f, 0.7f, 0.8f, false));
+    const RescorerConfig bad = RescorerConfig::fromEnvironment(platform::foundation::FixedEnvironment{
         {"AURI_CBW_TAPER_PIVOT", "4.5"}, {"AURI_CBW_TAPER_EXP", "x"}, {"AURI_SPOTTER_RESCUE", "maybe"}});
     EXPECT_EQ(bad, unset);
 }
@@ -96,10 +96,10 @@ TEST(VocabularyRescorerConfig, ReadsTheEnvironment) {
 TEST(VocabularyRescorerConfig, TheDefaultIsReadOncePerProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto report = [] {
-        const Config& first = Config::defaultConfig();
+        const RescorerConfig& first = RescorerConfig::defaultConfig();
         setenv("AURI_CBW_TAPER_PIVOT", "9", 1);
         unsetenv("AURI_SPOTTER_RESCUE");
-        const Config& again = Config::defaultConfig();
+        const RescorerConfig& again = RescorerConfig::defaultConfig();
         std::fprintf(stderr, "pivot=%lld exp=%g sim=%g multi=%g rescue=%d same=%d\n",
                      static_cast<long long>(first.shortTermCbwTaperPivot),
                      static_cast<double>(first.shortTermCbwTaperExponent),
@@ -129,7 +129,7 @@ TEST(VocabularyRescorerConfig, TheDefaultIsReadOncePerProcess) {
 TEST(VocabularyRescorer, IsCreatedWithTheTokenizerOfItsModelFolder) {
     const CtcKeywordSpotter spotter(CtcModels{}, 32);
     const CustomVocabularyContext vocabulary({CustomVocabularyTerm("the")}, 0.5f, -12.0f, 0.52f, 0.54f, 3);
-    const Config config(true, 3, 1, 2.0f, 0.25f, 0.5f, true);
+    const RescorerConfig config(true, 3, 1, 2.0f, 0.25f, 0.5f, true);
     const auto rescorer =
         VocabularyRescorer::create(spotter, vocabulary, config, aurivox::testing::generatedCtcSet());
     EXPECT_EQ(rescorer.logger.category(), "VocabularyRescorer");
@@ -149,7 +149,7 @@ TEST(VocabularyRescorer, FailsToBeCreatedWithoutATokenizer) {
     mirelo::testing::ScopedEnv data{"XDG_DATA_HOME", temp.path().string()};
     const CtcKeywordSpotter spotter(CtcModels{}, 1024);
     const CustomVocabularyContext vocabulary({}, 0.5f, -12.0f, 0.52f, 0.54f, 3);
-    const Config config(true, 3, 1, 2.0f, 0, 0, true);
+    const RescorerConfig config(true, 3, 1, 2.0f, 0, 0, true);
     const auto missing = mirelo::testing::thrownBy<CtcTokenizerError>(
         [&] { VocabularyRescorer::create(spotter, vocabulary, config); });
     EXPECT_EQ(missing.errorCase(), CtcTokenizerError::Case::tokenizerNotFound);

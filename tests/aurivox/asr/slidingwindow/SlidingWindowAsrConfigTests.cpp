@@ -11,13 +11,12 @@
 #include "aurivox/asr/parakeet/slidingwindow/SlidingWindowTranscriptionUpdate.h"
 
 using namespace aurivox;
-using Config = SlidingWindowAsrConfig;
 using Error = SlidingWindowAsrError;
 
 namespace {
 
-Config withWindow(double left, double chunk, double right) {
-    Config config = Config::defaultConfig();
+SlidingWindowAsrConfig withWindow(double left, double chunk, double right) {
+    SlidingWindowAsrConfig config = SlidingWindowAsrConfig::defaultConfig();
     config.leftContextSeconds = left;
     config.chunkSeconds = chunk;
     config.rightContextSeconds = right;
@@ -25,18 +24,18 @@ Config withWindow(double left, double chunk, double right) {
 }
 
 TEST(SlidingWindowAsrConfigTest, PresetsAndCustom) {
-    const Config standard = Config::defaultConfig();
-    const Config streaming = Config::streaming();
-    EXPECT_EQ(standard, (Config{11.0, 2.0, 2.0, 2.0, 10.0, 0.85, std::nullopt, std::nullopt}));
-    EXPECT_EQ(streaming, (Config{11.0, 1.0, 2.0, 2.0, 10.0, 0.80, std::nullopt, std::nullopt}));
-    for (const Config& preset : {standard, streaming}) {
+    const SlidingWindowAsrConfig standard = SlidingWindowAsrConfig::defaultConfig();
+    const SlidingWindowAsrConfig streaming = SlidingWindowAsrConfig::streaming();
+    EXPECT_EQ(standard, (SlidingWindowAsrConfig{11.0, 2.0, 2.0, 2.0, 10.0, 0.85, std::nullopt, std::nullopt}));
+    EXPECT_EQ(streaming, (SlidingWindowAsrConfig{11.0, 1.0, 2.0, 2.0, 10.0, 0.80, std::nullopt, std::nullopt}));
+    for (const SlidingWindowAsrConfig& preset : {standard, streaming}) {
         EXPECT_EQ(preset.windowSamples(), 240000);
         EXPECT_NO_THROW(preset.validate());
     }
     const std::vector<std::pair<double, double>> custom{{1.0, 0.5}, {4.0, 1.0}, {11.0, 1.0}};
     for (const auto& [chunk, hypothesis] : custom) {
-        const Config made = Config::custom(chunk, 0.9);
-        EXPECT_EQ(made, (Config{chunk, hypothesis, 2.0, 2.0, 10.0, 0.9, std::nullopt, std::nullopt})) << chunk;
+        const SlidingWindowAsrConfig made = SlidingWindowAsrConfig::custom(chunk, 0.9);
+        EXPECT_EQ(made, (SlidingWindowAsrConfig{chunk, hypothesis, 2.0, 2.0, 10.0, 0.9, std::nullopt, std::nullopt})) << chunk;
     }
 }
 
@@ -59,7 +58,7 @@ TEST(SlidingWindowAsrConfigTest, WindowSamplesTruncateEachTermAndValidateAgainst
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.samples);
-        const Config config = withWindow(c.left, c.chunk, c.right);
+        const SlidingWindowAsrConfig config = withWindow(c.left, c.chunk, c.right);
         EXPECT_EQ(config.windowSamples(), c.samples);
         if (!c.message) {
             EXPECT_NO_THROW(config.validate());
@@ -87,11 +86,11 @@ TEST(SlidingWindowAsrConfigTest, WindowSamplesTruncateEachTermAndValidateAgainst
 }
 
 TEST(SlidingWindowAsrConfigTest, ApplyingAndTheRecognizerConfiguration) {
-    const Config base = Config::defaultConfig();
+    const SlidingWindowAsrConfig base = SlidingWindowAsrConfig::defaultConfig();
     EXPECT_EQ(base.asrConfig(), ASRConfig::defaultConfig());
     TdtConfig tdt;
     tdt.blankId = 1024;
-    const Config withTdt = base.applying(tdt);
+    const SlidingWindowAsrConfig withTdt = base.applying(tdt);
     EXPECT_EQ(withTdt.tdtConfig, tdt);
     EXPECT_EQ(withTdt.asrConfig().tdtConfig(), tdt);
     const ASRConfig& standard = ASRConfig::defaultConfig();
@@ -101,7 +100,7 @@ TEST(SlidingWindowAsrConfigTest, ApplyingAndTheRecognizerConfiguration) {
                         standard.dualDecodeArbitration(), standard.seamGapRepair(),
                         standard.seamGapRepairMinGapSeconds()))
         << "only the decoder settings differ";
-    const Config french = withTdt.applying(std::optional<Language>(Language::french));
+    const SlidingWindowAsrConfig french = withTdt.applying(std::optional<Language>(Language::french));
     EXPECT_EQ(french.language, Language::french);
     EXPECT_EQ(french.tdtConfig, tdt);
     EXPECT_EQ(french.applying(std::optional<Language>()).language, std::nullopt) << "an absent hint clears it";

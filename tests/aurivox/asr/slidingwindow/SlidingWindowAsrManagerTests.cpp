@@ -42,7 +42,6 @@ using aurivox::testing::streamInBuffers;
 using aurivox::testing::ToneSegment;
 using aurivox::testing::toneAudio;
 using aurivox::testing::toneSetReading;
-using Config = SlidingWindowAsrConfig;
 namespace fs = std::filesystem;
 
 namespace {
@@ -75,7 +74,7 @@ protected:
 // With the presets: [0, 13 s) at 13 s, [9 s, 24 s) at 24 s, [20 s, 35 s) at 35 s, then at the
 // end a last window reaching back 13 s.
 TEST_F(SlidingWindow, WindowsComeAt13And24SecondsThenEvery11) {
-    auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto made = recordedRecognizer(SlidingWindowAsrConfig::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
     made.recognizer->startStreaming(AudioSource::microphone);
     streamInBuffers(*made.recognizer, silence(35));
     EXPECT_EQ(made.recognizer->finish(), "");
@@ -97,7 +96,7 @@ class StreamsAtFinish : public SlidingWindow, public ::testing::WithParamInterfa
 
 TEST_P(StreamsAtFinish, TheRestIsFlushedWithTheLastWindowReachingBack) {
     const FinishCase& c = GetParam();
-    auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto made = recordedRecognizer(SlidingWindowAsrConfig::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
     auto updates = made.recognizer->transcriptionUpdates();
     made.recognizer->startStreaming(AudioSource::system);
     EXPECT_EQ(made.recognizer->source(), AudioSource::system);
@@ -125,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, StreamsAtFinish,
 
 TEST_F(SlidingWindow, ACustomWindowComesAt6SecondsWithInsufficientContext) {
     aurivox::testing::LogCapture capture;
-    auto made = recordedRecognizer(Config::custom(4.0, 0.5), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto made = recordedRecognizer(SlidingWindowAsrConfig::custom(4.0, 0.5), aurivox::testing::generatedSet(AsrModelVersion::v3));
     auto updates = made.recognizer->transcriptionUpdates();
     made.recognizer->startStreaming(AudioSource::microphone);
     streamInBuffers(*made.recognizer, toneAudio(temp.path(), {{0, 1.04}, {100, 0.4}, {0, 6.56}}));
@@ -148,7 +147,7 @@ TEST_F(SlidingWindow, ACustomWindowComesAt6SecondsWithInsufficientContext) {
 // three; only the third comes after 10 s.
 TEST_F(SlidingWindow, VolatileTextIsPromotedWhenALaterWindowIsConfirmed) {
     const AsrModels models = toneSetReading({{100, "\u2581one"}, {200, "\u2581two"}, {300, "\u2581three"}});
-    auto made = recordedRecognizer(Config{3.0, 1.0, 0.0, 2.0, 10.0, 0.5, std::nullopt, std::nullopt}, models);
+    auto made = recordedRecognizer(SlidingWindowAsrConfig{3.0, 1.0, 0.0, 2.0, 10.0, 0.5, std::nullopt, std::nullopt}, models);
     auto updates = made.recognizer->transcriptionUpdates();
     made.recognizer->startStreaming(AudioSource::microphone);
     streamInBuffers(*made.recognizer, toneAudio(temp.path(), {{0, 0.4}, {100, 0.4}, {0, 4.4}, {200, 0.4}, {0, 3.6},
@@ -224,7 +223,7 @@ class WindowFailures : public SlidingWindow, public ::testing::WithParamInterfac
 // A 12 s stream gives two windows at finish.
 TEST_P(WindowFailures, FinishThrowsOnlyWhenNoWindowWasDecoded) {
     aurivox::testing::LogCapture capture;
-    auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3),
+    auto made = recordedRecognizer(SlidingWindowAsrConfig::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3),
                                    GetParam().failingRuns);
     made.recognizer->startStreaming(AudioSource::microphone);
     streamInBuffers(*made.recognizer, silence(12));
@@ -247,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, WindowFailures,
                          ::testing::Values(FailureCase{{1, 2}, true}, FailureCase{{1}, false}));
 
 TEST_F(SlidingWindow, StartingNeedsAValidConfigurationAndATransducer) {
-    Config tooLong = Config::defaultConfig();
+    SlidingWindowAsrConfig tooLong = SlidingWindowAsrConfig::defaultConfig();
     tooLong.chunkSeconds = 11.5;
     auto invalid = recordedRecognizer(tooLong, aurivox::testing::generatedSet(AsrModelVersion::v3));
     const auto error = mirelo::testing::thrownBy<SlidingWindowAsrError>(
@@ -255,12 +254,12 @@ TEST_F(SlidingWindow, StartingNeedsAValidConfigurationAndATransducer) {
     EXPECT_EQ(error.errorCase(), SlidingWindowAsrError::Case::invalidConfiguration);
     EXPECT_EQ(invalid.recognizer->source(), AudioSource::microphone) << "nothing changed";
 
-    auto unloaded = SlidingWindowAsrManager::make(Config::defaultConfig());
+    auto unloaded = SlidingWindowAsrManager::make(SlidingWindowAsrConfig::defaultConfig());
     EXPECT_THROW(unloaded->startStreaming(AudioSource::microphone), ASRError);
 }
 
 TEST_F(SlidingWindow, ASecondStartWhileTheTaskRunsIsRefused) {
-    auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto made = recordedRecognizer(SlidingWindowAsrConfig::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
     made.recognizer->startStreaming(AudioSource::microphone);
     const auto error = mirelo::testing::thrownBy<SlidingWindowAsrError>(
         [&] { made.recognizer->startStreaming(AudioSource::system); });
@@ -278,7 +277,7 @@ TEST_F(SlidingWindow, ASecondStartWhileTheTaskRunsIsRefused) {
 
 TEST_F(SlidingWindow, ABufferThatCannotBeConvertedIsDroppedAndTheStreamGoesOn) {
     aurivox::testing::LogCapture capture;
-    auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto made = recordedRecognizer(SlidingWindowAsrConfig::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
     made.recognizer->startStreaming(AudioSource::microphone);
     made.recognizer->streamAudio(aurivox::testing::unconvertibleBuffer());
     streamInBuffers(*made.recognizer, silence(13));
@@ -296,7 +295,7 @@ TEST_F(SlidingWindow, ABufferThatCannotBeConvertedIsDroppedAndTheStreamGoesOn) {
 }
 
 TEST_F(SlidingWindow, AResetStartsTheWindowsAgainFromTheNextSample) {
-    auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto made = recordedRecognizer(SlidingWindowAsrConfig::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
     auto updates = made.recognizer->transcriptionUpdates();
     made.recognizer->startStreaming(AudioSource::microphone);
     streamInBuffers(*made.recognizer, silence(10));
@@ -379,7 +378,7 @@ TEST_F(SlidingWindow, AWindowThatReadsTheTrailingWordAnewTakesItBack) {
 }
 
 TEST_F(SlidingWindow, AReplacedListenerHearsNothingAndItsEndSparesItsSuccessor) {
-    auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto made = recordedRecognizer(SlidingWindowAsrConfig::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
     auto replaced = made.recognizer->transcriptionUpdates();
     auto current = made.recognizer->transcriptionUpdates();
     EXPECT_FALSE(replaced.next()) << "ended when replaced, without any update";
@@ -398,7 +397,7 @@ class ProducerRace : public SlidingWindow, public ::testing::WithParamInterface<
 
 TEST_P(ProducerRace, BuffersBeforeTheEndAreKeptAndLaterOnesDropped) {
     const bool cancelling = GetParam();
-    auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto made = recordedRecognizer(SlidingWindowAsrConfig::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
     auto updates = made.recognizer->transcriptionUpdates();
     made.recognizer->startStreaming(AudioSource::microphone);
     const auto buffer = floatBuffer(std::vector<float>(4800, 0.0f), 48000);
@@ -460,7 +459,7 @@ protected:
 // "gadget" at 16.04 s lies in the second window, [9 s, 24 s), on its frame grid (the windows
 // start half a frame off the stream's).
 TEST_F(SlidingWindowBoosting, ATermInTheSecondWindowIsReplacedOnWindowRelativeTimings) {
-    auto made = recordedRecognizer(Config::defaultConfig(), letterSet());
+    auto made = recordedRecognizer(SlidingWindowAsrConfig::defaultConfig(), letterSet());
     made.recognizer->configureVocabularyBoosting(
         aurivox::testing::vocabularyOf({aurivox::testing::termWithIds("gadget", aurivox::testing::toneIds("gadget"))}),
         ctc);
@@ -498,7 +497,7 @@ class BoostedFinish : public SlidingWindowBoosting, public ::testing::WithParamI
 
 TEST_P(BoostedFinish, TheFinalTextComesFromTheTokensOnlyWithoutBoosting) {
     const bool boosting = GetParam();
-    auto made = recordedRecognizer(Config::defaultConfig(), letterSet());
+    auto made = recordedRecognizer(SlidingWindowAsrConfig::defaultConfig(), letterSet());
     if (boosting) {
         made.recognizer->configureVocabularyBoosting(
             aurivox::testing::vocabularyOf(

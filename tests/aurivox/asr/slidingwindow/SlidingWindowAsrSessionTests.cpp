@@ -15,7 +15,6 @@ using namespace aurivox;
 using aurivox::testing::floatBuffer;
 using aurivox::testing::LogCapture;
 using aurivox::testing::occurrences;
-using Config = SlidingWindowAsrConfig;
 namespace fs = std::filesystem;
 
 namespace {
@@ -49,17 +48,17 @@ protected:
 TEST_F(SlidingWindowSession, TwoSourcesShareOneDownloadAndASecondRequestReturnsTheFirst) {
     LogCapture capture;
     SlidingWindowAsrSession session;
-    const auto microphone = session.createStream(AudioSource::microphone, Config::defaultConfig());
+    const auto microphone = session.createStream(AudioSource::microphone, SlidingWindowAsrConfig::defaultConfig());
     const int requests = files.requests();
     EXPECT_GT(requests, 0);
-    const auto system = session.createStream(AudioSource::system, Config::streaming());
+    const auto system = session.createStream(AudioSource::system, SlidingWindowAsrConfig::streaming());
     EXPECT_EQ(files.requests(), requests) << "the set is downloaded and loaded once";
     EXPECT_NE(microphone, system);
     EXPECT_EQ(system->source(), AudioSource::system);
 
-    const auto again = session.createStream(AudioSource::microphone, Config::streaming());
+    const auto again = session.createStream(AudioSource::microphone, SlidingWindowAsrConfig::streaming());
     EXPECT_EQ(again, microphone);
-    EXPECT_EQ(again->config(), Config::defaultConfig()) << "the second configuration is not applied";
+    EXPECT_EQ(again->config(), SlidingWindowAsrConfig::defaultConfig()) << "the second configuration is not applied";
     EXPECT_EQ(session.activeStreams().size(), 2u);
     session.loadModels();
 
@@ -85,7 +84,7 @@ TEST_F(SlidingWindowSession, TwoSourcesShareOneDownloadAndASecondRequestReturnsT
 
 TEST_F(SlidingWindowSession, AnInvalidConfigurationStoresNothingAndKeepsTheModels) {
     SlidingWindowAsrSession session;
-    Config tooLong = Config::defaultConfig();
+    SlidingWindowAsrConfig tooLong = SlidingWindowAsrConfig::defaultConfig();
     tooLong.chunkSeconds = 11.5;
     const auto error = mirelo::testing::thrownBy<SlidingWindowAsrError>(
         [&] { session.createStream(AudioSource::microphone, tooLong); });
@@ -100,7 +99,7 @@ TEST_F(SlidingWindowSession, StreamsAndEnginesAreIndependentAndCleanupStopsBoth)
     EXPECT_EQ(engine->displayName(), "Parakeet Unified 0.6B (1120ms)");
     EXPECT_EQ(session.createEngine(StreamingModelVariant::nemotron560ms, AudioSource::microphone), engine);
     EXPECT_FALSE(session.hasLoadedModels()) << "engines load their own models";
-    const auto stream = session.createStream(AudioSource::microphone, Config::defaultConfig());
+    const auto stream = session.createStream(AudioSource::microphone, SlidingWindowAsrConfig::defaultConfig());
     EXPECT_EQ(session.getEngine(AudioSource::microphone), engine);
     EXPECT_EQ(session.getStream(AudioSource::microphone), stream);
 
@@ -115,7 +114,7 @@ TEST_F(SlidingWindowSession, StreamsAndEnginesAreIndependentAndCleanupStopsBoth)
 
     // The session can be used again; the next stream loads the set anew.
     const int requests = files.requests();
-    session.createStream(AudioSource::system, Config::defaultConfig());
+    session.createStream(AudioSource::system, SlidingWindowAsrConfig::defaultConfig());
     EXPECT_TRUE(session.hasLoadedModels());
     EXPECT_EQ(files.requests(), requests) << "the cached folder is complete";
 }

@@ -22,14 +22,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // The ids and start times (seconds) of timings.
-std::vector<std::pair<int, double>> emitted(const std::vector<TokenTiming>& timings) {
+std::vector<std::pair<int, double>> streamingUnifiedAsrManagerEmitted(const std::vector<TokenTiming>& timings) {
     std::vector<std::pair<int, double>> result;
     for (const auto& timing : timings) result.emplace_back(timing.tokenId, timing.startTime);
     return result;
 }
 
 void expectTimes(const std::vector<TokenTiming>& timings, const std::vector<std::pair<int, double>>& expected) {
-    const auto got = emitted(timings);
+    const auto got = streamingUnifiedAsrManagerEmitted(timings);
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].first, expected[i].first) << i;

@@ -24,7 +24,7 @@ std::unique_ptr<UnifiedAsrManager> loadedOffline() {
     return engine;
 }
 
-std::vector<std::pair<int, double>> emitted(const std::vector<TokenTiming>& timings) {
+std::vector<std::pair<int, double>> unifiedAsrManagerEmitted(const std::vector<TokenTiming>& timings) {
     std::vector<std::pair<int, double>> result;
     for (const auto& timing : timings) result.emplace_back(timing.tokenId, std::round(timing.startTime * 100) / 100);
     return result;
@@ -45,12 +45,12 @@ TEST(UnifiedAsrManagerTest, OneWindowForAClipThatFitsAndTwoForOneThatDoesNot) {
     EXPECT_EQ(engine->displayName(), "Parakeet Unified 0.6B (offline 15s batch)");
     const auto oneWindow = engine->transcribeWithTimings(clip({{0, 2.0}, {300, 0.16}, {0, 8.0}, {450, 0.16}}, 230000));
     EXPECT_EQ(oneWindow.text, "t300 t450");
-    EXPECT_EQ(emitted(oneWindow.tokenTimings), (std::vector<std::pair<int, double>>{{300, 2.0}, {450, 10.16}}));
+    EXPECT_EQ(unifiedAsrManagerEmitted(oneWindow.tokenTimings), (std::vector<std::pair<int, double>>{{300, 2.0}, {450, 10.16}}));
 
     // 240,000 samples: windows at 0 and 207,360; a tone in their overlap comes out once.
     const auto twoWindows = engine->transcribeWithTimings(clip({{0, 2.0}, {300, 0.16}, {0, 11.84}, {450, 0.16}}, 240000));
     EXPECT_EQ(twoWindows.text, "t300 t450");
-    EXPECT_EQ(emitted(twoWindows.tokenTimings), (std::vector<std::pair<int, double>>{{300, 2.0}, {450, 14.0}}));
+    EXPECT_EQ(unifiedAsrManagerEmitted(twoWindows.tokenTimings), (std::vector<std::pair<int, double>>{{300, 2.0}, {450, 14.0}}));
 }
 
 TEST(UnifiedAsrManagerTest, TimestampsAreClipWide) {
@@ -60,7 +60,7 @@ TEST(UnifiedAsrManagerTest, TimestampsAreClipWide) {
     const auto result = engine->transcribeWithTimings(
         clip({{0, 4.0}, {300, 0.16}, {0, 15.84}, {450, 0.16}, {0, 6.88}, {600, 0.16}}, 480000));
     EXPECT_EQ(result.text, "t300 t450 t600");
-    EXPECT_EQ(emitted(result.tokenTimings), (std::vector<std::pair<int, double>>{{300, 4.0}, {450, 20.0}, {600, 27.04}}));
+    EXPECT_EQ(unifiedAsrManagerEmitted(result.tokenTimings), (std::vector<std::pair<int, double>>{{300, 4.0}, {450, 20.0}, {600, 27.04}}));
     for (const auto& timing : result.tokenTimings) EXPECT_FLOAT_EQ(timing.confidence, aurivox::testing::unifiedTokenProb);
     // Each call stands alone: the same clip gives the same text.
     EXPECT_EQ(engine->transcribe(clip({{0, 4.0}, {300, 0.16}, {0, 15.84}, {450, 0.16}, {0, 6.88}, {600, 0.16}}, 480000)),

@@ -25,7 +25,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string managerLine(const char* level, const std::string& message) {
+std::string speakerMaintenanceManagerLine(const char* level, const std::string& message) {
     return aurivox::testing::logLine(level, "SpeakerManager", message);
 }
 
@@ -85,9 +85,9 @@ TEST(SpeakerManager, ReassignmentRefusals) {
         {foreign,
          "1",
          "2",
-         {managerLine("WARN", "Segment E621E1F8-C36C-495A-93FC-0C247A3E6E5F not found in speaker 1")}},
-        {held, "1", "9", {managerLine("WARN", "One or both speakers not found: from=1, to=9")}},
-        {held, "9", "1", {managerLine("WARN", "One or both speakers not found: from=9, to=1")}},
+         {speakerMaintenanceManagerLine("WARN", "Segment E621E1F8-C36C-495A-93FC-0C247A3E6E5F not found in speaker 1")}},
+        {held, "1", "9", {speakerMaintenanceManagerLine("WARN", "One or both speakers not found: from=1, to=9")}},
+        {held, "9", "1", {speakerMaintenanceManagerLine("WARN", "One or both speakers not found: from=9, to=1")}},
         {held, "1", "1", {}},  // within one speaker nothing moves
     };
     for (const auto& c : cases) {
@@ -208,9 +208,9 @@ TEST(SpeakerManager, UpsertUpdatesInPlaceAndNeverClearsPermanence) {
 TEST(SpeakerManager, PermanenceFlags) {
     SpeakerManager manager = holding({record("1", 0, 1, 1), record("2", 0, 1, 1, true)});
     EXPECT_EQ(standardErrorLines([&] { manager.makeSpeakerPermanent("9"); }),
-              Lines{managerLine("WARN", "Failed to mark speaker 9 as permanent (speaker not found).")});
+              Lines{speakerMaintenanceManagerLine("WARN", "Failed to mark speaker 9 as permanent (speaker not found).")});
     EXPECT_EQ(standardErrorLines([&] { manager.revokePermanence("9"); }),
-              Lines{managerLine("WARN", "Failed to revoke permanence from speaker 9 (speaker not found).")});
+              Lines{speakerMaintenanceManagerLine("WARN", "Failed to revoke permanence from speaker 9 (speaker not found).")});
     EXPECT_EQ(manager.permanentSpeakerIds(), (std::vector<std::string>{"2"}));
 
     const auto messages = systemLogMessages("SpeakerManager", [&] {
@@ -237,10 +237,10 @@ TEST(SpeakerManager, RemovingOneSpeaker) {
         Lines lines;
         bool removed;
     } cases[] = {
-        {"2", true, {managerLine("WARN", "Failed to remove speaker: 2 (Speaker is permanent)")}, false},
+        {"2", true, {speakerMaintenanceManagerLine("WARN", "Failed to remove speaker: 2 (Speaker is permanent)")}, false},
         {"2", false, {}, true},
         {"1", true, {}, true},
-        {"9", true, {managerLine("WARN", "Failed to remove speaker: 9 (Speaker not found)")}, false},
+        {"9", true, {speakerMaintenanceManagerLine("WARN", "Failed to remove speaker: 9 (Speaker not found)")}, false},
     };
     for (const auto& c : cases) {
         SpeakerManager manager = holding({record("1", 0, 1, 1), record("2", 0, 1, 1, true)});

@@ -32,11 +32,11 @@ using platform::foundation::Uuid;
 
 namespace {
 
-constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float speakerManagerInf = std::numeric_limits<float>::infinity();
 using Lines = std::vector<std::string>;
 using Pair = SpeakerManager::MergeablePair;
 
-std::string managerLine(const char* level, const std::string& message) {
+std::string speakerManagerLine(const char* level, const std::string& message) {
     return aurivox::testing::logLine(level, "SpeakerManager", message);
 }
 
@@ -119,7 +119,7 @@ TEST(SpeakerManager, WrongEmbeddingSizesAreRefused) {
         SpeakerManager manager = seededManager();
         std::optional<Speaker> result;
         EXPECT_EQ(standardErrorLines([&] { result = manager.assignSpeaker(std::vector<float>(size, 0.1f), 5); }),
-                  Lines{managerLine("ERROR", "Invalid embedding size: " + std::to_string(size))});
+                  Lines{speakerManagerLine("ERROR", "Invalid embedding size: " + std::to_string(size))});
         EXPECT_FALSE(result);
         EXPECT_EQ(manager.speakerCount(), 1u);
         EXPECT_EQ(manager.getSpeaker("1")->duration, 10.0f);
@@ -196,7 +196,7 @@ TEST(SpeakerManager, AssignmentTable) {
         const auto found = SpeakerManager(seededManager()).findSpeaker(VDSPOperations::l2Normalize(c.embedding));
         EXPECT_EQ(found.id, c.found);
         if (!found.id) {
-            EXPECT_EQ(found.distance, inf);
+            EXPECT_EQ(found.distance, speakerManagerInf);
         }
     }
     EXPECT_LE(quietEnergy, 0.01f);
@@ -218,7 +218,7 @@ TEST(SpeakerManager, MatchingIsInclusiveAndAssignmentStrict) {
     // Without a matching voice, the nearest one is not reported.
     const auto far = manager.findSpeaker(axis(4));
     EXPECT_FALSE(far.id);
-    EXPECT_EQ(far.distance, inf);
+    EXPECT_EQ(far.distance, speakerManagerInf);
     // A wide threshold gives the plain nearest voice.
     EXPECT_EQ(manager.findSpeaker(axis(4), 10.0f).id, "1");
     EXPECT_EQ(manager.findSpeaker(axis(4), 10.0f).distance, 1.0f);
@@ -298,8 +298,8 @@ TEST(SpeakerManager, SeedingARepeatedIdUnderSkipKeepsTheFirst) {
                   manager.initializeKnownSpeakers({first, second, known("Q", {1, 2, 3})},
                                                   SpeakerInitializationMode::skip, true);
               }),
-              (Lines{managerLine("WARN", "Speaker 5 is already initialized. Skipping new speaker."),
-                     managerLine("WARN", "Skipping speaker Q - invalid embedding size: 3")}));
+              (Lines{speakerManagerLine("WARN", "Speaker 5 is already initialized. Skipping new speaker."),
+                     speakerManagerLine("WARN", "Skipping speaker Q - invalid embedding size: 3")}));
     EXPECT_EQ(manager.speakerCount(), 1u);
     EXPECT_EQ(manager.getSpeaker("5")->name, "First");
 
@@ -322,14 +322,14 @@ TEST(SpeakerManager, SeedingModesForAStoredId) {
          SpeakerInitializationMode::merge,
          false,
          true,
-         {managerLine("WARN", "Speaker 4 is already initialized. Merging with old speaker.")},
+         {speakerManagerLine("WARN", "Speaker 4 is already initialized. Merging with old speaker.")},
          "Given",
          2},
         {"merge into permanent",
          SpeakerInitializationMode::merge,
          true,
          true,
-         {managerLine("WARN",
+         {speakerManagerLine("WARN",
                       "Failed to merge Speaker 4 into Speaker 4 because the existing speaker is permanent. Skipping")},
          "Stored",
          1},
@@ -337,28 +337,28 @@ TEST(SpeakerManager, SeedingModesForAStoredId) {
          SpeakerInitializationMode::merge,
          true,
          false,
-         {managerLine("WARN", "Speaker 4 is already initialized. Merging with old speaker.")},
+         {speakerManagerLine("WARN", "Speaker 4 is already initialized. Merging with old speaker.")},
          "Given",
          2},
         {"overwrite",
          SpeakerInitializationMode::overwrite,
          false,
          true,
-         {managerLine("WARN", "Speaker 4 is already initialized. Overwriting old speaker.")},
+         {speakerManagerLine("WARN", "Speaker 4 is already initialized. Overwriting old speaker.")},
          "Given",
          1},
         {"overwrite permanent",
          SpeakerInitializationMode::overwrite,
          true,
          true,
-         {managerLine("WARN", "Failed to overwrite Speaker 4 because it is permanent. Skipping")},
+         {speakerManagerLine("WARN", "Failed to overwrite Speaker 4 because it is permanent. Skipping")},
          "Stored",
          1},
         {"reset keeping permanent",
          SpeakerInitializationMode::reset,
          true,
          true,
-         {managerLine("WARN", "Failed to overwrite Speaker 4 because it is permanent. Skipping")},
+         {speakerManagerLine("WARN", "Failed to overwrite Speaker 4 because it is permanent. Skipping")},
          "Stored",
          1},
         {"reset", SpeakerInitializationMode::reset, false, true, {}, "Given", 1},
@@ -366,7 +366,7 @@ TEST(SpeakerManager, SeedingModesForAStoredId) {
          SpeakerInitializationMode::skip,
          false,
          true,
-         {managerLine("WARN", "Speaker 4 is already initialized. Skipping new speaker.")},
+         {speakerManagerLine("WARN", "Speaker 4 is already initialized. Skipping new speaker.")},
          "Stored",
          1},
     };
@@ -429,7 +429,7 @@ TEST(SpeakerManager, AtTheLargestCounterValueCreationYieldsNone) {
     manager.initializeKnownSpeakers({known("9223372036854775807", axis(0))}, SpeakerInitializationMode::skip, true);
     std::optional<Speaker> created;
     EXPECT_EQ(standardErrorLines([&] { created = manager.assignSpeaker(axis(5), 3); }),
-              Lines{managerLine("ERROR", "Cannot create new speaker: the speaker ID counter is at its largest value")});
+              Lines{speakerManagerLine("ERROR", "Cannot create new speaker: the speaker ID counter is at its largest value")});
     EXPECT_FALSE(created);
     EXPECT_EQ(manager.speakerCount(), 1u);
     // Matching still works.

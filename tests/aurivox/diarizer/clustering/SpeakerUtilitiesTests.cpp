@@ -23,7 +23,7 @@ using platform::foundation::Uuid;
 
 namespace {
 
-constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float speakerUtilitiesInf = std::numeric_limits<float>::infinity();
 using Lines = std::vector<std::string>;
 
 std::string utilitiesLine(const char* level, const std::string& message) {
@@ -89,7 +89,7 @@ TEST(SpeakerUtilities, UnusableVectorsAreInfinitelyFarWithOneLine) {
     for (const auto& c : cases) {
         float distance = 0;
         EXPECT_EQ(standardErrorLines([&] { distance = SpeakerUtilities::cosineDistance(c.a, c.b); }), c.lines);
-        EXPECT_EQ(distance, inf);
+        EXPECT_EQ(distance, speakerUtilitiesInf);
     }
 }
 
@@ -104,7 +104,7 @@ TEST(SpeakerUtilities, ValidationChecksInOrder) {
         {{0.1f}, false, {utilitiesLine("WARN", "Low magnitude embedding: 0.1")}},
         {{0, 0}, false, {utilitiesLine("WARN", "Low magnitude embedding: 0.0")}},
         {{1, nan}, false, {utilitiesLine("WARN", "Low magnitude embedding: nan")}},
-        {{1, inf}, false, {utilitiesLine("ERROR", "Embedding contains NaN or Inf")}},
+        {{1, speakerUtilitiesInf}, false, {utilitiesLine("ERROR", "Embedding contains NaN or Inf")}},
         {{0.2f}, true, {}},
         {axis(3), true, {}},
     };
@@ -160,7 +160,7 @@ TEST(SpeakerUtilities, ClosestSpeakerTakesTheEarlierOnATieAndNeverAnInfiniteOne)
 
     const auto none = SpeakerUtilities::findClosestSpeaker(axis(0), {});
     EXPECT_FALSE(none.speaker);
-    EXPECT_EQ(none.distance, inf);
+    EXPECT_EQ(none.distance, speakerUtilitiesInf);
     const auto unusable = SpeakerUtilities::findClosestSpeaker(axis(0, 10), {Speaker("z", "Z", axis(0))});
     EXPECT_FALSE(unusable.speaker);
 }

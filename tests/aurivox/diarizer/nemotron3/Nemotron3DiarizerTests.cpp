@@ -27,7 +27,7 @@ using testing::LogCapture;
 using testing::Nemotron3TestModels;
 using testing::occurrences;
 
-constexpr int N = Nemotron3Config::numSpeakers;
+constexpr int Nemotron3DiarizerN = Nemotron3Config::numSpeakers;
 
 // sox tones, once per test program: 1 s at 200 Hz (speaker slot 0), 1 s at 570 Hz (slot 1),
 // 0.5 s of silence, then 0.61 s at 1400 Hz (slot 3).
@@ -65,8 +65,8 @@ Nemotron3Diarizer diarizer(const Nemotron3Config& config = Nemotron3Config::fast
 std::vector<float> concatenated(const std::vector<Nemotron3ChunkResult>& results, int& frames) {
     std::vector<float> all;
     for (const auto& r : results) {
-        EXPECT_EQ(r.numSpeakers, N);
-        EXPECT_EQ(r.probabilities.size(), static_cast<size_t>(r.frameCount) * N);
+        EXPECT_EQ(r.numSpeakers, Nemotron3DiarizerN);
+        EXPECT_EQ(r.probabilities.size(), static_cast<size_t>(r.frameCount) * Nemotron3DiarizerN);
         all.insert(all.end(), r.probabilities.begin(), r.probabilities.end());
         frames += r.frameCount;
     }
@@ -78,14 +78,14 @@ TEST(Nemotron3DiarizerTest, WholeFileGivesOneRowPerMelFrame) {
     const std::vector<float> second(16000, 0.0f);
     const auto [probabilities, rows] = d.processComplete(second);
     EXPECT_EQ(rows, 101);
-    EXPECT_EQ(probabilities.size(), 101u * N);
+    EXPECT_EQ(probabilities.size(), 101u * Nemotron3DiarizerN);
     EXPECT_EQ(d.lastProfile().chunkCount, 2);
     EXPECT_GE(d.lastProfile().totalSeconds, d.lastProfile().inferenceSeconds);
 
     // End of a file of 154 frames: 72 + 88 + 16 rows, cut to 154.
     const auto [tail, tailRows] = d.processComplete(std::vector<float>(tones().begin(), tones().begin() + 24368));
     EXPECT_EQ(tailRows, 154);
-    EXPECT_EQ(tail.size(), 154u * N);
+    EXPECT_EQ(tail.size(), 154u * Nemotron3DiarizerN);
     EXPECT_EQ(d.lastProfile().chunkCount, 3);
     EXPECT_EQ(d.lastProfile().skippedChunks, 0);
 }
@@ -113,9 +113,9 @@ TEST(Nemotron3DiarizerTest, MaskSkipsChunksWithoutSpeechInTheirCore) {
     EXPECT_EQ(d.lastProfile().chunkCount, 1);
     EXPECT_EQ(d.lastProfile().skippedChunks, 2);
     const auto row = [&](int frame) {
-        return std::vector<float>(probabilities.begin() + frame * N, probabilities.begin() + (frame + 1) * N);
+        return std::vector<float>(probabilities.begin() + frame * Nemotron3DiarizerN, probabilities.begin() + (frame + 1) * Nemotron3DiarizerN);
     };
-    for (int frame : {0, 71, 144, 200}) EXPECT_EQ(row(frame), std::vector<float>(N, 0.0f)) << frame;
+    for (int frame : {0, 71, 144, 200}) EXPECT_EQ(row(frame), std::vector<float>(Nemotron3DiarizerN, 0.0f)) << frame;
     // The chunk that ran: 200 Hz (slot 0) until 1 s, 570 Hz (slot 1) after.
     for (int frame : {72, 95}) EXPECT_GT(row(frame)[0], 0.9f) << frame;
     for (int frame : {72, 95}) EXPECT_LT(row(frame)[1], 0.1f) << frame;
@@ -126,7 +126,7 @@ TEST(Nemotron3DiarizerTest, MaskSkipsChunksWithoutSpeechInTheirCore) {
 TEST(Nemotron3DiarizerTest, TonesBecomeSegmentsOfTheirSlots) {
     auto d = diarizer();
     const auto [probabilities, rows] = d.processComplete(tones());
-    const auto segments = Nemotron3Diarizer::segments(probabilities, rows, N, 0.5f, 0.01f, 0.1f);
+    const auto segments = Nemotron3Diarizer::segments(probabilities, rows, Nemotron3DiarizerN, 0.5f, 0.01f, 0.1f);
     ASSERT_EQ(segments.size(), 3u);
     const std::vector<std::pair<int, std::pair<float, float>>> expected{{0, {0.0f, 1.0f}}, {1, {1.0f, 2.0f}},
                                                                        {3, {2.5f, 3.11f}}};

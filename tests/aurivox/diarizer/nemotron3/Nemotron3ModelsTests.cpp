@@ -32,8 +32,8 @@ using testing::LogCapture;
 using testing::Nemotron3TestModels;
 using testing::occurrences;
 
-constexpr int N = Nemotron3Config::numSpeakers;
-constexpr int D = Nemotron3Config::preEncoderDims;
+constexpr int Nemotron3ModelsN = Nemotron3Config::numSpeakers;
+constexpr int Nemotron3ModelsD = Nemotron3Config::preEncoderDims;
 
 std::vector<float> randomValues(std::size_t count, unsigned seed, float low = -2, float high = 2) {
     std::mt19937 generator(seed);
@@ -276,22 +276,22 @@ TEST_F(Nemotron3Runs, SplitRunProjectsPacksAndMasksTheValidRows) {
     }
     // E = chunk as 13 x 1024 rows times the projection.
     const auto& w = *models.preEncodeProjection();
-    ASSERT_EQ(output.chunkEmbeddings.size(), 13u * D);
+    ASSERT_EQ(output.chunkEmbeddings.size(), 13u * Nemotron3ModelsD);
     for (int r : {0, 6, 12}) {
         for (int c : {0, 127, 128, 511}) {
             double sum = 0;
             for (int i = 0; i < 1024; ++i)
-                sum += static_cast<double>(chunk[static_cast<size_t>(r) * 1024 + i]) * w[static_cast<size_t>(i) * D + c];
-            EXPECT_NEAR(output.chunkEmbeddings[static_cast<size_t>(r) * D + c], sum, 1e-3) << r << "," << c;
+                sum += static_cast<double>(chunk[static_cast<size_t>(r) * 1024 + i]) * w[static_cast<size_t>(i) * Nemotron3ModelsD + c];
+            EXPECT_NEAR(output.chunkEmbeddings[static_cast<size_t>(r) * Nemotron3ModelsD + c], sum, 1e-3) << r << "," << c;
         }
     }
     const auto* packed = static_cast<const float*>(models.packedArray()->dataPointer());
-    EXPECT_FLOAT_EQ(packed[5 * D + 3], output.chunkEmbeddings[5 * D + 3]);
-    EXPECT_EQ(packed[13 * D], 0.0f);
-    ASSERT_EQ(output.predictions.size(), static_cast<size_t>(config.packedFrames()) * N);
-    ASSERT_EQ(output.highResPredictions.size(), static_cast<size_t>(config.packedFrames()) * N * 8);
-    for (size_t i = 13 * N; i < output.predictions.size(); ++i) ASSERT_EQ(output.predictions[i], 0.0f) << i;
-    for (int k = 0; k < N; ++k) EXPECT_FLOAT_EQ(output.highResPredictions[7 * N + k], output.predictions[k]);
+    EXPECT_FLOAT_EQ(packed[5 * Nemotron3ModelsD + 3], output.chunkEmbeddings[5 * Nemotron3ModelsD + 3]);
+    EXPECT_EQ(packed[13 * Nemotron3ModelsD], 0.0f);
+    ASSERT_EQ(output.predictions.size(), static_cast<size_t>(config.packedFrames()) * Nemotron3ModelsN);
+    ASSERT_EQ(output.highResPredictions.size(), static_cast<size_t>(config.packedFrames()) * Nemotron3ModelsN * 8);
+    for (size_t i = 13 * Nemotron3ModelsN; i < output.predictions.size(); ++i) ASSERT_EQ(output.predictions[i], 0.0f) << i;
+    for (int k = 0; k < Nemotron3ModelsN; ++k) EXPECT_FLOAT_EQ(output.highResPredictions[7 * Nemotron3ModelsN + k], output.predictions[k]);
 }
 
 TEST_F(Nemotron3Runs, MonolithicAndSplitGraphsAgreeOnPackedRows) {
@@ -301,9 +301,9 @@ TEST_F(Nemotron3Runs, MonolithicAndSplitGraphsAgreeOnPackedRows) {
     Nemotron3StreamingState state(Nemotron3Config::fast);
     state.spkcacheLength = 3;
     state.fifoLength = 2;
-    const auto rows = randomValues(5 * D, 11, -12, 2);
-    std::copy_n(rows.begin(), 3 * D, state.spkcache.begin());
-    std::copy_n(rows.begin() + 3 * D, 2 * D, state.fifo.begin());
+    const auto rows = randomValues(5 * Nemotron3ModelsD, 11, -12, 2);
+    std::copy_n(rows.begin(), 3 * Nemotron3ModelsD, state.spkcache.begin());
+    std::copy_n(rows.begin() + 3 * Nemotron3ModelsD, 2 * Nemotron3ModelsD, state.fifo.begin());
     const auto chunk = randomValues(104 * 128, 13, -16, 4);
 
     const auto a = monolithic.run(chunk, 90, state, Nemotron3Config::fast);
@@ -316,7 +316,7 @@ TEST_F(Nemotron3Runs, MonolithicAndSplitGraphsAgreeOnPackedRows) {
     for (size_t i = 0; i < a.chunkEmbeddings.size(); i += 97)
         EXPECT_NEAR(a.chunkEmbeddings[i], b.chunkEmbeddings[i], 2e-2 + 1e-3 * std::fabs(b.chunkEmbeddings[i])) << i;
     // Rows past the 5 queued and 12 chunk rows are padding.
-    for (size_t i = 17 * N; i < a.predictions.size(); ++i) ASSERT_EQ(a.predictions[i], 0.0f) << i;
+    for (size_t i = 17 * Nemotron3ModelsN; i < a.predictions.size(); ++i) ASSERT_EQ(a.predictions[i], 0.0f) << i;
 }
 
 TEST_F(Nemotron3Runs, MonolithicChunkIsCutOrZeroFilledToTheArray) {

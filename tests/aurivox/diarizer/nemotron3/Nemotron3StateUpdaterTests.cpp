@@ -7,8 +7,8 @@
 namespace aurivox {
 namespace {
 
-constexpr int N = Nemotron3Config::numSpeakers;
-constexpr int D = Nemotron3Config::preEncoderDims;
+constexpr int Nemotron3StateUpdaterN = Nemotron3Config::numSpeakers;
+constexpr int Nemotron3StateUpdaterD = Nemotron3Config::preEncoderDims;
 constexpr int U = Nemotron3Config::upsampleFactor;
 
 // A stand-in for the model: every embedding row carries its frame number (value 0) and its
@@ -18,7 +18,7 @@ struct FakeChunk {
 };
 
 std::vector<float> predict(const float* row) {
-    std::vector<float> p(N, 0.05f);
+    std::vector<float> p(Nemotron3StateUpdaterN, 0.05f);
     const int speaker = static_cast<int>(row[1]);
     if (speaker >= 0) p[static_cast<size_t>(speaker)] = 0.9f;
     return p;
@@ -28,30 +28,30 @@ FakeChunk fakeModel(const Nemotron3Config& config, const Nemotron3StreamingState
                     int (*speakerOf)(int frame), int lc) {
     FakeChunk out;
     const int enc = config.chunkEncFrames();
-    out.embeddings.assign(static_cast<size_t>(enc) * D, 0.0f);
+    out.embeddings.assign(static_cast<size_t>(enc) * Nemotron3StateUpdaterD, 0.0f);
     for (int j = 0; j < enc; ++j) {
         // Left-context rows repeat earlier frames; core rows are new.
         const int frame = nextFrame + j - lc;
-        out.embeddings[static_cast<size_t>(j) * D] = static_cast<float>(frame);
-        out.embeddings[static_cast<size_t>(j) * D + 1] = static_cast<float>(speakerOf(frame));
+        out.embeddings[static_cast<size_t>(j) * Nemotron3StateUpdaterD] = static_cast<float>(frame);
+        out.embeddings[static_cast<size_t>(j) * Nemotron3StateUpdaterD + 1] = static_cast<float>(speakerOf(frame));
     }
     std::vector<const float*> rows;
-    for (int r = 0; r < state.spkcacheLength; ++r) rows.push_back(state.spkcache.data() + static_cast<size_t>(r) * D);
-    for (int r = 0; r < state.fifoLength; ++r) rows.push_back(state.fifo.data() + static_cast<size_t>(r) * D);
-    for (int r = 0; r < enc; ++r) rows.push_back(out.embeddings.data() + static_cast<size_t>(r) * D);
-    out.predictions.assign(static_cast<size_t>(config.packedFrames()) * N, 0.0f);
-    out.highRes.assign(static_cast<size_t>(config.packedFrames()) * N * U, 0.0f);
+    for (int r = 0; r < state.spkcacheLength; ++r) rows.push_back(state.spkcache.data() + static_cast<size_t>(r) * Nemotron3StateUpdaterD);
+    for (int r = 0; r < state.fifoLength; ++r) rows.push_back(state.fifo.data() + static_cast<size_t>(r) * Nemotron3StateUpdaterD);
+    for (int r = 0; r < enc; ++r) rows.push_back(out.embeddings.data() + static_cast<size_t>(r) * Nemotron3StateUpdaterD);
+    out.predictions.assign(static_cast<size_t>(config.packedFrames()) * Nemotron3StateUpdaterN, 0.0f);
+    out.highRes.assign(static_cast<size_t>(config.packedFrames()) * Nemotron3StateUpdaterN * U, 0.0f);
     for (size_t r = 0; r < rows.size(); ++r) {
         const auto p = predict(rows[r]);
-        std::copy(p.begin(), p.end(), out.predictions.begin() + static_cast<std::ptrdiff_t>(r * N));
+        std::copy(p.begin(), p.end(), out.predictions.begin() + static_cast<std::ptrdiff_t>(r * Nemotron3StateUpdaterN));
         for (int u = 0; u < U; ++u)
-            std::copy(p.begin(), p.end(), out.highRes.begin() + static_cast<std::ptrdiff_t>((r * U + u) * N));
+            std::copy(p.begin(), p.end(), out.highRes.begin() + static_cast<std::ptrdiff_t>((r * U + u) * Nemotron3StateUpdaterN));
     }
     return out;
 }
 
 std::vector<float> silence() {
-    std::vector<float> s(D, 0.0f);
+    std::vector<float> s(Nemotron3StateUpdaterD, 0.0f);
     s[0] = -7;
     s[1] = -1;
     return s;
@@ -88,9 +88,9 @@ TEST_P(Nemotron3FirstPop, FifoFillsThenPopsAtLeastThePeriod) {
     EXPECT_EQ(state.spkcacheLength, expected.popped);
     EXPECT_EQ(state.fifoLength, expected.fifoAfter);
     // The oldest frames moved, in order; the FIFO keeps the newest and zeros after them.
-    for (int r = 0; r < expected.popped; ++r) EXPECT_EQ(state.spkcache[static_cast<size_t>(r) * D], r);
+    for (int r = 0; r < expected.popped; ++r) EXPECT_EQ(state.spkcache[static_cast<size_t>(r) * Nemotron3StateUpdaterD], r);
     EXPECT_EQ(state.fifo[0], expected.popped);
-    EXPECT_EQ(state.fifo[static_cast<size_t>(expected.fifoAfter) * D], 0.0f);
+    EXPECT_EQ(state.fifo[static_cast<size_t>(expected.fifoAfter) * Nemotron3StateUpdaterD], 0.0f);
     EXPECT_FLOAT_EQ(state.spkcachePreds[static_cast<size_t>(sevenSpeakers(0))], 0.9f);
 }
 
@@ -124,24 +124,24 @@ TEST(Nemotron3StateUpdaterTest, SeventhPopCompressesWithSilenceSlotsAfterEachSpe
     // zero predictions.
     const auto sil = silence();
     int row = 0;
-    for (int speaker = 0; speaker < N; ++speaker) {
+    for (int speaker = 0; speaker < Nemotron3StateUpdaterN; ++speaker) {
         float lastFrame = -1;
         int kept = 0;
-        while (row < 264 && state.spkcache[static_cast<size_t>(row) * D + 1] == speaker) {
-            EXPECT_GT(state.spkcache[static_cast<size_t>(row) * D], lastFrame);
-            lastFrame = state.spkcache[static_cast<size_t>(row) * D];
-            EXPECT_FLOAT_EQ(state.spkcachePreds[static_cast<size_t>(row) * N + static_cast<size_t>(speaker)], 0.9f);
+        while (row < 264 && state.spkcache[static_cast<size_t>(row) * Nemotron3StateUpdaterD + 1] == speaker) {
+            EXPECT_GT(state.spkcache[static_cast<size_t>(row) * Nemotron3StateUpdaterD], lastFrame);
+            lastFrame = state.spkcache[static_cast<size_t>(row) * Nemotron3StateUpdaterD];
+            EXPECT_FLOAT_EQ(state.spkcachePreds[static_cast<size_t>(row) * Nemotron3StateUpdaterN + static_cast<size_t>(speaker)], 0.9f);
             ++row;
             ++kept;
         }
         EXPECT_EQ(kept > 0, speaker < 7) << speaker;
         ASSERT_LT(row, 264);
-        EXPECT_TRUE(std::equal(sil.begin(), sil.end(), state.spkcache.begin() + static_cast<std::ptrdiff_t>(row) * D))
+        EXPECT_TRUE(std::equal(sil.begin(), sil.end(), state.spkcache.begin() + static_cast<std::ptrdiff_t>(row) * Nemotron3StateUpdaterD))
             << "silence slot after speaker " << speaker;
-        for (int k = 0; k < N; ++k) EXPECT_EQ(state.spkcachePreds[static_cast<size_t>(row) * N + k], 0.0f);
+        for (int k = 0; k < Nemotron3StateUpdaterN; ++k) EXPECT_EQ(state.spkcachePreds[static_cast<size_t>(row) * Nemotron3StateUpdaterN + k], 0.0f);
         ++row;
     }
-    for (; row < 264; ++row) EXPECT_EQ(state.spkcache[static_cast<size_t>(row) * D], -7.0f);
+    for (; row < 264; ++row) EXPECT_EQ(state.spkcache[static_cast<size_t>(row) * Nemotron3StateUpdaterD], -7.0f);
     // 280 candidates for 7 speakers' quota of 32: every kept frame is one that was cached.
     EXPECT_EQ(state.fifoLength, frame - 280);
 }
@@ -161,10 +161,10 @@ TEST(Nemotron3StateUpdaterTest, ChunkWithoutCoreFramesFlushesTheFifo) {
     const auto result = updater.update(state, out.embeddings, 0, out.predictions, out.highRes, 0, 0);
     EXPECT_EQ(result.frameCount, 0);
     EXPECT_TRUE(result.probabilities.empty());
-    EXPECT_EQ(result.numSpeakers, N);
+    EXPECT_EQ(result.numSpeakers, Nemotron3StateUpdaterN);
     EXPECT_EQ(state.fifoLength, 0);
     EXPECT_EQ(state.spkcacheLength, 18);
-    EXPECT_EQ(state.spkcache[17 * D], 17.0f);
+    EXPECT_EQ(state.spkcache[17 * Nemotron3StateUpdaterD], 17.0f);
     EXPECT_TRUE(std::all_of(state.fifo.begin(), state.fifo.end(), [](float v) { return v == 0; }));
 }
 
@@ -181,8 +181,8 @@ TEST(Nemotron3StateUpdaterTest, OutputRowsAreTheCoreAfterLeftContext) {
         const auto result = updater.update(state, out.embeddings, 4, out.predictions, out.highRes, lc, 1);
         ASSERT_EQ(result.frameCount, (chunk == 0 ? 3 : 2) * U);
         for (int r = 0; r < result.frameCount; r += U) {
-            const float* p = result.probabilities.data() + static_cast<size_t>(r) * N;
-            seen.push_back(static_cast<float>(std::max_element(p, p + N) - p));
+            const float* p = result.probabilities.data() + static_cast<size_t>(r) * Nemotron3StateUpdaterN;
+            seen.push_back(static_cast<float>(std::max_element(p, p + Nemotron3StateUpdaterN) - p));
         }
         frame += chunk == 0 ? 3 : 2;
     }

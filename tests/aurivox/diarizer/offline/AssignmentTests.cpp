@@ -19,7 +19,7 @@ using Labels = std::vector<std::int64_t>;
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double assignmentInf = std::numeric_limits<double>::infinity();
 
 TEST(HungarianAssignment, SolvesSmallSquaresWithTheLowestColumnOnTies) {
     EXPECT_EQ(HungarianAssignment::solve({4, 1, 2, 8}, 2), (Labels{1, 0}));
@@ -60,8 +60,8 @@ TEST(HungarianAssignment, MaximisesRectangularScores) {
 
 TEST(HungarianAssignment, NonFiniteScoresRankBelowEveryFiniteOne) {
     EXPECT_EQ(HungarianAssignment::maxScoreAssignment({{nan, -5.0}}), (Labels{1}));
-    EXPECT_EQ(HungarianAssignment::maxScoreAssignment({{inf, 0.2}}), (Labels{1}));
-    EXPECT_EQ(HungarianAssignment::maxScoreAssignment({{-inf, nan, -100.0}}), (Labels{2}));
+    EXPECT_EQ(HungarianAssignment::maxScoreAssignment({{assignmentInf, 0.2}}), (Labels{1}));
+    EXPECT_EQ(HungarianAssignment::maxScoreAssignment({{-assignmentInf, nan, -100.0}}), (Labels{2}));
     EXPECT_EQ(HungarianAssignment::maxScoreAssignment({{nan, 0.3}, {0.2, nan}}), (Labels{1, 0}));
     // Nothing finite: every cell costs the same and the lowest columns win.
     EXPECT_EQ(HungarianAssignment::maxScoreAssignment({{nan, nan}, {nan, nan}}), (Labels{0, 1}));

@@ -20,7 +20,7 @@ using Vectors = std::vector<std::vector<double>>;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double centroidLinkageNan = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<double> linkage(const std::vector<double>& data, std::size_t n, std::size_t d) {
     std::vector<double> out(4 * (n - 1), -7.0);
@@ -78,7 +78,7 @@ TEST(CentroidLinkage, ChecksItsArgumentsInOrder) {
 }
 
 TEST(CentroidLinkage, ANaNDistanceIsStatusFive) {
-    const std::vector<double> data{0, 0, nan, 1, 3, 3};
+    const std::vector<double> data{0, 0, centroidLinkageNan, 1, 3, 3};
     std::vector<double> out(8);
     EXPECT_EQ(fastcluster_compute_centroid_linkage(data.data(), 3, 2, out.data(), out.size()), 5);
 }
@@ -103,7 +103,7 @@ TEST(CentroidLinkage, AHandWorkedTreeWithAnInversion) {
     EXPECT_EQ(AHCClustering::remapClusterIds({1, 0, 2, 3}), (Labels{0, 1, 2, 3}));
     EXPECT_EQ(AHCClustering::remapClusterIds({4, 4, 9, 0, 9}), (Labels{0, 0, 1, 2, 1}));
     EXPECT_EQ(AHCClustering::assignmentsFromDendrogram(out, 4, 20), (Labels{0, 0, 0, 0}));
-    EXPECT_EQ(AHCClustering::assignmentsFromDendrogram(out, 4, nan), (Labels{1, 0, 2, 3}));
+    EXPECT_EQ(AHCClustering::assignmentsFromDendrogram(out, 4, centroidLinkageNan), (Labels{1, 0, 2, 3}));
     EXPECT_EQ(AHCClustering::assignmentsFromDendrogram({}, 1, 0.5), (Labels{0}));
     EXPECT_EQ(AHCClustering::assignmentsFromDendrogram({}, 0, 0.5), Labels{});
 }
@@ -208,7 +208,7 @@ TEST(AHCClustering, ThresholdsAtTheEdges) {
     EXPECT_EQ(ahc().cluster(embeddings, 0), (Labels{0, 0, 1, 2}));  // only distance exactly 0
 
     aurivox::testing::LogCapture log;
-    EXPECT_EQ(ahc().cluster(embeddings, nan), (Labels{0, 0, 1, 2}));
+    EXPECT_EQ(ahc().cluster(embeddings, centroidLinkageNan), (Labels{0, 0, 1, 2}));
     EXPECT_EQ(ahc().cluster(embeddings, 7.5), (Labels{0, 0, 0, 0}));
     EXPECT_EQ(ahc().cluster(embeddings, -1), (Labels{0, 0, 1, 2}));
     const std::string logged = log.release();
@@ -219,7 +219,7 @@ TEST(AHCClustering, ThresholdsAtTheEdges) {
 
 TEST(AHCClustering, AFailedLinkageLeavesSingletons) {
     aurivox::testing::LogCapture log;
-    EXPECT_EQ(ahc().cluster({{1, 0}, {nan, 0}, {1, 0}}, 2), (Labels{0, 1, 2}));
+    EXPECT_EQ(ahc().cluster({{1, 0}, {centroidLinkageNan, 0}, {1, 0}}, 2), (Labels{0, 1, 2}));
     EXPECT_NE(log.release().find("fastcluster failed with status 5"), std::string::npos);
 }
 

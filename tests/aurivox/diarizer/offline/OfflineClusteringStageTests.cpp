@@ -44,11 +44,11 @@ struct OfflineDiarizerManagerTestAccess {
 }  // namespace aurivox
 
 using namespace aurivox;
-using Access = aurivox::OfflineDiarizerManagerTestAccess;
+using OfflineClusteringStageAccess = aurivox::OfflineDiarizerManagerTestAccess;
 
 namespace {
 
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float offlineClusteringStageNan = std::numeric_limits<float>::quiet_NaN();
 
 // Hand-made embeddings around a few voices: each voice a random 256-value direction, each
 // embedding that direction plus a little noise, projected by the test PLDA model.
@@ -94,7 +94,7 @@ protected:
             timed.endFrame = 49;
             timed.startTime = 10.0 * static_cast<double>(pair.chunk);
             timed.endTime = timed.startTime + 10.0;
-            timed.embedding256 = pair.voice < 0 ? std::vector<float>(256, nan) : voice(pair.voice);
+            timed.embedding256 = pair.voice < 0 ? std::vector<float>(256, offlineClusteringStageNan) : voice(pair.voice);
             timed.rho128 = pair.voice < 0 ? std::vector<double>(128, 0.0) : plda.transform(timed.embedding256);
             for (auto& frame : segmentation.speakerWeights[static_cast<std::size_t>(pair.chunk)])
                 frame[static_cast<std::size_t>(pair.speaker)] = 1.0f;
@@ -264,25 +264,25 @@ TEST(ClusteringStageSteps, TrainingTakesTheFiniteEmbeddingsOrAllWhenNoneIs) {
         return embedding;
     };
     const float inf = std::numeric_limits<float>::infinity();
-    EXPECT_EQ(Access::selectTrainingEmbeddings({timed({1, 2}), timed({nan, 1}), timed({}), timed({0, -inf})}),
+    EXPECT_EQ(OfflineClusteringStageAccess::selectTrainingEmbeddings({timed({1, 2}), timed({offlineClusteringStageNan, 1}), timed({}), timed({0, -inf})}),
               (std::vector<std::size_t>{0, 2}));
-    EXPECT_EQ(Access::selectTrainingEmbeddings({timed({nan}), timed({inf})}), (std::vector<std::size_t>{0, 1}));
-    EXPECT_TRUE(Access::selectTrainingEmbeddings({}).empty());
+    EXPECT_EQ(OfflineClusteringStageAccess::selectTrainingEmbeddings({timed({offlineClusteringStageNan}), timed({inf})}), (std::vector<std::size_t>{0, 1}));
+    EXPECT_TRUE(OfflineClusteringStageAccess::selectTrainingEmbeddings({}).empty());
 }
 
 TEST(ClusteringStageSteps, ClusterMeansComeInAscendingLabelOrder) {
-    EXPECT_EQ(Access::computeCentroidsFromClusters({{1, 0}, {0, 4}, {3, 0}}, {3, 1, 3}),
+    EXPECT_EQ(OfflineClusteringStageAccess::computeCentroidsFromClusters({{1, 0}, {0, 4}, {3, 0}}, {3, 1, 3}),
               (std::vector<std::vector<double>>{{0, 4}, {2, 0}}));
-    EXPECT_TRUE(Access::computeCentroidsFromClusters({{1, 0}, {0, 4}}, {0}).empty());
+    EXPECT_TRUE(OfflineClusteringStageAccess::computeCentroidsFromClusters({{1, 0}, {0, 4}}, {0}).empty());
 }
 
 TEST(ClusteringStageSteps, PlainAssignmentTakesTheFirstBestCosine) {
     const std::vector<std::vector<double>> centroids{{1, 0}, {0, 2}, {0, 5}};
     const double nanValue = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(Access::assignEmbeddings({{3, 0.1}, {0.1, 3}, {1, 1}, {nanValue, 1}, {0, 0}, {1, 2, 3}}, centroids),
+    EXPECT_EQ(OfflineClusteringStageAccess::assignEmbeddings({{3, 0.1}, {0.1, 3}, {1, 1}, {nanValue, 1}, {0, 0}, {1, 2, 3}}, centroids),
               (std::vector<std::int64_t>{0, 1, 0, 0, 0, 0}));
-    EXPECT_EQ(Access::assignEmbeddings({{1, 0}, {0, 1}}, {}), (std::vector<std::int64_t>{0, 0}));
-    EXPECT_TRUE(Access::assignEmbeddings({}, centroids).empty());
+    EXPECT_EQ(OfflineClusteringStageAccess::assignEmbeddings({{1, 0}, {0, 1}}, {}), (std::vector<std::int64_t>{0, 0}));
+    EXPECT_TRUE(OfflineClusteringStageAccess::assignEmbeddings({}, centroids).empty());
 }
 
 TEST(ClusteringStageSteps, TheChunkTableKeepsValidPairsAndTheLaterOfTwo) {
@@ -298,7 +298,7 @@ TEST(ClusteringStageSteps, TheChunkTableKeepsValidPairsAndTheLaterOfTwo) {
     const std::vector<TimedEmbedding> embeddings{timed(0, 0), timed(0, 0), timed(1, 2), timed(2, 0),
                                                  timed(1, 3), timed(1, 1), timed(-1, 0), timed(0, 1), timed(0, 2)};
     const std::vector<std::int64_t> assignments{0, 1, 1, 0, 0, 2, 0, -2};  // the last embedding has none
-    EXPECT_EQ(Access::buildChunkAssignments(segmentation, embeddings, assignments, 2),
+    EXPECT_EQ(OfflineClusteringStageAccess::buildChunkAssignments(segmentation, embeddings, assignments, 2),
               (std::vector<std::vector<std::int64_t>>{{1, -2, -2}, {-2, -2, 1}}));
 }
 
@@ -319,7 +319,7 @@ TEST(ClusteringStageSteps, TheExportWritesCompactRecordsInMemberOrderAndMinusOne
     second.chunkIndex = 4;
     const auto path = (temp / "out.json").string();
     platform::foundation::FileIO::write(path, "an older, longer file that is replaced");
-    Access::exportEmbeddings(manager, {first, second}, {-2}, path);
+    OfflineClusteringStageAccess::exportEmbeddings(manager, {first, second}, {-2}, path);
     const std::string fields = R"("speakerIndex":1,"startFrame":4,"endFrame":9,"startTime":6.5,"endTime":7.25,)"
                                R"("embedding256":[0.1,-2.0],"rho128":[0.5,0.001],"cluster":)";
     EXPECT_EQ(platform::foundation::FileIO::read(path),

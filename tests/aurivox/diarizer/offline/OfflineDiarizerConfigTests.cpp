@@ -14,13 +14,13 @@ using namespace aurivox;
 
 namespace {
 
-using Case = OfflineDiarizationError::Case;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using OfflineDiarizerConfigCase = OfflineDiarizationError::Case;
+constexpr double offlineDiarizerConfigNan = std::numeric_limits<double>::quiet_NaN();
 
 struct Rule {
     const char* name;
     std::function<void(OfflineDiarizerConfig&)> change;
-    std::optional<Case> errorCase;  // none: passes
+    std::optional<OfflineDiarizerConfigCase> errorCase;  // none: passes
     std::string text;
 };
 
@@ -47,11 +47,11 @@ TEST_P(ValidationRule, ReportsTheFirstBrokenRuleWithItsText) {
     EXPECT_EQ(error->errorCase(), *GetParam().errorCase);
     EXPECT_EQ(error->message(), GetParam().text);
     const std::string prefix =
-        *GetParam().errorCase == Case::invalidBatchSize ? "Invalid batch size: " : "Invalid configuration: ";
+        *GetParam().errorCase == OfflineDiarizerConfigCase::invalidBatchSize ? "Invalid batch size: " : "Invalid configuration: ";
     EXPECT_EQ(std::string(error->what()), prefix + GetParam().text);
 }
 
-const Case invalid = Case::invalidConfiguration;
+const OfflineDiarizerConfigCase invalid = OfflineDiarizerConfigCase::invalidConfiguration;
 
 INSTANTIATE_TEST_SUITE_P(
     OfflineDiarizerConfig, ValidationRule,
@@ -62,11 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
              "clustering.threshold must be within (0, 2], got 0.0"},
         Rule{"thresholdAbove2", [](auto& c) { c.clustering.threshold = 2.000001; }, invalid,
              "clustering.threshold must be within (0, 2], got 2.000001"},
-        Rule{"thresholdNaN", [](auto& c) { c.clustering.threshold = nan; }, invalid,
+        Rule{"thresholdNaN", [](auto& c) { c.clustering.threshold = offlineDiarizerConfigNan; }, invalid,
              "clustering.threshold must be within (0, 2], got nan"},
         Rule{"fa", [](auto& c) { c.Fa() = 0; }, invalid,
              "clustering warm-start Fa/Fb must be positive (Fa=0.0, Fb=0.8)"},
-        Rule{"fbNaN", [](auto& c) { c.Fb() = nan; }, invalid,
+        Rule{"fbNaN", [](auto& c) { c.Fb() = offlineDiarizerConfigNan; }, invalid,
              "clustering warm-start Fa/Fb must be positive (Fa=0.07, Fb=nan)"},
         Rule{"window", [](auto& c) { c.windowDuration() = -1.5; }, invalid,
              "segmentation.windowDurationSeconds must be positive, got -1.5"},
@@ -80,25 +80,25 @@ INSTANTIATE_TEST_SUITE_P(
         Rule{"stepRatio1", [](auto& c) { c.segmentationStepRatio() = 1; }, std::nullopt, ""},
         Rule{"stepRatio0", [](auto& c) { c.segmentationStepRatio() = 0; }, invalid,
              "segmentation.stepRatio must be within (0, 1], got 0.0"},
-        Rule{"stepRatioNaN", [](auto& c) { c.segmentationStepRatio() = nan; }, invalid,
+        Rule{"stepRatioNaN", [](auto& c) { c.segmentationStepRatio() = offlineDiarizerConfigNan; }, invalid,
              "segmentation.stepRatio must be within (0, 1], got nan"},
-        Rule{"batch0", [](auto& c) { c.embeddingBatchSize() = 0; }, Case::invalidBatchSize,
+        Rule{"batch0", [](auto& c) { c.embeddingBatchSize() = 0; }, OfflineDiarizerConfigCase::invalidBatchSize,
              "embeddingBatchSize must be > 0"},
         Rule{"batch1", [](auto& c) { c.embeddingBatchSize() = 1; }, std::nullopt, ""},
         Rule{"batch32", [](auto& c) { c.embeddingBatchSize() = 32; }, std::nullopt, ""},
-        Rule{"batch33", [](auto& c) { c.embeddingBatchSize() = 33; }, Case::invalidBatchSize,
+        Rule{"batch33", [](auto& c) { c.embeddingBatchSize() = 33; }, OfflineDiarizerConfigCase::invalidBatchSize,
              "embeddingBatchSize must be <= 32 to fit PLDA batch limits"},
         Rule{"iterations", [](auto& c) { c.maxVBxIterations() = 0; }, invalid, "maxVBxIterations must be > 0, got 0"},
-        Rule{"tolerance", [](auto& c) { c.convergenceTolerance() = nan; }, invalid,
+        Rule{"tolerance", [](auto& c) { c.convergenceTolerance() = offlineDiarizerConfigNan; }, invalid,
              "convergenceTolerance must be positive"},
         Rule{"minSegment", [](auto& c) { c.minSegmentDuration() = -0.1; }, invalid,
              "embedding.minSegmentDuration must be >= 0"},
-        Rule{"minGap", [](auto& c) { c.minGapDuration() = nan; }, invalid, "minGapDuration must be >= 0"},
+        Rule{"minGap", [](auto& c) { c.minGapDuration() = offlineDiarizerConfigNan; }, invalid, "minGapDuration must be >= 0"},
         Rule{"zeroVoteWhileDisabled", [](auto& c) { c.zeroVoteReembed.minDurationSeconds = -1; }, invalid,
              "zeroVoteReembed.minDurationSeconds must be >= 0, got -1.0"},
         Rule{"minDurationOn", [](auto& c) { c.segmentationMinDurationOn() = -1; }, invalid,
              "segmentation.minDurationOn must be >= 0"},
-        Rule{"minDurationOff", [](auto& c) { c.segmentationMinDurationOff() = nan; }, invalid,
+        Rule{"minDurationOff", [](auto& c) { c.segmentationMinDurationOff() = offlineDiarizerConfigNan; }, invalid,
              "segmentation.minDurationOff must be >= 0"},
         Rule{"onsetEqualsOffset",
              [](auto& c) {
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                  c = c.withSpeakers(std::optional<std::int64_t>(7), std::optional<std::int64_t>(-3));
                  c.exposeChunkEmbeddings = true;
                  c.embeddingExportPath() = "/nowhere/at/all.json";
-                 c.embeddingSkipStrategy() = OfflineDiarizerConfig::EmbeddingSkipStrategy::maskSimilarity(nan);
+                 c.embeddingSkipStrategy() = OfflineDiarizerConfig::EmbeddingSkipStrategy::maskSimilarity(offlineDiarizerConfigNan);
              },
              std::nullopt, ""}),
     [](const ::testing::TestParamInfo<Rule>& info) { return std::string(info.param.name); });

@@ -34,11 +34,11 @@ using aurivox::testing::offlineModel;
 using aurivox::testing::offlinePLDA;
 using platform::coreml::MLMultiArrayConstraint;
 using platform::coreml::MLMultiArrayShapeConstraint;
-using Access = OfflineEmbeddingExtractorTestAccess;
+using OfflineEmbeddingExtractorAccess = OfflineEmbeddingExtractorTestAccess;
 
 namespace {
 
-constexpr int frames = 589;
+constexpr int offlineEmbeddingExtractorFrames = 589;
 constexpr double frameDuration = 10.0 / 589;
 
 OfflineEmbeddingExtractor probeExtractor(OfflineDiarizerConfig config = {}) {
@@ -56,8 +56,8 @@ Seen seen(const std::vector<float>& embedding) {
 }
 
 // A window whose local speakers are active on the given frame ranges [from, to).
-std::vector<std::vector<float>> window(const std::vector<std::vector<std::pair<int, int>>>& activity,
-                                       int frameCount = frames) {
+std::vector<std::vector<float>> offlineEmbeddingExtractorWindow(const std::vector<std::vector<std::pair<int, int>>>& activity,
+                                       int frameCount = offlineEmbeddingExtractorFrames) {
     std::vector<std::vector<float>> rows(frameCount, std::vector<float>(activity.size(), 0.0f));
     for (std::size_t s = 0; s < activity.size(); ++s) {
         for (const auto& [from, to] : activity[s]) {
@@ -108,25 +108,25 @@ TEST(OfflineEmbeddingExtractor, ShapesComeFromEnumeratedShapesOrRangeLowerBounds
     enumerated.shape = {1, 1, 0};
     enumerated.shapeConstraint.type = MLMultiArrayShapeConstraint::Type::enumerated;
     enumerated.shapeConstraint.enumeratedShapes = {{1, 80000}, {1, 160000}};
-    EXPECT_EQ(Access::dimensionHint(enumerated), 2);
-    EXPECT_EQ(Access::sanitizedShape(enumerated, {1, 1, 160000}), (std::vector<std::int64_t>{1, 80000}));
+    EXPECT_EQ(OfflineEmbeddingExtractorAccess::dimensionHint(enumerated), 2);
+    EXPECT_EQ(OfflineEmbeddingExtractorAccess::sanitizedShape(enumerated, {1, 1, 160000}), (std::vector<std::int64_t>{1, 80000}));
     // The default shape's last dimension is not set: the one before it counts.
-    EXPECT_EQ(Access::resolveElementCount(enumerated, 7), 1);
+    EXPECT_EQ(OfflineEmbeddingExtractorAccess::resolveElementCount(enumerated, 7), 1);
 
     MLMultiArrayConstraint ranged;
     ranged.shapeConstraint.type = MLMultiArrayShapeConstraint::Type::range;
     ranged.shapeConstraint.sizeRangeForDimension = {{0, 32}, {1, 1}, {16000, std::nullopt}};
-    EXPECT_EQ(Access::dimensionHint(ranged), 3);
+    EXPECT_EQ(OfflineEmbeddingExtractorAccess::dimensionHint(ranged), 3);
     // A lower bound of 0 takes the fallback's dimension.
-    EXPECT_EQ(Access::sanitizedShape(ranged, {4, 1, 160000}), (std::vector<std::int64_t>{4, 1, 16000}));
-    EXPECT_EQ(Access::resolveElementCount(ranged, 589), 589);
+    EXPECT_EQ(OfflineEmbeddingExtractorAccess::sanitizedShape(ranged, {4, 1, 160000}), (std::vector<std::int64_t>{4, 1, 16000}));
+    EXPECT_EQ(OfflineEmbeddingExtractorAccess::resolveElementCount(ranged, 589), 589);
 
     MLMultiArrayConstraint plain;
     plain.shape = {1, -1, 0};
-    EXPECT_EQ(Access::sanitizedShape(plain, {2}), (std::vector<std::int64_t>{1, 2, 2}));
-    EXPECT_EQ(Access::sanitizedShape(std::nullopt, {0, 3}), (std::vector<std::int64_t>{1, 3}));
-    EXPECT_EQ(Access::resolveElementCount(std::nullopt, 589), 589);
-    EXPECT_EQ(Access::dimensionHint(std::nullopt), 0);
+    EXPECT_EQ(OfflineEmbeddingExtractorAccess::sanitizedShape(plain, {2}), (std::vector<std::int64_t>{1, 2, 2}));
+    EXPECT_EQ(OfflineEmbeddingExtractorAccess::sanitizedShape(std::nullopt, {0, 3}), (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(OfflineEmbeddingExtractorAccess::resolveElementCount(std::nullopt, 589), 589);
+    EXPECT_EQ(OfflineEmbeddingExtractorAccess::dimensionHint(std::nullopt), 0);
 }
 
 class BatchLimit : public ::testing::TestWithParam<std::pair<std::int64_t, std::string>> {};
@@ -135,7 +135,7 @@ TEST_P(BatchLimit, IsClampedToOneThroughThirtyTwo) {
     OfflineDiarizerConfig config;
     config.embedding.batchSize = GetParam().first;
     const auto extractor = probeExtractor(config);
-    const auto rows = window({{{0, 300}}});
+    const auto rows = offlineEmbeddingExtractorWindow({{{0, 300}}});
     const auto line = profilingLine([&] { extractor.extractEmbeddings(audio, segmentation({rows, rows, rows})); });
     EXPECT_NE(line.find(GetParam().second), std::string::npos) << line;
 }
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OfflineEmbeddingExtractor, ASpeakerHeardOnlyInOverlapIsSkipped) {
     // Speaker 0 talks over frames 0-399, speaker 1 only while speaker 0 does (100-299).
-    const auto rows = window({{{0, 400}}, {{100, 300}}, {}});
+    const auto rows = offlineEmbeddingExtractorWindow({{{0, 400}}, {{100, 300}}, {}});
     const auto results = probeExtractor().extractEmbeddings(audio, segmentation({rows}));
     ASSERT_EQ(results.size(), 1u);
     const auto& result = results[0];
@@ -198,7 +198,7 @@ TEST(OfflineEmbeddingExtractor, ASpeakerHeardOnlyInOverlapIsSkipped) {
 TEST(OfflineEmbeddingExtractor, TooShortACleanMaskFallsBackToTheFullOne) {
     OfflineDiarizerConfig config;
     config.embedding.minSegmentDurationSeconds = 5.0;  // 295 frames
-    const auto rows = window({{{0, 400}}, {{100, 300}}, {}});
+    const auto rows = offlineEmbeddingExtractorWindow({{{0, 400}}, {{100, 300}}, {}});
     const auto results = probeExtractor(config).extractEmbeddings(audio, segmentation({rows}));
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].frameWeights, speakerMask(rows, 0));
@@ -209,7 +209,7 @@ TEST(OfflineEmbeddingExtractor, TooShortACleanMaskFallsBackToTheFullOne) {
 
 TEST(OfflineEmbeddingExtractor, MasksBelowAFifthOfTheWindowAreSkipped) {
     // 117 frames is under 0.2 × 589; 118 is not.
-    const auto rows = window({{{0, 117}}, {{200, 318}}, {}});
+    const auto rows = offlineEmbeddingExtractorWindow({{{0, 117}}, {{200, 318}}, {}});
     const auto results = probeExtractor().extractEmbeddings(audio, segmentation({rows}));
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].speakerIndex, 1);
@@ -231,12 +231,12 @@ TEST(WeightInterpolation, TwoToFourUsesHalfSampleCentres) {
 
 TEST(OfflineEmbeddingExtractor, MasksOfOtherLengthsAreResampledToTheWeightFrames) {
     const int short_ = 293;
-    auto rows = window({{{0, 150}}, {}, {}}, short_);
+    auto rows = offlineEmbeddingExtractorWindow({{{0, 150}}, {}, {}}, short_);
     const auto results =
         probeExtractor().extractEmbeddings(audio, segmentation({rows}, 10.0 / short_));
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].frameWeights.size(), static_cast<std::size_t>(short_));
-    const auto expected = WeightInterpolation::InterpolationCoefficients(short_, frames).interpolate(speakerMask(rows, 0));
+    const auto expected = WeightInterpolation::InterpolationCoefficients(short_, offlineEmbeddingExtractorFrames).interpolate(speakerMask(rows, 0));
     const auto probe = seen(results[0].embedding256);
     EXPECT_EQ(probe.head, std::vector<float>(expected.begin(), expected.begin() + 200));
     EXPECT_EQ(probe.middle, std::vector<float>(expected.begin() + 280, expected.begin() + 335));
@@ -246,9 +246,9 @@ TEST(OfflineEmbeddingExtractor, MasksOfOtherLengthsAreResampledToTheWeightFrames
 }
 
 TEST(OfflineEmbeddingExtractor, ResultsComeInWindowThenSpeakerOrder) {
-    const auto first = window({{{0, 300}}, {}, {{300, 589}}});
-    const auto second = window({{{0, 589}}, {{0, 589}}, {}});  // overlap throughout: both skipped
-    const auto third = window({{}, {{10, 400}}, {{400, 589}}});
+    const auto first = offlineEmbeddingExtractorWindow({{{0, 300}}, {}, {{300, 589}}});
+    const auto second = offlineEmbeddingExtractorWindow({{{0, 589}}, {{0, 589}}, {}});  // overlap throughout: both skipped
+    const auto third = offlineEmbeddingExtractorWindow({{}, {{10, 400}}, {{400, 589}}});
     const auto extractor = probeExtractor();
     const auto results = extractor.extractEmbeddings(audio, segmentation({first, second, third}));
     std::vector<std::pair<std::int64_t, std::int64_t>> order;
@@ -267,9 +267,9 @@ TEST(OfflineEmbeddingExtractor, SimilarMasksReuseEmbeddingsWithinOneBatchOnly) {
     config.embedding.batchSize = 2;
     config.embedding.skipStrategy = OfflineDiarizerConfig::EmbeddingSkipStrategy::maskSimilarity(0.0f);
     const auto extractor = probeExtractor(config);
-    const auto a = window({{{0, 300}}, {}, {}});
-    const auto b = window({{{100, 500}}, {}, {}});
-    const auto c = window({{{200, 589}}, {}, {}});
+    const auto a = offlineEmbeddingExtractorWindow({{{0, 300}}, {}, {}});
+    const auto b = offlineEmbeddingExtractorWindow({{{100, 500}}, {}, {}});
+    const auto c = offlineEmbeddingExtractorWindow({{{200, 589}}, {}, {}});
     std::vector<TimedEmbedding> results;
     const auto line = profilingLine([&] { results = extractor.extractEmbeddings(audio, segmentation({a, b, c})); });
     ASSERT_EQ(results.size(), 3u);
@@ -331,7 +331,7 @@ TEST(OfflineEmbeddingExtractor, AnEmptySequenceGivesNothingAndNoTimings) {
 }
 
 TEST(OfflineEmbeddingExtractor, WindowsPastTheAudioOrWithoutWeightsReadNothing) {
-    auto output = segmentation({window({{{0, 300}}, {}, {}}), {}, window({{{0, 300}}, {}, {}})});
+    auto output = segmentation({offlineEmbeddingExtractorWindow({{{0, 300}}, {}, {}}), {}, offlineEmbeddingExtractorWindow({{{0, 300}}, {}, {}})});
     output.chunkOffsets = {0.0, 2.0, 30.0};  // the last starts after the 20 s of audio
     EXPECT_TRUE(profilingLine([&] {
                     const auto results = probeExtractor().extractEmbeddings(audio, output);
@@ -341,7 +341,7 @@ TEST(OfflineEmbeddingExtractor, WindowsPastTheAudioOrWithoutWeightsReadNothing) 
 
 TEST(OfflineEmbeddingExtractor, RepairsNonFiniteOffsetsAndZeroFrameDurations) {
     auto [stream, continuation] = SegmentationChunkStream::make();
-    continuation.yield(SegmentationChunk{1, NAN, 0.0, {}, window({{{0, 300}}, {}, {}})});
+    continuation.yield(SegmentationChunk{1, NAN, 0.0, {}, offlineEmbeddingExtractorWindow({{{0, 300}}, {}, {}})});
     continuation.finish();
     const auto results = probeExtractor().extractEmbeddings(ArrayAudioSampleSource(audio), *stream);
     ASSERT_EQ(results.size(), 1u);
@@ -354,7 +354,7 @@ TEST(OfflineEmbeddingExtractor, ConsumesTheStreamWhileItIsProduced) {
     std::thread producer([&, continuation = std::move(continuation)] {
         for (int i = 0; i < 3; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            continuation.yield(SegmentationChunk{i, 2.0 * i, frameDuration, {}, window({{{0, 300}}, {}, {}})});
+            continuation.yield(SegmentationChunk{i, 2.0 * i, frameDuration, {}, offlineEmbeddingExtractorWindow({{{0, 300}}, {}, {}})});
         }
         continuation.finish();
     });
@@ -366,7 +366,7 @@ TEST(OfflineEmbeddingExtractor, ConsumesTheStreamWhileItIsProduced) {
 TEST(OfflineEmbeddingExtractor, PassesOnTheStreamsErrorAndStops) {
     {
         auto [stream, continuation] = SegmentationChunkStream::make();
-        continuation.yield(SegmentationChunk{0, 0.0, frameDuration, {}, window({{{0, 300}}, {}, {}})});
+        continuation.yield(SegmentationChunk{0, 0.0, frameDuration, {}, offlineEmbeddingExtractorWindow({{{0, 300}}, {}, {}})});
         continuation.finish(std::make_exception_ptr(OfflineDiarizationError::noSpeechDetected()));
         EXPECT_THROW(probeExtractor().extractEmbeddings(ArrayAudioSampleSource(audio), *stream),
                      OfflineDiarizationError);

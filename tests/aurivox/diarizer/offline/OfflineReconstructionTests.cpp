@@ -23,7 +23,7 @@ struct OfflineReconstructionTestAccess {
 }  // namespace aurivox
 
 using namespace aurivox;
-using Access = OfflineReconstructionTestAccess;
+using OfflineReconstructionAccess = OfflineReconstructionTestAccess;
 using Range = ZeroVoteReembedder::FrameRange;
 
 namespace {
@@ -147,7 +147,7 @@ class Merging : public ::testing::TestWithParam<std::pair<float, std::size_t>> {
 TEST_P(Merging, JoinsGapsUpToTheThreshold) {
     const auto [gap, expected] = GetParam();
     const OfflineReconstruction reconstruction{OfflineDiarizerConfig()};
-    const auto merged = Access::merge(reconstruction, {segment("S1", 0.0f, 1.5f, 1.0f), segment("S1", 1.5f + gap, 3.0f, 0.5f)},
+    const auto merged = OfflineReconstructionAccess::merge(reconstruction, {segment("S1", 0.0f, 1.5f, 1.0f), segment("S1", 1.5f + gap, 3.0f, 0.5f)},
                                       0.1);
     ASSERT_EQ(merged.size(), expected);
     if (expected == 1) {
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Gaps, Merging, ::testing::Values(std::pair{0.05f, std::
 
 TEST(OfflineReconstruction, OnlyNeighboursInStartOrderMerge) {
     const OfflineReconstruction reconstruction{OfflineDiarizerConfig()};
-    const auto merged = Access::merge(
+    const auto merged = OfflineReconstructionAccess::merge(
         reconstruction, {segment("S1", 0, 1), segment("S2", 1.01f, 2), segment("S1", 1.05f, 3)}, 0.1);
     EXPECT_EQ(merged.size(), 3u);
 }
@@ -169,16 +169,16 @@ TEST(OfflineReconstruction, OnlyNeighboursInStartOrderMerge) {
 TEST(OfflineReconstruction, ShortSegmentsAreDropped) {
     OfflineDiarizerConfig config;
     const OfflineReconstruction reconstruction(config);
-    const auto kept = Access::sanitize(reconstruction, {segment("S1", 0.0f, 0.8f), segment("S2", 2.0f, 3.0f)});
+    const auto kept = OfflineReconstructionAccess::sanitize(reconstruction, {segment("S1", 0.0f, 0.8f), segment("S2", 2.0f, 3.0f)});
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].speakerId(), "S2");
     config.segmentation.minDurationOn = 1.5;
-    EXPECT_TRUE(Access::sanitize(OfflineReconstruction(config), {segment("S2", 2.0f, 3.0f)}).empty());
+    EXPECT_TRUE(OfflineReconstructionAccess::sanitize(OfflineReconstruction(config), {segment("S2", 2.0f, 3.0f)}).empty());
 }
 
 TEST(OfflineReconstruction, ExclusiveSegmentsCutOverlapsAndScaleScores) {
     const OfflineReconstruction reconstruction{OfflineDiarizerConfig()};
-    const auto cut = described(Access::sanitize(reconstruction, {segment("S1", 0, 5, 0.9f), segment("S2", 3, 8, 1.0f)}));
+    const auto cut = described(OfflineReconstructionAccess::sanitize(reconstruction, {segment("S1", 0, 5, 0.9f), segment("S2", 3, 8, 1.0f)}));
     ASSERT_EQ(cut.size(), 2u);
     EXPECT_EQ(cut[0].speaker, "S1");
     EXPECT_FLOAT_EQ(cut[0].end, 5.0f);
@@ -186,7 +186,7 @@ TEST(OfflineReconstruction, ExclusiveSegmentsCutOverlapsAndScaleScores) {
     EXPECT_FLOAT_EQ(cut[1].start, 5.0f);
     EXPECT_FLOAT_EQ(cut[1].end, 8.0f);
     EXPECT_NEAR(cut[1].score, 3.0f / 5.0f, 1e-6);
-    const auto covered = described(Access::sanitize(reconstruction, {segment("S1", 0, 5), segment("S2", 1, 4)}));
+    const auto covered = described(OfflineReconstructionAccess::sanitize(reconstruction, {segment("S1", 0, 5), segment("S2", 1, 4)}));
     ASSERT_EQ(covered.size(), 1u);
     EXPECT_EQ(covered[0].speaker, "S1");
 }

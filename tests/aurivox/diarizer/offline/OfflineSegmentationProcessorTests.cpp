@@ -17,9 +17,9 @@ using aurivox::testing::offlineModel;
 
 namespace {
 
-constexpr int window = 160000;
+constexpr int offlineSegmentationProcessorWindow = 160000;
 constexpr int step = 32000;
-constexpr int frames = 589;
+constexpr int offlineSegmentationProcessorFrames = 589;
 
 // Where the probes read the score of class c in frame f of a window.
 int probePosition(int f, int c, int classes = 7) {
@@ -64,7 +64,7 @@ TEST(OfflineSegmentation, OneSampleGivesOneWindowAtZero) {
     const auto run = segment({0.75f});
     EXPECT_EQ(run.output.numChunks, 1);
     EXPECT_EQ(run.output.chunkOffsets, std::vector<double>{0.0});
-    EXPECT_EQ(run.output.numFrames, frames);
+    EXPECT_EQ(run.output.numFrames, offlineSegmentationProcessorFrames);
     EXPECT_EQ(run.output.numSpeakers, 3);
     EXPECT_DOUBLE_EQ(run.output.frameDuration, 10.0 / 589);
     // Every probed position lies past the one sample: all scores 0, class 0 wins.
@@ -75,7 +75,7 @@ TEST(OfflineSegmentation, OneSampleGivesOneWindowAtZero) {
 }
 
 TEST(OfflineSegmentation, TenSecondsGiveFiveWindowsTwoSecondsApart) {
-    std::vector<float> audio(window, 0.1f);
+    std::vector<float> audio(offlineSegmentationProcessorWindow, 0.1f);
     const auto run = segment(audio);
     EXPECT_EQ(run.output.chunkOffsets, (std::vector<double>{0, 2, 4, 6, 8}));
     ASSERT_EQ(run.chunks.size(), 5u);
@@ -109,20 +109,20 @@ TEST(OfflineSegmentation, ThirtyThreeWindowsReadIncrementallyMatchWholeReads) {
         EXPECT_DOUBLE_EQ(chunks[w].frameDuration, 10.0 / 589);
         EXPECT_EQ(chunks[w].logProbs, output.logProbs[w]);
         EXPECT_EQ(chunks[w].speakerWeights, output.speakerWeights[w]);
-        for (int f = 0; f < frames; f += 7) {
+        for (int f = 0; f < offlineSegmentationProcessorFrames; f += 7) {
             const auto expected = expectedRow(audio, std::int64_t{w} * step, f);
             for (int c = 0; c < 7; ++c) ASSERT_NEAR(output.logProbs[w][f][c], expected[c], 1e-4) << w << " " << f;
         }
     }
     // Two predictions: the pooled inputs of 32 windows and of 1 window are left as last used.
     const auto last = processor.memoryOptimizer->getPooledBuffer("offline_segmentation_audio_1_160000",
-                                                                 {1, 1, window}, ANEMemoryOptimizer::MLMultiArrayDataType::float32);
+                                                                 {1, 1, offlineSegmentationProcessorWindow}, ANEMemoryOptimizer::MLMultiArrayDataType::float32);
     EXPECT_FLOAT_EQ(static_cast<float>(last->value(0)), audio[32 * step]);
     EXPECT_FLOAT_EQ(static_cast<float>(last->value(1233)), audio[32 * step + 1233]);
     EXPECT_EQ(last->value(1234), 0.0);
     const auto full = processor.memoryOptimizer->getPooledBuffer(
-        "offline_segmentation_audio_32_160000", {32, 1, window}, ANEMemoryOptimizer::MLMultiArrayDataType::float32);
-    EXPECT_FLOAT_EQ(static_cast<float>(full->value(std::int64_t{31} * window + 5)), audio[31 * step + 5]);
+        "offline_segmentation_audio_32_160000", {32, 1, offlineSegmentationProcessorWindow}, ANEMemoryOptimizer::MLMultiArrayDataType::float32);
+    EXPECT_FLOAT_EQ(static_cast<float>(full->value(std::int64_t{31} * offlineSegmentationProcessorWindow + 5)), audio[31 * step + 5]);
 }
 
 struct ScriptedFrame {
@@ -134,7 +134,7 @@ class ScriptedFrames : public ::testing::TestWithParam<std::pair<int, ScriptedFr
 
 TEST_P(ScriptedFrames, TheWinningClassSwitchesOnItsSpeakers) {
     const auto& [classes, frame] = GetParam();
-    std::vector<float> audio(window, 0.0f);
+    std::vector<float> audio(offlineSegmentationProcessorWindow, 0.0f);
     for (const auto& [c, score] : frame.scores) audio[probePosition(10, c, classes)] = score;
     const auto run = segment(audio, classes == 7 ? "OfflineSegmentationProbe" : "OfflineSegmentationProbe9");
     EXPECT_EQ(run.output.speakerWeights[0][10], frame.weights);
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OfflineSegmentation, NineClassesLogTheShortTableOncePerBatch) {
     std::vector<std::string> lines;
-    lines = aurivox::testing::standardErrorLines([] { segment(std::vector<float>(window + 1, 0.0f), "OfflineSegmentationProbe9"); });
+    lines = aurivox::testing::standardErrorLines([] { segment(std::vector<float>(offlineSegmentationProcessorWindow + 1, 0.0f), "OfflineSegmentationProbe9"); });
     int count = 0;
     for (const auto& line : lines) {
         if (line == aurivox::testing::logLine("ERROR", "OfflineSegmentation",
@@ -169,7 +169,7 @@ TEST(OfflineSegmentation, NineClassesLogTheShortTableOncePerBatch) {
 TEST(OfflineSegmentation, StopEndsTheCallsButNotTheWork) {
     OfflineSegmentationProcessor processor;
     int calls = 0;
-    const auto output = processor.process(ArrayAudioSampleSource(std::vector<float>(window, 0.2f)),
+    const auto output = processor.process(ArrayAudioSampleSource(std::vector<float>(offlineSegmentationProcessorWindow, 0.2f)),
                                           *offlineModel("OfflineSegmentationProbe"), OfflineDiarizerConfig(),
                                           [&](const SegmentationChunk&) {
                                               ++calls;
@@ -198,7 +198,7 @@ TEST(OfflineSegmentation, AStopRequestBetweenBatchesCancels) {
 }
 
 TEST(OfflineSegmentation, LogProbsIsTakenWhenSegmentsIsMissing) {
-    std::vector<float> audio(window, 0.0f);
+    std::vector<float> audio(offlineSegmentationProcessorWindow, 0.0f);
     audio[probePosition(3, 2)] = 4.0f;
     const auto run = segment(audio, "OfflineSegmentationLogProbs");
     EXPECT_EQ(run.output.speakerWeights[0][3], (std::vector<float>{0, 1, 0}));
@@ -223,12 +223,12 @@ TEST(OfflineSegmentation, Failures) {
 }
 
 TEST(OfflineSegmentation, WritesItsTimingsAsAProfilingLine) {
-    const auto text = aurivox::testing::standardErrorText([] { segment(std::vector<float>(window, 0.0f)); });
+    const auto text = aurivox::testing::standardErrorText([] { segment(std::vector<float>(offlineSegmentationProcessorWindow, 0.0f)); });
     EXPECT_NE(text.find("[Profiling] Segmentation timings: windows=5 prepareTotal="), std::string::npos) << text;
 }
 
 TEST(OfflineSegmentation, LogsItsDiagnostics) {
-    std::vector<float> audio(window, 0.0f);
+    std::vector<float> audio(offlineSegmentationProcessorWindow, 0.0f);
     for (int f = 0; f < 100; ++f) audio[probePosition(f, 1)] = 5.0f;
     const auto messages = aurivox::testing::systemLogMessages("OfflineSegmentation", [&] { segment(audio); });
     const auto has = [&](const std::string& prefix) {

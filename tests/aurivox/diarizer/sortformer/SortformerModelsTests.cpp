@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int64_t N = 4, D = 512, MEL = 128;
+constexpr std::int64_t SortformerModelsN = 4, SortformerModelsD = 512, MEL = 128;
 
 SortformerModels loaded(const std::string& name, const SortformerConfig& config = SortformerConfig()) {
     return SortformerModels(config, platform::coreml::MLModel::load(SortformerTestAudio::model(name + ".mlmodelc")), 0);
@@ -35,8 +35,8 @@ float sigmoid(float x) { return 1.0f / (1.0f + std::exp(-x)); }
 
 // Cache or FIFO rows whose value 0 (the low-band mean the stand-in reads) is given.
 std::vector<float> rows(const std::vector<float>& lowBand) {
-    std::vector<float> out(lowBand.size() * D, 0.0f);
-    for (std::size_t r = 0; r < lowBand.size(); ++r) out[r * D] = lowBand[r];
+    std::vector<float> out(lowBand.size() * SortformerModelsD, 0.0f);
+    for (std::size_t r = 0; r < lowBand.size(); ++r) out[r * SortformerModelsD] = lowBand[r];
     return out;
 }
 
@@ -120,13 +120,13 @@ TEST(SortformerModelsTest, InputsArePackedCutAndZeroFilled) {
     const std::vector<float> shortChunk(104 * MEL, -16.0f);
     const auto output = models.runMainModel(shortChunk, 104, rows({-9, -20, 0}), 3, {}, 2, config);
     EXPECT_EQ(output.chunkLength, 13);
-    ASSERT_EQ(output.chunkEmbeddings.size(), static_cast<std::size_t>(14 * D));
+    ASSERT_EQ(output.chunkEmbeddings.size(), static_cast<std::size_t>(14 * SortformerModelsD));
     EXPECT_NEAR(output.chunkEmbeddings[0], -16.0f, 1e-4) << "frame 0 averages its mel frames";
-    for (std::int64_t j = 0; j < D; ++j)
-        ASSERT_EQ(output.chunkEmbeddings[static_cast<std::size_t>(13 * D + j)], 0.0f) << "zero tail, value " << j;
+    for (std::int64_t j = 0; j < SortformerModelsD; ++j)
+        ASSERT_EQ(output.chunkEmbeddings[static_cast<std::size_t>(13 * SortformerModelsD + j)], 0.0f) << "zero tail, value " << j;
 
-    ASSERT_EQ(output.predictions.size(), static_cast<std::size_t>(242 * N));
-    const auto slot = [&](std::int64_t row, std::int64_t k) { return output.predictions[static_cast<std::size_t>(row * N + k)]; };
+    ASSERT_EQ(output.predictions.size(), static_cast<std::size_t>(242 * SortformerModelsN));
+    const auto slot = [&](std::int64_t row, std::int64_t k) { return output.predictions[static_cast<std::size_t>(row * SortformerModelsN + k)]; };
     // The three cache rows, the two FIFO rows (zeroed: an empty list), then the chunk's 13 frames.
     EXPECT_NEAR(slot(0, 0), sigmoid(0), 1e-5);
     EXPECT_NEAR(slot(1, 0), sigmoid(-11), 1e-5);
@@ -137,14 +137,14 @@ TEST(SortformerModelsTest, InputsArePackedCutAndZeroFilled) {
     EXPECT_NEAR(slot(5, 2), sigmoid(-10), 1e-6);
     EXPECT_NEAR(slot(17, 0), sigmoid(-7), 1e-4);
     for (std::int64_t row = 18; row < 242; ++row)
-        for (std::int64_t k = 0; k < N; ++k) ASSERT_EQ(slot(row, k), 0.0f) << "row " << row;
+        for (std::int64_t k = 0; k < SortformerModelsN; ++k) ASSERT_EQ(slot(row, k), 0.0f) << "row " << row;
 
     // Lists longer than their arrays are cut.
     std::vector<float> longChunk(112 * MEL + 300, -16.0f);
-    const auto cut = models.runMainModel(longChunk, 104, rows({-9, -20, 0}), 3, std::vector<float>(41 * D, 0.0f), 2,
+    const auto cut = models.runMainModel(longChunk, 104, rows({-9, -20, 0}), 3, std::vector<float>(41 * SortformerModelsD, 0.0f), 2,
                                          config);
-    EXPECT_EQ(std::vector<float>(cut.predictions.begin(), cut.predictions.begin() + 18 * N),
-              std::vector<float>(output.predictions.begin(), output.predictions.begin() + 18 * N));
+    EXPECT_EQ(std::vector<float>(cut.predictions.begin(), cut.predictions.begin() + 18 * SortformerModelsN),
+              std::vector<float>(output.predictions.begin(), output.predictions.begin() + 18 * SortformerModelsN));
 }
 
 TEST(SortformerModelsTest, OutputsFallBackToTheirPlainNamesAndFloat16IsWidened) {

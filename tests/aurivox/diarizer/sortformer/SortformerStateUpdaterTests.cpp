@@ -17,14 +17,14 @@ using namespace aurivox;
 
 namespace {
 
-constexpr std::int64_t N = 4, D = 512;
+constexpr std::int64_t SortformerStateUpdaterN = 4, SortformerStateUpdaterD = 512;
 constexpr float inf = std::numeric_limits<float>::infinity();
 
 // Embeddings whose value 0 names the frame (`base` + index) and predictions with one value per
 // speaker for every frame.
 std::vector<float> embeddings(std::int64_t frames, float base = 0) {
-    std::vector<float> out(static_cast<std::size_t>(frames * D), 0.5f);
-    for (std::int64_t f = 0; f < frames; ++f) out[static_cast<std::size_t>(f * D)] = base + static_cast<float>(f);
+    std::vector<float> out(static_cast<std::size_t>(frames * SortformerStateUpdaterD), 0.5f);
+    for (std::int64_t f = 0; f < frames; ++f) out[static_cast<std::size_t>(f * SortformerStateUpdaterD)] = base + static_cast<float>(f);
     return out;
 }
 
@@ -60,7 +60,7 @@ TEST_F(UpdaterTest, AFirstUpdateFillsTheFifoWithTheCoreFrames) {
     EXPECT_EQ(state.fifoLength, 6);
     EXPECT_EQ(state.fifoPreds, std::optional(result.confirmed));
     const auto core = embeddings(14);
-    EXPECT_EQ(state.fifo, std::vector<float>(core.begin() + D, core.begin() + 7 * D));
+    EXPECT_EQ(state.fifo, std::vector<float>(core.begin() + SortformerStateUpdaterD, core.begin() + 7 * SortformerStateUpdaterD));
     EXPECT_EQ(state.spkcacheLength, 0);
 }
 
@@ -71,8 +71,8 @@ TEST_F(UpdaterTest, TheFifoOverflowsAt42AndMoves31FramesIntoTheCache) {
     feed(1);
     EXPECT_EQ(state.fifoLength, 11);
     EXPECT_EQ(state.spkcacheLength, 31);
-    EXPECT_EQ(state.spkcache.size(), static_cast<std::size_t>(31 * D));
-    EXPECT_EQ(state.fifoPreds->size(), static_cast<std::size_t>(11 * N));
+    EXPECT_EQ(state.spkcache.size(), static_cast<std::size_t>(31 * SortformerStateUpdaterD));
+    EXPECT_EQ(state.fifoPreds->size(), static_cast<std::size_t>(11 * SortformerStateUpdaterN));
     EXPECT_FALSE(state.spkcachePreds) << "absent while the cache has never overflowed";
     EXPECT_EQ(state.silenceFrameCount, 0) << "speech frames stay out of the silence mean";
 
@@ -87,8 +87,8 @@ TEST_F(UpdaterTest, TheFifoOverflowsAt42AndMoves31FramesIntoTheCache) {
     }
     EXPECT_EQ(state.spkcacheLength, 188);
     ASSERT_TRUE(state.spkcachePreds);
-    EXPECT_EQ(state.spkcachePreds->size(), static_cast<std::size_t>(188 * N));
-    EXPECT_EQ(state.spkcache.size(), static_cast<std::size_t>(188 * D));
+    EXPECT_EQ(state.spkcachePreds->size(), static_cast<std::size_t>(188 * SortformerStateUpdaterN));
+    EXPECT_EQ(state.spkcache.size(), static_cast<std::size_t>(188 * SortformerStateUpdaterD));
 }
 
 TEST_F(UpdaterTest, TheSilenceMeanTakesFramesBelowTheThresholdOnly) {
@@ -110,11 +110,11 @@ TEST_F(UpdaterTest, CompressionKeepsEachSpeakersBestFramesSpeakerMajorWithSilenc
         for (const float p : f < 100 ? std::vector<float>{0.9f, 0, 0, 0} : std::vector<float>{0, 0.9f, 0, 0})
             preds.push_back(p);
     state.spkcachePreds = preds;
-    state.meanSilenceEmbedding.assign(D, -1.0f);
+    state.meanSilenceEmbedding.assign(SortformerStateUpdaterD, -1.0f);
     updater.compressSpkcache(state);
 
     ASSERT_EQ(state.spkcacheLength, 188);
-    ASSERT_EQ(state.spkcache.size(), static_cast<std::size_t>(188 * D));
+    ASSERT_EQ(state.spkcache.size(), static_cast<std::size_t>(188 * SortformerStateUpdaterD));
     // Within a speaker the scores tie except for the bonuses: frames 188 ... 199 (beyond the
     // capacity) get the latest-frame bonus, so speaker 1's strong boost goes to them and its 21
     // first frames; each speaker's weak boost reaches 33 frames more; the last places among
@@ -126,22 +126,22 @@ TEST_F(UpdaterTest, CompressionKeepsEachSpeakersBestFramesSpeakerMajorWithSilenc
     for (int f = 188; f < 200; ++f) want.push_back(static_cast<float>(f));
     for (int s = 0; s < 9; ++s) want.push_back(-1);
     std::vector<float> kept;
-    for (std::int64_t slot = 0; slot < 188; ++slot) kept.push_back(state.spkcache[static_cast<std::size_t>(slot * D)]);
+    for (std::int64_t slot = 0; slot < 188; ++slot) kept.push_back(state.spkcache[static_cast<std::size_t>(slot * SortformerStateUpdaterD)]);
     EXPECT_EQ(kept, want);
     EXPECT_FLOAT_EQ((*state.spkcachePreds)[0], 0.9f);
-    EXPECT_FLOAT_EQ((*state.spkcachePreds)[100 * N], 0.0f) << "a silence slot has zero probabilities";
-    EXPECT_FLOAT_EQ((*state.spkcachePreds)[103 * N + 1], 0.9f);
+    EXPECT_FLOAT_EQ((*state.spkcachePreds)[100 * SortformerStateUpdaterN], 0.0f) << "a silence slot has zero probabilities";
+    EXPECT_FLOAT_EQ((*state.spkcachePreds)[103 * SortformerStateUpdaterN + 1], 0.9f);
 }
 
 TEST_F(UpdaterTest, WithNoSpeechTheCacheBecomesCopiesOfTheSilenceMean) {
     state.spkcache = embeddings(200);
     state.spkcacheLength = 200;
     state.spkcachePreds = predictions(200, {0.5f, 0.3f, 0.1f, 0.0f});
-    state.meanSilenceEmbedding.assign(D, 0.25f);
+    state.meanSilenceEmbedding.assign(SortformerStateUpdaterD, 0.25f);
     updater.compressSpkcache(state);
     EXPECT_EQ(state.spkcacheLength, 188);
-    EXPECT_EQ(state.spkcache, std::vector<float>(188 * D, 0.25f));
-    EXPECT_EQ(*state.spkcachePreds, std::vector<float>(188 * N, 0.0f));
+    EXPECT_EQ(state.spkcache, std::vector<float>(188 * SortformerStateUpdaterD, 0.25f));
+    EXPECT_EQ(*state.spkcachePreds, std::vector<float>(188 * SortformerStateUpdaterN, 0.0f));
 }
 
 TEST_F(UpdaterTest, TopKFillsASurplusWithDisabledEntries) {
@@ -190,7 +190,7 @@ TEST_F(UpdaterTest, SizeChecksNameWhatIsMissing) {
     EXPECT_EQ(describe([&] { updater.streamingUpdate(state, embeddings(14), std::vector<float>(19), 1, 7); }),
               "Insufficient preds length: Not enough predictions for FIFO in streaming update: 20 > 19");
     // 5 FIFO + 14 chunk frames: one value short of the tentative part, and short of the core.
-    const std::vector<float> oneShort(static_cast<std::size_t>(19 * N - 1), 0.0f);
+    const std::vector<float> oneShort(static_cast<std::size_t>(19 * SortformerStateUpdaterN - 1), 0.0f);
     EXPECT_EQ(describe([&] { updater.streamingUpdate(state, embeddings(14), oneShort, 1, 7); }),
               "Insufficient preds length: Not enough predictions for tentative predictions in streaming update: 76 > 75");
     EXPECT_EQ(describe([&] { updater.streamingUpdate(state, embeddings(14), std::vector<float>(40), 1, 7); }),

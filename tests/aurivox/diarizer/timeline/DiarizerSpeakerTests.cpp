@@ -13,7 +13,7 @@ using aurivox::DiarizerSpeaker;
 
 namespace {
 
-DiarizerSegment segment(std::int64_t start, std::int64_t end, bool finalized) {
+DiarizerSegment speakerSegment(std::int64_t start, std::int64_t end, bool finalized) {
     return DiarizerSegment(0, start, end, finalized, 0.08f, 0.5f);
 }
 
@@ -32,12 +32,12 @@ TEST(DiarizerSpeaker, DescriptionIsTheNameElseTheSlot) {
 
 TEST(DiarizerSpeaker, AppendRoutesByFlagAndTheNamedAppendsIgnoreIt) {
     DiarizerSpeaker speaker(0);
-    speaker.append(segment(0, 2, true));
-    speaker.append(segment(2, 4, false));
-    speaker.appendFinalized(segment(4, 6, false));
-    speaker.appendTentative(segment(6, 9, true));
-    EXPECT_EQ(speaker.finalizedSegments(), (std::vector{segment(0, 2, true), segment(4, 6, false)}));
-    EXPECT_EQ(speaker.tentativeSegments(), (std::vector{segment(2, 4, false), segment(6, 9, true)}));
+    speaker.append(speakerSegment(0, 2, true));
+    speaker.append(speakerSegment(2, 4, false));
+    speaker.appendFinalized(speakerSegment(4, 6, false));
+    speaker.appendTentative(speakerSegment(6, 9, true));
+    EXPECT_EQ(speaker.finalizedSegments(), (std::vector{speakerSegment(0, 2, true), speakerSegment(4, 6, false)}));
+    EXPECT_EQ(speaker.tentativeSegments(), (std::vector{speakerSegment(2, 4, false), speakerSegment(6, 9, true)}));
     EXPECT_TRUE(speaker.hasSegments());
     EXPECT_EQ(speaker.segmentCount(), 4);
     EXPECT_EQ(speaker.finalizedSegmentCount(), 2);
@@ -48,21 +48,21 @@ TEST(DiarizerSpeaker, AppendRoutesByFlagAndTheNamedAppendsIgnoreIt) {
     EXPECT_FLOAT_EQ(speaker.finalizedSpeechDuration(), 0.32f);
     EXPECT_FLOAT_EQ(speaker.tentativeSpeechDuration(), 0.4f);
     EXPECT_FLOAT_EQ(speaker.speechDuration(), 0.72f);
-    EXPECT_EQ(speaker.lastSegment(), segment(6, 9, true));
+    EXPECT_EQ(speaker.lastSegment(), speakerSegment(6, 9, true));
 }
 
 TEST(DiarizerSpeaker, PopsTakeTheLastTentativeElseTheLastFinalized) {
     DiarizerSpeaker speaker(0);
     EXPECT_FALSE(speaker.popLast().has_value());
     EXPECT_FALSE(speaker.lastSegment().has_value());
-    speaker.setFinalizedSegments({segment(0, 1, true), segment(1, 2, true)});
-    EXPECT_EQ(speaker.popLast(), segment(1, 2, true));
-    speaker.setTentativeSegments({segment(5, 6, false)});
-    EXPECT_EQ(speaker.popLast(), segment(5, 6, false));
+    speaker.setFinalizedSegments({speakerSegment(0, 1, true), speakerSegment(1, 2, true)});
+    EXPECT_EQ(speaker.popLast(), speakerSegment(1, 2, true));
+    speaker.setTentativeSegments({speakerSegment(5, 6, false)});
+    EXPECT_EQ(speaker.popLast(), speakerSegment(5, 6, false));
     EXPECT_FALSE(speaker.popLastTentative().has_value());
-    speaker.setTentativeSegments({segment(7, 8, false)});
-    EXPECT_EQ(speaker.popLast(true), segment(0, 1, true));
-    EXPECT_EQ(speaker.popLast(false), segment(7, 8, false));
+    speaker.setTentativeSegments({speakerSegment(7, 8, false)});
+    EXPECT_EQ(speaker.popLast(true), speakerSegment(0, 1, true));
+    EXPECT_EQ(speaker.popLast(false), speakerSegment(7, 8, false));
     EXPECT_FALSE(speaker.popLastFinalized().has_value());
     EXPECT_FALSE(speaker.hasSegments());
 }
@@ -73,26 +73,26 @@ TEST(DiarizerSpeaker, PopLastIfRemovesOnlyWhatThePredicateAccepts) {
     EXPECT_FALSE(speaker.popLastIf([&](const DiarizerSegment&) { return ++calls, true; }).has_value());
     EXPECT_EQ(calls, 0);  // no candidate, no call
 
-    speaker.setFinalizedSegments({segment(0, 2, true)});
-    speaker.setTentativeSegments({segment(3, 4, false)});
+    speaker.setFinalizedSegments({speakerSegment(0, 2, true)});
+    speaker.setTentativeSegments({speakerSegment(3, 4, false)});
     EXPECT_FALSE(speaker.popLastIf([](const DiarizerSegment& s) { return s.startFrame == 0; }).has_value());
     EXPECT_EQ(speaker.segmentCount(), 2);
     EXPECT_THROW(speaker.popLastIf([](const DiarizerSegment&) -> bool { throw std::runtime_error("refused"); }),
                  std::runtime_error);
     EXPECT_EQ(speaker.segmentCount(), 2);
     // The lock was released by the throw.
-    EXPECT_EQ(speaker.popLastIf([](const DiarizerSegment& s) { return s.startFrame == 3; }), segment(3, 4, false));
-    EXPECT_EQ(speaker.popLastIf([](const DiarizerSegment&) { return true; }), segment(0, 2, true));
+    EXPECT_EQ(speaker.popLastIf([](const DiarizerSegment& s) { return s.startFrame == 3; }), speakerSegment(3, 4, false));
+    EXPECT_EQ(speaker.popLastIf([](const DiarizerSegment&) { return true; }), speakerSegment(0, 2, true));
 }
 
 TEST(DiarizerSpeaker, FinalizeMovesTentativeSegmentsUnchanged) {
     DiarizerSpeaker speaker(0);
-    speaker.setFinalizedSegments({segment(0, 2, true)});
-    speaker.setTentativeSegments({segment(3, 4, false), segment(5, 6, false)});
+    speaker.setFinalizedSegments({speakerSegment(0, 2, true)});
+    speaker.setTentativeSegments({speakerSegment(3, 4, false), speakerSegment(5, 6, false)});
     speaker.finalize();
     const auto finalized = speaker.finalizedSegments();
     ASSERT_EQ(finalized.size(), 3u);
-    EXPECT_EQ(finalized[1], segment(3, 4, false));
+    EXPECT_EQ(finalized[1], speakerSegment(3, 4, false));
     EXPECT_FALSE(finalized[1].isFinalized);
     EXPECT_FALSE(finalized[2].isFinalized);
     EXPECT_EQ(speaker.tentativeSegmentCount(), 0);
@@ -101,14 +101,14 @@ TEST(DiarizerSpeaker, FinalizeMovesTentativeSegmentsUnchanged) {
 TEST(DiarizerSpeaker, ResetClearAndModifyKeepIdentity) {
     DiarizerSpeaker speaker(2, "Bo");
     const auto id = speaker.id();
-    speaker.setFinalizedSegments({segment(0, 2, true)});
-    speaker.setTentativeSegments({segment(3, 4, false)});
+    speaker.setFinalizedSegments({speakerSegment(0, 2, true)});
+    speaker.setTentativeSegments({speakerSegment(3, 4, false)});
     speaker.clearTentative(false);
     EXPECT_EQ(speaker.tentativeSegmentCount(), 0);
-    speaker.modifyTentativeSegments([](auto& list) { list.push_back(segment(8, 9, false)); });
+    speaker.modifyTentativeSegments([](auto& list) { list.push_back(speakerSegment(8, 9, false)); });
     speaker.modifyFinalizedSegments([](auto& list) { list.front().endFrame = 3; });
     EXPECT_EQ(speaker.finalizedSegments().front().endFrame, 3);
-    EXPECT_EQ(speaker.tentativeSegments(), std::vector{segment(8, 9, false)});
+    EXPECT_EQ(speaker.tentativeSegments(), std::vector{speakerSegment(8, 9, false)});
     speaker.reset();
     EXPECT_FALSE(speaker.hasSegments());
     EXPECT_EQ(speaker.id(), id);
@@ -118,8 +118,8 @@ TEST(DiarizerSpeaker, ResetClearAndModifyKeepIdentity) {
 
 TEST(DiarizerSpeaker, SnapshotsRecreateWithANewIdAndRollBackWithOrWithoutTheName) {
     DiarizerSpeaker speaker(3, "Cy");
-    speaker.setFinalizedSegments({segment(0, 2, true)});
-    speaker.setTentativeSegments({segment(3, 4, false)});
+    speaker.setFinalizedSegments({speakerSegment(0, 2, true)});
+    speaker.setTentativeSegments({speakerSegment(3, 4, false)});
     const auto snapshot = speaker.takeSnapshot();
     EXPECT_EQ(snapshot.name, "Cy");
     EXPECT_EQ(snapshot.index, 3);
@@ -159,10 +159,10 @@ TEST(DiarizerSpeakerConcurrency, AppendsAndPopsFromManyThreadsLoseNothing) {
             for (int i = 0; i < perAppender; ++i) {
                 const std::int64_t start = a * perAppender + i;
                 if (i % 2 == 0) {
-                    speaker.modifyFinalizedSegments([&](auto& list) { list.push_back(segment(start, start + 1, true)); });
+                    speaker.modifyFinalizedSegments([&](auto& list) { list.push_back(speakerSegment(start, start + 1, true)); });
                 } else {
                     speaker.modifyTentativeSegments(
-                        [&](auto& list) { list.push_back(segment(start, start + 1, false)); });
+                        [&](auto& list) { list.push_back(speakerSegment(start, start + 1, false)); });
                 }
             }
         });

@@ -67,7 +67,7 @@ void expectSegments(const std::vector<DiarizerSegment>& actual, const std::vecto
     }
 }
 
-class SegmentPass : public testing::TestWithParam<PassCase> {};
+class SegmentPass : public ::testing::TestWithParam<PassCase> {};
 
 }  // namespace
 
@@ -99,7 +99,7 @@ TEST_P(SegmentPass, EmitsTheSegmentsActivityAndFrameCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     DiarizerTimeline, SegmentPass,
-    testing::Values(
+    ::testing::Values(
         PassCase{.name = "one run averaged over its speech frames",
                  .steps = {{.finalized = {0.2f, 0.8f, 0.9f, 0.3f, 0.1f},
                             .finalizedSegments = {{0, 1, 3, 0.85f}},
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                             .finalizedSegments = {{0, 1, 3, 1.0986123f}},
                             .finalizedFrames = 4}},
                  .activity = DiarizerActivityType::logits}),
-    [](const testing::TestParamInfo<PassCase>& info) {
+    [](const ::testing::TestParamInfo<PassCase>& info) {
         std::string name;
         for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;

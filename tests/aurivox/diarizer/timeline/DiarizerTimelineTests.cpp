@@ -28,7 +28,7 @@ std::vector<float> grid(std::int64_t frames, std::int64_t slots,
     return values;
 }
 
-DiarizerSegment segment(std::int64_t slot, std::int64_t start, std::int64_t end) {
+DiarizerSegment timelineSegment(std::int64_t slot, std::int64_t start, std::int64_t end) {
     return DiarizerSegment(slot, start, end, true, 0.08f, 0.9f);
 }
 
@@ -44,7 +44,7 @@ TEST(DiarizerTimeline, TheFirstSegmentOfASlotCreatesItsSpeaker) {
     const auto& speaker = speakers.at(2);
     EXPECT_EQ(speaker->index, 2);
     EXPECT_FALSE(speaker->name.has_value());
-    EXPECT_EQ(speaker->finalizedSegments(), std::vector{segment(2, 1, 3)});
+    EXPECT_EQ(speaker->finalizedSegments(), std::vector{timelineSegment(2, 1, 3)});
     EXPECT_TRUE(speaker->finalizedSegments()[0].isFinalized);
     EXPECT_EQ(speaker->finalizedSegments()[0].id, update.finalizedSegments[0].id);
     EXPECT_TRUE(timeline.hasSegments());
@@ -55,8 +55,8 @@ TEST(DiarizerTimeline, WithoutStoredSegmentsSpeakersStayEmptyWhileUpdatesCarrySe
     settings.storeSegments = false;
     DiarizerTimeline timeline(settings);
     const auto update = timeline.addPredictions(grid(4, 3, {{1, 2}, {2, 2}}), grid(2, 3, {{0, 0}}));
-    EXPECT_EQ(update.finalizedSegments, std::vector{segment(2, 1, 3)});
-    EXPECT_EQ(update.tentativeSegments, std::vector{segment(0, 4, 5)});
+    EXPECT_EQ(update.finalizedSegments, std::vector{timelineSegment(2, 1, 3)});
+    EXPECT_EQ(update.tentativeSegments, std::vector{timelineSegment(0, 4, 5)});
     EXPECT_TRUE(timeline.speakers().empty());
     EXPECT_FALSE(timeline.hasSegments());
 }
@@ -65,9 +65,9 @@ TEST(DiarizerTimeline, EachChunkReplacesTheSpeakersTentativeSegments) {
     DiarizerTimeline timeline(config(1));
     timeline.addPredictions({0.1f}, {0.9f, 0.9f});
     const auto speaker = timeline.speakers().at(0);
-    EXPECT_EQ(speaker->tentativeSegments(), std::vector{segment(0, 1, 3)});
+    EXPECT_EQ(speaker->tentativeSegments(), std::vector{timelineSegment(0, 1, 3)});
     timeline.addPredictions({0.1f}, {0.1f, 0.9f, 0.9f, 0.9f});
-    EXPECT_EQ(speaker->tentativeSegments(), std::vector{segment(0, 3, 6)});
+    EXPECT_EQ(speaker->tentativeSegments(), std::vector{timelineSegment(0, 3, 6)});
     EXPECT_EQ(timeline.numFrames(), 6);
     EXPECT_FLOAT_EQ(timeline.finalizedDuration(), 0.16f);
     EXPECT_FLOAT_EQ(timeline.tentativeDuration(), 0.32f);
@@ -167,7 +167,7 @@ TEST(DiarizerTimeline, MaxStoredFramesZeroKeepsNoPredictions) {
     settings.maxStoredFrames = 0;
     DiarizerTimeline timeline(settings);
     const auto update = timeline.addPredictions({0.9f, 0.9f, 0.1f}, {0.9f});
-    EXPECT_EQ(update.finalizedSegments, std::vector{segment(0, 0, 2)});
+    EXPECT_EQ(update.finalizedSegments, std::vector{timelineSegment(0, 0, 2)});
     EXPECT_TRUE(timeline.finalizedPredictions().empty());
     EXPECT_TRUE(std::isnan(timeline.probability(0, 0)));
     EXPECT_TRUE(std::isnan(timeline.probability(0, 2)));
@@ -188,7 +188,7 @@ TEST(DiarizerTimeline, UnlimitedStorageReadsEveryFinalizedFrame) {
 TEST(DiarizerTimeline, FinalizePromotesTentativeFramesAndSegmentsWithoutMarkingThemFinal) {
     DiarizerTimeline timeline(config(1));
     const auto update = timeline.addPredictions({0.1f, 0.1f}, {0.9f, 0.9f, 0.9f});
-    ASSERT_EQ(update.tentativeSegments, std::vector{segment(0, 2, 5)});
+    ASSERT_EQ(update.tentativeSegments, std::vector{timelineSegment(0, 2, 5)});
     const auto before = timeline.takeSnapshot();
     timeline.finalize();
     EXPECT_EQ(timeline.numFinalizedFrames(), 5);
@@ -197,7 +197,7 @@ TEST(DiarizerTimeline, FinalizePromotesTentativeFramesAndSegmentsWithoutMarkingT
     EXPECT_EQ(timeline.finalizedPredictions(), (std::vector<float>{0.1f, 0.1f, 0.9f, 0.9f, 0.9f}));
     const auto speaker = timeline.speakers().at(0);
     ASSERT_EQ(speaker->finalizedSegmentCount(), 1);
-    EXPECT_EQ(speaker->finalizedSegments()[0], segment(0, 2, 5));
+    EXPECT_EQ(speaker->finalizedSegments()[0], timelineSegment(0, 2, 5));
     EXPECT_FALSE(speaker->finalizedSegments()[0].isFinalized);
     EXPECT_EQ(speaker->tentativeSegmentCount(), 0);
     EXPECT_EQ(timeline.takeSnapshot().scratches, before.scratches);
@@ -246,16 +246,16 @@ TEST(DiarizerTimeline, RebuildReplaysWholeArraysFromFrameZero) {
     const auto ana = timeline.speakers().at(0);
 
     const auto update = timeline.rebuild({0.1f, 0.9f, 0.1f, 0.9f}, {0.9f, 0.1f}, true, false);
-    EXPECT_EQ(update.finalizedSegments, std::vector{segment(0, 1, 2)});
-    EXPECT_EQ(update.tentativeSegments, std::vector{segment(0, 3, 5)});
+    EXPECT_EQ(update.finalizedSegments, std::vector{timelineSegment(0, 1, 2)});
+    EXPECT_EQ(update.tentativeSegments, std::vector{timelineSegment(0, 3, 5)});
     EXPECT_EQ(update.chunkResult.startFrame, 0);
     EXPECT_EQ(update.chunkResult.finalizedFrameCount, 4);
     EXPECT_EQ(update.chunkResult.tentativeFrameCount, 2);
     EXPECT_EQ(timeline.numFinalizedFrames(), 4);
     EXPECT_EQ(timeline.numTentativeFrames(), 2);
     EXPECT_EQ(timeline.speakers().at(0), ana);
-    EXPECT_EQ(ana->finalizedSegments(), std::vector{segment(0, 1, 2)});
-    EXPECT_EQ(ana->tentativeSegments(), std::vector{segment(0, 3, 5)});
+    EXPECT_EQ(ana->finalizedSegments(), std::vector{timelineSegment(0, 1, 2)});
+    EXPECT_EQ(ana->tentativeSegments(), std::vector{timelineSegment(0, 3, 5)});
 
     const auto complete = timeline.rebuild({0.1f, 0.9f, 0.1f, 0.9f}, {0.9f, 0.1f}, false, true);
     EXPECT_EQ(complete.chunkResult.finalizedFrameCount, 4);
@@ -264,7 +264,7 @@ TEST(DiarizerTimeline, RebuildReplaysWholeArraysFromFrameZero) {
     const auto rebuilt = timeline.speakers().at(0);
     EXPECT_NE(rebuilt, ana);
     EXPECT_FALSE(rebuilt->name.has_value());
-    EXPECT_EQ(rebuilt->finalizedSegments(), (std::vector{segment(0, 1, 2), segment(0, 3, 5)}));
+    EXPECT_EQ(rebuilt->finalizedSegments(), (std::vector{timelineSegment(0, 1, 2), timelineSegment(0, 3, 5)}));
 }
 
 TEST(DiarizerTimeline, ReplayingConstructorsMatchRebuild) {
@@ -282,7 +282,7 @@ TEST(DiarizerTimeline, ReplayingConstructorsMatchRebuild) {
     EXPECT_EQ(all.numFinalizedFrames(), 4);
     EXPECT_EQ(all.numTentativeFrames(), 0);
     // The run still open at the end is closed by the trailing pass and then finalized.
-    EXPECT_EQ(all.speakers().at(0)->finalizedSegments(), (std::vector{segment(0, 1, 2), segment(0, 3, 4)}));
+    EXPECT_EQ(all.speakers().at(0)->finalizedSegments(), (std::vector{timelineSegment(0, 1, 2), timelineSegment(0, 3, 4)}));
 }
 
 TEST(DiarizerTimeline, RollbackRemovesOrKeepsASpeakerThatAppearedLater) {
@@ -302,13 +302,13 @@ TEST(DiarizerTimeline, RollbackRemovesOrKeepsASpeakerThatAppearedLater) {
         EXPECT_TRUE(timeline.tentativePredictions().empty()) << keeping;
         EXPECT_EQ(timeline.takeSnapshot().scratches, snapshot.scratches) << keeping;
         EXPECT_EQ(timeline.speakers().at(0), first) << keeping;
-        EXPECT_EQ(first->finalizedSegments(), std::vector{segment(0, 0, 1)}) << keeping;
+        EXPECT_EQ(first->finalizedSegments(), std::vector{timelineSegment(0, 0, 1)}) << keeping;
         EXPECT_EQ(first->tentativeSegmentCount(), 0) << keeping;
         if (keeping) {
             EXPECT_EQ(first->name, "Ana");
             ASSERT_TRUE(timeline.speakers().contains(1));
             EXPECT_EQ(timeline.speakers().at(1), later);
-            EXPECT_EQ(later->finalizedSegments(), std::vector{segment(1, 4, 5)});
+            EXPECT_EQ(later->finalizedSegments(), std::vector{timelineSegment(1, 4, 5)});
         } else {
             EXPECT_FALSE(first->name.has_value());
             EXPECT_FALSE(timeline.speakers().contains(1));
@@ -394,7 +394,7 @@ TEST(DiarizerTimeline, PlacingASpeakerCanTakeOverTheSegmentInProgress) {
         EXPECT_EQ(enrolled->index, 0);
         EXPECT_EQ(timeline.speakers().at(0), enrolled);
         if (transfer) {
-            EXPECT_EQ(enrolled->tentativeSegments(), std::vector{segment(0, 0, 3)});
+            EXPECT_EQ(enrolled->tentativeSegments(), std::vector{timelineSegment(0, 0, 3)});
             EXPECT_FALSE(previous->hasSegments());
         } else {
             EXPECT_FALSE(enrolled->hasSegments());
@@ -403,10 +403,10 @@ TEST(DiarizerTimeline, PlacingASpeakerCanTakeOverTheSegmentInProgress) {
         // The run goes on in the slot's segmenter only when it was carried over.
         const auto update = timeline.addPredictions({0.9f, 0.1f}, {});
         if (transfer) {
-            EXPECT_EQ(update.finalizedSegments, std::vector{segment(0, 0, 3)});
-            EXPECT_EQ(enrolled->finalizedSegments(), std::vector{segment(0, 0, 3)});
+            EXPECT_EQ(update.finalizedSegments, std::vector{timelineSegment(0, 0, 3)});
+            EXPECT_EQ(enrolled->finalizedSegments(), std::vector{timelineSegment(0, 0, 3)});
         } else {
-            EXPECT_EQ(update.finalizedSegments, std::vector{segment(0, 2, 3)});
+            EXPECT_EQ(update.finalizedSegments, std::vector{timelineSegment(0, 2, 3)});
         }
     }
     DiarizerTimeline timeline(config(2));
@@ -420,8 +420,8 @@ TEST(DiarizerTimeline, TransferLeavesASegmentThatEndedBeforeTheRun) {
     // A finished segment [0, 1), then a run in progress from frame 3 that has no segment yet.
     timeline.addPredictions({0.9f, 0.1f, 0.1f, 0.9f}, {});
     const auto previous = timeline.speakers().at(0);
-    ASSERT_EQ(previous->finalizedSegments(), std::vector{segment(0, 0, 1)});
-    ASSERT_EQ(previous->tentativeSegments(), std::vector{segment(0, 3, 4)});
+    ASSERT_EQ(previous->finalizedSegments(), std::vector{timelineSegment(0, 0, 1)});
+    ASSERT_EQ(previous->tentativeSegments(), std::vector{timelineSegment(0, 3, 4)});
     previous->clearTentative(true);  // the caller took the provisional tail away
     auto enrolled = std::make_shared<DiarizerSpeaker>(0);
     timeline.upsertSpeaker(enrolled, std::nullopt, true);  // no free slot

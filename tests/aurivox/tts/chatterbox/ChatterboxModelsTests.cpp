@@ -30,7 +30,7 @@ namespace Names = ModelNames::Chatterbox;
 
 const std::string corruptTables = "Chatterbox asset is malformed: tables.safetensors: truncated header";
 
-std::string warning(const std::string& message) { return "[WARN] [Aurivox.ChatterboxModels] " + message; }
+std::string chatterboxModelsWarning(const std::string& message) { return "[WARN] [Aurivox.ChatterboxModels] " + message; }
 
 // The hub holding the engine's whole repository and a README the download leaves alone.
 class ChatterboxModelsTest : public testing::RepositoryHubTest {
@@ -106,7 +106,7 @@ TEST_F(ChatterboxModelsTest, TruncatedTablesAreDeletedAndFetchedAgainOnceOnline)
     testing::LogCapture log;
     const auto loaded = ChatterboxModels::load(models);
     const std::string logged = log.release();
-    EXPECT_EQ(testing::occurrences(logged, warning("Aux assets failed to load (" + corruptTables + "); re-fetching")), 1)
+    EXPECT_EQ(testing::occurrences(logged, chatterboxModelsWarning("Aux assets failed to load (" + corruptTables + "); re-fetching")), 1)
         << logged;
     EXPECT_EQ(testing::occurrences(logged, "[WARN]"), 1);
     EXPECT_EQ(auxRequests(requested()), 3);  // all three, once each
@@ -129,7 +129,7 @@ TEST_F(ChatterboxModelsTest, OfflineTruncatedTablesFailWithoutDeletingAnything) 
     EXPECT_EQ(thrownBy<ChatterboxError>([&] { ChatterboxModels::load(models); }).errorDescription(), corruptTables);
     const std::string logged = log.release();
     EXPECT_EQ(testing::occurrences(
-                  logged, warning("Offline mode: aux assets failed to load and re-fetch blocked. " + corruptTables)),
+                  logged, chatterboxModelsWarning("Offline mode: aux assets failed to load and re-fetch blocked. " + corruptTables)),
               1)
         << logged;
     EXPECT_EQ(files.requests(), 0);

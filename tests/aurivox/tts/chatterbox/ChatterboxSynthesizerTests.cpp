@@ -19,7 +19,7 @@ namespace {
 
 using mirelo::testing::thrownBy;
 using Ids = std::vector<std::int64_t>;
-using Models = testing::ChatterboxTestModels;
+using ChatterboxSynthesizerModels = testing::ChatterboxTestModels;
 namespace Stages = detail::ChatterboxStages;
 
 constexpr std::int64_t start = 6561;
@@ -35,7 +35,7 @@ std::string letters(std::int64_t k) { return std::string(static_cast<std::size_t
 // fed there; columns 3 and 4 say where the attention of the decode step that feeds position j
 // peaks, min(column 3, cur_len - column 4), C + 0 being the first text position.
 struct Scripted {
-    Scripted() : models(Models::load()) {
+    Scripted() : models(ChatterboxSynthesizerModels::load()) {
         for (std::int64_t token = 0; token < models.tables.speechEmb.rows; ++token) follow(token, stop);
     }
 
@@ -144,7 +144,7 @@ TEST(ChatterboxSynthesizerTest, AStopAsTheFirstTokenIsNoSpeech) {
 }
 
 TEST(ChatterboxSynthesizerTest, PromptAndSpeechTokensFillAtMostTheFlowWindow) {
-    const auto prompt = static_cast<std::int64_t>(Models::info()["promptTokens"].size());
+    const auto prompt = static_cast<std::int64_t>(ChatterboxSynthesizerModels::info()["promptTokens"].size());
     const std::int64_t budget = 500 - prompt;
     Scripted fits;
     fits.chain(range(1000, budget));
@@ -202,7 +202,7 @@ TEST(ChatterboxSynthesizerTest, GuidanceAppliesForEveryWeight) {
 }
 
 TEST(ChatterboxSynthesizerTest, BothPrefillStreamsHoldConditioningTextPositionsAndTwoStartRows) {
-    const ChatterboxModels& models = Models::load();
+    const ChatterboxModels& models = ChatterboxSynthesizerModels::load();
     const auto textIds = Ids{255, 704, 55, 2, 59, 39, 0};
     const auto embeds = Stages::buildPrefillEmbeds(models, textIds);
     ASSERT_EQ(embeds->shape(), (std::vector<std::int64_t>{2, 256, 1024}));
@@ -260,7 +260,7 @@ TEST(ChatterboxSynthesizerTest, MissingOrShortModelOutputsFailTheirStage) {
     for (const auto& c : cases) {
         Scripted scripted;
         scripted.chain({300, 301});  // the decode runs
-        scripted.models.*c.model = platform::coreml::MLModel::load(Models::broken(std::string(c.bundle) + ".mlmodelc"));
+        scripted.models.*c.model = platform::coreml::MLModel::load(ChatterboxSynthesizerModels::broken(std::string(c.bundle) + ".mlmodelc"));
         const auto error = thrownBy<ChatterboxError>([&] { scripted.run("b"); });
         EXPECT_EQ(error.errorDescription(), "Chatterbox synthesis failed: " + c.message) << c.bundle;
     }

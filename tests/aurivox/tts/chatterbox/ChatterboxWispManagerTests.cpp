@@ -20,13 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Capacity = ChatterboxWispOutputCapacity;
-using Models = testing::ChatterboxWispTestModels;
+using ChatterboxWispManagerModels = testing::ChatterboxWispTestModels;
 
 // A manager over the default cache root, with the hub offline.
 class ChatterboxWispManagerTest : public testing::OfflineDefaultCacheTest {};
 
 TEST_F(ChatterboxWispManagerTest, AFreshManagerLoadsOnItsFirstSynthesisAndLogsItsTimings) {
-    Models::linkCache(modelsRoot());
+    ChatterboxWispManagerModels::linkCache(modelsRoot());
     ChatterboxWispManager manager;
     EXPECT_EQ(manager.outputCapacity(), Capacity::standard);
     testing::LogCapture log;
@@ -48,7 +48,7 @@ TEST_F(ChatterboxWispManagerTest, AFailedLoadLeavesItUnloadedAndTheNextCallTries
     ChatterboxWispManager manager(Capacity::extended);
     EXPECT_THROW(manager.initialize(), DownloadError);
     EXPECT_THROW(manager.synthesize("Hello.", 1), DownloadError);
-    Models::linkCache(modelsRoot());
+    ChatterboxWispManagerModels::linkCache(modelsRoot());
     testing::LogCapture log;
     manager.initialize();
     const std::string logged = log.release();
@@ -74,7 +74,7 @@ class ChatterboxWispManagerHubTest : public testing::RepositoryHubTest {
 protected:
     void SetUp() override {
         RepositoryHubTest::SetUp();
-        Models::serve(files);
+        ChatterboxWispManagerModels::serve(files);
     }
     mirelo::testing::ScopedEnv cache{"XDG_CACHE_HOME", (temp / "cache").string()};
 };

@@ -23,19 +23,19 @@ namespace fs = std::filesystem;
 using mirelo::testing::thrownBy;
 using platform::foundation::FileIO;
 using Capacity = ChatterboxWispOutputCapacity;
-using Models = testing::ChatterboxWispTestModels;
+using WispTestModels = testing::ChatterboxWispTestModels;
 
 constexpr const char* wispRepo = "Orvella/chatterbox-wisp-coreml";
 const std::string corruptVoice = "Chatterbox asset is malformed: voice-default.safetensors: truncated header";
 
-std::string warning(const std::string& message) { return "[WARN] [Aurivox.ChatterboxWispModels] " + message; }
+std::string chatterboxWispModelsWarning(const std::string& message) { return "[WARN] [Aurivox.ChatterboxWispModels] " + message; }
 
 // The hub holding the engine's whole repository and a README the download leaves alone.
 class ChatterboxWispModelsTest : public testing::RepositoryHubTest {
 protected:
     void SetUp() override {
         RepositoryHubTest::SetUp();
-        Models::serve(files);
+        WispTestModels::serve(files);
         files.put(wispRepo, "main", "README.md", "# Wisp");
     }
 
@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(ChatterboxWispModelsTest, ACompleteCacheLoadsOfflineWithoutARequest) {
-    Models::linkCache(models);
+    WispTestModels::linkCache(models);
     HFClient::setOfflineMode(true);
     testing::LogCapture log;
     const auto loaded = ChatterboxWispModels::load(models, Capacity::standard, recordProgress());
@@ -67,15 +67,15 @@ TEST_F(ChatterboxWispModelsTest, ACompleteCacheLoadsOfflineWithoutARequest) {
     EXPECT_EQ(loaded.repoDir, repoDir());
     EXPECT_EQ(loaded.capacity, Capacity::standard);
     EXPECT_EQ(loaded.tables.textEmb.rows, 50276);
-    EXPECT_EQ(loaded.voice.condEmb.rows, Models::info()["condRows"].get<std::int64_t>());
-    EXPECT_EQ(loaded.tables.textEmb.values[12345 * 768 + 3], Models::info()["textEmbSample"][3].get<float>());
+    EXPECT_EQ(loaded.voice.condEmb.rows, WispTestModels::info()["condRows"].get<std::int64_t>());
+    EXPECT_EQ(loaded.tables.textEmb.values[12345 * 768 + 3], WispTestModels::info()["textEmbSample"][3].get<float>());
     EXPECT_EQ(loaded.prefill->configuration().computeUnits, platform::coreml::MLComputeUnits::cpuAndGPU);
     EXPECT_EQ(logged.find("[WARN]"), std::string::npos) << logged;
     EXPECT_NE(logged.find("Chatterbox Wisp assets found in cache at " + repoDir().string()), std::string::npos);
 }
 
 TEST_F(ChatterboxWispModelsTest, OnlyMergesMissingDownloadsTheRepositoryAndFetchesThatFile) {
-    Models::linkCache(models);
+    WispTestModels::linkCache(models);
     fs::remove(repoDir() / "tokenizer" / "merges.txt");
     testing::LogCapture log;
     const auto loaded = ChatterboxWispModels::load(models, Capacity::standard);
@@ -94,7 +94,7 @@ TEST_F(ChatterboxWispModelsTest, OnlyMergesMissingDownloadsTheRepositoryAndFetch
 }
 
 TEST_F(ChatterboxWispModelsTest, AStandardCacheDoesNotServeTheExtendedCapacity) {
-    Models::linkCache(models);
+    WispTestModels::linkCache(models);
     for (const char* bundle : {"FlowMean-N1000-fp16.mlmodelc", "HiFT-T2000-fp16.mlmodelc"}) fs::remove_all(repoDir() / bundle);
     const auto loaded = ChatterboxWispModels::load(models, Capacity::extended);
     const auto paths = requested();
@@ -107,18 +107,18 @@ TEST_F(ChatterboxWispModelsTest, AStandardCacheDoesNotServeTheExtendedCapacity) 
 }
 
 TEST_F(ChatterboxWispModelsTest, ACorruptVoiceIsDeletedAndFetchedAgainOnceOnline) {
-    Models::linkCache(models);
+    WispTestModels::linkCache(models);
     corrupt("tables/voice-default.safetensors");
     testing::LogCapture log;
     const auto loaded = ChatterboxWispModels::load(models, Capacity::standard);
     const std::string logged = log.release();
-    EXPECT_EQ(testing::occurrences(logged, warning("Aux assets failed to load (" + corruptVoice + "); re-fetching")), 1)
+    EXPECT_EQ(testing::occurrences(logged, chatterboxWispModelsWarning("Aux assets failed to load (" + corruptVoice + "); re-fetching")), 1)
         << logged;
     EXPECT_EQ(testing::occurrences(logged, "[WARN]"), 1);
     const auto paths = requested();
     EXPECT_EQ(auxRequests(paths), 5);  // all five, once each
     EXPECT_EQ(files.listings().size(), 0u);  // the cache check passed: no repository download
-    EXPECT_EQ(loaded.voice.embedding[0], Models::info()["embedding0"].get<float>());
+    EXPECT_EQ(loaded.voice.embedding[0], WispTestModels::info()["embedding0"].get<float>());
 
     // Still bad on the hub: the second failure is thrown, after one more round.
     files.put(wispRepo, "main", "tables/voice-default.safetensors", "bad");
@@ -131,7 +131,7 @@ TEST_F(ChatterboxWispModelsTest, ACorruptVoiceIsDeletedAndFetchedAgainOnceOnline
 }
 
 TEST_F(ChatterboxWispModelsTest, OfflineACorruptVoiceFailsWithoutDeletingAnything) {
-    Models::linkCache(models);
+    WispTestModels::linkCache(models);
     corrupt("tables/voice-default.safetensors");
     HFClient::setOfflineMode(true);
     testing::LogCapture log;
@@ -140,7 +140,7 @@ TEST_F(ChatterboxWispModelsTest, OfflineACorruptVoiceFailsWithoutDeletingAnythin
               corruptVoice);
     const std::string logged = log.release();
     EXPECT_EQ(testing::occurrences(
-                  logged, warning("Offline mode: aux assets failed to load and re-fetch blocked. " + corruptVoice)),
+                  logged, chatterboxWispModelsWarning("Offline mode: aux assets failed to load and re-fetch blocked. " + corruptVoice)),
               1)
         << logged;
     EXPECT_EQ(files.requests(), 0);
@@ -149,7 +149,7 @@ TEST_F(ChatterboxWispModelsTest, OfflineACorruptVoiceFailsWithoutDeletingAnythin
 }
 
 TEST_F(ChatterboxWispModelsTest, AnAuxFileTheHubLacksFailsWithItsStatus) {
-    Models::linkCache(models);
+    WispTestModels::linkCache(models);
     fs::remove(repoDir() / "tokenizer" / "added_tokens.json");
     files.remove(wispRepo, "main", "tokenizer/added_tokens.json");
     const auto error =
@@ -167,7 +167,7 @@ TEST_F(ChatterboxWispModelsTest, TheOfflineSwitchBindsTheRepositoryDownload) {
 }
 
 TEST_F(ChatterboxWispModelsTest, SideFileFetchesQuoteNoCredentials) {
-    Models::linkCache(models);
+    WispTestModels::linkCache(models);
     fs::remove(repoDir() / "tables" / "voice-default.safetensors");
     files.remove(wispRepo, "main", "tables/voice-default.safetensors");
     std::string address = hub.baseURL();

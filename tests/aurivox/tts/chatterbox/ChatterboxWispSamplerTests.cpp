@@ -22,7 +22,7 @@ const Json& references() {
     return json;
 }
 
-constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float chatterboxWispSamplerInf = std::numeric_limits<float>::infinity();
 
 // The batched draws give the single draws' values bit for bit, whatever the count's remainder,
 // and leave the generator where as many single draws would. Among two million values the odd
@@ -110,14 +110,14 @@ TEST(ChatterboxWispSampler, FilterRulesInTheirOrder) {
         {"temperature 1 leaves them", {1, 2, 3}, {}, 1, 0, 1, 1, {1, 2, 3}},
         {"temperature multiplies by the inverse", {1, -2, 4}, {}, 0.5f, 0, 1, 1, {2, -4, 8}},
         {"negative temperature leaves them", {1, 2}, {}, -1, 0, 1, 1, {1, 2}},
-        {"top-k keeps ties", {1, 3, 3, 2, 3}, {}, 0, 2, 1, 1, {-inf, 3, 3, -inf, 3}},
+        {"top-k keeps ties", {1, 3, 3, 2, 3}, {}, 0, 2, 1, 1, {-chatterboxWispSamplerInf, 3, 3, -chatterboxWispSamplerInf, 3}},
         {"top-k at the count is off", {1, 2, 3}, {}, 0, 3, 1, 1, {1, 2, 3}},
-        {"top-k 1", {1, 5, 3}, {}, 0, 1, 1, 1, {-inf, 5, -inf}},
-        {"top-p zero keeps the lowest of the best", {2, 5, 5, 1}, {}, 0, 0, 0, 1, {-inf, 5, -inf, -inf}},
+        {"top-k 1", {1, 5, 3}, {}, 0, 1, 1, 1, {-chatterboxWispSamplerInf, 5, -chatterboxWispSamplerInf}},
+        {"top-p zero keeps the lowest of the best", {2, 5, 5, 1}, {}, 0, 0, 0, 1, {-chatterboxWispSamplerInf, 5, -chatterboxWispSamplerInf, -chatterboxWispSamplerInf}},
         {"top-p keeps the id that reaches the mass", {std::log(0.5f), std::log(0.3f), std::log(0.2f)}, {}, 0, 0, 0.7f,
-         1, {std::log(0.5f), std::log(0.3f), -inf}},
+         1, {std::log(0.5f), std::log(0.3f), -chatterboxWispSamplerInf}},
         {"penalty divides positive scores once", {2, -2, 0, 4}, {0, 0, 1, 2}, 0, 0, 1, 2, {1, -4, 0, 4}},
-        {"penalty after the filters", {4, 1, 3}, {0, 1}, 0, 2, 1, 2, {2, -inf, 3}},
+        {"penalty after the filters", {4, 1, 3}, {0, 1}, 0, 2, 1, 2, {2, -chatterboxWispSamplerInf, 3}},
     };
     for (const auto& c : cases) {
         const auto outcome = run(c.scores, c.history, c.temperature, c.topK, c.topP, c.penalty);
@@ -140,10 +140,10 @@ TEST(ChatterboxWispSampler, DrawWalksTheIdsInOrder) {
     EXPECT_GT(u, 0.75);
     EXPECT_EQ(run({0, 0, 0, 0}, {}, 0, 0, 1, 1, 0).token, 3);
     // Only one id has probability: it is drawn whatever the generator says.
-    EXPECT_EQ(run({-inf, 7, -inf}, {}, 0, 0, 1, 1, 5).token, 1);
+    EXPECT_EQ(run({-chatterboxWispSamplerInf, 7, -chatterboxWispSamplerInf}, {}, 0, 0, 1, 1, 5).token, 1);
     // No probability left at all: id 0, and still one step.
     SplitMix64 rng(9);
-    std::vector<float> none{-inf, -inf};
+    std::vector<float> none{-chatterboxWispSamplerInf, -chatterboxWispSamplerInf};
     EXPECT_EQ(ChatterboxWispSynthesizer::sample(none, {}, 0.8f, 0, 0.5f, 1.2f, rng), 0);
     EXPECT_EQ(rng.state, 9 + 0x9E3779B97F4A7C15ULL);
     // A NaN score never wins.

@@ -17,7 +17,7 @@ namespace {
 
 using mirelo::testing::thrownBy;
 using Capacity = ChatterboxWispOutputCapacity;
-using Models = testing::ChatterboxWispTestModels;
+using ChatterboxWispSynthesizerModels = testing::ChatterboxWispTestModels;
 
 constexpr std::int64_t start = 6561;
 constexpr std::int64_t stop = 6562;
@@ -26,7 +26,7 @@ constexpr std::uint64_t seed = 20240611;
 // A copy of the loaded models whose speech table the test scripts: column 0 of row t is the
 // token that follows t, column 1 what follows per position.
 struct Scripted {
-    explicit Scripted(Capacity capacity) : models(*Models::load(capacity)) {}
+    explicit Scripted(Capacity capacity) : models(*ChatterboxWispSynthesizerModels::load(capacity)) {}
     void follow(std::int64_t token, double next, double perPosition = 0) {
         auto& row = models.tables.speechEmb.values;
         row[static_cast<std::size_t>(token * 768)] = static_cast<float>(next);
@@ -50,7 +50,7 @@ class ChatterboxWispSynthesizerTest : public ::testing::TestWithParam<Capacity::
 TEST_P(ChatterboxWispSynthesizerTest, ScriptedTokensBecomeTheStandInsSamplesInTheFixedDrawOrder) {
     const Scripted scripted{Capacity(GetParam())};
     const auto result = scripted.run("hello world");
-    const auto chain = Models::info()["chain"].get<std::vector<std::int64_t>>();
+    const auto chain = ChatterboxWispSynthesizerModels::info()["chain"].get<std::vector<std::int64_t>>();
     ASSERT_EQ(chain.size(), 60u);
     EXPECT_EQ(result.tokenCount, 63);  // 60 speech tokens and the silence tail
     EXPECT_EQ(result.decodeSteps, 61);  // the stop token included
@@ -110,7 +110,7 @@ TEST(ChatterboxWispSynthesizer, AStartOfSpeechTokenIsFedBackButNotKept) {
 }
 
 TEST(ChatterboxWispSynthesizer, GenerationBudgetOfBothCapacities) {
-    const auto prompt = static_cast<std::int64_t>(Models::info()["promptTokens"].size());
+    const auto prompt = static_cast<std::int64_t>(ChatterboxWispSynthesizerModels::info()["promptTokens"].size());
     for (const auto capacity : Capacity::allCases) {
         const std::int64_t budget = Capacity(capacity).generationBudget(prompt);
         EXPECT_EQ(budget, (capacity == Capacity::standard ? 497 : 997) - prompt);

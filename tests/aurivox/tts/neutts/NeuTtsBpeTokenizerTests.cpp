@@ -20,10 +20,10 @@ using platform::foundation::FileIO;
 using platform::foundation::Json;
 using Ids = std::vector<std::int64_t>;
 using Error = NeuTtsBpeTokenizer::TokenizerError;
-using Models = testing::NeuTtsTestModels;
+using NeuTtsBpeTokenizerModels = testing::NeuTtsTestModels;
 
-const NeuTtsBpeTokenizer& qwen() {
-    static const NeuTtsBpeTokenizer tokenizer(Models::qwenTokenizer());
+const NeuTtsBpeTokenizer& neuTtsBpeTokenizerQwen() {
+    static const NeuTtsBpeTokenizer tokenizer(NeuTtsBpeTokenizerModels::qwenTokenizer());
     return tokenizer;
 }
 
@@ -50,32 +50,32 @@ private:
 };
 
 TEST(NeuTtsBpeTokenizerTest, QwensRealFileEncodesAsItsReferenceImplementation) {
-    const auto& cases = Models::qwenOracle()["texts"];
+    const auto& cases = NeuTtsBpeTokenizerModels::qwenOracle()["texts"];
     ASSERT_GE(cases.size(), 10u);
     for (const auto& item : cases) {
         const auto text = item["text"].get<std::string>();
-        EXPECT_EQ(qwen().encode(text), item["ids"].get<Ids>()) << text;
+        EXPECT_EQ(neuTtsBpeTokenizerQwen().encode(text), item["ids"].get<Ids>()) << text;
     }
 }
 
 TEST(NeuTtsBpeTokenizerTest, QwensFileTakesTheSplitOfItsSequence) {
     // The real file's pattern splits digits one by one and lets a leading space join a word
     // through U+0120.
-    EXPECT_EQ(qwen().splitPattern(), NeuTtsBpeTokenizer::defaultPattern);
-    EXPECT_EQ(qwen().encode("2024"), (Ids{17, 15, 17, 19}));
-    EXPECT_EQ(qwen().encode(" hello"), Ids{qwen().vocab().at("\u0120hello")});
-    EXPECT_NE(qwen().encode(" hello"), qwen().encode("hello"));
-    EXPECT_TRUE(qwen().encode("").empty());
+    EXPECT_EQ(neuTtsBpeTokenizerQwen().splitPattern(), NeuTtsBpeTokenizer::defaultPattern);
+    EXPECT_EQ(neuTtsBpeTokenizerQwen().encode("2024"), (Ids{17, 15, 17, 19}));
+    EXPECT_EQ(neuTtsBpeTokenizerQwen().encode(" hello"), Ids{neuTtsBpeTokenizerQwen().vocab().at("\u0120hello")});
+    EXPECT_NE(neuTtsBpeTokenizerQwen().encode(" hello"), neuTtsBpeTokenizerQwen().encode("hello"));
+    EXPECT_TRUE(neuTtsBpeTokenizerQwen().encode("").empty());
 }
 
 TEST(NeuTtsBpeTokenizerTest, SpecialTokensComeFromTheAddedTokensAndAreNeverMatchedInText) {
-    const auto& tokens = Models::qwenOracle()["tokens"];
-    for (const auto& [text, id] : tokens.items()) EXPECT_EQ(qwen().tokenId(text), id.get<std::int64_t>()) << text;
-    EXPECT_EQ(qwen().tokenId("<|speech_65535|>"), tokens["<|speech_0|>"].get<std::int64_t>() + 65535);
-    EXPECT_EQ(qwen().tokenId("hello"), qwen().vocab().at("hello"));  // the vocabulary after the added tokens
-    EXPECT_EQ(qwen().tokenId("<|NOPE|>"), std::nullopt);
-    EXPECT_EQ(qwen().idLimit(), Models::qwenOracle()["idLimit"].get<std::int64_t>());
-    const auto ids = qwen().encode("<|TEXT_PROMPT_START|>");
+    const auto& tokens = NeuTtsBpeTokenizerModels::qwenOracle()["tokens"];
+    for (const auto& [text, id] : tokens.items()) EXPECT_EQ(neuTtsBpeTokenizerQwen().tokenId(text), id.get<std::int64_t>()) << text;
+    EXPECT_EQ(neuTtsBpeTokenizerQwen().tokenId("<|speech_65535|>"), tokens["<|speech_0|>"].get<std::int64_t>() + 65535);
+    EXPECT_EQ(neuTtsBpeTokenizerQwen().tokenId("hello"), neuTtsBpeTokenizerQwen().vocab().at("hello"));  // the vocabulary after the added tokens
+    EXPECT_EQ(neuTtsBpeTokenizerQwen().tokenId("<|NOPE|>"), std::nullopt);
+    EXPECT_EQ(neuTtsBpeTokenizerQwen().idLimit(), NeuTtsBpeTokenizerModels::qwenOracle()["idLimit"].get<std::int64_t>());
+    const auto ids = neuTtsBpeTokenizerQwen().encode("<|TEXT_PROMPT_START|>");
     EXPECT_GT(ids.size(), 1u);
     for (const auto id : ids) EXPECT_LT(id, 151643);
 }

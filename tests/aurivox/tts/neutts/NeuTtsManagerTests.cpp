@@ -18,13 +18,13 @@ namespace aurivox {
 namespace {
 
 namespace fs = std::filesystem;
-using Models = testing::NeuTtsTestModels;
+using NeuTtsManagerModels = testing::NeuTtsTestModels;
 
 // A manager over the default cache root, with the hub offline.
 class NeuTtsManagerTest : public testing::OfflineDefaultCacheTest {};
 
 TEST_F(NeuTtsManagerTest, AFirstSynthesisLoadsThenLogsItsTimings) {
-    Models::linkCache(modelsRoot());
+    NeuTtsManagerModels::linkCache(modelsRoot());
     NeuTtsManager manager;
     testing::LogCapture log;
     // steven's prompt asks to stop at once: 51 draws, 50 codes, 50 × 480 samples = 1.00 s.
@@ -56,7 +56,7 @@ TEST_F(NeuTtsManagerTest, AFailedLoadLeavesItWithoutModelsAndTheNextCallLoadsAga
     NeuTtsManager manager;
     EXPECT_THROW(manager.initialize(), DownloadError);
     EXPECT_THROW(manager.synthesize("x", "emily", "neutral", 1.0f, 50, 1), DownloadError);
-    Models::linkCache(modelsRoot());
+    NeuTtsManagerModels::linkCache(modelsRoot());
     EXPECT_NO_THROW(manager.initialize());
     // Errors of a synthesis pass through, and the manager stays usable.
     EXPECT_THROW(manager.synthesize("x", "Emily", "neutral", 1.0f, 50, 1), NeuTtsPrompt::PromptError);
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(NeuTtsManagerHubTest, ALoadThatArrivesDuringAnotherWaitsForIt) {
-    Models::serve(files);
+    NeuTtsManagerModels::serve(files);
     NeuTtsManager manager;
     testing::LogCapture log;
     const auto [firstError, secondError] = overlappingLoads([&] { manager.initialize(); });

@@ -21,15 +21,15 @@ namespace {
 namespace fs = std::filesystem;
 using mirelo::testing::thrownBy;
 using platform::coreml::MLComputeUnits;
-using Models = testing::NeuTtsTestModels;
+using NeuTtsModelsTestModels = testing::NeuTtsTestModels;
 
 // The hub holding the engine's whole repository and a README the download leaves alone.
 class NeuTtsModelsTest : public testing::RepositoryHubTest {
 protected:
     void SetUp() override {
         RepositoryHubTest::SetUp();
-        Models::serve(files);
-        files.put(Models::repository, "main", "README.md", "# NeuTTS");
+        NeuTtsModelsTestModels::serve(files);
+        files.put(NeuTtsModelsTestModels::repository, "main", "README.md", "# NeuTTS");
     }
 
     fs::path repoDir() const { return models / "neutts-vel"; }
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(NeuTtsModelsTest, ACompleteCacheLoadsOfflineWithoutARequestOrProgress) {
-    Models::linkCache(models);
+    NeuTtsModelsTestModels::linkCache(models);
     HFClient::setOfflineMode(true);
     testing::LogCapture log;
     const auto loaded = NeuTtsModels::load(models, recordProgress());
@@ -60,13 +60,13 @@ TEST_F(NeuTtsModelsTest, ACompleteCacheLoadsOfflineWithoutARequestOrProgress) {
     EXPECT_EQ(loaded.prefill->configuration().computeUnits, MLComputeUnits::all);
     EXPECT_EQ(loaded.decode->configuration().computeUnits, MLComputeUnits::cpuAndGPU);
     EXPECT_EQ(loaded.codec->configuration().computeUnits, MLComputeUnits::cpuAndNeuralEngine);
-    EXPECT_EQ(loaded.tokenizer->tokenId("<|speech_0|>"), Models::base());
+    EXPECT_EQ(loaded.tokenizer->tokenId("<|speech_0|>"), NeuTtsModelsTestModels::base());
     EXPECT_FALSE(fs::exists(temp / "cache"));  // the default root is neither used nor made
     EXPECT_NE(logged.find("NeuTTS-Vel assets found in cache at " + repoDir().string()), std::string::npos) << logged;
 }
 
 TEST_F(NeuTtsModelsTest, AMissingReferenceRunsTheDownloadThenFetchesItDirectly) {
-    Models::linkCache(models);
+    NeuTtsModelsTestModels::linkCache(models);
     fs::remove(repoDir() / "samples" / "paul.json");
     testing::LogCapture log;
     const auto loaded = NeuTtsModels::load(models, recordProgress());
@@ -77,10 +77,10 @@ TEST_F(NeuTtsModelsTest, AMissingReferenceRunsTheDownloadThenFetchesItDirectly) 
     EXPECT_EQ(paths.count("samples/paul.json"), 1u);
     EXPECT_EQ(paths.count("README.md"), 0u);
     EXPECT_EQ(platform::foundation::FileIO::read(repoDir() / "samples" / "paul.json"),
-              platform::foundation::FileIO::read(Models::generated() / "samples" / "paul.json"));
+              platform::foundation::FileIO::read(NeuTtsModelsTestModels::generated() / "samples" / "paul.json"));
     EXPECT_FALSE(progress.empty());
     EXPECT_NE(logged.find("Downloading NeuTTS-Vel CoreML assets from HuggingFace\u2026"), std::string::npos);
-    EXPECT_NE(logged.find("Fetching neutts samples/paul.json from " + hub.baseURL() + "/" + Models::repository +
+    EXPECT_NE(logged.find("Fetching neutts samples/paul.json from " + hub.baseURL() + "/" + NeuTtsModelsTestModels::repository +
                           "/resolve/main/samples/paul.json"),
               std::string::npos)
         << logged;
@@ -94,14 +94,14 @@ TEST_F(NeuTtsModelsTest, AnEmptyRootGetsTheWholeEngine) {
         EXPECT_TRUE(fs::exists(repoDir() / file)) << file;
     }
     EXPECT_EQ(referenceRequests(requested()), 4);
-    EXPECT_EQ(loaded.tokenizer->idLimit(), Models::info()["vocab"].get<std::int64_t>());
+    EXPECT_EQ(loaded.tokenizer->idLimit(), NeuTtsModelsTestModels::info()["vocab"].get<std::int64_t>());
 }
 
 TEST_F(NeuTtsModelsTest, AReferenceTheHubRefusesFailsWithItsStatusAndStopsThere) {
-    Models::linkCache(models);
+    NeuTtsModelsTestModels::linkCache(models);
     fs::remove(repoDir() / "samples" / "paul.json");
     fs::remove(repoDir() / "samples" / "steven.json");
-    files.remove(Models::repository, "main", "samples/paul.json");
+    files.remove(NeuTtsModelsTestModels::repository, "main", "samples/paul.json");
     const auto error = thrownBy<AssetDownloader::Error>([&] { NeuTtsModels::load(models); });
     EXPECT_EQ(error.statusCode(), 404);
     EXPECT_EQ(error.description(), "neutts samples/paul.json");
@@ -118,9 +118,9 @@ TEST_F(NeuTtsModelsTest, TheOfflineSwitchBindsTheDownloadAndTheReferences) {
 }
 
 TEST_F(NeuTtsModelsTest, ReferenceFetchesQuoteNoCredentials) {
-    Models::linkCache(models);
+    NeuTtsModelsTestModels::linkCache(models);
     fs::remove(repoDir() / "samples" / "sophie.json");
-    files.remove(Models::repository, "main", "samples/sophie.json");
+    files.remove(NeuTtsModelsTestModels::repository, "main", "samples/sophie.json");
     std::string address = hub.baseURL();
     address.insert(address.find("://") + 3, "reader:hunter2@");
     registry.emplace("REGISTRY_URL", address);
@@ -132,9 +132,9 @@ TEST_F(NeuTtsModelsTest, ReferenceFetchesQuoteNoCredentials) {
 }
 
 TEST_F(NeuTtsModelsTest, WithoutADirectoryTheCacheRootsModelsFolderIsUsed) {
-    Models::linkCache(temp / "cache" / "aurivox" / "Models");
+    NeuTtsModelsTestModels::linkCache(temp / "cache" / "aurivox" / "NeuTtsModelsTestModels");
     HFClient::setOfflineMode(true);
-    EXPECT_EQ(NeuTtsModels::load().repoDir, temp / "cache" / "aurivox" / "Models" / "neutts-vel");
+    EXPECT_EQ(NeuTtsModels::load().repoDir, temp / "cache" / "aurivox" / "NeuTtsModelsTestModels" / "neutts-vel");
 }
 
 }  // namespace

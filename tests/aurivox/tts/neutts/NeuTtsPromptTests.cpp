@@ -17,15 +17,15 @@ using mirelo::testing::thrownBy;
 using NeuTtsPrompt::PromptError;
 using NeuTtsPrompt::SpeakerReference;
 using Ids = std::vector<std::int64_t>;
-using Models = testing::NeuTtsTestModels;
+using NeuTtsPromptModels = testing::NeuTtsTestModels;
 
 // The stand-in's tokenizer: one id per byte, specials 256-265, speech tokens from 266.
 const NeuTtsBpeTokenizer& small() {
-    static const NeuTtsBpeTokenizer tokenizer(Models::generated() / "tokenizer.json");
+    static const NeuTtsBpeTokenizer tokenizer(NeuTtsPromptModels::generated() / "tokenizer.json");
     return tokenizer;
 }
-const NeuTtsBpeTokenizer& qwen() {
-    static const NeuTtsBpeTokenizer tokenizer(Models::qwenTokenizer());
+const NeuTtsBpeTokenizer& neuTtsPromptQwen() {
+    static const NeuTtsBpeTokenizer tokenizer(NeuTtsPromptModels::qwenTokenizer());
     return tokenizer;
 }
 
@@ -39,7 +39,7 @@ Ids concat(std::initializer_list<Ids> parts) {
 
 TEST(NeuTtsPromptTest, ANeutralPromptEncodesTranscriptAndTextTogether) {
     const SpeakerReference reference{{5, 0, 65535}, "Hi."};
-    const std::int64_t base = Models::base();
+    const std::int64_t base = NeuTtsPromptModels::base();
     EXPECT_EQ(NeuTtsPrompt::buildIds(small(), "You there", reference, "neutral"),
               concat({{256}, bytes("Hi. You there"), {257, 258, base + 5, base, base + 65535}}));
     // An empty text keeps the joining space; no codes end the prompt at the generation start.
@@ -50,18 +50,18 @@ TEST(NeuTtsPromptTest, ANeutralPromptEncodesTranscriptAndTextTogether) {
 TEST(NeuTtsPromptTest, AnotherEmotionPutsItsTokenBetweenTheSeparatelyEncodedTexts) {
     const SpeakerReference reference{{1}, "Hi."};
     EXPECT_EQ(NeuTtsPrompt::buildIds(small(), "You", reference, "sad"),
-              concat({{256}, bytes("Hi."), {264}, bytes("You"), {257, 258, Models::base() + 1}}));
+              concat({{256}, bytes("Hi."), {264}, bytes("You"), {257, 258, NeuTtsPromptModels::base() + 1}}));
     // With real merges the target's first word loses its leading-space form.
-    const auto& tokens = Models::qwenOracle()["tokens"];
-    const auto sad = NeuTtsPrompt::buildIds(qwen(), "hello", SpeakerReference{{}, "Hi."}, "sad");
-    const auto neutral = NeuTtsPrompt::buildIds(qwen(), "hello", SpeakerReference{{}, "Hi."}, "neutral");
-    const Ids hi = qwen().encode("Hi.");
+    const auto& tokens = NeuTtsPromptModels::qwenOracle()["tokens"];
+    const auto sad = NeuTtsPrompt::buildIds(neuTtsPromptQwen(), "hello", SpeakerReference{{}, "Hi."}, "sad");
+    const auto neutral = NeuTtsPrompt::buildIds(neuTtsPromptQwen(), "hello", SpeakerReference{{}, "Hi."}, "neutral");
+    const Ids hi = neuTtsPromptQwen().encode("Hi.");
     const auto id = [&](const char* token) { return tokens[token].get<std::int64_t>(); };
-    EXPECT_EQ(sad, concat({{id("<|TEXT_PROMPT_START|>")}, hi, {id("<|SAD|>")}, qwen().encode("hello"),
+    EXPECT_EQ(sad, concat({{id("<|TEXT_PROMPT_START|>")}, hi, {id("<|SAD|>")}, neuTtsPromptQwen().encode("hello"),
                            {id("<|TEXT_PROMPT_END|>"), id("<|SPEECH_GENERATION_START|>")}}));
-    EXPECT_EQ(neutral, concat({{id("<|TEXT_PROMPT_START|>")}, hi, qwen().encode(" hello"),
+    EXPECT_EQ(neutral, concat({{id("<|TEXT_PROMPT_START|>")}, hi, neuTtsPromptQwen().encode(" hello"),
                                {id("<|TEXT_PROMPT_END|>"), id("<|SPEECH_GENERATION_START|>")}}));
-    EXPECT_NE(qwen().encode(" hello"), qwen().encode("hello"));
+    EXPECT_NE(neuTtsPromptQwen().encode(" hello"), neuTtsPromptQwen().encode("hello"));
 }
 
 TEST(NeuTtsPromptTest, CurlyQuotesStraightenAndCompatibilityFormsFold) {
@@ -101,7 +101,7 @@ TEST(NeuTtsPromptTest, TheFirstMissingSpecialTokenInLookupOrderIsReported) {
         {{"<|SPEECH_GENERATION_START|>"}, "neutral", "<|SPEECH_GENERATION_START|>"},
     };
     const auto document =
-        platform::foundation::JsonText::parse(platform::foundation::FileIO::read(Models::generated() / "tokenizer.json"));
+        platform::foundation::JsonText::parse(platform::foundation::FileIO::read(NeuTtsPromptModels::generated() / "tokenizer.json"));
     for (const auto& item : cases) {
         auto edited = document;
         auto& added = edited["added_tokens"];
@@ -144,14 +144,14 @@ TEST(NeuTtsPromptTest, PromptsUpTo768IdsAreAccepted) {
 }
 
 TEST(NeuTtsPromptTest, ExtractCodesKeepsOnlyTheSpeechRange) {
-    const std::int64_t b = Models::base();
+    const std::int64_t b = NeuTtsPromptModels::base();
     const struct {
         Ids ids;
         Ids codes;
     } cases[] = {
-        {{b + 5, Models::end(), b + 65535, b + 65536, 'a'}, {5, 65535}},
+        {{b + 5, NeuTtsPromptModels::end(), b + 65535, b + 65536, 'a'}, {5, 65535}},
         {{b - 1, b, 258, b + 1}, {0, 1}},
-        {{Models::end(), 'x'}, {}},
+        {{NeuTtsPromptModels::end(), 'x'}, {}},
         {{}, {}},
     };
     for (const auto& item : cases) EXPECT_EQ(NeuTtsPrompt::extractCodes(small(), item.ids), item.codes);

@@ -24,9 +24,9 @@ using platform::coreml::MLModel;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
 using SynthesisError = NeuTtsSynthesizer::SynthesisError;
-using Models = testing::NeuTtsTestModels;
+using NeuTtsSynthesizerModels = testing::NeuTtsTestModels;
 
-constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float neuTtsSynthesizerInf = std::numeric_limits<float>::infinity();
 const float nan = std::numeric_limits<float>::quiet_NaN();
 
 std::int64_t draw(const std::vector<float>& logits, std::int64_t k, std::uint64_t seed, float temperature = 1.0f,
@@ -67,8 +67,8 @@ TEST(NeuTtsSamplerTest, EdgeCasesOfTheDraw) {
         {"top-1 is the highest allowed", {0.5f, 3, 7, -1}, 1, 5.0f, std::nullopt, 2},
         {"temperature 0 acts as 1e-6", {0, 1}, 2, 0.0f, std::nullopt, 1},
         {"a negative temperature too", {1, 0}, 2, -3.0f, std::nullopt, 0},
-        {"empty slots weigh nothing", {-inf, 4}, 5, 1.0f, std::nullopt, 1},
-        {"weights without a positive sum give slot 0", {inf, inf, 1}, 2, 1.0f, std::nullopt, 0},
+        {"empty slots weigh nothing", {-neuTtsSynthesizerInf, 4}, 5, 1.0f, std::nullopt, 1},
+        {"weights without a positive sum give slot 0", {neuTtsSynthesizerInf, neuTtsSynthesizerInf, 1}, 2, 1.0f, std::nullopt, 0},
     };
     for (const auto& item : cases) {
         for (std::uint64_t seed : {0u, 1u, 2u, 99u}) {
@@ -86,12 +86,12 @@ TEST(NeuTtsSamplerTest, EachDrawTakesOneValueAndAnUnweightedOneNone) {
     NeuTtsSynthesizer::sampleTopK(std::vector<float>{1, 2, 3}, 2, 1.0f, std::nullopt, rng);
     reference.next();
     EXPECT_EQ(rng.state, reference.state);
-    NeuTtsSynthesizer::sampleTopK(std::vector<float>{inf, inf}, 2, 1.0f, std::nullopt, rng);
+    NeuTtsSynthesizer::sampleTopK(std::vector<float>{neuTtsSynthesizerInf, neuTtsSynthesizerInf}, 2, 1.0f, std::nullopt, rng);
     EXPECT_EQ(rng.state, reference.state);
 }
 
 TEST(NeuTtsSamplerTest, NoCandidateOrNoSlotIsRefused) {
-    for (const auto& logits : {std::vector<float>{-inf, nan}, std::vector<float>{-inf, 3}, std::vector<float>{}}) {
+    for (const auto& logits : {std::vector<float>{-neuTtsSynthesizerInf, nan}, std::vector<float>{-neuTtsSynthesizerInf, 3}, std::vector<float>{}}) {
         const auto error = thrownBy<SynthesisError>([&] { draw(logits, 2, 0, 1.0f, 1); });
         EXPECT_EQ(error.errorDescription(), "Model output 'logits' missing or has unexpected type");
     }
@@ -115,15 +115,15 @@ protected:
     static NeuTtsSynthesizer::Result speak(const std::string& text, const std::string& speaker,
                                            float temperature = 1.0f, std::int64_t topK = 50, std::uint64_t seed = 1,
                                            const std::string& emotion = "neutral") {
-        return NeuTtsSynthesizer(Models::load()).synthesize(text, speaker, emotion, temperature, topK, seed);
+        return NeuTtsSynthesizer(NeuTtsSynthesizerModels::load()).synthesize(text, speaker, emotion, temperature, topK, seed);
     }
-    static std::uint64_t prefills() { return Models::load()->prefill->predictionStatistics().count; }
+    static std::uint64_t prefills() { return NeuTtsSynthesizerModels::load()->prefill->predictionStatistics().count; }
     static float codeSample(std::int64_t code) { return static_cast<float>(code) / 65536.0f; }
 
     // A copy of the loaded set with one model replaced by a broken bundle.
     static std::shared_ptr<const NeuTtsModels> with(const std::string& broken) {
-        auto models = std::make_shared<NeuTtsModels>(*Models::load());
-        const auto bundle = MLModel::load(Models::broken(broken));
+        auto models = std::make_shared<NeuTtsModels>(*NeuTtsSynthesizerModels::load());
+        const auto bundle = MLModel::load(NeuTtsSynthesizerModels::broken(broken));
         if (broken.starts_with("prefill")) models->prefill = bundle;
         if (broken.starts_with("decode")) models->decode = bundle;
         if (broken.starts_with("codec")) models->codec = bundle;
@@ -195,7 +195,7 @@ TEST_F(NeuTtsSynthesizerTest, VoicesAndTopKAreCheckedBeforeAnyModelRuns) {
         EXPECT_EQ(error.errorCase(), NeuTtsPrompt::PromptError::Case::unknownSpeaker);
         EXPECT_EQ(error.name(), voice);
     }
-    const auto vocab = Models::info()["vocab"].get<std::int64_t>();
+    const auto vocab = NeuTtsSynthesizerModels::info()["vocab"].get<std::int64_t>();
     for (const std::int64_t k : {std::int64_t{0}, std::int64_t{-3}, vocab, vocab + 1}) {
         EXPECT_THROW(speak("x", "emily", 1.0f, k), std::invalid_argument) << k;
     }
@@ -205,8 +205,8 @@ TEST_F(NeuTtsSynthesizerTest, VoicesAndTopKAreCheckedBeforeAnyModelRuns) {
 
 TEST_F(NeuTtsSynthesizerTest, AMissingOrBrokenVoiceReferenceFailsWithItsError) {
     mirelo::testing::TempDir folder;
-    Models::linkCache(folder.path());
-    auto models = std::make_shared<NeuTtsModels>(*Models::load());
+    NeuTtsSynthesizerModels::linkCache(folder.path());
+    auto models = std::make_shared<NeuTtsModels>(*NeuTtsSynthesizerModels::load());
     models->repoDir = folder.path() / "neutts-vel";
     std::filesystem::remove(models->repoDir / "samples" / "paul.json");
     platform::foundation::FileIO::write(models->repoDir / "samples" / "emily.json", R"({"codes": [1]})");

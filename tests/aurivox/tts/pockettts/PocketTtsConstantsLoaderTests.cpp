@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::foundation::FileIO;
 using PocketTtsConstantsLoader::LoadError;
-using Case = LoadError::Case;
+using PocketTtsConstantsLoaderCase = LoadError::Case;
 using mirelo::testing::thrownBy;
 
 constexpr std::int64_t int64Max = std::numeric_limits<std::int64_t>::max();
@@ -66,7 +66,7 @@ private:
     mirelo::testing::TempDir temp_;
 };
 
-void expectError(const LoadError& error, Case errorCase, const std::string& text, std::int64_t expected = 0,
+void expectError(const LoadError& error, PocketTtsConstantsLoaderCase errorCase, const std::string& text, std::int64_t expected = 0,
                  std::int64_t actual = 0) {
     EXPECT_EQ(error.errorCase(), errorCase);
     EXPECT_EQ(error.text(), text);
@@ -121,7 +121,7 @@ TEST(PocketTtsConstantsLoader, FileSizesAndTheOrderOfChecks) {
     struct Scenario {
         const char* name;
         std::vector<Change> changes;
-        std::optional<Case> errorCase;  // none: the pack loads
+        std::optional<PocketTtsConstantsLoaderCase> errorCase;  // none: the pack loads
         std::string text;
         std::int64_t expected;
         std::int64_t actual;
@@ -130,31 +130,31 @@ TEST(PocketTtsConstantsLoader, FileSizesAndTheOrderOfChecks) {
         FileIO::read(references() / "tokenizer" / "bad_tokenizer.model");
     const std::vector<Scenario> scenarios = {
         {"130-byte bos_emb", {{"bos_emb.bin", floatBytes(32) + "ab"}}, std::nullopt, "", 0, 0},
-        {"132-byte bos_emb", {{"bos_emb.bin", floatBytes(33)}}, Case::invalidSize, "bos_emb", 32, 33},
-        {"124-byte bos_emb", {{"bos_emb.bin", floatBytes(31)}}, Case::invalidSize, "bos_emb", 32, 31},
-        {"missing bos_emb", {{"bos_emb.bin", std::nullopt}}, Case::fileNotFound, "bos_emb", 0, 0},
-        {"empty table", {{"text_embed_table.bin", ""}}, Case::invalidSize, "text_embed_table", 1024, 0},
-        {"1,025-float table", {{"text_embed_table.bin", floatBytes(1025)}}, Case::invalidSize, "text_embed_table",
+        {"132-byte bos_emb", {{"bos_emb.bin", floatBytes(33)}}, PocketTtsConstantsLoaderCase::invalidSize, "bos_emb", 32, 33},
+        {"124-byte bos_emb", {{"bos_emb.bin", floatBytes(31)}}, PocketTtsConstantsLoaderCase::invalidSize, "bos_emb", 32, 31},
+        {"missing bos_emb", {{"bos_emb.bin", std::nullopt}}, PocketTtsConstantsLoaderCase::fileNotFound, "bos_emb", 0, 0},
+        {"empty table", {{"text_embed_table.bin", ""}}, PocketTtsConstantsLoaderCase::invalidSize, "text_embed_table", 1024, 0},
+        {"1,025-float table", {{"text_embed_table.bin", floatBytes(1025)}}, PocketTtsConstantsLoaderCase::invalidSize, "text_embed_table",
          1024, 1025},
-        {"1,023 floats and 3 bytes", {{"text_embed_table.bin", floatBytes(1023) + "abc"}}, Case::invalidSize,
+        {"1,023 floats and 3 bytes", {{"text_embed_table.bin", floatBytes(1023) + "abc"}}, PocketTtsConstantsLoaderCase::invalidSize,
          "text_embed_table", 1024, 1023},
         {"2,048 floats and 2 bytes", {{"text_embed_table.bin", floatBytes(2048) + "ab"}}, std::nullopt, "", 0, 0},
-        {"missing table", {{"text_embed_table.bin", std::nullopt}}, Case::fileNotFound, "text_embed_table", 0, 0},
-        {"missing tokenizer", {{"tokenizer.model", std::nullopt}}, Case::fileNotFound, "tokenizer.model", 0, 0},
-        {"bad tokenizer", {{"tokenizer.model", badTokenizer}}, Case::tokenizerLoadFailed, "unexpectedEnd", 0, 0},
-        {"short bos_before_voice", {{"bos_before_voice.bin", floatBytes(1023)}}, Case::invalidSize,
+        {"missing table", {{"text_embed_table.bin", std::nullopt}}, PocketTtsConstantsLoaderCase::fileNotFound, "text_embed_table", 0, 0},
+        {"missing tokenizer", {{"tokenizer.model", std::nullopt}}, PocketTtsConstantsLoaderCase::fileNotFound, "tokenizer.model", 0, 0},
+        {"bad tokenizer", {{"tokenizer.model", badTokenizer}}, PocketTtsConstantsLoaderCase::tokenizerLoadFailed, "unexpectedEnd", 0, 0},
+        {"short bos_before_voice", {{"bos_before_voice.bin", floatBytes(1023)}}, PocketTtsConstantsLoaderCase::invalidSize,
          "bos_before_voice", 1024, 1023},
-        {"long bos_before_voice", {{"bos_before_voice.bin", floatBytes(1025)}}, Case::invalidSize,
+        {"long bos_before_voice", {{"bos_before_voice.bin", floatBytes(1025)}}, PocketTtsConstantsLoaderCase::invalidSize,
          "bos_before_voice", 1024, 1025},
         {"bos_emb before the tokenizer",
          {{"bos_emb.bin", floatBytes(33)}, {"tokenizer.model", std::nullopt}},
-         Case::invalidSize, "bos_emb", 32, 33},
+         PocketTtsConstantsLoaderCase::invalidSize, "bos_emb", 32, 33},
         {"table before the tokenizer",
          {{"text_embed_table.bin", ""}, {"tokenizer.model", badTokenizer}},
-         Case::invalidSize, "text_embed_table", 1024, 0},
+         PocketTtsConstantsLoaderCase::invalidSize, "text_embed_table", 1024, 0},
         {"tokenizer before bos_before_voice",
          {{"tokenizer.model", std::nullopt}, {"bos_before_voice.bin", ""}},
-         Case::fileNotFound, "tokenizer.model", 0, 0},
+         PocketTtsConstantsLoaderCase::fileNotFound, "tokenizer.model", 0, 0},
     };
     for (const auto& scenario : scenarios) {
         SCOPED_TRACE(scenario.name);
@@ -191,7 +191,7 @@ TEST(PocketTtsConstantsLoader, TheTokenizerFailureQuotesTheParser) {
     folder.writeGoodConstants();
     folder.write("tokenizer.model", bytes);
     const auto error = thrownBy<LoadError>([&] { PocketTtsConstantsLoader::load(folder.pack()); });
-    expectError(error, Case::tokenizerLoadFailed, parseError.what());
+    expectError(error, PocketTtsConstantsLoaderCase::tokenizerLoadFailed, parseError.what());
 }
 
 TEST(PocketTtsConstantsLoader, AFileThatExistsButCannotBeReadFailsWithThePlatformsError) {
@@ -271,14 +271,14 @@ TEST(PocketTtsConstantsLoader, VoiceNamesKeepOnlyLettersDigitsAndUnderscores) {
         SCOPED_TRACE(scenario.name);
         const auto error =
             thrownBy<LoadError>([&] { PocketTtsConstantsLoader::loadVoice(scenario.name, folder.pack()); });
-        expectError(error, Case::fileNotFound, scenario.text);
+        expectError(error, PocketTtsConstantsLoaderCase::fileNotFound, scenario.text);
     }
 }
 
 TEST(PocketTtsConstantsLoader, UnusableVoiceFilesFailWithTheirReport) {
     struct Scenario {
         const char* file;
-        Case errorCase;
+        PocketTtsConstantsLoaderCase errorCase;
         std::string message;  // after "<file>.safetensors: "
         std::int64_t expected;
         std::int64_t actual;
@@ -293,42 +293,42 @@ TEST(PocketTtsConstantsLoader, UnusableVoiceFilesFailWithTheirReport) {
     };
     const std::string cache0 = "'transformer.layers.0.self_attn/cache'";
     const std::vector<Scenario> scenarios = {
-        {"too_small", Case::invalidSize, "too small", 8, 7},
-        {"header_2p63", Case::invalidSize, "header length 9223372036854775808 exceeds Int.max", int64Max, 16},
-        {"header_max", Case::invalidSize, "header length 18446744073709551615 exceeds Int.max", int64Max, 10},
-        {"header_overflow", Case::invalidSize, "header overflow", 10, 1000},
-        {"not_object", Case::malformed, "header is not a JSON object", 0, 0},
-        {"entry_dtype", Case::malformed, "malformed entry " + cache0, 0, 0},
-        {"entry_shape", Case::malformed, "malformed entry " + cache0, 0, 0},
-        {"entry_offsets", Case::malformed, "malformed entry " + cache0, 0, 0},
-        {"shape_text", Case::malformed, "bad shape for " + cache0, 0, 0},
-        {"shape_huge", Case::malformed, "bad shape for " + cache0, 0, 0},
-        {"shape_beyond", Case::malformed, "bad shape for " + cache0, 0, 0},
-        {"shape_negative", Case::malformed, "bad shape for " + cache0, 0, 0},
-        {"offsets_text", Case::malformed, "bad offsets for " + cache0, 0, 0},
-        {"offsets_huge", Case::malformed, "bad offsets for " + cache0, 0, 0},
-        {"offsets_beyond", Case::malformed, "bad offsets for " + cache0, 0, 0},
-        {"offsets_negative", Case::malformed, "bad offsets for " + cache0, 0, 0},
-        {"offsets_bool", Case::malformed, "bad offsets for " + cache0, 0, 0},
-        {"negative_span", Case::invalidSize, "negative span for " + cache0, 16, 8},
-        {"overflows_file", Case::invalidSize, "tensor 'transformer.layers.0.self_attn/cache' overflows file",
+        {"too_small", PocketTtsConstantsLoaderCase::invalidSize, "too small", 8, 7},
+        {"header_2p63", PocketTtsConstantsLoaderCase::invalidSize, "header length 9223372036854775808 exceeds Int.max", int64Max, 16},
+        {"header_max", PocketTtsConstantsLoaderCase::invalidSize, "header length 18446744073709551615 exceeds Int.max", int64Max, 10},
+        {"header_overflow", PocketTtsConstantsLoaderCase::invalidSize, "header overflow", 10, 1000},
+        {"not_object", PocketTtsConstantsLoaderCase::malformed, "header is not a JSON object", 0, 0},
+        {"entry_dtype", PocketTtsConstantsLoaderCase::malformed, "malformed entry " + cache0, 0, 0},
+        {"entry_shape", PocketTtsConstantsLoaderCase::malformed, "malformed entry " + cache0, 0, 0},
+        {"entry_offsets", PocketTtsConstantsLoaderCase::malformed, "malformed entry " + cache0, 0, 0},
+        {"shape_text", PocketTtsConstantsLoaderCase::malformed, "bad shape for " + cache0, 0, 0},
+        {"shape_huge", PocketTtsConstantsLoaderCase::malformed, "bad shape for " + cache0, 0, 0},
+        {"shape_beyond", PocketTtsConstantsLoaderCase::malformed, "bad shape for " + cache0, 0, 0},
+        {"shape_negative", PocketTtsConstantsLoaderCase::malformed, "bad shape for " + cache0, 0, 0},
+        {"offsets_text", PocketTtsConstantsLoaderCase::malformed, "bad offsets for " + cache0, 0, 0},
+        {"offsets_huge", PocketTtsConstantsLoaderCase::malformed, "bad offsets for " + cache0, 0, 0},
+        {"offsets_beyond", PocketTtsConstantsLoaderCase::malformed, "bad offsets for " + cache0, 0, 0},
+        {"offsets_negative", PocketTtsConstantsLoaderCase::malformed, "bad offsets for " + cache0, 0, 0},
+        {"offsets_bool", PocketTtsConstantsLoaderCase::malformed, "bad offsets for " + cache0, 0, 0},
+        {"negative_span", PocketTtsConstantsLoaderCase::invalidSize, "negative span for " + cache0, 16, 8},
+        {"overflows_file", PocketTtsConstantsLoaderCase::invalidSize, "tensor 'transformer.layers.0.self_attn/cache' overflows file",
          size("overflows_file"), dataStart("overflows_file") + 1000000},
-        {"overflows_int64", Case::invalidSize, "tensor 'transformer.layers.0.self_attn/cache' overflows file",
+        {"overflows_int64", PocketTtsConstantsLoaderCase::invalidSize, "tensor 'transformer.layers.0.self_attn/cache' overflows file",
          size("overflows_int64"), int64Max},
-        {"only_metadata", Case::invalidSize, "no transformer.layers.*.self_attn/cache entries", 1, 0},
-        {"no_caches", Case::invalidSize, "no transformer.layers.*.self_attn/cache entries", 1, 0},
-        {"indices_differ", Case::malformed, "cache/offset layer indices differ (caches: [0, 1, 2], offsets: [0, 1])",
+        {"only_metadata", PocketTtsConstantsLoaderCase::invalidSize, "no transformer.layers.*.self_attn/cache entries", 1, 0},
+        {"no_caches", PocketTtsConstantsLoaderCase::invalidSize, "no transformer.layers.*.self_attn/cache entries", 1, 0},
+        {"indices_differ", PocketTtsConstantsLoaderCase::malformed, "cache/offset layer indices differ (caches: [0, 1, 2], offsets: [0, 1])",
          0, 0},
-        {"gap", Case::invalidSize, "layer indices not contiguous (gap at 2)", 2, 3},
-        {"negative_layer", Case::invalidSize, "layer indices not contiguous (gap at 0)", 0, -1},
-        {"cache_shape", Case::malformed, "unexpected cache shape [2, 1, 1, 16, 32]", 0, 0},
-        {"cache_rank", Case::malformed, "unexpected cache shape [1, 1, 16, 64]", 0, 0},
-        {"shape_mismatch", Case::malformed, "cache shape mismatch at layer 1 ([2, 1, 2, 16, 64] vs [2, 1, 1, 16, 64])",
+        {"gap", PocketTtsConstantsLoaderCase::invalidSize, "layer indices not contiguous (gap at 2)", 2, 3},
+        {"negative_layer", PocketTtsConstantsLoaderCase::invalidSize, "layer indices not contiguous (gap at 0)", 0, -1},
+        {"cache_shape", PocketTtsConstantsLoaderCase::malformed, "unexpected cache shape [2, 1, 1, 16, 32]", 0, 0},
+        {"cache_rank", PocketTtsConstantsLoaderCase::malformed, "unexpected cache shape [1, 1, 16, 64]", 0, 0},
+        {"shape_mismatch", PocketTtsConstantsLoaderCase::malformed, "cache shape mismatch at layer 1 ([2, 1, 2, 16, 64] vs [2, 1, 1, 16, 64])",
          0, 0},
-        {"f16_cache", Case::malformed, "layer 1 cache dtype F16 (want F32)", 0, 0},
-        {"offset_scalar", Case::malformed, "layer 0 offset shape/dtype unexpected ([], I64)", 0, 0},
-        {"offset_i32", Case::malformed, "layer 0 offset shape/dtype unexpected ([1], I32)", 0, 0},
-        {"offset_short", Case::invalidSize, "layer 0 offset holds 4 bytes", 8, 4},
+        {"f16_cache", PocketTtsConstantsLoaderCase::malformed, "layer 1 cache dtype F16 (want F32)", 0, 0},
+        {"offset_scalar", PocketTtsConstantsLoaderCase::malformed, "layer 0 offset shape/dtype unexpected ([], I64)", 0, 0},
+        {"offset_i32", PocketTtsConstantsLoaderCase::malformed, "layer 0 offset shape/dtype unexpected ([1], I32)", 0, 0},
+        {"offset_short", PocketTtsConstantsLoaderCase::invalidSize, "layer 0 offset holds 4 bytes", 8, 4},
     };
     PackFolder folder;
     for (const auto& scenario : scenarios) {
@@ -346,7 +346,7 @@ TEST(PocketTtsConstantsLoader, AHeaderThatIsNotJsonQuotesTheParser) {
         SCOPED_TRACE(file);
         folder.copy(voiceFixture(file), std::string(file) + ".safetensors");
         const auto error = thrownBy<LoadError>([&] { PocketTtsConstantsLoader::loadVoice(file, folder.pack()); });
-        EXPECT_EQ(error.errorCase(), Case::malformed);
+        EXPECT_EQ(error.errorCase(), PocketTtsConstantsLoaderCase::malformed);
         const std::string prefix = std::string(file) + ".safetensors: header JSON parse failed: ";
         EXPECT_EQ(error.text().substr(0, prefix.size()), prefix);
         EXPECT_GT(error.text().size(), prefix.size());

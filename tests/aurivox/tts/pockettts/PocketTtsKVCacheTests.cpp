@@ -237,7 +237,7 @@ TEST(PocketTtsKVCache, PositionIsTheTruncatedCounterSharedByEveryLayer) {
     for (const auto& c : cases) {
         KVCacheState state;
         for (const double value : c.counters) state.positions.push_back(counter(value));
-        SCOPED_TRACE(testing::PrintToString(c.counters));
+        SCOPED_TRACE(::testing::PrintToString(c.counters));
         if (std::string(c.message).empty())
             EXPECT_EQ(kvCachePosition(state), c.position);
         else

@@ -79,7 +79,7 @@ void expectModelNotFound(const std::function<void()>& work, const std::string& t
 
 // The store's lines as the system log's echo shows them: in the speech-synthesis subsystem.
 std::string info(const std::string& message) { return "[org.mirelo.aurivox.tts:PocketTtsModelStore] " + message; }
-std::string warning(const std::string& message) { return "[WARN] [Aurivox.PocketTtsModelStore] " + message; }
+std::string pocketTtsModelStoreWarning(const std::string& message) { return "[WARN] [Aurivox.PocketTtsModelStore] " + message; }
 
 void expectInOrder(const std::string& logged, const std::vector<std::string>& messages) {
     std::size_t at = 0;
@@ -535,7 +535,7 @@ TEST_F(PocketTtsModelStoreTest, ProjectionFilesOfTheWrongSizeAreIgnoredWithAWarn
         const std::string logged = log.release();
         EXPECT_EQ(voice.audioPrompt, clonedWith("mimi_encoderv2.mlmodelc", expected));
         EXPECT_EQ(occurrences(logged, "[WARN]"), static_cast<int>(c.warnings.size())) << logged;
-        for (const auto& text : c.warnings) EXPECT_EQ(occurrences(logged, warning(text)), 1) << logged;
+        for (const auto& text : c.warnings) EXPECT_EQ(occurrences(logged, pocketTtsModelStoreWarning(text)), 1) << logged;
     }
 }
 
@@ -590,7 +590,7 @@ TEST_F(PocketTtsModelStoreTest, ACloneKnownToBeWrongIsRefused) {
         const std::string logged = log.release();
         EXPECT_EQ(occurrences(logged, "[WARN]"), c.warned ? 2 : 0) << logged;
         if (c.refusal && c.warned) {
-            EXPECT_EQ(occurrences(logged, warning(*c.refusal)), 2) << logged;
+            EXPECT_EQ(occurrences(logged, pocketTtsModelStoreWarning(*c.refusal)), 2) << logged;
         }
     }
 }

@@ -34,7 +34,7 @@ fs::path voiceFixture(const std::string& name) {
 }
 
 // The line standard error shows for a warning of the downloader.
-std::string warning(const std::string& message) { return "[WARN] [Aurivox.PocketTtsResourceDownloader] " + message; }
+std::string pocketTtsResourceDownloaderWarning(const std::string& message) { return "[WARN] [Aurivox.PocketTtsResourceDownloader] " + message; }
 
 std::vector<std::string> required(PocketTtsPrecision precision, PocketTtsModelPlacement placement) {
     const auto names = ModelNames::PocketTTS::requiredModels(precision, placement);
@@ -118,14 +118,14 @@ TEST_F(PocketTtsResourceDownloaderTest, ACachedPackLoadsOfflineWithoutARequest) 
     EXPECT_EQ(
         testing::occurrences(
             logged,
-            warning("Failed to backfill bos_before_voice.bin for english: Aurivox offline mode: "
+            pocketTtsResourceDownloaderWarning("Failed to backfill bos_before_voice.bin for english: Aurivox offline mode: "
                     "download(pocket-tts/v2.1/english/constants_bin/bos_before_voice.bin) blocked. Cloned-voice "
                     "v1 prefill will fail until this file is available; shipped snapshot voices are unaffected.")),
         1)
         << logged;
-    EXPECT_EQ(testing::occurrences(logged, warning("Failed to backfill bos_before_voice.bin for french_24l: ")), 1);
+    EXPECT_EQ(testing::occurrences(logged, pocketTtsResourceDownloaderWarning("Failed to backfill bos_before_voice.bin for french_24l: ")), 1);
     EXPECT_EQ(
-        testing::occurrences(logged, warning("Failed to fetch encoder_recover_pinv.bin: Aurivox offline mode: "
+        testing::occurrences(logged, pocketTtsResourceDownloaderWarning("Failed to fetch encoder_recover_pinv.bin: Aurivox offline mode: "
                                              "download(pocket-tts/encoder_recover_pinv.bin) blocked. Non-English live "
                                              "voice cloning will not re-project correctly until it is available; "
                                              "other paths are unaffected.")),
@@ -188,13 +188,13 @@ TEST_F(PocketTtsResourceDownloaderTest, BackfillsThatTheHubRefusesFailSoftly) {
     EXPECT_FALSE(fs::exists(folder / "constants_bin" / "bos_before_voice.bin"));
     EXPECT_FALSE(fs::exists(folder / "constants_bin" / "speaker_proj_weight.bin"));
     EXPECT_FALSE(fs::exists(repoDir(models) / "encoder_recover_pinv.bin"));
-    EXPECT_EQ(testing::occurrences(logged, warning("Failed to backfill bos_before_voice.bin for french_24l: Unexpected "
+    EXPECT_EQ(testing::occurrences(logged, pocketTtsResourceDownloaderWarning("Failed to backfill bos_before_voice.bin for french_24l: Unexpected "
                                                    "response (status 404) while downloading bos_before_voice.bin "
                                                    "(french_24l). Cloned-voice v1 prefill")),
               1)
         << logged;
     EXPECT_EQ(
-        testing::occurrences(logged, warning("Failed to fetch encoder_recover_pinv.bin: Unexpected response (status "
+        testing::occurrences(logged, pocketTtsResourceDownloaderWarning("Failed to fetch encoder_recover_pinv.bin: Unexpected response (status "
                                              "404) while downloading encoder_recover_pinv.bin. Non-English")),
         1);
     // The speaker projection's absence is only a debug line, never a warning.
@@ -448,7 +448,7 @@ TEST_F(PocketTtsResourceDownloaderTest, APackEncoderLeftIncompleteIsRepairedOnce
     EXPECT_FALSE(fs::exists(encoder / "weight.bin.partial"));
     EXPECT_EQ(FileIO::read(encoder / "model.onnx"), "onnx v3");
     EXPECT_EQ(files.listings().size(), 2u);
-    EXPECT_EQ(testing::occurrences(logged, warning("Per-language Mimi encoder bundle for french_24l is corrupt after "
+    EXPECT_EQ(testing::occurrences(logged, pocketTtsResourceDownloaderWarning("Per-language Mimi encoder bundle for french_24l is corrupt after "
                                                    "resume; clearing and re-downloading once...")),
               1)
         << logged;
@@ -463,12 +463,12 @@ TEST_F(PocketTtsResourceDownloaderTest, ACorruptPackEncoderFallsBackAfterOneRepa
     EXPECT_EQ(Downloader::ensurePackMimiEncoder(PocketTtsLanguage::french24L, models), std::nullopt);
     const std::string logged = log.release();
     EXPECT_EQ(files.listings().size(), 2u);
-    EXPECT_EQ(testing::occurrences(logged, warning("Per-language Mimi encoder bundle for french_24l is corrupt after "
+    EXPECT_EQ(testing::occurrences(logged, pocketTtsResourceDownloaderWarning("Per-language Mimi encoder bundle for french_24l is corrupt after "
                                                    "resume; clearing and re-downloading once...")),
               1)
         << logged;
     EXPECT_EQ(
-        testing::occurrences(logged, warning("Per-language Mimi encoder unavailable or incomplete for french_24l; "
+        testing::occurrences(logged, pocketTtsResourceDownloaderWarning("Per-language Mimi encoder unavailable or incomplete for french_24l; "
                                              "falling back to the shared encoder + reprojection.")),
         1);
 }
@@ -479,7 +479,7 @@ TEST_F(PocketTtsResourceDownloaderTest, APackEncoderThatCannotBeFetchedFallsBack
     EXPECT_EQ(Downloader::ensurePackMimiEncoder(PocketTtsLanguage::german24L, models), std::nullopt);
     const std::string logged = log.release();
     EXPECT_EQ(testing::occurrences(logged,
-                                   warning("Failed to fetch per-language Mimi encoder for german_24l: Aurivox "
+                                   pocketTtsResourceDownloaderWarning("Failed to fetch per-language Mimi encoder for german_24l: Aurivox "
                                            "offline mode: download(pocket-tts/v2.1/german_24l/mimi_encoderv3.mlmodelc) "
                                            "blocked. Falling back to the shared encoder + reprojection.")),
               1)

@@ -24,7 +24,7 @@ using Snapshot = PocketTtsStateEngine::Fp16Snapshot;
 using StateError = PocketTtsStateEngine::StateError;
 
 constexpr std::int64_t fullBuffer = 524288;
-constexpr std::int64_t width = 1024;
+constexpr std::int64_t pocketTtsStateEngineWidth = 1024;
 // What the stand-ins record, as make_pockettts_state_models.py scripts them: prefill's call
 // counter in k_cache0[0] and its entries (valid_len, position, rows whose first value is not 0,
 // first row's first value, last valid row's last value) at 64 x (call + 1); generate's step
@@ -56,10 +56,10 @@ Snapshot patterned(int layers, std::int64_t elements, float position) {
 
 // Row k of a conditioning block: its first value k + 1, its last -(k + 1), 0.5 in between.
 std::vector<float> conditioningRows(std::int64_t rows) {
-    std::vector<float> flat(static_cast<std::size_t>(rows * width), 0.5F);
+    std::vector<float> flat(static_cast<std::size_t>(rows * pocketTtsStateEngineWidth), 0.5F);
     for (std::int64_t k = 0; k < rows; ++k) {
-        flat[static_cast<std::size_t>(k * width)] = static_cast<float>(k + 1);
-        flat[static_cast<std::size_t>(k * width + width - 1)] = -static_cast<float>(k + 1);
+        flat[static_cast<std::size_t>(k * pocketTtsStateEngineWidth)] = static_cast<float>(k + 1);
+        flat[static_cast<std::size_t>(k * pocketTtsStateEngineWidth + pocketTtsStateEngineWidth - 1)] = -static_cast<float>(k + 1);
     }
     return flat;
 }

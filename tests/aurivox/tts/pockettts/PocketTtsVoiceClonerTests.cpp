@@ -37,7 +37,7 @@ using mirelo::testing::thrownBy;
 using mirelo::testing::TempDir;
 
 constexpr std::size_t frameSize = 1'920;
-constexpr std::size_t width = 1'024;
+constexpr std::size_t pocketTtsVoiceClonerWidth = 1'024;
 
 // Frame k holds ±a_k with a_k = 0.05 + 0.01 (k mod 23): its mean square is a_k², and no two
 // neighbouring frames share it.
@@ -61,7 +61,7 @@ std::vector<double> frameEnergies(const std::vector<float>& samples) {
 
 // Every value of the voice is its frame's energy times the encoder's weight for its column.
 void expectFollowsEnergy(const PocketTtsVoiceData& voice, const std::vector<float>& samples, double tolerance,
-                         std::size_t columns = width) {
+                         std::size_t columns = pocketTtsVoiceClonerWidth) {
     const auto energies = frameEnergies(samples);
     const auto& weights = testing::encoderWeights();
     ASSERT_EQ(voice.audioPrompt.size(), static_cast<std::size_t>(voice.promptLength) * columns);
@@ -308,7 +308,7 @@ TEST(PocketTtsVoiceCloner, LoadsVoiceFilesOfOneTo125Frames) {
         }
         const auto voice = Cloner::loadVoice(file);
         EXPECT_EQ(voice.promptLength, c.frames);
-        values.resize(static_cast<std::size_t>(c.frames) * width);  // trailing bytes are ignored
+        values.resize(static_cast<std::size_t>(c.frames) * pocketTtsVoiceClonerWidth);  // trailing bytes are ignored
         EXPECT_EQ(voice.audioPrompt, values);
     }
 }

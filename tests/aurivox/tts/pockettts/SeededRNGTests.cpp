@@ -16,7 +16,7 @@ namespace {
 using platform::foundation::Json;
 
 // numpy's sequences (tests/aurivox/tts/pockettts/make_pockettts_references.py).
-const Json& references() {
+const Json& seededRNGReferences() {
     static const Json json = platform::foundation::JsonText::parse(platform::foundation::FileIO::read(
         std::filesystem::path(AURIVOX_POCKETTTS_REFERENCES) / "rng.json"));
     return json;
@@ -35,7 +35,7 @@ TEST(SeededRNG, SeedZeroStartsFromThePublishedSplitMix64Outputs) {
 }
 
 TEST(SeededRNG, ValuesAndBoundedDrawsMatchNumpy) {
-    const auto& cases = references()["cases"];
+    const auto& cases = seededRNGReferences()["cases"];
     ASSERT_GE(cases.size(), 4U);
     for (const auto& c : cases) {
         const auto seed = word(c["seed"]);
@@ -55,8 +55,8 @@ TEST(SeededRNG, ValuesAndBoundedDrawsMatchNumpy) {
 }
 
 TEST(SeededRNG, AFirstDrawThatIsRejectedDrawsAgain) {
-    const auto seed = word(references()["firstRejectingSeed"]);
-    const auto& expected = references()["cases"].back();
+    const auto seed = word(seededRNGReferences()["firstRejectingSeed"]);
+    const auto& expected = seededRNGReferences()["cases"].back();
     ASSERT_EQ(word(expected["seed"]), seed);
     SeededRNG draws(seed);
     EXPECT_EQ(draws.nextUnitStep(), expected["unitSteps"][0].get<std::uint32_t>());
@@ -72,7 +72,7 @@ TEST(SeededRNG, AFirstDrawThatIsRejectedDrawsAgain) {
 }
 
 TEST(SeededRNG, UnitFloatsAreTheDrawsScaledToTheUnitInterval) {
-    const auto& c = references()["cases"][1];
+    const auto& c = seededRNGReferences()["cases"][1];
     SeededRNG floats(word(c["seed"]));
     for (const auto& step : c["unitSteps"]) {
         const float value = floats.nextUnitFloat();

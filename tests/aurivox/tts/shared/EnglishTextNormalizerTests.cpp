@@ -11,14 +11,14 @@ namespace Veve = aurivox::VeveTextNormalizer;
 
 namespace {
 
-struct Case {
+struct EnglishTextNormalizerCase {
     const char* input;
     const char* expected;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << '"' << c.input << '"'; }
+void PrintTo(const EnglishTextNormalizerCase& c, std::ostream* out) { *out << '"' << c.input << '"'; }
 
-class EnglishCascadeTest : public ::testing::TestWithParam<Case> {};
+class EnglishCascadeTest : public ::testing::TestWithParam<EnglishTextNormalizerCase> {};
 
 TEST_P(EnglishCascadeTest, ReadsTheNumbersItMayRead) {
     EXPECT_EQ(English::normalize(GetParam().input), GetParam().expected);
@@ -28,27 +28,27 @@ INSTANTIATE_TEST_SUITE_P(
     Passes, EnglishCascadeTest,
     ::testing::Values(
         // Meridiem times.
-        Case{"3:30 PM", "three thirty p m"}, Case{"3:30pm", "three thirty p m"}, Case{"3:30 p.m.", "three thirty p m"},
-        Case{"at 3:30 p.m", "at three thirty p m"}, Case{"9:05 am", "nine oh five a m"},
-        Case{"3:30 pmx", "3:30 pmx"}, Case{"13:30 pm", "13:30 pm"},
+        EnglishTextNormalizerCase{"3:30 PM", "three thirty p m"}, EnglishTextNormalizerCase{"3:30pm", "three thirty p m"}, EnglishTextNormalizerCase{"3:30 p.m.", "three thirty p m"},
+        EnglishTextNormalizerCase{"at 3:30 p.m", "at three thirty p m"}, EnglishTextNormalizerCase{"9:05 am", "nine oh five a m"},
+        EnglishTextNormalizerCase{"3:30 pmx", "3:30 pmx"}, EnglishTextNormalizerCase{"13:30 pm", "13:30 pm"},
         // Decades: the last word takes "s", or "ies" for a final "y".
-        Case{"the 1990s", "the nineteen nineties"}, Case{"the '90s", "the nineties"}, Case{"1900s", "nineteen hundreds"},
-        Case{"1995s", "1995s"}, Case{"00s", "00s"},
+        EnglishTextNormalizerCase{"the 1990s", "the nineteen nineties"}, EnglishTextNormalizerCase{"the '90s", "the nineties"}, EnglishTextNormalizerCase{"1900s", "nineteen hundreds"},
+        EnglishTextNormalizerCase{"1995s", "1995s"}, EnglishTextNormalizerCase{"00s", "00s"},
         // Decimals.
-        Case{"pi is 3.14", "pi is three point one four"}, Case{"1.2.3", "1.2.3"}, Case{"3.14abc", "3.14abc"},
+        EnglishTextNormalizerCase{"pi is 3.14", "pi is three point one four"}, EnglishTextNormalizerCase{"1.2.3", "1.2.3"}, EnglishTextNormalizerCase{"3.14abc", "3.14abc"},
         // Ordinals with the right suffix only.
-        Case{"21st", "twenty first"}, Case{"22nd", "twenty second"}, Case{"23rd", "twenty third"},
-        Case{"11th 12th 13th", "eleventh twelfth thirteenth"}, Case{"the 111th day", "the one hundred eleventh day"},
-        Case{"21ST", "21ST"} /* the suffix pattern is case-sensitive */, Case{"1th", "1th"}, Case{"11st", "11st"}, Case{"2st", "2st"},
+        EnglishTextNormalizerCase{"21st", "twenty first"}, EnglishTextNormalizerCase{"22nd", "twenty second"}, EnglishTextNormalizerCase{"23rd", "twenty third"},
+        EnglishTextNormalizerCase{"11th 12th 13th", "eleventh twelfth thirteenth"}, EnglishTextNormalizerCase{"the 111th day", "the one hundred eleventh day"},
+        EnglishTextNormalizerCase{"21ST", "21ST"} /* the suffix pattern is case-sensitive */, EnglishTextNormalizerCase{"1th", "1th"}, EnglishTextNormalizerCase{"11st", "11st"}, EnglishTextNormalizerCase{"2st", "2st"},
         // Leading zeros, years, cardinals.
-        Case{"agent 007", "agent zero zero seven"}, Case{"0999", "zero nine nine nine"},
-        Case{"in 1999", "in nineteen ninety nine"}, Case{"2024", "twenty twenty four"},
-        Case{"2100", "two thousand one hundred"}, Case{"42", "forty two"},
+        EnglishTextNormalizerCase{"agent 007", "agent zero zero seven"}, EnglishTextNormalizerCase{"0999", "zero nine nine nine"},
+        EnglishTextNormalizerCase{"in 1999", "in nineteen ninety nine"}, EnglishTextNormalizerCase{"2024", "twenty twenty four"},
+        EnglishTextNormalizerCase{"2100", "two thousand one hundred"}, EnglishTextNormalizerCase{"42", "forty two"},
         // Separated and glued numbers stay as written.
-        Case{"1,000", "1,000"}, Case{"3,5", "3,5"}, Case{"10:45", "10:45"}, Case{"4G and B12", "4G and B12"},
+        EnglishTextNormalizerCase{"1,000", "1,000"}, EnglishTextNormalizerCase{"3,5", "3,5"}, EnglishTextNormalizerCase{"10:45", "10:45"}, EnglishTextNormalizerCase{"4G and B12", "4G and B12"},
         // Several matches in one text, replaced from the last backwards.
-        Case{"Room 5, floor 12, since 1999 at 9:05 am.", "Room five, floor twelve, since nineteen ninety nine at nine oh five a m."},
-        Case{"no numbers here", "no numbers here"}, Case{"", ""}));
+        EnglishTextNormalizerCase{"Room 5, floor 12, since 1999 at 9:05 am.", "Room five, floor twelve, since nineteen ninety nine at nine oh five a m."},
+        EnglishTextNormalizerCase{"no numbers here", "no numbers here"}, EnglishTextNormalizerCase{"", ""}));
 
 TEST(EnglishTextNormalizerTest, UsesTheLibrarysAnswerWhenItChangesTheText) {
     // The grammars read "1,000" themselves; the cascade would have left it as written.

@@ -30,7 +30,7 @@ using mirelo::testing::thrownBy;
 using platform::coreml::MLComputeUnits;
 using platform::foundation::FileIO;
 
-constexpr std::uint32_t seed = 11;
+constexpr std::uint32_t supertonic3ManagerSeed = 11;
 // One second predicted, spoken at 1.05: 42,000 samples a chunk.
 constexpr float chunkSeconds = 1.0F / 1.05F;
 constexpr std::size_t chunkSamples = 42'000;
@@ -80,7 +80,7 @@ protected:
     testing::OfflineHub offline;
     mirelo::testing::TempDir temp;
     Supertonic3Manager manager{temp.path(), MLComputeUnits::cpuAndGPU, Supertonic3VectorEstimator::defaultOption(),
-                               testing::seededUniform(seed)};
+                               testing::seededUniform(supertonic3ManagerSeed)};
 };
 
 TEST_F(Supertonic3ManagerTest, NothingIsSpokenBeforeInitialize) {
@@ -118,7 +118,7 @@ TEST_F(Supertonic3ManagerTest, OneChunkIsThatChunksSpeechWithoutSilence) {
     const auto speech = ready().synthesize("Hello world", "en", oneSecond, 8, 1.05F, 0.05F);
     const Supertonic3Synthesizer alone(AppLogger("test"), manager.modelStore(),
                                        Supertonic3UnicodeProcessor(identityTable()),
-                                       testing::seededUniform(seed));
+                                       testing::seededUniform(supertonic3ManagerSeed));
     const auto chunk = alone.infer("Hello world", "en", oneSecond, 8, 1.05F);
     EXPECT_EQ(speech.samples, chunk.samples);
     EXPECT_EQ(speech.duration, chunk.duration);

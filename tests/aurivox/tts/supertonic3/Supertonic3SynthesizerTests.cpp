@@ -24,9 +24,9 @@ using platform::coreml::MLComputeUnits;
 using Q = Supertonic3Quantization;
 using VE = Supertonic3VectorEstimator;
 
-constexpr std::uint32_t seed = 7;
+constexpr std::uint32_t supertonic3SynthesizerSeed = 7;
 
-Supertonic3UnicodeProcessor identityProcessor() {
+Supertonic3UnicodeProcessor supertonic3SynthesizerIdentityProcessor() {
     std::vector<std::int64_t> table(65'536);
     std::iota(table.begin(), table.end(), 0);
     return Supertonic3UnicodeProcessor(std::move(table));
@@ -41,7 +41,7 @@ protected:
         store = std::make_shared<Supertonic3ModelStore>(temp.path(), MLComputeUnits::cpuOnly, option);
         store->loadIfNeeded();
         made = std::make_unique<Supertonic3Synthesizer>(AppLogger("Supertonic3Synthesizer"), store,
-                                                        identityProcessor(), testing::seededUniform(seed));
+                                                        supertonic3SynthesizerIdentityProcessor(), testing::seededUniform(supertonic3SynthesizerSeed));
         return *made;
     }
 
@@ -85,7 +85,7 @@ TEST_F(Supertonic3SynthesizerTest, OneSecondAtSpeed105GivesFortyTwoThousandSampl
         const auto result = synthesizer(option).infer("Hello world", "en", testing::uniformStyle(1.0F), 8, 1.05F);
         EXPECT_FLOAT_EQ(result.duration, 1.0F / 1.05F);
         ASSERT_EQ(result.samples.size(), 42'000U);
-        const auto noise = testing::noiseFor(result.duration, seed);
+        const auto noise = testing::noiseFor(result.duration, supertonic3SynthesizerSeed);
         EXPECT_EQ(noise.dims.length, 14);
         expectLevels(result.samples, testing::stepMeans(noise, testing::estimatorOffset(8)), tolerance);
     }
@@ -99,7 +99,7 @@ TEST_F(Supertonic3SynthesizerTest, EveryStepReachesTheEstimatorWithItsIndexAndTh
         const auto result = synthesizer().infer("Hello world", "en", testing::uniformStyle(1.0F), steps, 1.0F);
         EXPECT_EQ(estimatorPredictions(), static_cast<std::uint64_t>(steps));
         ASSERT_EQ(result.samples.size(), 44'100U);
-        expectLevels(result.samples, testing::stepMeans(testing::noiseFor(1.0F, seed), testing::estimatorOffset(steps)),
+        expectLevels(result.samples, testing::stepMeans(testing::noiseFor(1.0F, supertonic3SynthesizerSeed), testing::estimatorOffset(steps)),
                      1e-4F);
     }
 }
@@ -134,7 +134,7 @@ TEST_F(Supertonic3SynthesizerTest, FourteenStepsArePaddedForTheBucketAndCutBackF
     EXPECT_EQ(estimatorPredictions(), 8U);
     EXPECT_EQ(store->vectorEstimator(14).paddedLength, 128);
     // Ones at the 14 valid steps of the mask: every step was raised.
-    expectLevels(result.samples, testing::stepMeans(testing::noiseFor(result.duration, seed), 4.5F), 1e-4F);
+    expectLevels(result.samples, testing::stepMeans(testing::noiseFor(result.duration, supertonic3SynthesizerSeed), 4.5F), 1e-4F);
     // Another length is refused by that vocoder.
     EXPECT_EQ(thrownBy<Supertonic3Error>([&] { synth.infer("Hi", "en", testing::uniformStyle(2.0F), 1, 1.0F); })
                   .text(),

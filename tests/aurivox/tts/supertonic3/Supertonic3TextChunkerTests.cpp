@@ -37,7 +37,7 @@ std::string joined(const Chunks& chunks, const std::string& separator) {
     return text;
 }
 
-struct Case {
+struct Supertonic3TextChunkerCase {
     std::string text;
     int maxLen;
     Chunks expected;
@@ -46,7 +46,7 @@ struct Case {
 TEST(Supertonic3TextChunker, PrefersTheLargestUnitThatFits) {
     const std::string seventy = sentenceOf(70);
     ASSERT_EQ(seventy.size(), 70U);
-    const std::vector<Case> cases = {
+    const std::vector<Supertonic3TextChunkerCase> cases = {
         {"", 70, {}},
         {"  \n \n\t ", 70, {}},
         {"  Short text.  ", 70, {"Short text."}},

@@ -18,7 +18,7 @@ using platform::foundation::Text;
 
 // A table of the Basic Multilingual Plane whose id of a scalar is its value, so the ids spell
 // the processed text.
-Supertonic3UnicodeProcessor identityProcessor() {
+Supertonic3UnicodeProcessor supertonic3UnicodeProcessorIdentityProcessor() {
     std::vector<std::int64_t> table(65'536);
     std::iota(table.begin(), table.end(), 0);
     return Supertonic3UnicodeProcessor(std::move(table));
@@ -26,7 +26,7 @@ Supertonic3UnicodeProcessor identityProcessor() {
 
 // The text the ids of `text` spell, up to the mask's ones.
 std::string processed(const std::string& text, const std::string& language = "en") {
-    const auto encoded = identityProcessor().encode({text}, {language});
+    const auto encoded = supertonic3UnicodeProcessorIdentityProcessor().encode({text}, {language});
     std::u32string scalars;
     for (std::size_t i = 0; i < 128 && encoded.mask[0][0][i] == 1.0F; ++i) {
         scalars.push_back(static_cast<char32_t>(encoded.ids[0][i]));
@@ -34,13 +34,13 @@ std::string processed(const std::string& text, const std::string& language = "en
     return Text::fromScalars(scalars);
 }
 
-struct Case {
+struct Supertonic3UnicodeProcessorCase {
     std::string text;
     std::string expected;
 };
 
 TEST(Supertonic3UnicodeProcessor, CleansAndTagsInTheElevenSteps) {
-    const std::vector<Case> cases = {
+    const std::vector<Supertonic3UnicodeProcessorCase> cases = {
         {"Hello world", "<en>Hello world.</en>"},
         // The ellipsis decomposes into three full stops, which close the text.
         {"Wait\u2026", "<en>Wait...</en>"},
@@ -79,7 +79,7 @@ TEST(Supertonic3UnicodeProcessor, CleansAndTagsInTheElevenSteps) {
 }
 
 TEST(Supertonic3UnicodeProcessor, HelloWorldHasTwentyOneIdsAndItsMask) {
-    const auto encoded = identityProcessor().encode({"Hello world"}, {"en"});
+    const auto encoded = supertonic3UnicodeProcessorIdentityProcessor().encode({"Hello world"}, {"en"});
     ASSERT_EQ(encoded.ids.size(), 1U);
     ASSERT_EQ(encoded.ids[0].size(), 128U);
     const std::u32string expected = U"<en>Hello world.</en>";
@@ -89,8 +89,8 @@ TEST(Supertonic3UnicodeProcessor, HelloWorldHasTwentyOneIdsAndItsMask) {
         EXPECT_EQ(encoded.mask[0][0][i], i < 21 ? 1.0F : 0.0F) << i;
     }
     ASSERT_EQ(encoded.mask[0].size(), 1U);
-    EXPECT_EQ(identityProcessor().processedLength("Hello world", "en"), 21U);
-    EXPECT_EQ(identityProcessor().processedLength("", "en"), 9U);
+    EXPECT_EQ(supertonic3UnicodeProcessorIdentityProcessor().processedLength("Hello world", "en"), 21U);
+    EXPECT_EQ(supertonic3UnicodeProcessorIdentityProcessor().processedLength("", "en"), 9U);
 }
 
 TEST(Supertonic3UnicodeProcessor, IdsComeFromTheTableAndMinusOnePastIt) {
@@ -112,7 +112,7 @@ TEST(Supertonic3UnicodeProcessor, KoreanSyllablesDecomposeAndOnlyTheFirst128Scal
     // 57 syllables that each end in a final consonant: three jamo each.
     std::string korean;
     for (int i = 0; i < 57; ++i) korean += "\uD55C";  // 한
-    const auto processor = identityProcessor();
+    const auto processor = supertonic3UnicodeProcessorIdentityProcessor();
     EXPECT_EQ(processor.processedLength(korean, "ko"), 171U + 1 + 9);
     const auto encoded = processor.encode({korean}, {"ko"});
     EXPECT_EQ(encoded.ids[0][4], 0x1112);
@@ -123,7 +123,7 @@ TEST(Supertonic3UnicodeProcessor, KoreanSyllablesDecomposeAndOnlyTheFirst128Scal
 }
 
 TEST(Supertonic3UnicodeProcessor, EncodesSeveralTextsInOrder) {
-    const auto encoded = identityProcessor().encode({"a", "bb"}, {"en", "ja"});
+    const auto encoded = supertonic3UnicodeProcessorIdentityProcessor().encode({"a", "bb"}, {"en", "ja"});
     ASSERT_EQ(encoded.ids.size(), 2U);
     EXPECT_EQ(encoded.ids[1][1], U'j');
     EXPECT_EQ(encoded.mask[0][0][10], 1.0F);
@@ -133,7 +133,7 @@ TEST(Supertonic3UnicodeProcessor, EncodesSeveralTextsInOrder) {
 }
 
 TEST(Supertonic3UnicodeProcessor, RefusesLanguagesOutsideTheThirtyTwo) {
-    const auto processor = identityProcessor();
+    const auto processor = supertonic3UnicodeProcessorIdentityProcessor();
     for (const char* code : {"EN", "zh", ""}) {
         const auto error = thrownBy<Supertonic3Error>([&] { processor.encode({"ok", "text"}, {"en", code}); });
         EXPECT_EQ(error.errorCase(), Supertonic3Error::Case::unsupportedLanguage);

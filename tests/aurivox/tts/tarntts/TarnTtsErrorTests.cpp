@@ -9,34 +9,34 @@
 namespace aurivox {
 namespace {
 
-using Case = TarnTtsError::Case;
+using TarnTtsErrorCase = TarnTtsError::Case;
 
 struct DescriptionCase {
     TarnTtsError error;
-    Case errorCase;
+    TarnTtsErrorCase errorCase;
     std::string description;
 };
 
 TEST(TarnTtsError, EachCaseHasItsFixedText) {
     const std::vector<DescriptionCase> cases = {
-        {TarnTtsError::downloadFailed("hub unreachable"), Case::downloadFailed,
+        {TarnTtsError::downloadFailed("hub unreachable"), TarnTtsErrorCase::downloadFailed,
          "TarnTTS model download failed: hub unreachable"},
-        {TarnTtsError::modelFileNotFound("gpu/TextEncoder.mlmodelc"), Case::modelFileNotFound,
+        {TarnTtsError::modelFileNotFound("gpu/TextEncoder.mlmodelc"), TarnTtsErrorCase::modelFileNotFound,
          "TarnTTS model file not found: gpu/TextEncoder.mlmodelc"},
-        {TarnTtsError::corruptedModel("ane/FmDecoder.mlmodelc", "bad network"), Case::corruptedModel,
+        {TarnTtsError::corruptedModel("ane/FmDecoder.mlmodelc", "bad network"), TarnTtsErrorCase::corruptedModel,
          "TarnTTS model ane/FmDecoder.mlmodelc failed to load: bad network"},
-        {TarnTtsError::tokenizerFailed("duplicate token: a"), Case::tokenizerFailed,
+        {TarnTtsError::tokenizerFailed("duplicate token: a"), TarnTtsErrorCase::tokenizerFailed,
          "TarnTTS tokenizer failure: duplicate token: a"},
-        {TarnTtsError::invalidPromptAudio("no samples"), Case::invalidPromptAudio,
+        {TarnTtsError::invalidPromptAudio("no samples"), TarnTtsErrorCase::invalidPromptAudio,
          "TarnTTS prompt audio invalid: no samples"},
-        {TarnTtsError::inputTooLong("prompt + text tokens 256 + pad slot > 256"), Case::inputTooLong,
+        {TarnTtsError::inputTooLong("prompt + text tokens 256 + pad slot > 256"), TarnTtsErrorCase::inputTooLong,
          "TarnTTS input exceeds the fixed CoreML shape bucket: prompt + text tokens 256 + pad slot > 256"},
-        {TarnTtsError::degenerateDuration(40, 50), Case::degenerateDuration,
+        {TarnTtsError::degenerateDuration(40, 50), TarnTtsErrorCase::degenerateDuration,
          "TarnTTS duration estimate is degenerate: features length 40 < token count 50 yields < 1 frame per "
          "token, which would collapse every frame onto the pad slot (prompt too short or too many tokens)"},
-        {TarnTtsError::inferenceFailed("FmDecoder step 2", "no v output"), Case::inferenceFailed,
+        {TarnTtsError::inferenceFailed("FmDecoder step 2", "no v output"), TarnTtsErrorCase::inferenceFailed,
          "TarnTTS inference failed at FmDecoder step 2: no v output"},
-        {TarnTtsError::notInitialized(), Case::notInitialized, "TarnTTS is not initialized. Call initialize() first."},
+        {TarnTtsError::notInitialized(), TarnTtsErrorCase::notInitialized, "TarnTTS is not initialized. Call initialize() first."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.error.errorCase(), c.errorCase) << c.description;

@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using mirelo::testing::thrownBy;
 namespace AudioTools = mirelo::testing::AudioTools;
-using Case = TarnTtsError::Case;
+using TarnTtsManagerCase = TarnTtsError::Case;
 
 // Phonemes of the test vocabulary ("tokens.txt" of the generated models).
 constexpr const char* helloPhonemes = "h\u0259l\u02C8o\u028A w\u02C8\u028Cld";
@@ -87,7 +87,7 @@ TEST_F(TarnTtsManagerTest, NothingIsSpokenBeforeInitialize) {
     // The readiness checks come before the prompt is read.
     for (const auto& work : entryLevels(missing)) {
         const auto error = failure(work);
-        EXPECT_EQ(error.errorCase(), Case::notInitialized);
+        EXPECT_EQ(error.errorCase(), TarnTtsManagerCase::notInitialized);
         EXPECT_EQ(std::string(error.what()), "TarnTTS is not initialized. Call initialize() first.");
     }
     // The store is looked for before the converter is made.
@@ -120,7 +120,7 @@ TEST_F(TarnTtsManagerTest, InitializeLoadsOnceCleanupReleasesAndTheConverterStay
     EXPECT_FALSE(manager.modelStore());
     EXPECT_THROW(store->textEncoder(), TarnTtsError);
     for (const auto& work : entryLevels(prompt)) {
-        EXPECT_EQ(failure(work).errorCase(), Case::notInitialized);
+        EXPECT_EQ(failure(work).errorCase(), TarnTtsManagerCase::notInitialized);
     }
     EXPECT_EQ(manager.g2p(), g2p);
     manager.cleanup();
@@ -172,7 +172,7 @@ TEST_F(TarnTtsManagerTest, PromptsAndIdsThatCannotBeSpokenAreRefused) {
     const std::string unreadable = "TarnTTS prompt audio invalid: cannot load " + missing.string() + ": ";
     for (const auto& work : entryLevels(missing)) {
         const auto error = failure(work);
-        EXPECT_EQ(error.errorCase(), Case::invalidPromptAudio);
+        EXPECT_EQ(error.errorCase(), TarnTtsManagerCase::invalidPromptAudio);
         const std::string what = error.what();
         EXPECT_EQ(what.substr(0, unreadable.size()), unreadable);
         EXPECT_GT(what.size(), unreadable.size());
@@ -180,7 +180,7 @@ TEST_F(TarnTtsManagerTest, PromptsAndIdsThatCannotBeSpokenAreRefused) {
     // A file that is no audio fails the same way.
     platform::foundation::FileIO::write(temp / "text.wav", "not audio");
     EXPECT_EQ(failure([&] { manager.synthesizeTokenIds({10}, temp / "text.wav", {11}); }).errorCase(),
-              Case::invalidPromptAudio);
+              TarnTtsManagerCase::invalidPromptAudio);
 
     const std::string noPrompt = "TarnTTS tokenizer failure: prompt produced no tokens";
     const std::string noText = "TarnTTS tokenizer failure: text produced no tokens";
@@ -204,7 +204,7 @@ TEST_F(TarnTtsManagerTest, DownloadAndCreateGivesAReadyManagerOrNone) {
     EXPECT_EQ(made->directory(), temp / "models");
     // An empty cache while the hub is offline.
     const auto error = failure([&] { TarnTtsManager::downloadAndCreate(temp / "empty", "gpu"); });
-    EXPECT_EQ(error.errorCase(), Case::downloadFailed);
+    EXPECT_EQ(error.errorCase(), TarnTtsManagerCase::downloadFailed);
 }
 
 // The hub serving the generated model folder as "Orvella/tarntts-coreml".

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using mirelo::testing::thrownBy;
 using platform::coreml::MLComputeUnits;
 using testing::occurrences;
-using Case = TarnTtsError::Case;
+using TarnTtsModelStoreCase = TarnTtsError::Case;
 
 constexpr const char* tarnRepo = "Orvella/tarntts-coreml";
 
@@ -95,7 +95,7 @@ TEST_F(TarnTtsModelStoreTest, TheDefaultCacheRootIsTheSynthesisCachesModelsFolde
     // Created when absent, before the offline refusal.
     const auto error = thrownBy<TarnTtsError>([] { TarnTtsModelStore(std::nullopt, "gpu").loadIfNeeded(); });
     EXPECT_TRUE(fs::is_directory(defaultRoot));
-    EXPECT_EQ(error.errorCase(), Case::downloadFailed);
+    EXPECT_EQ(error.errorCase(), TarnTtsModelStoreCase::downloadFailed);
 
     testing::placeTarnTtsModels(defaultRoot);
     TarnTtsModelStore store(std::nullopt, "gpu");
@@ -135,7 +135,7 @@ TEST_F(TarnTtsModelStoreTest, AnEmptyCacheDownloadsTheVariant) {
 TEST_F(TarnTtsModelStoreTest, DownloadFailuresAreWrapped) {
     HFClient::setOfflineMode(true);
     const auto offline = thrownBy<TarnTtsError>([&] { TarnTtsModelStore(models, "gpu").loadIfNeeded(); });
-    EXPECT_EQ(offline.errorCase(), Case::downloadFailed);
+    EXPECT_EQ(offline.errorCase(), TarnTtsModelStoreCase::downloadFailed);
     EXPECT_EQ(offline.text(), "Aurivox offline mode: download(tarntts) blocked");
     EXPECT_EQ(std::string(offline.what()),
               "TarnTTS model download failed: Aurivox offline mode: download(tarntts) blocked");
@@ -143,7 +143,7 @@ TEST_F(TarnTtsModelStoreTest, DownloadFailuresAreWrapped) {
 
     // No repository on the hub; then one that lacks the decoder.
     const auto unknown = thrownBy<TarnTtsError>([&] { TarnTtsModelStore(models, "gpu").loadIfNeeded(); });
-    EXPECT_EQ(unknown.errorCase(), Case::downloadFailed);
+    EXPECT_EQ(unknown.errorCase(), TarnTtsModelStoreCase::downloadFailed);
     EXPECT_FALSE(unknown.text().empty());
     serveRepository();
     for (const auto& item : fs::recursive_directory_iterator(testing::tarnTtsModels() / "gpu/FmDecoder.mlmodelc")) {
@@ -151,9 +151,9 @@ TEST_F(TarnTtsModelStoreTest, DownloadFailuresAreWrapped) {
     }
     TarnTtsModelStore store(models, "gpu");
     const auto incomplete = thrownBy<TarnTtsError>([&] { store.loadIfNeeded(); });
-    EXPECT_EQ(incomplete.errorCase(), Case::downloadFailed);
+    EXPECT_EQ(incomplete.errorCase(), TarnTtsModelStoreCase::downloadFailed);
     EXPECT_NE(incomplete.text().find("gpu/FmDecoder.mlmodelc"), std::string::npos) << incomplete.text();
-    EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.textEncoder(); }).errorCase(), Case::notInitialized);
+    EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.textEncoder(); }).errorCase(), TarnTtsModelStoreCase::notInitialized);
 }
 
 struct UnitsCase {
@@ -205,7 +205,7 @@ TEST_F(TarnTtsModelStoreTest, VocodersLoadOnFirstUseAndStayPerBucket) {
     testing::placeTarnTtsModels(models);
     HFClient::setOfflineMode(true);
     TarnTtsModelStore store(models, "gpu");
-    EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.vocoder(282); }).errorCase(), Case::notInitialized);
+    EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.vocoder(282); }).errorCase(), TarnTtsModelStoreCase::notInitialized);
     store.loadIfNeeded();
 
     testing::LogCapture log;
@@ -228,14 +228,14 @@ TEST_F(TarnTtsModelStoreTest, UnloadForgetsTheModelsButNotTheFolder) {
     TarnTtsModelStore store(models, "gpu");
     for (const auto& access : std::vector<std::function<void()>>{
              [&] { store.textEncoder(); }, [&] { store.fmDecoder(); }, [&] { store.tokenizer(); }}) {
-        EXPECT_EQ(thrownBy<TarnTtsError>(access).errorCase(), Case::notInitialized);
+        EXPECT_EQ(thrownBy<TarnTtsError>(access).errorCase(), TarnTtsModelStoreCase::notInitialized);
     }
     store.loadIfNeeded();
     const auto vocoder = store.vocoder(282);
     store.unload();
-    EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.textEncoder(); }).errorCase(), Case::notInitialized);
-    EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.fmDecoder(); }).errorCase(), Case::notInitialized);
-    EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.tokenizer(); }).errorCase(), Case::notInitialized);
+    EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.textEncoder(); }).errorCase(), TarnTtsModelStoreCase::notInitialized);
+    EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.fmDecoder(); }).errorCase(), TarnTtsModelStoreCase::notInitialized);
+    EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.tokenizer(); }).errorCase(), TarnTtsModelStoreCase::notInitialized);
     EXPECT_EQ(store.repoDirectory(), folder);
     const auto again = store.vocoder(282);
     EXPECT_NE(again, vocoder);
@@ -247,7 +247,7 @@ struct LoadFailureCase {
     const char* name;
     std::string path;         // replaced in the cached folder
     std::string replacement;  // a faulty bundle, or "" for a tokens.txt without the pad
-    Case failure;
+    TarnTtsModelStoreCase failure;
     std::string text;
     bool encoderLoaded;
 };
@@ -255,13 +255,13 @@ struct LoadFailureCase {
 TEST_F(TarnTtsModelStoreTest, ALoadStopsAtTheFirstFailure) {
     HFClient::setOfflineMode(true);
     const std::vector<LoadFailureCase> cases = {
-        {"broken encoder", "gpu/TextEncoder.mlmodelc", "broken.mlmodelc", Case::corruptedModel,
+        {"broken encoder", "gpu/TextEncoder.mlmodelc", "broken.mlmodelc", TarnTtsModelStoreCase::corruptedModel,
          "gpu/TextEncoder.mlmodelc", false},
-        {"encoder without a network", "gpu/TextEncoder.mlmodelc", "empty", Case::corruptedModel,
+        {"encoder without a network", "gpu/TextEncoder.mlmodelc", "empty", TarnTtsModelStoreCase::corruptedModel,
          "gpu/TextEncoder.mlmodelc", false},
-        {"broken decoder", "gpu/FmDecoder.mlmodelc", "broken.mlmodelc", Case::corruptedModel, "gpu/FmDecoder.mlmodelc",
+        {"broken decoder", "gpu/FmDecoder.mlmodelc", "broken.mlmodelc", TarnTtsModelStoreCase::corruptedModel, "gpu/FmDecoder.mlmodelc",
          true},
-        {"no pad token", "tokens.txt", "", Case::tokenizerFailed, "tokens.txt has no pad token '_'", true},
+        {"no pad token", "tokens.txt", "", TarnTtsModelStoreCase::tokenizerFailed, "tokens.txt has no pad token '_'", true},
     };
     for (const auto& c : cases) {
         const fs::path root = temp / c.name;
@@ -278,16 +278,16 @@ TEST_F(TarnTtsModelStoreTest, ALoadStopsAtTheFirstFailure) {
         const auto error = thrownBy<TarnTtsError>([&] { store.loadIfNeeded(); });
         EXPECT_EQ(error.errorCase(), c.failure) << c.name;
         EXPECT_EQ(error.text(), c.text) << c.name;
-        EXPECT_FALSE(c.failure == Case::corruptedModel && error.underlying().empty()) << c.name;
+        EXPECT_FALSE(c.failure == TarnTtsModelStoreCase::corruptedModel && error.underlying().empty()) << c.name;
         // What loaded before the failure stays; the text encoder marks the load as done.
         if (c.encoderLoaded) {
             EXPECT_NO_THROW(store.textEncoder()) << c.name;
             EXPECT_NO_THROW(store.loadIfNeeded()) << c.name;
         } else {
-            EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.textEncoder(); }).errorCase(), Case::notInitialized);
+            EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.textEncoder(); }).errorCase(), TarnTtsModelStoreCase::notInitialized);
             EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.loadIfNeeded(); }).errorCase(), c.failure) << c.name;
         }
-        EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.tokenizer(); }).errorCase(), Case::notInitialized) << c.name;
+        EXPECT_EQ(thrownBy<TarnTtsError>([&] { store.tokenizer(); }).errorCase(), TarnTtsModelStoreCase::notInitialized) << c.name;
     }
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using mirelo::testing::thrownBy;
-using Case = TarnTtsError::Case;
+using TarnTtsSynthesizerModelCase = TarnTtsError::Case;
 
 // A 20-frame prompt (a rising tone) and one token each: 20 generated frames, bucket 282.
 std::vector<float> prompt() {
@@ -37,7 +37,7 @@ struct ModelCase {
     // The bundle of the model folder replaced, and the faulty bundle put there (none: removed).
     std::string bundle;
     std::optional<std::string> replacement;
-    Case failure;
+    TarnTtsSynthesizerModelCase failure;
     std::string text;
     std::string underlying;
 };
@@ -74,17 +74,17 @@ protected:
 TEST_F(TarnTtsSynthesizerModelTest, EachStageReportsItsOwnFailure) {
     const std::string layout = "unexpected output layout: shape [1, 256, ";
     const std::vector<ModelCase> cases = {
-        {"no-embeds", "gpu/TextEncoder.mlmodelc", "TextEncoderNoEmbeds.mlmodelc", Case::inferenceFailed, "TextEncoder",
+        {"no-embeds", "gpu/TextEncoder.mlmodelc", "TextEncoderNoEmbeds.mlmodelc", TarnTtsSynthesizerModelCase::inferenceFailed, "TextEncoder",
          "no token_embeds"},
-        {"narrow", "gpu/TextEncoder.mlmodelc", "TextEncoderNarrow.mlmodelc", Case::inferenceFailed, "TextEncoder",
+        {"narrow", "gpu/TextEncoder.mlmodelc", "TextEncoderNarrow.mlmodelc", TarnTtsSynthesizerModelCase::inferenceFailed, "TextEncoder",
          layout + "99] strides [25344, 99, 1] dtype 65568 for 3\u00d7100 read"},
-        {"no-v", "gpu/FmDecoder.mlmodelc", "FmDecoderNoV.mlmodelc", Case::inferenceFailed, "FmDecoder step 0",
+        {"no-v", "gpu/FmDecoder.mlmodelc", "FmDecoderNoV.mlmodelc", TarnTtsSynthesizerModelCase::inferenceFailed, "FmDecoder step 0",
          "no v output"},
-        {"no-audio", "vocoder/Vocoder282.mlmodelc", "VocoderNoAudio282.mlmodelc", Case::inferenceFailed, "Vocoder282",
+        {"no-audio", "vocoder/Vocoder282.mlmodelc", "VocoderNoAudio282.mlmodelc", TarnTtsSynthesizerModelCase::inferenceFailed, "Vocoder282",
          "no audio output"},
-        {"broken-vocoder", "vocoder/Vocoder282.mlmodelc", "broken.mlmodelc", Case::corruptedModel,
+        {"broken-vocoder", "vocoder/Vocoder282.mlmodelc", "broken.mlmodelc", TarnTtsSynthesizerModelCase::corruptedModel,
          "vocoder/Vocoder282.mlmodelc", ""},
-        {"missing-vocoder", "vocoder/Vocoder282.mlmodelc", std::nullopt, Case::modelFileNotFound,
+        {"missing-vocoder", "vocoder/Vocoder282.mlmodelc", std::nullopt, TarnTtsSynthesizerModelCase::modelFileNotFound,
          "vocoder/Vocoder282.mlmodelc", ""},
     };
     for (const auto& c : cases) {
@@ -94,7 +94,7 @@ TEST_F(TarnTtsSynthesizerModelTest, EachStageReportsItsOwnFailure) {
         if (!c.underlying.empty()) {
             EXPECT_EQ(error.underlying(), c.underlying) << c.name;
         } else {
-            EXPECT_FALSE(error.underlying().empty() && c.failure == Case::corruptedModel) << c.name;
+            EXPECT_FALSE(error.underlying().empty() && c.failure == TarnTtsSynthesizerModelCase::corruptedModel) << c.name;
         }
     }
 }
@@ -103,7 +103,7 @@ TEST_F(TarnTtsSynthesizerModelTest, HalfPrecisionOutputsAreRead) {
     const auto plain = std::make_shared<TarnTtsModelStore>(fs::path(AURIVOX_TARNTTS_TEST_MODELS), "gpu");
     plain->loadIfNeeded();
     const auto half =
-        storeWith({"half", "gpu/TextEncoder.mlmodelc", "TextEncoderHalf.mlmodelc", Case::inferenceFailed, "", ""});
+        storeWith({"half", "gpu/TextEncoder.mlmodelc", "TextEncoderHalf.mlmodelc", TarnTtsSynthesizerModelCase::inferenceFailed, "", ""});
     const TarnTtsSynthesizer fromPlain(AppLogger("TarnTtsSynthesizer"), plain);
     const TarnTtsSynthesizer fromHalf(AppLogger("TarnTtsSynthesizer"), half);
     const auto want = fromPlain.synthesize({10}, {11}, prompt(), 1.0F, 42).samples;
@@ -123,7 +123,7 @@ TEST_F(TarnTtsSynthesizerModelTest, APredictionTheModelRefusesNamesItsStage) {
     const auto store = std::make_shared<TarnTtsModelStore>(root, "gpu");
     store->loadIfNeeded();
     const auto error = failure(store);
-    EXPECT_EQ(error.errorCase(), Case::inferenceFailed);
+    EXPECT_EQ(error.errorCase(), TarnTtsSynthesizerModelCase::inferenceFailed);
     EXPECT_EQ(error.text(), "Vocoder282");
     EXPECT_FALSE(error.underlying().empty());
     EXPECT_EQ(std::string(error.what()), "TarnTTS inference failed at Vocoder282: " + error.underlying());
@@ -135,10 +135,10 @@ TEST_F(TarnTtsSynthesizerModelTest, AnUnloadedStoreIsNotInitialized) {
     const TarnTtsSynthesizer synthesizer(AppLogger("TarnTtsSynthesizer"), store);
     EXPECT_EQ(synthesizer.synthesize({10}, {11}, prompt(), 1.0F, 42).generatedFrames, 20);
     store->unload();
-    EXPECT_EQ(failure(store).errorCase(), Case::notInitialized);
+    EXPECT_EQ(failure(store).errorCase(), TarnTtsSynthesizerModelCase::notInitialized);
     // The checks on the inputs come first.
     EXPECT_EQ(thrownBy<TarnTtsError>([&] { synthesizer.synthesize({}, {11}, prompt(), 1.0F, 42); }).errorCase(),
-              Case::tokenizerFailed);
+              TarnTtsSynthesizerModelCase::tokenizerFailed);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ namespace {
 
 using mirelo::testing::thrownBy;
 using mirelo::testing::AudioTools::quoted;
-using Case = TarnTtsError::Case;
+using TarnTtsSynthesizerCase = TarnTtsError::Case;
 using Ids = std::vector<std::int64_t>;
 using Samples = std::vector<float>;
 
@@ -275,7 +275,7 @@ struct LimitCase {
     Ids textIds;
     float speed;
     // The failure, or none for a call that succeeds with these frame counts.
-    std::optional<Case> failure;
+    std::optional<TarnTtsSynthesizerCase> failure;
     std::string text;
     std::int64_t generated = 0;
     std::int64_t features = 0;
@@ -286,15 +286,15 @@ TEST_F(TarnTtsSynthesizerTest, InputsAndLimitsAreCheckedInOrder) {
     const auto five = [] { return fiveSeconds(); };
     const auto frames = [](std::size_t n) { return [n] { return withFrames(n); }; };
     const std::vector<LimitCase> cases = {
-        {"empty ids, prompt first", five, {}, {}, 1, Case::tokenizerFailed, "prompt produced no tokens"},
-        {"empty text ids", five, ids(3), {}, 1, Case::tokenizerFailed, "text produced no tokens"},
-        {"no samples before a bad speed", [] { return Samples{}; }, ids(3), ids(3), 0, Case::invalidPromptAudio,
+        {"empty ids, prompt first", five, {}, {}, 1, TarnTtsSynthesizerCase::tokenizerFailed, "prompt produced no tokens"},
+        {"empty text ids", five, ids(3), {}, 1, TarnTtsSynthesizerCase::tokenizerFailed, "text produced no tokens"},
+        {"no samples before a bad speed", [] { return Samples{}; }, ids(3), ids(3), 0, TarnTtsSynthesizerCase::invalidPromptAudio,
          "no samples"},
-        {"speed 0", five, ids(3), ids(3), 0, Case::invalidPromptAudio, "speed must be > 0 (got 0.0)"},
-        {"negative speed", five, ids(3), ids(3), -1, Case::invalidPromptAudio, "speed must be > 0 (got -1.0)"},
-        {"speed NaN", five, ids(3), ids(3), std::numeric_limits<float>::quiet_NaN(), Case::invalidPromptAudio,
+        {"speed 0", five, ids(3), ids(3), 0, TarnTtsSynthesizerCase::invalidPromptAudio, "speed must be > 0 (got 0.0)"},
+        {"negative speed", five, ids(3), ids(3), -1, TarnTtsSynthesizerCase::invalidPromptAudio, "speed must be > 0 (got -1.0)"},
+        {"speed NaN", five, ids(3), ids(3), std::numeric_limits<float>::quiet_NaN(), TarnTtsSynthesizerCase::invalidPromptAudio,
          "speed must be > 0 (got nan)"},
-        {"silence", [] { return Samples(24000, 0.0F); }, ids(3), ids(3), 1, Case::invalidPromptAudio,
+        {"silence", [] { return Samples(24000, 0.0F); }, ids(3), ids(3), 1, TarnTtsSynthesizerCase::invalidPromptAudio,
          "prompt audio is silent"},
         {"127 samples: too short for a frame",
          [] {
@@ -302,22 +302,22 @@ TEST_F(TarnTtsSynthesizerTest, InputsAndLimitsAreCheckedInOrder) {
              prompt.resize(127);
              return prompt;
          },
-         ids(3), ids(3), 1, Case::invalidPromptAudio, "prompt too short for one mel frame"},
-        {"N = 256", five, ids(128), ids(128, 128), 1, Case::inputTooLong, "prompt + text tokens 256 + pad slot > 256"},
-        {"speed infinite", five, ids(3), ids(3), inf, Case::tokenizerFailed,
+         ids(3), ids(3), 1, TarnTtsSynthesizerCase::invalidPromptAudio, "prompt too short for one mel frame"},
+        {"N = 256", five, ids(128), ids(128, 128), 1, TarnTtsSynthesizerCase::inputTooLong, "prompt + text tokens 256 + pad slot > 256"},
+        {"speed infinite", five, ids(3), ids(3), inf, TarnTtsSynthesizerCase::tokenizerFailed,
          "estimated only 0 generated frames \u2014 text too short"},
-        {"G = 1", frames(1), ids(1), ids(1, 1), 1, Case::tokenizerFailed,
+        {"G = 1", frames(1), ids(1), ids(1, 1), 1, TarnTtsSynthesizerCase::tokenizerFailed,
          "estimated only 1 generated frames \u2014 text too short"},
         {"G = 2", frames(2), ids(1), ids(1, 1), 1, std::nullopt, "", 2, 4},
-        {"F = 1025", five, ids(1), ids(1, 1), static_cast<float>(469 / 555.5), Case::inputTooLong,
+        {"F = 1025", five, ids(1), ids(1, 1), static_cast<float>(469 / 555.5), TarnTtsSynthesizerCase::inputTooLong,
          "features length 1025 > 1024 frames (shorter text or shorter prompt required)"},
         {"estimate beyond 64 bits", five, ids(1), ids(1, 1), std::numeric_limits<float>::denorm_min(),
-         Case::inputTooLong, ""},
+         TarnTtsSynthesizerCase::inputTooLong, ""},
         {"G = 282", frames(282), ids(1), ids(1, 1), 1, std::nullopt, "", 282, 564},
         {"G = 283", frames(283), ids(1), ids(1, 1), 1, std::nullopt, "", 283, 566},
-        {"G = 556", frames(278), ids(1), ids(2, 1), 1, Case::inputTooLong,
+        {"G = 556", frames(278), ids(1), ids(2, 1), 1, TarnTtsSynthesizerCase::inputTooLong,
          "generated frames 556 exceed the largest vocoder bucket (555)"},
-        {"F = 40 with N = 50", frames(20), ids(25), ids(25, 25), 1, Case::degenerateDuration,
+        {"F = 40 with N = 50", frames(20), ids(25), ids(25, 25), 1, TarnTtsSynthesizerCase::degenerateDuration,
          "TarnTTS duration estimate is degenerate: features length 40 < token count 50 yields < 1 frame per token, "
          "which would collapse every frame onto the pad slot (prompt too short or too many tokens)"},
         {"an id beyond 32 bits",
@@ -325,14 +325,14 @@ TEST_F(TarnTtsSynthesizerTest, InputsAndLimitsAreCheckedInOrder) {
          {10, 2147483648LL},
          ids(1),
          1,
-         Case::tokenizerFailed,
+         TarnTtsSynthesizerCase::tokenizerFailed,
          "token id 2147483648 is outside the signed 32-bit range"},
         {"an id below 32 bits",
          five,
          ids(3),
          {-2147483649LL},
          1,
-         Case::tokenizerFailed,
+         TarnTtsSynthesizerCase::tokenizerFailed,
          "token id -2147483649 is outside the signed 32-bit range"},
     };
     for (const auto& c : cases) {
@@ -347,7 +347,7 @@ TEST_F(TarnTtsSynthesizerTest, InputsAndLimitsAreCheckedInOrder) {
         const auto error =
             thrownBy<TarnTtsError>([&] { synthesizer().synthesize(c.promptIds, c.textIds, prompt, c.speed, seed); });
         EXPECT_EQ(error.errorCase(), *c.failure) << c.name;
-        if (*c.failure == Case::degenerateDuration) {
+        if (*c.failure == TarnTtsSynthesizerCase::degenerateDuration) {
             EXPECT_EQ(std::string(error.what()), c.text) << c.name;
             EXPECT_EQ(error.featuresLength(), 40);
             EXPECT_EQ(error.tokensCount(), 50);
@@ -394,7 +394,7 @@ TEST(TarnTtsSynthesizerCopyRows, RefusesWhatItCannotReadWithoutReadingPastTheEnd
     };
     const auto padded = MLMultiArray::make({1, 3, 4}, MLMultiArrayDataType::float32, {18, 6, 1});
     const auto error = refusal(*padded, 4, 4);
-    EXPECT_EQ(error.errorCase(), Case::inferenceFailed);
+    EXPECT_EQ(error.errorCase(), TarnTtsSynthesizerCase::inferenceFailed);
     EXPECT_EQ(error.text(), "TextEncoder");
     EXPECT_EQ(error.underlying(),
               "unexpected output layout: shape [1, 3, 4] strides [18, 6, 1] dtype 65568 for 4\u00d74 read");

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using platform::foundation::FileIO;
 using Downloader = ZeziduDodResourceDownloader;
 
-constexpr const char* lexicon = R"({"lower": {"ab": ["a", "b"]}, "caseSensitive": {}})";
+constexpr const char* zeziduDodLanguageAssetLexicon = R"({"lower": {"ab": ["a", "b"]}, "caseSensitive": {}})";
 
 // The hub's kokoro repository root (English G2P files, lexicon caches, multilingual bundles)
 // and a models folder of the test's own.
@@ -29,8 +29,8 @@ protected:
         files.putFolder(kokoroRepo, "main", "G2PDecoder.mlmodelc",
                         testing::g2pModels("english/scripted/G2PDecoder.mlmodelc"));
         files.put(kokoroRepo, "main", "g2p_vocab.json", R"({"grapheme_to_id": {}, "id_to_phoneme": {}})");
-        files.put(kokoroRepo, "main", "us_lexicon_cache.json", lexicon);
-        files.put(kokoroRepo, "main", "fr_lexicon_cache.json", lexicon);
+        files.put(kokoroRepo, "main", "us_lexicon_cache.json", zeziduDodLanguageAssetLexicon);
+        files.put(kokoroRepo, "main", "fr_lexicon_cache.json", zeziduDodLanguageAssetLexicon);
         for (const std::string bundle : {"MultilingualG2PEncoder.mlmodelc", "MultilingualG2PDecoder.mlmodelc"}) {
             const std::string source = bundle == "MultilingualG2PEncoder.mlmodelc" ? "multilingual/" + bundle
                                                                                      : "multilingual/scripted/" + bundle;
@@ -40,8 +40,8 @@ protected:
     // Everything in place, as a finished download leaves it.
     void placeAll() {
         fs::create_directories(kokoro);
-        FileIO::write(kokoro / "us_lexicon_cache.json", lexicon);
-        FileIO::write(kokoro / "fr_lexicon_cache.json", lexicon);
+        FileIO::write(kokoro / "us_lexicon_cache.json", zeziduDodLanguageAssetLexicon);
+        FileIO::write(kokoro / "fr_lexicon_cache.json", zeziduDodLanguageAssetLexicon);
         FileIO::write(kokoro / "g2p_vocab.json", "{}");
         for (const std::string name : {"G2PEncoder.mlmodelc", "G2PDecoder.mlmodelc"}) fs::create_directories(kokoro / name);
         placeBundle("MultilingualG2PEncoder.mlmodelc", "multilingual/MultilingualG2PEncoder.mlmodelc");
@@ -83,7 +83,7 @@ TEST_F(ZeziduDodLanguageAssetTest, TheEnglishLexiconIsFetchedOrMissedWithAWarnin
     HFClient::setOfflineMode(true);
     serveRoot();
     EXPECT_EQ(Downloader::ensureEnglishLexicon(models), kokoro);
-    EXPECT_EQ(FileIO::read(kokoro / "us_lexicon_cache.json"), lexicon);
+    EXPECT_EQ(FileIO::read(kokoro / "us_lexicon_cache.json"), zeziduDodLanguageAssetLexicon);
 }
 
 TEST_F(ZeziduDodLanguageAssetTest, OtherLexiconCachesGiveTheFileOrFail) {

@@ -29,7 +29,7 @@ using platform::foundation::OperatingSystemVersion;
 constexpr const char* vocab =
     R"({"h": 1, "ə": 2, "l": 3, "O": 4, "w": 5, "ɜ": 6, "ɹ": 7, "d": 8, "k": 9, "æ": 10, "t": 11, "A": 12,
         "a": 13, "b": 14, "c": 15, "z": 100, ",": 16, "!": 17, " ": 18})";
-constexpr const char* lexicon =
+constexpr const char* zeziduDodManagerLexicon =
     R"({"lower": {"hello": ["h", "ə", "l", "O"], "world": ["w", "ɜ", "ɹ", "l", "d", "x"]}, "caseSensitive": {"A": ["A"]}})";
 
 std::uint32_t le32(const std::vector<std::uint8_t>& data, std::size_t at) {
@@ -63,7 +63,7 @@ protected:
         serveKokoro();
         files.put(kokoroRepo, "main", "ANE/vocab.json", vocab);
         files.put(kokoroRepo, "main", "ANE/af_bella.bin", rowCodedPack().binaryData());
-        files.put(kokoroRepo, "main", "us_lexicon_cache.json", lexicon);
+        files.put(kokoroRepo, "main", "us_lexicon_cache.json", zeziduDodManagerLexicon);
     }
 
     // The English G2P files in the cache: the scripted decoder gives ids 5, 9, 13, ... named

@@ -50,10 +50,12 @@ TEST(HindiLongRuns, TwoHundredThousandDigitWordsAreNoOneNumber) {
     EXPECT_EQ(parse_compound_number(digits), std::nullopt);
 }
 
+// A case names its texts by the functions that write them: a case list is built in every process
+// of the suite, each of which runs a single test, and each text is a megabyte or more.
 struct HindiLongRunCase {
     std::string_view description;
-    std::string text;
-    std::string written;
+    std::string (*text)();
+    std::string (*written)();
 };
 
 void PrintTo(const HindiLongRunCase& c, std::ostream* out) { *out << c.description; }
@@ -63,18 +65,24 @@ class HindiLongRunChain : public ::testing::TestWithParam<HindiLongRunCase> {};
 // Through all eleven passes: the cardinal pass writes fifteen words at a time and the telephone
 // pass joins the digits it wrote side by side.
 TEST_P(HindiLongRunChain, WritesTheWholeRun) {
-    EXPECT_EQ(normalize_with_lang(GetParam().text, "hi"), GetParam().written);
+    EXPECT_EQ(normalize_with_lang(GetParam().text(), "hi"), GetParam().written());
 }
 
 INSTANTIATE_TEST_SUITE_P(Hindi, HindiLongRunChain, ::testing::Values(
-    HindiLongRunCase{"200,000 sau", hindi_long_text(SAU, HINDI_LONG_RUN, " "),
-                     hindi_long_text("\u0967\u096B\u0966\u0966", HINDI_LONG_RUN / 15, "", "\u096B\u0966\u0966")},
+    HindiLongRunCase{"200,000 sau", [] { return hindi_long_text(SAU, HINDI_LONG_RUN, " "); },
+                     [] {
+                         return hindi_long_text("\u0967\u096B\u0966\u0966", HINDI_LONG_RUN / 15, "",
+                                                "\u096B\u0966\u0966");
+                     }},
     // The time pass reads the run as the hour before "बजे".
-    HindiLongRunCase{"200,000 sau, then baje", hindi_long_text(SAU, HINDI_LONG_RUN, " ", " \u092C\u091C\u0947"),
-                     "\u0968\u0966\u0966\u0966\u0966\u0966\u0966\u0966:\u0966\u0966"},
+    HindiLongRunCase{"200,000 sau, then baje",
+                     [] { return hindi_long_text(SAU, HINDI_LONG_RUN, " ", " \u092C\u091C\u0947"); },
+                     [] {
+                         return std::string("\u0968\u0966\u0966\u0966\u0966\u0966\u0966\u0966:\u0966\u0966");
+                     }},
     // The date, time and fraction passes look for a number at every word of the run.
-    HindiLongRunCase{"200,000 ek", hindi_long_text(EK, HINDI_LONG_RUN, " "),
-                     hindi_long_text("\u0967", HINDI_LONG_RUN, "")}));
+    HindiLongRunCase{"200,000 ek", [] { return hindi_long_text(EK, HINDI_LONG_RUN, " "); },
+                     [] { return hindi_long_text("\u0967", HINDI_LONG_RUN, ""); }}));
 
 }  // namespace
 }  // namespace veve::itn::hi::cardinal

@@ -9,7 +9,7 @@ namespace aurivox {
 
 namespace {
 
-std::string nameOf(AudioSource source) { return source == AudioSource::microphone ? "microphone" : "system"; }
+std::string slidingWindowAsrSessionNameOf(AudioSource source) { return source == AudioSource::microphone ? "microphone" : "system"; }
 
 AsrModels downloadSharedSet() {
     const auto folder = AsrModels::download(std::nullopt, false, AsrModelVersion::v3, ParakeetEncoderPrecision::int8);
@@ -45,12 +45,12 @@ std::shared_ptr<SlidingWindowAsrManager> SlidingWindowAsrSession::createStream(A
                                                                              const SlidingWindowAsrConfig& config) {
     const std::lock_guard lock(mutex_);
     if (const auto found = streams_.find(source); found != streams_.end()) {
-        logger_.warning("Stream already exists for source: " + nameOf(source) + ". Returning existing stream.");
+        logger_.warning("Stream already exists for source: " + slidingWindowAsrSessionNameOf(source) + ". Returning existing stream.");
         return found->second;
     }
     if (!loadedModels_) loadModelsLocked();
     if (!loadedModels_) throw SlidingWindowAsrError::modelsNotLoaded();
-    logger_.info("Creating new stream for source: " + nameOf(source));
+    logger_.info("Creating new stream for source: " + slidingWindowAsrSessionNameOf(source));
     auto stream = SlidingWindowAsrManager::make(config, transducerFactory_);
     stream->loadModels(*loadedModels_);
     stream->startStreaming(source);
@@ -66,7 +66,7 @@ std::shared_ptr<SlidingWindowAsrManager> SlidingWindowAsrSession::getStream(Audi
 
 void SlidingWindowAsrSession::removeStream(AudioSource source) {
     const std::lock_guard lock(mutex_);
-    if (streams_.erase(source) > 0) logger_.info("Removed stream for source: " + nameOf(source));
+    if (streams_.erase(source) > 0) logger_.info("Removed stream for source: " + slidingWindowAsrSessionNameOf(source));
 }
 
 std::map<AudioSource, std::shared_ptr<SlidingWindowAsrManager>> SlidingWindowAsrSession::activeStreams() const {
@@ -78,10 +78,10 @@ std::shared_ptr<StreamingAsrManager> SlidingWindowAsrSession::createEngine(Strea
                                                                            AudioSource source) {
     const std::lock_guard lock(mutex_);
     if (const auto found = engines_.find(source); found != engines_.end()) {
-        logger_.warning("Engine already exists for source: " + nameOf(source) + ". Returning existing engine.");
+        logger_.warning("Engine already exists for source: " + slidingWindowAsrSessionNameOf(source) + ". Returning existing engine.");
         return found->second;
     }
-    logger_.info("Creating " + std::string(variant.displayName()) + " engine for source: " + nameOf(source));
+    logger_.info("Creating " + std::string(variant.displayName()) + " engine for source: " + slidingWindowAsrSessionNameOf(source));
     std::shared_ptr<StreamingAsrManager> engine = variant.createManager();
     engine->loadModels();
     engines_[source] = engine;
@@ -96,7 +96,7 @@ std::shared_ptr<StreamingAsrManager> SlidingWindowAsrSession::getEngine(AudioSou
 
 void SlidingWindowAsrSession::removeEngine(AudioSource source) {
     const std::lock_guard lock(mutex_);
-    if (engines_.erase(source) > 0) logger_.info("Removed engine for source: " + nameOf(source));
+    if (engines_.erase(source) > 0) logger_.info("Removed engine for source: " + slidingWindowAsrSessionNameOf(source));
 }
 
 void SlidingWindowAsrSession::cleanup() {
@@ -104,7 +104,7 @@ void SlidingWindowAsrSession::cleanup() {
     logger_.info("Cleaning up SlidingWindowAsrSession...");
     for (const auto& [source, stream] : streams_) {
         stream->cancel();
-        logger_.info("Cancelled stream for source: " + nameOf(source));
+        logger_.info("Cancelled stream for source: " + slidingWindowAsrSessionNameOf(source));
     }
     for (const auto& [source, engine] : engines_) {
         try {
@@ -112,7 +112,7 @@ void SlidingWindowAsrSession::cleanup() {
         } catch (...) {
             // A failed reset still drops the engine.
         }
-        logger_.info("Reset engine for source: " + nameOf(source));
+        logger_.info("Reset engine for source: " + slidingWindowAsrSessionNameOf(source));
     }
     streams_.clear();
     engines_.clear();

@@ -11,7 +11,7 @@
 namespace aurivox {
 namespace {
 
-constexpr const char* intervalName = "Agglomerative Hierarchical Clustering";
+constexpr const char* ahcClusteringIntervalName = "Agglomerative Hierarchical Clustering";
 
 std::vector<std::int64_t> singletons(std::size_t count) {
     std::vector<std::int64_t> labels(count);
@@ -59,7 +59,7 @@ std::vector<std::int64_t> AHCClustering::cluster(const std::vector<std::vector<d
     if (embeddingFeatures.front().empty()) return std::vector<std::int64_t>(count, 0);
     if (count == 1) return {0};
 
-    const auto interval = signposter.beginInterval(intervalName);
+    const auto interval = signposter.beginInterval(ahcClusteringIntervalName);
     const std::size_t dimension = embeddingFeatures.front().size();
     const auto flat = normalizeFeatures(embeddingFeatures, dimension);
     std::vector<double> dendrogram(4 * (count - 1), 0.0);
@@ -67,12 +67,12 @@ std::vector<std::int64_t> AHCClustering::cluster(const std::vector<std::vector<d
         fastcluster_compute_centroid_linkage(flat.data(), count, dimension, dendrogram.data(), dendrogram.size());
     if (status != fastclusterSuccess) {
         logger.error("fastcluster failed with status " + std::to_string(status));
-        signposter.endInterval(intervalName, interval);
+        signposter.endInterval(ahcClusteringIntervalName, interval);
         return singletons(count);
     }
     const double cut = clampDistanceThreshold(threshold);
     auto labels = remapClusterIds(assignmentsFromDendrogram(dendrogram, static_cast<std::int64_t>(count), cut));
-    signposter.endInterval(intervalName, interval);
+    signposter.endInterval(ahcClusteringIntervalName, interval);
     return labels;
 }
 

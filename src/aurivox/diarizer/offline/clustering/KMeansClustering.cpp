@@ -14,7 +14,7 @@ namespace {
 
 constexpr double largestDistance = std::numeric_limits<double>::max();
 
-const AppLogger& logger() {
+const AppLogger& kMeansClusteringLogger() {
     static const AppLogger instance(LogCategory::kMeansClustering);
     return instance;
 }
@@ -167,7 +167,7 @@ KMeansClustering::Result KMeansClustering::clusterWithCentroids(const std::vecto
         auto labels = assignToCentroids(normalized, centroids);
         if (labels == previous) return {std::move(labels), std::move(centroids)};
         centroids = updateCentroids(normalized, labels, k, dimension, rng);
-        if (iteration >= 82) logger().warning("K-Means slow convergence at iteration " + std::to_string(iteration));
+        if (iteration >= 82) kMeansClusteringLogger().warning("K-Means slow convergence at iteration " + std::to_string(iteration));
         if (iteration == maxIterations) return {std::move(labels), std::move(centroids)};
         previous = std::move(labels);
     }

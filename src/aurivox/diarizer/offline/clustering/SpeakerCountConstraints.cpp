@@ -9,7 +9,7 @@
 namespace aurivox {
 namespace {
 
-const AppLogger& logger() {
+const AppLogger& speakerCountConstraintsLogger() {
     static const AppLogger instance(LogCategory::speakerCountConstraints);
     return instance;
 }
@@ -25,12 +25,12 @@ SpeakerCountConstraints SpeakerCountConstraints::resolve(std::int64_t numEmbeddi
     std::int64_t lower = numSpeakers ? *numSpeakers : minSpeakers ? *minSpeakers : 1;
     lower = std::max<std::int64_t>(std::min(lower, numEmbeddings), 1);
     if (lower > upper) {
-        logger().warning("minSpeakers (" + std::to_string(lower) + ") > maxSpeakers (" + std::to_string(upper) +
+        speakerCountConstraintsLogger().warning("minSpeakers (" + std::to_string(lower) + ") > maxSpeakers (" + std::to_string(upper) +
                          "); clamping minSpeakers to " + std::to_string(upper));
         lower = upper;
     }
     SpeakerCountConstraints resolved{lower == upper ? std::optional<std::int64_t>(lower) : numSpeakers, lower, upper};
-    logger().debug("Resolved constraints: numSpeakers=" +
+    speakerCountConstraintsLogger().debug("Resolved constraints: numSpeakers=" +
                    (resolved.numSpeakers ? std::to_string(*resolved.numSpeakers) : std::string("nil")) +
                    ", min=" + std::to_string(lower) + ", max=" + std::to_string(upper));
     return resolved;

@@ -20,7 +20,7 @@ namespace BLAS = platform::accelerate::BLAS;
 using BLAS::Transpose;
 
 constexpr double log2Pi = 1.8378770664093453;
-constexpr const char* intervalName = "VBx Clustering Algorithm";
+constexpr const char* vbxClusteringIntervalName = "VBx Clustering Algorithm";
 
 const AppLogger& constraintLogger() {
     static const AppLogger instance(LogCategory::vbxClustering);
@@ -61,7 +61,7 @@ VBxOutput VBxClustering::refine(const std::vector<std::vector<double>>& rhoFeatu
         logger.error("VBx received empty feature vectors");
         return emptyOutput();
     }
-    const auto interval = signposter.beginInterval(intervalName);
+    const auto interval = signposter.beginInterval(vbxClusteringIntervalName);
 
     const std::size_t T = rhoFeatures.size();
     const std::size_t D = rhoFeatures.front().size();
@@ -127,7 +127,7 @@ VBxOutput VBxClustering::refine(const std::vector<std::vector<double>>& rhoFeatu
     output.hardClusters = {std::move(hard)};
     output.numClusters = static_cast<std::int64_t>(S);
     output.elbos = std::move(inference.elbos);
-    signposter.endInterval(intervalName, interval);
+    signposter.endInterval(vbxClusteringIntervalName, interval);
     return output;
 }
 

@@ -34,7 +34,7 @@ using ArrayPtr = std::shared_ptr<MLMultiArray>;
 constexpr std::int64_t defaultWeightFrames = 589;
 constexpr float activeWeight = 0.001f;
 
-double milliseconds(Clock::duration elapsed) { return std::chrono::duration<double, std::milli>(elapsed).count(); }
+double offlineEmbeddingExtractorMilliseconds(Clock::duration elapsed) { return std::chrono::duration<double, std::milli>(elapsed).count(); }
 
 // One window waiting for its filter-bank batch, its offset and frame duration repaired.
 struct OfflineChunkBatchInfo {
@@ -562,9 +562,9 @@ std::vector<TimedEmbedding> OfflineEmbeddingExtractor::extractEmbeddings(const A
         const auto per = [](double totalMs, std::int64_t count) {
             return count > 0 ? totalMs / static_cast<double>(count) : 0.0;
         };
-        const double fbankMs = milliseconds(fbankTime), maskMs = milliseconds(maskTime);
-        const double resampleMs = milliseconds(resampleTime), embeddingMs = milliseconds(embeddingTime);
-        const double pldaMs = milliseconds(pldaTime);
+        const double fbankMs = offlineEmbeddingExtractorMilliseconds(fbankTime), maskMs = offlineEmbeddingExtractorMilliseconds(maskTime);
+        const double resampleMs = offlineEmbeddingExtractorMilliseconds(resampleTime), embeddingMs = offlineEmbeddingExtractorMilliseconds(embeddingTime);
+        const double pldaMs = offlineEmbeddingExtractorMilliseconds(pldaTime);
         auto line = detail::formatted(
             "Embedding timings: fbankTotal=%.2fms (perWindow=%.3fms), maskPrepTotal=%.2fms (perEval=%.3fms), "
             "resampleTotal=%.2fms (perValid=%.3fms), embeddingTotal=%.2fms (perValid=%.3fms), pldaTotal=%.2fms "

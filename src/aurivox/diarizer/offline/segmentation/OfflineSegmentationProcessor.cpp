@@ -31,7 +31,7 @@ constexpr std::int64_t maxWindowsPerPrediction = 32;
 constexpr std::size_t localSpeakers = 3;
 constexpr std::array<float, 9> histogramThresholds{0.5f, 0.7f, 0.8f, 0.9f, 0.95f, 0.98f, 0.99f, 0.995f, 0.999f};
 
-double milliseconds(Clock::duration elapsed) { return std::chrono::duration<double, std::milli>(elapsed).count(); }
+double offlineSegmentationProcessorMilliseconds(Clock::duration elapsed) { return std::chrono::duration<double, std::milli>(elapsed).count(); }
 
 std::string shapeText(const std::vector<std::int64_t>& shape) {
     std::string text = "[";
@@ -297,8 +297,8 @@ SegmentationOutput OfflineSegmentationProcessor::process(const AudioSampleSource
                                        statistics.emptyOnSpeechSum / count));
     }
     if (chunkIndex >= 1) {
-        const double filling = milliseconds(statistics.filling);
-        const double prediction = milliseconds(statistics.prediction);
+        const double filling = offlineSegmentationProcessorMilliseconds(statistics.filling);
+        const double prediction = offlineSegmentationProcessorMilliseconds(statistics.prediction);
         const auto windows = static_cast<double>(chunkIndex);
         const auto line = detail::formatted(
             "Segmentation timings: windows=%lld prepareTotal=%.2fms (perWindow=%.4fms) predictionTotal=%.2fms "

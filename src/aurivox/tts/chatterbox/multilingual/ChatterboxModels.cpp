@@ -13,17 +13,17 @@ namespace aurivox {
 namespace {
 
 namespace fs = std::filesystem;
-namespace Names = ModelNames::Chatterbox;
+namespace ChatterboxModelsNames = ModelNames::Chatterbox;
 namespace Repository = detail::ChatterboxRepository;
 
 // Auxiliary files are logged as "chatterbox <file>".
-detail::ChatterboxRepository::Source auxSource() {
+detail::ChatterboxRepository::Source chatterboxModelsAuxSource() {
     return {"Orvella/chatterbox-multilingual-coreml", "chatterbox-multilingual", "chatterbox"};
 }
 
 // The four bundles in loading order.
-constexpr std::array<std::string_view, 4> modelFiles{Names::prefillFile, Names::decodeFile, Names::flowFile,
-                                                     Names::vocoderFile};
+constexpr std::array<std::string_view, 4> modelFiles{ChatterboxModelsNames::prefillFile, ChatterboxModelsNames::decodeFile, ChatterboxModelsNames::flowFile,
+                                                     ChatterboxModelsNames::vocoderFile};
 
 }  // namespace
 
@@ -37,8 +37,8 @@ ChatterboxModels ChatterboxModels::load(const std::optional<fs::path>& directory
     const Repository::Layout layout{Repo::chatterbox,
                                     std::nullopt,
                                     modelFiles,
-                                    Names::auxFiles,
-                                    auxSource(),
+                                    ChatterboxModelsNames::auxFiles,
+                                    chatterboxModelsAuxSource(),
                                     "Chatterbox assets found in cache at ",
                                     "Downloading Chatterbox Multilingual CoreML assets from HuggingFace\u2026"};
     Aux aux;
@@ -50,9 +50,9 @@ ChatterboxModels ChatterboxModels::load(const std::optional<fs::path>& directory
 
 ChatterboxModels::Aux ChatterboxModels::loadAux(const fs::path& repoDir) {
     Aux aux;
-    aux.tokenizer = std::make_shared<const ChatterboxTokenizer>(repoDir / Names::tokenizerFile);
-    aux.tables = ChatterboxTables::load(repoDir / Names::tablesFile);
-    aux.voice = ChatterboxTables::loadVoice(repoDir / Names::defaultVoiceFile);
+    aux.tokenizer = std::make_shared<const ChatterboxTokenizer>(repoDir / ChatterboxModelsNames::tokenizerFile);
+    aux.tables = ChatterboxTables::load(repoDir / ChatterboxModelsNames::tablesFile);
+    aux.voice = ChatterboxTables::loadVoice(repoDir / ChatterboxModelsNames::defaultVoiceFile);
     ChatterboxTables::validate(aux.tables, aux.voice);
     aux.tokenizer->validate(aux.tables.textEmb.rows);
     return aux;

@@ -14,19 +14,19 @@ namespace aurivox {
 namespace {
 
 namespace fs = std::filesystem;
-namespace Names = ModelNames::ChatterboxWisp;
+namespace ChatterboxWispModelsNames = ModelNames::ChatterboxWisp;
 namespace Repository = detail::ChatterboxRepository;
 
 // Side files are logged under the cache folder's name: "chatterbox-wisp tables/...".
-detail::ChatterboxRepository::Source auxSource() {
+detail::ChatterboxRepository::Source chatterboxWispModelsAuxSource() {
     return {"Orvella/chatterbox-wisp-coreml", "chatterbox-wisp", "chatterbox-wisp"};
 }
 
 // The four bundles of a capacity in loading order: prefill, decode, flow, vocoder.
 std::array<std::string_view, 4> modelNames(ChatterboxWispOutputCapacity capacity) {
     const bool extended = capacity == ChatterboxWispOutputCapacity::extended;
-    return {Names::prefillFile, Names::decodeFile, extended ? Names::flowFileExtended : Names::flowFile,
-            extended ? Names::vocoderFileExtended : Names::vocoderFile};
+    return {ChatterboxWispModelsNames::prefillFile, ChatterboxWispModelsNames::decodeFile, extended ? ChatterboxWispModelsNames::flowFileExtended : ChatterboxWispModelsNames::flowFile,
+            extended ? ChatterboxWispModelsNames::vocoderFileExtended : ChatterboxWispModelsNames::vocoderFile};
 }
 
 std::string path(const fs::path& repoDir, std::string_view file) { return (repoDir / file).string(); }
@@ -46,8 +46,8 @@ ChatterboxWispModels ChatterboxWispModels::load(const std::optional<fs::path>& d
     const Repository::Layout layout{Repo::chatterboxWisp,
                                     extended ? std::optional<std::string_view>("extended") : std::nullopt,
                                     modelNames(capacity),
-                                    Names::auxFiles,
-                                    auxSource(),
+                                    ChatterboxWispModelsNames::auxFiles,
+                                    chatterboxWispModelsAuxSource(),
                                     "Chatterbox Wisp assets found in cache at ",
                                     "Downloading Chatterbox Wisp CoreML assets from HuggingFace\u2026"};
     Aux aux;
@@ -61,9 +61,9 @@ ChatterboxWispModels ChatterboxWispModels::load(const std::optional<fs::path>& d
 ChatterboxWispModels::Aux ChatterboxWispModels::loadAux(const fs::path& repoDir) {
     Aux aux;
     aux.tokenizer = std::make_shared<const ChatterboxWispTokenizer>(
-        path(repoDir, Names::vocabFile), path(repoDir, Names::mergesFile), path(repoDir, Names::addedTokensFile));
-    aux.tables = ChatterboxTables::loadWisp(repoDir / Names::tablesFile);
-    aux.voice = ChatterboxTables::loadVoice(repoDir / Names::defaultVoiceFile);
+        path(repoDir, ChatterboxWispModelsNames::vocabFile), path(repoDir, ChatterboxWispModelsNames::mergesFile), path(repoDir, ChatterboxWispModelsNames::addedTokensFile));
+    aux.tables = ChatterboxTables::loadWisp(repoDir / ChatterboxWispModelsNames::tablesFile);
+    aux.voice = ChatterboxTables::loadVoice(repoDir / ChatterboxWispModelsNames::defaultVoiceFile);
     ChatterboxTables::validateWisp(aux.tables, aux.voice);
     aux.tokenizer->validate(aux.tables.textEmb.rows);
     return aux;

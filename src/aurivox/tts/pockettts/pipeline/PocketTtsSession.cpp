@@ -32,7 +32,7 @@ using PocketTtsSynthesizer::TextChunk;
 using platform::coreml::MLMultiArrayPtr;
 using TextStream = AsyncStream<std::string>;
 
-constexpr auto width = static_cast<std::size_t>(PocketTtsConstants::embeddingDim);
+constexpr auto pocketTtsSessionWidth = static_cast<std::size_t>(PocketTtsConstants::embeddingDim);
 
 const AppLogger& sessionLogger() {
     static const AppLogger logger("PocketTtsSession");
@@ -55,8 +55,8 @@ std::string chunkLabel(int chunkIndex, bool stateful) {
 
 std::vector<float> laidEndToEnd(const std::vector<std::vector<float>>& rows) {
     std::vector<float> flat;
-    flat.reserve(rows.size() * width);
-    for (const auto& row : rows) flat.insert(flat.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(width));
+    flat.reserve(rows.size() * pocketTtsSessionWidth);
+    for (const auto& row : rows) flat.insert(flat.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(pocketTtsSessionWidth));
     return flat;
 }
 
@@ -243,7 +243,7 @@ const PocketTtsStateEngine::Fp16Snapshot& PocketTtsSession::Core::voiceSnapshot(
         std::vector<float> flat = *common.constants.bosBeforeVoice;
         const auto frames = static_cast<std::size_t>(voice.promptLength);
         flat.insert(flat.end(), voice.audioPrompt.begin(),
-                    voice.audioPrompt.begin() + static_cast<std::ptrdiff_t>(frames * width));
+                    voice.audioPrompt.begin() + static_cast<std::ptrdiff_t>(frames * pocketTtsSessionWidth));
         engine.resetToZero();
         engine.prefill(flat, voice.promptLength + 1);
         snapshot = engine.captureSnapshot();

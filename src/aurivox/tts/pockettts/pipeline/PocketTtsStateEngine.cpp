@@ -33,7 +33,7 @@ using platform::coreml::MLMultiArrayDataType;
 using platform::coreml::MLMultiArrayPtr;
 
 constexpr std::int64_t capacity = PocketTtsConstants::kvCacheMaxLen;
-constexpr std::int64_t width = PocketTtsConstants::transformerDim;
+constexpr std::int64_t pocketTtsStateEngineWidth = PocketTtsConstants::transformerDim;
 constexpr std::int64_t latentDim = PocketTtsConstants::latentDim;
 constexpr std::int64_t rowsPerPrefill = PocketTtsConstants::condPrefillMaxTokens;
 
@@ -209,12 +209,12 @@ void PocketTtsStateEngine::prefill(const std::vector<float>& flatConditioning, s
     for (std::int64_t row = 0; row < tokenCount;) {
         const std::int64_t rows = std::min(rowsPerPrefill, tokenCount - row);
         const float before = position();
-        const auto first = static_cast<std::size_t>(row * width);
+        const auto first = static_cast<std::size_t>(row * pocketTtsStateEngineWidth);
         const std::size_t available = first < flatConditioning.size() ? flatConditioning.size() - first : 0;
-        const std::size_t taken = std::min(available, static_cast<std::size_t>(rows * width));
+        const std::size_t taken = std::min(available, static_cast<std::size_t>(rows * pocketTtsStateEngineWidth));
         std::map<std::string, MLFeatureValue> inputs;
         inputs.emplace("conditioning",
-                       MLFeatureValue(float32Array({1, rowsPerPrefill, width},
+                       MLFeatureValue(float32Array({1, rowsPerPrefill, pocketTtsStateEngineWidth},
                                                    std::span(flatConditioning).subspan(taken ? first : 0, taken))));
         inputs.emplace("valid_len", MLFeatureValue(float32Scalar(static_cast<float>(rows))));
         inputs.emplace("position", MLFeatureValue(float32Scalar(before)));
@@ -268,7 +268,7 @@ PocketTtsStateEngine::Fp16Snapshot PocketTtsStateEngine::fp16Snapshot(const Pock
                                                                        int layers) {
     PocketTtsSynthesizer::detail::checkVoiceSnapshot(snapshot, layers, "capacity");
     const std::int64_t seqLen = snapshot.cacheSeqLen;
-    const std::int64_t half = seqLen * width;
+    const std::int64_t half = seqLen * pocketTtsStateEngineWidth;
     Fp16Snapshot result;
     for (std::size_t i = 0; i < snapshot.layers.size(); ++i) {
         const auto& cache = snapshot.layers[i].cache;

@@ -23,7 +23,7 @@ using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
 using platform::coreml::MLMultiArrayPtr;
 
-constexpr std::int64_t latentDim = PocketTtsConstants::latentDim;
+constexpr std::int64_t synthesizerFlowLatentDim = PocketTtsConstants::latentDim;
 
 // Twice pi rounded down to single precision: the seeded audio depends on this exact constant.
 constexpr float twoPi = 6.283185F;
@@ -36,7 +36,7 @@ constexpr float unitStep = 0x1.0p-24F;
 
 std::vector<float> gaussianNoise(float temperature, SeededRNG& rng) {
     const float scale = std::sqrt(temperature);
-    std::vector<float> noise(static_cast<std::size_t>(latentDim));
+    std::vector<float> noise(static_cast<std::size_t>(synthesizerFlowLatentDim));
     for (auto& value : noise) {
         const std::uint32_t k1 = rng.nextUnitStep();
         const std::uint32_t k2 = rng.nextUnitStep();
@@ -71,11 +71,11 @@ std::vector<float> readFlowLatent(const MLFeatureProvider& outputs) {
     if (!value || !value->multiArrayValue())
         throw PocketTTSError::processingFailed("Missing fused flow decoder latent_final output");
     const auto& array = *value->multiArrayValue();
-    auto latent = detail::leadingFloats(array, latentDim);
+    auto latent = detail::leadingFloats(array, synthesizerFlowLatentDim);
     if (!latent) {
         std::string message("Fused flow decoder output ");
         message.append(name).append(" holds ").append(std::to_string(array.count()));
-        message.append(" values, expected ").append(std::to_string(latentDim));
+        message.append(" values, expected ").append(std::to_string(synthesizerFlowLatentDim));
         throw PocketTTSError::processingFailed(std::move(message));
     }
     return std::move(*latent);
@@ -84,7 +84,7 @@ std::vector<float> readFlowLatent(const MLFeatureProvider& outputs) {
 std::vector<float> flowDecode(const MLMultiArray& transformerOut, float temperature, const MLModel& model,
                               SeededRNG& rng) {
     const auto noise = gaussianNoise(temperature, rng);
-    auto latentInit = detail::float32Array({1, latentDim}, noise);
+    auto latentInit = detail::float32Array({1, synthesizerFlowLatentDim}, noise);
 
     std::map<std::string, MLFeatureValue> inputs;
     inputs.insert_or_assign("transformer_out",

@@ -27,7 +27,7 @@ using platform::coreml::MLMultiArrayDataType;
 using platform::coreml::MLMultiArrayPtr;
 using platform::foundation::FileIO;
 
-constexpr std::int64_t latentDim = PocketTtsConstants::latentDim;
+constexpr std::int64_t synthesizerMimiLatentDim = PocketTtsConstants::latentDim;
 constexpr std::int64_t samplesPerFrame = PocketTtsConstants::samplesPerFrame;
 
 // Raw little-endian floats into a packed float32 array of exactly bytes.size() / 4 elements.
@@ -49,13 +49,13 @@ void copyLittleEndianFloats(const std::string& bytes, MLMultiArray& array) {
 
 std::vector<float> runMimiDecoder(std::span<const float> latent, MimiState& state, const MLModel& model,
                                   const PocketTtsMimiKeys& keys) {
-    if (static_cast<std::int64_t>(latent.size()) != latentDim) {
+    if (static_cast<std::int64_t>(latent.size()) != synthesizerMimiLatentDim) {
         std::string message("PocketTTS Mimi latent must hold ");
-        message.append(std::to_string(latentDim)).append(" values, got ").append(std::to_string(latent.size()));
+        message.append(std::to_string(synthesizerMimiLatentDim)).append(" values, got ").append(std::to_string(latent.size()));
         throw PocketTTSError::processingFailed(std::move(message));
     }
     std::map<std::string, MLFeatureValue> inputs;
-    inputs.insert_or_assign("latent", MLFeatureValue(detail::float32Array({1, latentDim}, latent)));
+    inputs.insert_or_assign("latent", MLFeatureValue(detail::float32Array({1, synthesizerMimiLatentDim}, latent)));
     for (const auto& pair : keys.stateMapping) {
         const auto tensor = state.tensors.find(pair.input);
         if (tensor == state.tensors.end() || !tensor->second) {

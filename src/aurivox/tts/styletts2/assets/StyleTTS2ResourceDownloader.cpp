@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::string_view lexiconFile = "us_lexicon_cache.json";
 
-bool present(const fs::path& path) {
+bool styleTts2DownloaderPresent(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error);
 }
@@ -70,7 +70,7 @@ fs::path StyleTTS2ResourceDownloader::ensureDefaultModels(const std::optional<fs
     const fs::path root = directory ? *directory : defaultCacheRoot();
     const fs::path folder = root / Repo(Repo::styletts2).folderName();
     bool complete = true;
-    for (const auto& name : Names::requiredModels()) complete = complete && present(folder / name);
+    for (const auto& name : Names::requiredModels()) complete = complete && styleTts2DownloaderPresent(folder / name);
     if (complete) {
         logger().info("StyleTTS2 default models found in cache at " + folder.string());
         return folder;
@@ -87,7 +87,7 @@ void StyleTTS2ResourceDownloader::ensureBucket(int tokens, const fs::path& model
     const auto names = Names::bucketModels(tokens);
     if (names.empty()) throw StyleTTS2Error::noBucketAvailable(tokens);
     std::size_t missing = 0;
-    for (const auto& name : names) missing += present(modelFolder / name) ? 0 : 1;
+    for (const auto& name : names) missing += styleTts2DownloaderPresent(modelFolder / name) ? 0 : 1;
     if (missing == 0) return;
     const std::string t = std::to_string(tokens);
     logger().info("Fetching StyleTTS2 bucket T=" + t + " (" + std::to_string(missing) + " bundles)");
@@ -111,7 +111,7 @@ void StyleTTS2ResourceDownloader::ensureG2PAssets(const std::optional<fs::path>&
 fs::path StyleTTS2ResourceDownloader::ensureLexiconCache(std::stop_token stop) {
     // The lexicon is read from the default root whatever folder the caller's models live in.
     const fs::path folder = EnglishFrontEndAssets::folder(defaultCacheRoot());
-    if (present(folder / lexiconFile)) return folder;
+    if (styleTts2DownloaderPresent(folder / lexiconFile)) return folder;
     wrapped(std::string(lexiconFile) + ": ", [&] {
         if (ModelHub::offlineMode()) {
             throw DownloadError::networkDisabled("download(" + Repo(Repo::kokoro).folderName() + "/" +

@@ -23,7 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool present(const fs::path& path) {
+bool styleTts2ModelStorePresent(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error);
 }
@@ -99,7 +99,7 @@ void StyleTTS2ModelStore::load(std::stop_token stop) {
 StyleTTS2ModelStore::Model StyleTTS2ModelStore::loadModel(const fs::path& folder, std::string_view file,
                                                           MLComputeUnits units) const {
     const fs::path bundle = folder / file;
-    if (!present(bundle)) throw StyleTTS2Error::modelFileNotFound(std::string(file));
+    if (!styleTts2ModelStorePresent(bundle)) throw StyleTTS2Error::modelFileNotFound(std::string(file));
     platform::coreml::MLModelConfiguration configuration;
     configuration.computeUnits = effective(units);
     Model model;

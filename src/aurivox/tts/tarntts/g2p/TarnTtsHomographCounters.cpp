@@ -10,17 +10,17 @@ using platform::foundation::Text;
 
 namespace {
 
-bool endsWith(std::string_view text, std::string_view ending) {
+bool tarnTtsHomographCountersEndsWith(std::string_view text, std::string_view ending) {
     return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
 }
 
 std::string baseForm(const std::string& v) {
     const auto& contractions = TarnTtsG2pSymbols::contractionBase();
     if (const auto found = contractions.find(v); found != contractions.end()) return found->second;
-    if (endsWith(v, "n't")) return v.substr(0, v.size() - 3);
-    if (endsWith(v, "'ll")) return "will";
-    if (endsWith(v, "'ve")) return "have";
-    if (endsWith(v, "'s")) return "is";
+    if (tarnTtsHomographCountersEndsWith(v, "n't")) return v.substr(0, v.size() - 3);
+    if (tarnTtsHomographCountersEndsWith(v, "'ll")) return "will";
+    if (tarnTtsHomographCountersEndsWith(v, "'ve")) return "have";
+    if (tarnTtsHomographCountersEndsWith(v, "'s")) return "is";
     return v;
 }
 
@@ -28,7 +28,7 @@ std::string baseForm(const std::string& v) {
 
 std::optional<std::string> TarnTtsHomographCounters::homographKey(std::string_view token) const {
     if (verbCount > 0) return "verb";
-    if (verbsCount > 0 && endsWith(Text::lowercased(token), "s")) return "verb";
+    if (verbsCount > 0 && tarnTtsHomographCountersEndsWith(Text::lowercased(token), "s")) return "verb";
     if (pastCount > 0) return "past";
     if (nounCount > 0) return "noun";
     return std::nullopt;

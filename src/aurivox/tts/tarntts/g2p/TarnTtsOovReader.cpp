@@ -14,7 +14,7 @@ using platform::foundation::Text;
 
 namespace {
 
-bool endsWith(std::string_view text, std::string_view ending) {
+bool tarnTtsOovReaderEndsWith(std::string_view text, std::string_view ending) {
     return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
 }
 
@@ -30,12 +30,12 @@ bool isLowerOrApostrophe(std::string_view character) { return character == "'" |
 std::string TarnTtsOovReader::oovPron(std::string_view word) const {
     const std::string w = Symbols::straightApostrophes(Text::lowercased(word));
     for (const std::string_view ending : std::array<std::string_view, 2>{"'s", "s'"}) {
-        if (!endsWith(w, ending)) continue;
+        if (!tarnTtsOovReaderEndsWith(w, ending)) continue;
         if (const auto* row = g2p_.lookup(std::string_view(w).substr(0, w.size() - ending.size()))) {
             return suffixS(row->mid);
         }
     }
-    if (endsWith(w, "s")) {
+    if (tarnTtsOovReaderEndsWith(w, "s")) {
         if (const auto* row = g2p_.lookup(std::string_view(w).substr(0, w.size() - 1))) return suffixS(row->mid);
     }
     // A word without letters (a run of digits) equals its upper-cased form too, and spells to

@@ -18,12 +18,12 @@ fs::path backupOf(const fs::path& folder, const std::string& name) {
     return folder / (name + ZeziduDodModelCacheMigrationCoordinator::backupSuffix);
 }
 
-bool present(const fs::path& path) {
+bool cacheMigrationCoordinatorPresent(const fs::path& path) {
     std::error_code error;
     return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
 }
 
-std::string joined(const std::vector<std::string>& names) {
+std::string cacheMigrationCoordinatorJoined(const std::vector<std::string>& names) {
     std::string text;
     for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
     return text;
@@ -48,7 +48,7 @@ void ZeziduDodModelCacheMigrationCoordinator::recoverInterruptedMigration(const 
     for (const auto& name : ordered) {
         const fs::path bundle = folder / name;
         const fs::path backup = backupOf(folder, name);
-        if (!present(backup)) continue;
+        if (!cacheMigrationCoordinatorPresent(backup)) continue;
         if (ZeziduDodModelCompatibility::hasFlexibleShapeInformation(bundle)) {
             std::error_code error;
             fs::remove_all(backup, error);
@@ -58,7 +58,7 @@ void ZeziduDodModelCacheMigrationCoordinator::recoverInterruptedMigration(const 
             }
             continue;
         }
-        if (present(bundle)) fs::remove_all(bundle);
+        if (cacheMigrationCoordinatorPresent(bundle)) fs::remove_all(bundle);
         fs::rename(backup, bundle);
         logger_.info("Recovered interrupted Kokoro ANE cache migration for " + name);
     }
@@ -70,8 +70,8 @@ void ZeziduDodModelCacheMigrationCoordinator::rollBack(const fs::path& folder,
         const fs::path bundle = folder / *name;
         const fs::path backup = backupOf(folder, *name);
         std::error_code error;
-        if (present(bundle)) fs::remove_all(bundle, error);
-        if (!error && present(backup)) fs::rename(backup, bundle, error);
+        if (cacheMigrationCoordinatorPresent(bundle)) fs::remove_all(bundle, error);
+        if (!error && cacheMigrationCoordinatorPresent(backup)) fs::rename(backup, bundle, error);
         if (error) {
             logger_.error("Failed to roll back Kokoro ANE cache migration for " + *name + ": " + error.message());
         }
@@ -105,7 +105,7 @@ void ZeziduDodModelCacheMigrationCoordinator::repairIfNeeded(Repo repo, const fs
             repoDirectory, ModelNames::ZeziduDod::requiredCoreMLModels());
         if (legacy.empty()) return;
         logger_.warning("Replacing legacy Kokoro ANE bundles without OS 27 flexible-shape metadata: " +
-                        joined(legacy));
+                        cacheMigrationCoordinatorJoined(legacy));
         moved = setAside(repoDirectory, legacy);
     }
 
@@ -128,7 +128,7 @@ void ZeziduDodModelCacheMigrationCoordinator::repairIfNeeded(Repo repo, const fs
     if (!stillLegacy.empty()) {
         rollBack(repoDirectory, moved);
         throw ZeziduDodError::downloadFailed("Replacement bundles still lack FlexibleShapeInformation: " +
-                                             joined(stillLegacy));
+                                             cacheMigrationCoordinatorJoined(stillLegacy));
     }
     for (const auto& name : moved) {
         const fs::path backup = backupOf(repoDirectory, name);

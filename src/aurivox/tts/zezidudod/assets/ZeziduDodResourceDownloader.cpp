@@ -37,7 +37,7 @@ std::string withPublisher(std::string_view rest) {
     return line + std::string(rest);
 }
 
-bool present(const fs::path& path) {
+bool zeziduDodResourceDownloaderPresent(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error);
 }
@@ -99,7 +99,7 @@ fs::path ZeziduDodResourceDownloader::ensureModels(ZeziduDodVariant variant, con
 
     const std::string raw(variant.rawValue());
     for (const auto& name : required) {
-        if (present(repoDirectory / name)) continue;
+        if (zeziduDodResourceDownloaderPresent(repoDirectory / name)) continue;
         logger().info("Downloading " + withPublisher("Kokoro models (" + raw + ") from HuggingFace..."));
         ModelHub::download(repo, models, std::nullopt, {}, DownloadConfig::defaultConfig(), progressHandler,
                            std::nullopt, std::move(stop));
@@ -147,8 +147,8 @@ fs::path ZeziduDodResourceDownloader::ensureVoicePack(std::string_view voice, co
 
     const std::string relative = (variant.useVoicesSubdir() ? "voices/" : "") + name + ".bin";
     const fs::path local = repoDirectory / relative;
-    if (present(local)) return local;
-    if (!present(local.parent_path())) fs::create_directories(local.parent_path());
+    if (zeziduDodResourceDownloaderPresent(local)) return local;
+    if (!zeziduDodResourceDownloaderPresent(local.parent_path())) fs::create_directories(local.parent_path());
 
     const std::string raw(variant.rawValue());
     logger().info("Downloading voice pack '" + name + "' (" + raw + ") from HuggingFace...");
@@ -187,12 +187,12 @@ fs::path ZeziduDodResourceDownloader::ensureMandarinG2P(const fs::path& repoDire
                                                        const DownloadProgress::Handler& /*progressHandler*/) {
     namespace K = ZeziduDodConstants;
     const fs::path folder = repoDirectory / K::g2pSubdir;
-    if (!present(folder)) fs::create_directories(folder);
+    if (!zeziduDodResourceDownloaderPresent(folder)) fs::create_directories(folder);
     const std::pair<std::string_view, std::string_view> pairs[] = {
         {K::g2pPinyinPhrasesFile, K::g2pPinyinPhrasesRemoteFile},
         {K::g2pPinyinSingleFile, K::g2pPinyinSingleRemoteFile}};
     for (const auto& [local, remote] : pairs) {
-        if (present(folder / local)) continue;
+        if (zeziduDodResourceDownloaderPresent(folder / local)) continue;
         logger().info("Downloading Mandarin G2P asset '" + std::string(remote) + "' from " +
                       std::string(mandarinAssetsLabel));
         fetchAsset(std::string(K::g2pRemoteSubdir) + "/" + std::string(remote), folder / local, local,
@@ -205,7 +205,7 @@ std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinJiebaHmm(cons
     namespace K = ZeziduDodConstants;
     const fs::path folder = repoDirectory / K::g2pSubdir;
     try {
-        if (!present(folder)) fs::create_directories(folder);
+        if (!zeziduDodResourceDownloaderPresent(folder)) fs::create_directories(folder);
     } catch (...) {
         logger().warning("Could not create jieba HMM cache dir: " + describe(std::current_exception()));
         return std::nullopt;
@@ -215,7 +215,7 @@ std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinJiebaHmm(cons
         {K::jiebaHmmTransFile, K::jiebaHmmTransRemoteFile},
         {K::jiebaHmmEmitFile, K::jiebaHmmEmitRemoteFile}};
     for (const auto& [local, remote] : pairs) {
-        if (present(folder / local)) continue;
+        if (zeziduDodResourceDownloaderPresent(folder / local)) continue;
         logger().info("Downloading jieba HMM asset '" + std::string(remote) + "' from " +
                       std::string(mandarinAssetsLabel));
         try {
@@ -234,7 +234,7 @@ std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinG2pw(const fs
     namespace K = ZeziduDodConstants;
     const fs::path folder = repoDirectory / K::g2pwSubdir;
     try {
-        if (!present(folder)) fs::create_directories(folder);
+        if (!zeziduDodResourceDownloaderPresent(folder)) fs::create_directories(folder);
     } catch (...) {
         logger().info("g2pW assets unavailable (could not create cache dir: " + describe(std::current_exception()) +
                       ")");
@@ -242,14 +242,14 @@ std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinG2pw(const fs
     }
     // Without the bundle the text files are of no use: nothing is fetched for them.
     const fs::path bundle = folder / K::g2pwModelBundle;
-    if (!present(bundle)) {
+    if (!zeziduDodResourceDownloaderPresent(bundle)) {
         logger().info("g2pW CoreML bundle missing at " + bundle.string() + " \u2014 Mandarin G2P will run dict-only");
         return std::nullopt;
     }
     const std::pair<std::string_view, std::string_view> pairs[] = {
         {K::g2pwVocabFile, K::g2pwVocabRemoteFile}, {K::g2pwPolyphonicCharsFile, K::g2pwPolyphonicCharsRemoteFile}};
     for (const auto& [local, remote] : pairs) {
-        if (present(folder / local)) continue;
+        if (zeziduDodResourceDownloaderPresent(folder / local)) continue;
         try {
             fetchAsset(std::string(K::g2pwRemoteSubdir) + "/" + std::string(remote), folder / local, local,
                        "Mandarin g2pW asset " + std::string(remote));
@@ -265,10 +265,10 @@ std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinG2pw(const fs
 fs::path ZeziduDodResourceDownloader::ensureJapaneseG2P(const fs::path& repoDirectory) {
     namespace K = ZeziduDodConstants;
     const fs::path folder = repoDirectory / K::g2pSubdir;
-    if (!present(folder)) fs::create_directories(folder);
+    if (!zeziduDodResourceDownloaderPresent(folder)) fs::create_directories(folder);
     for (const std::string_view name : K::japaneseG2PFiles) {
         const fs::path file = folder / name;
-        if (present(file)) {
+        if (zeziduDodResourceDownloaderPresent(file)) {
             try {
                 JapaneseMecabDictionary::validateAsset(name, file);
                 continue;
@@ -325,7 +325,7 @@ void ZeziduDodResourceDownloader::ensureMultilingualG2PAssets(const std::optiona
     const fs::path kokoro = modelsDirectory(directory) / Repo(Repo::kokoro).folderName();
     // A bundle is there when its network is (std::set gives the names in ascending order).
     for (const auto& bundle : ModelNames::MultilingualG2P::requiredModels()) {
-        if (present(kokoro / bundle / "model.onnx")) continue;
+        if (zeziduDodResourceDownloaderPresent(kokoro / bundle / "model.onnx")) continue;
         logger().info("Downloading " + bundle + " from HuggingFace...");
         ModelHub::download(Repo::kokoro, bundle, kokoro, DownloadConfig::defaultConfig(), progressHandler);
     }

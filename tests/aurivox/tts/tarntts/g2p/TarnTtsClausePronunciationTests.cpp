@@ -34,12 +34,12 @@ std::vector<std::string> clause(const std::string& words, const TarnTtsG2p& g2p 
 
 using Units = std::vector<std::string>;
 
-struct Case {
+struct TarnTtsClausePronunciationCase {
     std::string words;
     Units units;
 };
 
-void expectClauses(const std::vector<Case>& cases) {
+void expectClauses(const std::vector<TarnTtsClausePronunciationCase>& cases) {
     for (const auto& c : cases) EXPECT_EQ(clause(c.words), c.units) << c.words;
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using N = TarnTtsEnglishNormalizer;
 
-struct Case {
+struct TarnTtsEnglishNormalizerCase {
     std::string input;
     std::string output;
 };
@@ -19,7 +19,7 @@ struct Case {
 TEST(TarnTtsEnglishNormalizerTest, NormalizesTheWholeTextInItsThreeSteps) {
     // Spaces are significant: the passes pad what they write, and runs of spaces stay for the
     // phonemiser to collapse.
-    const std::vector<Case> cases = {
+    const std::vector<TarnTtsEnglishNormalizerCase> cases = {
         {"Nothing to change here, really.", "Nothing to change here, really."},
         {"Mrs. and Mr.", "misess. and mister."},
         {"MR Smith, mr smith", "mister Smith, mister smith"},
@@ -69,7 +69,7 @@ TEST(TarnTtsEnglishNormalizerTest, NormalizesTheWholeTextInItsThreeSteps) {
 }
 
 TEST(TarnTtsEnglishNormalizerTest, FoldsTheFifteenPunctuationPairs) {
-    const std::vector<Case> cases = {
+    const std::vector<TarnTtsEnglishNormalizerCase> cases = {
         {"\uFF0C\u3002\uFF01\uFF1F\uFF1B\uFF1A\u3001", ",.!?;:,"},
         {"\u2018a\u2019 \u201Cb\u201D", "'a' \"b\""},
         {"\u2026 ... \u22EF \u00B7\u00B7\u00B7 \u30FB\u30FB\u30FB", "\u2026 \u2026 \u2026 \u2026 \u2026"},
@@ -102,7 +102,7 @@ TEST(TarnTtsEnglishNormalizerTest, SpellsCardinalsAndOrdinals) {
     };
     for (const auto& c : cardinals) EXPECT_EQ(N::cardinalWords(c.n), c.words) << c.n;
     // The exceptions, "y" to "ieth", "th" otherwise; only the last word changes.
-    const std::vector<Case> ordinals = {
+    const std::vector<TarnTtsEnglishNormalizerCase> ordinals = {
         {"one", "first"},         {"two", "second"},        {"three", "third"},           {"five", "fifth"},
         {"eight", "eighth"},      {"nine", "ninth"},        {"twelve", "twelfth"},        {"zero", "zeroth"},
         {"twenty", "twentieth"},  {"twenty-one", "twenty-first"}, {"one hundred", "one hundredth"},

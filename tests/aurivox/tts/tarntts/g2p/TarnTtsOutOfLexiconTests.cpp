@@ -11,14 +11,14 @@ namespace {
 
 using testing::ipa;
 
-struct Case {
+struct TarnTtsOutOfLexiconCase {
     std::string word;
     std::string phonemes;
 };
 
 TEST(TarnTtsOutOfLexiconTest, WordsAreReadFromStemsAndPiecesOrSpelled) {
     const TarnTtsG2p& g2p = testing::fixtureG2p();
-    const std::vector<Case> cases = {
+    const std::vector<TarnTtsOutOfLexiconCase> cases = {
         // Endings chosen by the stem's last phone: "z" after "ɡ", "s" after "t", "ɪz" after "s"
         // and "ʃ".
         {"dogs'", ipa("dog") + "z"},
@@ -65,7 +65,7 @@ TEST(TarnTtsOutOfLexiconTest, SpellingAndStressMarks) {
 }
 
 TEST(TarnTtsOutOfLexiconTest, TheSEndingFollowsTheLastPhone) {
-    const std::vector<Case> cases = {
+    const std::vector<TarnTtsOutOfLexiconCase> cases = {
         {"", ""},
         {"d\u0254\u0261", "d\u0254\u0261z"},
         {"k\u00E6t", "k\u00E6ts"},

@@ -15,14 +15,14 @@ using testing::ipa;
 const std::string dot = "d\u02C8\u0251\u02D0t";
 const std::string exclamation = "\u02C8\u025Bkskl\u0259m\u02CCe\u026A\u0283\u0259n";
 
-struct Case {
+struct TarnTtsTextPhonemisationCase {
     std::string text;
     std::string phonemes;
 };
 
 TEST(TarnTtsTextPhonemisationTest, TextBecomesOneLineOfClauses) {
     const TarnTtsG2p& g2p = testing::fixtureG2p();
-    const std::vector<Case> cases = {
+    const std::vector<TarnTtsTextPhonemisationCase> cases = {
         {"Hello, world.", ipa("hello") + ", " + ipa("world") + "."},
         // The next clause follows a period directly.
         {"Go. Stop!", ipa("go") + "." + ipa("stop") + "!"},

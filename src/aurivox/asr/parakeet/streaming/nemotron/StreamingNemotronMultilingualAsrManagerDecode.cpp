@@ -14,9 +14,9 @@ using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayPtr;
 using platform::coreml::MLPredictionOptions;
 
-constexpr std::string_view family = "Nemotron multilingual";
+constexpr std::string_view asrManagerDecodeFamily = "Nemotron multilingual";
 constexpr int maxSymbolsPerFrame = 10;
-constexpr double frameSeconds = 0.08;
+constexpr double asrManagerDecodeFrameSeconds = 0.08;
 
 // The outputs one decoding step hands on: the scores (or the chosen id) and the state after
 // feeding the token.
@@ -108,7 +108,7 @@ StreamingNemotronMultilingualAsrManager::StepChoice StreamingNemotronMultilingua
         read(*prediction, "decoder_out");
         if (!out.logits || !out.h || !out.c)
             throw ASRError::processingFailed(drain ? "Drain decoder failed" : "Decoder failed");
-        detail::requireFrames(*out.logits, detail::outputName(family, "decoder", "decoder_out"), 1);
+        detail::requireFrames(*out.logits, detail::outputName(asrManagerDecodeFamily, "decoder", "decoder_out"), 1);
         const auto joint = joint_->prediction(
             MLDictionaryFeatureProvider({{"encoder", MLFeatureValue(frame)},
                                          {"decoder", MLFeatureValue(sliceDecoderOutput(*out.logits))}}),
@@ -119,7 +119,7 @@ StreamingNemotronMultilingualAsrManager::StepChoice StreamingNemotronMultilingua
     }
     }
     const std::int64_t choice =
-        out.tokenId ? detail::firstInt32(*out.tokenId, detail::outputName(family, "decoder_joint_argmax", "token_id"))
+        out.tokenId ? detail::firstInt32(*out.tokenId, detail::outputName(asrManagerDecodeFamily, "decoder_joint_argmax", "token_id"))
                     : selectToken(*out.logits);
     return {choice, std::move(out.h), std::move(out.c)};
 }
@@ -190,9 +190,9 @@ void StreamingNemotronMultilingualAsrManager::appendTokenTiming(std::int64_t tok
     if (vocabularyBias_) vocabularyBias_->observe(token);
     // Tags name a language, not a sound: they get no time.
     if (config_.langTagTokenIds.count(token) != 0) return;
-    const double startTime = static_cast<double>(absoluteFrameBase_ + frameInChunk) * frameSeconds;
+    const double startTime = static_cast<double>(absoluteFrameBase_ + frameInChunk) * asrManagerDecodeFrameSeconds;
     accumulatedTokenTimings_.push_back(
-        TokenTiming{tokenizer.rawToken(token).value_or(""), static_cast<int>(token), startTime, startTime + frameSeconds, 1.0f});
+        TokenTiming{tokenizer.rawToken(token).value_or(""), static_cast<int>(token), startTime, startTime + asrManagerDecodeFrameSeconds, 1.0f});
 }
 
 std::optional<std::string> StreamingNemotronMultilingualAsrManager::tokenizerPiece(

@@ -23,7 +23,7 @@ using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayPtr;
 using platform::coreml::MLPredictionOptions;
 
-constexpr std::string_view family = "Nemotron multilingual";
+constexpr std::string_view asrManagerPipelineFamily = "Nemotron multilingual";
 constexpr std::int64_t samplesPerFrame = 1280;  // one 80 ms encoder frame
 constexpr std::int64_t projectedWidth = 640;
 
@@ -82,13 +82,13 @@ void StreamingNemotronMultilingualAsrManager::requireEncoderShapes(const MLMulti
                                                                    std::int64_t encoderDim) {
     const auto& shape = encoded.shape();
     if (shape.size() != 3 || shape[0] < 1 || shape[1] != encoderDim)
-        throw ASRError::processingFailed(detail::outputName(family, "encoder", "encoded") + " has shape " +
+        throw ASRError::processingFailed(detail::outputName(asrManagerPipelineFamily, "encoder", "encoded") + " has shape " +
                                          detail::shapeListText(shape) + ", expected [1, " + std::to_string(encoderDim) +
                                          ", T]");
     if (!encoderProj) return;
     const auto& projected = encoderProj->shape();
     if (projected.size() != 3 || projected[0] < 1 || projected[1] != shape[2] || projected[2] != projectedWidth)
-        throw ASRError::processingFailed(detail::outputName(family, "encoder", "encoder_proj") + " has shape " +
+        throw ASRError::processingFailed(detail::outputName(asrManagerPipelineFamily, "encoder", "encoder_proj") + " has shape " +
                                          detail::shapeListText(projected) + ", expected [1, " +
                                          std::to_string(shape[2]) + ", " + std::to_string(projectedWidth) + "]");
 }

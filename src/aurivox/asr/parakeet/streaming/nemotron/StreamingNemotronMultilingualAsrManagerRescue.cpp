@@ -18,7 +18,7 @@ constexpr std::size_t preRollSamples = 3 * windowSamples;
 constexpr std::size_t longestSpanSamples = 240000;  // 15 s
 constexpr std::int64_t closingQuietWindows = 2;
 constexpr std::int64_t shortestSpanWindows = 2;
-constexpr double frameSeconds = 0.08;
+constexpr double asrManagerRescueFrameSeconds = 0.08;
 constexpr double sampleRate = 16000;
 
 std::string seconds(std::size_t samples) {
@@ -118,8 +118,8 @@ void StreamingNemotronMultilingualAsrManager::closeSpanAndMaybeRescue() {
 
     if (overflowed || speechWindows < shortestSpanWindows) return;
     // The stream already heard words there.
-    const double from = static_cast<double>(start - 1) * frameSeconds;
-    const double to = static_cast<double>(last + 5) * frameSeconds;
+    const double from = static_cast<double>(start - 1) * asrManagerRescueFrameSeconds;
+    const double to = static_cast<double>(last + 5) * asrManagerRescueFrameSeconds;
     for (const TokenTiming& timing : accumulatedTokenTimings_)
         if (timing.startTime >= from && timing.startTime <= to && containsLexicalContent(timing.token)) return;
     ++detectedBlankSpanCount_;
@@ -202,9 +202,9 @@ void StreamingNemotronMultilingualAsrManager::rescueDecode(const std::vector<flo
     std::vector<TokenTiming> timings(accumulatedTokenTimings_.begin() + static_cast<std::ptrdiff_t>(timingMark),
                                      accumulatedTokenTimings_.end());
     // The encoder's look-ahead can place a word past the span; it is kept at the span's end.
-    const double end = static_cast<double>(spanEndFrame) * frameSeconds;
+    const double end = static_cast<double>(spanEndFrame) * asrManagerRescueFrameSeconds;
     for (TokenTiming& timing : timings)
-        if (timing.startTime > end) timing.startTime = end, timing.endTime = end + frameSeconds;
+        if (timing.startTime > end) timing.startTime = end, timing.endTime = end + asrManagerRescueFrameSeconds;
     accumulatedTokenIds_.resize(idMark);
     transcript_.discardFrom(idMark);
     accumulatedTokenTimings_.resize(timingMark);
@@ -222,7 +222,7 @@ void StreamingNemotronMultilingualAsrManager::rescueDecode(const std::vector<flo
 
     // Spliced by time among the stream's tokens; tags at the seam stay in front.
     const double anchor =
-        timings.empty() ? static_cast<double>(std::max<std::int64_t>(spanStartFrame, 0)) * frameSeconds
+        timings.empty() ? static_cast<double>(std::max<std::int64_t>(spanStartFrame, 0)) * asrManagerRescueFrameSeconds
                         : timings.front().startTime;
     std::size_t j = 0;
     while (j < accumulatedTokenTimings_.size() && !(accumulatedTokenTimings_[j].startTime > anchor)) ++j;

@@ -20,7 +20,7 @@ namespace {
 
 constexpr float defaultBoost = 4.5f;
 constexpr float largestWeight = 6.0f;
-constexpr std::string_view family = "Nemotron multilingual";
+constexpr std::string_view asrManagerVocabularyFamily = "Nemotron multilingual";
 
 }  // namespace
 
@@ -57,7 +57,7 @@ std::int64_t StreamingNemotronMultilingualAsrManager::selectToken(const MLMultiA
         plain = static_cast<std::int64_t>(
             platform::accelerate::vDSP::maxvi(row.f32, static_cast<std::size_t>(logits.count())).index);
     } else {
-        plain = detail::argMax(logits, detail::outputName(family, "joint", "logits"));
+        plain = detail::argMax(logits, detail::outputName(asrManagerVocabularyFamily, "joint", "logits"));
     }
     return biasedChoice(plain, row);
 }

@@ -299,18 +299,18 @@ namespace {
 
 using Pronunciation = FrenchPhonology::Pronunciation;
 
-struct Entry {
+struct FrenchPhonologyEntry {
     std::string_view key;
     std::string_view phonemes;
 };
 
 template <std::size_t N>
-const Entry* find(const std::array<Entry, N>& table, std::string_view key) {
-    const auto it = std::find_if(table.begin(), table.end(), [key](const Entry& e) { return e.key == key; });
+const FrenchPhonologyEntry* find(const std::array<FrenchPhonologyEntry, N>& table, std::string_view key) {
+    const auto it = std::find_if(table.begin(), table.end(), [key](const FrenchPhonologyEntry& e) { return e.key == key; });
     return it == table.end() ? nullptr : &*it;
 }
 
-constexpr std::array<Entry, 18> citationOverrides{{
+constexpr std::array<FrenchPhonologyEntry, 18> citationOverrides{{
     {"est", "ɛ"}, {"plus", "ply"}, {"tous", "tu"}, {"un", "œ̃"}, {"six", "sis"}, {"dix", "dis"},
     {"fils", "fis"}, {"y", "i"}, {"os", "ɔs"}, {"ai", "e"}, {"es", "ɛ"}, {"as", "a"},
     {"eu", "y"}, {"eus", "y"}, {"eut", "y"}, {"août", "ut"}, {"ces", "se"}, {"pays", "pɛi"},
@@ -329,21 +329,21 @@ constexpr std::array<Phrase, 5> phrases{{
     {{"etc", "", ""}, 1, "ɛtseteʁˈa"},
 }};
 
-constexpr std::array<Entry, 26> letterNames{{
+constexpr std::array<FrenchPhonologyEntry, 26> letterNames{{
     {"a", "a"}, {"b", "be"}, {"c", "se"}, {"d", "de"}, {"e", "ə"}, {"f", "ɛf"}, {"g", "ʒe"},
     {"h", "aʃ"}, {"i", "i"}, {"j", "ʒi"}, {"k", "ka"}, {"l", "ɛl"}, {"m", "ɛm"}, {"n", "ɛn"},
     {"o", "o"}, {"p", "pe"}, {"q", "ky"}, {"r", "ɛʁ"}, {"s", "ɛs"}, {"t", "te"}, {"u", "y"},
     {"v", "ve"}, {"w", "dubləve"}, {"x", "iks"}, {"y", "iɡʁɛk"}, {"z", "zɛd"},
 }};
 
-constexpr std::array<Entry, 13> elisionPrefixes{{
+constexpr std::array<FrenchPhonologyEntry, 13> elisionPrefixes{{
     {"jusqu", "ʒysk"}, {"lorsqu", "lɔʁsk"}, {"puisqu", "pɥisk"}, {"quoiqu", "kwak"}, {"qu", "k"},
     {"l", "l"}, {"d", "d"}, {"j", "ʒ"}, {"m", "m"}, {"n", "n"}, {"s", "s"}, {"t", "t"}, {"c", "s"},
 }};
 
 // mapToEspeak of a table's fixed forms, worked out once by the callers below.
 template <std::size_t N>
-std::array<std::string, N> espeakForms(const std::array<Entry, N>& table, bool withWord) {
+std::array<std::string, N> espeakForms(const std::array<FrenchPhonologyEntry, N>& table, bool withWord) {
     std::array<std::string, N> forms;
     for (std::size_t k = 0; k < N; ++k)
         forms[k] = FrenchPhonology::mapToEspeak(table[k].phonemes, withWord ? table[k].key : std::string_view());
@@ -358,12 +358,12 @@ std::string espeakCitation(const std::string& phonemes, const std::string& word)
 }
 
 // An elided prefix is mapped without its word.
-const std::string& espeakPrefix(const Entry& prefix) {
+const std::string& espeakPrefix(const FrenchPhonologyEntry& prefix) {
     static const auto forms = espeakForms(elisionPrefixes, false);
     return forms[static_cast<std::size_t>(&prefix - elisionPrefixes.data())];
 }
 
-constexpr std::array<Entry, 2> reducedClitics{{{"je", "ʒ"}, {"ce", "s"}}};
+constexpr std::array<FrenchPhonologyEntry, 2> reducedClitics{{{"je", "ʒ"}, {"ce", "s"}}};
 
 constexpr std::array<std::string_view, 13> unstressedClitics{"il", "ils", "on", "vous", "nous", "tu", "le",
                                                              "la", "les", "en", "y", "lui", "leur"};
@@ -480,7 +480,7 @@ Item wordItem(const FrenchPhonology::Token& token, std::string s, const std::vec
     }
     if (FrenchPhonology::isSpelledAcronym(token.text)) return {true, FrenchPhonology::spell(s), s, false, token.spaceBefore};
 
-    const Entry* prefix = nullptr;
+    const FrenchPhonologyEntry* prefix = nullptr;
     std::string rest = s;
     if (elided && find(elisionPrefixes, s)) {
         prefix = find(elisionPrefixes, s);

@@ -150,7 +150,7 @@ std::string moraicNasal(std::optional<std::string_view> next) {
 }
 
 // Bytes as UTF-8, each invalid sequence replaced.
-std::string decoded(std::string_view bytes) {
+std::string japaneseCutletDecoded(std::string_view bytes) {
     if (Text::isValidUtf8(bytes)) return std::string(bytes);
     return Text::fromScalars(Text::scalars(bytes));
 }
@@ -702,13 +702,13 @@ std::string phonemizeWith(std::string_view text, const JapaneseTokenizer& tokeni
     std::vector<Word> cutletWords;
     cutletWords.reserve(tokens.size());
     for (const JapaneseTokenizer::WordBytes& token : tokens) {
-        std::string surface = textIsValid ? std::string(token.surface) : decoded(token.surface);
+        std::string surface = textIsValid ? std::string(token.surface) : japaneseCutletDecoded(token.surface);
         // A field is empty exactly when its decoded form is.
         const std::string_view reading = !token.pron.empty() ? token.pron : !token.kana.empty() ? token.kana : surface;
         // Dictionary words, and unknown words of category 7, are read through their kana;
         // other unknown words keep their category.
         const int charType = token.isUnknown && token.charType != 7 ? static_cast<int>(token.charType) : 6;
-        std::string hira = JapaneseCutlet::katakanaToHiragana(Text::isValidUtf8(reading) ? reading : decoded(reading));
+        std::string hira = JapaneseCutlet::katakanaToHiragana(Text::isValidUtf8(reading) ? reading : japaneseCutletDecoded(reading));
         cutletWords.push_back({std::move(surface), std::move(hira), charType});
     }
     std::string joined;

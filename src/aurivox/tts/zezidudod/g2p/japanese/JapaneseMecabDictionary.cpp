@@ -50,7 +50,7 @@ std::uint16_t u16(std::string_view bytes, std::size_t at) {
 std::int32_t i32(std::string_view bytes, std::size_t at) { return static_cast<std::int32_t>(u32(bytes, at)); }
 std::int16_t i16(std::string_view bytes, std::size_t at) { return static_cast<std::int16_t>(u16(bytes, at)); }
 
-std::string decoded(std::string_view bytes) {
+std::string japaneseMecabDictionaryDecoded(std::string_view bytes) {
     if (Text::isValidUtf8(bytes)) return std::string(bytes);
     return Text::fromScalars(Text::scalars(bytes));
 }
@@ -209,7 +209,7 @@ JapaneseMecabDictionary::FeatureBytes JapaneseMecabDictionary::Lexicon::featureB
 JapaneseMecabDictionary::Feature JapaneseMecabDictionary::Lexicon::feature(std::int64_t featureOffset) const {
     // Each field decoded, replacing invalid sequences, as the whole string would have been.
     const FeatureBytes bytes = featureBytes(featureOffset);
-    return {decoded(bytes.head), decoded(bytes.pron), decoded(bytes.kana)};
+    return {japaneseMecabDictionaryDecoded(bytes.head), japaneseMecabDictionaryDecoded(bytes.pron), japaneseMecabDictionaryDecoded(bytes.kana)};
 }
 
 // MARK: - Dictionary
@@ -223,7 +223,7 @@ JapaneseMecabDictionary::JapaneseMecabDictionary(const std::filesystem::path& di
     categoryNames_.reserve(count);
     for (std::uint32_t t = 0; t < count; ++t) {
         std::string_view name = chars.substr(4 + 32 * std::size_t{t}, 32);
-        categoryNames_.push_back(decoded(name.substr(0, name.find('\0'))));
+        categoryNames_.push_back(japaneseMecabDictionaryDecoded(name.substr(0, name.find('\0'))));
     }
     charMapOffset_ = 4 + 32 * std::size_t{count};
 

@@ -71,7 +71,7 @@ struct Scratch {
 
 constexpr std::size_t cachedTextBytes = 4096;
 
-std::string decoded(std::string_view bytes) {
+std::string japaneseTokenizerDecoded(std::string_view bytes) {
     if (Text::isValidUtf8(bytes)) return std::string(bytes);
     return Text::fromScalars(Text::scalars(bytes));
 }
@@ -94,9 +94,9 @@ std::vector<JapaneseTokenizer::Word> JapaneseTokenizer::tokenize(std::string_vie
     words.reserve(found.size());
     for (const WordBytes& bytes : found) {
         Word word;
-        word.surface = textIsValid ? std::string(bytes.surface) : decoded(bytes.surface);
-        word.pron = decoded(bytes.pron);
-        word.kana = decoded(bytes.kana);
+        word.surface = textIsValid ? std::string(bytes.surface) : japaneseTokenizerDecoded(bytes.surface);
+        word.pron = japaneseTokenizerDecoded(bytes.pron);
+        word.kana = japaneseTokenizerDecoded(bytes.kana);
         word.charType = bytes.charType;
         word.isUnknown = bytes.isUnknown;
         words.push_back(std::move(word));

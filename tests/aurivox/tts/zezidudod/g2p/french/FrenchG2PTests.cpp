@@ -41,12 +41,12 @@ struct ScriptedFallback {
     }
 };
 
-struct TextCase {
+struct FrenchG2PTextCase {
     const char* text;
     const char* phonemes;
 };
 
-class FrenchText : public testing::TestWithParam<TextCase> {};
+class FrenchText : public ::testing::TestWithParam<FrenchG2PTextCase> {};
 
 TEST_P(FrenchText, WithTheFixtureLexicon) {
     ScriptedFallback fallback;
@@ -56,19 +56,19 @@ TEST_P(FrenchText, WithTheFixtureLexicon) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FrenchText,
-    testing::Values(TextCase{"L'homme, dit-il.", "lˈɔm, dˈiil."}, TextCase{"SNCF", "ˌɛsˌɛnsˌeˈɛf"},
-                    TextCase{"B", "bˈe"}, TextCase{"L' homme", "ˈɛl ˈɔm"}, TextCase{"Tout le monde", "tulmˈɔ̃d"},
-                    TextCase{"monde de monde", "mˈɔ̃d də mˈɔ̃d"}, TextCase{"monde de", "mˈɔ̃d dˈə"},
-                    TextCase{"de, monde", "dˈə, mˈɔ̃d"}, TextCase{"jusqu'", "ʒysk"}, TextCase{"l' monde", "l mˈɔ̃d"},
-                    TextCase{"puisqu'il dit", "pyiskil dˈi"}, TextCase{"puisqu'il", "pyiskˈil"}, TextCase{"va-t-il", "vˈatil"}, TextCase{"suis-je", "sɥˈiʒ"},
-                    TextCase{"dis-moi", "dˈimwˌa"}, TextCase{"Bonjour , monde", "bɔ̃ʒˈuʁ , mˈɔ̃d"},
-                    TextCase{"Bonjour, monde", "bɔ̃ʒˈuʁ, mˈɔ̃d"}, TextCase{"les amis", "lez amˈi"},
-                    TextCase{"les héros", "le eʁˈo"}, TextCase{"Paris", "paʁˈi"}, TextCase{"chat", "ʃˈa"},
-                    TextCase{"aujourd'hui", "oʒuʁdɥˈi"}, TextCase{"est-ce que", "ɛs kə"}, TextCase{"", ""},
-                    TextCase{"  \n ", ""}, TextCase{"«monde»", "“mˈɔ̃d”"}, TextCase{"monde 12_ monde", "mˈɔ̃d mˈɔ̃d"},
+    ::testing::Values(FrenchG2PTextCase{"L'homme, dit-il.", "lˈɔm, dˈiil."}, FrenchG2PTextCase{"SNCF", "ˌɛsˌɛnsˌeˈɛf"},
+                    FrenchG2PTextCase{"B", "bˈe"}, FrenchG2PTextCase{"L' homme", "ˈɛl ˈɔm"}, FrenchG2PTextCase{"Tout le monde", "tulmˈɔ̃d"},
+                    FrenchG2PTextCase{"monde de monde", "mˈɔ̃d də mˈɔ̃d"}, FrenchG2PTextCase{"monde de", "mˈɔ̃d dˈə"},
+                    FrenchG2PTextCase{"de, monde", "dˈə, mˈɔ̃d"}, FrenchG2PTextCase{"jusqu'", "ʒysk"}, FrenchG2PTextCase{"l' monde", "l mˈɔ̃d"},
+                    FrenchG2PTextCase{"puisqu'il dit", "pyiskil dˈi"}, FrenchG2PTextCase{"puisqu'il", "pyiskˈil"}, FrenchG2PTextCase{"va-t-il", "vˈatil"}, FrenchG2PTextCase{"suis-je", "sɥˈiʒ"},
+                    FrenchG2PTextCase{"dis-moi", "dˈimwˌa"}, FrenchG2PTextCase{"Bonjour , monde", "bɔ̃ʒˈuʁ , mˈɔ̃d"},
+                    FrenchG2PTextCase{"Bonjour, monde", "bɔ̃ʒˈuʁ, mˈɔ̃d"}, FrenchG2PTextCase{"les amis", "lez amˈi"},
+                    FrenchG2PTextCase{"les héros", "le eʁˈo"}, FrenchG2PTextCase{"Paris", "paʁˈi"}, FrenchG2PTextCase{"chat", "ʃˈa"},
+                    FrenchG2PTextCase{"aujourd'hui", "oʒuʁdɥˈi"}, FrenchG2PTextCase{"est-ce que", "ɛs kə"}, FrenchG2PTextCase{"", ""},
+                    FrenchG2PTextCase{"  \n ", ""}, FrenchG2PTextCase{"«monde»", "“mˈɔ̃d”"}, FrenchG2PTextCase{"monde 12_ monde", "mˈɔ̃d mˈɔ̃d"},
                     // fixed citation forms, with their liaison
-                    TextCase{"six amis", "sˈiz amˈi"}, TextCase{"un homme", "œ̃n ˈɔm"}, TextCase{"pays", "pɛˈi"},
-                    TextCase{"ces amis", "sez amˈi"}));
+                    FrenchG2PTextCase{"six amis", "sˈiz amˈi"}, FrenchG2PTextCase{"un homme", "œ̃n ˈɔm"}, FrenchG2PTextCase{"pays", "pɛˈi"},
+                    FrenchG2PTextCase{"ces amis", "sez amˈi"}));
 
 TEST(FrenchTokens, WordsKeepInnerApostrophesAndHyphensAndCarryTheSpace) {
     const auto tokens = FrenchPhonology::tokenize("L'homme, dit-il.");

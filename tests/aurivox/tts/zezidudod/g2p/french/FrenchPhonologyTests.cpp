@@ -51,13 +51,13 @@ TEST(FrenchPhonologyMatches, GroupOneOfEveryMatchAndNothingForABadPattern) {
     EXPECT_EQ(Phonology::allMatches("abc", "(unclosed"), std::vector<std::string>{});
 }
 
-struct MappingCase {
+struct FrenchPhonologyMappingCase {
     const char* phonemes;
     const char* word;
     const char* result;
 };
 
-class FrenchEspeakMapping : public testing::TestWithParam<MappingCase> {};
+class FrenchEspeakMapping : public ::testing::TestWithParam<FrenchPhonologyMappingCase> {};
 
 TEST_P(FrenchEspeakMapping, RewritesIntoTheConventions) {
     EXPECT_EQ(Phonology::mapToEspeak(GetParam().phonemes, GetParam().word), GetParam().result);
@@ -65,35 +65,35 @@ TEST_P(FrenchEspeakMapping, RewritesIntoTheConventions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FrenchEspeakMapping,
-    testing::Values(MappingCase{"gʁɥiʼ‿a", "", "ɡʁyia"},                 // symbols
-                    MappingCase{"apsɑ̃", "absent", "absɑ̃"},                 // b before a voiceless consonant
-                    MappingCase{"apsapt", "absent", "absapt"},             // only the first p
-                    MappingCase{"apsɑ̃", "", "apsɑ̃"},
-                    MappingCase{"pti", "petit", "pəti"},                   // schwa restored
-                    MappingCase{"tɛʁ", "terre", "tɛʁ"},                    // doubled consonant after the e
-                    MappingCase{"pʁi", "prix", "pʁi"},
-                    MappingCase{"ple", "peler", "ple"},                    // l may stand second
-                    MappingCase{"mesaʒ", "message", "mɛsaʒ"},              // open e before ss
-                    MappingCase{"teʁe", "terrer", "tɛʁe"},
-                    MappingCase{"kɔli", "colis", "koli"},                  // mid vowel closed
-                    MappingCase{"kɔmɑ̃se", "commencer", "kɔmɑ̃se"},          // omm keeps ɔ
-                    MappingCase{"pɔʁte", "porter", "pɔʁte"},               // closed syllable keeps ɔ
-                    MappingCase{"pɔʁe", "", "poʁe"},                       // ʁ may stand second
-                    MappingCase{"bɔ̃te", "bonté", "bɔ̃te"},                  // nasal untouched
-                    MappingCase{"œfe", "", "øfe"},
-                    MappingCase{"œ̃de", "", "œ̃de"},
-                    MappingCase{"nœv", "neuve", "nøv"},                    // closing consonant at the stressed vowel
-                    MappingCase{"sœʁ", "sœur", "sœʁ"},
-                    MappingCase{"œv", "œuvre", "œv"},                       // the word spells œ
-                    MappingCase{"amənɑ̃", "", "amnɑ̃"},                      // schwa deleted
-                    MappingCase{"amən", "", "amən"},                       // too short
-                    MappingCase{"aɲo", "", "anjo"},                        // palatal nasal
-                    MappingCase{"ɲaɲ", "", "njanj"},
-                    MappingCase{"liɲ", "", "liɲ"},
-                    MappingCase{"tʁija", "", "tʁia"},                      // ij after a cluster
-                    MappingCase{"kot", "côte", "koːt"},                    // long vowel
-                    MappingCase{"flyt", "flûtes", "flyːt"},
-                    MappingCase{"kot", "cote", "kot"}));
+    ::testing::Values(FrenchPhonologyMappingCase{"gʁɥiʼ‿a", "", "ɡʁyia"},                 // symbols
+                    FrenchPhonologyMappingCase{"apsɑ̃", "absent", "absɑ̃"},                 // b before a voiceless consonant
+                    FrenchPhonologyMappingCase{"apsapt", "absent", "absapt"},             // only the first p
+                    FrenchPhonologyMappingCase{"apsɑ̃", "", "apsɑ̃"},
+                    FrenchPhonologyMappingCase{"pti", "petit", "pəti"},                   // schwa restored
+                    FrenchPhonologyMappingCase{"tɛʁ", "terre", "tɛʁ"},                    // doubled consonant after the e
+                    FrenchPhonologyMappingCase{"pʁi", "prix", "pʁi"},
+                    FrenchPhonologyMappingCase{"ple", "peler", "ple"},                    // l may stand second
+                    FrenchPhonologyMappingCase{"mesaʒ", "message", "mɛsaʒ"},              // open e before ss
+                    FrenchPhonologyMappingCase{"teʁe", "terrer", "tɛʁe"},
+                    FrenchPhonologyMappingCase{"kɔli", "colis", "koli"},                  // mid vowel closed
+                    FrenchPhonologyMappingCase{"kɔmɑ̃se", "commencer", "kɔmɑ̃se"},          // omm keeps ɔ
+                    FrenchPhonologyMappingCase{"pɔʁte", "porter", "pɔʁte"},               // closed syllable keeps ɔ
+                    FrenchPhonologyMappingCase{"pɔʁe", "", "poʁe"},                       // ʁ may stand second
+                    FrenchPhonologyMappingCase{"bɔ̃te", "bonté", "bɔ̃te"},                  // nasal untouched
+                    FrenchPhonologyMappingCase{"œfe", "", "øfe"},
+                    FrenchPhonologyMappingCase{"œ̃de", "", "œ̃de"},
+                    FrenchPhonologyMappingCase{"nœv", "neuve", "nøv"},                    // closing consonant at the stressed vowel
+                    FrenchPhonologyMappingCase{"sœʁ", "sœur", "sœʁ"},
+                    FrenchPhonologyMappingCase{"œv", "œuvre", "œv"},                       // the word spells œ
+                    FrenchPhonologyMappingCase{"amənɑ̃", "", "amnɑ̃"},                      // schwa deleted
+                    FrenchPhonologyMappingCase{"amən", "", "amən"},                       // too short
+                    FrenchPhonologyMappingCase{"aɲo", "", "anjo"},                        // palatal nasal
+                    FrenchPhonologyMappingCase{"ɲaɲ", "", "njanj"},
+                    FrenchPhonologyMappingCase{"liɲ", "", "liɲ"},
+                    FrenchPhonologyMappingCase{"tʁija", "", "tʁia"},                      // ij after a cluster
+                    FrenchPhonologyMappingCase{"kot", "côte", "koːt"},                    // long vowel
+                    FrenchPhonologyMappingCase{"flyt", "flûtes", "flyːt"},
+                    FrenchPhonologyMappingCase{"kot", "cote", "kot"}));
 
 struct LiaisonCase {
     const char* word;
@@ -101,7 +101,7 @@ struct LiaisonCase {
     const char* result;
 };
 
-class FrenchLiaison : public testing::TestWithParam<LiaisonCase> {};
+class FrenchLiaison : public ::testing::TestWithParam<LiaisonCase> {};
 
 TEST_P(FrenchLiaison, GivesTheFormBeforeAVowel) {
     EXPECT_EQ(Phonology::applyLiaison(GetParam().word, GetParam().phonemes), GetParam().result);
@@ -109,7 +109,7 @@ TEST_P(FrenchLiaison, GivesTheFormBeforeAVowel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FrenchLiaison,
-    testing::Values(LiaisonCase{"six", "sis", "siz"}, LiaisonCase{"dix", "dis", "diz"},
+    ::testing::Values(LiaisonCase{"six", "sis", "siz"}, LiaisonCase{"dix", "dis", "diz"},
                     LiaisonCase{"grosses", "ɡʁos", "ɡʁosz"}, LiaisonCase{"os", "ɔs", "ɔs"},
                     LiaisonCase{"plus", "ply", "plyz"}, LiaisonCase{"avis", "avi", "avi"},
                     LiaisonCase{"jus", "ʒy", "ʒy"}, LiaisonCase{"les", "le", "lez"},

@@ -11,10 +11,10 @@
 namespace aurivox {
 namespace {
 
-using Word = JapaneseCutlet::Word;
-using Token = JapaneseCutlet::Token;
+using JapaneseCutletWord = JapaneseCutlet::Word;
+using JapaneseCutletToken = JapaneseCutlet::Token;
 
-struct TextCase {
+struct JapaneseCutletTextCase {
     const char* input;
     const char* expected;
 };
@@ -25,51 +25,51 @@ std::optional<std::string_view> optionalText(const char* text) {
 
 // Half-width folding.
 
-class JapaneseCutletFolding : public testing::TestWithParam<TextCase> {};
+class JapaneseCutletFolding : public ::testing::TestWithParam<JapaneseCutletTextCase> {};
 
 TEST_P(JapaneseCutletFolding, FoldsOnlyHalfWidthKatakanaAndPunctuation) {
     EXPECT_EQ(JapaneseCutlet::foldingHalfWidthForms(GetParam().input), GetParam().expected) << GetParam().input;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JapaneseCutletFolding, testing::Values(
-    TextCase{"ｶﾞｷﾞ", "ガギ"},  // separate sound marks are composed
-    TextCase{"ﾊﾟﾝ｡", "パン。"},
-    TextCase{"ｺﾝﾆﾁﾊ､世界ｰ", "コンニチハ、世界ー"},
-    TextCase{"ＡＢＣ１２３", "ＡＢＣ１２３"},  // full-width Latin and digits stay
-    TextCase{"～3", "〜3"},
-    TextCase{"1～３", "1〜３"},
-    TextCase{"～٣", "〜٣"},
-    TextCase{"～²", "～²"},  // a superscript is not a decimal digit
-    TextCase{"～a", "～a"},
-    TextCase{"a～", "a～"},
-    TextCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, JapaneseCutletFolding, ::testing::Values(
+    JapaneseCutletTextCase{"ｶﾞｷﾞ", "ガギ"},  // separate sound marks are composed
+    JapaneseCutletTextCase{"ﾊﾟﾝ｡", "パン。"},
+    JapaneseCutletTextCase{"ｺﾝﾆﾁﾊ､世界ｰ", "コンニチハ、世界ー"},
+    JapaneseCutletTextCase{"ＡＢＣ１２３", "ＡＢＣ１２３"},  // full-width Latin and digits stay
+    JapaneseCutletTextCase{"～3", "〜3"},
+    JapaneseCutletTextCase{"1～３", "1〜３"},
+    JapaneseCutletTextCase{"～٣", "〜٣"},
+    JapaneseCutletTextCase{"～²", "～²"},  // a superscript is not a decimal digit
+    JapaneseCutletTextCase{"～a", "～a"},
+    JapaneseCutletTextCase{"a～", "a～"},
+    JapaneseCutletTextCase{"", ""}));
 
 // Preparing text for the tokenizer.
 
-class JapaneseCutletNormalize : public testing::TestWithParam<TextCase> {};
+class JapaneseCutletNormalize : public ::testing::TestWithParam<JapaneseCutletTextCase> {};
 
 TEST_P(JapaneseCutletNormalize, PreparesTextForTheTokenizer) {
     EXPECT_EQ(JapaneseCutlet::normalize(GetParam().input), GetParam().expected) << GetParam().input;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JapaneseCutletNormalize, testing::Values(
-    TextCase{"1〜3", " いちから さん"},
-    TextCase{"1～3", " いちから さん"},
-    TextCase{"〜a", "〜a"},
-    TextCase{"～a", "~a"},  // compatibility composition
-    TextCase{"3個", " さん個"},
-    TextCase{"２０２４年", " にせんにじゅうよん年"},
-    TextCase{"x12y", "x じゅうにy"},
-    TextCase{"09012345678", " ゼロきゅうゼロいちにさんよんごろくななはち"},  // too long for one number
-    TextCase{"①", " いち"},
-    TextCase{"ｶﾞｯｺｳ", "ガッコウ"},
-    TextCase{"ㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ", "クシストヌハヒフヘホムラリルレロ"},
-    TextCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, JapaneseCutletNormalize, ::testing::Values(
+    JapaneseCutletTextCase{"1〜3", " いちから さん"},
+    JapaneseCutletTextCase{"1～3", " いちから さん"},
+    JapaneseCutletTextCase{"〜a", "〜a"},
+    JapaneseCutletTextCase{"～a", "~a"},  // compatibility composition
+    JapaneseCutletTextCase{"3個", " さん個"},
+    JapaneseCutletTextCase{"２０２４年", " にせんにじゅうよん年"},
+    JapaneseCutletTextCase{"x12y", "x じゅうにy"},
+    JapaneseCutletTextCase{"09012345678", " ゼロきゅうゼロいちにさんよんごろくななはち"},  // too long for one number
+    JapaneseCutletTextCase{"①", " いち"},
+    JapaneseCutletTextCase{"ｶﾞｯｺｳ", "ガッコウ"},
+    JapaneseCutletTextCase{"ㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ", "クシストヌハヒフヘホムラリルレロ"},
+    JapaneseCutletTextCase{"", ""}));
 
 // Kana conversion and small predicates.
 
 TEST(JapaneseCutlet, KatakanaToHiraganaLowersOnlyTheSmallAToSmallKeRange) {
-    const std::vector<TextCase> cases{
+    const std::vector<JapaneseCutletTextCase> cases{
         {"カタカナ", "かたかな"},   {"ァヶ", "ぁゖ"},   {"ヴヵ", "ゔゕ"},
         {"ラーメン", "らーめん"},  // the long-vowel mark stays
         {"ヷヸヹヺヽヾ", "ヷヸヹヺヽヾ"}, {"abc漢字ひら", "abc漢字ひら"},
@@ -105,7 +105,7 @@ TEST(JapaneseCutlet, AddDakutenPairsTheTwentyVoicelessKana) {
 TEST(JapaneseCutlet, KanaTableHoldsKanaPairsAndPunctuation) {
     const auto& table = JapaneseCutlet::kanaTable();
     EXPECT_EQ(table.size(), 189u);
-    const std::vector<TextCase> samples{
+    const std::vector<JapaneseCutletTextCase> samples{
         {"が", "ɡa"},  {"き", "kʲi"}, {"す", "sɨ"},  {"ざ", "ʣa"},  {"ち", "ʨi"}, {"つ", "ʦɨ"},
         {"じ", "ʥi"},  {"に", "ɲi"},  {"ひ", "çi"},  {"ふ", "ɸɯ"},  {"ら", "ɾa"}, {"わ", "βa"},
         {"を", "o"},   {"ゔ", "vɯ"},  {"ゖ", "ke"},  {"ヺ", "vo"},  {"いぇ", "je"}, {"くぁ", "kᵝa"},
@@ -119,27 +119,27 @@ TEST(JapaneseCutlet, KanaTableHoldsKanaPairsAndPunctuation) {
 
 // Character-by-character reading goes straight through the table, punctuation included.
 TEST(JapaneseCutlet, PunctuationEntriesThroughCharacterByCharacterReading) {
-    const std::vector<TextCase> marks{
+    const std::vector<JapaneseCutletTextCase> marks{
         {"。", "."},  {"、", ","},  {"？", "?"},  {"！", "!"},  {"「", "“"},  {"」", "”"},  {"『", "“"},
         {"』", "”"},  {"：", ":"},  {"；", ";"},  {"（", "("},  {"）", ")"},  {"《", "("},  {"》", ")"},
         {"【", "["},  {"】", "]"},  {"・", " "},  {"，", ","},  {"～", "—"},  {"〜", "—"},  {"—", "—"},
         {"«", "“"},   {"»", "”"},   {"\u309A", ""}, {"\u3099", ""},
     };
     for (const auto& [mark, value] : marks) {
-        EXPECT_EQ(JapaneseCutlet::romajiWord(Word{.surface = mark, .hira = "", .charType = 3}), value) << mark;
+        EXPECT_EQ(JapaneseCutlet::romajiWord(JapaneseCutletWord{.surface = mark, .hira = "", .charType = 3}), value) << mark;
     }
 }
 
 // One kana in context.
 
-struct MappingCase {
+struct JapaneseCutletMappingCase {
     const char* previous;  // nullptr: none
     const char* current;
     const char* next;      // nullptr: none
     const char* phonemes;
 };
 
-class JapaneseCutletSingleMapping : public testing::TestWithParam<MappingCase> {};
+class JapaneseCutletSingleMapping : public ::testing::TestWithParam<JapaneseCutletMappingCase> {};
 
 TEST_P(JapaneseCutletSingleMapping, ReadsOneKanaInContext) {
     const auto& c = GetParam();
@@ -147,75 +147,75 @@ TEST_P(JapaneseCutletSingleMapping, ReadsOneKanaInContext) {
         << (c.previous ? c.previous : "-") << " " << c.current << " " << (c.next ? c.next : "-");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JapaneseCutletSingleMapping, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, JapaneseCutletSingleMapping, ::testing::Values(
     // Pairs: nothing at the first kana, the pair at the second.
-    MappingCase{nullptr, "き", "ゃ", ""},
-    MappingCase{"き", "ゃ", nullptr, "kʲa"},
-    MappingCase{"う", "ぃ", "す", "βi"},
-    MappingCase{"ゔ", "ゅ", nullptr, "bʲɨ"},
+    JapaneseCutletMappingCase{nullptr, "き", "ゃ", ""},
+    JapaneseCutletMappingCase{"き", "ゃ", nullptr, "kʲa"},
+    JapaneseCutletMappingCase{"う", "ぃ", "す", "βi"},
+    JapaneseCutletMappingCase{"ゔ", "ゅ", nullptr, "bʲɨ"},
     // A small kana without a pair entry lends its vowel to the kana before it.
-    MappingCase{nullptr, "で", "ぇ", "de"},
-    MappingCase{"で", "ぇ", nullptr, ""},
-    MappingCase{nullptr, "す", "ぃ", "si"},
-    MappingCase{nullptr, "っ", "ゃ", ""},
-    MappingCase{nullptr, "ぃ", nullptr, ""},
-    MappingCase{nullptr, "ゎ", nullptr, "βa"},  // not one of the small kana that combine
+    JapaneseCutletMappingCase{nullptr, "で", "ぇ", "de"},
+    JapaneseCutletMappingCase{"で", "ぇ", nullptr, ""},
+    JapaneseCutletMappingCase{nullptr, "す", "ぃ", "si"},
+    JapaneseCutletMappingCase{nullptr, "っ", "ゃ", ""},
+    JapaneseCutletMappingCase{nullptr, "ぃ", nullptr, ""},
+    JapaneseCutletMappingCase{nullptr, "ゎ", nullptr, "βa"},  // not one of the small kana that combine
     // Geminate and long vowel.
-    MappingCase{"が", "っ", "こ", "ʔ"},
-    MappingCase{nullptr, "っ", nullptr, "ʔ"},
-    MappingCase{"ら", "ー", "め", "ː"},
+    JapaneseCutletMappingCase{"が", "っ", "こ", "ʔ"},
+    JapaneseCutletMappingCase{nullptr, "っ", nullptr, "ʔ"},
+    JapaneseCutletMappingCase{"ら", "ー", "め", "ː"},
     // The moraic nasal.
-    MappingCase{"し", "ん", "ば", "m"},
-    MappingCase{"さ", "ん", "ぽ", "m"},
-    MappingCase{"さ", "ん", "ま", "m"},
-    MappingCase{"さ", "ん", "か", "ŋ"},
-    MappingCase{"さ", "ん", "ぎ", "ŋ"},
-    MappingCase{"こ", "ん", "に", "ɲ"},
-    MappingCase{"こ", "ん", "ち", "ɲ"},
-    MappingCase{"こ", "ん", "じ", "ɲ"},
-    MappingCase{"こ", "ん", "た", "n"},
-    MappingCase{"こ", "ん", "な", "n"},
-    MappingCase{"こ", "ん", "ど", "n"},
-    MappingCase{"こ", "ん", "ら", "n"},
-    MappingCase{"こ", "ん", "ず", "n"},
-    MappingCase{"こ", "ん", "ざ", "ɴ"},  // ʣ is not z
-    MappingCase{"こ", "ん", "さ", "ɴ"},
-    MappingCase{"こ", "ん", "あ", "ɴ"},
-    MappingCase{"こ", "ん", "ー", "ɴ"},  // no entry
-    MappingCase{"こ", "ん", "・", "ɴ"},
-    MappingCase{"こ", "ん", nullptr, "ɴ"},
+    JapaneseCutletMappingCase{"し", "ん", "ば", "m"},
+    JapaneseCutletMappingCase{"さ", "ん", "ぽ", "m"},
+    JapaneseCutletMappingCase{"さ", "ん", "ま", "m"},
+    JapaneseCutletMappingCase{"さ", "ん", "か", "ŋ"},
+    JapaneseCutletMappingCase{"さ", "ん", "ぎ", "ŋ"},
+    JapaneseCutletMappingCase{"こ", "ん", "に", "ɲ"},
+    JapaneseCutletMappingCase{"こ", "ん", "ち", "ɲ"},
+    JapaneseCutletMappingCase{"こ", "ん", "じ", "ɲ"},
+    JapaneseCutletMappingCase{"こ", "ん", "た", "n"},
+    JapaneseCutletMappingCase{"こ", "ん", "な", "n"},
+    JapaneseCutletMappingCase{"こ", "ん", "ど", "n"},
+    JapaneseCutletMappingCase{"こ", "ん", "ら", "n"},
+    JapaneseCutletMappingCase{"こ", "ん", "ず", "n"},
+    JapaneseCutletMappingCase{"こ", "ん", "ざ", "ɴ"},  // ʣ is not z
+    JapaneseCutletMappingCase{"こ", "ん", "さ", "ɴ"},
+    JapaneseCutletMappingCase{"こ", "ん", "あ", "ɴ"},
+    JapaneseCutletMappingCase{"こ", "ん", "ー", "ɴ"},  // no entry
+    JapaneseCutletMappingCase{"こ", "ん", "・", "ɴ"},
+    JapaneseCutletMappingCase{"こ", "ん", nullptr, "ɴ"},
     // Iteration marks.
-    MappingCase{"か", "ゝ", nullptr, "ka"},
-    MappingCase{"か", "ヽ", nullptr, "ka"},
-    MappingCase{nullptr, "ゝ", nullptr, ""},
-    MappingCase{"漢", "ゝ", nullptr, ""},
-    MappingCase{"か", "ゞ", nullptr, "ɡa"},
-    MappingCase{"あ", "ゞ", nullptr, ""},
-    MappingCase{nullptr, "ゞ", nullptr, ""},
-    MappingCase{"か", "々", nullptr, ""},
-    MappingCase{"か", "〃", nullptr, ""},
-    MappingCase{"か", "ヾ", nullptr, ""},  // not an iteration mark here, and not in the table
+    JapaneseCutletMappingCase{"か", "ゝ", nullptr, "ka"},
+    JapaneseCutletMappingCase{"か", "ヽ", nullptr, "ka"},
+    JapaneseCutletMappingCase{nullptr, "ゝ", nullptr, ""},
+    JapaneseCutletMappingCase{"漢", "ゝ", nullptr, ""},
+    JapaneseCutletMappingCase{"か", "ゞ", nullptr, "ɡa"},
+    JapaneseCutletMappingCase{"あ", "ゞ", nullptr, ""},
+    JapaneseCutletMappingCase{nullptr, "ゞ", nullptr, ""},
+    JapaneseCutletMappingCase{"か", "々", nullptr, ""},
+    JapaneseCutletMappingCase{"か", "〃", nullptr, ""},
+    JapaneseCutletMappingCase{"か", "ヾ", nullptr, ""},  // not an iteration mark here, and not in the table
     // Plain kana, and spellings with combining sound marks.
-    MappingCase{nullptr, "ヷ", nullptr, "va"},
-    MappingCase{nullptr, "漢", nullptr, ""},
-    MappingCase{nullptr, "か\u3099", nullptr, "ɡa"},
-    MappingCase{"か", "ゝ\u3099", nullptr, "ɡa"},
-    MappingCase{"き\u3099", "ゃ", nullptr, "ɡʲa"}));
+    JapaneseCutletMappingCase{nullptr, "ヷ", nullptr, "va"},
+    JapaneseCutletMappingCase{nullptr, "漢", nullptr, ""},
+    JapaneseCutletMappingCase{nullptr, "か\u3099", nullptr, "ɡa"},
+    JapaneseCutletMappingCase{"か", "ゝ\u3099", nullptr, "ɡa"},
+    JapaneseCutletMappingCase{"き\u3099", "ゃ", nullptr, "ɡʲa"}));
 
 // Words.
 
 struct WordCase {
-    Word word;
+    JapaneseCutletWord word;
     const char* phonemes;
 };
 
-class JapaneseCutletRomajiWord : public testing::TestWithParam<WordCase> {};
+class JapaneseCutletRomajiWord : public ::testing::TestWithParam<WordCase> {};
 
 TEST_P(JapaneseCutletRomajiWord, ReadsTheWordByItsCategory) {
     EXPECT_EQ(JapaneseCutlet::romajiWord(GetParam().word), GetParam().phonemes) << GetParam().word.surface;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JapaneseCutletRomajiWord, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, JapaneseCutletRomajiWord, ::testing::Values(
     WordCase{{"ABC", "", 0}, "ABC"},
     WordCase{{"ok", "おけ", 6}, "ok"},  // ASCII wins over the reading
     WordCase{{"a\r\nb", "", 2}, "a\r\nb"},
@@ -233,35 +233,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, JapaneseCutletRomajiWord, testing::Values(
 
 // Grouping and spacing.
 
-std::vector<Word> kanaWords(std::initializer_list<const char*> kana, int charType = 6) {
-    std::vector<Word> words;
-    for (const char* text : kana) words.push_back(Word{.surface = text, .hira = text, .charType = charType});
+std::vector<JapaneseCutletWord> kanaWords(std::initializer_list<const char*> kana, int charType = 6) {
+    std::vector<JapaneseCutletWord> words;
+    for (const char* text : kana) words.push_back(JapaneseCutletWord{.surface = text, .hira = text, .charType = charType});
     return words;
 }
 
 TEST(JapaneseCutletRomajiTokens, DictionaryWordsJoinSoTheNasalAssimilatesAcrossThem) {
     const auto words = kanaWords({"しん", "ぶん"});
-    EXPECT_EQ(JapaneseCutlet::romajiTokens(words, {"しんぶん"}), (std::vector<Token>{{"ɕimbɯɴ", true}}));
-    EXPECT_EQ(JapaneseCutlet::romajiTokens(words, {}), (std::vector<Token>{{"ɕiɴ", true}, {"bɯɴ", true}}));
+    EXPECT_EQ(JapaneseCutlet::romajiTokens(words, {"しんぶん"}), (std::vector<JapaneseCutletToken>{{"ɕimbɯɴ", true}}));
+    EXPECT_EQ(JapaneseCutlet::romajiTokens(words, {}), (std::vector<JapaneseCutletToken>{{"ɕiɴ", true}, {"bɯɴ", true}}));
 }
 
 TEST(JapaneseCutletRomajiTokens, TheLongestDictionaryRunOfOneCategoryWins) {
     const auto words = kanaWords({"か", "き", "く"});
-    EXPECT_EQ(JapaneseCutlet::romajiTokens(words, {"かき", "かきく"}), (std::vector<Token>{{"kakʲikɯ", true}}));
+    EXPECT_EQ(JapaneseCutlet::romajiTokens(words, {"かき", "かきく"}), (std::vector<JapaneseCutletToken>{{"kakʲikɯ", true}}));
     EXPECT_EQ(JapaneseCutlet::romajiTokens(words, {"かき", "きく"}),
-              (std::vector<Token>{{"kakʲi", true}, {"kɯ", true}}));
+              (std::vector<JapaneseCutletToken>{{"kakʲi", true}, {"kɯ", true}}));
     // Only runs that start at the current word count.
     EXPECT_EQ(JapaneseCutlet::romajiTokens(words, {"きく"}),
-              (std::vector<Token>{{"ka", true}, {"kʲikɯ", true}}));
+              (std::vector<JapaneseCutletToken>{{"ka", true}, {"kʲikɯ", true}}));
 
     auto mixed = words;
     mixed[1].charType = 3;
     EXPECT_EQ(JapaneseCutlet::romajiTokens(mixed, {"かき", "かきく"}),
-              (std::vector<Token>{{"ka", true}, {"kʲi", true}, {"kɯ", true}}));
+              (std::vector<JapaneseCutletToken>{{"ka", true}, {"kʲi", true}, {"kɯ", true}}));
 }
 
 TEST(JapaneseCutletRomajiTokens, GroupsOnLongTextsAsOnShortOnes) {
-    const std::vector<Word> words = kanaWords({"か", "か", "か", "か", "か", "か", "か", "か", "か", "か", "か", "か",
+    const std::vector<JapaneseCutletWord> words = kanaWords({"か", "か", "か", "か", "か", "か", "か", "か", "か", "か", "か", "か",
                                                "か", "か", "か", "か", "か", "か", "か", "か", "か", "か", "か", "か",
                                                "か", "か", "か", "か", "か", "か", "か", "か", "か", "か", "か", "か",
                                                "か", "か", "か", "か"});
@@ -270,12 +270,12 @@ TEST(JapaneseCutletRomajiTokens, GroupsOnLongTextsAsOnShortOnes) {
     const auto whole = JapaneseCutlet::romajiTokens(words, {all, "かか"});
     ASSERT_EQ(whole.size(), 1u);
     EXPECT_EQ(whole[0].surface.size(), 80u);
-    EXPECT_EQ(JapaneseCutlet::romajiTokens(words, {"かか"}), std::vector<Token>(20, Token{"kaka", true}));
+    EXPECT_EQ(JapaneseCutlet::romajiTokens(words, {"かか"}), std::vector<JapaneseCutletToken>(20, JapaneseCutletToken{"kaka", true}));
 }
 
 TEST(JapaneseCutletRomajiTokens, BracketsQuotesAndPunctuationSetTheSpaces) {
     const auto words = kanaWords({"それ", "「", "ね", "」", "と", "（", "あ", "）", "・", "い", "。"});
-    const std::vector<Token> expected{
+    const std::vector<JapaneseCutletToken> expected{
         {"soɾe", true}, {"“", false}, {"ne", false}, {"”", true},
         {"to", true},   {"(", false}, {"a", false},  {")", true},
         {" ", false},   {"i", false}, {".", true},
@@ -284,42 +284,42 @@ TEST(JapaneseCutletRomajiTokens, BracketsQuotesAndPunctuationSetTheSpaces) {
 }
 
 TEST(JapaneseCutletRomajiTokens, LatinQuotesAndFirstWordsHaveNoTokenBefore) {
-    const std::vector<Word> words{{"«", "«", 6}, {"ok", "", 0}, {"»", "»", 6}, {"!", "!", 6}};
+    const std::vector<JapaneseCutletWord> words{{"«", "«", 6}, {"ok", "", 0}, {"»", "»", 6}, {"!", "!", 6}};
     EXPECT_EQ(JapaneseCutlet::romajiTokens(words, {}),
-              (std::vector<Token>{{"“", false}, {"ok", false}, {"”", false}, {"!", true}}));
-    EXPECT_EQ(JapaneseCutlet::romajiTokens(kanaWords({"。"}), {}), (std::vector<Token>{{".", true}}));
+              (std::vector<JapaneseCutletToken>{{"“", false}, {"ok", false}, {"”", false}, {"!", true}}));
+    EXPECT_EQ(JapaneseCutlet::romajiTokens(kanaWords({"。"}), {}), (std::vector<JapaneseCutletToken>{{".", true}}));
     EXPECT_TRUE(JapaneseCutlet::romajiTokens({}, {"か"}).empty());
 }
 
 TEST(JapaneseCutletRomajiTokens, SmallTsuLeftByCharacterReadingIsDropped) {
     EXPECT_EQ(JapaneseCutlet::romajiTokens({{"あっ", "", 3}, {"がっ", "がっ", 6}}, {}),
-              (std::vector<Token>{{"a", true}, {"ɡaʔ", true}}));
+              (std::vector<JapaneseCutletToken>{{"a", true}, {"ɡaʔ", true}}));
 }
 
 // Spaces around the geminate.
 
-class JapaneseCutletGlottalStop : public testing::TestWithParam<TextCase> {};
+class JapaneseCutletGlottalStop : public ::testing::TestWithParam<JapaneseCutletTextCase> {};
 
 TEST_P(JapaneseCutletGlottalStop, JoinsTheGeminateToItsNeighbours) {
     EXPECT_EQ(JapaneseCutlet::removingSpacesAroundGlottalStop(GetParam().input), GetParam().expected)
         << GetParam().input;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JapaneseCutletGlottalStop, testing::Values(
-    TextCase{"iʔ ta", "iʔta"},
-    TextCase{"a ʔ", "aʔ"},
-    TextCase{"a ʔta", "aʔta"},
-    TextCase{"aʔ ʔb", "aʔʔb"},
-    TextCase{"ʔ ", "ʔ"},
-    TextCase{" ʔa", " ʔa"},  // nothing before the space
-    TextCase{"a  ʔ", "a ʔ"},  // only the space next to it
-    TextCase{"! ʔ", "! ʔ"},  TextCase{"\" ʔ", "\" ʔ"}, TextCase{", ʔ", ", ʔ"}, TextCase{". ʔa", ". ʔa"},
-    TextCase{": ʔ", ": ʔ"},  TextCase{"; ʔ", "; ʔ"},   TextCase{"? ʔ", "? ʔ"}, TextCase{"» ʔ", "» ʔ"},
-    TextCase{"— ʔ", "— ʔ"},  TextCase{"… ʔ", "… ʔ"},   TextCase{"” ʔ", "” ʔ"},
-    TextCase{"ʔ «", "ʔ «"},  TextCase{"ʔ \"a", "ʔ \"a"}, TextCase{"ʔ “", "ʔ “"},
-    TextCase{"ʔ »", "ʔ»"},
-    TextCase{"a b", "a b"},
-    TextCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, JapaneseCutletGlottalStop, ::testing::Values(
+    JapaneseCutletTextCase{"iʔ ta", "iʔta"},
+    JapaneseCutletTextCase{"a ʔ", "aʔ"},
+    JapaneseCutletTextCase{"a ʔta", "aʔta"},
+    JapaneseCutletTextCase{"aʔ ʔb", "aʔʔb"},
+    JapaneseCutletTextCase{"ʔ ", "ʔ"},
+    JapaneseCutletTextCase{" ʔa", " ʔa"},  // nothing before the space
+    JapaneseCutletTextCase{"a  ʔ", "a ʔ"},  // only the space next to it
+    JapaneseCutletTextCase{"! ʔ", "! ʔ"},  JapaneseCutletTextCase{"\" ʔ", "\" ʔ"}, JapaneseCutletTextCase{", ʔ", ", ʔ"}, JapaneseCutletTextCase{". ʔa", ". ʔa"},
+    JapaneseCutletTextCase{": ʔ", ": ʔ"},  JapaneseCutletTextCase{"; ʔ", "; ʔ"},   JapaneseCutletTextCase{"? ʔ", "? ʔ"}, JapaneseCutletTextCase{"» ʔ", "» ʔ"},
+    JapaneseCutletTextCase{"— ʔ", "— ʔ"},  JapaneseCutletTextCase{"… ʔ", "… ʔ"},   JapaneseCutletTextCase{"” ʔ", "” ʔ"},
+    JapaneseCutletTextCase{"ʔ «", "ʔ «"},  JapaneseCutletTextCase{"ʔ \"a", "ʔ \"a"}, JapaneseCutletTextCase{"ʔ “", "ʔ “"},
+    JapaneseCutletTextCase{"ʔ »", "ʔ»"},
+    JapaneseCutletTextCase{"a b", "a b"},
+    JapaneseCutletTextCase{"", ""}));
 
 }  // namespace
 }  // namespace aurivox

@@ -24,16 +24,16 @@ using Words = std::unordered_set<std::string>;
 using mirelo::testing::TempDir;
 using mirelo::testing::thrownBy;
 
-const fs::path data(AURIVOX_MECAB_DATA);
+const fs::path japaneseG2PData(AURIVOX_MECAB_DATA);
 
-JapaneseG2P& ipadic() {
-    static JapaneseG2P g2p(data / "ipadic");
+JapaneseG2P& japaneseG2PIpadic() {
+    static JapaneseG2P g2p(japaneseG2PData / "ipadic");
     return g2p;
 }
 
 // A copy of the IPADIC-derived folder whose word list is `words`.
 fs::path folderWithWords(const TempDir& dir, const std::string& words) {
-    for (const char* name : {"sys.dic", "unk.dic", "char.bin", "matrix.bin"}) fs::copy_file(data / "ipadic" / name, dir / name);
+    for (const char* name : {"sys.dic", "unk.dic", "char.bin", "matrix.bin"}) fs::copy_file(japaneseG2PData / "ipadic" / name, dir / name);
     FileIO::write(dir / "ja_words.txt", words);
     return dir.path();
 }
@@ -44,8 +44,8 @@ TEST(JapaneseG2PTest, ReadsTheWordList) {
     EXPECT_EQ(g2p.dictionaryWords(), (Words{"東京", "駅", "本", "", "語", "x", "y", "z", "w"}));
     EXPECT_EQ(JapaneseG2P::parseWords(""), Words{});
     EXPECT_EQ(JapaneseG2P::parseWords("a\n\na"), Words{"a"});
-    EXPECT_TRUE(ipadic().dictionaryWords().contains("東京"));
-    EXPECT_GE(ipadic().dictionaryWords().size(), 1000u);
+    EXPECT_TRUE(japaneseG2PIpadic().dictionaryWords().contains("東京"));
+    EXPECT_GE(japaneseG2PIpadic().dictionaryWords().size(), 1000u);
 }
 
 TEST(JapaneseG2PTest, ConstructionFailsWithTheFileOrDictionaryError) {
@@ -62,17 +62,17 @@ TEST(JapaneseG2PTest, ConstructionFailsWithTheFileOrDictionaryError) {
 
 TEST(JapaneseG2PTest, EmptyAndUnreadableTextFail) {
     const auto failure = [](const std::string& text) {
-        const auto error = thrownBy<ZeziduDodError>([&] { ipadic().phonemize(text); });
+        const auto error = thrownBy<ZeziduDodError>([&] { japaneseG2PIpadic().phonemize(text); });
         EXPECT_EQ(error.errorCase(), ZeziduDodError::Case::inputProcessingFailed);
         return std::string(error.what());
     };
     EXPECT_EQ(failure(""), "ZeziduDod input processing failed: Japanese G2P received empty text.");
     EXPECT_EQ(failure(" \n\u3000\t"), "ZeziduDod input processing failed: Japanese G2P received empty text.");
-    EXPECT_NO_THROW(ipadic().phonemize(" \nあ\u3000\t"));
+    EXPECT_NO_THROW(japaneseG2PIpadic().phonemize(" \nあ\u3000\t"));
     // Greek letters are unknown words of their own category: no phonemes. The text is quoted as given.
     EXPECT_EQ(failure(" αβγ\n"), "ZeziduDod input processing failed: Japanese G2P produced no phonemes for ' αβγ\n'.");
     // The object stays usable.
-    EXPECT_FALSE(ipadic().phonemize("猫").empty());
+    EXPECT_FALSE(japaneseG2PIpadic().phonemize("猫").empty());
 }
 
 struct SentenceCase {
@@ -99,20 +99,20 @@ TEST(JapaneseG2PTest, ReadsSentencesThroughTheirPronunciations) {
         // An unknown katakana word is read through its surface.
         {"ヌヌヌ", "nɯnɯnɯ"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ipadic().phonemize(c.text), c.phonemes) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(japaneseG2PIpadic().phonemize(c.text), c.phonemes) << c.text;
 }
 
 TEST(JapaneseG2PTest, TheWordListJoinsTokens) {
     // IPADIC lists 雪が as a word of its own, so the tokens 雪 and が are read as one.
     const std::string text = "雪が降ったので、道が白くなった。";
-    EXPECT_EQ(ipadic().phonemize(text), "jɯkʲiɡa ɸɯʔta node, mʲiʨi ɡa ɕiɾokɯ naʔta.");
+    EXPECT_EQ(japaneseG2PIpadic().phonemize(text), "jɯkʲiɡa ɸɯʔta node, mʲiʨi ɡa ɕiɾokɯ naʔta.");
     TempDir dir;
     JapaneseG2P without(folderWithWords(dir, "東京\n"));
     EXPECT_EQ(without.phonemize(text), "jɯkʲi ɡa ɸɯʔta node, mʲiʨi ɡa ɕiɾokɯ naʔta.");
 }
 
 TEST(JapaneseG2PTest, ReadingFallsBackFromPronunciationToKanaToSurface) {
-    const JapaneseTokenizer tiny{JapaneseMecabDictionary(data / "tiny")};
+    const JapaneseTokenizer tiny{JapaneseMecabDictionary(japaneseG2PData / "tiny")};
     // 本 has no pronunciation but a kana reading; ね has neither and is read from its surface;
     // 山 (neither, and a kanji surface) gives nothing.
     EXPECT_EQ(JapaneseCutlet::phonemize("本がね", tiny, {}), "hoɴ ɡa ne");

@@ -27,7 +27,7 @@ using mirelo::testing::TempDir;
 using mirelo::testing::thrownBy;
 
 const fs::path ipadic("/var/lib/mecab/dic/ipadic-utf8");
-const fs::path tiny = fs::path(AURIVOX_MECAB_DATA) / "tiny";
+const fs::path japaneseMecabDictionaryTiny = fs::path(AURIVOX_MECAB_DATA) / "tiny";
 
 std::string u16(std::uint16_t value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
 
@@ -156,7 +156,7 @@ TEST(JapaneseMecabDictionaryTest, OtherAssetsNeedOnlyBytes) {
 
 TEST(JapaneseMecabDictionaryTest, LoadingFailsAtTheFirstFault) {
     TempDir dir;
-    for (const char* name : {"sys.dic", "unk.dic", "char.bin", "matrix.bin"}) fs::copy_file(tiny / name, dir / name);
+    for (const char* name : {"sys.dic", "unk.dic", "char.bin", "matrix.bin"}) fs::copy_file(japaneseMecabDictionaryTiny / name, dir / name);
     EXPECT_NO_THROW(Dictionary{dir.path()});
     // Contexts 3×3 in both lexicons; a sound matrix of other sizes.
     FileIO::write(dir / "matrix.bin", u16(2) + u16(3) + std::string(12, '\0'));
@@ -171,7 +171,7 @@ TEST(JapaneseMecabDictionaryTest, LoadingFailsAtTheFirstFault) {
 }
 
 TEST(JapaneseMecabDictionaryTest, SearchesTheTinyLexicon) {
-    const Dictionary dictionary(tiny);
+    const Dictionary dictionary(japaneseMecabDictionaryTiny);
     const auto& system = dictionary.system();
     const std::string text = "東京都は";
     const auto matches = system.commonPrefixSearch(text, 0);

@@ -10,13 +10,13 @@ struct ReadingCase {
     const char* reading;
 };
 
-class JapaneseNumberReaderHiragana : public testing::TestWithParam<ReadingCase> {};
+class JapaneseNumberReaderHiragana : public ::testing::TestWithParam<ReadingCase> {};
 
 TEST_P(JapaneseNumberReaderHiragana, ReadsTheDigits) {
     EXPECT_EQ(JapaneseNumberReader::hiragana(GetParam().digits), GetParam().reading) << GetParam().digits;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, JapaneseNumberReaderHiragana, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, JapaneseNumberReaderHiragana, ::testing::Values(
     ReadingCase{"", ""},
     ReadingCase{",", ""},
     ReadingCase{"0", "ゼロ"},  // the one reading in katakana

@@ -18,29 +18,29 @@ namespace {
 namespace fs = std::filesystem;
 using platform::foundation::FileIO;
 using platform::foundation::JsonText;
-using Word = JapaneseTokenizer::Word;
+using JapaneseTokenizerWord = JapaneseTokenizer::Word;
 using mirelo::testing::TempDir;
 
-const fs::path data(AURIVOX_MECAB_DATA);
+const fs::path japaneseTokenizerData(AURIVOX_MECAB_DATA);
 
 // The tiny dictionary's categories, in char.def order.
 enum Category : std::int64_t { DEFAULT, SPACE, KANJI, HIRAGANA, KATAKANA, ALPHA, NOUNK };
 
 const JapaneseTokenizer& tiny() {
-    static const JapaneseTokenizer tokenizer{JapaneseMecabDictionary(data / "tiny")};
+    static const JapaneseTokenizer tokenizer{JapaneseMecabDictionary(japaneseTokenizerData / "tiny")};
     return tokenizer;
 }
 
-std::vector<std::string> surfaces(const std::vector<Word>& words) {
+std::vector<std::string> surfaces(const std::vector<JapaneseTokenizerWord>& words) {
     std::vector<std::string> out;
-    for (const Word& word : words) out.push_back(word.surface);
+    for (const JapaneseTokenizerWord& word : words) out.push_back(word.surface);
     return out;
 }
 
 // The tiny dictionary in a temp folder with char.bin changed by `edit`.
 fs::path tinyWithCharBin(const TempDir& dir, const std::function<void(std::string&)>& edit) {
-    for (const char* name : {"sys.dic", "unk.dic", "matrix.bin"}) fs::copy_file(data / "tiny" / name, dir / name);
-    std::string chars = FileIO::read(data / "tiny" / "char.bin");
+    for (const char* name : {"sys.dic", "unk.dic", "matrix.bin"}) fs::copy_file(japaneseTokenizerData / "tiny" / name, dir / name);
+    std::string chars = FileIO::read(japaneseTokenizerData / "tiny" / "char.bin");
     edit(chars);
     FileIO::write(dir / "char.bin", chars);
     return dir.path();
@@ -52,8 +52,8 @@ std::size_t charInfoAt(const std::string& chars, char32_t scalar) {
 }
 
 TEST(JapaneseTokenizerTest, AgreesWithMecab) {
-    const auto oracle = JsonText::parse(FileIO::read(data / "oracle.json"));
-    const JapaneseTokenizer derived{JapaneseMecabDictionary(data / "ipadic")};
+    const auto oracle = JsonText::parse(FileIO::read(japaneseTokenizerData / "oracle.json"));
+    const JapaneseTokenizer derived{JapaneseMecabDictionary(japaneseTokenizerData / "ipadic")};
     // The derived dictionary keeps every entry found in the sentences, so the full IPADIC
     // (whose features begin with the part of speech) must cut them the same way.
     const JapaneseTokenizer full{JapaneseMecabDictionary("/var/lib/mecab/dic/ipadic-utf8")};
@@ -62,14 +62,14 @@ TEST(JapaneseTokenizerTest, AgreesWithMecab) {
         ASSERT_GE(sentences.size(), 7u);
         for (const auto& sentence : sentences) {
             const auto text = sentence.at("text").get<std::string>();
-            std::vector<Word> expected;
+            std::vector<JapaneseTokenizerWord> expected;
             for (const auto& word : sentence.at("words")) {
-                Word w{word.at("surface").get<std::string>(), word.at("pron").get<std::string>(),
+                JapaneseTokenizerWord w{word.at("surface").get<std::string>(), word.at("pron").get<std::string>(),
                        word.at("kana").get<std::string>(), 0, word.at("unknown").get<bool>()};
                 expected.push_back(w);
             }
             auto words = tokenizer->tokenize(text);
-            for (Word& word : words) word.charType = 0;
+            for (JapaneseTokenizerWord& word : words) word.charType = 0;
             EXPECT_EQ(words, expected) << name << ": " << text;
             if (tokenizer == &derived) {
                 EXPECT_EQ(surfaces(full.tokenize(text)), surfaces(expected)) << text;
@@ -90,19 +90,19 @@ TEST(JapaneseTokenizerTest, WhiteSpaceMakesNoWords) {
 }
 
 TEST(JapaneseTokenizerTest, WordsCarryTheirReadingsAndCategories) {
-    EXPECT_EQ(tiny().tokenize("本が"), (std::vector<Word>{{"本", "", "ホン", KANJI, false}, {"が", "ガ", "ガ", HIRAGANA, false}}));
+    EXPECT_EQ(tiny().tokenize("本が"), (std::vector<JapaneseTokenizerWord>{{"本", "", "ホン", KANJI, false}, {"が", "ガ", "ガ", HIRAGANA, false}}));
     // A costly known word still beats unknown words where the category does not invoke them.
-    EXPECT_EQ(tiny().tokenize("高"), (std::vector<Word>{{"高", "タカ", "タカ", KANJI, false}}));
+    EXPECT_EQ(tiny().tokenize("高"), (std::vector<JapaneseTokenizerWord>{{"高", "タカ", "タカ", KANJI, false}}));
     // Katakana invokes unknown words; the group of four is the cheapest cover.
-    EXPECT_EQ(tiny().tokenize("カタカナ"), (std::vector<Word>{{"カタカナ", "", "", KATAKANA, true}}));
+    EXPECT_EQ(tiny().tokenize("カタカナ"), (std::vector<JapaneseTokenizerWord>{{"カタカナ", "", "", KATAKANA, true}}));
     // Beyond the Basic Multilingual Plane: the information of U+0000, a DEFAULT group.
-    EXPECT_EQ(tiny().tokenize("😀😀"), (std::vector<Word>{{"😀😀", "", "", DEFAULT, true}}));
+    EXPECT_EQ(tiny().tokenize("😀😀"), (std::vector<JapaneseTokenizerWord>{{"😀😀", "", "", DEFAULT, true}}));
 }
 
 TEST(JapaneseTokenizerTest, InvalidBytesBecomeReplacementCharacters) {
     // A stray byte is one U+FFFD scalar (a DEFAULT character) and its surface reads as one.
     EXPECT_EQ(tiny().tokenize("本\xFF\xFEが"),
-              (std::vector<Word>{{"本", "", "ホン", KANJI, false}, {"\uFFFD\uFFFD", "", "", DEFAULT, true},
+              (std::vector<JapaneseTokenizerWord>{{"本", "", "ホン", KANJI, false}, {"\uFFFD\uFFFD", "", "", DEFAULT, true},
                                  {"が", "ガ", "ガ", HIRAGANA, false}}));
     // A truncated sequence at the end.
     EXPECT_EQ(surfaces(tiny().tokenize("本\xE6\x9D")), (std::vector<std::string>{"本", "\uFFFD"}));
@@ -133,7 +133,7 @@ TEST(JapaneseTokenizerTest, WordBytesViewTheTextUndecoded) {
 
 TEST(JapaneseTokenizerTest, EqualPathsKeepTheEarlierEnd) {
     // あい alone and あ + い cost the same (170 + 10 + 5 against 100 + 10 + 100 - 30 + 5).
-    EXPECT_EQ(tiny().tokenize("あい"), (std::vector<Word>{{"あい", "アイ", "アイ", HIRAGANA, false}}));
+    EXPECT_EQ(tiny().tokenize("あい"), (std::vector<JapaneseTokenizerWord>{{"あい", "アイ", "アイ", HIRAGANA, false}}));
     // Kanji without entries: unknown words of at most two characters. 漢+字語 and 漢字+語 cost the
     // same; 字語 was added (at 字) before 語.
     EXPECT_EQ(surfaces(tiny().tokenize("漢字語")), (std::vector<std::string>{"漢", "字語"}));
@@ -158,7 +158,7 @@ TEST(JapaneseTokenizerTest, CategoriesBeyondTheNamesUseDefault) {
         for (int i = 0; i < 4; ++i) chars[charInfoAt(chars, U'☀') + i] = static_cast<char>((word >> (8 * i)) & 0xFF);
     });
     const JapaneseTokenizer tokenizer{JapaneseMecabDictionary(edited)};
-    EXPECT_EQ(tokenizer.tokenize("☀☀"), (std::vector<Word>{{"☀", "", "", 200, true}, {"☀", "", "", 200, true}}));
+    EXPECT_EQ(tokenizer.tokenize("☀☀"), (std::vector<JapaneseTokenizerWord>{{"☀", "", "", 200, true}, {"☀", "", "", 200, true}}));
 }
 
 }  // namespace

@@ -24,14 +24,14 @@ struct EncodeCase {
     std::optional<std::string> bopomofo;
 };
 
-class MandarinBopomofoEncode : public testing::TestWithParam<EncodeCase> {};
+class MandarinBopomofoEncode : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(MandarinBopomofoEncode, WritesInitialFinalMarkAndTone) {
     const auto& c = GetParam();
     EXPECT_EQ(Map::encode(c.syllable, c.tone, c.erhua), c.bopomofo) << c.syllable << c.tone;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MandarinBopomofoEncode, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, MandarinBopomofoEncode, ::testing::Values(
     EncodeCase{"", 1, false, std::nullopt},
     EncodeCase{"ng", 2, false, std::nullopt},
     EncodeCase{"hm", 5, false, std::nullopt},

@@ -18,10 +18,10 @@ namespace aurivox {
 namespace {
 
 using Lexicon = MandarinCustomLexicon;
-using Token = Lexicon::Token;
+using MandarinCustomLexiconToken = Lexicon::Token;
 using Syllable = MandarinPinyinNormalizer::Syllable;
 
-Token syllable(const char* base, int tone) { return Token::ofSyllable(Syllable{base, tone, false}); }
+MandarinCustomLexiconToken syllable(const char* base, int tone) { return MandarinCustomLexiconToken::ofSyllable(Syllable{base, tone, false}); }
 
 // The text of the input-processing failure `run` throws, or a note that it threw none.
 std::string failure(const std::function<void()>& run) {
@@ -40,14 +40,14 @@ struct BadFile {
     const char* message;
 };
 
-class MandarinCustomLexiconBadFile : public testing::TestWithParam<BadFile> {};
+class MandarinCustomLexiconBadFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(MandarinCustomLexiconBadFile, FailsWithItsMessage) {
     EXPECT_EQ(failure([] { Lexicon::parse(GetParam().text); }), std::string("MandarinCustomLexicon: ") + GetParam().message)
         << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MandarinCustomLexiconBadFile, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, MandarinCustomLexiconBadFile, ::testing::Values(
     // Line numbers count every line, comments and blank lines included.
     BadFile{"# words\n\n银行 yin2 hang2\n  银 \t\n", "line 4 has no tokens: '银'"},
     BadFile{"银行 yin2 hang2\r\n行\r\n", "line 2 has no tokens: '行'"},
@@ -72,12 +72,12 @@ TEST(MandarinCustomLexiconParse, ReadsPinyinAndBopomofoTokens) {
         "绿\u3000lü4\n"       // an ideographic space separates too
         "字 ZI4\n"
         "这个 @ㄓㄜ4, ge5");  // punctuation is allowed in bopomofo; no LF at the end
-    const std::unordered_map<std::string, std::vector<Token>> expected = {
+    const std::unordered_map<std::string, std::vector<MandarinCustomLexiconToken>> expected = {
         {"银行", {syllable("yin", 2), syllable("hang", 2)}},
-        {"行", {Token::ofBopomofo("ㄏ压2")}},
+        {"行", {MandarinCustomLexiconToken::ofBopomofo("ㄏ压2")}},
         {"绿", {syllable("lv", 4)}},
         {"字", {syllable("zi", 4)}},
-        {"这个", {Token::ofBopomofo("ㄓㄜ4,"), syllable("ge", 5)}},
+        {"这个", {MandarinCustomLexiconToken::ofBopomofo("ㄓㄜ4,"), syllable("ge", 5)}},
     };
     EXPECT_EQ(lexicon.entries(), expected);
     EXPECT_EQ(lexicon.maxKeyCharCount(), 2u);
@@ -96,10 +96,10 @@ TEST(MandarinCustomLexiconTokens, DigitFormsAreCaseInsensitiveButTakeNoToneMarks
     const auto tokens = [](const char* text) {
         return Lexicon::fromTokenTexts({{"字", {text}}}).entries().at("字");
     };
-    EXPECT_EQ(tokens("zi4"), std::vector<Token>{syllable("zi", 4)});
-    EXPECT_EQ(tokens("ZI4"), std::vector<Token>{syllable("zi", 4)});
-    EXPECT_EQ(tokens("lv4"), std::vector<Token>{syllable("lv", 4)});
-    EXPECT_EQ(tokens("lü4"), std::vector<Token>{syllable("lv", 4)});
+    EXPECT_EQ(tokens("zi4"), std::vector<MandarinCustomLexiconToken>{syllable("zi", 4)});
+    EXPECT_EQ(tokens("ZI4"), std::vector<MandarinCustomLexiconToken>{syllable("zi", 4)});
+    EXPECT_EQ(tokens("lv4"), std::vector<MandarinCustomLexiconToken>{syllable("lv", 4)});
+    EXPECT_EQ(tokens("lü4"), std::vector<MandarinCustomLexiconToken>{syllable("lv", 4)});
     EXPECT_EQ(failure([] { Lexicon::fromTokenTexts({{"字", {"zì4"}}}); }),
               "MandarinCustomLexicon: '字' has invalid pinyin token 'zì4' (expected base+tone-digit, e.g. 'zi4')");
 }
@@ -111,18 +111,18 @@ TEST(MandarinCustomLexiconTokens, BuiltInCodeEveryEntryIsChecked) {
               "MandarinCustomLexicon: '字' has an empty token");
     // A canonically equivalent spelling of a vocabulary character is written in the vocabulary's.
     EXPECT_EQ(Lexicon::fromTokenTexts({{"黄", {"@ㄏ\U0002F929" "2"}}}).entries().at("黄"),
-              std::vector<Token>{Token::ofBopomofo("ㄏ王2")});
+              std::vector<MandarinCustomLexiconToken>{MandarinCustomLexiconToken::ofBopomofo("ㄏ王2")});
 }
 
 TEST(MandarinCustomLexiconTokens, EqualWhenOfOneKindWithEqualContents) {
     EXPECT_EQ(syllable("zi", 4), syllable("zi", 4));
     EXPECT_NE(syllable("zi", 4), syllable("zi", 3));
-    EXPECT_EQ(Token::ofBopomofo("ㄗㄭ4"), Token::ofBopomofo("ㄗㄭ4"));
-    EXPECT_NE(Token::ofBopomofo("ㄗㄭ4"), Token::ofBopomofo("ㄗㄭ3"));
+    EXPECT_EQ(MandarinCustomLexiconToken::ofBopomofo("ㄗㄭ4"), MandarinCustomLexiconToken::ofBopomofo("ㄗㄭ4"));
+    EXPECT_NE(MandarinCustomLexiconToken::ofBopomofo("ㄗㄭ4"), MandarinCustomLexiconToken::ofBopomofo("ㄗㄭ3"));
     // The field of the other kind is not looked at.
-    Token bopomofo = Token::ofBopomofo("ㄗㄭ4");
+    MandarinCustomLexiconToken bopomofo = MandarinCustomLexiconToken::ofBopomofo("ㄗㄭ4");
     bopomofo.syllable = Syllable{"zi", 4, false};
-    EXPECT_EQ(bopomofo, Token::ofBopomofo("ㄗㄭ4"));
+    EXPECT_EQ(bopomofo, MandarinCustomLexiconToken::ofBopomofo("ㄗㄭ4"));
     EXPECT_NE(bopomofo, syllable("zi", 4));
 }
 
@@ -144,7 +144,7 @@ TEST(MandarinCustomLexiconMerge, TheOtherLexiconsTokensWin) {
     const auto base = Lexicon::parse("银行 yin2 hang2\n行 xing2\n");
     const auto update = Lexicon::parse("行 hang2\n中国人 zhong1 guo2 ren2\n");
     const auto merged = base.merged(update);
-    EXPECT_EQ(merged.entries(), (std::unordered_map<std::string, std::vector<Token>>{
+    EXPECT_EQ(merged.entries(), (std::unordered_map<std::string, std::vector<MandarinCustomLexiconToken>>{
                                     {"银行", {syllable("yin", 2), syllable("hang", 2)}},
                                     {"行", {syllable("hang", 2)}},
                                     {"中国人", {syllable("zhong", 1), syllable("guo", 2), syllable("ren", 2)}},
@@ -153,8 +153,8 @@ TEST(MandarinCustomLexiconMerge, TheOtherLexiconsTokensWin) {
     EXPECT_EQ(base.maxKeyCharCount(), 2u);  // the operands are unchanged
     EXPECT_EQ(base.merged(Lexicon::empty()), base);
     // A word in another canonical spelling is the same word: the other's spelling stays.
-    const auto accented = Lexicon(std::unordered_map<std::string, std::vector<Token>>{{"\u00E9", {syllable("e", 2)}}});
-    const auto decomposed = Lexicon(std::unordered_map<std::string, std::vector<Token>>{{"e\u0301", {syllable("e", 4)}}});
+    const auto accented = Lexicon(std::unordered_map<std::string, std::vector<MandarinCustomLexiconToken>>{{"\u00E9", {syllable("e", 2)}}});
+    const auto decomposed = Lexicon(std::unordered_map<std::string, std::vector<MandarinCustomLexiconToken>>{{"e\u0301", {syllable("e", 4)}}});
     EXPECT_EQ(accented.merged(decomposed).entries(), decomposed.entries());
 }
 
@@ -164,13 +164,13 @@ TEST(MandarinCustomLexiconMatch, TheLongestEntryAtThePositionWins) {
     const auto longest = both.longestMatch(text, 2);
     ASSERT_TRUE(longest.has_value());
     EXPECT_EQ(longest->length, 2u);
-    EXPECT_EQ(longest->tokens, (std::vector<Token>{syllable("yin", 2), syllable("hang", 2)}));
+    EXPECT_EQ(longest->tokens, (std::vector<MandarinCustomLexiconToken>{syllable("yin", 2), syllable("hang", 2)}));
 
     const auto single = Lexicon::parse("银 yin2\n行 @ㄏ压2\n");
     const auto one = single.longestMatch(text, 2);
     ASSERT_TRUE(one.has_value());
     EXPECT_EQ(one->length, 1u);
-    EXPECT_EQ(one->tokens, std::vector<Token>{syllable("yin", 2)});
+    EXPECT_EQ(one->tokens, std::vector<MandarinCustomLexiconToken>{syllable("yin", 2)});
     const auto last = single.longestMatch(text, 3);  // the last character still matches
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ(last->length, 1u);
@@ -182,11 +182,11 @@ TEST(MandarinCustomLexiconMatch, TheLongestEntryAtThePositionWins) {
 }
 
 TEST(MandarinCustomLexiconMatch, WordsMatchUnderCanonicalEquivalence) {
-    const Lexicon lexicon(std::unordered_map<std::string, std::vector<Token>>{{"\u00E9t\u00E9", {syllable("e", 2)}}});
+    const Lexicon lexicon(std::unordered_map<std::string, std::vector<MandarinCustomLexiconToken>>{{"\u00E9t\u00E9", {syllable("e", 2)}}});
     const auto match = lexicon.longestMatch({"x", "e\u0301", "t", "e\u0301"}, 1);
     ASSERT_TRUE(match.has_value());
     EXPECT_EQ(match->length, 3u);
-    EXPECT_EQ(lexicon, Lexicon(std::unordered_map<std::string, std::vector<Token>>{{"e\u0301te\u0301", {syllable("e", 2)}}}));
+    EXPECT_EQ(lexicon, Lexicon(std::unordered_map<std::string, std::vector<MandarinCustomLexiconToken>>{{"e\u0301te\u0301", {syllable("e", 2)}}}));
 }
 
 TEST(MandarinCustomLexiconEquality, ComparesEveryWordAndToken) {
@@ -197,7 +197,7 @@ TEST(MandarinCustomLexiconEquality, ComparesEveryWordAndToken) {
     EXPECT_NE(lexicon, Lexicon::parse("行 xing2\n银 yin2\n"));
 }
 
-class MandarinCustomLexiconLoad : public testing::Test {
+class MandarinCustomLexiconLoad : public ::testing::Test {
 protected:
     std::filesystem::path write(const std::string& name, const std::string& bytes) {
         const auto path = folder_ / name;
@@ -215,7 +215,7 @@ TEST_F(MandarinCustomLexiconLoad, ReadsAFileWithCommentsBlankLinesAndCrLfLineEnd
     EXPECT_EQ(lf.entries().size(), 2u);
     EXPECT_EQ(crlf, lf);
     EXPECT_EQ(bom, lf);
-    EXPECT_EQ(lf.entries().at("行"), std::vector<Token>{Token::ofBopomofo("ㄏ压2")});
+    EXPECT_EQ(lf.entries().at("行"), std::vector<MandarinCustomLexiconToken>{MandarinCustomLexiconToken::ofBopomofo("ㄏ压2")});
 }
 
 TEST_F(MandarinCustomLexiconLoad, InvalidUtf8AndMissingFilesFail) {

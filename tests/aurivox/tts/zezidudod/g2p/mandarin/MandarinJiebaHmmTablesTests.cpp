@@ -23,12 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using platform::foundation::FileIO;
 using Tables = MandarinJiebaHmmTables;
-using LoadError = MandarinJiebaHmmLoadError;
+using MandarinJiebaHmmTablesLoadError = MandarinJiebaHmmLoadError;
 using mirelo::testing::thrownBy;
 
-const fs::path data(AURIVOX_MANDARIN_DATA);
+const fs::path mandarinJiebaHmmTablesData(AURIVOX_MANDARIN_DATA);
 
-std::string u32(std::uint32_t value) {
+std::string mandarinJiebaHmmTablesU32(std::uint32_t value) {
     std::string out;
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
     return out;
@@ -36,12 +36,12 @@ std::string u32(std::uint32_t value) {
 
 std::string floats(std::vector<float> values) {
     std::string out;
-    for (const float value : values) out += u32(std::bit_cast<std::uint32_t>(value));
+    for (const float value : values) out += mandarinJiebaHmmTablesU32(std::bit_cast<std::uint32_t>(value));
     return out;
 }
 
 std::string record(std::uint32_t codePoint, float b, float m, float e, float s) {
-    return u32(codePoint) + floats({b, m, e, s});
+    return mandarinJiebaHmmTablesU32(codePoint) + floats({b, m, e, s});
 }
 
 const std::string goodStart = floats({-0.5f, -1.5f, -2.5f, -3.5f});
@@ -60,12 +60,12 @@ TEST(JiebaHmmStateTest, RawValuesIndexTheTablesInBMESOrder) {
 
 // Debian's python3-jieba tables, as the generator wrote them.
 TEST(MandarinJiebaHmmTablesTest, TheDebianTablesLoadAndEncodeBackByteForByte) {
-    const std::string start = FileIO::read(data / "jieba_hmm_start.bin");
-    const std::string trans = FileIO::read(data / "jieba_hmm_trans.bin");
-    const std::string emit = FileIO::read(data / "jieba_hmm_emit.bin");
-    const auto oracle = platform::foundation::JsonText::parse(FileIO::read(data / "jieba_oracle.json"));
+    const std::string start = FileIO::read(mandarinJiebaHmmTablesData / "jieba_hmm_start.bin");
+    const std::string trans = FileIO::read(mandarinJiebaHmmTablesData / "jieba_hmm_trans.bin");
+    const std::string emit = FileIO::read(mandarinJiebaHmmTablesData / "jieba_hmm_emit.bin");
+    const auto oracle = platform::foundation::JsonText::parse(FileIO::read(mandarinJiebaHmmTablesData / "jieba_oracle.json"));
 
-    const Tables tables = Tables::load(data);
+    const Tables tables = Tables::load(mandarinJiebaHmmTablesData);
     EXPECT_EQ(tables.emit().size(), oracle.at("emitRecords").get<std::size_t>());
     EXPECT_EQ(tables.encoded(), (Tables::Encoded{start, trans, emit}));
 
@@ -82,7 +82,7 @@ struct ParseFailure {
     std::string start;
     std::string trans;
     std::string emit;
-    LoadError::Case errorCase;
+    MandarinJiebaHmmTablesLoadError::Case errorCase;
     std::string name;
     long long expected;
     long long actual;
@@ -93,35 +93,35 @@ TEST(MandarinJiebaHmmTablesTest, TheFirstFaultStopsParsing) {
     const std::string badTrans(3, '\0');
     const std::vector<ParseFailure> failures = {
         // The transition data is bad too, but is never looked at.
-        {"start of 15 bytes", goodStart.substr(0, 15), badTrans, "", LoadError::Case::wrongSize, "start", 16, 15,
+        {"start of 15 bytes", goodStart.substr(0, 15), badTrans, "", MandarinJiebaHmmTablesLoadError::Case::wrongSize, "start", 16, 15,
          "Jieba HMM table start has size 15 bytes, expected 16"},
-        {"start of 17 bytes", goodStart + "x", badTrans, "x", LoadError::Case::wrongSize, "start", 16, 17,
+        {"start of 17 bytes", goodStart + "x", badTrans, "x", MandarinJiebaHmmTablesLoadError::Case::wrongSize, "start", 16, 17,
          "Jieba HMM table start has size 17 bytes, expected 16"},
-        {"empty start", "", "", "", LoadError::Case::wrongSize, "start", 16, 0,
+        {"empty start", "", "", "", MandarinJiebaHmmTablesLoadError::Case::wrongSize, "start", 16, 0,
          "Jieba HMM table start has size 0 bytes, expected 16"},
-        {"trans of 63 bytes", goodStart, goodTrans.substr(0, 63), "x", LoadError::Case::wrongSize, "trans", 64, 63,
+        {"trans of 63 bytes", goodStart, goodTrans.substr(0, 63), "x", MandarinJiebaHmmTablesLoadError::Case::wrongSize, "trans", 64, 63,
          "Jieba HMM table trans has size 63 bytes, expected 64"},
-        {"trans of 65 bytes", goodStart, goodTrans + "x", "", LoadError::Case::wrongSize, "trans", 64, 65,
+        {"trans of 65 bytes", goodStart, goodTrans + "x", "", MandarinJiebaHmmTablesLoadError::Case::wrongSize, "trans", 64, 65,
          "Jieba HMM table trans has size 65 bytes, expected 64"},
-        {"emit of 19 bytes", goodStart, goodTrans, record(0x4E00, 0, 0, 0, 0).substr(0, 19), LoadError::Case::truncated,
+        {"emit of 19 bytes", goodStart, goodTrans, record(0x4E00, 0, 0, 0, 0).substr(0, 19), MandarinJiebaHmmTablesLoadError::Case::truncated,
          "emit (size not a multiple of 20)", 0, 0, "Jieba HMM table emit (size not a multiple of 20) is truncated"},
         {"emit of 41 bytes", goodStart, goodTrans, record(0x4E00, 0, 0, 0, 0) + record(0x4E01, 0, 0, 0, 0) + "x",
-         LoadError::Case::truncated, "emit (size not a multiple of 20)", 0, 0,
+         MandarinJiebaHmmTablesLoadError::Case::truncated, "emit (size not a multiple of 20)", 0, 0,
          "Jieba HMM table emit (size not a multiple of 20) is truncated"},
         // A good record first: nothing partial comes back.
         {"a high surrogate", goodStart, goodTrans, record(0x4E00, 0, 0, 0, 0) + record(0xD800, 0, 0, 0, 0),
-         LoadError::Case::truncated, "emit codepoint U+d800", 0, 0,
+         MandarinJiebaHmmTablesLoadError::Case::truncated, "emit codepoint U+d800", 0, 0,
          "Jieba HMM table emit codepoint U+d800 is truncated"},
-        {"a low surrogate", goodStart, goodTrans, record(0xDFFF, 0, 0, 0, 0), LoadError::Case::truncated,
+        {"a low surrogate", goodStart, goodTrans, record(0xDFFF, 0, 0, 0, 0), MandarinJiebaHmmTablesLoadError::Case::truncated,
          "emit codepoint U+dfff", 0, 0, "Jieba HMM table emit codepoint U+dfff is truncated"},
-        {"past the last scalar", goodStart, goodTrans, record(0x110000, 0, 0, 0, 0), LoadError::Case::truncated,
+        {"past the last scalar", goodStart, goodTrans, record(0x110000, 0, 0, 0, 0), MandarinJiebaHmmTablesLoadError::Case::truncated,
          "emit codepoint U+110000", 0, 0, "Jieba HMM table emit codepoint U+110000 is truncated"},
-        {"the largest u32", goodStart, goodTrans, record(0xFFFFFFFF, 0, 0, 0, 0), LoadError::Case::truncated,
+        {"the largest u32", goodStart, goodTrans, record(0xFFFFFFFF, 0, 0, 0, 0), MandarinJiebaHmmTablesLoadError::Case::truncated,
          "emit codepoint U+ffffffff", 0, 0, "Jieba HMM table emit codepoint U+ffffffff is truncated"},
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.label);
-        const auto error = thrownBy<LoadError>([&] { Tables::parse(failure.start, failure.trans, failure.emit); });
+        const auto error = thrownBy<MandarinJiebaHmmTablesLoadError>([&] { Tables::parse(failure.start, failure.trans, failure.emit); });
         EXPECT_EQ(error.errorCase(), failure.errorCase);
         EXPECT_EQ(error.name(), failure.name);
         EXPECT_EQ(error.expected(), failure.expected);

@@ -18,14 +18,14 @@ namespace fs = std::filesystem;
 using platform::foundation::FileIO;
 using platform::foundation::Text;
 using Tables = MandarinJiebaHmmTables;
-using Words = std::vector<std::string>;
+using MandarinJiebaHmmWords = std::vector<std::string>;
 
-const fs::path data(AURIVOX_MANDARIN_DATA);
+const fs::path mandarinJiebaHmmData(AURIVOX_MANDARIN_DATA);
 constexpr double inf = std::numeric_limits<double>::infinity();
 const double nan = std::nan("");
 
 const MandarinJiebaHmm& debian() {
-    static const MandarinJiebaHmm hmm(Tables::load(data));
+    static const MandarinJiebaHmm hmm(Tables::load(mandarinJiebaHmmData));
     return hmm;
 }
 
@@ -40,24 +40,24 @@ const std::unordered_map<std::string, Tables::Row> zeroRows = {
 
 // The words jieba's own segmenter (Debian's python3-jieba) cut each sentence into.
 TEST(MandarinJiebaHmmTest, CutsEverySentenceAsJiebaDoes) {
-    const auto oracle = platform::foundation::JsonText::parse(FileIO::read(data / "jieba_oracle.json"));
+    const auto oracle = platform::foundation::JsonText::parse(FileIO::read(mandarinJiebaHmmData / "jieba_oracle.json"));
     const auto& sentences = oracle.at("sentences");
     ASSERT_GE(sentences.size(), 40u);
     for (const auto& sentence : sentences) {
         const auto text = sentence.at("text").get<std::string>();
-        const auto words = sentence.at("words").get<Words>();
+        const auto words = sentence.at("words").get<MandarinJiebaHmmWords>();
         EXPECT_EQ(debian().segment(text), words) << text;
         EXPECT_EQ(debian().segment(Text::characters(text)), words) << text;
     }
 }
 
 TEST(MandarinJiebaHmmTest, ShortTextsComeBackWhole) {
-    EXPECT_EQ(debian().segment(""), Words{});
-    EXPECT_EQ(debian().segment(std::vector<std::string>{}), Words{});
-    EXPECT_EQ(debian().segment("好"), Words{"好"});
-    EXPECT_EQ(debian().segment("☃"), Words{"☃"});
+    EXPECT_EQ(debian().segment(""), MandarinJiebaHmmWords{});
+    EXPECT_EQ(debian().segment(std::vector<std::string>{}), MandarinJiebaHmmWords{});
+    EXPECT_EQ(debian().segment("好"), MandarinJiebaHmmWords{"好"});
+    EXPECT_EQ(debian().segment("☃"), MandarinJiebaHmmWords{"☃"});
     // One character of two scalars.
-    EXPECT_EQ(debian().segment("e\u0301"), Words{"e\u0301"});
+    EXPECT_EQ(debian().segment("e\u0301"), MandarinJiebaHmmWords{"e\u0301"});
 }
 
 // A combining sequence is one character, and has no row even where its base letter has one.
@@ -71,17 +71,17 @@ TEST(MandarinJiebaHmmTest, ACombiningSequenceIsOneUnknownCharacter) {
                                        {base.trans()[2].begin(), base.trans()[2].end()},
                                        {base.trans()[3].begin(), base.trans()[3].end()}},
                                       std::move(emit)));
-    EXPECT_EQ(hmm.segment("我e你"), (Words{"我", "e", "你"}));
+    EXPECT_EQ(hmm.segment("我e你"), (MandarinJiebaHmmWords{"我", "e", "你"}));
     // The unknown value swamps every other score, so the ties decide, as for any unknown character.
-    EXPECT_EQ(hmm.segment("我e\u0301你"), (Words{"我", "e\u0301你"}));
-    EXPECT_EQ(hmm.segment("我☃你"), (Words{"我", "☃你"}));
+    EXPECT_EQ(hmm.segment("我e\u0301你"), (MandarinJiebaHmmWords{"我", "e\u0301你"}));
+    EXPECT_EQ(hmm.segment("我☃你"), (MandarinJiebaHmmWords{"我", "☃你"}));
 }
 
 struct Segmentation {
     const char* label;
     Tables tables;
     std::string text;
-    Words words;
+    MandarinJiebaHmmWords words;
 };
 
 TEST(MandarinJiebaHmmTest, TiesRoundingAndNaNGiveOneAnswer) {
@@ -128,7 +128,7 @@ TEST(MandarinJiebaHmmTest, WithNoKnownCharacterStartAndTransitionsDecide) {
                         },
                         {});
     const MandarinJiebaHmm hmm(tables);
-    const std::vector<std::pair<std::string, Words>> cases = {
+    const std::vector<std::pair<std::string, MandarinJiebaHmmWords>> cases = {
         {"ab", {"ab"}},
         {"abc", {"abc"}},
         {"abcd", {"abcd"}},

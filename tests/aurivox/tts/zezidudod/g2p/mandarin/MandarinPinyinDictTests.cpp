@@ -20,15 +20,15 @@ namespace fs = std::filesystem;
 using platform::foundation::FileIO;
 using platform::foundation::JsonText;
 using Dict = MandarinPinyinDict;
-using LoadError = MandarinPinyinDictLoadError;
+using MandarinPinyinDictLoadError = MandarinPinyinDictLoadError;
 using Readings = std::vector<std::string>;
 using mirelo::testing::thrownBy;
 
-const fs::path data(AURIVOX_MANDARIN_DATA);
+const fs::path mandarinPinyinDictData(AURIVOX_MANDARIN_DATA);
 
 std::string u16(std::uint16_t value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
 
-std::string u32(std::uint32_t value) {
+std::string mandarinPinyinDictU32(std::uint32_t value) {
     std::string out;
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xFF));
     return out;
@@ -40,7 +40,7 @@ std::string readings(const Readings& list) {
     return out;
 }
 
-std::string single(std::uint32_t codePoint, const Readings& list) { return u32(codePoint) + readings(list); }
+std::string single(std::uint32_t codePoint, const Readings& list) { return mandarinPinyinDictU32(codePoint) + readings(list); }
 
 std::string phrase(const std::string& word, const Readings& list) {
     return u16(static_cast<std::uint16_t>(word.size())) + word + readings(list);
@@ -48,8 +48,8 @@ std::string phrase(const std::string& word, const Readings& list) {
 
 // go-pinyin's readings (Debian's golang-github-mozillazg-go-pinyin-dev), as the generator wrote them.
 TEST(MandarinPinyinDictTest, TheGoPinyinReadingsParseWhole) {
-    const auto counts = JsonText::parse(FileIO::read(data / "pinyin_counts.json"));
-    const auto singles = Dict::parseSingles(FileIO::read(data / "pinyin_single.bin"));
+    const auto counts = JsonText::parse(FileIO::read(mandarinPinyinDictData / "pinyin_counts.json"));
+    const auto singles = Dict::parseSingles(FileIO::read(mandarinPinyinDictData / "pinyin_single.bin"));
     EXPECT_EQ(singles.size(), counts.at("goEntries").get<std::size_t>());
     EXPECT_EQ(singles.at(U'行'), (Readings{"xíng", "háng", "héng", "xìng", "hàng"}));
     EXPECT_EQ(singles.at(U'好'), (Readings{"hǎo", "hào"}));
@@ -59,8 +59,8 @@ TEST(MandarinPinyinDictTest, TheGoPinyinReadingsParseWhole) {
 }
 
 TEST(MandarinPinyinDictTest, LoadsTheHandMadePhrases) {
-    const auto listed = JsonText::parse(FileIO::read(data / "phrases.json"));
-    const Dict dict = Dict::load(data / "pinyin_single.bin", data / "pinyin_phrases.bin");
+    const auto listed = JsonText::parse(FileIO::read(mandarinPinyinDictData / "phrases.json"));
+    const Dict dict = Dict::load(mandarinPinyinDictData / "pinyin_single.bin", mandarinPinyinDictData / "pinyin_phrases.bin");
     ASSERT_EQ(dict.phrases().size(), listed.size());
     for (const auto& [word, list] : listed.items()) EXPECT_EQ(dict.phrases().at(word), list.get<Readings>()) << word;
     EXPECT_EQ(dict.phrases().at("银行"), (Readings{"yín", "háng"}));
@@ -70,8 +70,8 @@ TEST(MandarinPinyinDictTest, LoadsTheHandMadePhrases) {
 
 // Every word of jieba's dictionary whose characters all have readings, read with the first of each.
 TEST(MandarinPinyinDictTest, ReadsTheJiebaWordTable) {
-    const auto counts = JsonText::parse(FileIO::read(data / "pinyin_counts.json"));
-    const Dict dict(Dict::parsePhrases(FileIO::read(data / "pinyin_phrases_jieba.bin")), {});
+    const auto counts = JsonText::parse(FileIO::read(mandarinPinyinDictData / "pinyin_counts.json"));
+    const Dict dict(Dict::parsePhrases(FileIO::read(mandarinPinyinDictData / "pinyin_phrases_jieba.bin")), {});
     EXPECT_EQ(dict.phrases().size(), counts.at("jiebaPhrases").get<std::size_t>());
     EXPECT_EQ(dict.maxPhraseCharCount(), counts.at("jiebaMaxCharCount").get<std::size_t>());
     EXPECT_EQ(dict.phrases().at("银行"), (Readings{"yín", "xíng"}));
@@ -87,13 +87,13 @@ TEST(MandarinPinyinDictTest, EveryTruncationNamesItsPlace) {
     const std::string good = single(0x4E00, {"yī"});
     const std::string goodPhrase = phrase("一个", {"yī", "gè"});
     const std::vector<Truncation> cases = {
-        {good + u32(0x4E01), true, "singles"},  // four trailing bytes
+        {good + mandarinPinyinDictU32(0x4E01), true, "singles"},  // four trailing bytes
         {std::string(1, '\0'), true, "singles"},
-        {good + u32(0x4E01) + "\x02" + "\x02" + "ab", true, "singles pinyin"},
-        {u32(0x4E01) + "\x01", true, "singles pinyin"},
-        {u32(0x4E01) + "\x01" + "\x05" + "abc", true, "singles pinyin payload"},
-        {u32(0x4E01) + "\x01" + "\x02" + "\xC3\x28", true, "singles pinyin utf8"},
-        {u32(0x4E01) + "\x01" + "\x03" + "\xED\xA0\x80", true, "singles pinyin utf8"},  // a surrogate
+        {good + mandarinPinyinDictU32(0x4E01) + "\x02" + "\x02" + "ab", true, "singles pinyin"},
+        {mandarinPinyinDictU32(0x4E01) + "\x01", true, "singles pinyin"},
+        {mandarinPinyinDictU32(0x4E01) + "\x01" + "\x05" + "abc", true, "singles pinyin payload"},
+        {mandarinPinyinDictU32(0x4E01) + "\x01" + "\x02" + "\xC3\x28", true, "singles pinyin utf8"},
+        {mandarinPinyinDictU32(0x4E01) + "\x01" + "\x03" + "\xED\xA0\x80", true, "singles pinyin utf8"},  // a surrogate
         {goodPhrase + std::string("\x01\x00", 2), false, "phrases"},
         {std::string("\x00\x00", 2), false, "phrases"},
         // The word fits, its count byte does not.
@@ -106,14 +106,14 @@ TEST(MandarinPinyinDictTest, EveryTruncationNamesItsPlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.place);
-        const auto error = thrownBy<LoadError>([&] {
+        const auto error = thrownBy<MandarinPinyinDictLoadError>([&] {
             if (c.singles) {
                 Dict::parseSingles(c.data);
             } else {
                 Dict::parsePhrases(c.data);
             }
         });
-        EXPECT_EQ(error.errorCase(), LoadError::Case::truncated);
+        EXPECT_EQ(error.errorCase(), MandarinPinyinDictLoadError::Case::truncated);
         EXPECT_EQ(error.place(), c.place);
         EXPECT_EQ(error.what(), "Mandarin G2P dict " + c.place + " is truncated");
     }
@@ -167,7 +167,7 @@ TEST(MandarinPinyinDictTest, LoadStopsAtTheFirstFailure) {
     mirelo::testing::TempDir temp;
     FileIO::write(temp / "pinyin_single.bin", single(0x4E00, {"yī"}) + "\x01");
     // The singles file fails before the (missing) phrases file is read.
-    EXPECT_EQ(thrownBy<LoadError>([&] { Dict::load(temp / "pinyin_single.bin", temp / "pinyin_phrases.bin"); })
+    EXPECT_EQ(thrownBy<MandarinPinyinDictLoadError>([&] { Dict::load(temp / "pinyin_single.bin", temp / "pinyin_phrases.bin"); })
                   .place(),
               "singles");
     FileIO::write(temp / "pinyin_single.bin", single(0x4E00, {"yī"}));

@@ -10,8 +10,7 @@
 namespace aurivox {
 namespace {
 
-using Normalizer = MandarinPinyinNormalizer;
-using Syllable = Normalizer::Syllable;
+using Syllable = MandarinPinyinNormalizer::Syllable;
 
 struct NormalizeCase {
     const char* text;
@@ -19,14 +18,14 @@ struct NormalizeCase {
     int tone;
 };
 
-class MandarinPinyinNormalize : public testing::TestWithParam<NormalizeCase> {};
+class MandarinPinyinNormalize : public ::testing::TestWithParam<NormalizeCase> {};
 
 TEST_P(MandarinPinyinNormalize, GivesTheLettersAndTheTone) {
     const auto& c = GetParam();
-    EXPECT_EQ(Normalizer::normalize(c.text), (Syllable{c.base, c.tone, false})) << c.text;
+    EXPECT_EQ(MandarinPinyinNormalizer::normalize(c.text), (Syllable{c.base, c.tone, false})) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MandarinPinyinNormalize, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, MandarinPinyinNormalize, ::testing::Values(
     NormalizeCase{"hǎo", "hao", 3},
     NormalizeCase{"ma", "ma", 5},
     NormalizeCase{"lǜ", "lv", 4},
@@ -51,53 +50,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, MandarinPinyinNormalize, testing::Values(
     NormalizeCase{"ba\u0323", "ba\u0323", 5},
     NormalizeCase{"", "", 5}));
 
-struct DigitCase {
+struct PinyinDigitCase {
     const char* text;
     std::optional<Syllable> result;
 };
 
-class MandarinPinyinDigitForm : public testing::TestWithParam<DigitCase> {};
+class MandarinPinyinDigitForm : public ::testing::TestWithParam<PinyinDigitCase> {};
 
 TEST_P(MandarinPinyinDigitForm, ParsesLettersAndOneToneDigit) {
     const auto& c = GetParam();
-    EXPECT_EQ(Normalizer::parseDigitForm(c.text), c.result) << c.text;
+    EXPECT_EQ(MandarinPinyinNormalizer::parseDigitForm(c.text), c.result) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MandarinPinyinDigitForm, testing::Values(
-    DigitCase{"hao3", Syllable{"hao", 3, false}},
-    DigitCase{"Lü4", Syllable{"lv", 4, false}},
-    DigitCase{"LU\u03082", Syllable{"lv", 2, false}},  // a decomposed Ü
-    DigitCase{"nv3", Syllable{"nv", 3, false}},
-    DigitCase{"ZI4", Syllable{"zi", 4, false}},
-    DigitCase{"de5", Syllable{"de", 5, false}},
-    DigitCase{"zhuang1", Syllable{"zhuang", 1, false}},
-    DigitCase{"", std::nullopt},
-    DigitCase{"hao", std::nullopt},
-    DigitCase{"hao0", std::nullopt},
-    DigitCase{"hao6", std::nullopt},
-    DigitCase{"hao33", std::nullopt},
-    DigitCase{"hao\uFF13", std::nullopt},  // a full-width 3 is not a tone digit
-    DigitCase{"hao3\u0301", std::nullopt},  // nor a 3 carrying a mark
-    DigitCase{"3", std::nullopt},
-    DigitCase{"hǎo3", std::nullopt},
-    DigitCase{"hao 3", std::nullopt},
-    DigitCase{"ha-o3", std::nullopt},
-    DigitCase{"ê3", std::nullopt},
-    DigitCase{"\u0130n3", std::nullopt}));  // İ lower-cases to i and a combining dot
+INSTANTIATE_TEST_SUITE_P(Cases, MandarinPinyinDigitForm, ::testing::Values(
+    PinyinDigitCase{"hao3", Syllable{"hao", 3, false}},
+    PinyinDigitCase{"Lü4", Syllable{"lv", 4, false}},
+    PinyinDigitCase{"LU\u03082", Syllable{"lv", 2, false}},  // a decomposed Ü
+    PinyinDigitCase{"nv3", Syllable{"nv", 3, false}},
+    PinyinDigitCase{"ZI4", Syllable{"zi", 4, false}},
+    PinyinDigitCase{"de5", Syllable{"de", 5, false}},
+    PinyinDigitCase{"zhuang1", Syllable{"zhuang", 1, false}},
+    PinyinDigitCase{"", std::nullopt},
+    PinyinDigitCase{"hao", std::nullopt},
+    PinyinDigitCase{"hao0", std::nullopt},
+    PinyinDigitCase{"hao6", std::nullopt},
+    PinyinDigitCase{"hao33", std::nullopt},
+    PinyinDigitCase{"hao\uFF13", std::nullopt},  // a full-width 3 is not a tone digit
+    PinyinDigitCase{"hao3\u0301", std::nullopt},  // nor a 3 carrying a mark
+    PinyinDigitCase{"3", std::nullopt},
+    PinyinDigitCase{"hǎo3", std::nullopt},
+    PinyinDigitCase{"hao 3", std::nullopt},
+    PinyinDigitCase{"ha-o3", std::nullopt},
+    PinyinDigitCase{"ê3", std::nullopt},
+    PinyinDigitCase{"\u0130n3", std::nullopt}));  // İ lower-cases to i and a combining dot
 
 TEST(MandarinPinyinReadings, EveryDictionaryReadingInBothSpellingsAndAsADigitForm) {
     const auto readings = mandarin_test::dictionaryReadings();
     ASSERT_GT(readings.size(), 1000u);
     for (const auto& reading : readings) {
         const Syllable expected{reading.base, reading.tone, false};
-        EXPECT_EQ(Normalizer::normalize(reading.marked), expected) << reading.marked;
+        EXPECT_EQ(MandarinPinyinNormalizer::normalize(reading.marked), expected) << reading.marked;
         // Letters outside the table (ê̄) come back as written, here decomposed.
-        const auto decomposed = Normalizer::normalize(reading.decomposed);
+        const auto decomposed = MandarinPinyinNormalizer::normalize(reading.decomposed);
         EXPECT_TRUE(platform::foundation::Text::canonicallyEquivalent(decomposed.base, reading.base)) << reading.marked;
         EXPECT_EQ(decomposed.tone, reading.tone) << reading.marked;
         EXPECT_FALSE(decomposed.erhua);
         if (reading.base.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos) {
-            EXPECT_EQ(Normalizer::parseDigitForm(reading.base + std::to_string(reading.tone)), expected) << reading.base;
+            EXPECT_EQ(MandarinPinyinNormalizer::parseDigitForm(reading.base + std::to_string(reading.tone)), expected) << reading.base;
         }
     }
 }

@@ -13,16 +13,16 @@ namespace {
 
 using mandarin_test::syllables;
 using mandarin_test::text;
-using Words = std::vector<std::pair<size_t, size_t>>;
+using MandarinToneSandhiPOSWords = std::vector<std::pair<size_t, size_t>>;
 
 struct POSCase {
     const char* before;
-    Words words;
+    MandarinToneSandhiPOSWords words;
     std::vector<std::string> tags;
     const char* after;
 };
 
-class MandarinToneSandhiPOSApply : public testing::TestWithParam<POSCase> {};
+class MandarinToneSandhiPOSApply : public ::testing::TestWithParam<POSCase> {};
 
 TEST_P(MandarinToneSandhiPOSApply, UsesWordsAndTags) {
     const auto& c = GetParam();
@@ -31,7 +31,7 @@ TEST_P(MandarinToneSandhiPOSApply, UsesWordsAndTags) {
     EXPECT_EQ(text(list), c.after) << c.before;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MandarinToneSandhiPOSApply, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, MandarinToneSandhiPOSApply, ::testing::Values(
     // 不: A-not-A keeps tone 4; elsewhere bu2 before tone 4.
     POSCase{"shi4 bu4 shi4", {{0, 1}, {1, 2}, {2, 3}}, {"v", "d", "v"}, "shi4 bu4 shi4"},
     POSCase{"bu4 shi4", {{0, 1}, {1, 2}}, {"d", "v"}, "bu2 shi4"},

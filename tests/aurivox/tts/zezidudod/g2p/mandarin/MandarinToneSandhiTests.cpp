@@ -14,7 +14,7 @@ struct SandhiCase {
     const char* after;
 };
 
-class MandarinToneSandhiApply : public testing::TestWithParam<SandhiCase> {};
+class MandarinToneSandhiApply : public ::testing::TestWithParam<SandhiCase> {};
 
 TEST_P(MandarinToneSandhiApply, ChangesTheTonesOfBuYiAndThirdToneRuns) {
     auto list = syllables(GetParam().before);
@@ -22,7 +22,7 @@ TEST_P(MandarinToneSandhiApply, ChangesTheTonesOfBuYiAndThirdToneRuns) {
     EXPECT_EQ(text(list), GetParam().after) << GetParam().before;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MandarinToneSandhiApply, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, MandarinToneSandhiApply, ::testing::Values(
     SandhiCase{"bu4 shi4", "bu2 shi4"},
     SandhiCase{"bu4 hao3", "bu4 hao3"},
     SandhiCase{"shi4 bu4 shi4", "shi4 bu2 shi4"},  // no A-not-A exception here

@@ -12,7 +12,7 @@ struct TextCase {
     const char* phonemes;
 };
 
-class SpanishText : public testing::TestWithParam<TextCase> {};
+class SpanishText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(SpanishText, WithAnEmptyLexicon) {
     EXPECT_EQ(SpanishG2P::phonemize(GetParam().text, ZeziduDodLexicon::empty()), GetParam().phonemes);
@@ -20,7 +20,7 @@ TEST_P(SpanishText, WithAnEmptyLexicon) {
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedResults, SpanishText,
-    testing::Values(TextCase{"Hola, mundo.", "ˈola, mˈundo."}, TextCase{"¿Qué tal?", "¿kˈe tˈal?"},
+    ::testing::Values(TextCase{"Hola, mundo.", "ˈola, mˈundo."}, TextCase{"¿Qué tal?", "¿kˈe tˈal?"},
                     TextCase{"la casa de Juan", "la kˈasa ðe xwˈan"}, TextCase{"un beso", "ˈum bˈeso"},
                     TextCase{"un gato", "ˈuŋ ɡˈato"}, TextCase{"ciudad antigua", "θjuðˈað antˈiɣwa"},
                     TextCase{"Juan y María", "xwˈan i maɾˈia"}, TextCase{"el BBC", "el βˌeβˌeθˈe"},
@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, SpanishText,
-    testing::Values(TextCase{"de", "dˈe"}, TextCase{"para, no", "pˈaɾa, nˈo"}, TextCase{"Y", "i"},
+    ::testing::Values(TextCase{"de", "dˈe"}, TextCase{"para, no", "pˈaɾa, nˈo"}, TextCase{"Y", "i"},
                     TextCase{"E", "ˈe"}, TextCase{"ONU", "ˈonu"}, TextCase{"PP", "pˌepˈe"}, TextCase{"X", "ˈekis"},
                     TextCase{"BCDFGH", "bkdfɡ"}, TextCase{"l'amour", "l amˈoʊɾ"}, TextCase{"", ""},
                     TextCase{"123 45", ""}, TextCase{"casa 3 más", "kˈasa mˈas"},
