@@ -43,7 +43,7 @@ std::vector<float> validBuffer(double capacitySeconds, double sampleRate, std::i
     return std::vector<float>(static_cast<std::size_t>(*capacity), 0.0f);
 }
 
-AVAudioFormat monoFloat(double sampleRate) {
+AVAudioFormat streamFormat(double sampleRate) {
     auto format = AVAudioFormat::make(AVAudioCommonFormat::pcmFormatFloat32, sampleRate, 1, false);
     if (!format) throw AudioConverterError::failedToCreateSourceFormat();
     return *format;
@@ -61,7 +61,7 @@ AudioStream::AudioStream(double chunkDuration, std::optional<double> chunkSkip, 
       skipSize_(validSkipSize(chunkSkip_, sampleRate, chunkSize_)),
       chunkingStrategy_(chunkingStrategy),
       buffer_(validBuffer(bufferCapacitySeconds.value_or(chunkDuration_ + chunkSkip_), sampleRate, chunkSize_)),
-      converter_(monoFloat(sampleRate), false) {
+      converter_(streamFormat(sampleRate), false) {
     switch (startupStrategy) {
         case AudioStreamStartupStrategy::startSilent:
             // The first chunk is a lead-in of silence followed by the first skip of audio.

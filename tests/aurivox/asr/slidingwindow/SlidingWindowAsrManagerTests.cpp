@@ -310,7 +310,7 @@ TEST_F(SlidingWindow, AResetStartsTheWindowsAgainFromTheNextSample) {
 }
 
 TEST_F(SlidingWindow, AResetWhoseDecoderStateCannotBeMadeChangesNothing) {
-    auto made = recordedRecognizer(Config::custom(4.0, 0.5), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto made = recordedRecognizer(SlidingWindowAsrConfig::custom(4.0, 0.5), aurivox::testing::generatedSet(AsrModelVersion::v3));
     auto updates = made.recognizer->transcriptionUpdates();
     made.recognizer->startStreaming(AudioSource::microphone);
     streamInBuffers(*made.recognizer, toneAudio(temp.path(), {{0, 1.04}, {100, 0.4}, {0, 4.56}}));
@@ -332,7 +332,7 @@ TEST_F(SlidingWindow, AResetWhoseDecoderStateCannotBeMadeChangesNothing) {
 
 TEST_F(SlidingWindow, EachNewStreamJoinsTheThreadOfTheOneBefore) {
     using Probe = SlidingWindowAsrManagerProbe;
-    auto made = recordedRecognizer(Config::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
+    auto made = recordedRecognizer(SlidingWindowAsrConfig::defaultConfig(), aurivox::testing::generatedSet(AsrModelVersion::v3));
     made.recognizer->startStreaming(AudioSource::microphone);
     const auto first = Probe::task(*made.recognizer);
     made.recognizer->finish();
@@ -352,7 +352,7 @@ TEST_F(SlidingWindow, EachNewStreamJoinsTheThreadOfTheOneBefore) {
 TEST_F(SlidingWindow, AWindowThatReadsTheTrailingWordAnewTakesItBack) {
     const AsrModels models = toneSetReading(
         {{100, "\u2581we"}, {200, "\u2581walk"}, {300, "\u2581walking"}, {400, "\u2581to"}, {500, "\u2581school"}});
-    auto made = recordedRecognizer(Config{3.0, 1.0, 1.0, 2.0, 10.0, 0.5, std::nullopt, std::nullopt}, models);
+    auto made = recordedRecognizer(SlidingWindowAsrConfig{3.0, 1.0, 1.0, 2.0, 10.0, 0.5, std::nullopt, std::nullopt}, models);
     const auto scripted = [](std::vector<int> tokens, std::vector<int> frames) {
         AsrManager::InferenceResult result;
         result.hypothesis.ySequence = std::move(tokens);

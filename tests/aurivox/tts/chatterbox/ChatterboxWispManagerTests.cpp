@@ -57,7 +57,7 @@ TEST_F(ChatterboxWispManagerTest, AFailedLoadLeavesItUnloadedAndTheNextCallTries
 }
 
 TEST_F(ChatterboxWispManagerTest, AStoppedSynthesisEndsWithTheCancellationAndKeepsTheModels) {
-    Models::linkCache(modelsRoot());
+    ChatterboxWispManagerModels::linkCache(modelsRoot());
     ChatterboxWispManager manager;
     manager.initialize();
     std::stop_source stop;

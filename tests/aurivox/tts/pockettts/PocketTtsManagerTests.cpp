@@ -30,7 +30,7 @@ using testing::sixWords;
 constexpr const char* notInitialized = "PocketTTS model not initialized";
 
 // Two seconds of speech-like loudness.
-std::vector<float> recording() { return testing::steppedTone(48'000, 5); }
+std::vector<float> pocketTtsManagerRecording() { return testing::steppedTone(48'000, 5); }
 
 bool isWav(const std::string& bytes) {
     return bytes.size() > 44 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0;
@@ -167,12 +167,12 @@ TEST_F(PocketTtsManagerTest, VoicesAreClonedSavedAndLoadedWithoutInitialize) {
     fs::copy(testing::pocketTtsEncoder("mimi_encoderv2"), encoder, fs::copy_options::recursive);
     EXPECT_FALSE(manager.isVoiceCloningAvailable());
 
-    const auto cloned = manager.cloneVoice(recording());
+    const auto cloned = manager.cloneVoice(pocketTtsManagerRecording());
     EXPECT_EQ(cloned.promptLength, 25);
     EXPECT_EQ(cloned.audioPrompt.size(), 25U * 1024U);
 
     const fs::path folder = scratch();
-    const auto audio = AudioWAV::data(recording(), 24'000, false);
+    const auto audio = AudioWAV::data(pocketTtsManagerRecording(), 24'000, false);
     FileIO::write(folder / "me.wav", std::string(audio.begin(), audio.end()));
     const auto fromFile = manager.cloneVoiceToFile(folder / "me.wav", folder / "me.voice");
     EXPECT_EQ(manager.loadClonedVoice(folder / "me.voice").audioPrompt, fromFile.audioPrompt);

@@ -60,7 +60,7 @@ std::string floatBytes(std::size_t count, float first, float step) {
 using mirelo::testing::floatsOf;
 
 // Three seconds at 24 kHz whose loudness changes from frame to frame.
-std::vector<float> recording() { return testing::steppedTone(72'000, 7); }
+std::vector<float> pocketTtsStoreRecording() { return testing::steppedTone(72'000, 7); }
 
 const std::string germanWarning =
     "PocketTTS live voice cloning for the german (6-layer) pack requires the pack-local mimi_encoderv3.mlmodelc, "
@@ -175,7 +175,7 @@ protected:
     static std::vector<float> clonedWith(const std::string& encoder,
                                          const std::optional<PocketTtsVoiceCloner::SpeakerProjection>& projection) {
         const auto model = MLModel::load(encoderModel(encoder));
-        return PocketTtsVoiceCloner::cloneVoice(recording(), *model, projection).audioPrompt;
+        return PocketTtsVoiceCloner::cloneVoice(pocketTtsStoreRecording(), *model, projection).audioPrompt;
     }
 
     mirelo::testing::TempDir temp;
@@ -199,7 +199,7 @@ TEST_F(PocketTtsModelStoreTest, CheckedAccessorsNameWhatIsMissingBeforeALoad) {
         {[&] { store->repoDir(); }, "PocketTTS repository not loaded"},
         {[&] { store->voiceData("alba"); }, "PocketTTS repository not loaded"},
         {[&] { store->mimiEncoder(); }, "Mimi encoder not loaded. Call loadMimiEncoderIfNeeded() first."},
-        {[&] { store->cloneVoice(recording()); }, "Mimi encoder not loaded. Call loadMimiEncoderIfNeeded() first."},
+        {[&] { store->cloneVoice(pocketTtsStoreRecording()); }, "Mimi encoder not loaded. Call loadMimiEncoderIfNeeded() first."},
         {[&] { store->cloneVoice(temp / "missing.wav"); },
          "Mimi encoder not loaded. Call loadMimiEncoderIfNeeded() first."},
     };
@@ -481,7 +481,7 @@ TEST_F(PocketTtsModelStoreTest, TheEncoderIsLoadedOnlyForCloningAndPrefersThePac
                 floatsOf(FileIO::read(repo() / "encoder_recover_pinv.bin")),
                 floatsOf(FileIO::read(constantsBin(c.language) / "speaker_proj_weight.bin"))};
         }
-        EXPECT_EQ(store->cloneVoice(recording()).audioPrompt, clonedWith(c.loads, expectedProjection));
+        EXPECT_EQ(store->cloneVoice(pocketTtsStoreRecording()).audioPrompt, clonedWith(c.loads, expectedProjection));
 
         const auto encoder = store->mimiEncoder();
         fs::remove_all(repo() / "mimi_encoderv2.mlmodelc");
@@ -531,7 +531,7 @@ TEST_F(PocketTtsModelStoreTest, ProjectionFilesOfTheWrongSizeAreIgnoredWithAWarn
         std::optional<PocketTtsVoiceCloner::SpeakerProjection> expected;
         if (c.projected) expected = projection();
         LogCapture log;
-        const auto voice = store->cloneVoice(recording());
+        const auto voice = store->cloneVoice(pocketTtsStoreRecording());
         const std::string logged = log.release();
         EXPECT_EQ(voice.audioPrompt, clonedWith("mimi_encoderv2.mlmodelc", expected));
         EXPECT_EQ(occurrences(logged, "[WARN]"), static_cast<int>(c.warnings.size())) << logged;
@@ -572,7 +572,7 @@ TEST_F(PocketTtsModelStoreTest, ACloneKnownToBeWrongIsRefused) {
 
         LogCapture log;
         if (c.refusal) {
-            const auto error = thrownBy<PocketTTSError>([&] { store->cloneVoice(recording()); });
+            const auto error = thrownBy<PocketTTSError>([&] { store->cloneVoice(pocketTtsStoreRecording()); });
             EXPECT_EQ(error.errorCase(), PocketTTSError::Case::processingFailed);
             EXPECT_EQ(error.text(), *c.refusal);
             // The recording is not even read.
@@ -585,7 +585,7 @@ TEST_F(PocketTtsModelStoreTest, ACloneKnownToBeWrongIsRefused) {
                     floatsOf(FileIO::read(repo() / "encoder_recover_pinv.bin")),
                     floatsOf(FileIO::read(constantsBin(c.language) / "speaker_proj_weight.bin"))};
             }
-            EXPECT_EQ(store->cloneVoice(recording()).audioPrompt, clonedWith("mimi_encoderv2.mlmodelc", expected));
+            EXPECT_EQ(store->cloneVoice(pocketTtsStoreRecording()).audioPrompt, clonedWith("mimi_encoderv2.mlmodelc", expected));
         }
         const std::string logged = log.release();
         EXPECT_EQ(occurrences(logged, "[WARN]"), c.warned ? 2 : 0) << logged;

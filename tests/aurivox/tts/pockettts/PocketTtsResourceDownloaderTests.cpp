@@ -23,7 +23,7 @@ namespace aurivox {
 namespace {
 
 namespace fs = std::filesystem;
-using Downloader = PocketTtsResourceDownloader;
+using PocketTtsDownloader = PocketTtsResourceDownloader;
 using mirelo::testing::thrownBy;
 using platform::foundation::FileIO;
 
@@ -102,10 +102,10 @@ TEST_F(PocketTtsResourceDownloaderTest, ACachedPackLoadsOfflineWithoutARequest) 
     const fs::path french = placeCachedPack(models, "french_24l", PocketTtsPrecision::int8);
     HFClient::setOfflineMode(true);
     testing::LogCapture log;
-    EXPECT_EQ(Downloader::ensureModels(PocketTtsLanguage::english, std::nullopt, PocketTtsPrecision::fp16,
+    EXPECT_EQ(PocketTtsDownloader::ensureModels(PocketTtsLanguage::english, std::nullopt, PocketTtsPrecision::fp16,
                                        PocketTtsModelPlacement::gpu, recordProgress()),
               english);
-    EXPECT_EQ(Downloader::ensureModels(PocketTtsLanguage::french24L, models, PocketTtsPrecision::int8,
+    EXPECT_EQ(PocketTtsDownloader::ensureModels(PocketTtsLanguage::french24L, models, PocketTtsPrecision::int8,
                                        PocketTtsModelPlacement::gpu, recordProgress()),
               french);
     const std::string logged = log.release();
@@ -154,7 +154,7 @@ TEST_F(PocketTtsResourceDownloaderTest, ACachedPackIsBackfilledOnceWithItsSideFi
         const fs::path folder = placeCachedPack(models, raw);
         files.resetCounts();
         testing::LogCapture log;
-        EXPECT_EQ(Downloader::ensureModels(c.language, models, PocketTtsPrecision::fp16, PocketTtsModelPlacement::gpu),
+        EXPECT_EQ(PocketTtsDownloader::ensureModels(c.language, models, PocketTtsPrecision::fp16, PocketTtsModelPlacement::gpu),
                   folder);
         const std::string logged = log.release();
         EXPECT_EQ(requested(), c.fetched);
@@ -165,7 +165,7 @@ TEST_F(PocketTtsResourceDownloaderTest, ACachedPackIsBackfilledOnceWithItsSideFi
         EXPECT_NE(logged.find("Wrote bos_before_voice.bin (4096 bytes)"), std::string::npos);
         // Everything is there now: the next call asks nothing.
         files.resetCounts();
-        Downloader::ensureModels(c.language, models, PocketTtsPrecision::fp16, PocketTtsModelPlacement::gpu);
+        PocketTtsDownloader::ensureModels(c.language, models, PocketTtsPrecision::fp16, PocketTtsModelPlacement::gpu);
         EXPECT_EQ(files.requests(), 0);
     }
     EXPECT_EQ(FileIO::read(languageRoot(models, "french_24l") / "constants_bin" / "speaker_proj_weight.bin"),
@@ -180,7 +180,7 @@ TEST_F(PocketTtsResourceDownloaderTest, BackfillsThatTheHubRefusesFailSoftly) {
     }
     const fs::path folder = placeCachedPack(models, "french_24l");
     testing::LogCapture log;
-    EXPECT_EQ(Downloader::ensureModels(PocketTtsLanguage::french24L, models, PocketTtsPrecision::fp16,
+    EXPECT_EQ(PocketTtsDownloader::ensureModels(PocketTtsLanguage::french24L, models, PocketTtsPrecision::fp16,
                                        PocketTtsModelPlacement::gpu),
               folder);
     const std::string logged = log.release();
@@ -217,7 +217,7 @@ TEST_F(PocketTtsResourceDownloaderTest, TheUnusedStepVariantIsRemoved) {
         fs::create_directories(folder / c.removed / "weights");
         FileIO::writeAtomically(folder / c.removed / "weights" / "weight.bin", "w");
         testing::LogCapture log;
-        Downloader::ensureModels(PocketTtsLanguage::english, models, c.precision, PocketTtsModelPlacement::gpu);
+        PocketTtsDownloader::ensureModels(PocketTtsLanguage::english, models, c.precision, PocketTtsModelPlacement::gpu);
         const std::string logged = log.release();
         EXPECT_FALSE(fs::exists(folder / c.removed));
         EXPECT_TRUE(fs::exists(folder / c.kept));
@@ -257,8 +257,8 @@ TEST_F(PocketTtsResourceDownloaderTest, TheSkipRuleKeepsOnlyThePlacementsBundles
         {"v2.1/english", false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Downloader::shouldSkipAsset(c.path, gpu), c.skippedForGpu) << c.path;
-        EXPECT_EQ(Downloader::shouldSkipAsset(c.path, ane), c.skippedForAne) << c.path;
+        EXPECT_EQ(PocketTtsDownloader::shouldSkipAsset(c.path, gpu), c.skippedForGpu) << c.path;
+        EXPECT_EQ(PocketTtsDownloader::shouldSkipAsset(c.path, ane), c.skippedForAne) << c.path;
     }
 }
 
@@ -269,7 +269,7 @@ TEST_F(PocketTtsResourceDownloaderTest, ALanguageDownloadBringsThePlacementsFile
     FileIO::writeAtomically(stale / "model.onnx", "old");
     testing::LogCapture log;
     const fs::path folder =
-        Downloader::ensureModels(PocketTtsLanguage::french24L, std::nullopt, PocketTtsPrecision::int8,
+        PocketTtsDownloader::ensureModels(PocketTtsLanguage::french24L, std::nullopt, PocketTtsPrecision::int8,
                                  PocketTtsModelPlacement::gpu, recordProgress());
     const std::string logged = log.release();
     EXPECT_EQ(folder, languageRoot(defaultRoot, "french_24l"));
@@ -302,7 +302,7 @@ TEST_F(PocketTtsResourceDownloaderTest, ALanguageDownloadBringsThePlacementsFile
 
 TEST_F(PocketTtsResourceDownloaderTest, TheStatePlacementFailsWhenTheHubHasNoStateModel) {
     const auto error = thrownBy<PocketTTSError>([&] {
-        Downloader::ensureModels(PocketTtsLanguage::english, models, PocketTtsPrecision::fp16,
+        PocketTtsDownloader::ensureModels(PocketTtsLanguage::english, models, PocketTtsPrecision::fp16,
                                  PocketTtsModelPlacement::aneState);
     });
     const fs::path folder = languageRoot(models, "english");
@@ -319,7 +319,7 @@ TEST_F(PocketTtsResourceDownloaderTest, TheStatePlacementFailsWhenTheHubHasNoSta
     // Installed by hand, the state model makes the pack a cached one.
     fs::create_directories(folder / "pocket_state.mlmodelc");
     files.resetCounts();
-    EXPECT_EQ(Downloader::ensureModels(PocketTtsLanguage::english, models, PocketTtsPrecision::int8,
+    EXPECT_EQ(PocketTtsDownloader::ensureModels(PocketTtsLanguage::english, models, PocketTtsPrecision::int8,
                                        PocketTtsModelPlacement::aneState),
               folder);
     EXPECT_EQ(files.requests(), 0);
@@ -328,7 +328,7 @@ TEST_F(PocketTtsResourceDownloaderTest, TheStatePlacementFailsWhenTheHubHasNoSta
 TEST_F(PocketTtsResourceDownloaderTest, AnOfflineLanguageDownloadIsRefused) {
     HFClient::setOfflineMode(true);
     const auto error = thrownBy<DownloadError>([&] {
-        Downloader::ensureModels(PocketTtsLanguage::english, models, PocketTtsPrecision::fp16,
+        PocketTtsDownloader::ensureModels(PocketTtsLanguage::english, models, PocketTtsPrecision::fp16,
                                  PocketTtsModelPlacement::ane);
     });
     EXPECT_EQ(error.kind(), DownloadError::Kind::networkDisabled);
@@ -340,7 +340,7 @@ TEST_F(PocketTtsResourceDownloaderTest, AVoiceIsFetchedOnceByItsCleanedName) {
     const fs::path folder = languageRoot(models, "english");
     fs::create_directories(folder / "constants_bin");
     testing::LogCapture log;
-    const auto voice = Downloader::ensureVoice("al ba!", PocketTtsLanguage::english, folder);
+    const auto voice = PocketTtsDownloader::ensureVoice("al ba!", PocketTtsLanguage::english, folder);
     const std::string logged = log.release();
     ASSERT_TRUE(voice.cacheSnapshot.has_value());
     EXPECT_EQ(voice.cacheSnapshot->layers.size(), 6u);
@@ -354,7 +354,7 @@ TEST_F(PocketTtsResourceDownloaderTest, AVoiceIsFetchedOnceByItsCleanedName) {
     // Cached now, even with the network forbidden.
     HFClient::setOfflineMode(true);
     files.resetCounts();
-    EXPECT_TRUE(Downloader::ensureVoice("alba", PocketTtsLanguage::english, folder).cacheSnapshot.has_value());
+    EXPECT_TRUE(PocketTtsDownloader::ensureVoice("alba", PocketTtsLanguage::english, folder).cacheSnapshot.has_value());
     EXPECT_EQ(files.requests(), 0);
 }
 
@@ -363,7 +363,7 @@ TEST_F(PocketTtsResourceDownloaderTest, AVoiceIsFetchedOnceByItsCleanedName) {
 TEST_F(PocketTtsResourceDownloaderTest, TheFileFetchedForAVoiceIsTheFileLoaded) {
     const fs::path folder = languageRoot(models, "english");
     fs::create_directories(folder / "constants_bin");
-    const auto voice = Downloader::ensureVoice("alba\u00BD", PocketTtsLanguage::english, folder);
+    const auto voice = PocketTtsDownloader::ensureVoice("alba\u00BD", PocketTtsLanguage::english, folder);
     EXPECT_TRUE(voice.cacheSnapshot.has_value());
     EXPECT_EQ(files.fileRequests(), std::vector<std::string>{"v2.1/english/constants_bin/alba.safetensors"});
 }
@@ -376,7 +376,7 @@ TEST_F(PocketTtsResourceDownloaderTest, AStopDuringTheBackfillsIsThrown) {
         std::stop_source cancelled;
         cancelled.request_stop();
         testing::LogCapture log;
-        EXPECT_THROW(Downloader::ensureModels(language, models, PocketTtsPrecision::fp16, PocketTtsModelPlacement::gpu,
+        EXPECT_THROW(PocketTtsDownloader::ensureModels(language, models, PocketTtsPrecision::fp16, PocketTtsModelPlacement::gpu,
                                               {}, cancelled.get_token()),
                      platform::foundation::CancellationError);
         EXPECT_EQ(log.release().find("Failed to"), std::string::npos);
@@ -388,7 +388,7 @@ TEST_F(PocketTtsResourceDownloaderTest, AVoiceTheHubRefusesWritesNothing) {
     fs::create_directories(folder / "constants_bin");
     for (int attempt = 1; attempt <= 2; ++attempt) {
         const auto error = thrownBy<AssetDownloader::Error>(
-            [&] { Downloader::ensureVoice("bob", PocketTtsLanguage::english, folder); });
+            [&] { PocketTtsDownloader::ensureVoice("bob", PocketTtsLanguage::english, folder); });
         EXPECT_EQ(error.statusCode(), 404);
         EXPECT_EQ(error.description(), "bob voice prompt (english)");
         EXPECT_TRUE(fs::is_empty(folder / "constants_bin"));
@@ -401,13 +401,13 @@ TEST_F(PocketTtsResourceDownloaderTest, VoiceNamesWithoutLettersOrTheNetworkAreR
     const fs::path folder = languageRoot(models, "english");
     fs::create_directories(folder / "constants_bin");
     const auto invalid =
-        thrownBy<PocketTTSError>([&] { Downloader::ensureVoice(" ?!/.", PocketTtsLanguage::english, folder); });
+        thrownBy<PocketTTSError>([&] { PocketTtsDownloader::ensureVoice(" ?!/.", PocketTtsLanguage::english, folder); });
     EXPECT_EQ(invalid.errorCase(), PocketTTSError::Case::processingFailed);
     EXPECT_EQ(invalid.text(), "Invalid voice name:  ?!/.");
 
     HFClient::setOfflineMode(true);
     const auto offline =
-        thrownBy<DownloadError>([&] { Downloader::ensureVoice("alba", PocketTtsLanguage::english, folder); });
+        thrownBy<DownloadError>([&] { PocketTtsDownloader::ensureVoice("alba", PocketTtsLanguage::english, folder); });
     EXPECT_EQ(offline.kind(), DownloadError::Kind::networkDisabled);
     EXPECT_EQ(offline.operation(), "download(pocket-tts/v2.1/english/constants_bin/alba.safetensors)");
     EXPECT_EQ(files.requests(), 0);
@@ -415,14 +415,14 @@ TEST_F(PocketTtsResourceDownloaderTest, VoiceNamesWithoutLettersOrTheNetworkAreR
 }
 
 TEST_F(PocketTtsResourceDownloaderTest, TheSharedEncoderIsDownloadedOnceIntoTheRepositoryFolder) {
-    const fs::path encoder = Downloader::ensureMimiEncoder(models);
+    const fs::path encoder = PocketTtsDownloader::ensureMimiEncoder(models);
     EXPECT_EQ(encoder, repoDir(models) / "mimi_encoderv2.mlmodelc");
     EXPECT_EQ(FileIO::read(encoder / "model.onnx"), "onnx v2");
     EXPECT_FALSE(files.listings().empty());
 
     files.resetCounts();
     HFClient::setOfflineMode(true);
-    EXPECT_EQ(Downloader::ensureMimiEncoder(models), encoder);
+    EXPECT_EQ(PocketTtsDownloader::ensureMimiEncoder(models), encoder);
     EXPECT_EQ(files.requests(), 0);
 }
 
@@ -431,7 +431,7 @@ TEST_F(PocketTtsResourceDownloaderTest, ACompletePackEncoderIsReturnedSilently) 
     fs::create_directories(encoder);
     FileIO::writeAtomically(encoder / "model.onnx", "onnx v3");
     testing::LogCapture log;
-    EXPECT_EQ(Downloader::ensurePackMimiEncoder(PocketTtsLanguage::french24L, models), encoder);
+    EXPECT_EQ(PocketTtsDownloader::ensurePackMimiEncoder(PocketTtsLanguage::french24L, models), encoder);
     const std::string logged = log.release();
     EXPECT_EQ(files.requests(), 0);
     EXPECT_EQ(logged.find("PocketTtsResourceDownloader"), std::string::npos) << logged;
@@ -443,7 +443,7 @@ TEST_F(PocketTtsResourceDownloaderTest, APackEncoderLeftIncompleteIsRepairedOnce
     FileIO::writeAtomically(encoder / "model.onnx", "onnx v3");
     FileIO::writeAtomically(encoder / "weight.bin.partial", "half");
     testing::LogCapture log;
-    EXPECT_EQ(Downloader::ensurePackMimiEncoder(PocketTtsLanguage::french24L, models), encoder);
+    EXPECT_EQ(PocketTtsDownloader::ensurePackMimiEncoder(PocketTtsLanguage::french24L, models), encoder);
     const std::string logged = log.release();
     EXPECT_FALSE(fs::exists(encoder / "weight.bin.partial"));
     EXPECT_EQ(FileIO::read(encoder / "model.onnx"), "onnx v3");
@@ -460,7 +460,7 @@ TEST_F(PocketTtsResourceDownloaderTest, ACorruptPackEncoderFallsBackAfterOneRepa
     files.remove(pocketRepo, "main", "v2.1/french_24l/mimi_encoderv3.mlmodelc/model.onnx");
     put("v2.1/french_24l/mimi_encoderv3.mlmodelc/metadata.json", "{}");
     testing::LogCapture log;
-    EXPECT_EQ(Downloader::ensurePackMimiEncoder(PocketTtsLanguage::french24L, models), std::nullopt);
+    EXPECT_EQ(PocketTtsDownloader::ensurePackMimiEncoder(PocketTtsLanguage::french24L, models), std::nullopt);
     const std::string logged = log.release();
     EXPECT_EQ(files.listings().size(), 2u);
     EXPECT_EQ(testing::occurrences(logged, pocketTtsResourceDownloaderWarning("Per-language Mimi encoder bundle for french_24l is corrupt after "
@@ -476,7 +476,7 @@ TEST_F(PocketTtsResourceDownloaderTest, ACorruptPackEncoderFallsBackAfterOneRepa
 TEST_F(PocketTtsResourceDownloaderTest, APackEncoderThatCannotBeFetchedFallsBackButACancellationIsThrown) {
     HFClient::setOfflineMode(true);
     testing::LogCapture log;
-    EXPECT_EQ(Downloader::ensurePackMimiEncoder(PocketTtsLanguage::german24L, models), std::nullopt);
+    EXPECT_EQ(PocketTtsDownloader::ensurePackMimiEncoder(PocketTtsLanguage::german24L, models), std::nullopt);
     const std::string logged = log.release();
     EXPECT_EQ(testing::occurrences(logged,
                                    pocketTtsResourceDownloaderWarning("Failed to fetch per-language Mimi encoder for german_24l: Aurivox "
@@ -488,7 +488,7 @@ TEST_F(PocketTtsResourceDownloaderTest, APackEncoderThatCannotBeFetchedFallsBack
 
     std::stop_source cancelled;
     cancelled.request_stop();
-    EXPECT_THROW(Downloader::ensurePackMimiEncoder(PocketTtsLanguage::french24L, models, cancelled.get_token()),
+    EXPECT_THROW(PocketTtsDownloader::ensurePackMimiEncoder(PocketTtsLanguage::french24L, models, cancelled.get_token()),
                  platform::foundation::CancellationError);
     EXPECT_FALSE(fs::exists(languageRoot(models, "french_24l") / "mimi_encoderv3.mlmodelc" / "model.onnx"));
 }
@@ -499,7 +499,7 @@ TEST_F(PocketTtsResourceDownloaderTest, AddressesInLogLinesShowNoCredentials) {
     registry.emplace("REGISTRY_URL", "http://alice:secret@127.0.0.1:1/a b");
     placeCachedPack(models, "english");
     testing::LogCapture broken;
-    Downloader::ensureModels(PocketTtsLanguage::english, models, PocketTtsPrecision::fp16,
+    PocketTtsDownloader::ensureModels(PocketTtsLanguage::english, models, PocketTtsPrecision::fp16,
                              PocketTtsModelPlacement::gpu);
     const std::string warned = broken.release();
     EXPECT_EQ(warned.find("secret"), std::string::npos) << warned;
@@ -515,7 +515,7 @@ TEST_F(PocketTtsResourceDownloaderTest, AddressesInLogLinesShowNoCredentials) {
     registry.emplace("REGISTRY_URL", "http://alice:secret@127.0.0.1:" + port);
     const fs::path folder = languageRoot(models, "english");
     testing::LogCapture fetched;
-    EXPECT_TRUE(Downloader::ensureVoice("alba", PocketTtsLanguage::english, folder).cacheSnapshot.has_value());
+    EXPECT_TRUE(PocketTtsDownloader::ensureVoice("alba", PocketTtsLanguage::english, folder).cacheSnapshot.has_value());
     const std::string logged = fetched.release();
     EXPECT_EQ(logged.find("secret"), std::string::npos) << logged;
     EXPECT_NE(logged.find("Fetching alba voice prompt (english) from http://***:***@127.0.0.1:" + port +

@@ -15,7 +15,7 @@ namespace aurivox {
 namespace {
 
 namespace fs = std::filesystem;
-using Downloader = StyleTTS2ResourceDownloader;
+using StyleTtsDownloader = StyleTTS2ResourceDownloader;
 using mirelo::testing::thrownBy;
 using platform::foundation::FileIO;
 
@@ -29,9 +29,9 @@ TEST_F(StyleTTS2ResourceDownloaderTest, AWarmCacheMakesNoRequestEvenOffline) {
     }
     HFClient::setOfflineMode(true);
     testing::LogCapture log;
-    EXPECT_EQ(Downloader::ensureDefaultModels(std::nullopt), defaultRoot / "styletts2");
-    Downloader::ensureG2PAssets(std::nullopt);
-    EXPECT_EQ(Downloader::ensureLexiconCache(), defaultRoot / "kokoro");
+    EXPECT_EQ(StyleTtsDownloader::ensureDefaultModels(std::nullopt), defaultRoot / "styletts2");
+    StyleTtsDownloader::ensureG2PAssets(std::nullopt);
+    EXPECT_EQ(StyleTtsDownloader::ensureLexiconCache(), defaultRoot / "kokoro");
     const std::string logged = log.release();
     EXPECT_EQ(files.requests(), 0);
     EXPECT_NE(logged.find("StyleTTS2 default models found in cache at " + (defaultRoot / "styletts2").string()),
@@ -44,7 +44,7 @@ TEST_F(StyleTTS2ResourceDownloaderTest, OneMissingDefaultFileBringsTheWholeSet) 
     testing::placeStyleTts2Models(folder);
     fs::remove_all(folder / "decoder_pre_fp16.mlmodelc");
     testing::LogCapture log;
-    EXPECT_EQ(Downloader::ensureDefaultModels(models, recordProgress()), folder);
+    EXPECT_EQ(StyleTtsDownloader::ensureDefaultModels(models, recordProgress()), folder);
     const std::string logged = log.release();
     EXPECT_TRUE(fs::exists(folder / "decoder_pre_fp16.mlmodelc" / "model.onnx"));
     EXPECT_FALSE(files.listings().empty());
@@ -60,14 +60,14 @@ TEST_F(StyleTTS2ResourceDownloaderTest, HubFailuresCarryTheirPrefixes) {
     fs::remove_all(folder / "bert_fp16.mlmodelc");
     HFClient::setOfflineMode(true);
     const std::string offline = "Aurivox offline mode: download(styletts2) blocked";
-    EXPECT_EQ(std::string(thrownBy<StyleTTS2Error>([&] { Downloader::ensureDefaultModels(models); }).what()),
+    EXPECT_EQ(std::string(thrownBy<StyleTTS2Error>([&] { StyleTtsDownloader::ensureDefaultModels(models); }).what()),
               "StyleTTS2 download failed: " + offline);
-    EXPECT_EQ(std::string(thrownBy<StyleTTS2Error>([&] { Downloader::ensureBucket(128, folder); }).what()),
+    EXPECT_EQ(std::string(thrownBy<StyleTTS2Error>([&] { StyleTtsDownloader::ensureBucket(128, folder); }).what()),
               "StyleTTS2 download failed: bucket T=128 \u2014 " + offline);
-    EXPECT_EQ(std::string(thrownBy<StyleTTS2Error>([&] { Downloader::ensureG2PAssets(models); }).what()),
+    EXPECT_EQ(std::string(thrownBy<StyleTTS2Error>([&] { StyleTtsDownloader::ensureG2PAssets(models); }).what()),
               "StyleTTS2 download failed: kokoro G2P assets: Aurivox offline mode: download(kokoro) blocked");
     // The lexicon is bound by the offline switch too, before any request.
-    const auto lexicon = thrownBy<StyleTTS2Error>([] { Downloader::ensureLexiconCache(); });
+    const auto lexicon = thrownBy<StyleTTS2Error>([] { StyleTtsDownloader::ensureLexiconCache(); });
     EXPECT_EQ(lexicon.errorCase(), StyleTTS2Error::Case::downloadFailed);
     EXPECT_EQ(std::string(lexicon.what()),
               "StyleTTS2 download failed: us_lexicon_cache.json: Aurivox offline mode: "
@@ -76,7 +76,7 @@ TEST_F(StyleTTS2ResourceDownloaderTest, HubFailuresCarryTheirPrefixes) {
 }
 
 TEST_F(StyleTTS2ResourceDownloaderTest, OnlyTheThreeBucketSizesExist) {
-    const auto error = thrownBy<StyleTTS2Error>([&] { Downloader::ensureBucket(100, folder); });
+    const auto error = thrownBy<StyleTTS2Error>([&] { StyleTtsDownloader::ensureBucket(100, folder); });
     EXPECT_EQ(error.errorCase(), StyleTTS2Error::Case::noBucketAvailable);
     EXPECT_EQ(std::string(error.what()), "No StyleTTS2 token-axis bucket fits 100 tokens (max bucket = 256).");
     EXPECT_EQ(files.requests(), 0);
@@ -86,7 +86,7 @@ TEST_F(StyleTTS2ResourceDownloaderTest, ABucketFetchesBothOfItsFiles) {
     serveStyleTts2();
     testing::placeStyleTts2Models(folder);
     testing::LogCapture log;
-    Downloader::ensureBucket(128, folder);
+    StyleTtsDownloader::ensureBucket(128, folder);
     const std::string logged = log.release();
     EXPECT_TRUE(fs::exists(folder / "bert_fp16_t128.mlmodelc" / "model.onnx"));
     EXPECT_TRUE(fs::exists(folder / "fused_diffusion_sampler_fp16_t128.mlmodelc" / "model.onnx"));
@@ -98,7 +98,7 @@ TEST_F(StyleTTS2ResourceDownloaderTest, ABucketFetchesBothOfItsFiles) {
     fs::remove_all(folder / "fused_diffusion_sampler_fp16_t128.mlmodelc");
     files.resetCounts();
     testing::LogCapture again;
-    Downloader::ensureBucket(128, folder);
+    StyleTtsDownloader::ensureBucket(128, folder);
     const std::string second = again.release();
     EXPECT_TRUE(fs::exists(folder / "fused_diffusion_sampler_fp16_t128.mlmodelc" / "model.onnx"));
     EXPECT_TRUE(requested("fused_diffusion_sampler_fp16_t128.mlmodelc"));
@@ -107,7 +107,7 @@ TEST_F(StyleTTS2ResourceDownloaderTest, ABucketFetchesBothOfItsFiles) {
     // Both present: nothing is asked and nothing logged.
     files.resetCounts();
     testing::LogCapture quiet;
-    Downloader::ensureBucket(128, folder);
+    StyleTtsDownloader::ensureBucket(128, folder);
     EXPECT_EQ(quiet.release().find("Fetching"), std::string::npos);
     EXPECT_EQ(files.requests(), 0);
 }
@@ -115,12 +115,12 @@ TEST_F(StyleTTS2ResourceDownloaderTest, ABucketFetchesBothOfItsFiles) {
 TEST_F(StyleTTS2ResourceDownloaderTest, G2PGoesToTheCustomFolderAndTheLexiconToTheDefaultRoot) {
     serveKokoroFrontEnd();
     const fs::path custom = temp / "custom";
-    Downloader::ensureG2PAssets(custom);
+    StyleTtsDownloader::ensureG2PAssets(custom);
     for (const char* name : {"G2PEncoder.mlmodelc", "G2PDecoder.mlmodelc", "g2p_vocab.json"}) {
         EXPECT_TRUE(fs::exists(custom / "kokoro" / name)) << name;
     }
     EXPECT_FALSE(fs::exists(defaultRoot / "kokoro" / "g2p_vocab.json"));
-    EXPECT_EQ(Downloader::ensureLexiconCache(), defaultRoot / "kokoro");
+    EXPECT_EQ(StyleTtsDownloader::ensureLexiconCache(), defaultRoot / "kokoro");
     EXPECT_EQ(FileIO::read(defaultRoot / "kokoro" / "us_lexicon_cache.json"), lexicon);
 }
 
@@ -128,14 +128,14 @@ TEST_F(StyleTTS2ResourceDownloaderTest, APresentLexiconIsNeverFetchedAgain) {
     serveKokoroFrontEnd();
     fs::create_directories(defaultRoot / "kokoro");
     FileIO::write(defaultRoot / "kokoro" / "us_lexicon_cache.json", "not json at all");
-    EXPECT_EQ(Downloader::ensureLexiconCache(), defaultRoot / "kokoro");
+    EXPECT_EQ(StyleTtsDownloader::ensureLexiconCache(), defaultRoot / "kokoro");
     EXPECT_EQ(FileIO::read(defaultRoot / "kokoro" / "us_lexicon_cache.json"), "not json at all");
     EXPECT_EQ(files.requests(), 0);
 }
 
 TEST_F(StyleTTS2ResourceDownloaderTest, AFailedLexiconFetchNamesTheFile) {
     files.put(kokoroRepo, "main", "g2p_vocab.json", "{}");
-    const auto error = thrownBy<StyleTTS2Error>([] { Downloader::ensureLexiconCache(); });
+    const auto error = thrownBy<StyleTTS2Error>([] { StyleTtsDownloader::ensureLexiconCache(); });
     EXPECT_EQ(std::string(error.what()),
               "StyleTTS2 download failed: us_lexicon_cache.json: Unexpected response (status 404) while downloading "
               "us_lexicon_cache.json");

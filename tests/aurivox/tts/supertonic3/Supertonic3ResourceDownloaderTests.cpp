@@ -26,7 +26,7 @@ namespace aurivox {
 namespace {
 
 namespace fs = std::filesystem;
-using Downloader = Supertonic3ResourceDownloader;
+using SupertonicDownloader = Supertonic3ResourceDownloader;
 using mirelo::testing::thrownBy;
 using platform::foundation::FileIO;
 
@@ -53,8 +53,8 @@ TEST_F(Supertonic3ResourceDownloaderTest, AWarmCacheIsUsedOfflineWithoutARequest
     testing::placeRepository(defaultRepository, std::nullopt);
     HFClient::setOfflineMode(true);
     testing::LogCapture log;
-    EXPECT_EQ(Downloader::ensureModels(models, "ane-int4", recordProgress()), repository);
-    EXPECT_EQ(Downloader::ensureModels(std::nullopt, std::nullopt), defaultRepository);
+    EXPECT_EQ(SupertonicDownloader::ensureModels(models, "ane-int4", recordProgress()), repository);
+    EXPECT_EQ(SupertonicDownloader::ensureModels(std::nullopt, std::nullopt), defaultRepository);
     const std::string logged = log.release();
     EXPECT_EQ(files.requests(), 0);
     EXPECT_TRUE(progress.empty());
@@ -68,7 +68,7 @@ TEST_F(Supertonic3ResourceDownloaderTest, OneMissingBucketStartsTheDownload) {
     const fs::path missing = repository / "VectorEstimatorVariants" / "VectorEstimator_L512_int4.mlmodelc";
     fs::remove_all(missing);
     testing::LogCapture log;
-    EXPECT_EQ(Downloader::ensureModels(models, "ane-int4", recordProgress()), repository);
+    EXPECT_EQ(SupertonicDownloader::ensureModels(models, "ane-int4", recordProgress()), repository);
     const std::string logged = log.release();
     EXPECT_TRUE(fs::exists(missing / "model.onnx"));
     EXPECT_TRUE(requested("VectorEstimator_L512_int4.mlmodelc/model.onnx"));
@@ -83,10 +83,10 @@ TEST_F(Supertonic3ResourceDownloaderTest, OneMissingBucketStartsTheDownload) {
 TEST_F(Supertonic3ResourceDownloaderTest, EachVariantNeedsItsOwnEstimator) {
     serveSupertonic3();
     testing::placeRepository(repository, "ane-int4");
-    Downloader::ensureModels(models, "dyn-int6");
+    SupertonicDownloader::ensureModels(models, "dyn-int6");
     EXPECT_TRUE(fs::exists(repository / "VectorEstimatorVariants" / "VectorEstimator_int6.mlmodelc"));
     files.resetCounts();
-    Downloader::ensureModels(models, std::nullopt);
+    SupertonicDownloader::ensureModels(models, std::nullopt);
     EXPECT_TRUE(fs::exists(repository / "VectorEstimator.mlmodelc"));
     EXPECT_TRUE(requested("VectorEstimator.mlmodelc/model.onnx"));
 }
@@ -95,18 +95,18 @@ TEST_F(Supertonic3ResourceDownloaderTest, DownloadFailuresAreDownloadFailed) {
     testing::placeRepository(repository, "ane-int4");
     fs::remove(repository / "tts.json");
     HFClient::setOfflineMode(true);
-    const auto offline = thrownBy<Supertonic3Error>([&] { Downloader::ensureModels(models, "ane-int4"); });
+    const auto offline = thrownBy<Supertonic3Error>([&] { SupertonicDownloader::ensureModels(models, "ane-int4"); });
     EXPECT_EQ(offline.errorDescription(), std::string("Supertonic3 download failed: ") + offlineRefusal);
     HFClient::setOfflineMode(false);
     // A hub without the repository.
-    const auto absent = thrownBy<Supertonic3Error>([&] { Downloader::ensureModels(models, "ane-int4"); });
+    const auto absent = thrownBy<Supertonic3Error>([&] { SupertonicDownloader::ensureModels(models, "ane-int4"); });
     EXPECT_EQ(absent.errorCase(), Supertonic3Error::Case::downloadFailed);
 }
 
 TEST_F(Supertonic3ResourceDownloaderTest, AVoiceIsFetchedAloneAndThenFoundInTheCache) {
     serveSupertonic3();
     testing::LogCapture log;
-    const fs::path style = Downloader::downloadVoiceStyle(Supertonic3Voice::f1, models, recordProgress());
+    const fs::path style = SupertonicDownloader::downloadVoiceStyle(Supertonic3Voice::f1, models, recordProgress());
     EXPECT_EQ(style, repository / "voice_styles" / "F1.json");
     EXPECT_EQ(files.fileRequests(), std::vector<std::string>{"voice_styles/F1.json"});
     std::vector<fs::path> present;
@@ -114,7 +114,7 @@ TEST_F(Supertonic3ResourceDownloaderTest, AVoiceIsFetchedAloneAndThenFoundInTheC
     EXPECT_EQ(present, std::vector<fs::path>{style});
 
     files.resetCounts();
-    const auto loaded = Downloader::loadVoiceStyle(Supertonic3Voice::f1, models);
+    const auto loaded = SupertonicDownloader::loadVoiceStyle(Supertonic3Voice::f1, models);
     const std::string logged = log.release();
     EXPECT_EQ(files.requests(), 0);
     EXPECT_EQ(loaded.name, "F1");
@@ -130,13 +130,13 @@ TEST_F(Supertonic3ResourceDownloaderTest, AVoiceIsFetchedAloneAndThenFoundInTheC
 
 TEST_F(Supertonic3ResourceDownloaderTest, AVoiceThatCannotBeHadIsDownloadFailed) {
     HFClient::setOfflineMode(true);
-    EXPECT_EQ(thrownBy<Supertonic3Error>([&] { Downloader::downloadVoiceStyle(Supertonic3Voice::m2, models); })
+    EXPECT_EQ(thrownBy<Supertonic3Error>([&] { SupertonicDownloader::downloadVoiceStyle(Supertonic3Voice::m2, models); })
                   .errorDescription(),
               "Supertonic3 download failed: voice M2: Aurivox offline mode: download(supertonic-3/voice_styles) blocked");
     HFClient::setOfflineMode(false);
     serveSupertonic3();
     files.remove(supertonic3Repo, "main", "voice_styles/M2.json");
-    EXPECT_EQ(thrownBy<Supertonic3Error>([&] { Downloader::loadVoiceStyle(Supertonic3Voice::m2, models); })
+    EXPECT_EQ(thrownBy<Supertonic3Error>([&] { SupertonicDownloader::loadVoiceStyle(Supertonic3Voice::m2, models); })
                   .errorDescription(),
               "Supertonic3 download failed: voice M2 missing after download");
     EXPECT_TRUE(files.fileRequests().empty());
@@ -147,10 +147,10 @@ TEST_F(Supertonic3ResourceDownloaderTest, AStoppedDownloadIsACancellationNotAFai
     std::stop_source stop;
     stop.request_stop();
     EXPECT_TRUE(RetryPolicy::isCancellation(thrownError([&] {
-        Downloader::downloadVoiceStyle(Supertonic3Voice::f1, models, {}, stop.get_token());
+        SupertonicDownloader::downloadVoiceStyle(Supertonic3Voice::f1, models, {}, stop.get_token());
     })));
     EXPECT_TRUE(RetryPolicy::isCancellation(
-        thrownError([&] { Downloader::ensureModels(models, "ane-int4", {}, stop.get_token()); })));
+        thrownError([&] { SupertonicDownloader::ensureModels(models, "ane-int4", {}, stop.get_token()); })));
     EXPECT_FALSE(fs::exists(repository / "voice_styles" / "F1.json"));
 }
 
@@ -168,8 +168,8 @@ TEST_F(Supertonic3ResourceDownloaderTest, ConcurrentLoadsOfOneStoreDownloadOnce)
 TEST_F(Supertonic3ResourceDownloaderTest, ADefaultCacheRootThatCannotBeMadeIsTheFileSystemsError) {
     FileIO::write(temp / "not-a-folder", "x");
     mirelo::testing::ScopedEnv blocked{"XDG_CACHE_HOME", (temp / "not-a-folder").string()};
-    EXPECT_THROW(Downloader::ensureModels(std::nullopt, "ane-int4"), fs::filesystem_error);
-    EXPECT_THROW(Downloader::downloadVoiceStyle(Supertonic3Voice::m1, std::nullopt), fs::filesystem_error);
+    EXPECT_THROW(SupertonicDownloader::ensureModels(std::nullopt, "ane-int4"), fs::filesystem_error);
+    EXPECT_THROW(SupertonicDownloader::downloadVoiceStyle(Supertonic3Voice::m1, std::nullopt), fs::filesystem_error);
 }
 
 TEST(Supertonic3Voice, NamesRawValuesAndFiles) {

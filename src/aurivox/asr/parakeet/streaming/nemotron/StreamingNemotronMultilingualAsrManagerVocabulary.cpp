@@ -12,7 +12,7 @@
 namespace aurivox {
 
 namespace fs = std::filesystem;
-namespace names = ModelNames::NemotronMultilingualStreaming;
+namespace multilingualNames = ModelNames::NemotronMultilingualStreaming;
 using platform::coreml::MLMultiArray;
 using platform::coreml::MLMultiArrayDataType;
 
@@ -134,9 +134,9 @@ void StreamingNemotronMultilingualAsrManager::rebuildVocabularyBias() {
 void StreamingNemotronMultilingualAsrManager::loadLogitsStepDecoderForVocabulary() {
     if (decoderJoint_ || !modelDirectory_) return;
     const fs::path& folder = *modelDirectory_;
-    if (!fs::exists(folder / names::decoderJointFile) && !fs::exists(folder / names::decoderJointPackage)) return;
+    if (!fs::exists(folder / multilingualNames::decoderJointFile) && !fs::exists(folder / multilingualNames::decoderJointPackage)) return;
     try {
-        decoderJoint_ = loadBundle(locateModelBundle(folder, names::decoderJointFile, names::decoderJointPackage),
+        decoderJoint_ = loadBundle(locateModelBundle(folder, multilingualNames::decoderJointFile, multilingualNames::decoderJointPackage),
                                    mlConfiguration_);
         logger_.info(
             "Loaded decoder_joint for custom vocabulary \u2014 the fused-argmax (B2) path exposes no logits, so biased "
