@@ -7,9 +7,13 @@
 #include "app/support/Notifier.h"
 #include "app/support/StandardDefaults.h"
 #include "core/config/ConfigStoreError.h"
+#include "core/config/CorruptCopy.h"
 #include "core/config/Locations.h"
 #include "core/config/RoutingStore.h"
+#include "core/config/detail/DecodeLoss.h"
 #include "engine/support/Log.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/Json.h"
 
 namespace mirelo {
 
@@ -141,13 +145,43 @@ void AppController::saveConfig() {
 }
 
 void AppController::setRouting(RoutingConfig routing) {
+    // routing.json is the user's to edit while the app runs: the members this change touches
+    // go on top of the file as it is now, so what was added there by hand stays.
+    const RoutingStore store(knowledgeRootOf(config_, *options_.environment));
+    std::optional<std::string> onDisk;
+    try {
+        onDisk = platform::foundation::FileIO::readIfExists(store.fileURL());
+    } catch (const std::exception& error) {
+        setLastError("routing.json could not be read (" + std::string(error.what()) + "); it was not changed.");
+        return;
+    }
+    if (onDisk) {
+        if (const auto loss = detail::decodeLoss<RoutingConfig>(*onDisk)) {
+            setLastError("routing.json could not be read in full (" + *loss + "). The original is kept as " +
+                         CorruptCopy::path(store.fileURL(), now()).filename().string() + " beside it.");
+        }
+        try {
+            platform::foundation::Json merged = platform::foundation::JsonText::parse(*onDisk);
+            if (merged.is_object()) {
+                const platform::foundation::Json before = routing_.toJson();
+                const platform::foundation::Json after = routing.toJson();
+                for (const auto& member : after.items())
+                    if (!before.contains(member.key()) || before.at(member.key()) != member.value())
+                        merged[member.key()] = member.value();
+                routing = RoutingConfig::fromJson(merged);
+            }
+        } catch (const std::exception&) {
+            // Not JSON: the change is made on the settings as the app knows them.
+        }
+    }
     publish(routing_, std::move(routing));
     saveRouting();
 }
 
 void AppController::saveRouting() {
     try {
-        RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); })
+        RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); },
+                     [this] { return now(); })
             .save(routing_);
     } catch (const std::exception&) {
         // Kept in memory; nothing is reported.

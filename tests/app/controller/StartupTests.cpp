@@ -4,7 +4,9 @@
 
 #include "app/controller/StartupFixture.h"
 #include "core/config/ConfigStoreError.h"
+#include "core/config/CorruptCopy.h"
 #include "core/config/RoutingStore.h"
+#include "core/speakers/SpeakerProfileStore.h"
 #include "platform/foundation/FileIO.h"
 
 namespace mirelo {
@@ -42,6 +44,58 @@ TEST_F(Startup, WithoutSettingsTheDefaultsAreWrittenUsedAndTheVaultDetectionRuns
     freshLog();
     launch(false);
     EXPECT_FALSE(log().contains("vault mirror:"));
+}
+
+// Voices an earlier run left waiting to be named are offered from the launch on, before any
+// new recording is harvested.
+TEST_F(Startup, PendingVoicesFromAnEarlierRunAreOfferedAtLaunch) {
+    config_.rememberVoices = true;
+    fs::create_directories(support());
+    {
+        SpeakerProfileStore earlier(support() / "speakers.json");
+        ASSERT_TRUE(earlier.suggest("Bob", "Speaker 1", {1.0f, 0.0f}, "Budget review"));
+        ASSERT_TRUE(earlier.suggest("", "Speaker 2", {0.0f, 1.0f}, "Budget review"));
+    }
+    auto& controller = launch();
+    ASSERT_EQ(controller.voiceSuggestions().size(), 2u);
+    EXPECT_EQ(controller.namedVoiceSuggestions().size(), 1u);
+    EXPECT_EQ(controller.namedVoiceSuggestions().front().name, "Bob");
+}
+
+// routing.json is the user's to edit while the app runs: a settings change is made on top of
+// the file as it is then, so a profile added there by hand stays; a file that cannot be read is
+// kept beside it and the user is told.
+TEST_F(Startup, ARoutingChangeKeepsWhatWasEditedByHandAndAnUnreadableFileIsKept) {
+    auto& controller = launch();
+    const RoutingStore store(dir_ / "notes");
+    auto edited = store.loadOrSeed(false);
+    SessionProfile added;
+    added.id = "retro";
+    added.name = "Retro";
+    added.destination = "Retros/";
+    edited.sessions.push_back(added);
+    store.save(edited);  // by hand, while the app runs
+
+    RoutingConfig change = controller.routing();
+    change.fallback = "Inbox/";
+    controller.setRouting(change);
+    const auto saved = store.loadOrSeed(false);
+    EXPECT_EQ(saved.fallback, "Inbox/");
+    ASSERT_EQ(saved.sessions.size(), 1u);
+    EXPECT_EQ(saved.sessions[0].id, "retro");
+    EXPECT_EQ(controller.routing().sessions, saved.sessions);
+    EXPECT_FALSE(controller.lastError());
+
+    platform::foundation::FileIO::write(store.fileURL(), "{\"sessions\": [");
+    change = controller.routing();
+    change.fallback = "Notes/";
+    controller.setRouting(change);
+    EXPECT_EQ(store.loadOrSeed(false).fallback, "Notes/");
+    const auto copy = CorruptCopy::path(store.fileURL(), now_);
+    EXPECT_EQ(platform::foundation::FileIO::read(copy), "{\"sessions\": [");
+    ASSERT_TRUE(controller.lastError());
+    EXPECT_NE(controller.lastError()->find("routing.json could not be read"), std::string::npos);
+    EXPECT_NE(controller.lastError()->find(copy.filename().string()), std::string::npos);
 }
 
 // An undecodable settings file named by MIRELO_CONFIG is the program entry's to report; an
