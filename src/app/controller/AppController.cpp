@@ -1,5 +1,7 @@
 #include "app/controller/AppController.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -57,7 +59,10 @@ AppController::AppController(Options options, QObject* parent)
       relaunch_(supportDir_) {
     std::error_code ignored;  // as the app's own support folder, made when first used
     std::filesystem::create_directories(supportDir_, ignored);
-    watcher_ = std::make_unique<MicActivityWatcher>(options_.micWatcherDebounce);
+    watcher_ = std::make_unique<MicActivityWatcher>(
+        options_.micWatcherDebounce, options_.ownProgram
+                                         ? OwnProcesses(*options_.ownProgram, static_cast<int>(::getpid()))
+                                         : OwnProcesses::ofThisProgram());
     callDetector_ = std::make_unique<CallDetector>(options_.callDetectorInterval, executor(), timers_);
 
     // The settings: the defaults when the file cannot be read. An undecodable file named by
