@@ -67,6 +67,7 @@ AppController::AppController(Options options, QObject* parent)
 
     // The settings: the defaults when the file cannot be read. An undecodable file named by
     // MIRELO_CONFIG is the program entry's to report, so it goes on to the caller.
+    const auto configLoss = configStore_.lossReason();
     try {
         config_ = configStore_.load();
     } catch (const ConfigStoreError&) {
@@ -74,6 +75,7 @@ AppController::AppController(Options options, QObject* parent)
     } catch (const std::exception&) {
         config_ = AppConfig::defaultConfig();
     }
+    replaceLossyFiles(configLoss);
     routing_ = RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); })
                    .loadOrSeed();
 
@@ -147,6 +149,32 @@ void AppController::saveConfig() {
     } catch (const std::exception&) {
         // The new settings stay in memory; nothing is reported.
     }
+}
+
+void AppController::replaceLossyFiles(const std::optional<std::string>& configLoss) {
+    // Without a word the settings would reset, or recordings vanish from the list.
+    const auto kept = [](const std::optional<std::filesystem::path>& copy) {
+        return copy ? " The original is kept beside it as " + copy->filename().string() + "."
+                    : std::string(" The file is left as it is.");
+    };
+    std::string notice;
+    if (configLoss) {
+        std::optional<std::filesystem::path> copy;
+        try {
+            copy = configStore_.save(config_);
+        } catch (const std::exception&) {
+            // Not replaced: the next save tries again, and keeps the original first.
+        }
+        notice = "The settings file " + configStore_.url().filename().string() + " could not be read in full (" +
+                 *configLoss + "); what could not be read is back to its defaults." + kept(copy);
+    }
+    if (const auto historyLoss = history_.lossReason()) {
+        const auto copy = history_.replaceLossyFile();
+        if (!notice.empty()) notice += " ";
+        notice += "The recordings list " + history_.url().filename().string() + " could not be read (" + *historyLoss +
+                  "), so it starts empty." + kept(copy);
+    }
+    if (!notice.empty()) setLastError(notice);
 }
 
 void AppController::setRouting(RoutingConfig routing) {

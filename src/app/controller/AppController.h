@@ -585,6 +585,9 @@ private:
 
     void saveConfig();
     void saveRouting();
+    // A settings file that did not load in full (`configLoss`) or a history that did not: each
+    // is kept aside and replaced now, and the user told once in lastError.
+    void replaceLossyFiles(const std::optional<std::string>& configLoss);
 
     Options options_;
     std::filesystem::path supportDir_;

@@ -2,12 +2,16 @@
 // remote-session watches, and the session end command.
 #include <QPointer>
 
+#include <functional>
+#include <vector>
+
 #include "app/controller/StartupFixture.h"
 #include "core/config/ConfigStoreError.h"
 #include "core/config/CorruptCopy.h"
 #include "core/config/RoutingStore.h"
 #include "core/speakers/SpeakerProfileStore.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/Json.h"
 
 namespace mirelo {
 namespace {
@@ -96,6 +100,62 @@ TEST_F(Startup, ARoutingChangeKeepsWhatWasEditedByHandAndAnUnreadableFileIsKept)
     ASSERT_TRUE(controller.lastError());
     EXPECT_NE(controller.lastError()->find("routing.json could not be read"), std::string::npos);
     EXPECT_NE(controller.lastError()->find(copy.filename().string()), std::string::npos);
+}
+
+// A settings or history file that does not load in full is kept aside and replaced at launch,
+// and the user is told once, naming the copy: the next launch reads it in full and says nothing.
+TEST_F(Startup, ASettingsOrHistoryFileThatDoesNotLoadInFullIsKeptAndTheUserToldOnce) {
+    struct Case {
+        const char* name;
+        std::string file;  // config.json or history.json
+        std::function<std::string(const std::string&)> spoil;  // the file's bytes, spoilt
+        std::string notice;
+    };
+    const std::vector<Case> cases{
+        {"settings not JSON", "config.json", [](const std::string&) { return std::string("{ not json"); },
+         "The settings file config.json could not be read in full"},
+        {"one setting unreadable", "config.json",
+         [](const std::string& bytes) {
+             auto json = platform::foundation::JsonText::parse(bytes);
+             json["recentsLimit"] = "lots";
+             return platform::foundation::JsonText::write(json);
+         },
+         "The settings file config.json could not be read in full (unreadable: recentsLimit)"},
+        {"history not a list", "history.json", [](const std::string&) { return std::string("{\"rows\": []}"); },
+         "The recordings list history.json could not be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_ / "config.json");
+        fs::remove_all(support());
+        fs::create_directories(support());
+        testing::writeConfig(dir_ / "config.json", config_);
+        platform::foundation::FileIO::write(support() / "history.json", "[]");
+        const fs::path file = c.file == "config.json" ? dir_ / "config.json" : support() / "history.json";
+        const std::string spoilt = c.spoil(platform::foundation::FileIO::read(file));
+        platform::foundation::FileIO::write(file, spoilt);
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().find(".corrupt-") != std::string::npos) fs::remove(entry.path());
+
+        auto& controller = launch(false);
+        ASSERT_TRUE(controller.lastError());
+        EXPECT_NE(controller.lastError()->find(c.notice), std::string::npos) << *controller.lastError();
+        std::optional<fs::path> copy;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().starts_with(c.file + ".corrupt-")) copy = entry.path();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(platform::foundation::FileIO::read(*copy), spoilt);
+        EXPECT_NE(controller.lastError()->find("kept beside it as " + copy->filename().string()), std::string::npos)
+            << *controller.lastError();
+        EXPECT_FALSE(ConfigStore(dir_ / "config.json").lossReason());
+        EXPECT_FALSE(history().lossReason());
+        if (c.name == std::string("one setting unreadable")) {
+            EXPECT_EQ(controller.config().destinations.knowledgeRoot, config_.destinations.knowledgeRoot);
+        }
+
+        auto& again = launch(false);
+        EXPECT_FALSE(again.lastError()) << *again.lastError();
+    }
 }
 
 // An undecodable settings file named by MIRELO_CONFIG is the program entry's to report; an
