@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,6 +125,8 @@ struct WatcherOwnStreamCase {
     std::vector<std::string> command;
     bool counts;
 };
+
+void PrintTo(const WatcherOwnStreamCase& c, std::ostream* out) { *out << c.name; }
 
 class WatcherOwnStreams : public Watcher, public ::testing::WithParamInterface<WatcherOwnStreamCase> {};
 
