@@ -7,6 +7,7 @@
 
 #include "app/entry/MireloApp.h"
 #include "app/entry/TerminationWatcher.h"
+#include "app/intents/SessionVerb.h"
 #include "engine/support/Log.h"
 
 int main(int argc, char** argv) {
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     const int status = mirelo::MireloApp::run(argc, argv);
     // The controller and its workers live to the end of the process: leave without running
     // static destructors under their feet, once the log and the standard streams are out.
-    mirelo::Log::flush();
+    // A session verb logs nothing, so it makes no state folder for the log either.
+    if (argc < 2 || !mirelo::SessionVerb::isVerb(argv[1])) mirelo::Log::flush();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/foundation/ChildProcess.h"
 #include "platform/foundation/Environment.h"
@@ -120,18 +121,27 @@ int PulseDaemon::sourceOutputCount() const {
 }
 
 std::shared_ptr<ChildProcess> PulseDaemon::holdStream(const std::string& binary, const std::string& source) const {
+    return launchHolding({"/usr/bin/parec", "-d", source, "--raw", "/dev/null"}, "application.process.binary=" + binary);
+}
+
+std::shared_ptr<ChildProcess> PulseDaemon::holdStreamRunning(std::vector<std::string> command) const {
+    return launchHolding(std::move(command), "");
+}
+
+std::shared_ptr<ChildProcess> PulseDaemon::launchHolding(std::vector<std::string> command,
+                                                         const std::string& properties) const {
     const int before = sourceOutputCount();
     auto environment = platform::foundation::Environment::process().all();
     environment["PULSE_SERVER"] = server();
-    environment["PULSE_PROP"] = "application.process.binary=" + binary;
+    if (!properties.empty()) environment["PULSE_PROP"] = properties;
     ChildProcess::Launch launch;
-    launch.executable = "/usr/bin/parec";
-    launch.arguments = {"-d", source, "--raw", "/dev/null"};
+    launch.executable = command.front();
+    launch.arguments.assign(command.begin() + 1, command.end());
     launch.environment = environment;
     auto child = ChildProcess::launch(launch, [](ChildProcess::Outcome) {});
     held_.push_back(child);
     if (!waitFor([&] { return sourceOutputCount() > before; }))
-        throw std::runtime_error("parec did not open a stream on " + source);
+        throw std::runtime_error(command.front() + " did not open a record stream");
     return child;
 }
 

@@ -67,6 +67,9 @@ public:
     // daemon lists the stream.
     std::shared_ptr<platform::foundation::ChildProcess> holdStream(const std::string& binary,
                                                                    const std::string& source = mic) const;
+    // The same for a stream that `command` opens (its first word the program, run as given,
+    // with PULSE_SERVER set for it).
+    std::shared_ptr<platform::foundation::ChildProcess> holdStreamRunning(std::vector<std::string> command) const;
 
     // Polls `condition` every 10 ms until it holds or `timeout` passes; returns the last answer.
     static bool waitFor(const std::function<bool()>& condition,
@@ -74,6 +77,8 @@ public:
 
 private:
     void stop();
+    std::shared_ptr<platform::foundation::ChildProcess> launchHolding(std::vector<std::string> command,
+                                                                      const std::string& properties) const;
 
     TempDir runtime_;
     pid_t pid_ = 0;

@@ -1,6 +1,6 @@
 #include "app/capture/MicActivityWatcher.h"
 
-#include <unistd.h>
+#include <utility>
 
 #include "platform/coreaudio/PulseConnection.h"
 #include "platform/coreaudio/PulseError.h"
@@ -12,8 +12,8 @@ using platform::coreaudio::PulseError;
 using platform::coreaudio::PulseEvent;
 using platform::coreaudio::PulseSourceOutput;
 
-MicActivityWatcher::MicActivityWatcher(std::chrono::duration<double> debounce)
-    : debounce_(debounce), alive_(std::make_shared<MicActivityWatcher*>(this)), queue_(queueLabel) {}
+MicActivityWatcher::MicActivityWatcher(std::chrono::duration<double> debounce, OwnProcesses own)
+    : debounce_(debounce), own_(std::move(own)), alive_(std::make_shared<MicActivityWatcher*>(this)), queue_(queueLabel) {}
 
 MicActivityWatcher::~MicActivityWatcher() {
     alive_.reset();
@@ -27,10 +27,10 @@ MicActivityWatcher::~MicActivityWatcher() {
 }
 
 bool MicActivityWatcher::runningSomewhere(std::uint32_t device, const std::vector<PulseSourceOutput>& outputs,
-                                          int ownProcessId) {
+                                          const std::function<bool(int)>& isOwnProcess) {
     for (const auto& output : outputs) {
         if (output.sourceIndex != device || output.corked) continue;
-        if (output.processId && *output.processId == ownProcessId) continue;
+        if (output.processId && isOwnProcess(*output.processId)) continue;
         return true;
     }
     return false;
@@ -112,7 +112,8 @@ void MicActivityWatcher::retargetToDefaultInput() {
 bool MicActivityWatcher::readRunning() {
     if (!connection_ || !watchedDevice_) return false;
     try {
-        return runningSomewhere(*watchedDevice_, connection_->sourceOutputs(), static_cast<int>(::getpid()));
+        return runningSomewhere(*watchedDevice_, connection_->sourceOutputs(),
+                                [this](int processId) { return own_.includes(processId); });
     } catch (const PulseError&) {
         return false;
     }

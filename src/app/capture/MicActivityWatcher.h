@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/capture/OwnProcesses.h"
 #include "platform/coreaudio/PulseSourceOutput.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Timer.h"
@@ -18,7 +19,8 @@ class PulseConnection;
 namespace mirelo {
 
 // Tells its owner when the default input starts or stops being recorded by another program
-// (this program's own streams do not count), following the default input when it changes.
+// (streams of this program's own processes do not count: this one, another instance, the
+// self-check and whatever they started), following the default input when it changes.
 // A change is reported only after it has stood for `debounce`.
 //
 // Everything runs on the serial queue "org.mirelo.micwatch": the server's change
@@ -33,7 +35,8 @@ public:
     std::function<void()> onActivation;
     std::function<void()> onDeactivation;
 
-    explicit MicActivityWatcher(std::chrono::duration<double> debounce);
+    explicit MicActivityWatcher(std::chrono::duration<double> debounce,
+                                OwnProcesses own = OwnProcesses::ofThisProgram());
     ~MicActivityWatcher();
     MicActivityWatcher(const MicActivityWatcher&) = delete;
     MicActivityWatcher& operator=(const MicActivityWatcher&) = delete;
@@ -51,9 +54,10 @@ public:
     std::uint32_t watchedDevice();
     bool isActive();
 
-    // Whether a source counts as running: an uncorked stream on it held by another process.
+    // Whether a source counts as running: an uncorked stream on it held by a process that is
+    // not one of ours (a stream that names no process counts).
     static bool runningSomewhere(std::uint32_t device, const std::vector<platform::coreaudio::PulseSourceOutput>& outputs,
-                                 int ownProcessId);
+                                 const std::function<bool(int)>& isOwnProcess);
 
 private:
     void installListeners();
@@ -62,6 +66,7 @@ private:
     bool readRunning();
 
     std::chrono::duration<double> debounce_;
+    OwnProcesses own_;
     // State owned by the queue.
     std::unique_ptr<platform::coreaudio::PulseConnection> connection_;
     std::optional<std::uint32_t> watchedDevice_;  // none until the first retarget

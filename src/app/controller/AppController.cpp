@@ -1,5 +1,7 @@
 #include "app/controller/AppController.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -7,9 +9,13 @@
 #include "app/support/Notifier.h"
 #include "app/support/StandardDefaults.h"
 #include "core/config/ConfigStoreError.h"
+#include "core/config/CorruptCopy.h"
 #include "core/config/Locations.h"
 #include "core/config/RoutingStore.h"
+#include "core/config/detail/DecodeLoss.h"
 #include "engine/support/Log.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/Json.h"
 
 namespace mirelo {
 
@@ -53,11 +59,15 @@ AppController::AppController(Options options, QObject* parent)
       relaunch_(supportDir_) {
     std::error_code ignored;  // as the app's own support folder, made when first used
     std::filesystem::create_directories(supportDir_, ignored);
-    watcher_ = std::make_unique<MicActivityWatcher>(options_.micWatcherDebounce);
+    watcher_ = std::make_unique<MicActivityWatcher>(
+        options_.micWatcherDebounce, options_.ownProgram
+                                         ? OwnProcesses(*options_.ownProgram, static_cast<int>(::getpid()))
+                                         : OwnProcesses::ofThisProgram());
     callDetector_ = std::make_unique<CallDetector>(options_.callDetectorInterval, executor(), timers_);
 
     // The settings: the defaults when the file cannot be read. An undecodable file named by
     // MIRELO_CONFIG is the program entry's to report, so it goes on to the caller.
+    const auto configLoss = configStore_.lossReason();
     try {
         config_ = configStore_.load();
     } catch (const ConfigStoreError&) {
@@ -65,6 +75,7 @@ AppController::AppController(Options options, QObject* parent)
     } catch (const std::exception&) {
         config_ = AppConfig::defaultConfig();
     }
+    replaceLossyFiles(configLoss);
     routing_ = RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); })
                    .loadOrSeed();
 
@@ -140,14 +151,70 @@ void AppController::saveConfig() {
     }
 }
 
+void AppController::replaceLossyFiles(const std::optional<std::string>& configLoss) {
+    // Without a word the settings would reset, or recordings vanish from the list.
+    const auto kept = [](const std::optional<std::filesystem::path>& copy) {
+        return copy ? " The original is kept beside it as " + copy->filename().string() + "."
+                    : std::string(" The file is left as it is.");
+    };
+    std::string notice;
+    if (configLoss) {
+        std::optional<std::filesystem::path> copy;
+        try {
+            copy = configStore_.save(config_);
+        } catch (const std::exception&) {
+            // Not replaced: the next save tries again, and keeps the original first.
+        }
+        notice = "The settings file " + configStore_.url().filename().string() + " could not be read in full (" +
+                 *configLoss + "); what could not be read is back to its defaults." + kept(copy);
+    }
+    if (const auto historyLoss = history_.lossReason()) {
+        const auto copy = history_.replaceLossyFile();
+        if (!notice.empty()) notice += " ";
+        notice += "The recordings list " + history_.url().filename().string() + " could not be read (" + *historyLoss +
+                  "), so it starts empty." + kept(copy);
+    }
+    if (!notice.empty()) setLastError(notice);
+}
+
 void AppController::setRouting(RoutingConfig routing) {
+    // routing.json is the user's to edit while the app runs: the members this change touches
+    // go on top of the file as it is now, so what was added there by hand stays.
+    const RoutingStore store(knowledgeRootOf(config_, *options_.environment));
+    std::optional<std::string> onDisk;
+    try {
+        onDisk = platform::foundation::FileIO::readIfExists(store.fileURL());
+    } catch (const std::exception& error) {
+        setLastError("routing.json could not be read (" + std::string(error.what()) + "); it was not changed.");
+        return;
+    }
+    if (onDisk) {
+        if (const auto loss = detail::decodeLoss<RoutingConfig>(*onDisk)) {
+            setLastError("routing.json could not be read in full (" + *loss + "). The original is kept as " +
+                         CorruptCopy::path(store.fileURL(), now()).filename().string() + " beside it.");
+        }
+        try {
+            platform::foundation::Json merged = platform::foundation::JsonText::parse(*onDisk);
+            if (merged.is_object()) {
+                const platform::foundation::Json before = routing_.toJson();
+                const platform::foundation::Json after = routing.toJson();
+                for (const auto& member : after.items())
+                    if (!before.contains(member.key()) || before.at(member.key()) != member.value())
+                        merged[member.key()] = member.value();
+                routing = RoutingConfig::fromJson(merged);
+            }
+        } catch (const std::exception&) {
+            // Not JSON: the change is made on the settings as the app knows them.
+        }
+    }
     publish(routing_, std::move(routing));
     saveRouting();
 }
 
 void AppController::saveRouting() {
     try {
-        RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); })
+        RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); },
+                     [this] { return now(); })
             .save(routing_);
     } catch (const std::exception&) {
         // Kept in memory; nothing is reported.

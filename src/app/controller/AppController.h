@@ -106,6 +106,9 @@ public:
         std::chrono::nanoseconds levelTimerInterval = std::chrono::milliseconds(70);
         std::chrono::duration<double> callDetectorInterval{2.0};
         std::chrono::duration<double> micWatcherDebounce{1.5};
+        // The program whose processes never make the microphone watcher record (this program's
+        // instances and what they start); none: the running executable.
+        std::optional<std::filesystem::path> ownProgram;
         std::chrono::nanoseconds sessionTickInterval = std::chrono::seconds(60);
         // How a stage's time-out is waited for; none: the engine's own clock.
         PipelineEngine::TimeoutWait stageTimeoutWait;
@@ -588,6 +591,9 @@ private:
 
     void saveConfig();
     void saveRouting();
+    // A settings file that did not load in full (`configLoss`) or a history that did not: each
+    // is kept aside and replaced now, and the user told once in lastError.
+    void replaceLossyFiles(const std::optional<std::string>& configLoss);
 
     Options options_;
     std::filesystem::path supportDir_;

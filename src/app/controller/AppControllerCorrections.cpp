@@ -94,10 +94,7 @@ void AppController::markSpeakerUnknown(const std::string& recordingID, std::size
 
 void AppController::removeVoiceProfile(const std::string& name) {
     const auto removed = speakerStore().remove(name);
-    if (removed && removed->sampleAudioPath) {
-        std::error_code ignored;
-        fs::remove(*removed->sampleAudioPath, ignored);
-    }
+    if (removed && removed->sampleAudioPath) speakerStore().removeClip(*removed->sampleAudioPath);
     log("voices: removed profile '" + name + "'");
     emit changed();
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "app/controller/AppController.h"
+#include "platform/avfoundation/AVAudioFile.h"
+#include "platform/avfoundation/RecordingRate.h"
 #include "platform/foundation/DateFormatter.h"
 
 namespace mirelo {
@@ -26,6 +28,23 @@ std::string lowerExtension(const fs::path& file) {
     return extension;
 }
 
+// Why the audio is refused when its declared rate is out of the span real recordings have;
+// none when it is within it or cannot be opened here (the copy and the run report that).
+std::optional<std::string> implausibleRate(const fs::path& audio) {
+    std::optional<platform::avfoundation::AVAudioFile> file;
+    try {
+        file.emplace(platform::avfoundation::AVAudioFile::forReading(Url::fileURL(audio)));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    try {
+        platform::avfoundation::RecordingRate::require(*file);
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void AppController::ingest(std::vector<DeviceInbox::Pending> captures) {
@@ -39,6 +58,14 @@ void AppController::ingest(std::vector<DeviceInbox::Pending> captures) {
         const std::string extension = lowerExtension(pending.audio);
         if (std::find(readableExtensions.begin(), readableExtensions.end(), extension) == readableExtensions.end()) {
             log("device inbox: couldn't import " + capture.audioFilename + " \u2014 not an audio file Mirelo reads");
+            continue;
+        }
+        // Audio whose header declares a rate no recording has stays in the inbox, and the user
+        // is told why (it is not offered again in this run).
+        if (const auto why = implausibleRate(pending.audio)) {
+            log("device inbox: couldn't import " + capture.audioFilename + " \u2014 " + *why);
+            setLastError("Couldn't import " + capture.audioFilename + ": " + *why);
+            if (deviceWatcher_) deviceWatcher_->seen.insert(capture.id);
             continue;
         }
         const fs::path folder = capturesDir / id;

@@ -143,7 +143,9 @@ void AppController::runPipelineTask(std::shared_ptr<const PipelineRun> run) {
     beginProcessingJob(run->jobID, run->title);
     std::optional<std::string> forced;
     if (!run->seedTranscript) {
-        forced = sessions_->destinationOverride();
+        // The session that counted the recording files it, even when the session's end is
+        // what stopped it (the run begins after the session has ended).
+        forced = sessions_->destinationFor(run->recordID);
         if (!forced) forced = sessions_->remoteDestination(run->recordID);
     }
     workers_.run([this, run, forced] { return runStages(*run, forced); },

@@ -84,8 +84,13 @@ void AppController::recoverInterrupted() {
     // 9-12.
     const fs::path audio(*chosen->audioPath);
     log("recovery: reprocessing " + chosen->id.string() + " from " + audio.filename().string());
-    markRow(chosen->id, [](RecordingRecord& current) { current.status = RecordingRecord::Status::processing; });
-    runPipeline(rebuildRecording(*chosen, Url::fileURL(audio)), chosen->id, std::nullopt, 0);
+    Recording recording = rebuildRecording(*chosen, Url::fileURL(audio));
+    // A row cut off while recording has no end: it gets the one its audio gave the rebuild.
+    markRow(chosen->id, [&](RecordingRecord& current) {
+        current.status = RecordingRecord::Status::processing;
+        if (!current.endedAt) current.endedAt = recording.endedAt;
+    });
+    runPipeline(std::move(recording), chosen->id, std::nullopt, 0);
     refreshRecents();
 }
 

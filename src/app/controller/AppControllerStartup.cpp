@@ -40,6 +40,7 @@ void AppController::startUp() {
     configureWatcher();
     applyArmState();
     refreshRecents();
+    refreshVoiceSuggestions();  // the voices still waiting to be named, from an earlier run
     if (const auto status = SpeakerSeparation::status(config_)) log("diarize: " + *status);
     recoverInterrupted();
 

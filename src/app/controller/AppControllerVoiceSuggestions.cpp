@@ -193,8 +193,13 @@ void AppController::resolveVoiceSuggestion(const Uuid& id, bool accept, const st
         const std::string trimmed = Text::trimmed(name);
         if (trimmed.empty()) return;
         std::optional<std::string> enrolled;
-        if (const auto suggestion = store.suggestion(id); suggestion && suggestion->sampleAudioPath) {
-            const fs::path from(*suggestion->sampleAudioPath);
+        // The stored clip path is moved only when it is the app's own clip; any other file
+        // stays where it is (and is logged by the store).
+        const auto suggestion = store.suggestion(id);
+        const auto own = suggestion && suggestion->sampleAudioPath ? store.ownClip(*suggestion->sampleAudioPath)
+                                                                   : std::nullopt;
+        if (own) {
+            const fs::path from = *own;
             const fs::path to = voicesDir("enrolled") / (clipSlug(trimmed) + ".m4a");
             std::error_code error;
             if (fs::exists(from, error)) {
@@ -208,10 +213,8 @@ void AppController::resolveVoiceSuggestion(const Uuid& id, bool accept, const st
         store.confirmSuggestion(id, trimmed, affiliation, enrolled);
         log("voices: enrolled '" + trimmed + "'" + (affiliation ? " (" + *affiliation + ")" : std::string()));
     } else {
-        if (const auto removed = store.declineSuggestion(id); removed && removed->sampleAudioPath) {
-            std::error_code ignored;
-            fs::remove(*removed->sampleAudioPath, ignored);
-        }
+        if (const auto removed = store.declineSuggestion(id); removed && removed->sampleAudioPath)
+            store.removeClip(*removed->sampleAudioPath);
         log("voices: dismissed a voice suggestion");
     }
     refreshVoiceSuggestions();

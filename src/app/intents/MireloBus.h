@@ -11,6 +11,8 @@ struct MireloBus {
     static constexpr const char* sessionsInterface = "org.mirelo.Mirelo.Sessions";
     // A Start Session whose profile routing.json no longer holds; the message is the dialog.
     static constexpr const char* sessionMissingError = "org.mirelo.Mirelo.Error.SessionMissing";
+    // A session verb while routing.json cannot be read; the message says so.
+    static constexpr const char* routingUnreadableError = "org.mirelo.Mirelo.Error.RoutingUnreadable";
 };
 
 }  // namespace mirelo

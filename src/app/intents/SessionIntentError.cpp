@@ -6,4 +6,9 @@ SessionIntentError SessionIntentError::sessionMissing(const std::string& profile
     return SessionIntentError(Kind::sessionMissing, "There is no session \"" + profileID + "\" in routing.json.");
 }
 
+SessionIntentError SessionIntentError::routingUnreadable(const std::string& reason, const std::string& path) {
+    return SessionIntentError(Kind::routingUnreadable,
+                              "routing.json could not be read (" + reason + "), so its sessions are not known: " + path);
+}
+
 }  // namespace mirelo

@@ -12,11 +12,15 @@ public:
         // routing.json holds no profile of that id (it never did, or it has gone): the
         // session must be chosen again.
         sessionMissing,
+        // routing.json is there but cannot be read, so no profile of it is known.
+        routingUnreadable,
     };
 
     // "There is no session "<id>" in routing.json.": the id may never have been there, so the
     // text does not say it went away.
     static SessionIntentError sessionMissing(const std::string& profileID);
+    // "routing.json could not be read (<reason>), so its sessions are not known: <path>"
+    static SessionIntentError routingUnreadable(const std::string& reason, const std::string& path);
 
     Kind kind() const { return kind_; }
 

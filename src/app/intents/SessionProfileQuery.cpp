@@ -6,13 +6,11 @@
 #include "core/config/ConfigStoreError.h"
 #include "core/config/Locations.h"
 #include "core/config/RoutingStore.h"
-#include "engine/support/Log.h"
+#include "app/intents/SessionIntentError.h"
 
 namespace mirelo {
 
 namespace {
-
-void logLine(std::string line) { Log::write(line); }
 
 SessionProfileEntity entityOf(const SessionProfile& profile) { return {profile.id, profile.name}; }
 
@@ -21,15 +19,23 @@ SessionProfileEntity entityOf(const SessionProfile& profile) { return {profile.i
 SessionProfileQuery::SessionProfileQuery(const platform::foundation::Environment& env) : env_(env) {}
 
 std::vector<SessionProfile> SessionProfileQuery::profiles() const {
+    // Reading only: no settings or routing file is written, and nothing is logged (the log
+    // would make the state folder).
     AppConfig config = AppConfig::defaultConfig();
-    try {
-        config = ConfigStore(std::nullopt, env_, logLine).load();
-    } catch (const ConfigStoreError&) {
-        throw;
-    } catch (const std::exception&) {
+    const ConfigStore settings(std::nullopt, env_);
+    std::error_code error;
+    if (std::filesystem::exists(settings.url(), error)) {
+        try {
+            config = settings.load();
+        } catch (const ConfigStoreError&) {
+            throw;
+        } catch (const std::exception&) {
+        }
     }
-    const std::filesystem::path root = Locations::expand(config.destinations.knowledgeRoot, env_);
-    return RoutingStore(root, logLine).loadOrSeed().sessions;
+    const RoutingStore routing(Locations::expand(config.destinations.knowledgeRoot, env_));
+    if (const auto reason = routing.unreadable())
+        throw SessionIntentError::routingUnreadable(*reason, routing.fileURL().string());
+    return routing.loadOrSeed(false).sessions;
 }
 
 std::vector<SessionProfileEntity> SessionProfileQuery::entities(const std::vector<std::string>& ids) const {

@@ -11,9 +11,9 @@ namespace mirelo {
 
 // Finds the session profiles the intents offer. Every query reads the settings and the
 // knowledge root's routing.json afresh (nothing is cached): the settings from their usual
-// place (the defaults when they cannot be read), then routing.json of the configured knowledge
-// root, seeded when it is missing or unreadable. Only reads files (and may write the seed), so
-// it runs on any thread.
+// place (the defaults when they are missing or cannot be read), then routing.json of the
+// configured knowledge root (the seed when it is missing). Only reads files, writes nothing
+// and logs nothing, so it runs on any thread and in a verb that only reads.
 class SessionProfileQuery {
 public:
     explicit SessionProfileQuery(
@@ -25,7 +25,9 @@ public:
     std::vector<SessionProfileEntity> suggestedEntities() const;
 
     // The profile list both use. Throws ConfigStoreError for an undecodable settings file
-    // named by MIRELO_CONFIG (the program stops on it); every other failure reads defaults.
+    // named by MIRELO_CONFIG (the program stops on it), and SessionIntentError
+    // (routingUnreadable) for a routing.json that is there but does not load in full; every
+    // other failure reads defaults.
     std::vector<SessionProfile> profiles() const;
 
 private:

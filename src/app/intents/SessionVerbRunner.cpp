@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/intents/MireloBus.h"
+#include "app/intents/SessionIntentError.h"
 #include "app/intents/SessionProfileQuery.h"
 #include "core/config/ConfigStoreError.h"
 #include "platform/foundation/DetachedProcess.h"
@@ -23,6 +24,9 @@ int listSessions(const SessionVerbRunner::Options& options) {
         for (const auto& entity : SessionProfileQuery(*options.environment).suggestedEntities())
             *options.out << entity.id << '\t' << entity.name << '\n';
     } catch (const ConfigStoreError& error) {
+        *options.err << error.what() << '\n';
+        return 1;
+    } catch (const SessionIntentError& error) {
         *options.err << error.what() << '\n';
         return 1;
     }
@@ -87,7 +91,8 @@ int SessionVerbRunner::run(const SessionVerb& verb, const Options& options) {
         *options.out << reply.arguments().value(0).toString().toStdString() << '\n';
         return 0;
     }
-    if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == MireloBus::sessionMissingError) {
+    if (reply.type() == QDBusMessage::ErrorMessage && (reply.errorName() == MireloBus::sessionMissingError ||
+                                                       reply.errorName() == MireloBus::routingUnreadableError)) {
         *options.err << reply.errorMessage().toStdString() << '\n';
         return 1;
     }

@@ -57,6 +57,10 @@ QString SessionsAdaptor::StartSession(const QString& id, const QString& label, b
         std::vector<SessionProfileEntity> found;
         try {
             found = SessionProfileQuery(env).entities({intent.session.id});
+        } catch (const SessionIntentError& error) {
+            connection.send(
+                message.createErrorReply(MireloBus::routingUnreadableError, QString::fromStdString(error.what())));
+            return;
         } catch (const std::exception& error) {
             connection.send(message.createErrorReply(QDBusError::Failed, QString::fromStdString(error.what())));
             return;

@@ -127,9 +127,7 @@ bool SessionManager::start(const std::string& profileID, const std::optional<std
 void SessionManager::end(EndReason reason) {
     if (!active_ || !active_->isRunning() || !profile_) return;
     ActiveSession ended = *active_;
-    for (const auto& id : ended.recordingIDs)
-        if (std::find(countedByEnded_.begin(), countedByEnded_.end(), id) == countedByEnded_.end())
-            countedByEnded_.push_back(id);
+    for (const auto& id : ended.recordingIDs) countedByEnded_.try_emplace(id, profile_->destination);
     ended.endedAt = now();
     ended.endReason = reason;
     const SessionProfile profile = *profile_;
@@ -184,10 +182,9 @@ void SessionManager::noteActivity(const std::optional<Uuid>& recordingID) {
     if (!active_ || !active_->isRunning()) return;
     ActiveSession session = *active_;
     session.lastActivityAt = now();
-    const auto counted = [&](const std::vector<Uuid>& ids) {
-        return std::find(ids.begin(), ids.end(), *recordingID) != ids.end();
-    };
-    if (recordingID && !counted(session.recordingIDs) && !counted(countedByEnded_))
+    const auto& ids = session.recordingIDs;
+    if (recordingID && std::find(ids.begin(), ids.end(), *recordingID) == ids.end() &&
+        !countedByEnded_.contains(*recordingID))
         session.recordingIDs.push_back(*recordingID);
     publish(session, profile_);
     save(session);
@@ -196,6 +193,19 @@ void SessionManager::noteActivity(const std::optional<Uuid>& recordingID) {
 std::optional<std::string> SessionManager::destinationOverride() const {
     if (!active_ || !active_->isRunning() || !profile_) return std::nullopt;
     return profile_->destination;
+}
+
+std::optional<std::string> SessionManager::destinationFor(const std::optional<Uuid>& recordingID) const {
+    // A recording belongs to the session that counted it, even when that session has ended
+    // since (by its End, an end verb, idleness or a newer session) before the run began.
+    if (recordingID) {
+        if (active_ && profile_) {
+            const auto& ids = active_->recordingIDs;
+            if (std::find(ids.begin(), ids.end(), *recordingID) != ids.end()) return profile_->destination;
+        }
+        if (const auto ended = countedByEnded_.find(*recordingID); ended != countedByEnded_.end()) return ended->second;
+    }
+    return destinationOverride();
 }
 
 void SessionManager::restore() {
@@ -214,6 +224,8 @@ void SessionManager::restore() {
     }
     publish(stored, profile);
     if (stored->needsCompletion()) {
+        // Its recordings still belong to it once it is completed (one may be processed again).
+        for (const auto& id : stored->recordingIDs) countedByEnded_.try_emplace(id, profile->destination);
         log("session: '" + stored->profileID + "' ended while the app was away \u2014 completing now");
         post([record = *stored, found = *profile](SessionManager& self) { self.complete(record, found); });
         return;

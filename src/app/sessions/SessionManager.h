@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,10 @@ public:
     void noteActivity(const std::optional<platform::foundation::Uuid>& recordingID = std::nullopt);
     // The running session's destination folder, if it forces one.
     std::optional<std::string> destinationOverride() const;
+    // The folder a recording is filed under, however it stopped: the destination of the session
+    // that counted it (running, ended, or ended earlier in this run or before the launch that
+    // restored it), else the running session's. None when neither forces one.
+    std::optional<std::string> destinationFor(const std::optional<platform::foundation::Uuid>& recordingID) const;
 
     // Sessions recorded on other devices. The label is kept without control characters and
     // cut to 200 user-perceived characters; remembering a recording again replaces it.
@@ -126,7 +131,9 @@ private:
     Completion onComplete_;
     std::optional<ActiveSession> active_;
     std::optional<SessionProfile> profile_;
-    std::vector<platform::foundation::Uuid> countedByEnded_;  // recordings of sessions ended in this run
+    // The recordings of sessions ended in this run (or restored ended), with their session's
+    // destination folder.
+    std::unordered_map<platform::foundation::Uuid, std::optional<std::string>> countedByEnded_;
     std::vector<std::pair<std::size_t, Observer>> observers_;
     std::size_t nextObserver_ = 1;
     std::unique_ptr<platform::foundation::RepeatingTimerSource::Timer> ticker_;

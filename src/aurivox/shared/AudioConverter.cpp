@@ -11,6 +11,7 @@
 #include "platform/accelerate/vDSP.h"
 #include "platform/avfoundation/AVAudioConverter.h"
 #include "platform/avfoundation/AVAudioFile.h"
+#include "platform/avfoundation/RecordingRate.h"
 #include "platform/foundation/DecimalText.h"
 #include "platform/foundation/HugePages.h"
 #include "platform/foundation/LocalizedDescription.h"
@@ -40,14 +41,10 @@ namespace {
 constexpr double frameCountLimit = 4294967296.0;
 constexpr std::int64_t sampleBufferFrameLimit = std::int64_t{1} << 31;
 
-// The rates a real recording has. A file header can declare anything (1 Hz, 2 Hz), and the
-// output of a rate conversion is sized from the ratio of the rates: a few kilobytes declared
-// at 1 Hz would reserve gigabytes at 16 kHz. Rates outside this span are refused.
-constexpr double lowestRecordingRate = 1000;
-constexpr double highestRecordingRate = 768000;
-
+// The output of a rate conversion is sized from the ratio of the rates, so a rate no real
+// recording has is refused (the same span every reader of outside audio keeps).
 void requireRecordingRate(double sampleRate) {
-    if (!(sampleRate >= lowestRecordingRate && sampleRate <= highestRecordingRate))
+    if (!platform::avfoundation::RecordingRate::isPlausible(sampleRate))
         throw AudioConverterError::failedToCreateSourceFormat();
 }
 

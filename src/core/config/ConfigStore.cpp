@@ -75,7 +75,17 @@ AppConfig ConfigStore::load() const {
     }
 }
 
-void ConfigStore::save(const AppConfig& config) const {
+std::optional<std::string> ConfigStore::lossReason() const {
+    try {
+        const auto existing = FileIO::readIfExists(url_);
+        if (!existing) return std::nullopt;
+        return detail::decodeLoss<AppConfig>(*existing);
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    }
+}
+
+std::optional<std::filesystem::path> ConfigStore::save(const AppConfig& config) const {
     const auto folder = url_.parent_path();
     if (!folder.empty()) {
         std::error_code error;
@@ -83,11 +93,13 @@ void ConfigStore::save(const AppConfig& config) const {
         if (error) throw FileError("create the folder", folder, error.value());
     }
     const std::string text = JsonText::write(config.toJson(), {.pretty = true, .escapeSlashes = false});
+    std::optional<std::filesystem::path> copy;
     if (auto existing = FileIO::readIfExists(url_)) {
         if (auto reason = detail::decodeLoss<AppConfig>(*existing))
-            CorruptCopy::make(url_, now_ ? now_() : platform::foundation::Date::now(), "config", *reason, log_);
+            copy = CorruptCopy::make(url_, now_ ? now_() : platform::foundation::Date::now(), "config", *reason, log_);
     }
     FileIO::writeAtomically(url_, text);
+    return copy;
 }
 
 }  // namespace mirelo

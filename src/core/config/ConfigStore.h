@@ -36,11 +36,15 @@ public:
     // program's one fatal failure. A file that decodes is returned without rewriting it.
     AppConfig load() const;
 
+    // Why the file in place does not load in full: it cannot be read, is not JSON, or a part
+    // of it fell back to its default. None when it loads in full or there is no file.
+    std::optional<std::string> lossReason() const;
+
     // Creates the folder, then writes the record pretty-printed with sorted keys and plain
     // "/", atomically. A file in place that does not load in full is first copied aside
     // (CorruptCopy) and the copy is logged; when it cannot be read or copied, nothing is
-    // written and the error is thrown. Throws FileError.
-    void save(const AppConfig& config) const;
+    // written and the error is thrown. Throws FileError. Returns the copy kept aside, if any.
+    std::optional<std::filesystem::path> save(const AppConfig& config) const;
 
 private:
     std::filesystem::path url_;

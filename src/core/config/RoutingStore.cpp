@@ -90,6 +90,22 @@ RoutingConfig RoutingStore::loadOrSeed(bool saveSeed) const {
     return seed;
 }
 
+std::optional<std::string> RoutingStore::unreadable() const {
+    std::optional<std::string> text;
+    try {
+        text = FileIO::readIfExists(url_);
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    }
+    if (!text) return std::nullopt;
+    try {
+        decode(*text);
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    }
+    return std::nullopt;
+}
+
 void RoutingStore::save(const RoutingConfig& config) const {
     const auto folder = url_.parent_path();
     std::error_code error;

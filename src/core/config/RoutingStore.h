@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     // which is also saved when no file exists and `saveSeed` holds (a failed save is ignored).
     // Never throws; a file that exists but cannot be read or decoded is left as it is.
     RoutingConfig loadOrSeed(bool saveSeed = true) const;
+    // Why the file, when there, cannot be used at all (not readable, not JSON, not an object:
+    // the cases loadOrSeed answers with the seed); none when it loads or is missing. Writes
+    // nothing.
+    std::optional<std::string> unreadable() const;
 
     // Creates ".mirelo", then writes the settings pretty-printed with sorted keys and "/"
     // escaped, atomically. A file in place that does not load in full is first copied aside

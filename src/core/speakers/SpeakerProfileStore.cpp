@@ -257,13 +257,10 @@ std::optional<Uuid> SpeakerProfileStore::suggest(std::string_view name, std::str
 void SpeakerProfileStore::dropSuggestion(size_t index) {
     const std::optional<std::string> clip = shape_.suggestions[index].sampleAudioPath;
     shape_.suggestions.erase(shape_.suggestions.begin() + static_cast<std::ptrdiff_t>(index));
-    if (clip) removeOwnClip(*clip);
+    if (clip) removeClip(*clip);
 }
 
-// The stored clip path comes from speakers.json, which may be damaged or copied from another
-// machine, so it can name any file of the user. Only a file (or link) inside the app's own
-// voices/ folder beside the voice file is deleted; anything else is left alone and logged.
-void SpeakerProfileStore::removeOwnClip(const std::string& clip) {
+std::optional<std::filesystem::path> SpeakerProfileStore::ownClip(const std::string& clip) const {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path voices = fs::weakly_canonical(url().parent_path() / "voices", error);
@@ -277,11 +274,18 @@ void SpeakerProfileStore::removeOwnClip(const std::string& clip) {
     const auto status = fs::symlink_status(resolved, error);
     if (!own || !(fs::is_regular_file(status) || fs::is_symlink(status))) {
         if (fs::exists(status))
-            file_.log("voices: left " + clip + " alone — a dropped suggestion's clip is deleted only inside " +
+            file_.log("voices: left " + clip + " alone — a voice clip is deleted or moved only inside " +
                       voices.string());
-        return;
+        return std::nullopt;
     }
-    fs::remove(resolved, error);
+    return resolved;
+}
+
+void SpeakerProfileStore::removeClip(const std::string& clip) const {
+    if (const auto own = ownClip(clip)) {
+        std::error_code ignored;
+        std::filesystem::remove(*own, ignored);
+    }
 }
 
 void SpeakerProfileStore::confirmLocked(const SpeakerSuggestion& suggestion, std::string_view as,

@@ -118,6 +118,15 @@ public:
     std::optional<SpeakerSuggestion> resolveSuggestion(
         std::string_view name, bool accept, const std::optional<std::string>& enrolledSamplePath = std::nullopt);
 
+    // A clip path read from speakers.json may name any file of the user (the file can be
+    // damaged or copied from another machine). A clip is deleted or moved only when it lies
+    // inside the app's own voices/ folder beside the voice file, its folders resolved: the
+    // resolved path of such a clip (a link itself, never its target), else none, and a file
+    // that exists elsewhere is left alone with a log line.
+    std::optional<std::filesystem::path> ownClip(const std::string& clip) const;
+    // Deletes the clip when it is the app's own (see ownClip).
+    void removeClip(const std::string& clip) const;
+
 private:
     void load();
     void save();
@@ -128,7 +137,6 @@ private:
                        const std::optional<std::string>& affiliation,
                        const std::optional<std::string>& enrolledSamplePath);
     void dropSuggestion(size_t index);
-    void removeOwnClip(const std::string& clip);
     std::vector<SpeakerProfile>::iterator findProfile(std::string_view name);
     std::vector<SpeakerSuggestion>::iterator findSuggestion(std::string_view name);
     std::vector<SpeakerSuggestion>::iterator findSuggestion(const platform::foundation::Uuid& id);

@@ -11,4 +11,9 @@ PersistError PersistError::fallbackOutsideKnowledgeRoot(std::string_view fallbac
                             "\" leads outside the knowledge root; nothing was filed.");
 }
 
+PersistError PersistError::notEnoughSpace(std::string_view folder) {
+    return PersistError(Kind::notEnoughSpace, "There is not enough space in " + std::string(folder) +
+                                                  " to file the recording; nothing was filed.");
+}
+
 }  // namespace mirelo

@@ -12,6 +12,7 @@
 #include "core/stages/PersistError.h"
 #include "core/stages/SummarizeStage.h"
 #include "core/stages/detail/NoteText.h"
+#include "platform/foundation/FileCopy.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
@@ -22,6 +23,7 @@
 namespace mirelo {
 
 namespace fs = std::filesystem;
+using platform::foundation::FileCopy;
 using platform::foundation::FileError;
 using platform::foundation::FileIO;
 using platform::foundation::Iso8601;
@@ -114,6 +116,101 @@ std::vector<std::string_view> components(std::string_view path) {
     }
 }
 
+bool isOutOfSpace(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// Whether the failure is the file system running out of space (or of the user's quota).
+bool outOfSpace(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const fs::filesystem_error& failure) {
+        return isOutOfSpace(failure.code().value());
+    } catch (const FileError& failure) {
+        return isOutOfSpace(failure.errorNumber());
+    } catch (...) {
+        return false;
+    }
+}
+
+// The files of one filing, each written complete under a hidden name of its own beside its
+// place, then all renamed into place together. Until then no name a note, a row or the notes
+// index reads is touched; a failure on the way removes everything written and every folder
+// made for it.
+class StagedFiling {
+public:
+    ~StagedFiling() { discard(); }
+
+    // Makes the folder and the folders above it that are missing; they go again on failure.
+    void makeFolder(const fs::path& folder) {
+        std::vector<fs::path> missing;
+        for (fs::path at = tidied(folder); !at.empty() && !occupied(at); at = at.parent_path()) {
+            missing.push_back(at);
+            if (at == at.parent_path()) break;
+        }
+        fs::create_directories(folder);
+        folders_.insert(folders_.end(), missing.begin(), missing.end());  // deepest first
+    }
+
+    void write(const fs::path& target, std::string_view text) {
+        const fs::path staged = stage(target);
+        FileIO::writeAtomically(staged, text);
+    }
+
+    void copy(const fs::path& source, const fs::path& target) {
+        // Copying a file onto itself would remove the only copy before reading it.
+        std::error_code error;
+        if (fs::equivalent(source, target, error) && !error) return;
+        FileCopy::make(source, stage(target));
+    }
+
+    // Renames everything into place in the order staged: the note, staged first, goes last, so
+    // it never names audio that is not there yet.
+    void place() {
+        for (auto entry = files_.rbegin(); entry != files_.rend(); ++entry) {
+            const bool replaces = occupied(entry->target);
+            std::error_code error;
+            fs::rename(entry->staged, entry->target, error);
+            if (error) throw fs::filesystem_error("cannot file", entry->staged, entry->target, error);
+            entry->placed = true;
+            entry->replaced = replaces;
+        }
+        files_.clear();
+        folders_.clear();
+    }
+
+private:
+    struct File {
+        fs::path staged;
+        fs::path target;
+        bool placed = false;
+        bool replaced = false;  // an earlier copy of this recording's own file
+    };
+
+    fs::path stage(const fs::path& target) {
+        fs::path staged = target.parent_path() /
+                          ("." + target.filename().string() + ".filing-" + Uuid::random().string().substr(0, 8));
+        files_.push_back({staged, target});
+        return staged;
+    }
+
+    // Everything this filing wrote: its staged files, what it put in place where nothing
+    // stood, and the folders it made (those left empty).
+    void discard() noexcept {
+        std::error_code ignored;
+        for (const auto& file : files_) {
+            if (!file.placed)
+                fs::remove(file.staged, ignored);
+            else if (!file.replaced)
+                fs::remove(file.target, ignored);
+        }
+        for (const auto& folder : folders_) fs::remove(folder, ignored);
+        files_.clear();
+        folders_.clear();
+    }
+
+    std::vector<File> files_;
+    std::vector<fs::path> folders_;
+};
+
 }  // namespace
 
 PersistStage::PersistStage(fs::path knowledgeRoot, std::string stampModel, bool copyAudio,
@@ -169,7 +266,13 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
     }
 
     const fs::path folder = knowledgeRoot_ / destination;
-    fs::create_directories(folder);
+    StagedFiling filing;
+    try {
+        filing.makeFolder(folder);
+    } catch (...) {
+        if (outOfSpace(std::current_exception())) throw PersistError::notEnoughSpace(folder.string());
+        throw;
+    }
 
     // Names.
     std::optional<std::string> titleSlug;
@@ -233,47 +336,59 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
     }
     const fs::path filedAudio = folder / audioName;
 
+    // Note, summary and audio are written complete first and put in place together, so a
+    // file system that runs out of space (or any other failure) leaves none of them behind.
     std::vector<Url> finalPaths;
-    if (noteName) {
-        const fs::path filedNote = folder / *noteName;
-        const std::optional<std::string> routingNote = context.routing ? context.routing->note : std::nullopt;
-        const auto by = userInfo.find(ClassifyStage::sortedByKey);
-        std::string text = stampFrontmatter(persistStageReadUtf8(context.transcriptURL->path()), destination, routingNote,
-                                            by == userInfo.end() ? stampModel_ : by->second);
-        text = setFrontmatterKey(text, recordingIDKey, id.string());
-        if (copyAudio_) text = setFrontmatterKey(text, "audio_file", audioName);
-        FileIO::writeAtomically(filedNote, text);
-        finalPaths.push_back(Url::fileURL(filedNote));
+    std::optional<std::string> noteText;
+    try {
+        if (noteName) {
+            const fs::path filedNote = folder / *noteName;
+            const std::optional<std::string> routingNote = context.routing ? context.routing->note : std::nullopt;
+            const auto by = userInfo.find(ClassifyStage::sortedByKey);
+            std::string text = stampFrontmatter(persistStageReadUtf8(context.transcriptURL->path()), destination, routingNote,
+                                                by == userInfo.end() ? stampModel_ : by->second);
+            text = setFrontmatterKey(text, recordingIDKey, id.string());
+            if (copyAudio_) text = setFrontmatterKey(text, "audio_file", audioName);
+            filing.write(filedNote, text);
+            finalPaths.push_back(Url::fileURL(filedNote));
+            noteText = std::move(text);
+        }
+        if (summaryName) {
+            const fs::path filedSummary = folder / *summaryName;
+            filing.copy(context.summaryURL->path(), filedSummary);
+            finalPaths.push_back(Url::fileURL(filedSummary));
+        }
+        if (copyAudio_) {
+            filing.copy(audioSource.path(), filedAudio);
+            finalPaths.push_back(Url::fileURL(filedAudio));
+        }
+        filing.place();
+    } catch (...) {
+        if (outOfSpace(std::current_exception())) throw PersistError::notEnoughSpace(folder.string());
+        throw;
+    }
 
-        if (vaultMirror_) {
-            const fs::path mirrorNote = mirrorFolder / *noteName;
-            if (!mirrorInsideVault) {
-                userInfo["vaultMirrorError"] = mirrorOutsideVaultMessage;
-            } else if (sameFile(mirrorNote, filedNote)) {
-                userInfo["vaultMirrorError"] = sameAsKnowledgeRootMessage;
-            } else {
-                try {
-                    fs::create_directories(mirrorFolder);
-                    std::string mirrorText = text;
-                    if (copyAudio_) {
-                        mirrorText = setFrontmatterKey(mirrorText, "audio_file", "");
-                        mirrorText = setFrontmatterKey(mirrorText, "audio_path", filedAudio.string());
-                    }
-                    FileIO::writeAtomically(mirrorNote, mirrorText);
-                } catch (...) {
-                    userInfo["vaultMirrorError"] = platform::foundation::localizedDescription(std::current_exception());
+    // The mirror follows the filed note; its failure never undoes the filing.
+    if (noteName && vaultMirror_) {
+        const fs::path filedNote = folder / *noteName;
+        const fs::path mirrorNote = mirrorFolder / *noteName;
+        if (!mirrorInsideVault) {
+            userInfo["vaultMirrorError"] = mirrorOutsideVaultMessage;
+        } else if (sameFile(mirrorNote, filedNote)) {
+            userInfo["vaultMirrorError"] = sameAsKnowledgeRootMessage;
+        } else {
+            try {
+                fs::create_directories(mirrorFolder);
+                std::string mirrorText = *noteText;
+                if (copyAudio_) {
+                    mirrorText = setFrontmatterKey(mirrorText, "audio_file", "");
+                    mirrorText = setFrontmatterKey(mirrorText, "audio_path", filedAudio.string());
                 }
+                FileIO::writeAtomically(mirrorNote, mirrorText);
+            } catch (...) {
+                userInfo["vaultMirrorError"] = platform::foundation::localizedDescription(std::current_exception());
             }
         }
-    }
-    if (summaryName) {
-        const fs::path filedSummary = folder / *summaryName;
-        copyReplacing(context.summaryURL->path(), filedSummary);
-        finalPaths.push_back(Url::fileURL(filedSummary));
-    }
-    if (copyAudio_) {
-        copyReplacing(audioSource.path(), filedAudio);
-        finalPaths.push_back(Url::fileURL(filedAudio));
     }
 
     context.finalPaths = std::move(finalPaths);
@@ -316,14 +431,6 @@ std::string PersistStage::setFrontmatterKey(std::string_view text, std::string_v
     const auto split = SummarizeStage::splitFrontmatter(text);
     return std::string(persistStageOpening) + SummarizeStage::upsert(split.frontmatter, key, value) + "\n---\n\n" + split.body +
            "\n";
-}
-
-void PersistStage::copyReplacing(const fs::path& source, const fs::path& target) {
-    // Copying a file onto itself would remove the only copy before reading it.
-    std::error_code error;
-    if (fs::equivalent(source, target, error) && !error) return;
-    if (occupied(target)) fs::remove(target);
-    fs::copy_file(source, target);
 }
 
 bool PersistStage::sameFile(const fs::path& a, const fs::path& b) {

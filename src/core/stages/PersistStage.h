@@ -21,6 +21,11 @@ namespace mirelo {
 // file and the audio beside it, and mirrors the note into a note vault when one is configured.
 // Sets `finalPaths` to the filed note, summary and audio, in that order, once all are filed.
 //
+// The files are written complete under hidden names beside their places and renamed into place
+// only when every one of them is; a failure removes what was written (and the folders made for
+// it), so no note is left without its audio and no partial file is left at all. A file system
+// that runs out of space (or of the user's quota) fails with PersistError::notEnoughSpace.
+//
 // Before anything is filed the destination is checked, whoever chose it (routing script,
 // chat model, external stage, session, routing.json): it must be relative, with no empty, "."
 // or ".." component, and lead to a folder inside the knowledge root, and its mirror to a folder
@@ -88,7 +93,6 @@ private:
     // The "sorted*" stamps; `sortedBy` names what chose the folder.
     std::string stampFrontmatter(std::string_view text, std::string_view destination,
                                  const std::optional<std::string>& note, const std::string& sortedBy) const;
-    static void copyReplacing(const std::filesystem::path& source, const std::filesystem::path& target);
     void log(const std::string& line) const;
 
     std::filesystem::path knowledgeRoot_;

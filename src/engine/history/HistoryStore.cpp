@@ -95,17 +95,28 @@ void HistoryStore::sortRows() {
                      [](const auto& a, const auto& b) { return a.recordedAt > b.recordedAt; });
 }
 
-void HistoryStore::save() {
+std::optional<std::string> HistoryStore::lossReason() const {
+    if (!keepOriginalBeforeSaving_) return std::nullopt;
+    return lossReason_;
+}
+
+std::optional<std::filesystem::path> HistoryStore::replaceLossyFile() {
+    if (!keepOriginalBeforeSaving_) return std::nullopt;
+    return save();
+}
+
+std::optional<std::filesystem::path> HistoryStore::save() {
+    std::optional<std::filesystem::path> copy;
     if (keepOriginalBeforeSaving_) {
         std::error_code missing;
         if (std::filesystem::exists(url_, missing)) {
             try {
-                CorruptCopy::make(url_, Date::now(), "history", lossReason_, log_);
+                copy = CorruptCopy::make(url_, Date::now(), "history", lossReason_, log_);
             } catch (const std::exception& error) {
                 if (log_)
                     log_("history: " + url_.filename().string() + " could not be read nor copied aside (" +
                          error.what() + "); not saving over it");
-                return;
+                return std::nullopt;
             }
         }
         keepOriginalBeforeSaving_ = false;
@@ -119,6 +130,7 @@ void HistoryStore::save() {
     } catch (const std::exception&) {
         // The change stays in memory until a later save succeeds.
     }
+    return copy;
 }
 
 const std::filesystem::path& HistoryStore::dir() {

@@ -50,6 +50,13 @@ public:
 
     const std::filesystem::path& url() const { return url_; }
 
+    // Why the file last loaded with loss, while its original is not kept aside yet.
+    std::optional<std::string> lossReason() const;
+    // When the file loaded with loss: keeps its original aside and writes the rows over it now,
+    // as the first change would, and returns the copy. None when nothing was to be kept, or
+    // the copy could not be made (the file is then left as it is).
+    std::optional<std::filesystem::path> replaceLossyFile();
+
     // The support folder: MIRELO_SUPPORT_DIR when set and not empty (a leading "~" expanded
     // to the home folder, a relative path taken from the current directory), else the
     // Application Support folder ($XDG_DATA_HOME) + "Mirelo". Worked out once, on first use,
@@ -63,7 +70,8 @@ public:
 
 private:
     void sortRows();
-    void save();
+    // The copy of a file that loaded with loss, made before writing over it.
+    std::optional<std::filesystem::path> save();
 
     std::filesystem::path url_;
     LogSink log_;

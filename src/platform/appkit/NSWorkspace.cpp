@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -33,6 +35,21 @@ std::optional<std::filesystem::path> NSWorkspace::executableURL(int processIdent
     // A replaced executable reads as "<path> (deleted)".
     if (const auto cut = exe.rfind(" (deleted)"); cut != std::string::npos && cut + 10 == exe.size()) exe.erase(cut);
     return std::filesystem::path(exe);
+}
+
+std::optional<int> NSWorkspace::parentProcessIdentifier(int processIdentifier) {
+    std::ifstream file("/proc/" + std::to_string(processIdentifier) + "/stat");
+    std::string line;
+    if (!file || !std::getline(file, line)) return std::nullopt;
+    // "<pid> (<name>) <state> <ppid> ...": the name may hold spaces and parentheses, so the
+    // fields are counted from the last closing parenthesis.
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(line.substr(close + 1));
+    std::string state;
+    int parent = 0;
+    if (!(fields >> state >> parent) || parent <= 0) return std::nullopt;
+    return parent;
 }
 
 std::optional<NSRunningApplication> NSWorkspace::application(int processIdentifier) {

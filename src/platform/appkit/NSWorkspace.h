@@ -26,6 +26,9 @@ public:
     // The program file a process runs (its /proc/<pid>/exe, without the " (deleted)" mark of
     // a replaced file), or no value when it cannot be read.
     static std::optional<std::filesystem::path> executableURL(int processIdentifier);
+    // The process that started a process (the parent in /proc/<pid>/stat), or no value when
+    // it cannot be read or there is none (the first process, the kernel's own).
+    static std::optional<int> parentProcessIdentifier(int processIdentifier);
 };
 
 }  // namespace platform::appkit

@@ -86,10 +86,10 @@ TEST_F(MicAccess, FollowsTheAuthorisation) {
 
 TEST(MicActivityWatcher, OnlyOtherProcessesUncorkedStreamsCount) {
     using platform::coreaudio::PulseSourceOutput;
-    const int me = 100;
+    const auto me = [](int processId) { return processId == 100; };
     EXPECT_TRUE(MicActivityWatcher::runningSomewhere(3, {{1, 3, false, "parec", 200}}, me));
     EXPECT_TRUE(MicActivityWatcher::runningSomewhere(3, {{1, 3, false, "parec", std::nullopt}}, me));
-    EXPECT_FALSE(MicActivityWatcher::runningSomewhere(3, {{1, 3, false, "mirelo", me}}, me));
+    EXPECT_FALSE(MicActivityWatcher::runningSomewhere(3, {{1, 3, false, "mirelo", 100}}, me));
     EXPECT_FALSE(MicActivityWatcher::runningSomewhere(3, {{1, 3, true, "zoom", 200}}, me));
     EXPECT_FALSE(MicActivityWatcher::runningSomewhere(3, {{1, 4, false, "zoom", 200}}, me));
     EXPECT_FALSE(MicActivityWatcher::runningSomewhere(3, {}, me));

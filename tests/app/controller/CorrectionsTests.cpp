@@ -159,7 +159,9 @@ TEST_F(Corrections, ANoteMovedAwayStillCorrectsTheStores) {
 }
 
 TEST_F(Corrections, ForgettingAVoiceDeletesItsClip) {
-    const fs::path clip = dir_ / "enrolled-alice.m4a";
+    // The app's own clip, in its voices folder (a clip anywhere else is left alone).
+    const fs::path clip = speakers().url().parent_path() / "voices" / "enrolled" / "alice.m4a";
+    fs::create_directories(clip.parent_path());
     std::ofstream(clip) << "clip";
     speakers().enroll("Alice", {0.9f, 0.1f, 0.0f}, false, clip.string());
     controller_->removeVoiceProfile("ALICE");

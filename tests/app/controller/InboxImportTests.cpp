@@ -7,6 +7,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileIO.h"
 #include "support/AudioTools.h"
+#include "support/DeclaredRateWav.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -145,6 +146,23 @@ TEST_F(InboxImport, AnAudioFileThatCannotBeReadIsLeftAndOfferedAgain) {
     controller->ingest(waiting());
     EXPECT_TRUE(controller->history().record(capture.id));
     EXPECT_TRUE(fs::exists(processed() / "call.wav"));
+}
+
+// A file whose header declares a rate no recording has is refused: it stays in the inbox with
+// its sidecar, nothing is copied or listed, and the user is told why.
+TEST_F(InboxImport, AudioDeclaringARateNoRecordingHasStaysInTheInboxWithItsError) {
+    const DeviceCapture capture = drop("memo.wav", std::string());
+    testing::DeclaredRateWav::write(inbox() / "memo.wav", 1, 2000);
+    controller->ingest(waiting());
+    EXPECT_FALSE(controller->history().record(capture.id));
+    EXPECT_FALSE(fs::exists(captures() / capture.id.string()));
+    EXPECT_TRUE(fs::exists(inbox() / "memo.wav"));
+    EXPECT_TRUE(fs::exists(inbox() / (capture.id.string() + ".json")));
+    EXPECT_FALSE(fs::exists(processed()));
+    EXPECT_EQ(log.count("device inbox: couldn't import memo.wav \u2014 The file \"memo.wav\" declares a sample rate of 1 Hz"), 1);
+    ASSERT_TRUE(controller->lastError());
+    EXPECT_NE(controller->lastError()->find("memo.wav"), std::string::npos);
+    EXPECT_NE(controller->lastError()->find("1 Hz"), std::string::npos);
 }
 
 TEST_F(InboxImport, OnlyAudioFilesAreImported) {

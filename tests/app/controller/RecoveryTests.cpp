@@ -1,6 +1,7 @@
 // Recovery at launch: held pieces taken back, a fresh marker resuming the meeting, otherwise the
 // oldest interrupted recording with audio reprocessed; and the quit wait with nothing busy.
 #include "app/controller/StartupFixture.h"
+#include "support/AudioTools.h"
 
 namespace mirelo {
 namespace {
@@ -74,6 +75,22 @@ TEST_F(Recovery, ASmallAudioFileFailsAndTheUsableOneIsReprocessed) {
     EXPECT_EQ(controller.history().record(usable.id)->status, Status::processing);
     EXPECT_TRUE(log().contains("recovery: reprocessing " + usable.id.string() + " from audio.caf"));
     EXPECT_FALSE(log().contains("more held for a later launch"));
+}
+
+// A row cut off while recording has no end; the one reprocessed at launch gets the end its
+// audio gives, not none and not the launch's time.
+TEST_F(Recovery, TheReprocessedRowGetsTheEndItsAudioGives) {
+    auto cut = row(Status::recording, now_.adding(-3600));
+    cut.audioPath = (fs::path(*cut.captureDir) / "audio.wav").string();
+    testing::AudioTools::synth(*cut.audioPath, 16000, 1, 12, "sine 440 vol 0.3");
+    store(cut);
+
+    auto& controller = launch();
+    const auto recovered = controller.history().record(cut.id);
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->status, Status::processing);
+    ASSERT_TRUE(recovered->endedAt);
+    EXPECT_NEAR(recovered->endedAt->secondsSince(cut.recordedAt), 12.0, 0.05);
 }
 
 TEST_F(Recovery, TheEarliestIsReprocessedAndTheOthersWaitForLaterLaunches) {

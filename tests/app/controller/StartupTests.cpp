@@ -2,10 +2,16 @@
 // remote-session watches, and the session end command.
 #include <QPointer>
 
+#include <functional>
+#include <vector>
+
 #include "app/controller/StartupFixture.h"
 #include "core/config/ConfigStoreError.h"
+#include "core/config/CorruptCopy.h"
 #include "core/config/RoutingStore.h"
+#include "core/speakers/SpeakerProfileStore.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/Json.h"
 
 namespace mirelo {
 namespace {
@@ -42,6 +48,114 @@ TEST_F(Startup, WithoutSettingsTheDefaultsAreWrittenUsedAndTheVaultDetectionRuns
     freshLog();
     launch(false);
     EXPECT_FALSE(log().contains("vault mirror:"));
+}
+
+// Voices an earlier run left waiting to be named are offered from the launch on, before any
+// new recording is harvested.
+TEST_F(Startup, PendingVoicesFromAnEarlierRunAreOfferedAtLaunch) {
+    config_.rememberVoices = true;
+    fs::create_directories(support());
+    {
+        SpeakerProfileStore earlier(support() / "speakers.json");
+        ASSERT_TRUE(earlier.suggest("Bob", "Speaker 1", {1.0f, 0.0f}, "Budget review"));
+        ASSERT_TRUE(earlier.suggest("", "Speaker 2", {0.0f, 1.0f}, "Budget review"));
+    }
+    auto& controller = launch();
+    ASSERT_EQ(controller.voiceSuggestions().size(), 2u);
+    EXPECT_EQ(controller.namedVoiceSuggestions().size(), 1u);
+    EXPECT_EQ(controller.namedVoiceSuggestions().front().name, "Bob");
+}
+
+// routing.json is the user's to edit while the app runs: a settings change is made on top of
+// the file as it is then, so a profile added there by hand stays; a file that cannot be read is
+// kept beside it and the user is told.
+TEST_F(Startup, ARoutingChangeKeepsWhatWasEditedByHandAndAnUnreadableFileIsKept) {
+    auto& controller = launch();
+    const RoutingStore store(dir_ / "notes");
+    auto edited = store.loadOrSeed(false);
+    SessionProfile added;
+    added.id = "retro";
+    added.name = "Retro";
+    added.destination = "Retros/";
+    edited.sessions.push_back(added);
+    store.save(edited);  // by hand, while the app runs
+
+    RoutingConfig change = controller.routing();
+    change.fallback = "Inbox/";
+    controller.setRouting(change);
+    const auto saved = store.loadOrSeed(false);
+    EXPECT_EQ(saved.fallback, "Inbox/");
+    ASSERT_EQ(saved.sessions.size(), 1u);
+    EXPECT_EQ(saved.sessions[0].id, "retro");
+    EXPECT_EQ(controller.routing().sessions, saved.sessions);
+    EXPECT_FALSE(controller.lastError());
+
+    platform::foundation::FileIO::write(store.fileURL(), "{\"sessions\": [");
+    change = controller.routing();
+    change.fallback = "Notes/";
+    controller.setRouting(change);
+    EXPECT_EQ(store.loadOrSeed(false).fallback, "Notes/");
+    const auto copy = CorruptCopy::path(store.fileURL(), now_);
+    EXPECT_EQ(platform::foundation::FileIO::read(copy), "{\"sessions\": [");
+    ASSERT_TRUE(controller.lastError());
+    EXPECT_NE(controller.lastError()->find("routing.json could not be read"), std::string::npos);
+    EXPECT_NE(controller.lastError()->find(copy.filename().string()), std::string::npos);
+}
+
+// A settings or history file that does not load in full is kept aside and replaced at launch,
+// and the user is told once, naming the copy: the next launch reads it in full and says nothing.
+TEST_F(Startup, ASettingsOrHistoryFileThatDoesNotLoadInFullIsKeptAndTheUserToldOnce) {
+    struct Case {
+        const char* name;
+        std::string file;  // config.json or history.json
+        std::function<std::string(const std::string&)> spoil;  // the file's bytes, spoilt
+        std::string notice;
+    };
+    const std::vector<Case> cases{
+        {"settings not JSON", "config.json", [](const std::string&) { return std::string("{ not json"); },
+         "The settings file config.json could not be read in full"},
+        {"one setting unreadable", "config.json",
+         [](const std::string& bytes) {
+             auto json = platform::foundation::JsonText::parse(bytes);
+             json["recentsLimit"] = "lots";
+             return platform::foundation::JsonText::write(json);
+         },
+         "The settings file config.json could not be read in full (unreadable: recentsLimit)"},
+        {"history not a list", "history.json", [](const std::string&) { return std::string("{\"rows\": []}"); },
+         "The recordings list history.json could not be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_ / "config.json");
+        fs::remove_all(support());
+        fs::create_directories(support());
+        testing::writeConfig(dir_ / "config.json", config_);
+        platform::foundation::FileIO::write(support() / "history.json", "[]");
+        const fs::path file = c.file == "config.json" ? dir_ / "config.json" : support() / "history.json";
+        const std::string spoilt = c.spoil(platform::foundation::FileIO::read(file));
+        platform::foundation::FileIO::write(file, spoilt);
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().find(".corrupt-") != std::string::npos) fs::remove(entry.path());
+
+        auto& controller = launch(false);
+        ASSERT_TRUE(controller.lastError());
+        EXPECT_NE(controller.lastError()->find(c.notice), std::string::npos) << *controller.lastError();
+        std::optional<fs::path> copy;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().starts_with(c.file + ".corrupt-")) copy = entry.path();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(platform::foundation::FileIO::read(*copy), spoilt);
+        EXPECT_NE(controller.lastError()->find("kept beside it as " + copy->filename().string()), std::string::npos)
+            << *controller.lastError();
+        EXPECT_FALSE(ConfigStore(dir_ / "config.json").lossReason());
+        EXPECT_FALSE(history().lossReason());
+        if (c.name == std::string("one setting unreadable")) {
+            EXPECT_EQ(controller.config().destinations.knowledgeRoot, config_.destinations.knowledgeRoot);
+        }
+
+        auto& again = launch(false);
+        EXPECT_FALSE(again.lastError()) << *again.lastError();
+    }
 }
 
 // An undecodable settings file named by MIRELO_CONFIG is the program entry's to report; an

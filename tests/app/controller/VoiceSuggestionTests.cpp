@@ -174,6 +174,49 @@ TEST_F(VoiceHarvest, DismissingDeletesTheClip) {
     }
 }
 
+// A clip path stored in speakers.json can name any file of the user. Forgetting a voice,
+// ignoring a pending one and confirming one leave every file outside the app's voices/ folder
+// where it is (also one reached through a link inside that folder) and log it.
+TEST_F(VoiceHarvest, VoiceClipsOutsideTheVoicesFolderAreNeitherDeletedNorMoved) {
+    const fs::path thesis = dir_ / "thesis.odt";
+    fs::create_directories(voices("pending"));
+    fs::create_directory_symlink(dir_.path(), voices("pending") / "escape");
+    const std::vector<fs::path> strangers{thesis, voices("pending") / ".." / ".." / ".." / "thesis.odt",
+                                          voices("pending") / "escape" / "thesis.odt"};
+    enum class Action { forget, ignore, confirm };
+    std::size_t voice = 0;  // each case another voice, far from the ones declined before
+    const auto nextVoice = [&] {
+        std::vector<float> embedding(16, 0.0f);
+        embedding[voice++] = 1.0f;
+        return embedding;
+    };
+    for (const auto action : {Action::forget, Action::ignore, Action::confirm}) {
+        for (const auto& path : strangers) {
+            SCOPED_TRACE(path.string() + " action " + std::to_string(static_cast<int>(action)));
+            FileIO::write(thesis, "years of work");
+            auto& store = controller_->speakerStore();
+            log_.clear();
+            if (action == Action::forget) {
+                ASSERT_TRUE(store.enroll("Zed", nextVoice(), false, path.string()));
+                controller_->removeVoiceProfile("Zed");
+                EXPECT_FALSE(store.profile("Zed"));
+            } else {
+                const auto id = store.suggest("", "Speaker 9", nextVoice(), "Budget", path.string());
+                ASSERT_TRUE(id);
+                controller_->resolveVoiceSuggestion(*id, action == Action::confirm, "Zed", std::nullopt);
+                EXPECT_FALSE(store.suggestion(*id));
+                if (action == Action::confirm) {
+                    ASSERT_TRUE(store.profile("Zed"));
+                    EXPECT_FALSE(fs::exists(voices("enrolled") / "zed.m4a"));
+                    store.remove("Zed");
+                }
+            }
+            EXPECT_EQ(FileIO::read(thesis), "years of work");
+            EXPECT_TRUE(log_.contains("voices: left " + path.string() + " alone"));
+        }
+    }
+}
+
 TEST_F(VoiceHarvest, SkipsWithoutEmbeddingsOrWhenVoicesAreForgotten) {
     auto noKey = context_;
     noKey.userInfo.erase("speakerEmbeddings");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -132,6 +133,54 @@ TEST_F(SessionManagerTest, NotedRecordingsAreListedOnce) {
     EXPECT_EQ(manager->active()->recordingIDs, (std::vector<Uuid>{first, second}));
     EXPECT_EQ(manager->active()->lastActivityAt, now);
     EXPECT_EQ(stored(), manager->active());
+}
+
+// A recording is filed in the folder of the session that counted it however it stops: with the
+// session still running, after an end by hand or by idleness, after a newer session replaced
+// it, after its completion, and after a relaunch restored the ended session.
+TEST_F(SessionManagerTest, ARecordingKeepsTheDestinationOfTheSessionThatCountedIt) {
+    profiles.push_back({"retro", "Retro", "Retros/", 3600, std::nullopt, std::nullopt});
+    struct Case {
+        const char* name;
+        std::function<void()> stop;  // what happens between the recording's start and its filing
+        std::optional<std::string> running;  // the running session's destination then
+        bool completed = false;              // the counting session is gone from memory and file
+    };
+    const std::vector<Case> cases{
+        {"still running", [] {}, "Clients/Acme/"},
+        {"ended by hand", [&] { manager->end(EndReason::explicit_); }, std::nullopt},
+        {"ended by idleness", [&] { tickAt("2025-03-04T10:31:00Z"); }, std::nullopt},
+        {"replaced", [&] { manager->start("retro"); }, "Retros/"},
+        {"completed", [&] { manager->end(EndReason::explicit_); }, std::nullopt, true},
+        {"restored ended", [&] {
+             finishCompletionsAtOnce = false;
+             manager->end(EndReason::explicit_);
+             manager = make();
+             manager->restore();  // it completes at this launch
+             owner.drain();
+             finishCompletions();
+         }, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir / "support");
+        finishCompletionsAtOnce = true;
+        now = at("2025-03-04T09:30:00Z");
+        manager = make();
+        const Uuid recording = Uuid::random();
+        ASSERT_TRUE(manager->start("standup"));
+        manager->noteActivity(recording);
+        c.stop();
+        owner.drain();
+        if (c.completed) {
+            EXPECT_FALSE(manager->active());
+        }
+        EXPECT_EQ(manager->destinationOverride(), c.running);
+        EXPECT_EQ(manager->destinationFor(recording), "Clients/Acme/");
+        // Another recording goes where the running session sends it, if anywhere.
+        EXPECT_EQ(manager->destinationFor(Uuid::random()), c.running);
+        EXPECT_EQ(manager->destinationFor(std::nullopt), c.running);
+    }
 }
 
 TEST_F(SessionManagerTest, AnIdleSessionEndsAtTheNextTickAndCompletesLater) {

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "core/stages/PersistError.h"
 #include "core/stages/PersistStage.h"
+#include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
 #include "support/ScopedEnv.h"
@@ -391,12 +396,101 @@ TEST_F(PersistStageTest, AFallbackOutsideTheRootFilesNothing) {
     EXPECT_EQ(finalPaths(), std::vector<fs::path>{dir / "earlier"});
 }
 
-TEST_F(PersistStageTest, AMissingAudioFailsAfterTheNoteIsFiled) {
+// Nothing is filed unless everything is: a missing audio leaves no note behind either, and no
+// folder made for it.
+TEST_F(PersistStageTest, AMissingAudioFilesNothing) {
     fs::remove(scratch / "audio-archive.m4a");
     context.finalPaths = {Url::fileURL(dir / "earlier")};
-    EXPECT_THROW(stage().run(context, {}), fs::filesystem_error);
-    EXPECT_TRUE(fs::exists(root / "mirelo" / "2025-03-04-0905-zoom.md"));
+    EXPECT_THROW(stage().run(context, {}), platform::foundation::FileError);
+    EXPECT_FALSE(fs::exists(root / "mirelo"));
+    EXPECT_TRUE(fs::is_empty(root));
     EXPECT_EQ(finalPaths(), std::vector<fs::path>{dir / "earlier"});
+}
+
+// A knowledge root on a real, small file system (a tmpfs of 256 KiB mounted for the test; the
+// tests run as root in CI) that fills up while filing.
+class PersistOnAFullDisk : public PersistStageTest {
+protected:
+    void SetUp() override {
+        fs::create_directories(disk);
+        if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        mounted = true;
+        root = disk / "Notes";
+        fs::create_directories(root);
+    }
+    void TearDown() override {
+        if (mounted) ::umount2(disk.c_str(), MNT_DETACH);
+    }
+
+    // Every entry under the root, hidden ones included.
+    std::vector<fs::path> entries() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    fs::path disk = dir / "disk";
+    bool mounted = false;
+};
+
+TEST_F(PersistOnAFullDisk, NothingOfAFilingThatRunsOutOfSpaceIsLeftAndItSaysSo) {
+    struct Case {
+        const char* name;
+        std::size_t transcriptBytes;
+        std::size_t audioBytes;
+        std::optional<std::string> summary;
+    };
+    const std::vector<Case> cases{
+        {"the audio does not fit", 0, 1 << 20, std::nullopt},
+        {"the note does not fit", 1 << 20, 5, std::nullopt},
+        {"the summary does not fit", 0, 5, std::string(1 << 20, 's')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileIO::write(scratch / "2025-03-04-0905-zoom.md", summarisedNote + std::string(c.transcriptBytes, 'x'));
+        FileIO::write(scratch / "audio-archive.m4a", std::string(c.audioBytes, 'a'));
+        context.summaryURL.reset();
+        if (c.summary) {
+            FileIO::write(scratch / "summary.md", *c.summary);
+            context.summaryURL = Url::fileURL(scratch / "summary.md");
+        }
+        route("Clients/Acme/");
+        context.finalPaths = {Url::fileURL(dir / "earlier")};
+        try {
+            stage().run(context, {});
+            ADD_FAILURE() << "filed";
+        } catch (const PersistError& error) {
+            EXPECT_EQ(error.kind(), PersistError::Kind::notEnoughSpace);
+            EXPECT_EQ(std::string(error.what()), "There is not enough space in " + (root / "Clients/Acme/").string() +
+                                                     " to file the recording; nothing was filed.");
+        }
+        EXPECT_EQ(entries(), std::vector<fs::path>{}) << "no note, no part of a file, no folder made for them";
+        EXPECT_EQ(finalPaths(), std::vector<fs::path>{dir / "earlier"});
+    }
+
+    // With the space there, the same recording files in full.
+    FileIO::write(scratch / "2025-03-04-0905-zoom.md", summarisedNote);
+    FileIO::write(scratch / "audio-archive.m4a", "AUDIO");
+    context.summaryURL.reset();
+    stage().run(context, {});
+    EXPECT_EQ(entries(), (std::vector<fs::path>{root / "Clients", root / "Clients" / "Acme",
+                                                root / "Clients" / "Acme" / "2025-03-04-0905-zoom.m4a",
+                                                root / "Clients" / "Acme" / "2025-03-04-0905-zoom.md"}));
+}
+
+// Filing the same recording again onto a full disk keeps its earlier files whole.
+TEST_F(PersistOnAFullDisk, ARefilingThatRunsOutOfSpaceKeepsTheEarlierFiles) {
+    route("Clients/");
+    stage().run(context, {});
+    const auto filed = entries();
+    const std::string note = FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.md");
+    FileIO::write(scratch / "audio-archive.m4a", std::string(1 << 20, 'a'));
+    EXPECT_THROW(stage().run(context, {}), PersistError);
+    EXPECT_EQ(entries(), filed);
+    EXPECT_EQ(FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.md"), note);
+    EXPECT_EQ(FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.m4a"), "AUDIO");
 }
 
 TEST_F(PersistStageTest, AnAudioAlreadyInPlaceIsNotDestroyed) {

@@ -186,12 +186,13 @@ TEST_F(LiveTranscriptTest, AVaultGetsTwoMoreCopies) {
     for (const auto& path : live.paths()) EXPECT_EQ(FileIO::read(path), live.render()) << path;
 }
 
+// The process's support folder is fixed at its first use, which another test of this process
+// may have made already: the live note is in that folder, whichever it is.
 TEST(LiveTranscript, LivesInTheSupportFolder) {
     TempDir dir;
     ScopedEnv support("MIRELO_SUPPORT_DIR", (dir / "support").string());
     EXPECT_EQ(LiveTranscript(std::nullopt).paths(),
               std::vector<std::filesystem::path>{HistoryStore::dir() / "live.md"});
-    EXPECT_EQ(HistoryStore::dir(), dir / "support");
 }
 
 TEST_F(LiveTranscriptTest, AnUnwritableFolderDoesNoHarm) {

@@ -10,6 +10,7 @@
 #include "platform/foundation/CancellationError.h"
 #include "platform/speech/SpeechError.h"
 #include "support/AudioTools.h"
+#include "support/DeclaredRateWav.h"
 #include "support/ScriptedRecognizer.h"
 #include "support/TempDir.h"
 
@@ -18,6 +19,7 @@ using platform::speech::Locale;
 using platform::speech::SpeechError;
 using mirelo::testing::ScriptedRecognizer;
 using mirelo::testing::TempDir;
+using mirelo::testing::DeclaredRateWav;
 namespace AudioTools = mirelo::testing::AudioTools;
 using EngineError = SpeechTranscriberEngine::EngineError;
 
@@ -199,6 +201,32 @@ TEST_F(SpeechTranscriberEngineTest, ErrorsOfTheFileAndOfTheResultsPassThrough) {
         FAIL() << "transcribed";
     } catch (const SpeechError& error) {
         EXPECT_EQ(error.code(), SpeechError::Code::recognizerFailed);
+    }
+}
+
+// A header can declare any rate; one no recording has is refused before any analysis (a few
+// kilobytes at 1 Hz would otherwise be analysed as thousands of seconds).
+TEST_F(SpeechTranscriberEngineTest, AudioDeclaringARateNoRecordingHasIsRefused) {
+    for (const std::uint32_t rate : {1u, 2u, 999u, 768001u, 4000000u}) {
+        SCOPED_TRACE(rate);
+        const auto file = dir / ("declared-" + std::to_string(rate) + ".wav");
+        DeclaredRateWav::write(file, rate, 2000);
+        auto backend = ScriptedRecognizer::make({});
+        try {
+            engine(backend).transcribeSegments(file, "", {});
+            FAIL() << "transcribed";
+        } catch (const platform::avfoundation::AVFoundationError& error) {
+            EXPECT_EQ(error.code(), platform::avfoundation::AVFoundationError::Code::fileFormatNotRecognized);
+            EXPECT_NE(std::string(error.what()).find(std::to_string(rate) + " Hz"), std::string::npos) << error.what();
+        }
+        EXPECT_EQ(backend->sessionsMade(), 0);
+    }
+    // The ends of the span are read.
+    for (const std::uint32_t rate : {1000u, 768000u}) {
+        SCOPED_TRACE(rate);
+        const auto file = dir / ("declared-" + std::to_string(rate) + ".wav");
+        DeclaredRateWav::write(file, rate, rate / 2);
+        EXPECT_NO_THROW(engine(ScriptedRecognizer::make({})).transcribeSegments(file, "", {}));
     }
 }
 

@@ -32,6 +32,12 @@ TEST(NSWorkspace, ListsThisProcessByItsBinary) {
                                [](const auto& a, const auto& b) { return a.processIdentifier < b.processIdentifier; }));
 }
 
+TEST(NSWorkspace, NamesTheParentOfAProcess) {
+    EXPECT_EQ(NSWorkspace::parentProcessIdentifier(::getpid()), ::getppid());
+    EXPECT_EQ(NSWorkspace::parentProcessIdentifier(-1), std::nullopt);
+    EXPECT_EQ(NSWorkspace::parentProcessIdentifier(0), std::nullopt);
+}
+
 TEST(NSWorkspace, WithoutADisplayNothingIsFrontmostAndThereIsNoWindowList) {
     mirelo::testing::ScopedEnv display("DISPLAY", std::nullopt);
     EXPECT_FALSE(NSWorkspace::frontmostApplication().has_value());

@@ -1,7 +1,13 @@
 #include "app/capture/pulse/PulseFixture.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/capture/MicActivityWatcher.h"
 #include "app/capture/Recorder.h"
@@ -14,8 +20,14 @@ using testing::PulseDaemon;
 
 class Watcher : public testing::PulseFixture {
 protected:
+    // The app's program is the built mirelo binary, so that the recorders these tests start
+    // (children of the test) are another program's.
     void watch(std::chrono::duration<double> debounce) {
-        watcher = std::make_unique<MicActivityWatcher>(debounce);
+        watch(debounce, OwnProcesses(std::filesystem::path(MIRELO_BINARY_DIR) / "mirelo", static_cast<int>(::getpid())));
+    }
+
+    void watch(std::chrono::duration<double> debounce, OwnProcesses own) {
+        watcher = std::make_unique<MicActivityWatcher>(debounce, std::move(own));
         watcher->onActivation = [this] { ++activations; };
         watcher->onDeactivation = [this] { ++deactivations; };
         watcher->start();
@@ -104,6 +116,52 @@ TEST_F(Watcher, StartingAgainAddsNoSecondListener) {
     EXPECT_EQ(activations, 1);
     other->terminate();
 }
+
+// A process of the program plays another instance or the self-check: a copy of a system
+// program in the test's folder is the program, and "COPY" in a command runs it.
+struct WatcherOwnStreamCase {
+    const char* name;
+    const char* copied;
+    std::vector<std::string> command;
+    bool counts;
+};
+
+void PrintTo(const WatcherOwnStreamCase& c, std::ostream* out) { *out << c.name; }
+
+class WatcherOwnStreams : public Watcher, public ::testing::WithParamInterface<WatcherOwnStreamCase> {};
+
+TEST_P(WatcherOwnStreams, OnlyStreamsOfOtherProgramsAreRecordings) {
+    const auto& param = GetParam();
+    const auto program = dir_ / "mirelo";
+    std::filesystem::copy_file(param.copied, program);
+    std::vector<std::string> command;
+    for (auto word : param.command) {
+        if (const auto at = word.find("COPY"); at != std::string::npos) word.replace(at, 4, program.string());
+        command.push_back(word);
+    }
+    watch(0.2s, OwnProcesses(program, static_cast<int>(::getpid())));
+    auto held = daemon_.holdStreamRunning(command);
+    if (param.counts) {
+        ASSERT_TRUE(PulseDaemon::waitFor([&] { return activations == 1; }));
+    } else {
+        std::this_thread::sleep_for(800ms);
+        EXPECT_EQ(activations, 0);
+        EXPECT_FALSE(watcher->isActive());
+    }
+    held->terminate();
+}
+
+const std::string watcherParec = "/usr/bin/parec -d mic --raw /dev/null";
+
+INSTANTIATE_TEST_SUITE_P(
+    Processes, WatcherOwnStreams,
+    ::testing::Values(
+        WatcherOwnStreamCase{"AnotherInstance", "/usr/bin/pacat", {"COPY", "--record", "-d", "mic", "--raw", "/dev/null"}, false},
+        WatcherOwnStreamCase{"ItsChild", "/bin/dash", {"COPY", "-c", watcherParec + "; :"}, false},
+        WatcherOwnStreamCase{"ItsGrandchild", "/bin/dash", {"COPY", "-c", "/bin/sh -c '" + watcherParec + "; :'; :"}, false},
+        WatcherOwnStreamCase{"TheSameRecorderInstalledElsewhere", "/usr/bin/pacat", {"/usr/bin/parec", "-d", "mic", "--raw", "/dev/null"}, true},
+        WatcherOwnStreamCase{"AChildOfAnotherProgram", "/bin/dash", {"/bin/sh", "-c", watcherParec + "; :"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mirelo

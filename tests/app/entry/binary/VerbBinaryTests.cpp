@@ -1,7 +1,10 @@
 #include "BinaryFixture.h"
 
+#include <set>
+
 #include "app/intents/SessionVerb.h"
 #include "app/intents/SessionVerbRunner.h"
+#include "platform/foundation/FileIO.h"
 #include "support/ScopedEnv.h"
 
 namespace mirelo::testing {
@@ -14,6 +17,50 @@ TEST_F(BinaryFixture, ListSessionsReadsRoutingJsonItself) {
     const auto outcome = run({"list-sessions"});
     EXPECT_EQ(outcome.terminationStatus, 0);
     EXPECT_EQ(outcome.standardOutput, "standup\tDaily standup\nretro\tRetro\n");
+}
+
+// Every file and folder below the test's folder.
+std::set<std::string> verbTestTree(const std::filesystem::path& root) {
+    std::set<std::string> paths;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        paths.insert(entry.path().lexically_relative(root).string());
+    return paths;
+}
+
+// A verb that only reads writes nothing: no settings, no state folder or log, no routing.json
+// seed, also on a first run with neither settings nor routing file.
+TEST_F(BinaryFixture, ListSessionsWritesNothing) {
+    env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (dir.path() / "no-bus").string();
+    for (const bool firstRun : {false, true}) {
+        SCOPED_TRACE(firstRun ? "first run" : "with settings");
+        if (firstRun) {
+            std::filesystem::remove_all(support());
+            std::filesystem::remove_all(root());
+            std::filesystem::remove_all(dir.path() / "state");
+        }
+        const auto before = verbTestTree(dir.path());
+        const auto outcome = run({"list-sessions"});
+        EXPECT_EQ(outcome.terminationStatus, 0) << outcome.standardError;
+        EXPECT_EQ(verbTestTree(dir.path()), before);
+    }
+}
+
+// A routing.json that cannot be read is named as the cause, by the verb that reads it itself
+// and by the running app, instead of a session that does not exist.
+TEST_F(BinaryFixture, AnUnreadableRoutingJsonIsSaidToBeUnreadable) {
+    platform::foundation::FileIO::write(root() / ".mirelo" / "routing.json", "{\"sessions\": [");
+    auto app = start();
+    ASSERT_TRUE(waitUntilOffered());
+    for (const auto& arguments : {std::vector<std::string>{"list-sessions"},
+                                  std::vector<std::string>{"start-session", "standup", "--no-record"}}) {
+        SCOPED_TRACE(arguments.front());
+        const auto outcome = run(arguments);
+        EXPECT_EQ(outcome.terminationStatus, 1);
+        EXPECT_EQ(outcome.standardOutput, "");
+        EXPECT_EQ(outcome.standardError.rfind("routing.json could not be read (", 0), 0u) << outcome.standardError;
+        EXPECT_NE(outcome.standardError.find((root() / ".mirelo" / "routing.json").string()), std::string::npos);
+    }
+    EXPECT_TRUE(app->running());
 }
 
 struct VerbCase {
