@@ -59,20 +59,26 @@ std::string TranscriptNote::fallbackTitle(const Recording& recording) {
 std::string TranscriptNote::timedParagraphs(const std::vector<TranscribedSegment>& segments, size_t target) {
     std::vector<std::string> paragraphs;
     std::string buffer;
-    std::optional<double> paragraphStart;
+    // A plain flag and time rather than an optional: GCC 12 takes the optional's value for
+    // uninitialised once the closing lambda is inlined.
+    double paragraphStart = 0.0;
+    bool inParagraph = false;
     auto close = [&] {
-        paragraphs.push_back(SpeakerTurns::stamp(*paragraphStart) + " " + buffer);
+        paragraphs.push_back(SpeakerTurns::stamp(paragraphStart) + " " + buffer);
         buffer.clear();
-        paragraphStart.reset();
+        inParagraph = false;
     };
     for (const TranscribedSegment& segment : segments) {
         const std::string text = Text::trimmed(segment.text);
         if (text.empty()) continue;
-        if (!paragraphStart) paragraphStart = segment.start;
+        if (!inParagraph) {
+            paragraphStart = segment.start;
+            inParagraph = true;
+        }
         buffer = buffer.empty() ? text : buffer + " " + text;
         if (Text::characterCount(buffer) >= target) close();
     }
-    if (paragraphStart && !buffer.empty()) close();
+    if (inParagraph && !buffer.empty()) close();
     std::string result;
     for (const std::string& paragraph : paragraphs) {
         if (!result.empty()) result += "\n\n";
