@@ -28,18 +28,6 @@ AppConfig decode(const std::string& bytes, std::vector<std::string>* unreadable 
     return AppConfig::fromJson(JsonText::parse(bytes), unreadable);
 }
 
-// What is wrong with a settings text that does not decode, in words for the person who
-// edits the file.
-std::string problemWith(const std::string& bytes, const JsonError& error) {
-    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos) return "it is empty";
-    if (const auto& at = error.position())
-        return "it is not valid JSON (the text goes wrong at line " + std::to_string(at->line) + ", column " +
-               std::to_string(at->column) + ")";
-    if (const auto value = JsonText::tryParse(bytes); value && !value->is_object())
-        return "it holds JSON, but not an object of settings (the text must begin with \"{\" and end with \"}\")";
-    return error.what();
-}
-
 
 }  // namespace
 
@@ -70,7 +58,7 @@ AppConfig ConfigStore::load() const {
     try {
         return decode(bytes);
     } catch (const JsonError& decoding) {
-        if (isOverridden_) throw ConfigStoreError::overriddenFileUndecodable(url_, problemWith(bytes, decoding));
+        if (isOverridden_) throw ConfigStoreError::overriddenFileUndecodable(url_, detail::jsonProblem(bytes, decoding));
         throw;
     }
 }

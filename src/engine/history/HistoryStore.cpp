@@ -6,10 +6,12 @@
 #include <system_error>
 
 #include "core/config/CorruptCopy.h"
+#include "core/config/detail/JsonProblem.h"
 #include "engine/support/Log.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/JsonError.h"
 
 namespace mirelo {
 
@@ -76,10 +78,14 @@ void HistoryStore::load() {
     // All or nothing: one row that does not decode empties the whole list.
     std::vector<RecordingRecord> rows;
     try {
-        const auto json = JsonText::tryParse(*data);
-        if (!json || !json->is_array()) throw std::runtime_error("not a list of rows");
-        rows.reserve(json->size());
-        for (const auto& element : *json) rows.push_back(RecordingRecord::fromJson(element));
+        const Json json = JsonText::parse(*data);
+        if (!json.is_array()) throw std::runtime_error("it holds JSON, but not a list of recordings");
+        rows.reserve(json.size());
+        for (const auto& element : json) rows.push_back(RecordingRecord::fromJson(element));
+    } catch (const platform::foundation::JsonError& error) {
+        keepOriginalBeforeSaving_ = true;
+        lossReason_ = detail::jsonProblem(*data, error);
+        return;
     } catch (const std::exception& error) {
         keepOriginalBeforeSaving_ = true;
         lossReason_ = error.what();

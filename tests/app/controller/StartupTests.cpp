@@ -113,7 +113,8 @@ TEST_F(Startup, ASettingsOrHistoryFileThatDoesNotLoadInFullIsKeptAndTheUserToldO
     };
     const std::vector<Case> cases{
         {"settings not JSON", "config.json", [](const std::string&) { return std::string("{ not json"); },
-         "The settings file config.json could not be read in full"},
+         "The settings file config.json could not be read in full (it is not valid JSON (the text goes wrong at "
+         "line 1, column 4))"},
         {"one setting unreadable", "config.json",
          [](const std::string& bytes) {
              auto json = platform::foundation::JsonText::parse(bytes);
@@ -122,7 +123,9 @@ TEST_F(Startup, ASettingsOrHistoryFileThatDoesNotLoadInFullIsKeptAndTheUserToldO
          },
          "The settings file config.json could not be read in full (unreadable: recentsLimit)"},
         {"history not a list", "history.json", [](const std::string&) { return std::string("{\"rows\": []}"); },
-         "The recordings list history.json could not be read"},
+         "The recordings list history.json could not be read (it holds JSON, but not a list of recordings)"},
+        {"history not JSON", "history.json", [](const std::string&) { return std::string("[{\"id\": "); },
+         "The recordings list history.json could not be read (it is not valid JSON"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
