@@ -15,18 +15,6 @@ namespace {
 
 using Descriptor = detail::FileDescriptor;
 
-void writeAllOf(int fd, const char* cursor, size_t left, const std::filesystem::path& path) {
-    while (left > 0) {
-        const ssize_t written = ::write(fd, cursor, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            throw FileError("write", path, errno);
-        }
-        cursor += written;
-        left -= static_cast<size_t>(written);
-    }
-}
-
 }  // namespace
 
 void FileCopy::make(const std::filesystem::path& source, const std::filesystem::path& target) {
@@ -46,7 +34,7 @@ void FileCopy::make(const std::filesystem::path& source, const std::filesystem::
                 throw FileError("read", source, errno);
             }
             if (got == 0) break;
-            writeAllOf(to.get(), buffer.data(), static_cast<size_t>(got), target);
+            to.writeAll(std::string_view(buffer.data(), static_cast<size_t>(got)), target);
         }
         if (::fsync(to.get()) != 0) throw FileError("flush", target, errno);
         if (::close(to.release()) != 0) throw FileError("close", target, errno);

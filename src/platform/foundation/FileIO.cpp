@@ -40,24 +40,10 @@ mode_t processUmask() {
     return fallback;
 }
 
-void writeAll(int fd, std::string_view data, const std::filesystem::path& path) {
-    const char* cursor = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, cursor, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            throw FileError("write", path, errno);
-        }
-        cursor += written;
-        left -= static_cast<size_t>(written);
-    }
-}
-
 void writeWithFlags(const std::filesystem::path& path, std::string_view data, int flags) {
     Descriptor fd(::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     if (fd.get() < 0) throw FileError("open", path, errno);
-    writeAll(fd.get(), data, path);
+    fd.writeAll(data, path);
     if (::close(fd.release()) != 0) throw FileError("close", path, errno);
 }
 
@@ -110,7 +96,7 @@ void FileIO::writeAtomically(const std::filesystem::path& path, std::string_view
             mode = 0644 & ~processUmask();
         }
         if (::fchmod(fd.get(), mode) != 0) throw FileError("set permissions of", temporary, errno);
-        writeAll(fd.get(), data, temporary);
+        fd.writeAll(data, temporary);
         if (::fsync(fd.get()) != 0) throw FileError("flush", temporary, errno);
         if (::close(fd.release()) != 0) throw FileError("close", temporary, errno);
         if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError("replace", path, errno);
