@@ -265,7 +265,7 @@ TEST(ConstrainedCtcEvaluation, StopwordsSkipOneWordAndRaiseLongerSpans) {
     const std::string logged = log.release();
     EXPECT_TRUE(constrainedCtcEvaluationContains(logged, "    [STOPWORD] 'the' is a stopword, skipping replacement with 'Goodrich'"))
         << logged;
-    EXPECT_TRUE(constrainedCtcEvaluationContains(logged, "    [STOPWORD] span 'at riches' constrainedCtcEvaluationContains stopword, raising threshold to 0.85"))
+    EXPECT_TRUE(constrainedCtcEvaluationContains(logged, "    [STOPWORD] span 'at riches' contains stopword, raising threshold to 0.85"))
         << logged;
     EXPECT_EQ(occurrences(logged, "span 'the of riches'"), 1) << logged;
     EXPECT_EQ(occurrences(logged, "good riches"), 0) << logged;

@@ -160,7 +160,7 @@ TEST_F(RescoringPass, StopwordsKeepTheAndRaiseSpansWithAtButNotWithGood) {
     EXPECT_EQ(summary(evidence.candidates), (std::vector<std::string>{"Goodrich over good riches: applied"}));
     const std::string logged = log.release();
     EXPECT_TRUE(rescoringPassContains(logged, "    [STOPWORD] 'the' is a stopword, skipping replacement with 'Thea'")) << logged;
-    EXPECT_TRUE(rescoringPassContains(logged, "    [STOPWORD] span 'at riches' rescoringPassContains stopword, raising threshold to 0.85"))
+    EXPECT_TRUE(rescoringPassContains(logged, "    [STOPWORD] span 'at riches' contains stopword, raising threshold to 0.85"))
         << logged;
     EXPECT_FALSE(rescoringPassContains(logged, "span 'good riches'")) << logged;
 }

@@ -132,9 +132,9 @@ TEST_F(NeuTtsModelsTest, ReferenceFetchesQuoteNoCredentials) {
 }
 
 TEST_F(NeuTtsModelsTest, WithoutADirectoryTheCacheRootsModelsFolderIsUsed) {
-    NeuTtsModelsTestModels::linkCache(temp / "cache" / "aurivox" / "NeuTtsModelsTestModels");
+    NeuTtsModelsTestModels::linkCache(temp / "cache" / "aurivox" / "Models");
     HFClient::setOfflineMode(true);
-    EXPECT_EQ(NeuTtsModels::load().repoDir, temp / "cache" / "aurivox" / "NeuTtsModelsTestModels" / "neutts-vel");
+    EXPECT_EQ(NeuTtsModels::load().repoDir, temp / "cache" / "aurivox" / "Models" / "neutts-vel");
 }
 
 }  // namespace
