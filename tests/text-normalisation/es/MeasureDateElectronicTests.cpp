@@ -57,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWrittenDateTable, ::testing::Values(
     SpanCase{"5-3-2024", "cinco de marzo de dos mil veinticuatro"}, SpanCase{"5/3/24", "cinco de marzo de veinticuatro"},
     SpanCase{"5/3/0", "cinco de marzo de cero"}, SpanCase{"2024-03-05", DECLINED}, SpanCase{"5-3", DECLINED},
     SpanCase{"1/2/3/4", DECLINED}, SpanCase{"31/02/2024", "treinta y uno de febrero de dos mil veinticuatro"},
-    SpanCase{"1/13/2024", DECLINED}, SpanCase{"1/1/1000000000", DECLINED}));
+    SpanCase{"1/13/2024", DECLINED}, SpanCase{"1/1/1000000000000000", DECLINED},
+    // Only the date's own words: after an English month and day comes its year or nothing.
+    SpanCase{"March 3, 2024 the team", DECLINED}, SpanCase{"March 3, the team", DECLINED},
+    SpanCase{"March 3, 2024", "tres de marzo de dos mil veinticuatro"}));
 
 class SpanishWrittenElectronicTable : public veve::testing::SpanTable {};
 
