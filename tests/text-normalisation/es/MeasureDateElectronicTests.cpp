@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWrittenMeasureTable, ::testing::Values(
     SpanCase{"5m", DECLINED}, SpanCase{"5mm", "cinco milimetros"}, SpanCase{"5 L", "cinco litros"},
     SpanCase{"5 KM", DECLINED}, SpanCase{"5 kmh", DECLINED}, SpanCase{"1 000 m", "mil metros"},
     SpanCase{"km", DECLINED}, SpanCase{"- km", DECLINED}, SpanCase{"5, km", DECLINED},
-    SpanCase{"1000000000 m", DECLINED},
+    SpanCase{"1000000000 m", "mil millones metros"}, SpanCase{"1000000000000000 m", DECLINED},
     // A letter or a stray blank in the number part declines: the words before a measure stay.
     SpanCase{"abc 5 km", DECLINED}, SpanCase{"corrí 5 km", DECLINED}, SpanCase{"2020 5 km", DECLINED}));
 

@@ -101,12 +101,6 @@ std::optional<std::string> format_currency(int64_t units, int64_t hundredths, co
     return out;
 }
 
-std::string apocope_uno(std::string_view words) {
-    if (words == "uno") return "un";
-    if (words.ends_with(" uno") || words.ends_with("iuno")) {
-        return std::string(words.substr(0, words.size() - 1));
-    }
-    return std::string(words);
-}
+std::string apocope_uno(std::string_view words) { return shorten_final_uno(words); }
 
 }  // namespace veve::tn::es::money
