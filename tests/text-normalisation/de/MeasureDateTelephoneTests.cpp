@@ -18,7 +18,10 @@ TEST_P(GermanWrittenMeasureTable, ReadsTheSpan) { EXPECT_EQ(measure::parse(GetPa
 
 INSTANTIATE_TEST_SUITE_P(German, GermanWrittenMeasureTable, ::testing::Values(
     SpanCase{"5 km", "fuenf kilometer"}, SpanCase{"1 km", "ein kilometer"}, SpanCase{"21 km", "einundzwanzig kilometer"},
-    SpanCase{"1 t", "ein tonne"}, SpanCase{"2 t", "zwei tonnen"}, SpanCase{"1 h", "ein stunde"},
+    // One agrees with the unit: "eine" before a feminine name, "ein" before the others.
+    SpanCase{"1 t", "eine tonne"}, SpanCase{"2 t", "zwei tonnen"}, SpanCase{"1 h", "eine stunde"},
+    SpanCase{"1 mi", "eine meile"}, SpanCase{"1 kg", "ein kilogramm"}, SpanCase{"-1 min", "minus eine minute"},
+    SpanCase{"5 in", DECLINED},
     SpanCase{"-1 °C", "minus ein grad celsius"}, SpanCase{"1,5 kg", "eins komma fuenf kilogramm"},
     SpanCase{"1.5 kg", "eins komma fuenf kilogramm"}, SpanCase{"0,5 h", "null komma fuenf stunden"},
     SpanCase{"100 km/h", "einhundert kilometer pro stunde"}, SpanCase{"50%", "fuenfzig prozent"},

@@ -29,11 +29,17 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWrittenMeasureTable, ::testing::Values(
     SpanCase{"5 KM", DECLINED}, SpanCase{"5 kmh", DECLINED}, SpanCase{"1 000 m", "mil metros"},
     SpanCase{"km", DECLINED}, SpanCase{"- km", DECLINED}, SpanCase{"5, km", DECLINED},
     SpanCase{"1000000000 m", "mil millones metros"}, SpanCase{"1000000000000000 m", DECLINED},
+    // One before a feminine unit is "una"; full stops before three digits group thousands.
+    SpanCase{"1 mi", "una milla"}, SpanCase{"1 milla", "una milla"}, SpanCase{"-1 h", "menos una hora"},
+    SpanCase{"1 t", "una tonelada"}, SpanCase{"2 t", "dos toneladas"}, SpanCase{"21 km", "veintiun kilometros"},
+    SpanCase{"1.500 m", "mil quinientos metros"}, SpanCase{"1.500,5 m", "mil quinientos coma cinco metros"},
+    SpanCase{"1.5 m", "uno coma cinco metros"}, SpanCase{"5 in", DECLINED},
     // A letter or a stray blank in the number part declines: the words before a measure stay.
     SpanCase{"abc 5 km", DECLINED}, SpanCase{"corrí 5 km", DECLINED}, SpanCase{"2020 5 km", DECLINED}));
 
-TEST(SpanishMeasure, HasTheThirtyFiveUnitKeys) {
-    EXPECT_EQ(measure::UNITS->size(), 35U);
+TEST(SpanishMeasure, HasItsUnitKeysButNotIn) {
+    EXPECT_EQ(measure::UNITS->size(), 34U);
+    EXPECT_FALSE(measure::UNITS->contains("in"));
     EXPECT_EQ(measure::UNITS->at("km/h").plural, "kilometros por hora");
 }
 

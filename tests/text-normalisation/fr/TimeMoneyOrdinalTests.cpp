@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenMoneyTable, ::testing::Values(
     SpanCase{"\u20AC5 \u20AC", DECLINED},
     // With both separators the last is the decimal one.
     SpanCase{"$1,234.56", "mille deux cent trente-quatre dollars et cinquante-six cents"},
-    SpanCase{"$1.000", "mille dollars"}, SpanCase{"1.500 €", "mille cinq cents euros"},
+    SpanCase{"$1.000", "mille dollars"}, SpanCase{"1.500 €", "mille cinq cents euros"}, SpanCase{"3,14 5 €", DECLINED},
     SpanCase{"1.234,56 \u20AC", "mille deux cent trente-quatre euros et cinquante-six centimes"},
     SpanCase{"$1,234.5 millions", "mille deux cent trente-quatre virgule cinq millions de dollars"}));
 
