@@ -7,6 +7,7 @@
 #include "registry/chains.h"
 #include "span_search.h"
 #include "text.h"
+#include "unspaced_tokens.h"
 
 #include "platform/foundation/Text.h"
 
@@ -17,10 +18,10 @@
 namespace veve {
 namespace {
 
-// The chain asked for every span; its conditional links look at the span and the flags.
+// A German, Spanish or French chain, asked for each span as the language spells it.
 template <size_t N>
-SpanChain asking(const std::array<chains::Link, N>& chain, chains::SpanContext context = {}) {
-    return [&chain, context](std::string_view span) { return chains::ask(chain, span, context); };
+SpanChain spelled(const std::array<chains::Link, N>& chain, const EuropeanInverseParsers& language) {
+    return [&chain, &language](std::string_view span) { return chains::ask_spelled(chain, language, span); };
 }
 
 // Whether the span ends in marks split off right after a digit ("12,", "$5.", "(555-1234)").
@@ -82,8 +83,8 @@ bool ends_in_preposition(std::string_view span, const std::vector<Pretoken>& tok
 // is left unread, so the search reads the number without them and writes them back after it,
 // and so is a span whose "in" after a number is the preposition.
 PlacedSpanChain english_speech(const ParserRegistry& parsers, const std::vector<Pretoken>& tokens) {
-    return [&parsers, &tokens](std::string_view span, size_t end) -> std::optional<std::string> {
-        if (ends_in_marks_after_digit(span) || ends_in_preposition(span, tokens, end)) return std::nullopt;
+    return [&parsers, &tokens](std::string_view span, const SpanPlace& place) -> std::optional<std::string> {
+        if (ends_in_marks_after_digit(span) || ends_in_preposition(span, tokens, place.end)) return std::nullopt;
         return tn_parse_span(span, parsers);
     };
 }
@@ -101,9 +102,9 @@ std::string speak_english(const std::string& text, size_t max_span_tokens, const
 // no ordinal there ("Wir sind in Raum 12." is "zwoelf.").
 PlacedSpanChain european_speech(const std::array<chains::Link, 10>& chain, const SpeechParsers& language,
                                 const std::vector<bool>& ends_of_lines) {
-    return [&chain, &language, &ends_of_lines](std::string_view span, size_t end) -> std::optional<std::string> {
+    return [&chain, &language, &ends_of_lines](std::string_view span, const SpanPlace& place) -> std::optional<std::string> {
         if (ends_in_marks_after_digit(span)) {
-            const bool closes_sentence = span.ends_with('.') && ends_of_lines[end - 1];
+            const bool closes_sentence = span.ends_with('.') && ends_of_lines[place.end - 1];
             if (closes_sentence || !language.ordinal || !language.ordinal(span)) return std::nullopt;
         }
         return chains::ask(chain, span);
@@ -121,6 +122,22 @@ std::string speak_european(const std::string& text, size_t max_span_tokens, cons
 std::string search_text(const std::string& trimmed, size_t max_span_tokens, SearchDirection direction,
                         const SpanChain& chain) {
     return search_spans(pretokenize(trimmed), max_span_tokens, direction, chain);
+}
+
+// The written-to-spoken search of Hindi, Japanese and Chinese. As in English, a span that ends
+// in marks after a number is left unread ("12." is read without its full stop, which stays). In
+// Chinese and Japanese every character of the writing without spaces is a token of its own, so
+// that a date, time, amount or measure covers only its own characters and the text around it is
+// read on its own, never dropped.
+std::string asian_speech(const std::string& text, size_t max_span_tokens, const std::array<chains::Link, 10>& chain,
+                         bool unspaced) {
+    const SpanChain ask = [&chain](std::string_view span) -> std::optional<std::string> {
+        if (ends_in_marks_after_digit(span)) return std::nullopt;
+        return chains::ask(chain, span);
+    };
+    std::vector<Pretoken> tokens = pretokenize(text);
+    if (unspaced) tokens = split_unspaced(tokens);
+    return search_spans(tokens, max_span_tokens, SearchDirection::speech, ask);
 }
 
 // Two backquotes in a row become one double quote, left to right.
@@ -144,9 +161,16 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
                                      bool keep_second, const ParserRegistry& parsers) {
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
+    // The chain sees where each span stands: whether its words are a number, a time or the unit
+    // "second" depends on the words around it.
     const auto chain = chains::itn_en_sentence(parsers);
-    return search_text(trimmed, max_span_tokens, SearchDirection::inverse,
-                       asking(chain, {.digit_reading = digit_reading, .keep_second = keep_second}));
+    const chains::SpanContext flags{.digit_reading = digit_reading, .keep_second = keep_second};
+    return search_placed_spans(pretokenize(trimmed), max_span_tokens, SearchDirection::inverse,
+                               [&chain, &flags](std::string_view span, const SpanPlace& place) {
+                                   chains::SpanContext context = flags;
+                                   context.place = &place;
+                                   return chains::ask(chain, span, context);
+                               });
 }
 
 std::string normalize_sentence(std::string_view text, const ParserRegistry& parsers) {
@@ -170,12 +194,12 @@ std::string normalize_sentence_with_max_span_lang(std::string_view text, std::st
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
     if (language == Language::fr) {
-        const auto chain = chains::itn_fr(parsers);
-        return search_text(trimmed, max_span_tokens, SearchDirection::inverse, asking(chain));
+        const auto chain = chains::itn_fr(parsers, chains::EuropeanForm::sentence);
+        return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, parsers.itn_fr));
     }
     const EuropeanInverseParsers& own = language == Language::de ? parsers.itn_de : parsers.itn_es;
-    const auto chain = chains::itn_de_es(parsers, own, chains::WhitelistForm::whole_phrase);
-    return search_text(trimmed, max_span_tokens, SearchDirection::inverse, asking(chain));
+    const auto chain = chains::itn_de_es(parsers, own, chains::EuropeanForm::sentence);
+    return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, own));
 }
 
 std::string normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {
@@ -206,7 +230,7 @@ std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std:
     const auto chain = chains::tn_language(*own);
     const bool european = language == Language::de || language == Language::es || language == Language::fr;
     if (european) return speak_european(quoted, max_span_tokens, chain, *own);
-    return search_text(quoted, max_span_tokens, SearchDirection::speech, asking(chain));
+    return asian_speech(quoted, max_span_tokens, chain, language == Language::ja || language == Language::zh);
 }
 
 std::string tn_normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {

@@ -30,7 +30,7 @@ std::optional<Candidate> longest_change(const std::vector<Pretoken>& tokens, siz
         const std::string span = span_text(tokens, start, end);
         if (span.empty()) continue;
         if (direction == SearchDirection::inverse && text::count_words(span) == 0) continue;
-        std::optional<std::string> answer = chain(span, end);
+        std::optional<std::string> answer = chain(span, SpanPlace{tokens, start, end});
         if (!answer) continue;
         const std::string trimmed = text::trim(*answer);
         if (trimmed.empty() || trimmed == span) continue;
@@ -44,7 +44,7 @@ std::optional<Candidate> longest_change(const std::vector<Pretoken>& tokens, siz
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
                          const SpanChain& chain) {
     return search_placed_spans(tokens, max_span_tokens, direction,
-                               [&chain](std::string_view span, size_t) { return chain(span); });
+                               [&chain](std::string_view span, const SpanPlace&) { return chain(span); });
 }
 
 std::string search_placed_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
