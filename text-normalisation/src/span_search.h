@@ -26,7 +26,6 @@ using SpanChain = std::function<std::optional<std::string>(std::string_view span
 // to one chain call per token and span length.
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
                          const SpanChain& chain);
-
 // A chain whose reading may depend on the words around the span (English spoken to written).
 using PlacedSpanChain = std::function<std::optional<std::string>(std::string_view span, const SpanPlace& place)>;
 

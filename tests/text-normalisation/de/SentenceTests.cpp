@@ -37,8 +37,72 @@ INSTANTIATE_TEST_SUITE_P(German, GermanSpeechSentences, ::testing::Values(
     GermanSentenceCase{"er zahlte €2,50.", "er zahlte zwei euro und fuenfzig cent."},
     GermanSentenceCase{"ruf +49 30 1234567.", "ruf plus vier neun, drei null, eins zwei drei vier fuenf sechs sieben."},
     GermanSentenceCase{"am 24.12.2024.", "am vierundzwanzigster dezember zweitausendvierundzwanzig."},
-    GermanSentenceCase{"sie wurde 3.", "sie wurde dritte"},
+    GermanSentenceCase{"sie wurde 3. im Rennen", "sie wurde dritte im Rennen"},
     GermanSentenceCase{"in der Hauptstr. 5 wohnt er", "in der Hauptstr. fuenf wohnt er"}));
+
+// A date answers only for its own words, in every shape.
+INSTANTIATE_TEST_SUITE_P(DatesReadOnlyTheirWords, GermanSpeechSentences, ::testing::Values(
+    GermanSentenceCase{"On March 3, 2024 the team spent $1,250.50 on 3 km of cable and met at 10:30 am in room 12.",
+                 "On dritter maerz zweitausendvierundzwanzig the team spent eintausend zweihundertfuenfzig dollar und "
+                 "fuenfzig cent on drei kilometer of cable and met at zehn uhr dreissig am in room zwoelf."},
+    GermanSentenceCase{"Die Frist endet January 5, 2024 und nicht später.",
+                 "Die Frist endet fuenfter januar zweitausendvierundzwanzig und nicht später."},
+    GermanSentenceCase{"Die Frist endet January 5, danach nicht.", "Die Frist endet fuenfter januar, danach nicht."},
+    GermanSentenceCase{"Am 5. Mai 2024 kam er um 14:30 an.",
+                 "Am fuenfter mai zweitausendvierundzwanzig kam er um vierzehn uhr dreissig an."},
+    GermanSentenceCase{"am 30.06.2025 in Berlin", "am dreissigster juni zweitausendfuenfundzwanzig in Berlin"}));
+
+// A number before the full stop that ends the text or its line is a cardinal and the stop stays.
+INSTANTIATE_TEST_SUITE_P(SentenceFinalNumbers, GermanSpeechSentences, ::testing::Values(
+    GermanSentenceCase{"Wir sind in Raum 12.", "Wir sind in Raum zwoelf."},
+    GermanSentenceCase{"sie wurde 3.", "sie wurde drei."},
+    GermanSentenceCase{"Wir sind in Raum 12.\nDann gehen wir.", "Wir sind in Raum zwoelf. Dann gehen wir."},
+    GermanSentenceCase{"Heute ist der 21.\r\nMorgen nicht.", "Heute ist der einundzwanzig. Morgen nicht."},
+    GermanSentenceCase{"Der 3. Platz ging an sie.", "Der dritte Platz ging an sie."},
+    GermanSentenceCase{"am 24.12.2024.", "am vierundzwanzigster dezember zweitausendvierundzwanzig."}));
+
+// The ordinal ending follows the number's last word.
+INSTANTIATE_TEST_SUITE_P(OrdinalEndings, GermanSpeechSentences, ::testing::Values(
+    GermanSentenceCase{"Der 101. Gast kam.", "Der einhunderterste Gast kam."},
+    GermanSentenceCase{"Der 102. Gast kam.", "Der einhundertzweite Gast kam."},
+    GermanSentenceCase{"Der 103. Gast kam.", "Der einhundertdritte Gast kam."},
+    GermanSentenceCase{"Der 107. Gast kam.", "Der einhundertsiebte Gast kam."},
+    GermanSentenceCase{"Der 108. Gast kam.", "Der einhundertachte Gast kam."},
+    GermanSentenceCase{"Der 110. Gast kam.", "Der einhundertzehnte Gast kam."},
+    GermanSentenceCase{"Der 100. Gast kam.", "Der einhundertste Gast kam."}));
+
+// A month with its umlaut is the month.
+INSTANTIATE_TEST_SUITE_P(MonthsWithUmlauts, GermanSpeechSentences, ::testing::Values(
+    GermanSentenceCase{"Am 3. März 2024 war es kalt.", "Am dritter maerz zweitausendvierundzwanzig war es kalt."},
+    GermanSentenceCase{"am 3. maerz 2024 war es kalt", "am dritter maerz zweitausendvierundzwanzig war es kalt"},
+    GermanSentenceCase{"Bis zum 1. März bleibt es.", "Bis zum erster maerz bleibt es."}));
+
+// Years from 1100 to 1999 are said in hundreds.
+INSTANTIATE_TEST_SUITE_P(YearsInHundreds, GermanSpeechSentences, ::testing::Values(
+    GermanSentenceCase{"Am 9. November 1989 fiel die Mauer.", "Am neunter november neunzehnhundertneunundachtzig fiel die Mauer."},
+    GermanSentenceCase{"Es war der 5.3.1998 damals.", "Es war der fuenfter maerz neunzehnhundertachtundneunzig damals."},
+    GermanSentenceCase{"Die 1990s waren laut.", "Die die neunzehnhundertneunziger jahre waren laut."},
+    GermanSentenceCase{"Am 1.1.2000 begann es.", "Am erster januar zweitausend begann es."}));
+
+// One agrees with the unit's or the currency's gender.
+INSTANTIATE_TEST_SUITE_P(OneAgreesWithTheUnit, GermanSpeechSentences, ::testing::Values(
+    GermanSentenceCase{"Es waren 1 mi bis zum Ziel.", "Es waren eine meile bis zum Ziel."},
+    GermanSentenceCase{"Das kostet £0,01 pro Stück.", "Das kostet ein penny pro Stück."},
+    GermanSentenceCase{"Es wog 1 t und lief 1 h lang.", "Es wog eine tonne und lief eine stunde lang."},
+    GermanSentenceCase{"Er lief 1 km mit 1 kg.", "Er lief ein kilometer mit ein kilogramm."},
+    GermanSentenceCase{"Es kostet $1,01 hier.", "Es kostet ein dollar und ein cent hier."}));
+
+// "in" after a number is the preposition.
+INSTANTIATE_TEST_SUITE_P(InIsThePreposition, GermanSpeechSentences, ::testing::Values(
+    GermanSentenceCase{"Es kostet 12 in Berlin.", "Es kostet zwoelf in Berlin."},
+    GermanSentenceCase{"Das Brett ist 12 in breit.", "Das Brett ist zwoelf in breit."}));
+
+// A blank between the digits of an amount groups thousands, or the numbers stand apart.
+INSTANTIATE_TEST_SUITE_P(AmountsTakeOnlyTheirDigits, GermanSpeechSentences, ::testing::Values(
+    GermanSentenceCase{"Es kostet 3,14 5 € im Laden.", "Es kostet drei komma eins vier fuenf euro im Laden."},
+    GermanSentenceCase{"Es kostet 1 000 € im Laden.", "Es kostet eintausend euro im Laden."}));
+
+TEST(GermanOneSpan, TheOrdinalKeepsItsFullStop) { EXPECT_EQ(tn_normalize_lang("21.", "de"), "einundzwanzigste"); }
 
 class GermanWrittenSentences : public ::testing::TestWithParam<GermanSentenceCase> {};
 

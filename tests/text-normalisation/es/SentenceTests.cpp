@@ -35,6 +35,47 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishSpeechSentences, ::testing::Values(
     SpanishSentenceCase{"cuesta $5.", "cuesta cinco dolares."}, SpanishSentenceCase{"bajó a -5.", "bajó a menos cinco."},
     SpanishSentenceCase{"llama al 555-1234.", "llama al cinco cinco cinco, uno dos tres cuatro."}));
 
+// A date answers only for its own words, in every shape.
+INSTANTIATE_TEST_SUITE_P(DatesReadOnlyTheirWords, SpanishSpeechSentences, ::testing::Values(
+    SpanishSentenceCase{"On March 3, 2024 the team spent $1,250.50 on 3 km of cable and met at 10:30 am in room 12.",
+                 "On tres de marzo de dos mil veinticuatro the team spent mil doscientos cincuenta dolares con "
+                 "cincuenta centavos on tres kilometros of cable and met at diez treinta am in room doce."},
+    SpanishSentenceCase{"Nació January 5, 2024 en Madrid.", "Nació cinco de enero de dos mil veinticuatro en Madrid."},
+    SpanishSentenceCase{"Llegó el 5 de mayo de 2024 a casa.", "Llegó el cinco de mayo de dos mil veinticuatro a casa."},
+    SpanishSentenceCase{"Salió el 05/03/2024 con prisa.", "Salió el cinco de marzo de dos mil veinticuatro con prisa."}));
+
+// "uno" is "un" before "mil", "millon(es)" and "billon(es)" inside a number; a thousand millions
+// are "mil millones".
+INSTANTIATE_TEST_SUITE_P(UnBeforeTheScales, SpanishSpeechSentences, ::testing::Values(
+    SpanishSentenceCase{"Vinieron 41000 personas.", "Vinieron cuarenta y un mil personas."},
+    SpanishSentenceCase{"Gastó 21000000 de euros.", "Gastó veintiun millones de euros."},
+    SpanishSentenceCase{"Hay 1000000000 de estrellas.", "Hay mil millones de estrellas."},
+    SpanishSentenceCase{"Hay 2500000000 de estrellas.", "Hay dos mil quinientos millones de estrellas."},
+    SpanishSentenceCase{"Son 101000 votos.", "Son ciento un mil votos."},
+    // A number that ends in one, before a noun, keeps "uno".
+    SpanishSentenceCase{"Viajaron 41 pasajeros.", "Viajaron cuarenta y uno pasajeros."}));
+
+// A full stop before exactly three digits groups thousands in every class.
+INSTANTIATE_TEST_SUITE_P(FullStopsGroupThousands, SpanishSpeechSentences, ::testing::Values(
+    SpanishSentenceCase{"Cuesta 1.500 euros.", "Cuesta mil quinientos euros."},
+    SpanishSentenceCase{"Pesa 1.500 kg.", "Pesa mil quinientos kilogramos."},
+    SpanishSentenceCase{"Mide 1.500,5 m de largo.", "Mide mil quinientos coma cinco metros de largo."},
+    SpanishSentenceCase{"Cuesta 1.500,50 € hoy.", "Cuesta mil quinientos euros con cincuenta centimos hoy."},
+    SpanishSentenceCase{"Son 1.234.567 votos.", "Son un millon doscientos treinta y cuatro mil quinientos sesenta y siete votos."},
+    SpanishSentenceCase{"Mide 1.5 m.", "Mide uno coma cinco metros."}));
+
+// One before a feminine unit is "una".
+INSTANTIATE_TEST_SUITE_P(OneBeforeAFeminineUnit, SpanishSpeechSentences, ::testing::Values(
+    SpanishSentenceCase{"Corrió 1 mi hoy.", "Corrió una milla hoy."},
+    SpanishSentenceCase{"Corrió 1 milla hoy.", "Corrió una milla hoy."},
+    SpanishSentenceCase{"Tardó 1 h y cargó 1 t.", "Tardó una hora y cargó una tonelada."},
+    SpanishSentenceCase{"Corrió 1 km hoy.", "Corrió un kilometro hoy."}));
+
+// "in" after a number is never the inch.
+INSTANTIATE_TEST_SUITE_P(InIsNoUnit, SpanishSpeechSentences, ::testing::Values(
+    SpanishSentenceCase{"Lo vio 12 in situ.", "Lo vio doce in situ."},
+    SpanishSentenceCase{"el 30/06/2025 in Berlin", "el treinta de junio de dos mil veinticinco in Berlin"}));
+
 class SpanishWrittenSentences : public ::testing::TestWithParam<SpanishSentenceCase> {};
 
 TEST_P(SpanishWrittenSentences, WritesTheNumbers) {

@@ -36,6 +36,41 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchSpeechSentences, ::testing::Values(
     FrenchSentenceCase{"il coûte $5.", "il coûte cinq dollars."},
     FrenchSentenceCase{"il fait -5, puis 3.", "il fait moins cinq, puis trois."}));
 
+// A date answers only for its own words, in every shape.
+INSTANTIATE_TEST_SUITE_P(DatesReadOnlyTheirWords, FrenchSpeechSentences, ::testing::Values(
+    FrenchSentenceCase{"On March 3, 2024 the team spent $1,250.50 on 3 km of cable and met at 10:30 am in room 12.",
+                 "On trois mars deux mille vingt-quatre the team spent mille deux cent cinquante dollars et cinquante "
+                 "cents on trois kilometres of cable and met at dix heures trente am in room douze."},
+    FrenchSentenceCase{"Il part le 1er mai 2024 avec nous.", "Il part le premier mai deux mille vingt-quatre avec nous."},
+    FrenchSentenceCase{"Il part March 3, 2024 avec nous.", "Il part trois mars deux mille vingt-quatre avec nous."}));
+
+// "cent" and "vingt" take their "s" when multiplied and last, and before "millions" and
+// "milliards"; not before another number word nor before "mille".
+INSTANTIATE_TEST_SUITE_P(PluralCentsAndVingts, FrenchSpeechSentences, ::testing::Values(
+    FrenchSentenceCase{"Il y avait 1 200 personnes.", "Il y avait mille deux cents personnes."},
+    FrenchSentenceCase{"Le stade compte 80 000 places.", "Le stade compte quatre-vingt mille places."},
+    FrenchSentenceCase{"Il y a 200 000 visiteurs.", "Il y a deux cent mille visiteurs."},
+    FrenchSentenceCase{"Il y a 500 000 000 etoiles.", "Il y a cinq cents millions etoiles."},
+    FrenchSentenceCase{"Il a 80 ans.", "Il a quatre-vingts ans."},
+    FrenchSentenceCase{"Il a 201 ans.", "Il a deux cent un ans."}));
+
+// Ordinals are made on the singular of the last word.
+INSTANTIATE_TEST_SUITE_P(Ordinals, FrenchSpeechSentences, ::testing::Values(
+    FrenchSentenceCase{"C'est le 200e anniversaire.", "C'est le deux centieme anniversaire."},
+    FrenchSentenceCase{"C'est le 80e anniversaire.", "C'est le quatre-vingtieme anniversaire."},
+    FrenchSentenceCase{"C'est le 21e siecle.", "C'est le vingt et unieme siecle."}));
+
+// One before a feminine unit or currency is "une".
+INSTANTIATE_TEST_SUITE_P(OneBeforeAFeminineName, FrenchSpeechSentences, ::testing::Values(
+    FrenchSentenceCase{"Il pese 1 t et dure 1 h.", "Il pese une tonne et dure une heure."},
+    FrenchSentenceCase{"Il coute £1 et 1 €.", "Il coute une livre et un euro."},
+    FrenchSentenceCase{"Il court 1 km.", "Il court un kilometre."}));
+
+// "in" after a number is never the inch.
+INSTANTIATE_TEST_SUITE_P(InIsNoUnit, FrenchSpeechSentences, ::testing::Values(
+    FrenchSentenceCase{"Il mesure 12 in la salle", "Il mesure douze in la salle"},
+    FrenchSentenceCase{"le 30/06/2025 in Berlin", "le trente juin deux mille vingt-cinq in Berlin"}));
+
 class FrenchWrittenSentences : public ::testing::TestWithParam<FrenchSentenceCase> {};
 
 TEST_P(FrenchWrittenSentences, WritesTheNumbers) {

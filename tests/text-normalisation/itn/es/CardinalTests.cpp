@@ -106,7 +106,8 @@ TEST(SpanishReader, ReadsBackTheSpeller) {
         // The written words carry no accents; the reader's keys do.
         std::string words = tn::es::number_to_words(value);
         for (const auto& [plain, accented] : {std::pair{"dieciseis", "dieciséis"}, std::pair{"veintidos", "veintidós"},
-                                              std::pair{"veintitres", "veintitrés"}, std::pair{"veintiseis", "veintiséis"}}) {
+                                              std::pair{"veintitres", "veintitrés"}, std::pair{"veintiseis", "veintiséis"},
+                                              std::pair{"veintiun ", "veintiún "}}) {
             for (size_t at = words.find(plain); at != std::string::npos; at = words.find(plain, at + 1))
                 words.replace(at, std::string_view(plain).size(), accented);
         }
