@@ -1,6 +1,7 @@
 #include "fst/engine.h"
 
 #include "fst/openfst/GrammarData.h"
+#include "fst/openfst/LayeredSearchIndex.h"
 #include "fst/openfst/text_acceptor.h"
 
 #include <fst/compose.h>
@@ -107,9 +108,8 @@ std::string repair_utf8(const std::string& bytes) {
     return out;
 }
 
-}  // namespace
-
-std::optional<std::string> apply(const Grammar& grammar, std::string_view text) {
+// The composition built in full, trimmed, without epsilons, and searched in topological order.
+std::optional<std::string> composed_best_path(const Grammar& grammar, std::string_view text) {
     const StdVectorFst acceptor = text_acceptor(text);
     StdVectorFst composed = compose(acceptor, grammar.data().fst);
     if (composed.Properties(::fst::kError, false)) return std::nullopt;
@@ -163,6 +163,240 @@ std::optional<std::string> apply(const Grammar& grammar, std::string_view text) 
     std::reverse(bytes.begin(), bytes.end());
     if (bytes.empty()) return std::nullopt;
     return repair_utf8(bytes);
+}
+
+// One state of the composition met by the search by position: a grammar state at one byte
+// position, the best distance found so far, and the link it came by.
+struct Node {
+    int32_t state;
+    float distance;
+    int32_t previous;  // the node it came from; -1 for the start
+    // The arc it came by; from that arc's target to `state` the path only passed on (see
+    // LayeredSearchIndex), writing the output of those states' single arcs.
+    uint32_t arc;
+    // Another link of exactly the same distance was met: which one wins depends on the order in
+    // which the composition numbers its states.
+    bool tied;
+};
+
+// The nodes of one position by grammar state: looked through one by one while there are few,
+// by open addressing once there are more.
+class Layer {
+public:
+    void clear() {
+        if (!slots_.empty()) {
+            for (const size_t slot : used_) slots_[slot] = -1;
+            used_.clear();
+        }
+        members_.clear();
+    }
+    const std::vector<int32_t>& members() const { return members_; }
+
+    // The node of the state at this position, or -1.
+    int32_t find(const std::vector<Node>& nodes, int32_t state) const {
+        if (members_.size() <= FEW) {
+            for (const int32_t member : members_)
+                if (nodes[static_cast<size_t>(member)].state == state) return member;
+            return -1;
+        }
+        for (size_t slot = hash(state);; slot = (slot + 1) & mask()) {
+            const int32_t at = slots_[slot];
+            if (at < 0 || nodes[static_cast<size_t>(at)].state == state) return at;
+        }
+    }
+
+    void add(const std::vector<Node>& nodes, int32_t node) {
+        members_.push_back(node);
+        if (members_.size() <= FEW) return;
+        if (members_.size() * 2 > slots_.size()) {
+            rebuild(nodes);
+        } else {
+            place(nodes, node);
+        }
+    }
+
+private:
+    static constexpr size_t FEW = 8;
+
+    size_t mask() const { return slots_.size() - 1; }
+    size_t hash(int32_t state) const {
+        return (static_cast<size_t>(static_cast<uint32_t>(state)) * 0x9E3779B97F4A7C15ULL >> 24) & mask();
+    }
+
+    void place(const std::vector<Node>& nodes, int32_t node) {
+        size_t slot = hash(nodes[static_cast<size_t>(node)].state);
+        while (slots_[slot] >= 0) slot = (slot + 1) & mask();
+        slots_[slot] = node;
+        used_.push_back(slot);
+    }
+
+    void rebuild(const std::vector<Node>& nodes) {
+        slots_.assign(std::max<size_t>(64, slots_.size() * 2), -1);
+        used_.clear();
+        for (const int32_t member : members_) place(nodes, member);
+    }
+
+    std::vector<int32_t> slots_;
+    std::vector<size_t> used_;
+    std::vector<int32_t> members_;
+};
+
+// The answer of the search by position: decided (a result or none), or left to the full
+// composition when a tie could make the answer depend on how the composition numbers states.
+struct LayeredAnswer {
+    bool decided = false;
+    std::optional<std::string> result;
+};
+
+// The best path of the composition found position by position, building only the states the
+// text reaches: at each byte position the states there are taken in the grammar's order of arcs
+// that read nothing, each relaxing its arcs that read nothing into the same position and those
+// that read the next byte into the next one. Path weights are summed along the path, as the
+// topological search of the full composition sums them, so a best path that is the only one of
+// its weight is the path that search finds. When the best final total is shared, or a state on
+// the best path was reached by two links of the same weight, the search leaves the answer to the
+// full composition and its tie rules.
+LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
+    using Index = LayeredSearchIndex;
+    const Index& index = grammar.layered();
+    if (!index.usable()) return {};
+    if (index.start() < 0) return {true, std::nullopt};
+
+    std::vector<Node> nodes;
+    nodes.reserve(16 * text.size() + 64);
+    nodes.push_back({index.start(), 0.0f, -1, 0, false});
+    Layer here, next;
+    here.add(nodes, 0);
+    using Entry = std::pair<uint32_t, int32_t>;  // rank, node
+    std::vector<Entry> queue;
+    const auto later = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+
+    const auto relax = [&](Layer& layer, int32_t from, uint32_t via, bool sameLayer) {
+        const Index::Arc& arc = index.arc(via);
+        float candidate = nodes[static_cast<size_t>(from)].distance + arc.weight;
+        // Through the states that only pass on, adding their weights one by one as the full
+        // search would, to the state where the path branches, reads, or may end.
+        int32_t target = arc.next;
+        const Index::State& entered = index.state(target);
+        if (entered.run_end != target) {
+            if (entered.run_free) {
+                target = entered.run_end;
+            } else {
+                while (index.passes_on(target)) {
+                    const Index::Arc& only = index.arc(index.state(target).first);
+                    candidate = candidate + only.weight;
+                    target = only.next;
+                }
+            }
+        }
+        const int32_t at = layer.find(nodes, target);
+        if (at < 0) {
+            nodes.push_back({target, candidate, from, via, false});
+            const auto added = static_cast<int32_t>(nodes.size() - 1);
+            layer.add(nodes, added);
+            const Index::State& reached = index.state(target);
+            if (sameLayer && reached.reading > reached.first) {
+                queue.emplace_back(reached.rank, added);
+                std::push_heap(queue.begin(), queue.end(), later);
+            }
+            return;
+        }
+        Node& node = nodes[static_cast<size_t>(at)];
+        // Strictly less, as the full search relaxes; an equal one is a tie.
+        if (candidate < node.distance) {
+            node.distance = candidate;
+            node.previous = from;
+            node.arc = via;
+            node.tied = false;
+        } else if (candidate == node.distance) {
+            node.tied = true;
+        }
+    };
+
+    for (size_t position = 0;; ++position) {
+        // First the arcs that read nothing, state by state in rank order, so every state of the
+        // position has its final distance; then the arcs that read the next byte, in any order.
+        queue.clear();
+        for (const int32_t member : here.members()) {
+            const Index::State& state = index.state(nodes[static_cast<size_t>(member)].state);
+            if (state.reading > state.first) queue.emplace_back(state.rank, member);
+        }
+        std::make_heap(queue.begin(), queue.end(), later);
+        while (!queue.empty()) {
+            std::pop_heap(queue.begin(), queue.end(), later);
+            const int32_t node = queue.back().second;
+            queue.pop_back();
+            const Index::State& state = index.state(nodes[static_cast<size_t>(node)].state);
+            for (uint32_t a = state.first; a < state.reading; ++a) relax(here, node, a, true);
+        }
+        if (position == text.size()) break;
+        const auto byte = static_cast<uint8_t>(text[position]);
+        next.clear();
+        for (const int32_t node : here.members()) {
+            const Index::State& state = index.state(nodes[static_cast<size_t>(node)].state);
+            uint32_t a = state.reading;
+            if (state.end - a > 8) {
+                uint32_t high = state.end;
+                while (a < high) {
+                    const uint32_t middle = a + (high - a) / 2;
+                    if (index.arc(middle).ilabel < byte) a = middle + 1;
+                    else high = middle;
+                }
+            } else {
+                while (a < state.end && index.arc(a).ilabel < byte) ++a;
+            }
+            for (; a < state.end && index.arc(a).ilabel == byte; ++a) relax(next, node, a, false);
+        }
+        if (next.members().empty()) return {true, std::nullopt};
+        std::swap(here, next);
+    }
+
+    int32_t best = -1;
+    float bestTotal = INFINITE;
+    bool shared = false;
+    for (const int32_t member : here.members()) {
+        const Node& node = nodes[static_cast<size_t>(member)];
+        const float final = index.state(node.state).final;
+        if (final == INFINITE || node.distance == INFINITE) continue;
+        const float total = node.distance + final;
+        if (total < bestTotal) {
+            best = member;
+            bestTotal = total;
+            shared = false;
+        } else if (total == bestTotal) {
+            shared = true;
+        }
+    }
+    if (best < 0) return {true, std::nullopt};
+    if (shared) return {};
+    // Collected from the last link back; each link's own bytes (its arc, then the states it
+    // passed on through) are added last first.
+    std::string bytes, link;
+    for (int32_t at = best; at >= 0; at = nodes[static_cast<size_t>(at)].previous) {
+        const Node& node = nodes[static_cast<size_t>(at)];
+        if (node.tied) return {};
+        if (node.previous < 0) break;
+        link.clear();
+        const Index::Arc& arc = index.arc(node.arc);
+        if (arc.olabel != 0) link += static_cast<char>(arc.olabel);
+        for (int32_t s = arc.next; s != node.state;) {
+            const Index::Arc& only = index.arc(index.state(s).first);
+            if (only.olabel != 0) link += static_cast<char>(only.olabel);
+            s = only.next;
+        }
+        bytes.append(link.rbegin(), link.rend());
+    }
+    std::reverse(bytes.begin(), bytes.end());
+    if (bytes.empty()) return {true, std::nullopt};
+    return {true, repair_utf8(bytes)};
+}
+
+}  // namespace
+
+std::optional<std::string> apply(const Grammar& grammar, std::string_view text) {
+    LayeredAnswer answer = layered_best_path(grammar, text);
+    if (answer.decided) return std::move(answer.result);
+    return composed_best_path(grammar, text);
 }
 
 }  // namespace veve::fst::engine
