@@ -6,22 +6,41 @@ namespace veve::grammars {
 
 Fst name_token() { return group("tokens", text_field("name", plus(word_character()))); }
 
+Fst word_name_token() {
+    const Fst run = plus(word_character());
+    return group("tokens", text_field("name", then({run, star(then({one_of(".,:"), run}))})));
+}
+
 Fst punctuation_token() { return group("tokens", text_field("name", punctuation())); }
 
-Fst classify_of(const std::vector<Fst>& words) {
-    const Fst word = either(words);
+namespace {
+
+Fst classify_of_runs(const Fst& wordRun) {
     const Fst mark = costing(punctuation_token(), 1.0f);
     const Fst gap = star(reads_only(white_space()));
-    const Fst space = plus(reads_only(white_space()));
-    // Two word tokens need white space between them, so no word or number is ever cut in two;
-    // a punctuation mark may touch its neighbours ("(5)").
-    const Fst wordRun = then({word, star(then({space, word}))});
     const Fst afterMark = star(then({gap, mark, optional(then({gap, wordRun}))}));
     const Fst tokens = either({then({wordRun, afterMark}), then({mark, optional(then({gap, wordRun})), afterMark})});
     // Which stretch of white space is which follows from the text alone.
     Fst fst = either({gap, then({gap, tokens, gap})});
     optimize(fst);
     return fst;
+}
+
+}  // namespace
+
+Fst classify_of(const std::vector<Fst>& words) {
+    const Fst word = either(words);
+    const Fst space = plus(reads_only(white_space()));
+    // Two word tokens need white space between them, so no word or number is ever cut in two;
+    // a punctuation mark may touch its neighbours ("(5)").
+    return classify_of_runs(then({word, star(then({space, word}))}));
+}
+
+Fst classify_of(const std::vector<Fst>& words, const std::vector<Fst>& guarded, const std::vector<Fst>& followers) {
+    const Fst space = plus(reads_only(white_space()));
+    const Fst guard = either(guarded);
+    const Fst word = either({either(words), then({guard, space, either(followers)})});
+    return classify_of_runs(either({then({word, star(then({space, word})), optional(then({space, guard}))}), guard}));
 }
 
 Fst character_classify() {
