@@ -106,6 +106,38 @@ StdVectorFst random_with_runs(std::mt19937& random) {
     return fst;
 }
 
+// Many states side by side, so that one text position holds dozens of them: columns of rows,
+// each state with arcs into the next column (reading a or b, or nothing while writing), some
+// with a loop reading a byte. Weights are drawn from a continuous range.
+StdVectorFst random_wide(std::mt19937& random) {
+    constexpr int columns = 4, rows = 30;
+    std::uniform_int_distribution<int> row(0, rows - 1), label(0, 2), out(0, 2), coin(0, 3);
+    std::uniform_real_distribution<float> weight(0.0f, 5.0f);
+    StdVectorFst fst;
+    const auto start = fst.AddState();
+    fst.SetStart(start);
+    for (int i = 0; i < columns * rows; ++i) fst.AddState();
+    const auto at = [&](int column, int r) { return static_cast<StdArc::StateId>(1 + column * rows + r); };
+    const auto arc = [&](StdArc::StateId from, StdArc::StateId to) {
+        const int in = label(random);
+        // An arc that reads nothing writes something.
+        const int written = in == 0 ? 1 + out(random) % 2 : out(random);
+        fst.AddArc(from, StdArc(in == 0 ? 0 : 'a' + in - 1, written == 0 ? 0 : 'w' + written, weight(random), to));
+    };
+    for (int r = 0; r < rows; ++r) arc(start, at(0, r));
+    for (int column = 0; column < columns; ++column) {
+        for (int r = 0; r < rows; ++r) {
+            const auto s = at(column, r);
+            if (column + 1 < columns)
+                for (int a = 0; a < 3; ++a) arc(s, at(column + 1, row(random)));
+            if (coin(random) == 0) fst.AddArc(s, StdArc('a' + coin(random) % 2, 'x', weight(random), s));
+            if (column + 1 == columns || coin(random) == 0) fst.SetFinal(s, weight(random));
+        }
+    }
+    ::fst::ArcSort(&fst, ::fst::ILabelCompare<StdArc>());
+    return fst;
+}
+
 // Optionals printed as text, so the comparisons read plainly in a failure.
 std::string shown(const std::optional<std::string>& result) { return result ? "\"" + *result + "\"" : "none"; }
 
@@ -136,6 +168,22 @@ TEST(Apply, SearchByPositionAgreesWithOpenFst) {
         const veve::fst::Grammar grammar = grammar_of(fst);
         ASSERT_TRUE(grammar.layered().usable()) << "round " << round;
         for (int t = 0; t < 6; ++t) {
+            std::string text;
+            for (int i = length(random); i > 0; --i) text += static_cast<char>('a' + letter(random));
+            ASSERT_EQ(shown(run(grammar, text)), shown(reference(fst, text))) << "round " << round << ", text \"" << text << "\"";
+        }
+    }
+}
+
+// Where dozens of states meet at one position the search finds each again by its number.
+TEST(Apply, SearchByPositionAgreesWithOpenFstOnWideGrammars) {
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<int> length(0, 6), letter(0, 1);
+    for (int round = 0; round < 60; ++round) {
+        const StdVectorFst fst = random_wide(random);
+        const veve::fst::Grammar grammar = grammar_of(fst);
+        ASSERT_TRUE(grammar.layered().usable()) << "round " << round;
+        for (int t = 0; t < 8; ++t) {
             std::string text;
             for (int i = length(random); i > 0; --i) text += static_cast<char>('a' + letter(random));
             ASSERT_EQ(shown(run(grammar, text)), shown(reference(fst, text))) << "round " << round << ", text \"" << text << "\"";

@@ -65,8 +65,43 @@ struct Predecessor {
     StdArc::Label olabel = 0;
 };
 
+// Whether the bytes are well-formed UTF-8.
+bool is_utf8(std::string_view bytes) {
+    size_t i = 0;
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    while (i < bytes.size()) {
+        const unsigned char lead = at(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + length > bytes.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned char c = at(i + k);
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 // Invalid sequences become U+FFFD, one per maximal bad prefix, as a UTF-8 decoder replaces them.
-std::string repair_utf8(const std::string& bytes) {
+std::string repair_utf8(std::string bytes) {
+    if (is_utf8(bytes)) return bytes;
     std::string out;
     out.reserve(bytes.size());
     size_t i = 0;
@@ -162,25 +197,23 @@ std::optional<std::string> composed_best_path(const Grammar& grammar, std::strin
     }
     std::reverse(bytes.begin(), bytes.end());
     if (bytes.empty()) return std::nullopt;
-    return repair_utf8(bytes);
+    return repair_utf8(std::move(bytes));
 }
 
-// One state of the composition met by the search by position: a grammar state at one byte
-// position, the best distance found so far, and the link it came by.
+// One state of the composition met by the search by position: a node of the index at one byte
+// position, the best distance found so far, and the step it came by.
 struct Node {
-    int32_t state;
-    float distance;
-    int32_t previous;  // the node it came from; -1 for the start
-    // The arc it came by; from that arc's target to `state` the path only passed on (see
-    // LayeredSearchIndex), writing the output of those states' single arcs.
-    uint32_t arc;
+    int32_t node = 0;
+    float distance = 0.0f;
+    int32_t previous = -1;  // the node it came from; -1 for the start
+    uint32_t step = 0;
     // Another link of exactly the same distance was met: which one wins depends on the order in
     // which the composition numbers its states.
-    bool tied;
+    bool tied = false;
 };
 
-// The nodes of one position by grammar state: looked through one by one while there are few,
-// by open addressing once there are more.
+// The nodes of one position by index node: looked through one by one while there are few, by
+// open addressing once there are more.
 class Layer {
 public:
     void clear() {
@@ -191,27 +224,31 @@ public:
         members_.clear();
     }
     const std::vector<int32_t>& members() const { return members_; }
+    void reserve(size_t n) { members_.reserve(n); }
 
-    // The node of the state at this position, or -1.
-    int32_t find(const std::vector<Node>& nodes, int32_t state) const {
+    // The search node of the index node at this position, or -1.
+    int32_t find(const std::vector<Node>& nodes, int32_t node) const {
         if (members_.size() <= FEW) {
             for (const int32_t member : members_)
-                if (nodes[static_cast<size_t>(member)].state == state) return member;
+                if (nodes[static_cast<size_t>(member)].node == node) return member;
             return -1;
         }
-        for (size_t slot = hash(state);; slot = (slot + 1) & mask()) {
+        for (size_t slot = hash(node);; slot = (slot + 1) & mask()) {
             const int32_t at = slots_[slot];
-            if (at < 0 || nodes[static_cast<size_t>(at)].state == state) return at;
+            if (at < 0 || nodes[static_cast<size_t>(at)].node == node) return at;
         }
     }
 
-    void add(const std::vector<Node>& nodes, int32_t node) {
-        members_.push_back(node);
+    void add(const std::vector<Node>& nodes, int32_t member) {
+        members_.push_back(member);
         if (members_.size() <= FEW) return;
         if (members_.size() * 2 > slots_.size()) {
             rebuild(nodes);
+        } else if (members_.size() == FEW + 1) {
+            // The few were only listed; now all are placed.
+            for (const int32_t listed : members_) place(nodes, listed);
         } else {
-            place(nodes, node);
+            place(nodes, member);
         }
     }
 
@@ -219,14 +256,14 @@ private:
     static constexpr size_t FEW = 8;
 
     size_t mask() const { return slots_.size() - 1; }
-    size_t hash(int32_t state) const {
-        return (static_cast<size_t>(static_cast<uint32_t>(state)) * 0x9E3779B97F4A7C15ULL >> 24) & mask();
+    size_t hash(int32_t node) const {
+        return (static_cast<size_t>(static_cast<uint32_t>(node)) * 0x9E3779B97F4A7C15ULL >> 24) & mask();
     }
 
-    void place(const std::vector<Node>& nodes, int32_t node) {
-        size_t slot = hash(nodes[static_cast<size_t>(node)].state);
+    void place(const std::vector<Node>& nodes, int32_t member) {
+        size_t slot = hash(nodes[static_cast<size_t>(member)].node);
         while (slots_[slot] >= 0) slot = (slot + 1) & mask();
-        slots_[slot] = node;
+        slots_[slot] = member;
         used_.push_back(slot);
     }
 
@@ -248,14 +285,20 @@ struct LayeredAnswer {
     std::optional<std::string> result;
 };
 
+// The distance plus the weights, one by one in path order, as the composition adds them arc by
+// arc.
+float plus(float distance, const float* weights, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) distance = distance + weights[i];
+    return distance;
+}
+
 // The best path of the composition found position by position, building only the states the
-// text reaches: at each byte position the states there are taken in the grammar's order of arcs
-// that read nothing, each relaxing its arcs that read nothing into the same position and those
-// that read the next byte into the next one. Path weights are summed along the path, as the
-// topological search of the full composition sums them, so a best path that is the only one of
-// its weight is the path that search finds. When the best final total is shared, or a state on
-// the best path was reached by two links of the same weight, the search leaves the answer to the
-// full composition and its tie rules.
+// bytes lead to: each node of a position takes its steps that read the next byte into the next
+// position (LayeredSearchIndex). Path weights are summed along the path in the order of its
+// arcs, as the topological search of the full composition sums them, so a best path that is the
+// only one of its weight is the path that search finds. When the best final total is shared, or
+// a node on the best path was reached by two links of the same weight, the search leaves the
+// answer to the full composition and its tie rules.
 LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
     using Index = LayeredSearchIndex;
     const Index& index = grammar.layered();
@@ -263,132 +306,90 @@ LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
     if (index.start() < 0) return {true, std::nullopt};
 
     std::vector<Node> nodes;
-    nodes.reserve(16 * text.size() + 64);
-    nodes.push_back({index.start(), 0.0f, -1, 0, false});
-    Layer here, next;
-    here.add(nodes, 0);
-    using Entry = std::pair<uint32_t, int32_t>;  // rank, node
-    std::vector<Entry> queue;
-    const auto later = [](const Entry& a, const Entry& b) { return a.first > b.first; };
+    nodes.reserve(4 * text.size() + 16);
+    nodes.emplace_back().node = index.start();
+    Layer layers[2];
+    layers[0].reserve(16);
+    layers[1].reserve(16);
+    Layer* here = &layers[0];
+    Layer* next = &layers[1];
+    here->add(nodes, 0);
 
-    const auto relax = [&](Layer& layer, int32_t from, uint32_t via, bool sameLayer) {
-        const Index::Arc& arc = index.arc(via);
-        float candidate = nodes[static_cast<size_t>(from)].distance + arc.weight;
-        // Through the states that only pass on, adding their weights one by one as the full
-        // search would, to the state where the path branches, reads, or may end.
-        int32_t target = arc.next;
-        const Index::State& entered = index.state(target);
-        if (entered.run_end != target) {
-            if (entered.run_free) {
-                target = entered.run_end;
-            } else {
-                while (index.passes_on(target)) {
-                    const Index::Arc& only = index.arc(index.state(target).first);
-                    candidate = candidate + only.weight;
-                    target = only.next;
+    for (const char c : text) {
+        const auto byte = static_cast<uint8_t>(c);
+        next->clear();
+        for (const int32_t member : here->members()) {
+            const float distance = nodes[static_cast<size_t>(member)].distance;
+            const Index::Node& from = index.node(nodes[static_cast<size_t>(member)].node);
+            const auto [first, end] = index.steps_reading(from, byte);
+            for (uint32_t s = first; s < end; ++s) {
+                const Index::Step& step = index.step(s);
+                const float candidate = plus(distance, index.weights(step.weights), step.weights.size);
+                const int32_t at = next->find(nodes, step.next);
+                if (at < 0) {
+                    // Filled field by field: a node built aside and copied in whole would be
+                    // read back before its parts were written.
+                    Node& added = nodes.emplace_back();
+                    added.node = step.next;
+                    added.distance = candidate;
+                    added.previous = member;
+                    added.step = s;
+                    next->add(nodes, static_cast<int32_t>(nodes.size() - 1));
+                    continue;
+                }
+                Node& reached = nodes[static_cast<size_t>(at)];
+                // Strictly less, as the full search relaxes; an equal one is a tie.
+                if (candidate < reached.distance) {
+                    reached.distance = candidate;
+                    reached.previous = member;
+                    reached.step = s;
+                    reached.tied = false;
+                } else if (candidate == reached.distance) {
+                    reached.tied = true;
                 }
             }
         }
-        const int32_t at = layer.find(nodes, target);
-        if (at < 0) {
-            nodes.push_back({target, candidate, from, via, false});
-            const auto added = static_cast<int32_t>(nodes.size() - 1);
-            layer.add(nodes, added);
-            const Index::State& reached = index.state(target);
-            if (sameLayer && reached.reading > reached.first) {
-                queue.emplace_back(reached.rank, added);
-                std::push_heap(queue.begin(), queue.end(), later);
-            }
-            return;
-        }
-        Node& node = nodes[static_cast<size_t>(at)];
-        // Strictly less, as the full search relaxes; an equal one is a tie.
-        if (candidate < node.distance) {
-            node.distance = candidate;
-            node.previous = from;
-            node.arc = via;
-            node.tied = false;
-        } else if (candidate == node.distance) {
-            node.tied = true;
-        }
-    };
-
-    for (size_t position = 0;; ++position) {
-        // First the arcs that read nothing, state by state in rank order, so every state of the
-        // position has its final distance; then the arcs that read the next byte, in any order.
-        queue.clear();
-        for (const int32_t member : here.members()) {
-            const Index::State& state = index.state(nodes[static_cast<size_t>(member)].state);
-            if (state.reading > state.first) queue.emplace_back(state.rank, member);
-        }
-        std::make_heap(queue.begin(), queue.end(), later);
-        while (!queue.empty()) {
-            std::pop_heap(queue.begin(), queue.end(), later);
-            const int32_t node = queue.back().second;
-            queue.pop_back();
-            const Index::State& state = index.state(nodes[static_cast<size_t>(node)].state);
-            for (uint32_t a = state.first; a < state.reading; ++a) relax(here, node, a, true);
-        }
-        if (position == text.size()) break;
-        const auto byte = static_cast<uint8_t>(text[position]);
-        next.clear();
-        for (const int32_t node : here.members()) {
-            const Index::State& state = index.state(nodes[static_cast<size_t>(node)].state);
-            uint32_t a = state.reading;
-            if (state.end - a > 8) {
-                uint32_t high = state.end;
-                while (a < high) {
-                    const uint32_t middle = a + (high - a) / 2;
-                    if (index.arc(middle).ilabel < byte) a = middle + 1;
-                    else high = middle;
-                }
-            } else {
-                while (a < state.end && index.arc(a).ilabel < byte) ++a;
-            }
-            for (; a < state.end && index.arc(a).ilabel == byte; ++a) relax(next, node, a, false);
-        }
-        if (next.members().empty()) return {true, std::nullopt};
+        if (next->members().empty()) return {true, std::nullopt};
         std::swap(here, next);
     }
 
     int32_t best = -1;
+    uint32_t bestEnd = 0;
     float bestTotal = INFINITE;
     bool shared = false;
-    for (const int32_t member : here.members()) {
+    for (const int32_t member : here->members()) {
         const Node& node = nodes[static_cast<size_t>(member)];
-        const float final = index.state(node.state).final;
-        if (final == INFINITE || node.distance == INFINITE) continue;
-        const float total = node.distance + final;
-        if (total < bestTotal) {
-            best = member;
-            bestTotal = total;
-            shared = false;
-        } else if (total == bestTotal) {
-            shared = true;
+        const Index::Node& at = index.node(node.node);
+        for (uint32_t e = at.first_end; e < at.end_end; ++e) {
+            const Index::End& end = index.end(e);
+            const float total = plus(node.distance, index.weights(end.weights), end.weights.size);
+            if (total == INFINITE) continue;
+            if (total < bestTotal) {
+                best = member;
+                bestEnd = e;
+                bestTotal = total;
+                shared = false;
+            } else if (total == bestTotal) {
+                shared = true;
+            }
         }
     }
     if (best < 0) return {true, std::nullopt};
     if (shared) return {};
-    // Collected from the last link back; each link's own bytes (its arc, then the states it
-    // passed on through) are added last first.
-    std::string bytes, link;
+    // The steps of the path, found from the end back; their bytes are then written in order.
+    std::vector<uint32_t> path;
+    path.reserve(text.size());
     for (int32_t at = best; at >= 0; at = nodes[static_cast<size_t>(at)].previous) {
         const Node& node = nodes[static_cast<size_t>(at)];
         if (node.tied) return {};
         if (node.previous < 0) break;
-        link.clear();
-        const Index::Arc& arc = index.arc(node.arc);
-        if (arc.olabel != 0) link += static_cast<char>(arc.olabel);
-        for (int32_t s = arc.next; s != node.state;) {
-            const Index::Arc& only = index.arc(index.state(s).first);
-            if (only.olabel != 0) link += static_cast<char>(only.olabel);
-            s = only.next;
-        }
-        bytes.append(link.rbegin(), link.rend());
+        path.push_back(node.step);
     }
-    std::reverse(bytes.begin(), bytes.end());
+    std::string bytes;
+    for (auto step = path.rbegin(); step != path.rend(); ++step) bytes += index.output(index.step(*step).output);
+    bytes += index.output(index.end(bestEnd).output);
     if (bytes.empty()) return {true, std::nullopt};
-    return {true, repair_utf8(bytes)};
+    return {true, repair_utf8(std::move(bytes))};
 }
 
 }  // namespace
