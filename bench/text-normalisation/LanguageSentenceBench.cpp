@@ -99,7 +99,7 @@ std::function<void(const std::string&)> inverse_reference(const SentenceLanguage
 }  // namespace
 
 std::vector<chains::Link> french_chain(const ParserRegistry& registry) {
-    const auto links = chains::itn_fr(registry);
+    const auto links = chains::itn_fr(registry, chains::EuropeanForm::sentence);
     return {links.begin(), links.end()};
 }
 

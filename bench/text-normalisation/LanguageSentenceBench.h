@@ -34,7 +34,7 @@ struct SentenceLanguage {
 // The spoken-to-written chain of German or Spanish, and that of French.
 template <EuropeanInverseParsers ParserRegistry::*language>
 std::vector<chains::Link> german_or_spanish_chain(const ParserRegistry& registry) {
-    const auto links = chains::itn_de_es(registry, registry.*language, chains::WhitelistForm::whole_phrase);
+    const auto links = chains::itn_de_es(registry, registry.*language, chains::EuropeanForm::sentence);
     return {links.begin(), links.end()};
 }
 std::vector<chains::Link> french_chain(const ParserRegistry& registry);

@@ -72,7 +72,11 @@ void register_sentence_benchmarks(const SentenceBenchmarks& b) {
         const SentenceCorpus& c = b.corpus();
         for (auto _ : state) {
             timings->chain = best_seconds(rounds, [&] {
-                for (const auto& span : c.spans) b.ask_span(span);
+                if (b.ask_listed_span) {
+                    for (size_t i = 0; i < c.spans.size(); ++i) b.ask_listed_span(i);
+                } else {
+                    for (const auto& span : c.spans) b.ask_span(span);
+                }
             });
         }
         state.counters["spans"] = static_cast<double>(c.spans.size());

@@ -21,6 +21,9 @@ struct SentenceBenchmarks {
     std::function<const SentenceCorpus&()> corpus;           // the sentences and their spans, listed once
     std::function<void(const std::string&)> normalize_sentence;
     std::function<void(const std::string&)> ask_span;
+    // When set, asked instead of ask_span with the place of each span in corpus().spans, for a
+    // chain that also reads the words around a span.
+    std::function<void(size_t span_index)> ask_listed_span = {};
 };
 
 // Registers <name>_FirstUseMemory, <name>_Search, <name>_BareSpanChain,

@@ -20,9 +20,11 @@ inline const Names ITN_EN_AVIATION = {"custom_rules", "itn::en::whitelist", "itn
 
 // The sentence chain with every link asked: the conditions pick from it.
 inline const Names ITN_EN_SENTENCE = {
-    "custom_rules",        "itn::en::whitelist (whole phrase)", "itn::en::punctuation", "itn::en::money",
-    "itn::en::measure",    "itn::en::cardinal (aviation)",      "itn::en::date",        "itn::en::time",
-    "itn::en::electronic", "itn::en::decimal",                  "itn::en::fraction",    "itn::en::ordinal",
+    "custom_rules",         "itn::en::whitelist (whole phrase)", "itn::en::punctuation",
+    "itn::en::money",       "itn::en::measure",                  "itn::en::cardinal (aviation)",
+    "itn::en::date",        "itn::en::date (two-group year)",    "itn::en::time",
+    "itn::en::electronic",  "itn::en::telephone (sentence)",     "itn::en::decimal (version)",
+    "itn::en::decimal",     "itn::en::fraction",                 "itn::en::ordinal",
     "itn::en::cardinal"};
 
 inline Names itn_de_es(const std::string& module, const std::string& whitelist) {
@@ -34,6 +36,19 @@ inline Names itn_de_es(const std::string& module, const std::string& whitelist) 
 inline const Names ITN_FR = joined({"custom_rules"},
     prefixed("itn::fr", {"whitelist", "punctuation", "word", "time", "date", "money", "measure", "electronic",
                          "fraction", "ordinal", "decimal", "cardinal", "telephone"}));
+
+// The sentence search's German or Spanish chain, and French one, with every sentence form faked.
+inline Names itn_de_es_in_sentence(const std::string& module) {
+    return joined({"custom_rules"},
+                  prefixed(module, {"whitelist (whole phrase)", "punctuation", "time", "date", "money",
+                                    "measure (in sentence)", "electronic", "ordinal", "fraction", "decimal",
+                                    "cardinal (in sentence)", "telephone (in sentence)"}));
+}
+
+inline const Names ITN_FR_IN_SENTENCE = joined({"custom_rules"},
+    prefixed("itn::fr", {"whitelist", "punctuation (in sentence)", "word (in sentence)", "time", "date", "money",
+                         "measure (in sentence)", "electronic", "fraction", "ordinal", "decimal",
+                         "cardinal (in sentence)", "telephone (in sentence)"}));
 
 inline const Names TN_EN = prefixed("tn::en", {"whitelist", "math", "roman", "money", "measure", "date", "time",
                                                "fraction", "electronic", "range", "telephone", "ordinal",

@@ -145,6 +145,52 @@ TEST_P(ChainOrder, AnEmptyRegistryAnswersNothing) {
     EXPECT_TRUE(result == SPAN || result == "-") << result;
 }
 
+// The sentence search asks each class's sentence form in that class's place; the one-span
+// operations never ask them.
+TEST(EuropeanChainForms, TheSentenceSearchAsksTheSentenceForms) {
+    RecordingParsers recording;
+    recording.fakeSentenceForms();
+    for (const char* module : {"de", "es"}) {
+        recording.clearLog();
+        normalize_sentence_lang(SPAN, module, recording.parsers);
+        EXPECT_EQ(recording.asked(), testing::itn_de_es_in_sentence(std::string("itn::") + module)) << module;
+        recording.clearLog();
+        normalize_with_lang(SPAN, module, recording.parsers);
+        EXPECT_EQ(recording.asked(), testing::itn_de_es(std::string("itn::") + module, "whitelist")) << module;
+    }
+    recording.clearLog();
+    normalize_sentence_lang(SPAN, "fr", recording.parsers);
+    EXPECT_EQ(recording.asked(), testing::ITN_FR_IN_SENTENCE);
+    recording.clearLog();
+    try_fr_taggers(SPAN, recording.parsers);
+    EXPECT_EQ(recording.asked(), testing::ITN_FR);
+
+    recording.clearLog();
+    recording.answer("itn::es::cardinal (in sentence)", "answer in sentence");
+    EXPECT_EQ(normalize_sentence_lang(SPAN, "es", recording.parsers), "answer in sentence");
+    EXPECT_EQ(normalize_with_lang(SPAN, "es", recording.parsers), SPAN);
+}
+
+// The chain reads each span as the language spells it; an answer that is that spelling unchanged
+// changes nothing.
+TEST(EuropeanChainForms, TheChainReadsTheSpanAsTheLanguageSpellsIt) {
+    RecordingParsers recording;
+    recording.parsers.itn_es.spelling = [](std::string_view span) { return std::string(span) + " (spelled)"; };
+    EXPECT_EQ(try_es_taggers(SPAN, recording.parsers), std::nullopt);
+    EXPECT_EQ(recording.spansAskedOf("itn::es::cardinal"), std::vector<std::string>{"x (spelled)"});
+
+    recording.answer("itn::es::ordinal", [](std::string_view span) { return std::optional<std::string>(span); });
+    EXPECT_EQ(try_es_taggers(SPAN, recording.parsers), SPAN);
+    EXPECT_EQ(normalize_sentence_lang(SPAN, "es", recording.parsers), SPAN);
+    recording.answer("itn::es::ordinal", "1");
+    EXPECT_EQ(try_es_taggers(SPAN, recording.parsers), "1");
+    EXPECT_EQ(normalize_sentence_lang(SPAN, "es", recording.parsers), "1");
+    // German has no spelling of its own.
+    recording.clearLog();
+    try_de_taggers(SPAN, recording.parsers);
+    EXPECT_EQ(recording.spansAskedOf("itn::de::cardinal"), std::vector<std::string>{SPAN});
+}
+
 INSTANTIATE_TEST_SUITE_P(Chains, ChainOrder, ::testing::ValuesIn(chainCases()),
                          [](const auto& info) {
                              std::string name = info.param.label;

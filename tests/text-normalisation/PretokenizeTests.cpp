@@ -1,5 +1,6 @@
 #include "pretokenize.h"
 #include "sentence.h"
+#include "unspaced_tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,23 @@ TEST(Pretokenize, SplitsAtEveryUnicodeWhiteSpace) {
     // A zero-width space is no white space.
     EXPECT_EQ(render(pretokenize("a\u200Bb")), "a\u200Bb");
     EXPECT_TRUE(pretokenize("").empty());
+}
+
+TEST(SplitUnspaced, MakesEveryCharacterOfUnspacedWritingATokenOfItsOwn) {
+    struct Case {
+        const char* text;
+        const char* tokens;
+    };
+    const Case cases[] = {
+        // Han characters, kana and full-width marks stand alone; the runs between them stay whole.
+        {"2024年3月3日团队花了¥1,250", "2024|年|3|月|3|日|团|队|花|了|¥1,250"},
+        {"買って10:30に", "買|っ|て|10:30|に"},
+        {"3 km电缆，好", "3| km|电|缆|，|好"},
+        // The first piece of a word keeps its separator; text without such characters is unchanged.
+        {"x 第7位", "x| 第|7|位"},
+        {"hello world 3.5", "hello| world| 3.5"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(render(split_unspaced(pretokenize(c.text))), c.tokens) << c.text;
 }
 
 TEST(PushDetokenized, PutsASpaceAfterAClosingMarkBeforeALetterOrDigit) {

@@ -20,6 +20,9 @@ RecordingParsers::RecordingParsers() {
     fake(parsers.itn_en.ordinal, "itn::en::ordinal");
     fake(parsers.itn_en.cardinal, "itn::en::cardinal");
     fake(parsers.itn_en.cardinal_aviation, "itn::en::cardinal (aviation)");
+    fake(parsers.itn_en.year_of_two_groups, "itn::en::date (two-group year)");
+    fake(parsers.itn_en.telephone_in_sentence, "itn::en::telephone (sentence)");
+    fake(parsers.itn_en.version, "itn::en::decimal (version)");
 
     const auto european = [this](EuropeanInverseParsers& p, const std::string& module) {
         fake(p.whitelist, module + "::whitelist");
@@ -143,6 +146,19 @@ void RecordingParsers::remove(const std::string& name) {
 }
 
 void RecordingParsers::readNumber(NumberReader reader) { state_->reader = std::move(reader); }
+
+void RecordingParsers::fakeSentenceForms() {
+    const auto european = [this](EuropeanInverseParsers& p, const std::string& module) {
+        fake(p.word_in_sentence, module + "::word (in sentence)");
+        fake(p.punctuation_in_sentence, module + "::punctuation (in sentence)");
+        fake(p.measure_in_sentence, module + "::measure (in sentence)");
+        fake(p.cardinal_in_sentence, module + "::cardinal (in sentence)");
+        fake(p.telephone_in_sentence, module + "::telephone (in sentence)");
+    };
+    european(parsers.itn_de, "itn::de");
+    european(parsers.itn_es, "itn::es");
+    european(parsers.itn_fr, "itn::fr");
+}
 
 std::vector<std::string> RecordingParsers::asked() const {
     std::vector<std::string> names;

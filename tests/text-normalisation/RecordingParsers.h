@@ -33,6 +33,9 @@ public:
     void rewrite(const std::string& name, Rewrite rewrite);
     void remove(const std::string& name);  // empties that entry: a class not built
     void readNumber(NumberReader reader);  // the French reader's answer (empty: none)
+    // Fakes the sentence forms of the German, Spanish and French classes too ("itn::es::cardinal
+    // (in sentence)"); without them the sentence search asks each class's own parser.
+    void fakeSentenceForms();
 
     // Names in the order they were asked, and what each was handed.
     std::vector<std::string> asked() const;

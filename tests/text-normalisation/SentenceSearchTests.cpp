@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "itn::fr::word"},
         LimitCase{"other_code_inverse",
                   [](auto t, size_t l, auto& r) { return normalize_sentence_with_max_span_lang(t, "EN", l, r); },
-                  "itn::en::money"},
+                  "itn::en::electronic"},
         LimitCase{"english_speech",
                   [](auto t, size_t l, auto& r) { return tn_normalize_sentence_with_max_span(t, l, r); },
                   "tn::en::word"},
@@ -89,8 +89,8 @@ TEST(SentenceSearch, TheOptionsDefaultToSixteenTokens) {
     recording.clearLog();
     NormalizeOptions one;
     one.max_span_tokens = 0;
-    normalize_sentence_with_options("a b", one, recording.parsers);
-    EXPECT_EQ(recording.spansAskedOf("itn::en::money"), (Names{"a", "b"}));
+    normalize_sentence_with_options("x y", one, recording.parsers);
+    EXPECT_EQ(recording.spansAskedOf("itn::en::money"), (Names{"x", "y"}));
     recording.clearLog();
     normalize_sentence(text, recording.parsers);
     EXPECT_EQ(recording.spansAskedOf("itn::en::money").front(), text.substr(0, text.rfind(' ')));
@@ -148,18 +148,33 @@ TEST(SentenceSearch, FourNumberWordsUnderALimitOfThree) {
     EXPECT_EQ(normalize_sentence_inner("one two three four", 16, false, false, recording.parsers), "1234");
 }
 
-TEST(SentenceSearch, TheCardinalReadsAtMostFourWords) {
+TEST(SentenceSearch, TheCardinalReadsSpansOfAnyLengthUpToTheLimit) {
     RecordingParsers recording;
     recording.answer("itn::en::cardinal", digitWords);
-    EXPECT_EQ(normalize_sentence("one two three four five", recording.parsers), "1234 5");
-    EXPECT_EQ(recording.spansAskedOf("itn::en::cardinal").front(), "one two three four");
-    // The other parsers still see the five words.
-    EXPECT_EQ(recording.spansAskedOf("itn::en::fraction").front(), "one two three four five");
+    EXPECT_EQ(normalize_sentence("one two three four five", recording.parsers), "12345");
+    EXPECT_EQ(recording.spansAskedOf("itn::en::cardinal").front(), "one two three four five");
 
-    // Tokens without a separator of their own belong to the word before: "(one" is one word.
+    const std::string sixteen = "one two three four five six seven eight nine one two three four five six seven";
     recording.clearLog();
-    normalize_sentence("(one two three four five)", recording.parsers);
-    EXPECT_EQ(recording.spansAskedOf("itn::en::cardinal").front(), "(one two three four");
+    EXPECT_EQ(normalize_sentence(sixteen + " eight", recording.parsers), "1234567891234567 8");
+    EXPECT_EQ(recording.spansAskedOf("itn::en::cardinal").front(), sixteen);
+}
+
+TEST(SentenceSearch, TheEnglishNumberClassesAreNotAskedWhereNoNumberStands) {
+    RecordingParsers recording;
+    normalize_sentence("two and three", recording.parsers);
+    const Names every{"two and three", "two and", "two", "and three", "and", "three"};
+    EXPECT_EQ(recording.spansAskedOf("itn::en::punctuation"), every);
+    EXPECT_EQ(recording.spansAskedOf("itn::en::electronic"), every);
+    // "and" joins no number here, so no span holding it reaches a number class.
+    for (const char* number : {"itn::en::money", "itn::en::date", "itn::en::telephone (sentence)",
+                               "itn::en::decimal", "itn::en::ordinal", "itn::en::cardinal"})
+        EXPECT_EQ(recording.spansAskedOf(number), (Names{"two", "three"})) << number;
+
+    // The words around the span count: "one" before "of" is the pronoun.
+    recording.clearLog();
+    normalize_sentence("one of two", recording.parsers);
+    EXPECT_EQ(recording.spansAskedOf("itn::en::cardinal"), (Names{"of two", "of", "two"}));
 }
 
 TEST(SentenceSearch, WithDigitReadingOnlyTheAviationReadingIsAsked) {
@@ -181,8 +196,9 @@ TEST(SentenceSearch, KeepSecondSkipsTheOrdinalForTheOneWordSecond) {
     EXPECT_EQ(recording.spansAskedOf("itn::en::ordinal"),
               (Names{"two Second seconds", "two Second", "two", "Second seconds", "seconds"}));
     recording.clearLog();
-    normalize_sentence_inner("two Second", 16, false, false, recording.parsers);
-    EXPECT_EQ(recording.spansAskedOf("itn::en::ordinal"), (Names{"two Second", "two", "Second"}));
+    normalize_sentence_inner("two Second floors", 16, false, false, recording.parsers);
+    EXPECT_EQ(recording.spansAskedOf("itn::en::ordinal"),
+              (Names{"two Second floors", "two Second", "two", "Second floors", "Second", "floors"}));
 }
 
 TEST(SentenceSearch, SpokenHindiJapaneseAndChineseAreRewrittenAsOneText) {

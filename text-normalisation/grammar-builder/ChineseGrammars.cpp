@@ -36,29 +36,77 @@ Fst leading_group(int position) {
     return fst;
 }
 
-// A later group: exactly four digits, "0000" saying nothing. The units group after a higher one
-// takes "ling" first when it is below 1000, the only zero spoken between groups.
-Fst later_group(int position) {
-    std::vector<Fst> paths{remove("0000")};
-    for (uint32_t g = 1; g <= 9999; ++g) {
-        std::string words = " ";
-        if (position == 0 && g < 1000) words += "ling ";
-        paths.push_back(cross(four_digits(g), words + with_scale(g, position)));
-    }
+// The later groups of one position from `low` to `high`: exactly four digits, a space and the
+// words.
+Fst later_group_range(int position, uint32_t low, uint32_t high) {
+    std::vector<Fst> paths;
+    for (uint32_t g = low; g <= high; ++g) paths.push_back(cross(four_digits(g), " " + with_scale(g, position)));
+    Fst fst = either(paths);
+    optimize(fst);
+    return fst;
+}
+
+// A later group of one position, not "0000". A gap of zeros before it (a zero group since the
+// last group spoken, or its own leading zeros) is read "ling" once, except in a group above the
+// units whose lower groups are all zero, as the speller reads them. "ling" is written before the
+// digits are read, so the paths with and without it share their states.
+struct LaterGroups {
+    Fst any_group;   // no "ling"
+    Fst after_gap;   // "ling" before every group
+    Fst own_zeros;   // "ling" before a group below 1000
+};
+
+LaterGroups later_groups_of(int position) {
+    const Fst below_thousand = later_group_range(position, 1, 999);
+    const Fst from_thousand = later_group_range(position, 1000, 9999);
+    const Fst ling = insert(" ling");
+    LaterGroups groups{either({below_thousand, from_thousand}), {}, {}};
+    groups.after_gap = then({ling, groups.any_group});
+    groups.own_zeros = either({then({ling, below_thousand}), from_thousand});
+    for (Fst* fst : {&groups.any_group, &groups.after_gap, &groups.own_zeros}) optimize(*fst);
+    return groups;
+}
+
+Fst later_group(const LaterGroups& groups, int position, bool after_zero_group, bool lower_group_follows) {
+    if (position > 0 && !lower_group_follows) return groups.any_group;
+    return after_zero_group ? groups.after_gap : groups.own_zeros;
+}
+
+// Every position below the highest, each built once.
+using LaterGroupTable = std::array<LaterGroups, SCALES.size() - 1>;
+
+LaterGroupTable later_group_table() {
+    LaterGroupTable table;
+    for (size_t position = 0; position < table.size(); ++position)
+        table[position] = later_groups_of(static_cast<int>(position));
+    return table;
+}
+
+// The groups below the leading one, from `position` down to the units: "0000" says nothing.
+// `after_zero_group`: a zero group stands since the last group spoken; `needs_spoken`: at least
+// one of these groups must be spoken.
+Fst later_groups(const LaterGroupTable& table, int position, bool after_zero_group, bool needs_spoken) {
+    if (position < 0) return accept("");
+    const LaterGroups& groups = table[static_cast<size_t>(position)];
+    std::vector<Fst> paths;
+    if (position > 0 || !needs_spoken)
+        paths.push_back(then({remove("0000"), later_groups(table, position - 1, true, needs_spoken)}));
+    std::vector<Fst> silent_rest;
+    for (int lower = position - 1; lower >= 0; --lower) silent_rest.push_back(remove("0000"));
+    paths.push_back(then({later_group(groups, position, after_zero_group, false), then(silent_rest)}));
+    if (position > 0)
+        paths.push_back(
+            then({later_group(groups, position, after_zero_group, true), later_groups(table, position - 1, false, true)}));
     Fst fst = either(paths);
     optimize(fst);
     return fst;
 }
 
 Fst value_words() {
+    const LaterGroupTable later = later_group_table();
     std::vector<Fst> lengths;
-    std::vector<Fst> later;
-    for (int position = 0; position < static_cast<int>(SCALES.size()); ++position) later.push_back(later_group(position));
-    for (int leading = 0; leading < static_cast<int>(SCALES.size()); ++leading) {
-        std::vector<Fst> parts{leading_group(leading)};
-        for (int position = leading - 1; position >= 0; --position) parts.push_back(later[static_cast<size_t>(position)]);
-        lengths.push_back(then(parts));
-    }
+    for (int leading = 0; leading < static_cast<int>(SCALES.size()); ++leading)
+        lengths.push_back(then({leading_group(leading), later_groups(later, leading - 1, false, false)}));
     const Fst zeros = star(remove("0"));
     Fst fst = either({then({zeros, either(lengths)}), then({zeros, cross("0", "ling")})});
     optimize(fst);

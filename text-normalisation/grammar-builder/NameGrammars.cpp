@@ -8,7 +8,11 @@ Fst name_token() { return group("tokens", text_field("name", plus(word_character
 
 Fst word_name_token() {
     const Fst run = plus(word_character());
-    return group("tokens", text_field("name", then({run, star(then({one_of(".,:"), run}))})));
+    const Fst marked = then({run, star(then({one_of(".,:-"), run}))});
+    // A hyphen beside a digit is a minus or a range: "5-10", "x-5".
+    const Fst any = star(byte_range(0x01, 0xFF));
+    const Fst numeric = then({any, either({then({digit(), accept("-")}), then({accept("-"), digit()})}), any});
+    return group("tokens", text_field("name", difference(marked, numeric)));
 }
 
 Fst punctuation_token() { return group("tokens", text_field("name", punctuation())); }
@@ -41,6 +45,14 @@ Fst classify_of(const std::vector<Fst>& words, const std::vector<Fst>& guarded, 
     const Fst guard = either(guarded);
     const Fst word = either({either(words), then({guard, space, either(followers)})});
     return classify_of_runs(either({then({word, star(then({space, word})), optional(then({space, guard}))}), guard}));
+}
+
+Fst classify_of_leading(const std::vector<Fst>& words, const std::vector<Fst>& leading) {
+    const Fst space = plus(reads_only(white_space()));
+    const Fst sameLine = plus(reads_only(one_of(" \t")));
+    const Fst word = either(words);
+    const Fst unit = either({word, then({plus(then({either(leading), sameLine})), word})});
+    return classify_of_runs(then({unit, star(then({space, unit}))}));
 }
 
 Fst character_classify() {

@@ -142,18 +142,18 @@ std::optional<std::string> tn_parse_span(std::string_view span, const ParserRegi
 }
 
 std::optional<std::string> try_de_taggers(std::string_view span, const ParserRegistry& parsers) {
-    const auto chain = chains::itn_de_es(parsers, parsers.itn_de, chains::WhitelistForm::in_span);
-    return chains::ask(chain, span);
+    const auto chain = chains::itn_de_es(parsers, parsers.itn_de, chains::EuropeanForm::whole_input);
+    return chains::ask_spelled(chain, parsers.itn_de, span);
 }
 
 std::optional<std::string> try_es_taggers(std::string_view span, const ParserRegistry& parsers) {
-    const auto chain = chains::itn_de_es(parsers, parsers.itn_es, chains::WhitelistForm::in_span);
-    return chains::ask(chain, span);
+    const auto chain = chains::itn_de_es(parsers, parsers.itn_es, chains::EuropeanForm::whole_input);
+    return chains::ask_spelled(chain, parsers.itn_es, span);
 }
 
 std::optional<std::string> try_fr_taggers(std::string_view span, const ParserRegistry& parsers) {
-    const auto chain = chains::itn_fr(parsers);
-    return chains::ask(chain, span);
+    const auto chain = chains::itn_fr(parsers, chains::EuropeanForm::whole_input);
+    return chains::ask_spelled(chain, parsers.itn_fr, span);
 }
 
 std::string tn_normalize_lang_hi(std::string_view span, const ParserRegistry& parsers) {

@@ -7,14 +7,21 @@
 #include "registry/chains.h"
 #include "span_search.h"
 #include "text.h"
+#include "unspaced_tokens.h"
+
+#include "platform/foundation/Text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
 
 namespace veve {
 namespace {
 
-// The chain asked for every span; its conditional links look at the span and the flags.
+// A German, Spanish or French chain, asked for each span as the language spells it.
 template <size_t N>
-SpanChain asking(const std::array<chains::Link, N>& chain, chains::SpanContext context = {}) {
-    return [&chain, context](std::string_view span) { return chains::ask(chain, span, context); };
+SpanChain spelled(const std::array<chains::Link, N>& chain, const EuropeanInverseParsers& language) {
+    return [&chain, &language](std::string_view span) { return chains::ask_spelled(chain, language, span); };
 }
 
 // Whether the span ends in marks split off right after a digit ("12,", "$5.", "(555-1234)").
@@ -29,29 +36,108 @@ bool ends_in_marks_after_digit(std::string_view span) {
     return end < span.size() && end > 0 && ascii::is_digit(span[end - 1]);
 }
 
+bool is_line_break(char32_t scalar) {
+    return (scalar >= U'\n' && scalar <= U'\r') || scalar == U'\u0085' || scalar == U'\u2028' || scalar == U'\u2029';
+}
+
+// For each token of the text, whether the end of the text or a line break follows it.
+std::vector<bool> line_ends(std::string_view trimmed, const std::vector<Pretoken>& tokens) {
+    const std::u32string scalars = platform::foundation::Text::scalars(trimmed);
+    std::vector<bool> after_word;  // per word: whether the white space after it breaks the line
+    size_t i = 0;
+    while (i < scalars.size()) {
+        while (i < scalars.size() && !text::is_white_space(scalars[i])) ++i;
+        bool breaks = i == scalars.size();
+        for (; i < scalars.size() && text::is_white_space(scalars[i]); ++i) breaks = breaks || is_line_break(scalars[i]);
+        after_word.push_back(breaks);
+    }
+    std::vector<bool> ends(tokens.size(), false);
+    size_t word = 0;
+    for (size_t t = 0; t < tokens.size(); ++t) {
+        if (t > 0 && !tokens[t].separator.empty()) ++word;
+        const bool ends_word = t + 1 == tokens.size() || !tokens[t + 1].separator.empty();
+        ends[t] = ends_word && word < after_word.size() && after_word[word];
+    }
+    return ends;
+}
+
+// Whether the token reads as punctuation: ASCII marks alone, or a dash.
+bool is_punctuation(std::string_view token) {
+    if (token == "\u2013" || token == "\u2014") return true;
+    return std::all_of(token.begin(), token.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && std::ispunct(static_cast<unsigned char>(c));
+    });
+}
+
+// Whether a span ending in "<number> in" holds the preposition rather than the inch: "in" is the
+// inch only where punctuation, the end of the text, "x" or "by" follows ("12 in.", "12 in x 8 in"),
+// never before another word ("3 in boxes").
+bool ends_in_preposition(std::string_view span, const std::vector<Pretoken>& tokens, size_t end) {
+    if (!span.ends_with(" in") || span.size() < 4 || !ascii::is_digit(span[span.size() - 4])) return false;
+    if (end == tokens.size()) return false;
+    const std::string_view next = tokens[end].text;
+    return !is_punctuation(next) && next != "x" && next != "X" && next != "\u00D7" && next != "by";
+}
+
 // The English written-to-spoken chain of the search. A span that ends in marks after a number
-// is left unread, so the search reads the number without them and writes them back after it.
-SpanChain english_speech(const ParserRegistry& parsers) {
-    return [&parsers](std::string_view span) -> std::optional<std::string> {
-        if (ends_in_marks_after_digit(span)) return std::nullopt;
+// is left unread, so the search reads the number without them and writes them back after it,
+// and so is a span whose "in" after a number is the preposition.
+PlacedSpanChain english_speech(const ParserRegistry& parsers, const std::vector<Pretoken>& tokens) {
+    return [&parsers, &tokens](std::string_view span, const SpanPlace& place) -> std::optional<std::string> {
+        if (ends_in_marks_after_digit(span) || ends_in_preposition(span, tokens, place.end)) return std::nullopt;
         return tn_parse_span(span, parsers);
     };
+}
+
+std::string speak_english(const std::string& text, size_t max_span_tokens, const ParserRegistry& parsers) {
+    const std::vector<Pretoken> tokens = pretokenize(text);
+    return search_placed_spans(tokens, max_span_tokens, SearchDirection::speech, english_speech(parsers, tokens));
 }
 
 // The written-to-spoken chain of German, Spanish and French in the search. As in English, a
 // span that ends in marks after a number is left unread, unless the ordinal class reads it (the
 // German "20." is an ordinal): the cardinal, money and telephone classes take a full stop or a
 // comma after the digits as theirs ("$5.", "-5.", "+34 612 345 678.") and the sentence would lose it.
-SpanChain european_speech(const std::array<chains::Link, 10>& chain, const SpeechParsers& language) {
-    return [&chain, &language](std::string_view span) -> std::optional<std::string> {
-        if (ends_in_marks_after_digit(span) && !(language.ordinal && language.ordinal(span))) return std::nullopt;
+// A full stop that ends the text or its line closes the sentence, so the number before it is
+// no ordinal there ("Wir sind in Raum 12." is "zwoelf.").
+PlacedSpanChain european_speech(const std::array<chains::Link, 10>& chain, const SpeechParsers& language,
+                                const std::vector<bool>& ends_of_lines) {
+    return [&chain, &language, &ends_of_lines](std::string_view span, const SpanPlace& place) -> std::optional<std::string> {
+        if (ends_in_marks_after_digit(span)) {
+            const bool closes_sentence = span.ends_with('.') && ends_of_lines[place.end - 1];
+            if (closes_sentence || !language.ordinal || !language.ordinal(span)) return std::nullopt;
+        }
         return chains::ask(chain, span);
     };
+}
+
+std::string speak_european(const std::string& text, size_t max_span_tokens, const std::array<chains::Link, 10>& chain,
+                           const SpeechParsers& language) {
+    const std::vector<Pretoken> tokens = pretokenize(text);
+    const std::vector<bool> ends_of_lines = line_ends(text, tokens);
+    return search_placed_spans(tokens, max_span_tokens, SearchDirection::speech,
+                               european_speech(chain, language, ends_of_lines));
 }
 
 std::string search_text(const std::string& trimmed, size_t max_span_tokens, SearchDirection direction,
                         const SpanChain& chain) {
     return search_spans(pretokenize(trimmed), max_span_tokens, direction, chain);
+}
+
+// The written-to-spoken search of Hindi, Japanese and Chinese. As in English, a span that ends
+// in marks after a number is left unread ("12." is read without its full stop, which stays). In
+// Chinese and Japanese every character of the writing without spaces is a token of its own, so
+// that a date, time, amount or measure covers only its own characters and the text around it is
+// read on its own, never dropped.
+std::string asian_speech(const std::string& text, size_t max_span_tokens, const std::array<chains::Link, 10>& chain,
+                         bool unspaced) {
+    const SpanChain ask = [&chain](std::string_view span) -> std::optional<std::string> {
+        if (ends_in_marks_after_digit(span)) return std::nullopt;
+        return chains::ask(chain, span);
+    };
+    std::vector<Pretoken> tokens = pretokenize(text);
+    if (unspaced) tokens = split_unspaced(tokens);
+    return search_spans(tokens, max_span_tokens, SearchDirection::speech, ask);
 }
 
 // Two backquotes in a row become one double quote, left to right.
@@ -75,9 +161,16 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
                                      bool keep_second, const ParserRegistry& parsers) {
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
+    // The chain sees where each span stands: whether its words are a number, a time or the unit
+    // "second" depends on the words around it.
     const auto chain = chains::itn_en_sentence(parsers);
-    return search_text(trimmed, max_span_tokens, SearchDirection::inverse,
-                       asking(chain, {.digit_reading = digit_reading, .keep_second = keep_second}));
+    const chains::SpanContext flags{.digit_reading = digit_reading, .keep_second = keep_second};
+    return search_placed_spans(pretokenize(trimmed), max_span_tokens, SearchDirection::inverse,
+                               [&chain, &flags](std::string_view span, const SpanPlace& place) {
+                                   chains::SpanContext context = flags;
+                                   context.place = &place;
+                                   return chains::ask(chain, span, context);
+                               });
 }
 
 std::string normalize_sentence(std::string_view text, const ParserRegistry& parsers) {
@@ -101,12 +194,12 @@ std::string normalize_sentence_with_max_span_lang(std::string_view text, std::st
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
     if (language == Language::fr) {
-        const auto chain = chains::itn_fr(parsers);
-        return search_text(trimmed, max_span_tokens, SearchDirection::inverse, asking(chain));
+        const auto chain = chains::itn_fr(parsers, chains::EuropeanForm::sentence);
+        return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, parsers.itn_fr));
     }
     const EuropeanInverseParsers& own = language == Language::de ? parsers.itn_de : parsers.itn_es;
-    const auto chain = chains::itn_de_es(parsers, own, chains::WhitelistForm::whole_phrase);
-    return search_text(trimmed, max_span_tokens, SearchDirection::inverse, asking(chain));
+    const auto chain = chains::itn_de_es(parsers, own, chains::EuropeanForm::sentence);
+    return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, own));
 }
 
 std::string normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {
@@ -117,8 +210,7 @@ std::string tn_normalize_sentence_with_max_span(std::string_view text, size_t ma
                                                 const ParserRegistry& parsers) {
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
-    return search_text(replace_backquote_pairs(trimmed), max_span_tokens, SearchDirection::speech,
-                       english_speech(parsers));
+    return speak_english(replace_backquote_pairs(trimmed), max_span_tokens, parsers);
 }
 
 std::string tn_normalize_sentence(std::string_view text, const ParserRegistry& parsers) {
@@ -134,11 +226,11 @@ std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std:
 
     const std::optional<Language> language = language_from_code(lang);
     const SpeechParsers* own = language ? parsers.tn_parsers(*language) : nullptr;
-    if (!own) return search_text(quoted, max_span_tokens, SearchDirection::speech, english_speech(parsers));
+    if (!own) return speak_english(quoted, max_span_tokens, parsers);
     const auto chain = chains::tn_language(*own);
     const bool european = language == Language::de || language == Language::es || language == Language::fr;
-    return search_text(quoted, max_span_tokens, SearchDirection::speech,
-                       european ? european_speech(chain, *own) : asking(chain));
+    if (european) return speak_european(quoted, max_span_tokens, chain, *own);
+    return asian_speech(quoted, max_span_tokens, chain, language == Language::ja || language == Language::zh);
 }
 
 std::string tn_normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {

@@ -23,14 +23,14 @@ std::string span_text(const std::vector<Pretoken>& tokens, size_t begin, size_t 
 }
 
 std::optional<Candidate> longest_change(const std::vector<Pretoken>& tokens, size_t start, size_t limit,
-                                        SearchDirection direction, const SpanChain& chain) {
+                                        SearchDirection direction, const PlacedSpanChain& chain) {
     // Written so that a limit near the largest size cannot wrap around.
     const size_t longest = std::min(limit, tokens.size() - start);
     for (size_t end = start + longest; end > start; --end) {
         const std::string span = span_text(tokens, start, end);
         if (span.empty()) continue;
         if (direction == SearchDirection::inverse && text::count_words(span) == 0) continue;
-        std::optional<std::string> answer = chain(span);
+        std::optional<std::string> answer = chain(span, SpanPlace{tokens, start, end});
         if (!answer) continue;
         const std::string trimmed = text::trim(*answer);
         if (trimmed.empty() || trimmed == span) continue;
@@ -43,6 +43,12 @@ std::optional<Candidate> longest_change(const std::vector<Pretoken>& tokens, siz
 
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
                          const SpanChain& chain) {
+    return search_placed_spans(tokens, max_span_tokens, direction,
+                               [&chain](std::string_view span, const SpanPlace&) { return chain(span); });
+}
+
+std::string search_placed_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
+                                SearchDirection direction, const PlacedSpanChain& chain) {
     const size_t limit = std::max<size_t>(max_span_tokens, 1);
     std::string out;
     size_t start = 0;

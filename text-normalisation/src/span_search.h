@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Pretoken.h"
+#include "SpanPlace.h"
 
 #include <cstddef>
 #include <functional>
@@ -25,5 +26,11 @@ using SpanChain = std::function<std::optional<std::string>(std::string_view span
 // to one chain call per token and span length.
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
                          const SpanChain& chain);
+// A chain whose reading may depend on the words around the span (English spoken to written).
+using PlacedSpanChain = std::function<std::optional<std::string>(std::string_view span, const SpanPlace& place)>;
+
+// The same search, handing the chain each span's place among the tokens as well.
+std::string search_placed_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
+                                SearchDirection direction, const PlacedSpanChain& chain);
 
 }  // namespace veve

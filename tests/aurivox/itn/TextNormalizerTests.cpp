@@ -155,6 +155,22 @@ TEST(TextNormalizer, CallsTheLibrary) {
     EXPECT_TRUE(normalizer.isTnAvailable());
 }
 
+// Recogniser output read as a sentence: numbers whole, and the words around them kept.
+TEST(TextNormalizer, SentencesKeepTheirWordsAndReadTheirNumbersWhole) {
+    const TextNormalizer& normalizer = TextNormalizer::shared();
+    const std::pair<const char*, const char*> cases[] = {
+        {"we counted one hundred and twenty one items", "we counted 121 items"},
+        {"we have two cats and three dogs", "we have 2 cats and 3 dogs"},
+        {"no one came to the second floor", "no one came to the 2nd floor"},
+        {"give me a second", "give me a second"},
+        {"from five to fifteen people", "from 5 to 15 people"},
+        {"call me at five five five one two three four", "call me at 555-1234"},
+    };
+    for (const auto& [spoken, written] : cases) EXPECT_EQ(normalizer.normalizeSentence(spoken), written) << spoken;
+    const ASRResult result("ten thousand users joined in twenty twenty", 0.9f, 2.0, 0.1);
+    EXPECT_EQ(normalizer.normalize(result).text, "10000 users joined in 2020");
+}
+
 TEST(TextNormalizer, ManagesTheLibrarysRules) {
     TextNormalizer& normalizer = TextNormalizer::shared();
     normalizer.clearRules();

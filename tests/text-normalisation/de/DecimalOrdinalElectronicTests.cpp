@@ -42,7 +42,12 @@ INSTANTIATE_TEST_SUITE_P(German, GermanWrittenOrdinalTable, ::testing::Values(
     SpanCase{"1.", "erste"}, SpanCase{"3.", "dritte"}, SpanCase{"7.", "siebte"}, SpanCase{"8.", "achte"},
     SpanCase{"9.", "neunte"}, SpanCase{"12.", "zwoelfte"}, SpanCase{"19.", "neunzehnte"},
     SpanCase{"20.", "zwanzigste"}, SpanCase{"21.", "einundzwanzigste"}, SpanCase{"100.", "einhundertste"},
-    SpanCase{"101.", "einhunderteinsste"}, SpanCase{"1001.", "eintausendeinsste"}, SpanCase{" 2. ", "zweite"},
+    // The ending follows the number's last word.
+    SpanCase{"101.", "einhunderterste"}, SpanCase{"102.", "einhundertzweite"}, SpanCase{"103.", "einhundertdritte"},
+    SpanCase{"107.", "einhundertsiebte"}, SpanCase{"108.", "einhundertachte"}, SpanCase{"110.", "einhundertzehnte"},
+    SpanCase{"119.", "einhundertneunzehnte"}, SpanCase{"120.", "einhundertzwanzigste"},
+    SpanCase{"1001.", "eintausenderste"}, SpanCase{"1101.", "eintausend einhunderterste"},
+    SpanCase{"1000.", "eintausendste"}, SpanCase{" 2. ", "zweite"},
     SpanCase{"4294967295.", "vier milliarden zweihundertvierundneunzig millionen "
                             "neunhundertsiebenundsechzigtausend zweihundertfuenfundneunzigste"},
     SpanCase{"4294967296.", DECLINED}, SpanCase{"0.", DECLINED}, SpanCase{".", DECLINED}, SpanCase{"1..", DECLINED},

@@ -18,7 +18,10 @@ TEST_P(GermanWrittenMeasureTable, ReadsTheSpan) { EXPECT_EQ(measure::parse(GetPa
 
 INSTANTIATE_TEST_SUITE_P(German, GermanWrittenMeasureTable, ::testing::Values(
     SpanCase{"5 km", "fuenf kilometer"}, SpanCase{"1 km", "ein kilometer"}, SpanCase{"21 km", "einundzwanzig kilometer"},
-    SpanCase{"1 t", "ein tonne"}, SpanCase{"2 t", "zwei tonnen"}, SpanCase{"1 h", "ein stunde"},
+    // One agrees with the unit: "eine" before a feminine name, "ein" before the others.
+    SpanCase{"1 t", "eine tonne"}, SpanCase{"2 t", "zwei tonnen"}, SpanCase{"1 h", "eine stunde"},
+    SpanCase{"1 mi", "eine meile"}, SpanCase{"1 kg", "ein kilogramm"}, SpanCase{"-1 min", "minus eine minute"},
+    SpanCase{"5 in", DECLINED},
     SpanCase{"-1 °C", "minus ein grad celsius"}, SpanCase{"1,5 kg", "eins komma fuenf kilogramm"},
     SpanCase{"1.5 kg", "eins komma fuenf kilogramm"}, SpanCase{"0,5 h", "null komma fuenf stunden"},
     SpanCase{"100 km/h", "einhundert kilometer pro stunde"}, SpanCase{"50%", "fuenfzig prozent"},
@@ -34,15 +37,22 @@ class GermanWrittenDateTable : public veve::testing::SpanTable {};
 TEST_P(GermanWrittenDateTable, ReadsTheSpan) { EXPECT_EQ(date::parse(GetParam().span), GetParam().spoken); }
 
 INSTANTIATE_TEST_SUITE_P(German, GermanWrittenDateTable, ::testing::Values(
-    SpanCase{"1990s", "die eintausend neunhundertneunziger jahre"}, SpanCase{"2000s", "die zweitausender jahre"},
+    SpanCase{"1990s", "die neunzehnhundertneunziger jahre"}, SpanCase{"2000s", "die zweitausender jahre"},
     SpanCase{"1995s", DECLINED}, SpanCase{"1990S", DECLINED},
     SpanCase{"5. Mai 2024", "fuenfter mai zweitausendvierundzwanzig"}, SpanCase{"1. Januar", "erster januar"},
-    SpanCase{"3. März 2024", DECLINED}, SpanCase{"3. maerz 2024", "dritter maerz zweitausendvierundzwanzig"},
+    // A month is read with its umlaut as without; years from 1100 to 1999 are said in hundreds.
+    SpanCase{"3. März 2024", "dritter maerz zweitausendvierundzwanzig"},
+    SpanCase{"3. MÄRZ", "dritter maerz"}, SpanCase{"3. maerz 2024", "dritter maerz zweitausendvierundzwanzig"},
+    SpanCase{"5. Mai 1998", "fuenfter mai neunzehnhundertachtundneunzig"},
+    SpanCase{"1.1.1100", "erster januar elfhundert"}, SpanCase{"1.1.1901", "erster januar neunzehnhunderteins"},
+    SpanCase{"1.1.1099", "erster januar eintausendneunundneunzig"},
+    SpanCase{"1.1.2000", "erster januar zweitausend"},
     SpanCase{"5 Mai 2024", DECLINED}, SpanCase{"32. Mai", DECLINED},
     // The day-and-month phrase answers only for its own words.
     SpanCase{"5. mai 24", DECLINED}, SpanCase{"Am 5. Mai kommt er", DECLINED}, SpanCase{"5. Mai kommt", DECLINED},
     SpanCase{"January 5, 2024", "fuenfter januar zweitausendvierundzwanzig"},
-    SpanCase{"march 21st", "einundzwanzigster maerz"}, SpanCase{"may 1st 2024", "erster mai zweitausendvierundzwanzig"},
+    SpanCase{"march 21st", "einundzwanzigster maerz"}, SpanCase{"March 3, 2024 the team", DECLINED},
+    SpanCase{"March 3, the team", DECLINED}, SpanCase{"may 1st 2024", "erster mai zweitausendvierundzwanzig"},
     SpanCase{"05.03.2024", "fuenfter maerz zweitausendvierundzwanzig"},
     // A day or a month has at most two digits: this is a number grouped by thousands.
     SpanCase{"1.001.000", DECLINED}, SpanCase{"010.03.2024", DECLINED},

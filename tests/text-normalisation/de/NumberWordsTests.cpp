@@ -82,6 +82,14 @@ TEST(GermanOrdinalWords, ZeroToThirtyOne) {
     for (uint64_t day = 0; day <= 31; ++day) EXPECT_EQ(ordinal::ordinal_word_ter(day), expected[day]) << day;
 }
 
+TEST(GermanOrdinalWords, TheEndingFollowsTheLastWord) {
+    EXPECT_EQ(ordinal::ordinal_word_ter(101), "einhunderterster");
+    EXPECT_EQ(ordinal::ordinal_word_ter(103), "einhundertdritter");
+    EXPECT_EQ(ordinal::ordinal_word_ter(112), "einhundertzwoelfter");
+    EXPECT_EQ(ordinal::ordinal_word_ter(100), "einhundertster");
+    EXPECT_EQ(ordinal::ordinal_word_ter(2007), "zweitausendsiebter");
+}
+
 class GermanWrittenCardinalTable : public veve::testing::SpanTable {};
 
 TEST_P(GermanWrittenCardinalTable, ReadsTheSpan) { EXPECT_EQ(cardinal::parse(GetParam().span), GetParam().spoken); }

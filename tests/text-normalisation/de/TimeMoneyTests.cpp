@@ -32,9 +32,10 @@ INSTANTIATE_TEST_SUITE_P(German, GermanWrittenMoneyTable, ::testing::Values(
     SpanCase{"€1", "ein euro"}, SpanCase{"5€", "fuenf euro"}, SpanCase{"5 €", "fuenf euro"},
     SpanCase{"5 EUR", "fuenf euro"}, SpanCase{"€5", "fuenf euro"}, SpanCase{"5 eur", DECLINED},
     SpanCase{"5$", DECLINED}, SpanCase{"1,50 €", "ein euro und fuenfzig cent"},
-    SpanCase{"1,5 €", "ein euro und fuenfzig cent"}, SpanCase{"$1,01", "ein dollar und eins cent"},
-    SpanCase{"$0,01", "eins cent"}, SpanCase{"€0", "null euro"}, SpanCase{"£1", "ein pfund"},
-    SpanCase{"£2,01", "zwei pfund und eins penny"}, SpanCase{"£0,05", "fuenf pence"},
+    SpanCase{"1,5 €", "ein euro und fuenfzig cent"}, SpanCase{"$1,01", "ein dollar und ein cent"},
+    SpanCase{"$0,01", "ein cent"}, SpanCase{"€0", "null euro"}, SpanCase{"£1", "ein pfund"},
+    SpanCase{"£2,01", "zwei pfund und ein penny"}, SpanCase{"3,14 5 €", DECLINED}, SpanCase{"£0,01", "ein penny"},
+    SpanCase{"$1,250.50", "eintausend zweihundertfuenfzig dollar und fuenfzig cent"}, SpanCase{"£0,05", "fuenf pence"},
     SpanCase{"¥100", "einhundert yen"}, SpanCase{"$1.000,50", "eintausend dollar und fuenfzig cent"},
     SpanCase{"$1,000", "ein dollar"}, SpanCase{"€5 millionen", "fuenf millionen euro"},
     // Full stops that group thousands are no decimal point.

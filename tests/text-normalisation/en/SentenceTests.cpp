@@ -58,6 +58,30 @@ TEST(EnglishSentences, MixedSentences) {
     for (const auto& [written, spoken] : cases) EXPECT_EQ(tn_normalize_sentence(written), spoken) << written;
 }
 
+TEST(EnglishSentences, ADateReadsOnlyItsOwnWords) {
+    EXPECT_EQ(tn_normalize_sentence("On March 3, 2024 the team spent $1,250.50 on 3 km of cable and met at 10:30 am "
+                                    "in room 12."),
+              "On march third, twenty twenty four the team spent one thousand two hundred and fifty dollars fifty "
+              "cents on three kilometers of cable and met at ten thirty AM in room twelve.");
+}
+
+// "in" after a number is the inch only where punctuation, the end of the text, "x" or "by"
+// follows; before any other word it is the preposition.
+TEST(EnglishSentences, InAfterANumberIsTheInchOnlyWhereItCannotBeThePreposition) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"They shipped 3 in boxes.", "They shipped three in boxes."},
+        {"born in 1990 in Paris", "born in nineteen ninety in Paris"},
+        {"It is 12 in.", "It is twelve inches."},
+        {"It is 12 in", "It is twelve inches"},
+        {"It is 12 in, then 8 in.", "It is twelve inches, then eight inches."},
+        {"12 in x 8 in", "twelve inches x eight inches"},
+        {"a 12 in by 8 in board", "a twelve inches by eight in board"},
+    };
+    for (const auto& [written, spoken] : cases) EXPECT_EQ(tn_normalize_sentence(written), spoken) << written;
+    // One span is read whole.
+    EXPECT_EQ(tn_normalize("3 in"), "three inches");
+}
+
 // A comma, full stop or bracket right after a number closes the clause: the number is read
 // without it and the mark comes back, while abbreviations keep the full stop they are read with.
 TEST(EnglishSentences, AMarkAfterANumberComesBack) {

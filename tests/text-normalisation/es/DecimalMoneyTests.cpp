@@ -23,8 +23,8 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWrittenDecimalTable, ::testing::Values(
     SpanCase{"2,3 mil millones", "dos coma tres mil millones"}, SpanCase{"2.5mil", "dos coma cinco mil"},
     SpanCase{"1,5 billones", "uno coma cinco billones"}, SpanCase{"mil", DECLINED},
     SpanCase{"1,5 Millones", DECLINED}, SpanCase{"12", DECLINED}, SpanCase{"1,", DECLINED},
-    SpanCase{"1.234,5", DECLINED}, SpanCase{"1,234,5", DECLINED}, SpanCase{"- 1,5", DECLINED},
-    SpanCase{"1000000000,5", DECLINED}, SpanCase{"", DECLINED}));
+    SpanCase{"1.234,5", "mil doscientos treinta y cuatro coma cinco"}, SpanCase{"1.500", DECLINED}, SpanCase{"1,234,5", DECLINED}, SpanCase{"- 1,5", DECLINED},
+    SpanCase{"1000000000,5", "mil millones coma cinco"}, SpanCase{"1000000000000000,5", DECLINED}, SpanCase{"", DECLINED}));
 
 class SpanishWrittenMoneyTable : public veve::testing::SpanTable {};
 
@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWrittenMoneyTable, ::testing::Values(
     SpanCase{"$1,5 millones", "uno coma cinco millones de dolares"},
     SpanCase{"€1,5 millones", "uno coma cinco millones de euros"}, SpanCase{"$1 000,5 millones", DECLINED},
     SpanCase{"$ 5", "cinco dolares"}, SpanCase{"$abc", DECLINED}, SpanCase{"$", DECLINED}, SpanCase{"$.", DECLINED},
-    SpanCase{"$1000000000", DECLINED}, SpanCase{"$1,+5", DECLINED},
+    SpanCase{"$1000000000", "mil millones dolares"}, SpanCase{"$1000000000000000", DECLINED},
+    // A blank between the digits of an amount groups thousands.
+    SpanCase{"3,14 5 €", DECLINED}, SpanCase{"1 000 €", "mil euros"},
+    // With both separators the last one is the decimal one: "$1,250.50" is US-style.
+    SpanCase{"$1,250.50", "mil doscientos cincuenta dolares con cincuenta centavos"}, SpanCase{"$1,+5", DECLINED},
     SpanCase{"$1,ñ5", DECLINED},
     // The amount before the sign passes the sign-first character test, so no word goes with it.
     SpanCase{"12abc€", DECLINED}, SpanCase{"pagó 12 €", DECLINED}));
@@ -56,7 +60,7 @@ TEST(SpanishMoney, ShortensAFinalUno) {
     EXPECT_EQ(money::apocope_uno("treinta y uno"), "treinta y un");
     EXPECT_EQ(money::apocope_uno("mil uno"), "mil un");
     EXPECT_EQ(money::apocope_uno("veintiuno"), "veintiun");
-    EXPECT_EQ(money::apocope_uno("veintiuno mil"), "veintiuno mil");
+    EXPECT_EQ(money::apocope_uno("veintiun mil"), "veintiun mil");
 }
 
 }  // namespace

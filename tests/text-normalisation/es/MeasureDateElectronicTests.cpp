@@ -28,12 +28,18 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWrittenMeasureTable, ::testing::Values(
     SpanCase{"5m", DECLINED}, SpanCase{"5mm", "cinco milimetros"}, SpanCase{"5 L", "cinco litros"},
     SpanCase{"5 KM", DECLINED}, SpanCase{"5 kmh", DECLINED}, SpanCase{"1 000 m", "mil metros"},
     SpanCase{"km", DECLINED}, SpanCase{"- km", DECLINED}, SpanCase{"5, km", DECLINED},
-    SpanCase{"1000000000 m", DECLINED},
+    SpanCase{"1000000000 m", "mil millones metros"}, SpanCase{"1000000000000000 m", DECLINED},
+    // One before a feminine unit is "una"; full stops before three digits group thousands.
+    SpanCase{"1 mi", "una milla"}, SpanCase{"1 milla", "una milla"}, SpanCase{"-1 h", "menos una hora"},
+    SpanCase{"1 t", "una tonelada"}, SpanCase{"2 t", "dos toneladas"}, SpanCase{"21 km", "veintiun kilometros"},
+    SpanCase{"1.500 m", "mil quinientos metros"}, SpanCase{"1.500,5 m", "mil quinientos coma cinco metros"},
+    SpanCase{"1.5 m", "uno coma cinco metros"}, SpanCase{"5 in", DECLINED},
     // A letter or a stray blank in the number part declines: the words before a measure stay.
     SpanCase{"abc 5 km", DECLINED}, SpanCase{"corrí 5 km", DECLINED}, SpanCase{"2020 5 km", DECLINED}));
 
-TEST(SpanishMeasure, HasTheThirtyFiveUnitKeys) {
-    EXPECT_EQ(measure::UNITS->size(), 35U);
+TEST(SpanishMeasure, HasItsUnitKeysButNotIn) {
+    EXPECT_EQ(measure::UNITS->size(), 34U);
+    EXPECT_FALSE(measure::UNITS->contains("in"));
     EXPECT_EQ(measure::UNITS->at("km/h").plural, "kilometros por hora");
 }
 
@@ -57,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWrittenDateTable, ::testing::Values(
     SpanCase{"5-3-2024", "cinco de marzo de dos mil veinticuatro"}, SpanCase{"5/3/24", "cinco de marzo de veinticuatro"},
     SpanCase{"5/3/0", "cinco de marzo de cero"}, SpanCase{"2024-03-05", DECLINED}, SpanCase{"5-3", DECLINED},
     SpanCase{"1/2/3/4", DECLINED}, SpanCase{"31/02/2024", "treinta y uno de febrero de dos mil veinticuatro"},
-    SpanCase{"1/13/2024", DECLINED}, SpanCase{"1/1/1000000000", DECLINED}));
+    SpanCase{"1/13/2024", DECLINED}, SpanCase{"1/1/1000000000000000", DECLINED},
+    // Only the date's own words: after an English month and day comes its year or nothing.
+    SpanCase{"March 3, 2024 the team", DECLINED}, SpanCase{"March 3, the team", DECLINED},
+    SpanCase{"March 3, 2024", "tres de marzo de dos mil veinticuatro"}));
 
 class SpanishWrittenElectronicTable : public veve::testing::SpanTable {};
 

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenMoneyTable, ::testing::Values(
     SpanCase{"\u20AC5 \u20AC", DECLINED},
     // With both separators the last is the decimal one.
     SpanCase{"$1,234.56", "mille deux cent trente-quatre dollars et cinquante-six cents"},
-    SpanCase{"$1.000", "mille dollars"}, SpanCase{"1.500 €", "mille cinq cent euros"},
+    SpanCase{"$1.000", "mille dollars"}, SpanCase{"1.500 €", "mille cinq cents euros"}, SpanCase{"3,14 5 €", DECLINED},
     SpanCase{"1.234,56 \u20AC", "mille deux cent trente-quatre euros et cinquante-six centimes"},
     SpanCase{"$1,234.5 millions", "mille deux cent trente-quatre virgule cinq millions de dollars"}));
 
@@ -76,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenOrdinalTable, ::testing::Values(
     SpanCase{"2nd", "second"}, SpanCase{"2nde", "seconde"}, SpanCase{"1nde", "premiere"}, SpanCase{"2e", "deuxieme"},
     SpanCase{"2eme", "deuxieme"}, SpanCase{"3ieme", "troisieme"}, SpanCase{"4e", "quatrieme"},
     SpanCase{"5e", "cinquieme"}, SpanCase{"9e", "neuvieme"}, SpanCase{"11e", "onzieme"},
-    SpanCase{"21e", "vingt et unieme"}, SpanCase{"25e", "vingt-cinquieme"}, SpanCase{"80e", "quatre-vingtsieme"},
+    SpanCase{"21e", "vingt et unieme"}, SpanCase{"25e", "vingt-cinquieme"}, SpanCase{"80e", "quatre-vingtieme"},
+    // The ordinal is made on the singular of the last word.
+    SpanCase{"200e", "deux centieme"}, SpanCase{"1200e", "mille deux centieme"}, SpanCase{"83e", "quatre-vingt-troisieme"},
+    SpanCase{"2000000e", "deux millionieme"}, SpanCase{"3e", "troisieme"}, SpanCase{"103e", "cent troisieme"},
     SpanCase{"100e", "centieme"}, SpanCase{"1000e", "millieme"}, SpanCase{"3nd", "troisieme"},
     SpanCase{"0e", DECLINED}, SpanCase{"2\u00E8me", DECLINED}, SpanCase{"e", DECLINED}, SpanCase{"-2e", DECLINED},
     SpanCase{"2E", DECLINED}, SpanCase{"", DECLINED}, SpanCase{"9223372036854775808e", DECLINED}));

@@ -42,15 +42,17 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenMeasureTable, ::testing::Values(
     SpanCase{"50%", "cinquante pour cent"}, SpanCase{"1%", "un pour cent"}, SpanCase{"5 m", "cinq metres"},
     SpanCase{"5m", DECLINED}, SpanCase{"5mm", "cinq millimetres"}, SpanCase{"5 L", "cinq litres"},
     SpanCase{"2 h", "deux heures"}, SpanCase{"10 kHz", "dix kilohertz"}, SpanCase{"3 min", "trois minutes"},
-    SpanCase{"1 t", "un tonne"}, SpanCase{"5 KM", DECLINED}, SpanCase{"5 kmh", DECLINED},
+    SpanCase{"1 t", "une tonne"}, SpanCase{"1 h", "une heure"}, SpanCase{"-1 min", "moins une minute"},
+    SpanCase{"1 km", "un kilometre"}, SpanCase{"5 in", DECLINED}, SpanCase{"5 KM", DECLINED}, SpanCase{"5 kmh", DECLINED},
     SpanCase{"1 000 m", "mille metres"}, SpanCase{"1'000 m", "mille metres"},
     SpanCase{"1.234,5 m", DECLINED}, SpanCase{"km", DECLINED}, SpanCase{"- km", DECLINED},
     SpanCase{"5, km", DECLINED}, SpanCase{"99999999999999999999 m", DECLINED},
     // A letter or a stray blank in the number part declines: the words before a measure stay.
     SpanCase{"abc 5 km", DECLINED}, SpanCase{"couru 5 km", DECLINED}, SpanCase{"2020 5 km", DECLINED}));
 
-TEST(FrenchMeasure, HasTheThirtyFiveUnitKeys) {
-    EXPECT_EQ(measure::UNITS->size(), 35U);
+TEST(FrenchMeasure, HasItsUnitKeysButNotIn) {
+    EXPECT_EQ(measure::UNITS->size(), 34U);
+    EXPECT_FALSE(measure::UNITS->contains("in"));
     EXPECT_EQ(measure::UNITS->at("km/h").plural, "kilometres par heure");
 }
 

@@ -33,8 +33,8 @@ std::vector<std::string> samples() {
         out.push_back("-" + std::to_string(small(random) % 100) + "." + fraction);
         out.push_back(std::to_string(small(random) % 1000) + "." + fraction + "wan");
     }
-    for (const char* fixed : {"0", "007", "10", "110", "10010", "100010000", "1000000000005", "-0", ".5", "-.5",
-                              "3.14 wan", "1.2 yi", "9999999999999999"})
+    for (const char* fixed : {"0", "007", "10", "110", "10010", "100010000", "100926423", "100001234", "1000000000005",
+                              "-0", ".5", "-.5", "3.14 wan", "1.2 yi", "9999999999999999"})
         out.push_back(fixed);
     return out;
 }

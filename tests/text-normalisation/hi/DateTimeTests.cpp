@@ -28,6 +28,8 @@ INSTANTIATE_TEST_SUITE_P(Hindi, HindiDateTable, ::testing::Values(
     SpanCase{"august 15th", "pandrah agast"}, SpanCase{"may 5", "paanch mai"},
     SpanCase{"august 15, 24", "pandrah agast chaubees"}, SpanCase{"august 15 24", DECLINED},
     SpanCase{"august", DECLINED}, SpanCase{"august 15, 99999999999", DECLINED},
+    // Only the date's own words: what follows the comma must be its year.
+    SpanCase{"March 3, 2024 the team", DECLINED}, SpanCase{"august 15, abc", DECLINED}, SpanCase{"august 15,", DECLINED},
     SpanCase{"15/08/2024", AUGUST_15_2024}, SpanCase{"15-08-2024", AUGUST_15_2024},
     SpanCase{"1/1/2000", "ek janvari do hazaar"},
     SpanCase{"31/12/1999", "ikattees disambar ek hazaar nau sau ninyaanbe"},

@@ -31,6 +31,39 @@ INSTANTIATE_TEST_SUITE_P(Hindi, HindiSpeechSentences, ::testing::Values(
     SentenceCase{"phone 98765 43210 par", "phone nau aath saat chhah paanch, chaar teen do ek shunya par"},
     SentenceCase{"mail ab@c.in par", "mail a b at c dot i n par"}));
 
+// A date answers only for its own words, in every shape, and a number ending a sentence keeps
+// its full stop: every word after a date is read.
+class HindiSpeechSentenceDates : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(HindiSpeechSentenceDates, ReadsEveryWord) {
+    EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "hi"), GetParam().normalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hindi, HindiSpeechSentenceDates, ::testing::Values(
+    SentenceCase{"On March 3, 2024 the team spent $1,250.50 on 3 km of cable and met at 10:30 am in room 12.",
+                 "On teen march do hazaar chaubees the team spent ek hazaar do sau pachaas dollar aur pachaas cents "
+                 "on teen kilometre of cable and met at das baj kar tees minat am in room baarah."},
+    SentenceCase{"wah March 3, ko aaya", "wah teen march, ko aaya"},
+    SentenceCase{"August 15, abc aur 15 August 2024 ko", "pandrah agast, abc aur pandrah agast do hazaar chaubees ko"},
+    SentenceCase{"hum 15 august, 2024 ko mile.", "hum pandrah agast do hazaar chaubees ko mile."},
+    SentenceCase{"1990s mein 31/12/1999 tak", "ek hazaar nau sau nabbe ka dashak mein ikattees disambar ek hazaar nau sau "
+                                              "ninyaanbe tak"}));
+
+// Digits grouped in thousands with spaces or no-break spaces, or in Indian groups, are one number;
+// other groups of digits stay a telephone number.
+class HindiSpeechSentenceGroupedNumbers : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(HindiSpeechSentenceGroupedNumbers, ReadsOneNumber) {
+    EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "hi"), GetParam().normalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hindi, HindiSpeechSentenceGroupedNumbers, ::testing::Values(
+    SentenceCase{"1 000 000", "das lakh"}, SentenceCase{"jansankhya 1\u00A0000\u00A0000 hai", "jansankhya das lakh hai"},
+    SentenceCase{"mere paas 12 345 678 log", "mere paas ek crore teis lakh paintaalees hazaar chhah sau athahattar log"},
+    SentenceCase{"kul 10 00 000 rupaye", "kul das lakh rupaye"}, SentenceCase{"kul ₹1 000 000 hain", "kul das lakh rupaye hain"},
+    SentenceCase{"phone 98765 43210 par", "phone nau aath saat chhah paanch, chaar teen do ek shunya par"},
+    SentenceCase{"phone 012 345 678 par", "phone shunya ek do, teen chaar paanch, chhah saat aath par"}));
+
 TEST(HindiOneSpan, TheFirstClassInOrderAnswers) {
     // The whitelist answers before the money class.
     EXPECT_EQ(tn_normalize_lang("Rs.", "hi"), "rupaye");
@@ -39,6 +72,7 @@ TEST(HindiOneSpan, TheFirstClassInOrderAnswers) {
     EXPECT_EQ(tn_normalize_lang("1.2.3", "hi"), "ek sau teis");
     EXPECT_EQ(tn_normalize_lang("1,5", "hi"), "pandrah");
     EXPECT_EQ(tn_normalize_lang("1,000 m", "hi"), "ek hazaar metre");
+    EXPECT_EQ(tn_normalize_lang("1 000 000", "hi"), "das lakh");
     // Out of range: every class declines and the span stays as written.
     EXPECT_EQ(tn_normalize_lang("9223372036854775808", "hi"), "9223372036854775808");
     EXPECT_EQ(tn_normalize_lang("2 lakh ₹", "hi"), "2 lakh ₹");

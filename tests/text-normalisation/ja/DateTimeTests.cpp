@@ -53,7 +53,8 @@ TEST_P(JapaneseDateTable, Speaks) { EXPECT_EQ(date::parse(GetParam().span), GetP
 INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseDateTable, ::testing::Values(
     SpanCase{"1990s", "sen kyuu hyaku kyuu juu nen dai"}, SpanCase{"2000s", "ni sen nen dai"},
     SpanCase{"1995s", DECLINED}, SpanCase{"90s", DECLINED}, SpanCase{"0990s", DECLINED},
-    SpanCase{"2024年3月15日(金)", "ni sen ni juu yon nen san gatsu juu go nichi"},
+    // Only the date's own characters: what follows 日 is read on its own in a sentence.
+    SpanCase{"2024年3月15日(金)", DECLINED}, SpanCase{"2024年3月15日に", DECLINED},
     SpanCase{"5年3月1日", "go nen san gatsu tsuitachi"},
     SpanCase{"2024年4月14日", "ni sen ni juu yon nen yon gatsu juu yokka"},
     SpanCase{"2024年9月20日", "ni sen ni juu yon nen kyuu gatsu hatsuka"},
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseDateTable, ::testing::Values(
     SpanCase{"March 15, 2024", "ni sen ni juu yon nen san gatsu juu go nichi"},
     SpanCase{"january 1st 2024", "ni sen ni juu yon nen ichi gatsu tsuitachi"}, SpanCase{"JULY 4", "nana gatsu yokka"},
     SpanCase{"May 5th, 99", "kyuu juu kyuu nen go gatsu itsuka"}, SpanCase{"March 5", "san gatsu itsuka"},
-    SpanCase{"March 5, abc", "san gatsu itsuka"}, SpanCase{"June 10 24", DECLINED}, SpanCase{"March", DECLINED},
+    SpanCase{"March 5, abc", DECLINED}, SpanCase{"March 5,", DECLINED}, SpanCase{"June 10 24", DECLINED}, SpanCase{"March", DECLINED},
     SpanCase{"Mar 5", DECLINED}, SpanCase{"March the 5th", DECLINED}, SpanCase{"March 32", DECLINED},
     SpanCase{"2024/03/05", "ni sen ni juu yon nen san gatsu itsuka"},
     SpanCase{"1999-12-31", "sen kyuu hyaku kyuu juu kyuu nen juu ni gatsu san juu ichi nichi"},
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseTimeTable, ::testing::Values(
     SpanCase{"12 : 30", "juu ni ji san juppun"}, SpanCase{"12:00", "juu ni ji"}, SpanCase{"7時0分", "shichi ji"},
     SpanCase{"7時分", "shichi ji"}, SpanCase{"7時 30", "shichi ji san juppun"},
     SpanCase{"24:00", DECLINED}, SpanCase{"12:60", DECLINED}, SpanCase{"+1:30", DECLINED}, SpanCase{"7時半", DECLINED},
-    SpanCase{"7時 30分", DECLINED}, SpanCase{"12:30:45", DECLINED}, SpanCase{"7時30分頃", "shichi ji san juppun"},
+    SpanCase{"7時 30分", DECLINED}, SpanCase{"12:30:45", DECLINED}, SpanCase{"7時30分頃", DECLINED},
     SpanCase{"7時30分 に", DECLINED}));
 
 }  // namespace

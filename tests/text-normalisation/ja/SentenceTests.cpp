@@ -33,6 +33,51 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseSpeechSentences, ::testing::Values(
                  "メールは a b san ni kyuu ni atto e x a m p l e dotto j p へ"},
     SentenceCase{"Dr. 山田", "dokutaa 山田"}));
 
+// A date answers only for its own words, in every shape, and a number ending a sentence keeps
+// its full stop: every word after a date is read.
+class JapaneseSpeechSentenceDates : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(JapaneseSpeechSentenceDates, ReadsEveryWord) {
+    EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "ja"), GetParam().normalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseSpeechSentenceDates, ::testing::Values(
+    SentenceCase{"On March 3, 2024 the team spent $1,250.50 on 3 km of cable and met at 10:30 am in room 12.",
+                 "On ni sen ni juu yon nen san gatsu mikka the team spent sen ni hyaku go juu doru go juu sento on san "
+                 "kiromeetoru of cable and met at juu ji san juppun am in room juu ni."},
+    SentenceCase{"On March 5, we met", "On san gatsu itsuka, we met"},
+    SentenceCase{"2024年3月15日 です", "ni sen ni juu yon nen san gatsu juu go nichi です"}));
+
+// Written without spaces, a date, time, amount or measure covers only its own characters; the
+// characters around it are read on their own and kept.
+class JapaneseSpeechUnspacedSentences : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(JapaneseSpeechUnspacedSentences, KeepsEveryCharacter) {
+    EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "ja"), GetParam().normalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseSpeechUnspacedSentences, ::testing::Values(
+    SentenceCase{"2024年3月3日にチームは¥1,250を使い、3 kmのケーブルを買って10:30に12号室で会った",
+                 "ni sen ni juu yon nen san gatsu mikkaにチームはsen ni hyaku go juu enを使い、san kiromeetoruの"
+                 "ケーブルを買ってjuu ji san juppunにjuu ni号室で会った"},
+    SentenceCase{"価格は30円です", "価格はsan juu enです"},
+    SentenceCase{"会議は2024年3月15日(金)です", "会議はni sen ni juu yon nen san gatsu juu go nichi(金)です"},
+    SentenceCase{"7時30分頃に着きます", "shichi ji san juppun頃に着きます"},
+    SentenceCase{"彼は第7位でした", "彼はdai nana位でした"}));
+
+// Digits grouped in thousands with spaces or no-break spaces are one number; other groups of
+// digits stay a telephone number.
+class JapaneseSpeechSentenceGroupedNumbers : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(JapaneseSpeechSentenceGroupedNumbers, ReadsOneNumber) {
+    EXPECT_EQ(tn_normalize_sentence_lang(GetParam().text, "ja"), GetParam().normalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseSpeechSentenceGroupedNumbers, ::testing::Values(
+    SentenceCase{"1 000 000", "hyaku man"}, SentenceCase{"人口は 1\u00A0000\u00A0000 人です", "人口は hyaku man 人です"},
+    SentenceCase{"人口は1 000 000人", "人口はhyaku man人"},
+    SentenceCase{"電話は 03 4816 3712 まで", "電話は zero san, yon hachi ichi roku, san nana ichi ni まで"}));
+
 TEST(JapaneseOneSpan, BothDirectionsByLanguage) {
     EXPECT_EQ(tn_normalize_lang("5 km", "ja"), "go kiromeetoru");
     EXPECT_EQ(tn_normalize_lang("3.14", "ja"), "san ten ichi yon");

@@ -33,19 +33,26 @@ INSTANTIATE_TEST_SUITE_P(Chinese, ChineseSpellerTable, ::testing::Values(
     WordsCase{11000, "yi wan yi qian"}, WordsCase{100000, "shi wan"}, WordsCase{100000000, "yi yi"},
     WordsCase{100000001, "yi yi ling yi"}, WordsCase{100010000, "yi yi yi wan"},
     WordsCase{1000000000005, "yi zhao ling wu"}, WordsCase{10000000000000000, "yi jing"},
+    // A gap of zeros between two groups is read "ling" once: a group below 1000 that more groups
+    // follow, a zero group, or both.
+    WordsCase{100926423, "yi yi ling jiu shi er wan liu qian si bai er shi san"},
+    WordsCase{100001234, "yi yi ling yi qian er bai san shi si"},
+    WordsCase{105000092, "yi yi ling wu bai wan ling jiu shi er"},
+    WordsCase{100010001, "yi yi ling yi wan ling yi"}, WordsCase{12000034, "yi qian er bai wan ling san shi si"},
+    WordsCase{120003400, "yi yi er qian wan san qian si bai"}, WordsCase{1000010000, "shi yi yi wan"},
     WordsCase{std::numeric_limits<int64_t>::max(),
-              "jiu bai er shi er jing san qian san bai qi shi er zhao san bai liu shi ba yi wu qian si bai qi shi qi "
-              "wan wu qian ba bai ling qi"}));
+              "jiu bai er shi er jing san qian san bai qi shi er zhao ling san bai liu shi ba yi wu qian si bai qi "
+              "shi qi wan wu qian ba bai ling qi"}));
 
 TEST(ChineseSpeller, GroupsUnsignedRangeAndDigits) {
     EXPECT_EQ(wan_group_to_words(0), "");
     EXPECT_EQ(unsigned_to_words(0), "");
     EXPECT_EQ(unsigned_to_words(std::numeric_limits<uint64_t>::max()),
-              "yi qian ba bai si shi si jing liu qian qi bai si shi si zhao qi bai san shi qi yi jiu bai wu shi wu "
-              "wan yi qian liu bai yi shi wu");
+              "yi qian ba bai si shi si jing liu qian qi bai si shi si zhao ling qi bai san shi qi yi ling jiu bai "
+              "wu shi wu wan yi qian liu bai yi shi wu");
     EXPECT_EQ(number_to_words(std::numeric_limits<int64_t>::min()),
-              "fu jiu bai er shi er jing san qian san bai qi shi er zhao san bai liu shi ba yi wu qian si bai qi shi "
-              "qi wan wu qian ba bai ling ba");
+              "fu jiu bai er shi er jing san qian san bai qi shi er zhao ling san bai liu shi ba yi wu qian si bai qi "
+              "shi qi wan wu qian ba bai ling ba");
     EXPECT_EQ(spell_digits("2024"), "er ling er si");
     EXPECT_EQ(spell_digits("3-1"), "san yi");
     EXPECT_EQ(spell_digits("abc"), "");

@@ -21,6 +21,10 @@ struct EnglishInverseParsers {
     Parser ordinal;
     Parser cardinal;           // parse_with_reading with words_to_number
     Parser cardinal_aviation;  // parse_with_reading with words_to_number_aviation
+    // Readings only the sentence search asks.
+    Parser year_of_two_groups;     // date::parse_two_group_year
+    Parser telephone_in_sentence;  // telephone::parse_in_sentence
+    Parser version;                // decimal::parse_version
 };
 
 }  // namespace veve

@@ -22,6 +22,21 @@ struct EuropeanInverseParsers {
     Parser decimal;
     Parser cardinal;
     Parser telephone;
+
+    // The span as the language's classes read it, asked before the chain: Spanish words written
+    // without their accents become the accented ones. Empty: the span as it is.
+    Pass spelling;
+
+    // The sentence search's forms of the classes that read a span of running text more strictly
+    // than a whole input; the search asks them in their class's place. Empty: the class's own
+    // parser. French letters and punctuation answer only for names spoken as such ("elle a" is
+    // no spelling); the Spanish article "un", "una" stays a word before a noun ("un coche", "un
+    // minuto"), and Spanish two-digit groups make a telephone number only of telephone length.
+    Parser word_in_sentence;
+    Parser punctuation_in_sentence;
+    Parser measure_in_sentence;
+    Parser cardinal_in_sentence;
+    Parser telephone_in_sentence;
 };
 
 }  // namespace veve

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SpanPlace.h"
 #include "registry/ParserRegistry.h"
 
 #include <array>
@@ -19,8 +20,15 @@ enum class LinkCondition {
     unless_second_kept,
     // Asked only with digit_reading on.
     digit_reading_only,
-    // Asked only with digit_reading off, and only for a span of at most four words.
-    ordinary_reading_short_span,
+    // The English sentence search's number links: asked only where a number may stand
+    // (itn::en::SentenceSpan::may_hold_number), and each besides only when:
+    en_number,                 // (nothing more)
+    en_number_digit_reading,   // digit_reading is on
+    en_number_date,            // the span is no hour and digit that its context makes a time
+    en_number_time,            // a clock time is meant there
+    en_number_decimal,         // the span is no whole number of thousands
+    en_number_ordinal,         // the span is not "second" kept (keep_second) or meaning the unit
+    en_number_cardinal,        // digit_reading is off
 };
 
 struct Link {
@@ -32,23 +40,28 @@ struct Link {
 struct SpanContext {
     bool digit_reading = false;
     bool keep_second = false;
+    // The span's place in its text, when the sentence search asks; without one the span is
+    // read as a text of its own.
+    const SpanPlace* place = nullptr;
 };
 
-// Which form of the whitelist a German or Spanish chain asks: the one-span operations rewrite a
-// phrase inside the span, the sentence search asks for a span that is exactly one phrase.
-enum class WhitelistForm { in_span, whole_phrase };
+// Which forms of their classes the German, Spanish and French chains ask: the one-span
+// operations read a whole input (the German and Spanish whitelists rewrite a phrase inside it),
+// the sentence search a span of running text (a whitelist span is exactly one phrase, and the
+// classes with a sentence form ask it).
+enum class EuropeanForm { whole_input, sentence };
 
 // English spoken to written, one span (normalize, normalize_inner).
 std::array<Link, 14> itn_en_span(const ParserRegistry& registry);
 // The links normalize_with_options asks first with digit_reading on.
 std::array<Link, 5> itn_en_aviation(const ParserRegistry& registry);
 // English spoken to written in the sentence search.
-std::array<Link, 13> itn_en_sentence(const ParserRegistry& registry);
+std::array<Link, 16> itn_en_sentence(const ParserRegistry& registry);
 // German or Spanish spoken to written (the same order in both): try_de_taggers, try_es_taggers.
 std::array<Link, 13> itn_de_es(const ParserRegistry& registry, const EuropeanInverseParsers& language,
-                               WhitelistForm whitelist);
+                               EuropeanForm form);
 // French spoken to written: try_fr_taggers.
-std::array<Link, 14> itn_fr(const ParserRegistry& registry);
+std::array<Link, 14> itn_fr(const ParserRegistry& registry, EuropeanForm form);
 
 // English written to spoken, one span (tn_normalize).
 std::array<Link, 14> tn_en(const ParserRegistry& registry);
@@ -65,6 +78,11 @@ std::array<const Pass*, 8> itn_zh(const ParserRegistry& registry);
 // The first answer of the chain for the span; empty entries and links whose condition does not
 // hold are passed over.
 std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context = {});
+
+// The first answer of a German, Spanish or French chain for the span as the language spells it
+// (its `spelling` pass). An answer that is that spelling unchanged is the span unchanged.
+std::optional<std::string> ask_spelled(std::span<const Link> chain, const EuropeanInverseParsers& language,
+                                       std::string_view span);
 
 // Feeds the text through the passes in order, each taking the previous one's output.
 std::string run_passes(std::span<const Pass* const> passes, std::string_view text);

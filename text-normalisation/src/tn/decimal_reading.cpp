@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/number_blanks.h"
 
 namespace veve::tn::decimal_reading {
 
@@ -17,6 +18,13 @@ std::optional<std::string> parse(std::string_view span, const DecimalWords& word
         number = front;
         scale = word;
         break;
+    }
+    std::string ungrouped;
+    if (words.full_stops_group && number_blanks::full_stops_group_thousands(number.substr(0, number.find(',')))) {
+        // A whole number grouped by thousands is no decimal; the cardinal reads it.
+        if (number.find(',') == std::string_view::npos) return std::nullopt;
+        ungrouped = ascii::without(number, '.');
+        number = ungrouped;
     }
     const bool has_comma = number.find(',') != std::string_view::npos;
     const bool has_stop = number.find('.') != std::string_view::npos;

@@ -20,6 +20,9 @@ struct DecimalWords {
     std::string (*words)(int64_t);            // the words of a whole number
     std::string (*digits)(std::string_view);  // the fraction spoken digit by digit
     bool (*has_words)(int64_t);               // none: every number has words
+    // Whether a full stop before exactly three digits groups thousands ("1.500", "1.500,25"): the
+    // number before any comma standing in such groups is whole, or has its fraction after the comma.
+    bool full_stops_group = false;
 };
 
 std::optional<std::string> parse(std::string_view span, const DecimalWords& words);

@@ -33,6 +33,10 @@ std::optional<std::string> read(std::string_view span, std::string_view key, con
         ungrouped = ascii::without(kept, ',');
         kept = ungrouped;
     }
+    if (words.full_stops_group && number_blanks::full_stops_group_thousands(kept.substr(0, kept.find(',')))) {
+        ungrouped = ascii::without(kept, '.');
+        kept = ungrouped;
+    }
     const std::string_view sign = negative ? words.minus : "";
     size_t split = kept.find(',');
     if (split == std::string_view::npos) split = kept.find('.');
@@ -48,7 +52,7 @@ std::optional<std::string> read(std::string_view span, std::string_view key, con
     }
     const std::optional<int64_t> value = ascii::parse_int64(kept);
     if (!value || !has_words(words, *value)) return std::nullopt;
-    const std::string count = words.count ? words.count(sign, *value) : text::concat({sign, words.words(*value)});
+    const std::string count = words.count ? words.count(sign, *value, unit) : text::concat({sign, words.words(*value)});
     return text::concat({count, " ", *value == 1 ? unit.singular : unit.plural});
 }
 

@@ -1,6 +1,7 @@
 #include "tn/money_reading.h"
 
 #include "ascii.h"
+#include "tn/number_blanks.h"
 
 #include <algorithm>
 
@@ -35,7 +36,11 @@ std::optional<std::string> scale_amount(std::string_view number, std::string_vie
 
 }  // namespace
 
-bool is_amount_text(std::string_view text) { return std::all_of(text.begin(), text.end(), is_amount_character); }
+bool is_amount_text(std::string_view text) {
+    // A blank between digits groups thousands, or the digits after it are another number ("3,14 5 €").
+    return std::all_of(text.begin(), text.end(), is_amount_character) &&
+           number_blanks::blanks_group_thousands(text, number_blanks::SPACES);
+}
 
 std::string digits_only(std::string_view text) {
     std::string out;
@@ -53,6 +58,14 @@ std::optional<std::string> scaled(std::string_view rest, std::string_view plural
         return scale_amount(front, scale, plural, words);
     }
     return std::nullopt;
+}
+
+size_t separator_of(std::string_view amount) {
+    const size_t comma = amount.find(',');
+    if (comma == std::string_view::npos)
+        return number_blanks::full_stops_group_thousands(amount) ? std::string_view::npos : amount.find('.');
+    const size_t last_stop = amount.rfind('.');
+    return last_stop != std::string_view::npos && last_stop > amount.rfind(',') ? last_stop : comma;
 }
 
 }  // namespace veve::tn::money_reading

@@ -11,7 +11,7 @@
 
 // How the German and Spanish money classes find a written amount: behind a trailing "€" or "EUR",
 // or after a leading currency sign, where it may end in a scale word ("$5 millionen"). An amount
-// holds only digits, blanks, commas and full stops. Each language reads the amount itself and
+// holds only digits, blanks, commas and full stops, and a blank between digits groups thousands. Each language reads the amount itself and
 // brings its words.
 namespace veve::tn::money_reading {
 
@@ -35,10 +35,16 @@ struct ScaleWords {
     bool full_stop_only = false;
 };
 
+// Digits, blanks, commas and full stops only, a blank between digits grouping thousands.
 bool is_amount_text(std::string_view text);
 
 // The digits of the text, in order, without anything else.
 std::string digits_only(std::string_view text);
+
+// Where an amount's units end and its hundredths begin: at the first comma, unless a full stop
+// stands after the last comma ("$1,250.50", where the commas group thousands); with no comma, at
+// the full stop, unless the full stops group thousands ("1.500 €"). npos for a whole amount.
+size_t separator_of(std::string_view amount);
 
 // The amount after a leading sign when it ends in a scale word; nothing when none fits or the
 // number before it does not read.

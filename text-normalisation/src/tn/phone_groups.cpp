@@ -36,6 +36,22 @@ bool is_number(std::string_view text) {
     return parts.size() <= 2 && std::all_of(parts.begin(), parts.end(), ascii::is_digits);
 }
 
+bool spaces_group_number(std::string_view text, bool indian) {
+    if (text.starts_with('-')) text.remove_prefix(1);
+    const std::vector<std::string_view> groups = ascii::split(text, ' ');
+    if (groups.size() < 2 || groups.front().empty() || groups.front().front() == '0' ||
+        !std::all_of(groups.begin(), groups.end(), ascii::is_digits))
+        return false;
+    const auto sized = [&](size_t from, size_t to, size_t size) {
+        return std::all_of(groups.begin() + static_cast<ptrdiff_t>(from), groups.begin() + static_cast<ptrdiff_t>(to),
+                           [size](std::string_view group) { return group.size() == size; });
+    };
+    const size_t first = groups.front().size();
+    const bool thousands = first <= 3 && sized(1, groups.size(), 3);
+    const bool lakhs = indian && first <= 2 && sized(1, groups.size() - 1, 2) && groups.back().size() == 3;
+    return thousands || lakhs;
+}
+
 std::string speak(const std::vector<std::string>& groups, bool plus, const Words& words) {
     std::string out;
     if (plus) {

@@ -18,6 +18,12 @@ std::vector<std::string> split(std::string_view text);
 // and a second digit run ("3.141592", "-11026998").
 bool is_number(std::string_view text);
 
+// Whether the text is a whole number grouped with single spaces: a first group of one to three
+// digits, then groups of exactly three ("1 000 000"); with `indian`, also a first group of one or
+// two digits, groups of two and a last group of three ("10 00 000"). A minus may stand in front;
+// the first group begins with no zero, as a telephone number may. Such digits are a number.
+bool spaces_group_number(std::string_view text, bool indian);
+
 struct Words {
     std::string_view plus;                    // said for a leading "+", followed by a space
     std::string (*spell_digits)(std::string_view);  // the language's digit words

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tn/Gender.h"
+
 #include <string_view>
 #include <unordered_map>
 
@@ -7,10 +9,12 @@
 // written unit symbols with their spoken names, read by the measure class and the grammar builder.
 namespace veve::tn::unit_table {
 
-// The spoken names of one unit ("tonne", "tonnen").
+// The spoken names of one unit ("tonne", "tonnen") and their gender, which the German, Spanish
+// and French word for one follows; the other languages leave it masculine.
 struct UnitInfo {
     std::string_view singular;
     std::string_view plural;
+    Gender gender = Gender::masculine;
 };
 
 struct UnitRow {

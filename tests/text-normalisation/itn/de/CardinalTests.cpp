@@ -41,6 +41,20 @@ TEST(GermanReader, ReadsValues) {
     EXPECT_FALSE(words_to_number(""));
 }
 
+// "und" joins a units word to a tens word, or follows hundert or tausend; between two other
+// numbers it is the word "and" of the sentence.
+TEST(GermanReader, UndJoinsOnlyTheWordsOfOneNumber) {
+    EXPECT_EQ(words_to_number("drei und zwanzig"), 23);
+    EXPECT_EQ(words_to_number("zwei und fünfzig"), 52);
+    EXPECT_EQ(words_to_number("tausendundeins"), 1001);
+    EXPECT_EQ(words_to_number("hundertundzehn"), 110);
+    EXPECT_FALSE(words_to_number("zwanzig und dreißig"));
+    EXPECT_FALSE(words_to_number("eins und zwei"));
+    EXPECT_FALSE(words_to_number("einundzwanzig und zweiundzwanzig"));
+    EXPECT_FALSE(words_to_number("zwölf und drei"));
+    EXPECT_EQ(parse("zwanzig und dreißig"), std::nullopt);
+}
+
 TEST(GermanReader, RunsOfScaleWordsPastTheRangeDecline) {
     std::string hundreds = "eins";
     for (int i = 0; i < 40; ++i) hundreds += " hundert";

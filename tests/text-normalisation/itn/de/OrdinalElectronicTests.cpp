@@ -26,6 +26,9 @@ INSTANTIATE_TEST_SUITE_P(German, GermanSpokenOrdinalTable, ::testing::Values(
     SpanCase{"einundzwanzigstes", "21."}, SpanCase{"hundertste", "100."}, SpanCase{"tausendster", "1000."}, SpanCase{"der zwanzigste", "der 20."},
     SpanCase{"das elfte", "das 11."}, SpanCase{"beim dreizehnten", DECLINED}, SpanCase{"im zwölften", DECLINED},
     SpanCase{"zum zwölftem", "zum 12."},
+    // A larger ordinal ends as its last word does.
+    SpanCase{"einhunderterste", "101."}, SpanCase{"der hundertdritte", "der 103."},
+    SpanCase{"einhundertsiebter", "107."}, SpanCase{"einhundertachte", "108."}, SpanCase{"gerste", DECLINED},
     // The ordinals zero to nine alone come back as words.
     SpanCase{"erste", "erste"}, SpanCase{" Dritter ", "dritter"}, SpanCase{"neuntes", "neuntes"},
     SpanCase{"fünftem", "fünftem"}, SpanCase{"der dritte", DECLINED}, SpanCase{"am zehnten", DECLINED},

@@ -45,7 +45,28 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishTelephoneTable, ::testing::Values(
     SpanCase{"cinco cinco uno dos tres cuatro cinco seis", "5512-3456"},
     SpanCase{"seis uno dos tres cuatro cinco seis siete ocho", "612-345-678"},
     SpanCase{"nueve uno uno", "911"}, SpanCase{"cinco cien", DECLINED}, SpanCase{"más casa", DECLINED},
-    SpanCase{"cinco", DECLINED}, SpanCase{"más cincuenta y dos", "+50-2"}));
+    SpanCase{"cinco", DECLINED},
+    // "cincuenta y" is no number, so no country code is cut out of "cincuenta y dos" (never +50-2).
+    SpanCase{"más cincuenta y dos", DECLINED}));
+
+// In running text a lone article before a unit of time stays a word, a telephone number holds no
+// article, and two-digit groups make a number of telephone length only.
+class SpanishInSentenceTable : public veve::testing::SpanTable {};
+
+TEST_P(SpanishInSentenceTable, ReadsTheSpan) {
+    const std::optional<std::string> quantity = measure::parse_in_sentence(GetParam().span);
+    EXPECT_EQ(quantity ? quantity : telephone::parse_in_sentence(GetParam().span), GetParam().spoken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spanish, SpanishInSentenceTable, ::testing::Values(
+    SpanCase{"un minuto", DECLINED}, SpanCase{"Una hora", DECLINED}, SpanCase{"un segundo", DECLINED},
+    SpanCase{"dos minutos", "2 min"}, SpanCase{"un kilómetro", "1 km"}, SpanCase{"una hora y media", "1 1/2 h"},
+    SpanCase{"un doce", DECLINED}, SpanCase{"un dos tres", DECLINED}, SpanCase{"doce quince", DECLINED},
+    SpanCase{"treinta y dos cuarenta", DECLINED}, SpanCase{"nueve uno uno", "911"}, SpanCase{"dos tres", "23"},
+    SpanCase{"seis cero treinta y dos cuarenta y cinco cero", "603-2450"},
+    SpanCase{"triple cinco uno dos tres cuatro", "555-1234"},
+    SpanCase{"más cincuenta y dos cinco cinco uno dos tres cuatro cinco seis siete ocho", "+52-551-234-5678"},
+    SpanCase{"cinco cinco cinco uno dos tres cuatro extensión doce", "555-1234 ext. 12"}));
 
 class SpanishWhitelistTable : public veve::testing::SpanTable {};
 

@@ -32,7 +32,10 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchCardinalTable, ::testing::Values(
     SpanCase{"moins quatre vingt", DECLINED}, SpanCase{"deux", DECLINED}, SpanCase{"Neuf", DECLINED},
     SpanCase{"une", DECLINED}, SpanCase{"dix", "10"}, SpanCase{"Zero", "zero"}, SpanCase{"z\u00e9ro", DECLINED},
     SpanCase{"zero zero", DECLINED}, SpanCase{"  Vingt-Deux  ", "22"}, SpanCase{"vingt deux", DECLINED},
-    SpanCase{"quatre vingts", DECLINED}, SpanCase{"deux mille et un", "2001"}, SpanCase{"", DECLINED},
+    SpanCase{"quatre vingts", DECLINED}, SpanCase{"", DECLINED},
+    // "et" joins only a tens word from vingt to soixante and un, une or onze.
+    SpanCase{"deux mille et un", DECLINED}, SpanCase{"vingt et trente", DECLINED}, SpanCase{"cent et un", DECLINED},
+    SpanCase{"soixante-et-onze", "71"}, SpanCase{"cinquante et une", "51"},
     SpanCase{"vingt pommes", DECLINED}));
 
 TEST(FrenchNumberReader, ReadsWordsAsTheyCome) {

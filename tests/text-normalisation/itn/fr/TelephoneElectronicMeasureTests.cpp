@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchSpokenMeasureTable, ::testing::Values(
     SpanCase{"un kilom\u00e8tre", "1 km"}, SpanCase{"cinq par kilom\u00e8tre carr\u00e9", "5 /km\u00b2"},
     SpanCase{"cinq par litre", "5 /l"}, SpanCase{"cinq microm\u00e8tres", "5 \u00b5m"},
     SpanCase{"cinq habitants par kilom\u00e8tre carr\u00e9", DECLINED}, SpanCase{"cinq miles", DECLINED},
-    SpanCase{"kilom\u00e8tres", DECLINED}));
+    SpanCase{"kilom\u00e8tres", DECLINED}, SpanCase{"douze pour cent", "12 %"},
+    SpanCase{"deux virgule cinq pour cent", "2,5 %"}, SpanCase{"pour cent", DECLINED}));
 
 class FrenchSpokenLettersTable : public veve::testing::SpanTable {};
 
@@ -105,6 +106,23 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchSpokenPunctuationTable, ::testing::Values
     SpanCase{"deux-points", DECLINED}));
 
 TEST(FrenchSpokenPunctuation, HasTheTwentySixMarks) { EXPECT_EQ(punctuation::PUNCTUATION->size(), 26U); }
+
+// In running text the letters answer only for a spelling, and the names that are everyday words
+// stay words; the other names are read as in a whole input.
+class FrenchSpokenNamesInSentenceTable : public veve::testing::SpanTable {};
+
+TEST_P(FrenchSpokenNamesInSentenceTable, ReadsTheSpan) {
+    const std::optional<std::string> letters = word::parse_in_sentence(GetParam().span);
+    EXPECT_EQ(letters ? letters : punctuation::parse_in_sentence(GetParam().span), GetParam().spoken);
+}
+
+INSTANTIATE_TEST_SUITE_P(French, FrenchSpokenNamesInSentenceTable, ::testing::Values(
+    SpanCase{"elle a", DECLINED}, SpanCase{"a elle", DECLINED}, SpanCase{"t\u00e9 d\u00e9", DECLINED},
+    SpanCase{"Elle A", DECLINED}, SpanCase{"a b\u00e9 c\u00e9", "ABC"}, SpanCase{"elle i grec", "LY"},
+    SpanCase{"hache ixe", "HX"}, SpanCase{"a b\u00e9 chat", DECLINED}, SpanCase{"point", DECLINED},
+    SpanCase{"Plus", DECLINED}, SpanCase{"\u00e9gal", DECLINED}, SpanCase{"deux points", DECLINED},
+    SpanCase{"virgule", ","}, SpanCase{"point d'interrogation", "?"}, SpanCase{"point virgule", ";"},
+    SpanCase{"guillemet ouvrant", "\u00ab"}));
 
 }  // namespace
 }  // namespace veve::itn::fr

@@ -124,14 +124,21 @@ std::string decompose_compound(std::string_view text) {
 
 std::string decompose_compound_public(std::string_view text) { return decompose_compound(text); }
 
+bool und_joins(std::string_view before, std::string_view after) {
+    const auto one = ONES->find(before);
+    if (one != ONES->end() && one->second >= 1 && one->second <= 9) return TENS->contains(after);
+    return (before == "hundert" || before == "tausend") && (ONES->contains(after) || TENS->contains(after));
+}
+
 std::optional<int128> words_to_number(std::string_view text) {
-    // "und" between two words joins them; at either end it is no number word. Read left to right,
-    // as one blank belongs to one "und" only ("a und und b" keeps the second).
+    // "und" between two words that it joins is no word of its own; anywhere else it is no number
+    // word. Read left to right, as one blank belongs to one "und" only ("a und und b" keeps the
+    // second).
     const std::vector<std::string> words = text::split_white_space(decompose_compound(text));
     std::vector<std::string_view> tokens;
     bool joined = false;
     for (size_t i = 0; i < words.size(); ++i) {
-        joined = words[i] == "und" && i > 0 && i + 1 < words.size() && !joined;
+        joined = words[i] == "und" && i > 0 && i + 1 < words.size() && !joined && und_joins(words[i - 1], words[i + 1]);
         if (!joined) tokens.push_back(words[i]);
     }
     if (tokens.empty()) return std::nullopt;

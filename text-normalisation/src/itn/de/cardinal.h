@@ -33,9 +33,14 @@ std::string decompose_compound(std::string_view text);
 // The same, for callers outside the module.
 std::string decompose_compound_public(std::string_view text);
 
-// The value of lower-case number words; nothing for an unknown word, a lone scale word, an
-// overflow or a total of zero.
+// The value of lower-case number words; nothing for an unknown word, a lone scale word, an "und"
+// that joins no two words of one number (und_joins), an overflow or a total of zero.
 std::optional<int128> words_to_number(std::string_view text);
+
+// Whether "und" between the two words belongs to a number: after a units word and before a tens
+// word ("drei und zwanzig"), or after "hundert" or "tausend" ("tausend und eins"). "zwanzig und
+// dreißig" and "eins und zwei" are two numbers.
+bool und_joins(std::string_view before, std::string_view after);
 
 std::optional<std::string> parse(std::string_view span);
 

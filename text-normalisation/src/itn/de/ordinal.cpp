@@ -23,11 +23,26 @@ constexpr std::array<std::string_view, 11> LEADING_WORDS{"dem ", "der ", "des ",
 
 constexpr std::array<std::string_view, 8> ENDINGS{"stem", "stes", "ster", "ste", "tem", "tes", "ter", "te"};
 
+// The stems of the irregular ordinals that may end a larger one ("einhunderterste",
+// "einhundertdritte", "einhundertsiebte", "einhundertachte") and the numbers they stand for.
+struct IrregularStem {
+    std::string_view stem;
+    std::string_view number;
+};
+constexpr std::array<IrregularStem, 4> IRREGULAR_STEMS{{{"ers", "eins"}, {"drit", "drei"}, {"sieb", "sieben"}, {"ach", "acht"}}};
+
 // The value of an ordinal's stem. The reader takes no lone "hundert" or "tausend", but as an
 // ordinal stem they count once: "hundertste" is the hundredth.
 std::optional<int128> stem_value(std::string_view stem) {
     if (stem == "hundert" || stem == "tausend") return cardinal::words_to_number(text::concat({"ein", stem}));
-    return cardinal::words_to_number(stem);
+    if (std::optional<int128> value = cardinal::words_to_number(stem)) return value;
+    for (const IrregularStem& irregular : IRREGULAR_STEMS) {
+        if (stem.size() > irregular.stem.size() && stem.ends_with(irregular.stem)) {
+            const std::string_view front = stem.substr(0, stem.size() - irregular.stem.size());
+            return cardinal::words_to_number(text::concat({front, irregular.number}));
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace

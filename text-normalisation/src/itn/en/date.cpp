@@ -213,6 +213,14 @@ std::optional<int64_t> parse_year_number(std::string_view text) {
     return within(number(text));
 }
 
+std::optional<std::string> parse_two_group_year(std::string_view text) {
+    const std::vector<std::string> words = text::split_white_space(ascii::lower(text));
+    if (words.size() != 2 || words[0] != "twenty" || !among(TENS, words[1])) return std::nullopt;
+    const std::optional<int64_t> year = parse_year_number(text::join_words(words));
+    if (!year) return std::nullopt;
+    return std::to_string(*year);
+}
+
 std::optional<std::string> parse(std::string_view span) {
     const std::string trimmed = text::trim(span);
     const std::string lower = ascii::lower(trimmed);

@@ -19,4 +19,9 @@ std::optional<std::string_view> find_month(std::string_view word);
 // "oh n", "o n" or n below 100 ("nineteen eighty four"), else any number from 100 to 9999.
 std::optional<int64_t> parse_year_number(std::string_view text);
 
+// "twenty" and a tens word, the year of two two-digit groups that parse leaves out ("twenty
+// twenty" is 2020, "twenty thirty" 2030). Only the sentence search asks it: in running speech
+// such a pair is a year, while parse alone still gives it nothing.
+std::optional<std::string> parse_two_group_year(std::string_view text);
+
 }  // namespace veve::itn::en::date

@@ -1,6 +1,7 @@
 #include "itn/en/decimal.h"
 
 #include "ascii.h"
+#include "int128.h"
 #include "itn/en/cardinal.h"
 #include "text.h"
 
@@ -44,7 +45,47 @@ std::optional<std::string> fraction_digits(std::string_view words) {
     return digits;
 }
 
+// One number of a version: its digit words as spoken, or one cardinal.
+std::optional<std::string> version_number(std::string_view words) {
+    const std::vector<std::string> split = text::split_white_space(words);
+    if (split.empty()) return std::nullopt;
+    std::string digits;
+    for (const std::string& word : split) {
+        const std::optional<char> digit = cardinal::single_digit_char(word);
+        if (!digit) {
+            digits.clear();
+            break;
+        }
+        digits += *digit;
+    }
+    if (!digits.empty()) return digits;
+    const std::optional<int128> value = cardinal::words_to_number(words);
+    if (!value || *value < 0) return std::nullopt;
+    return to_decimal(*value);
+}
+
 }  // namespace
+
+std::optional<std::string> parse_version(std::string_view text) {
+    const std::string lower = ascii::lower(text::trim(text));
+    std::vector<std::string_view> pieces;
+    const std::string_view view = lower;
+    size_t start = 0;
+    for (size_t at = view.find(" point "); at != std::string_view::npos; at = view.find(" point ", start)) {
+        pieces.push_back(view.substr(start, at - start));
+        start = at + 7;
+    }
+    pieces.push_back(view.substr(start));
+    if (pieces.size() < 3) return std::nullopt;
+    std::string out;
+    for (const std::string_view piece : pieces) {
+        const std::optional<std::string> number = version_number(piece);
+        if (!number) return std::nullopt;
+        if (!out.empty()) out += '.';
+        out += *number;
+    }
+    return out;
+}
 
 std::optional<std::string> parse_point_decimal(std::string_view text) {
     const bool negative = cardinal::strip_sign_word(text);

@@ -18,4 +18,9 @@ std::optional<std::string> parse(std::string_view text);
 // except that a tens word and a following one to nine make one group ("twenty five" is 25).
 std::optional<std::string> parse_point_decimal(std::string_view text);
 
+// A dotted version: three or more numbers joined by "point" ("two point three point one" is
+// 2.3.1, "one point ten point oh" 1.10.0). A number of digit words keeps its digits as spoken
+// ("oh five" is 05); any other must be one well-formed cardinal.
+std::optional<std::string> parse_version(std::string_view text);
+
 }  // namespace veve::itn::en::decimal

@@ -5,6 +5,7 @@
 #include "itn/en/cardinal.h"
 #include "text.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -277,7 +278,13 @@ std::optional<std::string> parse_phone_number(std::string_view text) {
             }
         }
         if (used == 0 && word_to_digit(words.empty() ? "" : words[0])) {
-            if (words.size() >= 2 && word_to_digit(words[1])) {
+            // Zones 1 (North America) and 7 (Russia, Kazakhstan) are the only country codes that
+            // begin with those digits, and each is a single digit: "plus one four one five ..." is
+            // +1 415-..., never the code 14, which no country has. Two words alone stay a code
+            // with nothing after it, which declines.
+            const char first = *word_to_digit(words[0]);
+            const bool singleDigitZone = (first == '1' || first == '7') && words.size() > 2;
+            if (!singleDigitZone && words.size() >= 2 && word_to_digit(words[1])) {
                 code = std::string{*word_to_digit(words[0]), *word_to_digit(words[1])};
                 used = 2;
             } else {
@@ -305,6 +312,41 @@ std::optional<std::string> parse_phone_number(std::string_view text) {
     if (!plus && digits->size() < 3) return std::nullopt;
     const std::string laidOut = layout(*digits);
     return code.empty() ? laidOut : "+" + code + " " + laidOut;
+}
+
+std::optional<std::string> parse_in_sentence(std::string_view span) {
+    const std::string lower = ascii::lower(text::trim(span));
+    const std::vector<std::string> words = text::split_white_space(lower);
+    if (words.size() < 2) return std::nullopt;
+    const auto digits_in = [](std::string_view written) {
+        return static_cast<size_t>(std::count_if(written.begin(), written.end(), ascii::is_digit));
+    };
+    if (words[0] == "plus") {
+        for (size_t i = 1; i < words.size(); ++i)
+            if (!is_gate_word(words[i])) return std::nullopt;
+        std::optional<std::string> number = parse(span);
+        const size_t code = number ? number->find(' ') : std::string::npos;
+        if (!number || !number->starts_with('+') || code == std::string::npos ||
+            digits_in(std::string_view(*number).substr(code)) < 7)
+            return std::nullopt;
+        return number;
+    }
+    if (words.size() == 3 && is_teen_word(words[0]) && (words[1] == "o" || words[1] == "oh")) {
+        const std::optional<int64_t> hour = value(words[0]);
+        const std::optional<char> digit = word_to_digit(words[2]);
+        if (hour && digit) return std::to_string(*hour) + "0" + *digit;
+        return std::nullopt;
+    }
+    if (words[0] == "o" || words[0] == "oh") return std::nullopt;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const bool repeat = (words[i] == "double" || words[i] == "triple") && i + 1 < words.size() &&
+                            word_to_digit(words[i + 1]);
+        if (!repeat && !word_to_digit(words[i])) return std::nullopt;
+    }
+    const std::optional<std::string> digits = parse_digit_sequence_with_double(lower);
+    if (!digits) return std::nullopt;
+    if (digits->size() == 7 || digits->size() == 10 || digits->size() == 11) return parse(span);
+    return digits;
 }
 
 std::optional<std::string> parse(std::string_view span) {

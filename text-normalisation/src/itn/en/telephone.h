@@ -12,6 +12,17 @@ namespace veve::itn::en::telephone {
 
 std::optional<std::string> parse(std::string_view text);
 
+// The class as the sentence search asks it, for spans made of digit words alone (and "double"
+// and "triple" before one), which in running speech hold one number each:
+// - "plus", a country code and at least seven digits more: parse's number ("+44 207-…");
+// - seven, ten or eleven digits: a telephone number, laid out by parse ("555-1234");
+// - any other count of two or more digit words: one digit string as spoken ("one two three four
+//   five" is 12345, "zero seven" 07);
+// - "ten" to "nineteen", "oh" and a digit: the digits of the three words ("ten oh five" is 1005).
+// A run may not begin with "o" or "oh". Words that are no digit words decline the span, so no
+// word around a number is ever skipped.
+std::optional<std::string> parse_in_sentence(std::string_view text);
+
 // The telephone layouts, with an optional "plus" country code; `text` is lower case and trimmed.
 std::optional<std::string> parse_phone_number(std::string_view text);
 

@@ -75,6 +75,35 @@ std::optional<int128> lookup_simple(std::string_view word) {
     return std::nullopt;
 }
 
+// The place of the last word read in the group below a thousand.
+enum class Slot {
+    start,     // nothing read yet, or a scale word just closed the group
+    hundreds,  // a hundreds word
+    twenty,    // "veinte", which a units word may follow
+    tens,      // a tens word, which "y" or a units word may follow
+    joined,    // a tens word and "y", which a units word must follow
+    complete,  // a units, teen or "veinti-" word: the group below a thousand is whole
+};
+
+// Where a hundreds, units, teen or tens word leaves the group, or nothing when it cannot follow
+// the words before it.
+std::optional<Slot> slot_after(Slot slot, std::string_view word, int128 value) {
+    if (HUNDREDS->contains(word)) return slot == Slot::start ? std::optional(Slot::hundreds) : std::nullopt;
+    if (TENS->contains(word) || value == 20) {
+        if (slot != Slot::start && slot != Slot::hundreds) return std::nullopt;
+        return value == 20 ? Slot::twenty : Slot::tens;
+    }
+    // "cero" is a number only alone.
+    if (value == 0) return std::nullopt;
+    if (value <= 9) {
+        if (slot == Slot::complete) return std::nullopt;
+        return Slot::complete;
+    }
+    // diez to diecinueve and the "veinti-" words.
+    if (slot == Slot::start || slot == Slot::hundreds) return Slot::complete;
+    return std::nullopt;
+}
+
 bool is_number_cue(std::string_view word) {
     if (word == "y" || word == "menos" || word == "entre") return true;
     if (HUNDREDS->contains(word) || SCALES->contains(word) || TENS->contains(word)) return true;
@@ -82,29 +111,13 @@ bool is_number_cue(std::string_view word) {
     return one != ONES->end() && one->second >= 10;
 }
 
-bool is_units_word(std::string_view word) {
-    const auto one = ONES->find(word);
-    return one != ONES->end() && one->second >= 1 && one->second <= 9;
-}
-
-// A number whose every "y" joins a tens word and a units word ("treinta y dos", not "dos y
-// cuarenta").
-bool is_well_formed(std::string_view text) {
-    const std::vector<std::string> words = text::split_white_space(text);
-    for (size_t i = 0; i < words.size(); ++i) {
-        if (words[i] != "y") continue;
-        if (i == 0 || i + 1 == words.size() || !TENS->contains(words[i - 1]) || !is_units_word(words[i + 1]))
-            return false;
-    }
-    return words_to_number(text).has_value();
-}
-
+// "entre" and two numbers, split at the first " y " that leaves a well-formed number on each side
+// ("treinta y dos y cuarenta" is 32 and 40).
 std::optional<std::string> range(std::string_view r) {
     for (size_t at = r.find(" y "); at != std::string_view::npos; at = r.find(" y ", at + 1)) {
-        const std::string_view a = r.substr(0, at);
-        const std::string_view b = r.substr(at + 3);
-        if (is_well_formed(a) && is_well_formed(b))
-            return "entre " + to_decimal(*words_to_number(a)) + " y " + to_decimal(*words_to_number(b));
+        const std::optional<int128> a = words_to_number(r.substr(0, at));
+        const std::optional<int128> b = words_to_number(r.substr(at + 3));
+        if (a && b) return "entre " + to_decimal(*a) + " y " + to_decimal(*b);
     }
     return std::nullopt;
 }
@@ -127,37 +140,54 @@ std::optional<int128> words_to_number(std::string_view text) {
     std::string joined = replace_all(t, "mil trillones", "MIL_TRILLONES");
     joined = replace_all(std::move(joined), "mil billones", "MIL_BILLONES");
     joined = replace_all(std::move(joined), "mil millones", "MIL_MILLONES");
-    std::vector<std::string> words = text::split_white_space(joined);
-    std::erase(words, "y");
+    const std::vector<std::string> words = text::split_white_space(joined);
     if (words.empty()) return std::nullopt;
+    if (t == "cero") return 0;
     int128 total = 0;
     int128 current = 0;
+    // Where the words below a thousand stand, so that a word that cannot follow the one before it
+    // in a well-formed number ("cinco treinta", "doce uno", "dos y tres") makes the words no number.
+    Slot slot = Slot::start;
+    bool thousands = false;  // the group being read has had its "mil"
+    int128 last_scale = 0;   // the last scale from a million up that closed a group; 0 for none
     // Closes the group being read into the total with the given scale.
     const auto close = [&](int128 scale) -> bool {
+        if (last_scale != 0 && scale >= last_scale) return false;
         const std::optional<int128> product = checked_mul(current > 1 ? current : 1, scale);
         if (!product) return false;
         const std::optional<int128> sum = checked_add(total, *product);
         if (!sum) return false;
         total = *sum;
         current = 0;
+        slot = Slot::start;
+        thousands = false;
+        last_scale = scale;
         return true;
     };
     for (const std::string& word : words) {
-        if (word == "MIL_MILLONES") {
-            if (!close(power_of_ten(9))) return std::nullopt;
-        } else if (word == "MIL_BILLONES") {
-            if (!close(power_of_ten(15))) return std::nullopt;
-        } else if (word == "MIL_TRILLONES") {
-            if (!close(power_of_ten(21))) return std::nullopt;
+        if (word == "MIL_MILLONES" || word == "MIL_BILLONES" || word == "MIL_TRILLONES") {
+            // "dos mil mil millones" holds its "mil" twice.
+            if (thousands) return std::nullopt;
+            const int exponent = word == "MIL_MILLONES" ? 9 : word == "MIL_BILLONES" ? 15 : 21;
+            if (!close(power_of_ten(exponent))) return std::nullopt;
         } else if (const auto scale = SCALES->find(word); scale != SCALES->end()) {
             if (scale->second == 1000) {
+                if (thousands) return std::nullopt;
                 const std::optional<int128> product = checked_mul(current > 1 ? current : 1, 1000);
                 if (!product) return std::nullopt;
                 current = *product;
+                slot = Slot::start;
+                thousands = true;
             } else if (!close(scale->second)) {
                 return std::nullopt;
             }
+        } else if (word == "y") {
+            if (slot != Slot::tens) return std::nullopt;
+            slot = Slot::joined;
         } else if (const std::optional<int128> value = lookup_simple(word)) {
+            const std::optional<Slot> next = slot_after(slot, word, *value);
+            if (!next) return std::nullopt;
+            slot = *next;
             const std::optional<int128> sum = checked_add(current, *value);
             if (!sum) return std::nullopt;
             current = *sum;
@@ -165,9 +195,10 @@ std::optional<int128> words_to_number(std::string_view text) {
             return std::nullopt;
         }
     }
+    // "cuarenta y" waits for its units word.
+    if (slot == Slot::joined) return std::nullopt;
     const std::optional<int128> value = checked_add(total, current);
-    if (!value) return std::nullopt;
-    if (*value == 0 && t != "cero") return std::nullopt;
+    if (!value || *value == 0) return std::nullopt;
     return value;
 }
 
@@ -177,6 +208,8 @@ std::optional<int> word_to_digit(std::string_view word) {
     if (one == ONES->end() || one->second > 9) return std::nullopt;
     return static_cast<int>(one->second);
 }
+
+bool is_article(std::string_view word) { return word == "un" || word == "una"; }
 
 bool contains_heavy_structure(std::string_view text) {
     for (const std::string& word : text::split_white_space(text)) {
@@ -210,11 +243,17 @@ std::optional<std::string> parse(std::string_view span) {
     std::string_view number = view;
     const bool negative = number.starts_with("menos ");
     if (negative) number.remove_prefix(6);
-    // "y" joins number words; one at either end belongs to the sentence ("alumnos y cuarenta").
-    if (number.starts_with("y ") || number.ends_with(" y")) return std::nullopt;
     const std::optional<int128> value = words_to_number(number);
     if (!value) return std::nullopt;
     return text::concat({negative ? "-" : "", to_decimal(*value)});
+}
+
+std::optional<std::string> parse_in_sentence(std::string_view span) {
+    const std::string s = text::trim(text::lowercase(span));
+    std::string_view number(s);
+    if (number.starts_with(", ")) number.remove_prefix(2);
+    if (is_article(number)) return std::nullopt;
+    return parse(span);
 }
 
 }  // namespace veve::itn::es::cardinal

@@ -27,16 +27,26 @@ extern const Lazy<ScaleValues> SCALES;
 // The digit words that stand alone stay words: "cero" to "nueve" without "un".
 extern const Lazy<std::vector<std::string_view>> PASSTHROUGH;
 
-// The value of lower-case number words; nothing for an unknown word, an overflow, or a value of
-// zero other than the text "cero".
+// The value of lower-case number words; nothing for an unknown word, a word that cannot follow
+// the one before it in a well-formed number (a tens word after a units word, "cinco treinta"; a
+// second units word, "doce uno"; a "y" that joins no tens word to a units word, "dos y tres"; a
+// second "mil" or a scale word not below the one before it, "mil mil", "un millón dos millones"),
+// an overflow, or a value of zero other than the text "cero".
 std::optional<int128> words_to_number(std::string_view text);
 
 // The digit of one exact word ("cero" 0, "un", "uno", "una" 1, ... "nueve" 9).
 std::optional<int> word_to_digit(std::string_view word);
 
+// Whether the word is the article "un" or "una".
+bool is_article(std::string_view word);
+
 // Whether a word of the text is a hundreds or a scale word.
 bool contains_heavy_structure(std::string_view text);
 
 std::optional<std::string> parse(std::string_view span);
+
+// The sentence search's form: in running text the article "un" or "una" alone, or after the
+// comma of the comma form, is a word ("compré un coche", "sí, un café"), not the number one.
+std::optional<std::string> parse_in_sentence(std::string_view span);
 
 }  // namespace veve::itn::es::cardinal

@@ -156,4 +156,12 @@ std::optional<std::string> parse(std::string_view span) {
     return number_and_unit(t, sign);
 }
 
+std::optional<std::string> parse_in_sentence(std::string_view span) {
+    const std::vector<std::string> words = text::split_white_space(text::lowercase(span));
+    if (words.size() == 2 && cardinal::is_article(words[0]) &&
+        (words[1] == "hora" || words[1] == "minuto" || words[1] == "segundo"))
+        return std::nullopt;
+    return parse(span);
+}
+
 }  // namespace veve::itn::es::measure

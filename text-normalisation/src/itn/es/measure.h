@@ -12,4 +12,8 @@ namespace veve::itn::es::measure {
 
 std::optional<std::string> parse(std::string_view span);
 
+// The sentence search's form: a lone "un" or "una" before a unit of time is the article
+// ("necesito un minuto", "espera un segundo", "dentro de una hora"), not a quantity of one.
+std::optional<std::string> parse_in_sentence(std::string_view span);
+
 }  // namespace veve::itn::es::measure

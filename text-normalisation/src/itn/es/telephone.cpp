@@ -1,5 +1,6 @@
 #include "itn/es/telephone.h"
 
+#include "ascii.h"
 #include "int128.h"
 #include "itn/es/cardinal.h"
 #include "text.h"
@@ -124,6 +125,24 @@ std::optional<std::string> parse(std::string_view span) {
     out += grouped(digits);
     if (extension) out += " ext. " + to_decimal(*extension);
     return out;
+}
+
+std::optional<std::string> parse_in_sentence(std::string_view span) {
+    const std::vector<std::string> words = text::split_white_space(text::lowercase(span));
+    if (std::any_of(words.begin(), words.end(), [](const std::string& word) { return cardinal::is_article(word); }))
+        return std::nullopt;
+    std::optional<std::string> answer = parse(span);
+    if (!answer) return std::nullopt;
+    // The digits without the country code and the extension.
+    std::string_view digits(*answer);
+    if (digits.starts_with('+')) digits.remove_prefix(digits.find('-') + 1);
+    digits = digits.substr(0, digits.find(' '));
+    const auto count = std::count_if(digits.begin(), digits.end(), ascii::is_digit);
+    const bool digit_words_only = std::all_of(words.begin(), words.end(), [](const std::string& word) {
+        return single_digit(word) || word == "triple" || word == "más";
+    });
+    if (count < 7 && !digit_words_only) return std::nullopt;
+    return answer;
 }
 
 }  // namespace veve::itn::es::telephone

@@ -37,18 +37,13 @@ ScaleValues build_scales() {
             {"trillions", million * million * million}};
 }
 
-// Every non-overlapping occurrence, left to right.
-std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
-    std::string out;
-    size_t at = 0;
-    for (size_t found = text.find(from); found != std::string_view::npos; found = text.find(from, at)) {
-        out += text.substr(at, found - at);
-        out += to;
-        at = found + from.size();
-    }
-    out += text.substr(at);
-    return out;
+template <size_t N>
+bool one_of(std::string_view word, const std::array<std::string_view, N>& words) {
+    return std::find(words.begin(), words.end(), word) != words.end();
 }
+
+constexpr std::array<std::string_view, 5> JOINED_TENS{"vingt", "trente", "quarante", "cinquante", "soixante"};
+constexpr std::array<std::string_view, 3> JOINED_UNITS{"un", "une", "onze"};
 
 // The single words that stay words: a digit from one to nine standing alone.
 constexpr std::array<std::string_view, 10> LONE_DIGITS{"un",  "une", "deux", "trois", "quatre",
@@ -65,18 +60,24 @@ constinit const Lazy<WordValues> ONES{&build_ones};
 constinit const Lazy<WordValues> TENS{&build_tens};
 constinit const Lazy<ScaleValues> SCALES{&build_scales};
 
+bool et_joins(std::string_view before, std::string_view after) {
+    return one_of(before, JOINED_TENS) && one_of(after, JOINED_UNITS);
+}
+
 std::optional<int128> words_to_number(std::string_view text) {
     std::string spaced(text);
     for (char& c : spaced)
         if (c == '-') c = ' ';
-    spaced = replace_all(replace_all(spaced, " et ", " "), "  ", " ");
     const std::vector<std::string> words = text::split_white_space(spaced);
     if (words.empty()) return std::nullopt;
     int128 total = 0;
     int128 current = 0;
     int128 last = 0;
-    for (const std::string& word : words) {
-        if (const auto scale = SCALES->find(word); scale != SCALES->end()) {
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "et") {
+            if (i == 0 || i + 1 == words.size() || !et_joins(words[i - 1], words[i + 1])) return std::nullopt;
+        } else if (const auto scale = SCALES->find(word); scale != SCALES->end()) {
             const int128 value = scale->second;
             if (value == 100) {
                 const std::optional<int128> hundreds = current == 0 ? std::optional<int128>(100) : checked_mul(current, 100);

@@ -11,9 +11,9 @@
 
 // French number words as written digits: "quatre-vingt-dix-sept" is 97, "mille neuf cent
 // quatre-vingt-quatre" 1984, with the Belgian and Swiss tens ("septante", "huitante",
-// "octante", "nonante") and "et" as a joining word. The reader is shared by every French
-// spoken-to-written class; its arithmetic is checked and an overflow reads as no number. Pure
-// and thread-safe.
+// "octante", "nonante") and "et" joining a tens word to un, une or onze. The reader is shared
+// by every French spoken-to-written class; its arithmetic is checked and an overflow reads as no
+// number. Pure and thread-safe.
 namespace veve::itn::fr::cardinal {
 
 using WordValues = std::unordered_map<std::string_view, int64_t>;
@@ -25,8 +25,13 @@ extern const Lazy<WordValues> ONES;
 extern const Lazy<WordValues> TENS;
 extern const Lazy<ScaleValues> SCALES;
 
-// The value of lower-case number words (hyphens count as spaces); nothing for an unknown word, no
-// word, an overflow or a value of zero.
+// Whether "et" between the two words belongs to a number: after vingt, trente, quarante,
+// cinquante or soixante and before un, une or onze ("vingt et un", "soixante et onze").
+bool et_joins(std::string_view before, std::string_view after);
+
+// The value of lower-case number words (hyphens count as spaces); nothing for an unknown word, an
+// "et" that joins no tens word to un, une or onze ("vingt et trente" is two numbers), no word, an
+// overflow or a value of zero.
 std::optional<int128> words_to_number(std::string_view text);
 
 std::optional<std::string> parse(std::string_view span);

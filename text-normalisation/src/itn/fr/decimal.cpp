@@ -139,6 +139,9 @@ std::optional<std::string> parse(std::string_view span) {
         if (!scaled_before) {
             if (number.find("virgule ") != std::string::npos) {
                 if (auto decimal = parse_virgule_decimal(number)) return text::concat({*decimal, " ", scale});
+            } else if (ending == "mille") {
+                // A whole number before "mille" is one number with it ("deux mille" is 2000), which
+                // the cardinal class writes.
             } else if (const std::optional<int64_t> value = parse_integer_part(number)) {
                 return text::concat({std::to_string(*value), " ", scale});
             }

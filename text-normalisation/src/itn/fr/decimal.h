@@ -6,8 +6,9 @@
 #include <string_view>
 
 // French spoken decimals as written numbers with a decimal comma: "trois virgule quatorze" is
-// 3,14, "deux virgule cinq millions" 2,5 millions; digits are grouped by threes with a space
-// (1 234,567 8).
+// 3,14, "deux virgule cinq millions" 2,5 millions, "trois millions" 3 millions; digits are
+// grouped by threes with a space (1 234,567 8). A whole number before "mille" is left to the
+// cardinal class ("deux mille" is 2000), a decimal keeps it ("deux virgule cinq mille").
 namespace veve::itn::fr::decimal {
 
 std::optional<std::string> parse(std::string_view span);

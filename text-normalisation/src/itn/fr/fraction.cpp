@@ -45,10 +45,6 @@ constexpr std::array<std::pair<std::string_view, int>, 28> DENOMINATORS{{
 constexpr std::array<std::pair<std::string_view, int>, 4> AS_WRITTEN{{
     {"demis", 2}, {"tiers", 3}, {"quart", 4}, {"quarts", 4}}};
 
-// The tens that "et" joins to un, une or onze inside one number ("vingt et un").
-constexpr std::array<std::string_view, 5> JOINED_TENS{"vingt", "trente", "quarante", "cinquante", "soixante"};
-constexpr std::array<std::string_view, 3> JOINED_UNITS{"un", "une", "onze"};
-
 std::optional<int> denominator(std::string_view word) {
     for (const auto& [written, value] : AS_WRITTEN)
         if (word == written) return value;
@@ -63,20 +59,12 @@ std::optional<int128> count_of(std::string_view words) {
     return cardinal::words_to_number(words);
 }
 
-template <size_t N>
-bool one_of(std::string_view word, const std::array<std::string_view, N>& words) {
-    for (const std::string_view candidate : words)
-        if (word == candidate) return true;
-    return false;
-}
-
 // The first " et " that is no part of a number: not between a tens word and un, une or onze.
 size_t mixed_number_split(std::string_view t) {
     for (size_t at = t.find(" et "); at != std::string_view::npos; at = t.find(" et ", at + 1)) {
         const std::vector<std::string> before = text::split_white_space(t.substr(0, at));
         const std::vector<std::string> after = text::split_white_space(t.substr(at + 4));
-        const bool joined = !before.empty() && !after.empty() && one_of(before.back(), JOINED_TENS) &&
-                            one_of(after.front(), JOINED_UNITS);
+        const bool joined = !before.empty() && !after.empty() && cardinal::et_joins(before.back(), after.front());
         if (!joined) return at;
     }
     return std::string_view::npos;

@@ -47,7 +47,7 @@ constexpr std::array<Row, 10> AREA_AND_VOLUME{{
     {" centim\u00e8tre cube", "cm\u00b3"},
 }};
 
-constexpr std::array<Row, 41> UNITS{{
+constexpr std::array<Row, 42> UNITS{{
     {" kilom\u00e8tres", "km"},       {" kilom\u00e8tre", "km"},
     {" m\u00e8tres", "m"},            {" m\u00e8tre", "m"},
     {" centim\u00e8tres", "cm"},      {" centim\u00e8tre", "cm"},
@@ -68,7 +68,7 @@ constexpr std::array<Row, 41> UNITS{{
     {" kilooctets", "Ko"},            {" kilooctet", "Ko"},
     {" kilowatts", "kW"},             {" kilowatt", "kW"},
     {" watts", "W"},                  {" watt", "W"},
-    {" pourcent", "%"},
+    {" pourcent", "%"},               {" pour cent", "%"},
 }};
 
 const Row* ending_of(std::string_view t, std::span<const Row> rows) {

@@ -2,6 +2,9 @@
 
 #include "text.h"
 
+#include <algorithm>
+#include <array>
+
 namespace veve::itn::fr::punctuation {
 namespace {
 
@@ -36,6 +39,9 @@ Marks build_marks() {
     };
 }
 
+// The names that are everyday words too.
+constexpr std::array<std::string_view, 4> EVERYDAY_WORDS{"point", "plus", "\u00e9gal", "deux points"};
+
 }  // namespace
 
 constinit const Lazy<Marks> PUNCTUATION{&build_marks};
@@ -45,6 +51,12 @@ std::optional<std::string> parse(std::string_view span) {
     for (const auto& [spoken, written] : *PUNCTUATION)
         if (t == spoken) return std::string(written);
     return std::nullopt;
+}
+
+std::optional<std::string> parse_in_sentence(std::string_view span) {
+    const std::string t = text::trim(text::lowercase(span));
+    if (std::find(EVERYDAY_WORDS.begin(), EVERYDAY_WORDS.end(), t) != EVERYDAY_WORDS.end()) return std::nullopt;
+    return parse(span);
 }
 
 }  // namespace veve::itn::fr::punctuation

@@ -19,4 +19,9 @@ extern const Lazy<Marks> PUNCTUATION;
 
 std::optional<std::string> parse(std::string_view span);
 
+// The sentence search's form: the names that are everyday words too stay words in running text
+// ("mon point de vue", "il y a plus de gens", "ça m'est égal", "il a marqué deux points"); the
+// other names are read as their marks.
+std::optional<std::string> parse_in_sentence(std::string_view span);
+
 }  // namespace veve::itn::fr::punctuation

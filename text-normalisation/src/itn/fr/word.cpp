@@ -2,6 +2,7 @@
 
 #include "text.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -23,6 +24,10 @@ struct TwoWordName {
 };
 
 constexpr std::array<TwoWordName, 2> TWO_WORD_NAMES{{{"double", "v\u00e9", 'W'}, {"i", "grec", 'Y'}}};
+
+// The letter names that are everyday words too: "a" (has), "elle" (she), "dé" (a die), "té"
+// (a T-square), "hache" (an axe), "erre" (wanders).
+constexpr std::array<std::string_view, 6> EVERYDAY_WORDS{"a", "elle", "d\u00e9", "t\u00e9", "hache", "erre"};
 
 }  // namespace
 
@@ -51,6 +56,15 @@ std::optional<std::string> parse(std::string_view span) {
         if (!read) return std::nullopt;
     }
     return out;
+}
+
+std::optional<std::string> parse_in_sentence(std::string_view span) {
+    const std::vector<std::string> words = text::split_white_space(text::lowercase(text::trim(span)));
+    const bool spelled = std::any_of(words.begin(), words.end(), [](const std::string& word) {
+        return std::find(EVERYDAY_WORDS.begin(), EVERYDAY_WORDS.end(), word) == EVERYDAY_WORDS.end();
+    });
+    if (!spelled) return std::nullopt;
+    return parse(span);
 }
 
 }  // namespace veve::itn::fr::word

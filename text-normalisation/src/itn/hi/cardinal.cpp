@@ -1,6 +1,7 @@
 #include "itn/hi/cardinal.h"
 
 #include "Lazy.h"
+#include "itn/hi/NumberReader.h"
 #include "itn/hi/words.h"
 #include "text.h"
 
@@ -188,32 +189,7 @@ bool is_scale_form(const Scale& scale, std::string_view word) {
     return !word.empty() && (word == scale.forms[0] || word == scale.forms[1]);
 }
 
-// The arithmetic of one list: an overflow gives no value and is remembered, so that the pass
-// leaves such a number as written instead of reading a shorter part of it.
-struct Arithmetic {
-    bool overflow = false;
-
-    std::optional<int64_t> add(int64_t a, int64_t b) {
-        int64_t sum = 0;
-        if (__builtin_add_overflow(a, b, &sum)) return overflowed();
-        return sum;
-    }
-    std::optional<int64_t> multiply(int64_t a, int64_t b) {
-        int64_t product = 0;
-        if (__builtin_mul_overflow(a, b, &product)) return overflowed();
-        return product;
-    }
-    std::optional<int64_t> overflowed() {
-        overflow = true;
-        return std::nullopt;
-    }
-};
-
 bool is_paune(std::string_view word) { return std::find(PAUNE.begin(), PAUNE.end(), word) != PAUNE.end(); }
-
-bool has_scale_word(Words words) {
-    return std::any_of(words.begin(), words.end(), [](std::string_view word) { return scale_value(word).has_value(); });
-}
 
 constexpr std::array<std::string_view, 10> DEVANAGARI_DIGITS{"\u0966", "\u0967", "\u0968", "\u0969", "\u096A",
                                                              "\u096B", "\u096C", "\u096D", "\u096E", "\u096F"};
@@ -252,62 +228,18 @@ int64_t find_lowest_scale(Words words) {
 
 namespace {
 
-std::optional<int64_t> compound(Words words, Arithmetic& arithmetic) {
-    if (words.empty()) return std::nullopt;
-    if (words.size() == 1) {
-        if (const std::optional<int64_t> value = word_to_value(words[0])) return value;
-        return scale_value(words[0]);
-    }
-    for (const Scale& scale : SCALES) {
-        const auto at = std::find_if(words.begin(), words.end(),
-                                     [&](std::string_view word) { return is_scale_form(scale, word); });
-        if (at == words.end()) continue;
-        const size_t k = static_cast<size_t>(at - words.begin());
-        std::optional<int64_t> multiplier = scale.value;
-        if (k > 0) {
-            const std::optional<int64_t> count = compound(words.first(k), arithmetic);
-            if (!count) return std::nullopt;
-            multiplier = arithmetic.multiply(*count, scale.value);
-            if (!multiplier) return std::nullopt;
-        }
-        if (k + 1 == words.size()) return multiplier;
-        const std::optional<int64_t> rest = compound(words.subspan(k + 1), arithmetic);
-        if (!rest) return std::nullopt;
-        return arithmetic.add(*multiplier, *rest);
-    }
-    return std::nullopt;
-}
-
-std::optional<int64_t> with_modifier(Words words, Arithmetic& arithmetic) {
-    if (words.empty()) return std::nullopt;
-    const std::string_view first = words[0];
-    if (!is_modifier(first)) return compound(words, arithmetic);
-    const Words after = words.subspan(1);
-    const std::optional<int64_t> r = compound(after, arithmetic);
-    if (!r) return std::nullopt;
-    const int64_t lowest = find_lowest_scale(after);
-    const bool scaled = has_scale_word(after);
-    if (first == DHAI) {
-        const std::optional<int64_t> with_one = arithmetic.add(*r, lowest);
-        return with_one ? arithmetic.add(*with_one, lowest / 2) : std::nullopt;
-    }
-    if (first == SAVA) return arithmetic.add(*r, lowest / 4);
-    if (first == SADHE) return arithmetic.add(*r, lowest / 2);
-    if (first == DEDH) return scaled ? arithmetic.add(*r, lowest / 2) : r;
-    return scaled ? arithmetic.add(*r, -(lowest / 4)) : r;
+// The words read from the last to the first, in time linear in their number.
+NumberReader reader_of(Words words) {
+    NumberReader reader;
+    for (auto word = words.rbegin(); word != words.rend(); ++word) reader.prepend(*word);
+    return reader;
 }
 
 }  // namespace
 
-std::optional<int64_t> parse_compound_number(Words words) {
-    Arithmetic arithmetic;
-    return compound(words, arithmetic);
-}
+std::optional<int64_t> parse_compound_number(Words words) { return reader_of(words).compound().value; }
 
-std::optional<int64_t> words_to_number(Words words) {
-    Arithmetic arithmetic;
-    return with_modifier(words, arithmetic);
-}
+std::optional<int64_t> words_to_number(Words words) { return reader_of(words).number().value; }
 
 std::string to_devanagari_digit(unsigned digit) { return std::string(DEVANAGARI_DIGITS[digit % 10]); }
 
@@ -357,6 +289,15 @@ std::string process(std::string_view text) {
         marks.push_back(mark);
     }
     const Words all(stripped);
+    // The number of scale words before each word: a window of several words without one is no
+    // number (but a modifier and one word), and is passed over without being read.
+    std::vector<size_t> scales_before(words.size() + 1, 0);
+    for (size_t k = 0; k < words.size(); ++k)
+        scales_before[k + 1] = scales_before[k] + (scale_value(stripped[k]) ? 1 : 0);
+    const auto may_be_number = [&](size_t begin, size_t end) {
+        return end - begin == 1 || scales_before[end] > scales_before[begin] ||
+               (end - begin == 2 && is_modifier(stripped[begin]));
+    };
     std::vector<std::string> pieces;
     size_t i = 0;
     while (i < words.size()) {
@@ -375,9 +316,9 @@ std::string process(std::string_view text) {
         }
         bool converted = false;
         for (; end > i; --end) {
-            Arithmetic arithmetic;
-            const std::optional<int64_t> value = with_modifier(all.subspan(i, end - i), arithmetic);
-            if (arithmetic.overflow) {
+            if (!may_be_number(i, end)) continue;
+            const NumberReader::Reading reading = reader_of(all.subspan(i, end - i)).number();
+            if (reading.overflow) {
                 // A number beyond the 64-bit range stays as it was spoken, all of it.
                 pieces.insert(pieces.end(), words.begin() + static_cast<ptrdiff_t>(i),
                               words.begin() + static_cast<ptrdiff_t>(end));
@@ -385,8 +326,8 @@ std::string process(std::string_view text) {
                 converted = true;
                 break;
             }
-            if (!value) continue;
-            std::string piece = to_devanagari(*value);
+            if (!reading.value) continue;
+            std::string piece = to_devanagari(*reading.value);
             if (const std::optional<char> mark = marks[end - 1]) piece += *mark;
             pieces.push_back(std::move(piece));
             i = end;

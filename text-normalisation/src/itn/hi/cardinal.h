@@ -35,8 +35,9 @@ bool is_number_like(std::string_view word);
 // The smallest scale value among the words; 1 when none is a scale word.
 int64_t find_lowest_scale(Words words);
 
-// The value of number and scale words without a modifier: the highest scale splits the list at its
-// first occurrence, the words before it multiply it and the words after it add to it.
+// The value of number and scale words without a modifier, read in time linear in the number of
+// words: the highest scale splits the list at its first occurrence, the words before it multiply
+// it and the words after it add to it.
 std::optional<int64_t> parse_compound_number(Words words);
 
 // The same with an optional leading modifier, worked out with truncating divisions.

@@ -1,5 +1,6 @@
 #include "itn/hi/date.h"
 
+#include "itn/hi/NumberRuns.h"
 #include "itn/hi/words.h"
 #include "text.h"
 
@@ -38,39 +39,39 @@ struct Pieces {
     size_t end;
 };
 
-std::optional<Pieces> month_first(Words words, size_t a) {
+std::optional<Pieces> month_first(Words words, const NumberRuns& runs, size_t a) {
     const std::string month(words[a]);
     if (a + 2 < words.size() && words[a + 1] == KI) {
-        const NumberSpan day = find_number_span(words, a + 2);
+        const NumberSpan day = find_number_span(runs, a + 2);
         if (day.value) return Pieces{{month, cardinal::to_devanagari(*day.value)}, day.end};
     }
     if (a + 1 >= words.size()) return std::nullopt;
-    if (const NumberSpan number = find_number_span(words, a + 1); number.value)
+    if (const NumberSpan number = find_number_span(runs, a + 1); number.value)
         return Pieces{{text::concat({month, " ", cardinal::to_devanagari(*number.value)})}, number.end};
     const std::optional<int64_t> day = cardinal::word_to_value(words[a + 1]);
     if (!day || *day < 1 || *day > 31 || a + 2 >= words.size()) return std::nullopt;
-    const NumberSpan year = find_number_span(words, a + 2);
+    const NumberSpan year = find_number_span(runs, a + 2);
     if (!year.value) return std::nullopt;
     size_t end = 0;
     std::string written_year = year_with_era(words, year, end);
     return Pieces{{text::concat({month, " ", cardinal::to_devanagari(*day), ","}), std::move(written_year)}, end};
 }
 
-std::optional<Pieces> number_first(Words words, size_t a) {
+std::optional<Pieces> number_first(Words words, const NumberRuns& runs, size_t a) {
     if (!cardinal::is_number_like(words[a])) return std::nullopt;
-    const NumberSpan first = find_number_span(words, a);
+    const NumberSpan first = find_number_span(runs, a);
     if (!first.value || first.end >= words.size()) return std::nullopt;
     const std::string written = cardinal::to_devanagari(*first.value);
     const std::string_view next = words[first.end];
     if (is_month(next)) {
-        const NumberSpan year = find_number_span(words, first.end + 1);
+        const NumberSpan year = find_number_span(runs, first.end + 1);
         if (!year.value) return Pieces{{text::concat({written, " ", next})}, first.end + 1};
         size_t end = 0;
         std::string written_year = year_with_era(words, year, end);
         return Pieces{{text::concat({written, " ", next, ","}), std::move(written_year)}, end};
     }
     if (next == SE) {
-        const NumberSpan last = find_number_span(words, first.end + 1);
+        const NumberSpan last = find_number_span(runs, first.end + 1);
         if (last.value) {
             const EraSuffix era = find_era_suffix(words, last.end);
             std::string range = text::concat({written, "-", cardinal::to_devanagari(*last.value)});
@@ -92,13 +93,13 @@ std::optional<Pieces> number_first(Words words, size_t a) {
     return std::nullopt;
 }
 
-std::optional<Pieces> date_at(Words words, size_t a) {
+std::optional<Pieces> date_at(Words words, const NumberRuns& runs, size_t a) {
     if (is_year_introducer(words[a]) && a + 1 < words.size()) {
-        const NumberSpan year = find_number_span(words, a + 1);
+        const NumberSpan year = find_number_span(runs, a + 1);
         if (year.value) return Pieces{{std::string(words[a]), cardinal::to_devanagari(*year.value)}, year.end};
     }
-    if (is_month(words[a])) return month_first(words, a);
-    return number_first(words, a);
+    if (is_month(words[a])) return month_first(words, runs, a);
+    return number_first(words, runs, a);
 }
 
 }  // namespace
@@ -106,12 +107,13 @@ std::optional<Pieces> date_at(Words words, size_t a) {
 bool is_month(std::string_view word) { return std::find(MONTHS.begin(), MONTHS.end(), word) != MONTHS.end(); }
 
 NumberSpan find_number_span(Words words, size_t start) {
-    size_t end = start;
-    while (end < words.size() && cardinal::is_number_like(words[end])) ++end;
-    if (end == start) return {start, std::nullopt};
-    const std::optional<int64_t> value = cardinal::words_to_number(words.subspan(start, end - start));
+    return find_number_span(NumberRuns(words, cardinal::is_number_like), start);
+}
+
+NumberSpan find_number_span(const NumberRuns& runs, size_t start) {
+    const std::optional<int64_t> value = runs.value(start);
     if (!value) return {start, std::nullopt};
-    return {end, value};
+    return {runs.end(start), value};
 }
 
 EraSuffix find_era_suffix(Words words, size_t position) {
@@ -122,8 +124,11 @@ EraSuffix find_era_suffix(Words words, size_t position) {
 }
 
 std::string process(std::string_view text) {
-    return rewrite_words(text, [](Words words, size_t at, std::vector<std::string>&) -> std::optional<Piece> {
-        const std::optional<Pieces> date = date_at(words, at);
+    // Every run of number words is read once, however often a date is looked for inside it.
+    std::optional<NumberRuns> runs;
+    return rewrite_words(text, [&runs](Words words, size_t at, std::vector<std::string>&) -> std::optional<Piece> {
+        if (!runs) runs.emplace(words, cardinal::is_number_like);
+        const std::optional<Pieces> date = date_at(words, *runs, at);
         if (!date) return std::nullopt;
         return Piece{text::join_words(date->texts), date->end};
     });

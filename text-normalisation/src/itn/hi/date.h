@@ -1,5 +1,6 @@
 #pragma once
 
+#include "itn/hi/NumberRuns.h"
 #include "itn/hi/cardinal.h"
 
 #include <cstddef>
@@ -24,6 +25,8 @@ struct NumberSpan {
     std::optional<int64_t> value;  // none: no number starts there, and end is the start
 };
 NumberSpan find_number_span(cardinal::Words words, size_t start);
+// The same from runs already read.
+NumberSpan find_number_span(const NumberRuns& runs, size_t start);
 
 // "ईसा पूर्व" (written "ई.पू.") or "ईसवी"/"ईस्वी" ("ई.") at the position: the position after it
 // and the written suffix; the position and an empty suffix when none stands there.

@@ -1,5 +1,6 @@
 #include "itn/hi/fraction.h"
 
+#include "itn/hi/NumberRuns.h"
 #include "itn/hi/words.h"
 #include "text.h"
 
@@ -42,20 +43,26 @@ std::optional<Piece> named_fraction(Words words, size_t at) {
     return std::nullopt;
 }
 
-std::optional<Piece> mixed_number(Words words, size_t at) {
+// The runs of the text read once: of number-like words, and of number words alone.
+struct Runs {
+    NumberRuns number_like;
+    NumberRuns plain;
+};
+
+std::optional<Piece> mixed_number(Words words, const Runs& runs, size_t at) {
     const size_t whole = number_run(words, at, at + REACH, cardinal::is_number_like);
     const size_t sahi = at + whole;
     if (whole == 0 || sahi >= words.size() || sahi >= at + REACH || words[sahi] != SAHI) return std::nullopt;
     const std::optional<int64_t> value = cardinal::words_to_number(words.subspan(at, whole));
     if (!value) return std::nullopt;
-    const auto fraction = try_parse_bata_fraction(words, sahi + 1);
+    const auto fraction = try_parse_bata_fraction(words, runs.number_like, sahi + 1);
     if (!fraction) return std::nullopt;
     return Piece{text::concat({cardinal::to_devanagari(*value), " ", fraction->first}),
                  at + whole + 1 + fraction->second};
 }
 
 // A modifier standing for a fraction, alone or after a whole number it adds to.
-std::optional<Piece> modifier_fraction(Words words, size_t at) {
+std::optional<Piece> modifier_fraction(Words words, const Runs& runs, size_t at) {
     const std::string_view word = words[at];
     if (!cardinal::is_modifier(word)) return std::nullopt;
     const bool has_next = at + 1 < words.size();
@@ -67,20 +74,20 @@ std::optional<Piece> modifier_fraction(Words words, size_t at) {
     const bool less = word != SAVA && word != SADHE;
     const std::string_view part = word == SAVA ? "\u0967/\u096A" : word == SADHE ? "\u0967/\u0968" : "\u0969/\u096A";
     if (!has_next) return Piece{std::string(part), at + 1};
-    if (has_scale_word(words, at + 1) || is_non_fraction_context(words[at + 1]))
+    if (runs.number_like.holds_scale(at + 1) || is_non_fraction_context(words[at + 1]))
         return Piece{std::string(word), at + 1};
-    const size_t run = number_run(words, at + 1, words.size(), is_plain_number_word);
-    const std::optional<int64_t> value = run > 0 ? cardinal::words_to_number(words.subspan(at + 1, run)) : std::nullopt;
+    const size_t run = runs.plain.end(at + 1) - (at + 1);
+    const std::optional<int64_t> value = runs.plain.value(at + 1);
     if (!value) return Piece{std::string(part), at + 1};
     return Piece{text::concat({cardinal::to_devanagari(less ? *value - 1 : *value), " ", part}), at + run + 1};
 }
 
-std::optional<Piece> fraction_at(Words words, size_t at) {
+std::optional<Piece> fraction_at(Words words, const Runs& runs, size_t at) {
     if (auto piece = named_fraction(words, at)) return piece;
-    if (auto piece = mixed_number(words, at)) return piece;
-    if (auto fraction = try_parse_bata_fraction(words, at))
+    if (auto piece = mixed_number(words, runs, at)) return piece;
+    if (auto fraction = try_parse_bata_fraction(words, runs.number_like, at))
         return Piece{std::move(fraction->first), at + fraction->second};
-    return modifier_fraction(words, at);
+    return modifier_fraction(words, runs, at);
 }
 
 }  // namespace
@@ -93,29 +100,35 @@ bool is_non_fraction_context(std::string_view word) {
 }
 
 bool has_scale_word(Words words, size_t start) {
-    for (size_t i = start; i < words.size() && cardinal::is_number_like(words[i]); ++i) {
-        if (cardinal::scale_value(words[i])) return true;
-    }
-    return false;
+    return NumberRuns(words, cardinal::is_number_like).holds_scale(start);
 }
 
 std::optional<std::pair<std::string, size_t>> try_parse_bata_fraction(Words words, size_t start) {
+    return try_parse_bata_fraction(words, NumberRuns(words, cardinal::is_number_like), start);
+}
+
+std::optional<std::pair<std::string, size_t>> try_parse_bata_fraction(Words words, const NumberRuns& runs,
+                                                                     size_t start) {
     const size_t numerator = number_run(words, start, start + REACH, cardinal::is_number_like);
     const size_t bata = start + numerator;
     if (numerator == 0 || bata >= words.size() || bata >= start + REACH || words[bata] != BATA) return std::nullopt;
     const std::optional<int64_t> top = cardinal::words_to_number(words.subspan(start, numerator));
     if (!top) return std::nullopt;
-    const size_t denominator = number_run(words, bata + 1, words.size(), cardinal::is_number_like);
+    const size_t denominator = runs.end(bata + 1) - (bata + 1);
     if (denominator == 0) return std::nullopt;
-    const std::optional<int64_t> bottom = cardinal::words_to_number(words.subspan(bata + 1, denominator));
+    const std::optional<int64_t> bottom = runs.value(bata + 1);
     if (!bottom) return std::nullopt;
     return std::pair{text::concat({cardinal::to_devanagari(*top), "/", cardinal::to_devanagari(*bottom)}),
                      numerator + 1 + denominator};
 }
 
 std::string process(std::string_view text) {
-    return rewrite_words(text,
-                         [](Words words, size_t at, std::vector<std::string>&) { return fraction_at(words, at); });
+    // Every run of number words is read once, however often a fraction is looked for inside it.
+    std::optional<Runs> runs;
+    return rewrite_words(text, [&runs](Words words, size_t at, std::vector<std::string>&) {
+        if (!runs) runs.emplace(Runs{NumberRuns(words, cardinal::is_number_like), NumberRuns(words, is_plain_number_word)});
+        return fraction_at(words, *runs, at);
+    });
 }
 
 }  // namespace veve::itn::hi::fraction

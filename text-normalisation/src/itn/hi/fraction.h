@@ -1,5 +1,6 @@
 #pragma once
 
+#include "itn/hi/NumberRuns.h"
 #include "itn/hi/cardinal.h"
 
 #include <cstddef>
@@ -25,5 +26,8 @@ bool is_non_fraction_context(std::string_view word);
 // "numerator बटा denominator" beginning at `start`: the fraction text and the number of words it
 // takes. The numerator is at most eleven words.
 std::optional<std::pair<std::string, size_t>> try_parse_bata_fraction(cardinal::Words words, size_t start);
+// The same with the runs of number-like words already read.
+std::optional<std::pair<std::string, size_t>> try_parse_bata_fraction(cardinal::Words words, const NumberRuns& runs,
+                                                                     size_t start);
 
 }  // namespace veve::itn::hi::fraction

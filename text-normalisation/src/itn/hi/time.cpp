@@ -1,5 +1,6 @@
 #include "itn/hi/time.h"
 
+#include "itn/hi/NumberRuns.h"
 #include "itn/hi/digits.h"
 #include "itn/hi/words.h"
 #include "text.h"
@@ -89,10 +90,17 @@ std::optional<Piece> modifier_time(Words words, size_t at) {
     return std::nullopt;
 }
 
-std::optional<Piece> minutes_and_seconds(Words words, size_t at) {
-    const KeywordNumber minutes = find_number_then_keyword(words, at, is_minute_word);
+// The runs of the text read once: of number-like words, and of number words alone (an hour
+// count stops at a modifier).
+struct Runs {
+    NumberRuns number_like;
+    NumberRuns plain;
+};
+
+std::optional<Piece> minutes_and_seconds(Words words, const Runs& runs, size_t at) {
+    const KeywordNumber minutes = find_number_then_keyword(words, runs.number_like, at, is_minute_word);
     if (!minutes.value) return std::nullopt;
-    const KeywordNumber seconds = find_number_then_keyword(words, minutes.end, is_second_word);
+    const KeywordNumber seconds = find_number_then_keyword(words, runs.number_like, minutes.end, is_second_word);
     if (!seconds.value) return std::nullopt;
     return Piece{text::concat({"\u0966\u0966:", format_two_digit_devanagari(*minutes.value), ":",
                                format_two_digit_devanagari(*seconds.value)}),
@@ -100,16 +108,16 @@ std::optional<Piece> minutes_and_seconds(Words words, size_t at) {
 }
 
 // Hours before a marker, then minutes and seconds; with `need_more`, the hours alone are no time.
-std::optional<Piece> hours_at(Words words, size_t at, bool (*marker)(std::string_view), bool need_more) {
-    size_t run = at;
-    while (run < words.size() && cardinal::is_hi_number_word(words[run])) ++run;
+std::optional<Piece> hours_at(Words words, const Runs& runs, size_t at, bool (*marker)(std::string_view),
+                              bool need_more) {
+    const size_t run = runs.plain.end(at);
     if (run == at || run >= words.size() || !marker(words[run])) return std::nullopt;
-    const std::optional<int64_t> hours = cardinal::words_to_number(words.subspan(at, run - at));
+    const std::optional<int64_t> hours = runs.plain.value(at);
     if (!hours) return std::nullopt;
     size_t end = run + 1;
-    const KeywordNumber minutes = find_number_then_keyword(words, end, is_minute_word);
+    const KeywordNumber minutes = find_number_then_keyword(words, runs.number_like, end, is_minute_word);
     if (minutes.value) end = minutes.end;
-    const KeywordNumber seconds = find_number_then_keyword(words, end, is_second_word);
+    const KeywordNumber seconds = find_number_then_keyword(words, runs.number_like, end, is_second_word);
     if (seconds.value) end = seconds.end;
     if (need_more && !minutes.value && !seconds.value) return std::nullopt;
     return Piece{format_time(*hours, minutes.value.value_or(0), seconds.value), end};
@@ -124,16 +132,16 @@ std::optional<Piece> bare_hour_minute(Words words, size_t at, const std::vector<
     return Piece{format_time(*hour, *minute), at + 2};
 }
 
-std::optional<Piece> time_at(Words words, size_t at, const std::vector<std::string>& pieces) {
+std::optional<Piece> time_at(Words words, const Runs& runs, size_t at, const std::vector<std::string>& pieces) {
     const std::string_view word = words[at];
     if (!cardinal::is_number_like(word)) return std::nullopt;
     if (cardinal::is_modifier(word)) {
         if (auto piece = modifier_time(words, at)) return piece;
     }
-    if (auto piece = minutes_and_seconds(words, at)) return piece;
+    if (auto piece = minutes_and_seconds(words, runs, at)) return piece;
     if (!cardinal::is_hi_number_word(word)) return std::nullopt;
-    if (auto piece = hours_at(words, at, is_oclock, false)) return piece;
-    if (auto piece = hours_at(words, at, is_ghanta, true)) return piece;
+    if (auto piece = hours_at(words, runs, at, is_oclock, false)) return piece;
+    if (auto piece = hours_at(words, runs, at, is_ghanta, true)) return piece;
     return bare_hour_minute(words, at, pieces);
 }
 
@@ -162,17 +170,24 @@ bool is_measure_unit(std::string_view word) {
 }
 
 KeywordNumber find_number_then_keyword(Words words, size_t start, bool (*keyword)(std::string_view)) {
-    size_t end = start;
-    while (end < words.size() && cardinal::is_number_like(words[end])) ++end;
+    return find_number_then_keyword(words, NumberRuns(words, cardinal::is_number_like), start, keyword);
+}
+
+KeywordNumber find_number_then_keyword(Words words, const NumberRuns& runs, size_t start,
+                                       bool (*keyword)(std::string_view)) {
+    const size_t end = runs.end(start);
     if (end == start || end >= words.size() || !keyword(words[end])) return {start, std::nullopt};
-    const std::optional<int64_t> value = cardinal::words_to_number(words.subspan(start, end - start));
+    const std::optional<int64_t> value = runs.value(start);
     if (!value) return {start, std::nullopt};
     return {end + 1, value};
 }
 
 std::string process(std::string_view text) {
-    return rewrite_words(text, [](Words words, size_t at, const std::vector<std::string>& pieces) {
-        return time_at(words, at, pieces);
+    // Every run of number words is read once, however often a time is looked for inside it.
+    std::optional<Runs> runs;
+    return rewrite_words(text, [&runs](Words words, size_t at, const std::vector<std::string>& pieces) {
+        if (!runs) runs.emplace(Runs{NumberRuns(words, cardinal::is_number_like), NumberRuns(words, cardinal::is_hi_number_word)});
+        return time_at(words, *runs, at, pieces);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "itn/hi/NumberRuns.h"
 #include "itn/hi/cardinal.h"
 
 #include <cstddef>
@@ -34,5 +35,8 @@ struct KeywordNumber {
     std::optional<int64_t> value;  // none: no such run, and end is the start
 };
 KeywordNumber find_number_then_keyword(cardinal::Words words, size_t start, bool (*keyword)(std::string_view));
+// The same with the runs of number-like words already read.
+KeywordNumber find_number_then_keyword(cardinal::Words words, const NumberRuns& runs, size_t start,
+                                       bool (*keyword)(std::string_view));
 
 }  // namespace veve::itn::hi::time

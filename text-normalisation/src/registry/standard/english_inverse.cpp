@@ -16,7 +16,8 @@
 
 namespace veve::standard {
 
-// English spoken to written: every class of the one-span, aviation and sentence chains.
+// English spoken to written: every class of the one-span, aviation and sentence chains, and the
+// readings only the sentence chain asks.
 void add_english_inverse(ParserRegistry& registry) {
     EnglishInverseParsers& en = registry.itn_en;
     en.whitelist = itn::en::whitelist::parse;
@@ -34,6 +35,9 @@ void add_english_inverse(ParserRegistry& registry) {
     en.ordinal = itn::en::ordinal::parse;
     en.cardinal = itn::en::cardinal::parse;
     en.cardinal_aviation = itn::en::cardinal::parse_aviation;
+    en.year_of_two_groups = itn::en::date::parse_two_group_year;
+    en.telephone_in_sentence = itn::en::telephone::parse_in_sentence;
+    en.version = itn::en::decimal::parse_version;
 }
 
 }  // namespace veve::standard

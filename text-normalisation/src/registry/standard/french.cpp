@@ -55,6 +55,8 @@ void add_french(ParserRegistry& registry) {
     itn.decimal = itn::fr::decimal::parse;
     itn.cardinal = itn::fr::cardinal::parse;
     itn.telephone = itn::fr::telephone::parse;
+    itn.word_in_sentence = itn::fr::word::parse_in_sentence;
+    itn.punctuation_in_sentence = itn::fr::punctuation::parse_in_sentence;
     registry.itn_fr_words_to_number = itn::fr::cardinal::words_to_number;
 }
 

@@ -1,5 +1,6 @@
 #include "registry/standard/languages.h"
 
+#include "itn/es/accents.h"
 #include "itn/es/cardinal.h"
 #include "itn/es/date.h"
 #include "itn/es/decimal.h"
@@ -53,6 +54,10 @@ void add_spanish(ParserRegistry& registry) {
     itn.decimal = itn::es::decimal::parse;
     itn.cardinal = itn::es::cardinal::parse;
     itn.telephone = itn::es::telephone::parse;
+    itn.spelling = itn::es::accents::restore;
+    itn.measure_in_sentence = itn::es::measure::parse_in_sentence;
+    itn.cardinal_in_sentence = itn::es::cardinal::parse_in_sentence;
+    itn.telephone_in_sentence = itn::es::telephone::parse_in_sentence;
 }
 
 }  // namespace veve::standard

@@ -8,10 +8,12 @@
 // German written dates for speech, the day as an ordinal: a decade ("1990s"), a day and a German
 // month ("5. Mai 2024"), an English month first ("January 5, 2024") and day, month and year in
 // digits ("05.03.2024", "5/3/2024", "5-3-2024"), each as "fuenfter mai zweitausendvierundzwanzig".
-// A day-and-month phrase answers only for a span of its own words. Pure and thread-safe.
+// A month may be written with its umlaut ("3. März"). Every shape answers only for a span of its
+// own words. Pure and thread-safe.
 namespace veve::tn::de::date {
 
-// "null" for 0, else the number words of the year.
+// "null" for 0, the years 1100 to 1999 in hundreds ("neunzehnhundertachtundneunzig"), else the
+// number words of the year.
 std::string verbalize_year(uint32_t year);
 
 std::optional<std::string> parse(std::string_view span);

@@ -8,9 +8,10 @@
 namespace veve::tn::de::measure {
 namespace {
 
-// One unit is "ein": "ein kilometer", "minus ein grad celsius".
-std::string count(std::string_view sign, int64_t value) {
-    return text::concat({sign, value == 1 ? std::string("ein") : number_to_words(value)});
+// One unit is "ein" or, before a feminine name, "eine": "ein kilometer", "eine meile",
+// "minus ein grad celsius".
+std::string count(std::string_view sign, int64_t value, const UnitInfo& unit) {
+    return text::concat({sign, value == 1 ? std::string(one_before(unit.gender)) : number_to_words(value)});
 }
 
 constexpr measure_reading::NumberWords WORDS{

@@ -5,7 +5,7 @@
 #include <string_view>
 
 // German written quantities with a unit for speech: "5 km" is "fuenf kilometer", "1 t"
-// "ein tonne", "1,5 kg" "eins komma fuenf kilogramm", "50%" "fuenfzig prozent". The unit is the
+// "eine tonne" (one agrees with the unit's gender), "1,5 kg" "eins komma fuenf kilogramm", "50%" "fuenfzig prozent". The unit is the
 // longest symbol that ends the span; the number part holds only digits, separators and blanks
 // that group thousands. Pure and thread-safe.
 namespace veve::tn::de::measure {

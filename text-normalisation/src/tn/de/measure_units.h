@@ -9,47 +9,48 @@
 // The German unit table of the measure class, shared with the grammar builder.
 namespace veve::tn::de::measure {
 
+using tn::Gender;
 using unit_table::UnitInfo;
 using unit_table::UnitRow;
 using unit_table::UnitTable;
 
-// The 35 written unit symbols, compared byte for byte (case-sensitive), with their names.
-inline constexpr std::array<UnitRow, 35> UNIT_ROWS{{
-    {"mm", {"millimeter", "millimeter"}},
-    {"cm", {"zentimeter", "zentimeter"}},
-    {"m", {"meter", "meter"}},
-    {"km", {"kilometer", "kilometer"}},
-    {"in", {"zoll", "zoll"}},
-    {"ft", {"fuss", "fuss"}},
-    {"mi", {"meile", "meilen"}},
-    {"mg", {"milligramm", "milligramm"}},
-    {"g", {"gramm", "gramm"}},
-    {"kg", {"kilogramm", "kilogramm"}},
-    {"lb", {"pfund", "pfund"}},
-    {"oz", {"unze", "unzen"}},
-    {"t", {"tonne", "tonnen"}},
-    {"ml", {"milliliter", "milliliter"}},
-    {"l", {"liter", "liter"}},
-    {"L", {"liter", "liter"}},
-    {"km/h", {"kilometer pro stunde", "kilometer pro stunde"}},
-    {"mph", {"meile pro stunde", "meilen pro stunde"}},
-    {"m/s", {"meter pro sekunde", "meter pro sekunde"}},
-    {"s", {"sekunde", "sekunden"}},
-    {"sec", {"sekunde", "sekunden"}},
-    {"min", {"minute", "minuten"}},
-    {"h", {"stunde", "stunden"}},
-    {"hr", {"stunde", "stunden"}},
-    {"°C", {"grad celsius", "grad celsius"}},
-    {"°F", {"grad fahrenheit", "grad fahrenheit"}},
-    {"KB", {"kilobyte", "kilobyte"}},
-    {"MB", {"megabyte", "megabyte"}},
-    {"GB", {"gigabyte", "gigabyte"}},
-    {"TB", {"terabyte", "terabyte"}},
-    {"%", {"prozent", "prozent"}},
-    {"Hz", {"hertz", "hertz"}},
-    {"kHz", {"kilohertz", "kilohertz"}},
-    {"MHz", {"megahertz", "megahertz"}},
-    {"GHz", {"gigahertz", "gigahertz"}},
+// The 34 written unit symbols, compared byte for byte (case-sensitive), with their names and
+// their gender. "in" is none of them: after a number it is the preposition in this language.
+inline constexpr std::array<UnitRow, 34> UNIT_ROWS{{
+    {"mm", {"millimeter", "millimeter", Gender::masculine}},
+    {"cm", {"zentimeter", "zentimeter", Gender::masculine}},
+    {"m", {"meter", "meter", Gender::masculine}},
+    {"km", {"kilometer", "kilometer", Gender::masculine}},
+    {"ft", {"fuss", "fuss", Gender::masculine}},
+    {"mi", {"meile", "meilen", Gender::feminine}},
+    {"mg", {"milligramm", "milligramm", Gender::neuter}},
+    {"g", {"gramm", "gramm", Gender::neuter}},
+    {"kg", {"kilogramm", "kilogramm", Gender::neuter}},
+    {"lb", {"pfund", "pfund", Gender::neuter}},
+    {"oz", {"unze", "unzen", Gender::feminine}},
+    {"t", {"tonne", "tonnen", Gender::feminine}},
+    {"ml", {"milliliter", "milliliter", Gender::neuter}},
+    {"l", {"liter", "liter", Gender::neuter}},
+    {"L", {"liter", "liter", Gender::neuter}},
+    {"km/h", {"kilometer pro stunde", "kilometer pro stunde", Gender::masculine}},
+    {"mph", {"meile pro stunde", "meilen pro stunde", Gender::feminine}},
+    {"m/s", {"meter pro sekunde", "meter pro sekunde", Gender::masculine}},
+    {"s", {"sekunde", "sekunden", Gender::feminine}},
+    {"sec", {"sekunde", "sekunden", Gender::feminine}},
+    {"min", {"minute", "minuten", Gender::feminine}},
+    {"h", {"stunde", "stunden", Gender::feminine}},
+    {"hr", {"stunde", "stunden", Gender::feminine}},
+    {"°C", {"grad celsius", "grad celsius", Gender::masculine}},
+    {"°F", {"grad fahrenheit", "grad fahrenheit", Gender::masculine}},
+    {"KB", {"kilobyte", "kilobyte", Gender::neuter}},
+    {"MB", {"megabyte", "megabyte", Gender::neuter}},
+    {"GB", {"gigabyte", "gigabyte", Gender::neuter}},
+    {"TB", {"terabyte", "terabyte", Gender::neuter}},
+    {"%", {"prozent", "prozent", Gender::neuter}},
+    {"Hz", {"hertz", "hertz", Gender::neuter}},
+    {"kHz", {"kilohertz", "kilohertz", Gender::neuter}},
+    {"MHz", {"megahertz", "megahertz", Gender::neuter}},
+    {"GHz", {"gigahertz", "gigahertz", Gender::neuter}},
 }};
 
 // From unit symbol to names, built on first use and read-only afterwards.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tn/Gender.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +21,10 @@ constexpr bool is_spellable(uint64_t magnitude) { return magnitude < UNSPELLABLE
 constexpr uint64_t magnitude(int64_t n) {
     return n < 0 ? ~static_cast<uint64_t>(n) + 1 : static_cast<uint64_t>(n);
 }
+
+// The word for one before a name of the gender: "eine" before a feminine one ("eine meile"),
+// "ein" before the others ("ein kilometer", "ein pfund").
+constexpr std::string_view one_before(Gender gender) { return gender == Gender::feminine ? "eine" : "ein"; }
 
 // 0 to 99: "eins" for 1, "einundzwanzig" for 21. A larger n is read digit by digit.
 std::string two_digit_to_words(uint32_t n);

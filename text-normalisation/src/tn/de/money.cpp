@@ -4,17 +4,16 @@
 #include "text.h"
 #include "tn/de/mod.h"
 #include "tn/money_reading.h"
-#include "tn/number_blanks.h"
 
 #include <array>
 
 namespace veve::tn::de::money {
 namespace {
 
-constexpr Currency DOLLAR{"dollar", "dollar", "cent", "cent"};
-constexpr Currency EURO{"euro", "euro", "cent", "cent"};
-constexpr Currency POUND{"pfund", "pfund", "penny", "pence"};
-constexpr Currency YEN{"yen", "yen", "sen", "sen"};
+constexpr Currency DOLLAR{"dollar", "dollar", Gender::masculine, "cent", "cent", Gender::masculine};
+constexpr Currency EURO{"euro", "euro", Gender::masculine, "cent", "cent", Gender::masculine};
+constexpr Currency POUND{"pfund", "pfund", Gender::neuter, "penny", "pence", Gender::masculine};
+constexpr Currency YEN{"yen", "yen", Gender::masculine, "sen", "sen", Gender::masculine};
 
 using LeadingSign = money_reading::LeadingSign<Currency>;
 
@@ -27,14 +26,6 @@ std::optional<int64_t> spellable_value(std::string_view digits) {
     const std::optional<int64_t> value = ascii::parse_int64(digits);
     if (!value || !is_spellable(magnitude(*value))) return std::nullopt;
     return value;
-}
-
-// The separator of an amount: the comma when there is one, else the full stop, unless the full
-// stops group thousands ("5.000 €").
-size_t separator_of(std::string_view amount) {
-    const size_t comma = amount.find(',');
-    if (comma != std::string_view::npos) return comma;
-    return number_blanks::full_stops_group_thousands(amount) ? std::string_view::npos : amount.find('.');
 }
 
 // The hundredths behind the separator: one digit is tens, two characters read as a number (a
@@ -62,20 +53,22 @@ constexpr money_reading::ScaleWords SCALES{
 
 std::string format_currency(int64_t units, int64_t hundredths, const Currency& currency) {
     const std::string_view hundredth = hundredths == 1 ? currency.hundredth_singular : currency.hundredth_plural;
+    const std::string cents =
+        hundredths == 1 ? std::string(one_before(currency.hundredth_gender)) : number_to_words(hundredths);
     if (units == 0) {
         if (hundredths == 0) return text::concat({"null ", currency.plural});
-        return text::concat({number_to_words(hundredths), " ", hundredth});
+        return text::concat({cents, " ", hundredth});
     }
-    const std::string words = units == 1 ? std::string("ein") : number_to_words(units);
+    const std::string words = units == 1 ? std::string(one_before(currency.gender)) : number_to_words(units);
     const std::string_view name = units == 1 ? currency.singular : currency.plural;
     if (hundredths == 0) return text::concat({words, " ", name});
-    return text::concat({words, " ", name, " und ", number_to_words(hundredths), " ", hundredth});
+    return text::concat({words, " ", name, " und ", cents, " ", hundredth});
 }
 
 std::optional<std::string> parse_amount(std::string_view amount, const Currency& currency) {
     // Separators alone are no amount: "€." is a sign and the full stop after it.
     if (!ascii::contains_digit(amount)) return std::nullopt;
-    const size_t split = separator_of(amount);
+    const size_t split = money_reading::separator_of(amount);
     if (split == std::string_view::npos) {
         const std::string digits = money_reading::digits_only(amount);
         if (digits.empty()) return std::nullopt;

@@ -50,14 +50,14 @@ std::optional<std::string> english_month_first(const std::string& lower) {
     const std::optional<date_reading::EnglishDate> date = date_reading::english_month_first(lower);
     if (!date) return std::nullopt;
     const std::string_view month = MONTHS[date->month];
-    if (date->year && ascii::is_digits(*date->year)) {
-        const std::optional<uint32_t> year = ascii::parse_uint32(*date->year);
-        if (!year) return std::nullopt;
-        const std::optional<std::string> words = year_words(*year);
-        if (!words) return std::nullopt;
-        return day_and_month(date->day, month) + " de " + *words;
-    }
-    return day_and_month(date->day, month);
+    if (!date->year || date->year->empty()) return day_and_month(date->day, month);
+    // Only the date's own words: what follows the day is its year or nothing.
+    if (!ascii::is_digits(*date->year)) return std::nullopt;
+    const std::optional<uint32_t> year = ascii::parse_uint32(*date->year);
+    if (!year) return std::nullopt;
+    const std::optional<std::string> words = year_words(*year);
+    if (!words) return std::nullopt;
+    return day_and_month(date->day, month) + " de " + *words;
 }
 
 std::optional<std::string> numeric(std::string_view span) {

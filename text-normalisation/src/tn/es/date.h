@@ -7,7 +7,8 @@
 
 // Spanish written dates for speech, four shapes: a decade ("1990s" is "los anos mil novecientos
 // noventa"), a day-and-month phrase ("5 de mayo de 2024"), an English month-first date
-// ("January 5, 2024") and a numeric day/month/year date ("05/03/2024"). Pure and thread-safe.
+// ("January 5, 2024") and a numeric day/month/year date ("05/03/2024"). Every shape answers only
+// for a span of its own words. Pure and thread-safe.
 namespace veve::tn::es::date {
 
 std::optional<std::string> parse(std::string_view span);

@@ -17,6 +17,7 @@ constexpr decimal_reading::DecimalWords WORDS{
     .words = number_to_words,
     .digits = spell_digits,
     .has_words = [](int64_t value) { return is_spellable(magnitude(value)); },
+    .full_stops_group = true,
 };
 
 }  // namespace

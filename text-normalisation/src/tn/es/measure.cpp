@@ -1,5 +1,6 @@
 #include "tn/es/measure.h"
 
+#include "text.h"
 #include "tn/es/measure_units.h"
 #include "tn/es/mod.h"
 #include "tn/es/money.h"
@@ -8,9 +9,11 @@
 namespace veve::tn::es::measure {
 namespace {
 
-// A count before its unit ends in "un": "un kilometro", "veintiun grados".
-std::string count(std::string_view sign, int64_t value) {
-    return money::apocope_uno(std::string(sign) + number_to_words(value));
+// A count before its unit ends in "un" ("un kilometro", "veintiun grados"), and one before a
+// feminine unit is "una" ("una milla").
+std::string count(std::string_view sign, int64_t value, const UnitInfo& unit) {
+    if (value == 1 && unit.gender == Gender::feminine) return text::concat({sign, "una"});
+    return money::apocope_uno(text::concat({sign, number_to_words(value)}));
 }
 
 constexpr measure_reading::NumberWords WORDS{
@@ -21,12 +24,27 @@ constexpr measure_reading::NumberWords WORDS{
     .digits = spell_digits,
     .has_words = [](int64_t value) { return is_spellable(magnitude(value)); },
     .count = count,
+    .full_stops_group = true,
 };
 
 }  // namespace
 
 constinit const Lazy<UnitTable> UNITS{&unit_table::table_of<UNIT_ROWS>};
 
-std::optional<std::string> parse(std::string_view span) { return measure_reading::parse(span, *UNITS, WORDS); }
+// "1" and the name of a feminine unit written out ("1 milla", "1 hora"): one is "una".
+std::optional<std::string> one_before_feminine_name(std::string_view span) {
+    const std::string_view text = text::trim_view(span);
+    if (!text.starts_with("1 ")) return std::nullopt;
+    const std::string_view name = text.substr(2);
+    for (const UnitRow& row : UNIT_ROWS) {
+        if (row.info.gender == Gender::feminine && row.info.singular == name) return text::concat({"una ", name});
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> parse(std::string_view span) {
+    if (auto answer = one_before_feminine_name(span)) return answer;
+    return measure_reading::parse(span, *UNITS, WORDS);
+}
 
 }  // namespace veve::tn::es::measure

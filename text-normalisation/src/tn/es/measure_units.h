@@ -9,47 +9,49 @@
 // The Spanish unit table of the measure class, shared with the grammar builder.
 namespace veve::tn::es::measure {
 
+using tn::Gender;
 using unit_table::UnitInfo;
 using unit_table::UnitRow;
 using unit_table::UnitTable;
 
-// The 35 written unit symbols, compared byte for byte (case-sensitive), with their names.
-inline constexpr std::array<UnitRow, 35> UNIT_ROWS{{
-    {"mm", {"milimetro", "milimetros"}},
-    {"cm", {"centimetro", "centimetros"}},
-    {"m", {"metro", "metros"}},
-    {"km", {"kilometro", "kilometros"}},
-    {"in", {"pulgada", "pulgadas"}},
-    {"ft", {"pie", "pies"}},
-    {"mi", {"milla", "millas"}},
-    {"mg", {"miligramo", "miligramos"}},
-    {"g", {"gramo", "gramos"}},
-    {"kg", {"kilogramo", "kilogramos"}},
-    {"lb", {"libra", "libras"}},
-    {"oz", {"onza", "onzas"}},
-    {"t", {"tonelada", "toneladas"}},
-    {"ml", {"mililitro", "mililitros"}},
-    {"l", {"litro", "litros"}},
-    {"L", {"litro", "litros"}},
-    {"km/h", {"kilometro por hora", "kilometros por hora"}},
-    {"mph", {"milla por hora", "millas por hora"}},
-    {"m/s", {"metro por segundo", "metros por segundo"}},
-    {"s", {"segundo", "segundos"}},
-    {"sec", {"segundo", "segundos"}},
-    {"min", {"minuto", "minutos"}},
-    {"h", {"hora", "horas"}},
-    {"hr", {"hora", "horas"}},
-    {"°C", {"grado celsius", "grados celsius"}},
-    {"°F", {"grado fahrenheit", "grados fahrenheit"}},
-    {"KB", {"kilobyte", "kilobytes"}},
-    {"MB", {"megabyte", "megabytes"}},
-    {"GB", {"gigabyte", "gigabytes"}},
-    {"TB", {"terabyte", "terabytes"}},
-    {"%", {"por ciento", "por ciento"}},
-    {"Hz", {"hercio", "hercios"}},
-    {"kHz", {"kilohercio", "kilohercios"}},
-    {"MHz", {"megahercio", "megahercios"}},
-    {"GHz", {"gigahercio", "gigahercios"}},
+// The 34 written unit symbols, compared byte for byte (case-sensitive), with their names and
+// their gender. "in" is none of them: text in this language writes the inch out, and an "in"
+// after a number is a word of the text ("in situ", a German or English phrase).
+inline constexpr std::array<UnitRow, 34> UNIT_ROWS{{
+    {"mm", {"milimetro", "milimetros", Gender::masculine}},
+    {"cm", {"centimetro", "centimetros", Gender::masculine}},
+    {"m", {"metro", "metros", Gender::masculine}},
+    {"km", {"kilometro", "kilometros", Gender::masculine}},
+    {"ft", {"pie", "pies", Gender::masculine}},
+    {"mi", {"milla", "millas", Gender::feminine}},
+    {"mg", {"miligramo", "miligramos", Gender::masculine}},
+    {"g", {"gramo", "gramos", Gender::masculine}},
+    {"kg", {"kilogramo", "kilogramos", Gender::masculine}},
+    {"lb", {"libra", "libras", Gender::feminine}},
+    {"oz", {"onza", "onzas", Gender::feminine}},
+    {"t", {"tonelada", "toneladas", Gender::feminine}},
+    {"ml", {"mililitro", "mililitros", Gender::masculine}},
+    {"l", {"litro", "litros", Gender::masculine}},
+    {"L", {"litro", "litros", Gender::masculine}},
+    {"km/h", {"kilometro por hora", "kilometros por hora", Gender::masculine}},
+    {"mph", {"milla por hora", "millas por hora", Gender::feminine}},
+    {"m/s", {"metro por segundo", "metros por segundo", Gender::masculine}},
+    {"s", {"segundo", "segundos", Gender::masculine}},
+    {"sec", {"segundo", "segundos", Gender::masculine}},
+    {"min", {"minuto", "minutos", Gender::masculine}},
+    {"h", {"hora", "horas", Gender::feminine}},
+    {"hr", {"hora", "horas", Gender::feminine}},
+    {"°C", {"grado celsius", "grados celsius", Gender::masculine}},
+    {"°F", {"grado fahrenheit", "grados fahrenheit", Gender::masculine}},
+    {"KB", {"kilobyte", "kilobytes", Gender::masculine}},
+    {"MB", {"megabyte", "megabytes", Gender::masculine}},
+    {"GB", {"gigabyte", "gigabytes", Gender::masculine}},
+    {"TB", {"terabyte", "terabytes", Gender::masculine}},
+    {"%", {"por ciento", "por ciento", Gender::masculine}},
+    {"Hz", {"hercio", "hercios", Gender::masculine}},
+    {"kHz", {"kilohercio", "kilohercios", Gender::masculine}},
+    {"MHz", {"megahercio", "megahercios", Gender::masculine}},
+    {"GHz", {"gigahercio", "gigahercios", Gender::masculine}},
 }};
 
 // From unit symbol to names, built on first use and read-only afterwards.

@@ -30,28 +30,43 @@ std::string chunk_to_words(uint32_t n) {
     return out;
 }
 
-bool is_spellable(uint64_t magnitude) {
-    constexpr uint64_t billon = 1'000'000'000'000ULL;
-    return magnitude < 1000 * billon && magnitude % billon < 1'000'000'000ULL;
+bool is_spellable(uint64_t magnitude) { return magnitude < 1000 * SCALES[0].value; }
+
+std::string shorten_final_uno(std::string_view words) {
+    const auto ends_with = [&words](std::string_view end) {
+        return words.size() >= end.size() && words.substr(words.size() - end.size()) == end;
+    };
+    if (words == "uno" || ends_with(" uno") || ends_with("iuno")) return std::string(words.substr(0, words.size() - 1));
+    return std::string(words);
 }
+
+namespace {
+
+// 1 to 999 999: the thousands ("mil", or their count shortened and "mil"), then the rest.
+std::string below_million(uint64_t n) {
+    std::vector<std::string> parts;
+    const auto thousands = static_cast<uint32_t>(n / 1000);
+    if (thousands == 1) parts.emplace_back("mil");
+    if (thousands > 1) parts.push_back(shorten_final_uno(chunk_to_words(thousands)) + " mil");
+    if (n % 1000 != 0) parts.push_back(chunk_to_words(static_cast<uint32_t>(n % 1000)));
+    return number_speller::joined(parts);
+}
+
+}  // namespace
 
 std::string unsigned_to_words(uint64_t n) {
     if (!is_spellable(n)) return spell_digits(std::to_string(n));
     std::vector<std::string> parts;
+    // The billones and the millones, each count below a million: "un" and the singular for one,
+    // else the count, shortened, and the plural ("veintiun millones", "mil millones").
     for (const Scale& scale : SCALES) {
-        if (n < scale.value) continue;
-        const uint64_t q = n / scale.value;
+        if (scale.value < 1'000'000ULL) break;
+        const uint64_t count = n / scale.value;
         n %= scale.value;
-        const auto count = static_cast<uint32_t>(q);
-        if (scale.value == 1000) {
-            parts.push_back(q == 1 ? std::string("mil") : chunk_to_words(count) + " mil");
-        } else if (q == 1) {
-            parts.push_back("un " + std::string(scale.singular));
-        } else {
-            parts.push_back(chunk_to_words(count) + " " + std::string(scale.plural));
-        }
+        if (count == 1) parts.push_back("un " + std::string(scale.singular));
+        if (count > 1) parts.push_back(shorten_final_uno(below_million(count)) + " " + std::string(scale.plural));
     }
-    if (n > 0) parts.push_back(chunk_to_words(static_cast<uint32_t>(n)));
+    if (n > 0) parts.push_back(below_million(n));
     return number_speller::joined(parts);
 }
 

@@ -5,7 +5,9 @@
 #include <string_view>
 
 // Spanish number words for speech: plain lower-case ASCII without accents ("dieciseis",
-// "millon"), the long scale up to the billones, no apocope ("veintiuno mil"). Pure and
+// "millon"), the long scale up to the billones, a thousand millions being "mil millones". A
+// count before "mil", "millon(es)" or "billon(es)" ends in "un" ("cuarenta y un mil",
+// "veintiun millones"); a number that ends in one says "uno" ("cuarenta y uno"). Pure and
 // thread-safe.
 namespace veve::tn::es {
 
@@ -13,9 +15,12 @@ namespace veve::tn::es {
 // "ciento" in front of the rest of 101 to 199.
 std::string chunk_to_words(uint32_t n);
 
-// Whether a magnitude has words: below 10^15, and its part below 10^12 below 10^9 (there is no
-// "mil millones" here).
+// Whether a magnitude has words: below 10^15.
 bool is_spellable(uint64_t magnitude);
+
+// The words with a final "uno" shortened: "uno" is "un", "treinta y uno" "treinta y un",
+// "veintiuno" "veintiun"; other words stay.
+std::string shorten_final_uno(std::string_view words);
 
 // The words of n, at least 1. A magnitude that is not spellable is read digit by digit, so the
 // tables are never indexed past their ends; the classes decline such values before they get here.

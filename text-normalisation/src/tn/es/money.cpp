@@ -4,7 +4,6 @@
 #include "text.h"
 #include "tn/es/mod.h"
 #include "tn/money_reading.h"
-#include "tn/number_blanks.h"
 
 #include <array>
 
@@ -63,10 +62,7 @@ std::optional<std::string> parse(std::string_view span) {
 std::optional<std::string> parse_amount(std::string_view amount, const Currency& currency) {
     // Separators alone are no amount: "€." is a sign and the full stop after it.
     if (!ascii::contains_digit(amount)) return std::nullopt;
-    const size_t comma = amount.find(',');
-    // Full stops that group thousands ("1.299 €") are no decimal point.
-    const bool grouped = number_blanks::full_stops_group_thousands(amount);
-    const size_t split = comma != std::string_view::npos ? comma : grouped ? std::string_view::npos : amount.find('.');
+    const size_t split = money_reading::separator_of(amount);
     if (split == std::string_view::npos) {
         const std::string digits = money_reading::digits_only(amount);
         if (digits.empty()) return std::nullopt;
@@ -101,12 +97,6 @@ std::optional<std::string> format_currency(int64_t units, int64_t hundredths, co
     return out;
 }
 
-std::string apocope_uno(std::string_view words) {
-    if (words == "uno") return "un";
-    if (words.ends_with(" uno") || words.ends_with("iuno")) {
-        return std::string(words.substr(0, words.size() - 1));
-    }
-    return std::string(words);
-}
+std::string apocope_uno(std::string_view words) { return shorten_final_uno(words); }
 
 }  // namespace veve::tn::es::money

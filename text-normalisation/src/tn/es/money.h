@@ -23,7 +23,7 @@ std::optional<std::string> parse_amount(std::string_view amount, const Currency&
 std::optional<std::string> format_currency(int64_t units, int64_t hundredths, const Currency& currency);
 
 // The words with a final "uno" shortened: "uno" is "un", "treinta y uno" "treinta y un",
-// "veintiuno" "veintiun"; "veintiuno mil" stays.
+// "veintiuno" "veintiun"; "veintiun mil" stays.
 std::string apocope_uno(std::string_view words);
 
 }  // namespace veve::tn::es::money

@@ -1,11 +1,18 @@
 #include "tn/fr/measure.h"
 
+#include "text.h"
 #include "tn/fr/measure_units.h"
 #include "tn/fr/mod.h"
 #include "tn/measure_reading.h"
 
 namespace veve::tn::fr::measure {
 namespace {
+
+// One before a feminine unit is "une": "une tonne", "moins une heure".
+std::string count(std::string_view sign, int64_t value, const UnitInfo& unit) {
+    if (value == 1 && unit.gender == Gender::feminine) return text::concat({sign, "une"});
+    return text::concat({sign, number_to_words(value)});
+}
 
 constexpr measure_reading::NumberWords WORDS{
     .blanks = number_blanks::SPACES_AND_APOSTROPHES,
@@ -14,7 +21,7 @@ constexpr measure_reading::NumberWords WORDS{
     .words = number_to_words,
     .digits = spell_digits,
     .has_words = nullptr,
-    .count = nullptr,
+    .count = count,
 };
 
 }  // namespace

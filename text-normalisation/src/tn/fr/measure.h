@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-// French written quantities with a unit for speech: "5 km" is "cinq kilometres", "1,5 kg" "un
-// virgule cinq kilogrammes".
+// French written quantities with a unit for speech: "5 km" is "cinq kilometres", "1 t" "une
+// tonne", "1,5 kg" "un virgule cinq kilogrammes".
 namespace veve::tn::fr::measure {
 
 std::optional<std::string> parse(std::string_view span);

@@ -9,47 +9,49 @@
 // The French unit table of the measure class, shared with the grammar builder.
 namespace veve::tn::fr::measure {
 
+using tn::Gender;
 using unit_table::UnitInfo;
 using unit_table::UnitRow;
 using unit_table::UnitTable;
 
-// The 35 written unit symbols, compared byte for byte (case-sensitive), with their names.
-inline constexpr std::array<UnitRow, 35> UNIT_ROWS{{
-    {"mm", {"millimetre", "millimetres"}},
-    {"cm", {"centimetre", "centimetres"}},
-    {"m", {"metre", "metres"}},
-    {"km", {"kilometre", "kilometres"}},
-    {"in", {"pouce", "pouces"}},
-    {"ft", {"pied", "pieds"}},
-    {"mi", {"mile", "miles"}},
-    {"mg", {"milligramme", "milligrammes"}},
-    {"g", {"gramme", "grammes"}},
-    {"kg", {"kilogramme", "kilogrammes"}},
-    {"lb", {"livre", "livres"}},
-    {"oz", {"once", "onces"}},
-    {"t", {"tonne", "tonnes"}},
-    {"ml", {"millilitre", "millilitres"}},
-    {"l", {"litre", "litres"}},
-    {"L", {"litre", "litres"}},
-    {"km/h", {"kilometre par heure", "kilometres par heure"}},
-    {"mph", {"mile par heure", "miles par heure"}},
-    {"m/s", {"metre par seconde", "metres par seconde"}},
-    {"s", {"seconde", "secondes"}},
-    {"sec", {"seconde", "secondes"}},
-    {"min", {"minute", "minutes"}},
-    {"h", {"heure", "heures"}},
-    {"hr", {"heure", "heures"}},
-    {"°C", {"degre celsius", "degres celsius"}},
-    {"°F", {"degre fahrenheit", "degres fahrenheit"}},
-    {"KB", {"kilooctet", "kilooctets"}},
-    {"MB", {"megaoctet", "megaoctets"}},
-    {"GB", {"gigaoctet", "gigaoctets"}},
-    {"TB", {"teraoctet", "teraoctets"}},
-    {"%", {"pour cent", "pour cent"}},
-    {"Hz", {"hertz", "hertz"}},
-    {"kHz", {"kilohertz", "kilohertz"}},
-    {"MHz", {"megahertz", "megahertz"}},
-    {"GHz", {"gigahertz", "gigahertz"}},
+// The 34 written unit symbols, compared byte for byte (case-sensitive), with their names and
+// their gender. "in" is none of them: text in this language writes the inch out, and an "in"
+// after a number is a word of the text ("in situ", a German or English phrase).
+inline constexpr std::array<UnitRow, 34> UNIT_ROWS{{
+    {"mm", {"millimetre", "millimetres", Gender::masculine}},
+    {"cm", {"centimetre", "centimetres", Gender::masculine}},
+    {"m", {"metre", "metres", Gender::masculine}},
+    {"km", {"kilometre", "kilometres", Gender::masculine}},
+    {"ft", {"pied", "pieds", Gender::masculine}},
+    {"mi", {"mile", "miles", Gender::masculine}},
+    {"mg", {"milligramme", "milligrammes", Gender::masculine}},
+    {"g", {"gramme", "grammes", Gender::masculine}},
+    {"kg", {"kilogramme", "kilogrammes", Gender::masculine}},
+    {"lb", {"livre", "livres", Gender::feminine}},
+    {"oz", {"once", "onces", Gender::feminine}},
+    {"t", {"tonne", "tonnes", Gender::feminine}},
+    {"ml", {"millilitre", "millilitres", Gender::masculine}},
+    {"l", {"litre", "litres", Gender::masculine}},
+    {"L", {"litre", "litres", Gender::masculine}},
+    {"km/h", {"kilometre par heure", "kilometres par heure", Gender::masculine}},
+    {"mph", {"mile par heure", "miles par heure", Gender::masculine}},
+    {"m/s", {"metre par seconde", "metres par seconde", Gender::masculine}},
+    {"s", {"seconde", "secondes", Gender::feminine}},
+    {"sec", {"seconde", "secondes", Gender::feminine}},
+    {"min", {"minute", "minutes", Gender::feminine}},
+    {"h", {"heure", "heures", Gender::feminine}},
+    {"hr", {"heure", "heures", Gender::feminine}},
+    {"°C", {"degre celsius", "degres celsius", Gender::masculine}},
+    {"°F", {"degre fahrenheit", "degres fahrenheit", Gender::masculine}},
+    {"KB", {"kilooctet", "kilooctets", Gender::masculine}},
+    {"MB", {"megaoctet", "megaoctets", Gender::masculine}},
+    {"GB", {"gigaoctet", "gigaoctets", Gender::masculine}},
+    {"TB", {"teraoctet", "teraoctets", Gender::masculine}},
+    {"%", {"pour cent", "pour cent", Gender::masculine}},
+    {"Hz", {"hertz", "hertz", Gender::masculine}},
+    {"kHz", {"kilohertz", "kilohertz", Gender::masculine}},
+    {"MHz", {"megahertz", "megahertz", Gender::masculine}},
+    {"GHz", {"gigahertz", "gigahertz", Gender::masculine}},
 }};
 
 // From unit symbol to names, built on first use and read-only afterwards.

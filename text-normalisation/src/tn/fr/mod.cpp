@@ -16,8 +16,8 @@ std::string join(std::initializer_list<std::string_view> pieces) {
     return out;
 }
 
-// 1 to 99.
-std::string below_hundred(uint32_t r) {
+// 1 to 99; with `plural`, 80 says "quatre-vingts".
+std::string below_hundred(uint32_t r, bool plural) {
     if (r < 20) return std::string(SMALL[r]);
     if (r < 70) {
         const std::string_view tens = TENS[r / 10 - 2];
@@ -28,27 +28,27 @@ std::string below_hundred(uint32_t r) {
     }
     if (r == 71) return "soixante et onze";
     if (r < 80) return join({"soixante-", SMALL[r - 60]});
-    if (r == 80) return "quatre-vingts";
+    if (r == 80) return plural ? "quatre-vingts" : "quatre-vingt";
     return join({"quatre-vingt-", SMALL[r - 80]});
 }
 
 }  // namespace
 
-std::string chunk_to_words(uint32_t n, bool plural_cent) {
+std::string chunk_to_words(uint32_t n, bool plural) {
     if (n > 999) return spell_digits(std::to_string(n));
     const uint32_t h = n / 100;
     const uint32_t r = n % 100;
     std::string out;
     if (h >= 2) {
         out = SMALL[h];
-        if (plural_cent && r == 0) return out += " cents";
+        if (plural && r == 0) return out += " cents";
         out += " cent";
     } else if (h == 1) {
         out = "cent";
     }
     if (r == 0) return out;
     if (!out.empty()) out += ' ';
-    return out += below_hundred(r);
+    return out += below_hundred(r, plural);
 }
 
 std::string unsigned_to_words(uint64_t n) {
@@ -57,13 +57,13 @@ std::string unsigned_to_words(uint64_t n) {
         if (!out.empty()) out += ' ';
         out += part;
     };
-    bool scaled = false;
     for (const Scale& scale : SCALES) {
         if (n < scale.value) continue;
         const uint64_t q = n / scale.value;
         n %= scale.value;
-        scaled = true;
-        const std::string count = chunk_to_words(static_cast<uint32_t>(q), false);
+        // "cent" and "vingt" keep their plural before a noun ("cinq cents millions") and lose it
+        // before "mille" ("deux cent mille", "quatre-vingt mille").
+        const std::string count = chunk_to_words(static_cast<uint32_t>(q), scale.value != 1000);
         if (scale.value == 1000) {
             append(q == 1 ? std::string("mille") : join({count, " mille"}));
         } else if (q == 1) {
@@ -72,7 +72,7 @@ std::string unsigned_to_words(uint64_t n) {
             append(join({count, " ", scale.word, "s"}));
         }
     }
-    if (n > 0) append(chunk_to_words(static_cast<uint32_t>(n), !scaled));
+    if (n > 0) append(chunk_to_words(static_cast<uint32_t>(n), true));
     return out;
 }
 

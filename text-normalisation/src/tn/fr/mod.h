@@ -9,12 +9,15 @@
 // onze". Every 64-bit value has words. Pure and thread-safe.
 namespace veve::tn::fr {
 
-// The words of one group of three digits (0 to 999); the empty string for 0. With
-// `plural_cent`, a group ending on its hundred says "cents" ("deux cents"). A larger n is read
-// digit by digit.
-std::string chunk_to_words(uint32_t n, bool plural_cent);
+// The words of one group of three digits (0 to 999); the empty string for 0. With `plural`, a
+// group ending on its multiplied hundred or on eighty says "cents" or "vingts" ("deux cents",
+// "quatre-vingts"); before another number word they never do ("deux cent un"). A larger n is
+// read digit by digit.
+std::string chunk_to_words(uint32_t n, bool plural);
 
-// The words of n; the empty string for 0. "cents" takes its plural only in a number below 1000.
+// The words of n; the empty string for 0. "cents" and "vingts" keep their plural at the end of
+// the number and before "millions" and the larger scales, not before "mille": "mille deux
+// cents", "cinq cents millions", "quatre-vingt mille".
 std::string unsigned_to_words(uint64_t n);
 
 // The words of n: "zero" for 0, "moins " and the words of the magnitude when negative.

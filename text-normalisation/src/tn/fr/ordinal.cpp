@@ -27,8 +27,11 @@ constexpr std::array<Ending, 8> ENDINGS{{
     {"e", false},
 }};
 
+// The ordinal is made on the singular of the last word: "deux centieme", "quatre-vingtieme",
+// "deux millionieme". "trois" is the only number word that ends in an "s" of its own.
 std::string ieme_form(int64_t value) {
     std::string words = number_to_words(value);
+    if (words.ends_with('s') && !words.ends_with("trois")) words.pop_back();
     if (words.ends_with("cinq")) return words.replace(words.size() - 4, 4, "cinquieme");
     if (words.ends_with("neuf")) return words.replace(words.size() - 4, 4, "neuvieme");
     if (words.ends_with('e')) words.pop_back();

@@ -6,7 +6,8 @@
 
 // French written ordinals for speech: digits and an ASCII ending ("1er", "1re", "2nd", "2e",
 // "3ieme"): "premier", "premiere", "second", "deuxieme", "troisieme"; from 2 on the cardinal
-// takes "ieme" ("cinquieme", "neuvieme", "onzieme"). Pure and thread-safe.
+// takes "ieme" on the singular of its last word ("cinquieme", "onzieme", 80e "quatre-vingtieme",
+// 200e "deux centieme"). Pure and thread-safe.
 namespace veve::tn::fr::ordinal {
 
 std::optional<std::string> parse(std::string_view span);

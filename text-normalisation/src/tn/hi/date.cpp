@@ -51,7 +51,10 @@ std::optional<std::string> parse_month_day_year(std::string_view span) {
     const std::string lower = text::lowercase(span);
     const std::optional<date_reading::EnglishDate> date = date_reading::english_month_first(lower);
     if (!date) return std::nullopt;
-    if (!date->year || !ascii::is_digits(*date->year)) return day_month(date->day, date->month);
+    if (!date->year) return day_month(date->day, date->month);
+    // Only the date's own words: what follows the comma must be its year, so that no word (or
+    // comma) after a date is dropped.
+    if (!ascii::is_digits(*date->year)) return std::nullopt;
     const std::optional<uint32_t> year = ascii::parse_uint32(*date->year);
     if (!year) return std::nullopt;
     return day_month_year(date->day, date->month, *year);

@@ -4,7 +4,6 @@
 #include "text.h"
 #include "tn/english_month.h"
 #include "tn/ja/mod.h"
-#include "tn/ja/written.h"
 
 #include <algorithm>
 #include <array>
@@ -77,8 +76,9 @@ std::optional<std::string> parse_japanese_date(std::string_view span) {
     const std::optional<uint32_t> month = in_range(after_year.substr(0, gatsu), 1, 12);
     const std::string_view after_month = after_year.substr(gatsu + GATSU.size());
     const size_t nichi = after_month.find(NICHI);
-    // What follows 日 is ignored ("(金)"), but never words of the sentence after the date.
-    if (nichi != std::string_view::npos && holds_white_space(after_month.substr(nichi))) return std::nullopt;
+    // Only the date's own characters: nothing may follow 日, so that the text after a date in a
+    // sentence ("(金)", "に") is read on its own and never dropped.
+    if (nichi != std::string_view::npos && nichi + NICHI.size() != after_month.size()) return std::nullopt;
     const std::string_view day_text =
         nichi != std::string_view::npos ? after_month.substr(0, nichi) : text::trim_view(after_month);
     const std::optional<uint32_t> day = in_range(day_text, 1, 31);
@@ -109,12 +109,12 @@ std::optional<std::string> parse_english_month_date(std::string_view span) {
     const std::optional<uint32_t> day = in_range(english_month::without_day_suffixes(text::trim_view(day_text)), 1, 31);
     if (!day) return std::nullopt;
     if (year_text) {
+        // Only the date's own words: what follows the comma must be its year.
         const std::string_view year_digits = english_month::without_trailing_punctuation(text::trim_view(*year_text));
-        if (ascii::is_digits(year_digits)) {
-            const std::optional<uint32_t> year = ascii::parse_uint32(year_digits);
-            if (!year) return std::nullopt;
-            return full_date(*year, month, *day);
-        }
+        if (!ascii::is_digits(year_digits)) return std::nullopt;
+        const std::optional<uint32_t> year = ascii::parse_uint32(year_digits);
+        if (!year) return std::nullopt;
+        return full_date(*year, month, *day);
     }
     return text::concat({month_to_romaji(month), " ", day_to_romaji(*day)});
 }

@@ -1,6 +1,7 @@
 #include "tn/ja/telephone.h"
 
 #include "ascii.h"
+#include "text.h"
 #include "tn/ja/mod.h"
 #include "tn/phone_groups.h"
 
@@ -24,6 +25,8 @@ std::vector<std::string> split_phone_groups(std::string_view text) {
 std::string spell_digit_group(std::string_view group) { return spell_digits(group); }
 
 std::optional<std::string> parse(std::string_view span) {
+    // Digits grouped in thousands are a number, which the cardinal reads.
+    if (phone_groups::spaces_group_number(text::trim_view(span), false)) return std::nullopt;
     return phone_groups::read_unless_decimal(span, {.plus = "purasu", .spell_digits = spell_digits});
 }
 

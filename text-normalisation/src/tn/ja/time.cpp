@@ -3,7 +3,6 @@
 #include "ascii.h"
 #include "text.h"
 #include "tn/ja/mod.h"
-#include "tn/ja/written.h"
 
 #include <array>
 #include <utility>
@@ -72,8 +71,9 @@ std::optional<std::string> parse_japanese_format(std::string_view span) {
     const std::string_view after = span.substr(ji + JI.size());
     const size_t fun = after.find(FUN);
     std::string_view minute_text;
-    // What follows 分 is ignored, but never words of the sentence after the time.
-    if (fun != std::string_view::npos && holds_white_space(after.substr(fun))) return std::nullopt;
+    // Only the time's own characters: nothing may follow 分, so that the text after a time in a
+    // sentence ("頃", "に") is read on its own and never dropped.
+    if (fun != std::string_view::npos && fun + FUN.size() != after.size()) return std::nullopt;
     if (fun != std::string_view::npos) minute_text = after.substr(0, fun);
     else minute_text = text::trim_view(after);
     if (minute_text.empty()) return hour_reading(*hour);

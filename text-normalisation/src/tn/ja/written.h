@@ -10,9 +10,7 @@ namespace veve::tn::ja {
 // no decimal separator.
 bool is_comma_grouped(std::string_view digits);
 
-// Whether any character of the text is white space. A class that ignores the rest of its span
-// after what it reads declines a rest of several words: in sentence mode those words would be
-// lost.
+// Whether any character of the text is white space (an electronic address holds none).
 bool holds_white_space(std::string_view text);
 
 // The integer part of a written number (everything before its first full stop), for the test

@@ -26,18 +26,18 @@ std::optional<std::string> decade(std::string_view text) {
     return text::concat({spell_digits(text.substr(0, 4)), " nian dai"});
 }
 
-// What a number part of a marker date says: absent (no part), out of range or too large for
-// 32 bits (the whole form declines), or a value.
-enum class Reading { Absent, Fails, Value };
-
-Reading read_part(std::string_view text, uint32_t low, uint32_t high, uint32_t& value) {
-    if (!ascii::is_digits(text)) return Reading::Absent;
-    const std::optional<uint32_t> read = ascii::parse_uint32(text);
-    if (!read || *read < low || *read > high) return Reading::Fails;
-    value = *read;
-    return Reading::Value;
+// A number part of a marker date: its value when it is digits in range; nothing when it is
+// empty, holds any other character or is out of range, and then the whole form declines.
+std::optional<uint32_t> part_value(std::string_view text, uint32_t low, uint32_t high) {
+    if (!ascii::is_digits(text)) return std::nullopt;
+    const std::optional<uint32_t> value = ascii::parse_uint32(text);
+    if (!value || *value < low || *value > high) return std::nullopt;
+    return value;
 }
 
+// A date with the markers 年, 月 and 日 or 号. It answers only for its own characters: every
+// part before a marker must be its number, and nothing may follow the day, so that the text
+// around a date in unspaced writing ("2024年3月3日团队") is read on its own and never dropped.
 std::optional<std::string> with_markers(std::string_view text) {
     constexpr std::string_view YEAR = "年";
     constexpr std::string_view MONTH = "月";
@@ -47,33 +47,34 @@ std::optional<std::string> with_markers(std::string_view text) {
     std::vector<std::string> parts;
     std::string_view rest = text;
     if (year != std::string_view::npos) {
-        if (ascii::is_digits(text.substr(0, year))) parts.push_back(year_part(text.substr(0, year)));
+        const std::string_view digits = text.substr(0, year);
+        if (!ascii::is_digits(digits)) return std::nullopt;
+        parts.push_back(year_part(digits));
         rest = text.substr(year + YEAR.size());
     }
-    uint32_t value = 0;
     if (has_month) {
         const size_t month = rest.find(MONTH);
         if (month == std::string_view::npos) return std::nullopt;
-        const Reading reading = read_part(text::trim_view(rest.substr(0, month)), 1, 12, value);
-        if (reading == Reading::Fails) return std::nullopt;
-        if (reading == Reading::Value) parts.push_back(month_part(value));
+        const std::optional<uint32_t> value = part_value(text::trim_view(rest.substr(0, month)), 1, 12);
+        if (!value) return std::nullopt;
+        parts.push_back(month_part(*value));
         rest = rest.substr(month + MONTH.size());
     }
-    size_t day = rest.find("日");
-    if (day == std::string_view::npos) day = rest.find("号");
-    if (day != std::string_view::npos) {
-        const Reading reading = read_part(text::trim_view(rest.substr(0, day)), 1, 31, value);
-        if (reading == Reading::Fails) return std::nullopt;
-        if (reading == Reading::Value) parts.push_back(day_part(value));
-    } else {
-        const std::string_view bare = text::trim_view(rest);
-        if (ascii::is_digits(bare)) {
-            const std::optional<uint32_t> read = ascii::parse_uint32(bare);
-            if (!read) return std::nullopt;
-            if (*read >= 1 && *read <= 31) parts.push_back(day_part(*read));
-        }
+    std::string_view marker = "日";
+    size_t day = rest.find(marker);
+    if (day == std::string_view::npos) {
+        marker = "号";
+        day = rest.find(marker);
     }
-    if (parts.empty()) return std::nullopt;
+    if (day != std::string_view::npos) {
+        const std::optional<uint32_t> value = part_value(text::trim_view(rest.substr(0, day)), 1, 31);
+        if (!value || day + marker.size() != rest.size()) return std::nullopt;
+        parts.push_back(day_part(*value));
+    } else if (const std::string_view bare = text::trim_view(rest); !bare.empty()) {
+        const std::optional<uint32_t> value = part_value(bare, 1, 31);
+        if (!value) return std::nullopt;
+        parts.push_back(day_part(*value));
+    }
     return text::join_words(parts);
 }
 
@@ -84,7 +85,7 @@ std::optional<std::string> english(std::string_view span) {
     const uint32_t month = lead->month;
     const std::string_view rest = lead->rest;
     std::string_view day_text = rest;
-    std::string_view year_text;
+    std::optional<std::string_view> year_text;
     if (const size_t comma = rest.find(','); comma != std::string_view::npos) {
         day_text = rest.substr(0, comma);
         year_text = text::trim_view(rest.substr(comma + 1));
@@ -99,8 +100,12 @@ std::optional<std::string> english(std::string_view span) {
     const std::optional<uint32_t> day = ascii::parse_uint32(without_day_suffixes(text::trim_view(day_text)));
     if (!day || *day < 1 || *day > 31) return std::nullopt;
     std::vector<std::string> parts;
-    const std::string_view year = without_trailing_punctuation(text::trim_view(year_text));
-    if (ascii::is_digits(year)) parts.push_back(year_part(year));
+    if (year_text) {
+        // Only the date's own words: what follows the comma must be its year.
+        const std::string_view year = without_trailing_punctuation(text::trim_view(*year_text));
+        if (!ascii::is_digits(year)) return std::nullopt;
+        parts.push_back(year_part(year));
+    }
     parts.push_back(month_part(month));
     parts.push_back(day_part(*day));
     return text::join_words(parts);

@@ -67,16 +67,36 @@ std::string wan_group_to_words(uint16_t group) {
 }
 
 std::string unsigned_to_words(uint64_t n) {
-    std::vector<std::string> items;
-    for (const Scale& scale : SCALES) {
-        if (n < scale.value) continue;
-        const uint64_t group = n / scale.value;
-        n %= scale.value;
-        items.push_back(spaced(wan_group_to_words(static_cast<uint16_t>(group)), scale.word));
+    // The groups of four digits from the top, the units group last.
+    std::array<uint64_t, SCALES.size() + 1> groups{};
+    for (size_t i = 0; i < SCALES.size(); ++i) {
+        groups[i] = n / SCALES[i].value;
+        n %= SCALES[i].value;
     }
-    if (n != 0) {
-        if (n < 1000 && !items.empty()) items.emplace_back("ling");
-        items.push_back(wan_group_to_words(static_cast<uint16_t>(n)));
+    groups.back() = n;
+    size_t last = groups.size();
+    for (size_t i = groups.size(); i-- > 0;) {
+        if (groups[i] != 0) {
+            last = i;
+            break;
+        }
+    }
+    // A gap of zeros between two groups spoken (a zero group, or the leading zeros of a group
+    // below 1000) is read "ling" once, before the lower group. A number whose lower groups end in
+    // a round group keeps the short reading (100010000 is "yi yi yi wan").
+    std::vector<std::string> items;
+    bool gap = false;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const uint64_t group = groups[i];
+        if (group == 0) {
+            gap = !items.empty();
+            continue;
+        }
+        const bool units = i + 1 == groups.size();
+        if (!items.empty() && (gap || group < 1000) && (units || i != last)) items.emplace_back("ling");
+        const std::string words = wan_group_to_words(static_cast<uint16_t>(group));
+        items.push_back(units ? words : spaced(words, SCALES[i].word));
+        gap = false;
     }
     return join(items);
 }

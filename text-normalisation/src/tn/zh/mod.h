@@ -13,7 +13,8 @@ namespace veve::tn::zh {
 // The words of one group of four digits (0 to 9999); the empty string for 0.
 std::string wan_group_to_words(uint16_t group);
 
-// The words of n; the empty string for 0 (callers speak zero through number_to_words).
+// The words of n; the empty string for 0 (callers speak zero through number_to_words). A gap of
+// zeros between two groups spoken is "ling", once.
 std::string unsigned_to_words(uint64_t n);
 
 // "ling" for 0, "fu " and the words of the magnitude when negative.

@@ -27,6 +27,8 @@ std::optional<std::string> parse(std::string_view span) {
     if (!std::all_of(text.begin(), text.end(), allowed)) return std::nullopt;
     if (std::count_if(text.begin(), text.end(), ascii::is_digit) < 7) return std::nullopt;
     if (std::none_of(text.begin(), text.end(), is_separator)) return std::nullopt;
+    // Digits grouped in thousands are a number, which the cardinal reads.
+    if (phone_groups::spaces_group_number(text, false)) return std::nullopt;
     // One digit run, a full stop and one digit run is a decimal (3.141592), left to that class.
     const size_t stop = text.find('.');
     if (stop != std::string_view::npos && stop > 0 && ascii::is_digits(text.substr(0, stop)) &&

@@ -1,0 +1,200 @@
+#include "itn/en/SentenceSpan.h"
+
+#include "ascii.h"
+#include "itn/en/cardinal.h"
+#include "itn/en/ordinal.h"
+#include "text.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
+namespace veve::itn::en {
+namespace {
+
+constexpr std::array<std::string_view, 12> HOURS = {"one", "two",   "three", "four", "five",   "six",
+                                                    "seven", "eight", "nine",  "ten",  "eleven", "twelve"};
+
+bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+bool is_hour(std::string_view word) { return std::find(HOURS.begin(), HOURS.end(), word) != HOURS.end(); }
+bool is_scale(std::string_view word) { return cardinal::SCALES->contains(word); }
+bool is_number_word(std::string_view word) { return cardinal::ONES->contains(word) || cardinal::TENS->contains(word); }
+
+// A digit word other than "o" and "oh" ("zero" to "nine").
+bool is_plain_digit(std::string_view word) {
+    const auto found = cardinal::ONES->find(word);
+    return found != cardinal::ONES->end() && found->second <= 9;
+}
+
+// The tokens from `from` on put back into lower-cased words, at most `count` of them; the first
+// word starts at `from` even when its token carries no separator (the span ended inside a word).
+std::vector<std::string> words_after(std::span<const Pretoken> tokens, size_t from, size_t count) {
+    std::vector<std::string> words;
+    for (size_t i = from; i < tokens.size(); ++i) {
+        if (i == from || !tokens[i].separator.empty()) {
+            if (words.size() == count) break;
+            words.emplace_back();
+        }
+        words.back() += ascii::lower(tokens[i].text);
+    }
+    return words;
+}
+
+// The same for the tokens before `before`, the nearest word first; the first word ends there.
+std::vector<std::string> words_before(std::span<const Pretoken> tokens, size_t before, size_t count) {
+    std::vector<std::string> words;
+    std::string word;
+    for (size_t i = before; i > 0; --i) {
+        const Pretoken& token = tokens[i - 1];
+        word.insert(0, ascii::lower(token.text));
+        if (!token.separator.empty() || i == 1) {
+            words.push_back(std::move(word));
+            word.clear();
+            if (words.size() == count) break;
+        }
+    }
+    return words;
+}
+
+bool has_letter_or_digit(std::string_view word) {
+    return std::any_of(word.begin(), word.end(), [](char c) { return ascii::is_alphanumeric(c); });
+}
+
+// A time marker at the end of the words: "a m" or "p m" (or "am", "pm"), a time zone spaced or
+// not, "o'clock", or "in the morning", "in the afternoon", "in the evening".
+bool ends_in_time_marker(const std::vector<std::string>& words) {
+    const size_t n = words.size();
+    if (n == 0) return false;
+    const std::string_view last = words[n - 1];
+    if (is_one_of(last, {"am", "pm", "gmt", "est", "pst", "cst", "mst", "o'clock", "oclock"})) return true;
+    if (n >= 2 && last == "m" && is_one_of(words[n - 2], {"a", "p"})) return true;
+    if (n >= 3 && last == "t" && words[n - 2] == "m" && words[n - 3] == "g") return true;
+    if (n >= 3 && last == "t" && words[n - 2] == "s" && is_one_of(words[n - 3], {"e", "p", "c", "m"})) return true;
+    return n >= 3 && is_one_of(last, {"morning", "afternoon", "evening"}) && words[n - 2] == "the" &&
+           words[n - 3] == "in";
+}
+
+}  // namespace
+
+SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place)
+    : words_(text::split_white_space(ascii::lower(span))) {
+    if (!place) return;
+    before_ = words_before(place->tokens, place->begin, 2);
+    after_ = words_after(place->tokens, place->end, 4);
+    if (after_.size() == 4) {
+        after_.pop_back();
+        more_after_ = true;
+    }
+}
+
+std::string_view SentenceSpan::word_at(ptrdiff_t at) const {
+    const auto n = static_cast<ptrdiff_t>(words_.size());
+    if (at < 0) {
+        const auto i = static_cast<size_t>(-at - 1);
+        return i < before_.size() ? std::string_view(before_[i]) : std::string_view();
+    }
+    if (at < n) return words_[static_cast<size_t>(at)];
+    const auto i = static_cast<size_t>(at - n);
+    return i < after_.size() ? std::string_view(after_[i]) : std::string_view();
+}
+
+bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
+    const std::string_view before = word_at(at - 1);
+    const std::string_view twoBefore = word_at(at - 2);
+    const std::string_view next = word_at(at + 1);
+    // "the one hundred", "the one thousandth", "twenty one of them", "a hundred and one of
+    // them": parts of a number.
+    const bool numberGoesOn = is_scale(next) || ordinal::ORDINAL_SCALES->contains(next) || next == "point";
+    const bool numberBefore = cardinal::TENS->contains(before) || is_scale(before) || before == "point" ||
+                              (before == "and" && is_scale(twoBefore));
+    // After the words that ask "which one" ("no one", "the one", "this one"), and after an
+    // ordinal or a word like it ("the second one", "the last one").
+    const bool asking = is_one_of(before, {"no", "the", "this", "that", "each", "every", "any", "which"});
+    const bool ordering = ordinal::ORDINAL_ONES->contains(before) || ordinal::ORDINAL_TENS->contains(before) ||
+                          is_one_of(before, {"last", "next", "other", "another", "only"});
+    if (asking || ordering) return !numberGoesOn;
+    if (before == "by" && twoBefore == "one") return true;  // the second "one" of "one by one"
+    if (numberBefore) return false;
+    return next == "of" || next == "another" || (next == "by" && word_at(at + 2) == "one") ||
+           (next == "at" && word_at(at + 2) == "a" && word_at(at + 3) == "time");
+}
+
+bool SentenceSpan::may_hold_number() const {
+    if (words_.empty()) return true;
+    if (is_one_of(words_.front(), {"o", "oh"})) return false;
+    for (size_t i = 0; i < words_.size(); ++i) {
+        const std::string_view word = words_[i];
+        const std::string_view before = i > 0 ? std::string_view(words_[i - 1]) : std::string_view();
+        const std::string_view next = i + 1 < words_.size() ? std::string_view(words_[i + 1]) : std::string_view();
+        if (word == "and" && !((is_scale(before) || before == "dollar" || before == "dollars") && is_number_word(next)))
+            return false;
+        if (word == "a" && !(is_scale(next) || is_one_of(next, {"half", "quarter", "m"}))) return false;
+        if (word == "one" && is_pronoun_one(static_cast<ptrdiff_t>(i))) return false;
+    }
+    return true;
+}
+
+bool SentenceSpan::time_marker_follows() const {
+    const std::string_view next = word_at(static_cast<ptrdiff_t>(words_.size()));
+    if (is_one_of(next, {"am", "pm", "a.m", "p.m", "a.m.", "p.m.", "o'clock", "oclock"})) return true;
+    return is_one_of(next, {"a", "p"}) && word_at(static_cast<ptrdiff_t>(words_.size()) + 1) == "m";
+}
+
+bool SentenceSpan::means_time() const {
+    const bool marked = ends_in_time_marker(words_);
+    const auto to = std::find(words_.begin(), words_.end(), "to");
+    // The time class splits at " to " into exactly two parts; a span with more is no such time.
+    if (to != words_.end() && to != words_.begin() && std::find(to + 1, words_.end(), "to") == words_.end()) {
+        const std::vector<std::string> minutes(words_.begin(), to);
+        const bool named = (minutes.size() == 1 && minutes[0] == "quarter") ||
+                           (minutes.size() >= 2 && is_one_of(minutes.back(), {"min", "mins", "minute", "minutes"}));
+        // A bare count of minutes after "from" or "between" begins a range ("from ten to six").
+        // Marked, the count may be the last of longer words ("call me from ten to five p m").
+        const std::string count = text::join_words(minutes);
+        const bool whole = cardinal::words_to_number(count).has_value();
+        const std::string_view beforeCount =
+            whole || minutes.size() < 2 ? word_at(-1) : std::string_view(minutes[minutes.size() - 2]);
+        const bool range = !named && is_one_of(beforeCount, {"from", "between"});
+        if (marked) return !range;
+        const bool hour = to + 2 == words_.end() && is_hour(*(to + 1));
+        return hour && !range && (named || is_one_of(count, {"five", "ten", "twenty", "twenty five"}));
+    }
+    if (marked) return true;
+    if (is_hour_and_digit()) return time_context();
+    return true;
+}
+
+bool SentenceSpan::is_hour_and_digit() const {
+    const size_t n = words_.size();
+    return (n == 3 && is_hour(words_[0]) && is_one_of(words_[1], {"o", "oh"}) && is_plain_digit(words_[2])) ||
+           (n == 2 && is_hour(words_[0]) && is_plain_digit(words_[1]));
+}
+
+bool SentenceSpan::time_context() const {
+    return is_one_of(word_at(-1), {"at", "by", "until", "from", "since"}) || time_marker_follows();
+}
+
+bool SentenceSpan::is_clock_by_context() const { return is_hour_and_digit() && time_context(); }
+
+bool SentenceSpan::at_sentence_end() const {
+    if (after_.empty()) return true;
+    const std::string_view next = after_.front();
+    if (has_letter_or_digit(next)) return false;
+    const bool stop = next.find_first_of(".!?") != std::string_view::npos || next.find("\u2026") != std::string_view::npos;
+    return stop || (after_.size() == 1 && !more_after_);
+}
+
+bool SentenceSpan::second_is_unit() const {
+    if (words_.size() != 1 || words_[0] != "second") return false;
+    return is_one_of(word_at(-1), {"a", "one", "per", "each", "every", "this"}) || at_sentence_end();
+}
+
+bool SentenceSpan::is_whole_thousands() const {
+    return !words_.empty() && words_.back() == "thousand" &&
+           std::find(words_.begin(), words_.end(), "point") == words_.end();
+}
+
+}  // namespace veve::itn::en
