@@ -2,7 +2,9 @@
 // against OpenFst's own Compose and ShortestPath on the same grammars and the same texts in the
 // same run: every application veve_tn_fst makes for a sentence, listed beforehand. The goal is
 // a ratio of at most 2. The first benchmark loads the English grammars before anything else
-// does and reports how long that took and the resident memory it added.
+// does and reports how long that took and the resident memory it added. And the cost per token
+// of one call on texts of 20 and of 2,000 tokens cut from the corpus run together: the goal is a
+// cost flat in the text's length, "per_token_2000_over_20" at most 1.5.
 //
 //   build/bench/bench/text-normalisation/veve_bench --benchmark_filter=Grammar
 //
@@ -85,6 +87,49 @@ void Grammar_OpenFstComposeShortestPath(benchmark::State& state) {
     state.counters["us_per_sentence"] = *openFstSeconds * 1e6 / static_cast<double>(corpus.size());
 }
 
+// The first `tokens` words of the corpus run together, as one text.
+std::string grammarBenchText(const std::vector<std::string>& corpus, size_t tokens) {
+    std::string text;
+    size_t words = 0;
+    while (words < tokens) {
+        for (const std::string& sentence : corpus) {
+            size_t at = 0;
+            while (at < sentence.size() && words < tokens) {
+                const size_t end = std::min(sentence.find(' ', at), sentence.size());
+                if (!text.empty()) text += ' ';
+                text.append(sentence, at, end - at);
+                ++words;
+                at = end + 1;
+            }
+            if (words == tokens) break;
+        }
+    }
+    return text;
+}
+
+void Grammar_PerTokenByLength(benchmark::State& state) {
+    const std::vector<std::string> corpus = veve::bench::english_sentences();
+    const std::string shortText = grammarBenchText(corpus, 20), longText = grammarBenchText(corpus, 2000);
+    const auto perToken = [](const std::string& text, size_t tokens, int calls) {
+        const double seconds = veve::bench::best_seconds(ROUNDS, [&] {
+            for (int call = 0; call < calls; ++call) {
+                char* spoken = veve_tn_fst(text.c_str(), "en");
+                benchmark::DoNotOptimize(spoken);
+                veve_free_string(spoken);
+            }
+        });
+        return seconds / calls / static_cast<double>(tokens);
+    };
+    double shortCost = 0, longCost = 0;
+    for (auto _ : state) {
+        shortCost = perToken(shortText, 20, 100);
+        longCost = perToken(longText, 2000, 1);
+    }
+    state.counters["us_per_token_20"] = shortCost * 1e6;
+    state.counters["us_per_token_2000"] = longCost * 1e6;
+    state.counters["per_token_2000_over_20"] = longCost / shortCost;
+}
+
 // The goal: veve_tn_fst costs at most twice OpenFst's own composition and shortest path.
 void Grammar_Ratio(benchmark::State& state) {
     for (auto _ : state) {
@@ -102,3 +147,4 @@ BENCHMARK(Grammar_EnglishFirstUse)->Iterations(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(Grammar_VeveTnFst)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Grammar_OpenFstComposeShortestPath)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Grammar_Ratio)->Iterations(1);
+BENCHMARK(Grammar_PerTokenByLength)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -2,13 +2,12 @@
 
 #include "Rules.h"
 
-// The English grammars. Besides name tokens, the classify grammar tags whole numbers
-// (tokens { cardinal { integer: "twelve" } }), decimals (decimal { negative, integer_part,
-// fractional_part, quantity }) and quantities with a unit of the measure table
-// (measure { cardinal { integer: "twelve" } units: "kilometers" }), each spoken word for word as
-// the rule-based cardinal, decimal and measure classes speak it; the verbalize grammar reads
-// each token back in its given field order. Coverage: whole numbers below 10^21, integer parts
-// of decimals below 10^18.
+// The English grammars. Besides name tokens, the classify grammar tags money, measures, dates,
+// times, ordinals, decimals and whole numbers (EnglishTokens.h), their numbers in digits; the
+// verbalize grammar says each token's fields in the token's order, the numbers with spellers
+// compiled from the rule-based classes' own tables and spelling functions, so both paths speak
+// a token alike. Coverage: whole numbers below 10^21, values the classes read as signed 64-bit
+// numbers below 10^18.
 namespace veve::grammars::en {
 
 Fst classify();

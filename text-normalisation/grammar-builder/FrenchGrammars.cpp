@@ -1,7 +1,9 @@
 #include "FrenchGrammars.h"
 
 #include "Alphabet.h"
+#include "EuropeanTokens.h"
 #include "FrenchNumbers.h"
+#include "FrenchTokens.h"
 #include "NumberTokens.h"
 #include "tn/fr/measure_units.h"
 
@@ -11,11 +13,14 @@
 namespace veve::grammars::fr {
 namespace {
 
+// The blanks the French classes read between groups of digits besides the spaces.
+const std::vector<std::string_view> BLANKS{"'", "\xE2\x80\x99"};
+
 // The scale words a decimal may end with, as the rule-based decimal class lists them.
 const std::vector<std::string_view> DECIMAL_SCALES{"billiard", "billion",  "milliard", "milliards",
                                                   "million",  "millions", "mille"};
 
-Fst cardinal_fields() { return then({optional(negative_field()), text_field("integer", value_words())}); }
+Fst cardinal_fields() { return then({optional(negative_field()), text_field("integer", compose(whole_number(",.", BLANKS), value_words()))}); }
 
 // [-][digits],digits or [-][digits].digits: an empty integer part is "zero".
 Fst pointed() {
@@ -29,13 +34,17 @@ Fst decimal_fields() {
 }
 
 Fst measure_fields() {
-    return measure_fields_of(unit_names(tn::fr::measure::UNIT_ROWS), "un", value_words(), pointed());
+    return measure_fields_of(unit_names(tn::fr::measure::UNIT_ROWS), "un", "une", value_words(), pointed(),
+                             whole_number("", BLANKS));
 }
 
 }  // namespace
 
-Fst classify() { return classify_numbers(cardinal_fields(), decimal_fields(), measure_fields()); }
+Fst classify() {
+    return classify_tokens({money_token(), measure_fields(), date_token(), time_token(), ordinal_token(), decimal_fields(),
+                            cardinal_fields(), false});
+}
 
-Fst verbalize() { return verbalize_numbers("moins", "virgule"); }
+Fst verbalize() { return verbalize_tokens("moins", "virgule"); }
 
 }  // namespace veve::grammars::fr

@@ -3,11 +3,15 @@
 #include "Rules.h"
 
 // The French grammars. Besides name tokens, the classify grammar tags whole numbers
-// (tokens { cardinal { integer: "douze" } }), decimals (decimal { negative, integer_part,
-// fractional_part, quantity }) and quantities with a unit of the measure table
-// (measure { cardinal { integer: "cinq" } units: "kilometres" }), each spoken word for word as
-// the rule-based cardinal, decimal and measure classes speak plain digits; the verbalize grammar
-// reads each token back in its given field order. Coverage: values below 10^18.
+// (tokens { cardinal { integer: "douze" } }, separators between the digits and blanks or
+// apostrophes before groups of three dropped as the cardinal class drops them), decimals
+// (decimal { negative, integer_part, fractional_part, quantity }), quantities with a unit of the
+// measure table (measure { cardinal { integer: "cinq" } units: "kilometres" }, one "une" before
+// a feminine unit), and money, dates, times of day and ordinals, whose one field holds the words
+// the rule-based class says
+// (tokens { time { w: "dix-sept heures trente" preserve_order: true } }). Every reading is the
+// rule-based class's own, built from its tables; the verbalize grammar reads each token back in
+// its given field order. Coverage: values below 10^18.
 namespace veve::grammars::fr {
 
 Fst classify();

@@ -17,10 +17,10 @@ std::string scale_word(int position) {
     return std::string(scales[scales.size() - static_cast<size_t>(position)].word);
 }
 
-// The words of count q (1 to 999) in the group at `position`; `alone`: the units group of a
-// number below 1000, where a final hundred says "cents".
-std::string group_words(uint32_t q, int position, bool alone) {
-    const std::string chunk = tn::fr::chunk_to_words(q, alone);
+// The words of count q (1 to 999) in the group at `position`: "cents" and "vingts" keep their
+// plural at the end of the number and before a scale noun, not before "mille".
+std::string group_words(uint32_t q, int position) {
+    const std::string chunk = tn::fr::chunk_to_words(q, position != MILLE_GROUP);
     if (position == UNITS_GROUP) return chunk;
     if (position == MILLE_GROUP) return q == 1 ? std::string("mille") : chunk + " mille";
     return q == 1 ? "un " + scale_word(position) : chunk + " " + scale_word(position) + "s";
@@ -30,7 +30,7 @@ std::string group_words(uint32_t q, int position, bool alone) {
 Fst leading_group(int position) {
     std::vector<Fst> paths;
     for (uint32_t q = 1; q <= 999; ++q)
-        paths.push_back(cross(std::to_string(q), group_words(q, position, position == UNITS_GROUP)));
+        paths.push_back(cross(std::to_string(q), group_words(q, position)));
     Fst fst = either(paths);
     optimize(fst);
     return fst;
@@ -40,7 +40,7 @@ Fst leading_group(int position) {
 // words.
 Fst later_group(int position) {
     std::vector<Fst> paths{remove("000")};
-    for (uint32_t q = 1; q <= 999; ++q) paths.push_back(cross(three_digits(q), " " + group_words(q, position, false)));
+    for (uint32_t q = 1; q <= 999; ++q) paths.push_back(cross(three_digits(q), " " + group_words(q, position)));
     Fst fst = either(paths);
     optimize(fst);
     return fst;

@@ -1,7 +1,9 @@
 #include "GermanGrammars.h"
 
 #include "Alphabet.h"
+#include "EuropeanTokens.h"
 #include "GermanNumbers.h"
+#include "GermanTokens.h"
 #include "NumberTokens.h"
 #include "tn/de/measure_units.h"
 
@@ -15,11 +17,8 @@ namespace {
 const std::vector<std::string_view> DECIMAL_SCALES{"billiarden", "billiarde",  "billionen", "billion",  "milliarden",
                                                   "milliarde",  "millionen", "million",   "tausend"};
 
-// Digits with full stops anywhere between or around them, the stops dropped.
-Fst dotted_digits() { return then({star(remove(".")), plus(then({digit(), star(remove("."))}))}); }
-
 Fst cardinal_fields() {
-    return then({optional(negative_field()), text_field("integer", compose(dotted_digits(), value_words()))});
+    return then({optional(negative_field()), text_field("integer", compose(whole_number("."), value_words()))});
 }
 
 // [-][digits],digits or [-][digits].digits before a unit: an empty integer part is "null".
@@ -39,13 +38,17 @@ Fst decimal_fields() {
 
 Fst measure_fields() {
     const Fst point = then({optional(then({negative_field(), gap()})), pointed()});
-    return measure_fields_of(unit_names(tn::de::measure::UNIT_ROWS), "ein", value_words(), point);
+    return measure_fields_of(unit_names(tn::de::measure::UNIT_ROWS), "ein", "eine", value_words(), point,
+                             whole_number(""));
 }
 
 }  // namespace
 
-Fst classify() { return classify_numbers(cardinal_fields(), decimal_fields(), measure_fields()); }
+Fst classify() {
+    return classify_tokens({money_token(), measure_fields(), date_token(), time_token(), ordinal_token(), decimal_fields(),
+                            cardinal_fields(), true});
+}
 
-Fst verbalize() { return verbalize_numbers("minus", "komma"); }
+Fst verbalize() { return verbalize_tokens("minus", "komma"); }
 
 }  // namespace veve::grammars::de

@@ -144,7 +144,7 @@ Fst decimal_fields() {
 
 Fst measure_fields() {
     const Fst point = then({optional(then({negative_field(), gap()})), pointed()});
-    return measure_fields_of(unit_names(tn::hi::measure::UNIT_ROWS), "ek", value_words(), point);
+    return measure_fields_of(unit_names(tn::hi::measure::UNIT_ROWS), "ek", "ek", value_words(), point);
 }
 
 }  // namespace

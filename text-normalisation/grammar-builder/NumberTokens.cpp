@@ -41,33 +41,47 @@ bool is_letter_key(std::string_view key) {
 
 namespace {
 
-// The units of the table with their singular or plural names; `letters`: only the one-letter
-// units (these need a space before them), or only the others.
-Fst units(const std::vector<UnitNames>& table, bool singular, bool letters) {
+// The units of the table of the gender with their singular or plural names; `letters`: only the
+// one-letter units (these need a space before them), or only the others.
+Fst units(const std::vector<UnitNames>& table, bool singular, bool letters, bool feminine) {
     std::vector<Fst> keys;
     for (const UnitNames& row : table) {
-        if (is_letter_key(row.key) != letters) continue;
+        if (is_letter_key(row.key) != letters || row.feminine != feminine) continue;
         keys.push_back(cross(row.key, singular ? row.singular : row.plural));
     }
+    if (keys.empty()) return Fst();
     return text_field("units", either(keys));
 }
 
 }  // namespace
 
-Fst measure_fields_of(const std::vector<UnitNames>& table, std::string_view one, const Fst& words, const Fst& point) {
+Fst measure_fields_of(const std::vector<UnitNames>& table, std::string_view one, std::string_view one_feminine,
+                      const Fst& words, const Fst& point, const Fst& whole) {
     const Fst negative = optional(then({negative_field(), gap()}));
-    const Fst oneValue = then({star(remove("0")), cross("1", one)});
+    const auto single = [&](std::string_view said) {
+        const Fst oneValue = compose(whole, then({star(remove("0")), cross("1", said)}));
+        return group("cardinal", then({negative, text_field("integer", oneValue)}));
+    };
     const Fst notOne = difference(plus(digit()), then({star(accept("0")), accept("1")}));
-    const Fst single = group("cardinal", then({negative, text_field("integer", oneValue)}));
-    const Fst other = group("cardinal", then({negative, text_field("integer", compose(notOne, words))}));
+    const Fst other = group("cardinal", then({negative, text_field("integer", compose(compose(whole, notOne), words))}));
     const Fst decimal = group("decimal", point);
     const Fst spaced = then({gap(), remove(" ")});
-    const auto pair = [&](const Fst& number, bool singular) {
+    std::vector<Fst> pairs;
+    const auto pair = [&](const Fst& number, bool singular, bool feminine) {
         // After a space any unit; straight after a digit only a unit that is not one letter.
-        return either({then({number, spaced, either({units(table, singular, true), units(table, singular, false)})}),
-                       then({number, units(table, singular, false)})});
+        const Fst letters = units(table, singular, true, feminine), others = units(table, singular, false, feminine);
+        std::vector<Fst> afterSpace;
+        for (const Fst& some : {letters, others})
+            if (some.NumStates() > 0) afterSpace.push_back(some);
+        if (!afterSpace.empty()) pairs.push_back(then({number, spaced, either(afterSpace)}));
+        if (others.NumStates() > 0) pairs.push_back(then({number, others}));
     };
-    return either({pair(single, true), pair(other, false), pair(decimal, false)});
+    for (const bool feminine : {false, true}) {
+        pair(single(feminine ? one_feminine : one), true, feminine);
+        pair(other, false, feminine);
+        pair(decimal, false, feminine);
+    }
+    return either(pairs);
 }
 
 Fst classify_numbers(const Fst& cardinal_fields, const Fst& decimal_fields, const Fst& measure_fields) {
@@ -81,7 +95,7 @@ Fst classify_numbers(const Fst& cardinal_fields, const Fst& decimal_fields, cons
                         costing(measure, MEASURE_COST)});
 }
 
-Fst verbalize_numbers(std::string_view minus, std::string_view point) {
+Fst verbalize_numbers(std::string_view minus, std::string_view point, const std::vector<std::string_view>& spoken_types) {
     const Fst copy = copy_value();
     const Fst sign = optional(then({read_text_field("negative", remove("-")), insert(std::string(minus) + " ")}));
     const Fst cardinal = read_group("cardinal", then({sign, read_text_field("integer", copy)}));
@@ -91,7 +105,10 @@ Fst verbalize_numbers(std::string_view minus, std::string_view point) {
                          optional(then({insert(" "), read_text_field("quantity", copy)}))}));
     const Fst measure =
         read_group("measure", then({either({cardinal, decimal}), insert(" "), read_text_field("units", copy)}));
-    return verbalize_of({read_name(), cardinal, decimal, measure});
+    std::vector<Fst> bodies{read_name(), cardinal, decimal, measure};
+    for (const std::string_view type : spoken_types)
+        bodies.push_back(read_group(type, then({read_text_field("w", copy), remove("preserve_order: true ")})));
+    return verbalize_of(bodies);
 }
 
 }  // namespace veve::grammars

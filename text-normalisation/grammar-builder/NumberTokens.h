@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Alphabet.h"
 #include "Rules.h"
+#include "tn/Gender.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,33 +21,40 @@ Fst gap();
 Fst any_word(const std::vector<std::string_view>& words);
 // A unit key of one ASCII letter: such a unit needs a space before it.
 bool is_letter_key(std::string_view key);
-// One unit of a measure table: its written key and its names after one and after other counts.
+// One unit of a measure table: its written key, its names after one and after other counts, and
+// whether its name is feminine (the word for one agrees with it).
 struct UnitNames {
     std::string_view key;
     std::string_view singular;
     std::string_view plural;
+    bool feminine;
 };
 
 // The names of a measure table whose rows hold a key and info { singular, plural }.
 template <class Rows>
 std::vector<UnitNames> unit_names(const Rows& rows) {
     std::vector<UnitNames> names;
-    for (const auto& row : rows) names.push_back({row.key, row.info.singular, row.info.plural});
+    for (const auto& row : rows)
+        names.push_back({row.key, row.info.singular, row.info.plural, row.info.gender == tn::Gender::feminine});
     return names;
 }
 
 // The fields of a measure token: a whole number or a decimal (`point`, its fields) and a unit
 // of the table, after white space or, for a unit that is not one letter, straight after the
-// number. A count of one says `one` and takes the singular name; other counts are spoken by
-// `words` and take the plural, as does a decimal.
-Fst measure_fields_of(const std::vector<UnitNames>& table, std::string_view one, const Fst& words, const Fst& point);
+// number. A count of one says `one` (`one_feminine` before a feminine name) and takes the
+// singular name; other counts are spoken by `words` and take the plural, as does a decimal.
+// `whole` reads a whole number as written and writes its digits.
+Fst measure_fields_of(const std::vector<UnitNames>& table, std::string_view one, std::string_view one_feminine,
+                      const Fst& words, const Fst& point, const Fst& whole = plus(digit()));
 
 // The classify grammar of name, cardinal, decimal and measure tokens built from each token's
 // fields, a reading that claims more of the text in one token being cheaper.
 Fst classify_numbers(const Fst& cardinal_fields, const Fst& decimal_fields, const Fst& measure_fields);
 // The verbalize grammar reading name, cardinal, decimal and measure tokens back in their field
-// order: a negative number starts with `minus`, and `point` stands between a decimal's parts.
-Fst verbalize_numbers(std::string_view minus, std::string_view point);
+// order: a negative number starts with `minus`, and `point` stands between a decimal's parts;
+// and tokens of the spoken types, whose one field w holds their words (EuropeanTokens.h).
+Fst verbalize_numbers(std::string_view minus, std::string_view point,
+                      const std::vector<std::string_view>& spoken_types = {});
 
 // A count below 1000 as three digits, with leading zeros.
 std::string three_digits(uint32_t n);

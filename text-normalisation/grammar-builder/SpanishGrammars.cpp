@@ -1,10 +1,14 @@
 #include "SpanishGrammars.h"
 
 #include "Alphabet.h"
+#include "EuropeanTokens.h"
 #include "NumberTokens.h"
 #include "SpanishNumbers.h"
+#include "SpanishTokens.h"
+#include "tn/es/measure.h"
 #include "tn/es/measure_units.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,28 +19,56 @@ namespace {
 const std::vector<std::string_view> DECIMAL_SCALES{"billones", "billon", "mil millones", "millones", "millon", "mil"};
 
 Fst cardinal_fields() {
-    return then({optional(negative_field()), text_field("integer", value_words(Apocope::without))});
+    return then({optional(negative_field()), text_field("integer", compose(whole_number(",."), value_words(Apocope::without)))});
 }
 
-// [-][digits],digits or [-][digits].digits: an empty integer part is "cero".
+// One to three digits, then groups of three after full stops, written without the stops: "1.500".
+Fst stop_grouped() {
+    const Fst lead = then({digit(), optional(digit()), optional(digit())});
+    return then({lead, plus(then({remove("."), repeat(digit(), 3)}))});
+}
+
+// [-][digits],digits or [-][digits].digits: an empty integer part is "cero". Full stops before
+// groups of three ("1.500", "1.500,25") group thousands: such a number takes a comma before its
+// fraction, or is whole.
 Fst pointed() {
-    const Fst integer = text_field("integer_part", either({value_words(Apocope::without), insert("cero")}));
+    const Fst value = either({value_words(Apocope::without), insert("cero")});
     const Fst fraction = text_field("fractional_part", compose(plus(digit()), digit_words()));
-    return then({optional(negative_field()), integer, reads_only(one_of(",.")), fraction});
+    const Fst lead = then({digit(), optional(digit()), optional(digit())});
+    const Fst grouped = then({lead, accept("."), repeat(digit(), 3)});
+    const Fst stopped = compose(difference(then({star(digit()), accept("."), plus(digit())}), grouped),
+                                then({text_field("integer_part", value), remove("."), fraction}));
+    const Fst comma = then({text_field("integer_part", either({compose(stop_grouped(), value_words(Apocope::without)), value})),
+                            remove(","), fraction});
+    return then({optional(negative_field()), either({comma, stopped})});
 }
 
 Fst decimal_fields() {
     return then({pointed(), optional(then({gap(), text_field("quantity", any_word(DECIMAL_SCALES))}))});
 }
 
+// A whole count: digits with blanks before groups of three, or full stops grouping them. One and
+// the name of a feminine unit written out ("1 milla") is "una milla", as the measure class says.
 Fst measure_fields() {
-    return measure_fields_of(unit_names(tn::es::measure::UNIT_ROWS), "un", value_words(Apocope::with), pointed());
+    std::vector<Fst> named;
+    for (const UnitNames& unit : unit_names(tn::es::measure::UNIT_ROWS)) {
+        if (!unit.feminine) continue;
+        named.push_back(then({group("cardinal", text_field("integer", cross("1 ", "una"))),
+                              text_field("units", accept(unit.singular))}));
+        expect_reading(tn::es::measure::parse, "1 " + std::string(unit.singular), "una " + std::string(unit.singular));
+    }
+    return either({measure_fields_of(unit_names(tn::es::measure::UNIT_ROWS), "un", "una", value_words(Apocope::with),
+                                     pointed(), either({whole_number(""), stop_grouped()})),
+                   either(named)});
 }
 
 }  // namespace
 
-Fst classify() { return classify_numbers(cardinal_fields(), decimal_fields(), measure_fields()); }
+Fst classify() {
+    return classify_tokens({money_token(), measure_fields(), date_token(), time_token(), ordinal_token(), decimal_fields(),
+                            cardinal_fields(), false});
+}
 
-Fst verbalize() { return verbalize_numbers("menos", "coma"); }
+Fst verbalize() { return verbalize_tokens("menos", "coma"); }
 
 }  // namespace veve::grammars::es

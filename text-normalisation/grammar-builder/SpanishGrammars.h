@@ -3,11 +3,15 @@
 #include "Rules.h"
 
 // The Spanish grammars. Besides name tokens, the classify grammar tags whole numbers
-// (tokens { cardinal { integer: "doce" } }), decimals (decimal { negative, integer_part,
-// fractional_part, quantity }) and quantities with a unit of the measure table
-// (measure { cardinal { integer: "cinco" } units: "kilometros" }), each spoken word for word as
-// the rule-based cardinal, decimal and measure classes speak plain digits; the verbalize grammar
-// reads each token back in its given field order. Coverage: the spellable range of the speller.
+// (tokens { cardinal { integer: "doce" } }, separators between the digits and blanks before
+// groups of three dropped as the cardinal class drops them), decimals (decimal { negative,
+// integer_part, fractional_part, quantity; full stops before groups of three group thousands),
+// quantities with a unit of the measure table (measure { cardinal { integer: "cinco" }
+// units: "kilometros" }, one before a feminine unit "una"), and money, dates, times of
+// day and ordinals, whose one field holds the words the rule-based class says
+// (tokens { money { w: "doce euros" preserve_order: true } }). Every reading is the rule-based
+// class's own, built from its tables; the verbalize grammar reads each token back in its given
+// field order. Coverage: the spellable range of the speller.
 namespace veve::grammars::es {
 
 Fst classify();

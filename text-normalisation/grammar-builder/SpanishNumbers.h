@@ -3,8 +3,8 @@
 #include "Rules.h"
 
 // Spanish number words as transducers from ASCII digit strings, compiled from the speller itself
-// (tn/es/mod.h) so that both paths speak a number alike. Coverage: the spellable range, that is
-// below 10^9 and from 10^12 to 10^15 - 1 with no digit in the 10^9 group.
+// (tn/es/mod.h) so that both paths speak a number alike. Coverage: the spellable range, below
+// 10^15.
 namespace veve::grammars::es {
 
 // Whether a final "uno" of the whole number is shortened, as measures speak it ("veintiun").

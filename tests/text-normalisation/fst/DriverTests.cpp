@@ -84,6 +84,7 @@ TEST(PostProcessPunct, MatchesTheSpacingAroundMarks) {
              {"``hi''", "\" hi ' '", "\"hi''"},             // two backquotes count as a double quote
              {"he said `` yes", "he said \" yes", "he said \" yes"},
              {"a.b", "a . b", "a.b"},
+             {"a.\nb", "a . b", "a. b"},                    // a line break counts as a space
              {"", "", ""},
          }) {
         EXPECT_EQ(post_process_punct(c.input, c.text), c.expected) << c.input << " | " << c.text;

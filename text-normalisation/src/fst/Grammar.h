@@ -10,6 +10,7 @@
 namespace veve::fst {
 
 struct GrammarData;
+class LayeredSearchIndex;
 
 // A loaded grammar: a weighted transducer over the bytes of UTF-8 text (label 0 is epsilon,
 // weights tropical), read-only once built. Copies share the same transducer. Every thread may
@@ -27,9 +28,13 @@ public:
     uint64_t properties() const { return properties_; }
 
     const GrammarData& data() const { return *data_; }
+    // What the engine's search by text position knows of the transducer, worked out when the
+    // grammar is made.
+    const LayeredSearchIndex& layered() const { return *layered_; }
 
 private:
     std::shared_ptr<const GrammarData> data_;
+    std::shared_ptr<const LayeredSearchIndex> layered_;
     uint64_t properties_;
 };
 

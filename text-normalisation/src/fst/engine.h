@@ -16,6 +16,10 @@ namespace veve::fst::engine {
 // when the best path outputs nothing, or when OpenFst reports an error. The grammar is only
 // read; any number of threads may apply the same grammar at once. A grammar whose composition
 // has cycles still gives an answer (the search visits each state once).
+//
+// The composition is first searched position by position, building only the states the text
+// reaches, which costs time in proportion to the text; only when that search meets a tie that
+// the composition's numbering of states would decide is the composition built in full.
 std::optional<std::string> apply(const Grammar& grammar, std::string_view text);
 
 }  // namespace veve::fst::engine

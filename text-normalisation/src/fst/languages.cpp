@@ -1,6 +1,7 @@
 #include "fst/languages.h"
 
 #include "fst/driver/normalize.h"
+#include "fst/driver/sentences.h"
 
 namespace veve::fst {
 namespace {
@@ -12,7 +13,15 @@ std::string run(const EmbeddedGrammar& classify, const EmbeddedGrammar& verbaliz
     const Grammar& c = classify.get();
     const Grammar& v = verbalize.get();
     const Grammar* p = post ? &post->get() : nullptr;
-    return driver::normalize(c, v, p, text, joiner);
+    // Sentence by sentence, so the work on a long text is that of its sentences.
+    const std::vector<std::string_view> sentences = driver::sentences(text);
+    std::string spoken;
+    for (size_t i = 0; i < sentences.size(); ++i) {
+        const std::string said = driver::normalize(c, v, p, sentences[i], joiner);
+        if (!spoken.empty() && !said.empty() && driver::spaced_apart(sentences[i - 1], sentences[i])) spoken += ' ';
+        spoken += said;
+    }
+    return spoken;
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 
 // The grammar normalisers, one per language: classify, verbalize and (English, Hindi) post
 // grammars run by fst::driver::normalize, with one space between spoken tokens (nothing for
-// Japanese and Chinese). Each grammar loads on its first use, in the order classify, verbalize,
+// Japanese and Chinese), on each sentence of the text in turn (fst::driver::sentences); the
+// spoken sentences are joined with one space where white space stood between them. Each grammar loads on its first use, in the order classify, verbalize,
 // post, so a process that only speaks French loads the two French grammars alone. Never fail;
 // any number of threads at once.
 namespace veve::fst {

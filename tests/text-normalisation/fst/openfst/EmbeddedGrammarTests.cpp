@@ -2,6 +2,7 @@
 #include "fst/EmbeddedGrammar.h"
 #include "fst/languages.h"
 #include "fst/openfst/GrammarData.h"
+#include "fst/openfst/LayeredSearchIndex.h"
 
 #include <fst/arcsort.h>
 #include <fst/determinize.h>
@@ -109,6 +110,8 @@ TEST(EmbeddedGrammars, MeetWhatTheEngineReliesOn) {
         EXPECT_TRUE(arcs_sorted(fst));
         EXPECT_FALSE(input_epsilon_cycle(fst));
         EXPECT_TRUE(outputs_are_utf8(fst));
+        // So the engine searches them position by position, in time that grows with the text.
+        EXPECT_TRUE(grammar->get().layered().usable());
     }
 }
 

@@ -2,6 +2,7 @@
 // tie rules and the reading of the output bytes.
 #include "fst/engine.h"
 #include "fst/openfst/GrammarData.h"
+#include "fst/openfst/LayeredSearchIndex.h"
 #include "fst/openfst/text_acceptor.h"
 #include "text-normalisation/fst/openfst/OpenFstFiles.h"
 #include "text-normalisation/fst/openfst/TestGrammars.h"
@@ -69,6 +70,74 @@ StdVectorFst random_acyclic(std::mt19937& random) {
     return fst;
 }
 
+// Acyclic as above, but shaped as the library's grammars are: no arc reads and writes nothing,
+// and some arcs lead into runs of states that only write ("a:x", then "<eps>:y", "<eps>:z"),
+// with weights on some steps of a run.
+StdVectorFst random_with_runs(std::mt19937& random) {
+    std::uniform_int_distribution<int> states(2, 7), label(0, 3), coin(0, 2), runLength(1, 3);
+    std::uniform_real_distribution<float> weight(-2.0f, 5.0f);
+    StdVectorFst fst;
+    const int n = states(random);
+    for (int i = 0; i < n; ++i) fst.AddState();
+    fst.SetStart(0);
+    for (int s = 0; s < n; ++s) {
+        if (coin(random) == 0 || s == n - 1) fst.SetFinal(s, weight(random));
+        for (int t = s + 1; t < n; ++t) {
+            for (int a = coin(random); a > 0; --a) {
+                const int in = label(random);
+                const int out = 'x' + label(random) % 3;
+                auto target = t;
+                if (coin(random) == 0) {
+                    // A run of states with one arc each, reading nothing, into t.
+                    target = fst.AddState();
+                    auto at = target;
+                    for (int step = runLength(random); step > 1; --step) {
+                        const auto further = fst.AddState();
+                        fst.AddArc(at, StdArc(0, out, coin(random) == 0 ? weight(random) : 0.0f, further));
+                        at = further;
+                    }
+                    fst.AddArc(at, StdArc(0, out, 0.0f, t));
+                }
+                fst.AddArc(s, StdArc(in == 0 ? 0 : 'a' + in - 1, out, weight(random), target));
+            }
+        }
+    }
+    ::fst::ArcSort(&fst, ::fst::ILabelCompare<StdArc>());
+    return fst;
+}
+
+// Many states side by side, so that one text position holds dozens of them: columns of rows,
+// each state with arcs into the next column (reading a or b, or nothing while writing), some
+// with a loop reading a byte. Weights are drawn from a continuous range.
+StdVectorFst random_wide(std::mt19937& random) {
+    constexpr int columns = 4, rows = 30;
+    std::uniform_int_distribution<int> row(0, rows - 1), label(0, 2), out(0, 2), coin(0, 3);
+    std::uniform_real_distribution<float> weight(0.0f, 5.0f);
+    StdVectorFst fst;
+    const auto start = fst.AddState();
+    fst.SetStart(start);
+    for (int i = 0; i < columns * rows; ++i) fst.AddState();
+    const auto at = [&](int column, int r) { return static_cast<StdArc::StateId>(1 + column * rows + r); };
+    const auto arc = [&](StdArc::StateId from, StdArc::StateId to) {
+        const int in = label(random);
+        // An arc that reads nothing writes something.
+        const int written = in == 0 ? 1 + out(random) % 2 : out(random);
+        fst.AddArc(from, StdArc(in == 0 ? 0 : 'a' + in - 1, written == 0 ? 0 : 'w' + written, weight(random), to));
+    };
+    for (int r = 0; r < rows; ++r) arc(start, at(0, r));
+    for (int column = 0; column < columns; ++column) {
+        for (int r = 0; r < rows; ++r) {
+            const auto s = at(column, r);
+            if (column + 1 < columns)
+                for (int a = 0; a < 3; ++a) arc(s, at(column + 1, row(random)));
+            if (coin(random) == 0) fst.AddArc(s, StdArc('a' + coin(random) % 2, 'x', weight(random), s));
+            if (column + 1 == columns || coin(random) == 0) fst.SetFinal(s, weight(random));
+        }
+    }
+    ::fst::ArcSort(&fst, ::fst::ILabelCompare<StdArc>());
+    return fst;
+}
+
 // Optionals printed as text, so the comparisons read plainly in a failure.
 std::string shown(const std::optional<std::string>& result) { return result ? "\"" + *result + "\"" : "none"; }
 
@@ -87,6 +156,61 @@ TEST(Apply, AgreesWithOpenFstOnRandomAcyclicGrammars) {
         }
     }
     EXPECT_EQ(compared, 1800);
+}
+
+// The search by position goes through the runs of written output without keeping their states;
+// the output and the weights of the path are those of the full composition.
+TEST(Apply, SearchByPositionAgreesWithOpenFst) {
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> length(0, 5), letter(0, 2);
+    for (int round = 0; round < 300; ++round) {
+        const StdVectorFst fst = random_with_runs(random);
+        const veve::fst::Grammar grammar = grammar_of(fst);
+        ASSERT_TRUE(grammar.layered().usable()) << "round " << round;
+        for (int t = 0; t < 6; ++t) {
+            std::string text;
+            for (int i = length(random); i > 0; --i) text += static_cast<char>('a' + letter(random));
+            ASSERT_EQ(shown(run(grammar, text)), shown(reference(fst, text))) << "round " << round << ", text \"" << text << "\"";
+        }
+    }
+}
+
+// Where dozens of states meet at one position the search finds each again by its number.
+TEST(Apply, SearchByPositionAgreesWithOpenFstOnWideGrammars) {
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<int> length(0, 6), letter(0, 1);
+    for (int round = 0; round < 60; ++round) {
+        const StdVectorFst fst = random_wide(random);
+        const veve::fst::Grammar grammar = grammar_of(fst);
+        ASSERT_TRUE(grammar.layered().usable()) << "round " << round;
+        for (int t = 0; t < 8; ++t) {
+            std::string text;
+            for (int i = length(random); i > 0; --i) text += static_cast<char>('a' + letter(random));
+            ASSERT_EQ(shown(run(grammar, text)), shown(reference(fst, text))) << "round " << round << ", text \"" << text << "\"";
+        }
+    }
+}
+
+// Grammars the search by position cannot read are applied through the full composition.
+TEST(Apply, LeavesOtherGrammarsToTheFullComposition) {
+    StdVectorFst epsilon;  // an arc that reads and writes nothing
+    epsilon.AddState();
+    epsilon.AddState();
+    epsilon.SetStart(0);
+    epsilon.AddArc(0, StdArc(0, 0, 0.5f, 1));
+    epsilon.AddArc(1, StdArc('a', 'b', 0.0f, 1));
+    epsilon.SetFinal(1, 0.0f);
+    EXPECT_FALSE(grammar_of(epsilon).layered().usable());
+    EXPECT_EQ(shown(run(grammar_of(epsilon), "aa")), shown("bb"));
+
+    StdVectorFst unsorted;  // arcs out of input-label order
+    unsorted.AddState();
+    unsorted.AddState();
+    unsorted.SetStart(0);
+    unsorted.AddArc(0, StdArc('b', 'y', 0.0f, 1));
+    unsorted.AddArc(0, StdArc('a', 'x', 0.0f, 1));
+    unsorted.SetFinal(1, 0.0f);
+    EXPECT_FALSE(grammar_of(unsorted).layered().usable());
 }
 
 // 0 -a:x-> 1 (final), 0 -a:y-> 2 (final), both weight 1: equal totals.
@@ -147,13 +271,14 @@ TEST(Apply, LeavesTheGrammarAsItWas) {
 // An insertion loop (input epsilon, output "x") makes the composition cyclic; the search still
 // ends.
 TEST(Apply, EndsOnACyclicComposition) {
-    StdVectorFst fst;
+    StdVectorFst fst;  // too cyclic for the search by position
     fst.AddState();
     fst.AddState();
     fst.SetStart(0);
     fst.AddArc(0, StdArc(0, 'x', -1.0f, 0));
     fst.AddArc(0, StdArc('a', 'y', 0.0f, 1));
     fst.SetFinal(1, 0.0f);
+    EXPECT_FALSE(grammar_of(fst).layered().usable());
     const auto out = run(grammar_of(fst), "a");
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(out->back(), 'y');

@@ -22,14 +22,17 @@ void TagParser::skip_white_space() {
 }
 
 std::string TagParser::read_value() {
-    std::u32string value;
+    const size_t start = at_;
+    size_t end = text_.size();
     while (!at_end()) {
         const char32_t c = text_[at_++];
         // Only a quote followed by a space or by the end closes the value.
-        if (c == U'"' && (at_end() || text_[at_] == U' ')) break;
-        value += c;
+        if (c == U'"' && (at_end() || text_[at_] == U' ')) {
+            end = at_ - 1;
+            break;
+        }
     }
-    return Text::fromScalars(value);
+    return Text::fromScalars(std::u32string_view(text_).substr(start, end - start));
 }
 
 std::vector<Field> TagParser::fields() {
@@ -37,11 +40,14 @@ std::vector<Field> TagParser::fields() {
     while (true) {
         skip_white_space();
         if (at_end() || text_[at_] == U'}') return read;
-        std::u32string name;
-        while (!at_end() && is_name_character(text_[at_])) name += text_[at_++];
-        if (name.empty()) return read;
+        const size_t nameStart = at_;
+        while (!at_end() && is_name_character(text_[at_])) ++at_;
+        if (at_ == nameStart) return read;
+        // Name characters are ASCII.
+        std::string ownName;
+        ownName.reserve(at_ - nameStart);
+        for (size_t i = nameStart; i < at_; ++i) ownName += static_cast<char>(text_[i]);
         if (!at_end()) skip_white_space();
-        std::string ownName = Text::fromScalars(name);
         if (ownName == "preserve_order") {
             if (!at_end() && text_[at_] == U':') ++at_;
             skip_white_space();

@@ -40,19 +40,16 @@ std::string collapse_spaces(std::string_view text) {
 }
 
 std::string spoken_form(const Grammar& verbalize, const Field& token) {
-    for (const std::string& rendering : permute({token}))
+    for (const std::string& rendering : permute(std::vector<Field>{token}))
         if (std::optional<std::string> spoken = engine::apply(verbalize, rendering)) return std::move(*spoken);
     return {};
 }
 
-// The printable ASCII characters that are neither letters, digits nor the space, in code order.
-std::vector<char32_t> punctuation_set() {
-    std::vector<char32_t> set;
-    for (char32_t c = 0x21; c <= 0x7E; ++c) {
-        const bool letterOrDigit = (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
-        if (!letterOrDigit) set.push_back(c);
-    }
-    return set;
+// Whether the character is printable ASCII, neither a letter, a digit nor the space: the marks
+// whose spacing is matched.
+constexpr bool is_punctuation(char32_t c) {
+    const bool letterOrDigit = (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
+    return c >= 0x21 && c <= 0x7E && !letterOrDigit;
 }
 
 }  // namespace
@@ -80,50 +77,82 @@ std::string normalize(const Grammar& classify, const Grammar& verbalize, const G
     return post_process_punct(text, spoken);
 }
 
+namespace {
+
+// One character of the spoken text while its spacing is matched: the character, or nothing
+// once cleared, and the spaces added after it.
+struct Piece {
+    char32_t scalar;
+    bool kept = true;
+    uint32_t spaces = 0;
+
+    // Whether the piece is exactly the one character c.
+    bool is(char32_t c) const { return kept ? spaces == 0 && scalar == c : spaces == 1 && c == U' '; }
+};
+
+}  // namespace
+
 std::string post_process_punct(std::string_view input, std::string_view text) {
     std::string compared(input);
     if (input.find("``") != std::string_view::npos && text.find("``") == std::string_view::npos)
         compared = replace_all(input, "``", "\"");
+    // A line break or tab beside a mark stands apart from it as a space does.
+    for (char& c : compared)
+        if (c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') c = ' ';
     const std::u32string in = Text::scalars(compared);
-    std::vector<std::string> out;
-    for (const char32_t c : Text::scalars(text)) out.push_back(Text::fromScalars(std::u32string(1, c)));
+    std::vector<Piece> out;
+    for (const char32_t c : Text::scalars(text)) out.push_back({c});
 
-    const auto is = [](const std::string& element, char32_t c) {
-        return c < 0x80 ? element.size() == 1 && element[0] == static_cast<char>(c)
-                        : element == Text::fromScalars(std::u32string(1, c));
-    };
+    // The marks of the set the input holds, in code order.
+    bool present[0x80] = {};
+    for (const char32_t c : in)
+        if (c < 0x80) present[c] = true;
     const size_t inSize = in.size(), outSize = out.size();
-    for (const char32_t p : punctuation_set()) {
-        if (in.find(p) == std::u32string::npos) continue;
+    for (char32_t p = 0x21; p <= 0x7E; ++p) {
+        if (!present[p] || !is_punctuation(p)) continue;
         const auto inCount = static_cast<size_t>(std::count(in.begin(), in.end(), p));
         const auto outCount =
-            static_cast<size_t>(std::count_if(out.begin(), out.end(), [&](const std::string& e) { return is(e, p); }));
+            static_cast<size_t>(std::count_if(out.begin(), out.end(), [&](const Piece& e) { return e.is(p); }));
         const bool equal = inCount == outCount;
         size_t i = 0, o = 0;
         while (in.find(p, i) != std::u32string::npos) {
-            while (o < outSize && !is(out[o], p)) ++o;
+            while (o < outSize && !out[o].is(p)) ++o;
             if (o == outSize) break;
             i = in.find(p, i);
-            const bool valid = (o > 0 && i > 0 && is(out[o - 1], in[i - 1])) ||
-                               (o + 1 < outSize && i + 1 < inSize && is(out[o + 1], in[i + 1]));
+            const bool valid = (o > 0 && i > 0 && out[o - 1].is(in[i - 1])) ||
+                               (o + 1 < outSize && i + 1 < inSize && out[o + 1].is(in[i + 1]));
             if (!equal && !valid) {
                 ++i;
                 continue;
             }
             if (i > 0 && o > 0) {
-                if (out[o - 1] == " " && in[i - 1] != U' ') out[o - 1].clear();
-                else if (out[o - 1] != " " && in[i - 1] == U' ') out[o - 1] += ' ';
+                Piece& before = out[o - 1];
+                if (before.is(U' ') && in[i - 1] != U' ') {
+                    before.kept = false;
+                    before.spaces = 0;
+                } else if (!before.is(U' ') && in[i - 1] == U' ') {
+                    ++before.spaces;
+                }
             }
             if (i + 1 < inSize && o + 1 < outSize) {
-                if (out[o + 1] == " " && in[i + 1] != U' ') out[o + 1].clear();
-                else if (out[o + 1] != " " && in[i + 1] == U' ') out[o] += ' ';
+                Piece& after = out[o + 1];
+                if (after.is(U' ') && in[i + 1] != U' ') {
+                    after.kept = false;
+                    after.spaces = 0;
+                } else if (!after.is(U' ') && in[i + 1] == U' ') {
+                    ++out[o].spaces;
+                }
             }
             ++o;
             ++i;
         }
     }
     std::string joined;
-    for (const std::string& element : out) joined += element;
+    joined.reserve(text.size() + 8);
+    for (const Piece& piece : out) {
+        if (piece.kept) Text::appendScalar(joined, piece.scalar);
+        joined.append(piece.spaces, ' ');
+    }
     return collapse_spaces(joined);
 }
 

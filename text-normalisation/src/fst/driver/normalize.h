@@ -18,8 +18,8 @@ std::string normalize(const Grammar& classify, const Grammar& verbalize, const G
                       std::string_view joiner);
 
 // Puts back, or takes away, the spaces around each ASCII punctuation mark of text so that they
-// are as around the same mark in input, where the marks' counts or neighbours show which mark
-// is which. Two backquotes in the input count as one double quote when text has no such pair.
+// are as around the same mark in input (where ASCII white space of any kind counts as a space),
+// where the marks' counts or neighbours show which mark is which. Two backquotes in the input count as one double quote when text has no such pair.
 // Runs of spaces are collapsed at the end; nothing is trimmed.
 std::string post_process_punct(std::string_view input, std::string_view text);
 

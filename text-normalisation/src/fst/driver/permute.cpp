@@ -20,19 +20,33 @@ std::vector<std::vector<Field>> perms(const std::vector<Field>& list) {
 
 namespace {
 
-std::vector<std::string> extend(const std::vector<std::string>& prefixes, const Field& field) {
-    std::vector<std::string> extended;
+// Each prefix followed by the field's renderings, in place where the field has one.
+void extend(std::vector<std::string>& prefixes, const Field& field) {
     if (const auto* text = std::get_if<std::string>(&field.value.value)) {
-        for (const std::string& prefix : prefixes) extended.push_back(prefix + field.name + ": \"" + *text + "\" ");
-    } else if (std::holds_alternative<Val::Flag>(field.value.value)) {
-        for (const std::string& prefix : prefixes) extended.push_back(prefix + field.name + ": true ");
-    } else {
-        const std::vector<std::string> inner = permute(std::get<std::vector<Field>>(field.value.value));
-        for (const std::string& prefix : prefixes)
-            for (const std::string& rendering : inner)
-                extended.push_back(prefix + " " + field.name + " { " + rendering + " } ");
+        for (std::string& prefix : prefixes) {
+            prefix.reserve(prefix.size() + field.name.size() + text->size() + 5);
+            prefix.append(field.name).append(": \"").append(*text).append("\" ");
+        }
+        return;
     }
-    return extended;
+    if (std::holds_alternative<Val::Flag>(field.value.value)) {
+        for (std::string& prefix : prefixes) prefix.append(field.name).append(": true ");
+        return;
+    }
+    const std::vector<std::string> inner = permute(std::get<std::vector<Field>>(field.value.value));
+    const auto append = [&](std::string& to, const std::string& rendering) {
+        to.reserve(to.size() + field.name.size() + rendering.size() + 7);
+        to.append(" ").append(field.name).append(" { ").append(rendering).append(" } ");
+    };
+    if (inner.size() == 1) {
+        for (std::string& prefix : prefixes) append(prefix, inner.front());
+        return;
+    }
+    std::vector<std::string> extended;
+    extended.reserve(prefixes.size() * inner.size());
+    for (const std::string& prefix : prefixes)
+        for (const std::string& rendering : inner) append(extended.emplace_back(prefix), rendering);
+    prefixes = std::move(extended);
 }
 
 }  // namespace
@@ -40,13 +54,15 @@ std::vector<std::string> extend(const std::vector<std::string>& prefixes, const 
 std::vector<std::string> permute(const std::vector<Field>& fields) {
     const bool preserve = std::any_of(fields.begin(), fields.end(),
                                       [](const Field& field) { return field.name == "preserve_order"; });
-    const std::vector<std::vector<Field>> orderings = preserve ? std::vector<std::vector<Field>>{fields} : perms(fields);
+    // The orderings as positions, in lexicographic order: the order perms gives them in.
+    std::vector<size_t> order(fields.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::vector<std::string> renderings;
-    for (const std::vector<Field>& ordering : orderings) {
+    do {
         std::vector<std::string> prefixes{""};
-        for (const Field& field : ordering) prefixes = extend(prefixes, field);
-        renderings.insert(renderings.end(), prefixes.begin(), prefixes.end());
-    }
+        for (const size_t i : order) extend(prefixes, fields[i]);
+        for (std::string& prefix : prefixes) renderings.push_back(std::move(prefix));
+    } while (!preserve && std::next_permutation(order.begin(), order.end()));
     return renderings;
 }
 

@@ -1,13 +1,16 @@
 #include "fst/Grammar.h"
 
 #include "fst/openfst/GrammarData.h"
+#include "fst/openfst/LayeredSearchIndex.h"
 
 #include <utility>
 
 namespace veve::fst {
 
 Grammar::Grammar(std::shared_ptr<const GrammarData> data, uint64_t properties)
-    : data_(std::move(data)), properties_(properties) {}
+    : data_(std::move(data)),
+      layered_(std::make_shared<const LayeredSearchIndex>(data_->fst)),
+      properties_(properties) {}
 
 std::optional<uint32_t> Grammar::start() const {
     const auto s = data_->fst.Start();

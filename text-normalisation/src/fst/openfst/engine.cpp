@@ -1,6 +1,7 @@
 #include "fst/engine.h"
 
 #include "fst/openfst/GrammarData.h"
+#include "fst/openfst/LayeredSearchIndex.h"
 #include "fst/openfst/text_acceptor.h"
 
 #include <fst/compose.h>
@@ -64,8 +65,43 @@ struct Predecessor {
     StdArc::Label olabel = 0;
 };
 
+// Whether the bytes are well-formed UTF-8.
+bool is_utf8(std::string_view bytes) {
+    size_t i = 0;
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    while (i < bytes.size()) {
+        const unsigned char lead = at(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + length > bytes.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned char c = at(i + k);
+            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 // Invalid sequences become U+FFFD, one per maximal bad prefix, as a UTF-8 decoder replaces them.
-std::string repair_utf8(const std::string& bytes) {
+std::string repair_utf8(std::string bytes) {
+    if (is_utf8(bytes)) return bytes;
     std::string out;
     out.reserve(bytes.size());
     size_t i = 0;
@@ -107,9 +143,8 @@ std::string repair_utf8(const std::string& bytes) {
     return out;
 }
 
-}  // namespace
-
-std::optional<std::string> apply(const Grammar& grammar, std::string_view text) {
+// The composition built in full, trimmed, without epsilons, and searched in topological order.
+std::optional<std::string> composed_best_path(const Grammar& grammar, std::string_view text) {
     const StdVectorFst acceptor = text_acceptor(text);
     StdVectorFst composed = compose(acceptor, grammar.data().fst);
     if (composed.Properties(::fst::kError, false)) return std::nullopt;
@@ -162,7 +197,207 @@ std::optional<std::string> apply(const Grammar& grammar, std::string_view text) 
     }
     std::reverse(bytes.begin(), bytes.end());
     if (bytes.empty()) return std::nullopt;
-    return repair_utf8(bytes);
+    return repair_utf8(std::move(bytes));
+}
+
+// One state of the composition met by the search by position: a node of the index at one byte
+// position, the best distance found so far, and the step it came by.
+struct Node {
+    int32_t node = 0;
+    float distance = 0.0f;
+    int32_t previous = -1;  // the node it came from; -1 for the start
+    uint32_t step = 0;
+    // Another link of exactly the same distance was met: which one wins depends on the order in
+    // which the composition numbers its states.
+    bool tied = false;
+};
+
+// The nodes of one position by index node: looked through one by one while there are few, by
+// open addressing once there are more.
+class Layer {
+public:
+    void clear() {
+        if (!slots_.empty()) {
+            for (const size_t slot : used_) slots_[slot] = -1;
+            used_.clear();
+        }
+        members_.clear();
+    }
+    const std::vector<int32_t>& members() const { return members_; }
+    void reserve(size_t n) { members_.reserve(n); }
+
+    // The search node of the index node at this position, or -1.
+    int32_t find(const std::vector<Node>& nodes, int32_t node) const {
+        if (members_.size() <= FEW) {
+            for (const int32_t member : members_)
+                if (nodes[static_cast<size_t>(member)].node == node) return member;
+            return -1;
+        }
+        for (size_t slot = hash(node);; slot = (slot + 1) & mask()) {
+            const int32_t at = slots_[slot];
+            if (at < 0 || nodes[static_cast<size_t>(at)].node == node) return at;
+        }
+    }
+
+    void add(const std::vector<Node>& nodes, int32_t member) {
+        members_.push_back(member);
+        if (members_.size() <= FEW) return;
+        if (members_.size() * 2 > slots_.size()) {
+            rebuild(nodes);
+        } else if (members_.size() == FEW + 1) {
+            // The few were only listed; now all are placed.
+            for (const int32_t listed : members_) place(nodes, listed);
+        } else {
+            place(nodes, member);
+        }
+    }
+
+private:
+    static constexpr size_t FEW = 8;
+
+    size_t mask() const { return slots_.size() - 1; }
+    size_t hash(int32_t node) const {
+        return (static_cast<size_t>(static_cast<uint32_t>(node)) * 0x9E3779B97F4A7C15ULL >> 24) & mask();
+    }
+
+    void place(const std::vector<Node>& nodes, int32_t member) {
+        size_t slot = hash(nodes[static_cast<size_t>(member)].node);
+        while (slots_[slot] >= 0) slot = (slot + 1) & mask();
+        slots_[slot] = member;
+        used_.push_back(slot);
+    }
+
+    void rebuild(const std::vector<Node>& nodes) {
+        slots_.assign(std::max<size_t>(64, slots_.size() * 2), -1);
+        used_.clear();
+        for (const int32_t member : members_) place(nodes, member);
+    }
+
+    std::vector<int32_t> slots_;
+    std::vector<size_t> used_;
+    std::vector<int32_t> members_;
+};
+
+// The answer of the search by position: decided (a result or none), or left to the full
+// composition when a tie could make the answer depend on how the composition numbers states.
+struct LayeredAnswer {
+    bool decided = false;
+    std::optional<std::string> result;
+};
+
+// The distance plus the weights, one by one in path order, as the composition adds them arc by
+// arc.
+float plus(float distance, const float* weights, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) distance = distance + weights[i];
+    return distance;
+}
+
+// The best path of the composition found position by position, building only the states the
+// bytes lead to: each node of a position takes its steps that read the next byte into the next
+// position (LayeredSearchIndex). Path weights are summed along the path in the order of its
+// arcs, as the topological search of the full composition sums them, so a best path that is the
+// only one of its weight is the path that search finds. When the best final total is shared, or
+// a node on the best path was reached by two links of the same weight, the search leaves the
+// answer to the full composition and its tie rules.
+LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
+    using Index = LayeredSearchIndex;
+    const Index& index = grammar.layered();
+    if (!index.usable()) return {};
+    if (index.start() < 0) return {true, std::nullopt};
+
+    std::vector<Node> nodes;
+    nodes.reserve(4 * text.size() + 16);
+    nodes.emplace_back().node = index.start();
+    Layer layers[2];
+    layers[0].reserve(16);
+    layers[1].reserve(16);
+    Layer* here = &layers[0];
+    Layer* next = &layers[1];
+    here->add(nodes, 0);
+
+    for (const char c : text) {
+        const auto byte = static_cast<uint8_t>(c);
+        next->clear();
+        for (const int32_t member : here->members()) {
+            const float distance = nodes[static_cast<size_t>(member)].distance;
+            const Index::Node& from = index.node(nodes[static_cast<size_t>(member)].node);
+            const auto [first, end] = index.steps_reading(from, byte);
+            for (uint32_t s = first; s < end; ++s) {
+                const Index::Step& step = index.step(s);
+                const float candidate = plus(distance, index.weights(step.weights), step.weights.size);
+                const int32_t at = next->find(nodes, step.next);
+                if (at < 0) {
+                    // Filled field by field: a node built aside and copied in whole would be
+                    // read back before its parts were written.
+                    Node& added = nodes.emplace_back();
+                    added.node = step.next;
+                    added.distance = candidate;
+                    added.previous = member;
+                    added.step = s;
+                    next->add(nodes, static_cast<int32_t>(nodes.size() - 1));
+                    continue;
+                }
+                Node& reached = nodes[static_cast<size_t>(at)];
+                // Strictly less, as the full search relaxes; an equal one is a tie.
+                if (candidate < reached.distance) {
+                    reached.distance = candidate;
+                    reached.previous = member;
+                    reached.step = s;
+                    reached.tied = false;
+                } else if (candidate == reached.distance) {
+                    reached.tied = true;
+                }
+            }
+        }
+        if (next->members().empty()) return {true, std::nullopt};
+        std::swap(here, next);
+    }
+
+    int32_t best = -1;
+    uint32_t bestEnd = 0;
+    float bestTotal = INFINITE;
+    bool shared = false;
+    for (const int32_t member : here->members()) {
+        const Node& node = nodes[static_cast<size_t>(member)];
+        const Index::Node& at = index.node(node.node);
+        for (uint32_t e = at.first_end; e < at.end_end; ++e) {
+            const Index::End& end = index.end(e);
+            const float total = plus(node.distance, index.weights(end.weights), end.weights.size);
+            if (total == INFINITE) continue;
+            if (total < bestTotal) {
+                best = member;
+                bestEnd = e;
+                bestTotal = total;
+                shared = false;
+            } else if (total == bestTotal) {
+                shared = true;
+            }
+        }
+    }
+    if (best < 0) return {true, std::nullopt};
+    if (shared) return {};
+    // The steps of the path, found from the end back; their bytes are then written in order.
+    std::vector<uint32_t> path;
+    path.reserve(text.size());
+    for (int32_t at = best; at >= 0; at = nodes[static_cast<size_t>(at)].previous) {
+        const Node& node = nodes[static_cast<size_t>(at)];
+        if (node.tied) return {};
+        if (node.previous < 0) break;
+        path.push_back(node.step);
+    }
+    std::string bytes;
+    for (auto step = path.rbegin(); step != path.rend(); ++step) bytes += index.output(index.step(*step).output);
+    bytes += index.output(index.end(bestEnd).output);
+    if (bytes.empty()) return {true, std::nullopt};
+    return {true, repair_utf8(std::move(bytes))};
+}
+
+}  // namespace
+
+std::optional<std::string> apply(const Grammar& grammar, std::string_view text) {
+    LayeredAnswer answer = layered_best_path(grammar, text);
+    if (answer.decided) return std::move(answer.result);
+    return composed_best_path(grammar, text);
 }
 
 }  // namespace veve::fst::engine

@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/en/date_tables.h"
 #include "tn/en/mod.h"
 
 #include <algorithm>
@@ -11,15 +12,6 @@
 
 namespace veve::tn::en::date {
 namespace {
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 24> MONTH_KEYS{{
-    {"jan", "january"},   {"january", "january"},     {"feb", "february"}, {"february", "february"},
-    {"mar", "march"},     {"march", "march"},         {"apr", "april"},    {"april", "april"},
-    {"may", "may"},       {"jun", "june"},            {"june", "june"},    {"jul", "july"},
-    {"july", "july"},     {"aug", "august"},          {"august", "august"}, {"sep", "september"},
-    {"sept", "september"}, {"september", "september"}, {"oct", "october"}, {"october", "october"},
-    {"nov", "november"},  {"november", "november"},   {"dec", "december"}, {"december", "december"},
-}};
 
 constexpr std::array<std::string_view, 12> MONTHS{"january", "february", "march",     "april",   "may",      "june",
                                                   "july",    "august",   "september", "october", "november", "december"};
@@ -157,7 +149,7 @@ std::optional<std::string_view> parse_month(std::string_view text) {
 
 std::optional<uint32_t> parse_day(std::string_view text) {
     std::string_view day = text::trim_view(text);
-    for (const std::string_view suffix : {"st", "nd", "rd", "th"}) day = without_trailing(day, suffix);
+    for (const std::string_view suffix : DAY_SUFFIXES) day = without_trailing(day, suffix);
     const std::optional<uint32_t> value = ascii::parse_uint32(day);
     if (!value || *value < 1 || *value > 31) return std::nullopt;
     return value;

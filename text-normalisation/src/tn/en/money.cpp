@@ -3,52 +3,13 @@
 #include "ascii.h"
 #include "text.h"
 #include "tn/en/mod.h"
+#include "tn/en/money_tables.h"
 
 #include <algorithm>
 #include <array>
 
 namespace veve::tn::en::money {
 namespace {
-
-struct Currency {
-    std::string_view sign;
-    std::string_view singular;
-    std::string_view plural;
-    std::string_view minorSingular;
-    std::string_view minorPlural;
-};
-
-// Tested in this order: "US$" before "$".
-constexpr std::array<Currency, 6> CURRENCIES{{
-    {"US$", "us dollar", "us dollars", "cent", "cents"},
-    {"$", "dollar", "dollars", "cent", "cents"},
-    {"\u20AC", "euro", "euros", "cent", "cents"},
-    {"\u00A3", "pound", "pounds", "penny", "pence"},
-    {"\u00A5", "yen", "yen", "sen", "sen"},
-    {"\u20A9", "won", "won", "jeon", "jeon"},
-}};
-
-constexpr std::array<std::string_view, 4> SCALE_WORDS{"trillion", "billion", "million", "thousand"};
-
-struct ScaleLetter {
-    char letter;
-    std::string_view word;
-};
-constexpr std::array<ScaleLetter, 4> SCALE_LETTERS{{{'k', "thousand"}, {'m', "million"}, {'b', "billion"}, {'t', "trillion"}}};
-
-struct RateUnit {
-    std::string_view written;
-    std::string_view word;
-};
-constexpr std::array<RateUnit, 7> RATE_UNITS{{
-    {"d", "day"},
-    {"mo", "month"},
-    {"yr", "year"},
-    {"wk", "week"},
-    {"hr", "hour"},
-    {"sec", "second"},
-    {"min", "minute"},
-}};
 
 bool is_amount_text(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return ascii::is_digit(c) || c == ',' || c == '.'; });

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Rules.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// What the German, Spanish and French grammars share beyond numbers: tokens whose one field
+// holds the spoken words (tokens { money { w: "zwoelf euro" preserve_order: true } }), the
+// written forms of small counts, and amounts of money as the languages' money classes read them.
+// Where a reading is put together from pieces, the pieces are taken from the rule-based class
+// itself and checked against it while the grammar is built: a reading the class would say
+// otherwise stops the builder.
+namespace veve::grammars {
+
+// The spoken words of a class, as a function of the written text, and of a number.
+using Reader = std::optional<std::string> (*)(std::string_view);
+using Words = std::string (*)(int64_t);
+
+// A number speaker: digits to words, and the words the rule-based code gives the same number.
+using NumberSpeaker = std::pair<Fst, Words>;
+
+// A whole number as the cardinal and measure classes write it, its digits written: digits, with
+// a blank (a space, a no-break space, a narrow no-break space, and the further blanks given)
+// before each group of exactly three, and one of the `separators` between any two digits
+// ("1 250", "1.250.000"); a separator never stands first or last.
+Fst whole_number(std::string_view separators, const std::vector<std::string_view>& more_blanks = {});
+
+// A token of the type whose one field holds what `spoken` writes.
+Fst spoken_token(std::string_view type, const Fst& spoken);
+
+// The written forms of each count from `low` to `high` (with a leading zero below ten when
+// `padded`), each writing what `say` gives for it.
+Fst count_forms(uint32_t low, uint32_t high, bool padded, const std::vector<std::string>& said);
+
+// Stops the builder unless the class reads the text as expected.
+void expect_reading(Reader read, const std::string& text, const std::string& expected);
+// Stops the builder unless the transducer says each text as the class does.
+void expect_same(const Fst& spoken, Reader read, const std::vector<std::string>& texts);
+
+// The words of a time of day.
+using Clock = std::string (*)(uint32_t hour, uint32_t minute);
+
+// Hours 0 to 23 and minutes 0 to 59 (one or two digits each), `between` read between them, said
+// as the clock says them; with `hour_alone`, also the hour with it after (minute 0).
+Fst clock_words(Clock say, const Fst& between, const std::optional<Fst>& hour_alone);
+
+// The longest beginning all the texts share.
+std::string common_prefix(const std::vector<std::string>& texts);
+
+// How a language writes and reads amounts of money.
+struct MoneyReading {
+    Reader parse;              // the money class
+    Words words;               // the language's number words
+    Fst digit_words;           // digits one by one
+    // Speakers of the whole units tried in turn: the first the class agrees with for a currency
+    // speaks its units.
+    std::vector<NumberSpeaker> speakers;
+    std::vector<std::string_view> signs;     // written before the amount: "$", "€"
+    std::vector<std::string_view> trailing;  // written after it, for euros: "€", "EUR"
+    std::vector<std::string_view> scales;    // after an amount behind a sign: "millionen"
+    int max_digits;  // of the whole units
+};
+
+// The tokens the classify grammar of a language finds: the spoken ones whole, the number tokens
+// as their fields.
+struct LanguageTokens {
+    Fst money;
+    Fst measure_fields;
+    Fst date;
+    Fst time;
+    Fst ordinal;
+    Fst decimal_fields;
+    Fst cardinal_fields;
+    // An ordinal ("3.") stands only before a word on the same line: a number and the full stop
+    // that ends the sentence are a cardinal and its full stop (German).
+    bool ordinal_before_word;
+};
+
+// The classify grammar of name tokens and the language's tokens. A reading that claims more of
+// the text in one token is cheaper than the tokens it replaces, and of two readings of the same
+// text the one whose class the rule-based chain asks first is cheaper.
+Fst classify_tokens(const LanguageTokens& tokens);
+// The verbalize grammar of those tokens: a negative number starts with `minus`, and `point`
+// stands between a decimal's parts.
+Fst verbalize_tokens(std::string_view minus, std::string_view point);
+
+// The money tokens of the language: an amount with a sign before it or one of the trailing
+// marks after it, and an amount with a scale word behind a sign. The comma separates the
+// hundredths, or with both a comma and a full stop the later one does ("1,250.50").
+Fst money_token(const MoneyReading& money);
+
+}  // namespace veve::grammars

@@ -1,0 +1,132 @@
+#include "SpanishTokens.h"
+
+#include "Alphabet.h"
+#include "EuropeanTokens.h"
+#include "SpanishNumbers.h"
+#include "SpokenFields.h"
+#include "tn/es/date.h"
+#include "tn/es/mod.h"
+#include "tn/es/money.h"
+#include "tn/es/ordinal.h"
+#include "tn/es/time.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace veve::grammars::es {
+namespace {
+
+std::string apocope_words(int64_t n) { return tn::es::money::apocope_uno(tn::es::number_to_words(n)); }
+
+std::vector<std::string> said_days() {
+    std::vector<std::string> said;
+    for (uint32_t d = 1; d <= 31; ++d) said.push_back(tn::es::number_to_words(d));
+    return said;
+}
+
+// The spoken name of each month, as the date class says it.
+std::vector<std::string> month_names() {
+    std::vector<std::string> names;
+    for (uint32_t m = 1; m <= 12; ++m) {
+        const std::string text = "1/" + std::to_string(m) + "/2000";
+        const std::optional<std::string> spoken = tn::es::date::parse(text);
+        const std::string head = tn::es::number_to_words(1) + " de ", tail = " de " + tn::es::date::verbalize_year(2000);
+        if (!spoken || spoken->size() < head.size() + tail.size()) {
+            std::fprintf(stderr, "grammar builder: the Spanish date class does not read %s\n", text.c_str());
+            std::exit(1);
+        }
+        names.push_back(spoken->substr(head.size(), spoken->size() - head.size() - tail.size()));
+    }
+    return names;
+}
+
+// Up to four digits, said as the year.
+Fst year_words() { return compose(then({digit(), repeat(optional(digit()), 3)}), value_words(Apocope::without)); }
+
+}  // namespace
+
+Fst money_token() {
+    MoneyReading money{
+        tn::es::money::parse,
+        tn::es::number_to_words,
+        digit_words(),
+        {{value_words(Apocope::with), apocope_words}, {value_words(Apocope::without), tn::es::number_to_words}},
+        {"$", "\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5"},
+        {"\xE2\x82\xAC", "EUR"},
+        {"billones", "billon", "mil millones", "millones", "millon", "mil"},
+        9,
+    };
+    return grammars::money_token(money);
+}
+
+Fst date_token() {
+    const std::vector<std::string> names = month_names();
+    const Fst days = count_forms(1, 31, true, said_days());
+    const Fst spaces = plus(reads_only(white_space()));
+    const Fst de = then({spaces, reads_only(any_case("de")), spaces, insert(" de ")});
+    std::vector<Fst> written;
+    for (const std::string& name : names) written.push_back(then({reads_only(any_case(name)), insert(name)}));
+    const Fst phrase = then({days, de, either(written),
+                             optional(then({de, compose(repeat(digit(), 4), value_words(Apocope::without))}))});
+    std::vector<std::string> spokenMonths;
+    for (const std::string& name : names) spokenMonths.push_back(" de " + name + " de ");
+    const Fst months = count_forms(1, 12, true, spokenMonths);
+    std::vector<Fst> numeric;
+    for (const char separator : {'/', '-'}) {
+        const Fst sep = remove(std::string(1, separator));
+        numeric.push_back(then({days, sep, months, sep, year_words()}));
+    }
+    const Fst decade = then({insert("los anos "),
+                             compose(then({byte_range('1', '9'), digit(), digit(), accept("0")}), value_words(Apocope::without)),
+                             remove("s")});
+    const Fst spoken = either({phrase, either(numeric), decade});
+    expect_same(spoken, tn::es::date::parse,
+                {"3 de marzo de 2024", "31 de Diciembre", "1 de enero de 1999", "05/03/2024", "5-3-24", "1990s", "21/10/0"});
+    Fst fst = spoken_token("date", spoken);
+    optimize(fst);
+    return fst;
+}
+
+Fst time_token() {
+    const Fst spoken = clock_words(tn::es::time::format_time, remove(":"), std::nullopt);
+    expect_same(spoken, tn::es::time::parse, {"17:30", "7:05", "0:00", "12:00", "08:7", "13:00"});
+    Fst fst = spoken_token("time", spoken);
+    optimize(fst);
+    return fst;
+}
+
+Fst ordinal_token() {
+    // The endings the ordinal class reads, as it tries them.
+    const std::vector<std::string> endings{".a", ".as", ".o", ".os", ".er", "er", "os", "as", "a", "o"};
+    std::vector<Fst> forms;
+    for (const std::string& ending : endings) {
+        std::vector<std::string> small;
+        for (uint32_t n = 1; n <= 20; ++n) {
+            const std::optional<std::string> spoken = tn::es::ordinal::parse(std::to_string(n) + ending);
+            if (!spoken) {
+                std::fprintf(stderr, "grammar builder: the Spanish ordinal class does not read %u%s\n", n, ending.c_str());
+                std::exit(1);
+            }
+            small.push_back(*spoken);
+        }
+        for (const uint32_t n : {21u, 31u, 100u, 101u, 1000u, 21000u, 999999999u})
+            expect_reading(tn::es::ordinal::parse, std::to_string(n) + ending, tn::es::number_to_words(n));
+        std::vector<Fst> upToTwenty;
+        for (uint32_t n = 1; n <= 20; ++n) upToTwenty.push_back(accept(std::to_string(n)));
+        Fst twenty = either(upToTwenty);
+        optimize(twenty);
+        const Fst fromTwentyOne = difference(then({byte_range('1', '9'), repeat(optional(digit()), 8)}), twenty);
+        forms.push_back(then({either({count_forms(1, 20, false, small),
+                                      compose(fromTwentyOne, value_words(Apocope::without))}),
+                              remove(ending)}));
+    }
+    const Fst spoken = either(forms);
+    expect_same(spoken, tn::es::ordinal::parse, {"1.o", "3a", "2.as", "21o", "20er", "1.a", "15os"});
+    Fst fst = spoken_token("ordinal", spoken);
+    optimize(fst);
+    return fst;
+}
+
+}  // namespace veve::grammars::es

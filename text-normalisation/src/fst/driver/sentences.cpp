@@ -1,0 +1,65 @@
+#include "fst/driver/sentences.h"
+
+#include <cstddef>
+
+namespace veve::fst::driver {
+namespace {
+
+bool is_white_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_closing(char c) { return c == '"' || c == '\'' || c == ')' || c == ']' || c == '}'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The full-width marks that end a sentence written without spaces, in UTF-8.
+constexpr std::string_view WIDE_ENDS[] = {"\xE3\x80\x82", "\xEF\xBC\x81", "\xEF\xBC\x9F"};
+
+// The length of a full-width sentence end ending just before `at`, or 0.
+size_t wide_end_before(std::string_view text, size_t at) {
+    for (const std::string_view end : WIDE_ENDS)
+        if (at >= end.size() && text.substr(at - end.size(), end.size()) == end) return end.size();
+    return 0;
+}
+
+// Whether the white space starting at `at` follows a sentence end.
+bool ends_sentence(std::string_view text, size_t at) {
+    size_t k = at;
+    while (k > 0 && is_closing(text[k - 1])) --k;
+    if (k == 0) return false;
+    if (wide_end_before(text, k) > 0) return true;
+    const char mark = text[k - 1];
+    if (mark != '.' && mark != '!' && mark != '?') return false;
+    return k >= 2 && !is_digit(text[k - 2]) && !is_white_space(text[k - 2]);
+}
+
+}  // namespace
+
+std::vector<std::string_view> sentences(std::string_view text) {
+    std::vector<std::string_view> found;
+    size_t start = 0;  // where the current sentence begins
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!is_white_space(text[i])) {
+            ++i;
+            // A full-width end with no white space after it ends the sentence right there.
+            if (i < text.size() && !is_white_space(text[i]) && wide_end_before(text, i) > 0) {
+                found.push_back(text.substr(start, i - start));
+                start = i;
+            }
+            continue;
+        }
+        size_t end = i;
+        size_t breaks = 0;
+        while (end < text.size() && is_white_space(text[end])) breaks += text[end++] == '\n';
+        // White space at either end of the text stays with its sentence.
+        const bool inside = i > 0 && end < text.size() && start < i;
+        // A number after the white space may be read with what comes before ("Sept. 3").
+        if (inside && (breaks >= 2 || (ends_sentence(text, i) && !is_digit(text[end])))) {
+            found.push_back(text.substr(start, i - start));
+            start = end;
+        }
+        i = end;
+    }
+    found.push_back(text.substr(start));
+    return found;
+}
+
+}  // namespace veve::fst::driver

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+// Where a text is cut into the sentences the grammars are applied to one by one.
+namespace veve::fst::driver {
+
+// The text cut at its sentence ends, in order, views into the text. A sentence ends at the
+// ASCII white space after a full stop, exclamation or question mark (and any closing quotes or
+// brackets after it) that does not follow a digit or white space and is not followed by a digit,
+// so "3. März", "Sept. 3" and "$5. 2" stay whole; at a blank line; and right after 。, ！ or ？. The white space of a cut belongs to no sentence;
+// the first sentence keeps the text's leading white space and the last its trailing white
+// space. A text without such an end is one sentence, the whole text.
+std::vector<std::string_view> sentences(std::string_view text);
+
+// Whether white space stood between two consecutive sentences of the same text.
+inline bool spaced_apart(std::string_view first, std::string_view second) {
+    return second.data() > first.data() + first.size();
+}
+
+}  // namespace veve::fst::driver
