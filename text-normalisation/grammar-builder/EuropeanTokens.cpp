@@ -6,6 +6,7 @@
 #include "SpokenFields.h"
 
 #include <fst/compose.h>
+#include <fst/project.h>
 #include <fst/shortest-path.h>
 
 #include <cstdio>
@@ -119,8 +120,8 @@ Fst amounts(const MoneyReading& money, const std::function<std::optional<std::st
     // The speaker of two units and more: the first whose words the class agrees with.
     const NumberSpeaker* speaker = nullptr;
     std::vector<std::string> tails(100);
-    for (const NumberSpeaker& candidate : money.speakers) {
-        const std::string two = candidate.second(2);
+    for (const NumberSpeaker* candidate : money.speakers) {
+        const std::string two = candidate->words(2);
         bool agrees = true;
         for (uint32_t h = 0; h < 100 && agrees; ++h) {
             const std::string spoken = probed("2" + hundredths_text(h));
@@ -129,9 +130,9 @@ Fst amounts(const MoneyReading& money, const std::function<std::optional<std::st
         }
         for (const int64_t u : {3, 21, 31, 100, 101, 1000, 1001, 21000, 1000000, 123456})
             for (const uint32_t h : {0u, 1u, 5u, 50u, 99u})
-                if (agrees && probed(std::to_string(u) + hundredths_text(h)) != candidate.second(u) + tails[h]) agrees = false;
+                if (agrees && probed(std::to_string(u) + hundredths_text(h)) != candidate->words(u) + tails[h]) agrees = false;
         if (agrees) {
-            speaker = &candidate;
+            speaker = candidate;
             break;
         }
     }
@@ -155,16 +156,16 @@ Fst amounts(const MoneyReading& money, const std::function<std::optional<std::st
         }
         alternatives.push_back(then({reads_only(compose(units.digits, zero_value())), either(zero)}));
         alternatives.push_back(then({reads_only(compose(units.digits, value_one())), either(one)}));
-        alternatives.push_back(then({compose(compose(units.digits, other_value()), speaker->first), either(other)}));
+        alternatives.push_back(then({said(*speaker, compose(units.digits, other_value())), either(other)}));
     }
     // The written shapes read as their pieces say.
-    const std::string base = speaker->second(1250);
+    const std::string base = speaker->words(1250);
     const auto expect = [&](const std::string& amount, const std::string& spoken) {
         if (probed(amount) != spoken) fail(what + " " + amount + " is read \"" + probed(amount) + "\", not \"" + spoken + "\"");
     };
     expect("1.250", base + tails[0]);
     expect("1.250,5", base + tails[50]);
-    expect("5.5", speaker->second(5) + tails[50]);
+    expect("5.5", speaker->words(5) + tails[50]);
     expect("1 250,5", base + tails[50]);
     expect("1,250.50", base + tails[50]);
     Fst fst = either(alternatives);
@@ -182,27 +183,27 @@ Fst scaled(const MoneyReading& money, std::string_view sign) {
         if (!probe) continue;  // a scale word the class does not know behind this sign
         const NumberSpeaker* speaker = nullptr;
         std::string tail, middle;
-        for (const NumberSpeaker& candidate : money.speakers) {
-            const std::string two = candidate.second(2);
+        for (const NumberSpeaker* candidate : money.speakers) {
+            const std::string two = candidate->words(2);
             if (probe->compare(0, two.size(), two) != 0) continue;
             tail = probe->substr(two.size());
             bool agrees = true;
             for (const int64_t u : {3, 21, 100, 1001, 250000})
-                if (money.parse(s + std::to_string(u) + " " + w) != candidate.second(u) + tail) agrees = false;
+                if (money.parse(s + std::to_string(u) + " " + w) != candidate->words(u) + tail) agrees = false;
             if (!agrees) continue;
-            speaker = &candidate;
+            speaker = candidate;
             break;
         }
         if (!speaker) fail("no number speaker says " + s + "2 " + w + " as the money class does");
         const std::string text = s + "2,5 " + w;
-        middle = before(after(read_or_stop(money.parse, text), speaker->second(2), text), output_of(money.digit_words, "5") + tail, text);
+        middle = before(after(read_or_stop(money.parse, text), speaker->words(2), text), output_of(money.digit_words->spell, "5") + tail, text);
         for (const std::string& fraction : {std::string("05"), std::string("123")}) {
             const std::string checked = s + "12," + fraction + " " + w;
-            if (money.parse(checked) != speaker->second(12) + middle + output_of(money.digit_words, fraction) + tail)
+            if (money.parse(checked) != speaker->words(12) + middle + output_of(money.digit_words->spell, fraction) + tail)
                 fail("the money class reads " + checked + " otherwise than its pieces");
         }
-        const Fst whole = compose(up_to(money.max_digits), speaker->first);
-        const Fst pointed = then({whole, dropped(",."), insert(middle), compose(digits(), money.digit_words)});
+        const Fst whole = said(*speaker, up_to(money.max_digits));
+        const Fst pointed = then({whole, dropped(",."), insert(middle), said(*money.digit_words, digits())});
         forms.push_back(then({either({whole, pointed}), maybe_spaces(), remove(w), insert(tail)}));
     }
     if (forms.empty()) return Fst();
@@ -217,6 +218,31 @@ Fst whole_number(std::string_view separators, const std::vector<std::string_view
     std::vector<Fst> parts{then({either(blanks), repeat(digit(), 3)})};
     if (!separators.empty()) parts.push_back(then({reads_only(one_of(separators)), digits()}));
     Fst fst = then({digits(), star(either(parts))});
+    optimize(fst);
+    return fst;
+}
+
+NumberSpeaker number_speaker(std::string_view name, Fst spell, Words words) {
+    Fst domain = spell;
+    ::fst::Project(&domain, ::fst::ProjectType::INPUT);
+    optimize(domain);
+    optimize(spell);
+    return {std::string(name), std::move(spell), std::move(domain), words};
+}
+
+Fst marked(const NumberSpeaker& speaker) {
+    return then({insert("<" + speaker.name + ":"), speaker.domain, insert(">")});
+}
+
+Fst said(const NumberSpeaker& speaker, const Fst& digits) { return compose(digits, marked(speaker)); }
+
+Fst spoken_words(const std::vector<const NumberSpeaker*>& speakers) {
+    // A mark opens with "<", which no spoken word holds, and the speaker's words end where its
+    // digits end, at the ">".
+    std::vector<Fst> pieces{difference(utf8_character(), one_of("<\""))};
+    for (const NumberSpeaker* speaker : speakers)
+        pieces.push_back(then({remove("<" + speaker->name + ":"), speaker->spell, remove(">")}));
+    Fst fst = star(either(pieces));
     optimize(fst);
     return fst;
 }
@@ -276,8 +302,8 @@ Fst clock_words(Clock say, const Fst& between, const std::optional<Fst>& hour_al
     return fst;
 }
 
-void expect_same(const Fst& spoken, Reader read, const std::vector<std::string>& texts) {
-    for (const std::string& text : texts) expect_reading(read, text, output_of(spoken, text));
+void expect_same(const Fst& spoken, const Fst& words, Reader read, const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) expect_reading(read, text, output_of(words, output_of(spoken, text)));
 }
 
 namespace {
@@ -307,8 +333,8 @@ Fst classify_tokens(const LanguageTokens& tokens) {
     return classify_of(words);
 }
 
-Fst verbalize_tokens(std::string_view minus, std::string_view point) {
-    return verbalize_numbers(minus, point, {"money", "date", "time", "ordinal"});
+Fst verbalize_tokens(std::string_view minus, std::string_view point, const std::vector<const NumberSpeaker*>& speakers) {
+    return verbalize_numbers(minus, point, {"money", "date", "time", "ordinal"}, spoken_words(speakers));
 }
 
 Fst money_token(const MoneyReading& money) {
