@@ -334,7 +334,22 @@ Fst classify_tokens(const LanguageTokens& tokens) {
 }
 
 Fst verbalize_tokens(std::string_view minus, std::string_view point, const std::vector<const NumberSpeaker*>& speakers) {
-    return verbalize_numbers(minus, point, {"money", "date", "time", "ordinal"}, spoken_words(speakers));
+    // The classify grammar writes every field in the order it is said, so each field says its
+    // value, after what its name stands for, and the groups around the fields say nothing: one
+    // reading of the fields serves every token, and each speaker is in the grammar once.
+    const Fst said = spoken_words(speakers);
+    std::vector<Fst> items{remove(" } "),
+                           read_text_field("negative", then({remove("-"), insert(std::string(minus) + " ")})),
+                           read_text_field("integer", said),
+                           read_text_field("integer_part", said),
+                           then({insert(" " + std::string(point) + " "), read_text_field("fractional_part", said)}),
+                           then({insert(" "), read_text_field("quantity", said)}),
+                           then({insert(" "), read_text_field("units", said)}),
+                           read_text_field("w", said),
+                           remove("preserve_order: true ")};
+    for (const std::string_view type : {"cardinal", "decimal", "measure", "money", "date", "time", "ordinal"})
+        items.push_back(remove(" " + std::string(type) + " { "));
+    return verbalize_of({read_name(), plus(either(items))});
 }
 
 Fst money_token(const MoneyReading& money) {

@@ -95,19 +95,19 @@ Fst classify_numbers(const Fst& cardinal_fields, const Fst& decimal_fields, cons
                         costing(measure, MEASURE_COST)});
 }
 
-Fst verbalize_numbers(std::string_view minus, std::string_view point, const std::vector<std::string_view>& spoken_types,
-                      const Fst& spoken) {
+Fst verbalize_numbers(std::string_view minus, std::string_view point, const std::vector<std::string_view>& spoken_types) {
+    const Fst copy = copy_value();
     const Fst sign = optional(then({read_text_field("negative", remove("-")), insert(std::string(minus) + " ")}));
-    const Fst cardinal = read_group("cardinal", then({sign, read_text_field("integer", spoken)}));
+    const Fst cardinal = read_group("cardinal", then({sign, read_text_field("integer", copy)}));
     const Fst decimal = read_group(
-        "decimal", then({sign, read_text_field("integer_part", spoken), insert(" " + std::string(point) + " "),
-                         read_text_field("fractional_part", spoken),
-                         optional(then({insert(" "), read_text_field("quantity", spoken)}))}));
+        "decimal", then({sign, read_text_field("integer_part", copy), insert(" " + std::string(point) + " "),
+                         read_text_field("fractional_part", copy),
+                         optional(then({insert(" "), read_text_field("quantity", copy)}))}));
     const Fst measure =
-        read_group("measure", then({either({cardinal, decimal}), insert(" "), read_text_field("units", spoken)}));
+        read_group("measure", then({either({cardinal, decimal}), insert(" "), read_text_field("units", copy)}));
     std::vector<Fst> bodies{read_name(), cardinal, decimal, measure};
     for (const std::string_view type : spoken_types)
-        bodies.push_back(read_group(type, then({read_text_field("w", spoken), remove("preserve_order: true ")})));
+        bodies.push_back(read_group(type, then({read_text_field("w", copy), remove("preserve_order: true ")})));
     return verbalize_of(bodies);
 }
 

@@ -52,10 +52,9 @@ Fst measure_fields_of(const std::vector<UnitNames>& table, std::string_view one,
 Fst classify_numbers(const Fst& cardinal_fields, const Fst& decimal_fields, const Fst& measure_fields);
 // The verbalize grammar reading name, cardinal, decimal and measure tokens back in their field
 // order: a negative number starts with `minus`, and `point` stands between a decimal's parts;
-// and tokens of the spoken types, whose one field w holds their words (EuropeanTokens.h). The
-// value of every field but a name's is said as `spoken` says it.
+// and tokens of the spoken types, whose one field w holds their words (EuropeanTokens.h).
 Fst verbalize_numbers(std::string_view minus, std::string_view point,
-                      const std::vector<std::string_view>& spoken_types = {}, const Fst& spoken = copy_value());
+                      const std::vector<std::string_view>& spoken_types = {});
 
 // A count below 1000 as three digits, with leading zeros.
 std::string three_digits(uint32_t n);
