@@ -40,12 +40,11 @@ Fst measure_fields(const Speakers& s) {
 
 }  // namespace
 
-Fst classify() {
-    const Speakers s = speakers();
+Fst classify(const Speakers& s) {
     return classify_tokens({money_token(s), measure_fields(s), date_token(s), time_token(s),
                             ordinal_token(s), decimal_fields(s), cardinal_fields(s), false});
 }
 
-Fst verbalize() { return verbalize_tokens("moins", "virgule", all_of(speakers())); }
+Fst verbalize(const Speakers& s) { return verbalize_tokens("moins", "virgule", all_of(s)); }
 
 }  // namespace veve::grammars::fr

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FrenchTokens.h"
 #include "Rules.h"
 
 // The French grammars. Besides name tokens, the classify grammar tags whole numbers
@@ -15,7 +16,8 @@
 // field order and says them. Coverage: values below 10^18.
 namespace veve::grammars::fr {
 
-Fst classify();
-Fst verbalize();
+// Both made with the same speakers (speakers()).
+Fst classify(const Speakers& speakers);
+Fst verbalize(const Speakers& speakers);
 
 }  // namespace veve::grammars::fr

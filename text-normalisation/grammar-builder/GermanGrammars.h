@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GermanTokens.h"
 #include "Rules.h"
 
 // The German grammars. Besides name tokens, the classify grammar tags whole numbers
@@ -15,7 +16,8 @@
 // reads each token back in its given field order and says them. Coverage: the speller's range, below 10^15.
 namespace veve::grammars::de {
 
-Fst classify();
-Fst verbalize();
+// Both made with the same speakers (speakers()).
+Fst classify(const Speakers& speakers);
+Fst verbalize(const Speakers& speakers);
 
 }  // namespace veve::grammars::de

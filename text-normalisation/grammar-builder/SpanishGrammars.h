@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SpanishTokens.h"
 #include "Rules.h"
 
 // The Spanish grammars. Besides name tokens, the classify grammar tags whole numbers
@@ -15,7 +16,8 @@
 // field order and says them. Coverage: the spellable range of the speller.
 namespace veve::grammars::es {
 
-Fst classify();
-Fst verbalize();
+// Both made with the same speakers (speakers()).
+Fst classify(const Speakers& speakers);
+Fst verbalize(const Speakers& speakers);
 
 }  // namespace veve::grammars::es
