@@ -92,24 +92,33 @@ Fst zero_value() { return plus(accept("0")); }
 Fst other_value() { return difference(digits(), either({zero_value(), value_one()})); }
 
 // The whole units of an amount as written (digits out), and the separators that may follow.
+// Each form's units of a value of zero and of one (read only) and of any other (digits out),
+// the same behind every sign.
 struct Units {
-    Fst digits;
+    Fst zero;
+    Fst one;
+    Fst other;
     std::string separators;
     bool alone;  // also without a separator
 };
 
 std::vector<Units> unit_forms(const MoneyReading& money) {
-    std::vector<Units> forms{{up_to(money.max_digits), ",.", true},
-                             {grouped('.', money.max_digits), ",", true},
-                             {grouped(' ', money.max_digits), ",.", true}};
-    forms.push_back({grouped(',', money.max_digits), ".", false});
+    const std::vector<std::pair<Fst, std::string>> shapes{{up_to(money.max_digits), ",."},
+                                                         {grouped('.', money.max_digits), ","},
+                                                         {grouped(' ', money.max_digits), ",."},
+                                                         {grouped(',', money.max_digits), "."}};
+    const Fst other = other_value();
+    std::vector<Units> forms;
+    for (const auto& [digits, separators] : shapes)
+        forms.push_back({reads_only(compose(digits, zero_value())), reads_only(compose(digits, value_one())),
+                         compose(digits, other), separators, separators != "."});
     return forms;
 }
 
 // The amounts a probe reads, with their spoken words: `probe` reads an amount written with a
 // comma before its hundredths.
-Fst amounts(const MoneyReading& money, const std::function<std::optional<std::string>(const std::string&)>& probe,
-            const std::string& what) {
+Fst amounts(const MoneyReading& money, const std::vector<Units>& forms,
+            const std::function<std::optional<std::string>(const std::string&)>& probe, const std::string& what) {
     const auto probed = [&](const std::string& amount) {
         const std::optional<std::string> spoken = probe(amount);
         if (!spoken) fail("the money class does not read " + what + " " + amount);
@@ -139,7 +148,7 @@ Fst amounts(const MoneyReading& money, const std::function<std::optional<std::st
     if (!speaker) fail("no number speaker says amounts of " + what + " as the money class does");
 
     std::vector<Fst> alternatives;
-    for (const Units& units : unit_forms(money)) {
+    for (const Units& units : forms) {
         // What follows the units for each value of the hundredths, read only.
         const auto cents = [&](uint32_t h) {
             std::vector<Fst> ways;
@@ -154,9 +163,9 @@ Fst amounts(const MoneyReading& money, const std::function<std::optional<std::st
             one.push_back(then({cents(h), insert(probed("1" + hundredths_text(h)))}));
             other.push_back(then({cents(h), insert(tails[h])}));
         }
-        alternatives.push_back(then({reads_only(compose(units.digits, zero_value())), either(zero)}));
-        alternatives.push_back(then({reads_only(compose(units.digits, value_one())), either(one)}));
-        alternatives.push_back(then({said(*speaker, compose(units.digits, other_value())), either(other)}));
+        alternatives.push_back(then({units.zero, either(zero)}));
+        alternatives.push_back(then({units.one, either(one)}));
+        alternatives.push_back(then({said(*speaker, units.other), either(other)}));
     }
     // The written shapes read as their pieces say.
     const std::string base = speaker->words(1250);
@@ -353,10 +362,12 @@ Fst verbalize_tokens(std::string_view minus, std::string_view point, const std::
 }
 
 Fst money_token(const MoneyReading& money) {
+    const std::vector<Units> units = unit_forms(money);
     std::vector<Fst> forms;
     if (!money.trailing.empty()) {
         const std::string mark(money.trailing.front());
-        const Fst euros = amounts(money, [&](const std::string& a) { return money.parse(a + " " + mark); }, "amounts before " + mark);
+        const Fst euros =
+            amounts(money, units, [&](const std::string& a) { return money.parse(a + " " + mark); }, "amounts before " + mark);
         std::vector<Fst> marks;
         for (const std::string_view trailing : money.trailing) {
             marks.push_back(remove(trailing));
@@ -367,7 +378,7 @@ Fst money_token(const MoneyReading& money) {
     }
     for (const std::string_view sign : money.signs) {
         const std::string s(sign);
-        const Fst amount = amounts(money, [&](const std::string& a) { return money.parse(s + a); }, "amounts after " + s);
+        const Fst amount = amounts(money, units, [&](const std::string& a) { return money.parse(s + a); }, "amounts after " + s);
         expect_reading(money.parse, s + " 7", *money.parse(s + "7"));
         forms.push_back(then({remove(s), maybe_spaces(), amount}));
         const Fst withScale = scaled(money, sign);
