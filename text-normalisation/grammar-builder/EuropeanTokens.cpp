@@ -6,6 +6,7 @@
 #include "SpokenFields.h"
 
 #include <fst/compose.h>
+#include <fst/project.h>
 #include <fst/shortest-path.h>
 
 #include <cstdio>
@@ -91,24 +92,33 @@ Fst zero_value() { return plus(accept("0")); }
 Fst other_value() { return difference(digits(), either({zero_value(), value_one()})); }
 
 // The whole units of an amount as written (digits out), and the separators that may follow.
+// Each form's units of a value of zero and of one (read only) and of any other (digits out),
+// the same behind every sign.
 struct Units {
-    Fst digits;
+    Fst zero;
+    Fst one;
+    Fst other;
     std::string separators;
     bool alone;  // also without a separator
 };
 
 std::vector<Units> unit_forms(const MoneyReading& money) {
-    std::vector<Units> forms{{up_to(money.max_digits), ",.", true},
-                             {grouped('.', money.max_digits), ",", true},
-                             {grouped(' ', money.max_digits), ",.", true}};
-    forms.push_back({grouped(',', money.max_digits), ".", false});
+    const std::vector<std::pair<Fst, std::string>> shapes{{up_to(money.max_digits), ",."},
+                                                         {grouped('.', money.max_digits), ","},
+                                                         {grouped(' ', money.max_digits), ",."},
+                                                         {grouped(',', money.max_digits), "."}};
+    const Fst other = other_value();
+    std::vector<Units> forms;
+    for (const auto& [digits, separators] : shapes)
+        forms.push_back({reads_only(compose(digits, zero_value())), reads_only(compose(digits, value_one())),
+                         compose(digits, other), separators, separators != "."});
     return forms;
 }
 
 // The amounts a probe reads, with their spoken words: `probe` reads an amount written with a
 // comma before its hundredths.
-Fst amounts(const MoneyReading& money, const std::function<std::optional<std::string>(const std::string&)>& probe,
-            const std::string& what) {
+Fst amounts(const MoneyReading& money, const std::vector<Units>& forms,
+            const std::function<std::optional<std::string>(const std::string&)>& probe, const std::string& what) {
     const auto probed = [&](const std::string& amount) {
         const std::optional<std::string> spoken = probe(amount);
         if (!spoken) fail("the money class does not read " + what + " " + amount);
@@ -119,8 +129,8 @@ Fst amounts(const MoneyReading& money, const std::function<std::optional<std::st
     // The speaker of two units and more: the first whose words the class agrees with.
     const NumberSpeaker* speaker = nullptr;
     std::vector<std::string> tails(100);
-    for (const NumberSpeaker& candidate : money.speakers) {
-        const std::string two = candidate.second(2);
+    for (const NumberSpeaker* candidate : money.speakers) {
+        const std::string two = candidate->words(2);
         bool agrees = true;
         for (uint32_t h = 0; h < 100 && agrees; ++h) {
             const std::string spoken = probed("2" + hundredths_text(h));
@@ -129,16 +139,16 @@ Fst amounts(const MoneyReading& money, const std::function<std::optional<std::st
         }
         for (const int64_t u : {3, 21, 31, 100, 101, 1000, 1001, 21000, 1000000, 123456})
             for (const uint32_t h : {0u, 1u, 5u, 50u, 99u})
-                if (agrees && probed(std::to_string(u) + hundredths_text(h)) != candidate.second(u) + tails[h]) agrees = false;
+                if (agrees && probed(std::to_string(u) + hundredths_text(h)) != candidate->words(u) + tails[h]) agrees = false;
         if (agrees) {
-            speaker = &candidate;
+            speaker = candidate;
             break;
         }
     }
     if (!speaker) fail("no number speaker says amounts of " + what + " as the money class does");
 
     std::vector<Fst> alternatives;
-    for (const Units& units : unit_forms(money)) {
+    for (const Units& units : forms) {
         // What follows the units for each value of the hundredths, read only.
         const auto cents = [&](uint32_t h) {
             std::vector<Fst> ways;
@@ -153,18 +163,18 @@ Fst amounts(const MoneyReading& money, const std::function<std::optional<std::st
             one.push_back(then({cents(h), insert(probed("1" + hundredths_text(h)))}));
             other.push_back(then({cents(h), insert(tails[h])}));
         }
-        alternatives.push_back(then({reads_only(compose(units.digits, zero_value())), either(zero)}));
-        alternatives.push_back(then({reads_only(compose(units.digits, value_one())), either(one)}));
-        alternatives.push_back(then({compose(compose(units.digits, other_value()), speaker->first), either(other)}));
+        alternatives.push_back(then({units.zero, either(zero)}));
+        alternatives.push_back(then({units.one, either(one)}));
+        alternatives.push_back(then({said(*speaker, units.other), either(other)}));
     }
     // The written shapes read as their pieces say.
-    const std::string base = speaker->second(1250);
+    const std::string base = speaker->words(1250);
     const auto expect = [&](const std::string& amount, const std::string& spoken) {
         if (probed(amount) != spoken) fail(what + " " + amount + " is read \"" + probed(amount) + "\", not \"" + spoken + "\"");
     };
     expect("1.250", base + tails[0]);
     expect("1.250,5", base + tails[50]);
-    expect("5.5", speaker->second(5) + tails[50]);
+    expect("5.5", speaker->words(5) + tails[50]);
     expect("1 250,5", base + tails[50]);
     expect("1,250.50", base + tails[50]);
     Fst fst = either(alternatives);
@@ -182,27 +192,27 @@ Fst scaled(const MoneyReading& money, std::string_view sign) {
         if (!probe) continue;  // a scale word the class does not know behind this sign
         const NumberSpeaker* speaker = nullptr;
         std::string tail, middle;
-        for (const NumberSpeaker& candidate : money.speakers) {
-            const std::string two = candidate.second(2);
+        for (const NumberSpeaker* candidate : money.speakers) {
+            const std::string two = candidate->words(2);
             if (probe->compare(0, two.size(), two) != 0) continue;
             tail = probe->substr(two.size());
             bool agrees = true;
             for (const int64_t u : {3, 21, 100, 1001, 250000})
-                if (money.parse(s + std::to_string(u) + " " + w) != candidate.second(u) + tail) agrees = false;
+                if (money.parse(s + std::to_string(u) + " " + w) != candidate->words(u) + tail) agrees = false;
             if (!agrees) continue;
-            speaker = &candidate;
+            speaker = candidate;
             break;
         }
         if (!speaker) fail("no number speaker says " + s + "2 " + w + " as the money class does");
         const std::string text = s + "2,5 " + w;
-        middle = before(after(read_or_stop(money.parse, text), speaker->second(2), text), output_of(money.digit_words, "5") + tail, text);
+        middle = before(after(read_or_stop(money.parse, text), speaker->words(2), text), output_of(money.digit_words->spell, "5") + tail, text);
         for (const std::string& fraction : {std::string("05"), std::string("123")}) {
             const std::string checked = s + "12," + fraction + " " + w;
-            if (money.parse(checked) != speaker->second(12) + middle + output_of(money.digit_words, fraction) + tail)
+            if (money.parse(checked) != speaker->words(12) + middle + output_of(money.digit_words->spell, fraction) + tail)
                 fail("the money class reads " + checked + " otherwise than its pieces");
         }
-        const Fst whole = compose(up_to(money.max_digits), speaker->first);
-        const Fst pointed = then({whole, dropped(",."), insert(middle), compose(digits(), money.digit_words)});
+        const Fst whole = said(*speaker, up_to(money.max_digits));
+        const Fst pointed = then({whole, dropped(",."), insert(middle), said(*money.digit_words, digits())});
         forms.push_back(then({either({whole, pointed}), maybe_spaces(), remove(w), insert(tail)}));
     }
     if (forms.empty()) return Fst();
@@ -217,6 +227,31 @@ Fst whole_number(std::string_view separators, const std::vector<std::string_view
     std::vector<Fst> parts{then({either(blanks), repeat(digit(), 3)})};
     if (!separators.empty()) parts.push_back(then({reads_only(one_of(separators)), digits()}));
     Fst fst = then({digits(), star(either(parts))});
+    optimize(fst);
+    return fst;
+}
+
+NumberSpeaker number_speaker(std::string_view name, Fst spell, Words words) {
+    Fst domain = spell;
+    ::fst::Project(&domain, ::fst::ProjectType::INPUT);
+    optimize(domain);
+    optimize(spell);
+    return {std::string(name), std::move(spell), std::move(domain), words};
+}
+
+Fst marked(const NumberSpeaker& speaker) {
+    return then({insert("<" + speaker.name + ":"), speaker.domain, insert(">")});
+}
+
+Fst said(const NumberSpeaker& speaker, const Fst& digits) { return compose(digits, marked(speaker)); }
+
+Fst spoken_words(const std::vector<const NumberSpeaker*>& speakers) {
+    // A mark opens with "<", which no spoken word holds, and the speaker's words end where its
+    // digits end, at the ">".
+    std::vector<Fst> pieces{difference(utf8_character(), one_of("<\""))};
+    for (const NumberSpeaker* speaker : speakers)
+        pieces.push_back(then({remove("<" + speaker->name + ":"), speaker->spell, remove(">")}));
+    Fst fst = star(either(pieces));
     optimize(fst);
     return fst;
 }
@@ -276,8 +311,8 @@ Fst clock_words(Clock say, const Fst& between, const std::optional<Fst>& hour_al
     return fst;
 }
 
-void expect_same(const Fst& spoken, Reader read, const std::vector<std::string>& texts) {
-    for (const std::string& text : texts) expect_reading(read, text, output_of(spoken, text));
+void expect_same(const Fst& spoken, const Fst& words, Reader read, const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) expect_reading(read, text, output_of(words, output_of(spoken, text)));
 }
 
 namespace {
@@ -307,15 +342,32 @@ Fst classify_tokens(const LanguageTokens& tokens) {
     return classify_of(words);
 }
 
-Fst verbalize_tokens(std::string_view minus, std::string_view point) {
-    return verbalize_numbers(minus, point, {"money", "date", "time", "ordinal"});
+Fst verbalize_tokens(std::string_view minus, std::string_view point, const std::vector<const NumberSpeaker*>& speakers) {
+    // The classify grammar writes every field in the order it is said, so each field says its
+    // value, after what its name stands for, and the groups around the fields say nothing: one
+    // reading of the fields serves every token, and each speaker is in the grammar once.
+    const Fst said = spoken_words(speakers);
+    std::vector<Fst> items{remove(" } "),
+                           read_text_field("negative", then({remove("-"), insert(std::string(minus) + " ")})),
+                           read_text_field("integer", said),
+                           read_text_field("integer_part", said),
+                           then({insert(" " + std::string(point) + " "), read_text_field("fractional_part", said)}),
+                           then({insert(" "), read_text_field("quantity", said)}),
+                           then({insert(" "), read_text_field("units", said)}),
+                           read_text_field("w", said),
+                           remove("preserve_order: true ")};
+    for (const std::string_view type : {"cardinal", "decimal", "measure", "money", "date", "time", "ordinal"})
+        items.push_back(remove(" " + std::string(type) + " { "));
+    return verbalize_of({read_name(), plus(either(items))});
 }
 
 Fst money_token(const MoneyReading& money) {
+    const std::vector<Units> units = unit_forms(money);
     std::vector<Fst> forms;
     if (!money.trailing.empty()) {
         const std::string mark(money.trailing.front());
-        const Fst euros = amounts(money, [&](const std::string& a) { return money.parse(a + " " + mark); }, "amounts before " + mark);
+        const Fst euros =
+            amounts(money, units, [&](const std::string& a) { return money.parse(a + " " + mark); }, "amounts before " + mark);
         std::vector<Fst> marks;
         for (const std::string_view trailing : money.trailing) {
             marks.push_back(remove(trailing));
@@ -326,7 +378,7 @@ Fst money_token(const MoneyReading& money) {
     }
     for (const std::string_view sign : money.signs) {
         const std::string s(sign);
-        const Fst amount = amounts(money, [&](const std::string& a) { return money.parse(s + a); }, "amounts after " + s);
+        const Fst amount = amounts(money, units, [&](const std::string& a) { return money.parse(s + a); }, "amounts after " + s);
         expect_reading(money.parse, s + " 7", *money.parse(s + "7"));
         forms.push_back(then({remove(s), maybe_spaces(), amount}));
         const Fst withScale = scaled(money, sign);

@@ -10,8 +10,11 @@
 #include <vector>
 
 // What the German, Spanish and French grammars share beyond numbers: tokens whose one field
-// holds the spoken words (tokens { money { w: "zwoelf euro" preserve_order: true } }), the
+// holds the spoken words (tokens { money { w: "<cardinal:12> euro" preserve_order: true } }), the
 // written forms of small counts, and amounts of money as the languages' money classes read them.
+// A number inside the words stays in digits in the classify grammar, marked with the name of the
+// speaker that says it, and the verbalize grammar says it: so the classify grammar, which every
+// text passes through, holds no number words, and each speaker is compiled once.
 // Where a reading is put together from pieces, the pieces are taken from the rule-based class
 // itself and checked against it while the grammar is built: a reading the class would say
 // otherwise stops the builder.
@@ -21,8 +24,28 @@ namespace veve::grammars {
 using Reader = std::optional<std::string> (*)(std::string_view);
 using Words = std::string (*)(int64_t);
 
-// A number speaker: digits to words, and the words the rule-based code gives the same number.
-using NumberSpeaker = std::pair<Fst, Words>;
+// A number speaker: its name in the marks of the classify grammar, digits to words, the digit
+// strings it says, and the words the rule-based code gives the same number (when one is needed).
+struct NumberSpeaker {
+    std::string name;
+    Fst spell;
+    Fst domain;
+    Words words;
+};
+
+// The speaker of the name: `spell` says each digit string it reads in one way.
+NumberSpeaker number_speaker(std::string_view name, Fst spell, Words words = nullptr);
+
+// Reads a digit string the speaker says and writes it marked "<name:digits>", for the verbalize
+// grammar to say.
+Fst marked(const NumberSpeaker& speaker);
+// A number the speaker says, inside a token's words: what `digits` writes, when the speaker says
+// it, marked "<name:digits>" for the verbalize grammar.
+Fst said(const NumberSpeaker& speaker, const Fst& digits);
+
+// What the verbalize grammar makes of the value of a field: the marked numbers said by their
+// speakers, the rest copied.
+Fst spoken_words(const std::vector<const NumberSpeaker*>& speakers);
 
 // A whole number as the cardinal and measure classes write it, its digits written: digits, with
 // a blank (a space, a no-break space, a narrow no-break space, and the further blanks given)
@@ -39,8 +62,9 @@ Fst count_forms(uint32_t low, uint32_t high, bool padded, const std::vector<std:
 
 // Stops the builder unless the class reads the text as expected.
 void expect_reading(Reader read, const std::string& text, const std::string& expected);
-// Stops the builder unless the transducer says each text as the class does.
-void expect_same(const Fst& spoken, Reader read, const std::vector<std::string>& texts);
+// Stops the builder unless the transducer says each text as the class does, its marked numbers
+// said as `words` (spoken_words) says them.
+void expect_same(const Fst& spoken, const Fst& words, Reader read, const std::vector<std::string>& texts);
 
 // The words of a time of day.
 using Clock = std::string (*)(uint32_t hour, uint32_t minute);
@@ -54,12 +78,11 @@ std::string common_prefix(const std::vector<std::string>& texts);
 
 // How a language writes and reads amounts of money.
 struct MoneyReading {
-    Reader parse;              // the money class
-    Words words;               // the language's number words
-    Fst digit_words;           // digits one by one
+    Reader parse;                      // the money class
+    const NumberSpeaker* digit_words;  // digits one by one
     // Speakers of the whole units tried in turn: the first the class agrees with for a currency
     // speaks its units.
-    std::vector<NumberSpeaker> speakers;
+    std::vector<const NumberSpeaker*> speakers;
     std::vector<std::string_view> signs;     // written before the amount: "$", "€"
     std::vector<std::string_view> trailing;  // written after it, for euros: "€", "EUR"
     std::vector<std::string_view> scales;    // after an amount behind a sign: "millionen"
@@ -86,8 +109,8 @@ struct LanguageTokens {
 // text the one whose class the rule-based chain asks first is cheaper.
 Fst classify_tokens(const LanguageTokens& tokens);
 // The verbalize grammar of those tokens: a negative number starts with `minus`, and `point`
-// stands between a decimal's parts.
-Fst verbalize_tokens(std::string_view minus, std::string_view point);
+// stands between a decimal's parts; the numbers marked in spoken tokens are said by the speakers.
+Fst verbalize_tokens(std::string_view minus, std::string_view point, const std::vector<const NumberSpeaker*>& speakers);
 
 // The money tokens of the language: an amount with a sign before it or one of the trailing
 // marks after it, and an amount with a scale word behind a sign. The comma separates the

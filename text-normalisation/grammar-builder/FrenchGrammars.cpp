@@ -20,31 +20,31 @@ const std::vector<std::string_view> BLANKS{"'", "\xE2\x80\x99"};
 const std::vector<std::string_view> DECIMAL_SCALES{"billiard", "billion",  "milliard", "milliards",
                                                   "million",  "millions", "mille"};
 
-Fst cardinal_fields() { return then({optional(negative_field()), text_field("integer", compose(whole_number(",.", BLANKS), value_words()))}); }
+Fst cardinal_fields(const Speakers& s) { return then({optional(negative_field()), text_field("integer", compose(whole_number(",.", BLANKS), marked(s.cardinal)))}); }
 
 // [-][digits],digits or [-][digits].digits: an empty integer part is "zero".
-Fst pointed() {
-    const Fst integer = text_field("integer_part", either({value_words(), insert("zero")}));
-    const Fst fraction = text_field("fractional_part", compose(plus(digit()), digit_words()));
+Fst pointed(const Speakers& s) {
+    const Fst integer = text_field("integer_part", either({marked(s.cardinal), insert("zero")}));
+    const Fst fraction = text_field("fractional_part", compose(plus(digit()), marked(s.digits)));
     return then({optional(negative_field()), integer, reads_only(one_of(",.")), fraction});
 }
 
-Fst decimal_fields() {
-    return then({pointed(), optional(then({gap(), text_field("quantity", any_word(DECIMAL_SCALES))}))});
+Fst decimal_fields(const Speakers& s) {
+    return then({pointed(s), optional(then({gap(), text_field("quantity", any_word(DECIMAL_SCALES))}))});
 }
 
-Fst measure_fields() {
-    return measure_fields_of(unit_names(tn::fr::measure::UNIT_ROWS), "un", "une", value_words(), pointed(),
+Fst measure_fields(const Speakers& s) {
+    return measure_fields_of(unit_names(tn::fr::measure::UNIT_ROWS), "un", "une", marked(s.cardinal), pointed(s),
                              whole_number("", BLANKS));
 }
 
 }  // namespace
 
-Fst classify() {
-    return classify_tokens({money_token(), measure_fields(), date_token(), time_token(), ordinal_token(), decimal_fields(),
-                            cardinal_fields(), false});
+Fst classify(const Speakers& s) {
+    return classify_tokens({money_token(s), measure_fields(s), date_token(s), time_token(s),
+                            ordinal_token(s), decimal_fields(s), cardinal_fields(s), false});
 }
 
-Fst verbalize() { return verbalize_tokens("moins", "virgule"); }
+Fst verbalize(const Speakers& s) { return verbalize_tokens("moins", "virgule", all_of(s)); }
 
 }  // namespace veve::grammars::fr

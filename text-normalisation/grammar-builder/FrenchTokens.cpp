@@ -52,8 +52,6 @@ std::vector<std::string> month_names(const std::string& first) {
     return names;
 }
 
-Fst year_words() { return compose(then({digit(), repeat(optional(digit()), 3)}), value_words()); }
-
 std::string upper(std::string word) {
     for (char& c : word)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -79,14 +77,31 @@ Fst ieme() {
                                      then({any, cross("e", "ieme")}), then({plain, insert("ieme")})}));
 }
 
+// From three on, the number's words made an ordinal.
+Fst ordinal_words(const Fst& cardinal) {
+    const Fst fromThree = either({byte_range('3', '9'), then({byte_range('1', '9'), digit(), repeat(optional(digit()), 7)})});
+    return compose(compose(fromThree, cardinal), ieme());
+}
+
 }  // namespace
 
-Fst money_token() {
+Speakers speakers() {
+    const Fst cardinal = value_words();
+    Speakers made{number_speaker("cardinal", cardinal, tn::fr::number_to_words), number_speaker("digits", digit_words()),
+                  number_speaker("ordinal", ordinal_words(cardinal)), Fst()};
+    made.words = spoken_words(all_of(made));
+    return made;
+}
+
+std::vector<const NumberSpeaker*> all_of(const Speakers& speakers) {
+    return {&speakers.cardinal, &speakers.digits, &speakers.ordinal};
+}
+
+Fst money_token(const Speakers& speakers) {
     MoneyReading money{
         tn::fr::money::parse,
-        tn::fr::number_to_words,
-        digit_words(),
-        {{value_words(), tn::fr::number_to_words}},
+        &speakers.digits,
+        {&speakers.cardinal},
         {"$", "\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5"},
         {"\xE2\x82\xAC", "EUR"},
         {"billiard", "billion", "milliards", "milliard", "millions", "million", "mille"},
@@ -95,7 +110,7 @@ Fst money_token() {
     return grammars::money_token(money);
 }
 
-Fst date_token() {
+Fst date_token(const Speakers& speakers) {
     const std::vector<std::string> days = said_days();
     const std::vector<std::string> names = month_names(days[0]);
     const Fst spaces = plus(reads_only(white_space()));
@@ -109,36 +124,36 @@ Fst date_token() {
         }
     }
     const Fst phrase = then({day, spaces, insert(" "), either(written),
-                             optional(then({spaces, insert(" "), compose(repeat(digit(), 4), value_words())}))});
+                             optional(then({spaces, insert(" "), said(speakers.cardinal, repeat(digit(), 4))}))});
     std::vector<std::string> spokenMonths;
     for (const std::string& name : names) spokenMonths.push_back(" " + name + " ");
     const Fst months = count_forms(1, 12, true, spokenMonths);
     std::vector<Fst> numeric;
     for (const char separator : {'/', '-'}) {
         const Fst sep = remove(std::string(1, separator));
-        numeric.push_back(then({count_forms(1, 31, true, days), sep, months, sep, year_words()}));
+        numeric.push_back(then({count_forms(1, 31, true, days), sep, months, sep, said(speakers.cardinal, then({digit(), repeat(optional(digit()), 3)}))}));
     }
-    const Fst decade = then({insert("les annees "), compose(then({byte_range('1', '9'), digit(), digit(), accept("0")}), value_words()),
+    const Fst decade = then({insert("les annees "), said(speakers.cardinal, then({byte_range('1', '9'), digit(), digit(), accept("0")})),
                              remove("s")});
     const Fst spoken = either({phrase, either(numeric), decade});
-    expect_same(spoken, tn::fr::date::parse,
+    expect_same(spoken, speakers.words, tn::fr::date::parse,
                 {"1er mai 2024", "3 mars", "31 DECEMBRE 1999", "2e juin", "05/03/2024", "5-3-24", "1990s", "21/10/0"});
     Fst fst = spoken_token("date", spoken);
     optimize(fst);
     return fst;
 }
 
-Fst time_token() {
+Fst time_token(const Speakers& speakers) {
     const Fst h = reads_only(either({accept("h"), accept("H")}));
     const Fst spoken = either({clock_words(tn::fr::time::format_time, then({h, star(reads_only(white_space()))}), h),
                                clock_words(tn::fr::time::format_time, remove(":"), std::nullopt)});
-    expect_same(spoken, tn::fr::time::parse, {"17h30", "17h", "7H05", "0h", "12h15", "21h", "1h 30", "17:30", "12:00"});
+    expect_same(spoken, speakers.words, tn::fr::time::parse, {"17h30", "17h", "7H05", "0h", "12h15", "21h", "1h 30", "17:30", "12:00"});
     Fst fst = spoken_token("time", spoken);
     optimize(fst);
     return fst;
 }
 
-Fst ordinal_token() {
+Fst ordinal_token(const Speakers& speakers) {
     // The endings the ordinal class reads, as it tries them.
     const std::vector<std::string> endings{"ere", "re", "ieme", "eme", "er", "nd", "nde", "e"};
     std::vector<Fst> forms;
@@ -149,14 +164,13 @@ Fst ordinal_token() {
         std::vector<Fst> numbers;
         if (one) numbers.push_back(cross("1", *one));
         if (two) numbers.push_back(cross("2", *two));
-        const Fst fromThree = either({byte_range('3', '9'), then({byte_range('1', '9'), digit(), repeat(optional(digit()), 7)})});
-        numbers.push_back(compose(compose(fromThree, value_words()), ieme()));
+        numbers.push_back(said(speakers.ordinal, digits()));
         forms.push_back(then({either(numbers), remove(ending)}));
     }
     const Fst spoken = either(forms);
     std::vector<std::string> samples{"1er", "1re", "1ere", "2nd", "2nde", "2e", "3e", "5e", "9eme", "21e", "80e", "81e", "200e", "280e", "1000e", "3000e", "2000000e"};
     for (uint32_t n = 3; n <= 120; ++n) samples.push_back(std::to_string(n) + "e");
-    expect_same(spoken, tn::fr::ordinal::parse, samples);
+    expect_same(spoken, speakers.words, tn::fr::ordinal::parse, samples);
     Fst fst = spoken_token("ordinal", spoken);
     optimize(fst);
     return fst;

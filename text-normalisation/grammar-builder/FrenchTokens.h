@@ -1,6 +1,9 @@
 #pragma once
 
+#include "EuropeanTokens.h"
 #include "Rules.h"
+
+#include <vector>
 
 // The French tokens besides names and numbers, each as the rule-based class of the same name
 // reads its span (tn/fr/), checked against it while the grammar is built.
@@ -10,9 +13,19 @@
 //   ordinal  "1er", "1re", "2nd", "3e", "21eme"
 namespace veve::grammars::fr {
 
-Fst money_token();
-Fst date_token();
-Fst time_token();
-Fst ordinal_token();
+// The speakers of the numbers in the tokens' words.
+struct Speakers {
+    NumberSpeaker cardinal;  // "21": "vingt et un"
+    NumberSpeaker digits;    // one by one
+    NumberSpeaker ordinal;   // from three on: "21": "vingt et unieme"
+    Fst words;               // spoken_words of them all
+};
+Speakers speakers();
+std::vector<const NumberSpeaker*> all_of(const Speakers& speakers);
+
+Fst money_token(const Speakers& speakers);
+Fst date_token(const Speakers& speakers);
+Fst time_token(const Speakers& speakers);
+Fst ordinal_token(const Speakers& speakers);
 
 }  // namespace veve::grammars::fr

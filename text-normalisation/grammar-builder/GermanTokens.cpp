@@ -96,64 +96,10 @@ Fst written_months(const std::vector<std::string>& names) {
     return either(forms);
 }
 
-}  // namespace
-
-Fst money_token() {
-    MoneyReading money{
-        tn::de::money::parse,
-        tn::de::number_to_words,
-        digit_words(),
-        {{value_words(), tn::de::number_to_words}},
-        {"$", "\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5"},
-        {"\xE2\x82\xAC", "EUR"},
-        {"billiarden", "billiarde", "billionen", "billion", "milliarden", "milliarde", "millionen", "million", "tausend"},
-        12,
-    };
-    return grammars::money_token(money);
-}
-
-Fst date_token() {
-    const std::vector<std::string> names = month_names();
-    const Fst days = count_forms(1, 31, true, said_days());
-    const Fst spaces = plus(reads_only(white_space()));
-    const Fst space = then({spaces, insert(" ")});
-    const Fst yearWords = year_words();
-    const Fst years = then({insert(" "), yearWords});
-    const Fst year4 = then({insert(" "), compose(repeat(digit(), 4), yearWords)});
-    const Fst phrase = then({days, remove("."), space, written_months(names), optional(then({spaces, year4}))});
-    std::vector<std::string> spokenMonths;
-    for (const std::string& name : names) spokenMonths.push_back(" " + name);
-    const Fst months = count_forms(1, 12, true, spokenMonths);
-    std::vector<Fst> numeric;
-    for (const char separator : {'.', '/', '-'}) {
-        const Fst sep = remove(std::string(1, separator));
-        numeric.push_back(then({days, sep, months, sep, years}));
-    }
-    const Fst decade = then({insert("die "), compose(then({byte_range('1', '9'), digit(), digit(), accept("0")}), yearWords),
-                             remove("s"), insert("er jahre")});
-    const Fst spoken = either({phrase, either(numeric), decade});
-    expect_same(spoken, tn::de::date::parse,
-                {"3. maerz 2024", "3. M\xC3\xA4rz 2024", "31. Dezember 1999", "1. januar", "1.1.1100", "1.1.2000", "05.03.2024", "5/3/24", "12-11-7", "1990s", "1100s", "2000s", "21.10.2024",
-                 "9. MAI"});
-    Fst fst = spoken_token("date", spoken);
-    optimize(fst);
-    return fst;
-}
-
-Fst time_token() {
-    const Fst uhr = then({remove(" "), reads_only(any_case("uhr"))});
-    const Fst spoken = either({clock_words(tn::de::time::format_time, remove(":"), std::nullopt),
-                               clock_words(tn::de::time::format_time, then({uhr, remove(" ")}), uhr)});
-    expect_same(spoken, tn::de::time::parse, {"17:30", "7:05", "0:00", "12:00", "17 Uhr", "7 uhr 05", "23 UHR 59", "08:7"});
-    Fst fst = spoken_token("time", spoken);
-    optimize(fst);
-    return fst;
-}
-
-Fst ordinal_token() {
-    // The number's words with their last word made an ordinal, as the class makes it: a last word
-    // of one to twelve (thirteen to nineteen end in "zehn") takes its own ordinal form, any other
-    // number the ending after "s" ("zwanzigste", "einhundertste").
+// The number's words with their last word made an ordinal, as the class makes it: a last word
+// of one to twelve (thirteen to nineteen end in "zehn") takes its own ordinal form, any other
+// number the ending after "s" ("zwanzigste", "einhundertste").
+Fst ordinal_words(const Fst& cardinal) {
     std::vector<Fst> endings;
     Fst ownForms;
     {
@@ -172,8 +118,76 @@ Fst ordinal_token() {
                            then({difference(anyText, then({anyText, ownForms})), insert(ending)})});
     optimize(lastWord);
     const Fst value = then({byte_range('1', '9'), repeat(optional(digit()), 8)});
-    const Fst spoken = then({compose(compose(value, value_words()), lastWord), remove(".")});
-    expect_same(spoken, tn::de::ordinal::parse,
+    return compose(compose(value, cardinal), lastWord);
+}
+
+}  // namespace
+
+Speakers speakers() {
+    const Fst cardinal = value_words();
+    Speakers made{number_speaker("cardinal", cardinal, tn::de::number_to_words), number_speaker("digits", digit_words()),
+                  number_speaker("year", year_words()), number_speaker("ordinal", ordinal_words(cardinal)), Fst()};
+    made.words = spoken_words(all_of(made));
+    return made;
+}
+
+std::vector<const NumberSpeaker*> all_of(const Speakers& speakers) {
+    return {&speakers.cardinal, &speakers.digits, &speakers.year, &speakers.ordinal};
+}
+
+Fst money_token(const Speakers& speakers) {
+    MoneyReading money{
+        tn::de::money::parse,
+        &speakers.digits,
+        {&speakers.cardinal},
+        {"$", "\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5"},
+        {"\xE2\x82\xAC", "EUR"},
+        {"billiarden", "billiarde", "billionen", "billion", "milliarden", "milliarde", "millionen", "million", "tausend"},
+        12,
+    };
+    return grammars::money_token(money);
+}
+
+Fst date_token(const Speakers& speakers) {
+    const std::vector<std::string> names = month_names();
+    const Fst days = count_forms(1, 31, true, said_days());
+    const Fst spaces = plus(reads_only(white_space()));
+    const Fst space = then({spaces, insert(" ")});
+    const Fst years = then({insert(" "), said(speakers.year, digits())});
+    const Fst year4 = then({insert(" "), said(speakers.year, repeat(digit(), 4))});
+    const Fst phrase = then({days, remove("."), space, written_months(names), optional(then({spaces, year4}))});
+    std::vector<std::string> spokenMonths;
+    for (const std::string& name : names) spokenMonths.push_back(" " + name);
+    const Fst months = count_forms(1, 12, true, spokenMonths);
+    std::vector<Fst> numeric;
+    for (const char separator : {'.', '/', '-'}) {
+        const Fst sep = remove(std::string(1, separator));
+        numeric.push_back(then({days, sep, months, sep, years}));
+    }
+    const Fst decade = then({insert("die "), said(speakers.year, then({byte_range('1', '9'), digit(), digit(), accept("0")})),
+                             remove("s"), insert("er jahre")});
+    const Fst spoken = either({phrase, either(numeric), decade});
+    expect_same(spoken, speakers.words, tn::de::date::parse,
+                {"3. maerz 2024", "3. M\xC3\xA4rz 2024", "31. Dezember 1999", "1. januar", "1.1.1100", "1.1.2000", "05.03.2024", "5/3/24", "12-11-7", "1990s", "1100s", "2000s", "21.10.2024",
+                 "9. MAI"});
+    Fst fst = spoken_token("date", spoken);
+    optimize(fst);
+    return fst;
+}
+
+Fst time_token(const Speakers& speakers) {
+    const Fst uhr = then({remove(" "), reads_only(any_case("uhr"))});
+    const Fst spoken = either({clock_words(tn::de::time::format_time, remove(":"), std::nullopt),
+                               clock_words(tn::de::time::format_time, then({uhr, remove(" ")}), uhr)});
+    expect_same(spoken, speakers.words, tn::de::time::parse, {"17:30", "7:05", "0:00", "12:00", "17 Uhr", "7 uhr 05", "23 UHR 59", "08:7"});
+    Fst fst = spoken_token("time", spoken);
+    optimize(fst);
+    return fst;
+}
+
+Fst ordinal_token(const Speakers& speakers) {
+    const Fst spoken = then({said(speakers.ordinal, digits()), remove(".")});
+    expect_same(spoken, speakers.words, tn::de::ordinal::parse,
                 {"1.", "7.", "8.", "9.", "12.", "13.", "19.", "20.", "21.", "100.", "101.", "102.", "103.", "107.", "108.",
                  "110.", "111.", "112.", "117.", "1000.", "1001.", "2024.", "1000000.", "1000001.", "1000100.", "2000000.",
                  "999999999."});

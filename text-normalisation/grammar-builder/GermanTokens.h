@@ -1,6 +1,9 @@
 #pragma once
 
+#include "EuropeanTokens.h"
 #include "Rules.h"
+
+#include <vector>
 
 // The German tokens besides names and numbers, each as the rule-based class of the same name
 // reads its span (tn/de/), checked against it while the grammar is built.
@@ -10,9 +13,20 @@
 //   ordinal  "3.", "21." (standing before a word on the same line)
 namespace veve::grammars::de {
 
-Fst money_token();
-Fst date_token();
-Fst time_token();
-Fst ordinal_token();
+// The speakers of the numbers in the tokens' words.
+struct Speakers {
+    NumberSpeaker cardinal;  // "1250": "eintausendzweihundertfuenfzig"
+    NumberSpeaker digits;    // one by one
+    NumberSpeaker year;      // as the date class says the year
+    NumberSpeaker ordinal;   // "21": "einundzwanzigste"
+    Fst words;               // spoken_words of them all
+};
+Speakers speakers();
+std::vector<const NumberSpeaker*> all_of(const Speakers& speakers);
+
+Fst money_token(const Speakers& speakers);
+Fst date_token(const Speakers& speakers);
+Fst time_token(const Speakers& speakers);
+Fst ordinal_token(const Speakers& speakers);
 
 }  // namespace veve::grammars::de

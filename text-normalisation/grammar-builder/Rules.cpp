@@ -22,6 +22,14 @@ using ::fst::StdArc;
 
 StdArc::Label label(char c) { return static_cast<StdArc::Label>(static_cast<unsigned char>(c)); }
 
+// OpenFst's Union and Concat reserve room for exactly the states they add, so joining many parts
+// one by one would copy the growing transducer each time: the room for all of them is made first.
+size_t states_of(const std::vector<Fst>& parts) {
+    size_t states = 1;
+    for (const Fst& part : parts) states += static_cast<size_t>(part.NumStates()) + 1;
+    return states;
+}
+
 }  // namespace
 
 void check(const Fst& fst, const char* operation) {
@@ -73,6 +81,7 @@ Fst either(const std::vector<Fst>& parts) {
     Fst result;
     if (parts.empty()) return result;
     result = parts.front();
+    result.ReserveStates(static_cast<StdArc::StateId>(states_of(parts)));
     for (size_t i = 1; i < parts.size(); ++i) ::fst::Union(&result, parts[i]);
     check(result, "Union");
     return result;
@@ -80,6 +89,7 @@ Fst either(const std::vector<Fst>& parts) {
 
 Fst then(const std::vector<Fst>& parts) {
     Fst result = accept("");
+    result.ReserveStates(static_cast<StdArc::StateId>(states_of(parts)));
     for (const Fst& part : parts) ::fst::Concat(&result, part);
     check(result, "Concat");
     return result;

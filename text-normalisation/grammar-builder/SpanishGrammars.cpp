@@ -18,8 +18,8 @@ namespace {
 // The scale words a decimal may end with, as the rule-based decimal class lists them.
 const std::vector<std::string_view> DECIMAL_SCALES{"billones", "billon", "mil millones", "millones", "millon", "mil"};
 
-Fst cardinal_fields() {
-    return then({optional(negative_field()), text_field("integer", compose(whole_number(",."), value_words(Apocope::without)))});
+Fst cardinal_fields(const Speakers& s) {
+    return then({optional(negative_field()), text_field("integer", compose(whole_number(",."), marked(s.cardinal)))});
 }
 
 // One to three digits, then groups of three after full stops, written without the stops: "1.500".
@@ -31,25 +31,25 @@ Fst stop_grouped() {
 // [-][digits],digits or [-][digits].digits: an empty integer part is "cero". Full stops before
 // groups of three ("1.500", "1.500,25") group thousands: such a number takes a comma before its
 // fraction, or is whole.
-Fst pointed() {
-    const Fst value = either({value_words(Apocope::without), insert("cero")});
-    const Fst fraction = text_field("fractional_part", compose(plus(digit()), digit_words()));
+Fst pointed(const Speakers& s) {
+    const Fst value = either({marked(s.cardinal), insert("cero")});
+    const Fst fraction = text_field("fractional_part", compose(plus(digit()), marked(s.digits)));
     const Fst lead = then({digit(), optional(digit()), optional(digit())});
     const Fst grouped = then({lead, accept("."), repeat(digit(), 3)});
     const Fst stopped = compose(difference(then({star(digit()), accept("."), plus(digit())}), grouped),
                                 then({text_field("integer_part", value), remove("."), fraction}));
-    const Fst comma = then({text_field("integer_part", either({compose(stop_grouped(), value_words(Apocope::without)), value})),
+    const Fst comma = then({text_field("integer_part", either({compose(stop_grouped(), marked(s.cardinal)), value})),
                             remove(","), fraction});
     return then({optional(negative_field()), either({comma, stopped})});
 }
 
-Fst decimal_fields() {
-    return then({pointed(), optional(then({gap(), text_field("quantity", any_word(DECIMAL_SCALES))}))});
+Fst decimal_fields(const Speakers& s) {
+    return then({pointed(s), optional(then({gap(), text_field("quantity", any_word(DECIMAL_SCALES))}))});
 }
 
 // A whole count: digits with blanks before groups of three, or full stops grouping them. One and
 // the name of a feminine unit written out ("1 milla") is "una milla", as the measure class says.
-Fst measure_fields() {
+Fst measure_fields(const Speakers& s) {
     std::vector<Fst> named;
     for (const UnitNames& unit : unit_names(tn::es::measure::UNIT_ROWS)) {
         if (!unit.feminine) continue;
@@ -57,18 +57,18 @@ Fst measure_fields() {
                               text_field("units", accept(unit.singular))}));
         expect_reading(tn::es::measure::parse, "1 " + std::string(unit.singular), "una " + std::string(unit.singular));
     }
-    return either({measure_fields_of(unit_names(tn::es::measure::UNIT_ROWS), "un", "una", value_words(Apocope::with),
-                                     pointed(), either({whole_number(""), stop_grouped()})),
+    return either({measure_fields_of(unit_names(tn::es::measure::UNIT_ROWS), "un", "una", marked(s.apocope),
+                                     pointed(s), either({whole_number(""), stop_grouped()})),
                    either(named)});
 }
 
 }  // namespace
 
-Fst classify() {
-    return classify_tokens({money_token(), measure_fields(), date_token(), time_token(), ordinal_token(), decimal_fields(),
-                            cardinal_fields(), false});
+Fst classify(const Speakers& s) {
+    return classify_tokens({money_token(s), measure_fields(s), date_token(s), time_token(s),
+                            ordinal_token(s), decimal_fields(s), cardinal_fields(s), false});
 }
 
-Fst verbalize() { return verbalize_tokens("menos", "coma"); }
+Fst verbalize(const Speakers& s) { return verbalize_tokens("menos", "coma", all_of(s)); }
 
 }  // namespace veve::grammars::es

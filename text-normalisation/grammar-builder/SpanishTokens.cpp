@@ -42,17 +42,25 @@ std::vector<std::string> month_names() {
     return names;
 }
 
-// Up to four digits, said as the year.
-Fst year_words() { return compose(then({digit(), repeat(optional(digit()), 3)}), value_words(Apocope::without)); }
-
 }  // namespace
 
-Fst money_token() {
+Speakers speakers() {
+    Speakers made{number_speaker("cardinal", value_words(Apocope::without), tn::es::number_to_words),
+                  number_speaker("apocope", value_words(Apocope::with), apocope_words), number_speaker("digits", digit_words()),
+                  Fst()};
+    made.words = spoken_words(all_of(made));
+    return made;
+}
+
+std::vector<const NumberSpeaker*> all_of(const Speakers& speakers) {
+    return {&speakers.cardinal, &speakers.apocope, &speakers.digits};
+}
+
+Fst money_token(const Speakers& speakers) {
     MoneyReading money{
         tn::es::money::parse,
-        tn::es::number_to_words,
-        digit_words(),
-        {{value_words(Apocope::with), apocope_words}, {value_words(Apocope::without), tn::es::number_to_words}},
+        &speakers.digits,
+        {&speakers.apocope, &speakers.cardinal},
         {"$", "\xE2\x82\xAC", "\xC2\xA3", "\xC2\xA5"},
         {"\xE2\x82\xAC", "EUR"},
         {"billones", "billon", "mil millones", "millones", "millon", "mil"},
@@ -61,7 +69,7 @@ Fst money_token() {
     return grammars::money_token(money);
 }
 
-Fst date_token() {
+Fst date_token(const Speakers& speakers) {
     const std::vector<std::string> names = month_names();
     const Fst days = count_forms(1, 31, true, said_days());
     const Fst spaces = plus(reads_only(white_space()));
@@ -69,35 +77,35 @@ Fst date_token() {
     std::vector<Fst> written;
     for (const std::string& name : names) written.push_back(then({reads_only(any_case(name)), insert(name)}));
     const Fst phrase = then({days, de, either(written),
-                             optional(then({de, compose(repeat(digit(), 4), value_words(Apocope::without))}))});
+                             optional(then({de, said(speakers.cardinal, repeat(digit(), 4))}))});
     std::vector<std::string> spokenMonths;
     for (const std::string& name : names) spokenMonths.push_back(" de " + name + " de ");
     const Fst months = count_forms(1, 12, true, spokenMonths);
     std::vector<Fst> numeric;
     for (const char separator : {'/', '-'}) {
         const Fst sep = remove(std::string(1, separator));
-        numeric.push_back(then({days, sep, months, sep, year_words()}));
+        numeric.push_back(then({days, sep, months, sep, said(speakers.cardinal, then({digit(), repeat(optional(digit()), 3)}))}));
     }
     const Fst decade = then({insert("los anos "),
-                             compose(then({byte_range('1', '9'), digit(), digit(), accept("0")}), value_words(Apocope::without)),
+                             said(speakers.cardinal, then({byte_range('1', '9'), digit(), digit(), accept("0")})),
                              remove("s")});
     const Fst spoken = either({phrase, either(numeric), decade});
-    expect_same(spoken, tn::es::date::parse,
+    expect_same(spoken, speakers.words, tn::es::date::parse,
                 {"3 de marzo de 2024", "31 de Diciembre", "1 de enero de 1999", "05/03/2024", "5-3-24", "1990s", "21/10/0"});
     Fst fst = spoken_token("date", spoken);
     optimize(fst);
     return fst;
 }
 
-Fst time_token() {
+Fst time_token(const Speakers& speakers) {
     const Fst spoken = clock_words(tn::es::time::format_time, remove(":"), std::nullopt);
-    expect_same(spoken, tn::es::time::parse, {"17:30", "7:05", "0:00", "12:00", "08:7", "13:00"});
+    expect_same(spoken, speakers.words, tn::es::time::parse, {"17:30", "7:05", "0:00", "12:00", "08:7", "13:00"});
     Fst fst = spoken_token("time", spoken);
     optimize(fst);
     return fst;
 }
 
-Fst ordinal_token() {
+Fst ordinal_token(const Speakers& speakers) {
     // The endings the ordinal class reads, as it tries them.
     const std::vector<std::string> endings{".a", ".as", ".o", ".os", ".er", "er", "os", "as", "a", "o"};
     std::vector<Fst> forms;
@@ -119,11 +127,11 @@ Fst ordinal_token() {
         optimize(twenty);
         const Fst fromTwentyOne = difference(then({byte_range('1', '9'), repeat(optional(digit()), 8)}), twenty);
         forms.push_back(then({either({count_forms(1, 20, false, small),
-                                      compose(fromTwentyOne, value_words(Apocope::without))}),
+                                      said(speakers.cardinal, fromTwentyOne)}),
                               remove(ending)}));
     }
     const Fst spoken = either(forms);
-    expect_same(spoken, tn::es::ordinal::parse, {"1.o", "3a", "2.as", "21o", "20er", "1.a", "15os"});
+    expect_same(spoken, speakers.words, tn::es::ordinal::parse, {"1.o", "3a", "2.as", "21o", "20er", "1.a", "15os"});
     Fst fst = spoken_token("ordinal", spoken);
     optimize(fst);
     return fst;

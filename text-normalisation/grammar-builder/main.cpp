@@ -88,16 +88,20 @@ int main(int argc, char** argv) {
     if (argc != 2) die("usage: veve_grammar_builder <output folder>");
     const std::string folder = argv[1];
     using namespace veve::grammars;
+    // The number speakers of a language, compiled once for both of its grammars.
+    const de::Speakers german = de::speakers();
+    const es::Speakers spanish = es::speakers();
+    const fr::Speakers french = fr::speakers();
     const std::vector<Target> targets{
-        {"de_classify.fst", [] { return de::classify(); }},
-        {"de_verbalize.fst", [] { return de::verbalize(); }},
+        {"de_classify.fst", [&] { return de::classify(german); }},
+        {"de_verbalize.fst", [&] { return de::verbalize(german); }},
         {"en_classify.fst", [] { return en::classify(); }},
         {"en_verbalize.fst", [] { return en::verbalize(); }},
         {"en_postprocess.fst", [] { return en::postprocess(); }},
-        {"es_classify.fst", [] { return es::classify(); }},
-        {"es_verbalize.fst", [] { return es::verbalize(); }},
-        {"fr_classify.fst", [] { return fr::classify(); }},
-        {"fr_verbalize.fst", [] { return fr::verbalize(); }},
+        {"es_classify.fst", [&] { return es::classify(spanish); }},
+        {"es_verbalize.fst", [&] { return es::verbalize(spanish); }},
+        {"fr_classify.fst", [&] { return fr::classify(french); }},
+        {"fr_verbalize.fst", [&] { return fr::verbalize(french); }},
         {"hi_classify.fst", [] { return hi::classify(); }},
         {"hi_verbalize.fst", [] { return hi::verbalize(); }},
         {"hi_postprocess.fst", [] { return identity(); }},
