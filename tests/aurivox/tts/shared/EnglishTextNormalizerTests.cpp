@@ -58,8 +58,10 @@ TEST(EnglishTextNormalizerTest, UsesTheLibrarysAnswerWhenItChangesTheText) {
 }
 
 TEST(EnglishTextNormalizerTest, RunsTheCascadeWhenTheLibraryLeavesTheTextAsItIs) {
-    ASSERT_EQ(Veve::normalize("the '90s and the 111th", Veve::Language::english), "the '90s and the 111th");
-    EXPECT_EQ(English::normalizeForFrontend("the '90s and the 111th"), "the nineties and the one hundred eleventh");
+    // The grammars read no word joined to the next by a no-break space; the cascade does.
+    const std::string text = "the 1st\u00a0place and the 111th\u00a0time";
+    ASSERT_EQ(Veve::normalize(text, Veve::Language::english), text);
+    EXPECT_EQ(English::normalizeForFrontend(text), "the first\u00a0place and the one hundred eleventh\u00a0time");
 }
 
 TEST(VeveTextNormalizerTest, LanguageCodesAndUnservedCodes) {
