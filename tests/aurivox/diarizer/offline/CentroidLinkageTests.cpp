@@ -139,12 +139,48 @@ TEST_P(ScipyCentroidLinkage, GivesScipysMergesAtItsHeights) {
 INSTANTIATE_TEST_SUITE_P(OfflineDiarizer, ScipyCentroidLinkage, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "Dimension16" : "Dimension256"; });
 
+// One embedding per row of `voice`: the voice's direction in `d` dimensions plus independent
+// noise of the given spread, in the order the rows come.
+Vectors linkageTestEmbeddings(const std::vector<std::size_t>& voice, std::size_t voices, std::size_t d,
+                              double noise, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    Vectors directions(voices, std::vector<double>(d));
+    for (auto& direction : directions)
+        for (double& value : direction) value = normal(random);
+    Vectors embeddings;
+    for (const std::size_t v : voice) {
+        auto& embedding = embeddings.emplace_back(directions[v]);
+        for (double& value : embedding) value += noise * normal(random);
+    }
+    return embeddings;
+}
+
+// The rows L2-normalised as the warm start does it, flattened.
+std::vector<double> linkageTestUnitRows(const Vectors& embeddings) {
+    std::vector<double> flat;
+    for (const auto& embedding : embeddings) {
+        double dot = 0;
+        for (const double value : embedding) dot += value * value;
+        for (const double value : embedding) flat.push_back(value * (1 / std::sqrt(dot)));
+    }
+    return flat;
+}
+
+// 64 voices with wide noise, each split into several clusters around a threshold of 0.6.
+Vectors linkageTestCrowd(std::size_t n) {
+    std::vector<std::size_t> voice(n);
+    std::mt19937 random(11);
+    for (auto& v : voice) v = random() % 64;
+    return linkageTestEmbeddings(voice, 64, 16, 0.5, 12);
+}
+
 // Scaling every coordinate by 2^60 scales each distance by 2^60 exactly and leaves every
 // comparison as it was, but puts the points beyond what single precision holds, so the
 // linkage computes every distance exactly instead of filtering through a coarse copy first.
 // Both ways must give the same rows: the random references, a small grid full of equal and
-// nearly equal distances, and a few voices with noise (long runs of merges into one growing
-// node, where the coarse way carries distance bounds from merge to merge).
+// nearly equal distances, a few voices with noise (long runs of merges into one growing
+// node, where the coarse way carries distance bounds from merge to merge) and many voices.
 TEST(CentroidLinkage, TheCoarseFilterChangesNoMerge) {
     std::vector<std::pair<std::vector<double>, std::size_t>> inputs;
     for (std::size_t set = 0; set < 2; ++set) {
@@ -172,6 +208,9 @@ TEST(CentroidLinkage, TheCoarseFilterChangesNoMerge) {
     for (std::size_t i = 0; i < 900; ++i)
         for (double value : voices[random() % 3]) voiced.push_back(value + 0.4 * normal(random));
     inputs.emplace_back(voiced, 64);
+    // Many voices with wide noise: here a merge once moved the new node into the last slot,
+    // alone in its block of slots, with a bound to itself that made the search skip the rest.
+    inputs.emplace_back(linkageTestUnitRows(linkageTestCrowd(2048)), 16);
 
     const double scale = std::ldexp(1.0, 60);
     for (const auto& [points, d] : inputs) {

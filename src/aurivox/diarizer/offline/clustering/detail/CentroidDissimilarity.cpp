@@ -721,9 +721,13 @@ void CentroidDissimilarity::mergeRows(std::size_t a, std::size_t b, std::size_t 
             const ThroughTerms terms{rowA ? m1 : m2, rowA ? m2 : m1, gap, cross, drift};
             kernels().through((rowA ? rowA : rowB)->bounds.data(), out, used_, terms);
         }
-        out[slotB] = out[last];
-        out[last] = infinity;
+        // The new node takes a's slot, then the last slot's point moves into b's: when a's slot
+        // was the last, that moves the new node itself, so its own entry must be set first.
+        // The scratch row last served when more slots were in use: past the last one it may
+        // hold old bounds, which the block minima would read up to the end of its block.
         out[slotA] = infinity;
+        out[slotB] = out[last];
+        std::fill(out + last, out + blocksFor(used_) * lanes, infinity);
     }
     dropRow(a);
     dropRow(b);

@@ -57,7 +57,7 @@ private:
 
     // Bound rows: for a few recently made nodes, a lower bound of the true distance (real
     // arithmetic on the stored points) to the point in every used slot; infinity in the
-    // node's own slot and past the used ones. A merge turns
+    // node's own slot and in the unused lanes of the last used block. A merge turns
     // the rows of its parts into one for the new node (the centroid identity
     // ‖t − k‖² = (m₁‖t − a‖² + m₂‖t − b‖²) / M − m₁m₂‖a − b‖² / M², the triangle inequality for
     // a part without a row), so the newest node's neighbour is searched exactly only in the
