@@ -116,6 +116,23 @@ TEST(CentroidLinkage, AChainOfMergesAndItsRowSizes) {
     for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-12) << i;
 }
 
+TEST(CentroidLinkage, APointOfWeightKCountsAsKLeavesAtIt) {
+    // (0, 0) three times, (4, 0) and (20, 0): as leaves, and as (0, 0) of weight 3. After the
+    // copies merge, both link (0, 0) with (4, 0) at 4 into a centroid at (1, 0), 19 from (20, 0).
+    const auto leaves = linkage({0, 0, 0, 0, 0, 0, 4, 0, 20, 0}, 5, 2);
+    const std::vector<double> points{0, 0, 4, 0, 20, 0};
+    const std::vector<std::size_t> weights{3, 1, 1};
+    std::vector<double> out(8, -7.0);
+    ASSERT_EQ(fastcluster_compute_weighted_centroid_linkage(points.data(), weights.data(), 3, 2, out.data(), 8), 0);
+    EXPECT_EQ(out, (std::vector<double>{0, 1, 4, 4, 2, 3, 19, 5}));
+    EXPECT_EQ(std::vector<double>(leaves.begin() + 8, leaves.end()), (std::vector<double>{3, 6, 4, 4, 4, 7, 19, 5}));
+
+    const std::vector<std::size_t> zero{3, 0, 1};
+    EXPECT_EQ(fastcluster_compute_weighted_centroid_linkage(points.data(), nullptr, 3, 2, out.data(), 8), 1);
+    EXPECT_EQ(fastcluster_compute_weighted_centroid_linkage(points.data(), zero.data(), 3, 2, out.data(), 8), 1);
+    EXPECT_EQ(fastcluster_compute_weighted_centroid_linkage(points.data(), zero.data(), 3, 2, out.data(), 7), 3);
+}
+
 class ScipyCentroidLinkage : public ::testing::TestWithParam<int> {};
 
 TEST_P(ScipyCentroidLinkage, GivesScipysMergesAtItsHeights) {

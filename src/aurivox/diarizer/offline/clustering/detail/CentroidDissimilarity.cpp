@@ -461,7 +461,8 @@ double boundOver(double best) { return std::sqrt((best + 1e-300) / (1 - 2e-10)) 
 
 }  // namespace
 
-CentroidDissimilarity::CentroidDissimilarity(const double* data, std::size_t n, std::size_t d)
+CentroidDissimilarity::CentroidDissimilarity(const double* data, const std::size_t* weights, std::size_t n,
+                                             std::size_t d)
     : data_(data),
       n_(n),
       d_(d),
@@ -488,7 +489,7 @@ CentroidDissimilarity::CentroidDissimilarity(const double* data, std::size_t n, 
         for (std::size_t c = 0; c < d; ++c) at(i, c) = data[i * d + c];
         slotNode_[i] = i;
         nodeSlot_[i] = i;
-        members_[i] = 1;
+        members_[i] = weights ? weights[i] : 1;
         if (representable) storeCoarse(i);
     }
 }
