@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -192,6 +193,17 @@ Vectors linkageTestCrowd(std::size_t n) {
     return linkageTestEmbeddings(voice, 64, 16, 0.5, 12);
 }
 
+// Whether two labellings group the items alike.
+bool linkageTestSamePartition(const Labels& labels, const std::vector<std::size_t>& truth) {
+    std::map<std::int64_t, std::size_t> forward;
+    std::map<std::size_t, std::int64_t> backward;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (forward.emplace(labels[i], truth[i]).first->second != truth[i]) return false;
+        if (backward.emplace(truth[i], labels[i]).first->second != labels[i]) return false;
+    }
+    return true;
+}
+
 // Scaling every coordinate by 2^60 scales each distance by 2^60 exactly and leaves every
 // comparison as it was, but puts the points beyond what single precision holds, so the
 // linkage computes every distance exactly instead of filtering through a coarse copy first.
@@ -297,6 +309,53 @@ TEST(AHCClustering, CutsScipysTreeOfUnitVectors) {
     }
     EXPECT_GT(next, 1);
     EXPECT_LT(next, 300);
+}
+
+TEST(AHCClustering, UpToItsLimitGivesTheExactLinkage) {
+    const std::size_t n = AHCClustering::exactLinkageLimit;
+    const auto embeddings = linkageTestCrowd(n);
+    const auto exact = AHCClustering::remapClusterIds(AHCClustering::assignmentsFromDendrogram(
+        linkage(linkageTestUnitRows(embeddings), n, 16), static_cast<std::int64_t>(n), 0.6));
+    const auto labels = ahc().cluster(embeddings, 0.6);
+    EXPECT_EQ(labels, exact);
+    EXPECT_GT(*std::max_element(labels.begin(), labels.end()), 64);
+}
+
+TEST(AHCClustering, ALongRecordingFindsEachVoiceAcrossItsBlocks) {
+    const std::size_t limit = AHCClustering::exactLinkageLimit;
+    struct Case {
+        const char* name;
+        std::size_t voices, d;
+        double noise;
+        std::vector<std::size_t> voice;
+    };
+    std::vector<Case> cases;
+    // A meeting: four voices in turns of 5 to 60 embeddings, the fourth only after the first third.
+    {
+        Case meeting{"turns of four voices", 4, 32, 0.1, {}};
+        std::mt19937 random(3);
+        while (meeting.voice.size() < 3 * limit) {
+            const bool late = meeting.voice.size() > limit;
+            const std::size_t v = random() % (late ? 4 : 3);
+            meeting.voice.insert(meeting.voice.end(), 5 + random() % 56, v);
+        }
+        cases.push_back(meeting);
+    }
+    // 1,500 voices, each in every block: each block leaves 1,500 clusters, too many for one
+    // linkage, so they go through another level of blocks and then a linkage of all.
+    {
+        Case crowd{"a crowd in every block", 1500, 64, 0.01, {}};
+        for (std::size_t round = 0; round < 6; ++round)
+            for (std::size_t v = 0; v < 1500; ++v) crowd.voice.push_back(v);
+        cases.push_back(crowd);
+    }
+    for (const Case& c : cases) {
+        ASSERT_GT(c.voice.size(), limit) << c.name;
+        const auto labels = ahc().cluster(linkageTestEmbeddings(c.voice, c.voices, c.d, c.noise, 7), 0.6);
+        EXPECT_TRUE(linkageTestSamePartition(labels, c.voice)) << c.name;
+        EXPECT_EQ(*std::max_element(labels.begin(), labels.end()) + 1, static_cast<std::int64_t>(c.voices))
+            << c.name;
+    }
 }
 
 }  // namespace

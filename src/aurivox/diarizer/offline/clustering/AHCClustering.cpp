@@ -62,6 +62,18 @@ std::vector<std::int64_t> AHCClustering::cluster(const std::vector<std::vector<d
     const auto interval = signposter.beginInterval(ahcClusteringIntervalName);
     const std::size_t dimension = embeddingFeatures.front().size();
     const auto flat = normalizeFeatures(embeddingFeatures, dimension);
+    if (count > exactLinkageLimit) {
+        const double cut = clampDistanceThreshold(threshold);
+        std::vector<std::int64_t> labels;
+        const std::int32_t status =
+            clusterInBlocks(flat.data(), nullptr, count, dimension, cut, exactLinkageLimit, labels);
+        signposter.endInterval(ahcClusteringIntervalName, interval);
+        if (status != fastclusterSuccess) {
+            logger.error("fastcluster failed with status " + std::to_string(status));
+            return singletons(count);
+        }
+        return remapClusterIds(labels);
+    }
     std::vector<double> dendrogram(4 * (count - 1), 0.0);
     const std::int32_t status =
         fastcluster_compute_centroid_linkage(flat.data(), count, dimension, dendrogram.data(), dendrogram.size());
@@ -74,6 +86,69 @@ std::vector<std::int64_t> AHCClustering::cluster(const std::vector<std::vector<d
     auto labels = remapClusterIds(assignmentsFromDendrogram(dendrogram, static_cast<std::int64_t>(count), cut));
     signposter.endInterval(ahcClusteringIntervalName, interval);
     return labels;
+}
+
+std::int32_t AHCClustering::clusterInBlocks(const double* points, const std::size_t* weights, std::size_t count,
+                                            std::size_t dimension, double cut, std::size_t limit,
+                                            std::vector<std::int64_t>& labels) {
+    if (count <= limit) {
+        if (count < 2) {
+            labels.assign(count, 0);
+            return fastclusterSuccess;
+        }
+        std::vector<double> dendrogram(4 * (count - 1), 0.0);
+        const std::int32_t status =
+            weights ? fastcluster_compute_weighted_centroid_linkage(points, weights, count, dimension,
+                                                                    dendrogram.data(), dendrogram.size())
+                    : fastcluster_compute_centroid_linkage(points, count, dimension, dendrogram.data(),
+                                                           dendrogram.size());
+        if (status != fastclusterSuccess) return status;
+        labels = assignmentsFromDendrogram(dendrogram, static_cast<std::int64_t>(count), cut);
+        return fastclusterSuccess;
+    }
+
+    // Blocks of equal size (to within one), each clustered on its own; every cluster of every
+    // block becomes one group, its centroid the weighted mean of its points.
+    const std::size_t blocks = (count + limit - 1) / limit;
+    std::vector<std::size_t> groupOf(count);
+    std::vector<double> sums;
+    std::vector<std::size_t> groupWeights;
+    for (std::size_t block = 0; block < blocks; ++block) {
+        const std::size_t from = block * count / blocks, to = (block + 1) * count / blocks;
+        std::vector<std::int64_t> partLabels;
+        const std::int32_t status = clusterInBlocks(points + from * dimension, weights ? weights + from : nullptr,
+                                                    to - from, dimension, cut, limit, partLabels);
+        if (status != fastclusterSuccess) return status;
+        const std::size_t base = groupWeights.size();
+        for (std::size_t i = from; i < to; ++i) {
+            const std::size_t group = base + static_cast<std::size_t>(partLabels[i - from]);
+            if (group >= groupWeights.size()) {
+                groupWeights.resize(group + 1, 0);
+                sums.resize((group + 1) * dimension, 0.0);
+            }
+            const std::size_t weight = weights ? weights[i] : 1;
+            groupOf[i] = group;
+            groupWeights[group] += weight;
+            for (std::size_t c = 0; c < dimension; ++c)
+                sums[group * dimension + c] += static_cast<double>(weight) * points[i * dimension + c];
+        }
+    }
+    const std::size_t groups = groupWeights.size();
+    for (std::size_t group = 0; group < groups; ++group) {
+        for (std::size_t c = 0; c < dimension; ++c)
+            sums[group * dimension + c] /= static_cast<double>(groupWeights[group]);
+    }
+
+    // The groups in another level of blocks while that still halves their number each time;
+    // when the blocks merged too little for that, one exact linkage of all groups.
+    std::vector<std::int64_t> groupLabels;
+    const std::size_t nextLimit = 2 * groups <= count ? limit : groups;
+    const std::int32_t status =
+        clusterInBlocks(sums.data(), groupWeights.data(), groups, dimension, cut, nextLimit, groupLabels);
+    if (status != fastclusterSuccess) return status;
+    labels.resize(count);
+    for (std::size_t i = 0; i < count; ++i) labels[i] = groupLabels[groupOf[i]];
+    return fastclusterSuccess;
 }
 
 std::vector<std::int64_t> AHCClustering::assignmentsFromDendrogram(const std::vector<double>& dendrogram,
