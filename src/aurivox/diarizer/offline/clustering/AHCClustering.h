@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "aurivox/shared/AppLogger.h"
@@ -55,11 +56,16 @@ private:
     static std::vector<double> normalizeFeatures(const std::vector<std::vector<double>>& embeddings,
                                                  std::size_t dimension);
     double clampDistanceThreshold(double threshold) const;
-    // Labels (dense, not renumbered) of `count` points of `dimension` values, row-major at
-    // `points`, each standing for weights[i] embeddings (1 each when `weights` is null): the
-    // exact linkage and cut up to `limit` points, the levels of blocks above it. A failed
-    // linkage returns its status and leaves `labels` unset.
-    static std::int32_t clusterInBlocks(const double* points, const std::size_t* weights, std::size_t count,
+    // Rows [from, to) of the points to cluster, row-major, valid until the next call.
+    using RowSource = std::function<const double*(std::size_t from, std::size_t to)>;
+    // Rows [from, to) of the embeddings normalised into `out`.
+    static void normalizeRows(const std::vector<std::vector<double>>& embeddings, std::size_t from, std::size_t to,
+                              std::size_t dimension, double* out);
+    // Labels (dense, not renumbered) of `count` points of `dimension` values, each standing
+    // for weights[i] embeddings (1 each when `weights` is null): the exact linkage and cut up
+    // to `limit` points, the levels of blocks above it. A failed linkage returns its status
+    // and leaves `labels` unset.
+    static std::int32_t clusterInBlocks(const RowSource& rows, const std::size_t* weights, std::size_t count,
                                         std::size_t dimension, double cut, std::size_t limit,
                                         std::vector<std::int64_t>& labels);
 };
