@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -116,6 +117,23 @@ TEST(CentroidLinkage, AChainOfMergesAndItsRowSizes) {
     for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-12) << i;
 }
 
+TEST(CentroidLinkage, APointOfWeightKCountsAsKLeavesAtIt) {
+    // (0, 0) three times, (4, 0) and (20, 0): as leaves, and as (0, 0) of weight 3. After the
+    // copies merge, both link (0, 0) with (4, 0) at 4 into a centroid at (1, 0), 19 from (20, 0).
+    const auto leaves = linkage({0, 0, 0, 0, 0, 0, 4, 0, 20, 0}, 5, 2);
+    const std::vector<double> points{0, 0, 4, 0, 20, 0};
+    const std::vector<std::size_t> weights{3, 1, 1};
+    std::vector<double> out(8, -7.0);
+    ASSERT_EQ(fastcluster_compute_weighted_centroid_linkage(points.data(), weights.data(), 3, 2, out.data(), 8), 0);
+    EXPECT_EQ(out, (std::vector<double>{0, 1, 4, 4, 2, 3, 19, 5}));
+    EXPECT_EQ(std::vector<double>(leaves.begin() + 8, leaves.end()), (std::vector<double>{3, 6, 4, 4, 4, 7, 19, 5}));
+
+    const std::vector<std::size_t> zero{3, 0, 1};
+    EXPECT_EQ(fastcluster_compute_weighted_centroid_linkage(points.data(), nullptr, 3, 2, out.data(), 8), 1);
+    EXPECT_EQ(fastcluster_compute_weighted_centroid_linkage(points.data(), zero.data(), 3, 2, out.data(), 8), 1);
+    EXPECT_EQ(fastcluster_compute_weighted_centroid_linkage(points.data(), zero.data(), 3, 2, out.data(), 7), 3);
+}
+
 class ScipyCentroidLinkage : public ::testing::TestWithParam<int> {};
 
 TEST_P(ScipyCentroidLinkage, GivesScipysMergesAtItsHeights) {
@@ -139,12 +157,59 @@ TEST_P(ScipyCentroidLinkage, GivesScipysMergesAtItsHeights) {
 INSTANTIATE_TEST_SUITE_P(OfflineDiarizer, ScipyCentroidLinkage, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "Dimension16" : "Dimension256"; });
 
+// One embedding per row of `voice`: the voice's direction in `d` dimensions plus independent
+// noise of the given spread, in the order the rows come.
+Vectors linkageTestEmbeddings(const std::vector<std::size_t>& voice, std::size_t voices, std::size_t d,
+                              double noise, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    Vectors directions(voices, std::vector<double>(d));
+    for (auto& direction : directions)
+        for (double& value : direction) value = normal(random);
+    Vectors embeddings;
+    for (const std::size_t v : voice) {
+        auto& embedding = embeddings.emplace_back(directions[v]);
+        for (double& value : embedding) value += noise * normal(random);
+    }
+    return embeddings;
+}
+
+// The rows L2-normalised as the warm start does it, flattened.
+std::vector<double> linkageTestUnitRows(const Vectors& embeddings) {
+    std::vector<double> flat;
+    for (const auto& embedding : embeddings) {
+        double dot = 0;
+        for (const double value : embedding) dot += value * value;
+        for (const double value : embedding) flat.push_back(value * (1 / std::sqrt(dot)));
+    }
+    return flat;
+}
+
+// 64 voices with wide noise, each split into several clusters around a threshold of 0.6.
+Vectors linkageTestCrowd(std::size_t n) {
+    std::vector<std::size_t> voice(n);
+    std::mt19937 random(11);
+    for (auto& v : voice) v = random() % 64;
+    return linkageTestEmbeddings(voice, 64, 16, 0.5, 12);
+}
+
+// Whether two labellings group the items alike.
+bool linkageTestSamePartition(const Labels& labels, const std::vector<std::size_t>& truth) {
+    std::map<std::int64_t, std::size_t> forward;
+    std::map<std::size_t, std::int64_t> backward;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (forward.emplace(labels[i], truth[i]).first->second != truth[i]) return false;
+        if (backward.emplace(truth[i], labels[i]).first->second != labels[i]) return false;
+    }
+    return true;
+}
+
 // Scaling every coordinate by 2^60 scales each distance by 2^60 exactly and leaves every
 // comparison as it was, but puts the points beyond what single precision holds, so the
 // linkage computes every distance exactly instead of filtering through a coarse copy first.
 // Both ways must give the same rows: the random references, a small grid full of equal and
-// nearly equal distances, and a few voices with noise (long runs of merges into one growing
-// node, where the coarse way carries distance bounds from merge to merge).
+// nearly equal distances, a few voices with noise (long runs of merges into one growing
+// node, where the coarse way carries distance bounds from merge to merge) and many voices.
 TEST(CentroidLinkage, TheCoarseFilterChangesNoMerge) {
     std::vector<std::pair<std::vector<double>, std::size_t>> inputs;
     for (std::size_t set = 0; set < 2; ++set) {
@@ -172,6 +237,9 @@ TEST(CentroidLinkage, TheCoarseFilterChangesNoMerge) {
     for (std::size_t i = 0; i < 900; ++i)
         for (double value : voices[random() % 3]) voiced.push_back(value + 0.4 * normal(random));
     inputs.emplace_back(voiced, 64);
+    // Many voices with wide noise: here a merge once moved the new node into the last slot,
+    // alone in its block of slots, with a bound to itself that made the search skip the rest.
+    inputs.emplace_back(linkageTestUnitRows(linkageTestCrowd(2048)), 16);
 
     const double scale = std::ldexp(1.0, 60);
     for (const auto& [points, d] : inputs) {
@@ -241,6 +309,53 @@ TEST(AHCClustering, CutsScipysTreeOfUnitVectors) {
     }
     EXPECT_GT(next, 1);
     EXPECT_LT(next, 300);
+}
+
+TEST(AHCClustering, UpToItsLimitGivesTheExactLinkage) {
+    const std::size_t n = AHCClustering::exactLinkageLimit;
+    const auto embeddings = linkageTestCrowd(n);
+    const auto exact = AHCClustering::remapClusterIds(AHCClustering::assignmentsFromDendrogram(
+        linkage(linkageTestUnitRows(embeddings), n, 16), static_cast<std::int64_t>(n), 0.6));
+    const auto labels = ahc().cluster(embeddings, 0.6);
+    EXPECT_EQ(labels, exact);
+    EXPECT_GT(*std::max_element(labels.begin(), labels.end()), 64);
+}
+
+TEST(AHCClustering, ALongRecordingFindsEachVoiceAcrossItsBlocks) {
+    const std::size_t limit = AHCClustering::exactLinkageLimit;
+    struct Case {
+        const char* name;
+        std::size_t voices, d;
+        double noise;
+        std::vector<std::size_t> voice;
+    };
+    std::vector<Case> cases;
+    // A meeting: four voices in turns of 5 to 60 embeddings, the fourth only after the first third.
+    {
+        Case meeting{"turns of four voices", 4, 32, 0.1, {}};
+        std::mt19937 random(3);
+        while (meeting.voice.size() < 3 * limit) {
+            const bool late = meeting.voice.size() > limit;
+            const std::size_t v = random() % (late ? 4 : 3);
+            meeting.voice.insert(meeting.voice.end(), 5 + random() % 56, v);
+        }
+        cases.push_back(meeting);
+    }
+    // 1,500 voices, each in every block: each block leaves 1,500 clusters, too many for one
+    // linkage, so they go through another level of blocks and then a linkage of all.
+    {
+        Case crowd{"a crowd in every block", 1500, 64, 0.01, {}};
+        for (std::size_t round = 0; round < 6; ++round)
+            for (std::size_t v = 0; v < 1500; ++v) crowd.voice.push_back(v);
+        cases.push_back(crowd);
+    }
+    for (const Case& c : cases) {
+        ASSERT_GT(c.voice.size(), limit) << c.name;
+        const auto labels = ahc().cluster(linkageTestEmbeddings(c.voice, c.voices, c.d, c.noise, 7), 0.6);
+        EXPECT_TRUE(linkageTestSamePartition(labels, c.voice)) << c.name;
+        EXPECT_EQ(*std::max_element(labels.begin(), labels.end()) + 1, static_cast<std::int64_t>(c.voices))
+            << c.name;
+    }
 }
 
 }  // namespace

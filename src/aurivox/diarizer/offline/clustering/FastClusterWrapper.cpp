@@ -21,8 +21,8 @@ struct Merge {
     double squaredDistance;
 };
 
-void centroidLinkage(const double* data, std::size_t n, std::size_t d, double* out) {
-    CentroidDissimilarity dist(data, n, d);
+void centroidLinkage(const double* data, const std::size_t* weights, std::size_t n, std::size_t d, double* out) {
+    CentroidDissimilarity dist(data, weights, n, d);
     std::vector<Merge> merges;
     merges.reserve(n - 1);
     std::vector<std::size_t> nn(2 * n - 2, 0);
@@ -62,7 +62,9 @@ void centroidLinkage(const double* data, std::size_t n, std::size_t d, double* o
         const Merge& merge = merges[s];
         const std::size_t low = merge.a < merge.b ? merge.a : merge.b;
         const std::size_t high = merge.a < merge.b ? merge.b : merge.a;
-        auto size = [&](std::size_t node) { return node < n ? 1.0 : out[(node - n) * 4 + 3]; };
+        auto size = [&](std::size_t node) {
+            return node < n ? static_cast<double>(dist.members(node)) : out[(node - n) * 4 + 3];
+        };
         out[s * 4 + 0] = static_cast<double>(low);
         out[s * 4 + 1] = static_cast<double>(high);
         out[s * 4 + 2] = std::sqrt(merge.squaredDistance);
@@ -72,17 +74,24 @@ void centroidLinkage(const double* data, std::size_t n, std::size_t d, double* o
 
 }  // namespace
 
-extern "C" std::int32_t fastcluster_compute_centroid_linkage(const double* data, std::size_t n, std::size_t d,
-                                                             double* out, std::size_t outCount) noexcept {
+namespace {
+
+std::int32_t checkedLinkage(const double* data, const std::size_t* weights, std::size_t n, std::size_t d, double* out,
+                            std::size_t outCount) noexcept {
     constexpr std::size_t limit = std::size_t(1) << 31;
     if (data == nullptr || out == nullptr) return fastclusterInvalidArgument;
     if (n == 0) return fastclusterSuccess;
     if (d == 0) return fastclusterInvalidArgument;
     if (n >= limit || d >= limit) return fastclusterSizeTooLarge;
     if (outCount < 4 * n - 4) return fastclusterOutputTooSmall;
+    if (weights) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (weights[i] == 0 || weights[i] >= limit) return fastclusterInvalidArgument;
+        }
+    }
     if (n == 1) return fastclusterSuccess;
     try {
-        centroidLinkage(data, n, d, out);
+        centroidLinkage(data, weights, n, d, out);
         return fastclusterSuccess;
     } catch (const std::bad_alloc&) {
         return fastclusterOutOfMemory;
@@ -91,4 +100,18 @@ extern "C" std::int32_t fastcluster_compute_centroid_linkage(const double* data,
     } catch (...) {
         return fastclusterUnknownFailure;
     }
+}
+
+}  // namespace
+
+extern "C" std::int32_t fastcluster_compute_centroid_linkage(const double* data, std::size_t n, std::size_t d,
+                                                             double* out, std::size_t outCount) noexcept {
+    return checkedLinkage(data, nullptr, n, d, out, outCount);
+}
+
+extern "C" std::int32_t fastcluster_compute_weighted_centroid_linkage(const double* data, const std::size_t* weights,
+                                                                      std::size_t n, std::size_t d, double* out,
+                                                                      std::size_t outCount) noexcept {
+    if (weights == nullptr) return fastclusterInvalidArgument;
+    return checkedLinkage(data, weights, n, d, out, outCount);
 }

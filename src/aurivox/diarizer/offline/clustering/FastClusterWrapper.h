@@ -30,4 +30,13 @@ enum FastclusterStatus : std::int32_t {
 // Centroid linkage is not monotone: a later row may carry a smaller distance.
 std::int32_t fastcluster_compute_centroid_linkage(const double* data, std::size_t n, std::size_t d, double* out,
                                                   std::size_t outCount) noexcept;
+
+// The same linkage started from clusters already formed: point i is the centroid of
+// weights[i] leaves (each at least 1 and below 2^31), so a merged centroid is the mean
+// weighted by those counts and a row's fourth value is the total count. With every weight 1
+// it gives the rows above. Missing weights are status 1, as missing data are; a weight out of
+// range is status 1 too, checked after the output capacity.
+std::int32_t fastcluster_compute_weighted_centroid_linkage(const double* data, const std::size_t* weights,
+                                                           std::size_t n, std::size_t d, double* out,
+                                                           std::size_t outCount) noexcept;
 }

@@ -461,7 +461,8 @@ double boundOver(double best) { return std::sqrt((best + 1e-300) / (1 - 2e-10)) 
 
 }  // namespace
 
-CentroidDissimilarity::CentroidDissimilarity(const double* data, std::size_t n, std::size_t d)
+CentroidDissimilarity::CentroidDissimilarity(const double* data, const std::size_t* weights, std::size_t n,
+                                             std::size_t d)
     : data_(data),
       n_(n),
       d_(d),
@@ -488,7 +489,7 @@ CentroidDissimilarity::CentroidDissimilarity(const double* data, std::size_t n, 
         for (std::size_t c = 0; c < d; ++c) at(i, c) = data[i * d + c];
         slotNode_[i] = i;
         nodeSlot_[i] = i;
-        members_[i] = 1;
+        members_[i] = weights ? weights[i] : 1;
         if (representable) storeCoarse(i);
     }
 }
@@ -721,9 +722,13 @@ void CentroidDissimilarity::mergeRows(std::size_t a, std::size_t b, std::size_t 
             const ThroughTerms terms{rowA ? m1 : m2, rowA ? m2 : m1, gap, cross, drift};
             kernels().through((rowA ? rowA : rowB)->bounds.data(), out, used_, terms);
         }
-        out[slotB] = out[last];
-        out[last] = infinity;
+        // The new node takes a's slot, then the last slot's point moves into b's: when a's slot
+        // was the last, that moves the new node itself, so its own entry must be set first.
+        // The scratch row last served when more slots were in use: past the last one it may
+        // hold old bounds, which the block minima would read up to the end of its block.
         out[slotA] = infinity;
+        out[slotB] = out[last];
+        std::fill(out + last, out + blocksFor(used_) * lanes, infinity);
     }
     dropRow(a);
     dropRow(b);

@@ -12,7 +12,8 @@ struct CentroidLinkageNaN : std::runtime_error {
 };
 
 // The active nodes of the centroid linkage as points (leaves from the input, merged nodes as
-// the members-weighted mean of their two parts), with their leaf counts.
+// the members-weighted mean of their two parts), with their leaf counts. An input point may
+// stand for several leaves (a cluster given by its centroid) and then counts as that many.
 //
 // The points live in one buffer of slots, eight to a block and stored column by column inside
 // the block, so that one point's distances to eight stored points are eight independent sums
@@ -26,7 +27,8 @@ struct CentroidLinkageNaN : std::runtime_error {
 // scan in index order would give them.
 class CentroidDissimilarity {
 public:
-    CentroidDissimilarity(const double* data, std::size_t n, std::size_t d);
+    // weights: one leaf count (at least 1) per point, or null for 1 each.
+    CentroidDissimilarity(const double* data, const std::size_t* weights, std::size_t n, std::size_t d);
 
     // For every leaf i ≥ 1, the nearest leaf below it (the lowest index of equal distances)
     // into nearest[i], its squared distance into best[i]. Only before the first merge.
@@ -39,6 +41,9 @@ public:
     // Node k becomes the members-weighted mean of the active nodes a and b, which leave;
     // squaredDistance is their distance as nearestBelow gave it.
     void merge(std::size_t a, std::size_t b, std::size_t k, double squaredDistance);
+
+    // The leaf count of a node.
+    std::size_t members(std::size_t node) const { return members_[node]; }
 
 private:
     static constexpr std::size_t lanes = 8;
@@ -57,7 +62,7 @@ private:
 
     // Bound rows: for a few recently made nodes, a lower bound of the true distance (real
     // arithmetic on the stored points) to the point in every used slot; infinity in the
-    // node's own slot and past the used ones. A merge turns
+    // node's own slot and in the unused lanes of the last used block. A merge turns
     // the rows of its parts into one for the new node (the centroid identity
     // ‖t − k‖² = (m₁‖t − a‖² + m₂‖t − b‖²) / M − m₁m₂‖a − b‖² / M², the triangle inequality for
     // a part without a row), so the newest node's neighbour is searched exactly only in the
