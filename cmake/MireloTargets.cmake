@@ -199,15 +199,18 @@ function(mirelo_add_library target folder)
   endif()
 endfunction()
 
-# mirelo_add_test(<target> <folder> [QT] [DEPS ...] [LABELS ...] [ENVIRONMENT ...]
+# mirelo_add_test(<target> <folder> [QT] [SUITES] [DEPS ...] [LABELS ...] [ENVIRONMENT ...]
 #                 [EXCLUDE <subfolder> ...])
 # One GoogleTest executable per library; every .cpp below the test folder belongs to it,
 # except those below the EXCLUDE subfolders (which build executables of their own, say
 # with another label). ENVIRONMENT sets variables (NAME=value) for every test it holds.
+# Each test runs in a process of its own; with SUITES, for libraries whose tests keep no
+# state between them (pure functions of their input), each suite does, since starting the
+# process (loading its shared libraries) costs more than most of their tests.
 # QT tests run moc over their sources, get a QApplication made before the first test and
 # run on the offscreen platform (label `offscreen`) unless ENVIRONMENT names another.
 function(mirelo_add_test target folder)
-  cmake_parse_arguments(ARG "QT" "" "DEPS;LABELS;EXCLUDE;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "QT;SUITES" "" "DEPS;LABELS;EXCLUDE;ENVIRONMENT" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp")
   foreach(excluded ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${folder}/${excluded}/")
@@ -243,7 +246,11 @@ function(mirelo_add_test target folder)
   # Tests are named as GoogleTest names them (Suite.Case/3, or the suite's own parameter name),
   # not after the printed parameter: a parameter without a printer prints its raw bytes,
   # pointers and padding among them, and the name would change from one build to the next.
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  if(ARG_SUITES)
+    mirelo_register_suites(${target})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  endif()
   # OpenBLAS starts a pool of worker threads as it is loaded, before main, one per core, which
   # spin a while before they sleep; the code under test sets it to one thread before it
   # multiplies anything. Each test runs in a process of its own, so the pool is started and
@@ -259,6 +266,24 @@ function(mirelo_add_test target folder)
       "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${properties_file}")
   endif()
+endfunction()
+
+# Registers one CTest test per GoogleTest suite of the target, listed each time it is linked.
+function(mirelo_register_suites target)
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>" -D "TEST_TARGET=${target}"
+            -D "TEST_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "OUTPUT=${suites_file}"
+            -P "${PROJECT_SOURCE_DIR}/cmake/MireloSuiteDiscovery.cmake"
+    VERBATIM)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+  file(WRITE "${include_file}"
+    "if(EXISTS \"${suites_file}\")\n"
+    "  include(\"${suites_file}\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # Adds every direct subfolder of the current source folder that has a CMakeLists.txt,

@@ -76,6 +76,8 @@ TEST_F(SubfolderDownload, AWidthBelowOneMeansOneAtATimeAndAShortListStartsAtOnce
     for (const auto& [width, expected] : {std::pair{0, 1}, std::pair{-2, 1}, std::pair{4, 3}}) {
         fs::remove_all(to());
         files.resetCounts();
+        // Three side by side are waited for; that no second one comes can only be seen over time.
+        files.holdFilesUntilInFlight(expected == 1 ? 0 : expected);
         download(width);
         EXPECT_EQ(files.maxFilesInFlight(), expected) << "width " << width;
         EXPECT_EQ(files.fileRequests().size(), 3u);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <string>
@@ -81,6 +82,13 @@ public:
         hook_ = std::move(hook);
     }
     void delayFiles(std::chrono::milliseconds delay) { delay_ = delay; }
+    // Each file is held until `count` files are in flight at once (or ten seconds pass), so a
+    // test of how many a download fetches side by side does not hang on how soon the machine
+    // gets round to the later ones; 0 holds none.
+    void holdFilesUntilInFlight(int count) {
+        std::lock_guard lock(flightMutex_);
+        holdUntil_ = count;
+    }
 
     std::vector<std::string> fileRequests() {
         std::lock_guard lock(mutex_);
@@ -179,6 +187,11 @@ private:
         int seen = maxInFlight_.load();
         while (now > seen && !maxInFlight_.compare_exchange_weak(seen, now)) {
         }
+        {
+            std::unique_lock lock(flightMutex_);
+            flightChanged_.notify_all();
+            flightChanged_.wait_for(lock, std::chrono::seconds(10), [this] { return inFlight_ >= holdUntil_; });
+        }
         std::this_thread::sleep_for(delay_.load());
         --inFlight_;
         if (!known) {
@@ -201,6 +214,9 @@ private:
     std::atomic<std::chrono::milliseconds> delay_{std::chrono::milliseconds(0)};
     std::atomic<int> inFlight_{0};
     std::atomic<int> maxInFlight_{0};
+    std::mutex flightMutex_;
+    std::condition_variable flightChanged_;
+    int holdUntil_ = 0;
 };
 
 }  // namespace aurivox::testing
