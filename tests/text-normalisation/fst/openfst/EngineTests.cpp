@@ -158,16 +158,18 @@ TEST(Apply, AgreesWithOpenFstOnRandomAcyclicGrammars) {
     EXPECT_EQ(compared, 1800);
 }
 
-// The search by position goes through the runs of written output without keeping their states;
-// the output and the weights of the path are those of the full composition.
-TEST(Apply, SearchByPositionAgreesWithOpenFst) {
-    std::mt19937 random(20261217);
-    std::uniform_int_distribution<int> length(0, 5), letter(0, 2);
-    for (int round = 0; round < 300; ++round) {
-        const StdVectorFst fst = random_with_runs(random);
+// Over `rounds` grammars that `make` draws, the search by position gives each of `texts` random
+// texts (up to `longest` letters from the first `letters` of the alphabet) the output and the
+// weights of the full composition.
+template <class Make>
+void expect_search_by_position_agrees(uint32_t seed, int rounds, int texts, int longest, int letters, Make make) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> length(0, longest), letter(0, letters - 1);
+    for (int round = 0; round < rounds; ++round) {
+        const StdVectorFst fst = make(random);
         const veve::fst::Grammar grammar = grammar_of(fst);
         ASSERT_TRUE(grammar.layered().usable()) << "round " << round;
-        for (int t = 0; t < 6; ++t) {
+        for (int t = 0; t < texts; ++t) {
             std::string text;
             for (int i = length(random); i > 0; --i) text += static_cast<char>('a' + letter(random));
             ASSERT_EQ(shown(run(grammar, text)), shown(reference(fst, text))) << "round " << round << ", text \"" << text << "\"";
@@ -175,20 +177,15 @@ TEST(Apply, SearchByPositionAgreesWithOpenFst) {
     }
 }
 
+// The search by position goes through the runs of written output without keeping their states;
+// the output and the weights of the path are those of the full composition.
+TEST(Apply, SearchByPositionAgreesWithOpenFst) {
+    expect_search_by_position_agrees(20261217, 300, 6, 5, 3, [](std::mt19937& random) { return random_with_runs(random); });
+}
+
 // Where dozens of states meet at one position the search finds each again by its number.
 TEST(Apply, SearchByPositionAgreesWithOpenFstOnWideGrammars) {
-    std::mt19937 random(20261218);
-    std::uniform_int_distribution<int> length(0, 6), letter(0, 1);
-    for (int round = 0; round < 60; ++round) {
-        const StdVectorFst fst = random_wide(random);
-        const veve::fst::Grammar grammar = grammar_of(fst);
-        ASSERT_TRUE(grammar.layered().usable()) << "round " << round;
-        for (int t = 0; t < 8; ++t) {
-            std::string text;
-            for (int i = length(random); i > 0; --i) text += static_cast<char>('a' + letter(random));
-            ASSERT_EQ(shown(run(grammar, text)), shown(reference(fst, text))) << "round " << round << ", text \"" << text << "\"";
-        }
-    }
+    expect_search_by_position_agrees(20261218, 60, 8, 6, 2, [](std::mt19937& random) { return random_wide(random); });
 }
 
 // Grammars the search by position cannot read are applied through the full composition.
