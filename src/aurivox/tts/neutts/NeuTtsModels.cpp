@@ -23,7 +23,7 @@ namespace aurivox {
 namespace {
 
 namespace fs = std::filesystem;
-namespace Names = ModelNames::NeuTts;
+namespace NeuTtsNames = ModelNames::NeuTts;
 using platform::coreml::MLComputeUnits;
 
 constexpr std::string_view repositoryId = "Orvella/neutts-vel-coreml";
@@ -55,9 +55,9 @@ NeuTtsModels NeuTtsModels::load(const std::optional<fs::path>& directory,
     const fs::path root = directory ? *directory : TtsCacheDirectory::ensureModels();
     const fs::path repoDir = root / Repo(Repo::neuTts).folderName();
 
-    const std::set<std::string> bundles = Names::requiredModels();
+    const std::set<std::string> bundles = NeuTtsNames::requiredModels();
     std::vector<std::string> expected(bundles.begin(), bundles.end());
-    expected.emplace_back(Names::tokenizerFile);
+    expected.emplace_back(NeuTtsNames::tokenizerFile);
     for (const auto voice : NeuTtsConstants::speakers) expected.push_back(referenceFile(voice));
     bool cached = true;
     for (const auto& file : expected) cached = cached && present(repoDir / file);
@@ -71,10 +71,10 @@ NeuTtsModels NeuTtsModels::load(const std::optional<fs::path>& directory,
     }
 
     NeuTtsModels loaded;
-    loaded.prefill = loadModel(repoDir, Names::prefillFile, MLComputeUnits::all);
-    loaded.decode = loadModel(repoDir, Names::decodeFile, MLComputeUnits::cpuAndGPU);
-    loaded.codec = loadModel(repoDir, Names::codecFile, MLComputeUnits::cpuAndNeuralEngine);
-    loaded.tokenizer = std::make_shared<const NeuTtsBpeTokenizer>(repoDir / Names::tokenizerFile);
+    loaded.prefill = loadModel(repoDir, NeuTtsNames::prefillFile, MLComputeUnits::all);
+    loaded.decode = loadModel(repoDir, NeuTtsNames::decodeFile, MLComputeUnits::cpuAndGPU);
+    loaded.codec = loadModel(repoDir, NeuTtsNames::codecFile, MLComputeUnits::cpuAndNeuralEngine);
+    loaded.tokenizer = std::make_shared<const NeuTtsBpeTokenizer>(repoDir / NeuTtsNames::tokenizerFile);
     loaded.repoDir = repoDir;
     return loaded;
 }

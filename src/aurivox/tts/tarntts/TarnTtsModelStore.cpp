@@ -15,14 +15,14 @@
 namespace aurivox {
 
 namespace fs = std::filesystem;
-namespace Names = ModelNames::TarnTts;
+namespace TarnTtsNames = ModelNames::TarnTts;
 using platform::coreml::MLComputeUnits;
 using platform::coreml::MLModel;
 using platform::coreml::MLModelConfiguration;
 
 namespace {
 
-MLModelConfiguration configuration(MLComputeUnits units) {
+MLModelConfiguration tarnTtsConfiguration(MLComputeUnits units) {
     MLModelConfiguration config;
     config.computeUnits = units;
     return config;
@@ -53,21 +53,21 @@ void TarnTtsModelStore::loadAll(const DownloadProgress::Handler& progressHandler
     const auto start = std::chrono::steady_clock::now();
 
     const MLComputeUnits units = computeUnitsOverride_.value_or(
-        variant_ == Names::aneVariant ? MLComputeUnits::cpuAndNeuralEngine : MLComputeUnits::cpuAndGPU);
-    const MLModelConfiguration config = configuration(units);
+        variant_ == TarnTtsNames::aneVariant ? MLComputeUnits::cpuAndNeuralEngine : MLComputeUnits::cpuAndGPU);
+    const MLModelConfiguration config = tarnTtsConfiguration(units);
 
     // Each part is kept as soon as it loads; a failure leaves the earlier ones loaded.
-    Model encoder = load(repoDir, Names::textEncoderFile(variant_), config);
+    Model encoder = load(repoDir, TarnTtsNames::textEncoderFile(variant_), config);
     {
         std::lock_guard lock(mutex_);
         textEncoderModel_ = std::move(encoder);
     }
-    Model decoder = load(repoDir, Names::fmDecoderFile(variant_), config);
+    Model decoder = load(repoDir, TarnTtsNames::fmDecoderFile(variant_), config);
     {
         std::lock_guard lock(mutex_);
         fmDecoderModel_ = std::move(decoder);
     }
-    TarnTtsTokenizer tokenizer(repoDir / Names::tokensFile);
+    TarnTtsTokenizer tokenizer(repoDir / TarnTtsNames::tokensFile);
     {
         std::lock_guard lock(mutex_);
         loadedTokenizer_ = std::move(tokenizer);
@@ -122,9 +122,9 @@ TarnTtsModelStore::Model TarnTtsModelStore::vocoder(std::int64_t bucket) {
         repoDir = *repoDirectory_;
     }
     // The vocoders are shared by both variants and run on the GPU unless overridden.
-    const MLModelConfiguration config = configuration(computeUnitsOverride_.value_or(MLComputeUnits::cpuAndGPU));
-    const std::string file(bucket == TarnTtsConstants::vocoderBuckets.front() ? Names::vocoder282File
-                                                                              : Names::vocoder555File);
+    const MLModelConfiguration config = tarnTtsConfiguration(computeUnitsOverride_.value_or(MLComputeUnits::cpuAndGPU));
+    const std::string file(bucket == TarnTtsConstants::vocoderBuckets.front() ? TarnTtsNames::vocoder282File
+                                                                              : TarnTtsNames::vocoder555File);
     Model model = load(repoDir, file, config);
     std::lock_guard lock(mutex_);
     // Two first requests for one bucket may both load; the first model recorded serves both.

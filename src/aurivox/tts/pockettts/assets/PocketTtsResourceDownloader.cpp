@@ -25,7 +25,7 @@
 namespace aurivox {
 
 namespace fs = std::filesystem;
-namespace Names = ModelNames::PocketTTS;
+namespace PocketTtsNames = ModelNames::PocketTTS;
 using platform::foundation::Text;
 
 namespace {
@@ -118,7 +118,7 @@ fs::path PocketTtsResourceDownloader::ensureModels(PocketTtsLanguage language, c
     const fs::path repoDir = repositoryFolder(directory);
     const std::string subdirectory = language.repoSubdirectory();
     const fs::path languageRoot = repoDir / subdirectory;
-    const auto requiredSet = Names::requiredModels(precision, placement);
+    const auto requiredSet = PocketTtsNames::requiredModels(precision, placement);
     const std::vector<std::string> required(requiredSet.begin(), requiredSet.end());
     const std::string raw(language.rawValue());
     const bool projected = language.transformerLayers() == projectedLayers;
@@ -152,12 +152,12 @@ fs::path PocketTtsResourceDownloader::ensureModels(PocketTtsLanguage language, c
         [&required](const std::string& path) { return shouldSkipAsset(path, required); }, std::nullopt, stop);
     removeUnusedFlowlmVariant(languageRoot, precision);
 
-    if (placement == PocketTtsModelPlacement::aneState && !present(languageRoot / Names::pocketStateFile)) {
-        std::string message(Names::pocketStateFile);
+    if (placement == PocketTtsModelPlacement::aneState && !present(languageRoot / PocketTtsNames::pocketStateFile)) {
+        std::string message(PocketTtsNames::pocketStateFile);
         message +=
             " is required for the `.aneState` placement but is not published upstream. Install a "
             "multifunction prefill/generate state model at ";
-        message += (languageRoot / Names::pocketStateFile).string();
+        message += (languageRoot / PocketTtsNames::pocketStateFile).string();
         message += ".";
         throw PocketTTSError::modelNotFound(std::move(message));
     }
@@ -177,8 +177,8 @@ PocketTtsVoiceData PocketTtsResourceDownloader::ensureVoice(std::string_view nam
     const std::string raw(language.rawValue());
     const std::string fileName = clean + ".safetensors";
     const SingleFile voice{
-        languageRoot / Names::constantsBinDir / fileName,
-        joined({language.repoSubdirectory(), "/", Names::constantsBinDir, "/", fileName}),
+        languageRoot / PocketTtsNames::constantsBinDir / fileName,
+        joined({language.repoSubdirectory(), "/", PocketTtsNames::constantsBinDir, "/", fileName}),
         joined({clean, " voice prompt (", raw, ")"}),
         false,
         joined({"Downloading voice '", clean, "' for ", raw, " from HuggingFace (", fileName, ")..."}),
@@ -192,15 +192,15 @@ PocketTtsVoiceData PocketTtsResourceDownloader::ensureVoice(std::string_view nam
 fs::path PocketTtsResourceDownloader::ensureMimiEncoder(const std::optional<fs::path>& directory,
                                                         std::stop_token stop) {
     const fs::path repoDir = repositoryFolder(directory);
-    const fs::path encoder = repoDir / Names::mimiEncoderFile;
+    const fs::path encoder = repoDir / PocketTtsNames::mimiEncoderFile;
     if (present(encoder)) {
         logger().info("Mimi encoder found in cache");
         return encoder;
     }
     fs::create_directories(repoDir);
     logger().info("Downloading Mimi encoder for voice cloning...");
-    ModelHub::download(Repo::pocketTts, Names::mimiEncoderFile, repoDir, DownloadConfig::defaultConfig(), {}, {},
-                       std::nullopt, std::move(stop));
+    ModelHub::download(Repo::pocketTts, PocketTtsNames::mimiEncoderFile, repoDir, DownloadConfig::defaultConfig(), {},
+                       {}, std::nullopt, std::move(stop));
     if (present(encoder)) return encoder;
     throw PocketTTSError::downloadFailed("Failed to download Mimi encoder model");
 }
@@ -211,7 +211,7 @@ std::optional<fs::path> PocketTtsResourceDownloader::ensurePackMimiEncoder(Pocke
     const std::string raw(language.rawValue());
     try {
         const fs::path repoDir = repositoryFolder(directory);
-        const std::string path = joined({language.repoSubdirectory(), "/", Names::mimiEncoderV3File});
+        const std::string path = joined({language.repoSubdirectory(), "/", PocketTtsNames::mimiEncoderV3File});
         const fs::path encoder = repoDir / path;
         const auto complete = [&] { return ModelCache::incompleteFiles(repoDir, {path}).empty(); };
         if (complete()) return encoder;
@@ -256,8 +256,8 @@ bool PocketTtsResourceDownloader::shouldSkipAsset(std::string_view path, const s
 }
 
 void PocketTtsResourceDownloader::removeUnusedFlowlmVariant(const fs::path& languageRoot, PocketTtsPrecision keeping) {
-    const std::string name(Names::flowlmStepFile(keeping == PocketTtsPrecision::int8 ? PocketTtsPrecision::fp16
-                                                                                     : PocketTtsPrecision::int8));
+    const std::string name(PocketTtsNames::flowlmStepFile(
+        keeping == PocketTtsPrecision::int8 ? PocketTtsPrecision::fp16 : PocketTtsPrecision::int8));
     const fs::path variant = languageRoot / name;
     if (!present(variant)) return;
     try {
@@ -272,7 +272,7 @@ void PocketTtsResourceDownloader::removeUnusedFlowlmVariant(const fs::path& lang
 void PocketTtsResourceDownloader::ensureBosBeforeVoice(PocketTtsLanguage language, const fs::path& languageRoot,
                                                        std::stop_token stop) {
     const std::string raw(language.rawValue());
-    const std::string inFolder = joined({Names::constantsBinDir, "/", bosBeforeVoiceFile});
+    const std::string inFolder = joined({PocketTtsNames::constantsBinDir, "/", bosBeforeVoiceFile});
     const SingleFile file{
         languageRoot / inFolder,
         joined({language.repoSubdirectory(), "/", inFolder}),
@@ -288,11 +288,11 @@ void PocketTtsResourceDownloader::ensureBosBeforeVoice(PocketTtsLanguage languag
 void PocketTtsResourceDownloader::ensureSpeakerProjWeight(PocketTtsLanguage language, const fs::path& languageRoot,
                                                           std::stop_token stop) {
     const std::string raw(language.rawValue());
-    const std::string inFolder = joined({Names::constantsBinDir, "/", Names::speakerProjWeightFile});
+    const std::string inFolder = joined({PocketTtsNames::constantsBinDir, "/", PocketTtsNames::speakerProjWeightFile});
     const SingleFile file{
         languageRoot / inFolder,
         joined({language.repoSubdirectory(), "/", inFolder}),
-        joined({Names::speakerProjWeightFile, " (", raw, ")"}),
+        joined({PocketTtsNames::speakerProjWeightFile, " (", raw, ")"}),
         true,
         {},
     };
@@ -311,9 +311,9 @@ void PocketTtsResourceDownloader::ensureSpeakerProjWeight(PocketTtsLanguage lang
 
 void PocketTtsResourceDownloader::ensureEncoderRecoverPinv(const fs::path& repoDir, std::stop_token stop) {
     const SingleFile file{
-        repoDir / Names::encoderRecoverPinvFile,
-        std::string(Names::encoderRecoverPinvFile),
-        std::string(Names::encoderRecoverPinvFile),
+        repoDir / PocketTtsNames::encoderRecoverPinvFile,
+        std::string(PocketTtsNames::encoderRecoverPinvFile),
+        std::string(PocketTtsNames::encoderRecoverPinvFile),
         true,
         "Fetching encoder_recover_pinv.bin (voice-clone reprojection)...",
     };

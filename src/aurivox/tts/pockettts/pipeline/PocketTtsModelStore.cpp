@@ -21,7 +21,7 @@
 namespace aurivox {
 
 namespace fs = std::filesystem;
-namespace Names = ModelNames::PocketTTS;
+namespace PocketTtsNames = ModelNames::PocketTTS;
 using platform::coreml::MLComputeUnits;
 using platform::coreml::MLModel;
 using platform::coreml::MLModelConfiguration;
@@ -41,7 +41,8 @@ std::string precisionName(PocketTtsPrecision precision) {
     return precision == PocketTtsPrecision::int8 ? "int8" : "fp16";
 }
 
-MLModelConfiguration configuration(MLComputeUnits units, std::optional<std::string> functionName = std::nullopt) {
+MLModelConfiguration pocketTtsConfiguration(MLComputeUnits units,
+                                            std::optional<std::string> functionName = std::nullopt) {
     MLModelConfiguration config;
     config.computeUnits = units;
     config.functionName = std::move(functionName);
@@ -82,7 +83,7 @@ std::optional<std::string> missingProjectionWarning(PocketTtsLanguage language) 
     text += raw;
     text += " (6-layer) pack ";
     text += "requires the pack-local ";
-    text += Names::mimiEncoderV3File;
+    text += PocketTtsNames::mimiEncoderV3File;
     text += ", which ";
     text += "is unavailable \u2014 the shared-encoder fallback produces garbled/truncated ";
     text += "output for this pack. Retry once the encoder can be downloaded, or use ";
@@ -169,14 +170,16 @@ void PocketTtsModelStore::loadDecodingModels(const fs::path& languageRoot, Loade
     const auto start = Clock::now();
 
     const auto loadModel = [&](std::string_view file, MLComputeUnits modelUnits) {
-        Model model = MLModel::load(languageRoot / file, configuration(modelUnits));
+        Model model = MLModel::load(languageRoot / file, pocketTtsConfiguration(modelUnits));
         logger_.info(loadedLine(file, modelUnits));
         return model;
     };
-    loaded.conditioning = loadModel(ane ? Names::condPrefillAneFile : Names::condPrefillFile, units.conditioner);
-    loaded.flowlmStep = loadModel(ane ? Names::flowlmStepAneFile : Names::flowlmStepFile(precision_), units.flowLM);
-    loaded.flowDecoder = loadModel(Names::flowDecoderFusedFile, units.flowDecoder);
-    loaded.mimiDecoder = loadModel(Names::mimiDecoderFile, units.mimiDecoder);
+    loaded.conditioning =
+        loadModel(ane ? PocketTtsNames::condPrefillAneFile : PocketTtsNames::condPrefillFile, units.conditioner);
+    loaded.flowlmStep =
+        loadModel(ane ? PocketTtsNames::flowlmStepAneFile : PocketTtsNames::flowlmStepFile(precision_), units.flowLM);
+    loaded.flowDecoder = loadModel(PocketTtsNames::flowDecoderFusedFile, units.flowDecoder);
+    loaded.mimiDecoder = loadModel(PocketTtsNames::mimiDecoderFile, units.mimiDecoder);
 
     using Kind = PocketTtsLayerKeys::ModelKind;
     const std::int64_t layers = language_.transformerLayers();
@@ -185,9 +188,9 @@ void PocketTtsModelStore::loadDecodingModels(const fs::path& languageRoot, Loade
         loaded.flowlmLayerKeys = PocketTtsLayerKeys::aneKeys(layers, Kind::flowlm);
     } else {
         loaded.condLayerKeys = PocketTtsLayerKeys::discover(*loaded.conditioning, Kind::cond, layers,
-                                                            std::string(Names::condPrefill));
+                                                            std::string(PocketTtsNames::condPrefill));
         loaded.flowlmLayerKeys = PocketTtsLayerKeys::discover(*loaded.flowlmStep, Kind::flowlm, layers,
-                                                              std::string(Names::flowlmStep));
+                                                              std::string(PocketTtsNames::flowlmStep));
     }
     loaded.mimiDecoderKeys = PocketTtsMimiKeys::discover(*loaded.mimiDecoder);
     logger_.info("All PocketTTS models loaded in " + secondsSince(start));
@@ -195,23 +198,26 @@ void PocketTtsModelStore::loadDecodingModels(const fs::path& languageRoot, Loade
 
 void PocketTtsModelStore::loadStatePipeline(const fs::path& languageRoot, LoadedModels& loaded) const {
     const auto start = Clock::now();
-    const fs::path bundle = languageRoot / Names::pocketStateFile;
+    const fs::path bundle = languageRoot / PocketTtsNames::pocketStateFile;
     const MLComputeUnits stateUnits = computeUnits_.flowLM.value_or(MLComputeUnits::cpuAndNeuralEngine);
     PocketTtsStateModels models;
-    models.prefill = MLModel::load(bundle, configuration(stateUnits, std::string(Names::StateFunction::prefill)));
-    models.generate = MLModel::load(bundle, configuration(stateUnits, std::string(Names::StateFunction::generate)));
+    models.prefill =
+        MLModel::load(bundle, pocketTtsConfiguration(stateUnits, std::string(PocketTtsNames::StateFunction::prefill)));
+    models.generate =
+        MLModel::load(bundle, pocketTtsConfiguration(stateUnits, std::string(PocketTtsNames::StateFunction::generate)));
     loaded.stateModels = std::move(models);
     std::string line = "Loaded ";
-    line += Names::pocketStateFile;
+    line += PocketTtsNames::pocketStateFile;
     line += " (functions: prefill, generate; computeUnits=";
     line += pocketTtsLabel(stateUnits);
     line += ')';
     logger_.info(line);
 
     const MLComputeUnits mimiUnits = computeUnits_.mimiDecoder.value_or(MLComputeUnits::cpuOnly);
-    loaded.mimiDecoder = MLModel::load(languageRoot / Names::mimiDecoderFile, configuration(mimiUnits));
+    loaded.mimiDecoder =
+        MLModel::load(languageRoot / PocketTtsNames::mimiDecoderFile, pocketTtsConfiguration(mimiUnits));
     loaded.mimiDecoderKeys = PocketTtsMimiKeys::discover(*loaded.mimiDecoder);
-    logger_.info(loadedLine(Names::mimiDecoderFile, mimiUnits));
+    logger_.info(loadedLine(PocketTtsNames::mimiDecoderFile, mimiUnits));
     logger_.info("PocketTTS state-pipeline models loaded in " + secondsSince(start));
 }
 
@@ -310,7 +316,8 @@ void PocketTtsModelStore::loadMimiEncoderIfNeeded(std::stop_token stop) {
         std::lock_guard lock(mutex_);
         if (mimiEncoderModel_) return;
     }
-    const MLModelConfiguration config = configuration(computeUnits_.mimiEncoder.value_or(MLComputeUnits::cpuAndGPU));
+    const MLModelConfiguration config =
+        pocketTtsConfiguration(computeUnits_.mimiEncoder.value_or(MLComputeUnits::cpuAndGPU));
     const auto publish = [&](Model model, bool packLocal, Clock::time_point start) {
         {
             std::lock_guard lock(mutex_);
@@ -350,8 +357,8 @@ bool PocketTtsModelStore::isMimiEncoderAvailable() const {
         languageRoot = languageRootDirectory_;
     }
     if (!languageRoot) return false;
-    if (existsAt(*languageRoot / Names::mimiEncoderV3File)) return true;
-    return existsAt(repositoryRoot(*languageRoot) / Names::mimiEncoderFile);
+    if (existsAt(*languageRoot / PocketTtsNames::mimiEncoderV3File)) return true;
+    return existsAt(repositoryRoot(*languageRoot) / PocketTtsNames::mimiEncoderFile);
 }
 
 PocketTtsVoiceData PocketTtsModelStore::cloneVoice(const fs::path& recording) {
@@ -393,9 +400,10 @@ std::optional<PocketTtsModelStore::SpeakerProjection> PocketTtsModelStore::loadS
         if (!languageRootDirectory_) return std::nullopt;
         languageRoot = *languageRootDirectory_;
     }
-    auto recoverPinv = loadFloatBin(repositoryRoot(languageRoot) / Names::encoderRecoverPinvFile, projectionValueCount);
-    auto targetProj =
-        loadFloatBin(languageRoot / Names::constantsBinDir / Names::speakerProjWeightFile, projectionValueCount);
+    auto recoverPinv =
+        loadFloatBin(repositoryRoot(languageRoot) / PocketTtsNames::encoderRecoverPinvFile, projectionValueCount);
+    auto targetProj = loadFloatBin(
+        languageRoot / PocketTtsNames::constantsBinDir / PocketTtsNames::speakerProjWeightFile, projectionValueCount);
     if (recoverPinv && targetProj) {
         SpeakerProjection projection{std::move(*recoverPinv), std::move(*targetProj)};
         std::lock_guard lock(mutex_);

@@ -19,7 +19,7 @@
 namespace aurivox {
 
 namespace fs = std::filesystem;
-namespace Names = ModelNames::StyleTTS2;
+namespace StyleTTS2Names = ModelNames::StyleTTS2;
 
 namespace {
 
@@ -70,7 +70,8 @@ fs::path StyleTTS2ResourceDownloader::ensureDefaultModels(const std::optional<fs
     const fs::path root = directory ? *directory : defaultCacheRoot();
     const fs::path folder = root / Repo(Repo::styletts2).folderName();
     bool complete = true;
-    for (const auto& name : Names::requiredModels()) complete = complete && styleTts2DownloaderPresent(folder / name);
+    for (const auto& name : StyleTTS2Names::requiredModels())
+        complete = complete && styleTts2DownloaderPresent(folder / name);
     if (complete) {
         logger().info("StyleTTS2 default models found in cache at " + folder.string());
         return folder;
@@ -84,7 +85,7 @@ fs::path StyleTTS2ResourceDownloader::ensureDefaultModels(const std::optional<fs
 }
 
 void StyleTTS2ResourceDownloader::ensureBucket(int tokens, const fs::path& modelFolder, std::stop_token stop) {
-    const auto names = Names::bucketModels(tokens);
+    const auto names = StyleTTS2Names::bucketModels(tokens);
     if (names.empty()) throw StyleTTS2Error::noBucketAvailable(tokens);
     std::size_t missing = 0;
     for (const auto& name : names) missing += styleTts2DownloaderPresent(modelFolder / name) ? 0 : 1;

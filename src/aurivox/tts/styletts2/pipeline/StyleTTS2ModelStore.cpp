@@ -15,7 +15,7 @@
 namespace aurivox {
 
 namespace fs = std::filesystem;
-namespace Names = ModelNames::StyleTTS2;
+namespace StyleTTS2Names = ModelNames::StyleTTS2;
 using platform::coreml::MLComputeUnits;
 using platform::coreml::MLModel;
 
@@ -29,7 +29,7 @@ bool styleTts2ModelStorePresent(const fs::path& path) {
 }
 
 std::string bucketFile(bool sampler, int bucket) {
-    const std::string_view stem = sampler ? Names::fusedDiffusionSampler : Names::bert;
+    const std::string_view stem = sampler ? StyleTTS2Names::fusedDiffusionSampler : StyleTTS2Names::bert;
     return std::string(stem) + "_t" + std::to_string(bucket) + ".mlmodelc";
 }
 
@@ -43,14 +43,14 @@ std::vector<int> bucketsOf(const std::map<int, StyleTTS2ModelStore::Model>& mode
 
 // The default models in load order, each with the processors its stage suits.
 const StyleTTS2ModelStore::StageFile StyleTTS2ModelStore::stageFiles[stageCount] = {
-    {Stage::textEncoder, Names::textEncoderFile, MLComputeUnits::cpuOnly},
-    {Stage::bert, Names::bertFile, MLComputeUnits::all},
-    {Stage::refEncoder, Names::refEncoderFile, MLComputeUnits::cpuAndGPU},
-    {Stage::sampler, Names::fusedDiffusionSamplerFile, MLComputeUnits::all},
-    {Stage::durationPredictor, Names::durationPredictorFile, MLComputeUnits::cpuOnly},
-    {Stage::f0nHarSource, Names::fusedF0nHarSourceFile, MLComputeUnits::cpuOnly},
-    {Stage::decoderPre, Names::decoderPreFile, MLComputeUnits::cpuAndNeuralEngine},
-    {Stage::decoderUpsample, Names::decoderUpsampleFile, MLComputeUnits::cpuOnly},
+    {Stage::textEncoder, StyleTTS2Names::textEncoderFile, MLComputeUnits::cpuOnly},
+    {Stage::bert, StyleTTS2Names::bertFile, MLComputeUnits::all},
+    {Stage::refEncoder, StyleTTS2Names::refEncoderFile, MLComputeUnits::cpuAndGPU},
+    {Stage::sampler, StyleTTS2Names::fusedDiffusionSamplerFile, MLComputeUnits::all},
+    {Stage::durationPredictor, StyleTTS2Names::durationPredictorFile, MLComputeUnits::cpuOnly},
+    {Stage::f0nHarSource, StyleTTS2Names::fusedF0nHarSourceFile, MLComputeUnits::cpuOnly},
+    {Stage::decoderPre, StyleTTS2Names::decoderPreFile, MLComputeUnits::cpuAndNeuralEngine},
+    {Stage::decoderUpsample, StyleTTS2Names::decoderUpsampleFile, MLComputeUnits::cpuOnly},
 };
 
 StyleTTS2ModelStore::StyleTTS2ModelStore(std::optional<fs::path> directory, MLComputeUnits computeUnits)

@@ -17,7 +17,7 @@
 namespace aurivox {
 
 namespace fs = std::filesystem;
-namespace Names = ModelNames::Supertonic3;
+namespace Supertonic3Names = ModelNames::Supertonic3;
 using platform::coreml::MLComputeUnits;
 using platform::coreml::MLModelConfiguration;
 
@@ -25,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-MLModelConfiguration configuration(MLComputeUnits units) {
+MLModelConfiguration supertonic3Configuration(MLComputeUnits units) {
     MLModelConfiguration config;
     config.computeUnits = units;
     return config;
@@ -62,12 +62,12 @@ void Supertonic3ModelStore::load(std::stop_token stop) {
 
     logger_.info("Loading Supertonic-3 CoreML models from " + repository.string() + "\u2026");
     const auto start = Clock::now();
-    const MLModelConfiguration shared = configuration(computeUnits_);
+    const MLModelConfiguration shared = supertonic3Configuration(computeUnits_);
     // Each model is kept as soon as it loaded; a failure leaves the earlier ones in place.
     const std::pair<std::string_view, Model Supertonic3ModelStore::*> fixed[] = {
-        {Names::textEncoderFile, &Supertonic3ModelStore::textEncoderModel_},
-        {Names::durationPredictorFile, &Supertonic3ModelStore::durationPredictorModel_},
-        {Names::vocoderFile, &Supertonic3ModelStore::vocoderModel_},
+        {Supertonic3Names::textEncoderFile, &Supertonic3ModelStore::textEncoderModel_},
+        {Supertonic3Names::durationPredictorFile, &Supertonic3ModelStore::durationPredictorModel_},
+        {Supertonic3Names::vocoderFile, &Supertonic3ModelStore::vocoderModel_},
     };
     for (const auto& [fileName, field] : fixed) {
         Model model = loadModel(repository, std::string(fileName), shared);
@@ -78,10 +78,11 @@ void Supertonic3ModelStore::load(std::stop_token stop) {
     if (veOption_.kind() != Supertonic3VectorEstimator::Kind::aneBucketed) {
         const bool dynamic = veOption_.kind() == Supertonic3VectorEstimator::Kind::dynamic;
         const std::string fileName =
-            dynamic ? Names::vectorEstimatorFile(veOption_.quantization()->rawValue(), std::nullopt)
-                    : std::string(Names::vectorEstimatorFile());
-        Model model = loadModel(repository, fileName,
-                                configuration(dynamic ? estimatorUnits(MLComputeUnits::cpuAndGPU) : computeUnits_));
+            dynamic ? Supertonic3Names::vectorEstimatorFile(veOption_.quantization()->rawValue(), std::nullopt)
+                    : std::string(Supertonic3Names::vectorEstimatorFile());
+        Model model =
+            loadModel(repository, fileName,
+                      supertonic3Configuration(dynamic ? estimatorUnits(MLComputeUnits::cpuAndGPU) : computeUnits_));
         std::lock_guard lock(mutex_);
         vectorEstimatorModel_ = std::move(model);
     }
@@ -92,7 +93,7 @@ void Supertonic3ModelStore::load(std::stop_token stop) {
 }
 
 void Supertonic3ModelStore::readConfig(const fs::path& repoDirectory) {
-    const fs::path file = repoDirectory / Names::configFile;
+    const fs::path file = repoDirectory / Supertonic3Names::configFile;
     if (!present(file)) return;
     try {
         Supertonic3Config read = Supertonic3Config::fromJson(platform::foundation::JsonText::parse(
@@ -152,7 +153,7 @@ Supertonic3ModelStore::VectorEstimatorChoice Supertonic3ModelStore::vectorEstima
     }
 
     std::optional<std::int64_t> bucket;
-    for (const int length : Names::aneBuckets) {
+    for (const int length : Supertonic3Names::aneBuckets) {
         if (length >= latentLength) {
             bucket = length;
             break;
@@ -161,7 +162,8 @@ Supertonic3ModelStore::VectorEstimatorChoice Supertonic3ModelStore::vectorEstima
     if (!bucket) {
         throw Supertonic3Error::inferenceFailed(
             "vector_estimator", "latent length " + std::to_string(latentLength) + " exceeds largest ANE bucket " +
-                                    std::to_string(Names::aneBuckets.back()) + "; use a dynamic VectorEstimator");
+                                    std::to_string(Supertonic3Names::aneBuckets.back()) +
+                                    "; use a dynamic VectorEstimator");
     }
 
     fs::path repository;
@@ -174,8 +176,9 @@ Supertonic3ModelStore::VectorEstimatorChoice Supertonic3ModelStore::vectorEstima
         repository = *repoDirectory_;
     }
     const std::string fileName =
-        Names::vectorEstimatorFile(veOption_.quantization()->rawValue(), static_cast<int>(*bucket));
-    Model model = loadModel(repository, fileName, configuration(estimatorUnits(MLComputeUnits::cpuAndNeuralEngine)));
+        Supertonic3Names::vectorEstimatorFile(veOption_.quantization()->rawValue(), static_cast<int>(*bucket));
+    Model model =
+        loadModel(repository, fileName, supertonic3Configuration(estimatorUnits(MLComputeUnits::cpuAndNeuralEngine)));
     std::lock_guard lock(mutex_);
     // Two chunks that asked at once both loaded it; the first one kept serves both from now on.
     const auto [kept, inserted] = bucketModels_.emplace(*bucket, std::move(model));
@@ -188,7 +191,7 @@ fs::path Supertonic3ModelStore::repoDir() const {
     return *repoDirectory_;
 }
 
-fs::path Supertonic3ModelStore::unicodeIndexerURL() const { return repoDir() / Names::unicodeIndexerFile; }
+fs::path Supertonic3ModelStore::unicodeIndexerURL() const { return repoDir() / Supertonic3Names::unicodeIndexerFile; }
 
 void Supertonic3ModelStore::unload() {
     std::lock_guard lock(mutex_);

@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 5> voicelessNonSibilants{"p", "t", "k", "
 constexpr std::array<std::string_view, 6> sibilants{"s", "z", "ʃ", "ʒ", "ʧ", "ʤ"};
 
 template <std::size_t N>
-bool among(const std::array<std::string_view, N>& list, std::string_view value) {
+bool englishAmong(const std::array<std::string_view, N>& list, std::string_view value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -67,8 +67,8 @@ std::optional<std::string> possessiveStem(const std::string& word) {
 std::string withPossessiveEnding(const std::string& phonemes) {
     const auto characters = EnglishWordText::characters(phonemes);
     const std::string last = characters.empty() ? std::string() : characters.back();
-    if (among(voicelessNonSibilants, last)) return phonemes + "s";
-    if (among(sibilants, last)) return phonemes + "ᵻz";
+    if (englishAmong(voicelessNonSibilants, last)) return phonemes + "s";
+    if (englishAmong(sibilants, last)) return phonemes + "ᵻz";
     return phonemes + "z";
 }
 
@@ -106,7 +106,7 @@ std::vector<std::string> ZeziduDodEnglishPhonemizer::splitWords(std::string_view
             }
             std::string candidate = "'";
             candidate += EnglishWordText::lowercased(run);
-            if (!run.empty() && among(leadingApostropheWords, candidate)) {
+            if (!run.empty() && englishAmong(leadingApostropheWords, candidate)) {
                 buffer += character;
             } else {
                 tokens.push_back(character);

@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 13> nasalLiaisonWords{"en", "on", "un", "
 constexpr std::array<std::string_view, 2> voicedFinalS{"six", "dix"};
 
 template <std::size_t N>
-bool among(const std::array<std::string_view, N>& list, std::string_view value) {
+bool frenchAmong(const std::array<std::string_view, N>& list, std::string_view value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -275,19 +275,19 @@ std::string FrenchPhonology::applyLiaison(std::string_view word, std::string_vie
 
     if (ending == "s" || ending == "x" || ending == "z") {
         if (*last == U's' || *last == U'z') {
-            if (among(voicedFinalS, w)) return withLastScalar(phonemes, lastScalarAt, U'z');
+            if (frenchAmong(voicedFinalS, w)) return withLastScalar(phonemes, lastScalarAt, U'z');
             return w.ends_with("es") ? original + "z" : original;
         }
-        if (among(sLiaisonWords, w)) return original + "z";
+        if (frenchAmong(sLiaisonWords, w)) return original + "z";
         const bool exception = w.ends_with("is") || w.ends_with("us") || w.ends_with("és");
         return exception ? original : original + "z";
     }
-    if (ending == "n") return among(nasalLiaisonWords, w) && *last == tilde ? original + "n" : original;
+    if (ending == "n") return frenchAmong(nasalLiaisonWords, w) && *last == tilde ? original + "n" : original;
     if (ending == "t" || ending == "d") {
         if (w.ends_with("ent") && in(consonants, *last)) return original + "t";
         if (*last == U't' || *last == U'd') return original;
         const bool verbEnding = w.ends_with("ait") || w.ends_with("aient") || w.ends_with("eut") || w.ends_with("ont");
-        if (among(tLiaisonWords, w) || verbEnding) return original + "t";
+        if (frenchAmong(tLiaisonWords, w) || verbEnding) return original + "t";
         return original;
     }
     if (ending == "f") return w == "neuf" && *last == U'f' ? withLastScalar(phonemes, lastScalarAt, U'v') : original;
@@ -436,7 +436,7 @@ FrenchPhonology::Stress stressOf(const std::string& core, const std::vector<Fren
     using Stress = FrenchPhonology::Stress;
     auto stress = stressByClass(core);
     const std::string_view next = i + 1 < tokens.size() ? std::string_view(tokens[i + 1].text) : ".";
-    if (among(frenchPauseMarks, next)) stress = Stress::primary;
+    if (frenchAmong(frenchPauseMarks, next)) stress = Stress::primary;
     return stress;
 }
 
@@ -453,7 +453,7 @@ FrenchPhonology::WordPhonemes compound(const std::string& word, const FrenchPhon
             results.push_back({"t", false});
         } else if (const auto* reduced = find(reducedClitics, piece)) {
             results.push_back({std::string(reduced->phonemes), false});
-        } else if (among(unstressedClitics, piece)) {
+        } else if (frenchAmong(unstressedClitics, piece)) {
             results.push_back(FrenchPhonology::wordPhonemes(piece, Stress::none, lookup));
         } else if (piece == "moi" || piece == "toi") {
             results.push_back(FrenchPhonology::wordPhonemes(piece, Stress::secondary, lookup));

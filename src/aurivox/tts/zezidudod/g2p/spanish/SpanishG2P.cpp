@@ -36,7 +36,7 @@ constexpr std::array<LetterName, 27> letterNames{{
 }};
 
 template <std::size_t N>
-bool among(const std::array<std::string_view, N>& list, std::string_view value) {
+bool spanishAmong(const std::array<std::string_view, N>& list, std::string_view value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -84,10 +84,10 @@ std::vector<SpanishG2P::Item> classify(const std::vector<SpanishG2P::Token>& tok
             continue;
         }
         auto lower = Text::lowercased(token.text);
-        auto stress = among(unstressedWords, lower)   ? Stress::none
-                      : among(secondaryWords, lower) ? Stress::secondary
-                                                     : Stress::primary;
-        const bool beforePause = i + 1 == tokens.size() || among(pauseMarks, tokens[i + 1].text);
+        auto stress = spanishAmong(unstressedWords, lower)  ? Stress::none
+                      : spanishAmong(secondaryWords, lower) ? Stress::secondary
+                                                            : Stress::primary;
+        const bool beforePause = i + 1 == tokens.size() || spanishAmong(pauseMarks, tokens[i + 1].text);
         if (beforePause) stress = Stress::primary;
         const auto kind = SpanishG2P::isAcronym(token.text) ? Kind::acronym : Kind::word;
         items.push_back({kind, std::move(lower), stress});
@@ -151,10 +151,10 @@ std::string SpanishG2P::join(const std::vector<Entry>& entries) {
     for (const auto& entry : entries) {
         if (entry.isWord) {
             out += entry.text + " ";
-        } else if (among(attachLeft, entry.text)) {
+        } else if (spanishAmong(attachLeft, entry.text)) {
             while (!out.empty() && out.back() == ' ') out.pop_back();
             out += entry.text + " ";
-        } else if (among(attachRight, entry.text)) {
+        } else if (spanishAmong(attachRight, entry.text)) {
             out += entry.text;
         } else {
             out += entry.text + " ";
@@ -175,7 +175,7 @@ std::string SpanishG2P::phonemize(std::string_view text, const ZeziduDodLexicon&
     for (const auto& item : items) {
         if (item.kind == ItemKind::punctuation) {
             entries.push_back({false, item.text});
-            if (among(pauseMarks, item.text)) previous.reset();
+            if (spanishAmong(pauseMarks, item.text)) previous.reset();
             continue;
         }
         std::string phones;
