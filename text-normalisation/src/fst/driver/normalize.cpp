@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace veve::fst::driver {
@@ -39,10 +40,25 @@ std::string collapse_spaces(std::string_view text) {
     return out;
 }
 
-std::string spoken_form(const Grammar& verbalize, const Field& token) {
-    for (const std::string& rendering : permute(std::vector<Field>{token}))
+std::string spoken_form(const Grammar& verbalize, Field&& token) {
+    std::vector<Field> one;
+    one.push_back(std::move(token));
+    for (const std::string& rendering : permute(one))
         if (std::optional<std::string> spoken = engine::apply(verbalize, rendering)) return std::move(*spoken);
     return {};
+}
+
+// The text without the one space just before each of . , ! ? ; and : (of two spaces before a
+// mark, the first stays), in one pass and in place.
+std::string without_space_before_marks(std::string text) {
+    const auto is_mark = [](char c) { return c == '.' || c == ',' || c == '!' || c == '?' || c == ';' || c == ':'; };
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' && i + 1 < text.size() && is_mark(text[i + 1])) continue;
+        text[kept++] = text[i];
+    }
+    text.resize(kept);
+    return text;
 }
 
 // Whether the character is printable ASCII, neither a letter, a digit nor the space: the marks
@@ -58,23 +74,19 @@ std::string normalize(const Grammar& classify, const Grammar& verbalize, const G
                       std::string_view joiner) {
     const std::optional<std::string> tagged = engine::apply(classify, text);
     if (!tagged) return std::string(text);
-    const std::vector<Field> tokens = TagParser(*tagged).fields();
+    std::vector<Field> tokens = TagParser(*tagged).fields();
 
     std::string joined;
+    joined.reserve(2 * text.size() + 16);
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (i > 0) joined.append(joiner);
-        joined += spoken_form(verbalize, tokens[i]);
+        joined += spoken_form(verbalize, std::move(tokens[i]));
     }
     std::string spoken = text::trim(collapse_spaces(joined));
     if (post) {
         if (std::optional<std::string> polished = engine::apply(*post, spoken)) spoken = std::move(*polished);
     }
-    for (const char mark : {'.', ',', '!', '?', ';', ':'}) {
-        const char spaced[] = {' ', mark, '\0'};
-        const char bare[] = {mark, '\0'};
-        spoken = replace_all(spoken, spaced, bare);
-    }
-    return post_process_punct(text, spoken);
+    return post_process_punct(text, without_space_before_marks(std::move(spoken)));
 }
 
 namespace {
@@ -100,8 +112,10 @@ std::string post_process_punct(std::string_view input, std::string_view text) {
     for (char& c : compared)
         if (c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') c = ' ';
     const std::u32string in = Text::scalars(compared);
+    const std::u32string spokenScalars = Text::scalars(text);
     std::vector<Piece> out;
-    for (const char32_t c : Text::scalars(text)) out.push_back({c});
+    out.reserve(spokenScalars.size());
+    for (const char32_t c : spokenScalars) out.push_back({c});
 
     // The marks of the set the input holds, in code order.
     bool present[0x80] = {};
