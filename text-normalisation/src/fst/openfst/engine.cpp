@@ -65,36 +65,36 @@ struct Predecessor {
     StdArc::Label olabel = 0;
 };
 
+// What a UTF-8 sequence starting with the byte holds: its length (0 for a byte no sequence
+// starts with) and the range of its second byte (the later ones are 0x80-0xBF).
+struct Utf8Lead {
+    size_t length;
+    unsigned char low;
+    unsigned char high;
+};
+
+Utf8Lead utf8_lead(unsigned char lead) {
+    if (lead < 0x80) return {1, 0x80, 0xBF};
+    if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return {3, static_cast<unsigned char>(lead == 0xE0 ? 0xA0 : 0x80), static_cast<unsigned char>(lead == 0xED ? 0x9F : 0xBF)};
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return {4, static_cast<unsigned char>(lead == 0xF0 ? 0x90 : 0x80), static_cast<unsigned char>(lead == 0xF4 ? 0x8F : 0xBF)};
+    return {0, 0x80, 0xBF};
+}
+
 // Whether the bytes are well-formed UTF-8.
 bool is_utf8(std::string_view bytes) {
     size_t i = 0;
     const auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
     while (i < bytes.size()) {
-        const unsigned char lead = at(i);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (i + length > bytes.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
+        const Utf8Lead lead = utf8_lead(at(i));
+        if (lead.length == 0 || i + lead.length > bytes.size()) return false;
+        for (size_t k = 1; k < lead.length; ++k) {
             const unsigned char c = at(i + k);
-            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
+            if (c < (k == 1 ? lead.low : 0x80) || c > (k == 1 ? lead.high : 0xBF)) return false;
         }
-        i += length;
+        i += lead.length;
     }
     return true;
 }
@@ -107,20 +107,7 @@ std::string repair_utf8(std::string bytes) {
     size_t i = 0;
     const auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
     while (i < bytes.size()) {
-        const unsigned char lead = at(i);
-        size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (lead < 0x80) length = 1;
-        else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        }
+        const auto [length, low, high] = utf8_lead(at(i));
         if (length == 0) {
             out += "\xEF\xBF\xBD";
             ++i;
