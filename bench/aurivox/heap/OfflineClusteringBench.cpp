@@ -27,6 +27,7 @@
 #include <new>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "aurivox/diarizer/offline/OfflineDiarizerManager.h"
@@ -138,6 +139,18 @@ OfflineDiarizerModels benchModels() {
     return models;
 }
 
+// The four voices' points (256 values) and their second points (128), drawn first from the
+// random sequence so every recording of the bench has the same voices.
+std::pair<std::vector<std::vector<double>>, std::vector<std::vector<double>>> drawVoices(
+    std::mt19937& random, std::normal_distribution<double>& normal) {
+    std::vector<std::vector<double>> voices(4, std::vector<double>(256)), voiceRhos(4, std::vector<double>(128));
+    for (auto& voice : voices)
+        for (double& value : voice) value = normal(random);
+    for (auto& voice : voiceRhos)
+        for (double& value : voice) value = normal(random);
+    return {std::move(voices), std::move(voiceRhos)};
+}
+
 const Synthetic& synthetic(int minutes) {
     static std::map<int, std::unique_ptr<Synthetic>> made;
     auto& slot = made[minutes];
@@ -147,11 +160,7 @@ const Synthetic& synthetic(int minutes) {
     data.seconds = minutes * 60.0;
     std::mt19937 random(17);
     std::normal_distribution<double> normal(0.0, 1.0);
-    std::vector<std::vector<double>> voices(4, std::vector<double>(256)), voiceRhos(4, std::vector<double>(128));
-    for (auto& voice : voices)
-        for (double& value : voice) value = normal(random);
-    for (auto& voice : voiceRhos)
-        for (double& value : voice) value = normal(random);
+    const auto [voices, voiceRhos] = drawVoices(random, normal);
 
     const std::int64_t windows = minutes * 30;  // one every 2 s
     auto& segmentation = data.prepared.segmentation;
@@ -234,11 +243,7 @@ void OfflineClusteringWarmStart(benchmark::State& state) {
 std::vector<std::vector<double>> warmStartEmbeddings(int minutes) {
     std::mt19937 random(17);
     std::normal_distribution<double> normal(0.0, 1.0);
-    std::vector<std::vector<double>> voices(4, std::vector<double>(256)), voiceRhos(4, std::vector<double>(128));
-    for (auto& voice : voices)
-        for (double& value : voice) value = normal(random);
-    for (auto& voice : voiceRhos)
-        for (double& value : voice) value = normal(random);
+    const auto [voices, voiceRhos] = drawVoices(random, normal);
     std::vector<std::vector<double>> embeddings;
     for (std::int64_t w = 0; w < minutes * 30; ++w) {
         const int speakers = 1 + static_cast<int>(random() % 3);
