@@ -2,19 +2,12 @@
 // for each test (a process may run a whole suite), then the tests.
 #include <gtest/gtest.h>
 
+#include "support/HomePerTest.h"
 #include "support/PrivateMachine.h"
-
-namespace {
-
-class HomePerTest : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { mirelo::testing::PrivateMachine::renewHome(); }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     mirelo::testing::PrivateMachine::install();
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new HomePerTest);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new mirelo::testing::HomePerTest);
     return RUN_ALL_TESTS();
 }
