@@ -1,5 +1,7 @@
 # Run after a test executable is linked (cmake -P): lists its test suites and writes the CTest
 # file that registers one test per suite, each running all of that suite's tests in one process.
+# A suite counts as skipped when its output ends with GoogleTest's summary of a run that passed
+# none and skipped the rest (a failure or other output after it counts as a run).
 #   TEST_EXECUTABLE  the executable
 #   TEST_TARGET      its target name (the list of registered names is <target>_TESTS)
 #   TEST_DIRECTORY   the working directory of the tests
@@ -17,6 +19,7 @@ endif()
 
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+set(all_skipped "\\[  PASSED  \\] 0 tests\\.\n\\[  SKIPPED \\] [0-9]+ tests?, listed below:\n(\\[  SKIPPED \\] [^\n]*\n)*$")
 set(content "")
 set(names "")
 foreach(line IN LISTS lines)
@@ -26,7 +29,8 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     string(APPEND content
       "add_test([=[${suite}]=] \"${TEST_EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==] --gtest_also_run_disabled_tests)\n"
-      "set_tests_properties([=[${suite}]=] PROPERTIES WORKING_DIRECTORY \"${TEST_DIRECTORY}\")\n")
+      "set_tests_properties([=[${suite}]=] PROPERTIES WORKING_DIRECTORY \"${TEST_DIRECTORY}\"\n"
+      "  SKIP_REGULAR_EXPRESSION [==[${all_skipped}]==])\n")
     list(APPEND names "${suite}")
   endif()
 endforeach()

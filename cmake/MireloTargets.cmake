@@ -204,9 +204,10 @@ endfunction()
 # One GoogleTest executable per library; every .cpp below the test folder belongs to it,
 # except those below the EXCLUDE subfolders (which build executables of their own, say
 # with another label). ENVIRONMENT sets variables (NAME=value) for every test it holds.
-# Each test runs in a process of its own; with SUITES, for libraries whose tests keep no
-# state between them (pure functions of their input), each suite does, since starting the
-# process (loading its shared libraries) costs more than most of their tests.
+# Each test runs in a process of its own; with SUITES, for executables whose tests pass
+# sharing a process, each suite does, since starting the process (loading its shared
+# libraries) costs more than most of their tests. Every test still gets a home of its own
+# (the test main renews it before each test).
 # QT tests run moc over their sources, get a QApplication made before the first test and
 # run on the offscreen platform (label `offscreen`) unless ENVIRONMENT names another.
 function(mirelo_add_test target folder)

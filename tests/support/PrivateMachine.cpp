@@ -41,18 +41,8 @@ void removeFolderInOwner() {
 
 void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
 
-}  // namespace
-
-void PrivateMachine::install() {
-    if (!folder().empty()) return;
-    SystemLogSink::install();
-    std::string pattern = (std::filesystem::temp_directory_path() / "mirelo-machine-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("PrivateMachine: mkdtemp failed");
-    folder() = std::filesystem::canonical(pattern);
-    owner() = ::getpid();
-    std::atexit(removeFolderInOwner);
-
-    const auto root = folder();
+// The home, its XDG folders and the runtime folder below <root>, named in the environment.
+void makeHome(const std::filesystem::path& root) {
     const auto make = [&](const char* sub) {
         const auto path = root / sub;
         std::filesystem::create_directories(path);
@@ -66,16 +56,34 @@ void PrivateMachine::install() {
     const auto runtime = make("run");
     ::chmod(runtime.c_str(), 0700);
     set("XDG_RUNTIME_DIR", runtime);
-    ::unsetenv("XDG_CONFIG_DIRS");
-    ::unsetenv("XDG_DATA_DIRS");
+}
+
+// The folder of the current test's home (below the process's folder), empty before the first.
+std::filesystem::path& testFolder() {
+    static std::filesystem::path path;
+    return path;
+}
+
+}  // namespace
+
+void PrivateMachine::install() {
+    if (!folder().empty()) return;
+    SystemLogSink::install();
+    std::string pattern = (std::filesystem::temp_directory_path() / "mirelo-machine-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("PrivateMachine: mkdtemp failed");
+    folder() = std::filesystem::canonical(pattern);
+    owner() = ::getpid();
+    std::atexit(removeFolderInOwner);
+
+    makeHome(folder());
 
     // No display unless a test starts one (Qt tests run on the offscreen platform).
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     // Addresses that lead nowhere: unset, the bus library would try to launch a bus and the
     // sound library to spawn a daemon.
-    set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (root / "no-session-bus").string());
-    set("PULSE_SERVER", "unix:" + (root / "no-sound-server").string());
+    set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder() / "no-session-bus").string());
+    set("PULSE_SERVER", "unix:" + (folder() / "no-sound-server").string());
     ::unsetenv("PULSE_COOKIE");
 
     std::vector<std::string> ours;
@@ -84,6 +92,15 @@ void PrivateMachine::install() {
         if (text.rfind("MIRELO_", 0) == 0) ours.emplace_back(text.substr(0, text.find('=')));
     }
     for (const auto& name : ours) ::unsetenv(name.c_str());
+}
+
+void PrivateMachine::renewHome() {
+    if (folder().empty()) return;
+    std::error_code ignored;
+    if (!testFolder().empty()) std::filesystem::remove_all(testFolder(), ignored);
+    static unsigned long count = 0;
+    testFolder() = folder() / "tests" / std::to_string(++count);
+    makeHome(testFolder());
 }
 
 const std::filesystem::path& PrivateMachine::root() { return folder(); }

@@ -16,6 +16,10 @@ class PrivateMachine {
 public:
     // Called once, first thing in main(); later calls do nothing.
     static void install();
+    // Gives the test about to run a new home with its XDG folders and runtime folder, and
+    // removes the one the test before it had: tests sharing a process never see each other's
+    // files. Called before each test (HomePerTest.h).
+    static void renewHome();
     // The folder holding the private home; empty before install().
     static const std::filesystem::path& root();
 };

@@ -117,13 +117,18 @@ struct MLModel::Impl {
     std::vector<uchar> networkBytes;
     // A network keeps per-run buffers, so each concurrent prediction runs on an instance of its
     // own: a caller takes an idle one, or makes a new one when none is idle, and gives it back
-    // afterwards for the next caller.
+    // afterwards for the next caller. The instance keeps the arrays its outputs are copied
+    // into, so a run of the same shapes reuses their memory instead of faulting in new pages.
+    struct Instance {
+        cv::dnn::Net network;
+        std::vector<cv::Mat> outputs;
+    };
     mutable std::mutex poolLock;
-    mutable std::vector<cv::dnn::Net> idleNetworks;
+    mutable std::vector<Instance> idleNetworks;
     mutable std::size_t networksMade = 0;
 
-    cv::dnn::Net takeNetwork() const;
-    void giveBack(cv::dnn::Net network) const;
+    Instance takeNetwork() const;
+    void giveBack(Instance instance) const;
 
     std::shared_ptr<MLFeatureProvider> run(const MLFeatureProvider& input, MLState* state,
                                            const MLPredictionOptions& options) const;
@@ -144,7 +149,7 @@ std::shared_ptr<MLModel> MLModel::load(const fs::path& bundle, const MLModelConf
     impl->described = BundleDescription::read(bundle);
     impl->function = impl->described.function(bundle, configuration.functionName);
     impl->networkBytes = readNetworkBytes(bundle, impl->function.networkFile);
-    impl->idleNetworks.push_back(makeNetwork(bundle, impl->networkBytes, impl->function.networkFile));
+    impl->idleNetworks.push_back({makeNetwork(bundle, impl->networkBytes, impl->function.networkFile), {}});
     impl->networksMade = 1;
     return std::make_shared<MLModel>(Passkey{}, std::move(impl));
 }
@@ -188,24 +193,24 @@ std::size_t MLModel::networkInstanceCount() const {
     return impl_->networksMade;
 }
 
-cv::dnn::Net MLModel::Impl::takeNetwork() const {
+MLModel::Impl::Instance MLModel::Impl::takeNetwork() const {
     {
         const std::lock_guard lock(poolLock);
         if (!idleNetworks.empty()) {
-            cv::dnn::Net network = std::move(idleNetworks.back());
+            Instance instance = std::move(idleNetworks.back());
             idleNetworks.pop_back();
-            return network;
+            return instance;
         }
     }
-    cv::dnn::Net network = makeNetwork(bundle, networkBytes, function.networkFile);
+    Instance instance{makeNetwork(bundle, networkBytes, function.networkFile), {}};
     const std::lock_guard lock(poolLock);
     ++networksMade;
-    return network;
+    return instance;
 }
 
-void MLModel::Impl::giveBack(cv::dnn::Net network) const {
+void MLModel::Impl::giveBack(Instance instance) const {
     const std::lock_guard lock(poolLock);
-    idleNetworks.push_back(std::move(network));
+    idleNetworks.push_back(std::move(instance));
 }
 
 const MLModelDescription& MLModel::modelDescription() const { return impl_->function.description; }
@@ -376,31 +381,31 @@ std::shared_ptr<MLFeatureProvider> MLModel::Impl::run(const MLFeatureProvider& i
                                "An output backing names \"" + name + "\", which is no output of the model");
     }
 
+    // The network stays leased until its outputs are written: they are its own buffers, which the
+    // next run reuses, and copying them out first would cost a second copy (and fresh pages) of
+    // every output and state on each step. Given back however the run ends, so a failed run does
+    // not cost an instance.
+    struct Lease {
+        const Impl& owner;
+        Instance instance;
+        ~Lease() { owner.giveBack(std::move(instance)); }
+    } lease{*this, takeNetwork()};
     std::vector<cv::Mat> results;
     std::vector<cv::Mat> stateResults;
-    {
-        // Given back however the run ends, so a failed run does not cost an instance.
-        struct Lease {
-            const Impl& owner;
-            cv::dnn::Net network;
-            ~Lease() { owner.giveBack(std::move(network)); }
-        } lease{*this, takeNetwork()};
-        cv::dnn::Net& network = lease.network;
-        try {
-            if (outputNames.empty()) outputNames = network.getUnconnectedOutLayersNames();
-            std::vector<cv::String> wanted = outputNames;
-            if (state)
-                for (const auto& binding : described.states) wanted.push_back(binding.networkOutput);
-            for (const auto& [name, tensor] : tensors) network.setInput(tensor, name);
-            std::vector<cv::Mat> produced;
-            network.forward(produced, wanted);
-            // The network reuses its buffers on the next run: keep copies.
-            for (std::size_t i = 0; i < produced.size(); ++i)
-                (i < outputNames.size() ? results : stateResults).push_back(produced[i].clone());
-        } catch (const cv::Exception& error) {
-            throw MLModelError(MLModelError::Code::generic,
-                               "The prediction of " + bundle.filename().string() + " failed: " + error.err);
-        }
+    try {
+        cv::dnn::Net& network = lease.instance.network;
+        if (outputNames.empty()) outputNames = network.getUnconnectedOutLayersNames();
+        std::vector<cv::String> wanted = outputNames;
+        if (state)
+            for (const auto& binding : described.states) wanted.push_back(binding.networkOutput);
+        for (const auto& [name, tensor] : tensors) network.setInput(tensor, name);
+        std::vector<cv::Mat>& produced = lease.instance.outputs;
+        network.forward(produced, wanted);
+        for (std::size_t i = 0; i < produced.size(); ++i)
+            (i < outputNames.size() ? results : stateResults).push_back(produced[i]);
+    } catch (const cv::Exception& error) {
+        throw MLModelError(MLModelError::Code::generic,
+                           "The prediction of " + bundle.filename().string() + " failed: " + error.err);
     }
 
     // Every output's array is settled (and every backing checked) before any is written, so a
