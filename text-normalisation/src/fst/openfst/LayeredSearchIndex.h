@@ -34,11 +34,12 @@ public:
         uint32_t first;
         uint32_t size;
     };
+    // What the search reads of a step while it goes; what the step writes is read apart
+    // (output()), once the best path is known.
     struct Step {
         int32_t next;  // the node the step leads to
-        uint8_t byte;
-        Span output;
-        Span weights;
+        float weight;  // the one weight of a step of one weight
+        Span weights;  // in the pool for a step of two weights or more
     };
     struct End {
         Span output;
@@ -47,14 +48,14 @@ public:
     struct Node {
         uint32_t first_step;  // steps sorted by byte
         uint32_t end_step;
-        uint32_t first_end;
-        uint32_t end_end;
         // For a node of many steps, where its steps of each byte begin: BYTE_TABLE entries from
-        // here, each counted from first_step (the last one the number of steps); else NO_TABLE.
+        // here, each counted from first_step (the last one the number of steps), one byte each
+        // for a node of at most BYTE_OFFSETS steps, two for more; else NO_TABLE.
         uint32_t table;
     };
     static constexpr uint32_t NO_TABLE = UINT32_MAX;
     static constexpr size_t BYTE_TABLE = 257;
+    static constexpr uint32_t BYTE_OFFSETS = UINT8_MAX;
 
     explicit LayeredSearchIndex(const ::fst::StdVectorFst& fst);
 
@@ -66,6 +67,10 @@ public:
     // The steps of the node that read the byte: [first, second).
     std::pair<uint32_t, uint32_t> steps_reading(const Node& node, uint8_t byte) const {
         if (node.table != NO_TABLE) {
+            if (node.end_step - node.first_step <= BYTE_OFFSETS) {
+                const uint8_t* table = small_tables_.data() + node.table;
+                return {node.first_step + table[byte], node.first_step + table[byte + 1]};
+            }
             const uint16_t* table = tables_.data() + node.table;
             return {node.first_step + table[byte], node.first_step + table[byte + 1]};
         }
@@ -76,7 +81,18 @@ public:
         while (e < node.end_step && bytes[e] == byte) ++e;
         return {s, e};
     }
+    // The distance after the step: its weights added one by one in path order.
+    float after(float distance, const Step& step) const {
+        if (step.weights.size == 1) return distance + step.weight;
+        const float* weights = weights_.data() + step.weights.first;
+        for (uint32_t i = 0; i < step.weights.size; ++i) distance = distance + weights[i];
+        return distance;
+    }
+    // The node's ends: [first, second).
+    std::pair<uint32_t, uint32_t> ends_of(int32_t n) const { return node_ends_[static_cast<size_t>(n)]; }
     const End& end(uint32_t e) const { return ends_[e]; }
+    // What the step writes.
+    Span step_output(uint32_t s) const { return step_outputs_[s]; }
     std::string_view output(Span span) const { return {outputs_.data() + span.first, span.size}; }
     const float* weights(Span span) const { return weights_.data() + span.first; }
 
@@ -84,10 +100,13 @@ private:
     bool usable_ = false;
     int32_t start_ = -1;
     std::vector<Node> nodes_;
+    std::vector<std::pair<uint32_t, uint32_t>> node_ends_;
     std::vector<Step> steps_;
+    std::vector<Span> step_outputs_;
     std::vector<End> ends_;
     std::vector<char> outputs_;
     std::vector<float> weights_;
+    std::vector<uint8_t> small_tables_;
     std::vector<uint16_t> tables_;
     std::vector<uint8_t> bytes_;  // each step's byte, side by side for the scan of a small node
 };

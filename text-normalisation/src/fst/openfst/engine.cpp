@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -88,6 +89,10 @@ bool is_utf8(std::string_view bytes) {
     size_t i = 0;
     const auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
     while (i < bytes.size()) {
+        if (at(i) < 0x80) {
+            ++i;
+            continue;
+        }
         const Utf8Lead lead = utf8_lead(at(i));
         if (lead.length == 0 || i + lead.length > bytes.size()) return false;
         for (size_t k = 1; k < lead.length; ++k) {
@@ -279,6 +284,15 @@ float plus(float distance, const float* weights, uint32_t count) {
     return distance;
 }
 
+// Most steps write one byte or none, for which a call to copy costs more than the copy.
+void copy_output(std::string_view written, char* to) {
+    if (written.size() == 1) {
+        *to = written.front();
+    } else if (!written.empty()) {
+        std::memcpy(to, written.data(), written.size());
+    }
+}
+
 // The best path of the composition found position by position, building only the states the
 // bytes lead to: each node of a position takes its steps that read the next byte into the next
 // position (LayeredSearchIndex). Path weights are summed along the path in the order of its
@@ -311,7 +325,7 @@ LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
             const auto [first, end] = index.steps_reading(from, byte);
             for (uint32_t s = first; s < end; ++s) {
                 const Index::Step& step = index.step(s);
-                const float candidate = plus(distance, index.weights(step.weights), step.weights.size);
+                const float candidate = index.after(distance, step);
                 const int32_t at = next->find(nodes, step.next);
                 if (at < 0) {
                     // Filled field by field: a node built aside and copied in whole would be
@@ -346,8 +360,8 @@ LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
     bool shared = false;
     for (const int32_t member : here->members()) {
         const Node& node = nodes[static_cast<size_t>(member)];
-        const Index::Node& at = index.node(node.node);
-        for (uint32_t e = at.first_end; e < at.end_end; ++e) {
+        const auto [firstEnd, endEnd] = index.ends_of(node.node);
+        for (uint32_t e = firstEnd; e < endEnd; ++e) {
             const Index::End& end = index.end(e);
             const float total = plus(node.distance, index.weights(end.weights), end.weights.size);
             if (total == INFINITE) continue;
@@ -363,19 +377,26 @@ LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
     }
     if (best < 0) return {true, std::nullopt};
     if (shared) return {};
-    // The steps of the path, found from the end back; their bytes are then written in order.
-    std::vector<uint32_t> path;
-    path.reserve(text.size());
-    for (int32_t at = best; at >= 0; at = nodes[static_cast<size_t>(at)].previous) {
+    // The path, followed from the end back: once to meet its ties and count what it writes, then
+    // again to write each step's bytes in place, from the last byte to the first.
+    const Index::Span last = index.end(bestEnd).output;
+    size_t size = last.size;
+    for (int32_t at = best;; at = nodes[static_cast<size_t>(at)].previous) {
         const Node& node = nodes[static_cast<size_t>(at)];
         if (node.tied) return {};
         if (node.previous < 0) break;
-        path.push_back(node.step);
+        size += index.step_output(node.step).size;
     }
-    std::string bytes;
-    for (auto step = path.rbegin(); step != path.rend(); ++step) bytes += index.output(index.step(*step).output);
-    bytes += index.output(index.end(bestEnd).output);
-    if (bytes.empty()) return {true, std::nullopt};
+    if (size == 0) return {true, std::nullopt};
+    std::string bytes(size, '\0');
+    char* const begin = bytes.data();
+    char* to = begin + size - last.size;
+    copy_output(index.output(last), to);
+    for (int32_t at = best; nodes[static_cast<size_t>(at)].previous >= 0; at = nodes[static_cast<size_t>(at)].previous) {
+        const std::string_view written = index.output(index.step_output(nodes[static_cast<size_t>(at)].step));
+        to -= written.size();
+        copy_output(written, to);
+    }
     return {true, repair_utf8(std::move(bytes))};
 }
 
