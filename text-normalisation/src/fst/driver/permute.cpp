@@ -49,11 +49,61 @@ void extend(std::vector<std::string>& prefixes, const Field& field) {
     prefixes = std::move(extended);
 }
 
+bool preserves_order(const std::vector<Field>& fields) {
+    return std::any_of(fields.begin(), fields.end(), [](const Field& field) { return field.name == "preserve_order"; });
+}
+
+// Whether the list has one ordering at every level, so one rendering: the one in the given order.
+bool renders_once(const std::vector<Field>& fields) {
+    if (fields.size() > 1 && !preserves_order(fields)) return false;
+    return std::all_of(fields.begin(), fields.end(), [](const Field& field) {
+        const auto* group = std::get_if<std::vector<Field>>(&field.value.value);
+        return !group || renders_once(*group);
+    });
+}
+
+// The length of the rendering in the given order, and that rendering appended: as extend
+// writes it, without the lists of prefixes that several orderings need.
+size_t rendering_size(const std::vector<Field>& fields) {
+    size_t size = 0;
+    for (const Field& field : fields) {
+        if (const auto* text = std::get_if<std::string>(&field.value.value)) {
+            size += field.name.size() + text->size() + 5;
+        } else if (std::holds_alternative<Val::Flag>(field.value.value)) {
+            size += field.name.size() + 7;
+        } else {
+            size += field.name.size() + rendering_size(std::get<std::vector<Field>>(field.value.value)) + 7;
+        }
+    }
+    return size;
+}
+
+void append_rendering(std::string& to, const std::vector<Field>& fields) {
+    for (const Field& field : fields) {
+        if (const auto* text = std::get_if<std::string>(&field.value.value)) {
+            to.append(field.name).append(": \"").append(*text).append("\" ");
+        } else if (std::holds_alternative<Val::Flag>(field.value.value)) {
+            to.append(field.name).append(": true ");
+        } else {
+            to.append(" ").append(field.name).append(" { ");
+            append_rendering(to, std::get<std::vector<Field>>(field.value.value));
+            to.append(" } ");
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> permute(const std::vector<Field>& fields) {
-    const bool preserve = std::any_of(fields.begin(), fields.end(),
-                                      [](const Field& field) { return field.name == "preserve_order"; });
+    if (renders_once(fields)) {
+        std::string rendering;
+        rendering.reserve(rendering_size(fields));
+        append_rendering(rendering, fields);
+        std::vector<std::string> one;
+        one.push_back(std::move(rendering));
+        return one;
+    }
+    const bool preserve = preserves_order(fields);
     // The orderings as positions, in lexicographic order: the order perms gives them in.
     std::vector<size_t> order(fields.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
