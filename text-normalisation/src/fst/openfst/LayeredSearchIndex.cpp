@@ -97,6 +97,20 @@ LayeredSearchIndex::LayeredSearchIndex(const ::fst::StdVectorFst& fst) {
     }
     if (!searchable_arcs(fst) || epsilon_cycle(fst)) return;
 
+    // A grammar the index cannot hold is left to the full composition, and the index keeps nothing.
+    const auto abandon = [this] {
+        nodes_.clear();
+        node_ends_.clear();
+        steps_.clear();
+        step_weights_.clear();
+        ends_.clear();
+        outputs_.clear();
+        weights_.clear();
+        small_tables_.clear();
+        tables_.clear();
+        bytes_.clear();
+        start_ = -1;
+    };
     // Nodes are numbered as the search by position first meets them, from the start on.
     std::vector<int32_t> nodeOf(static_cast<size_t>(fst.NumStates()), -1);
     std::deque<StateId> pending;
@@ -124,10 +138,10 @@ LayeredSearchIndex::LayeredSearchIndex(const ::fst::StdVectorFst& fst) {
     std::vector<Frame> path;
     std::string written;
     std::vector<float> weighed;
-    // A step as it is found: its byte and what it writes, beside what the search reads.
+    // A step as it is found: its byte and where its weights are, beside what the search reads.
     struct Found {
         uint8_t byte;
-        Span output;
+        uint32_t weights;
         Step step;
     };
     std::vector<Found> steps;
@@ -168,13 +182,21 @@ LayeredSearchIndex::LayeredSearchIndex(const ::fst::StdVectorFst& fst) {
                 path.push_back({arc.nextstate, 0, outputSize, weightCount});
                 continue;
             }
-            Step step{node_of(arc.nextstate), 0.0f, {0, static_cast<uint32_t>(weighed.size())}};
+            const Span output = pools.output(written);
+            // Longer runs than a step records leave the grammar to the full composition.
+            if (output.size > UINT16_MAX || weighed.size() > UINT16_MAX) {
+                abandon();
+                return;
+            }
+            Step step{node_of(arc.nextstate), 0.0f, output.first, static_cast<uint16_t>(output.size),
+                      static_cast<uint16_t>(weighed.size())};
+            uint32_t weights = 0;
             if (weighed.size() == 1) {
                 step.weight = weighed.front();
             } else if (weighed.size() > 1) {
-                step.weights = pools.weights(weighed);
+                weights = pools.weights(weighed).first;
             }
-            steps.push_back({static_cast<uint8_t>(arc.ilabel), pools.output(written), step});
+            steps.push_back({static_cast<uint8_t>(arc.ilabel), weights, step});
             written.resize(outputSize);
             weighed.resize(weightCount);
         }
@@ -183,11 +205,12 @@ LayeredSearchIndex::LayeredSearchIndex(const ::fst::StdVectorFst& fst) {
         nodes_[id].first_step = static_cast<uint32_t>(steps_.size());
         for (const Found& found : steps) {
             steps_.push_back(found.step);
-            step_outputs_.push_back(found.output);
+            step_weights_.push_back(found.weights);
             bytes_.push_back(found.byte);
         }
         nodes_[id].end_step = static_cast<uint32_t>(steps_.size());
         nodes_[id].table = NO_TABLE;
+        for (size_t k = 0; k < steps.size() && k < INLINE_STEPS; ++k) nodes_[id].bytes[k] = steps[k].byte;
         const auto table = [&](auto& pool) {
             nodes_[id].table = static_cast<uint32_t>(pool.size());
             size_t at = 0;
@@ -202,17 +225,7 @@ LayeredSearchIndex::LayeredSearchIndex(const ::fst::StdVectorFst& fst) {
             table(tables_);
         }
         if (steps_.size() > MAX_STEPS) {
-            nodes_.clear();
-            node_ends_.clear();
-            steps_.clear();
-            step_outputs_.clear();
-            ends_.clear();
-            outputs_.clear();
-            weights_.clear();
-            small_tables_.clear();
-            tables_.clear();
-            bytes_.clear();
-            start_ = -1;
+            abandon();
             return;
         }
     }
