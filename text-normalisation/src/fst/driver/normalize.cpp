@@ -30,17 +30,21 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
     return out;
 }
 
-std::string collapse_spaces(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-        out += c;
+// Each run of spaces as one space, in one pass and in place.
+std::string collapse_spaces(std::string text) {
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' && kept > 0 && text[kept - 1] == ' ') continue;
+        text[kept++] = text[i];
     }
-    return out;
+    text.resize(kept);
+    return text;
 }
 
 std::string spoken_form(const Grammar& verbalize, Field&& token) {
+    // Most tokens have one rendering: it is offered without making the list of them.
+    if (const std::optional<std::string> rendering = only_rendering(token))
+        return engine::apply(verbalize, *rendering).value_or(std::string());
     std::vector<Field> one;
     one.push_back(std::move(token));
     for (const std::string& rendering : permute(one))
@@ -82,7 +86,7 @@ std::string normalize(const Grammar& classify, const Grammar& verbalize, const G
         if (i > 0) joined.append(joiner);
         joined += spoken_form(verbalize, std::move(tokens[i]));
     }
-    std::string spoken = text::trim(collapse_spaces(joined));
+    std::string spoken = text::trim(collapse_spaces(std::move(joined)));
     if (post) {
         if (std::optional<std::string> polished = engine::apply(*post, spoken)) spoken = std::move(*polished);
     }
@@ -193,7 +197,7 @@ std::string post_process_punct(std::string_view input, std::string_view text) {
         }
         joined.append(piece.spaces, ' ');
     }
-    return collapse_spaces(joined);
+    return collapse_spaces(std::move(joined));
 }
 
 }  // namespace veve::fst::driver
