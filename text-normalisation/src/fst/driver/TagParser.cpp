@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Text.h"
 
+#include <algorithm>
+
 namespace veve::fst::driver {
 namespace {
 
@@ -14,7 +16,8 @@ bool is_name_character(char c) {
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 std::string valid_utf8(std::string_view text) {
-    if (Text::isValidUtf8(text)) return std::string(text);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || Text::isValidUtf8(text)) return std::string(text);
     return Text::fromScalars(Text::scalars(text));
 }
 
@@ -53,6 +56,8 @@ std::string TagParser::read_value() {
 
 std::vector<Field> TagParser::fields() {
     std::vector<Field> read;
+    // Most groups hold a field or three; the list of tokens grows from there.
+    read.reserve(4);
     while (true) {
         skip_white_space();
         if (at_end() || text_[at_] == '}') return read;
