@@ -1,5 +1,6 @@
 #include "aurivox/tts/shared/EnglishTextNormalizer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <optional>
@@ -161,6 +162,8 @@ std::string normalizeForFrontend(std::string_view text) {
 }
 
 std::string normalize(std::string_view text) {
+    // Every pattern needs an ASCII digit, so a text without one passes all seven unchanged.
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::string(text);
     std::string out = meridiemPattern().replaceMatches(text, meridiemTime);
     out = decadePattern().replaceMatches(out, decade);
     out = decimalPattern().replaceMatches(out, decimal);

@@ -2,73 +2,91 @@
 
 #include "platform/foundation/Text.h"
 
+#include <algorithm>
+
 namespace veve::fst::driver {
 namespace {
 
 using platform::foundation::Text;
 
-bool is_name_character(char32_t c) {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
+bool is_name_character(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string valid_utf8(std::string_view text) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || Text::isValidUtf8(text)) return std::string(text);
+    return Text::fromScalars(Text::scalars(text));
+}
 
 }  // namespace
 
-TagParser::TagParser(std::string_view tagged) : text_(Text::scalars(tagged)) {}
+TagParser::TagParser(std::string_view tagged) : text_(valid_utf8(tagged)) {}
 
 void TagParser::skip_white_space() {
-    while (!at_end() && Text::isWhitespace(text_[at_])) ++at_;
+    while (!at_end()) {
+        const auto byte = static_cast<unsigned char>(text_[at_]);
+        if (byte < 0x80) {
+            // The ASCII white space: tab to carriage return, and the space.
+            if (byte != ' ' && (byte < '\t' || byte > '\r')) return;
+            ++at_;
+            continue;
+        }
+        size_t after = at_;
+        if (!Text::isWhitespace(Text::nextScalar(text_, after))) return;
+        at_ = after;
+    }
 }
 
 std::string TagParser::read_value() {
     const size_t start = at_;
     size_t end = text_.size();
     while (!at_end()) {
-        const char32_t c = text_[at_++];
+        const char c = text_[at_++];
         // Only a quote followed by a space or by the end closes the value.
-        if (c == U'"' && (at_end() || text_[at_] == U' ')) {
+        if (c == '"' && (at_end() || text_[at_] == ' ')) {
             end = at_ - 1;
             break;
         }
     }
-    return Text::fromScalars(std::u32string_view(text_).substr(start, end - start));
+    return text_.substr(start, end - start);
 }
 
 std::vector<Field> TagParser::fields() {
     std::vector<Field> read;
+    // Most groups hold a field or three; the list of tokens grows from there.
+    read.reserve(4);
     while (true) {
         skip_white_space();
-        if (at_end() || text_[at_] == U'}') return read;
+        if (at_end() || text_[at_] == '}') return read;
         const size_t nameStart = at_;
         while (!at_end() && is_name_character(text_[at_])) ++at_;
         if (at_ == nameStart) return read;
-        // Name characters are ASCII.
-        std::string ownName;
-        ownName.reserve(at_ - nameStart);
-        for (size_t i = nameStart; i < at_; ++i) ownName += static_cast<char>(text_[i]);
+        std::string ownName = text_.substr(nameStart, at_ - nameStart);
         if (!at_end()) skip_white_space();
         if (ownName == "preserve_order") {
-            if (!at_end() && text_[at_] == U':') ++at_;
+            if (!at_end() && text_[at_] == ':') ++at_;
             skip_white_space();
             while (!at_end() && is_ascii_letter(text_[at_])) ++at_;
             read.push_back({std::move(ownName), Val{Val::Flag{}}});
             continue;
         }
         skip_white_space();
-        if (!at_end() && text_[at_] == U':') {
+        if (!at_end() && text_[at_] == ':') {
             ++at_;
             skip_white_space();
-            if (!at_end() && text_[at_] == U'"') ++at_;
+            if (!at_end() && text_[at_] == '"') ++at_;
             read.push_back({std::move(ownName), Val{read_value()}});
             continue;
         }
         // A brace opens a nested list; anything else is read as one too, which stops at once
         // on a character that cannot start a name and leaves the group empty.
-        if (!at_end() && text_[at_] == U'{') ++at_;
+        if (!at_end() && text_[at_] == '{') ++at_;
         std::vector<Field> nested = fields();
         skip_white_space();
-        if (!at_end() && text_[at_] == U'}') ++at_;
+        if (!at_end() && text_[at_] == '}') ++at_;
         read.push_back({std::move(ownName), Val{std::move(nested)}});
     }
 }

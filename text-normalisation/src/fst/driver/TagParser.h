@@ -28,7 +28,9 @@ private:
     void skip_white_space();
     std::string read_value();
 
-    std::u32string text_;
+    // The tagged text as valid UTF-8 (what is not becomes U+FFFD), read byte by byte: every
+    // character the syntax names is ASCII, and an ASCII byte of valid UTF-8 is that character.
+    std::string text_;
     size_t at_ = 0;
 };
 

@@ -30,17 +30,21 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
     return out;
 }
 
-std::string collapse_spaces(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-        out += c;
+// Each run of spaces as one space, in one pass and in place.
+std::string collapse_spaces(std::string text) {
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' && kept > 0 && text[kept - 1] == ' ') continue;
+        text[kept++] = text[i];
     }
-    return out;
+    text.resize(kept);
+    return text;
 }
 
 std::string spoken_form(const Grammar& verbalize, Field&& token) {
+    // Most tokens have one rendering: it is offered without making the list of them.
+    if (const std::optional<std::string> rendering = only_rendering(token))
+        return engine::apply(verbalize, *rendering).value_or(std::string());
     std::vector<Field> one;
     one.push_back(std::move(token));
     for (const std::string& rendering : permute(one))
@@ -82,7 +86,7 @@ std::string normalize(const Grammar& classify, const Grammar& verbalize, const G
         if (i > 0) joined.append(joiner);
         joined += spoken_form(verbalize, std::move(tokens[i]));
     }
-    std::string spoken = text::trim(collapse_spaces(joined));
+    std::string spoken = text::trim(collapse_spaces(std::move(joined)));
     if (post) {
         if (std::optional<std::string> polished = engine::apply(*post, spoken)) spoken = std::move(*polished);
     }
@@ -104,56 +108,60 @@ struct Piece {
 
 }  // namespace
 
-std::string post_process_punct(std::string_view input, std::string_view text) {
-    std::string compared(input);
-    if (input.find("``") != std::string_view::npos && text.find("``") == std::string_view::npos)
-        compared = replace_all(input, "``", "\"");
-    // A line break or tab beside a mark stands apart from it as a space does.
-    for (char& c : compared)
-        if (c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') c = ' ';
-    const std::u32string in = Text::scalars(compared);
-    const std::u32string spokenScalars = Text::scalars(text);
+namespace {
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The spacing of the marks matched over the two texts' scalars: the scalars themselves
+// (std::u32string_view) or, for texts all ASCII, their bytes (std::string_view), which are the
+// same values and need no decoding.
+template <class Scalars>
+std::vector<Piece> matched_spacing(Scalars in, Scalars spokenScalars) {
+    using Unit = typename Scalars::value_type;
+    const auto unit = [](char32_t c) { return static_cast<Unit>(c); };
     std::vector<Piece> out;
     out.reserve(spokenScalars.size());
-    for (const char32_t c : spokenScalars) out.push_back({c});
+    for (const Unit c : spokenScalars) out.push_back({static_cast<char32_t>(c)});
 
     // The marks of the set the input holds, in code order.
     bool present[0x80] = {};
-    for (const char32_t c : in)
-        if (c < 0x80) present[c] = true;
+    for (const Unit c : in)
+        if (static_cast<char32_t>(c) < 0x80) present[static_cast<size_t>(c)] = true;
     const size_t inSize = in.size(), outSize = out.size();
     for (char32_t p = 0x21; p <= 0x7E; ++p) {
         if (!present[p] || !is_punctuation(p)) continue;
-        const auto inCount = static_cast<size_t>(std::count(in.begin(), in.end(), p));
+        const auto inCount = static_cast<size_t>(std::count(in.begin(), in.end(), unit(p)));
         const auto outCount =
             static_cast<size_t>(std::count_if(out.begin(), out.end(), [&](const Piece& e) { return e.is(p); }));
         const bool equal = inCount == outCount;
         size_t i = 0, o = 0;
-        while (in.find(p, i) != std::u32string::npos) {
+        while (in.find(unit(p), i) != Scalars::npos) {
             while (o < outSize && !out[o].is(p)) ++o;
             if (o == outSize) break;
-            i = in.find(p, i);
-            const bool valid = (o > 0 && i > 0 && out[o - 1].is(in[i - 1])) ||
-                               (o + 1 < outSize && i + 1 < inSize && out[o + 1].is(in[i + 1]));
+            i = in.find(unit(p), i);
+            const bool valid = (o > 0 && i > 0 && out[o - 1].is(static_cast<char32_t>(in[i - 1]))) ||
+                               (o + 1 < outSize && i + 1 < inSize && out[o + 1].is(static_cast<char32_t>(in[i + 1])));
             if (!equal && !valid) {
                 ++i;
                 continue;
             }
             if (i > 0 && o > 0) {
                 Piece& before = out[o - 1];
-                if (before.is(U' ') && in[i - 1] != U' ') {
+                if (before.is(U' ') && in[i - 1] != unit(U' ')) {
                     before.kept = false;
                     before.spaces = 0;
-                } else if (!before.is(U' ') && in[i - 1] == U' ') {
+                } else if (!before.is(U' ') && in[i - 1] == unit(U' ')) {
                     ++before.spaces;
                 }
             }
             if (i + 1 < inSize && o + 1 < outSize) {
                 Piece& after = out[o + 1];
-                if (after.is(U' ') && in[i + 1] != U' ') {
+                if (after.is(U' ') && in[i + 1] != unit(U' ')) {
                     after.kept = false;
                     after.spaces = 0;
-                } else if (!after.is(U' ') && in[i + 1] == U' ') {
+                } else if (!after.is(U' ') && in[i + 1] == unit(U' ')) {
                     ++out[o].spaces;
                 }
             }
@@ -161,13 +169,35 @@ std::string post_process_punct(std::string_view input, std::string_view text) {
             ++i;
         }
     }
+    return out;
+}
+
+}  // namespace
+
+std::string post_process_punct(std::string_view input, std::string_view text) {
+    std::string compared(input);
+    if (input.find("``") != std::string_view::npos && text.find("``") == std::string_view::npos)
+        compared = replace_all(input, "``", "\"");
+    // A line break or tab beside a mark stands apart from it as a space does.
+    for (char& c : compared)
+        if (c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') c = ' ';
+    const bool ascii = is_ascii(compared) && is_ascii(text);
+    const std::vector<Piece> out =
+        ascii ? matched_spacing(std::string_view(compared), text)
+              : matched_spacing(std::u32string_view(Text::scalars(compared)), std::u32string_view(Text::scalars(text)));
     std::string joined;
     joined.reserve(text.size() + 8);
     for (const Piece& piece : out) {
-        if (piece.kept) Text::appendScalar(joined, piece.scalar);
+        if (piece.kept) {
+            if (ascii) {
+                joined += static_cast<char>(piece.scalar);
+            } else {
+                Text::appendScalar(joined, piece.scalar);
+            }
+        }
         joined.append(piece.spaces, ' ');
     }
-    return collapse_spaces(joined);
+    return collapse_spaces(std::move(joined));
 }
 
 }  // namespace veve::fst::driver

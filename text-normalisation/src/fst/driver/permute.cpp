@@ -49,11 +49,70 @@ void extend(std::vector<std::string>& prefixes, const Field& field) {
     prefixes = std::move(extended);
 }
 
+bool preserves_order(const std::vector<Field>& fields) {
+    return std::any_of(fields.begin(), fields.end(), [](const Field& field) { return field.name == "preserve_order"; });
+}
+
+// Whether the list (or the list holding the field alone) has one ordering at every level, so
+// one rendering: the one in the given order.
+bool renders_once(const Field& field) {
+    const auto* group = std::get_if<std::vector<Field>>(&field.value.value);
+    if (!group) return true;
+    if (group->size() > 1 && !preserves_order(*group)) return false;
+    return std::all_of(group->begin(), group->end(), [](const Field& inner) { return renders_once(inner); });
+}
+
+bool renders_once(const std::vector<Field>& fields) {
+    if (fields.size() > 1 && !preserves_order(fields)) return false;
+    return std::all_of(fields.begin(), fields.end(), [](const Field& field) { return renders_once(field); });
+}
+
+// The length of the rendering in the given order, and that rendering appended: as extend
+// writes it, without the lists of prefixes that several orderings need.
+size_t rendering_size(const Field& field);
+
+size_t rendering_size(const std::vector<Field>& fields) {
+    size_t size = 0;
+    for (const Field& field : fields) size += rendering_size(field);
+    return size;
+}
+
+size_t rendering_size(const Field& field) {
+    if (const auto* text = std::get_if<std::string>(&field.value.value)) return field.name.size() + text->size() + 5;
+    if (std::holds_alternative<Val::Flag>(field.value.value)) return field.name.size() + 7;
+    return field.name.size() + rendering_size(std::get<std::vector<Field>>(field.value.value)) + 7;
+}
+
+void append_rendering(std::string& to, const std::vector<Field>& fields);
+
+void append_rendering(std::string& to, const Field& field) {
+    if (const auto* text = std::get_if<std::string>(&field.value.value)) {
+        to.append(field.name).append(": \"").append(*text).append("\" ");
+    } else if (std::holds_alternative<Val::Flag>(field.value.value)) {
+        to.append(field.name).append(": true ");
+    } else {
+        to.append(" ").append(field.name).append(" { ");
+        append_rendering(to, std::get<std::vector<Field>>(field.value.value));
+        to.append(" } ");
+    }
+}
+
+void append_rendering(std::string& to, const std::vector<Field>& fields) {
+    for (const Field& field : fields) append_rendering(to, field);
+}
+
 }  // namespace
 
 std::vector<std::string> permute(const std::vector<Field>& fields) {
-    const bool preserve = std::any_of(fields.begin(), fields.end(),
-                                      [](const Field& field) { return field.name == "preserve_order"; });
+    if (renders_once(fields)) {
+        std::string rendering;
+        rendering.reserve(rendering_size(fields));
+        append_rendering(rendering, fields);
+        std::vector<std::string> one;
+        one.push_back(std::move(rendering));
+        return one;
+    }
+    const bool preserve = preserves_order(fields);
     // The orderings as positions, in lexicographic order: the order perms gives them in.
     std::vector<size_t> order(fields.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -64,6 +123,14 @@ std::vector<std::string> permute(const std::vector<Field>& fields) {
         for (std::string& prefix : prefixes) renderings.push_back(std::move(prefix));
     } while (!preserve && std::next_permutation(order.begin(), order.end()));
     return renderings;
+}
+
+std::optional<std::string> only_rendering(const Field& field) {
+    if (!renders_once(field)) return std::nullopt;
+    std::string rendering;
+    rendering.reserve(rendering_size(field));
+    append_rendering(rendering, field);
+    return rendering;
 }
 
 }  // namespace veve::fst::driver

@@ -2,6 +2,7 @@
 
 #include "fst/driver/Field.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ std::vector<std::vector<Field>> perms(const std::vector<Field>& list);
 // preserve_order renders in its given order only; levels below it are still permuted.
 // Renderings of the first ordering come first. Nothing is capped.
 std::vector<std::string> permute(const std::vector<Field>& fields);
+
+// The rendering of the list holding the field alone, when that list has one rendering only (each
+// group below it of one field, or holding preserve_order); else none.
+std::optional<std::string> only_rendering(const Field& field);
 
 }  // namespace veve::fst::driver

@@ -14,6 +14,8 @@ constexpr std::string_view WIDE_ENDS[] = {"\xE3\x80\x82", "\xEF\xBC\x81", "\xEF\
 
 // The length of a full-width sentence end ending just before `at`, or 0.
 size_t wide_end_before(std::string_view text, size_t at) {
+    // Each of the marks ends in a byte of 0x80 or more, which ASCII text never has.
+    if (at == 0 || static_cast<unsigned char>(text[at - 1]) < 0x80) return 0;
     for (const std::string_view end : WIDE_ENDS)
         if (at >= end.size() && text.substr(at - end.size(), end.size()) == end) return end.size();
     return 0;

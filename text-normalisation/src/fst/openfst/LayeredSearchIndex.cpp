@@ -4,6 +4,7 @@
 #include <deque>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -96,6 +97,20 @@ LayeredSearchIndex::LayeredSearchIndex(const ::fst::StdVectorFst& fst) {
     }
     if (!searchable_arcs(fst) || epsilon_cycle(fst)) return;
 
+    // A grammar the index cannot hold is left to the full composition, and the index keeps nothing.
+    const auto abandon = [this] {
+        nodes_.clear();
+        node_ends_.clear();
+        steps_.clear();
+        step_weights_.clear();
+        ends_.clear();
+        outputs_.clear();
+        weights_.clear();
+        small_tables_.clear();
+        tables_.clear();
+        bytes_.clear();
+        start_ = -1;
+    };
     // Nodes are numbered as the search by position first meets them, from the start on.
     std::vector<int32_t> nodeOf(static_cast<size_t>(fst.NumStates()), -1);
     std::deque<StateId> pending;
@@ -104,6 +119,7 @@ LayeredSearchIndex::LayeredSearchIndex(const ::fst::StdVectorFst& fst) {
         if (id < 0) {
             id = static_cast<int32_t>(nodes_.size());
             nodes_.push_back({});
+            node_ends_.push_back({});
             pending.push_back(state);
         }
         return id;
@@ -122,12 +138,18 @@ LayeredSearchIndex::LayeredSearchIndex(const ::fst::StdVectorFst& fst) {
     std::vector<Frame> path;
     std::string written;
     std::vector<float> weighed;
-    std::vector<Step> steps;
+    // A step as it is found: its byte and where its weights are, beside what the search reads.
+    struct Found {
+        uint8_t byte;
+        uint32_t weights;
+        Step step;
+    };
+    std::vector<Found> steps;
     while (!pending.empty()) {
         const StateId from = pending.front();
         pending.pop_front();
         const auto id = static_cast<size_t>(nodeOf[static_cast<size_t>(from)]);
-        nodes_[id].first_end = static_cast<uint32_t>(ends_.size());
+        node_ends_[id].first = static_cast<uint32_t>(ends_.size());
         steps.clear();
         written.clear();
         weighed.clear();
@@ -160,35 +182,50 @@ LayeredSearchIndex::LayeredSearchIndex(const ::fst::StdVectorFst& fst) {
                 path.push_back({arc.nextstate, 0, outputSize, weightCount});
                 continue;
             }
-            steps.push_back({node_of(arc.nextstate), static_cast<uint8_t>(arc.ilabel), pools.output(written),
-                             pools.weights(weighed)});
+            const Span output = pools.output(written);
+            // Longer runs than a step records leave the grammar to the full composition.
+            if (output.size > UINT16_MAX || weighed.size() > UINT16_MAX) {
+                abandon();
+                return;
+            }
+            Step step{node_of(arc.nextstate), 0.0f, output.first, static_cast<uint16_t>(output.size),
+                      static_cast<uint16_t>(weighed.size())};
+            uint32_t weights = 0;
+            if (weighed.size() == 1) {
+                step.weight = weighed.front();
+            } else if (weighed.size() > 1) {
+                weights = pools.weights(weighed).first;
+            }
+            steps.push_back({static_cast<uint8_t>(arc.ilabel), weights, step});
             written.resize(outputSize);
             weighed.resize(weightCount);
         }
-        nodes_[id].end_end = static_cast<uint32_t>(ends_.size());
-        std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.byte < b.byte; });
+        node_ends_[id].second = static_cast<uint32_t>(ends_.size());
+        std::stable_sort(steps.begin(), steps.end(), [](const Found& a, const Found& b) { return a.byte < b.byte; });
         nodes_[id].first_step = static_cast<uint32_t>(steps_.size());
-        steps_.insert(steps_.end(), steps.begin(), steps.end());
-        for (const Step& step : steps) bytes_.push_back(step.byte);
+        for (const Found& found : steps) {
+            steps_.push_back(found.step);
+            step_weights_.push_back(found.weights);
+            bytes_.push_back(found.byte);
+        }
         nodes_[id].end_step = static_cast<uint32_t>(steps_.size());
         nodes_[id].table = NO_TABLE;
-        if (steps.size() > FEW_STEPS && steps.size() <= UINT16_MAX) {
-            nodes_[id].table = static_cast<uint32_t>(tables_.size());
+        for (size_t k = 0; k < steps.size() && k < INLINE_STEPS; ++k) nodes_[id].bytes[k] = steps[k].byte;
+        const auto table = [&](auto& pool) {
+            nodes_[id].table = static_cast<uint32_t>(pool.size());
             size_t at = 0;
             for (size_t byte = 0; byte < BYTE_TABLE; ++byte) {
                 while (at < steps.size() && steps[at].byte < byte) ++at;
-                tables_.push_back(static_cast<uint16_t>(at));
+                pool.push_back(static_cast<typename std::decay_t<decltype(pool)>::value_type>(at));
             }
+        };
+        if (steps.size() > FEW_STEPS && steps.size() <= BYTE_OFFSETS) {
+            table(small_tables_);
+        } else if (steps.size() > BYTE_OFFSETS && steps.size() <= UINT16_MAX) {
+            table(tables_);
         }
         if (steps_.size() > MAX_STEPS) {
-            nodes_.clear();
-            steps_.clear();
-            ends_.clear();
-            outputs_.clear();
-            weights_.clear();
-            tables_.clear();
-            bytes_.clear();
-            start_ = -1;
+            abandon();
             return;
         }
     }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -88,6 +89,10 @@ bool is_utf8(std::string_view bytes) {
     size_t i = 0;
     const auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
     while (i < bytes.size()) {
+        if (at(i) < 0x80) {
+            ++i;
+            continue;
+        }
         const Utf8Lead lead = utf8_lead(at(i));
         if (lead.length == 0 || i + lead.length > bytes.size()) return false;
         for (size_t k = 1; k < lead.length; ++k) {
@@ -193,30 +198,36 @@ struct Node {
     int32_t node = 0;
     float distance = 0.0f;
     int32_t previous = -1;  // the node it came from; -1 for the start
-    uint32_t step = 0;
+    // The index holds fewer steps than a 31-bit number counts. Both bit fields are zero in a
+    // node made by value (emplace_back()).
+    uint32_t step : 31;
     // Another link of exactly the same distance was met: which one wins depends on the order in
     // which the composition numbers its states.
-    bool tied = false;
+    uint32_t tied : 1;
 };
 
-// The nodes of one position by index node: looked through one by one while there are few, by
-// open addressing once there are more.
+// The nodes of one position by index node. A position's nodes are made while the one before it
+// is read, so they lie side by side at the end of the list of all nodes: the layer is a range of
+// it, looked through one by one while there are few, by open addressing once there are more.
 class Layer {
 public:
-    void clear() {
+    // An empty layer whose nodes are added from `first` on.
+    void start(int32_t first) {
         if (!slots_.empty()) {
             for (const size_t slot : used_) slots_[slot] = -1;
             used_.clear();
         }
-        members_.clear();
+        first_ = first;
+        end_ = first;
     }
-    const std::vector<int32_t>& members() const { return members_; }
-    void reserve(size_t n) { members_.reserve(n); }
+    int32_t first() const { return first_; }
+    int32_t end() const { return end_; }
+    bool empty() const { return end_ == first_; }
 
     // The search node of the index node at this position, or -1.
     int32_t find(const std::vector<Node>& nodes, int32_t node) const {
-        if (members_.size() <= FEW) {
-            for (const int32_t member : members_)
+        if (size() <= FEW) {
+            for (int32_t member = first_; member < end_; ++member)
                 if (nodes[static_cast<size_t>(member)].node == node) return member;
             return -1;
         }
@@ -226,14 +237,15 @@ public:
         }
     }
 
-    void add(const std::vector<Node>& nodes, int32_t member) {
-        members_.push_back(member);
-        if (members_.size() <= FEW) return;
-        if (members_.size() * 2 > slots_.size()) {
+    // Takes in the node just made, the last of the list.
+    void add(const std::vector<Node>& nodes) {
+        const int32_t member = end_++;
+        if (size() <= FEW) return;
+        if (size() * 2 > slots_.size()) {
             rebuild(nodes);
-        } else if (members_.size() == FEW + 1) {
+        } else if (size() == FEW + 1) {
             // The few were only listed; now all are placed.
-            for (const int32_t listed : members_) place(nodes, listed);
+            for (int32_t listed = first_; listed < end_; ++listed) place(nodes, listed);
         } else {
             place(nodes, member);
         }
@@ -242,6 +254,7 @@ public:
 private:
     static constexpr size_t FEW = 8;
 
+    size_t size() const { return static_cast<size_t>(end_ - first_); }
     size_t mask() const { return slots_.size() - 1; }
     size_t hash(int32_t node) const {
         return (static_cast<size_t>(static_cast<uint32_t>(node)) * 0x9E3779B97F4A7C15ULL >> 24) & mask();
@@ -257,12 +270,13 @@ private:
     void rebuild(const std::vector<Node>& nodes) {
         slots_.assign(std::max<size_t>(64, slots_.size() * 2), -1);
         used_.clear();
-        for (const int32_t member : members_) place(nodes, member);
+        for (int32_t member = first_; member < end_; ++member) place(nodes, member);
     }
 
     std::vector<int32_t> slots_;
     std::vector<size_t> used_;
-    std::vector<int32_t> members_;
+    int32_t first_ = 0;
+    int32_t end_ = 0;
 };
 
 // The answer of the search by position: decided (a result or none), or left to the full
@@ -279,6 +293,15 @@ float plus(float distance, const float* weights, uint32_t count) {
     return distance;
 }
 
+// Most steps write one byte or none, for which a call to copy costs more than the copy.
+void copy_output(std::string_view written, char* to) {
+    if (written.size() == 1) {
+        *to = written.front();
+    } else if (!written.empty()) {
+        std::memcpy(to, written.data(), written.size());
+    }
+}
+
 // The best path of the composition found position by position, building only the states the
 // bytes lead to: each node of a position takes its steps that read the next byte into the next
 // position (LayeredSearchIndex). Path weights are summed along the path in the order of its
@@ -293,25 +316,26 @@ LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
     if (index.start() < 0) return {true, std::nullopt};
 
     std::vector<Node> nodes;
-    nodes.reserve(4 * text.size() + 16);
+    // About one node per byte: most grammars keep one or two paths alive at a time. A first
+    // block below the allocator's large sizes keeps it from sorting its free lists on each call.
+    nodes.reserve(text.size() + 16);
     nodes.emplace_back().node = index.start();
     Layer layers[2];
-    layers[0].reserve(16);
-    layers[1].reserve(16);
     Layer* here = &layers[0];
     Layer* next = &layers[1];
-    here->add(nodes, 0);
+    here->start(0);
+    here->add(nodes);
 
     for (const char c : text) {
         const auto byte = static_cast<uint8_t>(c);
-        next->clear();
-        for (const int32_t member : here->members()) {
+        next->start(static_cast<int32_t>(nodes.size()));
+        for (int32_t member = here->first(); member < here->end(); ++member) {
             const float distance = nodes[static_cast<size_t>(member)].distance;
             const Index::Node& from = index.node(nodes[static_cast<size_t>(member)].node);
             const auto [first, end] = index.steps_reading(from, byte);
             for (uint32_t s = first; s < end; ++s) {
                 const Index::Step& step = index.step(s);
-                const float candidate = plus(distance, index.weights(step.weights), step.weights.size);
+                const float candidate = index.after(distance, s);
                 const int32_t at = next->find(nodes, step.next);
                 if (at < 0) {
                     // Filled field by field: a node built aside and copied in whole would be
@@ -321,7 +345,7 @@ LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
                     added.distance = candidate;
                     added.previous = member;
                     added.step = s;
-                    next->add(nodes, static_cast<int32_t>(nodes.size() - 1));
+                    next->add(nodes);
                     continue;
                 }
                 Node& reached = nodes[static_cast<size_t>(at)];
@@ -336,7 +360,7 @@ LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
                 }
             }
         }
-        if (next->members().empty()) return {true, std::nullopt};
+        if (next->empty()) return {true, std::nullopt};
         std::swap(here, next);
     }
 
@@ -344,10 +368,10 @@ LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
     uint32_t bestEnd = 0;
     float bestTotal = INFINITE;
     bool shared = false;
-    for (const int32_t member : here->members()) {
+    for (int32_t member = here->first(); member < here->end(); ++member) {
         const Node& node = nodes[static_cast<size_t>(member)];
-        const Index::Node& at = index.node(node.node);
-        for (uint32_t e = at.first_end; e < at.end_end; ++e) {
+        const auto [firstEnd, endEnd] = index.ends_of(node.node);
+        for (uint32_t e = firstEnd; e < endEnd; ++e) {
             const Index::End& end = index.end(e);
             const float total = plus(node.distance, index.weights(end.weights), end.weights.size);
             if (total == INFINITE) continue;
@@ -363,19 +387,25 @@ LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
     }
     if (best < 0) return {true, std::nullopt};
     if (shared) return {};
-    // The steps of the path, found from the end back; their bytes are then written in order.
-    std::vector<uint32_t> path;
-    path.reserve(text.size());
-    for (int32_t at = best; at >= 0; at = nodes[static_cast<size_t>(at)].previous) {
+    // The path, followed from the end back: once to meet its ties and count what it writes, then
+    // again to write each step's bytes in place, from the last byte to the first.
+    const Index::Span last = index.end(bestEnd).output;
+    size_t size = last.size;
+    for (int32_t at = best;; at = nodes[static_cast<size_t>(at)].previous) {
         const Node& node = nodes[static_cast<size_t>(at)];
         if (node.tied) return {};
         if (node.previous < 0) break;
-        path.push_back(node.step);
+        size += index.step_output(node.step).size;
     }
-    std::string bytes;
-    for (auto step = path.rbegin(); step != path.rend(); ++step) bytes += index.output(index.step(*step).output);
-    bytes += index.output(index.end(bestEnd).output);
-    if (bytes.empty()) return {true, std::nullopt};
+    if (size == 0) return {true, std::nullopt};
+    std::string bytes(size, '\0');
+    char* to = bytes.data() + size - last.size;
+    copy_output(index.output(last), to);
+    for (int32_t at = best; nodes[static_cast<size_t>(at)].previous >= 0; at = nodes[static_cast<size_t>(at)].previous) {
+        const std::string_view written = index.output(index.step_output(nodes[static_cast<size_t>(at)].step));
+        to -= written.size();
+        copy_output(written, to);
+    }
     return {true, repair_utf8(std::move(bytes))};
 }
 
