@@ -13,6 +13,10 @@ bool is_letters(std::string_view text) { return !text.empty() && std::all_of(tex
 
 bool contains_digit(std::string_view text) { return std::any_of(text.begin(), text.end(), is_digit); }
 
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string lower(std::string_view text) {
     std::string out(text);
     for (char& c : out)

@@ -23,6 +23,9 @@ bool is_letters(std::string_view text);
 
 bool contains_digit(std::string_view text);
 
+// True when every byte is ASCII (below 0x80); so for the empty text.
+bool is_ascii(std::string_view text);
+
 std::string lower(std::string_view text);
 std::string upper(std::string_view text);
 

@@ -381,10 +381,10 @@ std::shared_ptr<MLFeatureProvider> MLModel::Impl::run(const MLFeatureProvider& i
                                "An output backing names \"" + name + "\", which is no output of the model");
     }
 
-    // The network stays leased until its outputs are written: they are its own buffers, which the
-    // next run reuses, and copying them out first would cost a second copy (and fresh pages) of
-    // every output and state on each step. Given back however the run ends, so a failed run does
-    // not cost an instance.
+    // The instance stays leased until its outputs are written: they are its own arrays, which its
+    // next run overwrites, and copying them out first would cost a second copy (and fresh pages)
+    // of every output and state on each step. Given back however the run ends, so a failed run
+    // does not cost an instance.
     struct Lease {
         const Impl& owner;
         Instance instance;

@@ -1,23 +1,17 @@
 #include "fst/driver/TagParser.h"
 
+#include "ascii.h"
 #include "platform/foundation/Text.h"
-
-#include <algorithm>
 
 namespace veve::fst::driver {
 namespace {
 
 using platform::foundation::Text;
 
-bool is_name_character(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_name_character(char c) { return ascii::is_alphanumeric(c) || c == '_'; }
 
 std::string valid_utf8(std::string_view text) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii || Text::isValidUtf8(text)) return std::string(text);
+    if (ascii::is_ascii(text) || Text::isValidUtf8(text)) return std::string(text);
     return Text::fromScalars(Text::scalars(text));
 }
 
@@ -69,7 +63,7 @@ std::vector<Field> TagParser::fields() {
         if (ownName == "preserve_order") {
             if (!at_end() && text_[at_] == ':') ++at_;
             skip_white_space();
-            while (!at_end() && is_ascii_letter(text_[at_])) ++at_;
+            while (!at_end() && ascii::is_letter(text_[at_])) ++at_;
             read.push_back({std::move(ownName), Val{Val::Flag{}}});
             continue;
         }

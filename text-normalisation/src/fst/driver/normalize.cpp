@@ -1,5 +1,6 @@
 #include "fst/driver/normalize.h"
 
+#include "ascii.h"
 #include "fst/driver/TagParser.h"
 #include "fst/driver/permute.h"
 #include "fst/engine.h"
@@ -110,10 +111,6 @@ struct Piece {
 
 namespace {
 
-bool is_ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The spacing of the marks matched over the two texts' scalars: the scalars themselves
 // (std::u32string_view) or, for texts all ASCII, their bytes (std::string_view), which are the
 // same values and need no decoding.
@@ -181,20 +178,14 @@ std::string post_process_punct(std::string_view input, std::string_view text) {
     // A line break or tab beside a mark stands apart from it as a space does.
     for (char& c : compared)
         if (c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') c = ' ';
-    const bool ascii = is_ascii(compared) && is_ascii(text);
     const std::vector<Piece> out =
-        ascii ? matched_spacing(std::string_view(compared), text)
-              : matched_spacing(std::u32string_view(Text::scalars(compared)), std::u32string_view(Text::scalars(text)));
+        ascii::is_ascii(compared) && ascii::is_ascii(text)
+            ? matched_spacing(std::string_view(compared), text)
+            : matched_spacing(std::u32string_view(Text::scalars(compared)), std::u32string_view(Text::scalars(text)));
     std::string joined;
     joined.reserve(text.size() + 8);
     for (const Piece& piece : out) {
-        if (piece.kept) {
-            if (ascii) {
-                joined += static_cast<char>(piece.scalar);
-            } else {
-                Text::appendScalar(joined, piece.scalar);
-            }
-        }
+        if (piece.kept) Text::appendScalar(joined, piece.scalar);
         joined.append(piece.spaces, ' ');
     }
     return collapse_spaces(std::move(joined));

@@ -20,23 +20,37 @@ std::vector<std::vector<Field>> perms(const std::vector<Field>& list) {
 
 namespace {
 
+// How a field is written: a text or a flag whole, a group around its fields' rendering. The
+// sizes are those of what each writes.
+void append_text(std::string& to, const std::string& name, const std::string& text) {
+    to.append(name).append(": \"").append(text).append("\" ");
+}
+void append_flag(std::string& to, const std::string& name) { to.append(name).append(": true "); }
+void open_group(std::string& to, const std::string& name) { to.append(" ").append(name).append(" { "); }
+void close_group(std::string& to) { to.append(" } "); }
+size_t text_size(const std::string& name, const std::string& text) { return name.size() + text.size() + 5; }
+size_t flag_size(const std::string& name) { return name.size() + 7; }
+size_t group_size(const std::string& name, size_t inner) { return name.size() + inner + 7; }
+
 // Each prefix followed by the field's renderings, in place where the field has one.
 void extend(std::vector<std::string>& prefixes, const Field& field) {
     if (const auto* text = std::get_if<std::string>(&field.value.value)) {
         for (std::string& prefix : prefixes) {
-            prefix.reserve(prefix.size() + field.name.size() + text->size() + 5);
-            prefix.append(field.name).append(": \"").append(*text).append("\" ");
+            prefix.reserve(prefix.size() + text_size(field.name, *text));
+            append_text(prefix, field.name, *text);
         }
         return;
     }
     if (std::holds_alternative<Val::Flag>(field.value.value)) {
-        for (std::string& prefix : prefixes) prefix.append(field.name).append(": true ");
+        for (std::string& prefix : prefixes) append_flag(prefix, field.name);
         return;
     }
     const std::vector<std::string> inner = permute(std::get<std::vector<Field>>(field.value.value));
     const auto append = [&](std::string& to, const std::string& rendering) {
-        to.reserve(to.size() + field.name.size() + rendering.size() + 7);
-        to.append(" ").append(field.name).append(" { ").append(rendering).append(" } ");
+        to.reserve(to.size() + group_size(field.name, rendering.size()));
+        open_group(to, field.name);
+        to.append(rendering);
+        close_group(to);
     };
     if (inner.size() == 1) {
         for (std::string& prefix : prefixes) append(prefix, inner.front());
@@ -78,22 +92,22 @@ size_t rendering_size(const std::vector<Field>& fields) {
 }
 
 size_t rendering_size(const Field& field) {
-    if (const auto* text = std::get_if<std::string>(&field.value.value)) return field.name.size() + text->size() + 5;
-    if (std::holds_alternative<Val::Flag>(field.value.value)) return field.name.size() + 7;
-    return field.name.size() + rendering_size(std::get<std::vector<Field>>(field.value.value)) + 7;
+    if (const auto* text = std::get_if<std::string>(&field.value.value)) return text_size(field.name, *text);
+    if (std::holds_alternative<Val::Flag>(field.value.value)) return flag_size(field.name);
+    return group_size(field.name, rendering_size(std::get<std::vector<Field>>(field.value.value)));
 }
 
 void append_rendering(std::string& to, const std::vector<Field>& fields);
 
 void append_rendering(std::string& to, const Field& field) {
     if (const auto* text = std::get_if<std::string>(&field.value.value)) {
-        to.append(field.name).append(": \"").append(*text).append("\" ");
+        append_text(to, field.name, *text);
     } else if (std::holds_alternative<Val::Flag>(field.value.value)) {
-        to.append(field.name).append(": true ");
+        append_flag(to, field.name);
     } else {
-        to.append(" ").append(field.name).append(" { ");
+        open_group(to, field.name);
         append_rendering(to, std::get<std::vector<Field>>(field.value.value));
-        to.append(" } ");
+        close_group(to);
     }
 }
 
