@@ -16,8 +16,9 @@ MicActivityWatcher::MicActivityWatcher(std::chrono::duration<double> debounce, O
     : debounce_(debounce), own_(std::move(own)), alive_(std::make_shared<MicActivityWatcher*>(this)), queue_(queueLabel) {}
 
 MicActivityWatcher::~MicActivityWatcher() {
-    alive_.reset();
     queue_.sync([this] {
+        // On the queue, whose work copies it: work queued after this finds the watcher gone.
+        alive_.reset();
         // Ends the connection's thread, so no notification posts after this.
         connection_.reset();
         pendingGeneration_ = 0;

@@ -53,7 +53,7 @@ Recorder::~Recorder() {
 }
 
 void Recorder::setOnBuffer(BufferHandler handler) {
-    onBuffer_.store(handler ? std::make_shared<BufferHandler>(std::move(handler)) : nullptr);
+    onBuffer_.set(std::move(handler));
 }
 
 float Recorder::currentLevel() const {
@@ -180,7 +180,7 @@ void Recorder::process(const AVAudioPCMBuffer& buffer) {
         }
     }
 
-    if (auto handler = onBuffer_.load()) (*handler)(buffer);
+    if (auto handler = onBuffer_.get()) (*handler)(buffer);
 }
 
 void Recorder::noteWriteFailure(const std::string& what, const std::string& reason) {

@@ -11,6 +11,7 @@
 
 #include "app/capture/AudioInputDevice.h"
 #include "app/capture/RecorderError.h"
+#include "app/capture/detail/HandlerSlot.h"
 #include "core/models/ActiveAppContext.h"
 #include "core/models/Recording.h"
 #include "platform/avfoundation/AVAudioEngine.h"
@@ -91,7 +92,7 @@ private:
     float currentLevel_ = 0;
     std::optional<std::string> writeError_;  // under meter_
     std::atomic<std::uint64_t> failedWrites_{0};
-    std::atomic<std::shared_ptr<BufferHandler>> onBuffer_;
+    detail::HandlerSlot<BufferHandler> onBuffer_;
     AudioInputDevice device_;
     bool captureSystemAudio_;
     bool captureWindowTitles_;

@@ -93,7 +93,7 @@ float SystemAudioCapturer::signalLevel(const CMSampleBuffer& buffer) {
 }
 
 void SystemAudioCapturer::setOnSampleBuffer(SampleBufferHandler handler) {
-    onSampleBuffer_.store(handler ? std::make_shared<SampleBufferHandler>(std::move(handler)) : nullptr);
+    onSampleBuffer_.set(std::move(handler));
 }
 
 float SystemAudioCapturer::level() const {
@@ -292,7 +292,7 @@ void SystemAudioCapturer::ingest(const CMSampleBuffer& buffer) {
         levelAt_ = now;
         if (measured > audibleLevel) lastAudibleAt_ = now;
     }
-    if (auto handler = onSampleBuffer_.load()) (*handler)(buffer);
+    if (auto handler = onSampleBuffer_.get()) (*handler)(buffer);
 }
 
 std::optional<Url> SystemAudioCapturer::stop() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -8,6 +7,7 @@
 #include <optional>
 
 #include "app/capture/SystemAudioTap.h"
+#include "app/capture/detail/HandlerSlot.h"
 #include "platform/avfoundation/AVAssetWriter.h"
 #include "platform/avfoundation/AVAssetWriterInput.h"
 #include "platform/avfoundation/CMSampleBuffer.h"
@@ -117,7 +117,7 @@ private:
     float levelValue_ = 0;
     platform::foundation::Date levelAt_;
     bool stopRequested_ = false;
-    std::atomic<std::shared_ptr<SampleBufferHandler>> onSampleBuffer_;
+    detail::HandlerSlot<SampleBufferHandler> onSampleBuffer_;
     // Last, so it is drained and stopped first: no buffer reaches a capturer being destroyed.
     platform::foundation::SerialQueue queue_{queueLabel};
 };
