@@ -1,7 +1,8 @@
 #include "aurivox/tts/zezidudod/g2p/mandarin/MandarinBopomofoMap.h"
 
 #include <array>
-#include <atomic>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace aurivox {
@@ -37,10 +38,18 @@ std::string sibilantIFix(std::string_view initial, std::string final) {
     return final;
 }
 
-std::atomic<std::shared_ptr<const CharacterSet>>& punctuationSlot() {
-    static std::atomic<std::shared_ptr<const CharacterSet>> slot{std::make_shared<const CharacterSet>(CharacterSet{
+// Readers take the set under the lock and keep it while a new one is set. A lock rather than an
+// atomic shared pointer: libstdc++ 12 releases that one's inner lock without ordering after a
+// load, so the load's read is not ordered before the next store.
+struct PunctuationSlot {
+    std::mutex lock;
+    std::shared_ptr<const CharacterSet> characters = std::make_shared<const CharacterSet>(CharacterSet{
         ";", ":", ",", ".", "!", "?", "/", "\u2014", "\u2026", "\"", "(", ")", "\u201C", "\u201D", " ",
-    })};
+    });
+};
+
+PunctuationSlot& punctuationSlot() {
+    static PunctuationSlot slot;
     return slot;
 }
 
@@ -104,11 +113,16 @@ std::optional<std::string> MandarinBopomofoMap::encode(std::string_view syllable
 }
 
 std::shared_ptr<const CharacterSet> MandarinBopomofoMap::allowedPunctuation() {
-    return punctuationSlot().load();
+    PunctuationSlot& slot = punctuationSlot();
+    std::lock_guard lock(slot.lock);
+    return slot.characters;
 }
 
 void MandarinBopomofoMap::setAllowedPunctuation(CharacterSet characters) {
-    punctuationSlot().store(std::make_shared<const CharacterSet>(std::move(characters)));
+    std::shared_ptr<const CharacterSet> next = std::make_shared<const CharacterSet>(std::move(characters));
+    PunctuationSlot& slot = punctuationSlot();
+    std::lock_guard lock(slot.lock);
+    slot.characters.swap(next);  // the old set goes once the lock is released
 }
 
 }  // namespace aurivox
