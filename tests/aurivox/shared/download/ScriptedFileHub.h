@@ -43,7 +43,7 @@ public:
 
     static constexpr const char* prefix = "/Orvella/repo/resolve/main/";
 
-    explicit ScriptedFileHub(mirelo::testing::LoopbackServer& server) {
+    explicit ScriptedFileHub(mirelo::testing::LoopbackServer& server) : server_(server) {
         server.server().set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
             const_cast<httplib::Request&>(request).ranges.clear();
             return httplib::Server::HandlerResponse::Unhandled;
@@ -53,7 +53,12 @@ public:
             [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); });
     }
 
-    ~ScriptedFileHub() { released = true; }
+    // The handlers use the hub: held ones are let go and the server stops, its handlers done,
+    // before the hub goes.
+    ~ScriptedFileHub() {
+        released = true;
+        server_.stop();
+    }
 
     void put(const std::string& path, File file) {
         std::lock_guard lock(mutex_);
@@ -123,6 +128,7 @@ private:
         serve(file, request, response);
     }
 
+    mirelo::testing::LoopbackServer& server_;
     std::mutex mutex_;
     std::map<std::string, File> files_;
     std::map<std::string, Handler> handlers_;

@@ -29,7 +29,7 @@ class SyntheticHub {
 public:
     using File = ScriptedFileHub::File;
 
-    explicit SyntheticHub(mirelo::testing::LoopbackServer& server) {
+    explicit SyntheticHub(mirelo::testing::LoopbackServer& server) : server_(server) {
         server.server().set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
             const_cast<httplib::Request&>(request).ranges.clear();
             return httplib::Server::HandlerResponse::Unhandled;
@@ -42,6 +42,13 @@ public:
                             [this](const httplib::Request& request, httplib::Response& response) {
                                 serveFile(request, response);
                             });
+    }
+
+    // The handlers use the hub, so the server stops, its handlers done, before the hub goes.
+    ~SyntheticHub() {
+        holdFilesUntilInFlight(0);
+        flightChanged_.notify_all();
+        server_.stop();
     }
 
     void put(const std::string& repo, const std::string& revision, const std::string& path, std::string body) {
@@ -202,6 +209,7 @@ private:
         ScriptedFileHub::serve(file, request, response);
     }
 
+    mirelo::testing::LoopbackServer& server_;
     std::mutex mutex_;
     std::map<std::string, std::map<std::string, File>> files_;  // "<repo>@<revision>" -> path -> file
     std::map<std::string, long long> listedSizes_;
