@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -83,6 +84,10 @@ protected:
         env["MIRELO_OBSIDIAN_REGISTRY"] = (dir.path() / "obsidian.json").string();
         env["PULSE_SERVER"] = "unix:" + (dir.path() / "no-pulse").string();
         env["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
+        // A sanitized build's program reads its sanitizer's settings (suppressions among them)
+        // from these, as the test itself does.
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+            if (const char* value = std::getenv(name)) env[name] = value;
 
         AppConfig config = testConfig(root(), dir.path() / "context.json");
         ConfigStore(support() / "config.json").save(config);

@@ -1,10 +1,14 @@
 #include "BinaryFixture.h"
+#include "support/SanitizerSlowdown.h"
 
 namespace mirelo::testing {
 namespace {
 
 using Reason = ChildProcess::TerminationReason;
 using std::chrono::milliseconds;
+
+// How soon "at once" is; the controller's quit wait takes longer than this in a plain build.
+constexpr milliseconds atOnce{1500 * sanitizerSlowdown()};
 
 constexpr const char* carryLine = "relaunch: quitting with a recording live — carrying it forward";
 
@@ -18,7 +22,7 @@ TEST_F(BinaryFixture, SigtermWhileIdleEndsAtOnceWithZero) {
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->reason, Reason::exit);
     EXPECT_EQ(outcome->terminationStatus, 0);
-    EXPECT_LT(Clock::now() - sent, milliseconds(1500));
+    EXPECT_LT(Clock::now() - sent, atOnce);
     EXPECT_FALSE(logged(carryLine));
 }
 
@@ -55,7 +59,7 @@ TEST_F(BinaryFixture, SigtermDuringARecordingCarriesItIntoTheNextLaunch) {
     EXPECT_EQ(outcome->reason, Reason::exit);
     EXPECT_EQ(outcome->terminationStatus, 0);
     EXPECT_GT(took, milliseconds(1500));  // the controller's whole quit wait
-    EXPECT_LT(took, milliseconds(6000));
+    EXPECT_LT(took, milliseconds(6000 * sanitizerSlowdown()));
     EXPECT_TRUE(logged(carryLine));
     EXPECT_TRUE(std::filesystem::exists(support() / "relaunch.json"));
     EXPECT_TRUE(std::filesystem::exists(support() / "fragments.json"));
@@ -74,7 +78,7 @@ TEST_F(BinaryFixture, SigtermDuringARecordingCarriesItIntoTheNextLaunch) {
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->reason, Reason::exit);
     EXPECT_EQ(ended->terminationStatus, 0);
-    EXPECT_LT(Clock::now() - first, milliseconds(1500));
+    EXPECT_LT(Clock::now() - first, atOnce);
 }
 
 TEST_F(BinaryFixture, SigtermEndsTheSelfCheckTheDefaultWay) {
