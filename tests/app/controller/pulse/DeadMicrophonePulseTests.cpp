@@ -183,8 +183,8 @@ TEST_P(DeadMicrophone, IsExplainedAndReplacedWhereItCanBe) {
     auto& controller = *controller_;
     elapse(19.9);
     EXPECT_EQ(lines_.count("deadmic: "), 0) << "not before 20 s";
+    startPromptClock();
     elapse(0.2);
-    promptShown();
     ASSERT_TRUE(lines_.contains(c.logLine)) << ::testing::PrintToString(lines_.lines());
 
     if (c.title.isEmpty()) {

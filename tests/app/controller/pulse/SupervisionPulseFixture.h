@@ -75,10 +75,11 @@ protected:
         ASSERT_NE(button, nullptr);
         button->click();
     }
-    // Call right after the tick that showed a prompt.
-    void promptShown() { shownAt_.start(); }
+    // Call right before the ticks that show a prompt: a slow tick after the one that showed it
+    // then never makes the prompt seem to have closed early.
+    void startPromptClock() { shownAt_.start(); }
     // How long, in prompt seconds, the prompt showing now stayed up by itself since
-    // promptShown(); none when it is still up after `patience` of them.
+    // startPromptClock(); none when it is still up after `patience` of them.
     std::optional<double> secondsUntilClosed(double patience = 30) {
         if (!shownAt_.isValid()) shownAt_.start();
         const bool closed = waitFor([&] { return prompts_.panel() == nullptr; },

@@ -130,8 +130,8 @@ TEST_F(StalledLiveTranscript, IsPromptedOnceAfterThreeMinutesWithoutATurn) {
     otherSideAt(150);
     elapse(29);  // 179 s: never before the recording is 180 s old
     EXPECT_EQ(prompts_.panel(), nullptr);
+    startPromptClock();
     elapse(2.2);
-    promptShown();
     ASSERT_NE(prompts_.panel(), nullptr);
     EXPECT_EQ(promptTitle(), "Live transcript stalled");
     EXPECT_EQ(promptBody(), "The call is audible but nothing has transcribed for a few minutes. The audio is still "
