@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "core/stages/PersistError.h"
 #include "core/stages/PersistStage.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
+#include "support/PrivateMounts.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -22,6 +22,7 @@ using platform::foundation::FileIO;
 using platform::foundation::Iso8601;
 using platform::foundation::Url;
 using platform::foundation::Uuid;
+using mirelo::testing::PrivateMounts;
 
 namespace {
 
@@ -407,20 +408,34 @@ TEST_F(PersistStageTest, AMissingAudioFilesNothing) {
     EXPECT_EQ(finalPaths(), std::vector<fs::path>{dir / "earlier"});
 }
 
-// A knowledge root on a real, small file system (a tmpfs of 256 KiB mounted for the test; the
-// tests run as root in CI) that fills up while filing.
-class PersistOnAFullDisk : public PersistStageTest {
+// A knowledge root on a real, small file system that fills up while filing: a tmpfs of 256 KiB
+// mounted in a child process of its own mount namespace. Each test runs twice: as the process
+// is (CI runs as root, which may mount), and having given up the right to mount, where only a
+// user namespace makes the mount possible, as on a machine that refuses mounts.
+class PersistOnAFullDisk : public PersistStageTest,
+                           public ::testing::WithParamInterface<PrivateMounts::Privilege> {
 protected:
-    void SetUp() override {
+    // Runs `body` with the knowledge root on the small disk; its failures are the test's.
+    void onSmallDisk(const std::function<void()>& body) {
         fs::create_directories(disk);
-        if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0)
-            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-        mounted = true;
-        root = disk / "Notes";
-        fs::create_directories(root);
-    }
-    void TearDown() override {
-        if (mounted) ::umount2(disk.c_str(), MNT_DETACH);
+        const auto outcome = PrivateMounts::run(
+            [&] {
+                PrivateMounts::mountSmallDisk(disk.string(), 256 * 1024);
+                root = disk / "Notes";
+                fs::create_directories(root);
+                body();
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            },
+            GetParam());
+        if (!outcome.ran) {
+            if (PrivateMounts::maySkip()) GTEST_SKIP() << "no private small disk here: " << outcome.refusal;
+            FAIL() << "no private small disk: " << outcome.refusal;
+        }
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        if (GetParam() == PrivateMounts::Privilege::dropped) {
+            EXPECT_TRUE(outcome.userNamespace) << "without the right to mount only a user namespace can mount";
+        }
+        EXPECT_TRUE(fs::is_empty(disk)) << "the small disk is the child's alone";
     }
 
     // Every entry under the root, hidden ones included.
@@ -432,65 +447,76 @@ protected:
     }
 
     fs::path disk = dir / "disk";
-    bool mounted = false;
 };
 
-TEST_F(PersistOnAFullDisk, NothingOfAFilingThatRunsOutOfSpaceIsLeftAndItSaysSo) {
-    struct Case {
-        const char* name;
-        std::size_t transcriptBytes;
-        std::size_t audioBytes;
-        std::optional<std::string> summary;
-    };
-    const std::vector<Case> cases{
-        {"the audio does not fit", 0, 1 << 20, std::nullopt},
-        {"the note does not fit", 1 << 20, 5, std::nullopt},
-        {"the summary does not fit", 0, 5, std::string(1 << 20, 's')},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        FileIO::write(scratch / "2025-03-04-0905-zoom.md", summarisedNote + std::string(c.transcriptBytes, 'x'));
-        FileIO::write(scratch / "audio-archive.m4a", std::string(c.audioBytes, 'a'));
-        context.summaryURL.reset();
-        if (c.summary) {
-            FileIO::write(scratch / "summary.md", *c.summary);
-            context.summaryURL = Url::fileURL(scratch / "summary.md");
-        }
-        route("Clients/Acme/");
-        context.finalPaths = {Url::fileURL(dir / "earlier")};
-        try {
-            stage().run(context, {});
-            ADD_FAILURE() << "filed";
-        } catch (const PersistError& error) {
-            EXPECT_EQ(error.kind(), PersistError::Kind::notEnoughSpace);
-            EXPECT_EQ(std::string(error.what()), "There is not enough space in " + (root / "Clients/Acme/").string() +
-                                                     " to file the recording; nothing was filed.");
-        }
-        EXPECT_EQ(entries(), std::vector<fs::path>{}) << "no note, no part of a file, no folder made for them";
-        EXPECT_EQ(finalPaths(), std::vector<fs::path>{dir / "earlier"});
-    }
+INSTANTIATE_TEST_SUITE_P(Privilege, PersistOnAFullDisk,
+                         ::testing::Values(PrivateMounts::Privilege::asGiven,
+                                           PrivateMounts::Privilege::dropped),
+                         [](const auto& info) {
+                             return info.param == PrivateMounts::Privilege::asGiven ? "AsGiven"
+                                                                                            : "WithoutTheRightToMount";
+                         });
 
-    // With the space there, the same recording files in full.
-    FileIO::write(scratch / "2025-03-04-0905-zoom.md", summarisedNote);
-    FileIO::write(scratch / "audio-archive.m4a", "AUDIO");
-    context.summaryURL.reset();
-    stage().run(context, {});
-    EXPECT_EQ(entries(), (std::vector<fs::path>{root / "Clients", root / "Clients" / "Acme",
-                                                root / "Clients" / "Acme" / "2025-03-04-0905-zoom.m4a",
-                                                root / "Clients" / "Acme" / "2025-03-04-0905-zoom.md"}));
+TEST_P(PersistOnAFullDisk, NothingOfAFilingThatRunsOutOfSpaceIsLeftAndItSaysSo) {
+    onSmallDisk([&] {
+        struct Case {
+            const char* name;
+            std::size_t transcriptBytes;
+            std::size_t audioBytes;
+            std::optional<std::string> summary;
+        };
+        const std::vector<Case> cases{
+            {"the audio does not fit", 0, 1 << 20, std::nullopt},
+            {"the note does not fit", 1 << 20, 5, std::nullopt},
+            {"the summary does not fit", 0, 5, std::string(1 << 20, 's')},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            FileIO::write(scratch / "2025-03-04-0905-zoom.md", summarisedNote + std::string(c.transcriptBytes, 'x'));
+            FileIO::write(scratch / "audio-archive.m4a", std::string(c.audioBytes, 'a'));
+            context.summaryURL.reset();
+            if (c.summary) {
+                FileIO::write(scratch / "summary.md", *c.summary);
+                context.summaryURL = Url::fileURL(scratch / "summary.md");
+            }
+            route("Clients/Acme/");
+            context.finalPaths = {Url::fileURL(dir / "earlier")};
+            try {
+                stage().run(context, {});
+                ADD_FAILURE() << "filed";
+            } catch (const PersistError& error) {
+                EXPECT_EQ(error.kind(), PersistError::Kind::notEnoughSpace);
+                EXPECT_EQ(std::string(error.what()), "There is not enough space in " + (root / "Clients/Acme/").string() +
+                                                         " to file the recording; nothing was filed.");
+            }
+            EXPECT_EQ(entries(), std::vector<fs::path>{}) << "no note, no part of a file, no folder made for them";
+            EXPECT_EQ(finalPaths(), std::vector<fs::path>{dir / "earlier"});
+        }
+
+        // With the space there, the same recording files in full.
+        FileIO::write(scratch / "2025-03-04-0905-zoom.md", summarisedNote);
+        FileIO::write(scratch / "audio-archive.m4a", "AUDIO");
+        context.summaryURL.reset();
+        stage().run(context, {});
+        EXPECT_EQ(entries(), (std::vector<fs::path>{root / "Clients", root / "Clients" / "Acme",
+                                                    root / "Clients" / "Acme" / "2025-03-04-0905-zoom.m4a",
+                                                    root / "Clients" / "Acme" / "2025-03-04-0905-zoom.md"}));
+    });
 }
 
 // Filing the same recording again onto a full disk keeps its earlier files whole.
-TEST_F(PersistOnAFullDisk, ARefilingThatRunsOutOfSpaceKeepsTheEarlierFiles) {
-    route("Clients/");
-    stage().run(context, {});
-    const auto filed = entries();
-    const std::string note = FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.md");
-    FileIO::write(scratch / "audio-archive.m4a", std::string(1 << 20, 'a'));
-    EXPECT_THROW(stage().run(context, {}), PersistError);
-    EXPECT_EQ(entries(), filed);
-    EXPECT_EQ(FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.md"), note);
-    EXPECT_EQ(FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.m4a"), "AUDIO");
+TEST_P(PersistOnAFullDisk, ARefilingThatRunsOutOfSpaceKeepsTheEarlierFiles) {
+    onSmallDisk([&] {
+        route("Clients/");
+        stage().run(context, {});
+        const auto filed = entries();
+        const std::string note = FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.md");
+        FileIO::write(scratch / "audio-archive.m4a", std::string(1 << 20, 'a'));
+        EXPECT_THROW(stage().run(context, {}), PersistError);
+        EXPECT_EQ(entries(), filed);
+        EXPECT_EQ(FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.md"), note);
+        EXPECT_EQ(FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.m4a"), "AUDIO");
+    });
 }
 
 TEST_F(PersistStageTest, AnAudioAlreadyInPlaceIsNotDestroyed) {
