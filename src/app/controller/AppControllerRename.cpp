@@ -31,7 +31,7 @@ void AppController::promptRename(const Uuid& id) {
     alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     alert.setDefaultButton(renameButton);
     auto* field = new QLineEdit(QString::fromStdString(row->title), &alert);
-    field->setFixedSize(288, 24);
+    field->setFixedSize(QSize(288, 24).expandedTo(field->minimumSizeHint()));
     field->selectAll();
     // Below the texts and above the buttons, where an alert's accessory sits.
     if (auto* grid = qobject_cast<QGridLayout*>(alert.layout())) {

@@ -117,7 +117,7 @@ GeneralPane::GeneralPane(AppController& controller, SettingsView& settings, QWid
 
     auto* well = new QPushButton;
     well->setObjectName(QStringLiteral("recordingColor"));
-    well->setFixedSize(44, 22);
+    well->setFixedSize(QSize(44, 22).expandedTo(well->minimumSizeHint()));
     well->setAccessibleName(QStringLiteral("Recording color"));
     const auto colorBinding = settings.recordingColorBinding();
     connect(well, &QPushButton::clicked, this, [this, colorBinding] {

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -130,6 +131,7 @@ MenuBarView::MenuBarView(AppController& controller, std::function<void()> quitRe
     : QWidget(parent), controller_(controller), quitRequest_(std::move(quitRequest)), redraw_([this] { redraw(); }) {
     setFixedWidth(popoverWidth);
     build();
+    setFixedWidth(widthNeeded());
     connect(&controller_, &AppController::changed, &redraw_, &CoalescedRedraw::request);
     sessionObserver_ = controller_.sessions().addObserver([this] { redraw_.request(); });
     redraw();
@@ -190,10 +192,22 @@ QString MenuBarView::noteBody() const { return bodyField_->toPlainText(); }
 bool MenuBarView::jobsTimerActive() const { return jobsTimer_->isActive(); }
 bool MenuBarView::levelTimerActive() const { return levelTimer_->isActive(); }
 
+int MenuBarView::widthNeeded() const { return std::max(popoverWidth, layout()->totalMinimumSize().width()); }
+
 QSize MenuBarView::sizeHint() const {
-    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(popoverWidth)
-                                                     : layout()->totalSizeHint().height();
-    return QSize(popoverWidth, height);
+    const int width = widthNeeded();
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height();
+    return QSize(width, height);
+}
+
+bool MenuBarView::event(QEvent* event) {
+    // Rows shown or changed may need more width than before (or no longer need it).
+    if (event->type() == QEvent::LayoutRequest && layout()) {
+        const int width = widthNeeded();
+        if (minimumWidth() != width || maximumWidth() != width) setFixedWidth(width);
+    }
+    return QWidget::event(event);
 }
 
 // Building the sections once; redraws only fill them in and show or hide them.
@@ -241,7 +255,8 @@ void MenuBarView::build() {
     auto* errorColumn = new QVBoxLayout(error_);
     errorColumn->setContentsMargins(0, 0, 0, 0);
     errorColumn->setSpacing(10);
-    errorText_ = new popover::LineLimitedLabel(3, error_);
+    // A notice is read in full, however many lines it takes.
+    errorText_ = new popover::LineLimitedLabel(popover::LineLimitedLabel::unlimited, error_);
     errorText_->setObjectName(QStringLiteral("errorText"));
     ViewStyle::apply(*errorText_, TextStyle::caption2, ColorRole::red);
     errorColumn->addWidget(errorText_);

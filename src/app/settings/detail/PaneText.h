@@ -35,6 +35,9 @@ void showDisclosed(QToolButton& button, bool open);
 // A symbol as an icon, in a colour role of the widget's palette.
 void setSymbol(QToolButton& button, const QString& symbol, TextStyle style, ColorRole role);
 
+// How many average characters a field for a person's or an organisation's name shows at least.
+inline constexpr int nameCharacters = 18;
+
 // The text trimmed of white space and line breaks at both ends.
 QString trimmed(const QString& text);
 std::string trimmedUtf8(const QString& text);
