@@ -23,6 +23,7 @@
 #include "core/speakers/SpeakerProfileStore.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FixedEnvironment.h"
+#include "platform/foundation/Json.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/qt/LayoutFaults.h"
@@ -113,6 +114,7 @@ protected:
             row.documentPath = note.string();
             controller->history().upsert(row);
             if (n == 0) newest = row.id;
+            if (n == 1) failed = row.id;
         }
         controller->refreshRecents();
 
@@ -145,6 +147,7 @@ protected:
     std::unique_ptr<AppController> controller;
     std::unique_ptr<StatusBarController> bar;
     Uuid newest;
+    Uuid failed;
 };
 
 TEST_P(WindowLayoutTest, EverySettingsPaneShowsWhole) {
@@ -203,6 +206,8 @@ TEST_P(WindowLayoutTest, ThePopoverTheRecordingsWindowAndThePromptShowWhole) {
     ASSERT_NE(recordings, nullptr);
     ASSERT_NE(recordings->findChild<MarkdownViewerView*>(), nullptr);
     expectWhole(*recordings, "recordings");
+    controller->onOpenRecordings(failed);
+    expectWhole(*recordings, "recordings-failed");
     recordings->resize(420, 300);  // made small by the user: it scrolls both ways
     expectWhole(*recordings, "recordings-small");
 
@@ -213,6 +218,52 @@ TEST_P(WindowLayoutTest, ThePopoverTheRecordingsWindowAndThePromptShowWhole) {
                 DeadAirPanel::Button{"Keep recording", [] {}}, DeadAirPanel::Button{"Stop and save", [] {}}, std::nullopt);
     ASSERT_NE(prompt.panel(), nullptr);
     expectWhole(*prompt.panel(), "prompt");
+}
+
+// The lines `text` takes at `width` in `font`, wrapped as a notice wraps (at word boundaries, or
+// inside a word too long for a line).
+int linesOf(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// A settings file and a recordings list that both could not be read give one long notice: the
+// popover shows all of it, both kept copies' names and what became of the list included.
+TEST_P(WindowLayoutTest, ANoticeIsReadInFullHoweverLongItIs) {
+    auto json = platform::foundation::JsonText::parse(
+        [&] {
+            writeConfig(dir.path() / "config.json", config);
+            return platform::foundation::FileIO::read(dir.path() / "config.json");
+        }());
+    json["recentsLimit"] = "lots";
+    platform::foundation::FileIO::write(dir.path() / "config.json", platform::foundation::JsonText::write(json));
+    fs::create_directories(dir.path() / "support");
+    platform::foundation::FileIO::write(dir.path() / "support" / "history.json", "[{\"id\": ");
+    launch(false);
+    ASSERT_TRUE(controller->lastError());
+    const QString notice = QString::fromStdString(*controller->lastError());
+    for (const char* part : {"config.json.corrupt-", "history.json.corrupt-", "so it starts empty."})
+        ASSERT_TRUE(notice.contains(QString::fromUtf8(part))) << notice.toStdString();
+
+    QWidget* popover = bar->popover();
+    expectWhole(*popover, "popover-notice");
+    auto* shown = popover->findChild<QWidget*>("errorText");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->isVisible());
+    const int lines = linesOf(notice, shown->font(), shown->width());
+    EXPECT_GT(lines, 3);  // the case at hand: longer than the popover once allowed
+    EXPECT_GE(shown->height(), lines * shown->fontMetrics().lineSpacing())
+        << "the notice takes " << lines << " lines at " << shown->width() << " px";
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, WindowLayoutTest, ::testing::Values(1.0, 1.6),
