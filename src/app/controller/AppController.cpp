@@ -137,6 +137,10 @@ void AppController::setConfig(AppConfig config) {
     saveConfig();
     followKnowledgeRoot(previous);
     refreshRecents();
+    // A switch takes effect at once wherever it is flipped (the popover, the settings): the
+    // voices waiting to be named show or go, the detectors start or stop.
+    if (config_.rememberVoices != previous.rememberVoices) refreshVoiceSuggestions();
+    if (config_.autoRecordOnMicActivation != previous.autoRecordOnMicActivation) applyArmState();
     // Said once when the settings come to ask for speaker separation; the popover keeps
     // showing it while they do.
     if (!SpeakerSeparation::asked(previous))

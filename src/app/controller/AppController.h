@@ -191,7 +191,9 @@ public:
     const std::vector<float>& levels() const { return levels_; }
     int tick() const { return tick_; }
     const AppConfig& config() const { return config_; }
-    // Stores the settings, saves config.json (a failed save is ignored) and refreshes the recents.
+    // Stores the settings, saves config.json (a failed save is ignored) and refreshes the recents;
+    // a changed "remember voices" republishes the waiting voices, a changed automatic recording
+    // arms or disarms the detectors.
     void setConfig(AppConfig config);
     const RoutingConfig& routing() const { return routing_; }
     // Stores the routing settings and saves routing.json of the knowledge root (a failed save

@@ -187,9 +187,16 @@ void SortingPane::build() {
                        "a personal cloud account."),
         TextStyle::caption2, ColorRole::secondary, false, devices));
     page->addWidget(devices);
-    // Typing stores the text only; the watcher follows the buttons.
+    // Typing stores the text as it goes; the watcher follows once the folder is confirmed
+    // (Return, or leaving the field), as it follows the buttons, so that no folder on the way
+    // to the one meant ("/", the home folder) is ever watched or imported from.
     connect(inbox_, &QLineEdit::textEdited, this, [this](const QString& text) {
         settings_.binding(deviceInbox, std::string()).set(text.toStdString());
+    });
+    connect(inbox_, &QLineEdit::editingFinished, this, [this] {
+        if (!inbox_->isModified()) return;  // left without a change
+        inbox_->setModified(false);
+        controller_.startDeviceWatcher();
     });
     connect(chooseInbox_, &QPushButton::clicked, this, [this] {
         if (const auto path = FolderChooser::chooseFolder(QStringLiteral("Choose the folder your devices sync to"),

@@ -97,6 +97,19 @@ TEST_F(General, AnArchiveCodecTheEncoderDoesNotKnowIsSaidToBeIgnored) {
     EXPECT_TRUE(warning->isHidden());
 }
 
+// Switched here as in the popover, automatic recording arms and disarms at once.
+TEST_F(General, TheAutoRecordSwitchArmsAtOnce) {
+    pane_ = &pane();
+    auto* toggle = showing<QCheckBox>(*pane_, "Auto-record when the mic goes live");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(controller_->state(), AppController::State::idle());
+    toggle->click();
+    EXPECT_TRUE(savedConfig().autoRecordOnMicActivation);
+    EXPECT_EQ(controller_->state(), AppController::State::armed());
+    toggle->click();
+    EXPECT_EQ(controller_->state(), AppController::State::idle());
+}
+
 TEST_F(General, ConditionsFollowTheRecordAtOnce) {
     pane_ = &pane();
     auto& general = *pane_;
