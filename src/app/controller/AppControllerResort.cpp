@@ -12,6 +12,7 @@
 #include "core/config/Locations.h"
 #include "core/config/RoutingStore.h"
 #include "core/stages/PersistStage.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -191,8 +192,9 @@ void AppController::resortAll() {
     for (const auto& row : history_.records())
         if (row.status == RecordingRecord::Status::completed && row.documentPath) batch->ids.push_back(row.id);
     if (batch->ids.empty()) return;
-    const std::string count = std::to_string(batch->ids.size());
-    if (!confirm("Re-sort " + count + " recordings?",
+    const std::string count = platform::foundation::countText(static_cast<std::int64_t>(batch->ids.size()),
+                                                              "recording", "recordings");
+    if (!confirm("Re-sort " + count + "?",
                  "Mirelo will re-run the current sorting rules and move any recordings whose destination changed. "
                  "This moves files within your knowledge vault."))
         return;
@@ -211,7 +213,11 @@ void AppController::resortNext(std::shared_ptr<ResortBatch> batch) {
     const std::string moved = std::to_string(batch->moved);
     const std::string count = std::to_string(batch->ids.size());
     log("resort: batch moved " + moved + "/" + count);
-    detail::informInFront("Re-sort complete", "Moved " + moved + " of " + count + " recordings.");
+    detail::informInFront("Re-sort complete",
+                          "Moved " + moved + " of " +
+                              platform::foundation::countText(static_cast<std::int64_t>(batch->ids.size()),
+                                                              "recording", "recordings") +
+                              ".");
 }
 
 void AppController::retry(const Uuid& id) {

@@ -13,6 +13,7 @@
 #include "core/audio/InputSelection.h"
 #include "core/config/Locations.h"
 #include "core/config/ObsidianVault.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -222,7 +223,8 @@ void AppController::pruneBackups() {
         ++pruned;
     }
     if (pruned > 0)
-        log("backups: pruned " + std::to_string(pruned) + " recording(s) older than " + std::to_string(days) + " days");
+        log("backups: pruned " + std::to_string(pruned) + " recording(s) older than " +
+            platform::foundation::countText(days, "day", "days"));
 }
 
 }  // namespace mirelo

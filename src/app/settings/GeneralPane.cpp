@@ -22,6 +22,7 @@
 #include "app/support/ViewStyle.h"
 #include "core/config/HexColor.h"
 #include "engine/stages/EncodeStage.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -204,8 +205,8 @@ GeneralPane::GeneralPane(AppController& controller, SettingsView& settings, QWid
     c.onRedraw([this, backupsLabel] {
         const auto days = controller_.config().backupRetentionDays;
         backupsLabel->setText(days == 0 ? QStringLiteral("Keep backups: forever")
-                                        : QStringLiteral("Keep backups: ") + QString::number(days) +
-                                              QStringLiteral(" days"));
+                                        : QStringLiteral("Keep backups: ") +
+                                              QString::fromStdString(platform::foundation::countText(days, "day", "days")));
     });
     auto* reveal = new QPushButton(QStringLiteral("Reveal\u2026"));
     connect(reveal, &QPushButton::clicked, this, [this] { controller_.revealCapturesFolder(); });

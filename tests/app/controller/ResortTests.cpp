@@ -262,6 +262,17 @@ TEST_F(Resorting, ABatchAsksFirstThenReportsHowManyMoved) {
     EXPECT_EQ(row(failed.id), failed);
 }
 
+TEST_F(Resorting, ABatchOfOneSpeaksOfOneRecording) {
+    const RecordingRecord a = filed("Alpha", "inbox/", true, "alpha");
+    answer("Alpha", "projects/alpha");
+    AlertAnswerer answers({"OK", "OK"});
+    controller_->resortAll();
+    ASSERT_TRUE(testing::waitFor([&] { return answers.seen.size() == 2; }));
+    EXPECT_EQ(answers.seen[0].text, "Re-sort 1 recording?");
+    EXPECT_EQ(answers.seen[1].informative, "Moved 1 of 1 recording.");
+    EXPECT_EQ(row(a.id).destination, "projects/alpha/");
+}
+
 TEST_F(Resorting, ABatchCancelledOrWithNothingToSortMovesNothing) {
     const RecordingRecord a = filed("Alpha", "inbox/", true, "alpha");
     answer("Alpha", "projects/alpha");
@@ -269,7 +280,7 @@ TEST_F(Resorting, ABatchCancelledOrWithNothingToSortMovesNothing) {
         AlertAnswerer answers({"Cancel"});
         controller_->resortAll();
         ASSERT_EQ(answers.seen.size(), 1u);
-        EXPECT_EQ(answers.seen[0].text, "Re-sort 1 recordings?");
+        EXPECT_EQ(answers.seen[0].text, "Re-sort 1 recording?");
         testing::spin(std::chrono::milliseconds(200));
         EXPECT_EQ(answers.seen.size(), 1u);
     }

@@ -32,6 +32,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/servicemanagement/SMAppService.h"
 #include "app/support/LoginItem.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -184,7 +185,8 @@ MenuBarView::SessionSection MenuBarView::sessionSection(const std::optional<Acti
 
 std::string MenuBarView::sessionSubtitle(const std::string& profileName, std::size_t recordings) {
     if (recordings == 0) return profileName + " \u2014 nothing recorded yet";
-    return profileName + " \u00b7 " + std::to_string(recordings) + (recordings == 1 ? " recording" : " recordings");
+    return profileName + " \u00b7 " +
+           platform::foundation::countText(static_cast<std::int64_t>(recordings), "recording", "recordings");
 }
 
 QString MenuBarView::noteTitle() const { return titleField_->text(); }
@@ -658,8 +660,9 @@ void MenuBarView::redrawNotices() {
     const int pieces = controller_.resumedFragmentCount();
     resumedNotice_->setVisible(recording && pieces > 0);
     if (pieces > 0)
-        resumedText_->setText(q("Resumed after relaunch \u2014 " + std::to_string(pieces) + " earlier " +
-                                (pieces == 1 ? "piece" : "pieces") + " will be stitched in"));
+        resumedText_->setText(q("Resumed after relaunch \u2014 " +
+                                platform::foundation::countText(pieces, "earlier piece", "earlier pieces") +
+                                " will be stitched in"));
     const auto speakers = SpeakerSeparation::status(controller_.config());
     speakerNotice_->setVisible(speakers.has_value());
     if (speakers) speakerText_->setText(q(*speakers));
@@ -737,7 +740,9 @@ QWidget* MenuBarView::callRow(const CallGroup& call) {
                                 0, Qt::AlignVCenter);
     QVBoxLayout* texts = titleAndSubtitle(label, "call", call.allEmpty ? QStringLiteral("No audio captured") : q(call.title),
                                           call.allEmpty,
-                                          QString::number(call.items.size()) + QStringLiteral(" recordings \u00b7 ") +
+                                          q(platform::foundation::countText(static_cast<std::int64_t>(call.items.size()),
+                                                                            "recording", "recordings") +
+                                            " \u00b7 ") +
                                               shortTime(call.when));
     rowLayout(label)->addLayout(texts, 1);
 

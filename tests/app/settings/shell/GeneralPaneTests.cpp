@@ -74,6 +74,12 @@ TEST_F(General, SteppersShowTheirValueOnceInTheLabel) {
     }
     EXPECT_EQ(savedConfig().recentsLimit, 11);
     EXPECT_EQ(savedConfig().backupRetentionDays, 35);
+
+    // A count written into the settings by hand: its noun agrees.
+    for (const auto& [days, shown] : {std::pair{1, "Keep backups: 1 day"}, std::pair{2, "Keep backups: 2 days"}}) {
+        change([days = days](AppConfig& c) { c.backupRetentionDays = days; });
+        EXPECT_EQ(named<QLabel>(general, "backupsLabel")->text(), shown);
+    }
 }
 
 // The archive codec is kept as typed; one the encoder does not know gets a word under the field.
