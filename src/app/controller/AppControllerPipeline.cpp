@@ -306,7 +306,7 @@ bool AppController::hasLanguageModel(const AppConfig& config) {
 
 std::string AppController::llmStatus() const {
     if (config_.llmProvider == LLMProvider::ollama) return "Ollama (" + config_.ollama.model + ")";
-    if (FoundationModelsChatModel::isAvailable()) return "On-device (Apple Intelligence)";
+    if (FoundationModelsChatModel::isAvailable()) return "On-device (the system's language model)";
     if (!MLXChatModel::isAvailable())
         return "Built-in summarizer (rough titles; the built-in language model does not run on Linux)";
     const auto reason = FoundationModelsChatModel::unavailableReason();
