@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTest>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTextLayout>
@@ -16,10 +18,14 @@
 #include "app/menubar/library/LibraryView.h"
 #include "app/menubar/library/MarkdownViewerView.h"
 #include "app/menubar/popover/MenuBarView.h"
+#include "app/overlay/OverlayPanel.h"
 #include "app/settings/EnrolledVoiceCard.h"
+#include "app/settings/MeetingRow.h"
+#include "app/settings/SessionProfileGroup.h"
 #include "app/settings/PendingVoiceCard.h"
 #include "app/settings/SettingsView.h"
 #include "app/settings/VoicesGrid.h"
+#include "core/speakers/AttributionStore.h"
 #include "core/speakers/SpeakerProfileStore.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FixedEnvironment.h"
@@ -27,6 +33,7 @@
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/qt/LayoutFaults.h"
+#include "support/qt/ModalAnswer.h"
 #include "support/qt/TestArtefacts.h"
 
 namespace mirelo {
@@ -83,6 +90,19 @@ protected:
         voices.suggest("Katherine Johnson", "Speaker 3", {0.1f, 0.6f, 0.6f}, "Weekly design review", std::nullopt,
                        std::string("NASA"));
         controller->refreshVoiceSuggestions();
+        for (int n = 0; n < 2; ++n) {
+            MeetingAttribution meeting;
+            meeting.recordingID = Uuid::random().string();
+            meeting.meetingName = "Quarterly planning with the design and platform teams " + std::to_string(n);
+            meeting.meetingDate = platform::foundation::Date::now();
+            for (const char* label : {"Ada Lovelace", "Speaker 4"}) {
+                MeetingSpeaker speaker;
+                speaker.label = label;
+                speaker.embedding = {0.3f, 0.3f, 0.3f};
+                meeting.speakers.push_back(speaker);
+            }
+            controller->attributionStore().record(meeting);
+        }
 
         RoutingConfig routing = controller->routing();
         for (int n = 1; n <= 2; ++n) {
@@ -182,6 +202,13 @@ TEST_P(WindowLayoutTest, EverySettingsPaneShowsWhole) {
     seeCards();
     expectWhole(*window, "settings-voices-naming");
 
+    // The meetings to review, opened.
+    const auto meetings = window->findChildren<MeetingRow*>();
+    ASSERT_EQ(meetings.size(), 2u);
+    for (MeetingRow* meeting : meetings) meeting->setExpanded(true);
+    for (auto* area : tabs->currentWidget()->findChildren<QScrollArea*>()) area->ensureWidgetVisible(meetings.back());
+    expectWhole(*window, "settings-voices-review");
+
     // The script and the local model server's rows.
     RoutingConfig routing = controller->routing();
     routing.mode = RoutingConfig::Mode::script;
@@ -190,6 +217,10 @@ TEST_P(WindowLayoutTest, EverySettingsPaneShowsWhole) {
     changed.llmProvider = LLMProvider::ollama;
     controller->setConfig(changed);
     tabs->setCurrentIndex(2);
+    // Every session opened.
+    const auto sessions = window->findChildren<SessionProfileGroup*>();
+    ASSERT_EQ(sessions.size(), 2u);
+    for (SessionProfileGroup* session : sessions) session->setExpanded(true);
     expectWhole(*window, "settings-sorting-script");
 }
 
@@ -200,6 +231,9 @@ TEST_P(WindowLayoutTest, ThePopoverTheRecordingsWindowAndThePromptShowWhole) {
     controller->handleCallStarted("Zoom");  // a banner
     controller->beginProcessingJob(Uuid::random(), "Weekly sync with the whole platform team");
     expectWhole(*popover, "popover");
+    for (auto* button : popover->findChildren<QAbstractButton*>())
+        if (button->text().contains("New note")) button->click();
+    expectWhole(*popover, "popover-note");
 
     controller->onOpenRecordings(newest);
     QWidget* recordings = bar->recordingsWindow();
@@ -218,6 +252,41 @@ TEST_P(WindowLayoutTest, ThePopoverTheRecordingsWindowAndThePromptShowWhole) {
                 DeadAirPanel::Button{"Keep recording", [] {}}, DeadAirPanel::Button{"Stop and save", [] {}}, std::nullopt);
     ASSERT_NE(prompt.panel(), nullptr);
     expectWhole(*prompt.panel(), "prompt");
+
+    // The overlay, its facts and question shown, folded and opened.
+    OverlayPanel overlay(std::chrono::milliseconds(10), std::chrono::milliseconds(1));
+    overlay.show();
+    const auto card = [](OverlayCard::Kind kind, std::string headline, std::optional<std::string> answer = {}) {
+        return OverlayCard(Uuid::random(), kind, std::move(headline), std::move(answer), OverlaySource::thisCall(30), 30);
+    };
+    overlay.model().setDigest(OverlayDigest(
+        "So we ship the importer next week, after the last review of its error texts.",
+        card(OverlayCard::Kind::conclusion, "The importer ships next week"),
+        {card(OverlayCard::Kind::fact, "The budget for the spring campaign is four million dollars"),
+         card(OverlayCard::Kind::fact, "Ada reviews the error texts on Thursday")},
+        card(OverlayCard::Kind::question, "When does the importer ship?", "Next week, after the review"), {},
+        std::nullopt));
+    ASSERT_NE(overlay.panel(), nullptr);
+    expectWhole(*overlay.panel(), "overlay");
+    overlay.model().setExpanded(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        settle();
+        return LayoutFaults::of(*overlay.panel()).empty();
+    }, 2000)) << LayoutFaults::text(LayoutFaults::of(*overlay.panel()));
+    expectWhole(*overlay.panel(), "overlay-open");
+}
+
+// The rename alert's field holds a long title whole, at every font.
+TEST_P(WindowLayoutTest, TheRenameAlertShowsWhole) {
+    launch();
+    bool seen = false;
+    testing::answerNextModal([&](QWidget* modal) {
+        seen = true;
+        expectWhole(*modal, "rename");
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) box->reject();
+    });
+    controller->promptRename(newest);
+    EXPECT_TRUE(seen);
 }
 
 // The lines `text` takes at `width` in `font`, wrapped as a notice wraps (at word boundaries, or
