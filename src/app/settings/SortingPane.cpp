@@ -193,11 +193,7 @@ void SortingPane::build() {
     connect(inbox_, &QLineEdit::textEdited, this, [this](const QString& text) {
         settings_.binding(deviceInbox, std::string()).set(text.toStdString());
     });
-    connect(inbox_, &QLineEdit::editingFinished, this, [this] {
-        if (!inbox_->isModified()) return;  // left without a change
-        inbox_->setModified(false);
-        controller_.startDeviceWatcher();
-    });
+    detail::whenConfirmed(*inbox_, [this] { controller_.startDeviceWatcher(); });
     connect(chooseInbox_, &QPushButton::clicked, this, [this] {
         if (const auto path = FolderChooser::chooseFolder(QStringLiteral("Choose the folder your devices sync to"),
                                                           std::nullopt, inboxMessage, true, panel_))

@@ -148,6 +148,35 @@ TEST_F(SessionEditorTest, DestinationsTheNameAndTheIdleEnd) {
     EXPECT_EQ(sessions()[0].idleTimeout, 0);
 }
 
+// The session running of a profile takes up an edit once it is confirmed (Return or leaving
+// the field; a choice at once), not on the way while it is typed.
+TEST_F(SessionEditorTest, ARunningSessionTakesUpAConfirmedEditOfItsProfile) {
+    SessionProfile p = profile("session-1");
+    p.destination = "Games/";
+    setSessions({p});
+    ASSERT_TRUE(controller().sessions().start("session-1"));
+    SessionProfileGroup& g = group(0);
+    g.destinationField()->selectAll();
+    QTest::keyClicks(g.destinationField(), "Board games/");
+    EXPECT_EQ(sessions()[0].destination, "Board games/");
+    EXPECT_EQ(controller().sessions().destinationOverride(), "Games/") << "not while typing";
+    QTest::keyClick(g.destinationField(), Qt::Key_Return);
+    EXPECT_EQ(controller().sessions().destinationOverride(), "Board games/");
+
+    folderAnswer_ = "Card games/";
+    g.chooseButton()->click();
+    EXPECT_EQ(controller().sessions().destinationOverride(), "Card games/");
+
+    emit g.idlePicker()->activated(4);  // never ends by idleness
+    EXPECT_EQ(controller().sessions().profile()->idleTimeout, 0);
+
+    QTest::keyClicks(g.nameField(), "!");
+    EXPECT_EQ(controller().sessions().profile()->name, "Game night");
+    QTest::keyClick(g.nameField(), Qt::Key_Return);
+    EXPECT_EQ(controller().sessions().profile()->name, "Game night!");
+    EXPECT_TRUE(controller().sessions().active()->isRunning());
+}
+
 TEST_F(SessionEditorTest, AnIdleEndOfNoOptionSelectsNothingAndStays) {
     SessionProfile p = profile("session-1");
     p.idleTimeout = 900;
