@@ -80,6 +80,32 @@ inline AppConfig testConfig(const std::filesystem::path& root, const std::filesy
     return config;
 }
 
+// Settings whose runs file a note for real: the transcribe stage, a script, writes a note
+// saying `words` into the run's scratch folder and hands it over, with `title` (when not empty)
+// as the summary's title; the built-in classify and persist stages file it, and its audio
+// beside it, under `root`. Nothing else runs.
+inline AppConfig filingConfig(const std::filesystem::path& root, const std::string& title,
+                              const std::string& words = "the budget is final") {
+    AppConfig config = testConfig(root, root / "unused-context.json");
+    for (auto& stage : config.pipeline.stages) {
+        if (stage.id == StageID::classify || stage.id == StageID::persist) stage.provider = StageProvider::native();
+        if (stage.id != StageID::transcribe) continue;
+        ExternalCommand note;
+        note.executable = "/bin/sh";
+        note.arguments = {"-c",
+                          "note=\"$MIRELO_SCRATCHDIR/transcript.md\"\n"
+                          "printf -- '---\\ntitle: \"%s\"\\n---\\n\\n%s\\n' \"$TITLE\" \"$WORDS\" > \"$note\" || exit 1\n"
+                          "info=\n"
+                          "[ -n \"$TITLE\" ] && info=\",\\\"userInfo\\\":{\\\"summaryTitle\\\":\\\"$TITLE\\\"}\"\n"
+                          "printf '{\"transcriptURL\":\"file://%s\"%s}\\n' \"$note\" \"$info\"\n"};
+        note.environment["TITLE"] = title;
+        note.environment["WORDS"] = words;
+        note.timeoutSeconds = 30;
+        stage.provider = StageProvider::externalCommand(note);
+    }
+    return config;
+}
+
 // Options on a support folder and settings file of the test's own.
 inline AppController::Options testOptions(const std::filesystem::path& dir, LogLines& log) {
     AppController::Options options;
