@@ -199,6 +199,10 @@ public:
     // Stores the routing settings and saves routing.json of the knowledge root (a failed save
     // is ignored).
     void setRouting(RoutingConfig routing);
+    // routing.json is the user's to edit while the app runs: reads it again when it changed on
+    // disk since it was last read or written here, as a start would. Every filing and re-sort
+    // asks first; so do the windows that show the routing settings, when they are shown.
+    void refreshRouting();
     const std::optional<std::string>& lastError() const { return lastError_; }
     const std::vector<SpeakerSuggestion>& voiceSuggestions() const { return voiceSuggestions_; }
     bool overlayVisible() const { return overlayVisible_; }
@@ -299,7 +303,8 @@ public:
 
     // The five built-in stages of one run.
     std::vector<std::shared_ptr<PipelineStage>> nativeStages(const AppConfig& config, bool roomMode) const;
-    std::shared_ptr<ClassifyStage> classifyStage(const AppConfig& config, std::shared_ptr<const ChatModel> model) const;
+    std::shared_ptr<ClassifyStage> classifyStage(const AppConfig& config, std::shared_ptr<const ChatModel> model,
+                                                 const RoutingConfig& routing) const;
     // The chat-model cascade: the local model server when chosen, the on-device model and the
     // built-in model when available, then the model-free fallback.
     static std::shared_ptr<const ChatModel> makeChatModel(const AppConfig& config);
@@ -589,10 +594,15 @@ private:
     void pipelineFailed(const PipelineRun& run, std::exception_ptr error);
     void endProcessingJob(const platform::foundation::Uuid& id);
     PipelineContext processNote(const Recording& recording, const platform::foundation::Url& transcript,
-                                const AppConfig& config) const;
+                                const AppConfig& config, const RoutingConfig& routing) const;
 
     void saveConfig();
-    void saveRouting();
+    // Saves `routing` to routing.json; the copy kept of a file that did not read in full, if
+    // one was made. Throws what the save throws.
+    std::optional<std::filesystem::path> saveRouting();
+    // Remembers routing.json's bytes as they are now (none: no file), so that refreshRouting
+    // reads only what changed after this.
+    void noteRoutingOnDisk();
     // A settings file that did not load in full (`configLoss`) or a history that did not: each
     // is kept aside and replaced now, and the user told once in lastError.
     void replaceLossyFiles(const std::optional<std::string>& configLoss);
@@ -614,6 +624,7 @@ private:
     int tick_ = 0;
     AppConfig config_;
     RoutingConfig routing_;
+    std::optional<std::string> routingOnDisk_;  // see noteRoutingOnDisk
     std::optional<std::string> lastError_;
     std::vector<SpeakerSuggestion> voiceSuggestions_;
     bool overlayVisible_ = false;

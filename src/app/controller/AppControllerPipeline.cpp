@@ -67,6 +67,7 @@ struct AppController::PipelineRun {
     Uuid jobID;
     std::string title;
     AppConfig config;
+    RoutingConfig routing;  // as routing.json said when the run was asked for
     std::optional<Url> seedTranscript;
     Recording recording;
     std::shared_ptr<const PipelineEngine> engine;
@@ -76,6 +77,7 @@ struct AppController::PipelineRun {
 
 void AppController::runPipeline(Recording recording, std::optional<Uuid> recordID, std::optional<Url> seedTranscript,
                                 int retryAttempt) {
+    refreshRouting();  // a hand edit of routing.json holds for this filing
     AppConfig config = config_;
     const auto row = recordID ? history_.record(*recordID) : std::nullopt;
     const bool roomMode = config.micRecordsARoom && !(row && row->isCall);
@@ -106,6 +108,7 @@ void AppController::runPipeline(Recording recording, std::optional<Uuid> recordI
         },
         options_.stageTimeoutWait, *options_.environment);
     run->config = std::move(config);
+    run->routing = routing_;
     // The note names the recording it was made from: for a history row that is the row (and
     // its capture folder), not the id a capture or a rebuild happened to give the recording,
     // so a retry re-files the same recording instead of filing a second one beside it.
@@ -160,18 +163,18 @@ void AppController::runPipelineTask(std::shared_ptr<const PipelineRun> run) {
 // On the worker: reads only what the run fixed and the controller's settings-free services.
 PipelineContext AppController::runStages(const PipelineRun& run, const std::optional<std::string>& forced) const {
     ensureOllamaRunning(run.config);
-    if (run.seedTranscript) return processNote(run.recording, *run.seedTranscript, run.config);
+    if (run.seedTranscript) return processNote(run.recording, *run.seedTranscript, run.config, run.routing);
     return run.engine->process(run.recording, std::nullopt, forced);
 }
 
 PipelineContext AppController::processNote(const Recording& recording, const Url& transcript,
-                                           const AppConfig& config) const {
+                                           const AppConfig& config, const RoutingConfig& routing) const {
     // A typed note is filed by classification and persist only, never into a session's folder.
     PipelineContext context;
     context.recording = recording;
     context.transcriptURL = transcript;
     context.scratchDir = transcript.deletingLastPathComponent();
-    classifyStage(config, makeChatModel(config))->run(context, {});
+    classifyStage(config, makeChatModel(config), routing)->run(context, {});
     PersistStage(Locations::expand(config.destinations.knowledgeRoot, *options_.environment), config.ollama.model,
                  false, config.destinations.resolvedVaultMirror())
         .run(context, {});
@@ -274,7 +277,7 @@ std::vector<std::shared_ptr<PipelineStage>> AppController::nativeStages(const Ap
                                                            Log::write(line);
                                                    }));
     stages.push_back(std::make_shared<SummarizeStage>(model));
-    stages.push_back(classifyStage(config, model));
+    stages.push_back(classifyStage(config, model, routing_));
     stages.push_back(std::make_shared<PersistStage>(Locations::expand(config.destinations.knowledgeRoot, *options_.environment),
                                                     config.ollama.model, true,
                                                     config.destinations.resolvedVaultMirror()));
@@ -282,10 +285,11 @@ std::vector<std::shared_ptr<PipelineStage>> AppController::nativeStages(const Ap
 }
 
 std::shared_ptr<ClassifyStage> AppController::classifyStage(const AppConfig& config,
-                                                            std::shared_ptr<const ChatModel> model) const {
+                                                            std::shared_ptr<const ChatModel> model,
+                                                            const RoutingConfig& routing) const {
     const std::filesystem::path root = Locations::expand(config.destinations.knowledgeRoot, *options_.environment);
-    return std::make_shared<ClassifyStage>(std::move(model), root, routing_,
-                                           RoutingStore(root).effectiveDestinations(routing_),
+    return std::make_shared<ClassifyStage>(std::move(model), root, routing,
+                                           RoutingStore(root).effectiveDestinations(routing),
                                            std::make_shared<ProcessCommandRunner>(*options_.environment));
 }
 

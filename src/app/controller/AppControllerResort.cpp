@@ -130,7 +130,8 @@ void AppController::resortTelling(const Uuid& id, std::function<void(const std::
     context.transcriptURL = note;
     context.scratchDir = note.deletingLastPathComponent();
 
-    auto stage = classifyStage(config_, makeChatModel(config_));
+    refreshRouting();  // a hand edit of routing.json holds for this re-sort
+    auto stage = classifyStage(config_, makeChatModel(config_), routing_);
     workers_.run(
         [stage, context]() mutable {
             stage->run(context, {});

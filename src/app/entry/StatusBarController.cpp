@@ -128,6 +128,7 @@ void StatusBarController::togglePopover() {
 }
 
 void StatusBarController::showPopover() {
+    controller_.refreshRouting();  // its session menu shows routing.json as it is now
     fitPopover();
     if (statusItem_) {
         // Below the tray icon where the tray says where it is, else at the pointer.

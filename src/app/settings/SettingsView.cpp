@@ -76,7 +76,9 @@ SettingsView::SettingsView(AppController& controller, std::optional<int> forcedT
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive) refreshDeviceState();
+        if (state != Qt::ApplicationActive) return;
+        controller_.refreshRouting();  // back from editing routing.json by hand
+        refreshDeviceState();
     });
 }
 
@@ -97,6 +99,7 @@ QWidget* SettingsView::pane(int tag) {
 
 void SettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    controller_.refreshRouting();  // the sorting and session settings as routing.json is now
     activateWindow();
     QTimer::singleShot(0, this, [] {
         if (QWidget* key = QApplication::activeWindow()) key->raise();

@@ -75,6 +75,12 @@ protected:
         return moved.value_or(false);
     }
     RecordingRecord row(const Uuid& id) { return *controller_->history().record(id); }
+    // Every note folder of the root goes; routing.json stays, since it holds the sorting script
+    // (and is read again when it changes).
+    void clearNotes() {
+        for (const auto& entry : fs::directory_iterator(root_))
+            if (entry.path().filename() != ".mirelo") fs::remove_all(entry.path());
+    }
 
     TempDir dir_;
     fs::path root_ = dir_ / "kb";
@@ -185,7 +191,7 @@ TEST_F(Resorting, ReSortNowSaysWhyANoteStaysWhereItIs) {
             EXPECT_EQ(row(before.id), before);
         }
         controller_->history().remove(before.id);
-        fs::remove_all(root_);
+        clearNotes();
     }
 }
 
@@ -226,7 +232,7 @@ TEST_F(Resorting, TheAudioCopyTheNoteNamesMovesWithItWhateverItsExtension) {
             EXPECT_TRUE(fs::is_empty(root_ / "inbox"));
             EXPECT_NE(FileIO::read(note).find("audio_file: " + copy.filename().string() + "\n"), std::string::npos);
             for (const auto& entry : controller_->history().records()) controller_->history().remove(entry.id);
-            fs::remove_all(root_);
+            clearNotes();
         }
     }
 }

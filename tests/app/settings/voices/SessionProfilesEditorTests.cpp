@@ -9,6 +9,9 @@
 #include "app/settings/SessionProfileGroup.h"
 #include "app/settings/SessionProfilesEditor.h"
 #include "VoicesTestBed.h"
+#include "core/config/RoutingStore.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/Json.h"
 
 namespace mirelo {
 namespace {
@@ -44,6 +47,39 @@ protected:
     std::optional<std::string> folderAnswer_;
     std::unique_ptr<SessionProfilesEditor> editor_;
 };
+
+// routing.json edited by hand while the app runs: the settings show the sessions as the file
+// holds them now whenever they are shown, not only after a restart.
+TEST_F(SessionEditorTest, SessionsEditedInRoutingJsonByHandShowWhenTheSettingsShow) {
+    setSessions({profile("standup", "Standup")});
+    const std::filesystem::path file = RoutingStore(dir_ / "notes").fileURL();
+    const auto names = [&] {
+        std::vector<std::string> shown;
+        for (auto* editor : settings_->findChildren<SessionProfilesEditor*>())
+            for (const SessionProfileGroup* group : editor->groups())
+                if (!group->isHidden()) shown.push_back(group->nameLabel()->text().toStdString());
+        return shown;
+    };
+    settings_->tabWidget()->setCurrentIndex(2);  // Sorting
+    const std::vector<std::vector<std::string>> edits = {
+        {"Standup", "Retro by hand"}, {"Retro by hand"}, {"Planning", "Retro by hand", "1:1 \u2014 Dana"}, {}};
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(::testing::PrintToString(edit));
+        platform::foundation::Json json = platform::foundation::JsonText::parse(platform::foundation::FileIO::read(file));
+        json["sessions"] = platform::foundation::Json::array();
+        for (std::size_t i = 0; i < edit.size(); ++i)
+            json["sessions"].push_back({{"id", "hand-" + std::to_string(i)}, {"name", edit[i]}});
+        platform::foundation::FileIO::write(file, platform::foundation::JsonText::write(json, {.pretty = true}));
+
+        settings_->show();
+        settle();
+        EXPECT_EQ(names(), edit);
+        std::vector<std::string> known;
+        for (const auto& session : controller().routing().sessions) known.push_back(session.name);
+        EXPECT_EQ(known, edit);
+        settings_->hide();
+    }
+}
 
 TEST_F(SessionEditorTest, AddingTakesTheFirstFreeIdAndOneHourIdle) {
     editor().addButton()->click();
