@@ -575,6 +575,8 @@ private:
     void finishMeeting(HandOff handOff);
     void mixCall(HandOff handOff);
     void processOrDiscard(HandOff handOff);
+    // A capture with nothing in it: its row fails with why, nothing is filed.
+    void discardEmptyCapture(const std::optional<platform::foundation::Uuid>& recordID);
     // Joins `taken` and the recording into one meeting, then continues with the result.
     void stitch(std::vector<CarriedFragment> taken, Recording recording, std::optional<platform::foundation::Uuid> recordID,
                 std::function<void(Recording)> then);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/controller/AppController.h"
+#include "core/audio/AudioLevel.h"
+#include "core/audio/AudioPeak.h"
 #include "core/config/Locations.h"
 #include "core/config/RoutingStore.h"
 #include "core/pipeline/PipelineError.h"
@@ -29,6 +31,20 @@ using platform::foundation::Uuid;
 namespace {
 
 constexpr const char* startingStage = "Starting";
+
+// A recording no capture measured (a retry, a recovery, an import, a merge) whose every track
+// reads as silence: nothing in it can be transcribed. A track that cannot be read says nothing
+// either way, so the run goes on and reports what it finds.
+bool heardNothing(const Recording& recording) {
+    if (recording.isNote || recording.peakLevel) return false;
+    std::vector<Url> tracks{recording.audioURL};
+    for (const auto& track : {recording.micAudioURL, recording.systemAudioURL})
+        if (track && std::find(tracks.begin(), tracks.end(), *track) == tracks.end()) tracks.push_back(*track);
+    return std::all_of(tracks.begin(), tracks.end(), [](const Url& track) {
+        const auto peak = AudioPeak::of(track, AudioLevel::silencePeakThreshold);
+        return peak && AudioLevel::isSilent(*peak);
+    });
+}
 
 }  // namespace
 
@@ -151,13 +167,23 @@ void AppController::runPipelineTask(std::shared_ptr<const PipelineRun> run) {
         forced = sessions_->destinationFor(run->recordID);
         if (!forced) forced = sessions_->remoteDestination(run->recordID);
     }
-    workers_.run([this, run, forced] { return runStages(*run, forced); },
-                 [this, run](WorkerThreads::Outcome<PipelineContext> outcome) {
-                     if (outcome.error)
-                         pipelineFailed(*run, outcome.error);
-                     else
-                         pipelineSucceeded(*run, std::move(*outcome.value));
-                 });
+    workers_.run(
+        [this, run, forced]() -> std::optional<PipelineContext> {
+            if (!run->seedTranscript && heardNothing(run->recording)) return std::nullopt;
+            return runStages(*run, forced);
+        },
+        [this, run](WorkerThreads::Outcome<std::optional<PipelineContext>> outcome) {
+            if (outcome.error) {
+                pipelineFailed(*run, outcome.error);
+            } else if (!*outcome.value) {
+                // Said as the stop of such a capture says it; nothing is filed.
+                discardEmptyCapture(run->recordID);
+                reconcileIfRemote(run->recordID);
+                endProcessingJob(run->jobID);
+            } else {
+                pipelineSucceeded(*run, std::move(**outcome.value));
+            }
+        });
 }
 
 // On the worker: reads only what the run fixed and the controller's settings-free services.
