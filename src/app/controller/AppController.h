@@ -171,6 +171,8 @@ public:
 
     static constexpr std::size_t levelBarCount = 14;
     static constexpr std::string_view permissionExplainedKey = "systemAudioPermissionExplained";
+    // The device-inbox captures refused so far, each as "<id> <audio size> <audio time>".
+    static constexpr std::string_view refusedInboxKey = "deviceInboxRefused";
 
     // The app's controller, made on first use and kept for the process.
     static AppController& shared();
@@ -549,7 +551,14 @@ private:
         emit changed();
     }
     void setState(State state) { publish(state_, std::move(state)); }
-    void setLastError(std::optional<std::string> text) { publish(lastError_, std::move(text)); }
+    void setLastError(std::optional<std::string> text) {
+        lastErrorAbout_.reset();
+        publish(lastError_, std::move(text));
+    }
+    // Shows the notice in lastError as being about that recording (with no row, as any other).
+    void noticeAbout(const std::optional<platform::foundation::Uuid>& recordID, std::string text);
+    // The recording was filed or is gone: its notice goes when it is still the one shown.
+    void dropNoticeAbout(const platform::foundation::Uuid& recordID);
     // A silent-microphone warning: it is about the capture running now, so the stop of that
     // capture takes it back (unless another error has replaced it meanwhile).
     void setDeadMicWarning(std::string text) {
@@ -628,6 +637,9 @@ private:
     RoutingConfig routing_;
     std::optional<std::string> routingOnDisk_;  // see noteRoutingOnDisk
     std::optional<std::string> lastError_;
+    // The recording whose failure lastError tells of, while it does: the notice goes once that
+    // recording is filed (or its row deleted). Any other notice shown clears it.
+    std::optional<platform::foundation::Uuid> lastErrorAbout_;
     std::vector<SpeakerSuggestion> voiceSuggestions_;
     bool overlayVisible_ = false;
     int resumedFragmentCount_ = 0;

@@ -82,7 +82,7 @@ bool AppController::deleteRecording(const Uuid& id, bool includeBackup) {
             // The row stays, so the note is still listed and can be dealt with by hand.
             const auto error = std::current_exception();
             log("delete: couldn't move '" + row->title + "' to the Trash \u2014 " + describe(error));
-            setLastError("Couldn't delete: " + shortError(error));
+            noticeAbout(id, "Couldn't delete: " + shortError(error));
             refreshRecents();
             return false;
         }
@@ -98,6 +98,7 @@ bool AppController::deleteRecording(const Uuid& id, bool includeBackup) {
         }
     }
     history_.remove(id);
+    dropNoticeAbout(id);
     refreshRecents();
 
     std::string items;

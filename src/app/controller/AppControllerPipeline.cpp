@@ -136,6 +136,15 @@ void AppController::runPipeline(Recording recording, std::optional<Uuid> recordI
     MainThread::post(this, [this, run] { runPipelineTask(run); });
 }
 
+void AppController::noticeAbout(const std::optional<Uuid>& recordID, std::string text) {
+    setLastError(std::move(text));
+    lastErrorAbout_ = recordID;
+}
+
+void AppController::dropNoticeAbout(const Uuid& recordID) {
+    if (lastErrorAbout_ == recordID) setLastError(std::nullopt);
+}
+
 void AppController::beginProcessingJob(const Uuid& id, const std::string& title) {
     if (std::any_of(processingJobs_.begin(), processingJobs_.end(), [&](const auto& job) { return job.id == id; }))
         return;
@@ -241,6 +250,7 @@ void AppController::pipelineSucceeded(const PipelineRun& run, PipelineContext co
         row.destination = context.routing ? std::optional<std::string>(context.routing->destination) : std::nullopt;
         row.errorText.reset();
     });
+    if (run.recordID) dropNoticeAbout(*run.recordID);
     sessions_->noteActivity(run.recordID);
     cleanupCrashSafeCaptures(run.recordID, context);
     harvestVoiceSuggestions(context, run.recordID);
@@ -269,7 +279,7 @@ void AppController::pipelineFailed(const PipelineRun& run, std::exception_ptr er
         endProcessingJob(run.jobID);
         return;
     }
-    setLastError("Processing failed: " + shortError(error));
+    noticeAbout(run.recordID, "Processing failed: " + shortError(error));
     const std::string description = describe(error);
     log("pipeline: FAILED — " + description);
     markRow(run.recordID, [&](RecordingRecord& row) {

@@ -68,7 +68,7 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
 
 void AppController::afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff) {
     if (outcome.error) {
-        setLastError("Recording could not be saved: " + shortError(outcome.error));
+        noticeAbout(handOff.recordID, "Recording could not be saved: " + shortError(outcome.error));
         const std::string description = describe(outcome.error);
         markRow(handOff.recordID, [&](RecordingRecord& row) {
             row.status = RecordingRecord::Status::failed;

@@ -170,6 +170,7 @@ std::string MenuBarView::statusText() const { return statusText(controller_.stat
 
 std::string MenuBarView::openHelp(const RecentItem& item) const {
     if (item.isEmpty) return "This recording captured no audio";
+    if (item.status == Status::failed && item.errorText) return *item.errorText;  // why it failed
     if (!item.path) return "Open in the Recordings browser";
     if (controller_.canOpenExternally()) return controller_.openExternallyLabel();
     return "Open in the Recordings browser";
