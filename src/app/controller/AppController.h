@@ -709,6 +709,9 @@ private:
     void migrateOpenCommand();
     void detectVaultMirror();
     void pruneBackups();
+    // Removes, on a worker, the staged files that a filing of an earlier process left in the
+    // folders filing writes to (PersistStage::removeStaleStaging).
+    void removeStaleStaging();
     void recoverInterrupted();
     void resumeAfterRelaunch(const RelaunchState::Marker& marker);
     void quitWaitCheck(int checks, std::function<void()> completion);

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "core/stages/PersistError.h"
 #include "core/stages/PersistStage.h"
@@ -531,6 +539,95 @@ TEST_F(PersistStageTest, ADestinationFolderThatCannotBeMadeIsAnError) {
     FileIO::write(root / "Blocked", "a file");
     route("Blocked/Sub/");
     EXPECT_THROW(stage().run(context, {}), fs::filesystem_error);
+}
+
+// The hidden copies a filing killed half way leaves beside its places (here: the note staged,
+// the audio being copied from a source that never ends) are removed before the next filing
+// into that folder, once they date from before this process; a staged file of this process
+// (a filing still going on) and every other file stay.
+TEST_F(PersistStageTest, AFilingCutShortLeavesNothingForTheNextOne) {
+    route("Clients/Acme/");
+    const fs::path folder = root / "Clients/Acme";
+    const fs::path fifo = scratch / "endless.m4a";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    context.archivedAudioURL = Url::fileURL(fifo);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            stage().run(context, {});
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    const int writer = ::open(fifo.c_str(), O_WRONLY);  // waits for the copy to open its source
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "AUDIO", 5), 5);
+    std::vector<fs::path> left;
+    for (int wait = 0; wait < 20000 && left.size() < 2; ++wait) {
+        left.clear();
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (fs::file_size(entry.path()) > 0) left.push_back(entry.path());
+        if (left.size() < 2) ::usleep(1000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(writer);
+    ASSERT_EQ(left.size(), 2u) << "the staged note and the audio copied so far";
+    for (const fs::path& file : left) EXPECT_TRUE(PersistStage::isStagedName(file.filename().string())) << file;
+
+    // What the killed filing left dates from an earlier run of the program.
+    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const fs::path& file : left) fs::last_write_time(file, earlier);
+    const std::vector<std::string> kept = {".2025-03-04-0905-zoom.md.filing-0123ABCD",  // this process's
+                                           ".obsidian", "draft.filing-0123ABCD", ".x.filing-0123abcd", "keep.md"};
+    for (const std::string& name : kept) FileIO::write(folder / name, "kept");
+    for (const char* name : {".x.filing-0123abcd", "draft.filing-0123ABCD", "keep.md"})
+        fs::last_write_time(folder / name, earlier);
+    fs::create_directories(folder / "sub");
+    FileIO::write(folder / "sub" / ".a.md.filing-0123ABCD", "a subfolder is not filed into");
+    fs::last_write_time(folder / "sub" / ".a.md.filing-0123ABCD", earlier);
+    fs::create_symlink(dir / "elsewhere", folder / ".b.md.filing-0123ABCD");
+
+    context.archivedAudioURL = Url::fileURL(scratch / "audio-archive.m4a");
+    context.recording.id = Uuid::random();
+    stage().run(context, {});
+    for (const fs::path& file : left) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::exists(folder / "sub" / ".a.md.filing-0123ABCD"));
+    EXPECT_TRUE(fs::is_symlink(folder / ".b.md.filing-0123ABCD"));
+    EXPECT_TRUE(fs::exists(folder / "2025-03-04-0905-zoom.md"));
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& line) { return line.find("persist: removed .") == 0; }),
+              2);
+}
+
+// The names a filing stages, and only those: "." + a file name + ".filing-" + eight upper-case
+// hexadecimal digits, also as the temporary file of such a name being written.
+TEST(PersistStageStaging, KnowsTheNamesAFilingStages) {
+    std::mt19937 random(126);
+    const std::string letters = "abcXYZ019 .-_";
+    for (int round = 0; round < 500; ++round) {
+        std::string name;
+        for (int i = 1 + static_cast<int>(random() % 12); i > 0; --i) name += letters[random() % letters.size()];
+        const std::string staged = "." + name + ".filing-" + Uuid::random().string().substr(0, 8);
+        SCOPED_TRACE(staged);
+        EXPECT_TRUE(PersistStage::isStagedName(staged));
+        EXPECT_TRUE(PersistStage::isStagedName("." + staged + ".tmp-a1B2c3"));
+        if (name.front() != '.') {
+            EXPECT_FALSE(PersistStage::isStagedName(staged.substr(1)));  // not hidden
+        }
+        EXPECT_FALSE(PersistStage::isStagedName(staged.substr(0, staged.size() - 1)));  // seven digits
+        EXPECT_FALSE(PersistStage::isStagedName(staged + "0"));
+        std::string lower = staged;
+        std::transform(lower.end() - 8, lower.end(), lower.end() - 8, [](unsigned char c) { return std::tolower(c); });
+        if (lower != staged) {
+            EXPECT_FALSE(PersistStage::isStagedName(lower));
+        }
+    }
+    EXPECT_FALSE(PersistStage::isStagedName(".filing-0123ABCD"));
+    EXPECT_FALSE(PersistStage::isStagedName(".tmp-a1B2c3"));
+    EXPECT_FALSE(PersistStage::isStagedName(""));
 }
 
 TEST(PersistStageFrontmatter, SetsAKey) {
