@@ -13,6 +13,8 @@
 #include "app/controller/AppController.h"
 #include "core/config/ConfigStore.h"
 #include "core/config/ExternalCommand.h"
+#include "core/inbox/DeviceInbox.h"
+#include "platform/foundation/FileIO.h"
 
 namespace mirelo::testing {
 
@@ -104,6 +106,27 @@ inline AppConfig filingConfig(const std::filesystem::path& root, const std::stri
         stage.provider = StageProvider::externalCommand(note);
     }
     return config;
+}
+
+// A capture a companion device left in the inbox folder `inbox`: its audio, written by `write`
+// under `audioName`, and its sidecar.
+inline DeviceCapture dropIntoInbox(const std::filesystem::path& inbox, const std::string& audioName,
+                                   const std::function<void(const std::filesystem::path&)>& write,
+                                   platform::foundation::Date startedAt = platform::foundation::Date::now(),
+                                   double duration = 60) {
+    DeviceCapture capture;
+    capture.id = platform::foundation::Uuid::random();
+    capture.deviceName = "Pixel 8";
+    capture.deviceModel = "phone";
+    capture.startedAt = startedAt;
+    capture.duration = duration;
+    capture.audioFilename = audioName;
+    capture.appVersion = "1.0";
+    std::filesystem::create_directories(inbox);
+    write(inbox / audioName);
+    platform::foundation::FileIO::write(inbox / (capture.id.string() + ".json"),
+                                        DeviceInbox::makeEncoder().encode(capture));
+    return capture;
 }
 
 // Options on a support folder and settings file of the test's own.

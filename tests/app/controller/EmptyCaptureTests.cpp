@@ -112,18 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EmptyCapture, ASilentMemoFromTheInboxFilesNothing) {
     for (const bool heard : {false, true}) {
         SCOPED_TRACE(heard ? "heard" : "silent");
-        const fs::path inbox = dir / "device" / "Inbox";
-        fs::create_directories(inbox);
-        DeviceCapture capture;
-        capture.id = Uuid::random();
-        capture.deviceName = "Pixel 8";
-        capture.deviceModel = "phone";
-        capture.startedAt = Date::now().adding(heard ? -600 : -1200);
-        capture.duration = 11;
-        capture.audioFilename = "memo.wav";
-        capture.appVersion = "1.0";
-        testing::AudioTools::synth(inbox / "memo.wav", 16000, 1, 11, heard ? "sine 440 vol 0.3" : "sine 440 vol 0");
-        FileIO::write(inbox / (capture.id.string() + ".json"), DeviceInbox::makeEncoder().encode(capture));
+        const DeviceCapture capture = testing::dropIntoInbox(
+            dir / "device" / "Inbox", "memo.wav",
+            [&](const fs::path& audio) {
+                testing::AudioTools::synth(audio, 16000, 1, 11, heard ? "sine 440 vol 0.3" : "sine 440 vol 0");
+            },
+            Date::now().adding(heard ? -600 : -1200), 11);
 
         controller->ingest(DeviceInbox::pending(dir / "device"));
         ASSERT_TRUE(settled());

@@ -155,20 +155,6 @@ INSTANTIATE_TEST_SUITE_P(
 // look and a later launch say nothing more about them, until a file is replaced.
 TEST_F(FailureNotices, EveryRefusedInboxFileIsNamedOnce) {
     const fs::path inbox = dir / "device" / "Inbox";
-    fs::create_directories(inbox);
-    const auto drop = [&](const std::string& name, const std::function<void(const fs::path&)>& write) {
-        DeviceCapture capture;
-        capture.id = Uuid::random();
-        capture.deviceName = "Pixel 8";
-        capture.deviceModel = "phone";
-        capture.startedAt = Date::now().adding(-3600);
-        capture.duration = 2;
-        capture.audioFilename = name;
-        capture.appVersion = "1.0";
-        write(inbox / name);
-        FileIO::write(inbox / (capture.id.string() + ".json"), DeviceInbox::makeEncoder().encode(capture));
-        return capture;
-    };
     const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> refused = {
         {"slow.wav", [](const fs::path& file) { testing::DeclaredRateWav::write(file, 1, 2000); }},
         {"fast.wav", [](const fs::path& file) { testing::DeclaredRateWav::write(file, 800000, 2000); }},
@@ -176,7 +162,7 @@ TEST_F(FailureNotices, EveryRefusedInboxFileIsNamedOnce) {
         {"slide.pdf", [](const fs::path& file) { FileIO::write(file, "%PDF"); }},
     };
     std::vector<DeviceCapture> captures;
-    for (const auto& [name, write] : refused) captures.push_back(drop(name, write));
+    for (const auto& [name, write] : refused) captures.push_back(testing::dropIntoInbox(inbox, name, write));
 
     controller->ingest(DeviceInbox::pending(dir / "device"));
     ASSERT_TRUE(controller->lastError());

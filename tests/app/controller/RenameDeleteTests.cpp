@@ -209,17 +209,8 @@ TEST_F(RenameDelete, DeletingAFiledRecordingTrashesTheAudioCopyWhateverItsExtens
             if (!titled) std::transform(shown.begin(), shown.end(), shown.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
             const std::string name = "Memo." + shown;
             SCOPED_TRACE(name);
-            DeviceCapture capture;
-            capture.id = Uuid::random();
-            capture.deviceName = "Pixel 8";
-            capture.deviceModel = "phone";
-            capture.startedAt = Date::now();
-            capture.duration = 60;
-            capture.audioFilename = name;
-            capture.appVersion = "1.0";
-            write(dir / "device" / "Inbox" / name, "device audio of " + name);
-            write(dir / "device" / "Inbox" / (capture.id.string() + ".json"),
-                  DeviceInbox::makeEncoder().encode(capture));
+            const DeviceCapture capture = testing::dropIntoInbox(
+                dir / "device" / "Inbox", name, [&](const fs::path& audio) { write(audio, "device audio of " + name); });
 
             controller->ingest(DeviceInbox::pending(dir / "device"));
             ASSERT_TRUE(testing::waitFor([&] { return testing::idle(*controller); }));
