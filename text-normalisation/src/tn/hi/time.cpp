@@ -57,9 +57,10 @@ std::optional<std::string> word_form(std::string_view text) {
     const std::optional<uint32_t> hour = number_of(text::trim_view(std::string_view(lower).substr(0, baj)));
     if (!hour || *hour > 23) return std::nullopt;
     const std::string_view clock = std::string_view(lower).substr(baj);
-    // Words after the clock word are no part of the time: in sentence mode they would be lost.
+    // Words or marks after the clock word are no part of the time: in sentence mode they would
+    // be lost ("5 baje ghar", "5 baje.").
     if (clock.size() <= 6 || !clock.starts_with("baj kar")) {
-        if (text::count_words(clock) > 1) return std::nullopt;
+        if (clock != "baj" && clock != "baje") return std::nullopt;
         return full_hour(*hour);
     }
     const std::string_view minutes =
