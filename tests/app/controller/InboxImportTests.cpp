@@ -8,6 +8,7 @@
 #include "platform/foundation/FileIO.h"
 #include "support/AudioTools.h"
 #include "support/DeclaredRateWav.h"
+#include "support/ImplausibleRateFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -163,6 +164,24 @@ TEST_F(InboxImport, AudioDeclaringARateNoRecordingHasStaysInTheInboxWithItsError
     ASSERT_TRUE(controller->lastError());
     EXPECT_NE(controller->lastError()->find("memo.wav"), std::string::npos);
     EXPECT_NE(controller->lastError()->find("1 Hz"), std::string::npos);
+}
+
+// WAV and CAF, declaring 1 Hz or 800 kHz: each is refused by the reader and stays in the inbox
+// with the reader's reason, nothing is copied.
+TEST_F(InboxImport, EveryFileDeclaringARateNoRecordingHasStaysInTheInbox) {
+    for (const fs::path& made : testing::ImplausibleRateFiles::write(dir.path())) {
+        const std::string name = made.filename().string();
+        SCOPED_TRACE(name);
+        const DeviceCapture capture = drop(name, FileIO::read(made));
+        controller->ingest(waiting());
+        EXPECT_FALSE(controller->history().record(capture.id));
+        EXPECT_FALSE(fs::exists(captures() / capture.id.string()));
+        EXPECT_TRUE(fs::exists(inbox() / name));
+        EXPECT_EQ(log.count("device inbox: couldn't import " + name + " \u2014 The file \"" + name +
+                            "\" declares a sample rate of "),
+                  1);
+    }
+    EXPECT_FALSE(fs::exists(processed()));
 }
 
 TEST_F(InboxImport, OnlyAudioFilesAreImported) {
