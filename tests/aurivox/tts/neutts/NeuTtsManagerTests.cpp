@@ -12,7 +12,9 @@
 #include "aurivox/shared/download/RetryPolicy.h"
 #include "aurivox/shared/download/StalledRequests.h"
 #include "aurivox/tts/neutts/NeuTtsManager.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "aurivox/tts/neutts/NeuTtsPrompt.h"
+#include "aurivox/tts/neutts/NeuTtsSynthesizer.h"
 #include "aurivox/tts/neutts/NeuTtsTestModels.h"
 #include "support/ScopedEnv.h"
 
@@ -104,6 +106,15 @@ TEST_F(NeuTtsManagerHubTest, AStopRequestEndsASynthesisWaitingOnAStalledDownload
         }
         EXPECT_FALSE(manager.synthesize("Go.", "steven", "neutral", 0.01f, 50, 7).samples.empty());
     }
+}
+
+// Text gives audio or one of the engine's typed errors (the prompt's, the synthesis's) for any
+// bytes, broken UTF-8 included (a few texts, whole: the prompt's own test takes many).
+TEST_F(NeuTtsManagerTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
+    NeuTtsManagerModels::linkCache(modelsRoot());
+    NeuTtsManager manager;
+    testing::BrokenTextProperty<NeuTtsPrompt::PromptError, NeuTtsSynthesizer::SynthesisError>::check(
+        6, [&](const std::string& text) { manager.synthesize(text, "steven", "neutral", 0.01f, 50, 7); });
 }
 
 }  // namespace

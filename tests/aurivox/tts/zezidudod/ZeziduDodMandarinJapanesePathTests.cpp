@@ -5,6 +5,7 @@
 #include <string>
 
 #include "aurivox/tts/g2p/G2PModel.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "aurivox/tts/shared/VeveTextNormalizer.h"
 #include "aurivox/tts/zezidudod/KokoroMandarinJapaneseHubTest.h"
 #include "aurivox/tts/zezidudod/ZeziduDodManager.h"
@@ -107,6 +108,19 @@ TEST_F(ZeziduDodMandarinJapanesePathTest, MandarinAndJapaneseTextIsSpokenAsWav) 
     auto mandarin = manager(ZeziduDodVariant::mandarin);
     expectWav(mandarin.synthesize("今天天气很好。"));
     EXPECT_TRUE(fs::exists(models / "kokoro-82m-coreml" / "ANE-zh" / "voices" / "zf_001.bin"));
+}
+
+// The Mandarin and Japanese text entry points give audio, phonemes or the engine's typed error
+// for any bytes, broken UTF-8 included.
+TEST_F(ZeziduDodMandarinJapanesePathTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
+    for (const ZeziduDodVariant variant : {ZeziduDodVariant::mandarin, ZeziduDodVariant::japanese}) {
+        SCOPED_TRACE(std::string(variant.rawValue()));
+        auto kokoro = manager(variant);
+        testing::BrokenTextProperty<ZeziduDodError>::check(100, [&](const std::string& text) {
+            kokoro.phonemes(text);
+            kokoro.synthesizeDetailed(text);
+        });
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "aurivox/tts/g2p/G2PModel.h"
 #include "aurivox/tts/g2p/G2PTestSupport.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "aurivox/tts/zezidudod/KokoroHubTest.h"
 #include "aurivox/tts/zezidudod/ZeziduDodManager.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodModelStore.h"
@@ -140,6 +141,20 @@ TEST_F(ZeziduDodSpanishFrenchTest, SpanishAndFrenchTextIsSpokenAsWav) {
     const auto frenchWav = french.synthesize("Bonjour, le zorg.");
     ASSERT_GT(frenchWav.size(), 44u);
     EXPECT_EQ(std::string(frenchWav.begin(), frenchWav.begin() + 4), "RIFF");
+}
+
+// The Spanish and French text entry points give audio, phonemes or the engine's typed error for
+// any bytes, broken UTF-8 included (French words the lexicon lacks go to the multilingual model).
+TEST_F(ZeziduDodSpanishFrenchTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
+    files.put(kokoroRepo, "main", "es_lexicon_cache.json", spanishLexicon);
+    for (const ZeziduDodVariant variant : {ZeziduDodVariant::spanish, ZeziduDodVariant::french}) {
+        SCOPED_TRACE(std::string(variant.rawValue()));
+        auto kokoro = manager(variant);
+        testing::BrokenTextProperty<ZeziduDodError>::check(100, [&](const std::string& text) {
+            kokoro.phonemes(text);
+            kokoro.synthesizeDetailed(text);
+        });
+    }
 }
 
 }  // namespace
