@@ -1,9 +1,9 @@
 #include "support/DeclaredRateCaf.h"
 
 #include <bit>
-#include <cstdio>
-#include <stdexcept>
 #include <string>
+
+#include "platform/foundation/FileIO.h"
 
 namespace mirelo::testing {
 
@@ -29,11 +29,7 @@ void DeclaredRateCaf::write(const std::filesystem::path& path, double rate, std:
     put(sizeKnown ? 4 + std::uint64_t{frames} * 2 : ~std::uint64_t{0}, 8);
     put(0, 4);  // edit count
     for (std::uint32_t frame = 0; frame < frames; ++frame) put(frame % 2 ? 0x0400 : 0xfc00, 2);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw std::runtime_error("cannot write " + path.string());
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    std::fclose(file);
-    if (!written) throw std::runtime_error("cannot write " + path.string());
+    platform::foundation::FileIO::write(path, bytes);
 }
 
 }  // namespace mirelo::testing

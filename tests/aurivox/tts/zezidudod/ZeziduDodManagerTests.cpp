@@ -264,10 +264,7 @@ TEST_F(ZeziduDodManagerTest, AStopEndsASynthesisOnLoadedModelsAndKeepsThem) {
 TEST_F(ZeziduDodManagerTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
     placeG2P();
     auto kokoro = manager();
-    testing::BrokenTextProperty<ZeziduDodError>::check(60, [&](const std::string& text) {
-        kokoro.phonemes(text);
-        kokoro.synthesizeDetailed(text);
-    });
+    testing::expectBrokenTextSpokenOrRefused(kokoro, 60);
     testing::BrokenTextProperty<ZeziduDodError>::check(100, [&](const std::string& text) { kokoro.synthesizeFromPhonemes(text); });
 }
 

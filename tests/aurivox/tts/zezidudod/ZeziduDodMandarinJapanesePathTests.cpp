@@ -5,7 +5,6 @@
 #include <string>
 
 #include "aurivox/tts/g2p/G2PModel.h"
-#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "aurivox/tts/shared/VeveTextNormalizer.h"
 #include "aurivox/tts/zezidudod/KokoroMandarinJapaneseHubTest.h"
 #include "aurivox/tts/zezidudod/ZeziduDodManager.h"
@@ -116,10 +115,7 @@ TEST_F(ZeziduDodMandarinJapanesePathTest, TextThatIsNotValidUtf8IsSpokenOrRefuse
     for (const ZeziduDodVariant variant : {ZeziduDodVariant::mandarin, ZeziduDodVariant::japanese}) {
         SCOPED_TRACE(std::string(variant.rawValue()));
         auto kokoro = manager(variant);
-        testing::BrokenTextProperty<ZeziduDodError>::check(100, [&](const std::string& text) {
-            kokoro.phonemes(text);
-            kokoro.synthesizeDetailed(text);
-        });
+        testing::expectBrokenTextSpokenOrRefused(kokoro, 100);
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include "aurivox/tts/g2p/G2PModel.h"
 #include "aurivox/tts/g2p/G2PTestSupport.h"
-#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "aurivox/tts/zezidudod/KokoroHubTest.h"
 #include "aurivox/tts/zezidudod/ZeziduDodManager.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodModelStore.h"
@@ -30,13 +29,7 @@ protected:
     void SetUp() override {
         KokoroHubTest::SetUp();
         serveKokoro();
-        for (const std::string voice : {"ef_dora", "ff_siwis"})
-            files.put(kokoroRepo, "main", "ANE/" + voice + ".bin", testing::uniformPack(0.5f).binaryData());
-        files.put(kokoroRepo, "main", "fr_lexicon_cache.json", frenchLexicon);
-        files.putFolder(kokoroRepo, "main", "MultilingualG2PEncoder.mlmodelc",
-                        testing::g2pModels("multilingual/MultilingualG2PEncoder.mlmodelc"));
-        files.putFolder(kokoroRepo, "main", "MultilingualG2PDecoder.mlmodelc",
-                        testing::g2pModels("multilingual/scripted/MultilingualG2PDecoder.mlmodelc"));
+        serveSpanishAndFrench(frenchLexicon);
     }
 
     int requestsFor(const std::string& needle) {
@@ -150,10 +143,7 @@ TEST_F(ZeziduDodSpanishFrenchTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTh
     for (const ZeziduDodVariant variant : {ZeziduDodVariant::spanish, ZeziduDodVariant::french}) {
         SCOPED_TRACE(std::string(variant.rawValue()));
         auto kokoro = manager(variant);
-        testing::BrokenTextProperty<ZeziduDodError>::check(100, [&](const std::string& text) {
-            kokoro.phonemes(text);
-            kokoro.synthesizeDetailed(text);
-        });
+        testing::expectBrokenTextSpokenOrRefused(kokoro, 100);
     }
 }
 

@@ -29,14 +29,8 @@ protected:
     void SetUp() override {
         KokoroMandarinJapaneseHubTest::SetUp();
         serveKokoro();
-        for (const std::string voice : {"ef_dora", "ff_siwis"})
-            files.put(kokoroRepo, "main", "ANE/" + voice + ".bin", testing::uniformPack(0.5f).binaryData());
+        serveSpanishAndFrench(stoppedDownloadLexicon);
         files.put(kokoroRepo, "main", "es_lexicon_cache.json", stoppedDownloadLexicon);
-        files.put(kokoroRepo, "main", "fr_lexicon_cache.json", stoppedDownloadLexicon);
-        files.putFolder(kokoroRepo, "main", "MultilingualG2PEncoder.mlmodelc",
-                        testing::g2pModels("multilingual/MultilingualG2PEncoder.mlmodelc"));
-        files.putFolder(kokoroRepo, "main", "MultilingualG2PDecoder.mlmodelc",
-                        testing::g2pModels("multilingual/scripted/MultilingualG2PDecoder.mlmodelc"));
         serveStages("ANE-zh", "zf_001");
         serveStages("ANE-ja", "jf_alpha");
         serveMandarinAssets();
