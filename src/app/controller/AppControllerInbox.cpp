@@ -7,7 +7,7 @@
 
 #include "app/controller/AppController.h"
 #include "platform/avfoundation/AVAudioFile.h"
-#include "platform/avfoundation/RecordingRate.h"
+#include "platform/avfoundation/AVFoundationError.h"
 #include "platform/foundation/DateFormatter.h"
 
 namespace mirelo {
@@ -30,19 +30,16 @@ std::string lowerExtension(const fs::path& file) {
     return extension;
 }
 
-// Why the audio is refused when its declared rate is out of the span real recordings have;
-// none when it is within it or cannot be opened here (the copy and the run report that).
+// Why the audio is refused when its declared rate is out of the span real recordings have (the
+// reader refuses to open it); none when it opens or cannot be opened for another reason (the
+// copy and the run report that).
 std::optional<std::string> implausibleRate(const fs::path& audio) {
-    std::optional<platform::avfoundation::AVAudioFile> file;
     try {
-        file.emplace(platform::avfoundation::AVAudioFile::forReading(Url::fileURL(audio)));
+        platform::avfoundation::AVAudioFile::forReading(Url::fileURL(audio));
+    } catch (const platform::avfoundation::AVFoundationError& error) {
+        if (error.code() == platform::avfoundation::AVFoundationError::Code::implausibleSampleRate)
+            return std::string(error.what());
     } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    try {
-        platform::avfoundation::RecordingRate::require(*file);
-    } catch (const std::exception& error) {
-        return std::string(error.what());
     }
     return std::nullopt;
 }

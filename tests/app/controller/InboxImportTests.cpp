@@ -8,11 +8,11 @@
 #include "app/controller/LibraryTestSupport.h"
 #include "core/inbox/DeviceInbox.h"
 #include "platform/avfoundation/AVAudioFile.h"
-#include "platform/avfoundation/RecordingRate.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileIO.h"
 #include "support/AudioTools.h"
 #include "support/DeclaredRateWav.h"
+#include "support/ImplausibleRateFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -201,13 +201,32 @@ TEST_F(InboxImport, TheRateIsCheckedOnTheCopyTheRunReads) {
             continue;
         }
         ++imported;
-        const auto copy = platform::avfoundation::AVAudioFile::forReading(platform::foundation::Url::fileURL(*row->audioPath));
-        EXPECT_NO_THROW(platform::avfoundation::RecordingRate::require(copy)) << "round " << round;
+        // The reader refuses a file declaring an absurd rate, so a copy it opens declares a real one.
+        EXPECT_NO_THROW(platform::avfoundation::AVAudioFile::forReading(platform::foundation::Url::fileURL(*row->audioPath)))
+            << "round " << round;
     }
     stop = true;
     device.join();
     EXPECT_GT(imported + refused, 0);
     ASSERT_TRUE(waitForRuns());
+}
+
+// WAV and CAF, declaring 1 Hz or 800 kHz: each is refused by the reader and stays in the inbox
+// with the reader's reason, nothing is copied.
+TEST_F(InboxImport, EveryFileDeclaringARateNoRecordingHasStaysInTheInbox) {
+    for (const fs::path& made : testing::ImplausibleRateFiles::write(dir.path())) {
+        const std::string name = made.filename().string();
+        SCOPED_TRACE(name);
+        const DeviceCapture capture = drop(name, FileIO::read(made));
+        controller->ingest(waiting());
+        EXPECT_FALSE(controller->history().record(capture.id));
+        EXPECT_FALSE(fs::exists(captures() / capture.id.string()));
+        EXPECT_TRUE(fs::exists(inbox() / name));
+        EXPECT_EQ(log.count("device inbox: couldn't import " + name + " \u2014 The file \"" + name +
+                            "\" declares a sample rate of "),
+                  1);
+    }
+    EXPECT_FALSE(fs::exists(processed()));
 }
 
 TEST_F(InboxImport, OnlyAudioFilesAreImported) {
