@@ -54,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                              {"a thousand and one nights", "1001 nights"},
                              // A word that cannot follow the one before starts a new number.
                              {"ages twenty one thirty two", "ages 21 32"},
+                             // Longer than the span limit of 16 tokens.
+                             {"one hundred and twenty eight million seven hundred and forty five thousand five "
+                              "hundred and thirty eight",
+                              "128745538"},
                          }},
         SentenceRuleCase{"digit_words_are_one_digit_string",
                          {
@@ -242,12 +246,6 @@ uint64_t randomNumberForSentence(std::mt19937_64& random) {
     }
 }
 
-// The search reads one number within its span limit of 16 tokens; the longest spellings with
-// "and" take 17 words, and are read with a limit that holds them.
-std::string readSentenceHolding(const std::string& sentence, size_t numberWords) {
-    return normalize_sentence_inner(sentence, std::max<size_t>(DEFAULT_MAX_SPAN_TOKENS, numberWords), false, false);
-}
-
 TEST(EnglishSentenceNumbers, ARandomSpelledNumberComesBackAsItsDigitsWithItsWordsAround) {
     const std::pair<const char*, const char*> frames[] = {
         {"we counted ", " items"},
@@ -262,7 +260,7 @@ TEST(EnglishSentenceNumbers, ARandomSpelledNumberComesBackAsItsDigitsWithItsWord
         for (const bool withAnd : {false, true}) {
             const std::vector<std::string> words = spellForSentence(n, withAnd);
             const std::string spoken = before + joinedForSentence(words) + after;
-            ASSERT_EQ(readSentenceHolding(spoken, words.size()), before + writtenForSentence(n) + after)
+            ASSERT_EQ(normalize_sentence(spoken), before + writtenForSentence(n) + after)
                 << spoken << " (" << n << ")";
         }
     }
