@@ -186,10 +186,11 @@ bool second_kept(std::string_view span, const SpanContext& context) {
     return context.keep_second && text::equals_ignoring_ascii_case(text::trim(span), "second");
 }
 
-// The English sentence span, looked at once per span and only when a link needs it.
-class EnglishSpan {
+// The span with the words around it as the English sentence links look at it: built once per
+// span, and only when a link needs it.
+class LazySpan {
 public:
-    EnglishSpan(std::string_view span, const SpanContext& context) : span_(span), context_(context) {}
+    LazySpan(std::string_view span, const SpanContext& context) : span_(span), context_(context) {}
 
     const itn::en::SentenceSpan& get() {
         if (!read_) read_.emplace(span_, context_.place);
@@ -207,7 +208,7 @@ private:
     std::optional<bool> number_;
 };
 
-bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, EnglishSpan& english) {
+bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed) {
     switch (condition) {
     case LinkCondition::always:
         return true;
@@ -216,19 +217,19 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
     case LinkCondition::digit_reading_only:
         return context.digit_reading;
     case LinkCondition::en_number:
-        return english.may_hold_number();
+        return placed.may_hold_number();
     case LinkCondition::en_number_digit_reading:
-        return context.digit_reading && english.may_hold_number();
+        return context.digit_reading && placed.may_hold_number();
     case LinkCondition::en_number_date:
-        return english.may_hold_number() && !english.get().is_clock_by_context();
+        return placed.may_hold_number() && !placed.get().is_clock_by_context();
     case LinkCondition::en_number_time:
-        return english.may_hold_number() && english.get().means_time();
+        return placed.may_hold_number() && placed.get().means_time();
     case LinkCondition::en_number_decimal:
-        return english.may_hold_number() && !english.get().is_whole_thousands();
+        return placed.may_hold_number() && !placed.get().is_whole_thousands();
     case LinkCondition::en_number_ordinal:
-        return !second_kept(span, context) && english.may_hold_number() && !english.get().second_is_unit();
+        return !second_kept(span, context) && placed.may_hold_number() && placed.get().ordinal_ranks();
     case LinkCondition::en_number_cardinal:
-        return !context.digit_reading && english.may_hold_number();
+        return !context.digit_reading && placed.may_hold_number();
     }
     return true;
 }
@@ -236,9 +237,9 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
 }  // namespace
 
 std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context) {
-    EnglishSpan english(span, context);
+    LazySpan placed(span, context);
     for (const Link& link : chain) {
-        if (!*link.parser || !holds(link.condition, span, context, english)) continue;
+        if (!*link.parser || !holds(link.condition, span, context, placed)) continue;
         if (auto answer = (*link.parser)(span)) return answer;
     }
     return std::nullopt;

@@ -27,7 +27,7 @@ enum class LinkCondition {
     en_number_date,            // the span is no hour and digit that its context makes a time
     en_number_time,            // a clock time is meant there
     en_number_decimal,         // the span is no whole number of thousands
-    en_number_ordinal,         // the span is not "second" kept (keep_second) or meaning the unit
+    en_number_ordinal,         // the span is not "second" kept (keep_second), and its ordinal ranks something
     en_number_cardinal,        // digit_reading is off
 };
 
