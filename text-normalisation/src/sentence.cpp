@@ -225,9 +225,15 @@ std::string normalize_sentence_with_max_span_lang(std::string_view text, std::st
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
     if (language == Language::fr) {
+        // The chain sees where each span stands: whether an ordinal or fraction word is a number
+        // depends on the words around it.
         const auto chain = chains::itn_fr(parsers, chains::EuropeanForm::sentence);
-        return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, parsers.itn_fr),
-                           spoken_number_reach(*language, max_span_tokens, parsers.itn_fr.spelling));
+        return search_placed_spans(
+            pretokenize(trimmed), max_span_tokens, SearchDirection::inverse,
+            [&chain, &parsers](std::string_view span, const SpanPlace& place) {
+                return chains::ask_spelled(chain, parsers.itn_fr, span, chains::SpanContext{.place = &place});
+            },
+            spoken_number_reach(*language, max_span_tokens, parsers.itn_fr.spelling));
     }
     const EuropeanInverseParsers& own = language == Language::de ? parsers.itn_de : parsers.itn_es;
     const auto chain = chains::itn_de_es(parsers, own, chains::EuropeanForm::sentence);
