@@ -3,6 +3,7 @@
 #include "Language.h"
 #include "ascii.h"
 #include "normalize.h"
+#include "number_reach.h"
 #include "pretokenize.h"
 #include "registry/chains.h"
 #include "span_search.h"
@@ -120,8 +121,8 @@ std::string speak_european(const std::string& text, size_t max_span_tokens, cons
 }
 
 std::string search_text(const std::string& trimmed, size_t max_span_tokens, SearchDirection direction,
-                        const SpanChain& chain) {
-    return search_spans(pretokenize(trimmed), max_span_tokens, direction, chain);
+                        const SpanChain& chain, const SpanReach& reach = {}) {
+    return search_spans(pretokenize(trimmed), max_span_tokens, direction, chain, reach);
 }
 
 // The span without the white space that stands after 年 or 月 and before a digit. A Japanese date
@@ -208,12 +209,14 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     // "second" depends on the words around it.
     const auto chain = chains::itn_en_sentence(parsers);
     const chains::SpanContext flags{.digit_reading = digit_reading, .keep_second = keep_second};
-    return search_placed_spans(pretokenize(trimmed), max_span_tokens, SearchDirection::inverse,
-                               [&chain, &flags](std::string_view span, const SpanPlace& place) {
-                                   chains::SpanContext context = flags;
-                                   context.place = &place;
-                                   return chains::ask(chain, span, context);
-                               });
+    return search_placed_spans(
+        pretokenize(trimmed), max_span_tokens, SearchDirection::inverse,
+        [&chain, &flags](std::string_view span, const SpanPlace& place) {
+            chains::SpanContext context = flags;
+            context.place = &place;
+            return chains::ask(chain, span, context);
+        },
+        spoken_number_reach(Language::en, max_span_tokens));
 }
 
 std::string normalize_sentence(std::string_view text, const ParserRegistry& parsers) {
@@ -237,12 +240,20 @@ std::string normalize_sentence_with_max_span_lang(std::string_view text, std::st
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
     if (language == Language::fr) {
+        // The chain sees where each span stands: whether an ordinal or fraction word is a number
+        // depends on the words around it.
         const auto chain = chains::itn_fr(parsers, chains::EuropeanForm::sentence);
-        return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, parsers.itn_fr));
+        return search_placed_spans(
+            pretokenize(trimmed), max_span_tokens, SearchDirection::inverse,
+            [&chain, &parsers](std::string_view span, const SpanPlace& place) {
+                return chains::ask_spelled(chain, parsers.itn_fr, span, chains::SpanContext{.place = &place});
+            },
+            spoken_number_reach(*language, max_span_tokens, parsers.itn_fr.spelling));
     }
     const EuropeanInverseParsers& own = language == Language::de ? parsers.itn_de : parsers.itn_es;
     const auto chain = chains::itn_de_es(parsers, own, chains::EuropeanForm::sentence);
-    return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, own));
+    return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, own),
+                       spoken_number_reach(*language, max_span_tokens, own.spelling));
 }
 
 std::string normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {

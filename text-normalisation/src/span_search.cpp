@@ -23,7 +23,9 @@ std::string span_text(const std::vector<Pretoken>& tokens, size_t begin, size_t 
 }
 
 std::optional<Candidate> longest_change(const std::vector<Pretoken>& tokens, size_t start, size_t limit,
-                                        SearchDirection direction, const PlacedSpanChain& chain) {
+                                        SearchDirection direction, const PlacedSpanChain& chain,
+                                        const SpanReach& reach) {
+    if (reach) limit = std::max(limit, reach(tokens, start));
     // Written so that a limit near the largest size cannot wrap around.
     const size_t longest = std::min(limit, tokens.size() - start);
     for (size_t end = start + longest; end > start; --end) {
@@ -42,18 +44,19 @@ std::optional<Candidate> longest_change(const std::vector<Pretoken>& tokens, siz
 }  // namespace
 
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
-                         const SpanChain& chain) {
-    return search_placed_spans(tokens, max_span_tokens, direction,
-                               [&chain](std::string_view span, const SpanPlace&) { return chain(span); });
+                         const SpanChain& chain, const SpanReach& reach) {
+    return search_placed_spans(
+        tokens, max_span_tokens, direction, [&chain](std::string_view span, const SpanPlace&) { return chain(span); },
+        reach);
 }
 
 std::string search_placed_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
-                                SearchDirection direction, const PlacedSpanChain& chain) {
+                                SearchDirection direction, const PlacedSpanChain& chain, const SpanReach& reach) {
     const size_t limit = std::max<size_t>(max_span_tokens, 1);
     std::string out;
     size_t start = 0;
     while (start < tokens.size()) {
-        if (auto candidate = longest_change(tokens, start, limit, direction, chain)) {
+        if (auto candidate = longest_change(tokens, start, limit, direction, chain, reach)) {
             push_detokenized(out, tokens[start].separator, candidate->replacement);
             start = candidate->end;
         } else {

@@ -18,19 +18,25 @@ enum class SearchDirection { inverse, speech };
 // A chain as the search asks it: the span text in, the answer or nothing out.
 using SpanChain = std::function<std::optional<std::string>(std::string_view span)>;
 
+// How many tokens from a start the search may ask at once where that is more than the span limit
+// (a number spoken in more words than the limit); 0 or any value up to the limit keeps the
+// limit. Empty: the limit everywhere.
+using SpanReach = std::function<size_t(const std::vector<Pretoken>& tokens, size_t start)>;
+
 // The longest span of at most max_span_tokens tokens (0 and 1 both meaning one token) that the
 // chain changes, from each start in turn: the replacement, written as the chain gave it after the
 // separator of the span's first token, stands for the span, and the search goes on after it.
 // An answer that is empty or equal to the span once trimmed changes nothing, and the next
 // shorter span is asked. Tokens that no span replaces are written back as they were. Costs up
-// to one chain call per token and span length.
+// to one chain call per token and span length. A reach longer than the limit at a start lets
+// that start ask its longer spans first.
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
-                         const SpanChain& chain);
+                         const SpanChain& chain, const SpanReach& reach = {});
 // A chain whose reading may depend on the words around the span (English spoken to written).
 using PlacedSpanChain = std::function<std::optional<std::string>(std::string_view span, const SpanPlace& place)>;
 
 // The same search, handing the chain each span's place among the tokens as well.
 std::string search_placed_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
-                                SearchDirection direction, const PlacedSpanChain& chain);
+                                SearchDirection direction, const PlacedSpanChain& chain, const SpanReach& reach = {});
 
 }  // namespace veve

@@ -1,6 +1,7 @@
 #include "registry/chains.h"
 
 #include "itn/en/SentenceSpan.h"
+#include "itn/fr/SentenceSpan.h"
 #include "text.h"
 
 namespace veve::chains {
@@ -87,6 +88,7 @@ std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInversePar
 
 std::array<Link, 14> itn_fr(const ParserRegistry& r, EuropeanForm form) {
     const EuropeanInverseParsers& fr = r.itn_fr;
+    const LinkCondition in_sentence = form == EuropeanForm::sentence ? LinkCondition::fr_number : LinkCondition::always;
     return {{
         {&r.custom_rules},
         {&fr.whitelist},
@@ -97,8 +99,8 @@ std::array<Link, 14> itn_fr(const ParserRegistry& r, EuropeanForm form) {
         {&fr.money},
         {in_form(form, fr.measure, fr.measure_in_sentence)},
         {&fr.electronic},
-        {&fr.fraction},
-        {&fr.ordinal},
+        {&fr.fraction, in_sentence},
+        {&fr.ordinal, in_sentence},
         {&fr.decimal},
         {in_form(form, fr.cardinal, fr.cardinal_in_sentence)},
         {in_form(form, fr.telephone, fr.telephone_in_sentence)},
@@ -186,10 +188,12 @@ bool second_kept(std::string_view span, const SpanContext& context) {
     return context.keep_second && text::equals_ignoring_ascii_case(text::trim(span), "second");
 }
 
-// The English sentence span, looked at once per span and only when a link needs it.
-class EnglishSpan {
+// The span with the words around it as the English or French sentence links look at it: built
+// once per span, and only when a link needs it. The French one is built only where the span holds
+// a word it looks at.
+class LazySpan {
 public:
-    EnglishSpan(std::string_view span, const SpanContext& context) : span_(span), context_(context) {}
+    LazySpan(std::string_view span, const SpanContext& context) : span_(span), context_(context) {}
 
     const itn::en::SentenceSpan& get() {
         if (!read_) read_.emplace(span_, context_.place);
@@ -199,15 +203,22 @@ public:
         if (!number_) number_ = get().may_hold_number();
         return *number_;
     }
+    bool may_hold_french_number() {
+        if (!french_)
+            french_ = !itn::fr::SentenceSpan::has_ordinal_or_fraction_word(span_) ||
+                      itn::fr::SentenceSpan(span_, context_.place).may_hold_number();
+        return *french_;
+    }
 
 private:
     std::string_view span_;
     const SpanContext& context_;
     std::optional<itn::en::SentenceSpan> read_;
     std::optional<bool> number_;
+    std::optional<bool> french_;
 };
 
-bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, EnglishSpan& english) {
+bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed) {
     switch (condition) {
     case LinkCondition::always:
         return true;
@@ -216,19 +227,21 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
     case LinkCondition::digit_reading_only:
         return context.digit_reading;
     case LinkCondition::en_number:
-        return english.may_hold_number();
+        return placed.may_hold_number();
     case LinkCondition::en_number_digit_reading:
-        return context.digit_reading && english.may_hold_number();
+        return context.digit_reading && placed.may_hold_number();
     case LinkCondition::en_number_date:
-        return english.may_hold_number() && !english.get().is_clock_by_context();
+        return placed.may_hold_number() && !placed.get().is_clock_by_context();
     case LinkCondition::en_number_time:
-        return english.may_hold_number() && english.get().means_time();
+        return placed.may_hold_number() && placed.get().means_time();
     case LinkCondition::en_number_decimal:
-        return english.may_hold_number() && !english.get().is_whole_thousands();
+        return placed.may_hold_number() && !placed.get().is_whole_thousands();
     case LinkCondition::en_number_ordinal:
-        return !second_kept(span, context) && english.may_hold_number() && !english.get().second_is_unit();
+        return !second_kept(span, context) && placed.may_hold_number() && placed.get().ordinal_ranks();
     case LinkCondition::en_number_cardinal:
-        return !context.digit_reading && english.may_hold_number();
+        return !context.digit_reading && placed.may_hold_number();
+    case LinkCondition::fr_number:
+        return placed.may_hold_french_number();
     }
     return true;
 }
@@ -236,20 +249,20 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
 }  // namespace
 
 std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context) {
-    EnglishSpan english(span, context);
+    LazySpan placed(span, context);
     for (const Link& link : chain) {
-        if (!*link.parser || !holds(link.condition, span, context, english)) continue;
+        if (!*link.parser || !holds(link.condition, span, context, placed)) continue;
         if (auto answer = (*link.parser)(span)) return answer;
     }
     return std::nullopt;
 }
 
 std::optional<std::string> ask_spelled(std::span<const Link> chain, const EuropeanInverseParsers& language,
-                                       std::string_view span) {
-    if (!language.spelling) return ask(chain, span);
+                                       std::string_view span, const SpanContext& context) {
+    if (!language.spelling) return ask(chain, span, context);
     const std::string spelled = language.spelling(span);
-    if (spelled == span) return ask(chain, span);
-    std::optional<std::string> answer = ask(chain, spelled);
+    if (spelled == span) return ask(chain, span, context);
+    std::optional<std::string> answer = ask(chain, spelled, context);
     if (answer && text::trim(*answer) == text::trim(spelled)) return std::string(span);
     return answer;
 }

@@ -27,8 +27,11 @@ enum class LinkCondition {
     en_number_date,            // the span is no hour and digit that its context makes a time
     en_number_time,            // a clock time is meant there
     en_number_decimal,         // the span is no whole number of thousands
-    en_number_ordinal,         // the span is not "second" kept (keep_second) or meaning the unit
+    en_number_ordinal,         // the span is not "second" kept (keep_second), and its ordinal ranks something
     en_number_cardinal,        // digit_reading is off
+    // The French sentence search's ordinal and fraction links: asked only where such a word may
+    // be read (itn::fr::SentenceSpan::may_hold_number).
+    fr_number,
 };
 
 struct Link {
@@ -82,7 +85,7 @@ std::optional<std::string> ask(std::span<const Link> chain, std::string_view spa
 // The first answer of a German, Spanish or French chain for the span as the language spells it
 // (its `spelling` pass). An answer that is that spelling unchanged is the span unchanged.
 std::optional<std::string> ask_spelled(std::span<const Link> chain, const EuropeanInverseParsers& language,
-                                       std::string_view span);
+                                       std::string_view span, const SpanContext& context = {});
 
 // Feeds the text through the passes in order, each taking the previous one's output.
 std::string run_passes(std::span<const Pass* const> passes, std::string_view text);
