@@ -107,7 +107,7 @@ public:
         std::chrono::duration<double> callDetectorInterval{2.0};
         std::chrono::duration<double> micWatcherDebounce{1.5};
         // The program whose processes never make the microphone watcher record (this program's
-        // instances and what they start); none: the running executable.
+        // instances); none: the running executable.
         std::optional<std::filesystem::path> ownProgram;
         std::chrono::nanoseconds sessionTickInterval = std::chrono::seconds(60);
         // How a stage's time-out is waited for; none: the engine's own clock.
