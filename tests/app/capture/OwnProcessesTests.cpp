@@ -60,13 +60,18 @@ TEST(OwnProcesses, AProcessRunningTheProgramIsOneOfThem) {
     launch.executable = dir / "program";
     launch.arguments = {"-c", "/bin/sleep 60; :"};
     auto parent = ChildProcess::launch(launch, [](ChildProcess::Outcome) {});
+    // Its child, once it runs sleep (a forked child runs the instance's file until its exec).
     std::optional<int> started;
     for (int attempt = 0; attempt < 500 && !started; ++attempt) {
         std::ifstream children("/proc/" + std::to_string(parent->processIdentifier()) + "/task/" +
                                std::to_string(parent->processIdentifier()) + "/children");
         int pid = 0;
-        if (children >> pid) started = pid;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::error_code error;
+        if (children >> pid &&
+            std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).filename() == "sleep")
+            started = pid;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(started) << "the instance's child did not start";
     EXPECT_TRUE(own.includes(parent->processIdentifier()));
