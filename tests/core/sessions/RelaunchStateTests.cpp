@@ -102,6 +102,30 @@ TEST_F(RelaunchStateTest, FragmentsAreFilteredByTheirMicrophoneFile) {
     EXPECT_TRUE(state.loadFragments().empty());
 }
 
+// A piece keeps what its own history row said; files written before those keys existed, or
+// with a key of the wrong type, still load.
+TEST_F(RelaunchStateTest, APieceKeepsWhatItsRowSaid) {
+    FileIO::write(dir / "a.caf", "caf");
+    Fragment named{relaunchStateAt("2025-05-06T14:00:00Z"), (dir / "a.caf").string(), (dir / "system.caf").string(), 0.5};
+    named.title = "Zoom call";
+    named.activeApp = "Zoom";
+    named.isCall = true;
+    state.saveFragments({named});
+    EXPECT_EQ(state.loadFragments(), std::vector<Fragment>{named});
+    const Json stored = Json::parse(FileIO::read(state.fragmentsURL()));
+    EXPECT_EQ(stored[0]["title"], "Zoom call");
+    EXPECT_EQ(stored[0]["activeApp"], "Zoom");
+    EXPECT_EQ(stored[0]["isCall"], true);
+
+    const std::string a = (dir / "a.caf").string();
+    for (const std::string& keys : {std::string(), std::string(R"(, "title": 3, "activeApp": null, "isCall": "yes")")}) {
+        FileIO::write(state.fragmentsURL(),
+                      R"([{"micAudioPath": ")" + a + R"(", "startedAt": "2025-05-06T14:00:00Z")" + keys + "}]");
+        EXPECT_EQ(state.loadFragments(), (std::vector<Fragment>{Fragment{relaunchStateAt("2025-05-06T14:00:00Z"), a}}))
+            << keys;
+    }
+}
+
 TEST_F(RelaunchStateTest, AFragmentsFileThatDoesNotDecodeReadsAsNone) {
     FileIO::write(dir / "a.caf", "caf");
     const std::string a = (dir / "a.caf").string();
