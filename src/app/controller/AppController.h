@@ -260,8 +260,8 @@ public:
     // Installs the controller's callbacks on the microphone-activity watcher and the call
     // detector; once, at start-up.
     void configureWatcher();
-    // The user's consent for the call waiting in pendingCallApp: starts it as a call recording
-    // unless something records already. Nothing when no call waits.
+    // The user's consent for the call waiting in pendingCallApp: starts it as a call recording,
+    // or adds its other side to the recording in progress. Nothing when no call waits.
     void startPendingCallRecording();
 
     // Checks the update channel in the background and publishes a newer release; shows nothing.
@@ -570,6 +570,9 @@ private:
     // Titled as the latest piece's own row was, else `title`, else from the relaunch marker,
     // else "Recording"; with that row's app, kind and capture folder's id.
     void fileHeldFragments(std::optional<std::string> title = std::nullopt);
+    // A call detected while a recording runs (or is starting): the recording names the call's
+    // app, counts as a call and gains the call's other side; it still ends as it would have.
+    void joinCall(const std::string& app);
     // The history row of a held piece filed on its own: its id its capture folder's name, its
     // title, app and kind as its own row had them (else as `meeting` has them, else `title`,
     // else "Recording"), ending where its microphone audio does.
@@ -676,6 +679,12 @@ private:
     RelaunchState relaunch_;
     std::optional<platform::foundation::Uuid> currentRecordID_;
     bool recordingIsCall_ = false;
+    // The recording in progress was started by another program's use of the microphone (and
+    // ends when that use does); a recording started by hand or by its session runs until it is
+    // stopped.
+    bool startedByMicActivity_ = false;
+    // A call detected while a start was still on its way, joined once the capture runs.
+    std::optional<std::string> callToJoin_;
     // A start asked for whose capture is not yet open (waiting for its task, or being opened on
     // a worker): no second start may begin meanwhile.
     bool startingCapture_ = false;

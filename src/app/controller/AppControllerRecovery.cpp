@@ -132,6 +132,7 @@ void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
     log("relaunch: resuming '" + marker.title + "' with " + std::to_string(count) + " fragment(s) carried");
     recordingIsCall_ = marker.isCall;
     startRecording(false, true);
+    startedByMicActivity_ = marker.startedByMicActivity;
 }
 
 void AppController::prepareForRelaunch(std::function<void()> completion) {

@@ -1,6 +1,7 @@
 // Recording start: permission, input choice, a new capture folder, the history row, the
 // relaunch marker, the level timer, the title and the system audio.
 #include <algorithm>
+#include <utility>
 
 #include "app/capture/ActiveAppProvider.h"
 #include "app/capture/AudioInputDevices.h"
@@ -34,6 +35,7 @@ void AppController::startRecording(bool isRecovery, bool continuing) {
     if (!isRecovery && !continuing) {
         deadInputUIDs_.clear();
         pendingRecoveryDevice_.reset();
+        startedByMicActivity_ = false;  // its trigger says so after this call
         // Held pieces of an earlier meeting are never thrown away unstitched.
         fileHeldFragments();
     }
@@ -170,10 +172,11 @@ void AppController::finishCapture(CaptureLaunch launch) {
     history_.upsert(row);
     refreshRecents();
 
-    relaunch_.writeMarker(RelaunchState::Marker{startedAt, title, recordingIsCall_, startedAt});
+    relaunch_.writeMarker(RelaunchState::Marker{startedAt, title, recordingIsCall_, startedAt, startedByMicActivity_});
     log("startRecording: capturing into " + launch.folder.string());
     startLiveTranscript(recorder_, title, startedAt, windowTitles);
     maybeStartSystemAudio(launch.folder);
+    if (auto app = std::exchange(callToJoin_, std::nullopt)) joinCall(*app);
 }
 
 ActiveAppContext AppController::namedApp(const std::string& name, Date at) {
@@ -189,9 +192,12 @@ ActiveAppContext AppController::namedApp(const std::string& name, Date at) {
 }
 
 void AppController::giveUpStart() {
-    // A call start that gave up must not mark the next recording as a call.
+    // A call start that gave up must not mark the next recording as a call, nor a start by
+    // microphone activity the next one as started so.
     startingCapture_ = false;
     recordingIsCall_ = false;
+    startedByMicActivity_ = false;
+    callToJoin_.reset();
     applyArmState();
 }
 

@@ -44,6 +44,9 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
     if (deadMicWarning_ && lastError_ == deadMicWarning_) setLastError(std::nullopt);
     deadMicWarning_.reset();
     recordingIsCall_ = false;
+    callToJoin_.reset();
+    // A piece carried to the next one keeps how the recording began; a final stop ends it.
+    if (!carryForward) startedByMicActivity_ = false;
 
     HandOff handOff;
     handOff.capturer = std::move(systemCapturer_);

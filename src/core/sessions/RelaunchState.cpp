@@ -56,13 +56,15 @@ Json RelaunchState::Marker::toJson() const {
               {"title", title},
               {"isCall", isCall},
               {"heartbeatAt", Iso8601::format(heartbeatAt)}};
+    if (startedByMicActivity) json["startedByMicActivity"] = true;
     return json;
 }
 
 RelaunchState::Marker RelaunchState::Marker::fromJson(const Json& json) {
     JsonRead::requireObject(json, "The relaunch marker");
     return Marker{relaunchStateRequiredDate(json, "startedAt"), JsonRead::required<std::string>(json, "title"),
-                  JsonRead::required<bool>(json, "isCall"), relaunchStateRequiredDate(json, "heartbeatAt")};
+                  JsonRead::required<bool>(json, "isCall"), relaunchStateRequiredDate(json, "heartbeatAt"),
+                  JsonRead::lenient<bool>(json, "startedByMicActivity", false)};
 }
 
 Json RelaunchState::Fragment::toJson() const {

@@ -27,6 +27,9 @@ public:
         std::string title;
         bool isCall = false;
         platform::foundation::Date heartbeatAt;  // the last moment the recording was known to be live
+        // The recording was started by another program's use of the microphone, so it ends when
+        // that use does ("startedByMicActivity", written only when true, read leniently).
+        bool startedByMicActivity = false;
 
         bool operator==(const Marker&) const = default;
         platform::foundation::Json toJson() const;

@@ -102,9 +102,9 @@ TEST_F(RelaunchStateTest, FragmentsAreFilteredByTheirMicrophoneFile) {
     EXPECT_TRUE(state.loadFragments().empty());
 }
 
-// A piece keeps what its own history row said; files written before those keys existed, or
-// with a key of the wrong type, still load.
-TEST_F(RelaunchStateTest, APieceKeepsWhatItsRowSaid) {
+// A piece keeps what its own history row said, and a marker how its recording began; files
+// written before those keys existed, or with a key of the wrong type, still load.
+TEST_F(RelaunchStateTest, APieceKeepsItsRowAndAMarkerItsTrigger) {
     FileIO::write(dir / "a.caf", "caf");
     Fragment named{relaunchStateAt("2025-05-06T14:00:00Z"), (dir / "a.caf").string(), (dir / "system.caf").string(), 0.5};
     named.title = "Zoom call";
@@ -124,6 +124,14 @@ TEST_F(RelaunchStateTest, APieceKeepsWhatItsRowSaid) {
         EXPECT_EQ(state.loadFragments(), (std::vector<Fragment>{Fragment{relaunchStateAt("2025-05-06T14:00:00Z"), a}}))
             << keys;
     }
+
+    Marker byMicrophone = marker;
+    byMicrophone.startedByMicActivity = true;
+    state.writeMarker(byMicrophone);
+    EXPECT_EQ(state.loadMarker(), byMicrophone);
+    state.writeMarker(marker);
+    EXPECT_EQ(FileIO::read(state.markerURL()).find("startedByMicActivity"), std::string::npos) << "written only when true";
+    EXPECT_EQ(state.loadMarker(), marker);
 }
 
 TEST_F(RelaunchStateTest, AFragmentsFileThatDoesNotDecodeReadsAsNone) {

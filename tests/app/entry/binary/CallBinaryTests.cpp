@@ -311,6 +311,70 @@ TEST_P(InterruptedCall, FiledOnItsOwnLaterKeepsBothSidesAndWhatItWas) {
     EXPECT_TRUE(second->running());
 }
 
+// A recording the user started (through its session here) is the user's to stop: another
+// program holding the microphone for a while and letting it go does not end it, a call that
+// starts meanwhile adds its other side to it and names its app, and the call's end does not end
+// it either. Only the session's end does: one note, of the call's app, with both sides.
+TEST_F(Calls, ARecordingStartedByHandRunsUntilItIsStoppedAndTakesInACall) {
+    auto app = start();
+    ASSERT_TRUE(waitUntilOffered());
+    ASSERT_EQ(run({"start-session", "standup"}).standardOutput, "Started Daily standup. Recording.\n");
+    ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() == 1; })) << log();
+    const auto stopped = [&] {
+        return logged("recorder: captured") || logged("recorder: \u26A0\uFE0F") || logged("pipeline:");
+    };
+
+    // Another program records for 3 s, then lets the microphone go; the watcher's debounce is
+    // 1.5 s each way.
+    auto parecord = pulse->holdStream("parecord");
+    std::this_thread::sleep_for(seconds(3));
+    parecord->terminate();
+    EXPECT_FALSE(waitUntil(stopped, seconds(5))) << log();
+
+    auto zoom = startZoom();
+    ASSERT_TRUE(waitUntil([&] { return logged("call detected: Zoom \u2192 adding it to the recording in progress"); },
+                          seconds(60)))
+        << log();
+    ASSERT_TRUE(recordingBothSides(1)) << log();
+    otherSideSpeaks();
+    // A pause before the answer, longer than the two tracks may be out of step.
+    std::this_thread::sleep_for(seconds(3));
+    iSpeak();
+    zoom->terminate();
+    EXPECT_FALSE(waitUntil(stopped, seconds(8))) << log();
+
+    ASSERT_EQ(run({"end-session"}).terminationStatus, 0);
+    ASSERT_TRUE(filed(1)) << log();
+    EXPECT_EQ(log().find("startRecording: capturing into"), log().rfind("startRecording: capturing into")) << log();
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 1u) << log();
+    const RecordingRecord& row = all.front();
+    EXPECT_EQ(row.status, RecordingRecord::Status::completed) << row.errorText.value_or("");
+    EXPECT_EQ(row.activeApp, "Zoom");
+    EXPECT_TRUE(row.isCall);
+    ASSERT_TRUE(row.captureDir && row.audioPath && row.documentPath);
+    EXPECT_EQ(fs::path(*row.audioPath).filename(), "call-mixed.m4a");
+    expectEveryCaptureFileNamed(row);
+    const auto filedNotes = notes();
+    ASSERT_EQ(filedNotes.size(), 1u);
+    EXPECT_EQ(frontMatter(filedNotes.front(), "active_app"), "Zoom");
+    EXPECT_TRUE(logged("transcribe: attributed")) << log();
+
+    // The other side joined when the call did, after the recording had begun: its track is
+    // placed there, and the audio copy holds it.
+    const auto mic = levels(fs::path(*row.captureDir) / "meeting-mic.m4a");
+    const auto system = levels(fs::path(*row.captureDir) / "meeting-system.m4a");
+    const auto copy = levels(audioCopy(filedNotes.front()));
+    const auto spoken = otherSideOnly(mic, system);
+    ASSERT_FALSE(spoken.empty()) << describe(mic, system, copy);
+    EXPECT_GT(spoken.front() * quarter, 3.0) << describe(mic, system, copy);
+    for (const std::size_t i : spoken) {
+        ASSERT_LT(i, copy.size());
+        EXPECT_GT(copy[i], heard) << i * quarter << "s\n" << describe(mic, system, copy);
+    }
+    EXPECT_TRUE(app->running());
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, InterruptedCall,
                          ::testing::Values(Interruption{"Terminated", SIGTERM}, Interruption{"Killed", SIGKILL}),
                          [](const auto& info) { return std::string(info.param.name); });
