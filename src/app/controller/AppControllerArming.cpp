@@ -59,24 +59,20 @@ void AppController::handleMicDeactivation() {
 
 void AppController::handleCallStarted(const std::string& app) {
     if (!config_.autoRecordOnMicActivation) return;
-    if (recorder_ || startingCapture_) {
-        // A call's own recording (a resumed one among them) already has it.
-        if (recordingIsCall_) return;
-        if (config_.consentMode == ConsentMode::twoParty) {
-            log("call detected: " + app + " \u2192 announcing for consent (two-party) to add it to the recording");
-            publish(pendingCallApp_, std::optional<std::string>(app));
-            if (auto* notifications = supervisionNotifier()) notifications->announceCall(app);
-            return;
-        }
-        log("call detected: " + app + " \u2192 adding it to the recording in progress (one-party consent)");
-        joinCall(app);
-        return;
-    }
-    if (state_.isRecording()) return;
+    // A recording in progress (or on its way) takes the call in, unless it is that call's own
+    // recording already (a resumed one among them).
+    const bool joining = recorder_ || startingCapture_;
+    if (joining ? recordingIsCall_ : state_.isRecording()) return;
     if (config_.consentMode == ConsentMode::twoParty) {
-        log("call detected: " + app + " \u2192 announcing for consent (two-party)");
+        log("call detected: " + app + " \u2192 announcing for consent (two-party)" +
+            (joining ? " to add it to the recording" : ""));
         publish(pendingCallApp_, std::optional<std::string>(app));
         if (auto* notifications = supervisionNotifier()) notifications->announceCall(app);
+        return;
+    }
+    if (joining) {
+        log("call detected: " + app + " \u2192 adding it to the recording in progress (one-party consent)");
+        joinCall(app);
         return;
     }
     log("call detected: " + app + " \u2192 auto-recording (one-party consent)");

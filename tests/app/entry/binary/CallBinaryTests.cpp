@@ -170,6 +170,49 @@ protected:
         fs::path copy = note;
         return copy.replace_extension(".m4a");
     }
+
+    // The one call filed: its row, its note and the levels of its tracks and audio copy.
+    struct FiledCall {
+        RecordingRecord row;
+        fs::path note;
+        std::vector<double> mic;
+        std::vector<double> system;
+        std::vector<double> copy;
+        std::string levels() const { return describe(mic, system, copy); }
+    };
+    // One row and one note, of the call's app, filed from the mix of its two tracks, which it
+    // keeps, under its capture folder's id, with both sides transcribed apart.
+    void expectOneFiledCall(FiledCall& filed) const {
+        const auto all = rows();
+        ASSERT_EQ(all.size(), 1u) << log();
+        filed.row = all.front();
+        const RecordingRecord& row = filed.row;
+        EXPECT_EQ(row.status, RecordingRecord::Status::completed) << row.errorText.value_or("");
+        EXPECT_EQ(row.activeApp, "Zoom");
+        EXPECT_TRUE(row.isCall);
+        ASSERT_TRUE(row.captureDir && row.audioPath && row.documentPath);
+        EXPECT_EQ(fs::path(*row.captureDir).filename(), row.id.string());
+        EXPECT_EQ(fs::path(*row.audioPath).filename(), "call-mixed.m4a");
+        expectEveryCaptureFileNamed(row);
+        const auto filedNotes = notes();
+        ASSERT_EQ(filedNotes.size(), 1u);
+        filed.note = filedNotes.front();
+        EXPECT_EQ(frontMatter(filed.note, "active_app"), "Zoom");
+        EXPECT_EQ(frontMatter(filed.note, "recording_id"), row.id.string());
+        EXPECT_TRUE(frontMatter(filed.note, "ended_at"));
+        EXPECT_TRUE(logged("transcribe: attributed")) << log();
+        filed.mic = levels(fs::path(*row.captureDir) / "meeting-mic.m4a");
+        filed.system = levels(fs::path(*row.captureDir) / "meeting-system.m4a");
+        filed.copy = levels(audioCopy(filed.note));
+    }
+    // The audio copy holds the other side where it spoke.
+    static void expectCopyHolds(const FiledCall& filed, const std::vector<std::size_t>& spoken) {
+        ASSERT_FALSE(spoken.empty()) << filed.levels();
+        for (const std::size_t i : spoken) {
+            ASSERT_LT(i, filed.copy.size());
+            EXPECT_GT(filed.copy[i], heard) << i * quarter << "s\n" << filed.levels();
+        }
+    }
 };
 
 struct Interruption {
@@ -204,43 +247,17 @@ TEST_P(InterruptedCall, GoesOnAsOneNoteWithBothSidesOfBothHalves) {
     ASSERT_TRUE(filed(1)) << log();
 
     EXPECT_FALSE(logged("recovery: filing")) << log();
-    const auto all = rows();
-    ASSERT_EQ(all.size(), 1u) << log();
-    const RecordingRecord& row = all.front();
-    EXPECT_EQ(row.status, RecordingRecord::Status::completed) << row.errorText.value_or("");
-    EXPECT_EQ(row.activeApp, "Zoom");
-    EXPECT_TRUE(row.isCall);
-    ASSERT_TRUE(row.captureDir && row.audioPath && row.documentPath);
-    EXPECT_EQ(fs::path(*row.captureDir).filename(), row.id.string());
-    EXPECT_EQ(fs::path(*row.audioPath).filename(), "call-mixed.m4a");
-    expectEveryCaptureFileNamed(row);
-
-    const auto filedNotes = notes();
-    ASSERT_EQ(filedNotes.size(), 1u) << [&] {
-        std::string names;
-        for (const auto& n : filedNotes) names += n.string() + "\n";
-        return names + log();
-    }();
-    const fs::path note = filedNotes.front();
-    EXPECT_EQ(frontMatter(note, "active_app"), "Zoom");
-    EXPECT_EQ(frontMatter(note, "recording_id"), row.id.string());
-    EXPECT_TRUE(frontMatter(note, "ended_at"));
+    FiledCall filed;
+    ASSERT_NO_FATAL_FAILURE(expectOneFiledCall(filed));
 
     // The other side spoke in the first half, while the microphone heard nothing, and again in
     // the second, after the microphone's first words: the audio copy and the meeting's system
     // track hold both.
-    const auto mic = levels(fs::path(*row.captureDir) / "meeting-mic.m4a");
-    const auto system = levels(fs::path(*row.captureDir) / "meeting-system.m4a");
-    const auto copy = levels(audioCopy(note));
-    const auto firstWords = std::find_if(mic.begin(), mic.end(), [](double level) { return level > loud; });
-    ASSERT_NE(firstWords, mic.end()) << describe(mic, system, copy);
-    const auto firstHalf = otherSideOnly(mic, system, static_cast<std::size_t>(firstWords - mic.begin()));
-    ASSERT_FALSE(firstHalf.empty()) << describe(mic, system, copy);
-    EXPECT_GT(otherSideOnly(mic, system).size(), firstHalf.size()) << describe(mic, system, copy);
-    for (const std::size_t i : firstHalf) {
-        ASSERT_LT(i, copy.size());
-        EXPECT_GT(copy[i], heard) << i * quarter << "s\n" << describe(mic, system, copy);
-    }
+    const auto firstWords = std::find_if(filed.mic.begin(), filed.mic.end(), [](double level) { return level > loud; });
+    ASSERT_NE(firstWords, filed.mic.end()) << filed.levels();
+    const auto firstHalf = otherSideOnly(filed.mic, filed.system, static_cast<std::size_t>(firstWords - filed.mic.begin()));
+    EXPECT_GT(otherSideOnly(filed.mic, filed.system).size(), firstHalf.size()) << filed.levels();
+    expectCopyHolds(filed, firstHalf);
     EXPECT_TRUE(second->running());
 }
 
@@ -270,44 +287,20 @@ TEST_P(InterruptedCall, FiledOnItsOwnLaterKeepsBothSidesAndWhatItWas) {
     ASSERT_TRUE(filed(1)) << log();
     EXPECT_FALSE(logged("relaunch: resuming")) << log();
 
-    const auto all = rows();
-    ASSERT_EQ(all.size(), 1u) << log();
-    const RecordingRecord& row = all.front();
-    EXPECT_EQ(row.status, RecordingRecord::Status::completed) << row.errorText.value_or("");
+    FiledCall filed;
+    ASSERT_NO_FATAL_FAILURE(expectOneFiledCall(filed));
+    const RecordingRecord& row = filed.row;
     // A held piece keeps its own title; a recording processed again from its row is titled by
     // processing, after its app.
     const std::string title = GetParam().signal == SIGTERM ? "Zoom call" : row.title;
     EXPECT_EQ(row.title, title);
     EXPECT_EQ(row.title.rfind("Zoom", 0), 0u) << row.title;
-    EXPECT_EQ(row.activeApp, "Zoom");
-    EXPECT_TRUE(row.isCall);
+    EXPECT_EQ(frontMatter(filed.note, "title"), title);
     // It ends where its audio does.
     ASSERT_TRUE(row.endedAt);
     EXPECT_GT(*row.endedAt, row.recordedAt);
-    ASSERT_TRUE(row.captureDir && row.audioPath && row.documentPath);
-    EXPECT_EQ(fs::path(*row.captureDir).filename(), row.id.string());
-    EXPECT_EQ(fs::path(*row.audioPath).filename(), "call-mixed.m4a");
-    expectEveryCaptureFileNamed(row);
-
-    const auto filedNotes = notes();
-    ASSERT_EQ(filedNotes.size(), 1u);
-    const fs::path note = filedNotes.front();
-    EXPECT_EQ(frontMatter(note, "title"), title);
-    EXPECT_EQ(frontMatter(note, "active_app"), "Zoom");
-    EXPECT_EQ(frontMatter(note, "recording_id"), row.id.string());
-    EXPECT_TRUE(frontMatter(note, "ended_at"));
-    EXPECT_TRUE(logged("transcribe: attributed")) << log();
-
     // Only the other side spoke: the audio copy holds it, and so does the system track.
-    const auto mic = levels(fs::path(*row.captureDir) / "meeting-mic.m4a");
-    const auto system = levels(fs::path(*row.captureDir) / "meeting-system.m4a");
-    const auto copy = levels(audioCopy(note));
-    const auto spoken = otherSideOnly(mic, system);
-    ASSERT_FALSE(spoken.empty()) << describe(mic, system, copy);
-    for (const std::size_t i : spoken) {
-        ASSERT_LT(i, copy.size());
-        EXPECT_GT(copy[i], heard) << i * quarter << "s\n" << describe(mic, system, copy);
-    }
+    expectCopyHolds(filed, otherSideOnly(filed.mic, filed.system));
     EXPECT_TRUE(second->running());
 }
 
@@ -346,32 +339,15 @@ TEST_F(Calls, ARecordingStartedByHandRunsUntilItIsStoppedAndTakesInACall) {
     ASSERT_EQ(run({"end-session"}).terminationStatus, 0);
     ASSERT_TRUE(filed(1)) << log();
     EXPECT_EQ(log().find("startRecording: capturing into"), log().rfind("startRecording: capturing into")) << log();
-    const auto all = rows();
-    ASSERT_EQ(all.size(), 1u) << log();
-    const RecordingRecord& row = all.front();
-    EXPECT_EQ(row.status, RecordingRecord::Status::completed) << row.errorText.value_or("");
-    EXPECT_EQ(row.activeApp, "Zoom");
-    EXPECT_TRUE(row.isCall);
-    ASSERT_TRUE(row.captureDir && row.audioPath && row.documentPath);
-    EXPECT_EQ(fs::path(*row.audioPath).filename(), "call-mixed.m4a");
-    expectEveryCaptureFileNamed(row);
-    const auto filedNotes = notes();
-    ASSERT_EQ(filedNotes.size(), 1u);
-    EXPECT_EQ(frontMatter(filedNotes.front(), "active_app"), "Zoom");
-    EXPECT_TRUE(logged("transcribe: attributed")) << log();
+    FiledCall filed;
+    ASSERT_NO_FATAL_FAILURE(expectOneFiledCall(filed));
 
     // The other side joined when the call did, after the recording had begun: its track is
     // placed there, and the audio copy holds it.
-    const auto mic = levels(fs::path(*row.captureDir) / "meeting-mic.m4a");
-    const auto system = levels(fs::path(*row.captureDir) / "meeting-system.m4a");
-    const auto copy = levels(audioCopy(filedNotes.front()));
-    const auto spoken = otherSideOnly(mic, system);
-    ASSERT_FALSE(spoken.empty()) << describe(mic, system, copy);
-    EXPECT_GT(spoken.front() * quarter, 3.0) << describe(mic, system, copy);
-    for (const std::size_t i : spoken) {
-        ASSERT_LT(i, copy.size());
-        EXPECT_GT(copy[i], heard) << i * quarter << "s\n" << describe(mic, system, copy);
-    }
+    const auto spoken = otherSideOnly(filed.mic, filed.system);
+    ASSERT_FALSE(spoken.empty()) << filed.levels();
+    EXPECT_GT(spoken.front() * quarter, 3.0) << filed.levels();
+    expectCopyHolds(filed, spoken);
     EXPECT_TRUE(app->running());
 }
 
