@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "core/sessions/RelaunchState.h"
 #include "platform/foundation/FileIO.h"
@@ -132,6 +135,34 @@ TEST_F(RelaunchStateTest, APieceKeepsItsRowAndAMarkerItsTrigger) {
     state.writeMarker(marker);
     EXPECT_EQ(FileIO::read(state.markerURL()).find("startedByMicActivity"), std::string::npos) << "written only when true";
     EXPECT_EQ(state.loadMarker(), marker);
+}
+
+// Whatever a piece's row said comes back as it was written: titles and app names of any
+// characters, with or without a system track and an offset. Fixed seeds; a failure names its
+// seed and piece.
+TEST_F(RelaunchStateTest, EveryPieceComesBackAsItWasHeld) {
+    const std::vector<std::string> words{"Zoom call", "Design / review", "\"quoted\"", "back\\slash", "Ünïcode 会议",
+                                         "", "line\nbreak", "Google Meet (Chrome)"};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        std::vector<Fragment> pieces;
+        for (int i = 0, count = 1 + pick(4); i < count; ++i) {
+            const auto mic = dir / ("piece-" + std::to_string(seed) + "-" + std::to_string(i) + ".caf");
+            FileIO::write(mic, "caf");
+            Fragment piece{relaunchStateAt("2025-05-06T14:00:00Z").adding(60.0 * pick(600)), mic.string()};
+            if (pick(2)) {
+                piece.systemAudioPath = (dir / "system.caf").string();
+                piece.systemAudioStartOffset = pick(2000) / 8.0;
+            }
+            if (pick(3)) piece.title = words[static_cast<std::size_t>(pick(static_cast<int>(words.size())))];
+            if (pick(2)) piece.activeApp = words[static_cast<std::size_t>(pick(static_cast<int>(words.size())))];
+            piece.isCall = pick(2) == 1;
+            pieces.push_back(piece);
+        }
+        state.saveFragments(pieces);
+        EXPECT_EQ(state.loadFragments(), pieces) << "seed " << seed << ": " << FileIO::read(state.fragmentsURL());
+    }
 }
 
 TEST_F(RelaunchStateTest, AFragmentsFileThatDoesNotDecodeReadsAsNone) {
