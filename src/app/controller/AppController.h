@@ -107,7 +107,7 @@ public:
         std::chrono::duration<double> callDetectorInterval{2.0};
         std::chrono::duration<double> micWatcherDebounce{1.5};
         // The program whose processes never make the microphone watcher record (this program's
-        // instances and what they start); none: the running executable.
+        // instances); none: the running executable.
         std::optional<std::filesystem::path> ownProgram;
         std::chrono::nanoseconds sessionTickInterval = std::chrono::seconds(60);
         // How a stage's time-out is waited for; none: the engine's own clock.
@@ -220,7 +220,8 @@ public:
     const RelaunchState& relaunch() const { return relaunch_; }
     // The microphone capture in progress; null while none runs.
     Recorder* recorder() const { return recorder_.get(); }
-    // A capture's start is under way on a worker; the recorder is set once it finishes.
+    // A capture's start is under way (asked for, or opening on a worker); the recorder is set
+    // once it finishes.
     bool startingCapture() const { return startingCapture_; }
     SystemAudioCapturer* systemCapturer() const { return systemCapturer_.get(); }
     const std::optional<platform::foundation::Uuid>& currentRecordID() const { return currentRecordID_; }
@@ -251,7 +252,7 @@ public:
     void refreshRecents();
 
     // Recording start: returns at once, the capture starts in a main-thread task. Does
-    // nothing while a capture runs. Failures end in lastError and the log.
+    // nothing while a capture runs or is on its way. Failures end in lastError and the log.
     void startRecording(bool isRecovery, bool continuing);
     void startLevelTimer();
     void stopLevelTimer();
@@ -267,8 +268,8 @@ public:
     // Installs the controller's callbacks on the microphone-activity watcher and the call
     // detector; once, at start-up.
     void configureWatcher();
-    // The user's consent for the call waiting in pendingCallApp: starts it as a call recording
-    // unless something records already. Nothing when no call waits.
+    // The user's consent for the call waiting in pendingCallApp: starts it as a call recording,
+    // or adds its other side to the recording in progress. Nothing when no call waits.
     void startPendingCallRecording();
 
     // Checks the update channel in the background and publishes a newer release; shows nothing.
@@ -286,6 +287,14 @@ public:
     Recording rebuildRecording(const RecordingRecord& row, const platform::foundation::Url& audio) const;
     // The length of the audio in a file, when it can be read.
     static std::optional<double> audioSeconds(const platform::foundation::Url& audio);
+    // A capture folder's separate tracks, where they still are: the stitched or aligned M4A
+    // ("meeting-mic.m4a", "meeting-system.m4a") first, else the capture's own CAF ("audio.caf",
+    // "system.caf"); a system track only beside a microphone track.
+    struct CaptureTracks {
+        std::optional<std::filesystem::path> mic;
+        std::optional<std::filesystem::path> system;
+    };
+    static CaptureTracks captureTracks(const std::filesystem::path& folder);
 
     // Where the live note of the recording in progress is, when it exists: "Mirelo Live.md" in
     // the knowledge root, else "live.md" in the support folder.
@@ -574,15 +583,25 @@ private:
     void finishCapture(CaptureLaunch launch);
     void giveUpStart();
     void maybeStartSystemAudio(const std::filesystem::path& scratchDir);
-    // Titled `title`, else from the relaunch marker, else "Recording".
+    // Titled as the latest piece's own row was, else `title`, else from the relaunch marker,
+    // else "Recording"; with that row's app, kind and capture folder's id.
     void fileHeldFragments(std::optional<std::string> title = std::nullopt);
+    // A call detected while a recording runs (or is starting): the recording names the call's
+    // app, counts as a call and gains the call's other side; it still ends as it would have.
+    void joinCall(const std::string& app);
+    // The history row of a held piece filed on its own: its id its capture folder's name, its
+    // title, app and kind as its own row had them (else as `meeting` has them, else `title`,
+    // else "Recording"), ending where its microphone audio does.
+    static RecordingRecord heldPieceRow(const CarriedFragment& piece, const std::optional<RecordingRecord>& meeting,
+                                        const std::optional<std::string>& title);
+    // The app of a recording named `name`: a meeting app's identifier comes with it.
+    static ActiveAppContext namedApp(const std::string& name, platform::foundation::Date at);
 
     // Stop.
     void afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff);
     void handOff(HandOff handOff);
     void carryPiece(HandOff handOff);
     void finishMeeting(HandOff handOff);
-    void mixCall(HandOff handOff);
     void processOrDiscard(HandOff handOff);
     // A capture with nothing in it: its row fails with why, nothing is filed.
     void discardEmptyCapture(const std::optional<platform::foundation::Uuid>& recordID);
@@ -601,6 +620,15 @@ private:
     // Processing.
     struct PipelineRun;
     void runPipelineTask(std::shared_ptr<const PipelineRun> run);
+    void runStagesTask(std::shared_ptr<const PipelineRun> run);
+    // A call's separate tracks, whatever path hands it over (a stop, held pieces filed on their
+    // own, a recovery, a retry, a merge), are made ready before the stages run: each aligned to
+    // the meeting's start as an M4A of its own (which stays, so that the tracks outlive the
+    // capture's CAFs) and their mix, which it is transcribed from and filed with. The mixing
+    // runs on a worker and answers the recording as it is to be processed.
+    struct MixedCall;
+    static bool needsCallMix(const Recording& recording);
+    static MixedCall mixCallTracks(Recording recording, const std::function<void(std::string)>& log);
     void pipelineSucceeded(const PipelineRun& run, PipelineContext context);
     void pipelineFailed(const PipelineRun& run, std::exception_ptr error);
     void endProcessingJob(const platform::foundation::Uuid& id);
@@ -666,13 +694,26 @@ private:
         std::optional<platform::foundation::Url> systemTrack;
     };
     std::map<std::string, StitchedPieces> stitchedPieces_;
+    // What the mixing made of a call: the recording to process, and the capture files its
+    // aligned tracks now hold (gone once a run has filed it, as a stitched meeting's pieces).
+    struct MixedCall {
+        Recording recording;
+        StitchedPieces pieces;
+        bool mixed = false;
+    };
     std::shared_ptr<SpeakerProfileStore> speakerStore_;
     std::shared_ptr<AttributionStore> attributionStore_;
     RelaunchState relaunch_;
     std::optional<platform::foundation::Uuid> currentRecordID_;
     bool recordingIsCall_ = false;
-    // A start past its permission check whose capture is still being opened on a worker: no
-    // second start may begin meanwhile.
+    // The recording in progress was started by another program's use of the microphone (and
+    // ends when that use does); a recording started by hand or by its session runs until it is
+    // stopped.
+    bool startedByMicActivity_ = false;
+    // A call detected while a start was still on its way, joined once the capture runs.
+    std::optional<std::string> callToJoin_;
+    // A start asked for whose capture is not yet open (waiting for its task, or being opened on
+    // a worker): no second start may begin meanwhile.
     bool startingCapture_ = false;
     std::optional<platform::foundation::Date> deadAirSnoozeUntil_;
     std::optional<platform::foundation::Date> lastLiveTurnAt_;

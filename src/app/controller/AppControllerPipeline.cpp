@@ -169,6 +169,32 @@ void AppController::endProcessingJob(const Uuid& id) {
 
 void AppController::runPipelineTask(std::shared_ptr<const PipelineRun> run) {
     beginProcessingJob(run->jobID, run->title);
+    if (run->seedTranscript || !needsCallMix(run->recording)) {
+        runStagesTask(std::move(run));
+        return;
+    }
+    workers_.run([recording = run->recording, toLog = mixerLog()] { return mixCallTracks(recording, toLog); },
+                 [this, run](WorkerThreads::Outcome<MixedCall> outcome) {
+                     auto next = std::make_shared<PipelineRun>(*run);
+                     if (outcome.value) {
+                         MixedCall& made = *outcome.value;
+                         next->recording = std::move(made.recording);
+                         // The capture files the aligned tracks hold go once the call is filed.
+                         if (!made.pieces.mic.empty() || !made.pieces.system.empty()) {
+                             auto& held = stitchedPieces_[next->recording.micAudioURL->path().string()];
+                             held.mic.insert(held.mic.end(), made.pieces.mic.begin(), made.pieces.mic.end());
+                             held.system.insert(held.system.end(), made.pieces.system.begin(), made.pieces.system.end());
+                             if (made.pieces.systemTrack) held.systemTrack = made.pieces.systemTrack;
+                         }
+                         const std::string audio = next->recording.audioURL.path().string();
+                         markRow(run->recordID, [&](RecordingRecord& row) { row.audioPath = audio; });
+                         if (made.mixed) log("call: mixed your mic + the other participants for transcription");
+                     }
+                     runStagesTask(std::move(next));
+                 });
+}
+
+void AppController::runStagesTask(std::shared_ptr<const PipelineRun> run) {
     std::optional<std::string> forced;
     if (!run->seedTranscript) {
         // The session that counted the recording files it, even when the session's end is
