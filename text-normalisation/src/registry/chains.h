@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The parser chains of every language and direction: which entries of a registry are asked, in
 // which order, and under which conditions. A chain asks its links one after another and returns
@@ -78,6 +79,10 @@ std::array<const Pass*, 8> itn_zh(const ParserRegistry& registry);
 // The first answer of the chain for the span; empty entries and links whose condition does not
 // hold are passed over.
 std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context = {});
+
+// The same, with the place in the chain of the link that answered.
+std::optional<std::pair<std::string, size_t>> ask_which(std::span<const Link> chain, std::string_view span,
+                                                        const SpanContext& context = {});
 
 // The first answer of a German, Spanish or French chain for the span as the language spells it
 // (its `spelling` pass). An answer that is that spelling unchanged is the span unchanged.

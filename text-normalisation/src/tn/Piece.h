@@ -1,0 +1,18 @@
+#pragma once
+
+#include "tn/Reading.h"
+
+#include <string>
+
+namespace veve::tn {
+
+// One stretch of a sentence as both written-to-spoken paths hand it to a language's context
+// rules: how it was read, what was written (for a number the grammars read, its digits), and
+// what is said for it. The rules may change what is said where the words around ask for it.
+struct Piece {
+    Reading reading = Reading::word;
+    std::string written;
+    std::string spoken;
+};
+
+}  // namespace veve::tn
