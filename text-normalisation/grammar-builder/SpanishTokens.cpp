@@ -2,6 +2,7 @@
 
 #include "Alphabet.h"
 #include "EuropeanTokens.h"
+#include "NumberTokens.h"
 #include "SpanishNumbers.h"
 #include "SpokenFields.h"
 #include "tn/es/date.h"
@@ -106,32 +107,37 @@ Fst time_token(const Speakers& speakers) {
 }
 
 Fst ordinal_token(const Speakers& speakers) {
-    // The endings the ordinal class reads, as it tries them.
-    const std::vector<std::string> endings{".a", ".as", ".o", ".os", ".er", "er", "os", "as", "a", "o"};
+    // The endings the ordinal class reads, as it tries them. Below a thousand each value is said
+    // as the class says it; above, the thousands are said as the class says a whole number of
+    // thousands and the rest after them, as the class says the rest alone.
+    const std::vector<std::string> endings{".\u00BA", ".\u00AA", "\u00BA", "\u00AA", ".a", ".as", ".o",
+                                           ".os",      ".er",      "er",      "os",      "as", "a",  "o"};
+    const auto read = [](uint32_t n, const std::string& ending) {
+        const std::optional<std::string> spoken = tn::es::ordinal::parse(std::to_string(n) + ending);
+        if (!spoken) {
+            std::fprintf(stderr, "grammar builder: the Spanish ordinal class does not read %u%s\n", n, ending.c_str());
+            std::exit(1);
+        }
+        return *spoken;
+    };
     std::vector<Fst> forms;
     for (const std::string& ending : endings) {
-        std::vector<std::string> small;
-        for (uint32_t n = 1; n <= 20; ++n) {
-            const std::optional<std::string> spoken = tn::es::ordinal::parse(std::to_string(n) + ending);
-            if (!spoken) {
-                std::fprintf(stderr, "grammar builder: the Spanish ordinal class does not read %u%s\n", n, ending.c_str());
-                std::exit(1);
-            }
-            small.push_back(*spoken);
+        std::vector<std::string> below, thousands;
+        std::vector<Fst> rest{cross("000", "")};
+        for (uint32_t n = 1; n <= 999; ++n) {
+            below.push_back(read(n, ending));
+            thousands.push_back(read(n * 1000, ending));
+            rest.push_back(cross(three_digits(n), " " + below.back()));
         }
-        for (const uint32_t n : {21u, 31u, 100u, 101u, 1000u, 21000u, 999999999u})
-            expect_reading(tn::es::ordinal::parse, std::to_string(n) + ending, tn::es::number_to_words(n));
-        std::vector<Fst> upToTwenty;
-        for (uint32_t n = 1; n <= 20; ++n) upToTwenty.push_back(accept(std::to_string(n)));
-        Fst twenty = either(upToTwenty);
-        optimize(twenty);
-        const Fst fromTwentyOne = difference(then({byte_range('1', '9'), repeat(optional(digit()), 8)}), twenty);
-        forms.push_back(then({either({count_forms(1, 20, false, small),
-                                      said(speakers.cardinal, fromTwentyOne)}),
+        for (const uint32_t n : {1001u, 2021u, 21000u, 121345u, 999999u})
+            expect_reading(tn::es::ordinal::parse, std::to_string(n) + ending,
+                           thousands[n / 1000 - 1] + (n % 1000 == 0 ? "" : " " + below[n % 1000 - 1]));
+        forms.push_back(then({either({count_forms(1, 999, false, below),
+                                      then({count_forms(1, 999, false, thousands), either(rest)})}),
                               remove(ending)}));
     }
     const Fst spoken = either(forms);
-    expect_same(spoken, speakers.words, tn::es::ordinal::parse, {"1.o", "3a", "2.as", "21o", "20er", "1.a", "15os"});
+    expect_same(spoken, speakers.words, tn::es::ordinal::parse, {"1.o", "3a", "2.as", "21o", "20er", "1.a", "15os", "21.\u00BA", "3.er"});
     Fst fst = spoken_token("ordinal", spoken);
     optimize(fst);
     return fst;

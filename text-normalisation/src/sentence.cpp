@@ -7,10 +7,7 @@
 #include "registry/chains.h"
 #include "span_search.h"
 #include "text.h"
-#include "tn/de/context.h"
-#include "tn/en/context.h"
-#include "tn/es/context.h"
-#include "tn/fr/context.h"
+#include "tn_context.h"
 #include "unspaced_tokens.h"
 
 #include "platform/foundation/Text.h"
@@ -85,24 +82,10 @@ bool ends_in_preposition(std::string_view span, const std::vector<Pretoken>& tok
 
 using tn::Reading;
 
-// What each link of the English sentence chain (chains::tn_en_span) reads.
-constexpr std::array<Reading, 17> ENGLISH_READINGS{
-    Reading::whitelist, Reading::other,     Reading::other,   Reading::money,   Reading::measure, Reading::other,
-    Reading::date,      Reading::time,      Reading::other,   Reading::electronic, Reading::other, Reading::telephone,
-    Reading::ordinal,   Reading::decimal,   Reading::cardinal, Reading::other,  Reading::other};
-
-// What each link of the German, Spanish and French chains (chains::tn_language) reads.
-constexpr std::array<Reading, 10> LANGUAGE_READINGS{Reading::whitelist, Reading::money,     Reading::measure,
-                                                    Reading::date,      Reading::time,      Reading::electronic,
-                                                    Reading::telephone, Reading::ordinal,   Reading::decimal,
-                                                    Reading::cardinal};
-
-using ContextRules = void (*)(std::vector<tn::Piece>&);
-
 // The search's stretches of the text as pieces, said as the language's context rules ask, and
 // put back together.
 std::string said_in_context(const std::vector<Pretoken>& tokens, const std::vector<ChosenSpan>& chosen,
-                            std::span<const Reading> readings, ContextRules context) {
+                            std::span<const Reading> readings, tn::ContextRules context) {
     std::vector<tn::Piece> pieces;
     pieces.reserve(chosen.size());
     for (const ChosenSpan& span : chosen) {
@@ -142,7 +125,7 @@ std::string speak_english(const std::string& text, size_t max_span_tokens, const
     const auto chain = chains::tn_en_span(parsers);
     const std::vector<ChosenSpan> chosen =
         choose_spans(tokens, max_span_tokens, SearchDirection::speech, english_speech(chain, tokens));
-    return said_in_context(tokens, chosen, ENGLISH_READINGS, &tn::en::context::say_in_context);
+    return said_in_context(tokens, chosen, chains::TN_EN_SPAN_READINGS, context_rules(Language::en));
 }
 
 // The written-to-spoken chain of German, Spanish and French in the search. As in English, a
@@ -164,12 +147,12 @@ TaggedSpanChain european_speech(const std::array<chains::Link, 10>& chain, const
 }
 
 std::string speak_european(const std::string& text, size_t max_span_tokens, const std::array<chains::Link, 10>& chain,
-                           const SpeechParsers& language, ContextRules context) {
+                           const SpeechParsers& language, tn::ContextRules context) {
     const std::vector<Pretoken> tokens = pretokenize(text);
     const std::vector<bool> ends_of_lines = line_ends(text, tokens);
     const std::vector<ChosenSpan> chosen =
         choose_spans(tokens, max_span_tokens, SearchDirection::speech, european_speech(chain, language, ends_of_lines));
-    return said_in_context(tokens, chosen, LANGUAGE_READINGS, context);
+    return said_in_context(tokens, chosen, chains::TN_LANGUAGE_READINGS, context);
 }
 
 std::string search_text(const std::string& trimmed, size_t max_span_tokens, SearchDirection direction,
@@ -311,10 +294,7 @@ std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std:
     const auto chain = chains::tn_language(*own);
     const bool european = language == Language::de || language == Language::es || language == Language::fr;
     if (european) {
-        const ContextRules context = language == Language::de   ? &tn::de::context::say_in_context
-                                     : language == Language::es ? &tn::es::context::say_in_context
-                                                                : &tn::fr::context::say_in_context;
-        return speak_european(quoted, max_span_tokens, chain, *own, context);
+        return speak_european(quoted, max_span_tokens, chain, *own, context_rules(*language));
     }
     return asian_speech(quoted, max_span_tokens, chain, language == Language::ja || language == Language::zh,
                         language == Language::ja);

@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view SPACE = " ";
 
 std::string run(const EmbeddedGrammar& classify, const EmbeddedGrammar& verbalize, const EmbeddedGrammar* post,
-                std::string_view text, std::string_view joiner, driver::ContextRules context = nullptr) {
+                std::string_view text, std::string_view joiner, tn::ContextRules context = nullptr) {
     const Grammar& c = classify.get();
     const Grammar& v = verbalize.get();
     const Grammar* p = post ? &post->get() : nullptr;

@@ -2,6 +2,7 @@
 
 #include "SpanPlace.h"
 #include "registry/ParserRegistry.h"
+#include "tn/Reading.h"
 
 #include <array>
 #include <optional>
@@ -70,6 +71,16 @@ std::array<Link, 14> tn_en(const ParserRegistry& registry);
 std::array<Link, 17> tn_en_span(const ParserRegistry& registry);
 // Written to spoken in de, es, fr, hi, ja and zh: the same ten classes in the same order.
 std::array<Link, 10> tn_language(const SpeechParsers& language);
+
+// What each link of tn_en_span and of tn_language reads, in the chain's order.
+inline constexpr std::array<tn::Reading, 17> TN_EN_SPAN_READINGS{
+    tn::Reading::whitelist, tn::Reading::other,     tn::Reading::other,   tn::Reading::money,   tn::Reading::measure,
+    tn::Reading::other,     tn::Reading::date,      tn::Reading::time,    tn::Reading::other,   tn::Reading::electronic,
+    tn::Reading::other,     tn::Reading::telephone, tn::Reading::ordinal, tn::Reading::decimal, tn::Reading::cardinal,
+    tn::Reading::other,     tn::Reading::other};
+inline constexpr std::array<tn::Reading, 10> TN_LANGUAGE_READINGS{
+    tn::Reading::whitelist,  tn::Reading::money,     tn::Reading::measure, tn::Reading::date,    tn::Reading::time,
+    tn::Reading::electronic, tn::Reading::telephone, tn::Reading::ordinal, tn::Reading::decimal, tn::Reading::cardinal};
 
 // The whole-text passes of Hindi, Japanese and Chinese spoken to written, in their order.
 std::array<const Pass*, 11> itn_hi(const ParserRegistry& registry);

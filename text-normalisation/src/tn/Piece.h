@@ -3,6 +3,7 @@
 #include "tn/Reading.h"
 
 #include <string>
+#include <vector>
 
 namespace veve::tn {
 
@@ -14,5 +15,8 @@ struct Piece {
     std::string written;
     std::string spoken;
 };
+
+// A language's rules for what the words around a reading ask of it (tn/<language>/context.h).
+using ContextRules = void (*)(std::vector<Piece>& pieces);
 
 }  // namespace veve::tn

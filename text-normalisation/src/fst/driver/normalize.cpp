@@ -122,7 +122,7 @@ std::string normalize(const Grammar& classify, const Grammar& verbalize, const G
 }
 
 std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
-                      std::string_view joiner, ContextRules context) {
+                      std::string_view joiner, tn::ContextRules context) {
     const std::optional<std::string> tagged = engine::apply(classify, text);
     if (!tagged) return std::string(text);
     std::vector<Field> tokens = TagParser(*tagged).fields();

@@ -19,14 +19,11 @@ namespace veve::fst::driver {
 std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
                       std::string_view joiner);
 
-// A language's rules for what the words around a reading ask of it (tn/<language>/context.h).
-using ContextRules = void (*)(std::vector<tn::Piece>& pieces);
-
 // The same, with the spoken tokens handed to the language's context rules before they are
 // joined: each token as a piece of its class (a name token as a word, written as it stands; a
 // number token written as the digits of its fields).
 std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
-                      std::string_view joiner, ContextRules context);
+                      std::string_view joiner, tn::ContextRules context);
 
 // Puts back, or takes away, the spaces around each ASCII punctuation mark of text so that they
 // are as around the same mark in input (where ASCII white space of any kind counts as a space),
