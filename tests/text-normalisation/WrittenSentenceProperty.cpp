@@ -52,7 +52,7 @@ WrittenSentence WrittenSentenceProperty::sentence(uint64_t seed) const {
     std::mt19937_64 random(seed);
     WrittenSentence drawn{seed, {}, language_.draw(random)};
     for (const WrittenPiece& piece : drawn.pieces) {
-        if (language_.spaced && !drawn.text.empty()) drawn.text += ' ';
+        if (language_.spaced && !piece.attached && !drawn.text.empty()) drawn.text += ' ';
         drawn.text += piece.written;
     }
     return drawn;
@@ -220,6 +220,8 @@ std::string grouped_digits(uint64_t value, std::string_view mark, bool indian) {
     return out;
 }
 
-WrittenPiece plain_piece(std::string written) { return WrittenPiece{std::move(written), true, {}, {}}; }
+WrittenPiece plain_piece(std::string written, bool attached) {
+    return WrittenPiece{std::move(written), true, {}, {}, attached};
+}
 
 }  // namespace veve::testing

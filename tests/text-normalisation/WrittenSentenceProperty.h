@@ -41,6 +41,8 @@ struct WrittenPiece {
     // The unit words the piece's reading says, once each (the first word of a family of the
     // language, such as "baje" for 5:00 बजे).
     std::vector<std::string> unit_words;
+    // Written right after the piece before it, without the space (a comma after a number).
+    bool attached = false;
 };
 
 // A sentence drawn from one seed.
@@ -115,7 +117,8 @@ const Item& pick(std::mt19937_64& random, const std::vector<Item>& items) {
 // with `indian`, groups of two above the thousands ("12,34,567").
 std::string grouped_digits(uint64_t value, std::string_view mark, bool indian = false);
 
-// A plain piece of the words (they are checked word by word).
-WrittenPiece plain_piece(std::string written);
+// A plain piece of the words (they are checked word by word), after a space or `attached` to
+// the piece before.
+WrittenPiece plain_piece(std::string written, bool attached = false);
 
 }  // namespace veve::testing

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,10 @@ WrittenSentenceProperty checks_of(const char* code, bool spaced, std::vector<std
     return WrittenSentenceProperty({code, spaced, nullptr, std::move(families)});
 }
 
+// The sentence of the pieces, written as the property writes the sentences it draws.
 WrittenSentence sentence_of(std::vector<WrittenPiece> pieces, bool spaced) {
-    WrittenSentence sentence{7, {}, std::move(pieces)};
-    for (const WrittenPiece& piece : sentence.pieces) {
-        if (spaced && !sentence.text.empty()) sentence.text += ' ';
-        sentence.text += piece.written;
-    }
-    return sentence;
+    const WrittenSentenceProperty fixed({"xx", spaced, [pieces](std::mt19937_64&) { return pieces; }, {}});
+    return fixed.sentence(7);
 }
 
 TEST(WrittenSentenceChecks, SplitWordsAtSpacesMarksAndUnspacedCharacters) {
@@ -71,6 +69,12 @@ TEST(WrittenSentenceChecks, LetNumberWordsRepeat) {
     const WrittenSentenceProperty japanese = checks_of("ja", false, {});
     const WrittenSentence phone = sentence_of({WrittenPiece{"0012", false, {"zero zero ichi ni"}, {}}}, false);
     EXPECT_TRUE(japanese.keeps_every_word(phone, "zero zero ichi ni"));
+}
+
+TEST(WrittenSentenceChecks, WriteAttachedPiecesWithoutASpace) {
+    EXPECT_EQ(sentence_of({WrittenPiece{"12", false, {"twelve"}, {}}, plain_piece(",", true), plain_piece("then")}, true)
+                  .text,
+              "12, then");
 }
 
 TEST(WrittenSentenceChecks, GroupDigits) {
