@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(MonthsWithUmlauts, GermanSpeechSentences, ::testing::Va
 INSTANTIATE_TEST_SUITE_P(YearsInHundreds, GermanSpeechSentences, ::testing::Values(
     GermanSentenceCase{"Am 9. November 1989 fiel die Mauer.", "Am neunten november neunzehnhundertneunundachtzig fiel die Mauer."},
     GermanSentenceCase{"Es war der 5.3.1998 damals.", "Es war der fuenfte maerz neunzehnhundertachtundneunzig damals."},
-    GermanSentenceCase{"Die 1990s waren laut.", "Die die neunzehnhundertneunziger jahre waren laut."},
+    GermanSentenceCase{"Die 1990s waren laut.", "Die neunzehnhundertneunziger jahre waren laut."},
     GermanSentenceCase{"Am 1.1.2000 begann es.", "Am ersten januar zweitausend begann es."}));
 
 // One agrees with the unit's or the currency's gender.

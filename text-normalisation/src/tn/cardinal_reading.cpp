@@ -36,6 +36,9 @@ std::optional<std::string> parse(std::string_view span, const CardinalWords& wor
     }
     if (number.empty() || !separator_after_digit(text, words)) return std::nullopt;
     if (words.grouping && !number_blanks::blanks_group_thousands(text, *words.grouping)) return std::nullopt;
+    if (words.full_stops_group && text.find('.') != std::string_view::npos &&
+        !number_blanks::full_stops_group_thousands(text))
+        return std::nullopt;
     const std::optional<int64_t> value = ascii::parse_int64(number);
     if (!value || (words.has_words && !words.has_words(*value))) return std::nullopt;
     const std::string spoken = words.words(*value);

@@ -56,11 +56,19 @@ bool give_ending(std::string& word, std::string_view ending) {
     return true;
 }
 
+// The words before a decade's reading that stand for its article ("die neunziger jahre"), so that
+// it is not said twice.
+constexpr std::string_view DECADE_ARTICLES[] = {"die", "der", "den", "des", "diese", "dieser", "diesen", "jene"};
+
 }  // namespace
 
 void say_in_context(std::vector<Piece>& pieces) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         Piece& piece = pieces[i];
+        if (piece.reading == Reading::date && i > 0 && pieces[i - 1].reading == Reading::word &&
+            std::string_view(piece.spoken).starts_with("die ") &&
+            one_of(DECADE_ARTICLES, text::lowercase(pieces[i - 1].written)))
+            piece.spoken.erase(0, 4);
         if (piece.reading != Reading::ordinal && piece.reading != Reading::date) continue;
         if (i == 0 || pieces[i - 1].reading != Reading::word) continue;
         const bool noun_follows = i + 1 < pieces.size() && pieces[i + 1].reading == Reading::word;

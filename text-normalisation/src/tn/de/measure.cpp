@@ -22,6 +22,7 @@ constexpr measure_reading::NumberWords WORDS{
     .digits = spell_digits,
     .has_words = [](int64_t value) { return is_spellable(magnitude(value)); },
     .count = count,
+    .full_stops_group = true,
 };
 
 }  // namespace
