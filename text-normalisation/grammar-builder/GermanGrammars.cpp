@@ -7,8 +7,6 @@
 #include "NumberTokens.h"
 #include "tn/de/measure_units.h"
 
-#include <fst/project.h>
-
 #include <string_view>
 #include <vector>
 
@@ -31,14 +29,6 @@ Fst whole_digits() {
 
 // Four digits from 1100 to 1999: a year, said in hundreds.
 Fst year_digits() { return then({accept("1"), byte_range('1', '9'), digit(), digit()}); }
-
-// What the transducer reads, as an acceptor.
-Fst input_of(const Fst& fst) {
-    Fst read = fst;
-    ::fst::Project(&read, ::fst::ProjectType::INPUT);
-    optimize(read);
-    return read;
-}
 
 Fst cardinal_fields(const Speakers& s) {
     const Fst whole = whole_digits();

@@ -99,8 +99,27 @@ Fst date_token(const Speakers& speakers) {
 }
 
 Fst time_token(const Speakers& speakers) {
-    const Fst spoken = clock_words(tn::es::time::format_time, remove(":"), std::nullopt);
-    expect_same(spoken, speakers.words, tn::es::time::parse, {"17:30", "7:05", "0:00", "12:00", "08:7", "13:00"});
+    // A clock word after the time is said once, after it; with it, a full stop between the hour
+    // and two-digit minutes makes a time too.
+    std::vector<Fst> words;
+    for (const std::string_view word : {"horas", "hora", "hrs", "hs", "h"}) words.push_back(any_case(word));
+    const Fst clockWord = then({plus(reads_only(white_space())), reads_only(either(words))});
+    std::vector<Fst> times;
+    for (uint32_t h = 0; h < 24; ++h) {
+        for (uint32_t m = 0; m < 60; ++m) {
+            const std::string said = tn::es::time::clock_with_word(h, m), mm = (m < 10 ? "0" : "") + std::to_string(m);
+            for (const std::string& hour : {std::to_string(h), (h < 10 ? "0" : "") + std::to_string(h)}) {
+                times.push_back(cross(hour + ":" + mm, said));
+                times.push_back(cross(hour + "." + mm, said));
+                if (m < 10) times.push_back(cross(hour + ":" + std::to_string(m), said));
+            }
+        }
+    }
+    Fst withWord = then({either(times), clockWord});
+    optimize(withWord);
+    const Fst spoken = either({clock_words(tn::es::time::format_time, remove(":"), std::nullopt), withWord});
+    expect_same(spoken, speakers.words, tn::es::time::parse,
+                {"17:30", "7:05", "0:00", "12:00", "08:7", "13:00", "14.30 h", "9:00 horas", "1:00 h", "21:00 h", "0:05 hrs"});
     Fst fst = spoken_token("time", spoken);
     optimize(fst);
     return fst;

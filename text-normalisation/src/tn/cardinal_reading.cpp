@@ -36,6 +36,8 @@ std::optional<std::string> parse(std::string_view span, const CardinalWords& wor
     }
     if (number.empty() || !separator_after_digit(text, words)) return std::nullopt;
     if (words.grouping && !number_blanks::blanks_group_thousands(text, *words.grouping)) return std::nullopt;
+    // A comma or full stop before a blank separates two numbers ("30, 80").
+    if (number_blanks::mark_before_blank(text, number_blanks::SPACES)) return std::nullopt;
     if (words.full_stops_group && text.find('.') != std::string_view::npos &&
         !number_blanks::full_stops_group_thousands(text))
         return std::nullopt;
