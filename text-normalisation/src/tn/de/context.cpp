@@ -1,6 +1,12 @@
 #include "tn/de/context.h"
 
+#include "ascii.h"
 #include "text.h"
+#include "tn/context_rules.h"
+#include "tn/de/cardinal.h"
+#include "tn/de/measure.h"
+#include "tn/de/mod.h"
+#include "tn/de/telephone.h"
 #include "tn/de/noun_gender.h"
 
 #include <algorithm>
@@ -56,6 +62,18 @@ bool give_ending(std::string& word, std::string_view ending) {
     return true;
 }
 
+constexpr std::string_view DIAL[] = {"w\u00E4hlen", "w\u00E4hle", "w\u00E4hlt", "w\u00E4hlte"};
+constexpr std::string_view CALL[] = {"ruf", "rufen", "ruft", "rufe", "anrufen", "notruf", "notrufnummer"};
+constexpr std::string_view CODE[] = {"pin", "code", "durchwahl", "geheimzahl", "kennwort", "passwort", "tan", "puk"};
+constexpr std::string_view BETWEEN[] = {"die", "den", "der", "ist", "lautet", "sie", "unter", "nummer", ":", "bitte"};
+constexpr std::string_view DIAL_AFTER[] = {"w\u00E4hlen", "w\u00E4hlt", "w\u00E4hle", "anrufen", "anruft"};
+
+// German nouns are written with a capital.
+bool counts(std::string_view word) {
+    return !word.empty() && (ascii::is_upper(word.front()) || word.starts_with("\u00C4") || word.starts_with("\u00D6") ||
+                             word.starts_with("\u00DC"));
+}
+
 // The words before a decade's reading that stand for its article ("die neunziger jahre"), so that
 // it is not said twice.
 constexpr std::string_view DECADE_ARTICLES[] = {"die", "der", "den", "des", "diese", "dieser", "diesen", "jene"};
@@ -63,6 +81,9 @@ constexpr std::string_view DECADE_ARTICLES[] = {"die", "der", "den", "des", "die
 }  // namespace
 
 void say_in_context(std::vector<Piece>& pieces) {
+    context_rules::read_phone_runs(pieces, telephone::parse);
+    context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, DIAL_AFTER, spell_digits});
+    context_rules::read_ranges(pieces, {" bis ", cardinal::parse, measure::parse, counts});
     for (size_t i = 0; i < pieces.size(); ++i) {
         Piece& piece = pieces[i];
         if (piece.reading == Reading::date && i > 0 && pieces[i - 1].reading == Reading::word &&

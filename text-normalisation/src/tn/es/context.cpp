@@ -1,6 +1,11 @@
 #include "tn/es/context.h"
 
 #include "text.h"
+#include "tn/context_rules.h"
+#include "tn/es/cardinal.h"
+#include "tn/es/measure.h"
+#include "tn/es/mod.h"
+#include "tn/es/telephone.h"
 #include "tn/es/noun_gender.h"
 #include "tn/es/number_words.h"
 #include "tn/es/ordinal.h"
@@ -50,6 +55,14 @@ void agree(std::vector<std::string>& words, size_t end, Gender gender) {
     }
 }
 
+constexpr std::string_view DIAL[] = {"marque", "marca", "marcar", "marcad"};
+constexpr std::string_view CALL[] = {"llame", "llama", "llamar", "llamen", "llamad"};
+constexpr std::string_view CODE[] = {"pin", "c\u00F3digo", "codigo", "clave", "contrase\u00F1a", "extensi\u00F3n", "extension"};
+constexpr std::string_view BETWEEN[] = {"al", "el", "a", "es", "la", ":", "n\u00FAmero", "numero"};
+
+// A plural noun counts: "dias", "personas".
+bool counts(std::string_view word) { return word.size() >= 3 && word.back() == 's' && noun_gender(word).has_value(); }
+
 bool reads_count(Reading reading) {
     return reading == Reading::cardinal || reading == Reading::measure || reading == Reading::money ||
            reading == Reading::time;
@@ -58,6 +71,9 @@ bool reads_count(Reading reading) {
 }  // namespace
 
 void say_in_context(std::vector<Piece>& pieces) {
+    context_rules::read_phone_runs(pieces, telephone::parse);
+    context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, {}, spell_digits});
+    context_rules::read_ranges(pieces, {" a ", cardinal::parse, measure::parse, counts});
     for (size_t i = 0; i < pieces.size(); ++i) {
         Piece& piece = pieces[i];
         const bool noun_follows = i + 1 < pieces.size() && pieces[i + 1].reading == Reading::word;

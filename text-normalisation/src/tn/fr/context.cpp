@@ -1,6 +1,12 @@
 #include "tn/fr/context.h"
 
 #include "text.h"
+#include "ascii.h"
+#include "tn/context_rules.h"
+#include "tn/fr/cardinal.h"
+#include "tn/fr/measure.h"
+#include "tn/fr/mod.h"
+#include "tn/fr/telephone.h"
 #include "tn/fr/noun_gender.h"
 #include "tn/fr/number_words.h"
 
@@ -37,6 +43,20 @@ bool is_number_word(std::string_view word) {
     }
 }
 
+constexpr std::string_view DIAL[] = {"composez", "compose", "composer", "faites"};
+constexpr std::string_view CALL[] = {"appelez", "appelle", "appeler", "appelez-le"};
+constexpr std::string_view CODE[] = {"code", "pin", "poste"};
+constexpr std::string_view BETWEEN[] = {"le", "la", "au", "est", ":", "num\u00E9ro", "numero"};
+constexpr std::string_view NO_PLURALS[] = {"les", "des", "mes", "tes", "ses", "nos", "vos", "ces", "plus", "moins",
+                                           "apr\u00E8s", "dans", "sous", "sans", "tr\u00E8s", "alors", "puis", "depuis",
+                                           "vous", "nous", "ils", "elles", "leurs", "tous", "pas", "mais"};
+
+// A plural word counts: "jours", "personnes".
+bool counts(std::string_view word) {
+    return word.size() >= 3 && (word.back() == 's' || word.back() == 'x') && !context_rules::is_one_of(word, NO_PLURALS) &&
+           std::all_of(word.begin(), word.end(), [](char c) { return ascii::is_letter(c) || static_cast<unsigned char>(c) >= 0x80; });
+}
+
 bool reads_count(Reading reading) {
     return reading == Reading::cardinal || reading == Reading::measure || reading == Reading::money ||
            reading == Reading::time;
@@ -45,6 +65,9 @@ bool reads_count(Reading reading) {
 }  // namespace
 
 void say_in_context(std::vector<Piece>& pieces) {
+    context_rules::read_phone_runs(pieces, telephone::parse);
+    context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, {}, spell_digits});
+    context_rules::read_ranges(pieces, {" \u00E0 ", cardinal::parse, measure::parse, counts});
     for (size_t i = 0; i < pieces.size(); ++i) {
         Piece& piece = pieces[i];
         if (!reads_count(piece.reading)) continue;
