@@ -144,4 +144,14 @@ void read_phone_runs(std::vector<Piece>& pieces, Reader telephone) {
     }
 }
 
+void drop_abbreviation_points(std::vector<Piece>& pieces) {
+    for (size_t i = 1; i + 2 < pieces.size(); ++i) {
+        const Piece& measure = pieces[i - 1];
+        if (measure.reading != Reading::measure) continue;
+        if (pieces[i].reading != Reading::word || pieces[i].written != ".") continue;
+        const std::string& next = pieces[i + 1].written;
+        if (!next.empty() && (ascii::is_lower(next.front()) || ascii::is_digit(next.front()))) pieces[i].spoken.clear();
+    }
+}
+
 }  // namespace veve::tn::context_rules

@@ -47,6 +47,11 @@ void read_ranges(std::vector<Piece>& pieces, const RangeWords& words);
 // "(" and ")" among them): the run is read as the telephone class reads the text it was written as.
 void read_phone_runs(std::vector<Piece>& pieces, Reader telephone);
 
+// A full stop right after a measure, where the sentence goes on after it in lower case or with a
+// digit, is the unit's abbreviation's own ("24 in. long"): the measure says the unit, and the
+// full stop is not said as a sentence end.
+void drop_abbreviation_points(std::vector<Piece>& pieces);
+
 // Whether the word is one of them, in any ASCII case.
 bool is_one_of(std::string_view word, Words words);
 

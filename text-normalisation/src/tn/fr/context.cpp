@@ -66,6 +66,7 @@ bool reads_count(Reading reading) {
 
 void say_in_context(std::vector<Piece>& pieces) {
     context_rules::read_phone_runs(pieces, telephone::parse);
+    context_rules::drop_abbreviation_points(pieces);
     context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, {}, spell_digits});
     context_rules::read_ranges(pieces, {" \u00E0 ", cardinal::parse, measure::parse, counts});
     for (size_t i = 0; i < pieces.size(); ++i) {
