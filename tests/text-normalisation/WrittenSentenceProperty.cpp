@@ -1,5 +1,7 @@
 #include "text-normalisation/WrittenSentenceProperty.h"
 
+#include "text-normalisation/SentenceProperties.h"
+
 #include "unspaced_tokens.h"
 #include "veve.h"
 
@@ -24,8 +26,9 @@ std::string said_by(char* spoken) {
 // A character that stands as a word of its own: an ASCII punctuation mark, a character of the
 // scripts written without spaces, the danda.
 bool stands_alone(char32_t scalar) {
-    if (scalar < 0x80) return (scalar >= 0x21 && scalar <= 0x2F) || (scalar >= 0x3A && scalar <= 0x40) ||
-                              (scalar >= 0x5B && scalar <= 0x60) || (scalar >= 0x7B && scalar <= 0x7E);
+    if (scalar < 0x80)
+        return (scalar >= 0x21 && scalar <= 0x2F) || (scalar >= 0x3A && scalar <= 0x40) ||
+               (scalar >= 0x5B && scalar <= 0x60) || (scalar >= 0x7B && scalar <= 0x7E);
     return scalar == U'\u0964' || scalar == U'\u0965' || is_unspaced_character(scalar);
 }
 
@@ -116,7 +119,7 @@ std::string WrittenSentenceProperty::folded(std::string_view word) const {
 }
 
 ::testing::AssertionResult WrittenSentenceProperty::reads_every_number(const WrittenSentence& sentence,
-                                                                        std::string_view spoken) const {
+                                                                       std::string_view spoken) const {
     const auto failure = [&]() {
         return ::testing::AssertionFailure() << describe(sentence) << "\n  said: " << spoken << "\n  ";
     };
@@ -151,7 +154,7 @@ std::string WrittenSentenceProperty::folded(std::string_view word) const {
 }
 
 ::testing::AssertionResult WrittenSentenceProperty::keeps_every_word(const WrittenSentence& sentence,
-                                                                      std::string_view spoken) const {
+                                                                     std::string_view spoken) const {
     const auto failure = [&]() {
         return ::testing::AssertionFailure() << describe(sentence) << "\n  said: " << spoken << "\n  ";
     };
@@ -200,11 +203,21 @@ std::string WrittenSentenceProperty::folded(std::string_view word) const {
     return ::testing::AssertionSuccess();
 }
 
-void WrittenSentenceProperty::expect_all(const WrittenSentence& sentence) const {
-    EXPECT_TRUE(paths_agree(sentence));
-    for (const std::string& spoken : {grammar_path(sentence), sentence_search(sentence)}) {
-        EXPECT_TRUE(reads_every_number(sentence, spoken));
-        EXPECT_TRUE(keeps_every_word(sentence, spoken));
+void WrittenSentenceProperty::expect_paths_agree(uint64_t first, int count) const {
+    for (const WrittenSentence& drawn : sentences(first, count)) EXPECT_TRUE(paths_agree(drawn));
+}
+
+void WrittenSentenceProperty::expect_every_number_read(uint64_t first, int count) const {
+    for (const WrittenSentence& drawn : sentences(first, count)) {
+        EXPECT_TRUE(reads_every_number(drawn, grammar_path(drawn))) << "(veve_tn_fst)";
+        EXPECT_TRUE(reads_every_number(drawn, sentence_search(drawn))) << "(sentence search)";
+    }
+}
+
+void WrittenSentenceProperty::expect_every_word_kept(uint64_t first, int count) const {
+    for (const WrittenSentence& drawn : sentences(first, count)) {
+        EXPECT_TRUE(keeps_every_word(drawn, grammar_path(drawn))) << "(veve_tn_fst)";
+        EXPECT_TRUE(keeps_every_word(drawn, sentence_search(drawn))) << "(sentence search)";
     }
 }
 
@@ -218,6 +231,74 @@ std::string grouped_digits(uint64_t value, std::string_view mark, bool indian) {
         out += digits[i];
     }
     return out;
+}
+
+std::vector<WrittenPiece> draw_mixed(std::mt19937_64& random, const PieceMix& mix) {
+    const auto one_in = [&random](int n) { return between(random, 1, n) == 1; };
+    std::vector<WrittenPiece> pieces;
+    const int count = between(random, 2, mix.longest);
+    bool number_may_stand = one_in(4);  // mostly words first
+    for (int i = 0; i < count; ++i) {
+        const bool number = number_may_stand && one_in(2);
+        pieces.push_back(number ? pick(random, mix.numbers)(random) : plain_piece(pick(random, mix.words)));
+        if (number && mix.loose_spaces) pieces.back().written = spaced_now_and_then(random, pieces.back().written);
+        number_may_stand = !number;
+        if (one_in(7)) {
+            pieces.push_back(plain_piece(mix.comma, mix.comma_attached));
+            number_may_stand = true;
+        }
+    }
+    if (!mix.full_stop.empty() && one_in(3)) pieces.push_back(plain_piece(mix.full_stop, true));
+    return pieces;
+}
+
+std::function<std::vector<WrittenPiece>(std::mt19937_64&)> drawing(PieceMix mix) {
+    return [mix = std::move(mix)](std::mt19937_64& random) { return draw_mixed(random, mix); };
+}
+
+int between(std::mt19937_64& random, int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+}
+
+std::string two_digits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+std::string random_digits(std::mt19937_64& random, int most) {
+    std::string digits;
+    for (int count = between(random, 1, most); count > 0; --count)
+        digits += static_cast<char>('0' + between(random, 0, 9));
+    return digits;
+}
+
+std::string spaced_now_and_then(std::mt19937_64& random, std::string text) {
+    if (between(random, 0, 3) == 0) text.insert(0, " ");
+    if (between(random, 0, 3) == 0) text += ' ';
+    return text;
+}
+
+WrittenPiece whole_number_piece(std::mt19937_64& random, const NumberSpeech& speech, int64_t largest,
+                                const std::vector<std::string>& marks) {
+    const int64_t value = draw_number(random, largest);
+    std::string written = std::to_string(value);
+    if (value >= 1000 && between(random, 0, static_cast<int>(marks.size())) > 0)
+        written = grouped_digits(static_cast<uint64_t>(value), pick(random, marks));
+    return {written, false, {speech.words(value)}, {}};
+}
+
+WrittenPiece negative_number_piece(std::mt19937_64& random, const NumberSpeech& speech, int64_t largest) {
+    const int64_t value = draw_number(random, largest - 1) + 1;
+    return {"-" + std::to_string(value), false, {speech.minus + speech.words(value)}, {}};
+}
+
+WrittenPiece quantity_piece(std::mt19937_64& random, const NumberSpeech& speech, int64_t largest, int most_digits,
+                            int decimal_one_in, const std::string& after) {
+    const int64_t whole = draw_number(random, largest);
+    if (between(random, 1, decimal_one_in) > 1)
+        return {std::to_string(whole) + after, false, {speech.words(whole)}, {}};
+    const std::string fraction = random_digits(random, most_digits);
+    return {std::to_string(whole) + "." + fraction + after,
+            false,
+            {speech.words(whole), speech.digits(fraction)},
+            speech.point_units};
 }
 
 WrittenPiece plain_piece(std::string written, bool attached) {

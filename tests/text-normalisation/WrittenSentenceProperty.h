@@ -86,8 +86,12 @@ public:
     ::testing::AssertionResult reads_every_number(const WrittenSentence& sentence, std::string_view spoken) const;
     // No word of the sentence is dropped or doubled in what `spoken` says.
     ::testing::AssertionResult keeps_every_word(const WrittenSentence& sentence, std::string_view spoken) const;
-    // The three above for both paths' output.
-    void expect_all(const WrittenSentence& sentence) const;
+    // Over the sentences of the seeds first to first + count - 1, each failure naming its seed
+    // and sentence: paths_agree, and reads_every_number and keeps_every_word on what each path
+    // says.
+    void expect_paths_agree(uint64_t first, int count) const;
+    void expect_every_number_read(uint64_t first, int count) const;
+    void expect_every_word_kept(uint64_t first, int count) const;
 
     // The text as a list of words, spacing aside (see above).
     static std::vector<std::string> words_of(std::string_view text);
@@ -105,6 +109,18 @@ private:
     WrittenLanguage language_;
 };
 
+// One language's sentences for the suite below: its property and the seeds of its sentences.
+struct WrittenSentenceSeeds {
+    const WrittenSentenceProperty* property;
+    uint64_t first;
+    int count;
+};
+
+// The three properties over one language's sentences, one test each (BothPathsSayTheSameWords,
+// EveryNumberIsReadWithItsWords, NoWordIsDroppedOrDoubled). A language's test runs them with
+// INSTANTIATE_TEST_SUITE_P(Japanese, WrittenSentences, ::testing::Values(WrittenSentenceSeeds{...})).
+class WrittenSentences : public ::testing::TestWithParam<WrittenSentenceSeeds> {};
+
 // Helpers for generators.
 
 // One of the items, drawn evenly.
@@ -120,5 +136,54 @@ std::string grouped_digits(uint64_t value, std::string_view mark, bool indian = 
 // A plain piece of the words (they are checked word by word), after a space or `attached` to
 // the piece before.
 WrittenPiece plain_piece(std::string written, bool attached = false);
+
+// How a sentence mixes plain words and numbers: two to `longest` pieces, each a word of `words`
+// or, where a number may stand, one in two a piece drawn by one of `numbers` (each as likely;
+// with `loose_spaces`, a space before and after it now and then). No number stands right after
+// another unless a comma stands between them; a comma (`comma`, `comma_attached` to the piece
+// before it) follows a piece now and then, and one sentence in three ends in `full_stop` (written
+// right after the last piece) when it is not empty.
+struct PieceMix {
+    std::vector<std::string> words;
+    std::vector<WrittenPiece (*)(std::mt19937_64&)> numbers;
+    int longest = 9;
+    std::string comma = ", ";
+    bool comma_attached = false;
+    std::string full_stop;
+    bool loose_spaces = false;
+};
+
+// The pieces of one sentence drawn as the mix says.
+std::vector<WrittenPiece> draw_mixed(std::mt19937_64& random, const PieceMix& mix);
+// A language's `draw` that draws as the mix says.
+std::function<std::vector<WrittenPiece>(std::mt19937_64&)> drawing(PieceMix mix);
+
+// How a language says the numbers of the pieces below.
+struct NumberSpeech {
+    std::string (*words)(int64_t);            // a whole number
+    std::string (*digits)(std::string_view);  // digits one by one, as after a decimal point
+    std::string minus;                        // before a negative number's words, with its space
+    std::vector<std::string> point_units;     // the unit words a decimal point says ("dian")
+};
+
+// A whole number up to `largest` as digits, or from 1000 on now and then grouped by threes with
+// one of the marks (",", " ").
+WrittenPiece whole_number_piece(std::mt19937_64& random, const NumberSpeech& speech, int64_t largest,
+                                const std::vector<std::string>& marks);
+// A minus sign and a number from 1 to `largest`.
+WrittenPiece negative_number_piece(std::mt19937_64& random, const NumberSpeech& speech, int64_t largest);
+// A number up to `largest` and then `after` ("%", " km"), one time in `decimal_one_in` (always
+// for 1) with a full stop and one to `most_digits` digits after it.
+WrittenPiece quantity_piece(std::mt19937_64& random, const NumberSpeech& speech, int64_t largest, int most_digits,
+                            int decimal_one_in, const std::string& after);
+
+// A number from low to high, drawn evenly.
+int between(std::mt19937_64& random, int low, int high);
+// The value with a leading zero below ten ("05").
+std::string two_digits(int value);
+// One to `most` digits, each drawn evenly ("072").
+std::string random_digits(std::mt19937_64& random, int most);
+// The text with a space before it and after it, each one time in four.
+std::string spaced_now_and_then(std::mt19937_64& random, std::string text);
 
 }  // namespace veve::testing

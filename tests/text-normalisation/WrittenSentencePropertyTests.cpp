@@ -1,5 +1,5 @@
-// The checks of the written-sentence properties on outputs written by hand: each fault they are
-// for is caught, and a sound reading passes.
+// The written-sentence properties as tests over each language's sentences, and their checks on
+// outputs written by hand: each fault they are for is caught, and a sound reading passes.
 #include "text-normalisation/WrittenSentenceProperty.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,22 @@
 #include <random>
 #include <string>
 #include <vector>
+
+namespace veve::testing {
+
+TEST_P(WrittenSentences, BothPathsSayTheSameWords) {
+    GetParam().property->expect_paths_agree(GetParam().first, GetParam().count);
+}
+
+TEST_P(WrittenSentences, EveryNumberIsReadWithItsWords) {
+    GetParam().property->expect_every_number_read(GetParam().first, GetParam().count);
+}
+
+TEST_P(WrittenSentences, NoWordIsDroppedOrDoubled) {
+    GetParam().property->expect_every_word_kept(GetParam().first, GetParam().count);
+}
+
+}  // namespace veve::testing
 
 namespace {
 
@@ -48,14 +64,13 @@ TEST(WrittenSentenceChecks, CatchANumberReadGroupByGroupOrHalfRead) {
 
 TEST(WrittenSentenceChecks, CatchAWordDroppedOrDoubled) {
     const WrittenSentenceProperty german = checks_of("de", true, {{"uhr", "h"}});
-    const WrittenSentence time =
-        sentence_of({plain_piece("um"), WrittenPiece{"9:00 Uhr", false, {"neun"}, {"uhr"}}, plain_piece("kommt")}, true);
+    const WrittenSentence time = sentence_of(
+        {plain_piece("um"), WrittenPiece{"9:00 Uhr", false, {"neun"}, {"uhr"}}, plain_piece("kommt")}, true);
     EXPECT_FALSE(german.keeps_every_word(time, "um neun uhr Uhr kommt"));
     EXPECT_FALSE(german.keeps_every_word(time, "um neun uhr"));
     EXPECT_TRUE(german.keeps_every_word(time, "um neun Uhr kommt"));
-    const WrittenSentence article = sentence_of({plain_piece("Die"), WrittenPiece{"1990er", false, {}, {}},
-                                                 plain_piece("Jahre")},
-                                                true);
+    const WrittenSentence article =
+        sentence_of({plain_piece("Die"), WrittenPiece{"1990er", false, {}, {}}, plain_piece("Jahre")}, true);
     EXPECT_FALSE(german.keeps_every_word(article, "Die die neunzehnhundertneunziger Jahre"));
     EXPECT_TRUE(german.keeps_every_word(article, "Die neunzehnhundertneunziger Jahre"));
 
@@ -72,9 +87,10 @@ TEST(WrittenSentenceChecks, LetNumberWordsRepeat) {
 }
 
 TEST(WrittenSentenceChecks, WriteAttachedPiecesWithoutASpace) {
-    EXPECT_EQ(sentence_of({WrittenPiece{"12", false, {"twelve"}, {}}, plain_piece(",", true), plain_piece("then")}, true)
-                  .text,
-              "12, then");
+    EXPECT_EQ(
+        sentence_of({WrittenPiece{"12", false, {"twelve"}, {}}, plain_piece(",", true), plain_piece("then")}, true)
+            .text,
+        "12, then");
 }
 
 TEST(WrittenSentenceChecks, GroupDigits) {

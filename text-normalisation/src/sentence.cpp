@@ -184,15 +184,30 @@ std::string without_spaces_inside_date(std::string_view span) {
     return out;
 }
 
+// Whether a comma or full stop that a space or the end of the span follows stands first in the
+// span, after a space or right after a digit ("12, 15", "12 , 15", "budget, 517%", "-9 ,"). Such a
+// mark ends what stands before it; it never groups digits nor stands for a decimal point, so no
+// number runs across it or takes it in. After a letter it ends a word ("Rs. 500").
+bool mark_apart_from_number(std::string_view span) {
+    for (size_t i = 0; i < span.size(); ++i) {
+        if ((span[i] != ',' && span[i] != '.') || (i + 1 < span.size() && span[i + 1] != ' ')) continue;
+        if (i == 0 || span[i - 1] == ' ' || ascii::is_digit(span[i - 1])) return true;
+    }
+    return false;
+}
+
 // The written-to-spoken search of Hindi, Japanese and Chinese. As in English, a span that ends
-// in marks after a number is left unread ("12." is read without its full stop, which stays). In
-// Chinese and Japanese every character of the writing without spaces is a token of its own, so
-// that a date, time, amount or measure covers only its own characters and the text around it is
-// read on its own, never dropped.
+// in marks after a number is left unread ("12." is read without its full stop, which stays), and
+// so is one in which a comma or full stop stands apart from a number (mark_apart_from_number),
+// except a date's comma between the day and the year ("March 15, 2024"): the numbers on either
+// side are read apart and the mark stays. In Chinese and Japanese every character of the writing without spaces is a
+// token of its own, so that a date, time, amount or measure covers only its own characters and
+// the text around it is read on its own, never dropped.
 std::string asian_speech(const std::string& text, size_t max_span_tokens, const std::array<chains::Link, 10>& chain,
-                         bool unspaced, bool japanese) {
-    const SpanChain ask = [&chain, japanese](std::string_view span) -> std::optional<std::string> {
+                         const SpeechParsers& language, bool unspaced, bool japanese) {
+    const SpanChain ask = [&chain, &language, japanese](std::string_view span) -> std::optional<std::string> {
         if (ends_in_marks_after_digit(span)) return std::nullopt;
+        if (mark_apart_from_number(span) && !(language.date && language.date(span))) return std::nullopt;
         std::optional<std::string> answer = chains::ask(chain, span);
         if (answer || !japanese) return answer;
         const std::string joined = without_spaces_inside_date(span);
@@ -293,10 +308,8 @@ std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std:
     if (!own) return speak_english(quoted, max_span_tokens, parsers);
     const auto chain = chains::tn_language(*own);
     const bool european = language == Language::de || language == Language::es || language == Language::fr;
-    if (european) {
-        return speak_european(quoted, max_span_tokens, chain, *own, context_rules(*language));
-    }
-    return asian_speech(quoted, max_span_tokens, chain, language == Language::ja || language == Language::zh,
+    if (european) return speak_european(quoted, max_span_tokens, chain, *own, context_rules(*language));
+    return asian_speech(quoted, max_span_tokens, chain, *own, language == Language::ja || language == Language::zh,
                         language == Language::ja);
 }
 

@@ -171,6 +171,8 @@ public:
 
     static constexpr std::size_t levelBarCount = 14;
     static constexpr std::string_view permissionExplainedKey = "systemAudioPermissionExplained";
+    // The device-inbox captures refused so far, each as "<id> <audio size> <audio time>".
+    static constexpr std::string_view refusedInboxKey = "deviceInboxRefused";
 
     // The app's controller, made on first use and kept for the process.
     static AppController& shared();
@@ -191,12 +193,18 @@ public:
     const std::vector<float>& levels() const { return levels_; }
     int tick() const { return tick_; }
     const AppConfig& config() const { return config_; }
-    // Stores the settings, saves config.json (a failed save is ignored) and refreshes the recents.
+    // Stores the settings, saves config.json (a failed save is ignored) and refreshes the recents;
+    // a changed "remember voices" republishes the waiting voices, a changed automatic recording
+    // arms or disarms the detectors.
     void setConfig(AppConfig config);
     const RoutingConfig& routing() const { return routing_; }
     // Stores the routing settings and saves routing.json of the knowledge root (a failed save
     // is ignored).
     void setRouting(RoutingConfig routing);
+    // routing.json is the user's to edit while the app runs: reads it again when it changed on
+    // disk since it was last read or written here, as a start would. Every filing and re-sort
+    // asks first; so do the windows that show the routing settings, when they are shown.
+    void refreshRouting();
     const std::optional<std::string>& lastError() const { return lastError_; }
     const std::vector<SpeakerSuggestion>& voiceSuggestions() const { return voiceSuggestions_; }
     bool overlayVisible() const { return overlayVisible_; }
@@ -297,7 +305,8 @@ public:
 
     // The five built-in stages of one run.
     std::vector<std::shared_ptr<PipelineStage>> nativeStages(const AppConfig& config, bool roomMode) const;
-    std::shared_ptr<ClassifyStage> classifyStage(const AppConfig& config, std::shared_ptr<const ChatModel> model) const;
+    std::shared_ptr<ClassifyStage> classifyStage(const AppConfig& config, std::shared_ptr<const ChatModel> model,
+                                                 const RoutingConfig& routing) const;
     // The chat-model cascade: the local model server when chosen, the on-device model and the
     // built-in model when available, then the model-free fallback.
     static std::shared_ptr<const ChatModel> makeChatModel(const AppConfig& config);
@@ -542,7 +551,14 @@ private:
         emit changed();
     }
     void setState(State state) { publish(state_, std::move(state)); }
-    void setLastError(std::optional<std::string> text) { publish(lastError_, std::move(text)); }
+    void setLastError(std::optional<std::string> text) {
+        lastErrorAbout_.reset();
+        publish(lastError_, std::move(text));
+    }
+    // Shows the notice in lastError as being about that recording (with no row, as any other).
+    void noticeAbout(const std::optional<platform::foundation::Uuid>& recordID, std::string text);
+    // The recording was filed or is gone: its notice goes when it is still the one shown.
+    void dropNoticeAbout(const platform::foundation::Uuid& recordID);
     // A silent-microphone warning: it is about the capture running now, so the stop of that
     // capture takes it back (unless another error has replaced it meanwhile).
     void setDeadMicWarning(std::string text) {
@@ -568,6 +584,8 @@ private:
     void finishMeeting(HandOff handOff);
     void mixCall(HandOff handOff);
     void processOrDiscard(HandOff handOff);
+    // A capture with nothing in it: its row fails with why, nothing is filed.
+    void discardEmptyCapture(const std::optional<platform::foundation::Uuid>& recordID);
     // Joins `taken` and the recording into one meeting, then continues with the result.
     void stitch(std::vector<CarriedFragment> taken, Recording recording, std::optional<platform::foundation::Uuid> recordID,
                 std::function<void(Recording)> then);
@@ -587,10 +605,15 @@ private:
     void pipelineFailed(const PipelineRun& run, std::exception_ptr error);
     void endProcessingJob(const platform::foundation::Uuid& id);
     PipelineContext processNote(const Recording& recording, const platform::foundation::Url& transcript,
-                                const AppConfig& config) const;
+                                const AppConfig& config, const RoutingConfig& routing) const;
 
     void saveConfig();
-    void saveRouting();
+    // Saves `routing` to routing.json; the copy kept of a file that did not read in full, if
+    // one was made. Throws what the save throws.
+    std::optional<std::filesystem::path> saveRouting();
+    // Remembers routing.json's bytes as they are now (none: no file), so that refreshRouting
+    // reads only what changed after this.
+    void noteRoutingOnDisk();
     // A settings file that did not load in full (`configLoss`) or a history that did not: each
     // is kept aside and replaced now, and the user told once in lastError.
     void replaceLossyFiles(const std::optional<std::string>& configLoss);
@@ -612,7 +635,11 @@ private:
     int tick_ = 0;
     AppConfig config_;
     RoutingConfig routing_;
+    std::optional<std::string> routingOnDisk_;  // see noteRoutingOnDisk
     std::optional<std::string> lastError_;
+    // The recording whose failure lastError tells of, while it does: the notice goes once that
+    // recording is filed (or its row deleted). Any other notice shown clears it.
+    std::optional<platform::foundation::Uuid> lastErrorAbout_;
     std::vector<SpeakerSuggestion> voiceSuggestions_;
     bool overlayVisible_ = false;
     int resumedFragmentCount_ = 0;
@@ -682,6 +709,9 @@ private:
     void migrateOpenCommand();
     void detectVaultMirror();
     void pruneBackups();
+    // Removes, on a worker, the staged files that a filing of an earlier process left in the
+    // folders filing writes to (PersistStage::removeStaleStaging).
+    void removeStaleStaging();
     void recoverInterrupted();
     void resumeAfterRelaunch(const RelaunchState::Marker& marker);
     void quitWaitCheck(int checks, std::function<void()> completion);

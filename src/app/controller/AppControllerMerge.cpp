@@ -9,6 +9,7 @@
 #include "app/controller/AppController.h"
 #include "core/audio/AudioMixer.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -71,8 +72,8 @@ void AppController::promptMerge(const std::vector<Uuid>& ids) {
         pieces.push_back("\u2022 " + piece.title + " \u2014 " +
                          platform::foundation::DateFormatter::format(piece.startedAt, "EEE h:mm a"));
     std::string text = joinedLines(pieces) + "\n\nThey will become one recording spanning " +
-                       std::to_string(wholeMinutes(outcome.span())) +
-                       " minutes, re-transcribed and re-filed as a single note. The originals move to the Trash.";
+                       platform::foundation::countText(wholeMinutes(outcome.span()), "minute", "minutes") +
+                       ", re-transcribed and re-filed as a single note. The originals move to the Trash.";
     if (!outcome.cautions.empty()) {
         std::vector<std::string> cautions;
         for (const auto& caution : outcome.cautions) cautions.push_back("\u26A0\uFE0E " + caution.message());

@@ -68,7 +68,7 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
 
 void AppController::afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff) {
     if (outcome.error) {
-        setLastError("Recording could not be saved: " + shortError(outcome.error));
+        noticeAbout(handOff.recordID, "Recording could not be saved: " + shortError(outcome.error));
         const std::string description = describe(outcome.error);
         markRow(handOff.recordID, [&](RecordingRecord& row) {
             row.status = RecordingRecord::Status::failed;
@@ -184,16 +184,21 @@ std::function<void(std::string)> AppController::mixerLog() const {
 
 void AppController::processOrDiscard(HandOff handOff) {
     if (handOff.silent && !handOff.systemFile && !handOff.recording.systemAudioURL && handOff.fragmentsCarried == 0) {
-        log("empty capture: mic silent and no system audio — nothing to transcribe");
-        markRow(handOff.recordID, [](RecordingRecord& row) {
-            row.status = RecordingRecord::Status::failed;
-            row.errorText = "Nothing was recorded — the mic read silence and no system audio was captured.";
-        });
-        refreshRecents();
-        applyArmState();
+        discardEmptyCapture(handOff.recordID);
         return;
     }
     runPipeline(std::move(handOff.recording), handOff.recordID, std::nullopt, 0);
+}
+
+void AppController::discardEmptyCapture(const std::optional<Uuid>& recordID) {
+    log("empty capture: mic silent and no system audio — nothing to transcribe");
+    markRow(recordID, [](RecordingRecord& row) {
+        row.status = RecordingRecord::Status::failed;
+        row.silent = true;
+        row.errorText = "Nothing was recorded — the mic read silence and no system audio was captured.";
+    });
+    refreshRecents();
+    applyArmState();
 }
 
 void AppController::stitchCarriedFragments(Recording recording, std::optional<Uuid> recordID,

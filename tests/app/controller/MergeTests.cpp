@@ -159,6 +159,30 @@ TEST_F(Merge, PromptsWithTheCautionThenJoinsAtTheRealOffsetsAndTrashesTheSources
     EXPECT_TRUE(log.contains("delete: 'Budget review' \u2014 trashed first.md; backup kept"));
 }
 
+// The span is told in whole minutes, its noun agreeing with the count: "1 minute" for a span of
+// one minute and some seconds, "0 minutes" below it.
+TEST_F(Merge, TheSpanIsToldInWholeMinutesWithItsNounAgreeing) {
+    const std::pair<double, const char*> cases[] = {
+        {10, "0 minutes"}, {57, "1 minute"}, {100, "1 minute"}, {117, "2 minutes"}, {3597, "60 minutes"}};
+    for (const auto& [gap, told] : cases) {
+        SCOPED_TRACE(told);
+        for (const auto& row : controller->history().records()) controller->history().remove(row.id);
+        first = add("first", "Budget review", start, "");
+        second = add("second", "Budget review", start.adding(gap), "");  // each 3 s long
+        QString informative;
+        testing::answerNextModal([&](QWidget* modal) {
+            auto* alert = qobject_cast<QMessageBox*>(modal);
+            ASSERT_TRUE(alert);
+            informative = alert->informativeText();
+            testing::alertButton(*alert, "Cancel")->click();
+        });
+        controller->promptMerge(ids());
+        EXPECT_TRUE(informative.contains(QString("They will become one recording spanning ") + told +
+                                         ", re-transcribed"))
+            << informative.toStdString();
+    }
+}
+
 TEST_F(Merge, AJoinThatFailsLeavesTheSourcesAndMarksTheNewRow) {
     addPair(false);
     controller->mergeRecordings(ids());

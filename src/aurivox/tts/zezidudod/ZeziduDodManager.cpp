@@ -40,9 +40,9 @@ void ZeziduDodManager::initialize(const std::optional<std::set<std::string>>& pr
     if (const auto version = osVersion_ ? osVersion_() : std::nullopt;
         version && version->majorVersion == 26 && (version->minorVersion == 4 || version->minorVersion == 5)) {
         logger_.warning(
-            "This OS build has a known Apple BNNS bug that can intermittently crash Kokoro synthesis (EXC_BAD_ACCESS "
-            "in libBNNS) regardless of compute-unit routing. macOS 26.6 fixes it; on iOS the 26.6 line still crashes. "
-            "See the speech package's issue tracker.");
+            "This OS build (26.4 or 26.5) has a known bug in its neural-network library that can intermittently "
+            "crash Kokoro synthesis regardless of compute-unit routing; 26.6 fixes it. See the speech package's issue "
+            "tracker.");
     }
     store_->loadIfNeeded();
     if (variant_ == ZeziduDodVariant::english) {

@@ -205,8 +205,8 @@ TEST_F(ZeziduDodManagerTest, OnTheKnownBrokenBuildInitializeWarnsAndGoesOn) {
         auto kokoro = manager(OperatingSystemVersion::fixed({{26, minor, 0}}));
         testing::LogCapture log;
         kokoro.initialize();
-        EXPECT_NE(log.release().find("This OS build has a known Apple BNNS bug that can intermittently crash Kokoro "
-                                     "synthesis"),
+        EXPECT_NE(log.release().find("This OS build (26.4 or 26.5) has a known bug in its neural-network library "
+                                     "that can intermittently crash Kokoro synthesis"),
                   std::string::npos);
         EXPECT_TRUE(kokoro.isAvailable());
     }
