@@ -5,6 +5,7 @@
 #include "GermanNumbers.h"
 #include "GermanTokens.h"
 #include "NumberTokens.h"
+#include "SpokenFields.h"
 #include "tn/de/measure_units.h"
 
 #include <string_view>
@@ -33,8 +34,8 @@ Fst year_digits() { return then({accept("1"), byte_range('1', '9'), digit(), dig
 Fst cardinal_fields(const Speakers& s) {
     const Fst whole = whole_digits();
     const Fst plain = compose(compose(difference(input_of(whole), year_digits()), whole), marked(s.cardinal));
-    return either({then({optional(negative_field()), text_field("integer", plain)}),
-                   text_field("integer", said(s.year, year_digits()))});
+    return either({text_field("integer", plain), text_field("integer", said(s.year, year_digits())),
+                   then({negative_field(), text_field("integer", compose(whole, marked(s.cardinal)))})});
 }
 
 // What follows a decimal separator: any digits after a comma, and after a full stop any but
@@ -62,8 +63,12 @@ Fst decimal_fields(const Speakers& s) {
 
 Fst measure_fields(const Speakers& s) {
     const Fst point = then({optional(then({negative_field(), gap()})), pointed(s)});
-    return measure_fields_of(unit_names(tn::de::measure::UNIT_ROWS), "ein", "eine", marked(s.cardinal), point,
-                             whole_digits());
+    const Fst measures = measure_fields_of(unit_names(tn::de::measure::UNIT_ROWS), "ein", "eine", marked(s.cardinal),
+                                           point, whole_digits());
+    // A clock time with its clock word ("14.30 h") is a time, not a measure in hours.
+    const Fst clock = then({digit(), optional(digit()), one_of(".:"), digit(), digit(), plus(white_space()),
+                            either({any_case("uhr"), accept("h")})});
+    return compose(difference(input_of(measures), input_of(clock)), measures);
 }
 
 }  // namespace
