@@ -7,6 +7,7 @@
 #include "NumberTokens.h"
 #include "SpokenFields.h"
 #include "tn/de/measure_units.h"
+#include "tn/de/telephone.h"
 
 #include <string_view>
 #include <vector>
@@ -75,7 +76,9 @@ Fst measure_fields(const Speakers& s) {
 
 Fst classify(const Speakers& s) {
     return classify_tokens({money_token(s), measure_fields(s), date_token(s), time_token(s),
-                            ordinal_token(s), decimal_fields(s), cardinal_fields(s), true});
+                            ordinal_token(s), decimal_fields(s), cardinal_fields(s), true,
+                            plus_telephone_token(s.digits, "plus", s.words,
+                                                 tn::de::telephone::parse, {"+49 30 1234567", "+49 151 234 5678", "+41 44-668-1800"})});
 }
 
 Fst verbalize(const Speakers& s) { return verbalize_tokens("minus", "komma", all_of(s)); }

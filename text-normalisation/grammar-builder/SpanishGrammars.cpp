@@ -8,6 +8,7 @@
 #include "SpokenFields.h"
 #include "tn/es/measure.h"
 #include "tn/es/measure_units.h"
+#include "tn/es/telephone.h"
 
 #include <string>
 #include <string_view>
@@ -73,7 +74,9 @@ Fst measure_fields(const Speakers& s) {
 
 Fst classify(const Speakers& s) {
     return classify_tokens({money_token(s), measure_fields(s), date_token(s), time_token(s),
-                            ordinal_token(s), decimal_fields(s), cardinal_fields(s), false});
+                            ordinal_token(s), decimal_fields(s), cardinal_fields(s), false,
+                            plus_telephone_token(s.digits, "mas", s.words,
+                                                 tn::es::telephone::parse, {"+34 612 345 678", "+1 555 123 4567"})});
 }
 
 Fst verbalize(const Speakers& s) { return verbalize_tokens("menos", "coma", all_of(s)); }

@@ -91,6 +91,7 @@ void read_ranges(std::vector<Piece>& pieces, const RangeWords& words) {
         if (is_word(pieces, i + 1)) {
             if (const std::optional<std::string> measure = words.measure(std::string(sides->second) + " " + pieces[i + 1].written)) {
                 piece.spoken = *left + std::string(words.to) + *measure;
+                piece.reading = Reading::measure;
                 pieces[i + 1].spoken.clear();
                 continue;
             }
@@ -99,6 +100,8 @@ void read_ranges(std::vector<Piece>& pieces, const RangeWords& words) {
         if (!right) continue;
         const bool counted = is_word(pieces, i + 1) && words.counts(pieces[i + 1].written);
         piece.spoken = *left + (counted ? std::string(words.to) : " - ") + *right;
+        // Read now as numbers, which agree with the noun after them as any number does.
+        piece.reading = Reading::cardinal;
     }
 }
 

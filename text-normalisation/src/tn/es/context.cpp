@@ -63,9 +63,10 @@ constexpr std::string_view BETWEEN[] = {"al", "el", "a", "es", "la", ":", "n\u00
 // A plural noun counts: "dias", "personas".
 bool counts(std::string_view word) { return word.size() >= 3 && word.back() == 's' && noun_gender(word).has_value(); }
 
+// A time says its hour in agreement with its clock word itself ("una hora", "vingt et une
+// heures"): its minutes count no hours.
 bool reads_count(Reading reading) {
-    return reading == Reading::cardinal || reading == Reading::measure || reading == Reading::money ||
-           reading == Reading::time;
+    return reading == Reading::cardinal || reading == Reading::measure || reading == Reading::money;
 }
 
 }  // namespace

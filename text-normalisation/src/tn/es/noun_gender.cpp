@@ -20,7 +20,8 @@ constexpr std::string_view NO_NOUNS[] = {
     "fuera",  "hacia",    "hasta",    "juntas",   "juntos",   "luego",    "mediante", "menos",   "misma",
     "mismas", "mismo",  "les",     "los",     "las",      "nos",    "mismos",   "mucha",    "muchas",   "mucho",    "muchos",  "nada",     "ninguna",
     "ninguno", "nosotros", "nunca",   "otra",     "otras",    "otro",     "otros",   "para",     "pero",
-    "poco",   "pocos"};
+    "poco",   "pocos",    "por",      "sin",      "con",      "ante",     "bajo",     "tras",    "desde",    "sobre",
+    "segun",  "entre",    "mas",      "todos",    "todas",    "todo",     "toda"};
 
 // Nouns whose ending gives the other gender, or that end otherwise, sorted by their singular.
 constexpr std::string_view MASCULINE[] = {
@@ -61,6 +62,9 @@ std::optional<Gender> by_ending(std::string_view word) {
 std::optional<Gender> noun_gender(std::string_view written) {
     const std::string word = plain_lower(written);
     if (word.size() < 3 || listed(NO_NOUNS, word)) return std::nullopt;
+    // The endings of verbs (vimos, tenemos, llegaba) make no nouns.
+    for (const std::string_view verb : {"amos", "emos", "imos", "aba", "abas", "aban"})
+        if (word.ends_with(verb)) return std::nullopt;
     if (!std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return std::nullopt;
     // The singular: the word itself, or without the plural's "s" or "es" ("veces" is "vez").
     std::vector<std::string> singulars{word};

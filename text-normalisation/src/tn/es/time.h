@@ -14,8 +14,8 @@ namespace veve::tn::es::time {
 // The words of a clock time, hour 0 to 23 and minute 0 to 59.
 std::string format_time(uint32_t hour, uint32_t minute);
 
-// The time with its clock word: "cero horas", "uno hora" (the context rules make it "una"),
-// "catorce treinta horas".
+// The time with its clock word, the hour agreeing with it: "cero horas", "una hora",
+// "veintiuna horas", "catorce treinta horas".
 std::string clock_with_word(uint32_t hour, uint32_t minute);
 
 std::optional<std::string> parse(std::string_view span);

@@ -57,9 +57,10 @@ bool counts(std::string_view word) {
            std::all_of(word.begin(), word.end(), [](char c) { return ascii::is_letter(c) || static_cast<unsigned char>(c) >= 0x80; });
 }
 
+// A time says its hour in agreement with its clock word itself ("una hora", "vingt et une
+// heures"): its minutes count no hours.
 bool reads_count(Reading reading) {
-    return reading == Reading::cardinal || reading == Reading::measure || reading == Reading::money ||
-           reading == Reading::time;
+    return reading == Reading::cardinal || reading == Reading::measure || reading == Reading::money;
 }
 
 }  // namespace
