@@ -135,13 +135,6 @@ std::string with_umlauts(std::string text) {
     return text;
 }
 
-std::string digits_of(std::string_view text) {
-    std::string digits;
-    for (const char c : text)
-        if (c >= '0' && c <= '9') digits += c;
-    return digits;
-}
-
 // A whole number of two to six digits, as the spoken-to-written direction writes back: single
 // digits stay words there, and millions are written with their word.
 WrittenPiece de_number_written_back(std::mt19937_64& random) {
@@ -154,12 +147,8 @@ WrittenPiece de_number_written_back(std::mt19937_64& random) {
 TEST(GermanWrittenSentences, TheSpokenFormWritesTheSameNumbersBack) {
     const PieceMix mix{.words = GERMAN_WORDS, .numbers = {de_number_written_back, de_measure, de_money}, .longest = 8};
     const WrittenSentenceProperty property({"de", true, drawing(mix), {}});
-    for (const WrittenSentence& sentence : property.sentences(28'140'000, 300)) {
-        const std::string spoken = property.sentence_search(sentence);
-        const std::string back = call(veve_normalize_sentence_lang(with_umlauts(spoken).c_str(), "de"));
-        EXPECT_EQ(digits_of(back), digits_of(sentence.text)) << WrittenSentenceProperty::describe(sentence) << "\n  said: " << spoken
-                                                             << "\n  written back: " << back;
-    }
+    property.expect_numbers_written_back(28'140'000, 300,
+                                         [](const std::string& spoken) { return call(veve_normalize_sentence_lang(with_umlauts(spoken).c_str(), "de")); });
 }
 
 // The ending each article or preposition asks of the ordinal after it, on both paths: in a date

@@ -101,13 +101,6 @@ const WrittenSentenceProperty& spanish_sentences() {
 
 INSTANTIATE_TEST_SUITE_P(Spanish, WrittenSentences, ::testing::Values(WrittenSentenceSeeds{&spanish_sentences(), 28'105'000, 800}));
 
-std::string digits_of(std::string_view text) {
-    std::string digits;
-    for (const char c : text)
-        if (c >= '0' && c <= '9') digits += c;
-    return digits;
-}
-
 WrittenPiece es_number_written_back(std::mt19937_64& random) {
     const int64_t value = draw_number(random, 999'989) + 10;
     return {std::to_string(value), false, {es_words(value)}, {}};
@@ -117,12 +110,8 @@ WrittenPiece es_number_written_back(std::mt19937_64& random) {
 TEST(SpanishWrittenSentences, TheSpokenFormWritesTheSameNumbersBack) {
     const PieceMix mix{.words = SPANISH_WORDS, .numbers = {es_number_written_back, es_measure}, .longest = 8};
     const WrittenSentenceProperty property({"es", true, drawing(mix), {}});
-    for (const WrittenSentence& sentence : property.sentences(28'160'000, 300)) {
-        const std::string spoken = property.sentence_search(sentence);
-        const std::string back = call(veve_normalize_sentence_lang(spoken.c_str(), "es"));
-        EXPECT_EQ(digits_of(back), digits_of(sentence.text))
-            << WrittenSentenceProperty::describe(sentence) << "\n  said: " << spoken << "\n  written back: " << back;
-    }
+    property.expect_numbers_written_back(28'160'000, 300,
+                                         [](const std::string& spoken) { return call(veve_normalize_sentence_lang(spoken.c_str(), "es")); });
 }
 
 // The values whose words change with the noun's gender: every one ending in one, the hundreds,

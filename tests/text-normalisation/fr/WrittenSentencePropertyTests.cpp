@@ -104,13 +104,6 @@ const WrittenSentenceProperty& french_sentences() {
 
 INSTANTIATE_TEST_SUITE_P(French, WrittenSentences, ::testing::Values(WrittenSentenceSeeds{&french_sentences(), 28'131'000, 800}));
 
-std::string digits_of(std::string_view text) {
-    std::string digits;
-    for (const char c : text)
-        if (c >= '0' && c <= '9') digits += c;
-    return digits;
-}
-
 WrittenPiece fr_number_written_back(std::mt19937_64& random) {
     const int64_t value = draw_number(random, 999'989) + 10;
     return {std::to_string(value), false, {fr_words(value)}, {}};
@@ -120,12 +113,8 @@ WrittenPiece fr_number_written_back(std::mt19937_64& random) {
 TEST(FrenchWrittenSentences, TheSpokenFormWritesTheSameNumbersBack) {
     const PieceMix mix{.words = FRENCH_WORDS, .numbers = {fr_number_written_back, fr_measure}, .longest = 8};
     const WrittenSentenceProperty property({"fr", true, drawing(mix), {}});
-    for (const WrittenSentence& sentence : property.sentences(28'120'000, 300)) {
-        const std::string spoken = property.sentence_search(sentence);
-        const std::string back = call(veve_normalize_sentence_lang(spoken.c_str(), "fr"));
-        EXPECT_EQ(digits_of(back), digits_of(sentence.text))
-            << WrittenSentenceProperty::describe(sentence) << "\n  said: " << spoken << "\n  written back: " << back;
-    }
+    property.expect_numbers_written_back(28'120'000, 300,
+                                         [](const std::string& spoken) { return call(veve_normalize_sentence_lang(spoken.c_str(), "fr")); });
 }
 
 // Every value ending in one (but eleven, seventy-one and ninety-one, which end in "onze") says

@@ -106,7 +106,7 @@ void read_ranges(std::vector<Piece>& pieces, const RangeWords& words) {
 }
 
 void read_phone_runs(std::vector<Piece>& pieces, Reader telephone) {
-    const auto is_number = [&](size_t i) { return pieces[i].reading == Reading::cardinal && ascii::is_digits(pieces[i].written); };
+    const auto is_number = [&](size_t i) { return reads_whole_number(pieces[i]); };
     const auto is_mark = [&](size_t i) {
         const std::string& w = pieces[i].written;
         return pieces[i].reading == Reading::word && (w == "-" || w == "." || w == "(" || w == ")" || w == "+");

@@ -43,8 +43,9 @@ struct RangeWords {
 void read_ranges(std::vector<Piece>& pieces, const RangeWords& words);
 
 // Numbers read one by one where they stand together as a telephone number's groups (the
-// grammars' tokens of "030 1234567" or "+1 415-555-0199": numbers, with the marks "+", "-", ".",
-// "(" and ")" among them): the run is read as the telephone class reads the text it was written as.
+// grammars' tokens of "030 1234567" or "+1 415-555-0199": whole numbers or years, with the marks
+// "+", "-", ".", "(" and ")" among them): the run is read as the telephone class reads the text it
+// was written as.
 void read_phone_runs(std::vector<Piece>& pieces, Reader telephone);
 
 // A full stop right after a measure, where the sentence goes on after it in lower case or with a
