@@ -145,7 +145,7 @@ WrittenPiece de_number_written_back(std::mt19937_64& random) {
 
 // Whole numbers, money and measures said in a sentence come back in the same digits.
 TEST(GermanWrittenSentences, TheSpokenFormWritesTheSameNumbersBack) {
-    const PieceMix mix{.words = GERMAN_WORDS, .numbers = {de_number_written_back, de_measure, de_money}, .longest = 8};
+    const PieceMix mix{.words = GERMAN_WORDS, .numbers = {de_number_written_back, de_measure, de_money}, .longest = 8, .full_stop = ""};
     const WrittenSentenceProperty property({"de", true, drawing(mix), {}});
     property.expect_numbers_written_back(28'140'000, 300,
                                          [](const std::string& spoken) { return call(veve_normalize_sentence_lang(with_umlauts(spoken).c_str(), "de")); });

@@ -97,7 +97,7 @@ WrittenPiece en_number_written_back(std::mt19937_64& random) {
 
 // Whole numbers and measures said in a sentence come back in the same digits.
 TEST(EnglishWrittenSentences, TheSpokenFormWritesTheSameNumbersBack) {
-    const PieceMix mix{.words = ENGLISH_WORDS, .numbers = {en_number_written_back, en_measure}, .longest = 8};
+    const PieceMix mix{.words = ENGLISH_WORDS, .numbers = {en_number_written_back, en_measure}, .longest = 8, .full_stop = ""};
     const WrittenSentenceProperty property({"en", true, drawing(mix), {}});
     property.expect_numbers_written_back(27'230'000, 300,
                                          [](const std::string& spoken) { return call(veve_normalize_sentence(spoken.c_str())); });

@@ -108,7 +108,7 @@ WrittenPiece es_number_written_back(std::mt19937_64& random) {
 
 // Whole numbers and measures said in a sentence come back in the same digits.
 TEST(SpanishWrittenSentences, TheSpokenFormWritesTheSameNumbersBack) {
-    const PieceMix mix{.words = SPANISH_WORDS, .numbers = {es_number_written_back, es_measure}, .longest = 8};
+    const PieceMix mix{.words = SPANISH_WORDS, .numbers = {es_number_written_back, es_measure}, .longest = 8, .full_stop = ""};
     const WrittenSentenceProperty property({"es", true, drawing(mix), {}});
     property.expect_numbers_written_back(28'160'000, 300,
                                          [](const std::string& spoken) { return call(veve_normalize_sentence_lang(spoken.c_str(), "es")); });

@@ -111,7 +111,7 @@ WrittenPiece fr_number_written_back(std::mt19937_64& random) {
 
 // Whole numbers and measures said in a sentence come back in the same digits.
 TEST(FrenchWrittenSentences, TheSpokenFormWritesTheSameNumbersBack) {
-    const PieceMix mix{.words = FRENCH_WORDS, .numbers = {fr_number_written_back, fr_measure}, .longest = 8};
+    const PieceMix mix{.words = FRENCH_WORDS, .numbers = {fr_number_written_back, fr_measure}, .longest = 8, .full_stop = ""};
     const WrittenSentenceProperty property({"fr", true, drawing(mix), {}});
     property.expect_numbers_written_back(28'120'000, 300,
                                          [](const std::string& spoken) { return call(veve_normalize_sentence_lang(spoken.c_str(), "fr")); });

@@ -157,4 +157,21 @@ void drop_abbreviation_points(std::vector<Piece>& pieces) {
     }
 }
 
+void agree_counts(std::vector<Piece>& pieces, const Agreement& agreement) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece& piece = pieces[i];
+        if (piece.reading != Reading::cardinal && piece.reading != Reading::measure && piece.reading != Reading::money)
+            continue;
+        std::vector<std::string> words = text::split_white_space(piece.spoken);
+        if (words.empty()) continue;
+        const size_t counted =
+            static_cast<size_t>(std::find(words.begin(), words.end(), agreement.decimal_word) - words.begin());
+        for (size_t w = 1; w < counted; ++w)
+            if (!agreement.is_number_word(words[w])) agreement.agree(words, w, words[w]);
+        if (piece.reading == Reading::cardinal && counted == words.size() && is_word(pieces, i + 1))
+            agreement.agree(words, words.size(), pieces[i + 1].written);
+        piece.spoken = text::join_words(words);
+    }
+}
+
 }  // namespace veve::tn::context_rules

@@ -53,6 +53,18 @@ void read_phone_runs(std::vector<Piece>& pieces, Reader telephone);
 // full stop is not said as a sentence end.
 void drop_abbreviation_points(std::vector<Piece>& pieces);
 
+// How a language's number words agree with the noun after them.
+struct Agreement {
+    bool (*is_number_word)(std::string_view word);
+    std::string_view decimal_word;  // "coma", "virgule": the digits after it count nothing
+    // Makes the number words ending just before words[end] agree with the noun, when it is one.
+    void (*agree)(std::vector<std::string>& words, size_t end, std::string_view noun);
+};
+
+// Each reading that counts (a whole number, a measure, an amount) agrees with the nouns inside
+// it (a unit, a currency) and a whole number with the noun after it.
+void agree_counts(std::vector<Piece>& pieces, const Agreement& agreement);
+
 // Whether the word is one of them, in any ASCII case.
 bool is_one_of(std::string_view word, Words words);
 

@@ -6,8 +6,8 @@
 #include "tn/de/cardinal.h"
 #include "tn/de/measure.h"
 #include "tn/de/mod.h"
-#include "tn/de/telephone.h"
 #include "tn/de/noun_gender.h"
+#include "tn/de/telephone.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,14 +1,13 @@
 #include "tn/es/context.h"
 
-#include "text.h"
 #include "tn/context_rules.h"
 #include "tn/es/cardinal.h"
 #include "tn/es/measure.h"
 #include "tn/es/mod.h"
-#include "tn/es/telephone.h"
 #include "tn/es/noun_gender.h"
 #include "tn/es/number_words.h"
 #include "tn/es/ordinal.h"
+#include "tn/es/telephone.h"
 
 #include <algorithm>
 #include <string>
@@ -35,10 +34,7 @@ bool is_number_word(std::string_view word) {
 void agree(std::vector<std::string>& words, size_t end, Gender gender) {
     size_t begin = end;
     while (begin > 0 && is_number_word(words[begin - 1])) --begin;
-    // The digits after a decimal comma count nothing.
-    if (begin == end || std::find(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(end), "coma") !=
-                            words.begin() + static_cast<std::ptrdiff_t>(end))
-        return;
+    if (begin == end) return;
     if (gender == Gender::masculine) {
         std::string& last = words[end - 1];
         if (last == "uno" || last == "veintiuno") last.pop_back();
@@ -63,10 +59,9 @@ constexpr std::string_view BETWEEN[] = {"al", "el", "a", "es", "la", ":", "n\u00
 // A plural noun counts: "dias", "personas".
 bool counts(std::string_view word) { return word.size() >= 3 && word.back() == 's' && noun_gender(word).has_value(); }
 
-// A time says its hour in agreement with its clock word itself ("una hora", "vingt et une
-// heures"): its minutes count no hours.
-bool reads_count(Reading reading) {
-    return reading == Reading::cardinal || reading == Reading::measure || reading == Reading::money;
+// The number words before words[end] agree with the noun, when it is one.
+void agree_with(std::vector<std::string>& words, size_t end, std::string_view noun) {
+    if (const std::optional<Gender> gender = noun_gender(noun)) agree(words, end, *gender);
 }
 
 }  // namespace
@@ -76,25 +71,14 @@ void say_in_context(std::vector<Piece>& pieces) {
     context_rules::drop_abbreviation_points(pieces);
     context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, {}, spell_digits});
     context_rules::read_ranges(pieces, {" a ", cardinal::parse, measure::parse, counts});
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        Piece& piece = pieces[i];
-        const bool noun_follows = i + 1 < pieces.size() && pieces[i + 1].reading == Reading::word;
-        std::optional<Gender> after;
-        if (noun_follows) after = noun_gender(pieces[i + 1].written);
-        if (piece.reading == Reading::ordinal) {
-            if (after == Gender::masculine) piece.spoken = ordinal::shorten_ordinal(std::move(piece.spoken));
-            continue;
-        }
-        if (!reads_count(piece.reading)) continue;
-        std::vector<std::string> words = text::split_white_space(piece.spoken);
-        // The nouns inside the reading (a unit, a currency), then the one after it; the words of
-        // the number itself and its decimal comma are none.
-        for (size_t w = 1; w < words.size(); ++w) {
-            if (is_number_word(words[w]) || words[w] == "coma") continue;
-            if (const std::optional<Gender> gender = noun_gender(words[w])) agree(words, w, *gender);
-        }
-        if (piece.reading == Reading::cardinal && after) agree(words, words.size(), *after);
-        piece.spoken = text::join_words(words);
+    // A time says its hour in agreement with its clock word itself ("una hora"): its minutes
+    // count no hours.
+    context_rules::agree_counts(pieces, {is_number_word, "coma", agree_with});
+    // "primero" and "tercero" before a masculine noun are "primer" and "tercer".
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        if (pieces[i].reading == Reading::ordinal && pieces[i + 1].reading == Reading::word &&
+            noun_gender(pieces[i + 1].written) == Gender::masculine)
+            pieces[i].spoken = ordinal::shorten_ordinal(std::move(pieces[i].spoken));
     }
 }
 

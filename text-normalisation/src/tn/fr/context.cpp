@@ -1,17 +1,15 @@
 #include "tn/fr/context.h"
 
-#include "text.h"
 #include "ascii.h"
 #include "tn/context_rules.h"
 #include "tn/fr/cardinal.h"
 #include "tn/fr/measure.h"
 #include "tn/fr/mod.h"
-#include "tn/fr/telephone.h"
 #include "tn/fr/noun_gender.h"
 #include "tn/fr/number_words.h"
+#include "tn/fr/telephone.h"
 
 #include <algorithm>
-
 #include <string>
 #include <string_view>
 
@@ -57,10 +55,9 @@ bool counts(std::string_view word) {
            std::all_of(word.begin(), word.end(), [](char c) { return ascii::is_letter(c) || static_cast<unsigned char>(c) >= 0x80; });
 }
 
-// A time says its hour in agreement with its clock word itself ("una hora", "vingt et une
-// heures"): its minutes count no hours.
-bool reads_count(Reading reading) {
-    return reading == Reading::cardinal || reading == Reading::measure || reading == Reading::money;
+// The number word before words[end] agrees with the noun, when it is a feminine one.
+void agree_with(std::vector<std::string>& words, size_t end, std::string_view noun) {
+    if (is_feminine_noun(noun)) feminine_one(words[end - 1]);
 }
 
 }  // namespace
@@ -70,24 +67,9 @@ void say_in_context(std::vector<Piece>& pieces) {
     context_rules::drop_abbreviation_points(pieces);
     context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, {}, spell_digits});
     context_rules::read_ranges(pieces, {" \u00E0 ", cardinal::parse, measure::parse, counts});
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        Piece& piece = pieces[i];
-        if (!reads_count(piece.reading)) continue;
-        std::vector<std::string> words = text::split_white_space(piece.spoken);
-        if (words.empty()) continue;
-        // The nouns inside the reading (a unit, "heures"), then the one after it; the words of the
-        // number itself and its decimal comma are none.
-        // The digits after a decimal comma count nothing.
-        const size_t counted = static_cast<size_t>(std::find(words.begin(), words.end(), "virgule") - words.begin());
-        for (size_t w = 1; w < words.size(); ++w) {
-            if (w < counted && !is_number_word(words[w]) && is_feminine_noun(words[w])) feminine_one(words[w - 1]);
-        }
-        const bool noun_follows = i + 1 < pieces.size() && pieces[i + 1].reading == Reading::word;
-        if (piece.reading == Reading::cardinal && counted == words.size() && noun_follows &&
-            is_feminine_noun(pieces[i + 1].written))
-            feminine_one(words.back());
-        piece.spoken = text::join_words(words);
-    }
+    // A time says its hour in agreement with its clock word itself ("vingt et une heures"): its
+    // minutes count no hours.
+    context_rules::agree_counts(pieces, {is_number_word, "virgule", agree_with});
 }
 
 }  // namespace veve::tn::fr::context
