@@ -4,14 +4,41 @@
 #include "text.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace veve {
 namespace {
 
+template <class Answer>
 struct Candidate {
-    std::string replacement;
+    Answer replacement;
     size_t end;
 };
+
+const std::string& text_of(const std::string& answer) { return answer; }
+const std::string& text_of(const TaggedAnswer& answer) { return answer.text; }
+
+template <class Chain, class Answer = typename std::invoke_result_t<Chain, std::string_view, SpanPlace>::value_type>
+std::optional<Candidate<Answer>> longest_change(const std::vector<Pretoken>& tokens, size_t start, size_t limit,
+                                                SearchDirection direction, const Chain& chain,
+                                                const SpanReach& reach) {
+    if (reach) limit = std::max(limit, reach(tokens, start));
+    // Written so that a limit near the largest size cannot wrap around.
+    const size_t longest = std::min(limit, tokens.size() - start);
+    for (size_t end = start + longest; end > start; --end) {
+        const std::string span = span_text(tokens, start, end);
+        if (span.empty()) continue;
+        if (direction == SearchDirection::inverse && text::count_words(span) == 0) continue;
+        std::optional<Answer> answer = chain(span, SpanPlace{tokens, start, end});
+        if (!answer) continue;
+        const std::string trimmed = text::trim(text_of(*answer));
+        if (trimmed.empty() || trimmed == span) continue;
+        return Candidate<Answer>{std::move(*answer), end};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::string span_text(const std::vector<Pretoken>& tokens, size_t begin, size_t end) {
     std::string out = tokens[begin].text;
@@ -21,27 +48,6 @@ std::string span_text(const std::vector<Pretoken>& tokens, size_t begin, size_t 
     }
     return out;
 }
-
-std::optional<Candidate> longest_change(const std::vector<Pretoken>& tokens, size_t start, size_t limit,
-                                        SearchDirection direction, const PlacedSpanChain& chain,
-                                        const SpanReach& reach) {
-    if (reach) limit = std::max(limit, reach(tokens, start));
-    // Written so that a limit near the largest size cannot wrap around.
-    const size_t longest = std::min(limit, tokens.size() - start);
-    for (size_t end = start + longest; end > start; --end) {
-        const std::string span = span_text(tokens, start, end);
-        if (span.empty()) continue;
-        if (direction == SearchDirection::inverse && text::count_words(span) == 0) continue;
-        std::optional<std::string> answer = chain(span, SpanPlace{tokens, start, end});
-        if (!answer) continue;
-        const std::string trimmed = text::trim(*answer);
-        if (trimmed.empty() || trimmed == span) continue;
-        return Candidate{std::move(*answer), end};
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
                          const SpanChain& chain, const SpanReach& reach) {
@@ -65,6 +71,23 @@ std::string search_placed_spans(const std::vector<Pretoken>& tokens, size_t max_
         }
     }
     return out;
+}
+
+std::vector<ChosenSpan> choose_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
+                                     SearchDirection direction, const TaggedSpanChain& chain) {
+    const size_t limit = std::max<size_t>(max_span_tokens, 1);
+    std::vector<ChosenSpan> chosen;
+    size_t start = 0;
+    while (start < tokens.size()) {
+        if (auto candidate = longest_change(tokens, start, limit, direction, chain, SpanReach{})) {
+            chosen.push_back({start, candidate->end, std::move(candidate->replacement)});
+            start = candidate->end;
+        } else {
+            chosen.push_back({start, start + 1, std::nullopt});
+            ++start;
+        }
+    }
+    return chosen;
 }
 
 }  // namespace veve

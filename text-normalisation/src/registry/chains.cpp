@@ -249,10 +249,17 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
 }  // namespace
 
 std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context) {
+    if (auto answer = ask_which(chain, span, context)) return std::move(answer->first);
+    return std::nullopt;
+}
+
+std::optional<std::pair<std::string, size_t>> ask_which(std::span<const Link> chain, std::string_view span,
+                                                        const SpanContext& context) {
     LazySpan placed(span, context);
-    for (const Link& link : chain) {
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const Link& link = chain[i];
         if (!*link.parser || !holds(link.condition, span, context, placed)) continue;
-        if (auto answer = (*link.parser)(span)) return answer;
+        if (auto answer = (*link.parser)(span)) return std::pair{std::move(*answer), i};
     }
     return std::nullopt;
 }
