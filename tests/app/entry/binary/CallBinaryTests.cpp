@@ -312,7 +312,10 @@ TEST_F(Calls, ARecordingStartedByHandRunsUntilItIsStoppedAndTakesInACall) {
     auto app = start();
     ASSERT_TRUE(waitUntilOffered());
     ASSERT_EQ(run({"start-session", "standup"}).standardOutput, "Started Daily standup. Recording.\n");
-    ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() == 1; })) << log();
+    // Recording its microphone; the other side may be recorded from the start too when a meeting
+    // app runs somewhere on the machine (another test's stand-in: the process list is the
+    // machine's), which changes nothing of what follows.
+    ASSERT_TRUE(waitUntil([&] { return logged("recorder: started into") && pulse->sourceOutputCount() >= 1; })) << log();
     const auto stopped = [&] {
         return logged("recorder: captured") || logged("recorder: \u26A0\uFE0F") || logged("pipeline:");
     };
