@@ -111,10 +111,19 @@ WrittenPiece de_range(std::mt19937_64& random) {
     return {std::to_string(low) + "-" + std::to_string(high) + " Tage", false, {de_words(low) + " bis " + de_words(high)}, {}};
 }
 
+// A number after a calling word that a noun after it says is a count ("ruf 150 Kunden"),
+// not a number to call.
+WrittenPiece de_count_after_call_word(std::mt19937_64& random) {
+    const int64_t value = between(random, 100, 999);
+    const std::string word = pick(random, std::vector<std::string>{"ruf", "rufen", "anrufen"});
+    const std::string noun = pick(random, std::vector<std::string>{"Kunden", "Leute", "Gäste", "Mal"});
+    return {word + " " + std::to_string(value) + " " + noun, false, {de_words(value)}, {}};
+}
+
 const PieceMix GERMAN_MIX{
     .words = GERMAN_WORDS,
     .numbers = {de_whole_number, de_whole_number, de_negative_number, de_decimal, de_money, de_time, de_date,
-                de_percentage, de_measure, de_telephone, de_range},
+                de_percentage, de_measure, de_telephone, de_range, de_count_after_call_word},
     .longest = 10,
     .full_stop = "."};
 

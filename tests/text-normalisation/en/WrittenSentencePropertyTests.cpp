@@ -1,7 +1,8 @@
 // English sentences drawn at random (fixed seeds): words around whole numbers (grouped with
 // commas), decimals, amounts, times, percentages, measures, telephone numbers, codes after their
-// word and ranges. Both paths say the same words, every number is read with its own words, no
-// word is dropped or doubled, and the spoken-to-written direction writes the numbers back.
+// word, counts after such a word and ranges. Both paths say the same words, every number is read
+// with its own words, no word is dropped or doubled, and the spoken-to-written direction writes
+// the numbers back.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenSentenceProperty.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
@@ -70,6 +71,16 @@ WrittenPiece en_code(std::mt19937_64& random) {
     return {word + " " + digits, false, {en_digits(digits)}, {}};
 }
 
+// A number after a code's word that a noun after it says is a count: "call 150 people".
+WrittenPiece en_count_after_code_word(std::mt19937_64& random) {
+    const int64_t value = between(random, 100, 99'999);
+    // Grouped from 1000 on, as four plain digits would be a year.
+    const std::string written = value >= 1000 ? grouped_digits(static_cast<uint64_t>(value), ",") : std::to_string(value);
+    const std::string word = pick(random, std::vector<std::string>{"call", "text", "dial", "phone", "called"});
+    const std::string noun = pick(random, std::vector<std::string>{"people", "customers", "times", "friends", "clients", "users"});
+    return {word + " " + written + " " + noun, false, {en_words(value)}, {}};
+}
+
 WrittenPiece en_range(std::mt19937_64& random) {
     const int low = between(random, 2, 20), high = low + between(random, 1, 20);
     return {std::to_string(low) + "-" + std::to_string(high) + " days", false, {en_words(low) + " to " + en_words(high)}, {}};
@@ -77,7 +88,8 @@ WrittenPiece en_range(std::mt19937_64& random) {
 
 const PieceMix ENGLISH_MIX{
     .words = ENGLISH_WORDS,
-    .numbers = {en_whole_number, en_whole_number, en_decimal, en_percentage, en_measure, en_telephone, en_code, en_range},
+    .numbers = {en_whole_number, en_whole_number, en_decimal, en_percentage, en_measure, en_telephone, en_code,
+                en_count_after_code_word, en_range},
     .longest = 10,
     .full_stop = "."};
 

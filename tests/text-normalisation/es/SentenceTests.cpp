@@ -71,6 +71,15 @@ INSTANTIATE_TEST_SUITE_P(OneBeforeAFeminineUnit, SpanishSpeechSentences, ::testi
     SpanishSentenceCase{"Tardó 1 h y cargó 1 t.", "Tardó una hora y cargó una tonelada."},
     SpanishSentenceCase{"Corrió 1 km hoy.", "Corrió un kilometro hoy."}));
 
+// A plural noun after a number says what it counts, whether or not its gender is known; a word
+// in -s that is no noun says nothing of the kind.
+INSTANTIATE_TEST_SUITE_P(PluralNounsCount, SpanishSpeechSentences, ::testing::Values(
+    SpanishSentenceCase{"Llame 150 estudiantes hoy.", "Llame ciento cincuenta estudiantes hoy."},
+    SpanishSentenceCase{"Son 5-7 clientes.", "Son cinco a siete clientes."},
+    SpanishSentenceCase{"Llame al 112 pues.", "Llame al uno uno dos pues."},
+    SpanishSentenceCase{"Marque 112 despues.", "Marque uno uno dos despues."},
+    SpanishSentenceCase{"Llame al 061 si tienes dudas.", "Llame al cero seis uno si tienes dudas."}));
+
 // "in" after a number is never the inch.
 INSTANTIATE_TEST_SUITE_P(InIsNoUnit, SpanishSpeechSentences, ::testing::Values(
     SpanishSentenceCase{"Lo vio 12 in situ.", "Lo vio doce in situ."},

@@ -86,10 +86,21 @@ WrittenPiece es_range(std::mt19937_64& random) {
             {es::shorten_final_uno(es_words(low)) + " a " + es::shorten_final_uno(es_words(high))}, {}};
 }
 
+// A number after a calling word that a noun after it says is a count ("llame 150 clientes"),
+// not a number to call.
+WrittenPiece es_count_after_call_word(std::mt19937_64& random) {
+    // Not ending in one, which the masculine noun after it would cut to "un".
+    int64_t value = between(random, 100, 999);
+    if (value % 10 == 1) ++value;
+    const std::string word = pick(random, std::vector<std::string>{"llame", "llama", "llamar"});
+    const std::string noun = pick(random, std::vector<std::string>{"clientes", "amigos", "vecinos"});
+    return {word + " " + std::to_string(value) + " " + noun, false, {es_words(value)}, {}};
+}
+
 const PieceMix SPANISH_MIX{
     .words = SPANISH_WORDS,
     .numbers = {es_whole_number, es_whole_number, es_decimal, es_money, es_time, es_percentage, es_measure,
-                es_telephone, es_range},
+                es_telephone, es_range, es_count_after_call_word},
     .longest = 10,
     .full_stop = "."};
 

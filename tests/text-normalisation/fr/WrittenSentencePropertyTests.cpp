@@ -89,10 +89,19 @@ WrittenPiece fr_range(std::mt19937_64& random) {
     return {std::to_string(low) + "-" + std::to_string(high) + " jours", false, {fr_words(low) + " \u00E0 " + fr_words(high)}, {}};
 }
 
+// A number after a calling word that a noun after it says is a count ("appelez 150 clients"),
+// not a number to call.
+WrittenPiece fr_count_after_call_word(std::mt19937_64& random) {
+    const int64_t value = between(random, 100, 999);
+    const std::string word = pick(random, std::vector<std::string>{"appelez", "appelle", "appeler"});
+    const std::string noun = pick(random, std::vector<std::string>{"clients", "amis", "voisins"});
+    return {word + " " + std::to_string(value) + " " + noun, false, {fr_words(value)}, {}};
+}
+
 const PieceMix FRENCH_MIX{
     .words = FRENCH_WORDS,
     .numbers = {fr_whole_number, fr_whole_number, fr_decimal, fr_money, fr_time, fr_percentage, fr_measure,
-                fr_telephone, fr_range},
+                fr_telephone, fr_range, fr_count_after_call_word},
     .longest = 10,
     .full_stop = "."};
 

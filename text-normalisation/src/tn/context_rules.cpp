@@ -55,6 +55,7 @@ void read_codes(std::vector<Piece>& pieces, const CodeWords& words) {
     for (size_t i = 0; i < pieces.size(); ++i) {
         Piece& piece = pieces[i];
         if (!reads_whole_number(piece)) continue;
+        if (is_word(pieces, i + 1) && words.counts(pieces[i + 1].written)) continue;
         const Piece* before = word_before(pieces, i, words.between);
         const bool dialled = before && (is_one_of(before->written, words.dial) || is_one_of(before->written, words.code));
         const bool called = before && is_one_of(before->written, words.call) && is_called(piece.written);

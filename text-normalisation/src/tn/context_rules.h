@@ -24,10 +24,11 @@ struct CodeWords {
     Words between;  // words that may stand between those and the digits ("is", "the", ":")
     Words before;   // verbs after the digits that dial them ("wählen")
     std::string (*spell_digits)(std::string_view);
+    bool (*counts)(std::string_view word);  // a noun after the digits makes them a count ("call 150 people")
 };
 
 // A whole number read (cardinal, or a year) where the words about it make it a code is said
-// digit by digit instead.
+// digit by digit instead, unless a noun after it says what it counts.
 void read_codes(std::vector<Piece>& pieces, const CodeWords& words);
 
 // How a language says a range of two numbers.

@@ -83,7 +83,7 @@ constexpr std::string_view DECADE_ARTICLES[] = {"die", "der", "den", "des", "die
 void say_in_context(std::vector<Piece>& pieces) {
     context_rules::read_phone_runs(pieces, telephone::parse);
     context_rules::drop_abbreviation_points(pieces);
-    context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, DIAL_AFTER, spell_digits});
+    context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, DIAL_AFTER, spell_digits, counts});
     context_rules::read_ranges(pieces, {" bis ", cardinal::parse, measure::parse, counts});
     for (size_t i = 0; i < pieces.size(); ++i) {
         Piece& piece = pieces[i];

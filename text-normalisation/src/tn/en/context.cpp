@@ -29,7 +29,7 @@ bool counts(std::string_view word) {
 void say_in_context(std::vector<Piece>& pieces) {
     context_rules::read_phone_runs(pieces, telephone::parse);
     context_rules::drop_abbreviation_points(pieces);
-    context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, {}, spell_digits});
+    context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, {}, spell_digits, counts});
     context_rules::read_ranges(pieces, {" to ", cardinal::parse, measure::parse, counts});
 }
 

@@ -43,6 +43,14 @@ constexpr std::string_view FEMININE[] = {
     "piel",   "radio",   "raiz",    "razon",   "red",      "sal",     "sangre",   "sede",   "senal",
     "serie",  "suerte",  "tarde",   "torre",   "vez",      "voz",     "especie"};
 
+// Words in -s, beyond the ones above, that are no nouns: adverbs, pronouns and possessives,
+// number words, and verbs of the second person.
+constexpr std::string_view NOT_PLURAL_NOUNS[] = {
+    "ademas", "antes",    "apenas",   "atras",    "cientos",  "das",      "demas",    "despues", "detras",
+    "dos",    "eres",     "has",      "jamas",    "mientras", "miles",    "millones", "mis",     "nosotras",
+    "nuestras", "nuestros", "pues",   "quizas",   "seis",     "sois",     "sus",      "tres",    "tus",
+    "ustedes", "vas",     "vosotras", "vosotros", "vuestras", "vuestros"};
+
 bool listed(std::span<const std::string_view> words, std::string_view word) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
@@ -57,15 +65,20 @@ std::optional<Gender> by_ending(std::string_view word) {
     return std::nullopt;
 }
 
+// Whether the plain lower-case word may be a noun at all.
+bool may_be_noun(std::string_view word) {
+    if (word.size() < 3 || listed(NO_NOUNS, word)) return false;
+    // The endings of verbs (vimos, tenemos, llegaba) make no nouns.
+    for (const std::string_view verb : {"amos", "emos", "imos", "aba", "abas", "aban"})
+        if (word.ends_with(verb)) return false;
+    return std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 }  // namespace
 
 std::optional<Gender> noun_gender(std::string_view written) {
     const std::string word = plain_lower(written);
-    if (word.size() < 3 || listed(NO_NOUNS, word)) return std::nullopt;
-    // The endings of verbs (vimos, tenemos, llegaba) make no nouns.
-    for (const std::string_view verb : {"amos", "emos", "imos", "aba", "abas", "aban"})
-        if (word.ends_with(verb)) return std::nullopt;
-    if (!std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return std::nullopt;
+    if (!may_be_noun(word)) return std::nullopt;
     // The singular: the word itself, or without the plural's "s" or "es" ("veces" is "vez").
     std::vector<std::string> singulars{word};
     if (word.ends_with("ces")) singulars.push_back(word.substr(0, word.size() - 3) + "z");
@@ -79,6 +92,17 @@ std::optional<Gender> noun_gender(std::string_view written) {
         if (singular.size() >= 3)
             if (auto gender = by_ending(singular)) return gender;
     return std::nullopt;
+}
+
+bool may_count(std::string_view written) {
+    const std::string word = plain_lower(written);
+    if (!word.ends_with('s')) return false;
+    if (noun_gender(word)) return true;
+    if (!may_be_noun(word) || listed(NOT_PLURAL_NOUNS, word)) return false;
+    // Verbs of the second person: tienes, puedes, quieres, sabes.
+    for (const std::string_view verb : {"ienes", "edes", "ieres", "abes", "ueres"})
+        if (word.ends_with(verb)) return false;
+    return true;
 }
 
 }  // namespace veve::tn::es

@@ -17,4 +17,9 @@ namespace veve::tn::es {
 // capitals; none for a word the rules do not know as a noun.
 std::optional<Gender> noun_gender(std::string_view word);
 
+// Whether the word may be a plural noun that a number before it counts: one of known gender,
+// or any other word in -s that is none of the words standing after a number as something else
+// ("clientes", "estudiantes", but not "todos", "pues", "tres" or "tienes").
+bool may_count(std::string_view word);
+
 }  // namespace veve::tn::es

@@ -65,7 +65,7 @@ void agree_with(std::vector<std::string>& words, size_t end, std::string_view no
 void say_in_context(std::vector<Piece>& pieces) {
     context_rules::read_phone_runs(pieces, telephone::parse);
     context_rules::drop_abbreviation_points(pieces);
-    context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, {}, spell_digits});
+    context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, {}, spell_digits, counts});
     context_rules::read_ranges(pieces, {" \u00E0 ", cardinal::parse, measure::parse, counts});
     // A time says its hour in agreement with its clock word itself ("vingt et une heures"): its
     // minutes count no hours.
