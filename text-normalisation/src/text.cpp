@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include "ascii.h"
+
 #include "platform/foundation/Text.h"
 
 namespace veve::text {
@@ -8,9 +10,21 @@ using platform::foundation::Text;
 
 bool is_white_space(char32_t scalar) { return Text::isWhitespace(scalar); }
 
-std::string trim(std::string_view text) { return Text::trimmed(text); }
-
 namespace {
+
+// White space among the ASCII bytes: the space and U+0009 to U+000D.
+constexpr bool is_ascii_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Whether the scalar at byte `at` is white space, read as Text::scalars reads it; `at` moves
+// past it.
+bool next_is_white_space(std::string_view text, size_t& at) {
+    const char c = text[at];
+    if (static_cast<unsigned char>(c) < 0x80) {
+        ++at;
+        return is_ascii_white_space(c);
+    }
+    return is_white_space(Text::nextScalar(text, at));
+}
 
 // The scalar a UTF-8 sequence of `length` bytes starting at `at` encodes; U+FFFD when the bytes
 // are no such sequence.
@@ -47,6 +61,15 @@ size_t sequence_length(unsigned char lead) {
 
 }  // namespace
 
+std::string trim(std::string_view text) {
+    // Nearly every text the parsers trim is ASCII, whose white space is a byte of its own.
+    if (!ascii::is_ascii(text)) return Text::trimmed(text);
+    size_t begin = 0, end = text.size();
+    while (begin < end && is_ascii_white_space(text[begin])) ++begin;
+    while (end > begin && is_ascii_white_space(text[end - 1])) --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
 std::string_view trim_view(std::string_view text) {
     size_t begin = 0;
     while (begin < text.size()) {
@@ -71,6 +94,23 @@ std::string lowercase(std::string_view text) { return Text::lowercased(text); }
 
 std::vector<std::string> split_white_space(std::string_view text) {
     std::vector<std::string> words;
+    // Valid UTF-8 is cut by byte offsets: its words are then exactly its bytes between the
+    // white space. Other text is decoded, so that each byte that is no scalar reads as U+FFFD.
+    if (ascii::is_ascii(text) || Text::isValidUtf8(text)) {
+        size_t start = text.size();  // where the word being read begins, or the end outside one
+        for (size_t at = 0; at < text.size();) {
+            const size_t begin = at;
+            const bool white = next_is_white_space(text, at);
+            if (!white && start == text.size()) {
+                start = begin;
+            } else if (white && start != text.size()) {
+                words.emplace_back(text.substr(start, begin - start));
+                start = text.size();
+            }
+        }
+        if (start != text.size()) words.emplace_back(text.substr(start));
+        return words;
+    }
     std::u32string word;
     for (const char32_t scalar : Text::scalars(text)) {
         if (!is_white_space(scalar)) {
@@ -105,8 +145,8 @@ std::string concat(std::initializer_list<std::string_view> pieces) {
 size_t count_words(std::string_view text) {
     size_t words = 0;
     bool inWord = false;
-    for (const char32_t scalar : Text::scalars(text)) {
-        const bool white = is_white_space(scalar);
+    for (size_t at = 0; at < text.size();) {
+        const bool white = next_is_white_space(text, at);
         if (!white && !inWord) ++words;
         inWord = !white;
     }
