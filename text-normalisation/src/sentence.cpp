@@ -2,6 +2,7 @@
 
 #include "Language.h"
 #include "ascii.h"
+#include "itn/en/SentenceWords.h"
 #include "normalize.h"
 #include "pretokenize.h"
 #include "registry/chains.h"
@@ -192,8 +193,10 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     // The chain sees where each span stands: whether its words are a number, a time or the unit
     // "second" depends on the words around it.
     const auto chain = chains::itn_en_sentence(parsers);
-    const chains::SpanContext flags{.digit_reading = digit_reading, .keep_second = keep_second};
-    return search_placed_spans(pretokenize(trimmed), max_span_tokens, SearchDirection::inverse,
+    const std::vector<Pretoken> tokens = pretokenize(trimmed);
+    const itn::en::SentenceWords words(tokens);
+    const chains::SpanContext flags{.digit_reading = digit_reading, .keep_second = keep_second, .words = &words};
+    return search_placed_spans(tokens, max_span_tokens, SearchDirection::inverse,
                                [&chain, &flags](std::string_view span, const SpanPlace& place) {
                                    chains::SpanContext context = flags;
                                    context.place = &place;

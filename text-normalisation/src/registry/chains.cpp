@@ -192,7 +192,7 @@ public:
     EnglishSpan(std::string_view span, const SpanContext& context) : span_(span), context_(context) {}
 
     const itn::en::SentenceSpan& get() {
-        if (!read_) read_.emplace(span_, context_.place);
+        if (!read_) read_.emplace(span_, context_.place, context_.words);
         return *read_;
     }
     bool may_hold_number() {

@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+namespace veve::itn::en {
+class SentenceWords;
+}
+
 // The parser chains of every language and direction: which entries of a registry are asked, in
 // which order, and under which conditions. A chain asks its links one after another and returns
 // the first answer; later links are not asked.
@@ -43,6 +47,8 @@ struct SpanContext {
     // The span's place in its text, when the sentence search asks; without one the span is
     // read as a text of its own.
     const SpanPlace* place = nullptr;
+    // The words of the place's tokens, read once per text; without them each span reads its own.
+    const itn::en::SentenceWords* words = nullptr;
 };
 
 // Which forms of their classes the German, Spanish and French chains ask: the one-span

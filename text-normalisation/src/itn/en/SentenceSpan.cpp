@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
 
 namespace veve::itn::en {
 namespace {
@@ -29,38 +30,36 @@ bool is_plain_digit(std::string_view word) {
     return found != cardinal::ONES->end() && found->second <= 9;
 }
 
-// The tokens from `from` on put back into lower-cased words, at most `count` of them; the first
-// word starts at `from` even when its token carries no separator (the span ended inside a word).
-std::vector<std::string> words_after(std::span<const Pretoken> tokens, size_t from, size_t count) {
-    std::vector<std::string> words;
-    for (size_t i = from; i < tokens.size(); ++i) {
-        if (i == from || !tokens[i].separator.empty()) {
-            if (words.size() == count) break;
-            words.emplace_back();
-        }
-        words.back() += ascii::lower(tokens[i].text);
-    }
-    return words;
-}
+// The longest word the rules below name is far shorter: a word of more bytes is kept as its
+// first bytes up to this length and one more, which compares as the whole word would (equal to
+// none of them), so that a span's neighbours cost the same however long they are.
+constexpr size_t LONGEST_NAMED_WORD = 64;
 
-// The same for the tokens before `before`, the nearest word first; the first word ends there.
-std::vector<std::string> words_before(std::span<const Pretoken> tokens, size_t before, size_t count) {
-    std::vector<std::string> words;
+// The tokens from `begin` up to `end` put back into one lower-cased word.
+std::string word_of(std::span<const Pretoken> tokens, size_t begin, size_t end) {
     std::string word;
-    for (size_t i = before; i > 0; --i) {
-        const Pretoken& token = tokens[i - 1];
-        word.insert(0, ascii::lower(token.text));
-        if (!token.separator.empty() || i == 1) {
-            words.push_back(std::move(word));
-            word.clear();
-            if (words.size() == count) break;
-        }
-    }
-    return words;
+    for (size_t i = begin; i < end && word.size() <= LONGEST_NAMED_WORD; ++i) word += ascii::lower(tokens[i].text);
+    if (word.size() > LONGEST_NAMED_WORD + 1) word.resize(LONGEST_NAMED_WORD + 1);
+    return word;
 }
 
-bool has_letter_or_digit(std::string_view word) {
-    return std::any_of(word.begin(), word.end(), [](char c) { return ascii::is_alphanumeric(c); });
+// The words from token `from` on, at most `count` of them; the first word starts at `from` even
+// when its token carries no separator (the span ended inside a word).
+std::vector<std::string> words_after(std::span<const Pretoken> tokens, const SentenceWords& words, size_t from,
+                                     size_t count) {
+    std::vector<std::string> out;
+    for (size_t begin = from; begin < tokens.size() && out.size() < count; begin = words.word_end(begin))
+        out.push_back(word_of(tokens, begin, words.word_end(begin)));
+    return out;
+}
+
+// The same for the words before token `before`, the nearest first; the first word ends there.
+std::vector<std::string> words_before(std::span<const Pretoken> tokens, const SentenceWords& words, size_t before,
+                                      size_t count) {
+    std::vector<std::string> out;
+    for (size_t end = before; end > 0 && out.size() < count; end = words.word_begin(end - 1))
+        out.push_back(word_of(tokens, words.word_begin(end - 1), end));
+    return out;
 }
 
 // A time marker at the end of the words: "a m" or "p m" (or "am", "pm"), a time zone spaced or
@@ -79,14 +78,19 @@ bool ends_in_time_marker(const std::vector<std::string>& words) {
 
 }  // namespace
 
-SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place)
+SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place, const SentenceWords* words)
     : words_(text::split_white_space(ascii::lower(span))) {
     if (!place) return;
-    before_ = words_before(place->tokens, place->begin, 2);
-    after_ = words_after(place->tokens, place->end, 4);
-    if (after_.size() == 4) {
-        after_.pop_back();
-        more_after_ = true;
+    // Without the text's words at hand (a span asked on its own), they are read for this span.
+    std::optional<SentenceWords> own;
+    if (!words) words = &own.emplace(place->tokens);
+    before_ = words_before(place->tokens, *words, place->begin, 2);
+    after_ = words_after(place->tokens, *words, place->end, 3);
+    if (place->end < place->tokens.size()) {
+        const size_t next_end = words->word_end(place->end);
+        next_has_letter_or_digit_ = words->has_letter_or_digit(place->end, next_end);
+        next_has_sentence_end_ = words->has_sentence_end(place->end, next_end);
+        last_word_follows_ = next_end == place->tokens.size();
     }
 }
 
@@ -181,10 +185,8 @@ bool SentenceSpan::is_clock_by_context() const { return is_hour_and_digit() && t
 
 bool SentenceSpan::at_sentence_end() const {
     if (after_.empty()) return true;
-    const std::string_view next = after_.front();
-    if (has_letter_or_digit(next)) return false;
-    const bool stop = next.find_first_of(".!?") != std::string_view::npos || next.find("\u2026") != std::string_view::npos;
-    return stop || (after_.size() == 1 && !more_after_);
+    if (next_has_letter_or_digit_) return false;
+    return next_has_sentence_end_ || last_word_follows_;
 }
 
 bool SentenceSpan::second_is_unit() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SpanPlace.h"
+#include "itn/en/SentenceWords.h"
 
 #include <cstddef>
 #include <string>
@@ -18,10 +19,12 @@ namespace veve::itn::en {
 // split at white space), and outside it the tokens put back into their words, which stop at the
 // span's edges; a mark such as "," is a word of its own there and never one of the words named
 // below. Without a place the span is taken as a text of its own. Cheap to build (two words
-// before the span and three after it are looked at); kept for one span.
+// before the span and three after it are looked at, each at a cost bounded however long it is,
+// given the words of the place's text); kept for one span.
 class SentenceSpan {
 public:
-    SentenceSpan(std::string_view span, const SpanPlace* place);
+    // `words` are those of the place's tokens; without them they are read for this span alone.
+    SentenceSpan(std::string_view span, const SpanPlace* place, const SentenceWords* words = nullptr);
 
     // Whether a number may be read here at all. Every "and" of the span must stand between
     // "hundred" or a scale word (or "dollar", "dollars") and a number word, as in "one hundred
@@ -72,7 +75,11 @@ private:
     std::vector<std::string> words_;   // the span's words
     std::vector<std::string> before_;  // the nearest first, at most two
     std::vector<std::string> after_;   // the nearest first, at most three
-    bool more_after_ = false;          // whether the text goes on past after_
+    // Of the first word after the span, whether it holds an ASCII letter or digit, whether it
+    // holds a sentence end, and whether it is the text's last word.
+    bool next_has_letter_or_digit_ = false;
+    bool next_has_sentence_end_ = false;
+    bool last_word_follows_ = false;
 };
 
 }  // namespace veve::itn::en
