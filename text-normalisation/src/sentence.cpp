@@ -1,6 +1,7 @@
 #include "sentence.h"
 
 #include "Language.h"
+#include "SpanAnswers.h"
 #include "ascii.h"
 #include "itn/en/SentenceWords.h"
 #include "normalize.h"
@@ -195,7 +196,9 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     const auto chain = chains::itn_en_sentence(parsers);
     const std::vector<Pretoken> tokens = pretokenize(trimmed);
     const itn::en::SentenceWords words(tokens);
-    const chains::SpanContext flags{.digit_reading = digit_reading, .keep_second = keep_second, .words = &words};
+    SpanAnswers answers;
+    const chains::SpanContext flags{
+        .digit_reading = digit_reading, .keep_second = keep_second, .words = &words, .answers = &answers};
     return search_placed_spans(tokens, max_span_tokens, SearchDirection::inverse,
                                [&chain, &flags](std::string_view span, const SpanPlace& place) {
                                    chains::SpanContext context = flags;

@@ -1,5 +1,6 @@
 #include "registry/chains.h"
 
+#include "SpanAnswers.h"
 #include "itn/en/SentenceSpan.h"
 #include "text.h"
 
@@ -237,9 +238,28 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
 
 std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context) {
     EnglishSpan english(span, context);
-    for (const Link& link : chain) {
-        if (!*link.parser || !holds(link.condition, span, context, english)) continue;
-        if (auto answer = (*link.parser)(span)) return answer;
+    if (!context.answers || chain.size() > SpanAnswers::SLOTS) {
+        for (const Link& link : chain) {
+            if (!*link.parser || !holds(link.condition, span, context, english)) continue;
+            if (auto answer = (*link.parser)(span)) return answer;
+        }
+        return std::nullopt;
+    }
+    // A link answers a span text alike wherever it stands; only whether it is asked there
+    // depends on the place, and that matters only where it answers.
+    SpanAnswers::Known& known = context.answers->of(span);
+    for (size_t slot = 0; slot < chain.size(); ++slot) {
+        const Link& link = chain[slot];
+        if (!*link.parser) continue;
+        if (known.asked(slot)) {
+            const std::string* answer = known.answer(slot);
+            if (answer && holds(link.condition, span, context, english)) return *answer;
+            continue;
+        }
+        if (!holds(link.condition, span, context, english)) continue;
+        std::optional<std::string> answer = (*link.parser)(span);
+        known.keep(slot, answer);
+        if (answer) return answer;
     }
     return std::nullopt;
 }

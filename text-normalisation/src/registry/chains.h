@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+namespace veve {
+class SpanAnswers;
+}
 namespace veve::itn::en {
 class SentenceWords;
 }
@@ -49,6 +52,9 @@ struct SpanContext {
     const SpanPlace* place = nullptr;
     // The words of the place's tokens, read once per text; without them each span reads its own.
     const itn::en::SentenceWords* words = nullptr;
+    // What each link answered for the span texts asked so far in the text, one slot per link:
+    // a link is asked a span text once, its conditions still looked at in every place.
+    SpanAnswers* answers = nullptr;
 };
 
 // Which forms of their classes the German, Spanish and French chains ask: the one-span
