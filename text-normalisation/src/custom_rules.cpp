@@ -58,9 +58,11 @@ size_t rule_count() {
 }
 
 std::optional<std::string> parse(std::string_view span) {
-    const std::string key = text::trim(text::lowercase(span));
     RuleList& list = CUSTOM_RULES();
     const std::shared_lock lock(list.lock);
+    // Every span of every sentence is asked here first, and most texts meet no rule at all.
+    if (list.rules.empty()) return std::nullopt;
+    const std::string key = text::trim(text::lowercase(span));
     for (const auto& [heldKey, written] : list.rules)
         if (heldKey == key) return written;
     return std::nullopt;

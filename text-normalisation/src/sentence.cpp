@@ -20,10 +20,15 @@
 namespace veve {
 namespace {
 
-// A German, Spanish or French chain, asked for each span as the language spells it.
+// The German, Spanish or French sentence search: the chain asked for each span as the language
+// spells it, its known-token classes only where the span holds no token they cannot read.
 template <size_t N>
-SpanChain spelled(const std::array<chains::Link, N>& chain, const EuropeanInverseParsers& language) {
-    return [&chain, &language](std::string_view span) { return chains::ask_spelled(chain, language, span); };
+std::string read_european(const std::string& trimmed, size_t max_span_tokens, const std::array<chains::Link, N>& chain,
+                          const EuropeanInverseParsers& language) {
+    return search_tested_spans(pretokenize(trimmed), max_span_tokens, SearchDirection::inverse, language.known_token,
+                               [&chain, &language](std::string_view span, bool unknown) {
+                                   return chains::ask_spelled(chain, language, span, {.unknown_token = unknown});
+                               });
 }
 
 // Whether the span ends in marks split off right after a digit ("12,", "$5.", "(555-1234)").
@@ -121,11 +126,6 @@ std::string speak_european(const std::string& text, size_t max_span_tokens, cons
                                european_speech(chain, language, ends_of_lines));
 }
 
-std::string search_text(const std::string& trimmed, size_t max_span_tokens, SearchDirection direction,
-                        const SpanChain& chain) {
-    return search_spans(pretokenize(trimmed), max_span_tokens, direction, chain);
-}
-
 // The span without the white space that stands after 年 or 月 and before a digit. A Japanese date
 // reads its month and day only where they touch the character before them, so a date written
 // "2024年3月 15日" would read its day without the 日 and leave the 日 behind it.
@@ -196,13 +196,15 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     const auto chain = chains::itn_en_sentence(parsers);
     const std::vector<Pretoken> tokens = pretokenize(trimmed);
     const itn::en::SentenceWords words(tokens);
+    const std::vector<size_t> refused = next_refused(tokens, parsers.itn_en.known_token);
     SpanAnswers answers;
     const chains::SpanContext flags{
         .digit_reading = digit_reading, .keep_second = keep_second, .words = &words, .answers = &answers};
     return search_placed_spans(tokens, max_span_tokens, SearchDirection::inverse,
-                               [&chain, &flags](std::string_view span, const SpanPlace& place) {
+                               [&chain, &flags, &refused](std::string_view span, const SpanPlace& place) {
                                    chains::SpanContext context = flags;
                                    context.place = &place;
+                                   context.unknown_token = refused[place.begin] < place.end;
                                    return chains::ask(chain, span, context);
                                });
 }
@@ -229,11 +231,11 @@ std::string normalize_sentence_with_max_span_lang(std::string_view text, std::st
     if (trimmed.empty()) return {};
     if (language == Language::fr) {
         const auto chain = chains::itn_fr(parsers, chains::EuropeanForm::sentence);
-        return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, parsers.itn_fr));
+        return read_european(trimmed, max_span_tokens, chain, parsers.itn_fr);
     }
     const EuropeanInverseParsers& own = language == Language::de ? parsers.itn_de : parsers.itn_es;
     const auto chain = chains::itn_de_es(parsers, own, chains::EuropeanForm::sentence);
-    return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, own));
+    return read_european(trimmed, max_span_tokens, chain, own);
 }
 
 std::string normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {

@@ -5,6 +5,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace veve {
 namespace {
@@ -66,19 +67,45 @@ std::optional<Candidate> longest_change(const std::vector<Pretoken>& tokens, siz
 
 }  // namespace
 
+std::vector<size_t> next_refused(const std::vector<Pretoken>& tokens, const TokenTest& test) {
+    std::vector<size_t> next(tokens.size(), tokens.size());
+    if (!test) return next;
+    // A text says most of its tokens many times over; each is tested once.
+    std::unordered_map<std::string_view, bool> tested;
+    size_t refused = tokens.size();
+    for (size_t i = tokens.size(); i > 0; --i) {
+        const std::string_view token = tokens[i - 1].text;
+        auto found = tested.find(token);
+        if (found == tested.end()) found = tested.emplace(token, test(token)).first;
+        if (!found->second) refused = i - 1;
+        next[i - 1] = refused;
+    }
+    return next;
+}
+
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
                          const SpanChain& chain) {
-    // The chain reads nothing but the span text, so a span text said again is answered as before.
+    return search_tested_spans(tokens, max_span_tokens, direction, {},
+                               [&chain](std::string_view span, bool) { return chain(span); });
+}
+
+std::string search_tested_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
+                                SearchDirection direction, const TokenTest& test, const TestedSpanChain& chain) {
+    const std::vector<size_t> refused = next_refused(tokens, test);
+    // The chain reads nothing but the span text and the refused token, so a span text said again
+    // is answered as before: one slot for spans with a refused token, one for the others.
     SpanAnswers answers;
     return search_placed_spans(tokens, max_span_tokens, direction,
-                               [&chain, &answers](std::string_view span, const SpanPlace&) {
+                               [&](std::string_view span, const SpanPlace& place) {
+                                   const bool refusedToken = refused[place.begin] < place.end;
+                                   const size_t slot = refusedToken ? 1 : 0;
                                    SpanAnswers::Known& known = answers.of(span);
-                                   if (known.asked(0)) {
-                                       const std::string* answer = known.answer(0);
+                                   if (known.asked(slot)) {
+                                       const std::string* answer = known.answer(slot);
                                        return answer ? std::optional<std::string>(*answer) : std::nullopt;
                                    }
-                                   std::optional<std::string> answer = chain(span);
-                                   known.keep(0, answer);
+                                   std::optional<std::string> answer = chain(span, refusedToken);
+                                   known.keep(slot, answer);
                                    return answer;
                                });
 }

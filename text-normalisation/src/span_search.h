@@ -2,6 +2,7 @@
 
 #include "Pretoken.h"
 #include "SpanPlace.h"
+#include "registry/Parser.h"
 
 #include <cstddef>
 #include <functional>
@@ -26,6 +27,20 @@ using SpanChain = std::function<std::optional<std::string>(std::string_view span
 // to one chain call per token and span length.
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
                          const SpanChain& chain);
+// A chain that reads the span text and whether the span holds a token that a test refuses (the
+// test that tells which tokens the language's closed-vocabulary classes may read).
+using TestedSpanChain = std::function<std::optional<std::string>(std::string_view span, bool refused_token)>;
+
+// The same search, telling the chain for each span whether it holds a token the test refuses (an
+// empty test refuses none).
+std::string search_tested_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
+                                SearchDirection direction, const TokenTest& test, const TestedSpanChain& chain);
+
+// For each token, the first token from there on that the test refuses, or the token count when
+// it refuses none of them: a span holds a refused token exactly when that token lies before its
+// end. An empty test refuses none.
+std::vector<size_t> next_refused(const std::vector<Pretoken>& tokens, const TokenTest& test);
+
 // A chain whose reading may depend on the words around the span (English spoken to written).
 using PlacedSpanChain = std::function<std::optional<std::string>(std::string_view span, const SpanPlace& place)>;
 

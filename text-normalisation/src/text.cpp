@@ -97,6 +97,7 @@ std::vector<std::string> split_white_space(std::string_view text) {
     // Valid UTF-8 is cut by byte offsets: its words are then exactly its bytes between the
     // white space. Other text is decoded, so that each byte that is no scalar reads as U+FFFD.
     if (ascii::is_ascii(text) || Text::isValidUtf8(text)) {
+        words.reserve(count_words(text));
         size_t start = text.size();  // where the word being read begins, or the end outside one
         for (size_t at = 0; at < text.size();) {
             const size_t begin = at;
@@ -159,6 +160,12 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     for (size_t i = 0; i < a.size(); ++i)
         if (fold(a[i]) != fold(b[i])) return false;
     return true;
+}
+
+bool contains_ignoring_ascii_case(std::string_view text, std::string_view part) {
+    for (size_t at = 0; at + part.size() <= text.size(); ++at)
+        if (equals_ignoring_ascii_case(text.substr(at, part.size()), part)) return true;
+    return false;
 }
 
 bool is_ascii_alphanumeric(char c) {

@@ -35,6 +35,8 @@ std::string concat(std::initializer_list<std::string_view> pieces);
 
 // Equal when only the case of ASCII letters differs ("Second" and "SECOND").
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
+// Whether the text holds the part so, anywhere.
+bool contains_ignoring_ascii_case(std::string_view text, std::string_view part);
 
 bool is_ascii_alphanumeric(char c);
 

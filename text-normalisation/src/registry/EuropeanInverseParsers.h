@@ -37,6 +37,12 @@ struct EuropeanInverseParsers {
     Parser measure_in_sentence;
     Parser cardinal_in_sentence;
     Parser telephone_in_sentence;
+
+    // Whether a token may stand in a span that a class of the chain's known tokens reads (the
+    // links marked known_tokens_only in registry/chains.h): each of them declines every span
+    // holding a token this test refuses, so the sentence search does not ask them such spans.
+    // Empty: every token may.
+    TokenTest known_token;
 };
 
 }  // namespace veve

@@ -4,7 +4,28 @@
 #include "itn/en/SentenceSpan.h"
 #include "text.h"
 
+#include <algorithm>
+
 namespace veve::chains {
+
+namespace {
+
+constexpr LinkCondition ALWAYS = LinkCondition::always;
+
+// What starts a reading that keeps words the class does not know: the English clock time keeps
+// the words before "X to Y" with a time marker ("call me from ten to five p m"), the French
+// money those after a scale word ("deux millions de personnes"), the Spanish ordinal what a
+// bracket at the span's start holds ("(capítulo) primero").
+constexpr std::array<std::string_view, 1> EN_TIME_KEEPING{" to "};
+constexpr std::array<std::string_view, 5> FR_MONEY_KEEPING{"million", "milliard", "billion", "billiard", "trillion"};
+constexpr std::array<std::string_view, 1> ES_ORDINAL_KEEPING{"("};
+
+// The class's sentence form where the chain reads running text and the class has one.
+const Parser* in_form(EuropeanForm form, const Parser& whole_input, const Parser& sentence) {
+    return form == EuropeanForm::sentence && sentence ? &sentence : &whole_input;
+}
+
+}  // namespace
 
 std::array<Link, 14> itn_en_span(const ParserRegistry& r) {
     const EnglishInverseParsers& en = r.itn_en;
@@ -39,70 +60,72 @@ std::array<Link, 5> itn_en_aviation(const ParserRegistry& r) {
 
 std::array<Link, 16> itn_en_sentence(const ParserRegistry& r) {
     const EnglishInverseParsers& en = r.itn_en;
+    // Every class but the custom rules and the addresses reads known tokens only.
+    constexpr bool KNOWN = true;
     return {{
         {&r.custom_rules},
-        {&en.whitelist_whole_phrase},
-        {&en.punctuation},
-        {&en.money, LinkCondition::en_number},
-        {&en.measure, LinkCondition::en_number},
-        {&en.cardinal_aviation, LinkCondition::en_number_digit_reading},
-        {&en.date, LinkCondition::en_number_date},
-        {&en.year_of_two_groups, LinkCondition::en_number},
-        {&en.time, LinkCondition::en_number_time},
+        {&en.whitelist_whole_phrase, LinkCondition::always, KNOWN},
+        {&en.punctuation, LinkCondition::always, KNOWN},
+        {&en.money, LinkCondition::en_number, KNOWN},
+        {&en.measure, LinkCondition::en_number, KNOWN},
+        {&en.cardinal_aviation, LinkCondition::en_number_digit_reading, KNOWN},
+        {&en.date, LinkCondition::en_number_date, KNOWN},
+        {&en.year_of_two_groups, LinkCondition::en_number, KNOWN},
+        {&en.time, LinkCondition::en_number_time, KNOWN, EN_TIME_KEEPING},
         {&en.electronic},
-        {&en.telephone_in_sentence, LinkCondition::en_number},
-        {&en.version, LinkCondition::en_number},
-        {&en.decimal, LinkCondition::en_number_decimal},
-        {&en.fraction, LinkCondition::en_number},
-        {&en.ordinal, LinkCondition::en_number_ordinal},
-        {&en.cardinal, LinkCondition::en_number_cardinal},
+        {&en.telephone_in_sentence, LinkCondition::en_number, KNOWN},
+        {&en.version, LinkCondition::en_number, KNOWN},
+        {&en.decimal, LinkCondition::en_number_decimal, KNOWN},
+        {&en.fraction, LinkCondition::en_number, KNOWN},
+        {&en.ordinal, LinkCondition::en_number_ordinal, KNOWN},
+        {&en.cardinal, LinkCondition::en_number_cardinal, KNOWN},
     }};
 }
 
-namespace {
-
-// The class's sentence form where the chain reads running text and the class has one.
-const Parser* in_form(EuropeanForm form, const Parser& whole_input, const Parser& sentence) {
-    return form == EuropeanForm::sentence && sentence ? &sentence : &whole_input;
-}
-
-}  // namespace
 
 std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInverseParsers& language, EuropeanForm form) {
+    // In the sentence search every class but the custom rules and the addresses reads known
+    // tokens only.
+    const bool known = form == EuropeanForm::sentence;
+    const std::span<const std::string_view> ordinal_keeping =
+        &language == &r.itn_es ? std::span<const std::string_view>(ES_ORDINAL_KEEPING) : std::span<const std::string_view>();
     return {{
         {&r.custom_rules},
-        {form == EuropeanForm::sentence ? &language.whitelist_whole_phrase : &language.whitelist},
-        {&language.punctuation},
-        {&language.time},
-        {&language.date},
-        {&language.money},
-        {in_form(form, language.measure, language.measure_in_sentence)},
+        {form == EuropeanForm::sentence ? &language.whitelist_whole_phrase : &language.whitelist, ALWAYS, known},
+        {&language.punctuation, ALWAYS, known},
+        {&language.time, ALWAYS, known},
+        {&language.date, ALWAYS, known},
+        {&language.money, ALWAYS, known},
+        {in_form(form, language.measure, language.measure_in_sentence), ALWAYS, known},
         {&language.electronic},
-        {&language.ordinal},
-        {&language.fraction},
-        {&language.decimal},
-        {in_form(form, language.cardinal, language.cardinal_in_sentence)},
-        {in_form(form, language.telephone, language.telephone_in_sentence)},
+        {&language.ordinal, ALWAYS, known, ordinal_keeping},
+        {&language.fraction, ALWAYS, known},
+        {&language.decimal, ALWAYS, known},
+        {in_form(form, language.cardinal, language.cardinal_in_sentence), ALWAYS, known},
+        {in_form(form, language.telephone, language.telephone_in_sentence), ALWAYS, known},
     }};
 }
 
 std::array<Link, 14> itn_fr(const ParserRegistry& r, EuropeanForm form) {
     const EuropeanInverseParsers& fr = r.itn_fr;
+    // In the sentence search every class but the custom rules and the addresses reads known
+    // tokens only.
+    const bool known = form == EuropeanForm::sentence;
     return {{
         {&r.custom_rules},
-        {&fr.whitelist},
-        {in_form(form, fr.punctuation, fr.punctuation_in_sentence)},
-        {in_form(form, fr.word, fr.word_in_sentence)},
-        {&fr.time},
-        {&fr.date},
-        {&fr.money},
-        {in_form(form, fr.measure, fr.measure_in_sentence)},
+        {&fr.whitelist, ALWAYS, known},
+        {in_form(form, fr.punctuation, fr.punctuation_in_sentence), ALWAYS, known},
+        {in_form(form, fr.word, fr.word_in_sentence), ALWAYS, known},
+        {&fr.time, ALWAYS, known},
+        {&fr.date, ALWAYS, known},
+        {&fr.money, ALWAYS, known, FR_MONEY_KEEPING},
+        {in_form(form, fr.measure, fr.measure_in_sentence), ALWAYS, known},
         {&fr.electronic},
-        {&fr.fraction},
-        {&fr.ordinal},
-        {&fr.decimal},
-        {in_form(form, fr.cardinal, fr.cardinal_in_sentence)},
-        {in_form(form, fr.telephone, fr.telephone_in_sentence)},
+        {&fr.fraction, ALWAYS, known},
+        {&fr.ordinal, ALWAYS, known},
+        {&fr.decimal, ALWAYS, known},
+        {in_form(form, fr.cardinal, fr.cardinal_in_sentence), ALWAYS, known},
+        {in_form(form, fr.telephone, fr.telephone_in_sentence), ALWAYS, known},
     }};
 }
 
@@ -234,13 +257,23 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
     return true;
 }
 
+// Whether the link is asked the span: its condition holds, and a link of known tokens only is
+// not handed a span holding a token they cannot read.
+bool asks(const Link& link, std::string_view span, const SpanContext& context, EnglishSpan& english) {
+    if (link.known_tokens_only && context.unknown_token &&
+        std::none_of(link.keeping.begin(), link.keeping.end(),
+                     [span](std::string_view words) { return text::contains_ignoring_ascii_case(span, words); }))
+        return false;
+    return holds(link.condition, span, context, english);
+}
+
 }  // namespace
 
 std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context) {
     EnglishSpan english(span, context);
     if (!context.answers || chain.size() > SpanAnswers::SLOTS) {
         for (const Link& link : chain) {
-            if (!*link.parser || !holds(link.condition, span, context, english)) continue;
+            if (!*link.parser || !asks(link, span, context, english)) continue;
             if (auto answer = (*link.parser)(span)) return answer;
         }
         return std::nullopt;
@@ -253,10 +286,10 @@ std::optional<std::string> ask(std::span<const Link> chain, std::string_view spa
         if (!*link.parser) continue;
         if (known.asked(slot)) {
             const std::string* answer = known.answer(slot);
-            if (answer && holds(link.condition, span, context, english)) return *answer;
+            if (answer && asks(link, span, context, english)) return *answer;
             continue;
         }
-        if (!holds(link.condition, span, context, english)) continue;
+        if (!asks(link, span, context, english)) continue;
         std::optional<std::string> answer = (*link.parser)(span);
         known.keep(slot, answer);
         if (answer) return answer;
@@ -265,11 +298,11 @@ std::optional<std::string> ask(std::span<const Link> chain, std::string_view spa
 }
 
 std::optional<std::string> ask_spelled(std::span<const Link> chain, const EuropeanInverseParsers& language,
-                                       std::string_view span) {
-    if (!language.spelling) return ask(chain, span);
+                                       std::string_view span, const SpanContext& context) {
+    if (!language.spelling) return ask(chain, span, context);
     const std::string spelled = language.spelling(span);
-    if (spelled == span) return ask(chain, span);
-    std::optional<std::string> answer = ask(chain, spelled);
+    if (spelled == span) return ask(chain, span, context);
+    std::optional<std::string> answer = ask(chain, spelled, context);
     if (answer && text::trim(*answer) == text::trim(spelled)) return std::string(span);
     return answer;
 }

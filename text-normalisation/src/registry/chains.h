@@ -41,6 +41,13 @@ enum class LinkCondition {
 struct Link {
     const Parser* parser;
     LinkCondition condition = LinkCondition::always;
+    // The class declines every span that holds a token its language's known_token test refuses
+    // (a word of none of the closed vocabularies: the number words, units, currencies, months and
+    // the few words around them); the sentence search does not ask it such spans. Unless the
+    // span holds one of `keeping` (in any ASCII case): a reading of the class that one of those
+    // starts keeps words it does not know, so such a span is asked whatever its tokens.
+    bool known_tokens_only = false;
+    std::span<const std::string_view> keeping = {};
 };
 
 // What the conditional links look at besides the span.
@@ -55,6 +62,9 @@ struct SpanContext {
     // What each link answered for the span texts asked so far in the text, one slot per link:
     // a link is asked a span text once, its conditions still looked at in every place.
     SpanAnswers* answers = nullptr;
+    // Whether the span holds a token the language's known_token test refuses: the links that
+    // read known tokens only are passed over.
+    bool unknown_token = false;
 };
 
 // Which forms of their classes the German, Spanish and French chains ask: the one-span
@@ -94,7 +104,7 @@ std::optional<std::string> ask(std::span<const Link> chain, std::string_view spa
 // The first answer of a German, Spanish or French chain for the span as the language spells it
 // (its `spelling` pass). An answer that is that spelling unchanged is the span unchanged.
 std::optional<std::string> ask_spelled(std::span<const Link> chain, const EuropeanInverseParsers& language,
-                                       std::string_view span);
+                                       std::string_view span, const SpanContext& context = {});
 
 // Feeds the text through the passes in order, each taking the previous one's output.
 std::string run_passes(std::span<const Pass* const> passes, std::string_view text);
