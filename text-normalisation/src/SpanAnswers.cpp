@@ -1,11 +1,16 @@
 #include "SpanAnswers.h"
 
+#include <algorithm>
+#include <bit>
+#include <functional>
+
 namespace veve {
 namespace {
 
-// Far more span texts than a run of one repeated token or short phrase gives (16 spans per
-// token of the phrase), and few enough that forgetting them is cheap.
-constexpr size_t MOST_SPAN_TEXTS = 4096;
+// Far more places than a run of one repeated token or short phrase fills (16 spans per token of
+// the phrase), and few enough that a short text's table costs little.
+constexpr size_t MOST_PLACES = 4096;
+constexpr size_t PLACES_PER_TOKEN = 16;
 
 }  // namespace
 
@@ -20,10 +25,17 @@ void SpanAnswers::Known::keep(size_t slot, const std::optional<std::string>& ans
     if (answer) answers_.emplace_back(slot, *answer);
 }
 
+SpanAnswers::SpanAnswers(size_t tokens)
+    : places_(std::bit_ceil(std::clamp<size_t>(tokens * PLACES_PER_TOKEN, 1, MOST_PLACES))) {}
+
 SpanAnswers::Known& SpanAnswers::of(std::string_view span) {
-    if (const auto found = known_.find(span); found != known_.end()) return found->second;
-    if (known_.size() >= MOST_SPAN_TEXTS) known_.clear();
-    return known_.emplace(std::string(span), Known{}).first->second;
+    Known& place = places_[std::hash<std::string_view>{}(span) & (places_.size() - 1)];
+    if (place.span_ != span) {
+        place.span_.assign(span);
+        place.asked_ = 0;
+        place.answers_.clear();
+    }
+    return place;
 }
 
 }  // namespace veve

@@ -2,11 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,9 +13,11 @@ namespace veve {
 // What the sentence search was answered for the span texts it has asked in one text, so that a
 // text that says the same span again and again (a run of one word or one mark) has each span
 // text read once, not once per start. Each span text has up to 64 slots, one per link of a chain
-// (or one for a whole chain); a slot is not asked yet, declined, or answered. Only answers that
-// depend on nothing but the span text may be kept here. Holds at most a few thousand span texts
-// and forgets them all when full, so that a long text of spans each said once costs little.
+// (or a few for a whole chain); a slot is not asked yet, declined, or answered. Only answers that
+// depend on nothing but the span text may be kept here. The span texts are kept in a table of a
+// fixed number of places, each text in the place its hash gives; a text that comes to a place
+// another holds takes it over. So a text of spans each said once costs a hash and a copy per
+// span, and the table allocates nothing once its places have held texts of their size.
 class SpanAnswers {
 public:
     static constexpr size_t SLOTS = 64;
@@ -31,20 +31,21 @@ public:
         void keep(size_t slot, const std::optional<std::string>& answer);
 
     private:
+        friend class SpanAnswers;
+        std::string span_;
         uint64_t asked_ = 0;
         std::vector<std::pair<size_t, std::string>> answers_;  // rare: most spans are declined
     };
 
-    // The record of the span text, new and empty when it was not asked yet. Valid until the
-    // next call.
+    // Places enough for the spans of a text of that many tokens, up to a few thousand.
+    explicit SpanAnswers(size_t tokens);
+
+    // The record of the span text, new and empty when it was not asked yet or lost its place.
+    // Valid until the next call.
     Known& of(std::string_view span);
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    std::unordered_map<std::string, Known, Hash, std::equal_to<>> known_;
+    std::vector<Known> places_;
 };
 
 }  // namespace veve

@@ -197,7 +197,7 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     const std::vector<Pretoken> tokens = pretokenize(trimmed);
     const itn::en::SentenceWords words(tokens);
     const std::vector<size_t> refused = next_refused(tokens, parsers.itn_en.known_token);
-    SpanAnswers answers;
+    SpanAnswers answers(tokens.size());
     const chains::SpanContext flags{
         .digit_reading = digit_reading, .keep_second = keep_second, .words = &words, .answers = &answers};
     return search_placed_spans(tokens, max_span_tokens, SearchDirection::inverse,

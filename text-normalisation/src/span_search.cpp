@@ -94,7 +94,7 @@ std::string search_tested_spans(const std::vector<Pretoken>& tokens, size_t max_
     const std::vector<size_t> refused = next_refused(tokens, test);
     // The chain reads nothing but the span text and the refused token, so a span text said again
     // is answered as before: one slot for spans with a refused token, one for the others.
-    SpanAnswers answers;
+    SpanAnswers answers(tokens.size());
     return search_placed_spans(tokens, max_span_tokens, direction,
                                [&](std::string_view span, const SpanPlace& place) {
                                    const bool refusedToken = refused[place.begin] < place.end;

@@ -163,8 +163,13 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 }
 
 bool contains_ignoring_ascii_case(std::string_view text, std::string_view part) {
-    for (size_t at = 0; at + part.size() <= text.size(); ++at)
-        if (equals_ignoring_ascii_case(text.substr(at, part.size()), part)) return true;
+    if (part.empty()) return true;
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const char first = fold(part.front());
+    for (size_t at = 0; at + part.size() <= text.size(); ++at) {
+        if (fold(text[at]) != first) continue;
+        if (equals_ignoring_ascii_case(text.substr(at + 1, part.size() - 1), part.substr(1))) return true;
+    }
     return false;
 }
 

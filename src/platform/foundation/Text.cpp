@@ -226,7 +226,8 @@ std::string Text::lowercased(std::string_view text) {
         bool onlyAscii = true;
         for (size_t at = 0; at < text.size() && onlyAscii;) {
             const auto s = static_cast<UChar32>(nextScalar(text, at));
-            onlyAscii = s < 0x80 || u_tolower(s) == s;
+            // U+00DF to U+00FF (ß, à to ÿ, and ÷) lower-case to themselves.
+            onlyAscii = s < 0x80 || (s >= 0xDF && s <= 0xFF) || u_tolower(s) == s;
         }
         if (onlyAscii) {
             std::string lower(text);
