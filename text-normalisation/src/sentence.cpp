@@ -21,13 +21,20 @@ namespace veve {
 namespace {
 
 // The German, Spanish or French sentence search: the chain asked for each span as the language
-// spells it, its known-token classes only where the span holds no token they cannot read.
+// spells it, its known-token classes only where the span holds no token they cannot read. The
+// spelling respells each run of letters on its own, so a span none of whose tokens it changes is
+// asked as it stands.
 template <size_t N>
 std::string read_european(const std::string& trimmed, size_t max_span_tokens, const std::array<chains::Link, N>& chain,
                           const EuropeanInverseParsers& language) {
-    return search_tested_spans(pretokenize(trimmed), max_span_tokens, SearchDirection::inverse, language.known_token,
-                               [&chain, &language](std::string_view span, bool unknown) {
-                                   return chains::ask_spelled(chain, language, span, {.unknown_token = unknown});
+    const std::vector<Pretoken> tokens = pretokenize(trimmed);
+    const TokenTest kept = [&language](std::string_view token) { return language.spelling(token) == token; };
+    const std::vector<size_t> respelled = next_refused(tokens, language.spelling ? kept : TokenTest());
+    return search_tested_spans(tokens, max_span_tokens, SearchDirection::inverse, language.known_token,
+                               [&](std::string_view span, const SpanPlace& place, bool unknown) {
+                                   const chains::SpanContext context{.unknown_token = unknown};
+                                   if (respelled[place.begin] >= place.end) return chains::ask(chain, span, context);
+                                   return chains::ask_spelled(chain, language, span, context);
                                });
 }
 

@@ -86,7 +86,7 @@ std::vector<size_t> next_refused(const std::vector<Pretoken>& tokens, const Toke
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
                          const SpanChain& chain) {
     return search_tested_spans(tokens, max_span_tokens, direction, {},
-                               [&chain](std::string_view span, bool) { return chain(span); });
+                               [&chain](std::string_view span, const SpanPlace&, bool) { return chain(span); });
 }
 
 std::string search_tested_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
@@ -104,7 +104,7 @@ std::string search_tested_spans(const std::vector<Pretoken>& tokens, size_t max_
                                        const std::string* answer = known.answer(slot);
                                        return answer ? std::optional<std::string>(*answer) : std::nullopt;
                                    }
-                                   std::optional<std::string> answer = chain(span, refusedToken);
+                                   std::optional<std::string> answer = chain(span, place, refusedToken);
                                    known.keep(slot, answer);
                                    return answer;
                                });

@@ -28,8 +28,10 @@ using SpanChain = std::function<std::optional<std::string>(std::string_view span
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
                          const SpanChain& chain);
 // A chain that reads the span text and whether the span holds a token that a test refuses (the
-// test that tells which tokens the language's closed-vocabulary classes may read).
-using TestedSpanChain = std::function<std::optional<std::string>(std::string_view span, bool refused_token)>;
+// test that tells which tokens the language's closed-vocabulary classes may read); its place
+// may serve it only to tell what its text alone tells.
+using TestedSpanChain =
+    std::function<std::optional<std::string>(std::string_view span, const SpanPlace& place, bool refused_token)>;
 
 // The same search, telling the chain for each span whether it holds a token the test refuses (an
 // empty test refuses none).

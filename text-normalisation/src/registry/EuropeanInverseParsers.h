@@ -24,7 +24,9 @@ struct EuropeanInverseParsers {
     Parser telephone;
 
     // The span as the language's classes read it, asked before the chain: Spanish words written
-    // without their accents become the accented ones. Empty: the span as it is.
+    // without their accents become the accented ones. Empty: the span as it is. It respells each
+    // run of letters on its own, so a span holds a word it changes only where one of the span's
+    // tokens alone is changed (the sentence search spells only those spans).
     Pass spelling;
 
     // The sentence search's forms of the classes that read a span of running text more strictly

@@ -17,7 +17,8 @@ constexpr LinkCondition ALWAYS = LinkCondition::always;
 // money those after a scale word ("deux millions de personnes"), the Spanish ordinal what a
 // bracket at the span's start holds ("(capítulo) primero").
 constexpr std::array<std::string_view, 1> EN_TIME_KEEPING{" to "};
-constexpr std::array<std::string_view, 5> FR_MONEY_KEEPING{"million", "milliard", "billion", "billiard", "trillion"};
+// The French scale words (million, milliard, billion, billiard, trillion) all hold "illi".
+constexpr std::array<std::string_view, 1> FR_MONEY_KEEPING{"illi"};
 constexpr std::array<std::string_view, 1> ES_ORDINAL_KEEPING{"("};
 
 // The class's sentence form where the chain reads running text and the class has one.
