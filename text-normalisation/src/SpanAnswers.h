@@ -15,9 +15,9 @@ namespace veve {
 // text read once, not once per start. Each span text has up to 64 slots, one per link of a chain
 // (or a few for a whole chain); a slot is not asked yet, declined, or answered. Only answers that
 // depend on nothing but the span text may be kept here. The span texts are kept in a table of a
-// fixed number of places, each text in the place its hash gives; a text that comes to a place
-// another holds takes it over. So a text of spans each said once costs a hash and a copy per
-// span, and the table allocates nothing once its places have held texts of their size.
+// fixed number of places, four to each hash; a text whose four places are all held takes over
+// the one held longest. So a text of spans each said once costs a hash and a copy per span, and
+// the table allocates nothing once its places have held texts of their size.
 class SpanAnswers {
 public:
     static constexpr size_t SLOTS = 64;
@@ -40,12 +40,13 @@ public:
     // Places enough for the spans of a text of that many tokens, up to a few thousand.
     explicit SpanAnswers(size_t tokens);
 
-    // The record of the span text, new and empty when it was not asked yet or lost its place.
-    // Valid until the next call.
+    // The record of the span text (never empty), new and empty when it was not asked yet or lost
+    // its place. Valid until the next call.
     Known& of(std::string_view span);
 
 private:
     std::vector<Known> places_;
+    std::vector<uint8_t> oldest_;  // per four places, the one held longest
 };
 
 }  // namespace veve

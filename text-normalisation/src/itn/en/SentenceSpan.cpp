@@ -38,7 +38,8 @@ constexpr size_t LONGEST_NAMED_WORD = 64;
 // The tokens from `begin` up to `end` put back into one lower-cased word.
 std::string word_of(std::span<const Pretoken> tokens, size_t begin, size_t end) {
     std::string word;
-    for (size_t i = begin; i < end && word.size() <= LONGEST_NAMED_WORD; ++i) word += ascii::lower(tokens[i].text);
+    for (size_t i = begin; i < end && word.size() <= LONGEST_NAMED_WORD; ++i)
+        for (const char c : tokens[i].text) word += ascii::is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
     if (word.size() > LONGEST_NAMED_WORD + 1) word.resize(LONGEST_NAMED_WORD + 1);
     return word;
 }
@@ -79,30 +80,37 @@ bool ends_in_time_marker(const std::vector<std::string>& words) {
 }  // namespace
 
 SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place, const SentenceWords* words)
-    : words_(text::split_white_space(ascii::lower(span))) {
-    if (!place) return;
+    : words_(text::split_white_space(ascii::lower(span))), place_(place), text_words_(words) {}
+
+const SentenceSpan::Around& SentenceSpan::around() const {
+    if (around_) return *around_;
+    Around& around = around_.emplace();
+    if (!place_) return around;
     // Without the text's words at hand (a span asked on its own), they are read for this span.
     std::optional<SentenceWords> own;
-    if (!words) words = &own.emplace(place->tokens);
-    before_ = words_before(place->tokens, *words, place->begin, 2);
-    after_ = words_after(place->tokens, *words, place->end, 3);
-    if (place->end < place->tokens.size()) {
-        const size_t next_end = words->word_end(place->end);
-        next_has_letter_or_digit_ = words->has_letter_or_digit(place->end, next_end);
-        next_has_sentence_end_ = words->has_sentence_end(place->end, next_end);
-        last_word_follows_ = next_end == place->tokens.size();
+    const SentenceWords& words = text_words_ ? *text_words_ : own.emplace(place_->tokens);
+    around.before = words_before(place_->tokens, words, place_->begin, 2);
+    around.after = words_after(place_->tokens, words, place_->end, 3);
+    if (place_->end < place_->tokens.size()) {
+        const size_t next_end = words.word_end(place_->end);
+        around.next_has_letter_or_digit = words.has_letter_or_digit(place_->end, next_end);
+        around.next_has_sentence_end = words.has_sentence_end(place_->end, next_end);
+        around.last_word_follows = next_end == place_->tokens.size();
     }
+    return around;
 }
 
 std::string_view SentenceSpan::word_at(ptrdiff_t at) const {
     const auto n = static_cast<ptrdiff_t>(words_.size());
     if (at < 0) {
         const auto i = static_cast<size_t>(-at - 1);
-        return i < before_.size() ? std::string_view(before_[i]) : std::string_view();
+        const std::vector<std::string>& before = around().before;
+        return i < before.size() ? std::string_view(before[i]) : std::string_view();
     }
     if (at < n) return words_[static_cast<size_t>(at)];
     const auto i = static_cast<size_t>(at - n);
-    return i < after_.size() ? std::string_view(after_[i]) : std::string_view();
+    const std::vector<std::string>& after = around().after;
+    return i < after.size() ? std::string_view(after[i]) : std::string_view();
 }
 
 bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
@@ -184,9 +192,10 @@ bool SentenceSpan::time_context() const {
 bool SentenceSpan::is_clock_by_context() const { return is_hour_and_digit() && time_context(); }
 
 bool SentenceSpan::at_sentence_end() const {
-    if (after_.empty()) return true;
-    if (next_has_letter_or_digit_) return false;
-    return next_has_sentence_end_ || last_word_follows_;
+    const Around& next = around();
+    if (next.after.empty()) return true;
+    if (next.next_has_letter_or_digit) return false;
+    return next.next_has_sentence_end || next.last_word_follows;
 }
 
 bool SentenceSpan::second_is_unit() const {

@@ -4,6 +4,7 @@
 #include "itn/en/SentenceWords.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@ namespace veve::itn::en {
 // span's edges; a mark such as "," is a word of its own there and never one of the words named
 // below. Without a place the span is taken as a text of its own. Cheap to build (two words
 // before the span and three after it are looked at, each at a cost bounded however long it is,
-// given the words of the place's text); kept for one span.
+// given the words of the place's text, and only when a rule asks for them); kept for one span.
 class SentenceSpan {
 public:
     // `words` are those of the place's tokens; without them they are read for this span alone.
@@ -72,14 +73,22 @@ private:
     bool time_context() const;
     bool at_sentence_end() const;
 
-    std::vector<std::string> words_;   // the span's words
-    std::vector<std::string> before_;  // the nearest first, at most two
-    std::vector<std::string> after_;   // the nearest first, at most three
-    // Of the first word after the span, whether it holds an ASCII letter or digit, whether it
-    // holds a sentence end, and whether it is the text's last word.
-    bool next_has_letter_or_digit_ = false;
-    bool next_has_sentence_end_ = false;
-    bool last_word_follows_ = false;
+    // The words around the span.
+    struct Around {
+        std::vector<std::string> before;  // the nearest first, at most two
+        std::vector<std::string> after;   // the nearest first, at most three
+        // Of the first word after the span, whether it holds an ASCII letter or digit, whether
+        // it holds a sentence end, and whether it is the text's last word.
+        bool next_has_letter_or_digit = false;
+        bool next_has_sentence_end = false;
+        bool last_word_follows = false;
+    };
+    const Around& around() const;
+
+    std::vector<std::string> words_;  // the span's words
+    const SpanPlace* place_;
+    const SentenceWords* text_words_;
+    mutable std::optional<Around> around_;  // read on first use
 };
 
 }  // namespace veve::itn::en
