@@ -4,6 +4,9 @@
 
 #include "platform/foundation/Text.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace veve::text {
 
 using platform::foundation::Text;
@@ -164,12 +167,32 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
 
 bool contains_ignoring_ascii_case(std::string_view text, std::string_view part) {
     if (part.empty()) return true;
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    const char first = fold(part.front());
-    for (size_t at = 0; at + part.size() <= text.size(); ++at) {
-        if (fold(text[at]) != first) continue;
-        if (equals_ignoring_ascii_case(text.substr(at + 1, part.size() - 1), part.substr(1))) return true;
+    if (part.size() > text.size()) return false;
+    // The places where the part's first byte stands in either case, found with memchr.
+    const char first = part.front();
+    const char lower = ascii::is_upper(first) ? static_cast<char>(first - 'A' + 'a') : first;
+    const char upper = ascii::is_lower(lower) ? static_cast<char>(lower - 'a' + 'A') : lower;
+    const std::string_view rest = part.substr(1);
+    const size_t last = text.size() - part.size();  // the last place the part can begin
+    const auto next = [&](char c, size_t from) -> size_t {
+        const void* found = std::memchr(text.data() + from, c, last + 1 - from);
+        return found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+    };
+    size_t atLower = next(lower, 0);
+    size_t atUpper = upper == lower ? text.size() : next(upper, 0);
+    while (true) {
+        const size_t at = std::min(atLower, atUpper);
+        if (at > last) return false;
+        if (equals_ignoring_ascii_case(text.substr(at + 1, rest.size()), rest)) return true;
+        if (at == atLower) atLower = at + 1 <= last ? next(lower, at + 1) : text.size();
+        if (at == atUpper) atUpper = at + 1 <= last ? next(upper, at + 1) : text.size();
     }
+}
+
+bool lowercase_may_hold(std::string_view text, std::initializer_list<std::string_view> parts) {
+    if (text.find("\u0130") != std::string_view::npos || text.find("\u212A") != std::string_view::npos) return true;
+    for (const std::string_view part : parts)
+        if (contains_ignoring_ascii_case(text, part)) return true;
     return false;
 }
 
