@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace veve {
@@ -41,14 +42,45 @@ bool is_word_of_letters(std::string_view token) {
 
 }  // namespace
 
-KnownTokens::KnownTokens(std::span<const std::string_view> words) : words_(words.begin(), words.end()) {
+KnownTokens::KnownTokens(std::span<const std::string_view> words) : words_(words.begin(), words.end()), tree_(1) {
     for (const std::string_view word : words) {
-        longest_ = std::max(longest_, word.size());
         const std::vector<size_t> bounds = scalar_bounds(word);
         for (size_t i = 0; i < bounds.size(); ++i)
             for (size_t j = i + 1; j < bounds.size(); ++j)
                 if (bounds[j] - bounds[i] >= SHORTEST_PIECE) parts_.emplace(word.substr(bounds[i], bounds[j] - bounds[i]));
+        if (word.size() < SHORTEST_PIECE) continue;
+        uint32_t node = 0;
+        for (const char c : word) {
+            auto& steps = tree_[node].steps;
+            const auto step = std::lower_bound(steps.begin(), steps.end(), c,
+                                               [](const auto& s, char byte) { return s.first < byte; });
+            if (step != steps.end() && step->first == c) {
+                node = step->second;
+                continue;
+            }
+            const auto next = static_cast<uint32_t>(tree_.size());
+            steps.insert(step, {c, next});
+            tree_.emplace_back();
+            node = next;
+        }
+        tree_[node].ends = true;
     }
+}
+
+bool KnownTokens::holds_word(std::string_view text) const {
+    // Every word is valid UTF-8, so one found from any byte begins on a scalar.
+    for (size_t begin = 0; begin < text.size(); ++begin) {
+        uint32_t node = 0;
+        for (size_t at = begin; at < text.size(); ++at) {
+            const auto& steps = tree_[node].steps;
+            const auto step = std::lower_bound(steps.begin(), steps.end(), text[at],
+                                               [](const auto& s, char byte) { return s.first < byte; });
+            if (step == steps.end() || step->first != text[at]) break;
+            node = step->second;
+            if (tree_[node].ends) return true;
+        }
+    }
+    return false;
 }
 
 bool KnownTokens::may_stand(std::string_view token) const {
@@ -56,16 +88,7 @@ bool KnownTokens::may_stand(std::string_view token) const {
     const std::string lower = text::lowercase(token);
     if (words_.contains(lower)) return true;
     if (lower.size() < SHORTEST_PIECE) return false;
-    if (parts_.contains(lower)) return true;
-    const std::string_view view(lower);
-    const std::vector<size_t> bounds = scalar_bounds(view);
-    for (size_t i = 0; i < bounds.size(); ++i) {
-        for (size_t j = i + 1; j < bounds.size() && bounds[j] - bounds[i] <= longest_; ++j) {
-            if (bounds[j] - bounds[i] >= SHORTEST_PIECE && words_.contains(view.substr(bounds[i], bounds[j] - bounds[i])))
-                return true;
-        }
-    }
-    return false;
+    return parts_.contains(lower) || holds_word(lower);
 }
 
 }  // namespace veve

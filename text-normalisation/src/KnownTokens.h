@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace veve {
 
@@ -24,9 +26,18 @@ public:
     bool may_stand(std::string_view token) const;
 
 private:
+    // Whether a word of three bytes or more begins at some byte of the text.
+    bool holds_word(std::string_view text) const;
+
     std::unordered_set<std::string_view> words_;
     std::unordered_set<std::string> parts_;  // every piece of three bytes or more of a word, on scalar bounds
-    size_t longest_ = 0;                    // the bytes of the longest word
+    // The words of three bytes or more as a tree of their bytes: each node's steps (byte, node)
+    // sorted by byte, and whether a word ends there.
+    struct Node {
+        std::vector<std::pair<char, uint32_t>> steps;
+        bool ends = false;
+    };
+    std::vector<Node> tree_;
 };
 
 }  // namespace veve

@@ -10,7 +10,7 @@ namespace {
 // Far more places than a run of one repeated token or short phrase fills (16 spans per token of
 // the phrase), and few enough that a short text's table costs little.
 constexpr size_t MOST_PLACES = 4096;
-constexpr size_t PLACES_PER_TOKEN = 16;
+constexpr size_t PLACES_PER_TOKEN = 4;
 constexpr size_t WAYS = 4;  // places per hash
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "text.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace veve {
 namespace {
@@ -70,14 +69,9 @@ std::optional<Candidate> longest_change(const std::vector<Pretoken>& tokens, siz
 std::vector<size_t> next_refused(const std::vector<Pretoken>& tokens, const TokenTest& test) {
     std::vector<size_t> next(tokens.size(), tokens.size());
     if (!test) return next;
-    // A text says most of its tokens many times over; each is tested once.
-    std::unordered_map<std::string_view, bool> tested;
     size_t refused = tokens.size();
     for (size_t i = tokens.size(); i > 0; --i) {
-        const std::string_view token = tokens[i - 1].text;
-        auto found = tested.find(token);
-        if (found == tested.end()) found = tested.emplace(token, test(token)).first;
-        if (!found->second) refused = i - 1;
+        if (!test(tokens[i - 1].text)) refused = i - 1;
         next[i - 1] = refused;
     }
     return next;
