@@ -127,7 +127,7 @@ void KokoroSpanishFrench_SpanishPerSentence(benchmark::State& state) {
 void KokoroSpanishFrench_FrenchPerSentence(benchmark::State& state) {
     const auto& sentences = frenchSentences();
     const auto lexicon = coveringLexicon(sentences, frenchWords);
-    aurivox::FrenchG2P french(lexicon, [](const std::string& word) -> std::optional<std::string> {
+    aurivox::FrenchG2P french(lexicon, [](const std::string& word, const std::stop_token&) -> std::optional<std::string> {
         throw std::logic_error("the corpus needs no fallback, yet it was asked for " + word);
     });
     compare(state, sentences, lexicon, [&](const std::string& sentence) { return french.phonemize(sentence); });

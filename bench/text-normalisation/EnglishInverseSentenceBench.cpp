@@ -27,7 +27,8 @@
 #include <benchmark/benchmark.h>
 
 #include "SpanAnswers.h"
-#include "itn/en/SentenceWords.h"
+#include "TextWords.h"
+#include "number_reach.h"
 #include "pretokenize.h"
 #include "registry/ParserRegistry.h"
 #include "registry/chains.h"
@@ -54,7 +55,7 @@ struct ListedPlace {
 struct ListedPlaces {
     std::array<veve::chains::Link, 16> chain = veve::chains::itn_en_sentence(veve::ParserRegistry::standard());
     std::vector<std::vector<veve::Pretoken>> tokens;  // of each sentence
-    std::vector<std::unique_ptr<veve::itn::en::SentenceWords>> words;  // of each sentence
+    std::vector<std::unique_ptr<veve::TextWords>> words;  // of each sentence
     std::vector<ListedPlace> places;  // of each span
 };
 
@@ -75,8 +76,8 @@ const veve::bench::SentenceCorpus& corpus() {
         for (size_t i = 0; i < built.sentences.size(); ++i) {
             const std::vector<veve::Pretoken>& tokens =
                 places.tokens.emplace_back(veve::pretokenize(veve::text::trim(built.sentences[i])));
-            const veve::itn::en::SentenceWords& words =
-                *places.words.emplace_back(std::make_unique<veve::itn::en::SentenceWords>(tokens));
+            const veve::TextWords& words = *places.words.emplace_back(
+                std::make_unique<veve::TextWords>(tokens, veve::TextWords::Casing::ascii));
             const std::vector<size_t> refused = veve::next_refused(tokens, registry.itn_en.known_token);
             veve::SpanAnswers answers(tokens.size());
             const std::string read = veve::search_placed_spans(
@@ -87,7 +88,8 @@ const veve::bench::SentenceCorpus& corpus() {
                     places.places.push_back({i, place, unknown});
                     return veve::chains::ask(places.chain, span,
                                              {.place = &place, .words = &words, .answers = &answers, .unknown_token = unknown});
-                });
+                },
+                veve::spoken_number_reach(veve::Language::en, veve::DEFAULT_MAX_SPAN_TOKENS));
             if (read != veve::normalize_sentence(built.sentences[i]))
                 throw std::runtime_error("the listing search reads otherwise: " + built.sentences[i]);
         }

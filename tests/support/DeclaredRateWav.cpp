@@ -1,8 +1,8 @@
 #include "support/DeclaredRateWav.h"
 
-#include <cstdio>
-#include <stdexcept>
 #include <string>
+
+#include "platform/foundation/FileIO.h"
 
 namespace mirelo::testing {
 
@@ -25,11 +25,7 @@ void DeclaredRateWav::write(const std::filesystem::path& path, std::uint32_t rat
     bytes += "data";
     put(dataSize, 4);
     for (std::uint32_t frame = 0; frame < frames; ++frame) put(frame % 2 ? 0x0400 : 0xfc00, 2);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw std::runtime_error("cannot write " + path.string());
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    std::fclose(file);
-    if (!written) throw std::runtime_error("cannot write " + path.string());
+    platform::foundation::FileIO::write(path, bytes);
 }
 
 }  // namespace mirelo::testing

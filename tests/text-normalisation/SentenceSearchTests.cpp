@@ -2,6 +2,7 @@
 
 #include "ChainNames.h"
 #include "RecordingParsers.h"
+#include "SentenceProperties.h"
 
 #include "sentence.h"
 
@@ -158,6 +159,33 @@ TEST(SentenceSearch, TheCardinalReadsSpansOfAnyLengthUpToTheLimit) {
     recording.clearLog();
     EXPECT_EQ(normalize_sentence(sixteen + " eight", recording.parsers), "1234567891234567 8");
     EXPECT_EQ(recording.spansAskedOf("itn::en::cardinal").front(), sixteen);
+}
+
+// A spoken number of more words than the limit is asked whole, with six tokens more for a unit
+// after it, where the limit is the default or more; a smaller limit still bounds every span.
+TEST(SentenceSearch, ANumberLongerThanTheLimitIsAskedWhole) {
+    struct Case {
+        const char* lang;
+        std::string number;
+        const char* parser;  // a parser that every span asked reaches
+    };
+    const Case cases[] = {
+        {"en",
+         "one hundred and twenty eight million seven hundred and forty five thousand five hundred and thirty eight",
+         "itn::en::punctuation"},
+        {"de",
+         "neun hundert neun und neunzig millionen neun hundert neun und neunzig tausend neun hundert neun und neunzig",
+         "itn::de::telephone"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(testing::words_of(c.number).size(), DEFAULT_MAX_SPAN_TOKENS);
+        RecordingParsers recording;
+        normalize_sentence_lang(c.number + " a b c d e f g h", c.lang, recording.parsers);
+        EXPECT_EQ(recording.spansAskedOf(c.parser).front(), c.number + " a b c d e f") << c.lang;
+    }
+    RecordingParsers recording;
+    normalize_sentence_inner(cases[0].number, 8, false, false, recording.parsers);
+    EXPECT_EQ(testing::words_of(recording.spansAskedOf("itn::en::punctuation").front()).size(), 8u);
 }
 
 TEST(SentenceSearch, TheEnglishNumberClassesAreNotAskedWhereNoNumberStands) {

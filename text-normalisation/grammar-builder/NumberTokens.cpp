@@ -1,17 +1,10 @@
 #include "NumberTokens.h"
 
 #include "Alphabet.h"
-#include "NameGrammars.h"
 
 #include <string>
 
 namespace veve::grammars {
-namespace {
-
-constexpr float NAME_COST = 1.0f, CARDINAL_COST = 0.9f, DECIMAL_COST = 0.8f, MEASURE_COST = 0.7f;
-
-}  // namespace
-
 Fst negative_field() { return cross("-", "negative: \"-\" "); }
 
 Fst gap() { return star(reads_only(white_space())); }
@@ -82,33 +75,6 @@ Fst measure_fields_of(const std::vector<UnitNames>& table, std::string_view one,
         pair(decimal, false, feminine);
     }
     return either(pairs);
-}
-
-Fst classify_numbers(const Fst& cardinal_fields, const Fst& decimal_fields, const Fst& measure_fields) {
-    Fst cardinal = group("tokens", group("cardinal", cardinal_fields));
-    optimize(cardinal);
-    Fst decimal = group("tokens", group("decimal", decimal_fields));
-    optimize(decimal);
-    Fst measure = group("tokens", group("measure", measure_fields));
-    optimize(measure);
-    return classify_of({costing(name_token(), NAME_COST), costing(cardinal, CARDINAL_COST), costing(decimal, DECIMAL_COST),
-                        costing(measure, MEASURE_COST)});
-}
-
-Fst verbalize_numbers(std::string_view minus, std::string_view point, const std::vector<std::string_view>& spoken_types) {
-    const Fst copy = copy_value();
-    const Fst sign = optional(then({read_text_field("negative", remove("-")), insert(std::string(minus) + " ")}));
-    const Fst cardinal = read_group("cardinal", then({sign, read_text_field("integer", copy)}));
-    const Fst decimal = read_group(
-        "decimal", then({sign, read_text_field("integer_part", copy), insert(" " + std::string(point) + " "),
-                         read_text_field("fractional_part", copy),
-                         optional(then({insert(" "), read_text_field("quantity", copy)}))}));
-    const Fst measure =
-        read_group("measure", then({either({cardinal, decimal}), insert(" "), read_text_field("units", copy)}));
-    std::vector<Fst> bodies{read_name(), cardinal, decimal, measure};
-    for (const std::string_view type : spoken_types)
-        bodies.push_back(read_group(type, then({read_text_field("w", copy), remove("preserve_order: true ")})));
-    return verbalize_of(bodies);
 }
 
 }  // namespace veve::grammars

@@ -47,15 +47,6 @@ std::vector<UnitNames> unit_names(const Rows& rows) {
 Fst measure_fields_of(const std::vector<UnitNames>& table, std::string_view one, std::string_view one_feminine,
                       const Fst& words, const Fst& point, const Fst& whole = plus(digit()));
 
-// The classify grammar of name, cardinal, decimal and measure tokens built from each token's
-// fields, a reading that claims more of the text in one token being cheaper.
-Fst classify_numbers(const Fst& cardinal_fields, const Fst& decimal_fields, const Fst& measure_fields);
-// The verbalize grammar reading name, cardinal, decimal and measure tokens back in their field
-// order: a negative number starts with `minus`, and `point` stands between a decimal's parts;
-// and tokens of the spoken types, whose one field w holds their words (EuropeanTokens.h).
-Fst verbalize_numbers(std::string_view minus, std::string_view point,
-                      const std::vector<std::string_view>& spoken_types = {});
-
 // A count below 1000 as three digits, with leading zeros.
 std::string three_digits(uint32_t n);
 // Leading zeros dropped, then the words of `significant`, or of a lone zero `zero`.

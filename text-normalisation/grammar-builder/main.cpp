@@ -3,12 +3,9 @@
 // and writes the source that embeds them. Any failure fails the build.
 //
 //   veve_grammar_builder <output folder>
-#include "ChineseGrammars.h"
 #include "EnglishGrammars.h"
 #include "GermanGrammars.h"
-#include "HindiGrammars.h"
 #include "NameGrammars.h"
-#include "JapaneseGrammars.h"
 #include "SpanishGrammars.h"
 #include "FrenchGrammars.h"
 #include "fst/Grammar.h"
@@ -102,13 +99,16 @@ int main(int argc, char** argv) {
         {"es_verbalize.fst", [&] { return es::verbalize(spanish); }},
         {"fr_classify.fst", [&] { return fr::classify(french); }},
         {"fr_verbalize.fst", [&] { return fr::verbalize(french); }},
-        {"hi_classify.fst", [] { return hi::classify(); }},
-        {"hi_verbalize.fst", [] { return hi::verbalize(); }},
+        // Hindi, Japanese and Chinese numbers, amounts, dates and times are spoken by the
+        // languages' rule-based classes before the grammars run (fst/languages.h): their grammars
+        // read names, each word (Hindi) or each character (Japanese, Chinese) as written.
+        {"hi_classify.fst", [] { return classify_of({name_token()}); }},
+        {"hi_verbalize.fst", [] { return verbalize_of({read_name()}); }},
         {"hi_postprocess.fst", [] { return identity(); }},
-        {"ja_classify.fst", [] { return ja::classify(); }},
-        {"ja_verbalize.fst", [] { return ja::verbalize(); }},
-        {"zh_classify.fst", [] { return zh::classify(); }},
-        {"zh_verbalize.fst", [] { return zh::verbalize(); }},
+        {"ja_classify.fst", [] { return character_classify(); }},
+        {"ja_verbalize.fst", [] { return verbalize_of({read_name()}); }},
+        {"zh_classify.fst", [] { return character_classify(); }},
+        {"zh_verbalize.fst", [] { return verbalize_of({read_name()}); }},
     };
 
     std::string source =

@@ -2,9 +2,10 @@
 
 #include "Language.h"
 #include "SpanAnswers.h"
+#include "TextWords.h"
 #include "ascii.h"
-#include "itn/en/SentenceWords.h"
 #include "normalize.h"
+#include "number_reach.h"
 #include "pretokenize.h"
 #include "registry/chains.h"
 #include "span_search.h"
@@ -21,21 +22,32 @@ namespace veve {
 namespace {
 
 // The German, Spanish or French sentence search: the chain asked for each span as the language
-// spells it, its known-token classes only where the span holds no token they cannot read. The
-// spelling respells each run of letters on its own, so a span none of whose tokens it changes is
-// asked as it stands.
+// spells it and with its place (the French ordinal and fraction look at the words around it), its
+// known-token classes only where the span holds no token they cannot read, and each link asked a
+// span text once per text. The spelling respells each run of letters on its own, so a span none
+// of whose tokens it changes is asked as it stands.
 template <size_t N>
 std::string read_european(const std::string& trimmed, size_t max_span_tokens, const std::array<chains::Link, N>& chain,
-                          const EuropeanInverseParsers& language) {
+                          const EuropeanInverseParsers& language, Language code) {
     const std::vector<Pretoken> tokens = pretokenize(trimmed);
+    // Only the French ordinal and fraction look at the words around a span, fully lower-cased.
+    const std::optional<TextWords> words =
+        code == Language::fr ? std::optional<TextWords>(std::in_place, tokens, TextWords::Casing::unicode) : std::nullopt;
+    const std::vector<size_t> refused = next_refused(tokens, language.known_token);
     const TokenTest kept = [&language](std::string_view token) { return language.spelling(token) == token; };
     const std::vector<size_t> respelled = next_refused(tokens, language.spelling ? kept : TokenTest());
-    return search_tested_spans(tokens, max_span_tokens, SearchDirection::inverse, language.known_token,
-                               [&](std::string_view span, const SpanPlace& place, bool unknown) {
-                                   const chains::SpanContext context{.unknown_token = unknown};
-                                   if (respelled[place.begin] >= place.end) return chains::ask(chain, span, context);
-                                   return chains::ask_spelled(chain, language, span, context);
-                               });
+    SpanAnswers answers(tokens.size());
+    return search_placed_spans(
+        tokens, max_span_tokens, SearchDirection::inverse,
+        [&](std::string_view span, const SpanPlace& place) {
+            const chains::SpanContext context{.place = &place,
+                                              .words = words ? &*words : nullptr,
+                                              .answers = &answers,
+                                              .unknown_token = refused[place.begin] < place.end};
+            if (respelled[place.begin] >= place.end) return chains::ask(chain, span, context);
+            return chains::ask_spelled(chain, language, span, context);
+        },
+        spoken_number_reach(code, max_span_tokens, language.spelling));
 }
 
 // Whether the span ends in marks split off right after a digit ("12,", "$5.", "(555-1234)").
@@ -157,15 +169,30 @@ std::string without_spaces_inside_date(std::string_view span) {
     return out;
 }
 
+// Whether a comma or full stop that a space or the end of the span follows stands first in the
+// span, after a space or right after a digit ("12, 15", "12 , 15", "budget, 517%", "-9 ,"). Such a
+// mark ends what stands before it; it never groups digits nor stands for a decimal point, so no
+// number runs across it or takes it in. After a letter it ends a word ("Rs. 500").
+bool mark_apart_from_number(std::string_view span) {
+    for (size_t i = 0; i < span.size(); ++i) {
+        if ((span[i] != ',' && span[i] != '.') || (i + 1 < span.size() && span[i + 1] != ' ')) continue;
+        if (i == 0 || span[i - 1] == ' ' || ascii::is_digit(span[i - 1])) return true;
+    }
+    return false;
+}
+
 // The written-to-spoken search of Hindi, Japanese and Chinese. As in English, a span that ends
-// in marks after a number is left unread ("12." is read without its full stop, which stays). In
-// Chinese and Japanese every character of the writing without spaces is a token of its own, so
-// that a date, time, amount or measure covers only its own characters and the text around it is
-// read on its own, never dropped.
+// in marks after a number is left unread ("12." is read without its full stop, which stays), and
+// so is one in which a comma or full stop stands apart from a number (mark_apart_from_number),
+// except a date's comma between the day and the year ("March 15, 2024"): the numbers on either
+// side are read apart and the mark stays. In Chinese and Japanese every character of the writing without spaces is a
+// token of its own, so that a date, time, amount or measure covers only its own characters and
+// the text around it is read on its own, never dropped.
 std::string asian_speech(const std::string& text, size_t max_span_tokens, const std::array<chains::Link, 10>& chain,
-                         bool unspaced, bool japanese) {
-    const SpanChain ask = [&chain, japanese](std::string_view span) -> std::optional<std::string> {
+                         const SpeechParsers& language, bool unspaced, bool japanese) {
+    const SpanChain ask = [&chain, &language, japanese](std::string_view span) -> std::optional<std::string> {
         if (ends_in_marks_after_digit(span)) return std::nullopt;
+        if (mark_apart_from_number(span) && !(language.date && language.date(span))) return std::nullopt;
         std::optional<std::string> answer = chains::ask(chain, span);
         if (answer || !japanese) return answer;
         const std::string joined = without_spaces_inside_date(span);
@@ -202,18 +229,20 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     // "second" depends on the words around it.
     const auto chain = chains::itn_en_sentence(parsers);
     const std::vector<Pretoken> tokens = pretokenize(trimmed);
-    const itn::en::SentenceWords words(tokens);
+    const TextWords words(tokens, TextWords::Casing::ascii);
     const std::vector<size_t> refused = next_refused(tokens, parsers.itn_en.known_token);
     SpanAnswers answers(tokens.size());
     const chains::SpanContext flags{
         .digit_reading = digit_reading, .keep_second = keep_second, .words = &words, .answers = &answers};
-    return search_placed_spans(tokens, max_span_tokens, SearchDirection::inverse,
-                               [&chain, &flags, &refused](std::string_view span, const SpanPlace& place) {
-                                   chains::SpanContext context = flags;
-                                   context.place = &place;
-                                   context.unknown_token = refused[place.begin] < place.end;
-                                   return chains::ask(chain, span, context);
-                               });
+    return search_placed_spans(
+        tokens, max_span_tokens, SearchDirection::inverse,
+        [&chain, &flags, &refused](std::string_view span, const SpanPlace& place) {
+            chains::SpanContext context = flags;
+            context.place = &place;
+            context.unknown_token = refused[place.begin] < place.end;
+            return chains::ask(chain, span, context);
+        },
+        spoken_number_reach(Language::en, max_span_tokens));
 }
 
 std::string normalize_sentence(std::string_view text, const ParserRegistry& parsers) {
@@ -237,12 +266,14 @@ std::string normalize_sentence_with_max_span_lang(std::string_view text, std::st
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
     if (language == Language::fr) {
+        // The chain sees where each span stands: whether an ordinal or fraction word is a number
+        // depends on the words around it.
         const auto chain = chains::itn_fr(parsers, chains::EuropeanForm::sentence);
-        return read_european(trimmed, max_span_tokens, chain, parsers.itn_fr);
+        return read_european(trimmed, max_span_tokens, chain, parsers.itn_fr, *language);
     }
     const EuropeanInverseParsers& own = language == Language::de ? parsers.itn_de : parsers.itn_es;
     const auto chain = chains::itn_de_es(parsers, own, chains::EuropeanForm::sentence);
-    return read_european(trimmed, max_span_tokens, chain, own);
+    return read_european(trimmed, max_span_tokens, chain, own, *language);
 }
 
 std::string normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {
@@ -273,7 +304,7 @@ std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std:
     const auto chain = chains::tn_language(*own);
     const bool european = language == Language::de || language == Language::es || language == Language::fr;
     if (european) return speak_european(quoted, max_span_tokens, chain, *own);
-    return asian_speech(quoted, max_span_tokens, chain, language == Language::ja || language == Language::zh,
+    return asian_speech(quoted, max_span_tokens, chain, *own, language == Language::ja || language == Language::zh,
                         language == Language::ja);
 }
 

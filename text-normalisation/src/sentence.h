@@ -10,7 +10,9 @@
 // The sentence operations: the text is cut into tokens (pretokenize.h), and from each token on
 // the longest run of at most the span limit of tokens that the language's chain changes is
 // replaced (span_search.h); everything else is copied through. The span limit defaults to 16,
-// and 0 acts as 1. White space only gives the empty string. Hindi, Japanese and Chinese inverse
+// and 0 acts as 1. Spoken to written (English, German, Spanish, French), a spoken number longer
+// than a limit of 16 or more is asked whole (number_reach.h). White space only gives the empty
+// string. Hindi, Japanese and Chinese inverse
 // normalisation rewrite the whole text instead. Language codes as in normalize.h. Nothing fails,
 // nothing is kept between calls, and every function may run on many threads at once.
 namespace veve {

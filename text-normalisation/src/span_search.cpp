@@ -47,7 +47,8 @@ std::vector<size_t> next_worded(const std::vector<Pretoken>& tokens) {
 
 std::optional<Candidate> longest_change(const std::vector<Pretoken>& tokens, size_t start, size_t limit,
                                         SearchDirection direction, const std::vector<size_t>& worded,
-                                        SpansFrom& spans, const PlacedSpanChain& chain) {
+                                        SpansFrom& spans, const PlacedSpanChain& chain, const SpanReach& reach) {
+    if (reach) limit = std::max(limit, reach(tokens, start));
     // Written so that a limit near the largest size cannot wrap around.
     const size_t longest = std::min(limit, tokens.size() - start);
     spans.read(tokens, start, longest);
@@ -78,34 +79,26 @@ std::vector<size_t> next_refused(const std::vector<Pretoken>& tokens, const Toke
 }
 
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
-                         const SpanChain& chain) {
-    return search_tested_spans(tokens, max_span_tokens, direction, {},
-                               [&chain](std::string_view span, const SpanPlace&, bool) { return chain(span); });
-}
-
-std::string search_tested_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
-                                SearchDirection direction, const TokenTest& test, const TestedSpanChain& chain) {
-    const std::vector<size_t> refused = next_refused(tokens, test);
-    // The chain reads nothing but the span text and the refused token, so a span text said again
-    // is answered as before: one slot for spans with a refused token, one for the others.
+                         const SpanChain& chain, const SpanReach& reach) {
+    // The chain reads nothing but the span text, so a span text said again is answered as before.
     SpanAnswers answers(tokens.size());
-    return search_placed_spans(tokens, max_span_tokens, direction,
-                               [&](std::string_view span, const SpanPlace& place) {
-                                   const bool refusedToken = refused[place.begin] < place.end;
-                                   const size_t slot = refusedToken ? 1 : 0;
-                                   SpanAnswers::Known& known = answers.of(span);
-                                   if (known.asked(slot)) {
-                                       const std::string* answer = known.answer(slot);
-                                       return answer ? std::optional<std::string>(*answer) : std::nullopt;
-                                   }
-                                   std::optional<std::string> answer = chain(span, place, refusedToken);
-                                   known.keep(slot, answer);
-                                   return answer;
-                               });
+    return search_placed_spans(
+        tokens, max_span_tokens, direction,
+        [&chain, &answers](std::string_view span, const SpanPlace&) {
+            SpanAnswers::Known& known = answers.of(span);
+            if (known.asked(0)) {
+                const std::string* answer = known.answer(0);
+                return answer ? std::optional<std::string>(*answer) : std::nullopt;
+            }
+            std::optional<std::string> answer = chain(span);
+            known.keep(0, answer);
+            return answer;
+        },
+        reach);
 }
 
 std::string search_placed_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
-                                SearchDirection direction, const PlacedSpanChain& chain) {
+                                SearchDirection direction, const PlacedSpanChain& chain, const SpanReach& reach) {
     const size_t limit = std::max<size_t>(max_span_tokens, 1);
     const std::vector<size_t> worded =
         direction == SearchDirection::inverse ? next_worded(tokens) : std::vector<size_t>();
@@ -113,7 +106,7 @@ std::string search_placed_spans(const std::vector<Pretoken>& tokens, size_t max_
     std::string out;
     size_t start = 0;
     while (start < tokens.size()) {
-        if (auto candidate = longest_change(tokens, start, limit, direction, worded, spans, chain)) {
+        if (auto candidate = longest_change(tokens, start, limit, direction, worded, spans, chain, reach)) {
             push_detokenized(out, tokens[start].separator, candidate->replacement);
             start = candidate->end;
         } else {

@@ -46,7 +46,8 @@ char* veve_tn_normalize_sentence_with_max_span_lang(const char* text, const char
 /* Spoken to written (English unless a language is given). digit_reading (non-zero: on) also
  * tries the digit-group reading of numbers ("seven forty seven" is 747); keep_second (non-zero:
  * on) never reads the word "second" as an ordinal. In veve_normalize_sentence_with_options a
- * max_span_tokens of 0 means 16. */
+ * max_span_tokens of 0 means 16; with a limit of 16 or more (and in the other sentence calls) a
+ * spoken number of more words than the limit is still read as one number. */
 char* veve_normalize(const char* text) VEVE_NOEXCEPT;
 char* veve_normalize_with_options(const char* text, int32_t digit_reading, int32_t keep_second) VEVE_NOEXCEPT;
 char* veve_normalize_sentence(const char* text) VEVE_NOEXCEPT;

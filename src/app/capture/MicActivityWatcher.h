@@ -19,8 +19,9 @@ class PulseConnection;
 namespace mirelo {
 
 // Tells its owner when the default input starts or stops being recorded by another program
-// (streams of this program's own processes do not count: this one, another instance, the
-// self-check and whatever they started), following the default input when it changes.
+// (streams of this program's own processes do not count: this one, another instance and the
+// self-check, but not the programs they open for the user), following the default input when it
+// changes.
 // A change is reported only after it has stood for `debounce`.
 //
 // Everything runs on the serial queue "org.mirelo.micwatch": the server's change

@@ -13,14 +13,6 @@ namespace mirelo {
 
 using platform::appkit::NSWorkspace;
 
-namespace {
-
-// Far more than any real chain of parents; only a guard against a list that changes while
-// it is walked.
-constexpr int maximumAncestors = 256;
-
-}  // namespace
-
 OwnProcesses OwnProcesses::ofThisProgram() {
     return OwnProcesses(platform::foundation::Bundle::executablePath().value_or(std::filesystem::path()),
                         static_cast<int>(::getpid()));
@@ -33,17 +25,7 @@ OwnProcesses::OwnProcesses(std::filesystem::path program, int processId)
 }
 
 bool OwnProcesses::includes(int processId) const {
-    if (processId == processId_) return true;
-    // This process's descendants are its own through the program it runs; the process id
-    // alone only stands for this process, which may run another program (a test).
-    int current = processId;
-    for (int step = 0; step < maximumAncestors && current > 0; ++step) {
-        if (runsTheProgram(current)) return true;
-        const auto parent = NSWorkspace::parentProcessIdentifier(current);
-        if (!parent || *parent == current) return false;
-        current = *parent;
-    }
-    return false;
+    return processId == processId_ || (processId > 0 && runsTheProgram(processId));
 }
 
 bool OwnProcesses::runsTheProgram(int processId) const {

@@ -9,7 +9,6 @@
 #include "app/support/Notifier.h"
 #include "app/support/StandardDefaults.h"
 #include "core/config/ConfigStoreError.h"
-#include "core/config/CorruptCopy.h"
 #include "core/config/Locations.h"
 #include "core/config/RoutingStore.h"
 #include "core/config/detail/DecodeLoss.h"
@@ -78,6 +77,7 @@ AppController::AppController(Options options, QObject* parent)
     replaceLossyFiles(configLoss);
     routing_ = RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); })
                    .loadOrSeed();
+    noteRoutingOnDisk();
 
     // The manager asks for the profiles afresh each time, from the settings and routing files
     // on disk (the settings loaded now when the file cannot be read then).
@@ -137,6 +137,10 @@ void AppController::setConfig(AppConfig config) {
     saveConfig();
     followKnowledgeRoot(previous);
     refreshRecents();
+    // A switch takes effect at once wherever it is flipped (the popover, the settings): the
+    // voices waiting to be named show or go, the detectors start or stop.
+    if (config_.rememberVoices != previous.rememberVoices) refreshVoiceSuggestions();
+    if (config_.autoRecordOnMicActivation != previous.autoRecordOnMicActivation) applyArmState();
     // Said once when the settings come to ask for speaker separation; the popover keeps
     // showing it while they do.
     if (!SpeakerSeparation::asked(previous))
@@ -151,12 +155,19 @@ void AppController::saveConfig() {
     }
 }
 
+namespace {
+
+// What became of a file that did not read in full, once its replacement was asked for: the
+// copy actually written, or that there is none.
+std::string keptAside(const std::optional<std::filesystem::path>& copy) {
+    return copy ? " The original is kept beside it as " + copy->filename().string() + "."
+                : std::string(" The file is left as it is.");
+}
+
+}  // namespace
+
 void AppController::replaceLossyFiles(const std::optional<std::string>& configLoss) {
     // Without a word the settings would reset, or recordings vanish from the list.
-    const auto kept = [](const std::optional<std::filesystem::path>& copy) {
-        return copy ? " The original is kept beside it as " + copy->filename().string() + "."
-                    : std::string(" The file is left as it is.");
-    };
     std::string notice;
     if (configLoss) {
         std::optional<std::filesystem::path> copy;
@@ -166,13 +177,13 @@ void AppController::replaceLossyFiles(const std::optional<std::string>& configLo
             // Not replaced: the next save tries again, and keeps the original first.
         }
         notice = "The settings file " + configStore_.url().filename().string() + " could not be read in full (" +
-                 *configLoss + "); what could not be read is back to its defaults." + kept(copy);
+                 *configLoss + "); what could not be read is back to its defaults." + keptAside(copy);
     }
     if (const auto historyLoss = history_.lossReason()) {
         const auto copy = history_.replaceLossyFile();
         if (!notice.empty()) notice += " ";
         notice += "The recordings list " + history_.url().filename().string() + " could not be read (" + *historyLoss +
-                  "), so it starts empty." + kept(copy);
+                  "), so it starts empty." + keptAside(copy);
     }
     if (!notice.empty()) setLastError(notice);
 }
@@ -188,11 +199,9 @@ void AppController::setRouting(RoutingConfig routing) {
         setLastError("routing.json could not be read (" + std::string(error.what()) + "); it was not changed.");
         return;
     }
+    std::optional<std::string> loss;
     if (onDisk) {
-        if (const auto loss = detail::decodeLoss<RoutingConfig>(*onDisk)) {
-            setLastError("routing.json could not be read in full (" + *loss + "). The original is kept as " +
-                         CorruptCopy::path(store.fileURL(), now()).filename().string() + " beside it.");
-        }
+        loss = detail::decodeLoss<RoutingConfig>(*onDisk);
         try {
             platform::foundation::Json merged = platform::foundation::JsonText::parse(*onDisk);
             if (merged.is_object()) {
@@ -208,16 +217,34 @@ void AppController::setRouting(RoutingConfig routing) {
         }
     }
     publish(routing_, std::move(routing));
-    saveRouting();
+    // The save keeps the original aside before it writes; the notice names the copy it made.
+    std::optional<std::filesystem::path> copy;
+    std::optional<std::string> failure;
+    try {
+        copy = saveRouting();
+    } catch (...) {
+        failure = shortError(std::current_exception());
+    }
+    if (!loss) return;
+    std::string notice = "routing.json could not be read in full (" + *loss + ").";
+    if (failure)
+        notice += " It could not be saved (" + *failure + "), so it is left as it is.";
+    else
+        notice += keptAside(copy);
+    setLastError(notice);
 }
 
-void AppController::saveRouting() {
+std::optional<std::filesystem::path> AppController::saveRouting() {
+    const RoutingStore store(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); },
+                             [this] { return now(); });
     try {
-        RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); },
-                     [this] { return now(); })
-            .save(routing_);
-    } catch (const std::exception&) {
-        // Kept in memory; nothing is reported.
+        const auto copy = store.save(routing_);
+        noteRoutingOnDisk();
+        return copy;
+    } catch (...) {
+        // Kept in memory until a later save.
+        noteRoutingOnDisk();
+        throw;
     }
 }
 

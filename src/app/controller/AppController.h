@@ -107,7 +107,7 @@ public:
         std::chrono::duration<double> callDetectorInterval{2.0};
         std::chrono::duration<double> micWatcherDebounce{1.5};
         // The program whose processes never make the microphone watcher record (this program's
-        // instances and what they start); none: the running executable.
+        // instances); none: the running executable.
         std::optional<std::filesystem::path> ownProgram;
         std::chrono::nanoseconds sessionTickInterval = std::chrono::seconds(60);
         // How a stage's time-out is waited for; none: the engine's own clock.
@@ -171,6 +171,8 @@ public:
 
     static constexpr std::size_t levelBarCount = 14;
     static constexpr std::string_view permissionExplainedKey = "systemAudioPermissionExplained";
+    // The device-inbox captures refused so far, each as "<id> <audio size> <audio time>".
+    static constexpr std::string_view refusedInboxKey = "deviceInboxRefused";
 
     // The app's controller, made on first use and kept for the process.
     static AppController& shared();
@@ -191,12 +193,18 @@ public:
     const std::vector<float>& levels() const { return levels_; }
     int tick() const { return tick_; }
     const AppConfig& config() const { return config_; }
-    // Stores the settings, saves config.json (a failed save is ignored) and refreshes the recents.
+    // Stores the settings, saves config.json (a failed save is ignored) and refreshes the recents;
+    // a changed "remember voices" republishes the waiting voices, a changed automatic recording
+    // arms or disarms the detectors.
     void setConfig(AppConfig config);
     const RoutingConfig& routing() const { return routing_; }
     // Stores the routing settings and saves routing.json of the knowledge root (a failed save
     // is ignored).
     void setRouting(RoutingConfig routing);
+    // routing.json is the user's to edit while the app runs: reads it again when it changed on
+    // disk since it was last read or written here, as a start would. Every filing and re-sort
+    // asks first; so do the windows that show the routing settings, when they are shown.
+    void refreshRouting();
     const std::optional<std::string>& lastError() const { return lastError_; }
     const std::vector<SpeakerSuggestion>& voiceSuggestions() const { return voiceSuggestions_; }
     bool overlayVisible() const { return overlayVisible_; }
@@ -212,7 +220,8 @@ public:
     const RelaunchState& relaunch() const { return relaunch_; }
     // The microphone capture in progress; null while none runs.
     Recorder* recorder() const { return recorder_.get(); }
-    // A capture's start is under way on a worker; the recorder is set once it finishes.
+    // A capture's start is under way (asked for, or opening on a worker); the recorder is set
+    // once it finishes.
     bool startingCapture() const { return startingCapture_; }
     SystemAudioCapturer* systemCapturer() const { return systemCapturer_.get(); }
     const std::optional<platform::foundation::Uuid>& currentRecordID() const { return currentRecordID_; }
@@ -243,7 +252,7 @@ public:
     void refreshRecents();
 
     // Recording start: returns at once, the capture starts in a main-thread task. Does
-    // nothing while a capture runs. Failures end in lastError and the log.
+    // nothing while a capture runs or is on its way. Failures end in lastError and the log.
     void startRecording(bool isRecovery, bool continuing);
     void startLevelTimer();
     void stopLevelTimer();
@@ -259,8 +268,8 @@ public:
     // Installs the controller's callbacks on the microphone-activity watcher and the call
     // detector; once, at start-up.
     void configureWatcher();
-    // The user's consent for the call waiting in pendingCallApp: starts it as a call recording
-    // unless something records already. Nothing when no call waits.
+    // The user's consent for the call waiting in pendingCallApp: starts it as a call recording,
+    // or adds its other side to the recording in progress. Nothing when no call waits.
     void startPendingCallRecording();
 
     // Checks the update channel in the background and publishes a newer release; shows nothing.
@@ -278,6 +287,14 @@ public:
     Recording rebuildRecording(const RecordingRecord& row, const platform::foundation::Url& audio) const;
     // The length of the audio in a file, when it can be read.
     static std::optional<double> audioSeconds(const platform::foundation::Url& audio);
+    // A capture folder's separate tracks, where they still are: the stitched or aligned M4A
+    // ("meeting-mic.m4a", "meeting-system.m4a") first, else the capture's own CAF ("audio.caf",
+    // "system.caf"); a system track only beside a microphone track.
+    struct CaptureTracks {
+        std::optional<std::filesystem::path> mic;
+        std::optional<std::filesystem::path> system;
+    };
+    static CaptureTracks captureTracks(const std::filesystem::path& folder);
 
     // Where the live note of the recording in progress is, when it exists: "Mirelo Live.md" in
     // the knowledge root, else "live.md" in the support folder.
@@ -297,7 +314,8 @@ public:
 
     // The five built-in stages of one run.
     std::vector<std::shared_ptr<PipelineStage>> nativeStages(const AppConfig& config, bool roomMode) const;
-    std::shared_ptr<ClassifyStage> classifyStage(const AppConfig& config, std::shared_ptr<const ChatModel> model) const;
+    std::shared_ptr<ClassifyStage> classifyStage(const AppConfig& config, std::shared_ptr<const ChatModel> model,
+                                                 const RoutingConfig& routing) const;
     // The chat-model cascade: the local model server when chosen, the on-device model and the
     // built-in model when available, then the model-free fallback.
     static std::shared_ptr<const ChatModel> makeChatModel(const AppConfig& config);
@@ -542,7 +560,14 @@ private:
         emit changed();
     }
     void setState(State state) { publish(state_, std::move(state)); }
-    void setLastError(std::optional<std::string> text) { publish(lastError_, std::move(text)); }
+    void setLastError(std::optional<std::string> text) {
+        lastErrorAbout_.reset();
+        publish(lastError_, std::move(text));
+    }
+    // Shows the notice in lastError as being about that recording (with no row, as any other).
+    void noticeAbout(const std::optional<platform::foundation::Uuid>& recordID, std::string text);
+    // The recording was filed or is gone: its notice goes when it is still the one shown.
+    void dropNoticeAbout(const platform::foundation::Uuid& recordID);
     // A silent-microphone warning: it is about the capture running now, so the stop of that
     // capture takes it back (unless another error has replaced it meanwhile).
     void setDeadMicWarning(std::string text) {
@@ -558,16 +583,28 @@ private:
     void finishCapture(CaptureLaunch launch);
     void giveUpStart();
     void maybeStartSystemAudio(const std::filesystem::path& scratchDir);
-    // Titled `title`, else from the relaunch marker, else "Recording".
+    // Titled as the latest piece's own row was, else `title`, else from the relaunch marker,
+    // else "Recording"; with that row's app, kind and capture folder's id.
     void fileHeldFragments(std::optional<std::string> title = std::nullopt);
+    // A call detected while a recording runs (or is starting): the recording names the call's
+    // app, counts as a call and gains the call's other side; it still ends as it would have.
+    void joinCall(const std::string& app);
+    // The history row of a held piece filed on its own: its id its capture folder's name, its
+    // title, app and kind as its own row had them (else as `meeting` has them, else `title`,
+    // else "Recording"), ending where its microphone audio does.
+    static RecordingRecord heldPieceRow(const CarriedFragment& piece, const std::optional<RecordingRecord>& meeting,
+                                        const std::optional<std::string>& title);
+    // The app of a recording named `name`: a meeting app's identifier comes with it.
+    static ActiveAppContext namedApp(const std::string& name, platform::foundation::Date at);
 
     // Stop.
     void afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff);
     void handOff(HandOff handOff);
     void carryPiece(HandOff handOff);
     void finishMeeting(HandOff handOff);
-    void mixCall(HandOff handOff);
     void processOrDiscard(HandOff handOff);
+    // A capture with nothing in it: its row fails with why, nothing is filed.
+    void discardEmptyCapture(const std::optional<platform::foundation::Uuid>& recordID);
     // Joins `taken` and the recording into one meeting, then continues with the result.
     void stitch(std::vector<CarriedFragment> taken, Recording recording, std::optional<platform::foundation::Uuid> recordID,
                 std::function<void(Recording)> then);
@@ -583,14 +620,28 @@ private:
     // Processing.
     struct PipelineRun;
     void runPipelineTask(std::shared_ptr<const PipelineRun> run);
+    void runStagesTask(std::shared_ptr<const PipelineRun> run);
+    // A call's separate tracks, whatever path hands it over (a stop, held pieces filed on their
+    // own, a recovery, a retry, a merge), are made ready before the stages run: each aligned to
+    // the meeting's start as an M4A of its own (which stays, so that the tracks outlive the
+    // capture's CAFs) and their mix, which it is transcribed from and filed with. The mixing
+    // runs on a worker and answers the recording as it is to be processed.
+    struct MixedCall;
+    static bool needsCallMix(const Recording& recording);
+    static MixedCall mixCallTracks(Recording recording, const std::function<void(std::string)>& log);
     void pipelineSucceeded(const PipelineRun& run, PipelineContext context);
     void pipelineFailed(const PipelineRun& run, std::exception_ptr error);
     void endProcessingJob(const platform::foundation::Uuid& id);
     PipelineContext processNote(const Recording& recording, const platform::foundation::Url& transcript,
-                                const AppConfig& config) const;
+                                const AppConfig& config, const RoutingConfig& routing) const;
 
     void saveConfig();
-    void saveRouting();
+    // Saves `routing` to routing.json; the copy kept of a file that did not read in full, if
+    // one was made. Throws what the save throws.
+    std::optional<std::filesystem::path> saveRouting();
+    // Remembers routing.json's bytes as they are now (none: no file), so that refreshRouting
+    // reads only what changed after this.
+    void noteRoutingOnDisk();
     // A settings file that did not load in full (`configLoss`) or a history that did not: each
     // is kept aside and replaced now, and the user told once in lastError.
     void replaceLossyFiles(const std::optional<std::string>& configLoss);
@@ -612,7 +663,11 @@ private:
     int tick_ = 0;
     AppConfig config_;
     RoutingConfig routing_;
+    std::optional<std::string> routingOnDisk_;  // see noteRoutingOnDisk
     std::optional<std::string> lastError_;
+    // The recording whose failure lastError tells of, while it does: the notice goes once that
+    // recording is filed (or its row deleted). Any other notice shown clears it.
+    std::optional<platform::foundation::Uuid> lastErrorAbout_;
     std::vector<SpeakerSuggestion> voiceSuggestions_;
     bool overlayVisible_ = false;
     int resumedFragmentCount_ = 0;
@@ -639,13 +694,26 @@ private:
         std::optional<platform::foundation::Url> systemTrack;
     };
     std::map<std::string, StitchedPieces> stitchedPieces_;
+    // What the mixing made of a call: the recording to process, and the capture files its
+    // aligned tracks now hold (gone once a run has filed it, as a stitched meeting's pieces).
+    struct MixedCall {
+        Recording recording;
+        StitchedPieces pieces;
+        bool mixed = false;
+    };
     std::shared_ptr<SpeakerProfileStore> speakerStore_;
     std::shared_ptr<AttributionStore> attributionStore_;
     RelaunchState relaunch_;
     std::optional<platform::foundation::Uuid> currentRecordID_;
     bool recordingIsCall_ = false;
-    // A start past its permission check whose capture is still being opened on a worker: no
-    // second start may begin meanwhile.
+    // The recording in progress was started by another program's use of the microphone (and
+    // ends when that use does); a recording started by hand or by its session runs until it is
+    // stopped.
+    bool startedByMicActivity_ = false;
+    // A call detected while a start was still on its way, joined once the capture runs.
+    std::optional<std::string> callToJoin_;
+    // A start asked for whose capture is not yet open (waiting for its task, or being opened on
+    // a worker): no second start may begin meanwhile.
     bool startingCapture_ = false;
     std::optional<platform::foundation::Date> deadAirSnoozeUntil_;
     std::optional<platform::foundation::Date> lastLiveTurnAt_;
@@ -682,6 +750,9 @@ private:
     void migrateOpenCommand();
     void detectVaultMirror();
     void pruneBackups();
+    // Removes, on a worker, the staged files that a filing of an earlier process left in the
+    // folders filing writes to (PersistStage::removeStaleStaging).
+    void removeStaleStaging();
     void recoverInterrupted();
     void resumeAfterRelaunch(const RelaunchState::Marker& marker);
     void quitWaitCheck(int checks, std::function<void()> completion);

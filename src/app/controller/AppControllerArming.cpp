@@ -35,7 +35,7 @@ void AppController::configureWatcher() {
 
 void AppController::handleMicActivation() {
     if (!config_.autoRecordOnMicActivation) return;
-    if (state_.isRecording()) return;
+    if (state_.isRecording() || recorder_ || startingCapture_) return;
     // A meeting is the call detector's to decide.
     const auto meetingApp = options_.runningMeetingApp ? options_.runningMeetingApp() : MeetingDetector::runningMeetingApp();
     if (meetingApp) return;
@@ -46,22 +46,33 @@ void AppController::handleMicActivation() {
             return;
     }
     startRecording(false, false);
+    startedByMicActivity_ = true;
 }
 
 void AppController::handleMicDeactivation() {
     // Not gated by the setting: a stopped watcher still reports, and a recording it started
-    // still ends with the microphone. A call ends with the call.
-    if (recordingIsCall_) return;
+    // still ends with the microphone. A call ends with the call, and a recording started by
+    // hand or by its session runs until it is stopped, whoever else uses the microphone.
+    if (recordingIsCall_ || !startedByMicActivity_) return;
     if (state_.isRecording()) stopRecordingAndProcess(false);
 }
 
 void AppController::handleCallStarted(const std::string& app) {
     if (!config_.autoRecordOnMicActivation) return;
-    if (state_.isRecording()) return;
+    // A recording in progress (or on its way) takes the call in, unless it is that call's own
+    // recording already (a resumed one among them).
+    const bool joining = recorder_ || startingCapture_;
+    if (joining ? recordingIsCall_ : state_.isRecording()) return;
     if (config_.consentMode == ConsentMode::twoParty) {
-        log("call detected: " + app + " \u2192 announcing for consent (two-party)");
+        log("call detected: " + app + " \u2192 announcing for consent (two-party)" +
+            (joining ? " to add it to the recording" : ""));
         publish(pendingCallApp_, std::optional<std::string>(app));
         if (auto* notifications = supervisionNotifier()) notifications->announceCall(app);
+        return;
+    }
+    if (joining) {
+        log("call detected: " + app + " \u2192 adding it to the recording in progress (one-party consent)");
+        joinCall(app);
         return;
     }
     log("call detected: " + app + " \u2192 auto-recording (one-party consent)");
@@ -84,10 +95,31 @@ void AppController::handleCallEnded() {
 
 void AppController::startPendingCallRecording() {
     if (!pendingCallApp_) return;
+    const std::string app = *pendingCallApp_;
     publish(pendingCallApp_, std::optional<std::string>());
+    if (recorder_ || startingCapture_) {
+        if (!recordingIsCall_) joinCall(app);
+        return;
+    }
     if (state_.isRecording()) return;
     recordingIsCall_ = true;
     startRecording(false, false);
+}
+
+void AppController::joinCall(const std::string& app) {
+    if (!recorder_) {
+        callToJoin_ = app;  // the capture on its way takes the call in once it runs
+        return;
+    }
+    const ActiveAppContext named = namedApp(app, now());
+    recorder_->setActiveApp(named);
+    markRow(currentRecordID_, [&](RecordingRecord& row) {
+        row.activeApp = app;
+        row.isCall = true;
+    });
+    refreshRecents();
+    // The call's other side, from now on: its track starts where the call joined.
+    if (!systemCapturer_ && currentRecordID_) maybeStartSystemAudio(capturesDir() / currentRecordID_->string());
 }
 
 }  // namespace mirelo

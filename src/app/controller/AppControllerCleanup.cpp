@@ -64,10 +64,13 @@ void AppController::cleanupCrashSafeCaptures(const std::optional<platform::found
         }
     if (!backup) return;
 
-    // The recording's own M4A audio (a call's mix) holds every track; the encode stage's
-    // archive holds only the CAF it encoded, so a call whose mix failed keeps system.caf.
-    const bool backupIsOwnAudio = sameFile(*backup, recording.audioURL);
-    const auto held = [&](const Url& capture) { return backupIsOwnAudio || sameFile(capture, recording.audioURL); };
+    // The recording's own M4A audio (a call's mix) holds every track, unless it is one of the
+    // tracks itself; the encode stage's archive holds only the CAF it encoded, so a call whose
+    // mix failed keeps system.caf.
+    const auto isTrack = [&](const std::optional<Url>& track) { return track && sameFile(*track, recording.audioURL); };
+    const bool backupHoldsAll = sameFile(*backup, recording.audioURL) && !isTrack(recording.micAudioURL) &&
+                                !isTrack(recording.systemAudioURL);
+    const auto held = [&](const Url& capture) { return backupHoldsAll || sameFile(capture, recording.audioURL); };
 
     int count = 0;
     std::vector<std::optional<Url>> captures{recording.audioURL, recording.micAudioURL, recording.systemAudioURL};

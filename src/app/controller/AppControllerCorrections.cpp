@@ -65,7 +65,9 @@ void AppController::reassignSpeaker(const std::string& recordingID, std::size_t 
 
     // A wrong match is undone, then the voice is taught under its right name.
     speakerStore().removeSample(label, recordingID);
-    speakerStore().enroll(name, speaker->embedding, false, speaker->clipPath, affiliation, recordingID);
+    // The meeting's clip path was read from attributions.json: the voice keeps a clip of its own.
+    const auto clip = speaker->clipPath ? speakerStore().sampleOf(*speaker->clipPath, name) : std::nullopt;
+    speakerStore().enroll(name, speaker->embedding, false, clip, affiliation, recordingID);
     rewriteSpeakerInNote(*attribution, label, name);
     renameAttributedSpeaker(recordingID, position, label, name);
     log("voices: reassigned '" + label + "' \u2192 '" + name + "' in meeting " + recordingID);

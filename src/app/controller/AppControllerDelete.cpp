@@ -1,13 +1,15 @@
-// Deleting a recording: its filed note and audio go to the Trash, its row leaves the history;
-// the capture folder (the local backup) only when asked.
+// Deleting a recording: its filed note and every audio copy it names go to the Trash, its row
+// leaves the history; the capture folder (the local backup) only when asked.
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <system_error>
 
 #include "app/controller/AppController.h"
 #include "app/controller/detail/FrontAlert.h"
+#include "core/stages/FiledAudio.h"
 #include "platform/foundation/Trash.h"
 
 namespace mirelo {
@@ -58,9 +60,14 @@ bool AppController::deleteRecording(const Uuid& id, bool includeBackup) {
     std::vector<std::string> trashed;
     if (row->documentPath && isFile(*row->documentPath)) {
         const fs::path note = *row->documentPath;
-        for (const char* extension : {".m4a", ".caf"}) {
-            const fs::path sibling = fs::path(note).replace_extension(extension);
-            if (!present(sibling)) continue;
+        // Whatever its extension: the audio the note names, and the row's own when it is a copy
+        // beside the note (a re-sort points the row there).
+        std::vector<fs::path> audio = FiledAudio::of(note);
+        if (row->audioPath && FiledAudio::beside(note, *row->audioPath)) {
+            const fs::path own = note.parent_path() / fs::path(*row->audioPath).filename();
+            if (present(own) && std::find(audio.begin(), audio.end(), own) == audio.end()) audio.push_back(own);
+        }
+        for (const fs::path& sibling : audio) {
             try {
                 Trash::trashItem(sibling, *options_.environment, now());
                 trashed.push_back(sibling.filename().string());
@@ -75,7 +82,7 @@ bool AppController::deleteRecording(const Uuid& id, bool includeBackup) {
             // The row stays, so the note is still listed and can be dealt with by hand.
             const auto error = std::current_exception();
             log("delete: couldn't move '" + row->title + "' to the Trash \u2014 " + describe(error));
-            setLastError("Couldn't delete: " + shortError(error));
+            noticeAbout(id, "Couldn't delete: " + shortError(error));
             refreshRecents();
             return false;
         }
@@ -91,6 +98,7 @@ bool AppController::deleteRecording(const Uuid& id, bool includeBackup) {
         }
     }
     history_.remove(id);
+    dropNoticeAbout(id);
     refreshRecents();
 
     std::string items;

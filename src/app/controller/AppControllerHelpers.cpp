@@ -57,9 +57,10 @@ bool AppController::explainSystemAudioPermissionIfNeeded() {
     alert.setIcon(QMessageBox::Information);
     alert.setText(QStringLiteral("Capture the other side of calls?"));
     alert.setInformativeText(QString::fromUtf8(
-        "To include what other participants say, macOS will ask permission to record this Mac's audio — a normal "
-        "Allow/Don't Allow dialog. No administrator access is needed.\n\nThis is optional. Without it, recordings "
-        "still capture your microphone (you, and the room); only the remote side of calls is left out."));
+        "To include what other participants say, Mirelo also records this computer's sound output, through your "
+        "desktop's sound server and under its permissions. No administrator access is needed.\n\nThis is optional. "
+        "Without it, recordings still capture your microphone (you, and the room); only the remote side of calls is "
+        "left out."));
     QPushButton* proceed = alert.addButton(QStringLiteral("Continue"), QMessageBox::AcceptRole);
     alert.addButton(QStringLiteral("Mic-Only for Now"), QMessageBox::RejectRole);
     alert.setDefaultButton(proceed);

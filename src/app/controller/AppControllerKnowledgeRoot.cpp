@@ -11,6 +11,7 @@ void AppController::followKnowledgeRoot(const AppConfig& previous) {
     if (root == Locations::expand(previous.destinations.knowledgeRoot, env)) return;
     // Read only: the next routing change is what saves routing.json under the new root.
     publish(routing_, RoutingStore(root, [this](std::string line) { log(line); }).loadOrSeed(false));
+    noteRoutingOnDisk();
 }
 
 }  // namespace mirelo

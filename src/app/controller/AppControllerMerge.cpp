@@ -9,6 +9,7 @@
 #include "app/controller/AppController.h"
 #include "core/audio/AudioMixer.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -71,8 +72,8 @@ void AppController::promptMerge(const std::vector<Uuid>& ids) {
         pieces.push_back("\u2022 " + piece.title + " \u2014 " +
                          platform::foundation::DateFormatter::format(piece.startedAt, "EEE h:mm a"));
     std::string text = joinedLines(pieces) + "\n\nThey will become one recording spanning " +
-                       std::to_string(wholeMinutes(outcome.span())) +
-                       " minutes, re-transcribed and re-filed as a single note. The originals move to the Trash.";
+                       platform::foundation::countText(wholeMinutes(outcome.span()), "minute", "minutes") +
+                       ", re-transcribed and re-filed as a single note. The originals move to the Trash.";
     if (!outcome.cautions.empty()) {
         std::vector<std::string> cautions;
         for (const auto& caution : outcome.cautions) cautions.push_back("\u26A0\uFE0E " + caution.message());
@@ -115,6 +116,14 @@ void AppController::mergeRecordings(const std::vector<Uuid>& ids) {
         row.namedFromWindow = firstRow->namedFromWindow;
         row.renamedByUser = firstRow->renamedByUser;
     }
+    // One call among the pieces makes the whole a call: its other side is transcribed as such,
+    // never as part of a room.
+    for (const auto& piece : outcome.ordered) {
+        const auto source = history_.record(piece.id);
+        if (!source) continue;
+        row.isCall = row.isCall || source->isCall;
+        if (!row.activeApp) row.activeApp = source->activeApp;
+    }
     row.status = RecordingRecord::Status::processing;
     row.captureDir = folder.string();
     history_.upsert(row);
@@ -135,23 +144,47 @@ void AppController::joinMergedAudio(Uuid id, MergePlan::Outcome outcome, std::ve
     beginProcessingJob(id, title);
     noteProcessingStage(id, joiningStage);
 
+    // Each piece's own tracks where its capture folder still holds them, so that the other
+    // side of every call stays a track of its own; else its audio, as the microphone's.
     const platform::foundation::Date origin = outcome.ordered.front().startedAt;
-    std::vector<AudioMixer::Placement> placements;
-    for (const auto& piece : outcome.ordered)
-        if (piece.audioPath)
-            placements.push_back({Url::fileURL(*piece.audioPath), piece.startedAt.secondsSince(origin)});
+    std::vector<AudioMixer::Placement> micPlacements;
+    std::vector<AudioMixer::Placement> systemPlacements;
+    for (const auto& piece : outcome.ordered) {
+        const double at = piece.startedAt.secondsSince(origin);
+        const auto source = history_.record(piece.id);
+        const CaptureTracks tracks = source && source->captureDir ? captureTracks(*source->captureDir) : CaptureTracks{};
+        if (tracks.mic) {
+            micPlacements.push_back({Url::fileURL(*tracks.mic), at});
+            if (tracks.system) systemPlacements.push_back({Url::fileURL(*tracks.system), at});
+        } else if (piece.audioPath) {
+            micPlacements.push_back({Url::fileURL(*piece.audioPath), at});
+        }
+    }
     const double span = outcome.span();
     log("merge: joining " + std::to_string(outcome.ordered.size()) + " recordings spanning " +
         std::to_string(wholeMinutes(span)) + "m into one");
 
-    const Url output = Url::fileURL(supportDir_ / "captures" / id.string() / "merged.m4a");
+    // With a system track the two are the meeting's tracks, named as a stitched meeting's are
+    // (where a retry finds them); processing mixes them.
+    const fs::path folder = supportDir_ / "captures" / id.string();
+    const Url micOutput = Url::fileURL(folder / (systemPlacements.empty() ? "merged.m4a" : "meeting-mic.m4a"));
+    const Url systemOutput = Url::fileURL(folder / "meeting-system.m4a");
+    struct Joined {
+        std::optional<Url> mic;
+        std::optional<Url> system;
+    };
     workers_.run(
-        [placements = std::move(placements), output, toLog = mixerLog()] {
-            return AudioMixer::assemble(placements, output, toLog);
+        [micPlacements = std::move(micPlacements), systemPlacements = std::move(systemPlacements), micOutput,
+         systemOutput, toLog = mixerLog()] {
+            Joined joined;
+            joined.mic = AudioMixer::assemble(micPlacements, micOutput, toLog);
+            if (joined.mic && !systemPlacements.empty())
+                joined.system = AudioMixer::assemble(systemPlacements, systemOutput, toLog);
+            return joined;
         },
         [this, id, origin, outcome = std::move(outcome), sources = std::move(sources)](
-            WorkerThreads::Outcome<std::optional<Url>> joined) mutable {
-            if (!joined.value || !*joined.value) {
+            WorkerThreads::Outcome<Joined> joined) mutable {
+            if (!joined.value || !joined.value->mic) {
                 log("merge: assembly FAILED \u2014 originals left alone");
                 setLastError("Could not join those recordings.");
                 markRow(id, [](RecordingRecord& failed) {
@@ -162,7 +195,7 @@ void AppController::joinMergedAudio(Uuid id, MergePlan::Outcome outcome, std::ve
                 refreshRecents();
                 return;
             }
-            const Url merged = **joined.value;
+            const Url merged = *joined.value->mic;
             for (const Uuid& source : sources) deleteRecording(source, false);
             markRow(id, [&](RecordingRecord& row) { row.audioPath = merged.path().string(); });
             refreshRecents();
@@ -175,6 +208,12 @@ void AppController::joinMergedAudio(Uuid id, MergePlan::Outcome outcome, std::ve
             recording.endedAt = outcome.ordered.back().finishedAt();
             recording.title = row ? row->title : "Merged recording";
             recording.isNote = false;
+            if (row && row->activeApp) recording.activeApp = namedApp(*row->activeApp, origin);
+            if (joined.value->system) {
+                recording.micAudioURL = merged;
+                recording.systemAudioURL = *joined.value->system;
+                recording.systemAudioStartOffset = 0;
+            }
             runPipeline(std::move(recording), id, std::nullopt, 0);
         });
 }

@@ -6,6 +6,7 @@
 #include "core/config/Locations.h"
 #include "core/overlay/PassageIndex.h"
 #include "platform/foundation/DetachedTask.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -57,7 +58,10 @@ void AppController::startOverlay() {
             [guard, self = this, root, engine = std::weak_ptr<OverlayEngine>(overlayEngine_)] {
                 auto index = PassageIndex::vault(root, PassageIndex::Limits::defaults());
                 MainThread::post(guard, [self, root, engine, index] {
-                    self->log("overlay: indexed " + std::to_string(index->count()) + " passages from " + root.string());
+                    self->log("overlay: indexed " +
+                              platform::foundation::countText(static_cast<std::int64_t>(index->count()), "passage",
+                                                              "passages") +
+                              " from " + root.string());
                     // An engine dropped meanwhile has no use for it.
                     if (auto current = engine.lock()) current->attach(index);
                 });

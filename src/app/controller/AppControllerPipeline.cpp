@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/controller/AppController.h"
+#include "core/audio/AudioLevel.h"
+#include "core/audio/AudioPeak.h"
 #include "core/config/Locations.h"
 #include "core/config/RoutingStore.h"
 #include "core/pipeline/PipelineError.h"
@@ -29,6 +31,20 @@ using platform::foundation::Uuid;
 namespace {
 
 constexpr const char* startingStage = "Starting";
+
+// A recording no capture measured (a retry, a recovery, an import, a merge) whose every track
+// reads as silence: nothing in it can be transcribed. A track that cannot be read says nothing
+// either way, so the run goes on and reports what it finds.
+bool heardNothing(const Recording& recording) {
+    if (recording.isNote || recording.peakLevel) return false;
+    std::vector<Url> tracks{recording.audioURL};
+    for (const auto& track : {recording.micAudioURL, recording.systemAudioURL})
+        if (track && std::find(tracks.begin(), tracks.end(), *track) == tracks.end()) tracks.push_back(*track);
+    return std::all_of(tracks.begin(), tracks.end(), [](const Url& track) {
+        const auto peak = AudioPeak::of(track, AudioLevel::silencePeakThreshold);
+        return peak && AudioLevel::isSilent(*peak);
+    });
+}
 
 }  // namespace
 
@@ -67,6 +83,7 @@ struct AppController::PipelineRun {
     Uuid jobID;
     std::string title;
     AppConfig config;
+    RoutingConfig routing;  // as routing.json said when the run was asked for
     std::optional<Url> seedTranscript;
     Recording recording;
     std::shared_ptr<const PipelineEngine> engine;
@@ -76,6 +93,7 @@ struct AppController::PipelineRun {
 
 void AppController::runPipeline(Recording recording, std::optional<Uuid> recordID, std::optional<Url> seedTranscript,
                                 int retryAttempt) {
+    refreshRouting();  // a hand edit of routing.json holds for this filing
     AppConfig config = config_;
     const auto row = recordID ? history_.record(*recordID) : std::nullopt;
     const bool roomMode = config.micRecordsARoom && !(row && row->isCall);
@@ -106,6 +124,7 @@ void AppController::runPipeline(Recording recording, std::optional<Uuid> recordI
         },
         options_.stageTimeoutWait, *options_.environment);
     run->config = std::move(config);
+    run->routing = routing_;
     // The note names the recording it was made from: for a history row that is the row (and
     // its capture folder), not the id a capture or a rebuild happened to give the recording,
     // so a retry re-files the same recording instead of filing a second one beside it.
@@ -115,6 +134,15 @@ void AppController::runPipeline(Recording recording, std::optional<Uuid> recordI
     if (row && row->silent == true) recording.title = row->title;
     run->recording = std::move(recording);
     MainThread::post(this, [this, run] { runPipelineTask(run); });
+}
+
+void AppController::noticeAbout(const std::optional<Uuid>& recordID, std::string text) {
+    setLastError(std::move(text));
+    lastErrorAbout_ = recordID;
+}
+
+void AppController::dropNoticeAbout(const Uuid& recordID) {
+    if (lastErrorAbout_ == recordID) setLastError(std::nullopt);
 }
 
 void AppController::beginProcessingJob(const Uuid& id, const std::string& title) {
@@ -141,6 +169,32 @@ void AppController::endProcessingJob(const Uuid& id) {
 
 void AppController::runPipelineTask(std::shared_ptr<const PipelineRun> run) {
     beginProcessingJob(run->jobID, run->title);
+    if (run->seedTranscript || !needsCallMix(run->recording)) {
+        runStagesTask(std::move(run));
+        return;
+    }
+    workers_.run([recording = run->recording, toLog = mixerLog()] { return mixCallTracks(recording, toLog); },
+                 [this, run](WorkerThreads::Outcome<MixedCall> outcome) {
+                     auto next = std::make_shared<PipelineRun>(*run);
+                     if (outcome.value) {
+                         MixedCall& made = *outcome.value;
+                         next->recording = std::move(made.recording);
+                         // The capture files the aligned tracks hold go once the call is filed.
+                         if (!made.pieces.mic.empty() || !made.pieces.system.empty()) {
+                             auto& held = stitchedPieces_[next->recording.micAudioURL->path().string()];
+                             held.mic.insert(held.mic.end(), made.pieces.mic.begin(), made.pieces.mic.end());
+                             held.system.insert(held.system.end(), made.pieces.system.begin(), made.pieces.system.end());
+                             if (made.pieces.systemTrack) held.systemTrack = made.pieces.systemTrack;
+                         }
+                         const std::string audio = next->recording.audioURL.path().string();
+                         markRow(run->recordID, [&](RecordingRecord& row) { row.audioPath = audio; });
+                         if (made.mixed) log("call: mixed your mic + the other participants for transcription");
+                     }
+                     runStagesTask(std::move(next));
+                 });
+}
+
+void AppController::runStagesTask(std::shared_ptr<const PipelineRun> run) {
     std::optional<std::string> forced;
     if (!run->seedTranscript) {
         // The session that counted the recording files it, even when the session's end is
@@ -148,30 +202,40 @@ void AppController::runPipelineTask(std::shared_ptr<const PipelineRun> run) {
         forced = sessions_->destinationFor(run->recordID);
         if (!forced) forced = sessions_->remoteDestination(run->recordID);
     }
-    workers_.run([this, run, forced] { return runStages(*run, forced); },
-                 [this, run](WorkerThreads::Outcome<PipelineContext> outcome) {
-                     if (outcome.error)
-                         pipelineFailed(*run, outcome.error);
-                     else
-                         pipelineSucceeded(*run, std::move(*outcome.value));
-                 });
+    workers_.run(
+        [this, run, forced]() -> std::optional<PipelineContext> {
+            if (!run->seedTranscript && heardNothing(run->recording)) return std::nullopt;
+            return runStages(*run, forced);
+        },
+        [this, run](WorkerThreads::Outcome<std::optional<PipelineContext>> outcome) {
+            if (outcome.error) {
+                pipelineFailed(*run, outcome.error);
+            } else if (!*outcome.value) {
+                // Said as the stop of such a capture says it; nothing is filed.
+                discardEmptyCapture(run->recordID);
+                reconcileIfRemote(run->recordID);
+                endProcessingJob(run->jobID);
+            } else {
+                pipelineSucceeded(*run, std::move(**outcome.value));
+            }
+        });
 }
 
 // On the worker: reads only what the run fixed and the controller's settings-free services.
 PipelineContext AppController::runStages(const PipelineRun& run, const std::optional<std::string>& forced) const {
     ensureOllamaRunning(run.config);
-    if (run.seedTranscript) return processNote(run.recording, *run.seedTranscript, run.config);
+    if (run.seedTranscript) return processNote(run.recording, *run.seedTranscript, run.config, run.routing);
     return run.engine->process(run.recording, std::nullopt, forced);
 }
 
 PipelineContext AppController::processNote(const Recording& recording, const Url& transcript,
-                                           const AppConfig& config) const {
+                                           const AppConfig& config, const RoutingConfig& routing) const {
     // A typed note is filed by classification and persist only, never into a session's folder.
     PipelineContext context;
     context.recording = recording;
     context.transcriptURL = transcript;
     context.scratchDir = transcript.deletingLastPathComponent();
-    classifyStage(config, makeChatModel(config))->run(context, {});
+    classifyStage(config, makeChatModel(config), routing)->run(context, {});
     PersistStage(Locations::expand(config.destinations.knowledgeRoot, *options_.environment), config.ollama.model,
                  false, config.destinations.resolvedVaultMirror())
         .run(context, {});
@@ -212,6 +276,7 @@ void AppController::pipelineSucceeded(const PipelineRun& run, PipelineContext co
         row.destination = context.routing ? std::optional<std::string>(context.routing->destination) : std::nullopt;
         row.errorText.reset();
     });
+    if (run.recordID) dropNoticeAbout(*run.recordID);
     sessions_->noteActivity(run.recordID);
     cleanupCrashSafeCaptures(run.recordID, context);
     harvestVoiceSuggestions(context, run.recordID);
@@ -240,7 +305,7 @@ void AppController::pipelineFailed(const PipelineRun& run, std::exception_ptr er
         endProcessingJob(run.jobID);
         return;
     }
-    setLastError("Processing failed: " + shortError(error));
+    noticeAbout(run.recordID, "Processing failed: " + shortError(error));
     const std::string description = describe(error);
     log("pipeline: FAILED — " + description);
     markRow(run.recordID, [&](RecordingRecord& row) {
@@ -274,7 +339,7 @@ std::vector<std::shared_ptr<PipelineStage>> AppController::nativeStages(const Ap
                                                            Log::write(line);
                                                    }));
     stages.push_back(std::make_shared<SummarizeStage>(model));
-    stages.push_back(classifyStage(config, model));
+    stages.push_back(classifyStage(config, model, routing_));
     stages.push_back(std::make_shared<PersistStage>(Locations::expand(config.destinations.knowledgeRoot, *options_.environment),
                                                     config.ollama.model, true,
                                                     config.destinations.resolvedVaultMirror()));
@@ -282,10 +347,11 @@ std::vector<std::shared_ptr<PipelineStage>> AppController::nativeStages(const Ap
 }
 
 std::shared_ptr<ClassifyStage> AppController::classifyStage(const AppConfig& config,
-                                                            std::shared_ptr<const ChatModel> model) const {
+                                                            std::shared_ptr<const ChatModel> model,
+                                                            const RoutingConfig& routing) const {
     const std::filesystem::path root = Locations::expand(config.destinations.knowledgeRoot, *options_.environment);
-    return std::make_shared<ClassifyStage>(std::move(model), root, routing_,
-                                           RoutingStore(root).effectiveDestinations(routing_),
+    return std::make_shared<ClassifyStage>(std::move(model), root, routing,
+                                           RoutingStore(root).effectiveDestinations(routing),
                                            std::make_shared<ProcessCommandRunner>(*options_.environment));
 }
 
@@ -306,7 +372,7 @@ bool AppController::hasLanguageModel(const AppConfig& config) {
 
 std::string AppController::llmStatus() const {
     if (config_.llmProvider == LLMProvider::ollama) return "Ollama (" + config_.ollama.model + ")";
-    if (FoundationModelsChatModel::isAvailable()) return "On-device (Apple Intelligence)";
+    if (FoundationModelsChatModel::isAvailable()) return "On-device (the system's language model)";
     if (!MLXChatModel::isAvailable())
         return "Built-in summarizer (rough titles; the built-in language model does not run on Linux)";
     const auto reason = FoundationModelsChatModel::unavailableReason();

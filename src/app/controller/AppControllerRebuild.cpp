@@ -37,24 +37,31 @@ Recording AppController::rebuildRecording(const RecordingRecord& row, const Url&
     if (!row.captureDir) return recording;
 
     // The stitched tracks of a recording carried across a switch or a relaunch come first.
-    const fs::path dir(*row.captureDir);
-    const auto pick = [&](const char* stitched, const char* raw) {
-        std::error_code error;
-        return fs::exists(dir / stitched, error) ? dir / stitched : dir / raw;
-    };
-    const fs::path mic = pick("meeting-mic.m4a", "audio.caf");
-    const fs::path system = pick("meeting-system.m4a", "system.caf");
-    std::error_code error;
-    if (!fs::exists(mic, error)) return recording;
-    recording.micAudioURL = Url::fileURL(mic);
-    std::string line = "recovery: reprocessing from " + mic.filename().string();
-    if (fs::exists(system, error)) {
-        recording.systemAudioURL = Url::fileURL(system);
+    const CaptureTracks tracks = captureTracks(*row.captureDir);
+    if (!tracks.mic) return recording;
+    recording.micAudioURL = Url::fileURL(*tracks.mic);
+    std::string line = "recovery: reprocessing from " + tracks.mic->filename().string();
+    if (tracks.system) {
+        recording.systemAudioURL = Url::fileURL(*tracks.system);
         recording.systemAudioStartOffset = 0.0;
-        line += " + " + system.filename().string();
+        line += " + " + tracks.system->filename().string();
     }
     log(line);
     return recording;
+}
+
+AppController::CaptureTracks AppController::captureTracks(const fs::path& folder) {
+    const auto pick = [&](const char* stitched, const char* raw) -> std::optional<fs::path> {
+        for (const char* name : {stitched, raw}) {
+            std::error_code error;
+            if (fs::exists(folder / name, error)) return folder / name;
+        }
+        return std::nullopt;
+    };
+    CaptureTracks tracks;
+    tracks.mic = pick("meeting-mic.m4a", "audio.caf");
+    if (tracks.mic) tracks.system = pick("meeting-system.m4a", "system.caf");
+    return tracks;
 }
 
 }  // namespace mirelo

@@ -107,6 +107,9 @@ void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
             CarriedFragment fragment;
             fragment.startedAt = row.recordedAt;
             fragment.micAudioURL = Url::fileURL(mic);
+            fragment.title = row.title;
+            fragment.activeApp = row.activeApp;
+            fragment.isCall = row.isCall;
             std::error_code error;
             if (fs::exists(folder / "system.caf", error)) {
                 fragment.systemAudioURL = Url::fileURL(folder / "system.caf");
@@ -129,6 +132,7 @@ void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
     log("relaunch: resuming '" + marker.title + "' with " + std::to_string(count) + " fragment(s) carried");
     recordingIsCall_ = marker.isCall;
     startRecording(false, true);
+    startedByMicActivity_ = marker.startedByMicActivity;
 }
 
 void AppController::prepareForRelaunch(std::function<void()> completion) {

@@ -8,12 +8,16 @@
 
 #include "app/controller/AppController.h"
 #include "app/controller/detail/FrontAlert.h"
+#include "app/support/ViewStyle.h"
 
 namespace mirelo {
 
 using platform::foundation::Uuid;
 
 namespace {
+
+// How many average characters of a title the field shows at least.
+constexpr int titleCharacters = 40;
 
 // White space and line breaks off both ends.
 std::string trimmed(const QString& text) { return text.trimmed().toStdString(); }
@@ -31,7 +35,9 @@ void AppController::promptRename(const Uuid& id) {
     alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     alert.setDefaultButton(renameButton);
     auto* field = new QLineEdit(QString::fromStdString(row->title), &alert);
-    field->setFixedSize(288, 24);
+    // 288 by 24 at the desktop's usual font; as much more as a larger font needs for a title.
+    field->setFixedSize(QSize(288, 24).expandedTo(field->minimumSizeHint()));
+    ViewStyle::reserveCharacters(*field, titleCharacters);
     field->selectAll();
     // Below the texts and above the buttons, where an alert's accessory sits.
     if (auto* grid = qobject_cast<QGridLayout*>(alert.layout())) {

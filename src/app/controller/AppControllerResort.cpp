@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -11,11 +12,15 @@
 #include "app/controller/detail/FrontAlert.h"
 #include "core/config/Locations.h"
 #include "core/config/RoutingStore.h"
+#include "core/stages/FiledAudio.h"
 #include "core/stages/PersistStage.h"
+#include "platform/foundation/CountText.h"
+#include "platform/foundation/FileIO.h"
 
 namespace mirelo {
 
 namespace fs = std::filesystem;
+using platform::foundation::FileIO;
 using platform::foundation::Url;
 using platform::foundation::Uuid;
 
@@ -69,6 +74,21 @@ void moveWithoutReplacing(const fs::path& source, const fs::path& target) {
     }
 }
 
+// A note filed again under a number names its audio copy by its new name, so the viewer, a
+// delete and the next re-sort find it. A note that cannot be rewritten keeps its text.
+void renameNamedAudio(const fs::path& note, const std::vector<fs::path>& before, const std::vector<fs::path>& after) {
+    try {
+        const std::string text = FileIO::read(note);
+        const auto named = FiledAudio::audioFileName(text);
+        for (std::size_t i = 0; named && i < before.size(); ++i)
+            if (before[i].filename() == *named) {
+                FileIO::writeAtomically(note, PersistStage::setFrontmatterKey(text, "audio_file", after[i].filename().string()));
+                return;
+            }
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace
 
 std::filesystem::path AppController::knowledgeRoot() const {
@@ -110,7 +130,8 @@ void AppController::resortTelling(const Uuid& id, std::function<void(const std::
     context.transcriptURL = note;
     context.scratchDir = note.deletingLastPathComponent();
 
-    auto stage = classifyStage(config_, makeChatModel(config_));
+    refreshRouting();  // a hand edit of routing.json holds for this re-sort
+    auto stage = classifyStage(config_, makeChatModel(config_), routing_);
     workers_.run(
         [stage, context]() mutable {
             stage->run(context, {});
@@ -136,30 +157,38 @@ std::optional<std::string> AppController::fileResorted(const RecordingRecord& ro
     const fs::path target = root / destination;
     if (standardized(note.parent_path()) == standardized(target)) return "the sorting rules still choose that folder";
 
-    const fs::path audio = fs::path(note).replace_extension(".m4a");
-    const bool hasAudio = occupied(audio) && audio != note;
+    // Every audio copy the note names moves with it, whatever its extension.
+    const std::vector<fs::path> audio = FiledAudio::of(note);
     fs::path newNote;
-    fs::path newAudio;
+    std::vector<fs::path> newAudio;
+    int number = 1;
     try {
         fs::create_directories(target);
-        // One number for note and audio copy, so they keep their shared name.
-        for (int number = 1;; ++number) {
+        // One number for the note and its audio copies, so they keep their shared names.
+        for (;; ++number) {
             newNote = target / numbered(note.filename(), number);
-            newAudio = target / numbered(audio.filename(), number);
-            if (!occupied(newNote) && !(hasAudio && occupied(newAudio))) break;
+            newAudio.clear();
+            for (const fs::path& copy : audio) newAudio.push_back(target / numbered(copy.filename(), number));
+            if (!occupied(newNote) && std::none_of(newAudio.begin(), newAudio.end(), occupied)) break;
         }
         moveWithoutReplacing(note, newNote);
     } catch (...) {
         log(failed + describe(std::current_exception()));
         return "moving it failed (" + shortError(std::current_exception()) + ")";
     }
-    if (hasAudio) {
+    for (std::size_t moved = 0; moved < audio.size(); ++moved) {
         try {
-            moveWithoutReplacing(audio, newAudio);
+            moveWithoutReplacing(audio[moved], newAudio[moved]);
         } catch (...) {
             log(failed + describe(std::current_exception()));
             const std::string why = "its audio copy could not be moved (" + shortError(std::current_exception()) + ")";
-            // Note and audio stay together: the note goes back, or the row follows it.
+            // Note and audio stay together: everything goes back, or the row follows the note.
+            for (std::size_t back = moved; back-- > 0;) {
+                try {
+                    moveWithoutReplacing(newAudio[back], audio[back]);
+                } catch (...) {
+                }
+            }
             try {
                 moveWithoutReplacing(newNote, note);
             } catch (...) {
@@ -169,10 +198,16 @@ std::optional<std::string> AppController::fileResorted(const RecordingRecord& ro
             return why;
         }
     }
+    if (number > 1) renameNamedAudio(newNote, audio, newAudio);
 
+    // The row's audio follows when it was one of the copies, else it names the first copy moved.
+    std::optional<std::string> movedAudio;
+    for (std::size_t i = 0; i < audio.size(); ++i)
+        if (row.audioPath && fs::path(*row.audioPath) == audio[i]) movedAudio = newAudio[i].string();
+    if (!movedAudio && !newAudio.empty()) movedAudio = newAudio.front().string();
     markRow(row.id, [&](RecordingRecord& current) {
         current.documentPath = newNote.string();
-        current.audioPath = hasAudio ? std::optional<std::string>(newAudio.string()) : row.audioPath;
+        current.audioPath = movedAudio ? movedAudio : row.audioPath;
         current.destination = destination;
     });
     log("resort: " + row.title + " \u2192 " + destination);
@@ -191,8 +226,9 @@ void AppController::resortAll() {
     for (const auto& row : history_.records())
         if (row.status == RecordingRecord::Status::completed && row.documentPath) batch->ids.push_back(row.id);
     if (batch->ids.empty()) return;
-    const std::string count = std::to_string(batch->ids.size());
-    if (!confirm("Re-sort " + count + " recordings?",
+    const std::string count = platform::foundation::countText(static_cast<std::int64_t>(batch->ids.size()),
+                                                              "recording", "recordings");
+    if (!confirm("Re-sort " + count + "?",
                  "Mirelo will re-run the current sorting rules and move any recordings whose destination changed. "
                  "This moves files within your knowledge vault."))
         return;
@@ -211,7 +247,11 @@ void AppController::resortNext(std::shared_ptr<ResortBatch> batch) {
     const std::string moved = std::to_string(batch->moved);
     const std::string count = std::to_string(batch->ids.size());
     log("resort: batch moved " + moved + "/" + count);
-    detail::informInFront("Re-sort complete", "Moved " + moved + " of " + count + " recordings.");
+    detail::informInFront("Re-sort complete",
+                          "Moved " + moved + " of " +
+                              platform::foundation::countText(static_cast<std::int64_t>(batch->ids.size()),
+                                                              "recording", "recordings") +
+                              ".");
 }
 
 void AppController::retry(const Uuid& id) {

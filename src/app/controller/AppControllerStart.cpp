@@ -1,6 +1,7 @@
 // Recording start: permission, input choice, a new capture folder, the history row, the
 // relaunch marker, the level timer, the title and the system audio.
 #include <algorithm>
+#include <utility>
 
 #include "app/capture/ActiveAppProvider.h"
 #include "app/capture/AudioInputDevices.h"
@@ -11,6 +12,7 @@
 
 namespace mirelo {
 
+using platform::foundation::Date;
 using platform::foundation::Url;
 using platform::foundation::Uuid;
 
@@ -27,10 +29,13 @@ struct AppController::CaptureLaunch {
 };
 
 void AppController::startRecording(bool isRecovery, bool continuing) {
-    if (recorder_) return;
+    // A second start while one is on its way changes nothing: the resumption of a carried
+    // meeting keeps its pieces when a call detected meanwhile asks for a start as well.
+    if (recorder_ || startingCapture_) return;
     if (!isRecovery && !continuing) {
         deadInputUIDs_.clear();
         pendingRecoveryDevice_.reset();
+        startedByMicActivity_ = false;  // its trigger says so after this call
         // Held pieces of an earlier meeting are never thrown away unstitched.
         fileHeldFragments();
     }
@@ -38,6 +43,7 @@ void AppController::startRecording(bool isRecovery, bool continuing) {
     publish(micSilentWhileCallAudible_, false);
     lastLiveTurnAt_.reset();
     liveStallWarned_ = false;
+    startingCapture_ = true;
     MainThread::post(this, [this, isRecovery] { beginCapture(isRecovery); });
 }
 
@@ -48,8 +54,10 @@ void AppController::beginCapture(bool isRecovery) {
         giveUpStart();
         return;
     }
-    if (recorder_ || startingCapture_) return;  // another start got there first
-    startingCapture_ = true;
+    if (recorder_) {  // another start got there first
+        startingCapture_ = false;
+        return;
+    }
 
     std::optional<AudioInputDevice> pending = std::move(pendingRecoveryDevice_);
     pendingRecoveryDevice_.reset();
@@ -126,13 +134,7 @@ void AppController::finishCapture(CaptureLaunch launch) {
     // A call is of its meeting app, whichever window has the focus (Mirelo's own popover,
     // where the call's recording may have been started): the title and the note name it.
     if (recordingIsCall_ && launch.callApp) {
-        frontmost.appName = launch.callApp;
-        frontmost.bundleID.reset();
-        for (const MeetingApp& app : MeetingDetector::meetingApps)
-            if (app.displayName == *launch.callApp) {
-                frontmost.bundleID = std::string(app.bundleIDPrefix);
-                break;
-            }
+        frontmost = namedApp(*launch.callApp, frontmost.capturedAt);
         recorder_->setActiveApp(frontmost);
     }
     const auto startedAt = now();
@@ -170,15 +172,32 @@ void AppController::finishCapture(CaptureLaunch launch) {
     history_.upsert(row);
     refreshRecents();
 
-    relaunch_.writeMarker(RelaunchState::Marker{startedAt, title, recordingIsCall_, startedAt});
+    relaunch_.writeMarker(RelaunchState::Marker{startedAt, title, recordingIsCall_, startedAt, startedByMicActivity_});
     log("startRecording: capturing into " + launch.folder.string());
     startLiveTranscript(recorder_, title, startedAt, windowTitles);
     maybeStartSystemAudio(launch.folder);
+    if (auto app = std::exchange(callToJoin_, std::nullopt)) joinCall(*app);
+}
+
+ActiveAppContext AppController::namedApp(const std::string& name, Date at) {
+    ActiveAppContext app;
+    app.appName = name;
+    app.capturedAt = at;
+    for (const MeetingApp& meeting : MeetingDetector::meetingApps)
+        if (meeting.displayName == name) {
+            app.bundleID = std::string(meeting.bundleIDPrefix);
+            break;
+        }
+    return app;
 }
 
 void AppController::giveUpStart() {
-    // A call start that gave up must not mark the next recording as a call.
+    // A call start that gave up must not mark the next recording as a call, nor a start by
+    // microphone activity the next one as started so.
+    startingCapture_ = false;
     recordingIsCall_ = false;
+    startedByMicActivity_ = false;
+    callToJoin_.reset();
     applyArmState();
 }
 

@@ -1,10 +1,12 @@
 // Start-up: the one-time settings migrations, the detectors armed, the interrupted recording
 // recovered, the running session restored, the inbox and remote-session watches, old captures
-// pruned and the call notification's action installed.
+// pruned, what a filing cut short left behind removed and the call notification's action
+// installed.
 #include <QPointer>
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "app/capture/AudioInputDevices.h"
 #include "app/controller/AppController.h"
@@ -13,6 +15,11 @@
 #include "core/audio/InputSelection.h"
 #include "core/config/Locations.h"
 #include "core/config/ObsidianVault.h"
+#include "core/config/RoutingStore.h"
+#include "core/stages/PersistStage.h"
+#include "engine/support/Log.h"
+#include "platform/foundation/CountText.h"
+#include "platform/foundation/ProcessStart.h"
 
 namespace mirelo {
 
@@ -57,6 +64,7 @@ void AppController::startUp() {
     startDeviceWatcher();
     startRemoteSessionWatch();
     pruneBackups();
+    removeStaleStaging();
     checkForUpdatesQuietly();
 
     if (options_.notifier) {
@@ -66,6 +74,37 @@ void AppController::startUp() {
         };
         options_.notifier->configure();
     }
+}
+
+void AppController::removeStaleStaging() {
+    const auto started = platform::foundation::ProcessStart::time();
+    if (!started) return;
+    // The folders filing writes to: the fallback, every destination and session folder of the
+    // routing settings, and every folder a recording was filed into.
+    const fs::path root = knowledgeRoot();
+    std::vector<std::string> destinations{std::string(PersistStage::fallbackDestination), routing_.fallback};
+    for (const auto& session : routing_.sessions)
+        if (session.destination) destinations.push_back(*session.destination);
+    std::set<fs::path> folders;
+    for (const auto& row : history_.records()) {
+        if (row.documentPath) folders.insert(fs::path(*row.documentPath).parent_path());
+        if (row.destination) destinations.push_back(*row.destination);
+    }
+    workers_.run(
+        [root, routing = routing_, destinations, folders, before = *started, sink = options_.log]() mutable {
+            for (const auto& destination : RoutingStore(root).effectiveDestinations(routing))
+                destinations.push_back(destination.path);
+            for (const auto& destination : destinations)
+                if (!PersistStage::destinationRefusal(root, destination)) folders.insert(root / destination);
+            const auto log = [sink](const std::string& line) {
+                if (sink)
+                    sink(line);
+                else
+                    Log::write(line);
+            };
+            for (const auto& folder : folders) PersistStage::removeStaleStaging(folder, before, log);
+        },
+        [](auto) {});
 }
 
 void AppController::migrateInputPrefs() {
@@ -222,7 +261,8 @@ void AppController::pruneBackups() {
         ++pruned;
     }
     if (pruned > 0)
-        log("backups: pruned " + std::to_string(pruned) + " recording(s) older than " + std::to_string(days) + " days");
+        log("backups: pruned " + std::to_string(pruned) + " recording(s) older than " +
+            platform::foundation::countText(days, "day", "days"));
 }
 
 }  // namespace mirelo

@@ -44,6 +44,9 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
     if (deadMicWarning_ && lastError_ == deadMicWarning_) setLastError(std::nullopt);
     deadMicWarning_.reset();
     recordingIsCall_ = false;
+    callToJoin_.reset();
+    // A piece carried to the next one keeps how the recording began; a final stop ends it.
+    if (!carryForward) startedByMicActivity_ = false;
 
     HandOff handOff;
     handOff.capturer = std::move(systemCapturer_);
@@ -68,7 +71,7 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
 
 void AppController::afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff) {
     if (outcome.error) {
-        setLastError("Recording could not be saved: " + shortError(outcome.error));
+        noticeAbout(handOff.recordID, "Recording could not be saved: " + shortError(outcome.error));
         const std::string description = describe(outcome.error);
         markRow(handOff.recordID, [&](RecordingRecord& row) {
             row.status = RecordingRecord::Status::failed;
@@ -126,10 +129,16 @@ void AppController::carryPiece(HandOff handOff) {
     fragment.micAudioURL = recording.micAudioURL.value_or(recording.audioURL);
     fragment.systemAudioURL = recording.systemAudioURL;
     fragment.systemAudioStartOffset = recording.systemAudioStartOffset;
+    // The piece has no row of its own: the meeting gets one when it finally stops. What the row
+    // said goes with the piece, should it be filed on its own.
+    if (const auto row = handOff.recordID ? history_.record(*handOff.recordID) : std::nullopt) {
+        fragment.title = row->title;
+        fragment.activeApp = row->activeApp;
+        fragment.isCall = row->isCall;
+    }
     auto fragments = carriedFragments_;
     fragments.push_back(fragment);
     setCarriedFragments(std::move(fragments));
-    // The piece has no row of its own: the meeting gets one when it finally stops.
     if (handOff.recordID) history_.remove(*handOff.recordID);
     refreshRecents();
     const double seconds = recording.endedAt ? recording.endedAt->secondsSince(recording.startedAt) : 0;
@@ -140,7 +149,7 @@ void AppController::carryPiece(HandOff handOff) {
 void AppController::finishMeeting(HandOff handOff) {
     handOff.fragmentsCarried = carriedFragments_.size();
     if (handOff.fragmentsCarried == 0) {
-        mixCall(std::move(handOff));
+        processOrDiscard(std::move(handOff));
         return;
     }
     Recording recording = handOff.recording;
@@ -148,28 +157,8 @@ void AppController::finishMeeting(HandOff handOff) {
     stitchCarriedFragments(std::move(recording), recordID,
                            [this, handOff = std::move(handOff)](Recording stitched) mutable {
                                handOff.recording = std::move(stitched);
-                               mixCall(std::move(handOff));
+                               processOrDiscard(std::move(handOff));
                            });
-}
-
-void AppController::mixCall(HandOff handOff) {
-    if (!handOff.systemFile || !handOff.recording.micAudioURL) {
-        processOrDiscard(std::move(handOff));
-        return;
-    }
-    const Url mic = *handOff.recording.micAudioURL;
-    const Url system = handOff.recording.systemAudioURL.value_or(*handOff.systemFile);
-    const Url output = mic.deletingLastPathComponent().appending("call-mixed.m4a");
-    workers_.run([mic, system, output, toLog = mixerLog()] { return AudioMixer::mix({mic, system}, output, toLog); },
-                 [this, handOff = std::move(handOff)](WorkerThreads::Outcome<std::optional<Url>> mixed) mutable {
-                     if (mixed.value && *mixed.value) {
-                         const Url file = **mixed.value;
-                         handOff.recording.audioURL = file;
-                         markRow(handOff.recordID, [&](RecordingRecord& row) { row.audioPath = file.path().string(); });
-                         log("call: mixed your mic + the other participants for transcription");
-                     }
-                     processOrDiscard(std::move(handOff));
-                 });
 }
 
 std::function<void(std::string)> AppController::mixerLog() const {
@@ -182,18 +171,25 @@ std::function<void(std::string)> AppController::mixerLog() const {
     };
 }
 
+// A call's two tracks are mixed on the way to the stages (runPipelineTask), as every other
+// path that files one has them mixed.
 void AppController::processOrDiscard(HandOff handOff) {
     if (handOff.silent && !handOff.systemFile && !handOff.recording.systemAudioURL && handOff.fragmentsCarried == 0) {
-        log("empty capture: mic silent and no system audio — nothing to transcribe");
-        markRow(handOff.recordID, [](RecordingRecord& row) {
-            row.status = RecordingRecord::Status::failed;
-            row.errorText = "Nothing was recorded — the mic read silence and no system audio was captured.";
-        });
-        refreshRecents();
-        applyArmState();
+        discardEmptyCapture(handOff.recordID);
         return;
     }
     runPipeline(std::move(handOff.recording), handOff.recordID, std::nullopt, 0);
+}
+
+void AppController::discardEmptyCapture(const std::optional<Uuid>& recordID) {
+    log("empty capture: mic silent and no system audio — nothing to transcribe");
+    markRow(recordID, [](RecordingRecord& row) {
+        row.status = RecordingRecord::Status::failed;
+        row.silent = true;
+        row.errorText = "Nothing was recorded — the mic read silence and no system audio was captured.";
+    });
+    refreshRecents();
+    applyArmState();
 }
 
 void AppController::stitchCarriedFragments(Recording recording, std::optional<Uuid> recordID,
@@ -251,14 +247,10 @@ void AppController::stitch(std::vector<CarriedFragment> taken, Recording recordi
                 // The earlier pieces stay reachable: each becomes a failed row that can be retried.
                 const auto meeting = recordID ? history_.record(*recordID) : std::nullopt;
                 for (const auto& fragment : taken) {
-                    RecordingRecord row;
-                    row.id = Uuid::random();
-                    row.title = meeting ? meeting->title : recording.title.value_or("Recording");
-                    row.recordedAt = fragment.startedAt;
-                    row.isCall = meeting && meeting->isCall;
+                    // Each piece as its own row said, else as the meeting is; its capture
+                    // folder's other files (its system track) come back with it on a retry.
+                    RecordingRecord row = heldPieceRow(fragment, meeting, recording.title);
                     row.status = RecordingRecord::Status::failed;
-                    row.captureDir = fragment.micAudioURL.deletingLastPathComponent().path().string();
-                    row.audioPath = fragment.micAudioURL.path().string();
                     row.errorText = stitchFailedText;
                     history_.upsert(row);
                 }
@@ -299,6 +291,25 @@ void AppController::stitch(std::vector<CarriedFragment> taken, Recording recordi
         });
 }
 
+RecordingRecord AppController::heldPieceRow(const CarriedFragment& piece, const std::optional<RecordingRecord>& meeting,
+                                            const std::optional<std::string>& title) {
+    const Url folder = piece.micAudioURL.deletingLastPathComponent();
+    RecordingRecord row;
+    // The note's recording id names the folder its audio lies in.
+    row.id = Uuid::parse(folder.lastPathComponent()).value_or(Uuid::random());
+    const bool ownRow = piece.title.has_value();
+    row.title = piece.title ? *piece.title
+                : meeting   ? meeting->title
+                            : title.value_or("Recording");
+    row.activeApp = ownRow ? piece.activeApp : meeting ? meeting->activeApp : std::nullopt;
+    row.isCall = ownRow ? piece.isCall : meeting && meeting->isCall;
+    row.recordedAt = piece.startedAt;
+    if (const auto seconds = audioSeconds(piece.micAudioURL)) row.endedAt = piece.startedAt.adding(*seconds);
+    row.captureDir = folder.path().string();
+    row.audioPath = piece.micAudioURL.path().string();
+    return row;
+}
+
 void AppController::fileHeldFragments(std::optional<std::string> title) {
     if (carriedFragments_.empty()) return;
     auto taken = carriedFragments_;
@@ -313,26 +324,25 @@ void AppController::fileHeldFragments(std::optional<std::string> title) {
         if (const auto marker = relaunch_.loadMarker()) title = marker->title;
     }
 
+    // Filed as the meeting's last piece would have been at its final stop: under that piece's
+    // own row, in its capture folder, with both tracks.
+    RecordingRecord row = heldPieceRow(last, std::nullopt, title);
+    row.recordedAt = taken.empty() ? last.startedAt : taken.front().startedAt;
+    row.status = RecordingRecord::Status::processing;
+    history_.upsert(row);
+    refreshRecents();
+
     Recording recording;
-    recording.id = Uuid::random();
+    recording.id = row.id;
     recording.audioURL = last.micAudioURL;
     recording.micAudioURL = last.micAudioURL;
     recording.systemAudioURL = last.systemAudioURL;
     recording.systemAudioStartOffset = last.systemAudioStartOffset;
     recording.startedAt = last.startedAt;
     // The meeting ends where its last piece's audio does, not when it is filed.
-    if (const auto seconds = audioSeconds(last.micAudioURL)) recording.endedAt = last.startedAt.adding(*seconds);
-    recording.title = title.value_or("Recording");
-
-    RecordingRecord row;
-    row.id = recording.id;
-    row.title = *recording.title;
-    row.recordedAt = taken.empty() ? last.startedAt : taken.front().startedAt;
-    row.status = RecordingRecord::Status::processing;
-    row.captureDir = last.micAudioURL.deletingLastPathComponent().path().string();
-    row.audioPath = last.micAudioURL.path().string();
-    history_.upsert(row);
-    refreshRecents();
+    recording.endedAt = row.endedAt;
+    recording.title = row.title;
+    if (row.activeApp) recording.activeApp = namedApp(*row.activeApp, last.startedAt);
 
     const auto recordID = std::optional<Uuid>(recording.id);
     stitch(std::move(taken), std::move(recording), recordID,

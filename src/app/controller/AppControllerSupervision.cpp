@@ -283,9 +283,9 @@ void AppController::handleDeadMicWhileRecording() {
     if (auto* notifier = supervisionNotifier()) notifier->alertDeadMic(name, std::nullopt);
     prompts().show(QStringLiteral("Mic is silent"),
                    text("'" + name + "' is capturing nothing and no other input is available. " +
-                        (otherSideRecorded ? "The other side of a call is still being recorded."
-                                           : "This recording has no other audio, so nothing is being recorded until it "
-                                             "picks up sound.")),
+                        (otherSideRecorded ? std::string("The other side of a call is still being recorded.")
+                                           : "The recording goes on, but it has no other audio: it holds only silence "
+                                             "until '" + name + "' picks up sound.")),
                    openSettings, std::nullopt, std::nullopt);
     setDeadMicWarning("'" + name + "' is capturing silence and no other input is available.");
 }

@@ -10,6 +10,9 @@ RelaunchState::Fragment CarriedFragment::fragment() const {
     row.micAudioPath = micAudioURL.path().string();
     if (systemAudioURL) row.systemAudioPath = systemAudioURL->path().string();
     row.systemAudioStartOffset = systemAudioStartOffset;
+    row.title = title;
+    row.activeApp = activeApp;
+    row.isCall = isCall;
     return row;
 }
 
@@ -19,6 +22,9 @@ CarriedFragment CarriedFragment::from(const RelaunchState::Fragment& row) {
     fragment.micAudioURL = Url::fileURL(row.micAudioPath);
     if (row.systemAudioPath) fragment.systemAudioURL = Url::fileURL(*row.systemAudioPath);
     fragment.systemAudioStartOffset = row.systemAudioStartOffset;
+    fragment.title = row.title;
+    fragment.activeApp = row.activeApp;
+    fragment.isCall = row.isCall;
     return fragment;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "core/sessions/RelaunchState.h"
 #include "platform/foundation/Date.h"
@@ -15,6 +16,11 @@ struct CarriedFragment {
     platform::foundation::Url micAudioURL;
     std::optional<platform::foundation::Url> systemAudioURL;
     std::optional<double> systemAudioStartOffset;  // seconds from startedAt to the first system sample
+    // The piece's own history row, gone while the piece is held: what it is filed as should it
+    // be filed on its own.
+    std::optional<std::string> title;
+    std::optional<std::string> activeApp;
+    bool isCall = false;
 
     bool operator==(const CarriedFragment&) const = default;
 

@@ -18,6 +18,7 @@ RecentItem RecentItem::from(const RecordingRecord& row) {
     item.isCall = row.isCall;
     item.callKey = row.callKey;
     item.isEmpty = row.isEmpty();
+    if (row.status == RecordingRecord::Status::failed) item.errorText = row.errorText;
     return item;
 }
 

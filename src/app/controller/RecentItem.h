@@ -22,6 +22,7 @@ struct RecentItem {
     bool isCall = false;
     std::optional<std::string> callKey;
     bool isEmpty = false;  // the capture was marked silent
+    std::optional<std::string> errorText;  // why a failed row failed
 
     bool operator==(const RecentItem&) const = default;
 

@@ -20,7 +20,8 @@ std::int64_t LogTail::count(std::string_view value) {
     for (const char c : digits)
         if (c < '0' || c > '9') return defaultCount;
     // Parsed with its sign, so the lowest 64-bit value stays in range.
-    const std::string text = (negative ? "-" : "") + std::string(digits);
+    std::string text(negative ? 1 : 0, '-');
+    text += digits;
     std::int64_t n = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (error != std::errc() || end != text.data() + text.size()) return defaultCount;

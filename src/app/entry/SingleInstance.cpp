@@ -3,6 +3,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
+#include <algorithm>
+#include <iostream>
 #include <thread>
 
 #include "app/intents/MireloBus.h"
@@ -13,9 +15,16 @@ namespace mirelo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 bool holdsName(QDBusConnection& bus) {
     return bus.interface()->serviceOwner(MireloBus::service).value() == bus.baseService();
+}
+
+// "process <id>" of the name's owner, or "another process" when the bus does not say.
+std::string ownerText(QDBusConnection& bus) {
+    const auto pid = bus.interface()->servicePid(MireloBus::service);
+    return pid.isValid() ? "process " + std::to_string(pid.value()) : std::string("another process");
 }
 
 }  // namespace
@@ -26,6 +35,14 @@ SingleInstance::Outcome SingleInstance::claim(QDBusConnection bus, const Options
             options.log(line);
         else
             Log::write(line);
+    };
+    // A line for the log and for the user who started this run.
+    const auto say = [&](const std::string& line) {
+        log("app: " + line);
+        if (options.tell)
+            options.tell(line);
+        else
+            std::cerr << "mirelo: " << line << std::endl;
     };
     if (!bus.isConnected()) {
         log("intents: no session bus — session verbs are unavailable");
@@ -40,32 +57,38 @@ SingleInstance::Outcome SingleInstance::claim(QDBusConnection bus, const Options
         return Outcome::alone;
     }
 
-    // Queued behind an owner: ask it to show itself. An owner still starting has not exported
-    // its object yet, so the call is tried again until it answers.
+    // Queued behind an owner: ask it to show itself. Only an answer hands over. An owner still
+    // starting has not exported its object yet, and one that has just died still holds the name
+    // until the bus notices, so without an answer the question is asked again, while the name
+    // may pass to this run meanwhile.
     const auto deadline = Clock::now() + options.wait;
     const QDBusMessage show =
         QDBusMessage::createMethodCall(MireloBus::service, MireloBus::path, MireloBus::instanceInterface, "Show");
-    bool quitting = false;
+    bool toldQuitting = false;
+    bool toldWaiting = false;
     for (;;) {
-        if (holdsName(bus)) return Outcome::primary;  // the owner has gone meanwhile
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            log("app: another instance holds " + std::string(MireloBus::service) + " but does not answer");
-            return Outcome::handedOver;
+        if (!bus.isConnected()) {
+            log("intents: the session bus went away — session verbs are unavailable");
+            return Outcome::alone;
         }
-        const QDBusMessage reply = bus.call(show, QDBus::Block, static_cast<int>(left.count()));
+        if (holdsName(bus)) return Outcome::primary;
+        const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
+        const milliseconds answerWithin = left > options.pause ? left : std::max(options.wait, options.pause);
+        const QDBusMessage reply = bus.call(show, QDBus::Block, static_cast<int>(answerWithin.count()));
         if (reply.type() == QDBusMessage::ReplyMessage) {
-            quitting = reply.arguments().value(0).toBool();
-            break;
+            if (!reply.arguments().value(0).toBool()) {
+                say("Mirelo is already running (" + ownerText(bus) + "); it was asked to show itself");
+                return Outcome::handedOver;
+            }
+            if (!toldQuitting) log("app: the running instance is quitting — waiting to take over");
+            toldQuitting = true;
+        } else if (!toldWaiting && Clock::now() >= deadline && !holdsName(bus)) {
+            say("the instance holding " + std::string(MireloBus::service) + " (" + ownerText(bus) +
+                ") does not answer — waiting for it to end before starting");
+            toldWaiting = true;
         }
         std::this_thread::sleep_for(options.pause);
     }
-    if (!quitting) return Outcome::handedOver;
-
-    log("app: the running instance is quitting — waiting to take over");
-    const auto until = Clock::now() + options.wait;
-    while (!holdsName(bus) && Clock::now() < until) std::this_thread::sleep_for(options.pause);
-    return Outcome::primary;
 }
 
 }  // namespace mirelo

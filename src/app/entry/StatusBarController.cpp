@@ -25,19 +25,42 @@ namespace {
 // A popover shown again within this long after it closed was closed by the same click.
 constexpr auto reopenGuard = std::chrono::milliseconds(250);
 
-std::unique_ptr<QWidget> windowHolding(QWidget* content, const QString& title, Qt::WindowFlags flags) {
+// A window around `content`; where the screen is smaller than the content, the window scrolls
+// it: the popover only up and down (its width is the content's), the other windows both ways.
+std::unique_ptr<QWidget> windowHolding(QWidget* content, const QString& title, Qt::WindowFlags flags,
+                                       Qt::ScrollBarPolicy sideways) {
     auto window = std::make_unique<QWidget>(nullptr, flags);
     window->setWindowTitle(title);
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    // The content keeps the height it needs; the window scrolls it where the screen is shorter.
     auto* scroller = new QScrollArea;
     scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setHorizontalScrollBarPolicy(sideways);
     scroller->setWidgetResizable(true);
     scroller->setWidget(content);
     layout->addWidget(scroller);
     return window;
+}
+
+// The size of a window showing `content` whole, within the screen's free area; a bar's room is
+// added beside (below) the content where it is taller (wider) than the screen allows. With
+// `sideways` false the width is the content's whatever the screen's.
+QSize fittedSize(const QWidget& window, const QWidget& content, bool sideways) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QSize wanted = content.sizeHint();
+    // The window manager's frame comes off the free area (nothing before the window first shows).
+    const QSize frame = window.frameGeometry().size() - window.size();
+    const QSize most = screen ? screen->availableGeometry().size() - frame : wanted;
+    const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &window);
+    QSize size = wanted;
+    bool tall = false;
+    bool wide = false;
+    for (int pass = 0; pass < 2; ++pass) {  // a bar for one side can make the other one needed
+        tall = size.height() > most.height();
+        wide = sideways && size.width() > most.width();
+        size = wanted + QSize(tall ? bar : 0, wide ? bar : 0);
+    }
+    return {sideways ? std::min(size.width(), most.width()) : size.width(), std::min(size.height(), most.height())};
 }
 
 }  // namespace
@@ -49,7 +72,7 @@ StatusBarController::StatusBarController(AppController& controller, std::functio
     auto* content = new MenuBarView(controller_, std::move(quitRequest));
     if (tray) {
         // Transient: Qt closes a popup at the next click anywhere else.
-        popover_ = windowHolding(content, "Mirelo", Qt::Popup | Qt::FramelessWindowHint);
+        popover_ = windowHolding(content, "Mirelo", Qt::Popup | Qt::FramelessWindowHint, Qt::ScrollBarAlwaysOff);
         popover_->installEventFilter(this);
         statusItem_ = std::make_unique<QSystemTrayIcon>();
         statusItem_->setToolTip("Mirelo");
@@ -57,7 +80,7 @@ StatusBarController::StatusBarController(AppController& controller, std::functio
             if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) togglePopover();
         });
     } else {
-        popover_ = windowHolding(content, "Mirelo", Qt::Window);
+        popover_ = windowHolding(content, "Mirelo", Qt::Window, Qt::ScrollBarAlwaysOff);
     }
     popoverContent_ = content;
     // Rows shown, hidden or rewrapped change the content's height: the window follows it.
@@ -87,6 +110,7 @@ StatusBarController::~StatusBarController() = default;
 bool StatusBarController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == popover_.get() && event->type() == QEvent::Hide) popoverClosedAt_ = std::chrono::steady_clock::now();
     if (watched == popoverContent_ && event->type() == QEvent::LayoutRequest) fitPopover();
+    if (watched == settingsContent_ && event->type() == QEvent::LayoutRequest) fitSettings();
     return QObject::eventFilter(watched, event);
 }
 
@@ -104,6 +128,7 @@ void StatusBarController::togglePopover() {
 }
 
 void StatusBarController::showPopover() {
+    controller_.refreshRouting();  // its session menu shows routing.json as it is now
     fitPopover();
     if (statusItem_) {
         // Below the tray icon where the tray says where it is, else at the pointer.
@@ -121,13 +146,14 @@ void StatusBarController::showPopover() {
 }
 
 void StatusBarController::fitPopover() {
-    const QScreen* screen = popover_->screen() ? popover_->screen() : QGuiApplication::primaryScreen();
-    const QSize wanted = popoverContent_->sizeHint();
-    const int most = screen ? screen->availableGeometry().height() : wanted.height();
-    const bool scrolls = wanted.height() > most;
-    const int bar = scrolls ? popover_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, popover_.get()) : 0;
-    const QSize size(wanted.width() + bar, std::min(wanted.height(), most));
+    const QSize size = fittedSize(*popover_, *popoverContent_, false);
     if (popover_->size() != size) popover_->resize(size);
+}
+
+void StatusBarController::fitSettings() {
+    const QSize size = fittedSize(*settingsWindow_, *settingsContent_, true);
+    if (settingsWindow_->minimumSize() != size || settingsWindow_->maximumSize() != size)
+        settingsWindow_->setFixedSize(size);
 }
 
 void StatusBarController::closePopover() {
@@ -167,8 +193,11 @@ void StatusBarController::showRecordings(std::optional<platform::foundation::Uui
     controller_.setSelectedRecordID(select);
     closePopover();
     if (!recordingsWindow_) {
-        recordingsWindow_ = windowHolding(new LibraryView(controller_), "Recordings", Qt::Window);
-        recordingsWindow_->resize(940, 640);
+        recordingsWindow_ = windowHolding(new LibraryView(controller_), "Recordings", Qt::Window, Qt::ScrollBarAsNeeded);
+        // The content size, or the screen's free area where that is smaller.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        recordingsWindow_->resize(screen ? QSize(940, 640).boundedTo(screen->availableGeometry().size())
+                                         : QSize(940, 640));
         centre(*recordingsWindow_);
     }
     bringForward(*recordingsWindow_);
@@ -177,12 +206,15 @@ void StatusBarController::showRecordings(std::optional<platform::foundation::Uui
 void StatusBarController::openSettings() {
     closePopover();
     if (!settingsWindow_) {
-        // Titled and closable only: it cannot be resized or minimised.
-        settingsWindow_ = windowHolding(new SettingsView(controller_), "Mirelo Settings",
+        // Titled and closable only: it cannot be resized or minimised. It is as large as its
+        // content, which grows with the panes where the desktop's font needs more room.
+        settingsContent_ = new SettingsView(controller_);
+        settingsWindow_ = windowHolding(settingsContent_, "Mirelo Settings",
                                         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                            Qt::WindowCloseButtonHint);
-        settingsWindow_->adjustSize();
-        settingsWindow_->setFixedSize(settingsWindow_->sizeHint().expandedTo(settingsWindow_->size()));
+                                            Qt::WindowCloseButtonHint,
+                                        Qt::ScrollBarAsNeeded);
+        settingsContent_->installEventFilter(this);
+        fitSettings();
         centre(*settingsWindow_);
     }
     bringForward(*settingsWindow_);

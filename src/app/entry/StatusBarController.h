@@ -29,7 +29,9 @@ class Notifier;
 //
 // Without a tray host the popover's content lives in a normal window titled "Mirelo", shown
 // at launch; closing it hides it, and the tray's click becomes "show that window". Either way
-// the window is as tall as its content, up to the screen's height, and scrolls beyond it.
+// the window is as tall as its content, up to the screen's height, and scrolls beyond it. The
+// settings window is fixed at its content's size and the Recordings window is resizable; both
+// scroll either way where the screen (or the user) leaves less room than their content needs.
 // With MIRELO_SHOW ("recordings", "library" or "settings", any letter case) the window opens
 // by itself 1.5 s after launch; MIRELO_SELECT (a record's UUID) chooses the record.
 // Everything runs on the main thread.
@@ -80,6 +82,8 @@ private:
     // Sizes the popover to its content: the content's height up to the screen's, with a
     // scroll bar beside the content when it is taller.
     void fitPopover();
+    // Fixes the settings window at its content's size, within the screen (scrolling beyond it).
+    void fitSettings();
     void setStatusImage(const QIcon& image);
     static void bringForward(QWidget& window);
     static void centre(QWidget& window);
@@ -92,6 +96,7 @@ private:
     std::unique_ptr<QTimer> iconTimer_;
     std::unique_ptr<QWidget> recordingsWindow_;
     std::unique_ptr<QWidget> settingsWindow_;
+    QWidget* settingsContent_ = nullptr;
     QIcon statusImage_;
     int statusImageChanges_ = 0;
     // When the popup last closed: the click on the tray icon that closed it must not reopen it.

@@ -208,6 +208,14 @@ std::optional<std::string> SessionManager::destinationFor(const std::optional<Uu
     return destinationOverride();
 }
 
+void SessionManager::followProfileEdits() {
+    if (!active_ || !active_->isRunning() || !profile_) return;
+    auto edited = lookup(active_->profileID);
+    if (!edited || *edited == *profile_) return;
+    publish(active_, std::move(edited));
+    evaluate();
+}
+
 void SessionManager::restore() {
     const auto stored = store_.load();
     if (!stored) return;

@@ -66,7 +66,8 @@ public:
     SessionManager& operator=(const SessionManager&) = delete;
 
     // The current session (running, or ended and awaiting completion) and its profile as it
-    // was when the session started or was restored. Observers are told of every change.
+    // was when the session started or was restored, or as it was last edited while the session
+    // ran. Observers are told of every change.
     const std::optional<ActiveSession>& active() const { return active_; }
     const std::optional<SessionProfile>& profile() const { return profile_; }
     std::size_t addObserver(Observer observer);
@@ -81,6 +82,11 @@ public:
     void restore();
     // False (and a log line) when no profile has this id. A running session ends first.
     bool start(const std::string& profileID, const std::optional<std::string>& label = std::nullopt);
+    // After the profiles changed: a running session takes up its profile as it is now (as it
+    // would once the app started again) and is evaluated at once, so a hard stop or idle time
+    // edited to one already passed ends it now. A profile no longer there leaves the session
+    // with the one it had.
+    void followProfileEdits();
     void end(ActiveSession::EndReason reason);
     // Notes activity in the running session and counts the recording in it, unless a session
     // that has already ended counted it (a recording still live when its session was replaced

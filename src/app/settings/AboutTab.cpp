@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/controller/AppController.h"
 #include "app/settings/SettingsPaneParts.h"
 #include "app/support/SymbolImage.h"
+#include "app/support/VerticalScrollArea.h"
 #include "app/support/ViewStyle.h"
 #include "app/update/Updater.h"
 
@@ -89,11 +89,7 @@ AboutTab::AboutTab(AppController& controller, Version version, QWidget* parent)
           this) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new VerticalScrollArea;
     outer->addWidget(scroll);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

@@ -29,6 +29,7 @@ AffiliationPicker::AffiliationPicker(AppController& controller, QString value,
     field_ = new QLineEdit(editor_);
     field_->setPlaceholderText(QStringLiteral("New organization"));
     field_->setFont(ViewStyle::font(TextStyle::caption));
+    ViewStyle::reserveCharacters(*field_, detail::nameCharacters);
     set_ = new QPushButton(QStringLiteral("Set"), editor_);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), editor_);
     editorRow->addWidget(field_);

@@ -41,13 +41,22 @@ QWidget* CardGrid::card(const QString& key) const {
     return found == cards_.end() ? nullptr : found->second;
 }
 
-int CardGrid::columnCount(int width) const { return std::max(1, (width + spacing) / (minimumColumn + spacing)); }
+int CardGrid::narrowestColumn() const {
+    int narrowest = minimumColumn;
+    for (const auto& [key, card] : cards_) narrowest = std::max(narrowest, card->minimumSizeHint().width());
+    return narrowest;
+}
+
+int CardGrid::columnCount(int width) const {
+    return std::max(1, (width + spacing) / (narrowestColumn() + spacing));
+}
 
 QWidget* CardGrid::build(int index) {
     const Item& item = items_[static_cast<std::size_t>(index)];
     if (const auto found = cards_.find(item.key); found != cards_.end()) return found->second;
     QWidget* card = item.make(this);
     cards_.emplace(item.key, card);
+    card->installEventFilter(this);
     card->show();
     return card;
 }
@@ -60,7 +69,9 @@ int CardGrid::rowHeight() const {
 
 QRect CardGrid::slot(int index, int width) const {
     const int columns = columnCount(width);
-    const int cell = std::min(maximumColumn, std::max(1, (width - spacing * (columns - 1)) / columns));
+    const int narrowest = narrowestColumn();
+    const int cell =
+        std::clamp((width - spacing * (columns - 1)) / columns, narrowest, std::max(maximumColumn, narrowest));
     const int row = index / columns;
     const int column = index % columns;
     const int height = rowHeight();
@@ -74,11 +85,14 @@ int CardGrid::heightForWidth(int width) const {
 }
 
 QSize CardGrid::sizeHint() const {
-    const int width = std::max(this->width(), minimumColumn);
+    const int width = std::max(this->width(), narrowestColumn());
     return {width, heightForWidth(width)};
 }
 
-QSize CardGrid::minimumSizeHint() const { return {minimumColumn, heightForWidth(minimumColumn)}; }
+QSize CardGrid::minimumSizeHint() const {
+    const int width = narrowestColumn();
+    return {width, heightForWidth(width)};
+}
 
 void CardGrid::place() {
     for (int i = 0; i < itemCount(); ++i)
@@ -103,6 +117,15 @@ void CardGrid::scheduleBuild() {
     if (buildPending_) return;
     buildPending_ = true;
     QTimer::singleShot(0, this, &CardGrid::buildVisible);
+}
+
+bool CardGrid::eventFilter(QObject* watched, QEvent* event) {
+    // A card that shows other controls (a name being typed) may need a wider column or row.
+    if (event->type() == QEvent::LayoutRequest && watched->parent() == this) {
+        place();
+        updateGeometry();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CardGrid::resizeEvent(QResizeEvent* event) {

@@ -8,9 +8,11 @@
 
 namespace mirelo {
 
-// A grid of cards in as many columns of 200 to 320 px as fit its width, 10 px apart. Cards are
-// keyed: a card keeps its widget (and what the user chose on it) while its key stays among the
-// items, and it is built only once its place comes into view.
+// A grid of cards in as many columns of 200 to 320 px as fit its width, 10 px apart; a column is
+// never narrower than the widest card built needs (then also beyond 320 px), and the grid
+// follows a card whose content changes. Cards are keyed: a card keeps its widget (and what the
+// user chose on it) while its key stays among the items, and it is built only once its place
+// comes into view.
 class CardGrid : public QWidget {
     Q_OBJECT
 
@@ -43,6 +45,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -50,6 +53,8 @@ protected:
 private:
     QWidget* build(int index);
     int rowHeight() const;
+    // The narrowest a column may be: 200 px, or what the widest card built needs.
+    int narrowestColumn() const;
     QRect slot(int index, int width) const;
     void place();
     void scheduleBuild();

@@ -12,6 +12,7 @@
 #include "app/settings/detail/VoiceCardLook.h"
 #include "app/support/ViewStyle.h"
 #include "core/speakers/SpeakerProfileStore.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -66,7 +67,7 @@ void EnrolledVoiceCard::setProfile(SpeakerProfile profile) {
 }
 
 QString EnrolledVoiceCard::meetingCount(int meetings) {
-    return QString::number(meetings) + (meetings == 1 ? QStringLiteral(" meeting") : QStringLiteral(" meetings"));
+    return QString::fromStdString(platform::foundation::countText(meetings, "meeting", "meetings"));
 }
 
 }  // namespace mirelo

@@ -8,6 +8,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "app/controller/AppController.h"
 #include "app/settings/BoundControls.h"
 #include "app/settings/InputDevicePicker.h"
@@ -18,6 +22,7 @@
 #include "app/support/ViewStyle.h"
 #include "core/config/HexColor.h"
 #include "engine/stages/EncodeStage.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -53,20 +58,37 @@ GeneralPane::GeneralPane(AppController& controller, SettingsView& settings, QWid
     });
     auto* codec = c.textField(settings.binding(&AppConfig::archiveCodec));
     codec->setObjectName(QStringLiteral("archiveCodec"));
-    // The text is kept as typed; a name the encoder does not know is said to be ignored.
+    // The text is stored as it is typed, and a name the encoder does not know is said to be
+    // ignored; once the field is confirmed (Return, or leaving it) such a name is refused: the
+    // setting goes back to the codec the encoder uses, and the note says so until the next edit.
     auto* codecWarning = Parts::explanation({});
     codecWarning->setObjectName(QStringLiteral("archiveCodecWarning"));
     ViewStyle::setTextColor(*codecWarning, ViewStyle::color(ColorRole::orange, codecWarning->palette()));
-    c.onRedraw([this, codecWarning] {
-        const std::string& typed = controller_.config().archiveCodec;
-        codecWarning->setHidden(EncodeStage::supports(typed));
-        if (codecWarning->isHidden()) return;
+    auto refused = std::make_shared<std::optional<std::string>>();
+    const auto unknownCodec = [](const std::string& name) {
         std::string known;
-        for (const std::string_view name : EncodeStage::codecs) known += (known.empty() ? "" : ", ") + std::string(name);
-        codecWarning->setText(QString::fromStdString(
-            "\u201c" + typed + "\u201d is not an archive codec Mirelo's encoder knows (it knows " + known +
-            ", AAC audio in an .m4a file), so recordings are archived as " + std::string(EncodeStage::codecs.front()) +
-            "."));
+        for (const std::string_view codec : EncodeStage::codecs) known += (known.empty() ? "" : ", ") + std::string(codec);
+        return "\u201c" + name + "\u201d is not an archive codec Mirelo's encoder knows (it knows " + known +
+               ", AAC audio in an .m4a file)";
+    };
+    connect(codec, &QLineEdit::textEdited, this, [refused] { refused->reset(); });
+    connect(codec, &QLineEdit::editingFinished, this, [this, refused] {
+        const std::string typed = controller_.config().archiveCodec;
+        if (EncodeStage::supports(typed)) return;
+        *refused = typed;
+        AppConfig record = controller_.config();
+        record.archiveCodec = std::string(EncodeStage::codecs.front());
+        controller_.setConfig(std::move(record));
+    });
+    c.onRedraw([this, codecWarning, refused, unknownCodec] {
+        const std::string& stored = controller_.config().archiveCodec;
+        const std::string used(EncodeStage::codecs.front());
+        if (!EncodeStage::supports(stored))
+            codecWarning->setText(QString::fromStdString(unknownCodec(stored) + ", so recordings are archived as " + used + "."));
+        else if (*refused)
+            codecWarning->setText(
+                QString::fromStdString(unknownCodec(**refused) + ", so the archive codec is back to " + stored + "."));
+        codecWarning->setHidden(EncodeStage::supports(stored) && !*refused);
     });
     sections->addWidget(Parts::section(
         QStringLiteral("Recording"),
@@ -117,7 +139,7 @@ GeneralPane::GeneralPane(AppController& controller, SettingsView& settings, QWid
 
     auto* well = new QPushButton;
     well->setObjectName(QStringLiteral("recordingColor"));
-    well->setFixedSize(44, 22);
+    well->setFixedSize(QSize(44, 22).expandedTo(well->minimumSizeHint()));
     well->setAccessibleName(QStringLiteral("Recording color"));
     const auto colorBinding = settings.recordingColorBinding();
     connect(well, &QPushButton::clicked, this, [this, colorBinding] {
@@ -183,8 +205,8 @@ GeneralPane::GeneralPane(AppController& controller, SettingsView& settings, QWid
     c.onRedraw([this, backupsLabel] {
         const auto days = controller_.config().backupRetentionDays;
         backupsLabel->setText(days == 0 ? QStringLiteral("Keep backups: forever")
-                                        : QStringLiteral("Keep backups: ") + QString::number(days) +
-                                              QStringLiteral(" days"));
+                                        : QStringLiteral("Keep backups: ") +
+                                              QString::fromStdString(platform::foundation::countText(days, "day", "days")));
     });
     auto* reveal = new QPushButton(QStringLiteral("Reveal\u2026"));
     connect(reveal, &QPushButton::clicked, this, [this] { controller_.revealCapturesFolder(); });

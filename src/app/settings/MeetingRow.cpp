@@ -9,6 +9,7 @@
 #include "app/settings/detail/PaneText.h"
 #include "app/support/ViewStyle.h"
 #include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -58,8 +59,9 @@ void MeetingRow::refresh() {
     const auto count = reviewable.size();
     detail_->setText(QString::fromStdString(DateFormatter::format(meeting_.meetingDate, DateFormatter::Style::mediumStyle,
                                                                   DateFormatter::Style::shortStyle)) +
-                     QStringLiteral(" · ") + QString::number(count) +
-                     (count == 1 ? QStringLiteral(" speaker") : QStringLiteral(" speakers")) +
+                     QStringLiteral(" · ") +
+                     QString::fromStdString(
+                         platform::foundation::countText(static_cast<std::int64_t>(count), "speaker", "speakers")) +
                      QStringLiteral(" to review"));
     detail::showDisclosed(*disclosure_, expanded_);
     content_->setVisible(expanded_);

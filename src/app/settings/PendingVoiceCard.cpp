@@ -58,6 +58,7 @@ PendingVoiceCard::PendingVoiceCard(AppController& controller, VoiceSnippetPlayer
     editorRow->setSpacing(6);
     newName_ = new QLineEdit(editor_);
     newName_->setPlaceholderText(QStringLiteral("New name"));
+    ViewStyle::reserveCharacters(*newName_, detail::nameCharacters);
     set_ = new QPushButton(QStringLiteral("Set"), editor_);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), editor_);
     editorRow->addWidget(newName_);

@@ -123,6 +123,11 @@ SessionProfileGroup::SessionProfileGroup(AppController& controller,
     connect(endCommand_, &QLineEdit::textEdited, this, [this](const QString& text) {
         edit([&](SessionProfile& p) { p.onComplete = endCommand(text, p.onComplete); });
     });
+    // A running session of this profile takes up an edit once it is confirmed (a choice at once).
+    for (QLineEdit* field : {name_, destination_, hardStop_, endCommand_})
+        detail::whenConfirmed(*field, [this] { controller_.sessions().followProfileEdits(); });
+    connect(choose_, &QPushButton::clicked, this, [this] { controller_.sessions().followProfileEdits(); });
+    connect(idle_, &QComboBox::activated, this, [this] { controller_.sessions().followProfileEdits(); });
     connect(remove_, &QPushButton::clicked, this, [this] {
         const std::string id = profile_.id;
         const auto binding = SettingsBindings::routing(controller_, &RoutingConfig::sessions);

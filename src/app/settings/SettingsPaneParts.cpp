@@ -4,10 +4,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/support/LiteralLabel.h"
+#include "app/support/VerticalScrollArea.h"
 #include "app/support/ViewStyle.h"
 
 namespace mirelo {
@@ -15,10 +15,7 @@ namespace mirelo {
 std::pair<QScrollArea*, QVBoxLayout*> SettingsPaneParts::groupedForm(QWidget& pane) {
     auto* outer = new QVBoxLayout(&pane);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = new VerticalScrollArea;
     auto* column = new QWidget;
     auto* sections = new QVBoxLayout(column);
     scroll->setWidget(column);

@@ -31,14 +31,23 @@ constexpr int tabCount = static_cast<int>(std::size(SettingsView::tabs));
 // The tab that shows a tag's pane: every tag outside the five shows About.
 int tabIndex(int tag) { return tag >= 0 && tag < tabCount ? tag : tabCount - 1; }
 
+// The content area: the window's fixed size, or larger where the panes need more at the
+// desktop's font (the panes scroll up and down, never at the side).
+class ContentArea : public QWidget {
+public:
+    ContentArea() { setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); }
+    QSize sizeHint() const override {
+        return QSize(SettingsView::contentWidth, SettingsView::contentHeight).expandedTo(minimumSizeHint());
+    }
+};
+
 }  // namespace
 
 SettingsView::SettingsView(AppController& controller, std::optional<int> forcedTab, bool drawnTabBar, QWidget* parent)
     : QWidget(parent), controller_(controller), forcedTab_(forcedTab), drawnTabBar_(drawnTabBar) {
     setWindowTitle(QStringLiteral("Settings"));
     auto* outer = new QVBoxLayout(this);  // the style's standard inset on every edge
-    auto* content = new QWidget;
-    content->setFixedSize(contentWidth, contentHeight);
+    auto* content = new ContentArea;
     outer->addWidget(content, 0, Qt::AlignCenter);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,10 +73,12 @@ SettingsView::SettingsView(AppController& controller, std::optional<int> forcedT
         });
         layout->addWidget(tabWidget_);
     }
-    setFixedSize(sizeHint());
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive) refreshDeviceState();
+        if (state != Qt::ApplicationActive) return;
+        controller_.refreshRouting();  // back from editing routing.json by hand
+        refreshDeviceState();
     });
 }
 
@@ -88,6 +99,7 @@ QWidget* SettingsView::pane(int tag) {
 
 void SettingsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    controller_.refreshRouting();  // the sorting and session settings as routing.json is now
     activateWindow();
     QTimer::singleShot(0, this, [] {
         if (QWidget* key = QApplication::activeWindow()) key->raise();

@@ -33,6 +33,8 @@ namespace mirelo {
 namespace {
 
 constexpr double thresholdScale = 10000;
+// How many average characters a folder's field shows at least.
+constexpr int pathCharacters = 36;
 constexpr int thresholdMinimum = 2000;  // 0.2
 constexpr int thresholdMaximum = 9000;  // 0.9
 
@@ -112,6 +114,7 @@ void SortingPane::build() {
     rootRow->addWidget(new QLabel(QStringLiteral("Knowledge root"), destination));
     root_ = new QLineEdit(destination);
     chooseRoot_ = new QPushButton(QStringLiteral("Choose…"), destination);
+    ViewStyle::reserveCharacters(*root_, pathCharacters);
     rootRow->addWidget(root_, 1);
     rootRow->addWidget(chooseRoot_);
     rows(destination)->addLayout(rootRow);
@@ -131,6 +134,7 @@ void SortingPane::build() {
     vault_ = new QLineEdit(obsidian);
     chooseVault_ = new QPushButton(QStringLiteral("Choose…"), obsidian);
     clearVault_ = new QPushButton(QStringLiteral("Clear"), obsidian);
+    ViewStyle::reserveCharacters(*vault_, pathCharacters);
     vaultRow->addWidget(vault_, 1);
     vaultRow->addWidget(chooseVault_);
     vaultRow->addWidget(clearVault_);
@@ -160,11 +164,13 @@ void SortingPane::build() {
 
     // Devices.
     QGroupBox* devices = section(QStringLiteral("Devices"), content);
+    // The label is long: it takes a line of its own, so the field keeps the room for a path.
+    rows(devices)->addWidget(new QLabel(QStringLiteral("Device inbox (a folder your phone syncs to)"), devices));
     auto* inboxRow = new QHBoxLayout;
-    inboxRow->addWidget(new QLabel(QStringLiteral("Device inbox (a folder your phone syncs to)"), devices));
     inbox_ = new QLineEdit(devices);
     chooseInbox_ = new QPushButton(QStringLiteral("Choose…"), devices);
     clearInbox_ = new QPushButton(QStringLiteral("Clear"), devices);
+    ViewStyle::reserveCharacters(*inbox_, pathCharacters);
     inboxRow->addWidget(inbox_, 1);
     inboxRow->addWidget(chooseInbox_);
     inboxRow->addWidget(clearInbox_);
@@ -181,10 +187,13 @@ void SortingPane::build() {
                        "a personal cloud account."),
         TextStyle::caption2, ColorRole::secondary, false, devices));
     page->addWidget(devices);
-    // Typing stores the text only; the watcher follows the buttons.
+    // Typing stores the text as it goes; the watcher follows once the folder is confirmed
+    // (Return, or leaving the field), as it follows the buttons, so that no folder on the way
+    // to the one meant ("/", the home folder) is ever watched or imported from.
     connect(inbox_, &QLineEdit::textEdited, this, [this](const QString& text) {
         settings_.binding(deviceInbox, std::string()).set(text.toStdString());
     });
+    detail::whenConfirmed(*inbox_, [this] { controller_.startDeviceWatcher(); });
     connect(chooseInbox_, &QPushButton::clicked, this, [this] {
         if (const auto path = FolderChooser::chooseFolder(QStringLiteral("Choose the folder your devices sync to"),
                                                           std::nullopt, inboxMessage, true, panel_))
@@ -225,6 +234,7 @@ void SortingPane::build() {
     thresholdValue_ = new QLabel(automaticRows_);
     thresholdValue_->setFont(ViewStyle::monospacedDigitFont(TextStyle::body));
     thresholdValue_->setFixedWidth(38);
+    ViewStyle::reserveWidth(*thresholdValue_, QStringLiteral("100%"));
     thresholdValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     thresholdRow->addWidget(threshold_, 1);
     thresholdRow->addWidget(thresholdValue_);

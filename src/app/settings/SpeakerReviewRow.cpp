@@ -52,6 +52,7 @@ SpeakerReviewRow::SpeakerReviewRow(AppController& controller, VoiceSnippetPlayer
     newName_ = new QLineEdit(editor_);
     newName_->setPlaceholderText(QStringLiteral("New name"));
     newName_->setMaximumWidth(200);
+    ViewStyle::reserveCharacters(*newName_, detail::nameCharacters);
     save_ = new QPushButton(QStringLiteral("Save"), editor_);
     cancel_ = new QPushButton(QStringLiteral("Cancel"), editor_);
     editorRow->addWidget(newName_);

@@ -51,7 +51,9 @@ StageRow::StageRow(AppController& controller, std::size_t index, QWidget* parent
     column->setContentsMargins(0, 2, 0, 2);
     column->setSpacing(4);
     auto* top = new QHBoxLayout;
+    // One width for every row's name, so the rows line up: the widest stage's title at least.
     name_->setFixedWidth(90);
+    for (const StageID id : allStageIDs) ViewStyle::reserveWidth(*name_, titled(rawValue(id)));
     top->addWidget(name_);
     auto* segments = new QHBoxLayout;
     segments->setSpacing(0);

@@ -147,6 +147,7 @@ void VoicesPane::build() {
     confidenceValue_ = new QLabel(namingRows_);
     confidenceValue_->setFont(ViewStyle::monospacedDigitFont(TextStyle::body));
     confidenceValue_->setFixedWidth(42);
+    ViewStyle::reserveWidth(*confidenceValue_, QStringLiteral("100%"));
     confidenceValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     confidenceRow->addWidget(onlyWhenSure);
     confidenceRow->addWidget(confidence_, 1);

@@ -112,11 +112,12 @@ void FirstRunInstaller::offerIfNeeded(const std::function<void()>& quit, const E
 
     const std::string informative =
         replacing ? "A copy of Mirelo is already in your personal Applications folder. Replace it with this one and "
-                    "reopen from there?\n\nKeeping it in one place is what lets macOS remember the permissions you "
-                    "grant it."
+                    "reopen from there?\n\nKeeping it in one place is what lets updates replace it and lets it open "
+                    "at login."
                   : "Mirelo will copy itself to ~/Applications \u2014 your personal Applications folder, which needs "
-                    "no administrator \u2014 and reopen from there.\n\nThis is worth doing: an app run from your "
-                    "Downloads folder loses the permissions you grant it as soon as the folder is cleaned up.";
+                    "no administrator \u2014 and reopen from there.\n\nThis is worth doing: updates install there, "
+                    "and an app run from your Downloads folder stops opening at login as soon as the folder is "
+                    "cleaned up.";
     const int answer = runAlert("Move Mirelo to your Applications folder?", informative,
                                 {replacing ? "Replace and Reopen" : "Move and Reopen", "Not Now"});
     if (answer != 0) {

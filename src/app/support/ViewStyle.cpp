@@ -1,6 +1,9 @@
 #include "app/support/ViewStyle.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
 
 #include <algorithm>
@@ -87,6 +90,41 @@ void ViewStyle::setTextColor(QWidget& widget, const QColor& color) {
     palette.setColor(QPalette::Text, color);
     palette.setColor(QPalette::ButtonText, color);
     widget.setPalette(palette);
+}
+
+namespace {
+
+// The width that shows `textWidth` pixels of text inside the widget: a field's frame and text
+// margins, or a label's contents margins, around it.
+int widthAround(const QWidget& widget, int textWidth) {
+    if (const auto* field = qobject_cast<const QLineEdit*>(&widget)) {
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+        const QMargins margins = field->textMargins();
+        // The field keeps two pixels of its own on each side of the text.
+        const QSize inner(textWidth + margins.left() + margins.right() + 4, field->fontMetrics().height());
+        return field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, inner, field).width();
+    }
+    const QMargins margins = widget.contentsMargins();
+    return textWidth + margins.left() + margins.right();
+}
+
+}  // namespace
+
+void ViewStyle::reserveWidth(QWidget& widget, const QString& sample) {
+    // A label measures its text's bounding box, which may reach past the advance.
+    const QFontMetrics metrics = widget.fontMetrics();
+    const int text = std::max(metrics.horizontalAdvance(sample), metrics.boundingRect(QRect(0, 0, 2000, 2000), 0, sample).width());
+    const int needed = widthAround(widget, text);
+    if (widget.minimumWidth() < needed) widget.setMinimumWidth(needed);
+    if (widget.maximumWidth() < needed) widget.setMaximumWidth(needed);
+}
+
+void ViewStyle::reserveCharacters(QWidget& field, int count) {
+    const int needed = widthAround(field, field.fontMetrics().averageCharWidth() * count);
+    if (field.minimumWidth() < needed) field.setMinimumWidth(needed);
+    if (field.maximumWidth() < needed) field.setMaximumWidth(needed);
 }
 
 }  // namespace mirelo

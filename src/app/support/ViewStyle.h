@@ -25,6 +25,13 @@ public:
     // Sets the widget's font and its text colour (the palette's WindowText and Text roles).
     static void apply(QWidget& widget, TextStyle style, ColorRole role = ColorRole::primary);
     static void setTextColor(QWidget& widget, const QColor& color);
+
+    // Keeps the widget at least wide enough for `sample` in its own font (a value label that
+    // must never clip the widest value it shows), a field's frame and margins included.
+    static void reserveWidth(QWidget& widget, const QString& sample);
+    // Keeps a field at least wide enough for `count` average characters of its font: room for a
+    // typical entry (a name, a path), so that a row's other controls never squeeze it shut.
+    static void reserveCharacters(QWidget& field, int count);
 };
 
 }  // namespace mirelo

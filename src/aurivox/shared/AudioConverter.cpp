@@ -124,7 +124,6 @@ std::vector<float> AudioConverter::resampleAudioFile(const Url& fileURL) const {
     const AVAudioFormat format = file.processingFormat();
     const double sampleRate = format.sampleRate();
     const AVAudioFramePosition length = file.length();
-    requireRecordingRate(sampleRate);
     const auto blockSize = std::max<std::int64_t>(static_cast<std::int64_t>(sampleRate), 4096);
 
     std::vector<float> samples;

@@ -11,6 +11,7 @@
 #include "platform/avfoundation/AVFoundationError.h"
 #include "platform/avfoundation/AVMutableComposition.h"
 #include "platform/avfoundation/AVURLAsset.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -136,7 +137,7 @@ std::optional<Url> AudioMixer::mix(const std::vector<Url>& sources, const Url& o
         say(log, "mixer: nothing to mix (added=" + std::to_string(added) + ")");
         return std::nullopt;
     }
-    return exportComposition(composition, output, "mixed " + std::to_string(added) + " tracks", log);
+    return exportComposition(composition, output, "mixed " + platform::foundation::countText(static_cast<std::int64_t>(added), "track", "tracks"), log);
 }
 
 std::optional<Url> AudioMixer::exportComposition(const av::AVMutableComposition& composition, const Url& output,

@@ -6,6 +6,7 @@
 
 #include "core/config/CorruptCopy.h"
 #include "core/config/detail/DecodeLoss.h"
+#include "core/config/detail/JsonProblem.h"
 #include "core/config/detail/StandardizedPath.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
@@ -100,23 +101,28 @@ std::optional<std::string> RoutingStore::unreadable() const {
     if (!text) return std::nullopt;
     try {
         decode(*text);
+    } catch (const JsonError& error) {
+        // Where the text goes wrong, in the words the settings notices use.
+        return detail::jsonProblem(*text, error);
     } catch (const std::exception& error) {
         return std::string(error.what());
     }
     return std::nullopt;
 }
 
-void RoutingStore::save(const RoutingConfig& config) const {
+std::optional<std::filesystem::path> RoutingStore::save(const RoutingConfig& config) const {
     const auto folder = url_.parent_path();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) throw FileError("create the folder", folder, error.value());
     const std::string text = JsonText::write(config.toJson(), {.pretty = true, .escapeSlashes = true});
+    std::optional<std::filesystem::path> copy;
     if (auto existing = FileIO::readIfExists(url_)) {
         if (auto reason = detail::decodeLoss<RoutingConfig>(*existing))
-            CorruptCopy::make(url_, now_ ? now_() : platform::foundation::Date::now(), "routing", *reason, log_);
+            copy = CorruptCopy::make(url_, now_ ? now_() : platform::foundation::Date::now(), "routing", *reason, log_);
     }
     FileIO::writeAtomically(url_, text);
+    return copy;
 }
 
 std::vector<RoutingStore::Destination> RoutingStore::discover(const std::filesystem::path& knowledgeRoot) {

@@ -40,15 +40,16 @@ public:
     // Never throws; a file that exists but cannot be read or decoded is left as it is.
     RoutingConfig loadOrSeed(bool saveSeed = true) const;
     // Why the file, when there, cannot be used at all (not readable, not JSON, not an object:
-    // the cases loadOrSeed answers with the seed); none when it loads or is missing. Writes
-    // nothing.
+    // the cases loadOrSeed answers with the seed), in words for the person who edits it ("it is
+    // not valid JSON (the text goes wrong at line 3, column 5)"); none when it loads or is
+    // missing. Writes nothing.
     std::optional<std::string> unreadable() const;
 
     // Creates ".mirelo", then writes the settings pretty-printed with sorted keys and "/"
     // escaped, atomically. A file in place that does not load in full is first copied aside
     // (CorruptCopy) and the copy is logged; when it cannot be read or copied, nothing is
-    // written and the error is thrown. Throws FileError.
-    void save(const RoutingConfig& config) const;
+    // written and the error is thrown. Returns the copy made, if any. Throws FileError.
+    std::optional<std::filesystem::path> save(const RoutingConfig& config) const;
 
     // Folders named like the app ("mirelo" in any letter case) at most four levels below the
     // root, never inside another such folder, hidden folders and the excluded names skipped,

@@ -14,6 +14,7 @@ DeviceInboxWatcher::DeviceInboxWatcher(OnFound onFound, platform::foundation::Ex
 void DeviceInboxWatcher::retarget(const std::optional<std::filesystem::path>& folder) {
     timer_.reset();
     const std::uint64_t target = ++target_;
+    said_.clear();
     if (!folder) return;
     scan(*folder);
     std::weak_ptr<DeviceInboxWatcher*> weak = self_;
@@ -26,9 +27,14 @@ void DeviceInboxWatcher::retarget(const std::optional<std::filesystem::path>& fo
 }
 
 void DeviceInboxWatcher::scan(const std::filesystem::path& folder) {
+    // A sidecar that is skipped is said once, not at every look; an inbox that cannot be read
+    // is said at every look, as it is tried again.
+    const LogSink once = [this](std::string line) {
+        if (log_ && said_.insert(line).second) log_(std::move(line));
+    };
     std::vector<DeviceInbox::Pending> found;
     try {
-        found = DeviceInbox::pending(folder, log_);
+        found = DeviceInbox::pending(folder, once);
     } catch (const DeviceInbox::ScanError& error) {
         if (log_) log_(std::string("device inbox: ") + error.what());
         return;

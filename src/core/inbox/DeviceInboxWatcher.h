@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -17,7 +18,8 @@
 namespace mirelo {
 
 // Looks into a companion-device inbox when pointed at it and then every 30 s, and hands the
-// captures it finds whose ids are not in `seen` to its owner, in one batch per look. Lives
+// captures it finds whose ids are not in `seen` to its owner, in one batch per look. A sidecar
+// it skips is logged once per inbox watched, an inbox it cannot read at every look. Lives
 // on its owner's thread: every call, scan and callback happens there (ticks hop through the
 // executor). The owner adds a capture's id to `seen` once it has imported it.
 class DeviceInboxWatcher {
@@ -48,6 +50,7 @@ private:
     LogSink log_;
     std::chrono::nanoseconds interval_;
     std::unique_ptr<platform::foundation::RepeatingTimerSource::Timer> timer_;
+    std::unordered_set<std::string> said_;  // the skipped sidecars logged for the inbox watched now
     std::uint64_t target_ = 0;  // counts retargets
     // Ticks already posted hold this weakly, so none runs after the watcher is gone.
     std::shared_ptr<DeviceInboxWatcher*> self_ = std::make_shared<DeviceInboxWatcher*>(this);

@@ -10,13 +10,13 @@ namespace detail {
 
 std::optional<std::string> foundationModelsUnavailableReason(bool systemSupported,
                                                               const SystemLanguageModel::Availability& availability) {
-    if (!systemSupported) return "FoundationModels requires macOS 26 or later.";
+    if (!systemSupported) return "This system has no on-device language model of its own.";
     if (availability.isAvailable()) return std::nullopt;
     switch (*availability.unavailableReason) {
         case SystemLanguageModel::UnavailableReason::deviceNotEligible:
-            return "This Mac isn't eligible for Apple Intelligence.";
+            return "This computer can't run the system's on-device language model.";
         case SystemLanguageModel::UnavailableReason::appleIntelligenceNotEnabled:
-            return "Apple Intelligence is turned off in System Settings.";
+            return "The system's on-device language model is turned off.";
         case SystemLanguageModel::UnavailableReason::modelNotReady:
             return "The on-device model is still downloading.";
         case SystemLanguageModel::UnavailableReason::other: break;

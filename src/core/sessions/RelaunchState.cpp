@@ -52,30 +52,40 @@ void removeFile(const std::filesystem::path& file) {
 }  // namespace
 
 Json RelaunchState::Marker::toJson() const {
-    return Json{{"startedAt", Iso8601::format(startedAt)},
-                {"title", title},
-                {"isCall", isCall},
-                {"heartbeatAt", Iso8601::format(heartbeatAt)}};
+    Json json{{"startedAt", Iso8601::format(startedAt)},
+              {"title", title},
+              {"isCall", isCall},
+              {"heartbeatAt", Iso8601::format(heartbeatAt)}};
+    if (startedByMicActivity) json["startedByMicActivity"] = true;
+    return json;
 }
 
 RelaunchState::Marker RelaunchState::Marker::fromJson(const Json& json) {
     JsonRead::requireObject(json, "The relaunch marker");
     return Marker{relaunchStateRequiredDate(json, "startedAt"), JsonRead::required<std::string>(json, "title"),
-                  JsonRead::required<bool>(json, "isCall"), relaunchStateRequiredDate(json, "heartbeatAt")};
+                  JsonRead::required<bool>(json, "isCall"), relaunchStateRequiredDate(json, "heartbeatAt"),
+                  JsonRead::lenient<bool>(json, "startedByMicActivity", false)};
 }
 
 Json RelaunchState::Fragment::toJson() const {
     Json json{{"startedAt", Iso8601::format(startedAt)}, {"micAudioPath", micAudioPath}};
     if (systemAudioPath) json["systemAudioPath"] = *systemAudioPath;
     if (systemAudioStartOffset) json["systemAudioStartOffset"] = *systemAudioStartOffset;
+    if (title) json["title"] = *title;
+    if (activeApp) json["activeApp"] = *activeApp;
+    if (isCall) json["isCall"] = true;
     return json;
 }
 
 RelaunchState::Fragment RelaunchState::Fragment::fromJson(const Json& json) {
     JsonRead::requireObject(json, "A carried fragment");
-    return Fragment{relaunchStateRequiredDate(json, "startedAt"), JsonRead::required<std::string>(json, "micAudioPath"),
+    return Fragment{relaunchStateRequiredDate(json, "startedAt"),
+                    JsonRead::required<std::string>(json, "micAudioPath"),
                     JsonRead::optional<std::string>(json, "systemAudioPath"),
-                    JsonRead::optional<double>(json, "systemAudioStartOffset")};
+                    JsonRead::optional<double>(json, "systemAudioStartOffset"),
+                    JsonRead::lenient<std::string>(json, "title"),
+                    JsonRead::lenient<std::string>(json, "activeApp"),
+                    JsonRead::lenient<bool>(json, "isCall", false)};
 }
 
 void RelaunchState::writeMarker(const Marker& marker) const { writeJson(markerURL(), marker.toJson()); }

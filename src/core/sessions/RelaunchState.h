@@ -27,6 +27,9 @@ public:
         std::string title;
         bool isCall = false;
         platform::foundation::Date heartbeatAt;  // the last moment the recording was known to be live
+        // The recording was started by another program's use of the microphone, so it ends when
+        // that use does ("startedByMicActivity", written only when true, read leniently).
+        bool startedByMicActivity = false;
 
         bool operator==(const Marker&) const = default;
         platform::foundation::Json toJson() const;
@@ -38,6 +41,12 @@ public:
         std::string micAudioPath;  // a file-system path
         std::optional<std::string> systemAudioPath = std::nullopt;
         std::optional<double> systemAudioStartOffset = std::nullopt;  // seconds into the mic file
+        // What the piece's own history row said, so that a piece filed on its own keeps it:
+        // "title", "activeApp" (the app's name) and "isCall" (written only when true), each left
+        // out when none and read leniently.
+        std::optional<std::string> title = std::nullopt;
+        std::optional<std::string> activeApp = std::nullopt;
+        bool isCall = false;
 
         bool operator==(const Fragment&) const = default;
         platform::foundation::Json toJson() const;

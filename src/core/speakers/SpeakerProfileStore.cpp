@@ -1,6 +1,8 @@
 #include "core/speakers/SpeakerProfileStore.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <exception>
 #include <system_error>
 
@@ -8,6 +10,8 @@
 #include "core/speakers/detail/SharedStores.h"
 #include "core/speakers/detail/SpeakerJson.h"
 #include "core/speakers/detail/SpeakerText.h"
+#include "platform/foundation/FileCopy.h"
+#include "platform/foundation/FileError.h"
 #include "platform/foundation/Json.h"
 
 namespace mirelo {
@@ -15,6 +19,8 @@ namespace mirelo {
 using detail::SpeakerJson;
 using detail::SpeakerText;
 using platform::foundation::Date;
+using platform::foundation::FileCopy;
+using platform::foundation::FileError;
 using platform::foundation::JsonText;
 using platform::foundation::Uuid;
 
@@ -260,7 +266,7 @@ void SpeakerProfileStore::dropSuggestion(size_t index) {
     if (clip) removeClip(*clip);
 }
 
-std::optional<std::filesystem::path> SpeakerProfileStore::ownClip(const std::string& clip) const {
+std::optional<std::filesystem::path> SpeakerProfileStore::insideVoices(const std::string& clip) const {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path voices = fs::weakly_canonical(url().parent_path() / "voices", error);
@@ -271,14 +277,50 @@ std::optional<std::filesystem::path> SpeakerProfileStore::ownClip(const std::str
     const fs::path inside = resolved.lexically_relative(voices);
     const bool own = !error && given.is_absolute() && !given.filename().empty() && !inside.empty() &&
                      *inside.begin() != ".." && *inside.begin() != ".";
-    const auto status = fs::symlink_status(resolved, error);
+    if (!own) return std::nullopt;
+    return resolved;
+}
+
+std::optional<std::filesystem::path> SpeakerProfileStore::ownClip(const std::string& clip) const {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto own = insideVoices(clip);
+    const auto status = fs::symlink_status(own ? *own : fs::path(clip), error);
     if (!own || !(fs::is_regular_file(status) || fs::is_symlink(status))) {
         if (fs::exists(status))
             file_.log("voices: left " + clip + " alone — a voice clip is deleted or moved only inside " +
-                      voices.string());
+                      fs::weakly_canonical(url().parent_path() / "voices", error).string());
         return std::nullopt;
     }
-    return resolved;
+    return own;
+}
+
+std::optional<std::string> SpeakerProfileStore::sampleOf(const std::string& clip, std::string_view voice) const {
+    namespace fs = std::filesystem;
+    if (insideVoices(clip)) return clip;
+    std::string slug;
+    for (const unsigned char c : std::string(voice))
+        slug.push_back(std::isalnum(c) || c == '-' || c == '_' ? static_cast<char>(c) : '-');
+    if (slug.empty() || slug.front() == '-') slug.insert(0, "voice");
+    std::string extension = fs::path(clip).extension().string();
+    if (extension.size() > 6 || !std::all_of(extension.begin() + (extension.empty() ? 0 : 1), extension.end(),
+                                             [](unsigned char c) { return std::isalnum(c) != 0; }))
+        extension.clear();
+    const fs::path folder = url().parent_path() / "voices" / "enrolled";
+    const fs::path copy = folder / (slug + "-" + Uuid::random().string().substr(0, 8) + extension);
+    try {
+        std::error_code error;
+        if (!fs::is_regular_file(fs::path(clip), error)) throw FileError("read", clip, error ? error.value() : ENOENT);
+        fs::create_directories(folder);
+        FileCopy::make(clip, copy);
+    } catch (const std::exception& error) {
+        file_.log("voices: kept no sample for \"" + std::string(voice) + "\" from " + clip +
+                  " \u2014 it lies outside the voices folder and could not be copied in (" + error.what() + ")");
+        return std::nullopt;
+    }
+    file_.log("voices: copied the sample for \"" + std::string(voice) + "\" into " + copy.string() + " (" + clip +
+              " lies outside the voices folder)");
+    return copy.string();
 }
 
 void SpeakerProfileStore::removeClip(const std::string& clip) const {
@@ -295,7 +337,10 @@ void SpeakerProfileStore::confirmLocked(const SpeakerSuggestion& suggestion, std
     if (name.empty()) name = suggestion.name;
     const std::optional<std::string> chosenAffiliation =
         trimmedOrNone(affiliation ? affiliation : suggestion.affiliation);
-    const std::optional<std::string> clip = enrolledSamplePath ? enrolledSamplePath : suggestion.sampleAudioPath;
+    // The suggestion's own clip path was read from the voice file and may name any file: the
+    // voice keeps a copy in voices/ instead, so its card never plays a file the app does not own.
+    std::optional<std::string> clip = enrolledSamplePath;
+    if (!clip && suggestion.sampleAudioPath) clip = sampleOf(*suggestion.sampleAudioPath, name);
     enrollLocked(name, suggestion.embedding, false, clip, chosenAffiliation, suggestion.recordingID);
 }
 
@@ -347,9 +392,9 @@ std::optional<SpeakerSuggestion> SpeakerProfileStore::resolveSuggestion(
     SpeakerSuggestion suggestion = std::move(*found);
     shape_.suggestions.erase(found);
     if (accept) {
-        enrollLocked(suggestion.name, suggestion.embedding, false,
-                     enrolledSamplePath ? enrolledSamplePath : suggestion.sampleAudioPath, std::nullopt,
-                     std::nullopt);
+        std::optional<std::string> clip = enrolledSamplePath;
+        if (!clip && suggestion.sampleAudioPath) clip = sampleOf(*suggestion.sampleAudioPath, suggestion.name);
+        enrollLocked(suggestion.name, suggestion.embedding, false, clip, std::nullopt, std::nullopt);
     } else {
         shape_.declinedNames.push_back(suggestion.name);
         if (!suggestion.embedding.empty()) shape_.declinedEmbeddings.push_back(suggestion.embedding);

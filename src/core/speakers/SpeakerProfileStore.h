@@ -31,7 +31,9 @@ namespace mirelo {
 // aside before the first save replaces it; a failed save and a refused non-finite embedding are
 // logged through the sink as one line beginning "voices: ". Audio clips belong to the callers:
 // the store keeps their paths and deletes a clip only when the full pending list drops it, and
-// then only a clip inside the voices/ folder beside the voice file (any other is logged).
+// then only a clip inside the voices/ folder beside the voice file (any other is logged). A
+// voice confirmed from a suggestion whose clip lies outside that folder (a path read from a
+// damaged or copied file) keeps a copy made in voices/enrolled/, or no sample (sampleOf).
 class SpeakerProfileStore {
 public:
     using LogSink = std::function<void(std::string)>;
@@ -98,7 +100,8 @@ public:
 
     // Takes the suggestion off the list and enrolls its voice under `as` (trimmed; blank keeps
     // the suggestion's name), with the given affiliation (else the suggestion's; trimmed, blank
-    // means none), the given clip path (else the suggestion's) and its recording as the meeting.
+    // means none), the given clip path (else the suggestion's, through sampleOf) and its
+    // recording as the meeting.
     std::optional<SpeakerSuggestion> confirmSuggestion(
         const platform::foundation::Uuid& id, std::string_view as,
         const std::optional<std::string>& affiliation = std::nullopt,
@@ -126,8 +129,15 @@ public:
     std::optional<std::filesystem::path> ownClip(const std::string& clip) const;
     // Deletes the clip when it is the app's own (see ownClip).
     void removeClip(const std::string& clip) const;
+    // The clip as a voice's sample: itself when it lies inside voices/, else a copy made in
+    // voices/enrolled/ under the voice's name (letters, digits, "-" and "_"), eight random
+    // characters and the clip's extension; none, logged, when it cannot be copied.
+    std::optional<std::string> sampleOf(const std::string& clip, std::string_view voice) const;
 
 private:
+    // The clip resolved as ownClip resolves it when it lies inside voices/, whether or not a
+    // file is there; never logs.
+    std::optional<std::filesystem::path> insideVoices(const std::string& clip) const;
     void load();
     void save();
     bool enrollLocked(std::string_view name, const std::vector<float>& embedding, bool isSelf,

@@ -17,6 +17,7 @@
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/LocalizedDescription.h"
+#include "platform/foundation/ProcessStart.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/Uuid.h"
 
@@ -213,6 +214,35 @@ private:
 
 }  // namespace
 
+bool PersistStage::isStagedName(std::string_view name) {
+    const auto hex = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+    };
+    // A staged note is written atomically, through a temporary file of its own beside it.
+    if (name.size() > 11 && name.substr(name.size() - 11, 5) == ".tmp-") name = name.substr(0, name.size() - 11);
+    constexpr std::string_view marker = ".filing-";
+    if (name.size() < 1 + 1 + marker.size() + 8 || name.front() != '.') return false;
+    const std::string_view tail = name.substr(name.size() - marker.size() - 8);
+    return tail.starts_with(marker) && hex(tail.substr(marker.size()));
+}
+
+void PersistStage::removeStaleStaging(const fs::path& folder, platform::foundation::Date before, const Log& log) {
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+        const fs::path file = entries->path();
+        if (!isStagedName(file.filename().string())) continue;
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        const double changed = static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
+        if (changed >= before.secondsSince1970()) continue;
+        std::error_code removal;
+        if (fs::remove(file, removal) && log)
+            log("persist: removed " + file.filename().string() + " in " + folder.string() +
+                ", left by a filing that did not finish");
+    }
+}
+
 PersistStage::PersistStage(fs::path knowledgeRoot, std::string stampModel, bool copyAudio,
                            std::optional<fs::path> vaultMirror, Log log, Clock now)
     : knowledgeRoot_(std::move(knowledgeRoot)),
@@ -266,6 +296,7 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
     }
 
     const fs::path folder = knowledgeRoot_ / destination;
+    if (const auto started = platform::foundation::ProcessStart::time()) removeStaleStaging(folder, *started, log_);
     StagedFiling filing;
     try {
         filing.makeFolder(folder);

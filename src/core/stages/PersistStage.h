@@ -55,6 +55,8 @@ public:
         "the mirror folder leads outside the vault \u2014 skipped so nothing is written elsewhere";
 
     // `knowledgeRoot` and `vaultMirror` are already tilde-expanded; `now` gives "sorted_at".
+    // Before it files into a folder, the stage removes the staged files that a filing of an
+    // earlier process left there (see removeStaleStaging).
     PersistStage(std::filesystem::path knowledgeRoot, std::string stampModel, bool copyAudio,
                  std::optional<std::filesystem::path> vaultMirror, Log log = {},
                  Clock now = platform::foundation::Date::now);
@@ -75,6 +77,16 @@ public:
     // The note with the key's front-matter line replaced or added, one empty line after the
     // front matter and exactly one final line feed. A text without front matter is unchanged.
     static std::string setFrontmatterKey(std::string_view text, std::string_view key, std::string_view value);
+
+    // Removes the hidden files a filing stages beside its places (".<name>.filing-<8 hex>",
+    // and the temporary file of such a name being written) that were last changed before
+    // `before` (the start of this process: a filing cut short by a crash or kill left them),
+    // from `folder` itself, never its subfolders; links and folders of such names stay. Logs
+    // each one removed; errors just leave a file where it is.
+    static void removeStaleStaging(const std::filesystem::path& folder, platform::foundation::Date before,
+                                   const Log& log = {});
+    // Whether a file name is one of those a filing stages.
+    static bool isStagedName(std::string_view name);
 
     // Whether two paths denote the same file: by device and inode when both exist, otherwise
     // by their normalised paths compared ignoring letter case.

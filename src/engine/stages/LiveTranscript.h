@@ -15,7 +15,7 @@ namespace mirelo {
 
 // The markdown note of a recording in progress: front matter, the final turns so far and the
 // words still being said, rewritten whole on every change to live.md in the support folder
-// and, with a vault, to .mirelo/live.md and "Mirelo Live.md" under the vault root. Writes
+// and, with a root (the knowledge root), to .mirelo/live.md and "Mirelo Live.md" at its top. Writes
 // are atomic; a copy that cannot be written is skipped without a word. Partial text writes
 // at most once per 0.7 s (other writes do not restart that interval); every other change
 // writes at once.
@@ -27,8 +27,8 @@ public:
 
     static constexpr double partialFlushInterval = 0.7;  // seconds
 
-    // Written into the support folder (HistoryStore::dir()). Creates the vault's .mirelo folder
-    // when a vault is given (a failure is ignored); writes nothing.
+    // Written into the support folder (HistoryStore::dir()). Creates the root's .mirelo folder
+    // when a root is given (a failure is ignored); writes nothing.
     explicit LiveTranscript(std::optional<std::filesystem::path> vaultRoot);
     // The same with another support folder and clock.
     LiveTranscript(std::optional<std::filesystem::path> vaultRoot, std::filesystem::path supportDir,

@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "platform/avfoundation/AVAudioFile.h"
-#include "platform/avfoundation/RecordingRate.h"
 #include "platform/foundation/CancellationError.h"
 #include "platform/foundation/ContinuousClock.h"
 #include "platform/foundation/Text.h"
@@ -95,11 +94,6 @@ std::vector<TranscribedSegment> SpeechTranscriberEngine::transcribeSegments(cons
 
     // 6-7. The file; an empty one cancels both and gives no segments.
     auto file = platform::avfoundation::AVAudioFile::forReading(platform::foundation::Url::fileURL(audioURL));
-    if (!platform::avfoundation::RecordingRate::isPlausible(file.fileFormat().sampleRate())) {
-        collector.request_stop();
-        analyzer.cancelAndFinishNow();
-        platform::avfoundation::RecordingRate::require(file);
-    }
     if (file.length() <= 0) {
         collector.request_stop();
         analyzer.cancelAndFinishNow();

@@ -30,7 +30,9 @@ class AudioWriteBackend;
 class AVAudioFile {
 public:
     // Throws AVFoundationError: fileNotFound (no such file, not a file URL),
-    // fileFormatNotRecognized (no readable audio), unsupportedSettings (otherFormat asked).
+    // fileFormatNotRecognized (no readable audio), implausibleSampleRate (a declared rate
+    // outside RecordingRate's span, refused before anything is read or sized from it),
+    // unsupportedSettings (otherFormat asked).
     static AVAudioFile forReading(const foundation::Url& fileURL,
                                   AVAudioCommonFormat commonFormat = AVAudioCommonFormat::pcmFormatFloat32,
                                   bool interleaved = false);

@@ -10,6 +10,7 @@ const char* AVFoundationError::name(Code code) {
         case Code::unknown: return "unknown";
         case Code::fileNotFound: return "fileNotFound";
         case Code::fileFormatNotRecognized: return "fileFormatNotRecognized";
+        case Code::implausibleSampleRate: return "implausibleSampleRate";
         case Code::unsupportedSettings: return "unsupportedSettings";
         case Code::invalidFormat: return "invalidFormat";
         case Code::invalidTime: return "invalidTime";

@@ -13,6 +13,7 @@ public:
         unknown = 0,
         fileNotFound,           // no file at the location, or the location is not a file URL
         fileFormatNotRecognized,  // the file holds no audio that can be read
+        implausibleSampleRate,  // the file declares a sample rate no recording has (see RecordingRate)
         unsupportedSettings,    // a format, file type or setting this stand-in cannot write
         invalidFormat,          // a buffer whose format does not match the file's processing format
         invalidTime,            // a time that is not a finite, non-negative number

@@ -1,9 +1,9 @@
 #include "platform/foundation/ProcessEnvironment.h"
 
+#include <unistd.h>  // environ
+
 #include <cstdlib>
 #include <cstring>
-
-extern char** environ;
 
 namespace platform::foundation {
 

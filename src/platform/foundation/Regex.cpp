@@ -1,6 +1,8 @@
 #include "platform/foundation/Regex.h"
 
 #include <unicode/regex.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include "platform/foundation/RegexError.h"
 #include "platform/foundation/detail/IcuString.h"
@@ -16,25 +18,30 @@ namespace {
 using detail::toUnicode;
 using detail::toUtf8;
 
-// Maps UTF-16 indexes of the ICU subject back to byte offsets of the UTF-8 subject.
-class OffsetMap {
+// The subject as ICU reads it, with the byte offset in the UTF-8 subject of every UTF-16 index.
+// Both come from one decoding of the bytes, in which each ill-formed sequence becomes one
+// U+FFFD, so a match's offsets always lie in the subject as given and end on its own bytes
+// (an invalid byte is one byte there, not the three bytes of U+FFFD).
+class Subject {
 public:
-    explicit OffsetMap(const icu::UnicodeString& subject) {
-        offsets_.reserve(static_cast<size_t>(subject.length()) + 1);
-        size_t bytes = 0;
-        for (int32_t i = 0; i < subject.length();) {
-            const UChar32 c = subject.char32At(i);
-            const int32_t units = U16_LENGTH(c);
-            const size_t width = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-            for (int32_t k = 0; k < units; ++k) offsets_.push_back(bytes);
-            bytes += width;
-            i += units;
+    explicit Subject(std::string_view bytes) {
+        const auto length = static_cast<int32_t>(bytes.size());
+        offsets_.reserve(bytes.size() + 1);
+        for (int32_t i = 0; i < length;) {
+            const auto start = static_cast<size_t>(i);
+            UChar32 c;
+            U8_NEXT(bytes.data(), i, length, c);
+            if (c < 0) c = 0xFFFD;
+            text_.append(c);
+            for (int32_t k = 0; k < U16_LENGTH(c); ++k) offsets_.push_back(start);
         }
-        offsets_.push_back(bytes);
+        offsets_.push_back(bytes.size());
     }
+    const icu::UnicodeString& text() const { return text_; }
     size_t operator()(int32_t index) const { return offsets_[static_cast<size_t>(index)]; }
 
 private:
+    icu::UnicodeString text_;
     std::vector<size_t> offsets_;
 };
 
@@ -45,14 +52,16 @@ std::unique_ptr<icu::RegexMatcher> matcherFor(const icu::RegexPattern& pattern, 
     return matcher;
 }
 
-Regex::Match readMatch(icu::RegexMatcher& matcher, const OffsetMap& offsets) {
+// A group's text is the subject's own bytes between its offsets.
+Regex::Match readMatch(icu::RegexMatcher& matcher, const Subject& subject, std::string_view bytes) {
     UErrorCode status = U_ZERO_ERROR;
     Regex::Match match;
     auto group = [&](int32_t n) -> std::optional<Regex::Group> {
         const int32_t start = matcher.start(n, status);
         if (start < 0) return std::nullopt;
-        const int32_t end = matcher.end(n, status);
-        return Regex::Group{offsets(start), offsets(end), toUtf8(matcher.group(n, status))};
+        const size_t begin = subject(start);
+        const size_t end = subject(matcher.end(n, status));
+        return Regex::Group{begin, end, std::string(bytes.substr(begin, end - begin))};
     };
     match.whole = *group(0);
     for (int32_t n = 1; n <= matcher.groupCount(); ++n) match.groups.push_back(group(n));
@@ -91,19 +100,18 @@ bool Regex::matchesWhole(std::string_view subject) const {
 }
 
 std::optional<Regex::Match> Regex::firstMatch(std::string_view subject) const {
-    const icu::UnicodeString text = toUnicode(subject);
-    auto matcher = matcherFor(*compiled_->pattern, text);
+    const Subject text(subject);
+    auto matcher = matcherFor(*compiled_->pattern, text.text());
     UErrorCode status = U_ZERO_ERROR;
     if (!matcher->find(0, status) || U_FAILURE(status)) return std::nullopt;
-    return readMatch(*matcher, OffsetMap(text));
+    return readMatch(*matcher, text, subject);
 }
 
 std::vector<Regex::Match> Regex::allMatches(std::string_view subject) const {
-    const icu::UnicodeString text = toUnicode(subject);
-    auto matcher = matcherFor(*compiled_->pattern, text);
-    const OffsetMap offsets(text);
+    const Subject text(subject);
+    auto matcher = matcherFor(*compiled_->pattern, text.text());
     std::vector<Match> out;
-    while (matcher->find()) out.push_back(readMatch(*matcher, offsets));
+    while (matcher->find()) out.push_back(readMatch(*matcher, text, subject));
     return out;
 }
 

@@ -11,7 +11,9 @@ namespace platform::foundation {
 
 // A compiled regular expression in ICU syntax (the syntax of the platform's regular
 // expressions). Immutable after construction and safe to share between threads: every
-// search makes its own matcher. Offsets are byte offsets into the UTF-8 subject.
+// search makes its own matcher. Offsets are byte offsets into the UTF-8 subject as given, and
+// a group's text is the subject's bytes between them. Invalid UTF-8 is searched as U+FFFD
+// (one for each ill-formed sequence) and still maps back to its own bytes.
 class Regex {
 public:
     enum Options : unsigned {

@@ -30,7 +30,10 @@ struct LinkGrammar {
         options = parse_options_create();
         parse_options_set_verbosity(options, 0);
         parse_options_set_linkage_limit(options, 100);
-        parse_options_set_max_parse_time(options, 10);
+        // A clause is a few words, parsed in milliseconds; the bound only keeps a pathological
+        // one from holding the parser. Guessing at misspelt words would change the words.
+        parse_options_set_max_parse_time(options, 1);
+        parse_options_set_spell_guess(options, 0);
     }
 };
 
@@ -62,6 +65,13 @@ std::optional<NLTag> tagOf(std::string_view linkedWord) {
     }
 }
 
+bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Whether a piece of text ends a clause: its last character is one of , ; : . ! ?
+bool endsInClauseMark(std::string_view piece) {
+    return !piece.empty() && std::string_view(",;:.!?").find(piece.back()) != std::string_view::npos;
+}
+
 }  // namespace
 
 NLTagger::NLTagger(std::vector<NLTagScheme> tagSchemes) : tagSchemes_(std::move(tagSchemes)) {}
@@ -70,26 +80,55 @@ NLTagger::~NLTagger() = default;
 
 void NLTagger::setString(std::string text) {
     text_ = std::move(text);
-    words_.reset();
+    pieces_.reset();
+    clauses_.clear();
 }
 
 std::optional<NLTag> NLTagger::tag(size_t byteOffset, NLTagScheme scheme) {
     if (std::find(tagSchemes_.begin(), tagSchemes_.end(), scheme) == tagSchemes_.end()) return std::nullopt;
-    if (!words_) parse();
-    for (const Word& word : *words_)
+    if (!pieces_) {
+        pieces_.emplace();
+        for (size_t at = 0; at < text_.size();) {
+            while (at < text_.size() && isWhiteSpace(text_[at])) ++at;
+            const size_t begin = at;
+            while (at < text_.size() && !isWhiteSpace(text_[at])) ++at;
+            if (at > begin) pieces_->push_back({begin, at});
+        }
+    }
+    const auto piece = std::upper_bound(pieces_->begin(), pieces_->end(), byteOffset,
+                                        [](size_t offset, const Span& span) { return offset < span.end; });
+    if (piece == pieces_->end() || byteOffset < piece->begin) return std::nullopt;
+    const Span span = clauseAround(static_cast<size_t>(piece - pieces_->begin()));
+    auto clause = std::find_if(clauses_.begin(), clauses_.end(), [&](const Clause& known) {
+        return known.span.begin == span.begin && known.span.end == span.end;
+    });
+    if (clause == clauses_.end()) clause = clauses_.insert(clauses_.end(), Clause{span, parse(span)});
+    for (const Word& word : clause->words)
         if (byteOffset >= word.begin && byteOffset < word.end) return word.tag;
     return std::nullopt;
 }
 
-void NLTagger::parse() {
-    words_.emplace();
-    if (text_.empty()) return;
+NLTagger::Span NLTagger::clauseAround(size_t index) const {
+    const std::vector<Span>& pieces = *pieces_;
+    const auto endsClause = [&](size_t at) {
+        return endsInClauseMark(std::string_view(text_).substr(pieces[at].begin, pieces[at].end - pieces[at].begin));
+    };
+    size_t first = index;
+    while (first > 0 && index - first < contextWords && !endsClause(first - 1)) --first;
+    size_t last = index;
+    while (last + 1 < pieces.size() && last - index < contextWords && !endsClause(last)) ++last;
+    return {pieces[first].begin, pieces[last].end};
+}
+
+std::vector<NLTagger::Word> NLTagger::parse(Span clause) const {
+    std::vector<Word> words;
     LinkGrammar& grammar = linkGrammar();
     std::lock_guard guard(grammar.lock);
-    if (!grammar.dictionary) return;
+    if (!grammar.dictionary) return words;
     lg_error_set_handler(&dropMessage, nullptr);
-    Sentence sentence = sentence_create(text_.c_str(), grammar.dictionary);
-    if (!sentence) return;
+    const std::string text = text_.substr(clause.begin, clause.end - clause.begin);
+    Sentence sentence = sentence_create(text.c_str(), grammar.dictionary);
+    if (!sentence) return words;
     // A full linkage first; failing that, one that leaves as few words unlinked as it can.
     parse_options_set_min_null_count(grammar.options, 0);
     parse_options_set_max_null_count(grammar.options, 0);
@@ -106,13 +145,14 @@ void NLTagger::parse() {
                 const int begin = linkage_get_word_byte_start(linkage, w);
                 const int end = linkage_get_word_byte_end(linkage, w);
                 if (begin < 0 || end <= begin) continue;  // the walls
-                words_->push_back({static_cast<size_t>(begin), static_cast<size_t>(end),
-                                   tagOf(linkage_get_word(linkage, w))});
+                words.push_back({clause.begin + static_cast<size_t>(begin), clause.begin + static_cast<size_t>(end),
+                                 tagOf(linkage_get_word(linkage, w))});
             }
             linkage_delete(linkage);
         }
     }
     sentence_delete(sentence);
+    return words;
 }
 
 }  // namespace platform::naturallanguage

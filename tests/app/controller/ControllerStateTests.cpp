@@ -136,7 +136,13 @@ TEST_F(ControllerState, EmptyingTheHeldFragmentsDeletesTheirFile) {
     const auto fragments = dir_ / "support" / "fragments.json";
     const auto mic = dir_ / "piece.caf";
     std::ofstream(mic) << "x";
-    CarriedFragment piece{Date::fromUnixSeconds(1'700'000'000), platform::foundation::Url::fileURL(mic), std::nullopt, 2.5};
+    CarriedFragment piece;
+    piece.startedAt = Date::fromUnixSeconds(1'700'000'000);
+    piece.micAudioURL = platform::foundation::Url::fileURL(mic);
+    piece.systemAudioStartOffset = 2.5;
+    piece.title = "Zoom call";
+    piece.activeApp = "Zoom";
+    piece.isCall = true;
     controller->setCarriedFragments({piece});
     ASSERT_TRUE(std::filesystem::exists(fragments));
     const auto loaded = controller->relaunch().loadFragments();

@@ -13,6 +13,8 @@
 #include "app/controller/AppController.h"
 #include "core/config/ConfigStore.h"
 #include "core/config/ExternalCommand.h"
+#include "core/inbox/DeviceInbox.h"
+#include "platform/foundation/FileIO.h"
 
 namespace mirelo::testing {
 
@@ -78,6 +80,53 @@ inline AppConfig testConfig(const std::filesystem::path& root, const std::filesy
         config.pipeline.stages.push_back(stage);
     }
     return config;
+}
+
+// Settings whose runs file a note for real: the transcribe stage, a script, writes a note
+// saying `words` into the run's scratch folder and hands it over, with `title` (when not empty)
+// as the summary's title; the built-in classify and persist stages file it, and its audio
+// beside it, under `root`. Nothing else runs.
+inline AppConfig filingConfig(const std::filesystem::path& root, const std::string& title,
+                              const std::string& words = "the budget is final") {
+    AppConfig config = testConfig(root, root / "unused-context.json");
+    for (auto& stage : config.pipeline.stages) {
+        if (stage.id == StageID::classify || stage.id == StageID::persist) stage.provider = StageProvider::native();
+        if (stage.id != StageID::transcribe) continue;
+        ExternalCommand note;
+        note.executable = "/bin/sh";
+        note.arguments = {"-c",
+                          "note=\"$MIRELO_SCRATCHDIR/transcript.md\"\n"
+                          "printf -- '---\\ntitle: \"%s\"\\n---\\n\\n%s\\n' \"$TITLE\" \"$WORDS\" > \"$note\" || exit 1\n"
+                          "info=\n"
+                          "[ -n \"$TITLE\" ] && info=\",\\\"userInfo\\\":{\\\"summaryTitle\\\":\\\"$TITLE\\\"}\"\n"
+                          "printf '{\"transcriptURL\":\"file://%s\"%s}\\n' \"$note\" \"$info\"\n"};
+        note.environment["TITLE"] = title;
+        note.environment["WORDS"] = words;
+        note.timeoutSeconds = 30;
+        stage.provider = StageProvider::externalCommand(note);
+    }
+    return config;
+}
+
+// A capture a companion device left in the inbox folder `inbox`: its audio, written by `write`
+// under `audioName`, and its sidecar.
+inline DeviceCapture dropIntoInbox(const std::filesystem::path& inbox, const std::string& audioName,
+                                   const std::function<void(const std::filesystem::path&)>& write,
+                                   platform::foundation::Date startedAt = platform::foundation::Date::now(),
+                                   double duration = 60) {
+    DeviceCapture capture;
+    capture.id = platform::foundation::Uuid::random();
+    capture.deviceName = "Pixel 8";
+    capture.deviceModel = "phone";
+    capture.startedAt = startedAt;
+    capture.duration = duration;
+    capture.audioFilename = audioName;
+    capture.appVersion = "1.0";
+    std::filesystem::create_directories(inbox);
+    write(inbox / audioName);
+    platform::foundation::FileIO::write(inbox / (capture.id.string() + ".json"),
+                                        DeviceInbox::makeEncoder().encode(capture));
+    return capture;
 }
 
 // Options on a support folder and settings file of the test's own.

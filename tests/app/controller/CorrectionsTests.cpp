@@ -37,8 +37,10 @@ protected:
     }
 
     static MeetingSpeaker self() { return MeetingSpeaker{"Me", {0.0f, 0.0f, 1.0f}, std::nullopt, true}; }
+    // Its clip where the app keeps a meeting's clips.
     MeetingSpeaker speaker(const std::string& label, std::vector<float> embedding) {
-        const fs::path clip = dir_ / ("clip-" + label + ".m4a");
+        const fs::path clip = meetingClip(label);
+        fs::create_directories(clip.parent_path());
         std::ofstream(clip) << "clip";
         return MeetingSpeaker{label, std::move(embedding), clip.string(), false};
     }
@@ -49,6 +51,9 @@ protected:
         attribution.transcriptPath = note_.string();
         attribution.speakers = std::move(people);
         attributions().record(attribution);
+    }
+    fs::path meetingClip(const std::string& label) const {
+        return dir_ / "support" / "voices" / "meetings" / meeting / (label + ".m4a");
     }
     SpeakerProfileStore& speakers() { return controller_->speakerStore(); }
     AttributionStore& attributions() { return controller_->attributionStore(); }
@@ -81,7 +86,7 @@ TEST_F(Corrections, NamingAnAnonymousVoiceTeachesTheStoreAndRewritesNoteAndAttri
     const auto bob = speakers().profile("bob \"bobby\" lee");
     ASSERT_TRUE(bob);
     EXPECT_EQ(bob->affiliation, "Acme");
-    EXPECT_EQ(bob->sampleAudioPath, (dir_ / "clip-Speaker 2.m4a").string());
+    EXPECT_EQ(bob->sampleAudioPath, meetingClip("Speaker 2").string());
     EXPECT_TRUE(hasSampleOf("Bob \"Bobby\" Lee"));
     EXPECT_EQ(labels(), (std::vector<std::string>{"Me", "Alice", "Bob \"Bobby\" Lee"}));
     // The quoted name is escaped in the speakers line; only bold turn names change.
@@ -91,6 +96,22 @@ TEST_F(Corrections, NamingAnAnonymousVoiceTeachesTheStoreAndRewritesNoteAndAttri
               "**Bob \"Bobby\" Lee:** [00:09] Thanks, Alice.\n");
     EXPECT_EQ(log_.count("voices: reassigned 'Speaker 2' \u2192 'Bob \"Bobby\" Lee' in meeting " + meeting), 1);
     EXPECT_GE(changes, 1);
+}
+
+// A meeting's clip path comes from attributions.json: one that lies outside the voices folder
+// becomes a copy of the voice's own; the file it names is left as it is.
+TEST_F(Corrections, AVoiceTaughtFromAClipOutsideTheVoicesFolderKeepsACopy) {
+    const fs::path outside = dir_ / "thesis.odt";
+    FileIO::write(outside, "years of work");
+    MeetingSpeaker stranger = speaker("Speaker 2", {0.1f, 0.9f, 0.0f});
+    stranger.clipPath = outside.string();
+    record({self(), speaker("Alice", {0.9f, 0.1f, 0.0f}), stranger});
+    controller_->reassignSpeaker(meeting, 2, "Speaker 2", "Bob", std::nullopt);
+    const auto bob = speakers().profile("Bob");
+    ASSERT_TRUE(bob && bob->sampleAudioPath);
+    EXPECT_EQ(fs::path(*bob->sampleAudioPath).parent_path(), dir_ / "support" / "voices" / "enrolled");
+    EXPECT_EQ(FileIO::read(*bob->sampleAudioPath), "years of work");
+    EXPECT_EQ(FileIO::read(outside), "years of work");
 }
 
 TEST_F(Corrections, AWrongMatchGivesItsSampleToTheRightName) {

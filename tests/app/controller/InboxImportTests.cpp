@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "app/controller/AppController.h"
 #include "app/controller/ControllerTestSupport.h"
 #include "app/controller/LibraryTestSupport.h"
 #include "core/inbox/DeviceInbox.h"
+#include "platform/avfoundation/AVAudioFile.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileIO.h"
 #include "support/AudioTools.h"
 #include "support/DeclaredRateWav.h"
+#include "support/ImplausibleRateFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -163,6 +168,65 @@ TEST_F(InboxImport, AudioDeclaringARateNoRecordingHasStaysInTheInboxWithItsError
     ASSERT_TRUE(controller->lastError());
     EXPECT_NE(controller->lastError()->find("memo.wav"), std::string::npos);
     EXPECT_NE(controller->lastError()->find("1 Hz"), std::string::npos);
+}
+
+// The rate is checked on the copy the run reads, not on the inbox file before it is copied: a
+// file the device replaces meanwhile (here, over and over) never gets in unchecked. Whatever
+// each import happened to copy, every copy that was taken declares a real rate.
+TEST_F(InboxImport, TheRateIsCheckedOnTheCopyTheRunReads) {
+    testing::DeclaredRateWav::write(dir / "plausible.wav", 16000, 2000);
+    testing::DeclaredRateWav::write(dir / "absurd.wav", 1, 2000);
+    std::atomic<bool> stop = false;
+    std::thread device([&] {
+        for (int turn = 0; !stop; ++turn) {
+            const fs::path staged = inbox() / ".staged.wav";
+            fs::create_hard_link(dir / (turn % 2 ? "absurd.wav" : "plausible.wav"), staged);
+            fs::rename(staged, inbox() / "memo.wav");  // replaced whole, as a sync does
+        }
+    });
+    int imported = 0;
+    int refused = 0;
+    for (int round = 0; round < 200; ++round) {
+        DeviceCapture capture;
+        capture.id = Uuid::random();
+        capture.deviceName = "Pixel 8";
+        capture.startedAt = Date::fromUnixSeconds(1765794600 + 60 * round);
+        capture.duration = 1;
+        capture.audioFilename = "memo.wav";
+        DeviceInbox::Pending pending{capture, inbox() / "memo.wav", inbox() / (capture.id.string() + ".json")};
+        controller->ingest({pending});
+        const auto row = controller->history().record(capture.id);
+        if (!row) {
+            ++refused;
+            continue;
+        }
+        ++imported;
+        // The reader refuses a file declaring an absurd rate, so a copy it opens declares a real one.
+        EXPECT_NO_THROW(platform::avfoundation::AVAudioFile::forReading(platform::foundation::Url::fileURL(*row->audioPath)))
+            << "round " << round;
+    }
+    stop = true;
+    device.join();
+    EXPECT_GT(imported + refused, 0);
+    ASSERT_TRUE(waitForRuns());
+}
+
+// WAV and CAF, declaring 1 Hz or 800 kHz: each is refused by the reader and stays in the inbox
+// with the reader's reason, nothing is copied.
+TEST_F(InboxImport, EveryFileDeclaringARateNoRecordingHasStaysInTheInbox) {
+    for (const fs::path& made : testing::ImplausibleRateFiles::write(dir.path())) {
+        const std::string name = made.filename().string();
+        SCOPED_TRACE(name);
+        const DeviceCapture capture = drop(name, FileIO::read(made));
+        controller->ingest(waiting());
+        EXPECT_FALSE(controller->history().record(capture.id));
+        EXPECT_FALSE(fs::exists(captures() / capture.id.string()));
+        EXPECT_TRUE(fs::exists(inbox() / name));
+        EXPECT_EQ(log.count("device inbox: couldn't import " + name + " \u2014 The file \"" + name +
+                            "\" declares a sample rate of "),
+                  1);
+    }
+    EXPECT_FALSE(fs::exists(processed()));
 }
 
 TEST_F(InboxImport, OnlyAudioFilesAreImported) {

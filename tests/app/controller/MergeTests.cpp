@@ -5,6 +5,7 @@
 #include "app/controller/AppController.h"
 #include "app/controller/ControllerTestSupport.h"
 #include "app/controller/LibraryTestSupport.h"
+#include "core/audio/AudioMixer.h"
 #include "platform/foundation/FileIO.h"
 #include "support/AudioTools.h"
 #include "support/ScopedEnv.h"
@@ -157,6 +158,97 @@ TEST_F(Merge, PromptsWithTheCautionThenJoinsAtTheRealOffsetsAndTrashesTheSources
     EXPECT_TRUE(fs::exists(dir / "data" / "Trash" / "files" / "second.md"));
     EXPECT_TRUE(fs::exists(*first.audioPath));
     EXPECT_TRUE(log.contains("delete: 'Budget review' \u2014 trashed first.md; backup kept"));
+}
+
+// Calls whose capture folders still hold their two tracks (as a filed call keeps them): the
+// merge keeps both tracks of every part, each at its real offset, so that the other side of the
+// first part is transcribed as the other side too, and the whole is a call named after its app
+// even when the first part was not one.
+TEST_F(Merge, EveryPartKeepsBothItsTracks) {
+    const auto part = [&](const std::string& name, Date at, bool isCall, const std::string& mine,
+                          const std::string& theirs) {
+        const fs::path folder = dir / "support" / "captures" / name;
+        fs::create_directories(folder);
+        const auto track = [&](const char* file, const std::string& words, const char* voice) {
+            const fs::path spoken = dir / (name + "-" + file + ".wav");
+            AudioTools::speak(spoken, words, voice);
+            ASSERT_TRUE(AudioMixer::assemble({{platform::foundation::Url::fileURL(spoken), 0}},
+                                             platform::foundation::Url::fileURL(folder / file), {}));
+        };
+        track("meeting-mic.m4a", mine, "en+m3");
+        track("meeting-system.m4a", theirs, "en+f4");
+        RecordingRecord row;
+        row.id = Uuid::random();
+        row.title = "Budget review";
+        row.recordedAt = at;
+        row.endedAt = at.adding(AudioTools::probeDuration(folder / "meeting-system.m4a"));
+        if (isCall) row.activeApp = "Zoom";
+        row.isCall = isCall;
+        row.status = RecordingRecord::Status::completed;
+        row.captureDir = folder.string();
+        row.audioPath = (folder / "meeting-mic.m4a").string();
+        controller->history().upsert(row);
+        return row;
+    };
+    first = part("first", start, false, "we start with the budget", "the budget for next year is ready for you now");
+    second = part("second", first.endedAt->adding(20), true, "and we agree", "we agree on all of the numbers today");
+    controller->mergeRecordings(ids());
+    ASSERT_TRUE(waitForRuns());
+
+    const auto row = mergedRow();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->status, RecordingRecord::Status::completed) << row->errorText.value_or("");
+    EXPECT_TRUE(row->isCall);
+    EXPECT_EQ(row->activeApp, "Zoom");
+    const fs::path folder = dir / "support" / "captures" / row->id.string();
+    EXPECT_EQ(row->audioPath, (folder / "call-mixed.m4a").string());
+
+    const Recording handed = testing::handedOver(dir / "ctx.json");
+    EXPECT_EQ(handed.audioURL.path(), folder / "call-mixed.m4a");
+    ASSERT_TRUE(handed.micAudioURL);
+    ASSERT_TRUE(handed.systemAudioURL);
+    EXPECT_EQ(handed.micAudioURL->path(), folder / "meeting-mic.m4a");
+    EXPECT_EQ(handed.systemAudioURL->path(), folder / "meeting-system.m4a");
+    EXPECT_EQ(handed.systemAudioStartOffset, 0.0);
+    ASSERT_TRUE(handed.activeApp);
+    EXPECT_EQ(handed.activeApp->appName, "Zoom");
+
+    // Each track holds its side of both parts where they were said, silence between them.
+    const int rate = 2000;
+    const double firstEnd = first.endedAt->secondsSince(start);
+    const double secondAt = second.recordedAt.secondsSince(start);
+    const double span = second.endedAt->secondsSince(start);
+    for (const char* file : {"meeting-mic.m4a", "meeting-system.m4a", "call-mixed.m4a"}) {
+        SCOPED_TRACE(file);
+        const auto samples = AudioTools::decodeFirstChannel(folder / file, rate);
+        EXPECT_GT(AudioTools::rms(samples, rate, 0, firstEnd), 0.005);
+        EXPECT_LT(AudioTools::rms(samples, rate, firstEnd + 1, secondAt - 1), 0.0005);
+        EXPECT_GT(AudioTools::rms(samples, rate, secondAt, span), 0.005);
+    }
+}
+
+// The span is told in whole minutes, its noun agreeing with the count: "1 minute" for a span of
+// one minute and some seconds, "0 minutes" below it.
+TEST_F(Merge, TheSpanIsToldInWholeMinutesWithItsNounAgreeing) {
+    const std::pair<double, const char*> cases[] = {
+        {10, "0 minutes"}, {57, "1 minute"}, {100, "1 minute"}, {117, "2 minutes"}, {3597, "60 minutes"}};
+    for (const auto& [gap, told] : cases) {
+        SCOPED_TRACE(told);
+        for (const auto& row : controller->history().records()) controller->history().remove(row.id);
+        first = add("first", "Budget review", start, "");
+        second = add("second", "Budget review", start.adding(gap), "");  // each 3 s long
+        QString informative;
+        testing::answerNextModal([&](QWidget* modal) {
+            auto* alert = qobject_cast<QMessageBox*>(modal);
+            ASSERT_TRUE(alert);
+            informative = alert->informativeText();
+            testing::alertButton(*alert, "Cancel")->click();
+        });
+        controller->promptMerge(ids());
+        EXPECT_TRUE(informative.contains(QString("They will become one recording spanning ") + told +
+                                         ", re-transcribed"))
+            << informative.toStdString();
+    }
 }
 
 TEST_F(Merge, AJoinThatFailsLeavesTheSourcesAndMarksTheNewRow) {

@@ -6,8 +6,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "app/controller/AppController.h"
 #include "app/controller/ControllerTestSupport.h"
+#include "app/controller/LibraryTestSupport.h"
+#include "core/inbox/DeviceInbox.h"
 #include "platform/foundation/FileIO.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -189,6 +194,41 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   true}),
     [](const auto& info) { return info.param.name; });
+
+// A recording imported from a real device inbox and filed for real: its audio copy keeps the
+// extension the device gave it, and deleting the recording trashes that copy with the note,
+// whatever the extension and whether or not the copy shares the note's name.
+TEST_F(RenameDelete, DeletingAFiledRecordingTrashesTheAudioCopyWhateverItsExtension) {
+    const std::vector<std::string> extensions = {"m4a", "caf", "wav", "aif", "aiff", "mp3", "aac", "flac", "ogg", "opus"};
+    for (const bool titled : {true, false}) {
+        AppConfig config = testing::filingConfig(dir / "filed", titled ? "Budget review" : "");
+        config.destinations.deviceInbox = (dir / "device").string();
+        controller->setConfig(config);
+        for (const std::string& extension : extensions) {
+            std::string shown = extension;  // a device may name its files in capitals
+            if (!titled) std::transform(shown.begin(), shown.end(), shown.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            const std::string name = "Memo." + shown;
+            SCOPED_TRACE(name);
+            const DeviceCapture capture = testing::dropIntoInbox(
+                dir / "device" / "Inbox", name, [&](const fs::path& audio) { write(audio, "device audio of " + name); });
+
+            controller->ingest(DeviceInbox::pending(dir / "device"));
+            ASSERT_TRUE(testing::waitFor([&] { return testing::idle(*controller); }));
+            const auto row = controller->history().record(capture.id);
+            ASSERT_TRUE(row && row->documentPath) << ::testing::PrintToString(log.lines());
+            const fs::path folder = fs::path(*row->documentPath).parent_path();
+            std::vector<fs::path> filed;
+            for (const auto& entry : fs::directory_iterator(folder)) filed.push_back(entry.path());
+            ASSERT_EQ(filed.size(), 2u) << "the note and its audio copy";
+
+            ASSERT_TRUE(controller->deleteRecording(capture.id, false));
+            for (const fs::path& file : filed) EXPECT_TRUE(fs::exists(trashed(file.filename().string()))) << file;
+            EXPECT_TRUE(fs::is_empty(folder));
+            EXPECT_TRUE(fs::exists(*row->captureDir)) << "the backup is kept";
+            fs::remove_all(dir / "data" / "Trash");
+        }
+    }
+}
 
 // Prompts, answered on the offscreen platform.
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -74,6 +75,12 @@ protected:
         return moved.value_or(false);
     }
     RecordingRecord row(const Uuid& id) { return *controller_->history().record(id); }
+    // Every note folder of the root goes; routing.json stays, since it holds the sorting script
+    // (and is read again when it changes).
+    void clearNotes() {
+        for (const auto& entry : fs::directory_iterator(root_))
+            if (entry.path().filename() != ".mirelo") fs::remove_all(entry.path());
+    }
 
     TempDir dir_;
     fs::path root_ = dir_ / "kb";
@@ -184,7 +191,7 @@ TEST_F(Resorting, ReSortNowSaysWhyANoteStaysWhereItIs) {
             EXPECT_EQ(row(before.id), before);
         }
         controller_->history().remove(before.id);
-        fs::remove_all(root_);
+        clearNotes();
     }
 }
 
@@ -200,6 +207,36 @@ TEST_F(Resorting, ATakenNameIsNumberedForNoteAndAudioAlike) {
     EXPECT_EQ(row(other.id), other);
 }
 
+// The audio copy a note names moves with it whatever its extension, and a note numbered on the
+// way names its copy by the copy's new name.
+TEST_F(Resorting, TheAudioCopyTheNoteNamesMovesWithItWhateverItsExtension) {
+    for (const std::string extension : {"wav", "caf", "mp3", "flac", "ogg", "opus", "aiff", "aac", "m4a"}) {
+        for (const bool taken : {false, true}) {
+            SCOPED_TRACE(extension + (taken ? " into a taken name" : ""));
+            if (taken) filed("Other", "team/", false);
+            RecordingRecord before = filed("Standup", "inbox/", false);
+            const std::string audio = "standup." + extension;
+            FileIO::write(*before.documentPath, "---\ntitle: \"Standup\"\naudio_file: " + audio + "\n---\n\nnote\n");
+            FileIO::write(root_ / "inbox" / audio, "audio of Standup");
+            before.audioPath = (dir_ / "support" / "captures" / "kept.wav").string();
+            controller_->history().upsert(before);
+            answer("Standup", "team/");
+
+            ASSERT_TRUE(resortNow(before.id));
+            const std::string stem = taken ? "standup-2" : "standup";
+            const fs::path note = root_ / "team" / (stem + ".md");
+            const fs::path copy = root_ / "team" / (stem + "." + extension);
+            EXPECT_EQ(row(before.id).documentPath, note.string());
+            EXPECT_EQ(row(before.id).audioPath, copy.string());
+            EXPECT_EQ(FileIO::read(copy), "audio of Standup");
+            EXPECT_TRUE(fs::is_empty(root_ / "inbox"));
+            EXPECT_NE(FileIO::read(note).find("audio_file: " + copy.filename().string() + "\n"), std::string::npos);
+            for (const auto& entry : controller_->history().records()) controller_->history().remove(entry.id);
+            clearNotes();
+        }
+    }
+}
+
 TEST_F(Resorting, ANoteWithoutAudioMovesAloneAndTheRowKeepsItsAudioPath) {
     RecordingRecord before = filed("Standup", "inbox/", false);
     before.audioPath = (dir_ / "support" / "captures" / "kept.m4a").string();
@@ -211,15 +248,21 @@ TEST_F(Resorting, ANoteWithoutAudioMovesAloneAndTheRowKeepsItsAudioPath) {
 }
 
 TEST_F(Resorting, AnAudioCopyThatCannotMoveBringsTheNoteBack) {
-    // The audio "copy" is a folder and the new destination lies inside it: the note can go
-    // there, the audio cannot.
+    // The note's name fits in the new folder, the longer name of the audio copy it names does
+    // not: that path would pass the system's limit, so the note can go there and the audio cannot.
     const RecordingRecord before = filed("Standup", "inbox/", false);
-    fs::create_directories(root_ / "inbox" / "standup.m4a");
-    answer("Standup", "inbox/standup.m4a/inner");
+    const std::string longName = std::string(200, 'a') + ".wav";
+    FileIO::write(*before.documentPath, "---\ntitle: \"Standup\"\naudio_file: " + longName + "\n---\n\nnote\n");
+    FileIO::write(root_ / "inbox" / longName, "audio of Standup");
+    std::string deep = "deep";
+    while ((root_ / deep).string().size() + 1 + longName.size() < PATH_MAX) deep += "/" + std::string(200, 'd');
+    ASSERT_LT((root_ / deep / "standup.md").string().size(), static_cast<std::size_t>(PATH_MAX));
+    answer("Standup", deep);
     EXPECT_FALSE(resortNow(before.id));
     EXPECT_EQ(row(before.id), before);
     EXPECT_TRUE(fs::exists(*before.documentPath));
-    EXPECT_FALSE(fs::exists(root_ / "inbox" / "standup.m4a" / "inner" / "standup.md"));
+    EXPECT_TRUE(fs::exists(root_ / "inbox" / longName));
+    EXPECT_FALSE(fs::exists(root_ / deep / "standup.md"));
     EXPECT_EQ(log_.count("resort: failed to move Standup \u2014 "), 1);
     EXPECT_FALSE(log_.contains("resort: Standup \u2192"));
 }
@@ -262,6 +305,17 @@ TEST_F(Resorting, ABatchAsksFirstThenReportsHowManyMoved) {
     EXPECT_EQ(row(failed.id), failed);
 }
 
+TEST_F(Resorting, ABatchOfOneSpeaksOfOneRecording) {
+    const RecordingRecord a = filed("Alpha", "inbox/", true, "alpha");
+    answer("Alpha", "projects/alpha");
+    AlertAnswerer answers({"OK", "OK"});
+    controller_->resortAll();
+    ASSERT_TRUE(testing::waitFor([&] { return answers.seen.size() == 2; }));
+    EXPECT_EQ(answers.seen[0].text, "Re-sort 1 recording?");
+    EXPECT_EQ(answers.seen[1].informative, "Moved 1 of 1 recording.");
+    EXPECT_EQ(row(a.id).destination, "projects/alpha/");
+}
+
 TEST_F(Resorting, ABatchCancelledOrWithNothingToSortMovesNothing) {
     const RecordingRecord a = filed("Alpha", "inbox/", true, "alpha");
     answer("Alpha", "projects/alpha");
@@ -269,7 +323,7 @@ TEST_F(Resorting, ABatchCancelledOrWithNothingToSortMovesNothing) {
         AlertAnswerer answers({"Cancel"});
         controller_->resortAll();
         ASSERT_EQ(answers.seen.size(), 1u);
-        EXPECT_EQ(answers.seen[0].text, "Re-sort 1 recordings?");
+        EXPECT_EQ(answers.seen[0].text, "Re-sort 1 recording?");
         testing::spin(std::chrono::milliseconds(200));
         EXPECT_EQ(answers.seen.size(), 1u);
     }

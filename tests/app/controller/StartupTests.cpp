@@ -340,6 +340,53 @@ TEST_F(Startup, PruningRemovesOldCapturesButNeverOnesInUse) {
     }
 }
 
+// The hidden copies a filing cut short by a crash left are removed at launch, from every folder
+// filing writes to (the fallback, the routing and session destinations, the folders notes were
+// filed into) and only there; a copy newer than this process, and any other name, stays.
+TEST_F(Startup, WhatAFilingCutShortLeftIsRemovedAtLaunch) {
+    const fs::path root = dir_ / "notes";
+    RoutingConfig routing;
+    routing.fallback = "Inbox/";
+    routing.destinations = {{"Clients/Acme/", {"acme"}}};
+    SessionProfile retro;
+    retro.id = "retro";
+    retro.name = "Retro";
+    retro.destination = "Retros/";
+    routing.sessions = {retro};
+    RoutingStore(root).save(routing);
+    fs::create_directories(root / "Team" / "Mirelo");  // discovered as a destination
+    RecordingRecord filed = row(Status::completed, now_.adding(-3600));
+    filed.documentPath = (root / "Old place" / "standup.md").string();
+    store(filed);
+
+    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const auto leave = [&](const fs::path& file, bool old) {
+        writeBytes(file, 8);
+        if (old) fs::last_write_time(file, earlier);
+        return file;
+    };
+    std::vector<fs::path> gone;
+    for (const char* folder : {"mirelo", "Inbox", "Clients/Acme", "Retros", "Team/Mirelo", "Old place"}) {
+        gone.push_back(leave(root / folder / ".standup.md.filing-1A2B3C4D", true));
+        gone.push_back(leave(root / folder / "..standup.md.filing-1A2B3C4D.tmp-Zx81Qa", true));
+        gone.push_back(leave(root / folder / ".standup.m4a.filing-99FF00AA", true));
+    }
+    const std::vector<fs::path> kept = {
+        leave(root / "mirelo" / ".now.md.filing-1A2B3C4D", false),       // newer than this process
+        leave(root / "Elsewhere" / ".standup.md.filing-1A2B3C4D", true),  // no filing writes there
+        leave(root / ".standup.md.filing-1A2B3C4D", true),                // the root itself is no folder of notes
+        leave(root / "mirelo" / "standup.md.filing-1A2B3C4D", true),
+        leave(root / "mirelo" / ".standup.md.filing-1a2b3c4d", true),
+        leave(root / "mirelo" / "sub" / ".standup.md.filing-1A2B3C4D", true),
+    };
+
+    launch();
+    ASSERT_TRUE(testing::waitFor([&] { return controller_->workInFlight() == 0; }));
+    for (const auto& file : gone) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_EQ(log().count("persist: removed ."), static_cast<int>(gone.size()));
+}
+
 TEST_F(Startup, TheDeviceInboxIsWatchedWhenOneIsSet) {
     const fs::path inbox = dir_ / "phone";
     fs::create_directories(inbox / "Inbox");

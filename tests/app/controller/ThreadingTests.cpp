@@ -4,18 +4,25 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+
+#include <unistd.h>
 
 #include "app/controller/ControllerTestSupport.h"
 #include "app/controller/MainThread.h"
 #include "app/controller/MainThreadTimerSource.h"
 #include "app/controller/WorkerThreads.h"
+#include "support/ScopedEnv.h"
 
 namespace mirelo {
 namespace {
 
+using testing::ScopedEnv;
 using testing::waitFor;
 
 TEST(MainThreadHop, RunsLaterInOrderOnTheMainThreadWhileTheGuardLives) {
@@ -41,6 +48,42 @@ TEST(MainThreadHop, RunsLaterInOrderOnTheMainThreadWhileTheGuardLives) {
     testing::spin(std::chrono::milliseconds(50));
     EXPECT_FALSE(ran);
 }
+
+#if defined(__SANITIZE_THREAD__)
+// A worker that writes a plain value before (or, racing, after) posting work that reads it on
+// the main thread, then the process ends with 0.
+[[noreturn]] void postAndRead(bool writeAfterPosting) {
+    QObject guard;
+    auto value = std::make_unique<int>(0);
+    std::atomic<bool> read{false};
+    std::thread worker([&] {
+        if (!writeAfterPosting) *value = 1;
+        MainThread::post(QPointer<QObject>(&guard), [&] {
+            [[maybe_unused]] const volatile int seen = *value;
+            read = true;
+        });
+        if (writeAfterPosting) *value = 2;
+    });
+    const bool served = waitFor([&] { return read.load(); });
+    worker.join();
+    std::fflush(nullptr);
+    ::_exit(served ? 0 : 1);
+}
+
+// The hand-off through the main thread's queue is seen by ThreadSanitizer as what it is, and no
+// more: the work is ordered after what its poster wrote before posting, so that is no race, while
+// a write after posting still is, with the preset's suppressions in force.
+TEST(MainThreadHopDeathTest, UnderThreadSanitizerOrdersOnlyWhatWasWrittenBeforePosting) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* given = std::getenv("TSAN_OPTIONS");
+    std::string options = given ? given : "";
+    if (options.find("suppressions=") == std::string::npos)
+        options += std::string(" suppressions=") + MIRELO_SOURCE_PATH("tests/sanitizers/tsan.supp");
+    const ScopedEnv halting("TSAN_OPTIONS", options + " halt_on_error=1 exitcode=66");
+    EXPECT_EXIT(postAndRead(false), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(postAndRead(true), ::testing::ExitedWithCode(66), "ThreadSanitizer: data race");
+}
+#endif
 
 TEST(Workers, ContinueOnTheMainThreadWithTheValueOrTheError) {
     QObject guard;

@@ -19,7 +19,9 @@
 #include "aurivox/shared/download/ModelHub.h"
 #include "platform/foundation/FixedEnvironment.h"
 #include "support/AudioTools.h"
+#include "support/ImplausibleRateFiles.h"
 #include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 using namespace mirelo;
 using namespace mirelo::testing;
@@ -161,6 +163,28 @@ TEST_F(DiarizeCheckRun, AFileThatIsNoAudioIsTheDiarizerFailingWithStatusThree) {
     const std::vector<std::string> lines = linesOf(out);
     ASSERT_EQ(lines.size(), 4u) << out.str();
     EXPECT_TRUE(lines[2].starts_with("⚠ diarization unavailable: ")) << lines[2];
+}
+
+// A file whose header declares a rate no recording has is refused by the diarizer and the
+// transcriber alike, each saying why, and nothing is left in the temporary folder.
+TEST_F(DiarizeCheckRun, AFileDeclaringARateNoRecordingHasIsRefusedByBothSteps) {
+    bed.placeModels();
+    const mirelo::testing::TempDir scratch;
+    const ScopedEnv tmpdir("TMPDIR", scratch.path().string());
+    for (const fs::path& file : mirelo::testing::ImplausibleRateFiles::write(bed.temp.path())) {
+        SCOPED_TRACE(file.filename().string());
+        out.str("");
+        DiarizeCheck::Options options;
+        options.transcriber = scriptedTranscriber({ScriptedRecognizer::finalResult(0.1, 0.5, "hello there")});
+        EXPECT_EQ(run(file, std::move(options)), 3);
+        const std::string refusal = "The file \"" + file.filename().string() + "\" declares a sample rate of ";
+        const std::vector<std::string> lines = linesOf(out);
+        ASSERT_EQ(lines.size(), 6u) << out.str();
+        EXPECT_TRUE(lines[2].starts_with("⚠ diarization unavailable: " + refusal)) << lines[2];
+        EXPECT_EQ(lines[4], "• transcribing with timestamps …");
+        EXPECT_TRUE(lines[5].starts_with("⚠ transcription failed (" + refusal)) << lines[5];
+        EXPECT_TRUE(fs::is_empty(scratch.path()));
+    }
 }
 
 struct EnvironmentCase {

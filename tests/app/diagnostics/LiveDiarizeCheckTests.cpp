@@ -14,6 +14,9 @@
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FixedEnvironment.h"
 #include "support/AudioTools.h"
+#include "support/ImplausibleRateFiles.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 
 using namespace mirelo;
 using namespace mirelo::testing;
@@ -68,6 +71,23 @@ TEST_F(LiveDiarizeCheckRun, RefusalsComeInTheOrderFileGateAudio) {
         o.recognizerAvailable = [&c] { return c.recognizer; };
         EXPECT_EQ(LiveDiarizeCheck::perform(c.path.string(), std::move(o)), c.status) << c.last;
         EXPECT_EQ(linesOf(out), (std::vector<std::string>{"Mirelo live-diarize-check — " + c.path.filename().string(), c.last}));
+    }
+}
+
+// A file whose header declares a rate no recording has cannot be opened: the check stops
+// before it sizes anything from the rate (a few thousand frames at 1 Hz read as an hour of
+// audio), and nothing is left in the temporary folder.
+TEST_F(LiveDiarizeCheckRun, AFileDeclaringARateNoRecordingHasCannotBeOpened) {
+    bed.placeModels();
+    const mirelo::testing::TempDir scratch;
+    const mirelo::testing::ScopedEnv tmpdir("TMPDIR", scratch.path().string());
+    for (const fs::path& file : mirelo::testing::ImplausibleRateFiles::write(bed.temp.path())) {
+        SCOPED_TRACE(file.filename().string());
+        out.str("");
+        EXPECT_EQ(LiveDiarizeCheck::perform(file.string(), options()), 1);
+        EXPECT_EQ(linesOf(out), (std::vector<std::string>{"Mirelo live-diarize-check — " + file.filename().string(),
+                                                           "✗ could not open audio"}));
+        EXPECT_TRUE(fs::is_empty(scratch.path()));
     }
 }
 

@@ -11,7 +11,9 @@
 #include "app/intents/StartSessionIntent.h"
 #include "core/config/ConfigStoreError.h"
 #include "core/config/RoutingStore.h"
+#include "platform/foundation/FileIO.h"
 #include "platform/foundation/FixedEnvironment.h"
+#include "platform/foundation/Json.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -84,6 +86,42 @@ TEST_F(SessionsFixture, QueriesFollowRoutingJsonOrderAndReadItAfresh) {
 TEST_F(SessionsFixture, AnUndecodableNamedSettingsFileStopsTheQuery) {
     std::ofstream(config, std::ios::trunc) << "{ not json";
     EXPECT_THROW(SessionProfileQuery(env).profiles(), ConfigStoreError);
+}
+
+// A routing.json the verbs cannot read is described in words: where its text goes wrong, that
+// it is empty or that it holds no object, never the JSON library's own message. Every cut of a
+// real file, and every byte of it replaced by one that breaks it, is tried.
+TEST_F(SessionsFixture, AnUnreadableRoutingJsonIsDescribedInWords) {
+    const std::filesystem::path file = RoutingStore(root).fileURL();
+    const std::string whole = platform::foundation::FileIO::read(file);
+    std::vector<std::string> broken = {"", "  \n", "[1, 2]", "\"text\"", "42", "{\"sessions\": [}"};
+    for (std::size_t cut = 1; cut + 1 < whole.size(); cut += 3) broken.push_back(whole.substr(0, cut));
+    for (std::size_t at = 0; at < whole.size(); at += 5) {
+        std::string changed = whole;
+        changed[at] = at % 2 ? '}' : '@';
+        broken.push_back(changed);
+    }
+    for (const std::string& text : broken) {
+        platform::foundation::FileIO::write(file, text);
+        std::string message;
+        try {
+            SessionProfileQuery(env).profiles();
+            continue;  // a change that still reads (a brace inside a name) is no case here
+        } catch (const SessionIntentError& error) {
+            message = error.what();
+        }
+        SCOPED_TRACE(text);
+        EXPECT_EQ(message.rfind("routing.json could not be read (it ", 0), 0u) << message;
+        EXPECT_EQ(message.find("json.exception"), std::string::npos) << message;
+        EXPECT_EQ(message.find("parse_error"), std::string::npos) << message;
+        const bool blank = text.find_first_not_of(" \n") == std::string::npos;
+        const bool json = platform::foundation::JsonText::tryParse(text).has_value();
+        const std::string why = blank  ? "it is empty"
+                                : json ? "it holds JSON, but not an object of settings"
+                                       : "it is not valid JSON (the text goes wrong at line ";
+        EXPECT_NE(message.find(why), std::string::npos) << message;
+        EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    }
 }
 
 TEST_F(SessionsFixture, StartSessionDialogs) {

@@ -106,7 +106,8 @@ TEST_F(StatusBarFixture, WindowsAreMadeOnceAndShownAgain) {
     QWidget* recordings = bar.recordingsWindow();
     ASSERT_NE(recordings, nullptr);
     EXPECT_EQ(recordings->windowTitle(), "Recordings");
-    EXPECT_EQ(recordings->size(), QSize(940, 640));
+    // Its content size, within the screen's free area (the offscreen screen is narrower).
+    EXPECT_EQ(recordings->size(), QSize(940, 640).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
     EXPECT_NE(recordings->findChild<LibraryView*>(), nullptr);
     EXPECT_EQ(controller->selectedRecordID(), id);
     recordings->move(recordings->pos() + QPoint(37, 21));

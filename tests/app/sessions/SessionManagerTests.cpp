@@ -307,6 +307,37 @@ TEST_F(SessionManagerTest, ActivityEveryThirtySecondsKeepsASixtySecondSessionAli
     EXPECT_EQ(completions[0].first.endReason, EndReason::idle);
 }
 
+// An edit of the running session's profile counts at once, as a restart would take it up: a
+// new destination files its next recordings there, a hard stop already passed ends it now; a
+// profile removed leaves it the one it had.
+TEST_F(SessionManagerTest, ARunningSessionTakesUpAnEditOfItsProfileAtOnce) {
+    now = at("2025-03-04T10:00:00Z");
+    manager->start("standup");
+    manager->followProfileEdits();  // nothing edited: nothing changes
+    EXPECT_EQ(manager->profile()->destination, "Clients/Acme/");
+
+    profiles[0].destination = "Clients/Globex/";
+    manager->followProfileEdits();
+    EXPECT_EQ(manager->profile()->destination, "Clients/Globex/");
+    EXPECT_EQ(manager->destinationOverride(), "Clients/Globex/");
+    EXPECT_TRUE(manager->active()->isRunning());
+
+    const auto kept = profiles;
+    profiles.clear();
+    manager->followProfileEdits();
+    EXPECT_EQ(manager->profile()->destination, "Clients/Globex/");
+    profiles = kept;
+
+    now = at("2025-03-04T10:20:00Z");
+    profiles[0].hardStop = "10:15";
+    manager->followProfileEdits();
+    EXPECT_EQ(manager->active()->endReason, EndReason::hardStop);
+    EXPECT_EQ(manager->active()->endedAt, now);
+    owner.drain();
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].second.hardStop, "10:15");
+}
+
 TEST_F(SessionManagerTest, RestoreEndsASessionWhoseHardStopPassedWhileAway) {
     SessionStore(dir / "support").save(ActiveSession("review", at("2025-03-04T09:00:00Z")));
     now = at("2025-03-04T12:00:00Z");

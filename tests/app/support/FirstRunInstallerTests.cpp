@@ -41,11 +41,11 @@ using mirelo::testing::AlertAnswerer;
 
 const std::string moveText =
     "Mirelo will copy itself to ~/Applications \u2014 your personal Applications folder, which needs no "
-    "administrator \u2014 and reopen from there.\n\nThis is worth doing: an app run from your Downloads folder "
-    "loses the permissions you grant it as soon as the folder is cleaned up.";
+    "administrator \u2014 and reopen from there.\n\nThis is worth doing: updates install there, and an app run "
+    "from your Downloads folder stops opening at login as soon as the folder is cleaned up.";
 const std::string replaceText =
     "A copy of Mirelo is already in your personal Applications folder. Replace it with this one and reopen from "
-    "there?\n\nKeeping it in one place is what lets macOS remember the permissions you grant it.";
+    "there?\n\nKeeping it in one place is what lets updates replace it and lets it open at login.";
 
 class InstallerTest : public ::testing::Test {
 protected:

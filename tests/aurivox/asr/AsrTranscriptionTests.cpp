@@ -14,6 +14,8 @@
 #include "aurivox/shared/download/LogCapture.h"
 #include "platform/avfoundation/AVAudioFormat.h"
 #include "platform/avfoundation/AVAudioPCMBuffer.h"
+#include "platform/avfoundation/AVFoundationError.h"
+#include "support/ImplausibleRateFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -305,6 +307,30 @@ TEST_F(Transcription, DiskBackedFilesBelowTheMinimumLeaveNoTemporaryFile) {
     EXPECT_DOUBLE_EQ(result.duration, 0.3);
     EXPECT_TRUE(fs::is_empty(scratch));
     EXPECT_EQ(drain(*progress, false).first, std::vector<double>{0.0});
+}
+
+// A file whose header declares a rate no recording has is refused when it is opened, on the
+// way through a temporary copy (streaming) and into memory alike, and nothing is left in the
+// temporary folder (at 1 Hz its frames would be estimated as tens of millions of samples).
+TEST_F(Transcription, AFileDeclaringARateNoRecordingHasIsRefusedEitherWay) {
+    const fs::path scratch = temp.path() / "scratch";
+    fs::create_directory(scratch);
+    mirelo::testing::ScopedEnv tmpdir("TMPDIR", scratch.string());
+    for (const bool streaming : {true, false}) {
+        AsrManager manager(chunkingConfig(asrTranscriptionV2, 2, false, true, streaming, 200000), generatedSet(asrTranscriptionV2),
+                           synchronousTasks());
+        for (const fs::path& file : mirelo::testing::ImplausibleRateFiles::write(temp.path())) {
+            SCOPED_TRACE(file.filename().string() + (streaming ? ", streaming" : ""));
+            TdtDecoderState state(2);
+            try {
+                manager.transcribe(platform::foundation::Url::fileURL(file), state);
+                FAIL() << "transcribed";
+            } catch (const platform::avfoundation::AVFoundationError& error) {
+                EXPECT_EQ(error.code(), platform::avfoundation::AVFoundationError::Code::implausibleSampleRate);
+            }
+            EXPECT_TRUE(fs::is_empty(scratch));
+        }
+    }
 }
 
 // A long m4a recording decoded from its temporary copy; a failing decode ends the progress

@@ -197,5 +197,32 @@ TEST(TextNormalizer, LinkGrammarKeepsADashOfSaltAWord) {
     EXPECT_EQ(normalizer.normalizeSentence("send it to john at gmail dot com"), "send it to john at gmail dot com");
 }
 
+// A long, disfluent utterance, as transcripts are, still has its content words tagged and kept:
+// each word is tagged from the few words around it, never from a parse of the whole utterance
+// (which for such text runs into the parser's time limit and then tags nothing).
+TEST(TextNormalizer, ALongDisfluentUtteranceStillKeepsTheContentWordsItTags) {
+    const std::string before =
+        "so um we we said the the growth was like you know five um five percent and uh the the team was "
+        "like really um sure sure that the the budget was was going to be uh okay right and and then they "
+        "said um";
+    const std::string after =
+        "so that was uh that was the the plan for the the next week and um we we were not not sure if if "
+        "the the numbers were right right okay";
+    const struct {
+        std::string phrase;
+        std::string word;
+    } cases[] = {{"you add a dash of salt", "dash"}, {"we waited a period of time", "period"}};
+    TextNormalizer& normalizer = TextNormalizer::shared();
+    for (const auto& c : cases) {
+        const std::string text = before + " " + c.phrase + " " + after;
+        SCOPED_TRACE(text);
+        const MaskedText masked = normalizer.maskAmbiguousWords(text);
+        bool kept = false;
+        for (const auto& [placeholder, word] : masked.restore) kept = kept || word == c.word;
+        EXPECT_TRUE(kept);
+        EXPECT_NE(normalizer.normalizeSentence(text).find(c.phrase), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace aurivox

@@ -209,11 +209,12 @@ TEST(AudioConverter, RefusesFilesDeclaringARateNoRecordingHas) {
         for (const std::uint32_t rate : {1u, 2u, 999u, 768001u, 4000000u}) {
             const auto path = dir / ("rate-" + std::to_string(rate) + "." + kind);
             platform::foundation::FileIO::write(path, pcmFile(kind, rate, 64));
+            // The file reader refuses it when it opens the file.
             try {
                 AudioConverter().resampleAudioFile(Url::fileURL(path));
                 ADD_FAILURE() << kind << " at " << rate << " Hz was converted";
-            } catch (const AudioConverterError& error) {
-                EXPECT_EQ(error.kind(), AudioConverterError::Kind::failedToCreateSourceFormat) << kind << " " << rate;
+            } catch (const AVFoundationError& error) {
+                EXPECT_EQ(error.code(), AVFoundationError::Code::implausibleSampleRate) << kind << " " << rate;
             }
         }
         // The edges of the span are real rates.

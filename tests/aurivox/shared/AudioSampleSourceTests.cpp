@@ -20,6 +20,7 @@
 #include "platform/foundation/Regex.h"
 #include "support/AudioTools.h"
 #include "support/FdCapture.h"
+#include "support/ImplausibleRateFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/SyslogScope.h"
 #include "support/TempDir.h"
@@ -243,6 +244,25 @@ TEST(AudioSourceFactory, ReportsEveryFailureAsProcessingFailedAndLeavesNoFileBeh
     EXPECT_EQ(failureOf([&] { factory.makeDiskBackedSource(Url::fileURL(audio / "tone.wav"), 0); }).rfind(
                   "Processing failed: Streaming audio source creation failed: ", 0),
               0u);
+}
+
+// A file whose header declares a rate no recording has is refused before anything is sized
+// from it: no temporary file is made (at 1 Hz, three thousand frames would become tens of
+// millions of samples).
+TEST(AudioSourceFactory, RefusesAFileDeclaringARateNoRecordingHasAndMakesNoTemporaryFile) {
+    TemporaryFolder tmp;
+    TempDir audio;
+    for (const auto& file : mirelo::testing::ImplausibleRateFiles::write(audio.path())) {
+        SCOPED_TRACE(file.filename().string());
+        FdCapture err(STDERR_FILENO);
+        const std::string text = failureOf([&] { AudioSourceFactory().makeDiskBackedSource(Url::fileURL(file), 16000); });
+        EXPECT_EQ(text.rfind("Processing failed: Streaming audio source creation failed: The file \"" +
+                                 file.filename().string() + "\" declares a sample rate of ",
+                             0),
+                  0u)
+            << text;
+        EXPECT_TRUE(tmp.files().empty());
+    }
 }
 
 TEST(AudioSourceFactory, ReportsATemporaryFolderItCannotWriteInto) {

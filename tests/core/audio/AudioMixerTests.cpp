@@ -147,7 +147,7 @@ TEST_F(AudioMixerTest, MixSumsTracksFromZeroAsLongAsTheLongest) {
 TEST_F(AudioMixerTest, MixLeavesOutMissingSourcesSilently) {
     const Url four = tone("four.wav", 4);
     ASSERT_TRUE(AudioMixer::mix({url("missing.caf"), four}, url("out.m4a"), log.callback()));
-    EXPECT_EQ(log.lines, std::vector<std::string>{"mixer: mixed 1 tracks \u2192 out.m4a"});
+    EXPECT_EQ(log.lines, std::vector<std::string>{"mixer: mixed 1 track \u2192 out.m4a"});
 
     log.lines.clear();
     EXPECT_FALSE(AudioMixer::mix({url("missing.caf")}, url("none.m4a"), log.callback()));

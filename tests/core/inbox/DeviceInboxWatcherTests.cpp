@@ -107,6 +107,23 @@ TEST_F(InboxWatcher, AnUnreadableInboxIsLoggedAtEveryTick) {
     EXPECT_TRUE(found.empty());
 }
 
+// A sidecar skipped for what it names is said once, not at every look; watching the inbox
+// anew says it again.
+TEST_F(InboxWatcher, ASkippedSidecarIsLoggedOncePerInbox) {
+    const Uuid id = addCapture(root, 0);
+    const auto audio = DeviceInbox::inbox(root) / (id.string() + ".m4a");
+    std::filesystem::remove(audio);
+    std::filesystem::create_symlink(dir / "elsewhere.m4a", audio);
+    FileIO::write(dir / "elsewhere.m4a", "audio");
+    watcher.retarget(root);
+    for (int i = 0; i < 4; ++i) tick();
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("is a symbolic link"), std::string::npos) << logged[0];
+    watcher.retarget(root);
+    EXPECT_EQ(logged.size(), 2u);
+    EXPECT_TRUE(found.empty());
+}
+
 TEST_F(InboxWatcher, AMissingInboxIsQuiet) {
     watcher.retarget(dir / "nowhere");
     tick();

@@ -13,7 +13,7 @@ namespace {
 
 TEST(FoundationModelsChatModel, LinuxReportsTheModelUnavailableAsAnOlderSystemDoes) {
     EXPECT_FALSE(FoundationModelsChatModel::isAvailable());
-    EXPECT_EQ(FoundationModelsChatModel::unavailableReason(), "FoundationModels requires macOS 26 or later.");
+    EXPECT_EQ(FoundationModelsChatModel::unavailableReason(), "This system has no on-device language model of its own.");
 }
 
 TEST(FoundationModelsChatModel, ReasonTexts) {
@@ -21,9 +21,10 @@ TEST(FoundationModelsChatModel, ReasonTexts) {
     using Reason = SystemLanguageModel::UnavailableReason;
     const std::vector<std::pair<Availability, std::optional<std::string>>> cases = {
         {Availability::available(), std::nullopt},
-        {Availability::unavailable(Reason::deviceNotEligible), "This Mac isn't eligible for Apple Intelligence."},
+        {Availability::unavailable(Reason::deviceNotEligible),
+         "This computer can't run the system's on-device language model."},
         {Availability::unavailable(Reason::appleIntelligenceNotEnabled),
-         "Apple Intelligence is turned off in System Settings."},
+         "The system's on-device language model is turned off."},
         {Availability::unavailable(Reason::modelNotReady), "The on-device model is still downloading."},
         {Availability::unavailable(Reason::other), "The on-device model is unavailable."},
     };
@@ -31,7 +32,7 @@ TEST(FoundationModelsChatModel, ReasonTexts) {
         EXPECT_EQ(detail::foundationModelsUnavailableReason(true, availability), expected);
     // Without the framework the system's own availability does not matter.
     EXPECT_EQ(detail::foundationModelsUnavailableReason(false, Availability::available()),
-              "FoundationModels requires macOS 26 or later.");
+              "This system has no on-device language model of its own.");
 }
 
 TEST(AppleFoundationModel, PassesTheFrameworksErrorOn) {

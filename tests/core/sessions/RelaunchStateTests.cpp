@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "core/sessions/RelaunchState.h"
 #include "platform/foundation/FileIO.h"
@@ -100,6 +103,66 @@ TEST_F(RelaunchStateTest, FragmentsAreFilteredByTheirMicrophoneFile) {
     state.saveFragments({});
     EXPECT_FALSE(std::filesystem::exists(state.fragmentsURL()));
     EXPECT_TRUE(state.loadFragments().empty());
+}
+
+// A piece keeps what its own history row said, and a marker how its recording began; files
+// written before those keys existed, or with a key of the wrong type, still load.
+TEST_F(RelaunchStateTest, APieceKeepsItsRowAndAMarkerItsTrigger) {
+    FileIO::write(dir / "a.caf", "caf");
+    Fragment named{relaunchStateAt("2025-05-06T14:00:00Z"), (dir / "a.caf").string(), (dir / "system.caf").string(), 0.5};
+    named.title = "Zoom call";
+    named.activeApp = "Zoom";
+    named.isCall = true;
+    state.saveFragments({named});
+    EXPECT_EQ(state.loadFragments(), std::vector<Fragment>{named});
+    const Json stored = Json::parse(FileIO::read(state.fragmentsURL()));
+    EXPECT_EQ(stored[0]["title"], "Zoom call");
+    EXPECT_EQ(stored[0]["activeApp"], "Zoom");
+    EXPECT_EQ(stored[0]["isCall"], true);
+
+    const std::string a = (dir / "a.caf").string();
+    for (const std::string& keys : {std::string(), std::string(R"(, "title": 3, "activeApp": null, "isCall": "yes")")}) {
+        FileIO::write(state.fragmentsURL(),
+                      R"([{"micAudioPath": ")" + a + R"(", "startedAt": "2025-05-06T14:00:00Z")" + keys + "}]");
+        EXPECT_EQ(state.loadFragments(), (std::vector<Fragment>{Fragment{relaunchStateAt("2025-05-06T14:00:00Z"), a}}))
+            << keys;
+    }
+
+    Marker byMicrophone = marker;
+    byMicrophone.startedByMicActivity = true;
+    state.writeMarker(byMicrophone);
+    EXPECT_EQ(state.loadMarker(), byMicrophone);
+    state.writeMarker(marker);
+    EXPECT_EQ(FileIO::read(state.markerURL()).find("startedByMicActivity"), std::string::npos) << "written only when true";
+    EXPECT_EQ(state.loadMarker(), marker);
+}
+
+// Whatever a piece's row said comes back as it was written: titles and app names of any
+// characters, with or without a system track and an offset. Fixed seeds; a failure names its
+// seed and piece.
+TEST_F(RelaunchStateTest, EveryPieceComesBackAsItWasHeld) {
+    const std::vector<std::string> words{"Zoom call", "Design / review", "\"quoted\"", "back\\slash", "Ünïcode 会议",
+                                         "", "line\nbreak", "Google Meet (Chrome)"};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        std::vector<Fragment> pieces;
+        for (int i = 0, count = 1 + pick(4); i < count; ++i) {
+            const auto mic = dir / ("piece-" + std::to_string(seed) + "-" + std::to_string(i) + ".caf");
+            FileIO::write(mic, "caf");
+            Fragment piece{relaunchStateAt("2025-05-06T14:00:00Z").adding(60.0 * pick(600)), mic.string()};
+            if (pick(2)) {
+                piece.systemAudioPath = (dir / "system.caf").string();
+                piece.systemAudioStartOffset = pick(2000) / 8.0;
+            }
+            if (pick(3)) piece.title = words[static_cast<std::size_t>(pick(static_cast<int>(words.size())))];
+            if (pick(2)) piece.activeApp = words[static_cast<std::size_t>(pick(static_cast<int>(words.size())))];
+            piece.isCall = pick(2) == 1;
+            pieces.push_back(piece);
+        }
+        state.saveFragments(pieces);
+        EXPECT_EQ(state.loadFragments(), pieces) << "seed " << seed << ": " << FileIO::read(state.fragmentsURL());
+    }
 }
 
 TEST_F(RelaunchStateTest, AFragmentsFileThatDoesNotDecodeReadsAsNone) {

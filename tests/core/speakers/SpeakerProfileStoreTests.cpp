@@ -307,13 +307,62 @@ TEST_F(SpeakerProfileStoreTest, ConfirmsBySuggestionId) {
 
 TEST_F(SpeakerProfileStoreTest, ConfirmingWithABlankNameKeepsTheSuggestionsNameAndAffiliation) {
     auto store = make();
-    const auto id = store.suggest("Dan", "1", {1}, "W", "/pending/1.m4a", " Foo / Legal ");
+    const auto id = store.suggest("Dan", "1", {1}, "W", clip("1.m4a").string(), " Foo / Legal ");
     ASSERT_TRUE(store.confirmSuggestion(*id, "  "));
     const auto dan = store.profile("Dan");
     ASSERT_TRUE(dan);
     EXPECT_EQ(dan->affiliation, "Foo / Legal");
-    EXPECT_EQ(dan->sampleAudioPath, "/pending/1.m4a");
+    EXPECT_EQ(dan->sampleAudioPath, (voices / "1.m4a").string());
     EXPECT_FALSE(dan->samples[0].meetingID);
+}
+
+// A suggestion's clip path comes from the voice file and may name any file of the user's:
+// whichever way it is confirmed, the voice's sample is a copy made in voices/enrolled/ (the
+// file itself untouched), or none when there is nothing to copy; a clip of voices/ is kept.
+TEST_F(SpeakerProfileStoreTest, ConfirmingAVoiceWhoseClipLiesOutsideTheVoicesFolderKeepsACopy) {
+    writeText(dir / "thesis.odt", "years of work");
+    std::filesystem::create_directories(voices);
+    std::filesystem::create_directory_symlink(dir.path(), voices / "escape");
+    const std::vector<std::pair<std::string, bool>> clips = {
+        {(dir / "thesis.odt").string(), true},
+        {(voices / ".." / ".." / "thesis.odt").string(), true},
+        {(voices / "escape" / "thesis.odt").string(), true},
+        {(dir / "gone.m4a").string(), false},
+        {"relative/clip.m4a", false},
+        {(dir.path()).string(), false},  // a folder
+    };
+    enum class Way { byID, byName, resolving };
+    size_t voice = 0;
+    for (const auto way : {Way::byID, Way::byName, Way::resolving}) {
+        for (const auto& [path, copied] : clips) {
+            SCOPED_TRACE(path + " way " + std::to_string(static_cast<int>(way)));
+            auto store = make();
+            const std::string name = "Zed " + std::to_string(voice);
+            const auto id = store.suggest(name, "9", axis(voice++), "Budget", path);
+            ASSERT_TRUE(id);
+            const bool confirmed = way == Way::byID     ? store.confirmSuggestion(*id, name).has_value()
+                                   : way == Way::byName ? store.confirmSuggestion(name, name).has_value()
+                                                        : store.resolveSuggestion(name, true).has_value();
+            ASSERT_TRUE(confirmed);
+            const auto sample = store.profile(name)->sampleAudioPath;
+            EXPECT_EQ(FileIO::read(dir / "thesis.odt"), "years of work");
+            if (!copied) {
+                EXPECT_FALSE(sample);
+                continue;
+            }
+            ASSERT_TRUE(sample);
+            const std::filesystem::path copy(*sample);
+            EXPECT_EQ(copy.parent_path(), dir / "voices" / "enrolled");
+            EXPECT_EQ(copy.filename().string().rfind("Zed-" + std::to_string(voice - 1) + "-", 0), 0u) << copy;
+            EXPECT_EQ(copy.extension(), ".odt");
+            EXPECT_EQ(FileIO::read(copy), "years of work");
+            EXPECT_TRUE(store.ownClip(*sample));
+        }
+    }
+    auto store = make();
+    const auto own = store.suggest("Yul", "1", axis(120), "W", clip("yul.m4a").string());
+    ASSERT_TRUE(store.confirmSuggestion(*own, "Yul"));
+    EXPECT_EQ(store.profile("Yul")->sampleAudioPath, (voices / "yul.m4a").string());
 }
 
 TEST_F(SpeakerProfileStoreTest, DeclinesBySuggestionId) {
@@ -365,8 +414,8 @@ TEST_F(DeclineLimits, ByNameKeepsThemAll) {
 
 TEST_F(SpeakerProfileStoreTest, NameKeyedForms) {
     auto store = make();
-    store.suggest("Gus", "1", {1, 0}, "W", "/p/1", " Foo ", std::nullopt, std::nullopt, "R1");
-    store.suggest("Hal", "2", {0, 1}, "W", "/p/2", "Bar", std::nullopt, std::nullopt, "R2");
+    store.suggest("Gus", "1", {1, 0}, "W", clip("p1").string(), " Foo ", std::nullopt, std::nullopt, "R1");
+    store.suggest("Hal", "2", {0, 1}, "W", clip("p2").string(), "Bar", std::nullopt, std::nullopt, "R2");
     store.suggest("  ", "3", {1, 1}, "W");
 
     EXPECT_FALSE(store.confirmSuggestion("Nobody", "X"));
@@ -381,7 +430,7 @@ TEST_F(SpeakerProfileStoreTest, NameKeyedForms) {
     const auto hal = store.profile("Hal");
     ASSERT_TRUE(hal);
     EXPECT_FALSE(hal->affiliation);
-    EXPECT_EQ(hal->sampleAudioPath, "/p/2");
+    EXPECT_EQ(hal->sampleAudioPath, (voices / "p2").string());
     EXPECT_FALSE(hal->samples[0].meetingID);
 
     ASSERT_TRUE(store.resolveSuggestion("  ", false));  // a blank name is declined as it stands

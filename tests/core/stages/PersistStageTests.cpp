@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <random>
 
 #include "core/stages/PersistError.h"
 #include "core/stages/PersistStage.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
+#include "support/PrivateMounts.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -22,6 +30,7 @@ using platform::foundation::FileIO;
 using platform::foundation::Iso8601;
 using platform::foundation::Url;
 using platform::foundation::Uuid;
+using mirelo::testing::PrivateMounts;
 
 namespace {
 
@@ -407,20 +416,34 @@ TEST_F(PersistStageTest, AMissingAudioFilesNothing) {
     EXPECT_EQ(finalPaths(), std::vector<fs::path>{dir / "earlier"});
 }
 
-// A knowledge root on a real, small file system (a tmpfs of 256 KiB mounted for the test; the
-// tests run as root in CI) that fills up while filing.
-class PersistOnAFullDisk : public PersistStageTest {
+// A knowledge root on a real, small file system that fills up while filing: a tmpfs of 256 KiB
+// mounted in a child process of its own mount namespace. Each test runs twice: as the process
+// is (CI runs as root, which may mount), and having given up the right to mount, where only a
+// user namespace makes the mount possible, as on a machine that refuses mounts.
+class PersistOnAFullDisk : public PersistStageTest,
+                           public ::testing::WithParamInterface<PrivateMounts::Privilege> {
 protected:
-    void SetUp() override {
+    // Runs `body` with the knowledge root on the small disk; its failures are the test's.
+    void onSmallDisk(const std::function<void()>& body) {
         fs::create_directories(disk);
-        if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k,mode=0755") != 0)
-            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-        mounted = true;
-        root = disk / "Notes";
-        fs::create_directories(root);
-    }
-    void TearDown() override {
-        if (mounted) ::umount2(disk.c_str(), MNT_DETACH);
+        const auto outcome = PrivateMounts::run(
+            [&] {
+                PrivateMounts::mountSmallDisk(disk.string(), 256 * 1024);
+                root = disk / "Notes";
+                fs::create_directories(root);
+                body();
+                return ::testing::Test::HasFailure() ? 1 : 0;
+            },
+            GetParam());
+        if (!outcome.ran) {
+            if (PrivateMounts::maySkip()) GTEST_SKIP() << "no private small disk here: " << outcome.refusal;
+            FAIL() << "no private small disk: " << outcome.refusal;
+        }
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        if (GetParam() == PrivateMounts::Privilege::dropped) {
+            EXPECT_TRUE(outcome.userNamespace) << "without the right to mount only a user namespace can mount";
+        }
+        EXPECT_TRUE(fs::is_empty(disk)) << "the small disk is the child's alone";
     }
 
     // Every entry under the root, hidden ones included.
@@ -432,65 +455,76 @@ protected:
     }
 
     fs::path disk = dir / "disk";
-    bool mounted = false;
 };
 
-TEST_F(PersistOnAFullDisk, NothingOfAFilingThatRunsOutOfSpaceIsLeftAndItSaysSo) {
-    struct Case {
-        const char* name;
-        std::size_t transcriptBytes;
-        std::size_t audioBytes;
-        std::optional<std::string> summary;
-    };
-    const std::vector<Case> cases{
-        {"the audio does not fit", 0, 1 << 20, std::nullopt},
-        {"the note does not fit", 1 << 20, 5, std::nullopt},
-        {"the summary does not fit", 0, 5, std::string(1 << 20, 's')},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        FileIO::write(scratch / "2025-03-04-0905-zoom.md", summarisedNote + std::string(c.transcriptBytes, 'x'));
-        FileIO::write(scratch / "audio-archive.m4a", std::string(c.audioBytes, 'a'));
-        context.summaryURL.reset();
-        if (c.summary) {
-            FileIO::write(scratch / "summary.md", *c.summary);
-            context.summaryURL = Url::fileURL(scratch / "summary.md");
-        }
-        route("Clients/Acme/");
-        context.finalPaths = {Url::fileURL(dir / "earlier")};
-        try {
-            stage().run(context, {});
-            ADD_FAILURE() << "filed";
-        } catch (const PersistError& error) {
-            EXPECT_EQ(error.kind(), PersistError::Kind::notEnoughSpace);
-            EXPECT_EQ(std::string(error.what()), "There is not enough space in " + (root / "Clients/Acme/").string() +
-                                                     " to file the recording; nothing was filed.");
-        }
-        EXPECT_EQ(entries(), std::vector<fs::path>{}) << "no note, no part of a file, no folder made for them";
-        EXPECT_EQ(finalPaths(), std::vector<fs::path>{dir / "earlier"});
-    }
+INSTANTIATE_TEST_SUITE_P(Privilege, PersistOnAFullDisk,
+                         ::testing::Values(PrivateMounts::Privilege::asGiven,
+                                           PrivateMounts::Privilege::dropped),
+                         [](const auto& info) {
+                             return info.param == PrivateMounts::Privilege::asGiven ? "AsGiven"
+                                                                                            : "WithoutTheRightToMount";
+                         });
 
-    // With the space there, the same recording files in full.
-    FileIO::write(scratch / "2025-03-04-0905-zoom.md", summarisedNote);
-    FileIO::write(scratch / "audio-archive.m4a", "AUDIO");
-    context.summaryURL.reset();
-    stage().run(context, {});
-    EXPECT_EQ(entries(), (std::vector<fs::path>{root / "Clients", root / "Clients" / "Acme",
-                                                root / "Clients" / "Acme" / "2025-03-04-0905-zoom.m4a",
-                                                root / "Clients" / "Acme" / "2025-03-04-0905-zoom.md"}));
+TEST_P(PersistOnAFullDisk, NothingOfAFilingThatRunsOutOfSpaceIsLeftAndItSaysSo) {
+    onSmallDisk([&] {
+        struct Case {
+            const char* name;
+            std::size_t transcriptBytes;
+            std::size_t audioBytes;
+            std::optional<std::string> summary;
+        };
+        const std::vector<Case> cases{
+            {"the audio does not fit", 0, 1 << 20, std::nullopt},
+            {"the note does not fit", 1 << 20, 5, std::nullopt},
+            {"the summary does not fit", 0, 5, std::string(1 << 20, 's')},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            FileIO::write(scratch / "2025-03-04-0905-zoom.md", summarisedNote + std::string(c.transcriptBytes, 'x'));
+            FileIO::write(scratch / "audio-archive.m4a", std::string(c.audioBytes, 'a'));
+            context.summaryURL.reset();
+            if (c.summary) {
+                FileIO::write(scratch / "summary.md", *c.summary);
+                context.summaryURL = Url::fileURL(scratch / "summary.md");
+            }
+            route("Clients/Acme/");
+            context.finalPaths = {Url::fileURL(dir / "earlier")};
+            try {
+                stage().run(context, {});
+                ADD_FAILURE() << "filed";
+            } catch (const PersistError& error) {
+                EXPECT_EQ(error.kind(), PersistError::Kind::notEnoughSpace);
+                EXPECT_EQ(std::string(error.what()), "There is not enough space in " + (root / "Clients/Acme/").string() +
+                                                         " to file the recording; nothing was filed.");
+            }
+            EXPECT_EQ(entries(), std::vector<fs::path>{}) << "no note, no part of a file, no folder made for them";
+            EXPECT_EQ(finalPaths(), std::vector<fs::path>{dir / "earlier"});
+        }
+
+        // With the space there, the same recording files in full.
+        FileIO::write(scratch / "2025-03-04-0905-zoom.md", summarisedNote);
+        FileIO::write(scratch / "audio-archive.m4a", "AUDIO");
+        context.summaryURL.reset();
+        stage().run(context, {});
+        EXPECT_EQ(entries(), (std::vector<fs::path>{root / "Clients", root / "Clients" / "Acme",
+                                                    root / "Clients" / "Acme" / "2025-03-04-0905-zoom.m4a",
+                                                    root / "Clients" / "Acme" / "2025-03-04-0905-zoom.md"}));
+    });
 }
 
 // Filing the same recording again onto a full disk keeps its earlier files whole.
-TEST_F(PersistOnAFullDisk, ARefilingThatRunsOutOfSpaceKeepsTheEarlierFiles) {
-    route("Clients/");
-    stage().run(context, {});
-    const auto filed = entries();
-    const std::string note = FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.md");
-    FileIO::write(scratch / "audio-archive.m4a", std::string(1 << 20, 'a'));
-    EXPECT_THROW(stage().run(context, {}), PersistError);
-    EXPECT_EQ(entries(), filed);
-    EXPECT_EQ(FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.md"), note);
-    EXPECT_EQ(FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.m4a"), "AUDIO");
+TEST_P(PersistOnAFullDisk, ARefilingThatRunsOutOfSpaceKeepsTheEarlierFiles) {
+    onSmallDisk([&] {
+        route("Clients/");
+        stage().run(context, {});
+        const auto filed = entries();
+        const std::string note = FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.md");
+        FileIO::write(scratch / "audio-archive.m4a", std::string(1 << 20, 'a'));
+        EXPECT_THROW(stage().run(context, {}), PersistError);
+        EXPECT_EQ(entries(), filed);
+        EXPECT_EQ(FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.md"), note);
+        EXPECT_EQ(FileIO::read(root / "Clients" / "2025-03-04-0905-zoom.m4a"), "AUDIO");
+    });
 }
 
 TEST_F(PersistStageTest, AnAudioAlreadyInPlaceIsNotDestroyed) {
@@ -505,6 +539,95 @@ TEST_F(PersistStageTest, ADestinationFolderThatCannotBeMadeIsAnError) {
     FileIO::write(root / "Blocked", "a file");
     route("Blocked/Sub/");
     EXPECT_THROW(stage().run(context, {}), fs::filesystem_error);
+}
+
+// The hidden copies a filing killed half way leaves beside its places (here: the note staged,
+// the audio being copied from a source that never ends) are removed before the next filing
+// into that folder, once they date from before this process; a staged file of this process
+// (a filing still going on) and every other file stay.
+TEST_F(PersistStageTest, AFilingCutShortLeavesNothingForTheNextOne) {
+    route("Clients/Acme/");
+    const fs::path folder = root / "Clients/Acme";
+    const fs::path fifo = scratch / "endless.m4a";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    context.archivedAudioURL = Url::fileURL(fifo);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            stage().run(context, {});
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    const int writer = ::open(fifo.c_str(), O_WRONLY);  // waits for the copy to open its source
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "AUDIO", 5), 5);
+    std::vector<fs::path> left;
+    for (int wait = 0; wait < 20000 && left.size() < 2; ++wait) {
+        left.clear();
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (fs::file_size(entry.path()) > 0) left.push_back(entry.path());
+        if (left.size() < 2) ::usleep(1000);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(writer);
+    ASSERT_EQ(left.size(), 2u) << "the staged note and the audio copied so far";
+    for (const fs::path& file : left) EXPECT_TRUE(PersistStage::isStagedName(file.filename().string())) << file;
+
+    // What the killed filing left dates from an earlier run of the program.
+    const auto earlier = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const fs::path& file : left) fs::last_write_time(file, earlier);
+    const std::vector<std::string> kept = {".2025-03-04-0905-zoom.md.filing-0123ABCD",  // this process's
+                                           ".obsidian", "draft.filing-0123ABCD", ".x.filing-0123abcd", "keep.md"};
+    for (const std::string& name : kept) FileIO::write(folder / name, "kept");
+    for (const char* name : {".x.filing-0123abcd", "draft.filing-0123ABCD", "keep.md"})
+        fs::last_write_time(folder / name, earlier);
+    fs::create_directories(folder / "sub");
+    FileIO::write(folder / "sub" / ".a.md.filing-0123ABCD", "a subfolder is not filed into");
+    fs::last_write_time(folder / "sub" / ".a.md.filing-0123ABCD", earlier);
+    fs::create_symlink(dir / "elsewhere", folder / ".b.md.filing-0123ABCD");
+
+    context.archivedAudioURL = Url::fileURL(scratch / "audio-archive.m4a");
+    context.recording.id = Uuid::random();
+    stage().run(context, {});
+    for (const fs::path& file : left) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::exists(folder / "sub" / ".a.md.filing-0123ABCD"));
+    EXPECT_TRUE(fs::is_symlink(folder / ".b.md.filing-0123ABCD"));
+    EXPECT_TRUE(fs::exists(folder / "2025-03-04-0905-zoom.md"));
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& line) { return line.find("persist: removed .") == 0; }),
+              2);
+}
+
+// The names a filing stages, and only those: "." + a file name + ".filing-" + eight upper-case
+// hexadecimal digits, also as the temporary file of such a name being written.
+TEST(PersistStageStaging, KnowsTheNamesAFilingStages) {
+    std::mt19937 random(126);
+    const std::string letters = "abcXYZ019 .-_";
+    for (int round = 0; round < 500; ++round) {
+        std::string name;
+        for (int i = 1 + static_cast<int>(random() % 12); i > 0; --i) name += letters[random() % letters.size()];
+        const std::string staged = "." + name + ".filing-" + Uuid::random().string().substr(0, 8);
+        SCOPED_TRACE(staged);
+        EXPECT_TRUE(PersistStage::isStagedName(staged));
+        EXPECT_TRUE(PersistStage::isStagedName("." + staged + ".tmp-a1B2c3"));
+        if (name.front() != '.') {
+            EXPECT_FALSE(PersistStage::isStagedName(staged.substr(1)));  // not hidden
+        }
+        EXPECT_FALSE(PersistStage::isStagedName(staged.substr(0, staged.size() - 1)));  // seven digits
+        EXPECT_FALSE(PersistStage::isStagedName(staged + "0"));
+        std::string lower = staged;
+        std::transform(lower.end() - 8, lower.end(), lower.end() - 8, [](unsigned char c) { return std::tolower(c); });
+        if (lower != staged) {
+            EXPECT_FALSE(PersistStage::isStagedName(lower));
+        }
+    }
+    EXPECT_FALSE(PersistStage::isStagedName(".filing-0123ABCD"));
+    EXPECT_FALSE(PersistStage::isStagedName(".tmp-a1B2c3"));
+    EXPECT_FALSE(PersistStage::isStagedName(""));
 }
 
 TEST(PersistStageFrontmatter, SetsAKey) {

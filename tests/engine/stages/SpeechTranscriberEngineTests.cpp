@@ -11,6 +11,7 @@
 #include "platform/speech/SpeechError.h"
 #include "support/AudioTools.h"
 #include "support/DeclaredRateWav.h"
+#include "support/ImplausibleRateFiles.h"
 #include "support/ScriptedRecognizer.h"
 #include "support/TempDir.h"
 
@@ -20,6 +21,7 @@ using platform::speech::SpeechError;
 using mirelo::testing::ScriptedRecognizer;
 using mirelo::testing::TempDir;
 using mirelo::testing::DeclaredRateWav;
+using mirelo::testing::ImplausibleRateFiles;
 namespace AudioTools = mirelo::testing::AudioTools;
 using EngineError = SpeechTranscriberEngine::EngineError;
 
@@ -216,9 +218,16 @@ TEST_F(SpeechTranscriberEngineTest, AudioDeclaringARateNoRecordingHasIsRefused) 
             engine(backend).transcribeSegments(file, "", {});
             FAIL() << "transcribed";
         } catch (const platform::avfoundation::AVFoundationError& error) {
-            EXPECT_EQ(error.code(), platform::avfoundation::AVFoundationError::Code::fileFormatNotRecognized);
+            EXPECT_EQ(error.code(), platform::avfoundation::AVFoundationError::Code::implausibleSampleRate);
             EXPECT_NE(std::string(error.what()).find(std::to_string(rate) + " Hz"), std::string::npos) << error.what();
         }
+        EXPECT_EQ(backend->sessionsMade(), 0);
+    }
+    // CAF files too, at both ends.
+    for (const auto& file : ImplausibleRateFiles::write(dir.path())) {
+        SCOPED_TRACE(file.filename().string());
+        auto backend = ScriptedRecognizer::make({});
+        EXPECT_THROW(engine(backend).transcribeSegments(file, "", {}), platform::avfoundation::AVFoundationError);
         EXPECT_EQ(backend->sessionsMade(), 0);
     }
     // The ends of the span are read.

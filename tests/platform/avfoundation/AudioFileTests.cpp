@@ -12,6 +12,8 @@
 #include "platform/avfoundation/AVFoundationError.h"
 #include "platform/foundation/FileIO.h"
 #include "support/AudioTools.h"
+#include "support/DeclaredRateCaf.h"
+#include "support/DeclaredRateWav.h"
 #include "support/TempDir.h"
 #include "support/ThrownBy.h"
 
@@ -282,6 +284,39 @@ TEST(AudioFile, ReportsMissingAndNonAudioFiles) {
     EXPECT_EQ(codeOf([&] { AVAudioFile::forReading(*Url::parse("https://example.invalid/a.wav")); }), Code::fileNotFound);
     EXPECT_EQ(codeOf([&] { AVAudioFile::forReading(Url::fileURL(dir / "notes.txt")); }), Code::fileFormatNotRecognized);
     EXPECT_EQ(codeOf([&] { AVAudioFile::forReading(Url::fileURL(dir.path())); }), Code::fileNotFound);
+}
+
+// A header may declare any rate. One outside 1 kHz...768 kHz is refused when the file is
+// opened, by whichever decoder reads the container (a CAF of unknown size goes to the second),
+// with the typed error naming the file and the rate; the ends of the span are read.
+TEST(AudioFile, RefusesARateNoRecordingHasWhenItOpensTheFile) {
+    TempDir dir;
+    using Code = AVFoundationError::Code;
+    const std::function<void(const std::filesystem::path&, std::uint32_t)> writers[] = {
+        [](const auto& path, std::uint32_t rate) { mirelo::testing::DeclaredRateWav::write(path, rate, 2000); },
+        [](const auto& path, std::uint32_t rate) { mirelo::testing::DeclaredRateCaf::write(path, rate, 2000); },
+        [](const auto& path, std::uint32_t rate) { mirelo::testing::DeclaredRateCaf::write(path, rate, 2000, false); },
+    };
+    const char* extensions[] = {"wav", "caf", "caf"};
+    for (std::size_t kind = 0; kind < std::size(writers); ++kind) {
+        for (const std::uint32_t rate : {1u, 2u, 999u, 768001u, 800000u, 4000000u}) {
+            const auto file = dir / ("declared-" + std::to_string(kind) + "-" + std::to_string(rate) + "." + extensions[kind]);
+            SCOPED_TRACE(file.filename().string());
+            writers[kind](file, rate);
+            const auto error = mirelo::testing::thrownBy<AVFoundationError>([&] { AVAudioFile::forReading(Url::fileURL(file)); });
+            EXPECT_EQ(error.code(), Code::implausibleSampleRate);
+            EXPECT_EQ(std::string(error.what()), "The file \"" + file.filename().string() + "\" declares a sample rate of " +
+                                                     std::to_string(rate) + " Hz; audio of 1 kHz to 768 kHz is read");
+        }
+        for (const std::uint32_t rate : {1000u, 768000u}) {
+            const auto file = dir / ("plausible-" + std::to_string(kind) + "-" + std::to_string(rate) + "." + extensions[kind]);
+            SCOPED_TRACE(file.filename().string());
+            writers[kind](file, rate);
+            const AVAudioFile opened = AVAudioFile::forReading(Url::fileURL(file));
+            EXPECT_EQ(opened.fileFormat().sampleRate(), rate);
+            EXPECT_EQ(opened.length(), 2000);
+        }
+    }
 }
 
 TEST(AudioFile, RefusesWhatItCannotWrite) {

@@ -3,6 +3,7 @@
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/RegexError.h"
 #include "platform/foundation/Text.h"
+#include "support/BrokenUtf8.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 using namespace platform::foundation;
 
@@ -268,6 +270,53 @@ TEST(Regex, OptionsReplaceAndErrors) {
     EXPECT_THROW(Regex("(unclosed"), RegexError);
     EXPECT_TRUE(Regex(Regex::escapedPattern("a.b(c)")).matchesWhole("a.b(c)"));
     EXPECT_FALSE(Regex(Regex::escapedPattern("a.b")).matchesWhole("axb"));
+}
+
+// Random byte strings, and valid texts with broken bytes put in: whatever the bytes, every
+// match lies in the subject as given, its text is the subject's bytes between its offsets, and
+// a one-scalar pattern steps over the subject as the scalar walk does (an ill-formed sequence
+// is one scalar of its own length, not the three bytes of U+FFFD).
+TEST(Regex, OffsetsAreIntoTheBytesAsGivenWhateverTheBytes) {
+    using mirelo::testing::BrokenUtf8;
+    const Regex scalar("[\\x{0}-\\x{10FFFF}]");
+    const Regex word("(\\w+)|(<[a-z]+>)");
+    for (unsigned seed = 1; seed <= 1000; ++seed) {
+        const std::string subject = BrokenUtf8::text(seed);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", bytes " + BrokenUtf8::bytes(subject));
+
+        std::string tiled;
+        size_t walked = 0;
+        for (const Regex::Match& match : scalar.allMatches(subject)) {
+            ASSERT_EQ(match.whole.begin, walked);
+            Text::nextScalar(subject, walked);
+            ASSERT_EQ(match.whole.end, walked);
+            tiled += match.whole.text;
+        }
+        EXPECT_EQ(walked, subject.size());
+        EXPECT_EQ(tiled, subject);
+
+        size_t after = 0;
+        for (const Regex::Match& match : word.allMatches(subject)) {
+            ASSERT_LE(after, match.whole.begin);
+            ASSERT_LE(match.whole.begin, match.whole.end);
+            ASSERT_LE(match.whole.end, subject.size());
+            EXPECT_EQ(match.whole.text, subject.substr(match.whole.begin, match.whole.end - match.whole.begin));
+            for (const auto& group : match.groups) {
+                if (!group) continue;
+                EXPECT_EQ(group->text, subject.substr(group->begin, group->end - group->begin));
+            }
+            after = match.whole.end;
+        }
+        if (const auto first = word.firstMatch(subject)) {
+            EXPECT_LE(first->whole.end, subject.size());
+        }
+        EXPECT_NO_THROW(word.replaceMatches(subject, [](const Regex::MatchTexts& m) { return "[" + m[0] + "]"; }));
+    }
+    // One invalid byte before a tag: the tag is found where it is.
+    const auto tag = Regex("<phoneme>").firstMatch("\x80<phoneme>");
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->whole.begin, 1u);
+    EXPECT_EQ(tag->whole.end, 10u);
 }
 
 }  // namespace

@@ -63,5 +63,21 @@ TEST(NLTagger, TaggersOnSeveralThreadsAgree) {
     for (size_t i = 0; i < tags.size(); ++i) EXPECT_EQ(tags[i], i % 2 ? NLTag::verb : NLTag::noun) << i;
 }
 
+// A word is tagged from the clause around it, at most contextWords words on either side and
+// never past a clause mark, so its tag is the same in a short sentence and in a long disfluent
+// utterance that no parse of the whole would link.
+TEST(NLTagger, AWordIsTaggedFromTheWordsAroundItWhateverTheTextsLength) {
+    const std::string filler = "um so we we said the the growth was like you know really um sure sure that the the";
+    std::string text;
+    for (int i = 0; i < 4; ++i) text += filler + " ";
+    text += "add a dash of salt ";
+    for (int i = 0; i < 4; ++i) text += filler + " ";
+    EXPECT_EQ(tagAt(text, "dash"), NLTag::noun);
+    EXPECT_EQ(tagAt(text, "add"), NLTag::verb);
+    // A clause mark ends the context: what stands before it does not change the tag.
+    EXPECT_EQ(tagAt(text + ", I will dash home", "dash home"), NLTag::verb);
+    EXPECT_EQ(tagAt("add a dash of salt. I will dash home", "dash home"), NLTag::verb);
+}
+
 }  // namespace
 }  // namespace platform::naturallanguage

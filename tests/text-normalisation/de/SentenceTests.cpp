@@ -134,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(GermanUnd, GermanWrittenSentences, ::testing::Values(
     GermanSentenceCase{"Kapitel eins und zwei", "Kapitel eins und zwei"}, GermanSentenceCase{"eins und eins", "eins und eins"},
     GermanSentenceCase{"es kamen einundzwanzig und zweiundzwanzig", "es kamen 21 und 22"},
     GermanSentenceCase{"es waren zwei und fünfzig Leute", "es waren 52 Leute"},
-    GermanSentenceCase{"tausendundeine Nacht", "1001 Nacht"}));
+    GermanSentenceCase{"tausendundeine Nacht", "1001 Nacht"},
+    GermanSentenceCase{"zwischen einhundert und zweihundert Gästen", "zwischen 100 und 200 Gästen"},
+    GermanSentenceCase{"eintausend und zweitausend Leute", "1000 und 2000 Leute"},
+    GermanSentenceCase{"zweihundert und fünf Leute", "205 Leute"}));
 
 // The German speller writes umlauts as two letters; the spoken words carry them.
 std::string germanUmlauts(std::string words) {

@@ -136,13 +136,6 @@ const std::vector<testing::SentenceFrame> FRENCH_FRAMES{{"nous avons compté ", 
                                              {"au total il y en a ", ""},
                                              {"elle a vu ", " chats et chiens"}};
 
-// A spelling of more words than the span limit cannot be read as one number: "sept cent soixante et
-// onze millions sept cent soixante et onze mille sept cent soixante et onze" has 17. Such numbers
-// are read with a span limit as long as they are.
-size_t frenchSpanLimit(const std::string& spoken) {
-    return std::max(DEFAULT_MAX_SPAN_TOKENS, testing::words_of(spoken).size());
-}
-
 // Numbers up to 10^9 as the French speller says them, in a sentence, come back in digits and the
 // words around them stay as they were.
 TEST(FrenchSentenceProperty, SpelledNumbersComeBackInDigits) {
@@ -151,18 +144,18 @@ TEST(FrenchSentenceProperty, SpelledNumbersComeBackInDigits) {
         const int64_t value = testing::draw_number(random, 1'000'000'000);
         const std::string spoken = tn::fr::number_to_words(value);
         const testing::SentenceFrame& frame = FRENCH_FRAMES[static_cast<size_t>(i) % FRENCH_FRAMES.size()];
-        EXPECT_EQ(normalize_sentence_with_max_span_lang(frame.before + spoken + frame.after, "fr", frenchSpanLimit(spoken)),
+        EXPECT_EQ(normalize_sentence_lang(frame.before + spoken + frame.after, "fr"),
                   frame.before + frenchWritten(value, spoken) + frame.after)
             << spoken;
     }
 }
 
-TEST(FrenchSentenceProperty, ANumberLongerThanTheSpanLimitNeedsAWiderOne) {
+TEST(FrenchSentenceProperty, ANumberLongerThanTheSpanLimitIsReadWhole) {
     const std::string spoken =
         "sept cent soixante et onze millions sept cent soixante et onze mille sept cent soixante et onze";
     ASSERT_GT(testing::words_of(spoken).size(), DEFAULT_MAX_SPAN_TOKENS);
     EXPECT_EQ(normalize_sentence_with_max_span_lang("il y a " + spoken + " articles", "fr", 17), "il y a 771771771 articles");
-    EXPECT_NE(normalize_sentence_lang("il y a " + spoken + " articles", "fr"), "il y a 771771771 articles");
+    EXPECT_EQ(normalize_sentence_lang("il y a " + spoken + " articles", "fr"), "il y a 771771771 articles");
 }
 
 // Plain words with which the sentences are built. The articles, joining words and letter or
@@ -178,10 +171,7 @@ TEST(FrenchSentenceProperty, PlainWordsAroundNumbersStay) {
     std::mt19937_64 random(1150);
     for (int i = 0; i < 300; ++i) {
         const testing::MixedSentence sentence = testing::random_mixed_sentence(random, FRENCH_PLAIN, FRENCH_JOINING, [&random] {
-            int64_t value = testing::draw_number(random, 1'000'000'000);
-            // A spelling longer than the span limit is read with a wider one (above).
-            while (testing::words_of(tn::fr::number_to_words(value)).size() > DEFAULT_MAX_SPAN_TOKENS)
-                value = testing::draw_number(random, 1'000'000'000);
+            const int64_t value = testing::draw_number(random, 1'000'000'000);
             const std::string spoken = tn::fr::number_to_words(value);
             return testing::SentencePiece{spoken, frenchWritten(value, spoken), true};
         });

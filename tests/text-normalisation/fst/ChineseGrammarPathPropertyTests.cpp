@@ -1,4 +1,5 @@
-// The Chinese grammars speak numbers word for word as the rule-based classes.
+// The Chinese grammar path speaks numbers, percentages, times, amounts and measures word for word
+// as the rule-based classes.
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,12 @@ TEST(ChineseGrammarPath, SpeaksNumbersAsTheRuleBasedClasses) {
 
 TEST(ChineseGrammarPath, SpeaksNumbersInsideText) {
     EXPECT_EQ(call(veve_tn_fst("我有12个苹果。", "zh")), "我有shi er个苹果。");
+    // Grouped numbers, percentages, times with their 点, amounts and measures as the classes say them.
+    EXPECT_EQ(call(veve_tn_fst("1,234,567人", "zh")), "yi bai er shi san wan si qian wu bai liu shi qi人");
+    EXPECT_EQ(call(veve_tn_fst("35%", "zh")), "bai fen zhi san shi wu");
+    EXPECT_EQ(call(veve_tn_fst("我们9:00点见", "zh")), "我们jiu dian zheng见");
+    EXPECT_EQ(call(veve_tn_fst("价格是¥1,250。", "zh")), "价格是yi qian er bai wu shi yuan。");
+    EXPECT_EQ(call(veve_tn_fst("我跑了5 km。", "zh")), "我跑了wu gongli。");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The Hindi grammars speak whole numbers, decimals and measures word for word as the rule-based
-// classes.
+// The Hindi grammar path speaks whole numbers, decimals, measures, amounts and times word for word
+// as the rule-based classes.
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +52,10 @@ TEST(HindiGrammarPath, SpeaksTheNumbersInsideASentence) {
     EXPECT_EQ(call(veve_tn_fst("mere paas 12 kele hain", "hi")), "mere paas baarah kele hain");
     EXPECT_EQ(call(veve_tn_fst("doori 5 km hai", "hi")), "doori paanch kilometre hai");
     EXPECT_EQ(call(veve_tn_fst("9223372036854775808", "hi")), "9223372036854775808");
+    // Amounts, grouped numbers and times with their clock word as the classes say them.
+    EXPECT_EQ(call(veve_tn_fst("\u20B92,750", "hi")), "do hazaar saat sau pachaas rupaye");
+    EXPECT_EQ(call(veve_tn_fst("kul 1,00,000 log", "hi")), "kul ek lakh log");
+    EXPECT_EQ(call(veve_tn_fst("sabha 5:00 \u092C\u091C\u0947 shuru hui", "hi")), "sabha paanch baje shuru hui");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The Japanese grammars speak whole numbers and decimals word for word as the rule-based classes.
+// The Japanese grammar path speaks whole numbers, decimals, times, dates and percentages word for
+// word as the rule-based classes.
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,13 @@ TEST(JapaneseGrammarPath, SpeaksNumbersAsTheRuleBasedClasses) {
 TEST(JapaneseGrammarPath, SpeaksTheNumbersInsideASentence) {
     EXPECT_EQ(call(veve_tn_fst("りんごが12個", "ja")), "りんごがjuu ni個");
     EXPECT_EQ(call(veve_tn_fst("10000000000000000", "ja")), "10000000000000000");
+    // Grouped numbers, times, dates with their day readings and percentages as the classes say them.
+    EXPECT_EQ(call(veve_tn_fst("参加者は 1 200 000 人です", "ja")), "参加者は hyaku ni juu man 人です");
+    EXPECT_EQ(call(veve_tn_fst("10:30に", "ja")), "juu ji san juppunに");
+    EXPECT_EQ(call(veve_tn_fst("2024年5月1日", "ja")), "ni sen ni juu yon nen go gatsu tsuitachi");
+    EXPECT_EQ(call(veve_tn_fst("会議は5月20日に", "ja")), "会議はgo gatsu hatsukaに");
+    EXPECT_EQ(call(veve_tn_fst("電車は10:30時に出ます", "ja")), "電車はjuu ji san juppunに出ます");
+    EXPECT_EQ(call(veve_tn_fst("割合は35%です", "ja")), "割合はsan juu go paasentoです");
 }
 
 }  // namespace

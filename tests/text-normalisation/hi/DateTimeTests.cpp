@@ -49,7 +49,13 @@ INSTANTIATE_TEST_SUITE_P(Hindi, HindiTimeTable, ::testing::Values(
     SpanCase{"12:60", DECLINED}, SpanCase{"14:30:15", DECLINED}, SpanCase{"2:30 pm", DECLINED},
     SpanCase{"25 baje", DECLINED}, SpanCase{"baje", DECLINED}, SpanCase{"5 baj kar 99999999999 minat", DECLINED},
     // Words after the clock words are no part of the time.
-    SpanCase{"5 baje ghar", DECLINED}, SpanCase{"5 baj kar ghar", DECLINED}, SpanCase{"", DECLINED}));
+    SpanCase{"5 baje ghar", DECLINED}, SpanCase{"5 baj kar ghar", DECLINED}, SpanCase{"", DECLINED},
+    SpanCase{"5 baje.", DECLINED}, SpanCase{"5 bajeghar", DECLINED},
+    // The clock word after a time is the time's own, said once, romanised or in Devanagari.
+    SpanCase{"5:00 बजे", "paanch baje"}, SpanCase{"5:30 बजे", "paanch baj kar tees minat"},
+    SpanCase{"9:00 baje", "nau baje"}, SpanCase{"9:00 BAJE", "nau baje"}, SpanCase{"5 बजे", "paanch baje"},
+    SpanCase{"25 बजे", DECLINED}, SpanCase{"बजे", DECLINED},
+    SpanCase{"5:00 बजे घर", DECLINED}, SpanCase{"24:00 baje", DECLINED}));
 
 TEST(HindiTime, FormatsTheFullHourAndTheMinutes) {
     EXPECT_EQ(time::format_time(7, 0), "saat baje");

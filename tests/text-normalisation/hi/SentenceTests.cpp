@@ -29,7 +29,17 @@ INSTANTIATE_TEST_SUITE_P(Hindi, HindiSpeechSentences, ::testing::Values(
     HindiSentenceCase{"doori 5 km hai", "doori paanch kilometre hai"},
     HindiSentenceCase{"Dr. Sharma 5th ghar mein", "daaktor Sharma paanchvaan ghar mein"},
     HindiSentenceCase{"phone 98765 43210 par", "phone nau aath saat chhah paanch, chaar teen do ek shunya par"},
-    HindiSentenceCase{"mail ab@c.in par", "mail a b at c dot i n par"}));
+    HindiSentenceCase{"mail ab@c.in par", "mail a b at c dot i n par"},
+    // A time says its clock word once.
+    HindiSentenceCase{"sabha 5:00 बजे shuru hui", "sabha paanch baje shuru hui"},
+    HindiSentenceCase{"gaadi 9:30 baje chalti hai", "gaadi nau baj kar tees minat chalti hai"},
+    HindiSentenceCase{"sabha 9 baje.", "sabha nau baje."},
+    // A comma or full stop standing apart from a number ends it: the numbers on either side are
+    // read apart and the mark stays; a date keeps the comma before its year.
+    HindiSentenceCase{"log 12, 15 aaye", "log baarah, pandrah aaye"},
+    HindiSentenceCase{"budget, 517% hai", "budget, paanch sau satrah pratishat hai"},
+    HindiSentenceCase{"kul 5 , 7 log", "kul paanch , saat log"},
+    HindiSentenceCase{"wah August 15, 2024 ko aaya", "wah pandrah agast do hazaar chaubees ko aaya"}));
 
 // A date answers only for its own words, in every shape, and a number ending a sentence keeps
 // its full stop: every word after a date is read.

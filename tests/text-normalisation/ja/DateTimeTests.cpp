@@ -72,7 +72,12 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseDateTable, ::testing::Values(
     SpanCase{"2024-01-15", "ni sen ni juu yon nen ichi gatsu juu go nichi"},
     SpanCase{"2024/02/30", "ni sen ni juu yon nen ni gatsu san juu nichi"}, SpanCase{"31/12/2024", DECLINED},
     SpanCase{"12/25", DECLINED}, SpanCase{"24/3/5", DECLINED}, SpanCase{"2024-1-15-3", DECLINED},
-    SpanCase{"2024/1", DECLINED}, SpanCase{"2024年3月15日 です", DECLINED}));
+    SpanCase{"2024/1", DECLINED}, SpanCase{"2024年3月15日 です", DECLINED},
+    // A month and its day without the year: the day keeps its own reading.
+    SpanCase{"5月1日", "go gatsu tsuitachi"}, SpanCase{"12月24日", "juu ni gatsu ni juu yokka"},
+    SpanCase{"4月20日", "yon gatsu hatsuka"}, SpanCase{"3月31日", "san gatsu san juu ichi nichi"},
+    SpanCase{"13月1日", DECLINED}, SpanCase{"5月32日", DECLINED}, SpanCase{"5月1", DECLINED}, SpanCase{"5月日", DECLINED},
+    SpanCase{"月1日", DECLINED}, SpanCase{"5月1日(金)", DECLINED}, SpanCase{"5月 1日", DECLINED}));
 
 class JapaneseTimeTable : public SpanTable {};
 TEST_P(JapaneseTimeTable, Speaks) { EXPECT_EQ(time::parse(GetParam().span), GetParam().spoken); }
@@ -86,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseTimeTable, ::testing::Values(
     SpanCase{"7時分", "shichi ji"}, SpanCase{"7時 30", "shichi ji san juppun"},
     SpanCase{"24:00", DECLINED}, SpanCase{"12:60", DECLINED}, SpanCase{"+1:30", DECLINED}, SpanCase{"7時半", DECLINED},
     SpanCase{"7時 30分", DECLINED}, SpanCase{"12:30:45", DECLINED}, SpanCase{"7時30分頃", DECLINED},
-    SpanCase{"7時30分 に", DECLINED}));
+    SpanCase{"7時30分 に", DECLINED},
+    // The hour's 時 after a colon time is the time's own, said once.
+    SpanCase{"10:30時", "juu ji san juppun"}, SpanCase{"9:00 時", "ku ji"}, SpanCase{"9:00時に", DECLINED},
+    SpanCase{"9:00時時", DECLINED}));
 
 }  // namespace
 }  // namespace veve::tn::ja

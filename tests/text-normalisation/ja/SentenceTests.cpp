@@ -67,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseSpeechUnspacedSentences, ::testing::V
     JapaneseSentenceCase{"価格は30円です", "価格はsan juu enです"},
     JapaneseSentenceCase{"会議は2024年3月15日(金)です", "会議はni sen ni juu yon nen san gatsu juu go nichi(金)です"},
     JapaneseSentenceCase{"7時30分頃に着きます", "shichi ji san juppun頃に着きます"},
-    JapaneseSentenceCase{"彼は第7位でした", "彼はdai nana位でした"}));
+    JapaneseSentenceCase{"彼は第7位でした", "彼はdai nana位でした"},
+    JapaneseSentenceCase{"会議は5月1日に", "会議はgo gatsu tsuitachiに"},
+    JapaneseSentenceCase{"電車は10:30時に出ます", "電車はjuu ji san juppunに出ます"},
+    // A comma standing apart from a number ends it: the numbers on either side are read apart.
+    JapaneseSentenceCase{"12, 15人", "juu ni, juu go人"}, JapaneseSentenceCase{"12 , 15人", "juu ni , juu go人"},
+    JapaneseSentenceCase{"彼は, 5個", "彼は, go個"}));
 
 // Digits grouped in thousands with spaces or no-break spaces are one number; other groups of
 // digits stay a telephone number.

@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(Chinese, ChineseTimeTable, ::testing::Values(
     SpanCase{"0:00", "ling dian zheng"}, SpanCase{"23时59分", "er shi san dian wu shi jiu fen"},
     SpanCase{"14:30", "shi si dian san shi fen"}, SpanCase{"9:05", "jiu dian ling wu fen"}, SpanCase{"24时", DECLINED},
     SpanCase{"3时60分", DECLINED}, SpanCase{"3 时 15 分", DECLINED}, SpanCase{"3点半", DECLINED}, SpanCase{"3时5点", DECLINED},
-    SpanCase{"24:00", DECLINED}, SpanCase{"12:60", DECLINED}, SpanCase{"12:30:45", DECLINED}, SpanCase{"12:30 PM", DECLINED}));
+    SpanCase{"24:00", DECLINED}, SpanCase{"12:60", DECLINED}, SpanCase{"12:30:45", DECLINED}, SpanCase{"12:30 PM", DECLINED},
+    // The hour's marker after a colon time is the time's own, said once.
+    SpanCase{"9:00点", "jiu dian zheng"}, SpanCase{"14:30点", "shi si dian san shi fen"},
+    SpanCase{"9:05 点", "jiu dian ling wu fen"}, SpanCase{"9:00时", "jiu dian zheng"}, SpanCase{"24:00点", DECLINED},
+    SpanCase{"9:00点点", DECLINED}, SpanCase{"9:00点开", DECLINED}));
 
 }  // namespace
 }  // namespace veve::tn::zh

@@ -57,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(Chinese, ChineseSpeechUnspacedSentences, ::testing::Val
                  "shi fen在shi er号房间开会"},
     ChineseSentenceCase{"价格是30元", "价格是san shi yuan"}, ChineseSentenceCase{"5月1日星期三开会", "wu yue yi ri星期三开会"},
     ChineseSentenceCase{"他在3点15分到了", "他在san dian shi wu fen到了"}, ChineseSentenceCase{"排名第3名", "排名di san名"},
-    ChineseSentenceCase{"我跑了5 km。", "我跑了wu gongli。"}));
+    ChineseSentenceCase{"我跑了5 km。", "我跑了wu gongli。"},
+    ChineseSentenceCase{"我们9:00点见", "我们jiu dian zheng见"},
+    // A comma or full stop standing apart from a number ends it: the numbers on either side are
+    // read apart and the mark stays.
+    ChineseSentenceCase{"我, 5个", "我, wu个"}, ChineseSentenceCase{"1, 2 km", "yi, er gongli"},
+    ChineseSentenceCase{"3.534 , 52 km/h", "san dian wu san si , wu shi er gongli mei xiaoshi"}));
 
 // A gap of zeros inside a number is read "ling" once.
 class ChineseSpeechSentenceZeroGaps : public ::testing::TestWithParam<ChineseSentenceCase> {};

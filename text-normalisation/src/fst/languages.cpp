@@ -2,14 +2,23 @@
 
 #include "fst/driver/normalize.h"
 #include "fst/driver/sentences.h"
+#include "sentence.h"
 
 namespace veve::fst {
 namespace {
 
 constexpr std::string_view SPACE = " ";
 
+// Hindi, Japanese and Chinese hand the written spans of a sentence to the language's rule-based
+// classes before the grammars read it: every number, amount, time, date, percentage, measure,
+// ordinal, telephone number, address and whitelist word is spoken by the sentence search itself
+// (the same tokens, the same chain, so the same spans and words), and the grammars, which read
+// names only, verbalise what it gives and space its punctuation. A number the classes leave in
+// digits stays so here too.
+using Classes = std::string (*)(std::string_view sentence);
+
 std::string run(const EmbeddedGrammar& classify, const EmbeddedGrammar& verbalize, const EmbeddedGrammar* post,
-                std::string_view text, std::string_view joiner) {
+                std::string_view text, std::string_view joiner, Classes classes = nullptr) {
     const Grammar& c = classify.get();
     const Grammar& v = verbalize.get();
     const Grammar* p = post ? &post->get() : nullptr;
@@ -17,12 +26,17 @@ std::string run(const EmbeddedGrammar& classify, const EmbeddedGrammar& verbaliz
     const std::vector<std::string_view> sentences = driver::sentences(text);
     std::string spoken;
     for (size_t i = 0; i < sentences.size(); ++i) {
-        const std::string said = driver::normalize(c, v, p, sentences[i], joiner);
+        const std::string said = classes ? driver::normalize(c, v, p, classes(sentences[i]), joiner)
+                                         : driver::normalize(c, v, p, sentences[i], joiner);
         if (!spoken.empty() && !said.empty() && driver::spaced_apart(sentences[i - 1], sentences[i])) spoken += ' ';
         spoken += said;
     }
     return spoken;
 }
+
+std::string hindi_classes(std::string_view sentence) { return tn_normalize_sentence_lang(sentence, "hi"); }
+std::string japanese_classes(std::string_view sentence) { return tn_normalize_sentence_lang(sentence, "ja"); }
+std::string chinese_classes(std::string_view sentence) { return tn_normalize_sentence_lang(sentence, "zh"); }
 
 }  // namespace
 
@@ -50,17 +64,17 @@ std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, n
 namespace hi {
 constinit const EmbeddedGrammar CLASSIFY{"hi_classify.fst"}, VERBALIZE{"hi_verbalize.fst"},
     POST{"hi_postprocess.fst"};
-std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, &POST, text, SPACE); }
+std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, &POST, text, SPACE, hindi_classes); }
 }  // namespace hi
 
 namespace ja {
 constinit const EmbeddedGrammar CLASSIFY{"ja_classify.fst"}, VERBALIZE{"ja_verbalize.fst"};
-std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, nullptr, text, {}); }
+std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, nullptr, text, {}, japanese_classes); }
 }  // namespace ja
 
 namespace zh {
 constinit const EmbeddedGrammar CLASSIFY{"zh_classify.fst"}, VERBALIZE{"zh_verbalize.fst"};
-std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, nullptr, text, {}); }
+std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, nullptr, text, {}, chinese_classes); }
 }  // namespace zh
 
 std::array<const EmbeddedGrammar*, 16> all_embedded_grammars() {

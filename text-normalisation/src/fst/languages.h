@@ -9,9 +9,13 @@
 // The grammar normalisers, one per language: classify, verbalize and (English, Hindi) post
 // grammars run by fst::driver::normalize, with one space between spoken tokens (nothing for
 // Japanese and Chinese), on each sentence of the text in turn (fst::driver::sentences); the
-// spoken sentences are joined with one space where white space stood between them. Each grammar loads on its first use, in the order classify, verbalize,
-// post, so a process that only speaks French loads the two French grammars alone. Never fail;
-// any number of threads at once.
+// spoken sentences are joined with one space where white space stood between them. Hindi,
+// Japanese and Chinese hand each sentence's numbers, amounts, times, dates, percentages,
+// measures, ordinals, telephone numbers, addresses and whitelist words to the language's
+// rule-based classes first, through the sentence search (sentence.h), so both paths read them
+// in the same words; their grammars then read names. Each grammar loads on its first use, in
+// the order classify, verbalize, post, so a process that only speaks French loads the two
+// French grammars alone. Never fail; any number of threads at once.
 namespace veve::fst {
 
 namespace de {

@@ -34,6 +34,8 @@ struct EuropeanInverseParsers {
     // parser. French letters and punctuation answer only for names spoken as such ("elle a" is
     // no spelling); the Spanish article "un", "una" stays a word before a noun ("un coche", "un
     // minuto"), and Spanish two-digit groups make a telephone number only of telephone length.
+    // German and French digit words make one digit string with every zero kept, laid out as a
+    // telephone number only in their national shape.
     Parser word_in_sentence;
     Parser punctuation_in_sentence;
     Parser measure_in_sentence;

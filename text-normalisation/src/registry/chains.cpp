@@ -2,6 +2,7 @@
 
 #include "SpanAnswers.h"
 #include "itn/en/SentenceSpan.h"
+#include "itn/fr/SentenceSpan.h"
 #include "text.h"
 
 #include <algorithm>
@@ -112,6 +113,7 @@ std::array<Link, 14> itn_fr(const ParserRegistry& r, EuropeanForm form) {
     // In the sentence search every class but the custom rules and the addresses reads known
     // tokens only.
     const bool known = form == EuropeanForm::sentence;
+    const LinkCondition in_sentence = form == EuropeanForm::sentence ? LinkCondition::fr_number : LinkCondition::always;
     return {{
         {&r.custom_rules},
         {&fr.whitelist, ALWAYS, known},
@@ -122,8 +124,8 @@ std::array<Link, 14> itn_fr(const ParserRegistry& r, EuropeanForm form) {
         {&fr.money, ALWAYS, known, FR_MONEY_KEEPING},
         {in_form(form, fr.measure, fr.measure_in_sentence), ALWAYS, known},
         {&fr.electronic},
-        {&fr.fraction, ALWAYS, known},
-        {&fr.ordinal, ALWAYS, known},
+        {&fr.fraction, in_sentence, known},
+        {&fr.ordinal, in_sentence, known},
         {&fr.decimal, ALWAYS, known},
         {in_form(form, fr.cardinal, fr.cardinal_in_sentence), ALWAYS, known},
         {in_form(form, fr.telephone, fr.telephone_in_sentence), ALWAYS, known},
@@ -211,10 +213,12 @@ bool second_kept(std::string_view span, const SpanContext& context) {
     return context.keep_second && text::equals_ignoring_ascii_case(text::trim(span), "second");
 }
 
-// The English sentence span, looked at once per span and only when a link needs it.
-class EnglishSpan {
+// The span with the words around it as the English or French sentence links look at it: built
+// once per span, and only when a link needs it. The French one is built only where the span holds
+// a word it looks at.
+class LazySpan {
 public:
-    EnglishSpan(std::string_view span, const SpanContext& context) : span_(span), context_(context) {}
+    LazySpan(std::string_view span, const SpanContext& context) : span_(span), context_(context) {}
 
     const itn::en::SentenceSpan& get() {
         if (!read_) read_.emplace(span_, context_.place, context_.words);
@@ -224,15 +228,22 @@ public:
         if (!number_) number_ = get().may_hold_number();
         return *number_;
     }
+    bool may_hold_french_number() {
+        if (!french_)
+            french_ = !itn::fr::SentenceSpan::has_ordinal_or_fraction_word(span_) ||
+                      itn::fr::SentenceSpan(span_, context_.place, context_.words).may_hold_number();
+        return *french_;
+    }
 
 private:
     std::string_view span_;
     const SpanContext& context_;
     std::optional<itn::en::SentenceSpan> read_;
     std::optional<bool> number_;
+    std::optional<bool> french_;
 };
 
-bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, EnglishSpan& english) {
+bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed) {
     switch (condition) {
     case LinkCondition::always:
         return true;
@@ -241,40 +252,42 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
     case LinkCondition::digit_reading_only:
         return context.digit_reading;
     case LinkCondition::en_number:
-        return english.may_hold_number();
+        return placed.may_hold_number();
     case LinkCondition::en_number_digit_reading:
-        return context.digit_reading && english.may_hold_number();
+        return context.digit_reading && placed.may_hold_number();
     case LinkCondition::en_number_date:
-        return english.may_hold_number() && !english.get().is_clock_by_context();
+        return placed.may_hold_number() && !placed.get().is_clock_by_context();
     case LinkCondition::en_number_time:
-        return english.may_hold_number() && english.get().means_time();
+        return placed.may_hold_number() && placed.get().means_time();
     case LinkCondition::en_number_decimal:
-        return english.may_hold_number() && !english.get().is_whole_thousands();
+        return placed.may_hold_number() && !placed.get().is_whole_thousands();
     case LinkCondition::en_number_ordinal:
-        return !second_kept(span, context) && english.may_hold_number() && !english.get().second_is_unit();
+        return !second_kept(span, context) && placed.may_hold_number() && placed.get().ordinal_ranks();
     case LinkCondition::en_number_cardinal:
-        return !context.digit_reading && english.may_hold_number();
+        return !context.digit_reading && placed.may_hold_number();
+    case LinkCondition::fr_number:
+        return placed.may_hold_french_number();
     }
     return true;
 }
 
 // Whether the link is asked the span: its condition holds, and a link of known tokens only is
 // not handed a span holding a token they cannot read.
-bool asks(const Link& link, std::string_view span, const SpanContext& context, EnglishSpan& english) {
+bool asks(const Link& link, std::string_view span, const SpanContext& context, LazySpan& placed) {
     if (link.known_tokens_only && context.unknown_token &&
         std::none_of(link.keeping.begin(), link.keeping.end(),
                      [span](std::string_view words) { return text::contains_ignoring_ascii_case(span, words); }))
         return false;
-    return holds(link.condition, span, context, english);
+    return holds(link.condition, span, context, placed);
 }
 
 }  // namespace
 
 std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context) {
-    EnglishSpan english(span, context);
+    LazySpan placed(span, context);
     if (!context.answers || chain.size() > SpanAnswers::SLOTS) {
         for (const Link& link : chain) {
-            if (!*link.parser || !asks(link, span, context, english)) continue;
+            if (!*link.parser || !asks(link, span, context, placed)) continue;
             if (auto answer = (*link.parser)(span)) return answer;
         }
         return std::nullopt;
@@ -287,10 +300,10 @@ std::optional<std::string> ask(std::span<const Link> chain, std::string_view spa
         if (!*link.parser) continue;
         if (known.asked(slot)) {
             const std::string* answer = known.answer(slot);
-            if (answer && asks(link, span, context, english)) return *answer;
+            if (answer && asks(link, span, context, placed)) return *answer;
             continue;
         }
-        if (!asks(link, span, context, english)) continue;
+        if (!asks(link, span, context, placed)) continue;
         std::optional<std::string> answer = (*link.parser)(span);
         known.keep(slot, answer);
         if (answer) return answer;

@@ -11,10 +11,8 @@
 
 namespace veve {
 class SpanAnswers;
-}
-namespace veve::itn::en {
-class SentenceWords;
-}
+class TextWords;
+}  // namespace veve
 
 // The parser chains of every language and direction: which entries of a registry are asked, in
 // which order, and under which conditions. A chain asks its links one after another and returns
@@ -34,8 +32,11 @@ enum class LinkCondition {
     en_number_date,            // the span is no hour and digit that its context makes a time
     en_number_time,            // a clock time is meant there
     en_number_decimal,         // the span is no whole number of thousands
-    en_number_ordinal,         // the span is not "second" kept (keep_second) or meaning the unit
+    en_number_ordinal,         // the span is not "second" kept (keep_second), and its ordinal ranks something
     en_number_cardinal,        // digit_reading is off
+    // The French sentence search's ordinal and fraction links: asked only where such a word may
+    // be read (itn::fr::SentenceSpan::may_hold_number).
+    fr_number,
 };
 
 struct Link {
@@ -57,8 +58,9 @@ struct SpanContext {
     // The span's place in its text, when the sentence search asks; without one the span is
     // read as a text of its own.
     const SpanPlace* place = nullptr;
-    // The words of the place's tokens, read once per text; without them each span reads its own.
-    const itn::en::SentenceWords* words = nullptr;
+    // The words of the place's tokens, read once per text in the casing the sentence rules of its
+    // language read them (English ASCII only, French fully); without them each span reads its own.
+    const TextWords* words = nullptr;
     // What each link answered for the span texts asked so far in the text, one slot per link:
     // a link is asked a span text once, its conditions still looked at in every place.
     SpanAnswers* answers = nullptr;

@@ -1,6 +1,7 @@
 #include "app/menubar/library/CallHeaderRow.h"
 
 #include "app/support/ViewStyle.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -12,7 +13,9 @@ CallHeaderRow::CallHeaderRow(CallGroup call, QWidget* parent) : SidebarRow(paren
 }
 
 QString CallHeaderRow::subtitle() const {
-    std::string text = std::to_string(call_.items.size()) + " recordings \u00B7 " + whenText(call_.when);
+    std::string text = platform::foundation::countText(static_cast<std::int64_t>(call_.items.size()), "recording",
+                                                       "recordings") +
+                       " \u00B7 " + whenText(call_.when);
     if (call_.destination) text += " \u00B7 " + *call_.destination;
     return QString::fromStdString(text);
 }

@@ -310,6 +310,7 @@ LibraryView::DetailShown LibraryView::detailFor(const RecentItem* item) const {
     case Status::failed:
         shown.kind = Kind::noDocument;
         shown.retryable = item->retryable;
+        if (item->status == Status::failed) shown.reason = item->errorText.value_or("");
         break;
     }
     return shown;
@@ -350,9 +351,12 @@ QWidget* LibraryView::makeDetail(const DetailShown& shown) {
                                            title, QStringLiteral("Still processing\u2026"), 10);
         break;
     case Kind::noDocument:
+        // A failed recording says why it failed.
         notice = new detail::LibraryNotice(QStringLiteral("exclamationmark.triangle"),
                                            ViewStyle::color(ColorRole::orange, colors), title,
-                                           QStringLiteral("This recording has no transcript document."), 10);
+                                           shown.reason.empty() ? QStringLiteral("This recording has no transcript document.")
+                                                                : QString::fromStdString(shown.reason),
+                                           10);
         break;
     }
     if (shown.retryable) {

@@ -73,6 +73,7 @@ private:
         bool autoRefresh = false;
         std::string title;
         bool retryable = false;
+        std::string reason;             // why a failed row failed, when it says
         platform::foundation::Uuid id;  // the row a notice's Reprocess button retries
         QColor color;                   // the recording colour of "Recording now"
         bool operator==(const DetailShown&) const = default;

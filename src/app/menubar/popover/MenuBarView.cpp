@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -31,6 +32,7 @@
 #include "platform/foundation/DateFormatter.h"
 #include "platform/servicemanagement/SMAppService.h"
 #include "app/support/LoginItem.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -130,6 +132,7 @@ MenuBarView::MenuBarView(AppController& controller, std::function<void()> quitRe
     : QWidget(parent), controller_(controller), quitRequest_(std::move(quitRequest)), redraw_([this] { redraw(); }) {
     setFixedWidth(popoverWidth);
     build();
+    setFixedWidth(widthNeeded());
     connect(&controller_, &AppController::changed, &redraw_, &CoalescedRedraw::request);
     sessionObserver_ = controller_.sessions().addObserver([this] { redraw_.request(); });
     redraw();
@@ -167,6 +170,7 @@ std::string MenuBarView::statusText() const { return statusText(controller_.stat
 
 std::string MenuBarView::openHelp(const RecentItem& item) const {
     if (item.isEmpty) return "This recording captured no audio";
+    if (item.status == Status::failed && item.errorText) return *item.errorText;  // why it failed
     if (!item.path) return "Open in the Recordings browser";
     if (controller_.canOpenExternally()) return controller_.openExternallyLabel();
     return "Open in the Recordings browser";
@@ -182,7 +186,8 @@ MenuBarView::SessionSection MenuBarView::sessionSection(const std::optional<Acti
 
 std::string MenuBarView::sessionSubtitle(const std::string& profileName, std::size_t recordings) {
     if (recordings == 0) return profileName + " \u2014 nothing recorded yet";
-    return profileName + " \u00b7 " + std::to_string(recordings) + (recordings == 1 ? " recording" : " recordings");
+    return profileName + " \u00b7 " +
+           platform::foundation::countText(static_cast<std::int64_t>(recordings), "recording", "recordings");
 }
 
 QString MenuBarView::noteTitle() const { return titleField_->text(); }
@@ -190,10 +195,22 @@ QString MenuBarView::noteBody() const { return bodyField_->toPlainText(); }
 bool MenuBarView::jobsTimerActive() const { return jobsTimer_->isActive(); }
 bool MenuBarView::levelTimerActive() const { return levelTimer_->isActive(); }
 
+int MenuBarView::widthNeeded() const { return std::max(popoverWidth, layout()->totalMinimumSize().width()); }
+
 QSize MenuBarView::sizeHint() const {
-    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(popoverWidth)
-                                                     : layout()->totalSizeHint().height();
-    return QSize(popoverWidth, height);
+    const int width = widthNeeded();
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height();
+    return QSize(width, height);
+}
+
+bool MenuBarView::event(QEvent* event) {
+    // Rows shown or changed may need more width than before (or no longer need it).
+    if (event->type() == QEvent::LayoutRequest && layout()) {
+        const int width = widthNeeded();
+        if (minimumWidth() != width || maximumWidth() != width) setFixedWidth(width);
+    }
+    return QWidget::event(event);
 }
 
 // Building the sections once; redraws only fill them in and show or hide them.
@@ -241,7 +258,8 @@ void MenuBarView::build() {
     auto* errorColumn = new QVBoxLayout(error_);
     errorColumn->setContentsMargins(0, 0, 0, 0);
     errorColumn->setSpacing(10);
-    errorText_ = new popover::LineLimitedLabel(3, error_);
+    // A notice is read in full, however many lines it takes.
+    errorText_ = new popover::LineLimitedLabel(popover::LineLimitedLabel::unlimited, error_);
     errorText_->setObjectName(QStringLiteral("errorText"));
     ViewStyle::apply(*errorText_, TextStyle::caption2, ColorRole::red);
     errorColumn->addWidget(errorText_);
@@ -643,8 +661,9 @@ void MenuBarView::redrawNotices() {
     const int pieces = controller_.resumedFragmentCount();
     resumedNotice_->setVisible(recording && pieces > 0);
     if (pieces > 0)
-        resumedText_->setText(q("Resumed after relaunch \u2014 " + std::to_string(pieces) + " earlier " +
-                                (pieces == 1 ? "piece" : "pieces") + " will be stitched in"));
+        resumedText_->setText(q("Resumed after relaunch \u2014 " +
+                                platform::foundation::countText(pieces, "earlier piece", "earlier pieces") +
+                                " will be stitched in"));
     const auto speakers = SpeakerSeparation::status(controller_.config());
     speakerNotice_->setVisible(speakers.has_value());
     if (speakers) speakerText_->setText(q(*speakers));
@@ -722,7 +741,9 @@ QWidget* MenuBarView::callRow(const CallGroup& call) {
                                 0, Qt::AlignVCenter);
     QVBoxLayout* texts = titleAndSubtitle(label, "call", call.allEmpty ? QStringLiteral("No audio captured") : q(call.title),
                                           call.allEmpty,
-                                          QString::number(call.items.size()) + QStringLiteral(" recordings \u00b7 ") +
+                                          q(platform::foundation::countText(static_cast<std::int64_t>(call.items.size()),
+                                                                            "recording", "recordings") +
+                                            " \u00b7 ") +
                                               shortTime(call.when));
     rowLayout(label)->addLayout(texts, 1);
 

@@ -105,10 +105,16 @@ public:
     bool jobsTimerActive() const;
     bool levelTimerActive() const;
 
-    // 320 wide, as high as the content needs at that width (wrapped banners included).
+    // 320 wide (wider where the font needs more for a row), as high as the content needs at
+    // that width (wrapped banners included).
     QSize sizeHint() const override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // 320, or the width the widest row needs at its font.
+    int widthNeeded() const;
     void build();
     QWidget* buildHeader();
     QWidget* buildRecordControls();

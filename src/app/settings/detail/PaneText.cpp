@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
 #include <QGroupBox>
@@ -83,6 +84,15 @@ void setSymbol(QToolButton& button, const QString& symbol, TextStyle style, Colo
 QString trimmed(const QString& text) { return text.trimmed(); }
 
 std::string trimmedUtf8(const QString& text) { return text.trimmed().toStdString(); }
+
+void whenConfirmed(QLineEdit& field, std::function<void()> effect) {
+    QObject::connect(&field, &QLineEdit::editingFinished, &field, [&field, effect = std::move(effect)] {
+        // Left without a change: nothing to confirm. Text set by a redraw is no change either.
+        if (!field.isModified()) return;
+        field.setModified(false);
+        effect();
+    });
+}
 
 }  // namespace mirelo::detail
 

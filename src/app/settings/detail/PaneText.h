@@ -2,11 +2,14 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "app/support/ColorRole.h"
 #include "app/support/TextStyle.h"
 
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -34,6 +37,15 @@ void showDisclosed(QToolButton& button, bool open);
 
 // A symbol as an icon, in a colour role of the widget's palette.
 void setSymbol(QToolButton& button, const QString& symbol, TextStyle style, ColorRole role);
+
+// Runs `effect` when the field's text, changed by the user, is confirmed: Return, or the focus
+// leaving the field. A field stores its text at each keystroke; what a value sets going (a
+// folder watched, a session ended by its limits) waits for this, so that nothing on the way to
+// the value meant ("/" on the way to a folder, 17:3 on the way to 17:30) ever takes effect.
+void whenConfirmed(QLineEdit& field, std::function<void()> effect);
+
+// How many average characters a field for a person's or an organisation's name shows at least.
+inline constexpr int nameCharacters = 18;
 
 // The text trimmed of white space and line breaks at both ends.
 QString trimmed(const QString& text);

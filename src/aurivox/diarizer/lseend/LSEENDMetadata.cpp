@@ -19,10 +19,11 @@ using platform::foundation::Json;
 using platform::foundation::JsonRead;
 
 // The fields in record order; index 1 is frameDurationSeconds, the only one that is not an
-// integer.
+// integer. Each integer is at least its minimum where it is read.
 struct IntegerField {
     const char* name;
     std::int64_t LSEENDMetadata::*member;
+    std::int64_t minimum = 1;
 };
 
 constexpr const char* frameDurationKey = "frameDurationSeconds";
@@ -33,8 +34,8 @@ const std::vector<IntegerField>& integerFields() {
         {"chunkSize", &LSEENDMetadata::chunkSize},     {"maxSpeakers", &LSEENDMetadata::maxSpeakers},
         {"sampleRate", &LSEENDMetadata::sampleRate},   {"maxNspks", &LSEENDMetadata::maxNspks},
         {"hopLength", &LSEENDMetadata::hopLength},     {"winLength", &LSEENDMetadata::winLength},
-        {"nMels", &LSEENDMetadata::nMels},             {"contextSize", &LSEENDMetadata::contextSize},
-        {"subsampling", &LSEENDMetadata::subsampling}, {"convDelay", &LSEENDMetadata::convDelay},
+        {"nMels", &LSEENDMetadata::nMels},             {"contextSize", &LSEENDMetadata::contextSize, 0},
+        {"subsampling", &LSEENDMetadata::subsampling}, {"convDelay", &LSEENDMetadata::convDelay, 0},
         {"nUnits", &LSEENDMetadata::nUnits},           {"nHeads", &LSEENDMetadata::nHeads},
         {"encNLayers", &LSEENDMetadata::encNLayers},   {"decNLayers", &LSEENDMetadata::decNLayers},
         {"convKernelSize", &LSEENDMetadata::convKernelSize},
@@ -43,9 +44,48 @@ const std::vector<IntegerField>& integerFields() {
 }
 
 constexpr std::int64_t maxElements = std::int64_t{1} << 28;
+// A frame longer than this is no output frame of a diarizer.
+constexpr double longestFrameSeconds = 60;
 
 [[noreturn]] void refuse(const std::string& field, const std::string& value) {
     throw LSEENDError::initializationFailed("Invalid LS-EEND metadata: " + field + "=" + value);
+}
+
+// Whether a number holds a whole value (of any size, or infinite) rather than a fraction.
+bool isWholeNumber(const Json& value) {
+    if (value.is_number_integer()) return true;
+    if (!value.is_number_float()) return false;
+    const double number = value.get<double>();
+    return !std::isfinite(number) || std::trunc(number) == number;
+}
+
+// A value as the record writes it (JSON writes an infinity as null).
+std::string written(const Json& value) {
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) return value.get<double>() > 0 ? "inf" : "-inf";
+    return value.dump();
+}
+
+// A count as the record gives it: a whole number from `minimum` to maxElements (every count
+// sizes an array of the model); a number outside that is refused naming the field, anything
+// that is no whole number is a mistyped field.
+std::int64_t readCount(const Json& record, const IntegerField& field) {
+    const Json* value = JsonRead::find(record, field.name);
+    if (value && isWholeNumber(*value)) {
+        const auto count = JsonRead::as<std::int64_t>(*value);
+        if (!count || *count < field.minimum || *count > maxElements) refuse(field.name, written(*value));
+        return *count;
+    }
+    return JsonRead::required<std::int64_t>(record, field.name);
+}
+
+// The frame duration: finite, positive and at most longestFrameSeconds, and still positive as the
+// float it is kept in; otherwise refused naming the field.
+float readFrameDuration(const Json& record) {
+    const double seconds = JsonRead::required<double>(record, frameDurationKey);
+    const auto stored = static_cast<float>(seconds);  // within (0, 60] once checked
+    if (!(seconds > 0 && seconds <= longestFrameSeconds) || !(stored > 0))
+        refuse(frameDurationKey, written(*JsonRead::find(record, frameDurationKey)));
+    return stored;
 }
 
 // Products and sums that carry overflow on as no value.
@@ -107,14 +147,8 @@ LSEENDMetadata LSEENDMetadata::fromJson(const Json& object) {
     for (const auto& [key, value] : object.items()) converted[detail::convertFromSnakeCase(key)] = value;
 
     LSEENDMetadata metadata;
-    for (const auto& field : integerFields()) metadata.*field.member = JsonRead::required<std::int64_t>(converted, field.name);
-    // Kept as the float it becomes: a finite double beyond float's range is stored as infinity
-    // (and a tiny one as 0), which validate() then refuses. Checking the double instead would
-    // let 1e308 through as a finite, positive duration.
-    const double seconds = JsonRead::required<double>(converted, frameDurationKey);
-    metadata.frameDurationSeconds = std::fabs(seconds) > std::numeric_limits<float>::max()
-                                        ? (seconds > 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::infinity()
-                                        : static_cast<float>(seconds);
+    for (const auto& field : integerFields()) metadata.*field.member = readCount(converted, field);
+    metadata.frameDurationSeconds = readFrameDuration(converted);
     return metadata;
 }
 

@@ -44,6 +44,10 @@ struct LSEENDMetadata {
     // chunkSize both match chunkSize); all sixteen fields are required, integers except
     // frameDurationSeconds; other keys are ignored. Throws platform::foundation::JsonError for
     // text that is not JSON, a value that is not an object, and a missing or mistyped field.
+    // Each value is range-checked as it is read: every count a whole number from 1 (contextSize
+    // and convDelay from 0) to 2^28, the frame duration finite, positive, at most 60 s and
+    // positive as a float; anything else throws LSEENDError::initializationFailed
+    // "Invalid LS-EEND metadata: <field>=<value as written>".
     static LSEENDMetadata decode(std::string_view jsonText);
     static LSEENDMetadata fromJson(const platform::foundation::Json& object);
     // One JSON object with the sixteen fields in order, under their camelCase names.

@@ -19,11 +19,11 @@ std::shared_ptr<const NeuTtsModels> NeuTtsManager::loadedModels() const {
     return models_;
 }
 
-void NeuTtsManager::initialize(const DownloadProgress::Handler& progressHandler) {
+void NeuTtsManager::initialize(const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
     std::unique_lock lock(mutex_);
     const bool loaded = load_.run(
-        lock, {}, [&] { return models_ != nullptr; },
-        [&] { return std::make_shared<const NeuTtsModels>(NeuTtsModels::load(std::nullopt, progressHandler)); },
+        lock, stop, [&] { return models_ != nullptr; },
+        [&] { return std::make_shared<const NeuTtsModels>(NeuTtsModels::load(std::nullopt, progressHandler, stop)); },
         [&](std::shared_ptr<const NeuTtsModels> models) { models_ = std::move(models); });
     lock.unlock();
     if (loaded) logger().info("NeuTTS-Vel models ready");
@@ -31,10 +31,10 @@ void NeuTtsManager::initialize(const DownloadProgress::Handler& progressHandler)
 
 NeuTtsManager::Audio NeuTtsManager::synthesize(std::string_view text, std::string_view speaker,
                                                std::string_view emotion, float temperature, std::int64_t topK,
-                                               std::uint64_t seed) {
+                                               std::uint64_t seed, std::stop_token stop) {
     auto models = loadedModels();
     while (!models) {  // a load another caller stopped leaves this one to load
-        initialize();
+        initialize({}, stop);
         models = loadedModels();
     }
 

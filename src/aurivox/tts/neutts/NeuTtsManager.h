@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -33,13 +34,14 @@ public:
     NeuTtsManager() = default;
 
     // Loads the model set unless it is loaded, logging "NeuTTS-Vel models ready" when it did;
-    // NeuTtsModels::load's errors pass through.
-    void initialize(const DownloadProgress::Handler& progressHandler = {});
+    // NeuTtsModels::load's errors pass through. `stop` cancels the load's downloads, and a wait
+    // for another caller's load (platform::foundation::CancellationError).
+    void initialize(const DownloadProgress::Handler& progressHandler = {}, std::stop_token stop = {});
 
-    // Loads first when needed (without progress reports), then synthesizes. Load and synthesis
-    // errors pass through unchanged.
+    // Loads first when needed (without progress reports; `stop` cancels its downloads), then
+    // synthesizes. Load and synthesis errors pass through unchanged.
     Audio synthesize(std::string_view text, std::string_view speaker, std::string_view emotion, float temperature,
-                     std::int64_t topK, std::uint64_t seed);
+                     std::int64_t topK, std::uint64_t seed, std::stop_token stop = {});
 
     static const AppLogger& logger();
 

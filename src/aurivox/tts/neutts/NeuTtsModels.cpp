@@ -51,7 +51,7 @@ const AppLogger& NeuTtsModels::logger() {
 }
 
 NeuTtsModels NeuTtsModels::load(const std::optional<fs::path>& directory,
-                                const DownloadProgress::Handler& progressHandler) {
+                                const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
     const fs::path root = directory ? *directory : TtsCacheDirectory::ensureModels();
     const fs::path repoDir = root / Repo(Repo::neuTts).folderName();
 
@@ -66,8 +66,9 @@ NeuTtsModels NeuTtsModels::load(const std::optional<fs::path>& directory,
         logger().info("NeuTTS-Vel assets found in cache at " + repoDir.string());
     } else {
         logger().info("Downloading NeuTTS-Vel CoreML assets from HuggingFace\u2026");
-        ModelHub::download(Repo::neuTts, root, std::nullopt, {}, DownloadConfig::defaultConfig(), progressHandler);
-        ensureSpeakerReferences(repoDir);
+        ModelHub::download(Repo::neuTts, root, std::nullopt, {}, DownloadConfig::defaultConfig(), progressHandler,
+                           std::nullopt, stop);
+        ensureSpeakerReferences(repoDir, stop);
     }
 
     NeuTtsModels loaded;
@@ -79,7 +80,7 @@ NeuTtsModels NeuTtsModels::load(const std::optional<fs::path>& directory,
     return loaded;
 }
 
-void NeuTtsModels::ensureSpeakerReferences(const fs::path& repoDir) {
+void NeuTtsModels::ensureSpeakerReferences(const fs::path& repoDir, const std::stop_token& stop) {
     fs::create_directories(repoDir / "samples");
     for (const auto voice : NeuTtsConstants::speakers) {
         const std::string file = referenceFile(voice);
@@ -92,7 +93,7 @@ void NeuTtsModels::ensureSpeakerReferences(const fs::path& repoDir) {
         const auto url = ModelRegistry::resolveModel(repositoryId, file, revision);
         // One plain GET, no retry; the address is logged without credentials.
         const std::string body =
-            AssetDownloader::fetchData(url, "neutts " + file, ModelHub::session(), logger());
+            AssetDownloader::fetchData(url, "neutts " + file, ModelHub::session(), logger(), stop);
         platform::foundation::FileIO::writeAtomically(destination, body);
     }
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "aurivox/shared/AppLogger.h"
 #include "aurivox/shared/download/DownloadProgress.h"
@@ -30,14 +31,15 @@ struct NeuTtsModels {
     // file system's, the hub's (DownloadError, networkDisabled before any request while the
     // offline switch is on, for the voice references too), AssetDownloader::Error for a refused
     // voice reference, ModelRegistry::Error for a bad address, the model layer's and the
-    // tokenizer's errors, all unchanged.
+    // tokenizer's errors, all unchanged. `stop` cancels the downloads (the repository's and the
+    // voice references'; platform::foundation::CancellationError).
     static NeuTtsModels load(const std::optional<std::filesystem::path>& directory = std::nullopt,
-                             const DownloadProgress::Handler& progressHandler = {});
+                             const DownloadProgress::Handler& progressHandler = {}, std::stop_token stop = {});
 
     static const AppLogger& logger();
 
 private:
-    static void ensureSpeakerReferences(const std::filesystem::path& repoDir);
+    static void ensureSpeakerReferences(const std::filesystem::path& repoDir, const std::stop_token& stop);
 };
 
 }  // namespace aurivox

@@ -36,27 +36,27 @@ ZeziduDodManager::ZeziduDodManager(ZeziduDodVariant variant, std::optional<std::
       g2p_(g2p),
       defaultVoice_(defaultVoice ? std::move(*defaultVoice) : std::string(variant.defaultVoice())) {}
 
-void ZeziduDodManager::initialize(const std::optional<std::set<std::string>>& preloadVoices) {
+void ZeziduDodManager::initialize(const std::optional<std::set<std::string>>& preloadVoices, std::stop_token stop) {
     if (const auto version = osVersion_ ? osVersion_() : std::nullopt;
         version && version->majorVersion == 26 && (version->minorVersion == 4 || version->minorVersion == 5)) {
         logger_.warning(
-            "This OS build has a known Apple BNNS bug that can intermittently crash Kokoro synthesis (EXC_BAD_ACCESS "
-            "in libBNNS) regardless of compute-unit routing. macOS 26.6 fixes it; on iOS the 26.6 line still crashes. "
-            "See the speech package's issue tracker.");
+            "This OS build (26.4 or 26.5) has a known bug in its neural-network library that can intermittently "
+            "crash Kokoro synthesis regardless of compute-unit routing; 26.6 fixes it. See the speech package's issue "
+            "tracker.");
     }
-    store_->loadIfNeeded();
+    store_->loadIfNeeded(stop);
     if (variant_ == ZeziduDodVariant::english) {
-        ZeziduDodResourceDownloader::ensureG2PAssets(std::nullopt);
+        ZeziduDodResourceDownloader::ensureG2PAssets(std::nullopt, {}, stop);
         g2p_.ensureModelsAvailable();
-        ZeziduDodResourceDownloader::ensureEnglishLexicon(std::nullopt);
+        ZeziduDodResourceDownloader::ensureEnglishLexicon(std::nullopt, stop);
     } else if (variant_ == ZeziduDodVariant::spanish) {
-        store_->spanishLexicon();
+        store_->spanishLexicon(stop);
     } else if (variant_ == ZeziduDodVariant::french) {
-        store_->frenchG2PPipeline();
-        ZeziduDodResourceDownloader::ensureMultilingualG2PAssets(std::nullopt);
+        store_->frenchG2PPipeline(stop);
+        ZeziduDodResourceDownloader::ensureMultilingualG2PAssets(std::nullopt, {}, stop);
     }
     if (preloadVoices) {
-        for (const auto& voice : *preloadVoices) store_->voicePack(voice);
+        for (const auto& voice : *preloadVoices) store_->voicePack(voice, stop);
     }
 }
 
@@ -121,7 +121,7 @@ std::shared_ptr<const ZeziduDodEnglishPhonemizer> ZeziduDodManager::ensureEnglis
         }
     }
 
-    const auto folder = ZeziduDodResourceDownloader::ensureEnglishLexicon(std::nullopt);
+    const auto folder = ZeziduDodResourceDownloader::ensureEnglishLexicon(std::nullopt, stop);
     if (!folder) return std::make_shared<const ZeziduDodEnglishPhonemizer>(std::move(phonemizer));
     try {
         englishLexiconCache_.ensureLoaded(*folder, allowedTokens);
@@ -157,16 +157,16 @@ std::string nonEmpty(std::string phonemes, std::string_view text) {
 ZeziduDodManager::Frontend ZeziduDodManager::resolveFrontend(std::string_view text, std::stop_token stop) {
     if (variant_ == ZeziduDodVariant::spanish) {
         std::string normalized = libraryNormalized(text, VeveTextNormalizer::Language::spanish);
-        auto phonemes = nonEmpty(SpanishG2P::phonemize(normalized, store_->spanishLexicon()), text);
+        auto phonemes = nonEmpty(SpanishG2P::phonemize(normalized, store_->spanishLexicon(stop)), text);
         return Frontend{std::move(normalized), std::move(phonemes)};
     }
     if (variant_ == ZeziduDodVariant::french) {
         std::string normalized = libraryNormalized(text, VeveTextNormalizer::Language::french);
-        auto phonemes = nonEmpty(store_->frenchG2PPipeline()->phonemize(normalized), text);
+        auto phonemes = nonEmpty(store_->frenchG2PPipeline(stop)->phonemize(normalized, stop), text);
         return Frontend{std::move(normalized), std::move(phonemes)};
     }
     if (variant_ == ZeziduDodVariant::mandarin) return resolveMandarin(text, stop);
-    if (variant_ == ZeziduDodVariant::japanese) return resolveJapanese(text);
+    if (variant_ == ZeziduDodVariant::japanese) return resolveJapanese(text, stop);
     std::string normalized = EnglishTextNormalizer::normalizeForFrontend(text);
     const auto phonemizer = ensureEnglishPhonemizer(stop);
     std::string phonemes =
@@ -178,15 +178,15 @@ ZeziduDodManager::Frontend ZeziduDodManager::resolveMandarin(std::string_view te
     store_->loadIfNeeded(stop);
     std::string normalized = libraryNormalized(text, VeveTextNormalizer::Language::mandarin);
     if (!MandarinG2P::looksLikeHanzi(normalized)) return Frontend{std::nullopt, std::move(normalized)};
-    std::string phonemes = store_->mandarinG2PPipeline().phonemize(normalized);
+    std::string phonemes = store_->mandarinG2PPipeline(stop).phonemize(normalized);
     return Frontend{std::move(normalized), std::move(phonemes)};
 }
 
-ZeziduDodManager::Frontend ZeziduDodManager::resolveJapanese(std::string_view text) {
+ZeziduDodManager::Frontend ZeziduDodManager::resolveJapanese(std::string_view text, const std::stop_token& stop) {
     if (!text.empty() && looksLikePrecomputedJapaneseIPA(text)) return Frontend{std::nullopt, std::string(text)};
     std::string normalized =
         libraryNormalized(JapaneseCutlet::foldingHalfWidthForms(text), VeveTextNormalizer::Language::japanese);
-    std::string phonemes = store_->japaneseG2PPipeline()->phonemize(normalized);
+    std::string phonemes = store_->japaneseG2PPipeline(stop)->phonemize(normalized);
     return Frontend{std::move(normalized), std::move(phonemes)};
 }
 

@@ -53,7 +53,8 @@ public:
     // Loads the store, then the variant's front-end data (English: the G2P files and models and
     // the lexicon file; Spanish: the lexicon; French: the front end and the multilingual G2P
     // files), then each voice of `preloadVoices`. Failures pass through unchanged; work done stays done.
-    void initialize(const std::optional<std::set<std::string>>& preloadVoices = std::nullopt);
+    // `stop` cancels every download (platform::foundation::CancellationError).
+    void initialize(const std::optional<std::set<std::string>>& preloadVoices = std::nullopt, std::stop_token stop = {});
 
     bool isAvailable() const;
     void setDefaultVoice(std::string voice);
@@ -68,10 +69,11 @@ public:
 
     // A 16-bit mono WAV file at 24,000 Hz of the samples as synthesized (not normalised).
     //
-    // Every synthesis takes a `stop`: it cancels the downloads of the store's load (the
-    // repository's and the voice packs') and is checked before the front end, after it, after
-    // the load and the voice and between the synthesizer's stages; a stop ends the call with
-    // platform::foundation::CancellationError. What was loaded before the stop stays loaded.
+    // Every synthesis takes a `stop`: it cancels every download the call starts (the store's
+    // load, the voice packs, and the first-use files of each language's front end) and is
+    // checked before the front end, after it, after the load and the voice and between the
+    // synthesizer's stages; a stop ends the call with platform::foundation::CancellationError.
+    // What was loaded before the stop stays loaded.
     std::vector<std::uint8_t> synthesize(std::string_view text, const std::optional<std::string>& voice = std::nullopt,
                                          float speed = ZeziduDodConstants::defaultSpeed, std::stop_token stop = {});
     ZeziduDodSynthesisResult synthesizeDetailed(std::string_view text,
@@ -86,8 +88,10 @@ public:
     // a ready phoneme string. Japanese: text made only of IPA, Latin letters and punctuation is
     // taken as ready phonemes as it stands; other text is folded, normalised and phonemized.
     // The front ends' and the store's errors pass through unchanged. `stop` cancels the store's
-    // load where a front end needs it (English, Mandarin); a cancellation there is thrown, never
-    // taken for a lexicon that cannot be had.
+    // load where a front end needs it (English, Mandarin) and the front ends' own first-use
+    // downloads (the English lexicon, the Spanish and French lexicons and French fallback files,
+    // the Mandarin dictionaries and tables, the Japanese dictionary); a cancellation there is
+    // thrown, never taken for a lexicon that cannot be had.
     Frontend resolveFrontend(std::string_view text, std::stop_token stop = {});
     std::vector<std::uint8_t> synthesizeFromPhonemes(std::string_view phonemes,
                                                      const std::optional<std::string>& voice = std::nullopt,
@@ -104,7 +108,7 @@ public:
 private:
     std::shared_ptr<const ZeziduDodEnglishPhonemizer> ensureEnglishPhonemizer(const std::stop_token& stop);
     Frontend resolveMandarin(std::string_view text, const std::stop_token& stop);
-    Frontend resolveJapanese(std::string_view text);
+    Frontend resolveJapanese(std::string_view text, const std::stop_token& stop);
     // Whether every scalar lies in the ranges a ready Japanese phoneme string is written in:
     // printable ASCII but digits, the guillemets, Latin letters with diacritics, IPA and its
     // modifiers, combining marks, Greek, phonetic extensions and general punctuation.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/avfoundation/AVFoundationError.h"
+#include "platform/avfoundation/RecordingRate.h"
 #include "platform/avfoundation/detail/FFmpegLibrary.h"
 #include "platform/avfoundation/detail/FFmpegText.h"
 #include "platform/avfoundation/detail/SampleConversion.h"
@@ -96,6 +97,7 @@ void FFmpegReader::open() {
     if (error < 0)
         throw AVFoundationError(Code::fileFormatNotRecognized,
                                 "The audio of \"" + name + "\" cannot be decoded: " + ffmpegErrorText(error));
+    RecordingRate::require(decoder_->sample_rate, name);
     const int channels = decoder_->ch_layout.nb_channels;
     const AVAudioCommonFormat fileCommon =
         isPlainPCM(parameters->codec_id) ? commonFormatOf(decoder_->sample_fmt) : AVAudioCommonFormat::otherFormat;

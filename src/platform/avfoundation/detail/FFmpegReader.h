@@ -20,7 +20,8 @@ namespace platform::avfoundation::detail {
 // none, the file is decoded once at open to count its frames. Reads never go past that length.
 class FFmpegReader final : public AudioReadBackend {
 public:
-    // Throws AVFoundationError (fileFormatNotRecognized) when there is no decodable audio.
+    // Throws AVFoundationError (fileFormatNotRecognized) when there is no decodable audio, and
+    // (implausibleSampleRate) for a rate no recording has (RecordingRate), before any decoding.
     FFmpegReader(const std::filesystem::path& path, AVAudioCommonFormat commonFormat, bool interleaved);
     ~FFmpegReader() override;
 

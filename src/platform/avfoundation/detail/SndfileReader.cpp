@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/avfoundation/AVFoundationError.h"
+#include "platform/avfoundation/RecordingRate.h"
 
 namespace platform::avfoundation::detail {
 
@@ -47,6 +48,7 @@ std::unique_ptr<SndfileReader> SndfileReader::open(const std::filesystem::path& 
     std::unique_ptr<SndfileReader> reader(new SndfileReader());
     reader->file_ = file;
     reader->path_ = path;
+    RecordingRate::require(info.samplerate, path.filename().string());
     const auto channels = static_cast<AVAudioChannelCount>(std::max(info.channels, 0));
     const AVAudioCommonFormat fileCommon = commonFormatOf(info.format);
     reader->fileFormat_ = AVAudioFormat::make(fileCommon, info.samplerate, channels, fileCommon != AVAudioCommonFormat::otherFormat);

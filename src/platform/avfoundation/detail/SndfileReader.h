@@ -15,7 +15,8 @@ namespace platform::avfoundation::detail {
 // delivering interleaved frames of the requested sample type.
 class SndfileReader final : public AudioReadBackend {
 public:
-    // No value when libsndfile cannot open the file; the caller tries another reader.
+    // No value when libsndfile cannot open the file; the caller tries another reader. Throws
+    // AVFoundationError (implausibleSampleRate) for a rate no recording has (RecordingRate).
     static std::unique_ptr<SndfileReader> open(const std::filesystem::path& path, AVAudioCommonFormat commonFormat);
     ~SndfileReader() override;
 

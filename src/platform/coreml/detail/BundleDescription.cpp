@@ -15,14 +15,38 @@ using platform::foundation::JsonRead;
 
 namespace {
 
-std::vector<std::int64_t> readShape(const Json& value, const std::string& what) {
-    if (!value.is_array()) throw JsonError(what + " is not a list of extents");
-    std::vector<std::int64_t> shape;
-    for (const auto& extent : value) {
-        auto number = JsonRead::as<std::int64_t>(extent);
-        if (!number || *number < 0) throw JsonError(what + " holds something other than an extent");
-        shape.push_back(*number);
+// One extent (or stride, or range bound) from `smallest` to the largest extent.
+std::int64_t readExtent(const Json& value, const std::string& what, std::int64_t smallest = 0) {
+    const auto number = JsonRead::as<std::int64_t>(value);
+    if (!number || *number < smallest || *number > BundleDescription::largestExtent)
+        throw JsonError(what + " holds " + value.dump() + ", not an extent from " + std::to_string(smallest) + " to " +
+                        std::to_string(BundleDescription::largestExtent));
+    return *number;
+}
+
+// The element count of a shape whose extents were read, refused beyond the most elements (the
+// product is checked before it is taken).
+std::int64_t elementCount(const std::vector<std::int64_t>& shape, const std::string& what) {
+    std::int64_t count = 1;
+    for (const auto extent : shape) {
+        if (extent != 0 && count > BundleDescription::mostElements / extent)
+            throw JsonError(what + " holds more than " + std::to_string(BundleDescription::mostElements) + " values");
+        count *= extent;
     }
+    return count;
+}
+
+std::vector<std::int64_t> readExtents(const Json& value, const std::string& what, std::int64_t smallest = 0) {
+    if (!value.is_array()) throw JsonError(what + " is not a list of extents");
+    std::vector<std::int64_t> extents;
+    for (const auto& extent : value) extents.push_back(readExtent(extent, what, smallest));
+    return extents;
+}
+
+// A shape: its extents, holding no more than the most elements.
+std::vector<std::int64_t> readShape(const Json& value, const std::string& what, std::int64_t smallest = 0) {
+    std::vector<std::int64_t> shape = readExtents(value, what, smallest);
+    elementCount(shape, what);
     return shape;
 }
 
@@ -49,14 +73,13 @@ MLMultiArrayShapeConstraint readShapeConstraint(const Json& feature, const std::
         for (const auto& range : *ranges) {
             if (!range.is_array() || range.size() != 2) throw JsonError(what + " has a range that is not [lower, upper]");
             MLMultiArrayShapeConstraint::SizeRange size;
-            auto lower = JsonRead::as<std::int64_t>(range[0]);
-            if (!lower || *lower < 0) throw JsonError(what + " has a range without a lower bound");
-            size.lowerBound = *lower;
-            if (!range[1].is_null()) {
-                auto upper = JsonRead::as<std::int64_t>(range[1]);
-                if (!upper || (*upper < size.lowerBound && *upper != -1))
+            if (range[0].is_null()) throw JsonError(what + " has a range without a lower bound");
+            size.lowerBound = readExtent(range[0], what + " range");
+            if (!range[1].is_null() && JsonRead::as<std::int64_t>(range[1]) != -1) {
+                const std::int64_t upper = readExtent(range[1], what + " range");
+                if (upper < size.lowerBound)
                     throw JsonError(what + " has a range whose upper bound is below its lower bound");
-                if (*upper != -1) size.upperBound = *upper;
+                size.upperBound = upper;
             }
             constraint.sizeRangeForDimension.push_back(size);
         }
@@ -99,12 +122,6 @@ void readFeatures(const Json& root, const char* list, std::map<std::string, MLFe
 
 constexpr const char* kNetworkFile = "model.onnx";
 
-std::int64_t elementCount(const std::vector<std::int64_t>& shape) {
-    std::int64_t count = 1;
-    for (auto extent : shape) count *= extent;
-    return count;
-}
-
 void readStates(const Json& root, std::map<std::string, MLFeatureDescription>& into,
                 std::vector<BundleDescription::StateBinding>& bindings) {
     const Json* states = JsonRead::find(root, "states");
@@ -117,7 +134,7 @@ void readStates(const Json& root, std::map<std::string, MLFeatureDescription>& i
         description.type = MLFeatureType::state;
         const std::string what = "State \"" + description.name + "\"";
         MLStateConstraint constraint;
-        constraint.bufferShape = readShape(JsonRead::required<Json>(state, "shape"), what + " shape");
+        constraint.bufferShape = readShape(JsonRead::required<Json>(state, "shape"), what + " shape", 1);
         if (constraint.bufferShape.empty()) throw JsonError(what + " has an empty shape");
         constraint.dataType = readDataType(state, what);
         description.stateConstraint = constraint;
@@ -127,7 +144,7 @@ void readStates(const Json& root, std::map<std::string, MLFeatureDescription>& i
                                                 {},
                                                 {}};
         if (const Json* strides = JsonRead::find(state, "strides"); strides && !strides->is_null()) {
-            binding.strides = readShape(*strides, what + " strides");
+            binding.strides = readExtents(*strides, what + " strides");
             try {
                 MLMultiArray::checkLayout(constraint.bufferShape, binding.strides);
             } catch (const MLModelError& error) {
@@ -135,10 +152,9 @@ void readStates(const Json& root, std::map<std::string, MLFeatureDescription>& i
             }
         }
         if (const Json* window = JsonRead::find(state, "window"); window && !window->is_null()) {
-            binding.window = readShape(*window, what + " window");
-            binding.windowCount = elementCount(binding.window);
-            if (binding.window.empty() || binding.windowCount < 1 ||
-                binding.windowCount > elementCount(constraint.bufferShape))
+            binding.window = readShape(*window, what + " window", 1);
+            binding.windowCount = elementCount(binding.window, what + " window");
+            if (binding.window.empty() || binding.windowCount > elementCount(constraint.bufferShape, what + " shape"))
                 throw JsonError(what + " has a window that is empty or larger than its buffer");
         }
         if (!into.emplace(description.name, description).second)

@@ -46,6 +46,11 @@ namespace platform::coreml::detail {
 // A function's "network" is a file of the bundle (default "model.onnx"); "defaultFunction"
 // (default: the first listed) is the function loaded when the configuration names none. A bundle
 // without "functions" has the one function "main", whose network is model.onnx.
+//
+// Every extent, stride and range bound is a whole number from 0 to largestExtent (a state's
+// shape and window extents from 1), and no shape holds more than mostElements values: the
+// network runtime takes 32-bit extents and counts, and a damaged or hostile description must
+// not size a buffer or wrap a product. Anything else is refused, naming the field.
 struct BundleDescription {
     struct StateBinding {
         std::string name;
@@ -71,6 +76,8 @@ struct BundleDescription {
     std::vector<StateBinding> states;
 
     static constexpr const char* plainFunctionName = "main";
+    static constexpr std::int64_t largestExtent = 2147483647;  // 2^31 - 1
+    static constexpr std::int64_t mostElements = 2147483647;
 
     // Throws MLModelError (io) when metadata.json exists but is not a description as above.
     static BundleDescription read(const std::filesystem::path& bundle);

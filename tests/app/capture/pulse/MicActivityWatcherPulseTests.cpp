@@ -118,7 +118,9 @@ TEST_F(Watcher, StartingAgainAddsNoSecondListener) {
 }
 
 // A process of the program plays another instance or the self-check: a copy of a system
-// program in the test's folder is the program, and "COPY" in a command runs it.
+// program in the test's folder is the program, and "COPY" in a command runs it. What the
+// program starts runs another program (a file opener, the vault command, a meeting app opened
+// from one of them): its streams are recordings like any other.
 struct WatcherOwnStreamCase {
     const char* name;
     const char* copied;
@@ -157,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
     Processes, WatcherOwnStreams,
     ::testing::Values(
         WatcherOwnStreamCase{"AnotherInstance", "/usr/bin/pacat", {"COPY", "--record", "-d", "mic", "--raw", "/dev/null"}, false},
-        WatcherOwnStreamCase{"ItsChild", "/bin/dash", {"COPY", "-c", watcherParec + "; :"}, false},
-        WatcherOwnStreamCase{"ItsGrandchild", "/bin/dash", {"COPY", "-c", "/bin/sh -c '" + watcherParec + "; :'; :"}, false},
+        WatcherOwnStreamCase{"AProgramItStarted", "/bin/dash", {"COPY", "-c", watcherParec + "; :"}, true},
+        WatcherOwnStreamCase{"WhatAProgramItStartedStarts", "/bin/dash", {"COPY", "-c", "/bin/sh -c '" + watcherParec + "; :'; :"}, true},
         WatcherOwnStreamCase{"TheSameRecorderInstalledElsewhere", "/usr/bin/pacat", {"/usr/bin/parec", "-d", "mic", "--raw", "/dev/null"}, true},
         WatcherOwnStreamCase{"AChildOfAnotherProgram", "/bin/dash", {"/bin/sh", "-c", watcherParec + "; :"}, true}),
     [](const auto& info) { return std::string(info.param.name); });

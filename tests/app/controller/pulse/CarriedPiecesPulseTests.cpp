@@ -117,7 +117,11 @@ TEST_F(CarriedPieces, AnOrdinaryStartFilesHeldPiecesAsARecordingOfTheirOwn) {
     ASSERT_EQ(rows.size(), 2u);
     const auto filed = rows.back().id == fresh ? rows.front() : rows.back();
     ASSERT_TRUE(waitFor([&] { return row(filed.id).status == RecordingRecord::Status::completed; }));
-    EXPECT_EQ(row(filed.id).title, title);  // from the relaunch marker
+    EXPECT_EQ(row(filed.id).title, title);  // as the piece's own row had it
+    // Filed under its capture folder's id, ending where its audio does.
+    EXPECT_EQ(filed.id.string(), held.front().micAudioURL.deletingLastPathComponent().lastPathComponent());
+    EXPECT_EQ(handedOver().id, filed.id);
+    EXPECT_TRUE(row(filed.id).endedAt);
     EXPECT_EQ(handedOver().audioURL, held.front().micAudioURL);
     // It ends where its audio does, not when it was filed.
     ASSERT_TRUE(handedOver().durationSeconds());
@@ -129,6 +133,7 @@ TEST_F(CarriedPieces, AnOrdinaryStartFilesHeldPiecesAsARecordingOfTheirOwn) {
 TEST_F(CarriedPieces, AFailedMicrophoneStitchKeepsTheEarlierPiecesAsRetryableRows) {
     auto& controller = make();
     ASSERT_TRUE(start());
+    const std::string title = row(*controller.currentRecordID()).title;
     speak("The part before the input switch.");
     carry();
     const auto earlier = controller.carriedFragments().front();
@@ -151,6 +156,11 @@ TEST_F(CarriedPieces, AFailedMicrophoneStitchKeepsTheEarlierPiecesAsRetryableRow
     EXPECT_EQ(kept.errorText, "stitching failed: this piece could not be joined to the rest of the meeting");
     EXPECT_EQ(kept.audioPath, earlier.micAudioURL.path().string());
     EXPECT_NEAR(kept.recordedAt.secondsSince1970(), std::floor(earlier.startedAt.secondsSince1970()), 1.0);
+    // As its own row was: its title, its capture folder's id, its end.
+    EXPECT_EQ(kept.title, title);
+    EXPECT_EQ(kept.id.string(), earlier.micAudioURL.deletingLastPathComponent().lastPathComponent());
+    EXPECT_EQ(kept.captureDir, earlier.micAudioURL.deletingLastPathComponent().path().string());
+    EXPECT_TRUE(kept.endedAt);
     const auto item = std::find_if(controller.allRecents().begin(), controller.allRecents().end(),
                                    [&](const auto& i) { return i.id == kept.id; });
     ASSERT_NE(item, controller.allRecents().end());
@@ -189,14 +199,18 @@ TEST_F(CarriedPieces, AFailedSystemStitchKeepsTheFinalSystemTrackAtItsOffsetFrom
     const double pieceAt = since.secondsSince(origin);
     EXPECT_GT(*recording.systemAudioStartOffset, pieceAt - 0.5);
     EXPECT_LT(*recording.systemAudioStartOffset, pieceAt + 3.0);
-    EXPECT_EQ(recording.audioURL.path(), folderOf(last) / "call-mixed.m4a");
+    // The final system track cannot be lined up with the meeting's start either, so no mix
+    // is made that would put the other side out of place: the recording is filed from the
+    // stitched microphone, and the transcript places the other side by its offset.
+    EXPECT_EQ(recording.audioURL.path(), folderOf(last) / "meeting-mic.m4a");
+    EXPECT_FALSE(std::filesystem::exists(folderOf(last) / "call-mixed.m4a"));
 
-    // The mix holds the stitched microphone and the final system track: their CAFs go. The
-    // first piece's system track is in no M4A, so it stays.
-    EXPECT_EQ(row(last).audioPath, (folderOf(last) / "call-mixed.m4a").string());
+    // The stitched microphone holds the microphone CAFs: they go. The system tracks are in no
+    // M4A, so they stay, where a retry finds the final one again.
+    EXPECT_EQ(row(last).audioPath, (folderOf(last) / "meeting-mic.m4a").string());
     EXPECT_FALSE(std::filesystem::exists(first.micAudioURL.path()));
     EXPECT_FALSE(std::filesystem::exists(folderOf(last) / "audio.caf"));
-    EXPECT_FALSE(std::filesystem::exists(folderOf(last) / "system.caf"));
+    EXPECT_TRUE(std::filesystem::exists(folderOf(last) / "system.caf"));
     EXPECT_TRUE(std::filesystem::exists(first.systemAudioURL->path()));
 }
 

@@ -204,8 +204,8 @@ TEST_P(DeadMicrophone, IsExplainedAndReplacedWhereItCanBe) {
         {"Mic is silent",
          otherSide ? "'Test Microphone' is capturing nothing and no other input is available. The other side of a "
                      "call is still being recorded."
-                   : "'Test Microphone' is capturing nothing and no other input is available. This recording has no "
-                     "other audio, so nothing is being recorded until it picks up sound."},
+                   : "'Test Microphone' is capturing nothing and no other input is available. The recording goes "
+                     "on, but it has no other audio: it holds only silence until 'Test Microphone' picks up sound."},
     };
     if (bodies.contains(c.title)) {
         EXPECT_EQ(promptBody(), bodies.at(c.title));

@@ -93,21 +93,25 @@ TEST_F(ControllerRecording, ACallMixesTheMicrophoneWithTheOtherSide) {
     const auto filed = row(id);
     EXPECT_EQ(filed.status, RecordingRecord::Status::completed) << filed.errorText.value_or("");
     EXPECT_EQ(filed.audioPath, (folder / "call-mixed.m4a").string());
+    // Each track is transcribed from a lasting copy that starts where the microphone does, so
+    // the tracks outlive the capture's CAFs, which go once the call is filed.
     const Recording recording = handedOver();
     EXPECT_EQ(recording.audioURL.path(), folder / "call-mixed.m4a");
     ASSERT_TRUE(recording.micAudioURL);
-    EXPECT_EQ(recording.micAudioURL->path(), folder / "audio.caf");
+    EXPECT_EQ(recording.micAudioURL->path(), folder / "meeting-mic.m4a");
     ASSERT_TRUE(recording.systemAudioURL);
-    EXPECT_EQ(recording.systemAudioURL->path(), folder / "system.caf");
-    ASSERT_TRUE(recording.systemAudioStartOffset);
-    EXPECT_GE(*recording.systemAudioStartOffset, 0.0);
-    EXPECT_LT(*recording.systemAudioStartOffset, 3.0);
+    EXPECT_EQ(recording.systemAudioURL->path(), folder / "meeting-system.m4a");
+    EXPECT_EQ(recording.systemAudioStartOffset, 0.0);
+    EXPECT_FALSE(std::filesystem::exists(folder / "audio.caf"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "system.caf"));
 
-    // Both voices are in the mix.
-    const auto mixed = testing::AudioTools::decodeFirstChannel(folder / "call-mixed.m4a", 16000);
+    // Both voices are in the mix, and each in its own track.
     const double length = probeDuration(folder / "call-mixed.m4a");
     EXPECT_GT(length, 3.0);
-    EXPECT_GT(testing::AudioTools::rms(mixed, 16000, 0, length), 0.01);
+    for (const char* file : {"call-mixed.m4a", "meeting-mic.m4a", "meeting-system.m4a"}) {
+        const auto audio = testing::AudioTools::decodeFirstChannel(folder / file, 16000);
+        EXPECT_GT(testing::AudioTools::rms(audio, 16000, 0, length), 0.01) << file;
+    }
     EXPECT_TRUE(lines_.contains("call: mixed your mic + the other participants for transcription"));
 }
 

@@ -211,6 +211,95 @@ TEST_F(TriggersOnPulse, AnotherClientsStreamStartsARecordingAndItsEndStopsIt) {
     EXPECT_EQ(controller.state(), AppController::State::idle());
 }
 
+// A call that starts during a recording started by the microphone joins it: the recording
+// names the call's app and gains its other side, and still ends when the microphone is free
+// again (the meeting app holds it until the call is over).
+TEST_F(TriggersOnPulse, ARecordingStartedByTheMicrophoneTakesInACallAndEndsWithTheMicrophone) {
+    config_.captureSystemAudio = true;
+    auto& controller = arm();
+    auto other = daemon_.holdStream("arecord");
+    ASSERT_TRUE(recording(false));
+    const Uuid id = *controller.currentRecordID();
+    auto zoom = launchZoom({"--stream", "running"});
+    ASSERT_TRUE(waitFor([&] { return lines_.contains("call detected: Zoom \u2192 adding it to the recording in progress"); }));
+    ASSERT_TRUE(systemAudioFlows());
+    EXPECT_EQ(*controller.currentRecordID(), id);
+    EXPECT_FALSE(controller.recordingIsCall());
+    EXPECT_TRUE(row(id).isCall);
+    EXPECT_EQ(row(id).activeApp, "Zoom");
+    speak("Hello from the other side of the call.", testing::PulseDaemon::speakers, "en+f3");
+
+    other->terminate();
+    spin(std::chrono::milliseconds(600));  // past the watcher's debounce
+    EXPECT_TRUE(controller.state().isRecording());
+    zoom->terminate();
+    ASSERT_TRUE(settled(id));
+    EXPECT_EQ(row(id).status, RecordingRecord::Status::completed);
+    const Recording handed = handedOver();
+    ASSERT_TRUE(handed.activeApp);
+    EXPECT_EQ(handed.activeApp->appName, "Zoom");
+    EXPECT_EQ(handed.activeApp->bundleID, "us.zoom.xos");
+    EXPECT_TRUE(handed.systemAudioURL);
+    EXPECT_EQ(handed.audioURL.path().filename(), "call-mixed.m4a");
+}
+
+// How the recording began goes with it across a quit: resumed at the next launch, a recording
+// started by the microphone still ends when the microphone is let go.
+TEST_F(TriggersOnPulse, ARecordingStartedByTheMicrophoneStillEndsWithItAfterARelaunch) {
+    auto& controller = arm();
+    auto other = daemon_.holdStream("arecord");
+    ASSERT_TRUE(recording(false));
+    ASSERT_TRUE(controller.relaunch().loadMarker());
+    EXPECT_TRUE(controller.relaunch().loadMarker()->startedByMicActivity);
+    controller.stopRecordingAndProcess(true);  // as a quit does
+    ASSERT_TRUE(waitFor([&] { return controller.carriedFragments().size() == 1 && controller.workInFlight() == 0; }));
+    controller_.reset();
+
+    auto& next = arm();
+    ASSERT_TRUE(waitFor([&] { return lines_.contains("relaunch: resuming"); }));
+    ASSERT_TRUE(recording(false));
+    const Uuid id = *next.currentRecordID();
+    speak("Still talking to myself.");
+    other->terminate();
+    ASSERT_TRUE(settled(id));
+    EXPECT_EQ(row(id).status, RecordingRecord::Status::completed);
+    EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragment(s)"));
+}
+
+// Under two-party consent a call during a recording started by hand waits for the user's
+// consent before its other side is recorded, then joins the recording; the call's end does not
+// end a recording the user started.
+TEST_F(TriggersOnPulse, UnderTwoPartyConsentACallJoinsARecordingByHandOnlyOnConsent) {
+    config_.consentMode = ConsentMode::twoParty;
+    config_.captureSystemAudio = true;
+    auto& controller = arm();
+    ASSERT_TRUE(start());
+    const Uuid id = *controller.currentRecordID();
+    auto zoom = launchZoom({"--stream", "running"});
+    ASSERT_TRUE(waitFor([&] { return controller.pendingCallApp() == std::optional<std::string>("Zoom"); }));
+    EXPECT_TRUE(lines_.contains("call detected: Zoom \u2192 announcing for consent (two-party) to add it to the recording"));
+    spin(quiet);
+    EXPECT_FALSE(row(id).isCall);
+    EXPECT_NE(row(id).activeApp, "Zoom");
+
+    controller.startPendingCallRecording();
+    EXPECT_FALSE(controller.pendingCallApp());
+    ASSERT_TRUE(systemAudioFlows());
+    EXPECT_EQ(*controller.currentRecordID(), id);
+    EXPECT_TRUE(row(id).isCall);
+    EXPECT_EQ(row(id).activeApp, "Zoom");
+
+    zoom->terminate();
+    spin(std::chrono::milliseconds(800));  // past the call detector's end and the watcher's debounce
+    EXPECT_TRUE(controller.state().isRecording());
+    EXPECT_EQ(*controller.currentRecordID(), id);
+    speak("We agreed to record this part.");
+    controller.stopRecordingAndProcess(false);
+    ASSERT_TRUE(settled(id));
+    EXPECT_EQ(row(id).status, RecordingRecord::Status::completed);
+    EXPECT_TRUE(handedOver().systemAudioURL);
+}
+
 TEST_F(TriggersOnPulse, WithAutomaticRecordingOffNothingStarts) {
     config_.autoRecordOnMicActivation = false;
     auto& controller = arm();

@@ -13,6 +13,11 @@ TEST_F(BinaryFixture, ASecondStartShowsTheFirstAndEnds) {
     const auto outcome = second->wait(milliseconds(60000));
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->terminationStatus, 0);
+    // It says why it ends.
+    EXPECT_NE(outcome->standardError.find("mirelo: Mirelo is already running (process " + std::to_string(first->pid()) +
+                                          "); it was asked to show itself"),
+              std::string::npos)
+        << outcome->standardError;
     EXPECT_TRUE(first->running());
     EXPECT_EQ(owner(), first->pid());
 }
@@ -48,6 +53,36 @@ TEST_F(BinaryFixture, AStartDuringTheQuitWaitTakesOverAfterIt) {
     ASSERT_TRUE(waitUntil([&] { return owner() == second->pid(); }, milliseconds(15000)));
     EXPECT_TRUE(second->running());
     ASSERT_TRUE(waitUntil([&] { return logged("relaunch: resuming"); })) << log();
+}
+
+// A start that finds the name held by an instance that cannot answer (stopped here; just
+// killed, while the bus has not yet noticed, in the crash this stands for) waits for it instead
+// of taking it for a running one, says so, and once the name passes to it goes on with the
+// recording the other one was making.
+TEST_F(BinaryFixture, AStartWhileTheInstanceCannotAnswerWaitsForItsNameAndResumesTheRecording) {
+    usePulse();
+    auto first = start();
+    ASSERT_TRUE(waitUntilOffered());
+    ASSERT_EQ(run({"start-session", "standup"}).terminationStatus, 0);
+    ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() > 0; })) << log();
+    first->signal(SIGSTOP);
+
+    auto second = start();
+    const std::string waiting = "(process " + std::to_string(first->pid()) +
+                                ") does not answer \u2014 waiting for it to end before starting";
+    ASSERT_TRUE(waitUntil([&] { return logged(waiting) || !second->running(); }, milliseconds(60000))) << log();
+    EXPECT_TRUE(second->running()) << log();
+    first->signal(SIGKILL);
+    ASSERT_TRUE(first->wait(milliseconds(10000)));
+
+    ASSERT_TRUE(waitUntil([&] { return owner() == second->pid(); }, milliseconds(30000))) << log();
+    ASSERT_TRUE(waitUntil([&] { return logged("relaunch: resuming"); })) << log();
+    EXPECT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() > 0; })) << log();
+    second->signal(SIGTERM);
+    const auto ended = second->wait(milliseconds(15000));
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->terminationStatus, 0);
+    EXPECT_NE(ended->standardError.find(waiting), std::string::npos) << ended->standardError;
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ protected:
         std::optional<std::string> destination = std::nullopt;
         std::optional<std::string> callKey = std::nullopt;
         double minutes = 0;  // after `afternoon`
+        std::optional<std::string> errorText = std::nullopt;  // why a failed row failed
     };
 
     Uuid add(const Row& r) {
@@ -49,6 +50,7 @@ protected:
         row.status = r.status;
         row.destination = r.destination;
         row.callKey = r.callKey;
+        row.errorText = r.errorText;
         row.isCall = r.callKey.has_value();
         if (r.silent) row.silent = true;
         const auto folder = dir_ / "kept" / row.id.string();
@@ -151,6 +153,18 @@ TEST_F(RecentRows, IconsTooltipsRetryAndMenuFollowTheRecording) {
     EXPECT_EQ(tooltip(failedWithAudio), "Open in the Recordings browser");  // no note
     EXPECT_EQ(tooltip(silent), "This recording captured no audio");
     EXPECT_EQ(entries(filed)[3], controller().openExternallyLabel());
+}
+
+// A failed row says why it failed; a row that has recovered since keeps no old reason.
+TEST_F(RecentRows, AFailedRowSaysWhyItFailed) {
+    make();
+    const std::string why = "There is not enough space in /kb/work to file the recording; nothing was filed.";
+    const Uuid failed = add({.title = "Broken call", .status = Status::failed, .audio = true, .errorText = why});
+    const Uuid filed = add({.title = "Standup", .document = true, .audio = true, .errorText = "an old reason"});
+    EXPECT_EQ(tooltip(failed), why);
+    EXPECT_EQ(item(failed).errorText, why);
+    EXPECT_EQ(tooltip(filed), "Open in the Recordings browser");
+    EXPECT_FALSE(item(filed).errorText);
 }
 
 TEST_F(RecentRows, TimeLabelsFollowTheUsersLocaleAndZone) {

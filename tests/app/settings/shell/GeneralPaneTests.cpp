@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "app/settings/BoundControls.h"
 #include "app/settings/GeneralPane.h"
@@ -73,6 +74,12 @@ TEST_F(General, SteppersShowTheirValueOnceInTheLabel) {
     }
     EXPECT_EQ(savedConfig().recentsLimit, 11);
     EXPECT_EQ(savedConfig().backupRetentionDays, 35);
+
+    // A count written into the settings by hand: its noun agrees.
+    for (const auto& [days, shown] : {std::pair{1, "Keep backups: 1 day"}, std::pair{2, "Keep backups: 2 days"}}) {
+        change([days = days](AppConfig& c) { c.backupRetentionDays = days; });
+        EXPECT_EQ(named<QLabel>(general, "backupsLabel")->text(), shown);
+    }
 }
 
 // The archive codec is kept as typed; one the encoder does not know gets a word under the field.
@@ -95,6 +102,65 @@ TEST_F(General, AnArchiveCodecTheEncoderDoesNotKnowIsSaidToBeIgnored) {
     QTest::keyClicks(field, "m4a-aac-256");
     pane_->controls().flush();
     EXPECT_TRUE(warning->isHidden());
+}
+
+// Confirmed (Return), a name the encoder does not know is refused, whatever it is: the setting
+// goes back to the codec the encoder uses, the field shows it, and the note says what happened
+// until the field is edited again.
+TEST_F(General, AnUnknownArchiveCodecIsRefusedVisiblyOnceConfirmed) {
+    pane_ = &pane();
+    auto& general = *pane_;
+    auto* field = named<QLineEdit>(general, "archiveCodec");
+    auto* note = named<QLabel>(general, "archiveCodecWarning");
+    std::vector<QString> names{"bogus", "M4A-AAC-256", " m4a-aac-256", "m4a-aac-128", "m4a aac 256", "", "flac"};
+    std::mt19937 random(125);
+    for (int n = 0; n < 20; ++n) {  // and arbitrary text
+        QString name;
+        for (int length = 1 + static_cast<int>(random() % 12); length > 0; --length)
+            name += QChar(u'!' + static_cast<char16_t>(random() % 94));
+        names.push_back(name);
+    }
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        field->setFocus();
+        field->selectAll();
+        if (name.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(field, name);
+        if (name == "m4a-aac-256") continue;
+        QTest::keyClick(field, Qt::Key_Return);
+        pane_->controls().flush();
+        EXPECT_EQ(savedConfig().archiveCodec, "m4a-aac-256");
+        EXPECT_EQ(field->text(), "m4a-aac-256");
+        EXPECT_FALSE(note->isHidden());
+        EXPECT_EQ(note->text(), QString::fromUtf8("\u201c") + name +
+                                    QString::fromUtf8("\u201d is not an archive codec Mirelo's encoder knows (it knows "
+                                                      "m4a-aac-256, AAC audio in an .m4a file), so the archive codec is "
+                                                      "back to m4a-aac-256."));
+        QTest::keyClick(field, Qt::Key_Return);  // confirmed again: nothing to refuse
+        pane_->controls().flush();
+        EXPECT_FALSE(note->isHidden());
+        QTest::keyClicks(field, "x");  // the next edit: the note is about what is typed now
+        pane_->controls().flush();
+        EXPECT_TRUE(note->text().startsWith(QString::fromUtf8("\u201cm4a-aac-256x\u201d")));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        pane_->controls().flush();
+        EXPECT_TRUE(note->isHidden());
+    }
+}
+
+// Switched here as in the popover, automatic recording arms and disarms at once.
+TEST_F(General, TheAutoRecordSwitchArmsAtOnce) {
+    pane_ = &pane();
+    auto* toggle = showing<QCheckBox>(*pane_, "Auto-record when the mic goes live");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(controller_->state(), AppController::State::idle());
+    toggle->click();
+    EXPECT_TRUE(savedConfig().autoRecordOnMicActivation);
+    EXPECT_EQ(controller_->state(), AppController::State::armed());
+    toggle->click();
+    EXPECT_EQ(controller_->state(), AppController::State::idle());
 }
 
 TEST_F(General, ConditionsFollowTheRecordAtOnce) {

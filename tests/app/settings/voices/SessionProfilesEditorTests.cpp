@@ -9,6 +9,9 @@
 #include "app/settings/SessionProfileGroup.h"
 #include "app/settings/SessionProfilesEditor.h"
 #include "VoicesTestBed.h"
+#include "core/config/RoutingStore.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/Json.h"
 
 namespace mirelo {
 namespace {
@@ -44,6 +47,39 @@ protected:
     std::optional<std::string> folderAnswer_;
     std::unique_ptr<SessionProfilesEditor> editor_;
 };
+
+// routing.json edited by hand while the app runs: the settings show the sessions as the file
+// holds them now whenever they are shown, not only after a restart.
+TEST_F(SessionEditorTest, SessionsEditedInRoutingJsonByHandShowWhenTheSettingsShow) {
+    setSessions({profile("standup", "Standup")});
+    const std::filesystem::path file = RoutingStore(dir_ / "notes").fileURL();
+    const auto names = [&] {
+        std::vector<std::string> shown;
+        for (auto* editor : settings_->findChildren<SessionProfilesEditor*>())
+            for (const SessionProfileGroup* group : editor->groups())
+                if (!group->isHidden()) shown.push_back(group->nameLabel()->text().toStdString());
+        return shown;
+    };
+    settings_->tabWidget()->setCurrentIndex(2);  // Sorting
+    const std::vector<std::vector<std::string>> edits = {
+        {"Standup", "Retro by hand"}, {"Retro by hand"}, {"Planning", "Retro by hand", "1:1 \u2014 Dana"}, {}};
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(::testing::PrintToString(edit));
+        platform::foundation::Json json = platform::foundation::JsonText::parse(platform::foundation::FileIO::read(file));
+        json["sessions"] = platform::foundation::Json::array();
+        for (std::size_t i = 0; i < edit.size(); ++i)
+            json["sessions"].push_back({{"id", "hand-" + std::to_string(i)}, {"name", edit[i]}});
+        platform::foundation::FileIO::write(file, platform::foundation::JsonText::write(json, {.pretty = true}));
+
+        settings_->show();
+        settle();
+        EXPECT_EQ(names(), edit);
+        std::vector<std::string> known;
+        for (const auto& session : controller().routing().sessions) known.push_back(session.name);
+        EXPECT_EQ(known, edit);
+        settings_->hide();
+    }
+}
 
 TEST_F(SessionEditorTest, AddingTakesTheFirstFreeIdAndOneHourIdle) {
     editor().addButton()->click();
@@ -146,6 +182,35 @@ TEST_F(SessionEditorTest, DestinationsTheNameAndTheIdleEnd) {
 
     emit g.idlePicker()->activated(4);
     EXPECT_EQ(sessions()[0].idleTimeout, 0);
+}
+
+// The session running of a profile takes up an edit once it is confirmed (Return or leaving
+// the field; a choice at once), not on the way while it is typed.
+TEST_F(SessionEditorTest, ARunningSessionTakesUpAConfirmedEditOfItsProfile) {
+    SessionProfile p = profile("session-1");
+    p.destination = "Games/";
+    setSessions({p});
+    ASSERT_TRUE(controller().sessions().start("session-1"));
+    SessionProfileGroup& g = group(0);
+    g.destinationField()->selectAll();
+    QTest::keyClicks(g.destinationField(), "Board games/");
+    EXPECT_EQ(sessions()[0].destination, "Board games/");
+    EXPECT_EQ(controller().sessions().destinationOverride(), "Games/") << "not while typing";
+    QTest::keyClick(g.destinationField(), Qt::Key_Return);
+    EXPECT_EQ(controller().sessions().destinationOverride(), "Board games/");
+
+    folderAnswer_ = "Card games/";
+    g.chooseButton()->click();
+    EXPECT_EQ(controller().sessions().destinationOverride(), "Card games/");
+
+    emit g.idlePicker()->activated(4);  // never ends by idleness
+    EXPECT_EQ(controller().sessions().profile()->idleTimeout, 0);
+
+    QTest::keyClicks(g.nameField(), "!");
+    EXPECT_EQ(controller().sessions().profile()->name, "Game night");
+    QTest::keyClick(g.nameField(), Qt::Key_Return);
+    EXPECT_EQ(controller().sessions().profile()->name, "Game night!");
+    EXPECT_TRUE(controller().sessions().active()->isRunning());
 }
 
 TEST_F(SessionEditorTest, AnIdleEndOfNoOptionSelectsNothingAndStays) {

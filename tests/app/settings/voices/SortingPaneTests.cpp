@@ -6,10 +6,13 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "app/settings/SortingPane.h"
 #include "core/config/Locations.h"
 #include "core/config/RoutingStore.h"
+#include "core/inbox/DeviceInbox.h"
+#include "platform/foundation/FileIO.h"
 #include "support/qt/TestArtefacts.h"
 #include "VoicesTestBed.h"
 
@@ -114,13 +117,64 @@ TEST_F(SortingPaneTest, VaultButtonsAndClear) {
     EXPECT_EQ(pane().vaultButtons().size(), 3u);
 }
 
-TEST_F(SortingPaneTest, OnlyTheInboxButtonsRepointTheWatcher) {
+// A capture waiting in the inbox folder `root` names: its sidecar and some bytes as its audio.
+void dropCapture(const fs::path& root) {
+    const fs::path inbox = DeviceInbox::inbox(root);
+    fs::create_directories(inbox);
+    DeviceCapture capture;
+    capture.id = platform::foundation::Uuid::random();
+    capture.deviceName = "Pixel 8";
+    capture.startedAt = platform::foundation::Date::fromUnixSeconds(1765794600);
+    capture.duration = 60;
+    capture.audioFilename = "memo.m4a";
+    capture.appVersion = "1.0";
+    platform::foundation::FileIO::write(inbox / capture.audioFilename, std::string(64, 'a'));
+    platform::foundation::FileIO::write(inbox / (capture.id.string() + ".json"),
+                                        DeviceInbox::makeEncoder().encode(capture));
+}
+
+// A folder typed into the inbox field is watched once it is confirmed, by Return or by leaving
+// the field, as one chosen with the button is; none of the folders on the way to it is.
+TEST_F(SortingPaneTest, ATypedInboxIsWatchedOnceConfirmedAsAChosenOneIs) {
     const fs::path inbox = dir_ / "inbox";
     fs::create_directories(inbox);
+    dropCapture(inbox);
     QTest::keyClicks(pane().inboxField(), QString::fromStdString(inbox.string()));
     EXPECT_EQ(savedConfig().destinations.deviceInbox, inbox.string());
-    EXPECT_FALSE(log_.contains("device inbox: watching"));
+    EXPECT_FALSE(log_.contains("device inbox: watching"));  // not while typing
+    QTest::keyClick(pane().inboxField(), Qt::Key_Return);
+    EXPECT_EQ(log_.count("device inbox: watching"), 1);
+    EXPECT_TRUE(log_.contains("device inbox: watching " + inbox.string()));
+    EXPECT_TRUE(testing::waitFor([&] { return log_.contains("device inbox: 1 new capture(s) from inbox"); },
+                        std::chrono::milliseconds(10000)));
+    QTest::keyClick(pane().inboxField(), Qt::Key_Return);  // confirmed again, unchanged
+    EXPECT_EQ(log_.count("device inbox: watching"), 1);
 
+    // Leaving the field confirms too: shown in a window, the focus moves on.
+    const fs::path other = dir_ / "other inbox";
+    fs::create_directories(other);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(pane_.release());
+    auto* elsewhere = new QLineEdit;
+    layout->addWidget(elsewhere);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* field = window.findChild<SortingPane*>()->inboxField();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromStdString(other.string()));
+    EXPECT_EQ(log_.count("device inbox: watching"), 1);
+    elsewhere->setFocus();
+    settle();
+    EXPECT_TRUE(log_.contains("device inbox: watching " + other.string()));
+    EXPECT_EQ(log_.count("device inbox: watching"), 2);
+}
+
+TEST_F(SortingPaneTest, TheInboxButtonsRepointTheWatcher) {
+    const fs::path inbox = dir_ / "inbox";
+    fs::create_directories(inbox);
     answer_ = inbox.string();
     pane().chooseInboxButton()->click();
     EXPECT_TRUE(log_.contains("device inbox: watching " + inbox.string()));

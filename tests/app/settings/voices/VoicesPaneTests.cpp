@@ -62,6 +62,26 @@ TEST_F(VoicesPaneDefaults, ShowsTheRoomAndNamingSectionsOnlyUntilVoicesAreRememb
     EXPECT_TRUE(savedConfig().rememberVoices == false);
 }
 
+// Voices heard while naming was off (or left from an earlier run) wait in the store: switching
+// naming on shows them at once, switching it off takes them away at once.
+TEST_F(VoicesPaneDefaults, SwitchingNamingOnShowsTheVoicesAlreadyWaiting) {
+    speakers().suggest("", "Speaker 2", {0.9f, 0.1f, 0.0f}, "Weekly sync");
+    speakers().suggest("Ada", "Speaker 3", {0.0f, 0.2f, 0.9f}, "Weekly sync");
+    controller().refreshVoiceSuggestions();
+    EXPECT_TRUE(controller().voiceSuggestions().empty());
+
+    pane_.rememberToggle()->click();
+    settle();
+    EXPECT_EQ(controller().voiceSuggestions().size(), 2u);
+    ASSERT_NE(pane_.grid(), nullptr);
+    EXPECT_EQ(pane_.grid()->pendingGrid()->itemCount(), 2);
+    EXPECT_FALSE(pane_.grid()->pendingGrid()->isHidden());
+
+    pane_.rememberToggle()->click();
+    settle();
+    EXPECT_TRUE(controller().voiceSuggestions().empty());
+}
+
 TEST_F(VoicesPaneDefaults, TheRoomToggleEnablesTheSliderWhoseValueOutlivesIt) {
     pane_.roomToggle()->click();
     settle();

@@ -61,12 +61,12 @@ TEST_F(MultilingualConfig, KeysTakeIntegralValuesOnlyAndDerivedDefaultsFollowThe
         {R"({"mel_features": 80.0, "encoder_dim": 512.5, "decoder_layers": true})", [](Config& c) { c.melFeatures = 80; }},
         {R"({"lang_tag_token_ids": [5, 5, 7]})", [](Config& c) { c.langTagTokenIds = {5, 7}; }},
         {R"({"lang_tag_token_ids": [5, "7"], "cache_time_shape": [1, 2.5]})", [](Config&) {}},
-        {R"({"cache_channel_shape": [], "cache_time_shape": [1, -2, 3.0]})",
-         [](Config& c) { c.cacheChannelShape = {}, c.cacheTimeShape = {1, -2, 3}; }},
+        {R"({"cache_channel_shape": [1, 2, 3.0], "cache_time_shape": [1, "2"]})",
+         [](Config& c) { c.cacheChannelShape = {1, 2, 3}; }},
         {R"({"prompt_dictionary": {"en": 1, "de": "2"}})", [](Config&) {}},
         {R"({"prompt_dictionary": {"en": 1, "pt-BR": 7}, "num_prompts": 4, "default_prompt_id": 300})",
          [](Config& c) { c.promptDictionary = {{"en", 1}, {"pt-BR", 7}}, c.numPrompts = 4, c.defaultPromptId = 300; }},
-        {R"({"blank_idx": 5000000000, "extra": [1]})", [](Config& c) { c.blankIdx = 5000000000; }},
+        {R"({"blank_idx": 5000, "extra": [1]})", [](Config& c) { c.blankIdx = 5000; }},
     };
     for (const auto& c : cases) {
         Config expected;
@@ -74,6 +74,80 @@ TEST_F(MultilingualConfig, KeysTakeIntegralValuesOnlyAndDerivedDefaultsFollowThe
         EXPECT_EQ(read(c.json), expected) << c.json;
     }
     EXPECT_EQ(read(R"({"chunk_mel_frames": 56})").chunkSamples(), 8960);
+}
+
+// Every count, extent, id and rate is checked where it is read, against a bound the model's use
+// makes plausible: each edge value is refused naming the key (0 only where the key may be 0),
+// so no derived value (chunk_ms as chunk_mel_frames × 10, total_mel_frames as + 9, the samples
+// of a chunk) and no array sized from them can wrap or flood.
+TEST_F(MultilingualConfig, ValuesOutsideTheirRangeAreRefusedNamingTheKey) {
+    const std::vector<std::string> edges = {"0",     "-1",    "2147483648", "9223372036854775807", "-9223372036854775808",
+                                            "1e308", "1e999", "-1e999"};
+    const struct {
+        const char* json;  // with @ where the edge value goes
+        const char* key;
+        bool takesZero;
+    } fields[] = {
+        {R"({"chunk_mel_frames": @})", "chunk_mel_frames", false},
+        {R"({"sample_rate": @})", "sample_rate", false},
+        {R"({"mel_features": @})", "mel_features", false},
+        {R"({"chunk_ms": @})", "chunk_ms", false},
+        {R"({"pre_encode_cache": @})", "pre_encode_cache", true},
+        {R"({"total_mel_frames": @})", "total_mel_frames", false},
+        {R"({"vocab_size": @})", "vocab_size", false},
+        {R"({"blank_idx": @})", "blank_idx", true},
+        {R"({"encoder_dim": @})", "encoder_dim", false},
+        {R"({"decoder_hidden": @})", "decoder_hidden", false},
+        {R"({"decoder_layers": @})", "decoder_layers", false},
+        {R"({"cache_channel_shape": [1, @, 4]})", "cache_channel_shape", false},
+        {R"({"cache_time_shape": [@]})", "cache_time_shape", false},
+        {R"({"num_prompts": @})", "num_prompts", false},
+        {R"({"default_prompt_id": @})", "default_prompt_id", true},
+        {R"({"prompt_dictionary": {"en": @}})", "prompt_dictionary", true},
+        {R"({"lang_tag_token_ids": [3, @]})", "lang_tag_token_ids", true},
+    };
+    for (const auto& field : fields) {
+        for (const std::string& edge : edges) {
+            std::string json = field.json;
+            json.replace(json.find('@'), 1, edge);
+            SCOPED_TRACE(json);
+            if (edge == "0" && field.takesZero) {
+                EXPECT_NO_THROW(read(json));
+                continue;
+            }
+            if (edge.find("e999") != std::string::npos) {  // no double holds it: the JSON reader refuses it
+                EXPECT_THROW(read(json), platform::foundation::JsonError);
+                continue;
+            }
+            const auto error = thrownBy<ASRError>([&] { read(json); });
+            EXPECT_EQ(error.kind(), ASRError::Kind::processingFailed);
+            EXPECT_EQ(std::string(error.what()).rfind(std::string("ASR processing failed: metadata.json ") + field.key + " ", 0), 0u)
+                << error.what();
+        }
+    }
+    // Values that fit one by one but not together, and the largest that fit.
+    const struct {
+        const char* json;
+        const char* refusal;  // empty: read
+    } together[] = {
+        {R"({"cache_time_shape": [1024, 1024, 1024]})", "cache_time_shape [1024,1024,1024] holds more than 2^28 elements"},
+        {R"({"cache_channel_shape": []})", "cache_channel_shape [] has no extent"},
+        {R"({"mel_features": 4096, "chunk_mel_frames": 65536})", "mel_features 4096 gives a mel input of more than 2^28 elements"},
+        {R"({"decoder_layers": 1024, "decoder_hidden": 1048576})", "decoder_hidden 1048576 gives a decoder state"},
+        {R"({"chunk_mel_frames": 1048576, "mel_features": 128})", ""},
+        {R"({"blank_idx": 2147483647, "sample_rate": 768000, "cache_time_shape": [1024, 1024, 256]})", ""},
+    };
+    for (const auto& c : together) {
+        SCOPED_TRACE(c.json);
+        if (std::string(c.refusal).empty()) {
+            const Config config = read(c.json);
+            EXPECT_EQ(config.chunkSamples(), config.chunkMelFrames * 160);
+            continue;
+        }
+        const auto error = thrownBy<ASRError>([&] { read(c.json); });
+        EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(read(R"({"chunk_mel_frames": 1048576})").chunkMs, 10485760);
 }
 
 TEST_F(MultilingualConfig, AFileThatIsNoObjectIsRefused) {

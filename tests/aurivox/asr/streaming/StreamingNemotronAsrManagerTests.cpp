@@ -184,8 +184,8 @@ TEST_F(NemotronEngine, AnEncoderThatAnswersZerosFailsTheLoad) {
     EXPECT_EQ(zero.kind(), ASRError::Kind::encoderInstantiationFailed);
     EXPECT_EQ(std::string(zero.what()),
               "Encoder ANE program failed to instantiate: Nemotron int8 encoder returned all-zero output on a "
-              "load-time probe \u2014 the ANE program did not instantiate (see CoreML ANEProgramProcessRequestDirect "
-              "status=0x12). This is the iPadOS cold-start failure; re-download or update the encoder model.");
+              "load-time probe \u2014 the encoder model did not load as a working network; re-download or update the "
+              "encoder model.");
     const auto none = thrownBy<ASRError>([&] {
         engine.loadModels(folder(560, "none", {{"encoder/encoder_int8.mlmodelc", nemotronVariant("encoder_no_encoded")}}));
     });

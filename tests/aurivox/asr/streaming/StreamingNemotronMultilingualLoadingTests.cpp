@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -17,6 +14,7 @@
 #include "platform/coreml/MLDictionaryFeatureProvider.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FixedEnvironment.h"
+#include "support/PrivateMounts.h"
 #include "support/ScopedEnv.h"
 #include "support/ThrownBy.h"
 
@@ -65,46 +63,31 @@ TEST_F(MultilingualBundles, CompiledFirstAndAPackageCompiledOnceBesideIt) {
 
 TEST_F(MultilingualBundles, AReadOnlyFolderCompilesEveryTimeIntoATemporaryBundle) {
     // Tests run as root, so only a read-only mount stops a write: one in a private mount
-    // namespace of a child process, skipped where the machine refuses it.
+    // namespace of a child process.
     const fs::path folder = temp / "readonly";
     packageOf(multilingualSet() / "decoder.mlmodelc", folder / "decoder.mlpackage");
-    int channel[2];
-    ASSERT_EQ(pipe(channel), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(channel[0]);
-        dup2(channel[1], 2);
+    const auto outcome = mirelo::testing::PrivateMounts::run([&] {
         const char* at = folder.c_str();
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount(at, at, nullptr, MS_BIND, nullptr) != 0 ||
-            mount(nullptr, at, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
-            _exit(77);
-        try {
-            Manager recognizer;
-            for (int load = 0; load < 2; ++load) {
-                const fs::path bundle = Probe::locate(recognizer, folder, "decoder.mlmodelc", "decoder.mlpackage");
-                std::fprintf(stderr, "bundle %s %s\n", bundle.parent_path() == folder ? "beside" : "elsewhere",
-                             fs::exists(bundle / "model.onnx") ? "loadable" : "missing");
-                fs::remove_all(bundle.parent_path());
-            }
-            std::fprintf(stderr, "cached=%d\n", fs::exists(folder / "decoder.mlmodelc") ? 1 : 0);
-            _exit(0);
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "failed: %s\n", error.what());
-            _exit(1);
+        if (mount(at, at, nullptr, MS_BIND, nullptr) != 0 ||
+            mount(nullptr, at, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            std::fprintf(stderr, "cannot mount %s read-only\n", at);
+            return 2;
         }
-    }
-    close(channel[1]);
-    std::string output;
-    char buffer[512];
-    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
-    close(channel[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private read-only mount on this machine";
-    ASSERT_EQ(WEXITSTATUS(status), 0) << output;
+        Manager recognizer;
+        for (int load = 0; load < 2; ++load) {
+            const fs::path bundle = Probe::locate(recognizer, folder, "decoder.mlmodelc", "decoder.mlpackage");
+            std::fprintf(stderr, "bundle %s %s\n", bundle.parent_path() == folder ? "beside" : "elsewhere",
+                         fs::exists(bundle / "model.onnx") ? "loadable" : "missing");
+            fs::remove_all(bundle.parent_path());
+        }
+        std::fprintf(stderr, "cached=%d\n", fs::exists(folder / "decoder.mlmodelc") ? 1 : 0);
+        return 0;
+    });
+    if (!outcome.ran && mirelo::testing::PrivateMounts::maySkip())
+        GTEST_SKIP() << "no private read-only mount on this machine: " << outcome.refusal;
+    ASSERT_TRUE(outcome.ran) << outcome.refusal;
+    const std::string& output = outcome.output;
+    ASSERT_EQ(outcome.status, 0) << output;
     EXPECT_EQ(occurrences(output, "bundle elsewhere loadable"), 2) << output;
     EXPECT_EQ(occurrences(output, "Could not cache compiled model next to .mlpackage ("), 2) << output;
     EXPECT_EQ(occurrences(output, "); using temp path."), 2) << output;

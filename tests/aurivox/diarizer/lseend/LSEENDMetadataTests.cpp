@@ -139,20 +139,57 @@ TEST(LSEENDMetadata, RecordsNothingCanBeSizedFromAreRefused) {
     EXPECT_NO_THROW(mainMetadata().validate());
 }
 
-// A duration finite as a double but not as the float it is kept in is refused by the check of
-// what was stored, with the metadata's own error.
-TEST(LSEENDMetadata, DurationsThatNoFloatHoldsAreRefusedAsStored) {
-    for (const auto& [written, shown] : std::vector<std::pair<double, std::string>>{{1e308, "inf"}, {1e-50, "0"}}) {
+// Every value is range-checked where the record is read, with the metadata's own error naming
+// the field and the value as written: each edge value is refused (0 is a count only for
+// contextSize and convDelay), durations no float holds (1e308 would be kept as infinity, 1e-50
+// as 0) included, so nothing later sizes, encodes or divides by a value no model has.
+TEST(LSEENDMetadata, ValuesOutsideTheirRangeAreRefusedAsTheRecordIsRead) {
+    const std::vector<std::string> edges = {"0",     "-1",    "2147483648", "9223372036854775807", "-9223372036854775808",
+                                            "1e308", "1e999", "-1e999"};
+    std::vector<std::string> fields;
+    const Json valid = Json::parse(camelRecord);
+    for (const auto& [key, value] : valid.items()) fields.push_back(key);
+    for (const std::string& field : fields) {
+        for (const std::string& edge : edges) {
+            Json record = Json::parse(camelRecord);
+            record[field] = "@";
+            std::string text = record.dump();
+            text.replace(text.find("\"@\""), 3, edge);
+            SCOPED_TRACE(field + "=" + edge);
+            const bool zeroCount = edge == "0" && (field == "contextSize" || field == "convDelay");
+            if (zeroCount) {
+                EXPECT_NO_THROW(LSEENDMetadata::decode(text));
+                continue;
+            }
+            if (edge.find("e999") != std::string::npos) {  // no double holds it: the JSON reader refuses it
+                EXPECT_THROW(LSEENDMetadata::decode(text), platform::foundation::JsonError);
+                continue;
+            }
+            try {
+                LSEENDMetadata::decode(text);
+                ADD_FAILURE() << "accepted";
+            } catch (const LSEENDError& error) {
+                EXPECT_EQ(error.errorCase(), LSEENDError::Case::initializationFailed);
+                EXPECT_EQ(error.message().rfind("Invalid LS-EEND metadata: " + field + "=", 0), 0u) << error.message();
+            }
+        }
+    }
+    for (const auto& [written, shown] : std::vector<std::pair<std::string, std::string>>{{"1e-50", "1e-50"}, {"60.5", "60.5"}}) {
         Json record = Json::parse(camelRecord);
-        record["frameDurationSeconds"] = written;
-        const LSEENDMetadata m = LSEENDMetadata::fromJson(record);
+        record["frameDurationSeconds"] = Json::parse(written);
         try {
-            m.validate();
+            LSEENDMetadata::fromJson(record);
             ADD_FAILURE() << shown << ": accepted";
         } catch (const LSEENDError& error) {
             EXPECT_EQ(error.message(), "Invalid LS-EEND metadata: frameDurationSeconds=" + shown);
         }
     }
+    // The largest values that fit are read, and an accepted record encodes.
+    Json largest = Json::parse(camelRecord);
+    largest["chunkSize"] = 268435456;
+    largest["frameDurationSeconds"] = 60;
+    EXPECT_EQ(LSEENDMetadata::fromJson(largest).chunkSize, 268435456);
+    EXPECT_NO_THROW(LSEENDMetadata::fromJson(largest).encode());
 }
 
 TEST(LSEENDState, FreshStateHasTheRecordsShapesAndOnlyZeros) {

@@ -77,7 +77,8 @@ TEST(LSEENDModel, BundlesWithoutAUsableRecordAreRefused) {
     for (const auto& [bundle, message] : std::vector<BrokenBundle>{
              {"lseend_noconfig", "No `config` found in model metadata"},
              {"lseend_zeroheads", "Invalid LS-EEND metadata: nHeads=0"},
-             {"lseend_overflow", "Invalid LS-EEND metadata: encRetKv=overflow"},
+             // Refused as the record is read, before any product is formed from it.
+             {"lseend_overflow", "Invalid LS-EEND metadata: nUnits=1099511627776"},
          }) {
         try {
             LSEENDModel::open(lseendBundle(bundle), MLComputeUnits::cpuOnly);

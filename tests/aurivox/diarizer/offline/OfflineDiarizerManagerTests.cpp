@@ -23,7 +23,9 @@
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/JsonError.h"
 #include "platform/foundation/Url.h"
+#include "aurivox/shared/AudioSourceError.h"
 #include "support/AudioTools.h"
+#include "support/ImplausibleRateFiles.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -339,6 +341,24 @@ TEST_F(OfflineDiarizerManagerRun, AFailedExportStillRemovesTheConvertedSamples) 
     const auto exported = platform::foundation::JsonText::parse(FileIO::read(files / "embeddings.json"));
     EXPECT_GT(exported.size(), 2u);
     EXPECT_TRUE(scratchEmpty());
+}
+
+// A file whose header declares a rate no recording has is refused before its samples are
+// converted: nothing reaches the temporary folder and no model runs.
+TEST_F(OfflineDiarizerManagerRun, AFileDeclaringARateNoRecordingHasIsRefusedBeforeAnySampleIsConverted) {
+    auto diarizer = manager();
+    for (const fs::path& file : mirelo::testing::ImplausibleRateFiles::write(files.path())) {
+        SCOPED_TRACE(file.filename().string());
+        try {
+            diarizer.process(Url::fileURL(file));
+            FAIL() << "diarized";
+        } catch (const AudioSourceError& error) {
+            EXPECT_NE(std::string(error.what()).find("\"" + file.filename().string() + "\" declares a sample rate of "),
+                      std::string::npos)
+                << error.what();
+        }
+        EXPECT_TRUE(scratchEmpty());
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "aurivox/tts/chatterbox/ChatterboxError.h"
 #include "aurivox/tts/chatterbox/ChatterboxTestModels.h"
 #include "aurivox/tts/chatterbox/multilingual/ChatterboxManager.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "platform/foundation/CancellationError.h"
 #include "support/ScopedEnv.h"
 #include "support/ThrownBy.h"
@@ -113,6 +114,17 @@ TEST_F(ChatterboxManagerHubTest, AStopDuringTheFirstUseDownloadEndsTheSynthesis)
     EXPECT_THROW(manager.synthesize("b", "en", 7, stop.get_token()), platform::foundation::CancellationError);
     files.onFile({});
     EXPECT_FALSE(manager.synthesize("b", "en", 7).samples.empty());
+}
+
+// Text in any language gives audio or the engine's typed error for any bytes, broken UTF-8
+// included (a few texts, whole: the tokenizer's own test takes many).
+TEST_F(ChatterboxManagerTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
+    Models::linkCache(modelsRoot());
+    ChatterboxManager manager;
+    for (const char* language : {"en", "ja", "zh"}) {
+        SCOPED_TRACE(language);
+        testing::BrokenTextProperty<ChatterboxError>::check(4, [&](const std::string& text) { manager.synthesize(text, language, 7); });
+    }
 }
 
 }  // namespace

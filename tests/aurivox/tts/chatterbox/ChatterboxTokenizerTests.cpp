@@ -7,6 +7,7 @@
 #include "aurivox/tts/chatterbox/ChatterboxError.h"
 #include "aurivox/tts/chatterbox/ChatterboxTestModels.h"
 #include "aurivox/tts/chatterbox/multilingual/ChatterboxTokenizer.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "platform/foundation/FileIO.h"
 #include "support/TempDir.h"
 #include "support/ThrownBy.h"
@@ -151,6 +152,17 @@ TEST(ChatterboxTokenizerTest, ValidatesEveryIdAgainstTheEmbeddingRows) {
     const TokenizerFile noUnknown(R"({"model": {"vocab": {"a": 0}}})");
     EXPECT_EQ(thrownBy<ChatterboxError>([&] { noUnknown.load().validate(1); }).message(),
               "tokenizer [UNK] id 1 out of range");
+}
+
+// The tokenizer gives ids for any bytes in every language, broken UTF-8 included (the manager's
+// own test speaks a few such texts whole).
+TEST(ChatterboxTokenizerTest, TextThatIsNotValidUtf8IsEncodedOrRefusedWithTheEnginesError) {
+    for (const char* language : {"en", "ja", "zh", "de", "ar"}) {
+        testing::BrokenTextProperty<ChatterboxError>::check(600, [&](const std::string& text) {
+            tokenizer().encode(ChatterboxTokenizer::puncNorm(text), language);
+            tokenizer().encode(text, language);
+        });
+    }
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include "aurivox/shared/download/OfflineDefaultCacheTest.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
 #include "aurivox/tts/chatterbox/ChatterboxConcurrentLoad.h"
+#include "aurivox/tts/chatterbox/ChatterboxError.h"
 #include "aurivox/tts/chatterbox/ChatterboxWispTestModels.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispManager.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "platform/foundation/CancellationError.h"
 #include "support/ScopedEnv.h"
 
@@ -97,6 +99,14 @@ TEST_F(ChatterboxWispManagerHubTest, AStopDuringTheFirstUseDownloadEndsTheSynthe
     EXPECT_THROW(manager.synthesize("Hello.", 1, stop.get_token()), platform::foundation::CancellationError);
     files.onFile({});
     EXPECT_FALSE(manager.synthesize("Hello.", 1).samples.empty());
+}
+
+// Text gives audio or the engine's typed error for any bytes, broken UTF-8 included (a few
+// texts, whole: the tokenizer's own test takes many).
+TEST_F(ChatterboxWispManagerTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
+    ChatterboxWispManagerModels::linkCache(modelsRoot());
+    ChatterboxWispManager manager;
+    testing::BrokenTextProperty<ChatterboxError>::check(6, [&](const std::string& text) { manager.synthesize(text, 7); });
 }
 
 }  // namespace

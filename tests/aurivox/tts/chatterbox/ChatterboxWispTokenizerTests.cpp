@@ -6,6 +6,7 @@
 
 #include "aurivox/tts/chatterbox/ChatterboxError.h"
 #include "aurivox/tts/chatterbox/wisp/ChatterboxWispTokenizer.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonError.h"
@@ -157,6 +158,15 @@ TEST(ChatterboxWispTokenizer, PunctuationNormalisation) {
          }) {
         EXPECT_EQ(Tokenizer::puncNorm(c.text), c.normalised) << c.text;
     }
+}
+
+// GPT-2's tokenizer gives ids for any bytes, broken UTF-8 included (the manager's own test speaks
+// a few such texts whole).
+TEST(ChatterboxWispTokenizer, TextThatIsNotValidUtf8IsEncodedOrRefusedWithTheEnginesError) {
+    testing::BrokenTextProperty<ChatterboxError>::check(2000, [](const std::string& text) {
+        gpt2().encode(Tokenizer::puncNorm(text));
+        gpt2().encode(text);
+    });
 }
 
 }  // namespace

@@ -201,5 +201,47 @@ TEST(NeuTtsBpeTokenizerTest, MalformedFilesAreRefusedWithTheirDetail) {
     EXPECT_THROW(NeuTtsBpeTokenizer(folder.path() / "tokenizer.json"), platform::foundation::JsonError);
 }
 
+// An id of the vocabulary or of an added token is read only from 0 to 2^31 - 1, so no speech
+// token id (<|speech_0|> plus a code) and no code (an id less <|speech_0|>) can wrap: each edge
+// value is refused with the tokenizer's error naming the table and the token; 0 is an id.
+TEST(NeuTtsBpeTokenizerTest, IdsOutsideThirtyTwoBitsAreRefusedNamingTheToken) {
+    const std::vector<std::string> edges = {"0",     "-1",    "2147483648", "9223372036854775807", "-9223372036854775808",
+                                            "1e308", "1e999", "-1e999",     "2.5"};
+    for (const bool added : {false, true}) {
+        for (const std::string& edge : edges) {
+            SmallTokenizerFile file;
+            if (added) {
+                file.document["added_tokens"] = Json::array({{{"content", "<|speech_0|>"}, {"id", "@"}}});
+            } else {
+                file.document["model"]["vocab"]["<|speech_0|>"] = "@";
+            }
+            std::string text = platform::foundation::JsonText::write(file.document);
+            text.replace(text.find("\"@\""), 3, edge);
+            mirelo::testing::TempDir folder;
+            FileIO::write(folder.path() / "tokenizer.json", text);
+            SCOPED_TRACE(text.substr(0, 120));
+            if (edge == "0") {
+                EXPECT_EQ(NeuTtsBpeTokenizer(folder.path() / "tokenizer.json").tokenId("<|speech_0|>"), 0);
+                continue;
+            }
+            if (edge.find("e999") != std::string::npos) {  // no double holds it: the JSON reader refuses it
+                EXPECT_THROW(NeuTtsBpeTokenizer(folder.path() / "tokenizer.json"), platform::foundation::JsonError);
+                continue;
+            }
+            const auto error = mirelo::testing::thrownBy<Error>([&] { NeuTtsBpeTokenizer(folder.path() / "tokenizer.json"); });
+            EXPECT_EQ(error.detail().rfind(std::string(added ? "added_tokens" : "model.vocab") + " \"<|speech_0|>\" has the id ", 0), 0u)
+                << error.detail();
+        }
+    }
+    // The largest id is read, and a non-number is still skipped.
+    SmallTokenizerFile file;
+    file.vocab("<|speech_0|>", 2147483647);
+    file.document["model"]["vocab"]["skipped"] = "7";
+    const auto tokenizer = file.load();
+    EXPECT_EQ(tokenizer.tokenId("<|speech_0|>"), 2147483647);
+    EXPECT_EQ(tokenizer.tokenId("skipped"), std::nullopt);
+    EXPECT_EQ(tokenizer.idLimit(), 2147483648);
+}
+
 }  // namespace
 }  // namespace aurivox

@@ -9,8 +9,12 @@
 #include "aurivox/shared/download/LogCapture.h"
 #include "aurivox/shared/download/OfflineDefaultCacheTest.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
+#include "aurivox/shared/download/RetryPolicy.h"
+#include "aurivox/shared/download/StalledRequests.h"
 #include "aurivox/tts/neutts/NeuTtsManager.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "aurivox/tts/neutts/NeuTtsPrompt.h"
+#include "aurivox/tts/neutts/NeuTtsSynthesizer.h"
 #include "aurivox/tts/neutts/NeuTtsTestModels.h"
 #include "support/ScopedEnv.h"
 
@@ -81,6 +85,36 @@ TEST_F(NeuTtsManagerHubTest, ALoadThatArrivesDuringAnotherWaitsForIt) {
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "samples/emily.json"), 1);
     EXPECT_EQ(testing::occurrences(logged, "NeuTTS-Vel models ready"), 1) << logged;
     EXPECT_TRUE(fs::exists(temp / "cache" / "aurivox" / "Models" / "neutts-vel" / "samples" / "steven.json"));
+}
+
+// A first synthesis that waits on a stalled download (of the repository, or of a voice's
+// reference) ends with a cancellation as soon as its stop is requested, and the next call loads.
+TEST_F(NeuTtsManagerHubTest, AStopRequestEndsASynthesisWaitingOnAStalledDownload) {
+    NeuTtsManagerModels::serve(files);
+    int round = 0;
+    for (const std::string stalledFile : {"tokenizer.json", "samples/emily.json"}) {
+        SCOPED_TRACE(stalledFile);
+        const mirelo::testing::ScopedEnv own{"XDG_CACHE_HOME", (temp / ("cache-" + std::to_string(++round))).string()};
+        NeuTtsManager manager;
+        {
+            testing::StalledRequests stalled(files);
+            stalled.stall(stalledFile);
+            const std::exception_ptr error = stalled.stoppedWhileStalled([&](std::stop_token stop) {
+                manager.synthesize("Go.", "steven", "neutral", 0.01f, 50, 7, std::move(stop));
+            });
+            EXPECT_TRUE(error && RetryPolicy::isCancellation(error));
+        }
+        EXPECT_FALSE(manager.synthesize("Go.", "steven", "neutral", 0.01f, 50, 7).samples.empty());
+    }
+}
+
+// Text gives audio or one of the engine's typed errors (the prompt's, the synthesis's) for any
+// bytes, broken UTF-8 included (a few texts, whole: the prompt's own test takes many).
+TEST_F(NeuTtsManagerTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
+    NeuTtsManagerModels::linkCache(modelsRoot());
+    NeuTtsManager manager;
+    testing::BrokenTextProperty<NeuTtsPrompt::PromptError, NeuTtsSynthesizer::SynthesisError>::check(
+        6, [&](const std::string& text) { manager.synthesize(text, "steven", "neutral", 0.01f, 50, 7); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "aurivox/tts/neutts/NeuTtsPrompt.h"
 #include "aurivox/tts/neutts/NeuTtsTestModels.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/JsonError.h"
 #include "support/TempDir.h"
@@ -166,6 +167,19 @@ TEST(NeuTtsPromptTest, SpeakerReferencesReadBothKeysAndWriteThemInOrder) {
                             R"({"codes": "1", "text": "t"})", R"({"codes": [65536], "text": "t"})",
                             R"({"codes": [-1], "text": "t"})", "[]", "{"}) {
         EXPECT_THROW(SpeakerReference::fromJson(bad), platform::foundation::JsonError) << bad;
+    }
+}
+
+// The prompt of any bytes, broken UTF-8 included, in every emotion, on the stand-in's and on
+// Qwen's real tokenizer, is its ids or the prompt's typed error (the manager's own test speaks a
+// few such texts whole).
+TEST(NeuTtsPromptTest, TextThatIsNotValidUtf8IsEncodedOrRefusedWithThePromptsError) {
+    const SpeakerReference reference{Ids(10, 7), "ab"};
+    for (const NeuTtsBpeTokenizer* tokenizer : {&small(), &neuTtsPromptQwen()}) {
+        testing::BrokenTextProperty<PromptError>::check(500, [&](const std::string& text) {
+            NeuTtsPrompt::buildIds(*tokenizer, text, reference, "neutral");
+            NeuTtsPrompt::buildIds(*tokenizer, "ab", SpeakerReference{Ids(3, 1), text}, "neutral");
+        });
     }
 }
 

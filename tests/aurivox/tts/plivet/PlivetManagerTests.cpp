@@ -12,6 +12,7 @@
 #include "aurivox/tts/g2p/G2PModel.h"
 #include "aurivox/tts/plivet/PlivetError.h"
 #include "aurivox/tts/plivet/PlivetManager.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "aurivox/tts/plivet/PlivetTestSupport.h"
 #include "aurivox/tts/plivet/pipeline/PlivetGaussianNoise.h"
 #include "aurivox/tts/styletts2/EnglishFrontEndCache.h"
@@ -181,6 +182,15 @@ TEST_F(PlivetManagerTest, DownloadAndCreateFetchesIntoTheFolder) {
     const auto created = PlivetManager::downloadAndCreate(PlivetVariant::nano, temp / "elsewhere");
     EXPECT_TRUE(created->isAvailable());
     EXPECT_TRUE(fs::exists(temp / "elsewhere" / "plivet-v2-coreml" / "nano" / "encoder.mlmodelc"));
+}
+
+// Text and IPA give audio or the engine's typed error for any bytes, broken UTF-8 included.
+TEST_F(PlivetManagerTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
+    ready();
+    testing::BrokenTextProperty<PlivetError>::check(60, [&](const std::string& text) {
+        manager.synthesize(text, 1);
+        manager.synthesizeIpa(text, 1);
+    });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "aurivox/tts/pockettts/PocketTtsManager.h"
 #include "aurivox/tts/pockettts/PocketTtsStreamCases.h"
 #include "aurivox/tts/pockettts/PocketTtsStreamTestPack.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "platform/foundation/FileIO.h"
 #include "support/ThrownBy.h"
 
@@ -207,6 +208,21 @@ TEST_F(PocketTtsManagerTest, ManagersOfTwoLanguagesSpeakAtTheSameTime) {
     other.join();
     EXPECT_FALSE(english.empty());
     EXPECT_FALSE(spokenGerman.empty());
+}
+
+// Every text entry point (whole utterances, streams, sessions) gives audio or the engine's typed
+// error for any bytes, broken UTF-8 included (a few texts, whole: the text preparation's own
+// test takes many).
+TEST_F(PocketTtsManagerTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
+    manager.initialize();
+    testing::BrokenTextProperty<PocketTTSError>::check(10, [&](const std::string& text) {
+        manager.synthesizeDetailed(text);
+        drain(*manager.synthesizeStreaming(text));
+        const auto session = manager.makeSession(std::nullopt, 0.7F, 4);
+        session->enqueue(text);
+        session->finish();
+        drain(*session->frames());
+    });
 }
 
 }  // namespace

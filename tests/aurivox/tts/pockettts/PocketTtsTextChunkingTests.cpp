@@ -10,6 +10,7 @@
 #include "aurivox/tts/pockettts/PocketTtsLanguage.h"
 #include "aurivox/tts/pockettts/SentencePieceTestModels.h"
 #include "aurivox/tts/pockettts/pipeline/PocketTtsSynthesizer.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "support/ThrownBy.h"
 
 namespace aurivox {
@@ -255,6 +256,22 @@ TEST(PocketTtsFrameEstimates, CountWordsAtTheirRates) {
     for (const auto& c : cases) {
         EXPECT_EQ(synth::estimateRequiredCacheFrames(c.text), c.requiredCacheFrames) << c.text;
         EXPECT_EQ(synth::estimateMaxFrames(c.text), c.maxFrames) << c.text;
+    }
+}
+
+// The text preparation every synthesis runs (cleaning, sentences, clauses, chunks within the
+// budget, in both languages) gives texts or the engine's typed error for any bytes, broken
+// UTF-8 included; the manager's own test speaks a few such texts whole.
+TEST(PocketTtsTextChunking, TextThatIsNotValidUtf8IsPreparedOrRefusedWithTheEnginesError) {
+    const auto tokenizer = trainedTokenizer("byte_fallback");
+    for (const auto language : {english, french}) {
+        testing::BrokenTextProperty<PocketTTSError>::check(1000, [&](const std::string& text) {
+            synth::normalizeText(text, false, language);
+            synth::normalizeText(text, true, language);
+            synth::splitSentences(text, language);
+            synth::splitAtClauseBoundaries(text);
+            synth::chunkTextWithMetadata(text, tokenizer, 20, 10, 400, language);
+        });
     }
 }
 

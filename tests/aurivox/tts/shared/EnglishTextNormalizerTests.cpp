@@ -5,6 +5,7 @@
 #include "aurivox/tts/shared/EnglishInitialisms.h"
 #include "aurivox/tts/shared/EnglishTextNormalizer.h"
 #include "aurivox/tts/shared/VeveTextNormalizer.h"
+#include "support/BrokenUtf8.h"
 
 namespace English = aurivox::EnglishTextNormalizer;
 namespace Veve = aurivox::VeveTextNormalizer;
@@ -88,6 +89,27 @@ TEST(EnglishInitialismsTest, TwoWordsComparedExactly) {
     EXPECT_TRUE(aurivox::EnglishInitialisms::isLetterNameOverride("US"));
     for (const char* word : {"us", "Us", "ai", "USA", ""}) {
         EXPECT_FALSE(aurivox::EnglishInitialisms::isLetterNameOverride(word)) << word;
+    }
+}
+
+// Whatever bytes the text holds, the normalisers give a text and never throw ("80 BB 34" once
+// ran the cascade's offsets past the end).
+TEST(EnglishTextNormalizerTest, TextThatIsNotValidUtf8IsReadNeverThrown) {
+    using mirelo::testing::BrokenUtf8;
+    EXPECT_NO_THROW(English::normalize("\x80\xbb\x34"));
+    EXPECT_NO_THROW(English::normalizeForFrontend("\x80\xbb\x34"));
+    for (unsigned seed = 1; seed <= 3000; ++seed) {
+        const std::string text = BrokenUtf8::text(seed);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", bytes " + BrokenUtf8::bytes(text));
+        EXPECT_NO_THROW(English::normalize(text));
+        EXPECT_NO_THROW(English::normalizeForFrontend(text));
+        EXPECT_NO_THROW(aurivox::EnglishInitialisms::isLetterNameOverride(text));
+        if (seed % 10 == 1) {
+            for (const auto language : {Veve::Language::english, Veve::Language::mandarin, Veve::Language::japanese,
+                                        Veve::Language::french, Veve::Language::spanish, Veve::Language::german,
+                                        Veve::Language::hindi})
+                EXPECT_NO_THROW(Veve::normalize(text, language));
+        }
     }
 }
 

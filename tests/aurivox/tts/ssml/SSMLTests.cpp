@@ -5,6 +5,8 @@
 
 #include "aurivox/tts/ssml/SSMLProcessor.h"
 #include "aurivox/tts/ssml/SSMLTagParser.h"
+#include "aurivox/tts/ssml/SayAsInterpreter.h"
+#include "support/BrokenUtf8.h"
 
 using aurivox::SSMLParsedTag;
 using aurivox::TtsPhoneticOverride;
@@ -125,6 +127,31 @@ TEST(SSMLProcessorTest, TokenizesPhonemes) {
     EXPECT_EQ(Processor::tokenizePhonemes("\t həˈloʊ  "), Strings{"həˈloʊ"});
     EXPECT_EQ(Processor::tokenizePhonemes(" h  ə l "), (Strings{"h", "ə", "l"}));
     EXPECT_EQ(Processor::tokenizePhonemes("   "), Strings{""});
+}
+
+// Whatever bytes the text holds (broken sequences before, inside and after the markup), every
+// entry point answers and every range it gives lies in the text as given.
+TEST(SSMLProcessorTest, TextThatIsNotValidUtf8IsReadNeverThrown) {
+    using mirelo::testing::BrokenUtf8;
+    for (unsigned seed = 1; seed <= 3000; ++seed) {
+        const std::string text = BrokenUtf8::text(seed);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", bytes " + BrokenUtf8::bytes(text));
+        for (const SSMLParsedTag& tag : Parser::parse(text)) {
+            EXPECT_LE(tag.begin, tag.end);
+            EXPECT_LE(tag.end, text.size());
+        }
+        const auto result = Processor::process(text);
+        for (const TtsPhoneticOverride& override : result.phoneticOverrides) EXPECT_GE(override.wordIndex, 0);
+        EXPECT_NO_THROW(Processor::countWordsBeforeIndex(text, seed % (text.size() + 2)));
+        EXPECT_NO_THROW(Processor::tokenizePhonemes(text));
+        for (const char* kind : {"cardinal", "ordinal", "digits", "characters", "date", "time", "telephone", "fraction"})
+            EXPECT_NO_THROW(aurivox::SayAsInterpreter::interpret(text, kind, std::string("mdy")));
+    }
+    // One invalid byte before a phoneme element: the element is still read.
+    const auto result = Processor::process("\x80 say <phoneme ph='t\u0259'>to</phoneme>");
+    EXPECT_EQ(result.text, "\x80 say to");
+    ASSERT_EQ(result.phoneticOverrides.size(), 1u);
+    EXPECT_EQ(result.phoneticOverrides[0].wordIndex, 1);
 }
 
 }  // namespace

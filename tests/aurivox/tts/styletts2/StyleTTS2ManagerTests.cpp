@@ -14,6 +14,7 @@
 #include "aurivox/tts/styletts2/StyleTTS2Error.h"
 #include "aurivox/tts/styletts2/StyleTTS2HubTest.h"
 #include "aurivox/tts/styletts2/StyleTTS2Manager.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "aurivox/tts/styletts2/pipeline/tokenizer/StyleTTS2TextCleaner.h"
 #include "platform/foundation/FileIO.h"
 #include "support/AudioTools.h"
@@ -202,6 +203,15 @@ TEST_F(StyleTTS2ManagerTest, MissingModelsEndInitializeAndLeaveItNotReady) {
     const auto error = thrownBy<StyleTTS2Error>([&] { manager.initialize(); });
     EXPECT_EQ(error.errorCase(), StyleTTS2Error::Case::downloadFailed);
     EXPECT_FALSE(manager.isAvailable());
+}
+
+// Text and IPA give audio or the engine's typed error for any bytes, broken UTF-8 included.
+TEST_F(StyleTTS2ManagerTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
+    ready();
+    testing::BrokenTextProperty<StyleTTS2Error>::check(20, [&](const std::string& text) {
+        speakText(text);
+        speakIpa(text);
+    });
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "aurivox/tts/supertonic3/Supertonic3Error.h"
 #include "aurivox/tts/supertonic3/Supertonic3HubTest.h"
 #include "aurivox/tts/supertonic3/Supertonic3Manager.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "aurivox/tts/supertonic3/Supertonic3TestSupport.h"
 #include "aurivox/tts/supertonic3/assets/Supertonic3ResourceDownloader.h"
 #include "aurivox/tts/supertonic3/assets/Supertonic3Voice.h"
@@ -263,6 +264,17 @@ TEST_F(Supertonic3ManagerHubTest, InitializeCallsThatOverlapLoadOnce) {
     const auto speech = manager.synthesize("Hello there.", "en", style);
     // M1's style predicts 1.5 s; spoken at 1.05.
     EXPECT_FLOAT_EQ(speech.duration, 1.5F / 1.05F);
+}
+
+// Text in every language gives audio or the engine's typed error for any bytes, broken UTF-8
+// included.
+TEST_F(Supertonic3ManagerTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
+    ready();
+    for (const char* language : {"en", "ko", "ja", "es"}) {
+        SCOPED_TRACE(language);
+        testing::BrokenTextProperty<Supertonic3Error>::check(
+            40, [&](const std::string& text) { manager.synthesize(text, language, oneSecond, 1, 1.0F); });
+    }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "aurivox/tts/supertonic3/Supertonic3TestSupport.h"
 #include "aurivox/tts/supertonic3/pipeline/synthesize/Supertonic3ModelStore.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonError.h"
 #include "support/ThrownBy.h"
 #include "support/TempDir.h"
 
@@ -19,6 +21,7 @@ namespace fs = std::filesystem;
 using mirelo::testing::thrownBy;
 using platform::coreml::MLComputeUnits;
 using platform::foundation::FileIO;
+using platform::foundation::Json;
 using Q = Supertonic3Quantization;
 using VE = Supertonic3VectorEstimator;
 
@@ -224,6 +227,36 @@ TEST(Supertonic3Config, EncodesBackWithTheSameKeys) {
     const auto json = config.toJson();
     EXPECT_EQ(json.dump(), R"({"ae":{"base_chunk_size":512,"sample_rate":22050},"ttl":{"chunk_compress_factor":6,"latent_dim":32}})");
     EXPECT_EQ(Supertonic3Config::fromJson(json), config);
+}
+
+// Each of the four numbers is checked where it is read: every edge value (2^31 and beyond no int
+// holds, a fraction is no whole number) is refused naming the member, and the largest values
+// that fit are read.
+TEST(Supertonic3Config, NumbersOutsideTheirRangeAreRefusedNamingTheMember) {
+    const std::vector<std::string> edges = {"0",     "-1",    "2147483648", "9223372036854775807", "-9223372036854775808",
+                                            "1e308", "2.5"};
+    const std::pair<const char*, const char*> members[] = {
+        {"ae", "sample_rate"}, {"ae", "base_chunk_size"}, {"ttl", "chunk_compress_factor"}, {"ttl", "latent_dim"}};
+    for (const auto& [group, key] : members) {
+        for (const std::string& edge : edges) {
+            Json json = Supertonic3Config::defaults().toJson();
+            json[group][key] = "@";
+            std::string text = json.dump();
+            text.replace(text.find("\"@\""), 3, edge);
+            SCOPED_TRACE(text);
+            const auto error = thrownBy<platform::foundation::JsonError>(
+                [&] { Supertonic3Config::fromJson(platform::foundation::JsonText::parse(text)); });
+            EXPECT_NE(std::string(error.what()).find(std::string("\"") + key + "\""), std::string::npos) << error.what();
+        }
+    }
+    Supertonic3Config largest;
+    largest.ae = {768'000, 65'536};
+    largest.ttl = {1'024, 4'096};
+    EXPECT_EQ(Supertonic3Config::fromJson(largest.toJson()), largest);
+    Json above = largest.toJson();
+    above["ttl"]["latent_dim"] = 4'097;
+    EXPECT_STREQ(thrownBy<platform::foundation::JsonError>([&] { Supertonic3Config::fromJson(above); }).what(),
+                 "Member \"latent_dim\" is 4097, above 4096");
 }
 
 }  // namespace

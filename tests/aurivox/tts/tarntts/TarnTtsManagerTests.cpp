@@ -14,6 +14,7 @@
 #include "aurivox/shared/download/RepositoryHubTest.h"
 #include "aurivox/tts/tarntts/TarnTtsError.h"
 #include "aurivox/tts/tarntts/TarnTtsManager.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "aurivox/tts/tarntts/TarnTtsSynthesizer.h"
 #include "aurivox/tts/tarntts/TarnTtsTestSupport.h"
 #include "platform/foundation/CancellationError.h"
@@ -242,6 +243,18 @@ TEST_F(TarnTtsManagerHubTest, InitializeCallsThatOverlapFetchOnce) {
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "tokens.txt"), 1);
     EXPECT_FALSE(progress.empty());
     EXPECT_EQ(manager.synthesizeTokenIds({14, 15}, prompts().stereo, {11, 12, 13}).sampleRate, 48'000);
+}
+
+// Text and phonemes, for the target and the prompt's transcript alike, give audio or the
+// engine's typed error for any bytes, broken UTF-8 included.
+TEST_F(TarnTtsManagerTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
+    ready();
+    const fs::path prompt = prompts().mono;
+    testing::BrokenTextProperty<TarnTtsError>::check(40, [&](const std::string& text) {
+        manager.synthesize(text, prompt, "Hello there.");
+        manager.synthesize("Hello world.", prompt, text);
+        manager.synthesizePhonemes(text, prompt, promptPhonemes);
+    });
 }
 
 }  // namespace

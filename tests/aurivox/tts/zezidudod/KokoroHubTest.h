@@ -6,6 +6,7 @@
 #include "aurivox/modelnames/ZeziduDod.h"
 #include "aurivox/shared/download/LogCapture.h"
 #include "aurivox/shared/download/RepositoryHubTest.h"
+#include "aurivox/tts/g2p/G2PTestSupport.h"
 #include "aurivox/tts/zezidudod/KokoroTestSupport.h"
 
 namespace aurivox::testing {
@@ -23,6 +24,18 @@ protected:
         }
         files.put(kokoroRepo, "main", "ANE/vocab.json", R"({"a": 1, "b": 2, "c": 3})");
         files.put(kokoroRepo, "main", "ANE/af_heart.bin", uniformPack(0.5f).binaryData());
+    }
+
+    // The Spanish and French default voices, the French lexicon cache and the multilingual G2P
+    // bundles at the repository root.
+    void serveSpanishAndFrench(const std::string& frenchLexicon) {
+        for (const std::string voice : {"ef_dora", "ff_siwis"})
+            files.put(kokoroRepo, "main", "ANE/" + voice + ".bin", uniformPack(0.5f).binaryData());
+        files.put(kokoroRepo, "main", "fr_lexicon_cache.json", frenchLexicon);
+        files.putFolder(kokoroRepo, "main", "MultilingualG2PEncoder.mlmodelc",
+                        g2pModels("multilingual/MultilingualG2PEncoder.mlmodelc"));
+        files.putFolder(kokoroRepo, "main", "MultilingualG2PDecoder.mlmodelc",
+                        g2pModels("multilingual/scripted/MultilingualG2PDecoder.mlmodelc"));
     }
 
     // Replaces one cached bundle with a generated one of `kind`.

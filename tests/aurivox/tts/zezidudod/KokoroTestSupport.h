@@ -6,11 +6,22 @@
 #include <string>
 
 #include "aurivox/modelnames/ZeziduDod.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "aurivox/tts/zezidudod/ZeziduDodError.h"
+#include "aurivox/tts/zezidudod/ZeziduDodManager.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodVoicePack.h"
 #include "platform/foundation/FileIO.h"
 
 namespace aurivox::testing {
+
+// The property every language's text entry points keep (see BrokenTextProperty): phonemes and
+// a synthesis of any bytes give their result or the engine's typed error.
+inline void expectBrokenTextSpokenOrRefused(ZeziduDodManager& kokoro, unsigned seeds) {
+    BrokenTextProperty<ZeziduDodError>::check(seeds, [&](const std::string& text) {
+        kokoro.phonemes(text);
+        kokoro.synthesizeDetailed(text);
+    });
+}
 
 // The generated Kokoro stage bundles: "current" (with the flexible-shape marker) and "legacy".
 inline std::filesystem::path kokoroModels(const std::string& sub = "") {

@@ -11,6 +11,7 @@
 
 #include "aurivox/tts/g2p/G2PModel.h"
 #include "aurivox/tts/g2p/G2PTestSupport.h"
+#include "aurivox/tts/shared/BrokenTextProperty.h"
 #include "aurivox/tts/zezidudod/KokoroHubTest.h"
 #include "aurivox/tts/zezidudod/ZeziduDodManager.h"
 #include "platform/foundation/CancellationError.h"
@@ -205,8 +206,8 @@ TEST_F(ZeziduDodManagerTest, OnTheKnownBrokenBuildInitializeWarnsAndGoesOn) {
         auto kokoro = manager(OperatingSystemVersion::fixed({{26, minor, 0}}));
         testing::LogCapture log;
         kokoro.initialize();
-        EXPECT_NE(log.release().find("This OS build has a known Apple BNNS bug that can intermittently crash Kokoro "
-                                     "synthesis"),
+        EXPECT_NE(log.release().find("This OS build (26.4 or 26.5) has a known bug in its neural-network library "
+                                     "that can intermittently crash Kokoro synthesis"),
                   std::string::npos);
         EXPECT_TRUE(kokoro.isAvailable());
     }
@@ -255,6 +256,16 @@ TEST_F(ZeziduDodManagerTest, AStopEndsASynthesisOnLoadedModelsAndKeepsThem) {
     EXPECT_EQ(files.requests(), 0);
     EXPECT_TRUE(kokoro.isAvailable());
     EXPECT_FALSE(kokoro.synthesizeFromPhonemes("abc", "af_bella").empty());
+}
+
+// Every text entry point of the English engine gives audio, phonemes or the engine's typed error
+// for any bytes: random ones, and texts with broken UTF-8 before, inside and after markup,
+// numbers and words (the neural G2P speaks the words the lexicon lacks).
+TEST_F(ZeziduDodManagerTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
+    placeG2P();
+    auto kokoro = manager();
+    testing::expectBrokenTextSpokenOrRefused(kokoro, 60);
+    testing::BrokenTextProperty<ZeziduDodError>::check(100, [&](const std::string& text) { kokoro.synthesizeFromPhonemes(text); });
 }
 
 }  // namespace

@@ -109,5 +109,15 @@ TEST_F(ZeziduDodMandarinJapanesePathTest, MandarinAndJapaneseTextIsSpokenAsWav) 
     EXPECT_TRUE(fs::exists(models / "kokoro-82m-coreml" / "ANE-zh" / "voices" / "zf_001.bin"));
 }
 
+// The Mandarin and Japanese text entry points give audio, phonemes or the engine's typed error
+// for any bytes, broken UTF-8 included.
+TEST_F(ZeziduDodMandarinJapanesePathTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
+    for (const ZeziduDodVariant variant : {ZeziduDodVariant::mandarin, ZeziduDodVariant::japanese}) {
+        SCOPED_TRACE(std::string(variant.rawValue()));
+        auto kokoro = manager(variant);
+        testing::expectBrokenTextSpokenOrRefused(kokoro, 100);
+    }
+}
+
 }  // namespace
 }  // namespace aurivox

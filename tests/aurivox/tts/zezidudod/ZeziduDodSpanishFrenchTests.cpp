@@ -29,13 +29,7 @@ protected:
     void SetUp() override {
         KokoroHubTest::SetUp();
         serveKokoro();
-        for (const std::string voice : {"ef_dora", "ff_siwis"})
-            files.put(kokoroRepo, "main", "ANE/" + voice + ".bin", testing::uniformPack(0.5f).binaryData());
-        files.put(kokoroRepo, "main", "fr_lexicon_cache.json", frenchLexicon);
-        files.putFolder(kokoroRepo, "main", "MultilingualG2PEncoder.mlmodelc",
-                        testing::g2pModels("multilingual/MultilingualG2PEncoder.mlmodelc"));
-        files.putFolder(kokoroRepo, "main", "MultilingualG2PDecoder.mlmodelc",
-                        testing::g2pModels("multilingual/scripted/MultilingualG2PDecoder.mlmodelc"));
+        serveSpanishAndFrench(frenchLexicon);
     }
 
     int requestsFor(const std::string& needle) {
@@ -140,6 +134,17 @@ TEST_F(ZeziduDodSpanishFrenchTest, SpanishAndFrenchTextIsSpokenAsWav) {
     const auto frenchWav = french.synthesize("Bonjour, le zorg.");
     ASSERT_GT(frenchWav.size(), 44u);
     EXPECT_EQ(std::string(frenchWav.begin(), frenchWav.begin() + 4), "RIFF");
+}
+
+// The Spanish and French text entry points give audio, phonemes or the engine's typed error for
+// any bytes, broken UTF-8 included (French words the lexicon lacks go to the multilingual model).
+TEST_F(ZeziduDodSpanishFrenchTest, TextThatIsNotValidUtf8IsSpokenOrRefusedWithTheEnginesError) {
+    files.put(kokoroRepo, "main", "es_lexicon_cache.json", spanishLexicon);
+    for (const ZeziduDodVariant variant : {ZeziduDodVariant::spanish, ZeziduDodVariant::french}) {
+        SCOPED_TRACE(std::string(variant.rawValue()));
+        auto kokoro = manager(variant);
+        testing::expectBrokenTextSpokenOrRefused(kokoro, 100);
+    }
 }
 
 }  // namespace

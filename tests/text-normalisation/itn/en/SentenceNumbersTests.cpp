@@ -54,6 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
                              {"a thousand and one nights", "1001 nights"},
                              // A word that cannot follow the one before starts a new number.
                              {"ages twenty one thirty two", "ages 21 32"},
+                             // Longer than the span limit of 16 tokens.
+                             {"one hundred and twenty eight million seven hundred and forty five thousand five "
+                              "hundred and thirty eight",
+                              "128745538"},
+                         }},
+        SentenceRuleCase{"a_connective_between_two_numbers_stays",
+                         {
+                             {"between forty and sixty", "between 40 and 60"},
+                             {"twenty or thirty", "20 or 30"},
+                             {"two, three or four people", "2, 3 or 4 people"},
+                             {"from seven hundred to nine hundred", "from 700 to 900"},
+                             {"between two hundred and five hundred people", "between 200 and 500 people"},
+                             {"a thousand and two thousand", "1000 and 2000"},
+                             {"between one million and two million", "between 1 million and 2 million"},
+                             {"five hundred and nine and two thousand", "509 and 2000"},
                          }},
         SentenceRuleCase{"digit_words_are_one_digit_string",
                          {
@@ -64,6 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                              {"(one two three)", "(123)"},
                              // "oh" before a number is the interjection.
                              {"oh one more thing", "oh 1 more thing"},
+                             // Every digit, the zeros in front first.
+                             {"the code is oh oh four two", "the code is 0042"},
+                             {"my number is oh one six one four nine six zero seven five seven",
+                              "my number is 01614960757"},
+                             {"the pin is nought nought seven", "the pin is 007"},
+                             {"zero zero seven dollars", "007 dollars"},
                          }},
         SentenceRuleCase{"and_and_a_only_inside_a_number",
                          {
@@ -97,6 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
                              {"open until eleven oh five", "open until 11:05"},
                              {"four oh five p m", "04:05 p.m."},
                              {"the meeting is at three thirty p m", "the meeting is at 03:30 p.m."},
+                             // A count to an hour is a range unless the words around say time.
+                             {"it takes five to ten minutes", "it takes 5 to 10 minutes"},
+                             {"bring ten to twelve chairs", "bring 10 to 12 chairs"},
+                             {"ten to one odds", "10 to 1 odds"},
+                             {"a team of ten to twelve engineers", "a team of 10 to 12 engineers"},
+                             {"the kids are five to ten years old", "the kids are 5 to 10 years old"},
+                             {"increase by five to ten percent", "increase by 5 to 10 %"},
+                             {"ten to twelve", "10 to 12"},
+                             {"it's ten to twelve", "it's 11:50"},
+                             {"ten to twelve tonight", "11:50 tonight"},
+                             {"be there by twenty five to nine a m", "be there by 08:35 a.m."},
                          }},
         SentenceRuleCase{"second_is_the_unit_after_its_words_and_at_the_end",
                          {
@@ -134,6 +166,31 @@ INSTANTIATE_TEST_SUITE_P(
                              {"the one hundred days", "the 100 days"},
                              {"the one thousandth visitor", "the 1000th visitor"},
                              {"one dog", "1 dog"},
+                             // After a determiner and the words that modify it.
+                             {"the blue one", "the blue one"},
+                             {"a big one", "a big one"},
+                             {"the big red one is mine", "the big red one is mine"},
+                             {"the only one", "the only one"},
+                             {"the price is one dollar", "the price is $1"},
+                             {"either one or two", "either 1 or 2"},
+                         }},
+        SentenceRuleCase{"fixed_expressions_stay_words",
+                         {
+                             {"at first we thought", "at first we thought"},
+                             {"at first glance", "at first glance"},
+                             {"on second thought", "on second thought"},
+                             {"second to none", "second to none"},
+                             {"a third of the team", "a third of the team"},
+                             {"one of these days", "one of these days"},
+                             {"one thing at a time", "one thing at a time"},
+                             {"a one off", "a one off"},
+                             {"one after another", "one after another"},
+                             {"at one point", "at one point"},
+                             {"at one point five meters", "at 1.5 m"},
+                             // Where it counts or ranks what is there, it is a number.
+                             {"it took one day", "it took 1 day"},
+                             {"one third of the budget", "1/3 of the budget"},
+                             {"from the first to the third of june", "from the 1st to 3 june"},
                          }},
         SentenceRuleCase{"whole_thousands_in_digits",
                          {
@@ -167,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"plus one four one five five five five zero one nine nine", "+1 415-555-0199"},
                              {"plus forty four two zero seven nine four six zero nine five eight",
                               "+44 207-946-0958"},
-                             {"plus one two three four five six seven", "+ 123-4567"},
+                             {"plus one two three four five six seven", "+ 1234567"},
                              {"two plus two", "2 + 2"},
                          }}),
     [](const auto& info) { return std::string(info.param.rule); });
@@ -242,12 +299,6 @@ uint64_t randomNumberForSentence(std::mt19937_64& random) {
     }
 }
 
-// The search reads one number within its span limit of 16 tokens; the longest spellings with
-// "and" take 17 words, and are read with a limit that holds them.
-std::string readSentenceHolding(const std::string& sentence, size_t numberWords) {
-    return normalize_sentence_inner(sentence, std::max<size_t>(DEFAULT_MAX_SPAN_TOKENS, numberWords), false, false);
-}
-
 TEST(EnglishSentenceNumbers, ARandomSpelledNumberComesBackAsItsDigitsWithItsWordsAround) {
     const std::pair<const char*, const char*> frames[] = {
         {"we counted ", " items"},
@@ -262,7 +313,7 @@ TEST(EnglishSentenceNumbers, ARandomSpelledNumberComesBackAsItsDigitsWithItsWord
         for (const bool withAnd : {false, true}) {
             const std::vector<std::string> words = spellForSentence(n, withAnd);
             const std::string spoken = before + joinedForSentence(words) + after;
-            ASSERT_EQ(readSentenceHolding(spoken, words.size()), before + writtenForSentence(n) + after)
+            ASSERT_EQ(normalize_sentence(spoken), before + writtenForSentence(n) + after)
                 << spoken << " (" << n << ")";
         }
     }

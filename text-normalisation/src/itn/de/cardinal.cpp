@@ -98,6 +98,29 @@ std::optional<int128> single_value(std::string_view word) {
     return std::nullopt;
 }
 
+// Whether the words after an "und" that follows "hundert" or "tausend" (at `at`) go on with the
+// same number: a "hundert" is followed by the rest of its group, so by no second "hundert" before
+// a scale word, and by no scale word that a scale word before it does not exceed ("hundert und
+// zweihundert", "zweitausenddreihundert und fünftausend" are two numbers); a "tausend" by what is
+// below a thousand, so by no scale word from "tausend" on ("tausend und zweitausend").
+bool continues_after_scale(const std::vector<std::string>& words, size_t at) {
+    const bool hundred = words[at - 1] == "hundert";
+    int128 earlier = 0;  // the smallest scale from a thousand on before the "und"
+    for (size_t i = 0; i + 1 < at; ++i) {
+        const auto scale = SCALES->find(words[i]);
+        if (scale != SCALES->end() && scale->second >= 1000 && (earlier == 0 || scale->second < earlier))
+            earlier = scale->second;
+    }
+    for (size_t i = at + 1; i < words.size(); ++i) {
+        const auto scale = SCALES->find(words[i]);
+        if (scale == SCALES->end()) continue;
+        if (!hundred) return false;
+        if (scale->second == 100) return false;
+        return earlier == 0 || scale->second < earlier;
+    }
+    return true;
+}
+
 }  // namespace
 
 constinit const Lazy<WordValues> ONES{&build_ones};
@@ -139,6 +162,7 @@ std::optional<int128> words_to_number(std::string_view text) {
     bool joined = false;
     for (size_t i = 0; i < words.size(); ++i) {
         joined = words[i] == "und" && i > 0 && i + 1 < words.size() && !joined && und_joins(words[i - 1], words[i + 1]);
+        if (joined && SCALES->contains(words[i - 1]) && !continues_after_scale(words, i)) return std::nullopt;
         if (!joined) tokens.push_back(words[i]);
     }
     if (tokens.empty()) return std::nullopt;

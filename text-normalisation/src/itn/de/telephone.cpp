@@ -22,11 +22,8 @@ std::string halves(std::string_view digits) {
     return text::concat({digits.substr(0, half), "-", digits.substr(half)});
 }
 
-}  // namespace
-
-std::optional<std::string> parse(std::string_view span) {
-    const std::vector<std::string> words = text::split_white_space(text::lowercase(span));
-    if (words.size() < 7) return std::nullopt;
+// One digit per word; nothing when a word is no digit word.
+std::optional<std::string> digits_of(const std::vector<std::string>& words) {
     std::string digits;
     for (const std::string& word : words) {
         const auto found = std::find_if(DIGIT_WORDS.begin(), DIGIT_WORDS.end(),
@@ -34,9 +31,33 @@ std::optional<std::string> parse(std::string_view span) {
         if (found == DIGIT_WORDS.end()) return std::nullopt;
         digits += found->digit;
     }
-    if (digits.size() <= 9) return halves(digits);
-    const std::string_view view(digits);
-    return text::concat({"(", view.substr(0, 4), ") ", halves(view.substr(4))});
+    return digits;
+}
+
+std::string with_area_code(std::string_view digits) {
+    return text::concat({"(", digits.substr(0, 4), ") ", halves(digits.substr(4))});
+}
+
+}  // namespace
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::vector<std::string> words = text::split_white_space(text::lowercase(span));
+    if (words.size() < 7) return std::nullopt;
+    const std::optional<std::string> digits = digits_of(words);
+    if (!digits) return std::nullopt;
+    if (digits->size() <= 9) return halves(*digits);
+    return with_area_code(*digits);
+}
+
+std::optional<std::string> parse_in_sentence(std::string_view span) {
+    const std::vector<std::string> words = text::split_white_space(text::lowercase(span));
+    if (std::any_of(words.begin(), words.end(),
+                    [](const std::string& word) { return word == "ein" || word == "eine" || word == "einer"; }))
+        return std::nullopt;
+    const std::optional<std::string> digits = digits_of(words);
+    if (!digits || digits->size() < 3) return std::nullopt;
+    if (digits->size() >= 10 && digits->front() == '0') return with_area_code(*digits);
+    return digits;
 }
 
 }  // namespace veve::itn::de::telephone

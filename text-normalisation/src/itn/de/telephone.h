@@ -10,4 +10,12 @@ namespace veve::itn::de::telephone {
 
 std::optional<std::string> parse(std::string_view span);
 
+// The sentence search's form: a run of digit words is one digit string with every zero kept.
+// Only a run of ten digits or more after the trunk zero has the layout parse gives it ("null drei
+// null eins zwei drei vier fünf sechs sieben" is "(0301) 234-567"); any other run of three digit
+// words or more is its digits as spoken ("null null vier zwei" is 0042, seven digits 1234567).
+// Two digit words are two numbers ("zwei drei Tage"), and the articles "ein", "eine" and
+// "einer" make no digit string.
+std::optional<std::string> parse_in_sentence(std::string_view span);
+
 }  // namespace veve::itn::de::telephone

@@ -2,19 +2,26 @@
 
 #include "ascii.h"
 #include "itn/en/cardinal.h"
+#include "itn/en/measure.h"
 #include "itn/en/ordinal.h"
+#include "itn/en/phrases.h"
 #include "text.h"
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
-#include <optional>
 
 namespace veve::itn::en {
 namespace {
 
 constexpr std::array<std::string_view, 12> HOURS = {"one", "two",   "three", "four", "five",   "six",
                                                     "seven", "eight", "nine",  "ten",  "eleven", "twelve"};
+
+// The counts of minutes a clock face names before "to" ("ten to six", "twenty five to four").
+constexpr std::array<std::string_view, 4> CLOCK_COUNTS = {"five", "ten", "twenty", "twenty five"};
+
+constexpr size_t WORDS_BEFORE = 4;
+constexpr size_t WORDS_AFTER = 5;
 
 bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
     return std::find(words.begin(), words.end(), word) != words.end();
@@ -23,44 +30,39 @@ bool is_one_of(std::string_view word, std::initializer_list<std::string_view> wo
 bool is_hour(std::string_view word) { return std::find(HOURS.begin(), HOURS.end(), word) != HOURS.end(); }
 bool is_scale(std::string_view word) { return cardinal::SCALES->contains(word); }
 bool is_number_word(std::string_view word) { return cardinal::ONES->contains(word) || cardinal::TENS->contains(word); }
+bool is_ordinal_word(std::string_view word) {
+    return ordinal::ORDINAL_ONES->contains(word) || ordinal::ORDINAL_TENS->contains(word) ||
+           ordinal::ORDINAL_SCALES->contains(word);
+}
+// A word a spoken cardinal may hold: a number or scale word, "and", "a".
+bool is_cardinal_word(std::string_view word) {
+    return is_number_word(word) || is_scale(word) || word == "and" || word == "a";
+}
+// A word that carries a number on from the words before it ("one point five", "one hundred").
+bool goes_on_with_number(std::string_view word) { return is_number_word(word) || is_scale(word) || word == "point"; }
 
-// A digit word other than "o" and "oh" ("zero" to "nine").
+// A cheap first test of is_ordinal_word: every ordinal word ends in "st", "nd", "rd" or "th".
+bool may_be_ordinal(std::string_view word) {
+    return word.ends_with("st") || word.ends_with("nd") || word.ends_with("rd") || word.ends_with("th");
+}
+
+bool is_digit_word(std::string_view word) { return cardinal::single_digit_char(word).has_value(); }
+bool is_zero_word(std::string_view word) { return cardinal::single_digit_char(word) == '0'; }
+bool is_repeat_word(std::string_view word) { return word == "double" || word == "triple"; }
+
+// A digit word other than the zero words ("one" to "nine").
 bool is_plain_digit(std::string_view word) {
-    const auto found = cardinal::ONES->find(word);
-    return found != cardinal::ONES->end() && found->second <= 9;
+    const std::optional<char> digit = cardinal::single_digit_char(word);
+    return digit && *digit != '0';
 }
 
-// The longest word the rules below name is far shorter: a word of more bytes is kept as its
-// first bytes up to this length and one more, which compares as the whole word would (equal to
-// none of them), so that a span's neighbours cost the same however long they are.
-constexpr size_t LONGEST_NAMED_WORD = 64;
-
-// The tokens from `begin` up to `end` put back into one lower-cased word.
-std::string word_of(std::span<const Pretoken> tokens, size_t begin, size_t end) {
-    std::string word;
-    for (size_t i = begin; i < end && word.size() <= LONGEST_NAMED_WORD; ++i)
-        for (const char c : tokens[i].text) word += ascii::is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
-    if (word.size() > LONGEST_NAMED_WORD + 1) word.resize(LONGEST_NAMED_WORD + 1);
-    return word;
+bool has_letter_or_digit(std::string_view word) {
+    return std::any_of(word.begin(), word.end(), [](char c) { return ascii::is_alphanumeric(c); });
 }
 
-// The words from token `from` on, at most `count` of them; the first word starts at `from` even
-// when its token carries no separator (the span ended inside a word).
-std::vector<std::string> words_after(std::span<const Pretoken> tokens, const SentenceWords& words, size_t from,
-                                     size_t count) {
-    std::vector<std::string> out;
-    for (size_t begin = from; begin < tokens.size() && out.size() < count; begin = words.word_end(begin))
-        out.push_back(word_of(tokens, begin, words.word_end(begin)));
-    return out;
-}
-
-// The same for the words before token `before`, the nearest first; the first word ends there.
-std::vector<std::string> words_before(std::span<const Pretoken> tokens, const SentenceWords& words, size_t before,
-                                      size_t count) {
-    std::vector<std::string> out;
-    for (size_t end = before; end > 0 && out.size() < count; end = words.word_begin(end - 1))
-        out.push_back(word_of(tokens, words.word_begin(end - 1), end));
-    return out;
+// A word that may be a noun or an adjective: letters, and neither a function word nor a number.
+bool is_content_word(std::string_view word) {
+    return has_letter_or_digit(word) && !phrases::is_function_word(word) && !is_cardinal_word(word);
 }
 
 // A time marker at the end of the words: "a m" or "p m" (or "am", "pm"), a time zone spaced or
@@ -77,82 +79,139 @@ bool ends_in_time_marker(const std::vector<std::string>& words) {
            words[n - 3] == "in";
 }
 
+// Whether the words are one well-formed number read group by group ("a" and "and" left out), not
+// a string of digits.
+bool reads_as_number(const std::vector<std::string_view>& words) {
+    std::vector<std::string> number;
+    for (const std::string_view word : words)
+        if (word != "a" && word != "and") number.emplace_back(word);
+    return !number.empty() && cardinal::grammatical_words_to_number(number).has_value();
+}
+
 }  // namespace
 
-SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place, const SentenceWords* words)
-    : words_(text::split_white_space(ascii::lower(span))), place_(place), text_words_(words) {}
+SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place, const TextWords* words)
+    : span_(span, place, WORDS_BEFORE, WORDS_AFTER, SpanWords::Casing::ascii, words), words_(span_.words()) {}
 
-const SentenceSpan::Around& SentenceSpan::around() const {
-    if (around_) return *around_;
-    Around& around = around_.emplace();
-    if (!place_) return around;
-    // Without the text's words at hand (a span asked on its own), they are read for this span.
-    std::optional<SentenceWords> own;
-    const SentenceWords& words = text_words_ ? *text_words_ : own.emplace(place_->tokens);
-    around.before = words_before(place_->tokens, words, place_->begin, 2);
-    around.after = words_after(place_->tokens, words, place_->end, 3);
-    if (place_->end < place_->tokens.size()) {
-        const size_t next_end = words.word_end(place_->end);
-        around.next_has_letter_or_digit = words.has_letter_or_digit(place_->end, next_end);
-        around.next_has_sentence_end = words.has_sentence_end(place_->end, next_end);
-        around.last_word_follows = next_end == place_->tokens.size();
-    }
-    return around;
-}
-
-std::string_view SentenceSpan::word_at(ptrdiff_t at) const {
-    const auto n = static_cast<ptrdiff_t>(words_.size());
-    if (at < 0) {
-        const auto i = static_cast<size_t>(-at - 1);
-        const std::vector<std::string>& before = around().before;
-        return i < before.size() ? std::string_view(before[i]) : std::string_view();
-    }
-    if (at < n) return words_[static_cast<size_t>(at)];
-    const auto i = static_cast<size_t>(at - n);
-    const std::vector<std::string>& after = around().after;
-    return i < after.size() ? std::string_view(after[i]) : std::string_view();
-}
+std::string_view SentenceSpan::word_at(ptrdiff_t at) const { return span_.word_at(at); }
 
 bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
     const std::string_view before = word_at(at - 1);
     const std::string_view twoBefore = word_at(at - 2);
     const std::string_view next = word_at(at + 1);
-    // "the one hundred", "the one thousandth", "twenty one of them", "a hundred and one of
-    // them": parts of a number.
-    const bool numberGoesOn = is_scale(next) || ordinal::ORDINAL_SCALES->contains(next) || next == "point";
+    // "the one hundred", "the one thousandth", "twenty one of them", "a hundred and one of them",
+    // "either one or two": parts of a number, or the first of a list of numbers.
+    const bool numberGoesOn = goes_on_with_number(next) || ordinal::ORDINAL_SCALES->contains(next) ||
+                              (is_one_of(next, {"or", "and", "to"}) && is_number_word(word_at(at + 2)));
     const bool numberBefore = cardinal::TENS->contains(before) || is_scale(before) || before == "point" ||
                               (before == "and" && is_scale(twoBefore));
-    // After the words that ask "which one" ("no one", "the one", "this one"), and after an
-    // ordinal or a word like it ("the second one", "the last one").
-    const bool asking = is_one_of(before, {"no", "the", "this", "that", "each", "every", "any", "which"});
-    const bool ordering = ordinal::ORDINAL_ONES->contains(before) || ordinal::ORDINAL_TENS->contains(before) ||
-                          is_one_of(before, {"last", "next", "other", "another", "only"});
-    if (asking || ordering) return !numberGoesOn;
+    if (numberGoesOn || numberBefore) return false;
+    const auto pronoun = [&] {
+        // "the top one percent": a unit after it counts.
+        return !phrases::is_quantity_word(next) && !measure::get_unit_symbol(next).has_value();
+    };
+    // After a determiner ("no one", "the one", "which one", "my one"), and after an ordinal or a
+    // word like it ("the second one", "the last one").
+    const bool ordering = is_ordinal_word(before) || is_one_of(before, {"last", "next", "other", "another", "only"});
+    if (phrases::is_determiner(before) || ordering) return pronoun();
+    // After the words that modify it, with a determiner before them: "the blue one", "a big
+    // one", and with two of them only where no noun follows ("the big red one", not "the price
+    // is one dollar").
+    const auto determinedBefore = [this](ptrdiff_t from) {
+        const std::string_view word = word_at(from);
+        return phrases::is_determiner(word) || word == "a" || word == "an";
+    };
+    if (is_content_word(before) && determinedBefore(at - 2)) return pronoun();
+    if (is_content_word(before) && is_content_word(twoBefore) && determinedBefore(at - 3) && !is_content_word(next))
+        return pronoun();
     if (before == "by" && twoBefore == "one") return true;  // the second "one" of "one by one"
-    if (numberBefore) return false;
     return next == "of" || next == "another" || (next == "by" && word_at(at + 2) == "one") ||
            (next == "at" && word_at(at + 2) == "a" && word_at(at + 3) == "time");
 }
 
+bool SentenceSpan::in_fixed_expression(ptrdiff_t at) const {
+    return span_.in_fixed_expression(at, phrases::fixed_expressions(), &goes_on_with_number, &goes_on_with_number);
+}
+
+bool SentenceSpan::and_joins_one_number(size_t at) const {
+    // The number words of the span before "and", and the longest number after it, read on past
+    // the span's end.
+    size_t from = at;
+    while (from > 0 && is_cardinal_word(words_[from - 1])) --from;
+    std::vector<std::string_view> right;
+    for (auto k = static_cast<ptrdiff_t>(at) + 1;; ++k) {
+        const std::string_view word = word_at(k);
+        const bool joining = word == "and" && is_scale(word_at(k - 1));
+        if (!is_number_word(word) && !is_scale(word) && !joining) break;
+        right.push_back(word);
+    }
+    const size_t rightLength = cardinal::longest_number_prefix(right);
+    // A span that ends inside the number after "and" would cut it in two.
+    if (at + 1 + rightLength > words_.size()) return false;
+    std::vector<std::string_view> whole(words_.begin() + static_cast<ptrdiff_t>(from),
+                                        words_.begin() + static_cast<ptrdiff_t>(at) + 1);
+    whole.insert(whole.end(), right.begin(), right.begin() + static_cast<ptrdiff_t>(rightLength));
+    return reads_as_number(whole);
+}
+
+bool SentenceSpan::is_digit_string() const {
+    size_t digits = 0;
+    bool nonZero = false;
+    for (size_t i = 0; i < words_.size(); ++i) {
+        const std::string_view word = words_[i];
+        if (is_repeat_word(word) && i + 1 < words_.size() && is_digit_word(words_[i + 1])) {
+            digits += word == "double" ? 2 : 3;
+            nonZero = nonZero || !is_zero_word(words_[i + 1]);
+            ++i;
+            continue;
+        }
+        if (!is_digit_word(word)) return false;
+        ++digits;
+        nonZero = nonZero || !is_zero_word(word);
+    }
+    return digits >= 3 && nonZero;
+}
+
+bool SentenceSpan::starts_leading_zero_run(size_t at) const {
+    if (!is_zero_word(words_[at]) || at + 1 == words_.size() || !is_digit_word(words_[at + 1])) return false;
+    return at == 0 || (!goes_on_with_number(words_[at - 1]) && !is_repeat_word(words_[at - 1]));
+}
+
 bool SentenceSpan::may_hold_number() const {
     if (words_.empty()) return true;
-    if (is_one_of(words_.front(), {"o", "oh"})) return false;
+    if (is_one_of(words_.front(), {"o", "oh"}) && !is_digit_string()) return false;
+    bool digitsOnly = true;
+    bool leadingZero = false;
     for (size_t i = 0; i < words_.size(); ++i) {
         const std::string_view word = words_[i];
         const std::string_view before = i > 0 ? std::string_view(words_[i - 1]) : std::string_view();
         const std::string_view next = i + 1 < words_.size() ? std::string_view(words_[i + 1]) : std::string_view();
-        if (word == "and" && !((is_scale(before) || before == "dollar" || before == "dollars") && is_number_word(next)))
-            return false;
+        if (word == "and") {
+            const bool afterAmount = before == "dollar" || before == "dollars";
+            if (!((is_scale(before) || afterAmount) && is_number_word(next))) return false;
+            if (is_scale(before) && !and_joins_one_number(i)) return false;
+        }
         if (word == "a" && !(is_scale(next) || is_one_of(next, {"half", "quarter", "m"}))) return false;
-        if (word == "one" && is_pronoun_one(static_cast<ptrdiff_t>(i))) return false;
+        const bool digit = is_digit_word(word);
+        digitsOnly = digitsOnly && (digit || is_repeat_word(word));
+        leadingZero = leadingZero || (digit && starts_leading_zero_run(i));
+        const auto at = static_cast<ptrdiff_t>(i);
+        if (word == "one" && (is_pronoun_one(at) || in_fixed_expression(at))) return false;
+        if (may_be_ordinal(word) && is_ordinal_word(word) && in_fixed_expression(at)) return false;
     }
-    return true;
+    return !leadingZero || digitsOnly;
 }
 
 bool SentenceSpan::time_marker_follows() const {
+    std::array<std::string_view, WORDS_AFTER> next{};
+    const auto n = static_cast<ptrdiff_t>(words_.size());
+    for (size_t i = 0; i < next.size(); ++i) next[i] = word_at(n + static_cast<ptrdiff_t>(i));
+    return phrases::starts_with_time_marker(next);
+}
+
+bool SentenceSpan::quantity_follows() const {
     const std::string_view next = word_at(static_cast<ptrdiff_t>(words_.size()));
-    if (is_one_of(next, {"am", "pm", "a.m", "p.m", "a.m.", "p.m.", "o'clock", "oclock"})) return true;
-    return is_one_of(next, {"a", "p"}) && word_at(static_cast<ptrdiff_t>(words_.size()) + 1) == "m";
+    return goes_on_with_number(next) || phrases::is_quantity_word(next) || measure::get_unit_symbol(next).has_value();
 }
 
 bool SentenceSpan::means_time() const {
@@ -160,19 +219,30 @@ bool SentenceSpan::means_time() const {
     const auto to = std::find(words_.begin(), words_.end(), "to");
     // The time class splits at " to " into exactly two parts; a span with more is no such time.
     if (to != words_.end() && to != words_.begin() && std::find(to + 1, words_.end(), "to") == words_.end()) {
-        const std::vector<std::string> minutes(words_.begin(), to);
-        const bool named = (minutes.size() == 1 && minutes[0] == "quarter") ||
-                           (minutes.size() >= 2 && is_one_of(minutes.back(), {"min", "mins", "minute", "minutes"}));
-        // A bare count of minutes after "from" or "between" begins a range ("from ten to six").
-        // Marked, the count may be the last of longer words ("call me from ten to five p m").
-        const std::string count = text::join_words(minutes);
-        const bool whole = cardinal::words_to_number(count).has_value();
-        const std::string_view beforeCount =
-            whole || minutes.size() < 2 ? word_at(-1) : std::string_view(minutes[minutes.size() - 2]);
-        const bool range = !named && is_one_of(beforeCount, {"from", "between"});
-        if (marked) return !range;
+        std::vector<std::string> count(words_.begin(), to);
+        const bool quarter = count.size() == 1 && count[0] == "quarter";
+        const bool minutes = count.size() >= 2 && is_one_of(count.back(), {"min", "mins", "minute", "minutes"});
+        if (minutes) count.pop_back();
+        // Marked, the time class reads the last of longer words as the count ("call me at ten to
+        // five p m"); that word must then be a number of its own, not the end of one ("by twenty
+        // five to nine a m").
+        const bool whole = quarter || cardinal::words_to_number(text::join_words(count)).has_value();
+        if (!whole) {
+            const bool lastAlone = count.size() >= 2 && !is_cardinal_word(count[count.size() - 2]);
+            if (!marked || !lastAlone || !cardinal::words_to_number(count.back())) return false;
+        }
+        // A bare count after "from" or "between" begins a range ("from ten to six").
+        const std::string_view beforeCount = whole ? word_at(-1) : std::string_view(count[count.size() - 2]);
+        if (!quarter && !minutes && is_one_of(beforeCount, {"from", "between"})) return false;
+        const std::string_view last = whole ? std::string_view() : std::string_view(count.back());
+        const std::string spoken = whole ? text::join_words(count) : std::string(last);
+        const bool clockCount = std::find(CLOCK_COUNTS.begin(), CLOCK_COUNTS.end(), spoken) != CLOCK_COUNTS.end();
+        const bool named = quarter || minutes;
+        if (marked) return named || clockCount;
+        // A unit, money or a span of time after "X to Y" counts it: "five to ten minutes".
+        if (quantity_follows()) return false;
         const bool hour = to + 2 == words_.end() && is_hour(*(to + 1));
-        return hour && !range && (named || is_one_of(count, {"five", "ten", "twenty", "twenty five"}));
+        return hour && (named || (clockCount && time_context()));
     }
     if (marked) return true;
     if (is_hour_and_digit()) return time_context();
@@ -185,22 +255,36 @@ bool SentenceSpan::is_hour_and_digit() const {
            (n == 2 && is_hour(words_[0]) && is_plain_digit(words_[1]));
 }
 
-bool SentenceSpan::time_context() const {
-    return is_one_of(word_at(-1), {"at", "by", "until", "from", "since"}) || time_marker_follows();
-}
+bool SentenceSpan::time_context() const { return phrases::is_time_context(word_at(-1)) || time_marker_follows(); }
 
 bool SentenceSpan::is_clock_by_context() const { return is_hour_and_digit() && time_context(); }
 
 bool SentenceSpan::at_sentence_end() const {
-    const Around& next = around();
-    if (next.after.empty()) return true;
-    if (next.next_has_letter_or_digit) return false;
-    return next.next_has_sentence_end || next.last_word_follows;
+    if (span_.words_after() == 0) return true;
+    const std::string_view next = word_at(static_cast<ptrdiff_t>(words_.size()));
+    if (has_letter_or_digit(next)) return false;
+    const bool stop = next.find_first_of(".!?") != std::string_view::npos || next.find("\u2026") != std::string_view::npos;
+    return stop || (span_.words_after() == 1 && !span_.more_after());
 }
 
 bool SentenceSpan::second_is_unit() const {
     if (words_.size() != 1 || words_[0] != "second") return false;
     return is_one_of(word_at(-1), {"a", "one", "per", "each", "every", "this"}) || at_sentence_end();
+}
+
+bool SentenceSpan::ordinal_ranks() const {
+    if (words_.size() != 1 || !is_ordinal_word(words_[0])) return true;
+    if (second_is_unit()) return false;
+    const std::string_view before = word_at(-1);
+    const std::string_view next = word_at(1);
+    if (!has_letter_or_digit(before) || before == "a" || before == "an") return false;
+    // The first of a range or list of ordinals ranks what the last does ("from the first to the
+    // third of june").
+    if (is_one_of(next, {"to", "and", "or", "through"})) {
+        const std::string_view other = word_at(2) == "the" ? word_at(3) : word_at(2);
+        return is_ordinal_word(other) || is_number_word(other);
+    }
+    return next == "one" || next == "ones" || is_content_word(next);
 }
 
 bool SentenceSpan::is_whole_thousands() const {

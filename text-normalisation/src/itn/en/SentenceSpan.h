@@ -1,10 +1,9 @@
 #pragma once
 
 #include "SpanPlace.h"
-#include "itn/en/SentenceWords.h"
+#include "SpanWords.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,45 +13,63 @@ namespace veve::itn::en {
 // A span of the English spoken-to-written sentence search seen with the words around it: the
 // rules that decide whether the number classes may read the span where it stands. A one-span
 // class reads its span alone; in running speech the same words are often plain words ("no one",
-// "a second", "two cats and three dogs"), and only their neighbours tell.
+// "a second", "at first glance", "two cats and three dogs"), and only their neighbours tell.
 //
 // Words are compared lower-cased (ASCII): the span's words as the classes see them (its text
 // split at white space), and outside it the tokens put back into their words, which stop at the
 // span's edges; a mark such as "," is a word of its own there and never one of the words named
-// below. Without a place the span is taken as a text of its own. Cheap to build (two words
-// before the span and three after it are looked at, each at a cost bounded however long it is,
-// given the words of the place's text, and only when a rule asks for them); kept for one span.
+// below. Without a place the span is taken as a text of its own. Cheap to build (four words
+// before the span and five after it are looked at, read from the text's words when they are
+// given); kept for one span. The word lists named below are the data of itn/en/phrases.h.
 class SentenceSpan {
 public:
-    // `words` are those of the place's tokens; without them they are read for this span alone.
-    SentenceSpan(std::string_view span, const SpanPlace* place, const SentenceWords* words = nullptr);
+    SentenceSpan(std::string_view span, const SpanPlace* place, const TextWords* words = nullptr);
+    SentenceSpan(const SentenceSpan&) = delete;
+    SentenceSpan& operator=(const SentenceSpan&) = delete;
 
-    // Whether a number may be read here at all. Every "and" of the span must stand between
-    // "hundred" or a scale word (or "dollar", "dollars") and a number word, as in "one hundred
-    // and five" and "five dollars and fifty cents"; every "a" must come before "hundred", a
-    // scale word, "half" or "quarter" (or be the "a" of "a m"). No "one" of the span may be the
-    // pronoun: after "no", "the", "this", "that", "each", "every", "any", "which", an ordinal,
-    // "last", "next", "other", "another" or "only", unless "hundred", a scale word, their
-    // ordinals ("thousandth") or "point" follows ("the one hundred days"); before "of",
-    // "another", "at a time" or "by one", unless a tens word, "hundred", a scale word, "point" or
-    // "and" after a scale word comes before it ("twenty one of them", "a hundred and one of
-    // them"); and both of "one by one". The span does not begin with "o" or "oh", which before a number
-    // is the interjection.
+    // Whether a number may be read here at all. Not where:
+    // - an "and" does not stand between "hundred" or a scale word (or "dollar", "dollars") and a
+    //   number word, as in "one hundred and five" and "five dollars and fifty cents"; or where it
+    //   follows a scale word but the numbers on both sides make no one well-formed number, or the
+    //   span ends inside the number after it: then "and" joins two numbers ("between one hundred
+    //   and two hundred", "a thousand and two thousand");
+    // - an "a" comes before anything but "hundred", a scale word, "half" or "quarter" (or is the
+    //   "a" of "a m");
+    // - a "one" is the pronoun (is_pronoun_one);
+    // - an ordinal, fraction or "one" word is part of a fixed expression standing around it ("at
+    //   first glance", "one of these days", "at one point"), unless a number word goes on after
+    //   the expression ("at one point five");
+    // - the span begins with "o" or "oh", the interjection before a number, unless the span is a
+    //   digit string of three digit words or more, not all of them "oh" ("oh oh four two");
+    // - a run of digit words begins with a zero ("zero zero seven", "oh four") and the span holds
+    //   more than that digit string: its value would lose the leading zeros.
     bool may_hold_number() const;
 
-    // Whether a clock time is meant. "X to Y" only when Y is an hour word ("one" to "twelve")
-    // and X is "quarter", a count of minutes ("twenty minutes"), or one of the clock's own
-    // "five", "ten", "twenty" and "twenty five"; with a time marker in the span (a m, p m, a
-    // zone, o'clock, "in the morning") any X the time class reads. A bare count after "from" or
-    // "between" begins a range, never a time ("from ten to six"). An hour and a single digit,
-    // with or without "oh" between ("ten oh five", "four two"), only after "at", "by", "until",
-    // "from" or "since", or right before a time marker. Every other span as the time class
-    // reads it.
+    // Whether a clock time is meant. "X to Y", with Y an hour word ("one" to "twelve"), is a time
+    // only when X is "quarter" or a count of minutes ("twenty minutes"), or when X is one of the
+    // clock's own counts ("five", "ten", "twenty", "twenty five") and the words around say time: a
+    // time context word before it ("at", "by", "until", "since", "before", "after", "it's") or a
+    // time marker after it or in the span (a m, p m, a zone, o'clock, "tonight", "in the
+    // morning"). A count after "from" or "between" begins a range, never a time ("from ten to
+    // six"), and so does any "X to Y" followed by a unit, money or a span of time ("five to ten
+    // minutes", "by five to ten percent"). Everywhere else "X to Y" is a range. An hour and a
+    // single digit, with or without "oh" between ("ten oh five", "four two"), is a time only after
+    // a time context word or right before a time marker. Every other span as the time class reads
+    // it.
     bool means_time() const;
 
     // Whether the span is an hour and a single digit that its context makes a time ("until
     // eleven oh five"): the date class, which would read it as a year, is then not asked.
     bool is_clock_by_context() const;
+
+    // Whether an ordinal of the span ranks something: always for an ordinal of several words
+    // ("twenty first"). A lone ordinal word ("first", "second", "tenth") only where it modifies
+    // the word after it ("the second floor", "the third one"), or begins a range or list of
+    // ordinals ("from the first to the third of june"), and follows a word of the sentence:
+    // never after "a" or "an" ("a third of the team"), at the start of a sentence, or before a
+    // function word, a mark or the end ("at first we thought", "second to none", "he came
+    // second"); and "second" never where it is the unit (second_is_unit).
+    bool ordinal_ranks() const;
 
     // Whether the span is the one word "second" meaning the unit: after "a", "one", "per",
     // "each", "every" or "this", or at the end of a sentence.
@@ -67,28 +84,28 @@ private:
     // are the words before the span, positions from its word count on the words after it; ""
     // outside the text.
     std::string_view word_at(ptrdiff_t at) const;
+    // "one" at the position is the pronoun: after a determiner, an ordinal or "last", "next",
+    // "other", "another", "only"; after a word that modifies it, with a determiner or "a" before
+    // that word ("the blue one", "a big one"), or two such words when no noun follows ("the big
+    // red one"); before "of", "another", "at a time" or "by one", and both of "one by one". Never
+    // where "hundred", a scale word, their ordinals ("thousandth"), "point" or a unit follows
+    // ("the one hundred days", "the top one percent"), nor another number word ("the code one two
+    // three"), nor after a tens word, "hundred", a scale word, "point" or "and" after a scale word
+    // ("twenty one of them"), nor before "or", "and" or "to" and a number word ("either one or
+    // two").
     bool is_pronoun_one(ptrdiff_t at) const;
+    bool in_fixed_expression(ptrdiff_t at) const;
+    bool and_joins_one_number(size_t at) const;
+    bool is_digit_string() const;
+    bool starts_leading_zero_run(size_t at) const;
     bool time_marker_follows() const;
+    bool quantity_follows() const;
     bool is_hour_and_digit() const;
     bool time_context() const;
     bool at_sentence_end() const;
 
-    // The words around the span.
-    struct Around {
-        std::vector<std::string> before;  // the nearest first, at most two
-        std::vector<std::string> after;   // the nearest first, at most three
-        // Of the first word after the span, whether it holds an ASCII letter or digit, whether
-        // it holds a sentence end, and whether it is the text's last word.
-        bool next_has_letter_or_digit = false;
-        bool next_has_sentence_end = false;
-        bool last_word_follows = false;
-    };
-    const Around& around() const;
-
-    std::vector<std::string> words_;  // the span's words
-    const SpanPlace* place_;
-    const SentenceWords* text_words_;
-    mutable std::optional<Around> around_;  // read on first use
+    SpanWords span_;                          // four words before the span, five after it
+    const std::vector<std::string>& words_;  // the span's words
 };
 
 }  // namespace veve::itn::en

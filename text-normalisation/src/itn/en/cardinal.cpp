@@ -82,49 +82,62 @@ bool is_digit_sequence(const std::vector<std::string>& words) {
 // What the last word of the current group was, for the order checks.
 enum class Previous { none, ones_or_teen, tens, hundred, scale };
 
-// Group-by-group accumulation. Each word must be able to follow the one before it in a
-// well-formed number: no two small words in a row except a tens word and then one to nine, one
-// "hundred" per group, and scale words growing smaller from left to right. Arithmetic is checked.
-std::optional<int128> accumulate(const std::vector<std::string>& words) {
-    int128 total = 0;
-    int128 group = 0;
-    bool groupHasHundred = false;
-    int128 lastScale = 0;
-    Previous previous = Previous::none;
-    for (const std::string& word : words) {
+// Group-by-group accumulation, one word at a time. Each word must be able to follow the one
+// before it in a well-formed number: no two small words in a row except a tens word and then one
+// to nine, one "hundred" per group, and scale words growing smaller from left to right.
+// Arithmetic is checked.
+class Accumulation {
+public:
+    // False, leaving the words read so far as they were, when the word cannot follow them.
+    bool push(std::string_view word) {
         const std::optional<int64_t> ones = lookup(*ONES, word);
         const std::optional<int64_t> tens = ones ? std::nullopt : lookup(*TENS, word);
         if (ones || tens) {
-            const bool onesAfterTens = previous == Previous::tens && ones && *ones >= 1 && *ones <= 9;
-            if ((previous == Previous::ones_or_teen || previous == Previous::tens) && !onesAfterTens)
-                return std::nullopt;
-            const std::optional<int128> sum = checked_add(group, ones ? *ones : *tens);
-            if (!sum) return std::nullopt;
-            group = *sum;
-            previous = ones ? Previous::ones_or_teen : Previous::tens;
-            continue;
+            const bool onesAfterTens = previous_ == Previous::tens && ones && *ones >= 1 && *ones <= 9;
+            if ((previous_ == Previous::ones_or_teen || previous_ == Previous::tens) && !onesAfterTens) return false;
+            const std::optional<int128> sum = checked_add(group_, ones ? *ones : *tens);
+            if (!sum) return false;
+            group_ = *sum;
+            previous_ = ones ? Previous::ones_or_teen : Previous::tens;
+            return true;
         }
         const auto scale = SCALES->find(word);
-        if (scale == SCALES->end()) return std::nullopt;
-        const int128 multiplier = group > 1 ? group : 1;
+        if (scale == SCALES->end()) return false;
+        const int128 multiplier = group_ > 1 ? group_ : 1;
         if (scale->second == 100) {
-            if (groupHasHundred) return std::nullopt;
-            group = multiplier * 100;  // below 10^4: the group holds at most two small words
-            groupHasHundred = true;
-            previous = Previous::hundred;
-            continue;
+            if (groupHasHundred_) return false;
+            group_ = multiplier * 100;  // below 10^4: the group holds at most two small words
+            groupHasHundred_ = true;
+            previous_ = Previous::hundred;
+            return true;
         }
-        if (lastScale != 0 && scale->second >= lastScale) return std::nullopt;
+        if (lastScale_ != 0 && scale->second >= lastScale_) return false;
         const std::optional<int128> product = checked_mul(multiplier, scale->second);
-        const std::optional<int128> sum = product ? checked_add(total, *product) : std::nullopt;
-        if (!sum) return std::nullopt;
-        total = *sum;
-        group = 0;
-        groupHasHundred = false;
-        lastScale = scale->second;
-        previous = Previous::scale;
+        const std::optional<int128> sum = product ? checked_add(total_, *product) : std::nullopt;
+        if (!sum) return false;
+        total_ = *sum;
+        group_ = 0;
+        groupHasHundred_ = false;
+        lastScale_ = scale->second;
+        previous_ = Previous::scale;
+        return true;
     }
-    return checked_add(total, group);
+
+    std::optional<int128> value() const { return checked_add(total_, group_); }
+
+private:
+    int128 total_ = 0;
+    int128 group_ = 0;
+    bool groupHasHundred_ = false;
+    int128 lastScale_ = 0;
+    Previous previous_ = Previous::none;
+};
+
+std::optional<int128> accumulate(const std::vector<std::string>& words) {
+    Accumulation accumulation;
+    for (const std::string& word : words)
+        if (!accumulation.push(word)) return std::nullopt;
+    return accumulation.value();
 }
 
 }  // namespace
@@ -134,7 +147,7 @@ constinit const Lazy<SmallTable> TENS{&build_tens};
 constinit const Lazy<ScaleTable> SCALES{&build_scales};
 
 std::optional<char> single_digit_char(std::string_view word) {
-    if (word == "o" || word == "oh" || word == "zero") return '0';
+    if (word == "o" || word == "oh" || word == "zero" || word == "nought") return '0';
     static constexpr std::string_view DIGITS[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
     for (size_t i = 0; i < std::size(DIGITS); ++i)
         if (word == DIGITS[i]) return static_cast<char>('1' + i);
@@ -163,6 +176,17 @@ std::optional<int128> grammatical_words_to_number(const std::vector<std::string>
         }
     }
     return accumulate(words);
+}
+
+size_t longest_number_prefix(std::span<const std::string_view> words) {
+    Accumulation accumulation;
+    size_t longest = 0;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "a" || words[i] == "and") continue;
+        if (!accumulation.push(words[i]) || !accumulation.value()) break;
+        longest = i + 1;
+    }
+    return longest;
 }
 
 std::optional<int128> words_to_number_aviation(std::string_view text) {

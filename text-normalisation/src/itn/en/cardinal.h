@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,7 +26,7 @@ extern const Lazy<SmallTable> ONES;
 extern const Lazy<SmallTable> TENS;
 extern const Lazy<ScaleTable> SCALES;
 
-// "o", "oh" and "zero" give '0', "one" to "nine" '1' to '9'; the word must be lower case.
+// "o", "oh", "zero" and "nought" give '0', "one" to "nine" '1' to '9'; the word must be lower case.
 std::optional<char> single_digit_char(std::string_view word);
 
 // The grammatical reading: lower-cased, split at white space, "a" and "and" dropped. Two or more
@@ -34,6 +35,11 @@ std::optional<char> single_digit_char(std::string_view word);
 // ("nineteen eighty four", "five twenty", "one thousand million") gives nothing, as does a value
 // beyond the signed 128-bit range.
 std::optional<int128> words_to_number(std::string_view text);
+
+// How many of the lower-case words, from the first, make the longest well-formed number of the
+// group-by-group reading ("a" and "and" taken in where they stand, never as the last word): "five
+// hundred and nine and two" gives 4, "nine nine" 1; 0 when the first word is no number.
+size_t longest_number_prefix(std::span<const std::string_view> words);
 
 // The digit-group reading of flights and runways: each group (a digit or teen word, or a tens
 // word with an optional digit word) gives its own digits ("seven forty seven" is 747). Spans

@@ -202,6 +202,22 @@ std::string layout(const std::string& d) {
     return d.substr(0, 3) + "-" + d.substr(3);
 }
 
+// The North American layouts the class writes: a local number of seven digits, a number of ten
+// with its area code, and either after the country code 1. An area code and a local number
+// begin with 2 to 9; any other run of digits has no telephone shape.
+bool has_telephone_shape(std::string_view digits) {
+    const auto begins_number = [](char c) { return c >= '2' && c <= '9'; };
+    switch (digits.size()) {
+    case 7:
+    case 10:
+        return begins_number(digits[0]);
+    case 11:
+        return digits[0] == '1' && begins_number(digits[1]);
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 std::optional<char> word_to_digit(std::string_view word) { return cardinal::single_digit_char(word); }
@@ -337,7 +353,6 @@ std::optional<std::string> parse_in_sentence(std::string_view span) {
         if (hour && digit) return std::to_string(*hour) + "0" + *digit;
         return std::nullopt;
     }
-    if (words[0] == "o" || words[0] == "oh") return std::nullopt;
     for (size_t i = 0; i < words.size(); ++i) {
         const bool repeat = (words[i] == "double" || words[i] == "triple") && i + 1 < words.size() &&
                             word_to_digit(words[i + 1]);
@@ -345,7 +360,12 @@ std::optional<std::string> parse_in_sentence(std::string_view span) {
     }
     const std::optional<std::string> digits = parse_digit_sequence_with_double(lower);
     if (!digits) return std::nullopt;
-    if (digits->size() == 7 || digits->size() == 10 || digits->size() == 11) return parse(span);
+    // "oh" before a number is the interjection ("oh one more thing"); it begins a digit string
+    // only before two digits or more, not all of them zeros ("oh oh four two").
+    const bool interjection = words[0] == "o" || words[0] == "oh";
+    if (interjection && (digits->size() < 3 || digits->find_first_not_of('0') == std::string::npos))
+        return std::nullopt;
+    if (has_telephone_shape(*digits)) return parse(span);
     return digits;
 }
 

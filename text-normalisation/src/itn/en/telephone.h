@@ -15,12 +15,15 @@ std::optional<std::string> parse(std::string_view text);
 // The class as the sentence search asks it, for spans made of digit words alone (and "double"
 // and "triple" before one), which in running speech hold one number each:
 // - "plus", a country code and at least seven digits more: parse's number ("+44 207-…");
-// - seven, ten or eleven digits: a telephone number, laid out by parse ("555-1234");
-// - any other count of two or more digit words: one digit string as spoken ("one two three four
-//   five" is 12345, "zero seven" 07);
+// - a telephone number of a shape the class knows, laid out by parse: seven digits ("555-1234")
+//   or ten ("555-123-4567") beginning with 2 to 9, or eleven beginning with the country code 1
+//   ("1 415-555-0199");
+// - any other run of two or more digits: one digit string as spoken, every zero kept ("one two
+//   three four five" is 12345, "zero seven" 07, eleven digits after a 0 "01614960757");
 // - "ten" to "nineteen", "oh" and a digit: the digits of the three words ("ten oh five" is 1005).
-// A run may not begin with "o" or "oh". Words that are no digit words decline the span, so no
-// word around a number is ever skipped.
+// A run that begins with "o" or "oh" needs three digits or more, not all zeros: "oh" before a
+// number is the interjection. Words that are no digit words decline the span, so no word around a
+// number is ever skipped.
 std::optional<std::string> parse_in_sentence(std::string_view text);
 
 // The telephone layouts, with an optional "plus" country code; `text` is lower case and trimmed.

@@ -29,10 +29,13 @@ std::optional<int> parse_single_digit(std::string_view word) {
     return std::nullopt;
 }
 
-std::optional<std::string> parse(std::string_view span) {
-    const std::vector<std::string> words = text::split_white_space(text::lowercase(text::trim(span)));
-    if (words.empty()) return std::nullopt;
+namespace {
+
+// The digits of the words, and whether a two-digit number gave some of them; nothing when a word
+// is no digit word, no "double" or "triple" before one, and no number below 100.
+std::optional<std::pair<std::vector<int>, bool>> spoken_digits(const std::vector<std::string>& words) {
     std::vector<int> digits;
+    bool pairs = false;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         const int repeats = word == "double" ? 2 : word == "triple" ? 3 : 0;
@@ -47,15 +50,44 @@ std::optional<std::string> parse(std::string_view span) {
             const int number = static_cast<int>(*value);
             if (number >= 10) digits.push_back(number / 10);
             digits.push_back(number % 10);
+            pairs = true;
         }
     }
-    if (digits.size() < 6) return std::nullopt;
-    if (digits.size() == 9) digits.insert(digits.begin(), 0);
+    return std::pair{std::move(digits), pairs};
+}
+
+// The digits in pairs from the left, a space between two pairs.
+std::string in_pairs(const std::vector<int>& digits) {
     std::string out;
     for (size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && i % 2 == 0) out += ' ';
         out += static_cast<char>('0' + digits[i]);
     }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> parse(std::string_view span) {
+    const std::vector<std::string> words = text::split_white_space(text::lowercase(text::trim(span)));
+    if (words.empty()) return std::nullopt;
+    std::optional<std::pair<std::vector<int>, bool>> read = spoken_digits(words);
+    if (!read || read->first.size() < 6) return std::nullopt;
+    std::vector<int>& digits = read->first;
+    if (digits.size() == 9) digits.insert(digits.begin(), 0);
+    return in_pairs(digits);
+}
+
+std::optional<std::string> parse_in_sentence(std::string_view span) {
+    const std::vector<std::string> words = text::split_white_space(text::lowercase(text::trim(span)));
+    if (std::find(words.begin(), words.end(), "une") != words.end()) return std::nullopt;
+    const std::optional<std::pair<std::vector<int>, bool>> read = spoken_digits(words);
+    if (!read) return std::nullopt;
+    const auto& [digits, pairs] = *read;
+    if (digits.size() < (pairs ? 6 : 3)) return std::nullopt;
+    if (digits.size() == 10 && digits.front() == 0) return in_pairs(digits);
+    std::string out;
+    for (const int digit : digits) out += static_cast<char>('0' + digit);
     return out;
 }
 

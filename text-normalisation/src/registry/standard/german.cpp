@@ -53,6 +53,7 @@ void add_german(ParserRegistry& registry) {
     itn.decimal = itn::de::decimal::parse;
     itn.cardinal = itn::de::cardinal::parse;
     itn.telephone = itn::de::telephone::parse;
+    itn.telephone_in_sentence = itn::de::telephone::parse_in_sentence;
     itn.known_token = known_tokens(Language::de);
 }
 

@@ -14,11 +14,27 @@ std::optional<uint32_t> number_of(std::string_view digits) {
     return ascii::parse_uint32(digits);
 }
 
+// The clock word a time is written with, romanised (in any case) or in Devanagari.
+constexpr std::string_view CLOCK_WORDS[] = {"baje", "\u092C\u091C\u0947"};
+
+// The text without the clock word at its end (and the white space before it), or nothing when
+// it does not end in one.
+std::optional<std::string_view> before_clock_word(std::string_view text) {
+    for (const std::string_view word : CLOCK_WORDS) {
+        if (text.size() < word.size()) continue;
+        const std::string_view end = text.substr(text.size() - word.size());
+        if (text::equals_ignoring_ascii_case(end, word)) return text::trim_view(text.substr(0, text.size() - word.size()));
+    }
+    return std::nullopt;
+}
+
+// "14:30", and "14:30 baje" with its clock word after it, which the reading says once.
 std::optional<std::string> colon_form(std::string_view text) {
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
+    const std::string_view minute_text = text::trim_view(text.substr(colon + 1));
     const std::optional<uint32_t> hour = number_of(text::trim_view(text.substr(0, colon)));
-    const std::optional<uint32_t> minute = number_of(text::trim_view(text.substr(colon + 1)));
+    const std::optional<uint32_t> minute = number_of(before_clock_word(minute_text).value_or(minute_text));
     if (!hour || !minute || *hour >= 24 || *minute >= 60) return std::nullopt;
     return format_time(*hour, *minute);
 }
@@ -29,15 +45,22 @@ std::string_view without_endings(std::string_view text, std::string_view ending)
 }
 
 std::optional<std::string> word_form(std::string_view text) {
+    // "5 बजे" as "5 baje".
+    if (const std::optional<std::string_view> hour_text = before_clock_word(text); hour_text && ascii::is_digits(*hour_text)) {
+        const std::optional<uint32_t> hour = number_of(*hour_text);
+        if (!hour || *hour > 23) return std::nullopt;
+        return full_hour(*hour);
+    }
     const std::string lower = text::lowercase(text);
     const size_t baj = lower.find("baj");
     if (baj == std::string::npos) return std::nullopt;
     const std::optional<uint32_t> hour = number_of(text::trim_view(std::string_view(lower).substr(0, baj)));
     if (!hour || *hour > 23) return std::nullopt;
     const std::string_view clock = std::string_view(lower).substr(baj);
-    // Words after the clock word are no part of the time: in sentence mode they would be lost.
+    // Words or marks after the clock word are no part of the time: in sentence mode they would
+    // be lost ("5 baje ghar", "5 baje.").
     if (clock.size() <= 6 || !clock.starts_with("baj kar")) {
-        if (text::count_words(clock) > 1) return std::nullopt;
+        if (clock != "baj" && clock != "baje") return std::nullopt;
         return full_hour(*hour);
     }
     const std::string_view minutes =

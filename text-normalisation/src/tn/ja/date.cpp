@@ -66,9 +66,25 @@ std::string day_to_romaji(uint32_t day) {
     return text::concat({number_to_words(day), " nichi"});
 }
 
+namespace {
+
+// A month and its day without a year ("5月1日"): the day needs its 日, and nothing may follow it.
+std::optional<std::string> month_and_day(std::string_view span) {
+    const size_t gatsu = span.find(GATSU);
+    if (gatsu == std::string_view::npos || !span.ends_with(NICHI)) return std::nullopt;
+    const std::optional<uint32_t> month = in_range(span.substr(0, gatsu), 1, 12);
+    const size_t day_start = gatsu + GATSU.size();
+    if (day_start + NICHI.size() > span.size()) return std::nullopt;
+    const std::optional<uint32_t> day = in_range(span.substr(day_start, span.size() - NICHI.size() - day_start), 1, 31);
+    if (!month || !day) return std::nullopt;
+    return text::concat({month_to_romaji(*month), " ", day_to_romaji(*day)});
+}
+
+}  // namespace
+
 std::optional<std::string> parse_japanese_date(std::string_view span) {
     const size_t nen = span.find(NEN);
-    if (nen == std::string_view::npos) return std::nullopt;
+    if (nen == std::string_view::npos) return month_and_day(span);
     const std::optional<uint32_t> year = in_range(span.substr(0, nen), 0, UINT32_MAX);
     const std::string_view after_year = span.substr(nen + NEN.size());
     const size_t gatsu = after_year.find(GATSU);

@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
-// Japanese written dates for speech: decades (1990s), kanji dates (2024年3月15日), English month
-// names (March 15, 2024) and year/month/day digits (2024/03/05), with the irregular day readings
-// (tsuitachi, futsuka, ...). No calendar check. Pure and thread-safe.
+// Japanese written dates for speech: decades (1990s), kanji dates (2024年3月15日, and a month and
+// its day without the year, 5月1日), English month names (March 15, 2024) and year/month/day
+// digits (2024/03/05), with the irregular day readings (tsuitachi, futsuka, ...). No calendar
+// check. Pure and thread-safe.
 namespace veve::tn::ja::date {
 
 std::string month_to_romaji(uint32_t month);

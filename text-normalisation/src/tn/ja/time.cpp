@@ -47,11 +47,14 @@ std::optional<uint32_t> in_range(std::string_view digits, uint32_t high) {
     return value;
 }
 
+// "10:30", and "10:30時" with the hour's own 時 after it, which the reading says once ("ji").
 std::optional<std::string> colon_form(std::string_view span) {
     const size_t colon = span.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
+    std::string_view minute_text = text::trim_view(span.substr(colon + 1));
+    if (minute_text.ends_with(JI)) minute_text = text::trim_view(minute_text.substr(0, minute_text.size() - JI.size()));
     const std::optional<uint32_t> hour = in_range(text::trim_view(span.substr(0, colon)), 23);
-    const std::optional<uint32_t> minute = in_range(text::trim_view(span.substr(colon + 1)), 59);
+    const std::optional<uint32_t> minute = in_range(minute_text, 59);
     if (!hour || !minute) return std::nullopt;
     return format_time(*hour, *minute);
 }

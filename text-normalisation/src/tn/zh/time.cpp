@@ -9,10 +9,11 @@
 namespace veve::tn::zh::time {
 namespace {
 
+constexpr std::string_view HOUR = "时";
+constexpr std::string_view POINT = "点";
+constexpr std::string_view MINUTE = "分";
+
 std::optional<std::string> marker_form(std::string_view text) {
-    constexpr std::string_view HOUR = "时";
-    constexpr std::string_view POINT = "点";
-    constexpr std::string_view MINUTE = "分";
     // With a 时 in the span, a 点 is never the marker.
     size_t marker = text.find(HOUR);
     size_t marker_length = HOUR.size();
@@ -35,11 +36,16 @@ std::optional<std::string> marker_form(std::string_view text) {
     return format_time(*hour, minute);
 }
 
+// "14:30", and "14:30点" with the hour's own 点 (or 时) after it, which the reading says once
+// ("dian").
 std::optional<std::string> colon_form(std::string_view text) {
     const std::vector<std::string_view> pieces = ascii::split(text, ':');
     if (pieces.size() != 2) return std::nullopt;
+    std::string_view minute_text = text::trim_view(pieces[1]);
+    for (const std::string_view marker : {POINT, HOUR})
+        if (minute_text.ends_with(marker)) minute_text = text::trim_view(minute_text.substr(0, minute_text.size() - marker.size()));
     const std::optional<uint32_t> hour = ascii::parse_uint32(text::trim_view(pieces[0]));
-    const std::optional<uint32_t> minute = ascii::parse_uint32(text::trim_view(pieces[1]));
+    const std::optional<uint32_t> minute = ascii::parse_uint32(minute_text);
     if (!hour || !minute || *hour > 23 || *minute > 59) return std::nullopt;
     return format_time(*hour, *minute);
 }

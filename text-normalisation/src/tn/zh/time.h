@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-// Chinese clock times for speech, with the hour marker 时 or 点 ("3时15分") or a colon ("14:30").
-// Pure and thread-safe.
+// Chinese clock times for speech, with the hour marker 时 or 点 ("3时15分") or a colon ("14:30",
+// also with its marker after it, "14:30点", said once). Pure and thread-safe.
 namespace veve::tn::zh::time {
 
 // "{} dian zheng" on the hour, "{} dian ling {} fen" for minutes 1 to 9, else "{} dian {} fen".

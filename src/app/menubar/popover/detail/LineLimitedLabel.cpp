@@ -7,9 +7,10 @@
 
 namespace mirelo::popover {
 
-LineLimitedLabel::LineLimitedLabel(int maxLines, QWidget* parent) : QWidget(parent), maxLines_(std::max(maxLines, 1)) {
+LineLimitedLabel::LineLimitedLabel(int maxLines, QWidget* parent)
+    : QWidget(parent), maxLines_(maxLines == unlimited ? unlimited : std::max(maxLines, 1)) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(maxLines_ > 1);
+    policy.setHeightForWidth(maxLines_ != 1);
     setSizePolicy(policy);
 }
 
@@ -28,7 +29,7 @@ int LineLimitedLabel::linesFor(int width) const {
     layout.setTextOption(option);
     layout.beginLayout();
     int lines = 0;
-    while (lines < maxLines_) {
+    while (roomFor(lines)) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(width);
@@ -58,11 +59,11 @@ void LineLimitedLabel::paintEvent(QPaintEvent*) {
     layout.setTextOption(option);
     layout.beginLayout();
     int y = 0;
-    for (int n = 0; n < maxLines_; ++n) {
+    for (int n = 0; roomFor(n); ++n) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(width);
-        const bool last = n == maxLines_ - 1;
+        const bool last = !roomFor(n + 1);
         const int start = line.textStart();
         if (last && (maxLines_ == 1 || start + line.textLength() < text_.size())) {
             // The rest of the text on the last line, cut with an ellipsis.

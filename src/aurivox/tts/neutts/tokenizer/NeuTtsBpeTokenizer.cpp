@@ -10,13 +10,22 @@ namespace {
 
 using platform::foundation::Json;
 
-// An id as the file gives it: a JSON integer within 64 bits.
-std::optional<std::int64_t> integerId(const Json& value) {
-    if (!value.is_number_integer()) return std::nullopt;
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
-        return std::nullopt;
+// The largest id a vocabulary holds: speech and text tokens offset one another by their ids, and
+// the model takes them as 32-bit values.
+constexpr std::int64_t largestId = 2147483647;
+
+// An id as the file gives it: none for a value that is no number (the entry is skipped); a number
+// that is not a whole number from 0 to largestId is refused, naming the table and the token.
+std::optional<std::int64_t> integerId(const Json& value, const char* table, const std::string& token) {
+    if (!value.is_number()) return std::nullopt;
+    if (value.is_number_integer() && !value.is_number_unsigned()) {
+        const auto id = value.get<std::int64_t>();
+        if (id >= 0 && id <= largestId) return id;
+    } else if (value.is_number_unsigned() && value.get<std::uint64_t>() <= static_cast<std::uint64_t>(largestId)) {
+        return static_cast<std::int64_t>(value.get<std::uint64_t>());
     }
-    return value.get<std::int64_t>();
+    throw NeuTtsBpeTokenizer::TokenizerError::malformedTokenizerJson(std::string(table) + " \"" + token + "\" has the id " +
+                                                                      value.dump() + ", not one from 0 to 2147483647");
 }
 
 // The "Regex" of a split, when `node` is one.
@@ -83,7 +92,7 @@ NeuTtsBpeTokenizer::NeuTtsBpeTokenizer(const Json& root, int)
 
     vocab_.reserve(vocab.size());
     for (const auto& [token, value] : vocab.items()) {
-        if (const auto id = integerId(value)) vocab_.insert_or_assign(token, *id);
+        if (const auto id = integerId(value, "model.vocab", token)) vocab_.insert_or_assign(token, *id);
     }
 
     ByteLevelBpe::Ranks ranks;
@@ -106,12 +115,13 @@ NeuTtsBpeTokenizer::NeuTtsBpeTokenizer(const Json& root, int)
             const Json* content = member(token, "content");
             const Json* id = member(token, "id");
             if (content == nullptr || !content->is_string() || id == nullptr) continue;
-            if (const auto value = integerId(*id)) addedTokens_.insert_or_assign(content->get<std::string>(), *value);
+            const std::string& text = content->get_ref<const std::string&>();
+            if (const auto value = integerId(*id, "added_tokens", text)) addedTokens_.insert_or_assign(text, *value);
         }
     }
     for (const auto* table : {&vocab_, &addedTokens_}) {
         for (const auto& entry : *table) {
-            if (entry.second >= idLimit_) idLimit_ = entry.second == INT64_MAX ? INT64_MAX : entry.second + 1;
+            if (entry.second >= idLimit_) idLimit_ = entry.second + 1;
         }
     }
 }

@@ -40,8 +40,10 @@ public:
         R"((?i:'s|'t|'re|'ve|'m|'ll|'d)|[^\r\n\p{L}\p{N}]?\p{L}+|\p{N}| ?[^\s\p{L}\p{N}]+[\r\n]*|\s*[\r\n]+|\s+(?!\S)|\s+)";
 
     // Throws FileError when the file cannot be read, JsonError when it is no JSON,
-    // TokenizerError ("root is not an object", "missing model.vocab", "missing model.merges")
-    // and RegexError when the split pattern does not compile.
+    // TokenizerError ("root is not an object", "missing model.vocab", "missing model.merges",
+    // "<where> has the id <value>, not one from 0 to 2147483647" for a vocabulary entry or added
+    // token whose id is a number outside that range; one whose id is no number is skipped) and
+    // RegexError when the split pattern does not compile.
     explicit NeuTtsBpeTokenizer(const std::filesystem::path& tokenizerJsonURL);
 
     // The text's token ids; an empty text gives none. Never fails.

@@ -20,9 +20,13 @@ const Json& object(const Json& json, const char* key) {
     return *member;
 }
 
-int positive(const Json& json, const char* key) {
+// A whole number from 1 to `highest`: the latent sampler multiplies these (chunk size, latent
+// channels) and sizes its arrays by the products, so none may be larger than a model can use.
+int positive(const Json& json, const char* key, int highest) {
     const int value = JsonRead::required<int>(json, key);
     if (value <= 0) throw JsonError(std::string("Member \"") + key + "\" is not above zero");
+    if (value > highest)
+        throw JsonError(std::string("Member \"") + key + "\" is " + std::to_string(value) + ", above " + std::to_string(highest));
     return value;
 }
 
@@ -33,10 +37,10 @@ Supertonic3Config Supertonic3Config::fromJson(const Json& json) {
     const Json& ae = object(json, "ae");
     const Json& ttl = object(json, "ttl");
     Supertonic3Config config;
-    config.ae.sampleRate = positive(ae, "sample_rate");
-    config.ae.baseChunkSize = positive(ae, "base_chunk_size");
-    config.ttl.chunkCompressFactor = positive(ttl, "chunk_compress_factor");
-    config.ttl.latentDim = positive(ttl, "latent_dim");
+    config.ae.sampleRate = positive(ae, "sample_rate", 768'000);
+    config.ae.baseChunkSize = positive(ae, "base_chunk_size", 65'536);
+    config.ttl.chunkCompressFactor = positive(ttl, "chunk_compress_factor", 1'024);
+    config.ttl.latentDim = positive(ttl, "latent_dim", 4'096);
     return config;
 }
 

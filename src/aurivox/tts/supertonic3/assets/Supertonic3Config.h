@@ -25,7 +25,9 @@ struct Supertonic3Config {
     static Supertonic3Config defaults() { return {}; }
 
     // All four keys required, each a whole number above zero (the latent sizing divides by
-    // them); throws platform::foundation::JsonError naming what is wrong.
+    // them) and at most a bound no model comes near (sample rate 768,000, base chunk size
+    // 65,536, compress factor 1,024, latent dimension 4,096), so the sizes multiplied from them
+    // stay small; throws platform::foundation::JsonError naming what is wrong.
     static Supertonic3Config fromJson(const platform::foundation::Json& json);
     platform::foundation::Json toJson() const;
 

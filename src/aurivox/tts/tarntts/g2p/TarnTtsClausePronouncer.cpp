@@ -78,7 +78,8 @@ std::vector<TarnTtsClausePronouncer::Unit> TarnTtsClausePronouncer::units(const 
             for (std::size_t j = i; j < i + length && candidate; ++j) {
                 // A quote or bracket inside the span keeps its words apart.
                 candidate = items[j].kind == Item::Kind::word && (j == i || !breakBefore[j]);
-                key += (j == i ? "" : " ") + Text::lowercased(items[j].text);
+                if (j != i) key += ' ';
+                key += Text::lowercased(items[j].text);
             }
             if (!candidate) continue;
             const auto found = g2p_.phrases().find(key);

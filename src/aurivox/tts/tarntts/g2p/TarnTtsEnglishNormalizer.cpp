@@ -202,7 +202,12 @@ const std::vector<NumberPass>& numberPasses() {
         made.push_back(
             {Regex("([0-9\\.\\,]*[0-9]+%)"), [](const Captures& c) { return replacingAll(c[1], "%", " percent"); }});
         made.push_back({Regex("[0-9]+(st|nd|rd|th)"),
-                        [](const Captures& c) { return " " + TarnTtsEnglishNormalizer::ordinalWords(c[0]) + " "; }});
+                        [](const Captures& c) {
+                            std::string spaced(1, ' ');
+                            spaced += TarnTtsEnglishNormalizer::ordinalWords(c[0]);
+                            spaced += ' ';
+                            return spaced;
+                        }});
         made.push_back({Regex("[0-9]+"), [](const Captures& c) { return expandNumber(integer(c[0], 0)); }});
         return made;
     }();

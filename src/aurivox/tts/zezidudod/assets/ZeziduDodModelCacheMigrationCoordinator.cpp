@@ -95,7 +95,8 @@ std::vector<std::string> ZeziduDodModelCacheMigrationCoordinator::setAside(const
 
 void ZeziduDodModelCacheMigrationCoordinator::repairIfNeeded(Repo repo, const fs::path& modelsDirectory,
                                                              const fs::path& repoDirectory,
-                                                             const DownloadProgress::Handler& progressHandler) {
+                                                             const DownloadProgress::Handler& progressHandler,
+                                                             std::stop_token stop) {
     const auto names = stageNames();
     std::vector<std::string> moved;
     {
@@ -111,7 +112,8 @@ void ZeziduDodModelCacheMigrationCoordinator::repairIfNeeded(Repo repo, const fs
 
     // The download runs unlocked, so other calls to the coordinator may run while it waits.
     try {
-        ModelHub::download(repo, modelsDirectory, std::nullopt, {}, DownloadConfig::defaultConfig(), progressHandler);
+        ModelHub::download(repo, modelsDirectory, std::nullopt, {}, DownloadConfig::defaultConfig(), progressHandler,
+                           std::nullopt, std::move(stop));
     } catch (...) {
         std::lock_guard lock(mutex_);
         rollBack(repoDirectory, moved);

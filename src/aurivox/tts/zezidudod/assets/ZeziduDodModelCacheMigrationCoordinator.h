@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,11 @@ public:
 
     // Settles an interrupted migration, then migrates the bundles of `repoDirectory` that lack
     // the marker through ModelHub::download of `repo` into `modelsDirectory`. Throws what recovery, the moves and the download throw, and ZeziduDodError::downloadFailed
-    // when fresh bundles still lack the marker.
+    // when fresh bundles still lack the marker. `stop` cancels the download, which then puts
+    // the bundles set aside back (platform::foundation::CancellationError).
     void repairIfNeeded(Repo repo, const std::filesystem::path& modelsDirectory,
                         const std::filesystem::path& repoDirectory,
-                        const DownloadProgress::Handler& progressHandler = {});
+                        const DownloadProgress::Handler& progressHandler = {}, std::stop_token stop = {});
 
     // Settles bundles left half-way by an earlier migration in `folder`.
     void recoverInterruptedMigration(const std::filesystem::path& folder, const std::vector<std::string>& names);

@@ -95,7 +95,7 @@ fs::path ZeziduDodResourceDownloader::ensureModels(ZeziduDodVariant variant, con
     const fs::path repoDirectory = repositoryDirectory(variant, models);
     const auto required = requiredSet(variant);
 
-    ZeziduDodModelCacheMigrationCoordinator::shared().repairIfNeeded(repo, models, repoDirectory, progressHandler);
+    ZeziduDodModelCacheMigrationCoordinator::shared().repairIfNeeded(repo, models, repoDirectory, progressHandler, stop);
 
     const std::string raw(variant.rawValue());
     for (const auto& name : required) {
@@ -118,9 +118,10 @@ std::string ZeziduDodResourceDownloader::sanitizedVoiceName(std::string_view voi
 }
 
 void ZeziduDodResourceDownloader::fetchAsset(std::string_view remotePath, const fs::path& destination,
-                                             std::string_view localName, std::string_view description) {
+                                             std::string_view localName, std::string_view description,
+                                             std::stop_token stop) {
     const auto url = ModelRegistry::resolveModel(repositoryId, remotePath, "main");
-    const std::string body = AssetDownloader::fetchData(url, description, ModelHub::session(), logger());
+    const std::string body = AssetDownloader::fetchData(url, description, ModelHub::session(), logger(), std::move(stop));
     platform::foundation::FileIO::writeAtomically(destination, body);
     logger().info("Cached " + std::string(localName) + " (" + std::to_string(body.size() / 1024) + " KB)");
 }
@@ -184,7 +185,8 @@ fs::path ZeziduDodResourceDownloader::ensureVoicePack(std::string_view voice, co
 }
 
 fs::path ZeziduDodResourceDownloader::ensureMandarinG2P(const fs::path& repoDirectory,
-                                                       const DownloadProgress::Handler& /*progressHandler*/) {
+                                                       const DownloadProgress::Handler& /*progressHandler*/,
+                                                       std::stop_token stop) {
     namespace K = ZeziduDodConstants;
     const fs::path folder = repoDirectory / K::g2pSubdir;
     if (!zeziduDodResourceDownloaderPresent(folder)) fs::create_directories(folder);
@@ -196,12 +198,13 @@ fs::path ZeziduDodResourceDownloader::ensureMandarinG2P(const fs::path& repoDire
         logger().info("Downloading Mandarin G2P asset '" + std::string(remote) + "' from " +
                       std::string(mandarinAssetsLabel));
         fetchAsset(std::string(K::g2pRemoteSubdir) + "/" + std::string(remote), folder / local, local,
-                   "Mandarin G2P asset " + std::string(remote));
+                   "Mandarin G2P asset " + std::string(remote), stop);
     }
     return folder;
 }
 
-std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinJiebaHmm(const fs::path& repoDirectory) {
+std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinJiebaHmm(const fs::path& repoDirectory,
+                                                                           std::stop_token stop) {
     namespace K = ZeziduDodConstants;
     const fs::path folder = repoDirectory / K::g2pSubdir;
     try {
@@ -220,8 +223,9 @@ std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinJiebaHmm(cons
                       std::string(mandarinAssetsLabel));
         try {
             fetchAsset(std::string(K::g2pRemoteSubdir) + "/" + std::string(remote), folder / local, local,
-                       "jieba HMM asset " + std::string(remote));
+                       "jieba HMM asset " + std::string(remote), stop);
         } catch (...) {
+            if (RetryPolicy::isCancellation(std::current_exception())) throw;
             logger().warning("Jieba HMM asset '" + std::string(remote) + "' unavailable (" +
                              describe(std::current_exception()) + "); HMM segmentation disabled.");
             return std::nullopt;
@@ -230,7 +234,8 @@ std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinJiebaHmm(cons
     return folder;
 }
 
-std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinG2pw(const fs::path& repoDirectory) {
+std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinG2pw(const fs::path& repoDirectory,
+                                                                       std::stop_token stop) {
     namespace K = ZeziduDodConstants;
     const fs::path folder = repoDirectory / K::g2pwSubdir;
     try {
@@ -252,8 +257,9 @@ std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinG2pw(const fs
         if (zeziduDodResourceDownloaderPresent(folder / local)) continue;
         try {
             fetchAsset(std::string(K::g2pwRemoteSubdir) + "/" + std::string(remote), folder / local, local,
-                       "Mandarin g2pW asset " + std::string(remote));
+                       "Mandarin g2pW asset " + std::string(remote), stop);
         } catch (...) {
+            if (RetryPolicy::isCancellation(std::current_exception())) throw;
             logger().info("g2pW asset '" + std::string(local) + "' unavailable (" + describe(std::current_exception()) +
                           ") \u2014 Mandarin G2P will run dict-only");
             return std::nullopt;
@@ -262,7 +268,7 @@ std::optional<fs::path> ZeziduDodResourceDownloader::ensureMandarinG2pw(const fs
     return folder;
 }
 
-fs::path ZeziduDodResourceDownloader::ensureJapaneseG2P(const fs::path& repoDirectory) {
+fs::path ZeziduDodResourceDownloader::ensureJapaneseG2P(const fs::path& repoDirectory, std::stop_token stop) {
     namespace K = ZeziduDodConstants;
     const fs::path folder = repoDirectory / K::g2pSubdir;
     if (!zeziduDodResourceDownloaderPresent(folder)) fs::create_directories(folder);
@@ -286,20 +292,23 @@ fs::path ZeziduDodResourceDownloader::ensureJapaneseG2P(const fs::path& repoDire
             ModelRegistry::resolveModel(repositoryId, std::string(K::japaneseG2PRemoteSubdir) + "/" + std::string(name),
                                         "main"),
             file, true, AssetDownloader::TransferMode::file(AssetDownloader::defaultFileMover())};
-        AssetDownloader::ensure(descriptor, ModelHub::session(), logger());
+        AssetDownloader::ensure(descriptor, ModelHub::session(), logger(), stop);
     }
     return folder;
 }
 
-fs::path ZeziduDodResourceDownloader::ensureRootFile(std::string_view fileName, const std::optional<fs::path>& directory) {
+fs::path ZeziduDodResourceDownloader::ensureRootFile(std::string_view fileName, const std::optional<fs::path>& directory,
+                                                     std::stop_token stop) {
     const fs::path kokoro = EnglishFrontEndAssets::folder(modelsDirectory(directory));
-    return EnglishFrontEndAssets::ensureRootFile(fileName, kokoro, logger());
+    return EnglishFrontEndAssets::ensureRootFile(fileName, kokoro, logger(), std::move(stop));
 }
 
-std::optional<fs::path> ZeziduDodResourceDownloader::ensureEnglishLexicon(const std::optional<fs::path>& directory) {
+std::optional<fs::path> ZeziduDodResourceDownloader::ensureEnglishLexicon(const std::optional<fs::path>& directory,
+                                                                          std::stop_token stop) {
     try {
-        return ensureRootFile("us_lexicon_cache.json", directory).parent_path();
+        return ensureRootFile("us_lexicon_cache.json", directory, std::move(stop)).parent_path();
     } catch (...) {
+        if (RetryPolicy::isCancellation(std::current_exception())) throw;
         logger().warning("English lexicon cache unavailable (" +
                          platform::foundation::localizedDescription(std::current_exception()) +
                          ") \u2014 falling back to BART G2P only");
@@ -308,26 +317,28 @@ std::optional<fs::path> ZeziduDodResourceDownloader::ensureEnglishLexicon(const 
 }
 
 fs::path ZeziduDodResourceDownloader::ensureLexiconCache(std::string_view fileName,
-                                                         const std::optional<fs::path>& directory) {
-    return ensureRootFile(fileName, directory);
+                                                         const std::optional<fs::path>& directory, std::stop_token stop) {
+    return ensureRootFile(fileName, directory, std::move(stop));
 }
 
 void ZeziduDodResourceDownloader::ensureG2PAssets(const std::optional<fs::path>& directory,
-                                                  const DownloadProgress::Handler& progressHandler) {
+                                                  const DownloadProgress::Handler& progressHandler, std::stop_token stop) {
     const fs::path models = modelsDirectory(directory);
     if (EnglishFrontEndAssets::hasG2PAssets(models)) return;
     logger().info("Downloading shared kokoro G2P assets from HuggingFace...");
-    EnglishFrontEndAssets::downloadG2PAssets(models, progressHandler);
+    EnglishFrontEndAssets::downloadG2PAssets(models, progressHandler, std::move(stop));
 }
 
 void ZeziduDodResourceDownloader::ensureMultilingualG2PAssets(const std::optional<fs::path>& directory,
-                                                              const DownloadProgress::Handler& progressHandler) {
+                                                              const DownloadProgress::Handler& progressHandler,
+                                                              std::stop_token stop) {
     const fs::path kokoro = modelsDirectory(directory) / Repo(Repo::kokoro).folderName();
     // A bundle is there when its network is (std::set gives the names in ascending order).
     for (const auto& bundle : ModelNames::MultilingualG2P::requiredModels()) {
         if (zeziduDodResourceDownloaderPresent(kokoro / bundle / "model.onnx")) continue;
         logger().info("Downloading " + bundle + " from HuggingFace...");
-        ModelHub::download(Repo::kokoro, bundle, kokoro, DownloadConfig::defaultConfig(), progressHandler);
+        ModelHub::download(Repo::kokoro, bundle, kokoro, DownloadConfig::defaultConfig(), progressHandler, {}, std::nullopt,
+                           stop);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "aurivox/modelnames/ZeziduDod.h"
 #include "aurivox/shared/MLModelConfigurationUtils.h"
+#include "aurivox/shared/download/RetryPolicy.h"
 #include "aurivox/tts/zezidudod/ZeziduDodError.h"
 #include "aurivox/tts/g2p/MultilingualG2PModel.h"
 #include "aurivox/tts/zezidudod/assets/ZeziduDodResourceDownloader.h"
@@ -112,17 +113,19 @@ ZeziduDodVoicePack ZeziduDodModelStore::voicePack(const std::string& name, std::
     return pack;
 }
 
-std::shared_ptr<FrenchG2P> ZeziduDodModelStore::frenchG2PPipeline() {
+std::shared_ptr<FrenchG2P> ZeziduDodModelStore::frenchG2PPipeline(std::stop_token stop) {
     {
         std::lock_guard lock(mutex_);
         if (frenchG2P_) return frenchG2P_;
     }
     if (variant_ != ZeziduDodVariant::french)
         throw ZeziduDodError::inputProcessingFailed("French G2P requested on a non-french store");
-    auto lexicon = ZeziduDodLexicon::load(ZeziduDodResourceDownloader::ensureLexiconCache("fr_lexicon_cache.json", std::nullopt));
+    auto lexicon = ZeziduDodLexicon::load(
+        ZeziduDodResourceDownloader::ensureLexiconCache("fr_lexicon_cache.json", std::nullopt, std::move(stop)));
     const auto entries = lexicon.lower.size();
-    auto built = std::make_shared<FrenchG2P>(std::move(lexicon), [](const std::string& word) -> std::optional<std::string> {
-        ZeziduDodResourceDownloader::ensureMultilingualG2PAssets(std::nullopt);
+    auto built = std::make_shared<FrenchG2P>(std::move(lexicon), [](const std::string& word,
+                                                                    const std::stop_token& wordStop) -> std::optional<std::string> {
+        ZeziduDodResourceDownloader::ensureMultilingualG2PAssets(std::nullopt, {}, wordStop);
         const auto pieces = MultilingualG2PModel::shared().phonemize(word, MultilingualG2PLanguage::french);
         if (!pieces) return std::nullopt;
         std::string joined;
@@ -137,14 +140,15 @@ std::shared_ptr<FrenchG2P> ZeziduDodModelStore::frenchG2PPipeline() {
     return built;
 }
 
-ZeziduDodLexicon ZeziduDodModelStore::spanishLexicon() {
+ZeziduDodLexicon ZeziduDodModelStore::spanishLexicon(std::stop_token stop) {
     {
         std::lock_guard lock(mutex_);
         if (spanishLexiconCache_) return *spanishLexiconCache_;
         if (spanishLexiconRetryAfter_ && clock_() < *spanishLexiconRetryAfter_) return ZeziduDodLexicon::empty();
     }
     try {
-        auto lexicon = ZeziduDodLexicon::load(ZeziduDodResourceDownloader::ensureLexiconCache("es_lexicon_cache.json", std::nullopt));
+        auto lexicon = ZeziduDodLexicon::load(
+            ZeziduDodResourceDownloader::ensureLexiconCache("es_lexicon_cache.json", std::nullopt, std::move(stop)));
         {
             std::lock_guard lock(mutex_);
             spanishLexiconCache_ = lexicon;
@@ -152,6 +156,7 @@ ZeziduDodLexicon ZeziduDodModelStore::spanishLexicon() {
         logger_.info("Loaded Spanish lexicon (" + std::to_string(lexicon.lower.size()) + " exceptions)");
         return lexicon;
     } catch (...) {
+        if (RetryPolicy::isCancellation(std::current_exception())) throw;
         logger_.warning("Spanish lexicon unavailable (" + platform::foundation::localizedDescription(std::current_exception()) +
                         "); using spelling rules only");
         std::lock_guard lock(mutex_);
@@ -160,7 +165,7 @@ ZeziduDodLexicon ZeziduDodModelStore::spanishLexicon() {
     }
 }
 
-MandarinG2P ZeziduDodModelStore::mandarinG2PPipeline() {
+MandarinG2P ZeziduDodModelStore::mandarinG2PPipeline(std::stop_token stop) {
     fs::path repoDirectory;
     {
         std::lock_guard lock(mutex_);
@@ -171,15 +176,15 @@ MandarinG2P ZeziduDodModelStore::mandarinG2PPipeline() {
         repoDirectory = *repoDirectory_;
     }
     using platform::foundation::FileIO;
-    const fs::path pinyin = ZeziduDodResourceDownloader::ensureMandarinG2P(repoDirectory);
+    const fs::path pinyin = ZeziduDodResourceDownloader::ensureMandarinG2P(repoDirectory, {}, stop);
     auto singles = MandarinPinyinDict::parseSingles(FileIO::read(pinyin / ZeziduDodConstants::g2pPinyinSingleFile));
     auto phrases = MandarinPinyinDict::parsePhrases(FileIO::read(pinyin / ZeziduDodConstants::g2pPinyinPhrasesFile));
     MandarinPinyinDict dict(std::move(phrases), std::move(singles));
     const auto phraseCount = dict.phrases().size();
     const auto singleCount = dict.singles().size();
 
-    auto jieba = loadJiebaHmm(repoDirectory);
-    auto g2pw = loadG2pw(repoDirectory);
+    auto jieba = loadJiebaHmm(repoDirectory, stop);
+    auto g2pw = loadG2pw(repoDirectory, stop);
     const bool withJieba = jieba.has_value();
     const bool withG2pw = g2pw != nullptr;
     MandarinG2P built(std::move(dict), std::move(jieba), std::move(g2pw));
@@ -195,8 +200,9 @@ MandarinG2P ZeziduDodModelStore::mandarinG2PPipeline() {
     return built;
 }
 
-std::optional<MandarinJiebaHmm> ZeziduDodModelStore::loadJiebaHmm(const fs::path& repoDirectory) {
-    const auto folder = ZeziduDodResourceDownloader::ensureMandarinJiebaHmm(repoDirectory);
+std::optional<MandarinJiebaHmm> ZeziduDodModelStore::loadJiebaHmm(const fs::path& repoDirectory,
+                                                                  const std::stop_token& stop) {
+    const auto folder = ZeziduDodResourceDownloader::ensureMandarinJiebaHmm(repoDirectory, stop);
     if (!folder) return std::nullopt;
     try {
         using platform::foundation::FileIO;
@@ -215,8 +221,9 @@ std::optional<MandarinJiebaHmm> ZeziduDodModelStore::loadJiebaHmm(const fs::path
     }
 }
 
-std::shared_ptr<MandarinG2pwModel> ZeziduDodModelStore::loadG2pw(const fs::path& repoDirectory) {
-    const auto folder = ZeziduDodResourceDownloader::ensureMandarinG2pw(repoDirectory);
+std::shared_ptr<MandarinG2pwModel> ZeziduDodModelStore::loadG2pw(const fs::path& repoDirectory,
+                                                                  const std::stop_token& stop) {
+    const auto folder = ZeziduDodResourceDownloader::ensureMandarinG2pw(repoDirectory, stop);
     if (!folder) return nullptr;
     try {
         auto tokenizer = MandarinBertTokenizer::load(*folder / ZeziduDodConstants::g2pwVocabFile);
@@ -234,7 +241,7 @@ std::shared_ptr<MandarinG2pwModel> ZeziduDodModelStore::loadG2pw(const fs::path&
     }
 }
 
-std::shared_ptr<JapaneseG2P> ZeziduDodModelStore::japaneseG2PPipeline() {
+std::shared_ptr<JapaneseG2P> ZeziduDodModelStore::japaneseG2PPipeline(std::stop_token stop) {
     std::optional<fs::path> repoDirectory;
     {
         std::lock_guard lock(mutex_);
@@ -245,7 +252,8 @@ std::shared_ptr<JapaneseG2P> ZeziduDodModelStore::japaneseG2PPipeline() {
     }
     // The Japanese front end fetches its own files, so it needs no model load first.
     if (!repoDirectory) repoDirectory = ZeziduDodResourceDownloader::repositoryDirectory(variant_, directory_);
-    auto built = std::make_shared<JapaneseG2P>(ZeziduDodResourceDownloader::ensureJapaneseG2P(*repoDirectory));
+    auto built =
+        std::make_shared<JapaneseG2P>(ZeziduDodResourceDownloader::ensureJapaneseG2P(*repoDirectory, std::move(stop)));
     {
         std::lock_guard lock(mutex_);
         japaneseG2P_ = built;

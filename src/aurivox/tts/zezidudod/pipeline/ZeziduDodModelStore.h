@@ -61,25 +61,30 @@ public:
     // pack's errors. `stop` cancels the pack's download.
     ZeziduDodVoicePack voicePack(const std::string& name, std::stop_token stop = {});
 
+    // The front ends below fetch their files on first use; `stop` cancels those downloads
+    // (platform::foundation::CancellationError, which leaves nothing built or cached).
+
     // The French front end over fr_lexicon_cache.json, with the multilingual model as its
-    // fallback; built on first use. On a store of another variant it throws
-    // ZeziduDodError::inputProcessingFailed; downloader and read failures pass through.
-    std::shared_ptr<FrenchG2P> frenchG2PPipeline();
+    // fallback (whose files a phonemization's stop cancels); built on first use. On a store of
+    // another variant it throws ZeziduDodError::inputProcessingFailed; downloader and read
+    // failures pass through.
+    std::shared_ptr<FrenchG2P> frenchG2PPipeline(std::stop_token stop = {});
 
     // es_lexicon_cache.json, loaded once; when it cannot be had the empty lexicon, with a
-    // warning, and no new attempt for the retry delay. Never throws; any variant.
-    ZeziduDodLexicon spanishLexicon();
+    // warning, and no new attempt for the retry delay. Throws nothing but a cancellation, which
+    // starts no retry delay; any variant.
+    ZeziduDodLexicon spanishLexicon(std::stop_token stop = {});
 
     // A copy of the Mandarin front end (pinyin dictionary, with the jieba segmenter and the g2pW
     // model when they can be had, and the current custom lexicon); built on first use. Throws
     // ZeziduDodError::inputProcessingFailed on a store of another variant and modelNotLoaded
     // before a load; the pinyin files' download, read and parse failures pass through.
-    MandarinG2P mandarinG2PPipeline();
+    MandarinG2P mandarinG2PPipeline(std::stop_token stop = {});
 
     // The shared Japanese front end; built on first use, before any model load too. Throws
     // ZeziduDodError::inputProcessingFailed on a store of another variant; download and
     // dictionary failures pass through.
-    std::shared_ptr<JapaneseG2P> japaneseG2PPipeline();
+    std::shared_ptr<JapaneseG2P> japaneseG2PPipeline(std::stop_token stop = {});
 
     // Kept across cleanup(); put into the built Mandarin front end at once, if there is one.
     void setMandarinCustomLexicon(MandarinCustomLexicon lexicon);
@@ -92,8 +97,8 @@ public:
     const ZeziduDodComputeUnits& computeUnits() const { return computeUnits_; }
 
 private:
-    std::optional<MandarinJiebaHmm> loadJiebaHmm(const std::filesystem::path& repoDirectory);
-    std::shared_ptr<MandarinG2pwModel> loadG2pw(const std::filesystem::path& repoDirectory);
+    std::optional<MandarinJiebaHmm> loadJiebaHmm(const std::filesystem::path& repoDirectory, const std::stop_token& stop);
+    std::shared_ptr<MandarinG2pwModel> loadG2pw(const std::filesystem::path& repoDirectory, const std::stop_token& stop);
 
     AppLogger logger_{"ZeziduDodModelStore"};
     mutable std::mutex mutex_;

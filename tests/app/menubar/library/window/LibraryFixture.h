@@ -58,6 +58,7 @@ protected:
         bool audio = true;
         bool silent = false;
         std::optional<std::string> callKey = std::nullopt;
+        std::optional<std::string> errorText = std::nullopt;  // why a failed row failed
     };
 
     // A history row as the pipeline leaves it, with its note and audio on disk as asked.
@@ -77,6 +78,7 @@ protected:
         }
         if (spec.silent) row.silent = true;
         row.callKey = spec.callKey;
+        row.errorText = spec.errorText;
         row.isCall = spec.callKey.has_value();
         controller->history().upsert(row);
         return row;

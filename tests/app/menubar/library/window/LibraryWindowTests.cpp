@@ -247,13 +247,18 @@ struct PaneCase {
     const char* symbol;
     const char* message;
     bool reprocess;
+    const char* error = nullptr;  // the row's own words for why it failed
 };
 
 class NoDocumentPane : public LibraryWindow, public ::testing::WithParamInterface<PaneCase> {};
 
 TEST_P(NoDocumentPane, SaysWhyThereIsNoNote) {
     const PaneCase& c = GetParam();
-    const auto row = add({.title = "Budget", .status = c.status, .document = false, .audio = c.audio});
+    const auto row = add({.title = "Budget",
+                          .status = c.status,
+                          .document = false,
+                          .audio = c.audio,
+                          .errorText = c.error ? std::optional<std::string>(c.error) : std::nullopt});
     refresh();
     controller->setSelectedRecordID(row.id);
     view->flush();
@@ -283,7 +288,14 @@ INSTANTIATE_TEST_SUITE_P(
                       PaneCase{"failedAudioGone", RecordingRecord::Status::failed, false, "exclamationmark.triangle",
                                "This recording has no transcript document.", false},
                       PaneCase{"failedWithAudio", RecordingRecord::Status::failed, true, "exclamationmark.triangle",
-                               "This recording has no transcript document.", true}),
+                               "This recording has no transcript document.", true},
+                      // A failed row says why it failed.
+                      PaneCase{"failedSayingWhy", RecordingRecord::Status::failed, true, "exclamationmark.triangle",
+                               "There is not enough space in /kb/work to file the recording; nothing was filed.", true,
+                               "There is not enough space in /kb/work to file the recording; nothing was filed."},
+                      PaneCase{"completedKeepsNoReason", RecordingRecord::Status::completed, true,
+                               "exclamationmark.triangle", "This recording has no transcript document.", false,
+                               "an old reason"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LibraryWindow, SelectionFollowsTheListAndTheController) {

@@ -47,7 +47,13 @@ struct NemotronMultilingualStreamingConfig {
     // integral number for the scalars, an array of them for the shapes and the tag ids, an
     // object of them for the prompts) takes its default in silence; "chunk_ms" and
     // "total_mel_frames" default from the "chunk_mel_frames" in force, "blank_idx" from the
-    // file's own "vocab_size". Nothing is checked between fields.
+    // file's own "vocab_size". A whole number is checked where it is read: ids (blank, prompts,
+    // language tags) from 0 to 2^31 - 1, counts and extents from 1 to 2^20 ("pre_encode_cache"
+    // from 0, "sample_rate" 1,000 to 768,000 Hz, "chunk_ms" to 10 × 2^20), cache shapes
+    // non-empty, and no array made from them (a cache, the mel input, the decoder state) of
+    // more than 2^28 elements. A value outside its range, infinity included, throws
+    // ASRError::processingFailed "metadata.json <key> <value> does not fit a 32-bit integer" or
+    // "… is outside <lowest>...<highest>" (or says which array it makes too large).
     explicit NemotronMultilingualStreamingConfig(const std::filesystem::path& metadataJson);
 
     // The prompt of a language code, the first that the dictionary holds of: the code as

@@ -67,9 +67,8 @@ void StreamingNemotronAsrManager::loadFolder(const fs::path& from) {
     resetStates();
     if (!encoderProducesNonZeroOutput()) {
         throw ASRError::encoderInstantiationFailed(
-            "Nemotron int8 encoder returned all-zero output on a load-time probe \u2014 the ANE program did not "
-            "instantiate (see CoreML ANEProgramProcessRequestDirect status=0x12). This is the iPadOS cold-start "
-            "failure; re-download or update the encoder model.");
+            "Nemotron int8 encoder returned all-zero output on a load-time probe \u2014 the encoder model did not "
+            "load as a working network; re-download or update the encoder model.");
     }
     resetStates();
     logger_.info("Nemotron models loaded successfully (" + std::to_string(config_.chunkMs) + "ms chunks).");

@@ -34,7 +34,7 @@ std::optional<FrenchPhonology::Pronunciation> FrenchG2P::known(const std::string
     return FrenchPhonology::Pronunciation{FrenchPhonology::Pronunciation::Form::citation, cached->second, false};
 }
 
-std::string FrenchG2P::phonemize(std::string_view text) {
+std::string FrenchG2P::phonemize(std::string_view text, const std::stop_token& stop) {
     const auto isEntry = [this](const std::string& word) { return isLexiconEntry(word); };
 
     // The first pass already uses the answers kept so far: when the fallback adds nothing new
@@ -60,7 +60,7 @@ std::string FrenchG2P::phonemize(std::string_view text) {
             }
         }
         if (!onlyLetters(word)) continue;
-        auto answer = fallback_(word);  // other calls may run meanwhile
+        auto answer = fallback_(word, stop);  // other calls may run meanwhile
         answered = answered || (answer && !answer->empty());
         const std::lock_guard lock(mutex_);
         fallbackCache_[word] = answer.value_or("");

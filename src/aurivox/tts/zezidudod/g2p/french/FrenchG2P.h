@@ -3,6 +3,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,13 +18,15 @@ namespace aurivox {
 // life. Calls are serialised, but not while the fallback runs.
 class FrenchG2P {
 public:
-    // Takes a word; gives its phonemes, none when it has nothing, or throws.
-    using Fallback = std::function<std::optional<std::string>(const std::string& word)>;
+    // Takes a word and the phonemization's stop token (for the downloads it may start); gives
+    // the word's phonemes, none when it has nothing, or throws.
+    using Fallback = std::function<std::optional<std::string>(const std::string& word, const std::stop_token& stop)>;
 
     FrenchG2P(ZeziduDodLexicon lexicon, Fallback fallback);
 
     // One phoneme line; throws only the fallback's error (answers stored before it stay).
-    std::string phonemize(std::string_view text);
+    // `stop` goes to the fallback.
+    std::string phonemize(std::string_view text, const std::stop_token& stop = {});
 
     const ZeziduDodLexicon& lexicon() const { return lexicon_; }
 

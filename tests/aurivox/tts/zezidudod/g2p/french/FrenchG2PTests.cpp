@@ -31,7 +31,7 @@ struct ScriptedFallback {
     std::vector<std::string> calls;
 
     FrenchG2P::Fallback function() {
-        return [this](const std::string& word) -> std::optional<std::string> {
+        return [this](const std::string& word, const std::stop_token&) -> std::optional<std::string> {
             calls.push_back(word);
             if (word == failOn) throw std::runtime_error("fallback failed");
             const auto found = answers.find(word);
@@ -144,7 +144,7 @@ TEST(FrenchFallback, AFailureKeepsTheAnswersBeforeIt) {
 TEST(FrenchFallback, OtherCallsRunWhileTheFallbackWaits) {
     FrenchG2P* self = nullptr;
     std::string inner;
-    FrenchG2P g2p(fixtureLexicon(), [&](const std::string&) -> std::optional<std::string> {
+    FrenchG2P g2p(fixtureLexicon(), [&](const std::string&, const std::stop_token&) -> std::optional<std::string> {
         inner = std::async(std::launch::async, [&] { return self->phonemize("bonjour"); }).get();
         return "zɔʁɡ";
     });
@@ -158,7 +158,7 @@ TEST(FrenchFallback, AnAnswerKeptByAnotherCallMeanwhileIsUsed) {
     // finds that answer kept and uses it, without asking again.
     FrenchG2P* self = nullptr;
     std::vector<std::string> calls;
-    FrenchG2P g2p(fixtureLexicon(), [&](const std::string& word) -> std::optional<std::string> {
+    FrenchG2P g2p(fixtureLexicon(), [&](const std::string& word, const std::stop_token&) -> std::optional<std::string> {
         calls.push_back(word);
         if (word == "zorg") return "zɔʁɡ";
         std::async(std::launch::async, [&] { return self->phonemize("zorg"); }).get();

@@ -1,0 +1,92 @@
+#include "SpanWords.h"
+
+#include "ascii.h"
+#include "text.h"
+
+#include <algorithm>
+
+namespace veve {
+namespace {
+
+std::string lowered(std::string_view text, SpanWords::Casing casing) {
+    return casing == SpanWords::Casing::ascii ? ascii::lower(text) : text::lowercase(text);
+}
+
+}  // namespace
+
+SpanWords::SpanWords(std::string_view span, const SpanPlace* place, size_t words_before, size_t words_after,
+                     Casing casing, const TextWords* text_words)
+    : words_(text::split_white_space(lowered(span, casing))),
+      place_(place),
+      words_before_(words_before),
+      words_after_(words_after),
+      casing_(casing),
+      text_words_(text_words) {}
+
+void SpanWords::read_around() const {
+    if (read_) return;
+    read_ = true;
+    if (!place_) return;
+    const size_t n = place_->tokens.size();
+    const bool given = text_words_ && text_words_->casing() == casing_ && text_words_->tokens() == n;
+    const TextWords& text = given ? *text_words_ : own_words_.emplace(place_->tokens, casing_);
+    // Before the span, the nearest first: the first word ends where the span begins. After it,
+    // the first word begins where the span ends, even inside a word (the span ended inside one).
+    for (size_t end = place_->begin; end > 0 && before_.size() < words_before_; end = text.word_begin(end - 1))
+        before_.push_back(text.text(text.word_begin(end - 1), end));
+    for (size_t begin = place_->end; begin < n && after_.size() <= words_after_; begin = text.word_end(begin))
+        after_.push_back(text.text(begin, text.word_end(begin)));
+    if (after_.size() > words_after_) {
+        after_.pop_back();
+        more_after_ = true;
+    }
+}
+
+SpanWords::Expressions SpanWords::split_expressions(std::span<const std::string_view> phrases) {
+    Expressions expressions;
+    for (const std::string_view phrase : phrases) {
+        std::vector<std::string_view> words;
+        size_t start = 0;
+        while (start < phrase.size()) {
+            const size_t end = std::min(phrase.find(' ', start), phrase.size());
+            expressions.places[phrase.substr(start, end - start)].emplace_back(expressions.phrases.size(), words.size());
+            words.push_back(phrase.substr(start, end - start));
+            start = end + 1;
+        }
+        expressions.phrases.push_back(std::move(words));
+    }
+    return expressions;
+}
+
+std::string_view SpanWords::word_at(ptrdiff_t at) const {
+    const auto n = static_cast<ptrdiff_t>(words_.size());
+    if (at >= 0 && at < n) return words_[static_cast<size_t>(at)];
+    read_around();
+    if (at < 0) {
+        const auto i = static_cast<size_t>(-at - 1);
+        return i < before_.size() ? std::string_view(before_[i]) : std::string_view();
+    }
+    if (at < n) return words_[static_cast<size_t>(at)];
+    const auto i = static_cast<size_t>(at - n);
+    return i < after_.size() ? std::string_view(after_[i]) : std::string_view();
+}
+
+bool SpanWords::in_fixed_expression(ptrdiff_t at, const Expressions& expressions,
+                                    bool (*number_after)(std::string_view word),
+                                    bool (*number_before)(std::string_view word)) const {
+    const auto places = expressions.places.find(word_at(at));
+    if (places == expressions.places.end()) return false;
+    for (const auto& [which, place] : places->second) {
+        const std::vector<std::string_view>& expression = expressions.phrases[which];
+        const auto length = static_cast<ptrdiff_t>(expression.size());
+        const ptrdiff_t first = at - static_cast<ptrdiff_t>(place);
+        bool matches = true;
+        for (ptrdiff_t j = 0; j < length && matches; ++j)
+            matches = word_at(first + j) == expression[static_cast<size_t>(j)];
+        if (matches && !number_after(word_at(first + length)) && !(number_before && number_before(word_at(first - 1))))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace veve

@@ -1,0 +1,171 @@
+#include "number_reach.h"
+
+#include "ascii.h"
+#include "itn/de/cardinal.h"
+#include "itn/en/cardinal.h"
+#include "itn/es/cardinal.h"
+#include "itn/fr/cardinal.h"
+#include "sentence.h"
+#include "text.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace veve {
+namespace {
+
+// More tokens than any number the readers take: eight groups of at most six words ("nine
+// hundred and ninety nine sextillion"), a sign word and the "and" before the last group.
+constexpr size_t LONGEST_NUMBER_TOKENS = 64;
+// The unit or currency words that may follow a number and belong to its span.
+constexpr size_t TAIL_TOKENS = 6;
+
+// What a language's spoken numbers are made of, on lower-cased words.
+struct NumberWords {
+    bool (*is_number)(std::string_view word);  // a word a spoken number may hold
+    bool (*is_scale)(std::string_view word);   // a hundreds or scale word
+    bool (*reads)(std::string_view words);     // whether the words are one number
+};
+
+bool english_number(std::string_view w) {
+    using namespace itn::en::cardinal;
+    return ONES->contains(w) || TENS->contains(w) || SCALES->contains(w) || w == "and" || w == "a" || w == "minus" ||
+           w == "negative";
+}
+bool english_scale(std::string_view w) { return itn::en::cardinal::SCALES->contains(w); }
+// The reader takes "a" and "and" in wherever they stand; a number never ends in one.
+bool english_reads(std::string_view words) {
+    if (words.ends_with(" a") || words.ends_with(" and")) return false;
+    itn::en::cardinal::strip_sign_word(words);
+    return itn::en::cardinal::words_to_number(words).has_value();
+}
+
+// "entre" too: the Spanish cardinal class reads "entre cuarenta y sesenta" as one range, which
+// a limit would cut inside its second number.
+bool spanish_number(std::string_view w) {
+    using namespace itn::es::cardinal;
+    return ONES->contains(w) || TENS->contains(w) || HUNDREDS->contains(w) || SCALES->contains(w) || w == "y" ||
+           w == "menos" || w == "entre";
+}
+bool spanish_scale(std::string_view w) {
+    return itn::es::cardinal::HUNDREDS->contains(w) || itn::es::cardinal::SCALES->contains(w);
+}
+bool spanish_reads(std::string_view words) { return itn::es::cardinal::parse(words).has_value(); }
+
+// A German word is a number word when it splits whole into number words ("dreihundert").
+bool german_number(std::string_view w) {
+    using namespace itn::de::cardinal;
+    if (w == "minus") return true;
+    for (const std::string& part : text::split_white_space(decompose_compound(w)))
+        if (!ONES->contains(part) && !TENS->contains(part) && !SCALES->contains(part) && part != "und") return false;
+    return true;
+}
+bool german_scale(std::string_view w) {
+    static constexpr std::array<std::string_view, 7> PARTS = {"hundert",  "tausend",  "million", "milliard",
+                                                              "billion", "billiard", "trillion"};
+    return std::any_of(PARTS.begin(), PARTS.end(), [w](std::string_view part) { return w.find(part) != w.npos; });
+}
+bool german_reads(std::string_view words) {
+    if (words.starts_with("minus ")) words.remove_prefix(6);
+    return itn::de::cardinal::words_to_number(words).has_value();
+}
+
+// A French word is a number word when each of its hyphenated parts is one ("quatre-vingt-dix").
+bool french_number(std::string_view w) {
+    using namespace itn::fr::cardinal;
+    if (w == "moins") return true;
+    std::string spaced(w);
+    std::replace(spaced.begin(), spaced.end(), '-', ' ');
+    const std::vector<std::string> parts = text::split_white_space(spaced);
+    return !parts.empty() && std::all_of(parts.begin(), parts.end(), [](const std::string& part) {
+        return ONES->contains(part) || TENS->contains(part) || SCALES->contains(part) || part == "vingt" ||
+               part == "vingts" || part == "et";
+    });
+}
+bool french_scale(std::string_view w) {
+    return itn::fr::cardinal::SCALES->contains(w) || w.find("cent") != w.npos || w.find("mille") != w.npos;
+}
+bool french_reads(std::string_view words) {
+    if (words.starts_with("moins ")) words.remove_prefix(6);
+    return itn::fr::cardinal::words_to_number(words).has_value();
+}
+
+std::optional<NumberWords> number_words(Language language) {
+    switch (language) {
+    case Language::en: return NumberWords{&english_number, &english_scale, &english_reads};
+    case Language::es: return NumberWords{&spanish_number, &spanish_scale, &spanish_reads};
+    case Language::de: return NumberWords{&german_number, &german_scale, &german_reads};
+    case Language::fr: return NumberWords{&french_number, &french_scale, &french_reads};
+    default: return std::nullopt;
+    }
+}
+
+// The tokens of the text searched as the reach looks at them, worked out once per text: each
+// token's word, how many number words run from it, and where the next hundreds or scale word
+// stands.
+struct TokenWords {
+    const Pretoken* first = nullptr;  // the text they were worked out for
+    size_t count = 0;
+    std::vector<std::string> words;
+    std::vector<size_t> run;
+    std::vector<size_t> next_scale;  // the token count where none follows
+
+    void read(const std::vector<Pretoken>& tokens, const NumberWords& kind, bool english, const Pass& spelling) {
+        first = tokens.data();
+        count = tokens.size();
+        words.resize(count);
+        run.assign(count + 1, 0);
+        next_scale.assign(count + 1, count);
+        for (size_t i = count; i > 0; --i) {
+            std::string word = english ? ascii::lower(tokens[i - 1].text) : text::lowercase(tokens[i - 1].text);
+            words[i - 1] = spelling ? spelling(word) : std::move(word);
+            const bool number = kind.is_number(words[i - 1]);
+            run[i - 1] = number ? run[i] + 1 : 0;
+            next_scale[i - 1] = number && kind.is_scale(words[i - 1]) ? i - 1 : next_scale[i];
+        }
+    }
+};
+
+}  // namespace
+
+SpanReach spoken_number_reach(Language language, size_t max_span_tokens, const Pass& spelling) {
+    const std::optional<NumberWords> kind = number_words(language);
+    if (!kind || max_span_tokens < DEFAULT_MAX_SPAN_TOKENS) return {};
+    const bool english = language == Language::en;
+    auto seen = std::make_shared<TokenWords>();
+    return [kind = *kind, limit = max_span_tokens, english, spelling, seen](const std::vector<Pretoken>& tokens,
+                                                                             size_t start) -> size_t {
+        TokenWords& t = *seen;
+        if (t.first != tokens.data() || t.count != tokens.size()) t.read(tokens, kind, english, spelling);
+        // More number words than the limit, and a hundreds or scale word among the first of them:
+        // without one no well-formed number has more than three words.
+        if (t.run[start] <= limit || t.next_scale[start] > start + limit) return 0;
+        std::string text;
+        for (size_t i = start; i <= start + limit; ++i) {
+            if (i > start) text += ' ';
+            text += t.words[i];
+        }
+        // The longest run read as one number; a word that does not read may be the joining word
+        // of a longer one ("hundred and", "quarante y"), so two in a row end the run.
+        const size_t end_of_run = start + std::min(t.run[start], LONGEST_NUMBER_TOKENS);
+        size_t longest = 0;
+        size_t misses = 0;
+        for (size_t end = start + limit + 1;; ++end) {
+            if (kind.reads(text)) {
+                longest = end - start;
+                misses = 0;
+            } else if (++misses == 2) {
+                break;
+            }
+            if (end == end_of_run) break;
+            text += ' ';
+            text += t.words[end];
+        }
+        return longest > limit ? longest + TAIL_TOKENS : 0;
+    };
+}
+
+}  // namespace veve
