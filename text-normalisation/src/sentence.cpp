@@ -195,6 +195,9 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
         if (mark_apart_from_number(span) && !(language.date && language.date(span))) return std::nullopt;
         std::optional<std::string> answer = chains::ask(chain, span);
         if (answer || !japanese) return answer;
+        // Only white space after 年 or 月 is taken out: a span without any stays as it is.
+        if (span.find_first_of(" \t") == std::string_view::npos && span.find("\u3000") == std::string_view::npos)
+            return std::nullopt;
         const std::string joined = without_spaces_inside_date(span);
         if (joined == span) return std::nullopt;
         return chains::ask(chain, joined);

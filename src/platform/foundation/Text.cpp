@@ -226,8 +226,11 @@ std::string Text::lowercased(std::string_view text) {
         bool onlyAscii = true;
         for (size_t at = 0; at < text.size() && onlyAscii;) {
             const auto s = static_cast<UChar32>(nextScalar(text, at));
-            // U+00DF to U+00FF (ß, à to ÿ, and ÷) lower-case to themselves.
-            onlyAscii = s < 0x80 || (s >= 0xDF && s <= 0xFF) || u_tolower(s) == s;
+            // U+00DF to U+00FF (ß, à to ÿ, and ÷), the Indic scripts from Devanagari to Myanmar,
+            // the CJK symbols, kana and ideographs, and the Hangul syllables lower-case to
+            // themselves.
+            onlyAscii = s < 0x80 || (s >= 0xDF && s <= 0xFF) || (s >= 0x900 && s < 0x1000) ||
+                        (s >= 0x3000 && s < 0xA000) || (s >= 0xAC00 && s < 0xD7B0) || u_tolower(s) == s;
         }
         if (onlyAscii) {
             std::string lower(text);
