@@ -4,6 +4,7 @@
 #include "SpanAnswers.h"
 #include "TextWords.h"
 #include "ascii.h"
+#include "itn/fr/SentenceSpan.h"
 #include "normalize.h"
 #include "number_reach.h"
 #include "pretokenize.h"
@@ -30,9 +31,11 @@ template <size_t N>
 std::string read_european(const std::string& trimmed, size_t max_span_tokens, const std::array<chains::Link, N>& chain,
                           const EuropeanInverseParsers& language, Language code) {
     const std::vector<Pretoken> tokens = pretokenize(trimmed);
-    // Only the French ordinal and fraction look at the words around a span, fully lower-cased.
+    // Only the French ordinal and fraction look at the words around a span, fully lower-cased, and
+    // only around a span that holds one of their words, which the text then holds too.
+    const bool around = code == Language::fr && itn::fr::SentenceSpan::has_ordinal_or_fraction_word(trimmed);
     const std::optional<TextWords> words =
-        code == Language::fr ? std::optional<TextWords>(std::in_place, tokens, TextWords::Casing::unicode) : std::nullopt;
+        around ? std::optional<TextWords>(std::in_place, tokens, TextWords::Casing::unicode) : std::nullopt;
     const std::vector<size_t> refused = next_refused(tokens, language.known_token);
     const TokenTest kept = [&language](std::string_view token) { return language.spelling(token) == token; };
     const std::vector<size_t> respelled = next_refused(tokens, language.spelling ? kept : TokenTest());
