@@ -66,8 +66,8 @@ std::array<Link, 16> itn_en_sentence(const ParserRegistry& r) {
     constexpr bool KNOWN = true;
     return {{
         {&r.custom_rules},
-        {&en.whitelist_whole_phrase, LinkCondition::always, KNOWN},
-        {&en.punctuation, LinkCondition::always, KNOWN},
+        {&en.whitelist_whole_phrase, ALWAYS, KNOWN},
+        {&en.punctuation, ALWAYS, KNOWN},
         {&en.money, LinkCondition::en_number, KNOWN},
         {&en.measure, LinkCondition::en_number, KNOWN},
         {&en.cardinal_aviation, LinkCondition::en_number_digit_reading, KNOWN},
@@ -83,7 +83,6 @@ std::array<Link, 16> itn_en_sentence(const ParserRegistry& r) {
         {&en.cardinal, LinkCondition::en_number_cardinal, KNOWN},
     }};
 }
-
 
 std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInverseParsers& language, EuropeanForm form) {
     // In the sentence search every class but the custom rules and the addresses reads known
