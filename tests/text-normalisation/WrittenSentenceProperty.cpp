@@ -301,6 +301,21 @@ WrittenPiece quantity_piece(std::mt19937_64& random, const NumberSpeech& speech,
             speech.point_units};
 }
 
+void WrittenSentenceProperty::expect_numbers_written_back(
+    uint64_t first, int count, const std::function<std::string(const std::string&)>& write) const {
+    const auto digits_of = [](std::string_view text) {
+        std::string digits;
+        for (const char c : text)
+            if (c >= '0' && c <= '9') digits += c;
+        return digits;
+    };
+    for (const WrittenSentence& drawn : sentences(first, count)) {
+        const std::string spoken = sentence_search(drawn), back = write(spoken);
+        EXPECT_EQ(digits_of(back), digits_of(drawn.text))
+            << describe(drawn) << "\n  said: " << spoken << "\n  written back: " << back;
+    }
+}
+
 WrittenPiece plain_piece(std::string written, bool attached) {
     return WrittenPiece{std::move(written), true, {}, {}, attached};
 }

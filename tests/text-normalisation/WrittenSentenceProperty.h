@@ -92,6 +92,10 @@ public:
     void expect_paths_agree(uint64_t first, int count) const;
     void expect_every_number_read(uint64_t first, int count) const;
     void expect_every_word_kept(uint64_t first, int count) const;
+    // No number is changed: what the sentence search says, written back by `write` (the
+    // language's spoken-to-written call), holds the digits of the sentence, in order.
+    void expect_numbers_written_back(uint64_t first, int count,
+                                     const std::function<std::string(const std::string&)>& write) const;
 
     // The text as a list of words, spacing aside (see above).
     static std::vector<std::string> words_of(std::string_view text);

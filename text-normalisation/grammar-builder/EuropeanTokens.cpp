@@ -317,7 +317,7 @@ void expect_same(const Fst& spoken, const Fst& words, Reader read, const std::ve
 
 namespace {
 
-constexpr float MONEY_COST = 0.50f, MEASURE_COST = 0.55f, DATE_COST = 0.60f, TIME_COST = 0.65f, ORDINAL_COST = 0.70f,
+constexpr float TELEPHONE_COST = 0.50f, MONEY_COST = 0.50f, MEASURE_COST = 0.55f, DATE_COST = 0.60f, TIME_COST = 0.65f, ORDINAL_COST = 0.70f,
                 DECIMAL_COST = 0.75f, CARDINAL_COST = 0.80f, NAME_COST = 1.0f;
 
 Fst number_token(std::string_view type, const Fst& fields) {
@@ -336,6 +336,7 @@ Fst classify_tokens(const LanguageTokens& tokens) {
                            costing(tokens.time, TIME_COST),
                            costing(number_token("decimal", tokens.decimal_fields), DECIMAL_COST),
                            costing(number_token("cardinal", tokens.cardinal_fields), CARDINAL_COST)};
+    if (tokens.telephone.NumStates() > 0) words.push_back(costing(tokens.telephone, TELEPHONE_COST));
     const Fst ordinal = costing(tokens.ordinal, ORDINAL_COST);
     if (tokens.ordinal_before_word) return classify_of_leading(words, {ordinal});
     words.push_back(ordinal);
@@ -356,9 +357,26 @@ Fst verbalize_tokens(std::string_view minus, std::string_view point, const std::
                            then({insert(" "), read_text_field("units", said)}),
                            read_text_field("w", said),
                            remove("preserve_order: true ")};
-    for (const std::string_view type : {"cardinal", "decimal", "measure", "money", "date", "time", "ordinal"})
+    for (const std::string_view type : {"cardinal", "decimal", "measure", "money", "date", "time", "ordinal", "telephone"})
         items.push_back(remove(" " + std::string(type) + " { "));
     return verbalize_of({read_name(), plus(either(items))});
+}
+
+Fst plus_telephone_token(const NumberSpeaker& digits, std::string_view plus_word, const Fst& words, Reader telephone,
+                         const std::vector<std::string>& samples) {
+    const Fst group = said(digits, plus(digit()));
+    const Fst separators = plus(reads_only(one_of(" -.")));
+    const Fst spoken = then({remove("+"), insert(std::string(plus_word) + " "), maybe_spaces(), group,
+                             plus(then({separators, insert(", "), group}))});
+    // At least seven digits.
+    const Fst other = one_of(" -.+");
+    const Fst seven = then({repeat(then({star(other), digit()}), 7), star(either({digit(), other}))});
+    Fst fst = compose(seven, spoken);
+    optimize(fst);
+    expect_same(fst, words, telephone, samples);
+    Fst token = spoken_token("telephone", fst);
+    optimize(token);
+    return token;
 }
 
 Fst money_token(const MoneyReading& money) {

@@ -102,6 +102,8 @@ struct LanguageTokens {
     // An ordinal ("3.") stands only before a word on the same line: a number and the full stop
     // that ends the sentence are a cardinal and its full stop (German).
     bool ordinal_before_word;
+    // A telephone number written after "+" (plus_telephone_token), when the language has one.
+    Fst telephone = Fst();
 };
 
 // The classify grammar of name tokens and the language's tokens. A reading that claims more of
@@ -111,6 +113,12 @@ Fst classify_tokens(const LanguageTokens& tokens);
 // The verbalize grammar of those tokens: a negative number starts with `minus`, and `point`
 // stands between a decimal's parts; the numbers marked in spoken tokens are said by the speakers.
 Fst verbalize_tokens(std::string_view minus, std::string_view point, const std::vector<const NumberSpeaker*>& speakers);
+
+// A telephone number written with "+" and digit groups after it ("+34 612 345 678",
+// "+49 30 1234567"), at least seven digits: `plus_word`, then each group's digits one by one, the
+// groups joined by ", ", as the language's telephone class reads it (checked on the samples).
+Fst plus_telephone_token(const NumberSpeaker& digits, std::string_view plus_word, const Fst& words, Reader telephone,
+                         const std::vector<std::string>& samples);
 
 // The money tokens of the language: an amount with a sign before it or one of the trailing
 // marks after it, and an amount with a scale word behind a sign. The comma separates the

@@ -6,6 +6,7 @@
 #include "FrenchTokens.h"
 #include "NumberTokens.h"
 #include "tn/fr/measure_units.h"
+#include "tn/fr/telephone.h"
 
 #include <string_view>
 #include <vector>
@@ -42,7 +43,9 @@ Fst measure_fields(const Speakers& s) {
 
 Fst classify(const Speakers& s) {
     return classify_tokens({money_token(s), measure_fields(s), date_token(s), time_token(s),
-                            ordinal_token(s), decimal_fields(s), cardinal_fields(s), false});
+                            ordinal_token(s), decimal_fields(s), cardinal_fields(s), false,
+                            plus_telephone_token(s.digits, "plus", s.words,
+                                                 tn::fr::telephone::parse, {"+33 6 12 34 56 78", "+33 612 345 678"})});
 }
 
 Fst verbalize(const Speakers& s) { return verbalize_tokens("moins", "virgule", all_of(s)); }

@@ -144,10 +144,15 @@ Fst date_token(const Speakers& speakers) {
 }
 
 Fst time_token(const Speakers& speakers) {
-    const Fst h = reads_only(either({accept("h"), accept("H")}));
-    const Fst spoken = either({clock_words(tn::fr::time::format_time, then({h, star(reads_only(white_space()))}), h),
-                               clock_words(tn::fr::time::format_time, remove(":"), std::nullopt)});
-    expect_same(spoken, speakers.words, tn::fr::time::parse, {"17h30", "17h", "7H05", "0h", "12h15", "21h", "1h 30", "17:30", "12:00"});
+    const Fst blanks = star(reads_only(white_space()));
+    const Fst h = then({blanks, reads_only(either({accept("h"), accept("H")}))});
+    // A clock word after a time with ":" is the one the time says.
+    const Fst clockWord = then({plus(reads_only(white_space())),
+                                reads_only(either({any_case("heures"), any_case("heure"), accept("h"), accept("H")}))});
+    const Fst colon = clock_words(tn::fr::time::format_time, remove(":"), std::nullopt);
+    const Fst spoken = either({clock_words(tn::fr::time::format_time, then({h, blanks}), h), colon, then({colon, clockWord})});
+    expect_same(spoken, speakers.words, tn::fr::time::parse,
+                {"17h30", "17h", "7H05", "0h", "12h15", "21h", "1h 30", "17:30", "12:00", "10 h 30", "9:00 heures", "14:30 h"});
     Fst fst = spoken_token("time", spoken);
     optimize(fst);
     return fst;

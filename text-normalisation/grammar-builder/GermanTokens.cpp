@@ -177,9 +177,18 @@ Fst date_token(const Speakers& speakers) {
 
 Fst time_token(const Speakers& speakers) {
     const Fst uhr = then({remove(" "), reads_only(any_case("uhr"))});
+    // A clock word after the time is said once, in its place; with it, a full stop between the
+    // hour and two-digit minutes makes a time too.
+    const Fst clockWord = then({plus(reads_only(white_space())), reads_only(either({any_case("uhr"), accept("h")}))});
+    const Fst dotted = then({digit(), repeat(optional(digit()), 1), accept("."), digit(), digit()});
+    const Fst withWord = then({either({clock_words(tn::de::time::clock_with_word, remove(":"), std::nullopt),
+                                       compose(dotted, clock_words(tn::de::time::clock_with_word, remove("."), std::nullopt))}),
+                               clockWord});
     const Fst spoken = either({clock_words(tn::de::time::format_time, remove(":"), std::nullopt),
-                               clock_words(tn::de::time::format_time, then({uhr, remove(" ")}), uhr)});
-    expect_same(spoken, speakers.words, tn::de::time::parse, {"17:30", "7:05", "0:00", "12:00", "17 Uhr", "7 uhr 05", "23 UHR 59", "08:7"});
+                               clock_words(tn::de::time::format_time, then({uhr, remove(" ")}), uhr), withWord});
+    expect_same(spoken, speakers.words, tn::de::time::parse,
+                {"17:30", "7:05", "0:00", "12:00", "17 Uhr", "7 uhr 05", "23 UHR 59", "08:7", "9:00 Uhr", "12:00 Uhr",
+                 "14.30 Uhr", "14.30 h", "9:15 uhr"});
     Fst fst = spoken_token("time", spoken);
     optimize(fst);
     return fst;

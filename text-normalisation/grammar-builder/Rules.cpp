@@ -141,6 +141,13 @@ Fst compose(const Fst& first, const Fst& second) {
     return result;
 }
 
+Fst input_of(const Fst& part) {
+    Fst read = part;
+    ::fst::Project(&read, ::fst::ProjectType::INPUT);
+    optimize(read);
+    return read;
+}
+
 Fst reads_only(const Fst& part) {
     Fst result = part;
     for (::fst::StateIterator<Fst> it(result); !it.Done(); it.Next()) {

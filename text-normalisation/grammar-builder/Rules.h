@@ -39,6 +39,8 @@ Fst repeat(const Fst& part, int count);
 Fst costing(const Fst& part, float weight);
 // What `first` writes read by `second`.
 Fst compose(const Fst& first, const Fst& second);
+// What `part` reads, as an acceptor.
+Fst input_of(const Fst& part);
 // Reads what `part` reads, writes nothing.
 Fst reads_only(const Fst& part);
 // The byte strings the acceptor `all` reads and the deterministic acceptor `minus` does not.

@@ -5,8 +5,10 @@
 #include "NumberTokens.h"
 #include "SpanishNumbers.h"
 #include "SpanishTokens.h"
+#include "SpokenFields.h"
 #include "tn/es/measure.h"
 #include "tn/es/measure_units.h"
+#include "tn/es/telephone.h"
 
 #include <string>
 #include <string_view>
@@ -57,16 +59,24 @@ Fst measure_fields(const Speakers& s) {
                               text_field("units", accept(unit.singular))}));
         expect_reading(tn::es::measure::parse, "1 " + std::string(unit.singular), "una " + std::string(unit.singular));
     }
-    return either({measure_fields_of(unit_names(tn::es::measure::UNIT_ROWS), "un", "una", marked(s.apocope),
-                                     pointed(s), either({whole_number(""), stop_grouped()})),
-                   either(named)});
+    const Fst measures = either({measure_fields_of(unit_names(tn::es::measure::UNIT_ROWS), "un", "una", marked(s.apocope),
+                                                   pointed(s), either({whole_number(""), stop_grouped()})),
+                                 either(named)});
+    // A clock time with its clock word ("14.30 h") is a time, not a measure in hours.
+    std::vector<Fst> words;
+    for (const std::string_view word : {"horas", "hora", "hrs", "hs", "h"}) words.push_back(any_case(word));
+    Fst clock = then({digit(), optional(digit()), one_of(".:"), digit(), digit(), plus(white_space()), either(words)});
+    optimize(clock);
+    return compose(difference(input_of(measures), input_of(clock)), measures);
 }
 
 }  // namespace
 
 Fst classify(const Speakers& s) {
     return classify_tokens({money_token(s), measure_fields(s), date_token(s), time_token(s),
-                            ordinal_token(s), decimal_fields(s), cardinal_fields(s), false});
+                            ordinal_token(s), decimal_fields(s), cardinal_fields(s), false,
+                            plus_telephone_token(s.digits, "mas", s.words,
+                                                 tn::es::telephone::parse, {"+34 612 345 678", "+1 555 123 4567"})});
 }
 
 Fst verbalize(const Speakers& s) { return verbalize_tokens("menos", "coma", all_of(s)); }

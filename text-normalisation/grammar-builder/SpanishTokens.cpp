@@ -2,6 +2,7 @@
 
 #include "Alphabet.h"
 #include "EuropeanTokens.h"
+#include "NumberTokens.h"
 #include "SpanishNumbers.h"
 #include "SpokenFields.h"
 #include "tn/es/date.h"
@@ -98,40 +99,64 @@ Fst date_token(const Speakers& speakers) {
 }
 
 Fst time_token(const Speakers& speakers) {
-    const Fst spoken = clock_words(tn::es::time::format_time, remove(":"), std::nullopt);
-    expect_same(spoken, speakers.words, tn::es::time::parse, {"17:30", "7:05", "0:00", "12:00", "08:7", "13:00"});
+    // A clock word after the time is said once, after it; with it, a full stop between the hour
+    // and two-digit minutes makes a time too.
+    std::vector<Fst> words;
+    for (const std::string_view word : {"horas", "hora", "hrs", "hs", "h"}) words.push_back(any_case(word));
+    const Fst clockWord = then({plus(reads_only(white_space())), reads_only(either(words))});
+    std::vector<Fst> times;
+    for (uint32_t h = 0; h < 24; ++h) {
+        for (uint32_t m = 0; m < 60; ++m) {
+            const std::string said = tn::es::time::clock_with_word(h, m), mm = (m < 10 ? "0" : "") + std::to_string(m);
+            for (const std::string& hour : {std::to_string(h), (h < 10 ? "0" : "") + std::to_string(h)}) {
+                times.push_back(cross(hour + ":" + mm, said));
+                times.push_back(cross(hour + "." + mm, said));
+                if (m < 10) times.push_back(cross(hour + ":" + std::to_string(m), said));
+            }
+        }
+    }
+    Fst withWord = then({either(times), clockWord});
+    optimize(withWord);
+    const Fst spoken = either({clock_words(tn::es::time::format_time, remove(":"), std::nullopt), withWord});
+    expect_same(spoken, speakers.words, tn::es::time::parse,
+                {"17:30", "7:05", "0:00", "12:00", "08:7", "13:00", "14.30 h", "9:00 horas", "1:00 h", "21:00 h", "0:05 hrs"});
     Fst fst = spoken_token("time", spoken);
     optimize(fst);
     return fst;
 }
 
 Fst ordinal_token(const Speakers& speakers) {
-    // The endings the ordinal class reads, as it tries them.
-    const std::vector<std::string> endings{".a", ".as", ".o", ".os", ".er", "er", "os", "as", "a", "o"};
+    // The endings the ordinal class reads, as it tries them. Below a thousand each value is said
+    // as the class says it; above, the thousands are said as the class says a whole number of
+    // thousands and the rest after them, as the class says the rest alone.
+    const std::vector<std::string> endings{".\u00BA", ".\u00AA", "\u00BA", "\u00AA", ".a", ".as", ".o",
+                                           ".os",      ".er",      "er",      "os",      "as", "a",  "o"};
+    const auto read = [](uint32_t n, const std::string& ending) {
+        const std::optional<std::string> spoken = tn::es::ordinal::parse(std::to_string(n) + ending);
+        if (!spoken) {
+            std::fprintf(stderr, "grammar builder: the Spanish ordinal class does not read %u%s\n", n, ending.c_str());
+            std::exit(1);
+        }
+        return *spoken;
+    };
     std::vector<Fst> forms;
     for (const std::string& ending : endings) {
-        std::vector<std::string> small;
-        for (uint32_t n = 1; n <= 20; ++n) {
-            const std::optional<std::string> spoken = tn::es::ordinal::parse(std::to_string(n) + ending);
-            if (!spoken) {
-                std::fprintf(stderr, "grammar builder: the Spanish ordinal class does not read %u%s\n", n, ending.c_str());
-                std::exit(1);
-            }
-            small.push_back(*spoken);
+        std::vector<std::string> below, thousands;
+        std::vector<Fst> rest{cross("000", "")};
+        for (uint32_t n = 1; n <= 999; ++n) {
+            below.push_back(read(n, ending));
+            thousands.push_back(read(n * 1000, ending));
+            rest.push_back(cross(three_digits(n), " " + below.back()));
         }
-        for (const uint32_t n : {21u, 31u, 100u, 101u, 1000u, 21000u, 999999999u})
-            expect_reading(tn::es::ordinal::parse, std::to_string(n) + ending, tn::es::number_to_words(n));
-        std::vector<Fst> upToTwenty;
-        for (uint32_t n = 1; n <= 20; ++n) upToTwenty.push_back(accept(std::to_string(n)));
-        Fst twenty = either(upToTwenty);
-        optimize(twenty);
-        const Fst fromTwentyOne = difference(then({byte_range('1', '9'), repeat(optional(digit()), 8)}), twenty);
-        forms.push_back(then({either({count_forms(1, 20, false, small),
-                                      said(speakers.cardinal, fromTwentyOne)}),
+        for (const uint32_t n : {1001u, 2021u, 21000u, 121345u, 999999u})
+            expect_reading(tn::es::ordinal::parse, std::to_string(n) + ending,
+                           thousands[n / 1000 - 1] + (n % 1000 == 0 ? "" : " " + below[n % 1000 - 1]));
+        forms.push_back(then({either({count_forms(1, 999, false, below),
+                                      then({count_forms(1, 999, false, thousands), either(rest)})}),
                               remove(ending)}));
     }
     const Fst spoken = either(forms);
-    expect_same(spoken, speakers.words, tn::es::ordinal::parse, {"1.o", "3a", "2.as", "21o", "20er", "1.a", "15os"});
+    expect_same(spoken, speakers.words, tn::es::ordinal::parse, {"1.o", "3a", "2.as", "21o", "20er", "1.a", "15os", "21.\u00BA", "3.er"});
     Fst fst = spoken_token("ordinal", spoken);
     optimize(fst);
     return fst;

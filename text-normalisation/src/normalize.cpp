@@ -5,6 +5,7 @@
 #include "platform/foundation/Text.h"
 #include "registry/chains.h"
 #include "text.h"
+#include "tn_context.h"
 
 #include <array>
 
@@ -69,9 +70,16 @@ std::string normalize_european(const std::string& trimmed, Language language, co
     return trimmed;
 }
 
-std::string tn_language_chain(std::string_view span, const SpeechParsers& language) {
+std::string tn_language_chain(std::string_view span, const SpeechParsers& language,
+                              tn::ContextRules context = nullptr) {
     const auto chain = chains::tn_language(language);
-    return answer_or_trimmed(chains::ask(chain, span), span);
+    if (!context) return answer_or_trimmed(chains::ask(chain, span), span);
+    auto answer = chains::ask_which(chain, span);
+    if (!answer) return text::trim(span);
+    // A span of its own has no words around it, but a reading may hold its own noun ("21 t").
+    std::vector<tn::Piece> pieces{{chains::TN_LANGUAGE_READINGS[answer->second], std::string(span), std::move(answer->first)}};
+    context(pieces);
+    return std::move(pieces.front().spoken);
 }
 
 }  // namespace
@@ -130,7 +138,8 @@ std::string tn_normalize_lang(std::string_view text, std::string_view lang, cons
     const std::string trimmed = text::trim(text);
     // Hindi and Japanese run the same ten-class chain as the others (tn_normalize_lang_hi, _ja).
     if (const auto language = language_from_code(lang)) {
-        if (const SpeechParsers* own = parsers.tn_parsers(*language)) return tn_language_chain(trimmed, *own);
+        if (const SpeechParsers* own = parsers.tn_parsers(*language))
+            return tn_language_chain(trimmed, *own, context_rules(*language));
     }
     return tn_normalize(trimmed, parsers);
 }

@@ -11,6 +11,7 @@
 #include "registry/chains.h"
 #include "span_search.h"
 #include "text.h"
+#include "tn_context.h"
 #include "unspaced_tokens.h"
 
 #include "platform/foundation/Text.h"
@@ -108,19 +109,52 @@ bool ends_in_preposition(std::string_view span, const std::vector<Pretoken>& tok
     return !is_punctuation(next) && next != "x" && next != "X" && next != "\u00D7" && next != "by";
 }
 
+using tn::Reading;
+
+// The search's stretches of the text as pieces, said as the language's context rules ask, and
+// put back together.
+std::string said_in_context(const std::vector<Pretoken>& tokens, const std::vector<ChosenSpan>& chosen,
+                            std::span<const Reading> readings, tn::ContextRules context) {
+    std::vector<tn::Piece> pieces;
+    pieces.reserve(chosen.size());
+    for (const ChosenSpan& span : chosen) {
+        tn::Piece piece;
+        piece.written = span_text(tokens, span.begin, span.end);
+        if (span.answer) {
+            piece.reading = readings[span.answer->link];
+            piece.spoken = span.answer->text;
+        } else {
+            piece.spoken = piece.written;
+        }
+        pieces.push_back(std::move(piece));
+    }
+    context(pieces);
+    std::string out;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i].spoken.empty()) continue;
+        push_detokenized(out, out.empty() ? std::string_view() : tokens[chosen[i].begin].separator, pieces[i].spoken);
+    }
+    return out;
+}
+
 // The English written-to-spoken chain of the search. A span that ends in marks after a number
 // is left unread, so the search reads the number without them and writes them back after it,
 // and so is a span whose "in" after a number is the preposition.
-PlacedSpanChain english_speech(const ParserRegistry& parsers, const std::vector<Pretoken>& tokens) {
-    return [&parsers, &tokens](std::string_view span, const SpanPlace& place) -> std::optional<std::string> {
-        if (ends_in_marks_after_digit(span) || ends_in_preposition(span, tokens, place.end)) return std::nullopt;
-        return tn_parse_span(span, parsers);
+TaggedSpanChain english_speech(const std::array<chains::Link, 17>& chain, const std::vector<Pretoken>& tokens) {
+    return [&chain, &tokens](std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
+        if (span.empty() || ends_in_marks_after_digit(span) || ends_in_preposition(span, tokens, place.end))
+            return std::nullopt;
+        if (auto answer = chains::ask_which(chain, span)) return TaggedAnswer{std::move(answer->first), answer->second};
+        return std::nullopt;
     };
 }
 
 std::string speak_english(const std::string& text, size_t max_span_tokens, const ParserRegistry& parsers) {
     const std::vector<Pretoken> tokens = pretokenize(text);
-    return search_placed_spans(tokens, max_span_tokens, SearchDirection::speech, english_speech(parsers, tokens));
+    const auto chain = chains::tn_en_span(parsers);
+    const std::vector<ChosenSpan> chosen =
+        choose_spans(tokens, max_span_tokens, SearchDirection::speech, english_speech(chain, tokens));
+    return said_in_context(tokens, chosen, chains::TN_EN_SPAN_READINGS, context_rules(Language::en));
 }
 
 // The written-to-spoken chain of German, Spanish and French in the search. As in English, a
@@ -129,23 +163,25 @@ std::string speak_english(const std::string& text, size_t max_span_tokens, const
 // comma after the digits as theirs ("$5.", "-5.", "+34 612 345 678.") and the sentence would lose it.
 // A full stop that ends the text or its line closes the sentence, so the number before it is
 // no ordinal there ("Wir sind in Raum 12." is "zwoelf.").
-PlacedSpanChain european_speech(const std::array<chains::Link, 10>& chain, const SpeechParsers& language,
+TaggedSpanChain european_speech(const std::array<chains::Link, 10>& chain, const SpeechParsers& language,
                                 const std::vector<bool>& ends_of_lines) {
-    return [&chain, &language, &ends_of_lines](std::string_view span, const SpanPlace& place) -> std::optional<std::string> {
+    return [&chain, &language, &ends_of_lines](std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
         if (ends_in_marks_after_digit(span)) {
             const bool closes_sentence = span.ends_with('.') && ends_of_lines[place.end - 1];
             if (closes_sentence || !language.ordinal || !language.ordinal(span)) return std::nullopt;
         }
-        return chains::ask(chain, span);
+        if (auto answer = chains::ask_which(chain, span)) return TaggedAnswer{std::move(answer->first), answer->second};
+        return std::nullopt;
     };
 }
 
 std::string speak_european(const std::string& text, size_t max_span_tokens, const std::array<chains::Link, 10>& chain,
-                           const SpeechParsers& language) {
+                           const SpeechParsers& language, tn::ContextRules context) {
     const std::vector<Pretoken> tokens = pretokenize(text);
     const std::vector<bool> ends_of_lines = line_ends(text, tokens);
-    return search_placed_spans(tokens, max_span_tokens, SearchDirection::speech,
-                               european_speech(chain, language, ends_of_lines));
+    const std::vector<ChosenSpan> chosen =
+        choose_spans(tokens, max_span_tokens, SearchDirection::speech, european_speech(chain, language, ends_of_lines));
+    return said_in_context(tokens, chosen, chains::TN_LANGUAGE_READINGS, context);
 }
 
 // The span without the white space that stands after 年 or 月 and before a digit. A Japanese date
@@ -309,7 +345,7 @@ std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std:
     if (!own) return speak_english(quoted, max_span_tokens, parsers);
     const auto chain = chains::tn_language(*own);
     const bool european = language == Language::de || language == Language::es || language == Language::fr;
-    if (european) return speak_european(quoted, max_span_tokens, chain, *own);
+    if (european) return speak_european(quoted, max_span_tokens, chain, *own, context_rules(*language));
     return asian_speech(quoted, max_span_tokens, chain, *own, language == Language::ja || language == Language::zh,
                         language == Language::ja);
 }

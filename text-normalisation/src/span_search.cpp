@@ -5,14 +5,19 @@
 #include "text.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace veve {
 namespace {
 
+template <class Answer>
 struct Candidate {
-    std::string replacement;
+    Answer replacement;
     size_t end;
 };
+
+const std::string& text_of(const std::string& answer) { return answer; }
+const std::string& text_of(const TaggedAnswer& answer) { return answer.text; }
 
 // The spans from one start: the text of the longest, each shorter one being the first bytes of
 // it, and how many bytes the span of each length takes. Kept from start to start, so that its
@@ -45,27 +50,46 @@ std::vector<size_t> next_worded(const std::vector<Pretoken>& tokens) {
     return next;
 }
 
-std::optional<Candidate> longest_change(const std::vector<Pretoken>& tokens, size_t start, size_t limit,
-                                        SearchDirection direction, const std::vector<size_t>& worded,
-                                        SpansFrom& spans, const PlacedSpanChain& chain, const SpanReach& reach) {
+// What the search works out once per text and keeps from start to start.
+struct SearchState {
+    std::vector<size_t> worded;  // next_worded, for the inverse direction
+    SpansFrom spans;
+
+    SearchState(const std::vector<Pretoken>& tokens, SearchDirection direction)
+        : worded(direction == SearchDirection::inverse ? next_worded(tokens) : std::vector<size_t>()) {}
+};
+
+template <class Chain, class Answer = typename std::invoke_result_t<Chain, std::string_view, SpanPlace>::value_type>
+std::optional<Candidate<Answer>> longest_change(const std::vector<Pretoken>& tokens, size_t start, size_t limit,
+                                                SearchDirection direction, SearchState& state, const Chain& chain,
+                                                const SpanReach& reach) {
     if (reach) limit = std::max(limit, reach(tokens, start));
     // Written so that a limit near the largest size cannot wrap around.
     const size_t longest = std::min(limit, tokens.size() - start);
-    spans.read(tokens, start, longest);
+    state.spans.read(tokens, start, longest);
     for (size_t end = start + longest; end > start; --end) {
-        const std::string_view span = spans.span(end - start);
+        const std::string_view span = state.spans.span(end - start);
         if (span.empty()) continue;
-        if (direction == SearchDirection::inverse && worded[start] >= end) continue;
-        std::optional<std::string> answer = chain(span, SpanPlace{tokens, start, end});
+        if (direction == SearchDirection::inverse && state.worded[start] >= end) continue;
+        std::optional<Answer> answer = chain(span, SpanPlace{tokens, start, end});
         if (!answer) continue;
-        const std::string trimmed = text::trim(*answer);
+        const std::string trimmed = text::trim(text_of(*answer));
         if (trimmed.empty() || trimmed == span) continue;
-        return Candidate{std::move(*answer), end};
+        return Candidate<Answer>{std::move(*answer), end};
     }
     return std::nullopt;
 }
 
 }  // namespace
+
+std::string span_text(const std::vector<Pretoken>& tokens, size_t begin, size_t end) {
+    std::string out = tokens[begin].text;
+    for (size_t i = begin + 1; i < end; ++i) {
+        out += tokens[i].separator;
+        out += tokens[i].text;
+    }
+    return out;
+}
 
 std::vector<size_t> next_refused(const std::vector<Pretoken>& tokens, const TokenTest& test) {
     std::vector<size_t> next(tokens.size(), tokens.size());
@@ -100,13 +124,11 @@ std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_to
 std::string search_placed_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
                                 SearchDirection direction, const PlacedSpanChain& chain, const SpanReach& reach) {
     const size_t limit = std::max<size_t>(max_span_tokens, 1);
-    const std::vector<size_t> worded =
-        direction == SearchDirection::inverse ? next_worded(tokens) : std::vector<size_t>();
-    SpansFrom spans;
+    SearchState state(tokens, direction);
     std::string out;
     size_t start = 0;
     while (start < tokens.size()) {
-        if (auto candidate = longest_change(tokens, start, limit, direction, worded, spans, chain, reach)) {
+        if (auto candidate = longest_change(tokens, start, limit, direction, state, chain, reach)) {
             push_detokenized(out, tokens[start].separator, candidate->replacement);
             start = candidate->end;
         } else {
@@ -115,6 +137,24 @@ std::string search_placed_spans(const std::vector<Pretoken>& tokens, size_t max_
         }
     }
     return out;
+}
+
+std::vector<ChosenSpan> choose_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
+                                     SearchDirection direction, const TaggedSpanChain& chain) {
+    const size_t limit = std::max<size_t>(max_span_tokens, 1);
+    SearchState state(tokens, direction);
+    std::vector<ChosenSpan> chosen;
+    size_t start = 0;
+    while (start < tokens.size()) {
+        if (auto candidate = longest_change(tokens, start, limit, direction, state, chain, SpanReach{})) {
+            chosen.push_back({start, candidate->end, std::move(candidate->replacement)});
+            start = candidate->end;
+        } else {
+            chosen.push_back({start, start + 1, std::nullopt});
+            ++start;
+        }
+    }
+    return chosen;
 }
 
 }  // namespace veve

@@ -47,4 +47,26 @@ using PlacedSpanChain = std::function<std::optional<std::string>(std::string_vie
 std::string search_placed_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
                                 SearchDirection direction, const PlacedSpanChain& chain, const SpanReach& reach = {});
 
+// The text of tokens [begin, end) as written, each token after its separator but the first.
+std::string span_text(const std::vector<Pretoken>& tokens, size_t begin, size_t end);
+
+// A chain that says which of its links answered: the answer and that link's place in the chain.
+struct TaggedAnswer {
+    std::string text;
+    size_t link = 0;
+};
+using TaggedSpanChain = std::function<std::optional<TaggedAnswer>(std::string_view span, const SpanPlace& place)>;
+
+// One stretch of the text as the search cut it: tokens [begin, end), and the answer that stands
+// for it, or none for a single token written back as it was.
+struct ChosenSpan {
+    size_t begin = 0;
+    size_t end = 0;
+    std::optional<TaggedAnswer> answer;
+};
+
+// The same search, giving the stretches it cut the text into instead of their text.
+std::vector<ChosenSpan> choose_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
+                                     SearchDirection direction, const TaggedSpanChain& chain);
+
 }  // namespace veve

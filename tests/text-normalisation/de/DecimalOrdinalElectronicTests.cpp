@@ -25,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(German, GermanWrittenDecimalTable, ::testing::Values(
     SpanCase{"-,5", "minus null komma fuenf"}, SpanCase{" 21,05 ", "einundzwanzig komma null fuenf"},
     SpanCase{"1,5 millionen", "eins komma fuenf millionen"}, SpanCase{"2,5milliarden", "zwei komma fuenf milliarden"},
     SpanCase{"1,5 billiarde", "eins komma fuenf billiarde"}, SpanCase{"3,2 tausend", "drei komma zwei tausend"},
-    SpanCase{"1.5", DECLINED}, SpanCase{"1,5 Millionen", DECLINED}, SpanCase{"1,2,3", DECLINED},
+    SpanCase{"1.5", "eins komma fuenf"}, SpanCase{"12.3456", "zwoelf komma drei vier fuenf sechs"},
+    SpanCase{"2.500", DECLINED}, SpanCase{"1,5 Millionen", DECLINED}, SpanCase{"1,2,3", DECLINED},
     SpanCase{"5,", DECLINED}, SpanCase{"tausend", DECLINED}, SpanCase{"", DECLINED}, SpanCase{"1.000,5", DECLINED},
     SpanCase{"+1,5", DECLINED}, SpanCase{"1,5a", DECLINED},
     // An integer part without words, or beyond 64 bits, stays as written.

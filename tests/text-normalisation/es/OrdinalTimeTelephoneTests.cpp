@@ -22,14 +22,16 @@ TEST_P(SpanishWrittenOrdinalTable, ReadsTheSpan) { EXPECT_EQ(ordinal::parse(GetP
 
 INSTANTIATE_TEST_SUITE_P(Spanish, SpanishWrittenOrdinalTable, ::testing::Values(
     SpanCase{"1o", "primero"}, SpanCase{"1a", "primera"}, SpanCase{"1.o", "primero"}, SpanCase{"1.as", "primera"},
-    SpanCase{"1.a", "primera"}, SpanCase{"1er", "primero"}, SpanCase{"3.er", "tercero"}, SpanCase{"2os", "segundo"},
+    SpanCase{"1.a", "primera"}, SpanCase{"1er", "primer"}, SpanCase{"3.er", "tercer"}, SpanCase{"2os", "segundo"},
     SpanCase{"4.os", "cuarto"}, SpanCase{"11a", "undecima"}, SpanCase{"12o", "duodecimo"},
     SpanCase{"18a", "decimoctava"}, SpanCase{"20.o", "vigesimo"}, SpanCase{" 7a ", "septima"},
-    SpanCase{"21o", "veintiuno"}, SpanCase{"21a", "veintiuno"}, SpanCase{"100o", "cien"},
+    SpanCase{"21o", "vigesimo primero"}, SpanCase{"21a", "vigesima primera"}, SpanCase{"100o", "centesimo"},
+    SpanCase{"21.er", "vigesimo primer"}, SpanCase{"342.\u00AA", "tricentesima cuadragesima segunda"},
+    SpanCase{"2024.\u00BA", "dosmilesimo vigesimo cuarto"}, SpanCase{"21000o", "veintiunmilesimo"},
     SpanCase{"0o", DECLINED}, SpanCase{"2do", DECLINED}, SpanCase{"1ro", DECLINED}, SpanCase{"1O", DECLINED},
-    SpanCase{".a", DECLINED}, SpanCase{"o", DECLINED}, SpanCase{"1.\u00BA", DECLINED}, SpanCase{"1.\u00AA", DECLINED},
+    SpanCase{".a", DECLINED}, SpanCase{"o", DECLINED}, SpanCase{"1.\u00BA", "primero"}, SpanCase{"1.\u00AA", "primera"}, SpanCase{"3\u00BA", "tercero"},
     SpanCase{"-1o", DECLINED}, SpanCase{"12", DECLINED},
-    // Values without words in the speller stay as written.
+    // From a million on the cardinal; values without words in the speller stay as written.
     SpanCase{"2000000000000o", "dos billones"},
     SpanCase{"1000000000000000o", DECLINED}, SpanCase{"9223372036854775808o", DECLINED}));
 
@@ -93,7 +95,7 @@ TEST_P(SpanishOrdinalTimeTelephoneSentences, SpeaksTheSpans) {
 INSTANTIATE_TEST_SUITE_P(Spanish, SpanishOrdinalTimeTelephoneSentences, ::testing::Values(
     OrdinalTimeTelephoneSentenceCase{"llego a las 14:30", "llego a las catorce treinta"},
     OrdinalTimeTelephoneSentenceCase{"llama al 555-1234 hoy", "llama al cinco cinco cinco, uno dos tres cuatro hoy"},
-    OrdinalTimeTelephoneSentenceCase{"quedo en 3.er lugar", "quedo en tercero lugar"},
+    OrdinalTimeTelephoneSentenceCase{"quedo en 3.er lugar", "quedo en tercer lugar"},
     OrdinalTimeTelephoneSentenceCase{"pi vale 3.141592", "pi vale tres coma uno cuatro uno cinco nueve dos"}));
 
 }  // namespace

@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(Spanish, SpanishSpeechSentences, ::testing::Values(
     SpanishSentenceCase{"el 5 de mayo del 2024", "el cinco de mayo del dos mil veinticuatro"},
     SpanishSentenceCase{"escribe a ana@correo.ejm", "escribe a a n a arroba c o r r e o punto e j m"},
     SpanishSentenceCase{"cuesta $1,50 hoy", "cuesta un dolar con cincuenta centavos hoy"},
-    SpanishSentenceCase{"pesa 1,5 kg", "pesa uno coma cinco kilogramos"}, SpanishSentenceCase{"tengo 21 años", "tengo veintiuno años"},
+    SpanishSentenceCase{"pesa 1,5 kg", "pesa uno coma cinco kilogramos"}, SpanishSentenceCase{"tengo 21 años", "tengo veintiun años"},
     // A mark after a number is the sentence's.
     SpanishSentenceCase{"cuesta $5.", "cuesta cinco dolares."}, SpanishSentenceCase{"bajó a -5.", "bajó a menos cinco."},
     SpanishSentenceCase{"llama al 555-1234.", "llama al cinco cinco cinco, uno dos tres cuatro."}));
@@ -47,13 +47,13 @@ INSTANTIATE_TEST_SUITE_P(DatesReadOnlyTheirWords, SpanishSpeechSentences, ::test
 // "uno" is "un" before "mil", "millon(es)" and "billon(es)" inside a number; a thousand millions
 // are "mil millones".
 INSTANTIATE_TEST_SUITE_P(UnBeforeTheScales, SpanishSpeechSentences, ::testing::Values(
-    SpanishSentenceCase{"Vinieron 41000 personas.", "Vinieron cuarenta y un mil personas."},
+    SpanishSentenceCase{"Vinieron 41000 personas.", "Vinieron cuarenta y una mil personas."},
     SpanishSentenceCase{"Gastó 21000000 de euros.", "Gastó veintiun millones de euros."},
     SpanishSentenceCase{"Hay 1000000000 de estrellas.", "Hay mil millones de estrellas."},
     SpanishSentenceCase{"Hay 2500000000 de estrellas.", "Hay dos mil quinientos millones de estrellas."},
     SpanishSentenceCase{"Son 101000 votos.", "Son ciento un mil votos."},
     // A number that ends in one, before a noun, keeps "uno".
-    SpanishSentenceCase{"Viajaron 41 pasajeros.", "Viajaron cuarenta y uno pasajeros."}));
+    SpanishSentenceCase{"Viajaron 41 pasajeros.", "Viajaron cuarenta y un pasajeros."}));
 
 // A full stop before exactly three digits groups thousands in every class.
 INSTANTIATE_TEST_SUITE_P(FullStopsGroupThousands, SpanishSpeechSentences, ::testing::Values(

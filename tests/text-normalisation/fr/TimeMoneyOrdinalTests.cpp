@@ -27,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenTimeTable, ::testing::Values(
     // The hour is feminine.
     SpanCase{"1h", "une heure"}, SpanCase{"1h30", "une heure trente"}, SpanCase{"21h", "vingt et une heures"},
     SpanCase{"21:10", "vingt et une heures dix"}, SpanCase{"23h59", "vingt-trois heures cinquante-neuf"},
-    SpanCase{"14 h 30", DECLINED}, SpanCase{"24h00", DECLINED}, SpanCase{"14h60", DECLINED},
+    SpanCase{"14 h 30", "quatorze heures trente"}, SpanCase{"14:30 heures", "quatorze heures trente"},
+    SpanCase{"9:00 h", "neuf heures"}, SpanCase{"24h00", DECLINED}, SpanCase{"14h60", DECLINED},
     SpanCase{"14h30m", DECLINED}, SpanCase{"14h:30", DECLINED}, SpanCase{"h30", DECLINED},
     SpanCase{"14:30:15", DECLINED}, SpanCase{"", DECLINED}, SpanCase{"1430", DECLINED}));
 

@@ -33,6 +33,8 @@ TEST(SentenceCut, KeepsWhatAClassMayReadAcrossAFullStop) {
     EXPECT_EQ(cut("am 3. M\u00E4rz 2024 in Berlin"), (List{"am 3. M\u00E4rz 2024 in Berlin"}));
     EXPECT_EQ(cut("It opens Sept. 3 every year."), (List{"It opens Sept. 3 every year."}));
     EXPECT_EQ(cut("It costs $5. Then more."), (List{"It costs $5. Then more."}));
+    EXPECT_EQ(cut("The board is 24 in. long. It is"), (List{"The board is 24 in. long.", "It is"}));
+    EXPECT_EQ(cut("Voir p. ej. aqui. Y"), (List{"Voir p. ej. aqui.", "Y"}));
     // White space at the ends stays with the text; a text without an end is one sentence.
     EXPECT_EQ(cut("  a. B  "), (List{"  a.", "B  "}));
     EXPECT_EQ(cut("no end here"), (List{"no end here"}));

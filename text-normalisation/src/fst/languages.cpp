@@ -3,6 +3,10 @@
 #include "fst/driver/normalize.h"
 #include "fst/driver/sentences.h"
 #include "sentence.h"
+#include "tn/de/context.h"
+#include "tn/en/context.h"
+#include "tn/es/context.h"
+#include "tn/fr/context.h"
 
 namespace veve::fst {
 namespace {
@@ -18,7 +22,8 @@ constexpr std::string_view SPACE = " ";
 using Classes = std::string (*)(std::string_view sentence);
 
 std::string run(const EmbeddedGrammar& classify, const EmbeddedGrammar& verbalize, const EmbeddedGrammar* post,
-                std::string_view text, std::string_view joiner, Classes classes = nullptr) {
+                std::string_view text, std::string_view joiner, Classes classes = nullptr,
+                tn::ContextRules context = nullptr) {
     const Grammar& c = classify.get();
     const Grammar& v = verbalize.get();
     const Grammar* p = post ? &post->get() : nullptr;
@@ -27,7 +32,7 @@ std::string run(const EmbeddedGrammar& classify, const EmbeddedGrammar& verbaliz
     std::string spoken;
     for (size_t i = 0; i < sentences.size(); ++i) {
         const std::string said = classes ? driver::normalize(c, v, p, classes(sentences[i]), joiner)
-                                         : driver::normalize(c, v, p, sentences[i], joiner);
+                                         : driver::normalize(c, v, p, sentences[i], joiner, context);
         if (!spoken.empty() && !said.empty() && driver::spaced_apart(sentences[i - 1], sentences[i])) spoken += ' ';
         spoken += said;
     }
@@ -42,23 +47,31 @@ std::string chinese_classes(std::string_view sentence) { return tn_normalize_sen
 
 namespace de {
 constinit const EmbeddedGrammar CLASSIFY{"de_classify.fst"}, VERBALIZE{"de_verbalize.fst"};
-std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE); }
+std::string normalize(std::string_view text) {
+    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, &tn::de::context::say_in_context);
+}
 }  // namespace de
 
 namespace en {
 constinit const EmbeddedGrammar CLASSIFY{"en_classify.fst"}, VERBALIZE{"en_verbalize.fst"},
     POST{"en_postprocess.fst"};
-std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, &POST, text, SPACE); }
+std::string normalize(std::string_view text) {
+    return run(CLASSIFY, VERBALIZE, &POST, text, SPACE, nullptr, &tn::en::context::say_in_context);
+}
 }  // namespace en
 
 namespace es {
 constinit const EmbeddedGrammar CLASSIFY{"es_classify.fst"}, VERBALIZE{"es_verbalize.fst"};
-std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE); }
+std::string normalize(std::string_view text) {
+    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, &tn::es::context::say_in_context);
+}
 }  // namespace es
 
 namespace fr {
 constinit const EmbeddedGrammar CLASSIFY{"fr_classify.fst"}, VERBALIZE{"fr_verbalize.fst"};
-std::string normalize(std::string_view text) { return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE); }
+std::string normalize(std::string_view text) {
+    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, &tn::fr::context::say_in_context);
+}
 }  // namespace fr
 
 namespace hi {

@@ -283,11 +283,18 @@ bool asks(const Link& link, std::string_view span, const SpanContext& context, L
 }  // namespace
 
 std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context) {
+    if (auto answer = ask_which(chain, span, context)) return std::move(answer->first);
+    return std::nullopt;
+}
+
+std::optional<std::pair<std::string, size_t>> ask_which(std::span<const Link> chain, std::string_view span,
+                                                        const SpanContext& context) {
     LazySpan placed(span, context);
     if (!context.answers || chain.size() > SpanAnswers::SLOTS) {
-        for (const Link& link : chain) {
+        for (size_t i = 0; i < chain.size(); ++i) {
+            const Link& link = chain[i];
             if (!*link.parser || !asks(link, span, context, placed)) continue;
-            if (auto answer = (*link.parser)(span)) return answer;
+            if (auto answer = (*link.parser)(span)) return std::pair{std::move(*answer), i};
         }
         return std::nullopt;
     }
@@ -299,13 +306,13 @@ std::optional<std::string> ask(std::span<const Link> chain, std::string_view spa
         if (!*link.parser) continue;
         if (known.asked(slot)) {
             const std::string* answer = known.answer(slot);
-            if (answer && asks(link, span, context, placed)) return *answer;
+            if (answer && asks(link, span, context, placed)) return std::pair{*answer, slot};
             continue;
         }
         if (!asks(link, span, context, placed)) continue;
         std::optional<std::string> answer = (*link.parser)(span);
         known.keep(slot, answer);
-        if (answer) return answer;
+        if (answer) return std::pair{std::move(*answer), slot};
     }
     return std::nullopt;
 }

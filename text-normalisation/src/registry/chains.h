@@ -2,12 +2,14 @@
 
 #include "SpanPlace.h"
 #include "registry/ParserRegistry.h"
+#include "tn/Reading.h"
 
 #include <array>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace veve {
 class SpanAnswers;
@@ -94,6 +96,16 @@ std::array<Link, 17> tn_en_span(const ParserRegistry& registry);
 // Written to spoken in de, es, fr, hi, ja and zh: the same ten classes in the same order.
 std::array<Link, 10> tn_language(const SpeechParsers& language);
 
+// What each link of tn_en_span and of tn_language reads, in the chain's order.
+inline constexpr std::array<tn::Reading, 17> TN_EN_SPAN_READINGS{
+    tn::Reading::whitelist, tn::Reading::other,     tn::Reading::other,   tn::Reading::money,   tn::Reading::measure,
+    tn::Reading::other,     tn::Reading::date,      tn::Reading::time,    tn::Reading::other,   tn::Reading::electronic,
+    tn::Reading::other,     tn::Reading::telephone, tn::Reading::ordinal, tn::Reading::decimal, tn::Reading::cardinal,
+    tn::Reading::other,     tn::Reading::other};
+inline constexpr std::array<tn::Reading, 10> TN_LANGUAGE_READINGS{
+    tn::Reading::whitelist,  tn::Reading::money,     tn::Reading::measure, tn::Reading::date,    tn::Reading::time,
+    tn::Reading::electronic, tn::Reading::telephone, tn::Reading::ordinal, tn::Reading::decimal, tn::Reading::cardinal};
+
 // The whole-text passes of Hindi, Japanese and Chinese spoken to written, in their order.
 std::array<const Pass*, 11> itn_hi(const ParserRegistry& registry);
 std::array<const Pass*, 6> itn_ja(const ParserRegistry& registry);
@@ -102,6 +114,10 @@ std::array<const Pass*, 8> itn_zh(const ParserRegistry& registry);
 // The first answer of the chain for the span; empty entries and links whose condition does not
 // hold are passed over.
 std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context = {});
+
+// The same, with the place in the chain of the link that answered.
+std::optional<std::pair<std::string, size_t>> ask_which(std::span<const Link> chain, std::string_view span,
+                                                        const SpanContext& context = {});
 
 // The first answer of a German, Spanish or French chain for the span as the language spells it
 // (its `spelling` pass). An answer that is that spelling unchanged is the span unchanged.

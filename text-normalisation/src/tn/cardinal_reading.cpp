@@ -36,6 +36,16 @@ std::optional<std::string> parse(std::string_view span, const CardinalWords& wor
     }
     if (number.empty() || !separator_after_digit(text, words)) return std::nullopt;
     if (words.grouping && !number_blanks::blanks_group_thousands(text, *words.grouping)) return std::nullopt;
+    // A comma or full stop before a blank separates two numbers ("30, 80"), and a comma that does
+    // not stand between two digits belongs to the sentence ("9 ,").
+    if (number_blanks::mark_before_blank(text, number_blanks::SPACES)) return std::nullopt;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != ',') continue;
+        if (i == 0 || i + 1 == text.size() || !ascii::is_digit(text[i - 1]) || !ascii::is_digit(text[i + 1])) return std::nullopt;
+    }
+    if (words.full_stops_group && text.find('.') != std::string_view::npos &&
+        !number_blanks::full_stops_group_thousands(text))
+        return std::nullopt;
     const std::optional<int64_t> value = ascii::parse_int64(number);
     if (!value || (words.has_words && !words.has_words(*value))) return std::nullopt;
     const std::string spoken = words.words(*value);

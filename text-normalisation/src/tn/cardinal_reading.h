@@ -21,6 +21,9 @@ struct CardinalWords {
     std::string_view minus;              // the word of the sign with its space: "minus "
     std::string (*words)(int64_t);       // the words of a whole number
     bool (*has_words)(int64_t);          // none: every number has words
+    // Whether a full stop groups thousands only (German): a first group of one to three digits,
+    // then groups of exactly three ("1.000", "12.500.000"); "2.1" and "12.5" are no cardinals.
+    bool full_stops_group = false;
 };
 
 std::optional<std::string> parse(std::string_view span, const CardinalWords& words);

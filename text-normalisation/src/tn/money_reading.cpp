@@ -37,9 +37,11 @@ std::optional<std::string> scale_amount(std::string_view number, std::string_vie
 }  // namespace
 
 bool is_amount_text(std::string_view text) {
-    // A blank between digits groups thousands, or the digits after it are another number ("3,14 5 €").
+    // A blank between digits groups thousands, or the digits after it are another number ("3,14 5 €");
+// a comma or full stop before a blank separates two numbers ("12, 15 €").
     return std::all_of(text.begin(), text.end(), is_amount_character) &&
-           number_blanks::blanks_group_thousands(text, number_blanks::SPACES);
+           number_blanks::blanks_group_thousands(text, number_blanks::SPACES) &&
+           !number_blanks::mark_before_blank(text, number_blanks::SPACES);
 }
 
 std::string digits_only(std::string_view text) {

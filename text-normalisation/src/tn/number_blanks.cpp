@@ -40,8 +40,14 @@ bool blanks_group_thousands(std::string_view text, Blanks blanks) {
     return true;
 }
 
+bool mark_before_blank(std::string_view text, Blanks blanks) {
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if ((text[i] == ',' || text[i] == '.') && blank_at(text, i + 1, blanks) > 0) return true;
+    return false;
+}
+
 std::optional<std::string> number_characters(std::string_view part, Blanks blanks) {
-    if (!blanks_group_thousands(part, blanks)) return std::nullopt;
+    if (!blanks_group_thousands(part, blanks) || mark_before_blank(part, blanks)) return std::nullopt;
     std::string kept;
     for (size_t i = 0; i < part.size(); ++i) {
         const char c = part[i];

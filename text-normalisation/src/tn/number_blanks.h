@@ -30,9 +30,13 @@ bool blanks_group_thousands(std::string_view text, Blanks blanks);
 // front. German and Spanish write thousands so, and such a full stop is never a decimal point.
 bool full_stops_group_thousands(std::string_view text);
 
+// Whether a comma or a full stop stands right before a blank: such a mark separates two numbers
+// ("12, 15") and is never a thousands or decimal mark.
+bool mark_before_blank(std::string_view text, Blanks blanks);
+
 // The digits, commas and full stops of a number part with its blanks dropped; nothing when it
-// holds any other character, no character at all, or a blank between digits that does not group
-// thousands.
+// holds any other character, no character at all, a blank between digits that does not group
+// thousands, or a comma or full stop before a blank.
 std::optional<std::string> number_characters(std::string_view part, Blanks blanks);
 
 }  // namespace veve::tn::number_blanks

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace veve::fst::driver {
@@ -73,19 +75,77 @@ constexpr bool is_punctuation(char32_t c) {
     return c >= 0x21 && c <= 0x7E && !letterOrDigit;
 }
 
+// The class a token's type names.
+tn::Reading reading_of(std::string_view type) {
+    using tn::Reading;
+    static constexpr std::pair<std::string_view, Reading> TYPES[] = {
+        {"name", Reading::word},         {"money", Reading::money},         {"measure", Reading::measure},
+        {"date", Reading::date},         {"time", Reading::time},           {"telephone", Reading::telephone},
+        {"ordinal", Reading::ordinal},   {"decimal", Reading::decimal},     {"cardinal", Reading::cardinal},
+        {"electronic", Reading::electronic}};
+    for (const auto& [name, reading] : TYPES)
+        if (name == type) return reading;
+    return Reading::other;
+}
+
+// The ASCII digits of every text value under the fields, in order.
+void append_digits(const std::vector<Field>& fields, std::string& digits) {
+    for (const Field& field : fields) {
+        if (const auto* text = std::get_if<std::string>(&field.value.value)) {
+            for (const char c : *text)
+                if (ascii::is_digit(c)) digits += c;
+        } else if (const auto* group = std::get_if<std::vector<Field>>(&field.value.value)) {
+            append_digits(*group, digits);
+        }
+    }
+}
+
+// A token (tokens { <type> ... }) as a piece, before it is spoken.
+tn::Piece piece_of(const Field& token) {
+    tn::Piece piece;
+    const auto* body = std::get_if<std::vector<Field>>(&token.value.value);
+    if (!body || body->empty()) return piece;
+    const Field& inner = body->front();
+    piece.reading = reading_of(inner.name);
+    if (const auto* name = std::get_if<std::string>(&inner.value.value); name && piece.reading == tn::Reading::word)
+        piece.written = *name;
+    else
+        append_digits(*body, piece.written);
+    return piece;
+}
+
 }  // namespace
 
 std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
                       std::string_view joiner) {
+    return normalize(classify, verbalize, post, text, joiner, nullptr);
+}
+
+std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
+                      std::string_view joiner, tn::ContextRules context) {
     const std::optional<std::string> tagged = engine::apply(classify, text);
     if (!tagged) return std::string(text);
     std::vector<Field> tokens = TagParser(*tagged).fields();
 
     std::string joined;
     joined.reserve(2 * text.size() + 16);
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        if (i > 0) joined.append(joiner);
-        joined += spoken_form(verbalize, std::move(tokens[i]));
+    if (context) {
+        std::vector<tn::Piece> pieces;
+        pieces.reserve(tokens.size());
+        for (Field& token : tokens) {
+            pieces.push_back(piece_of(token));
+            pieces.back().spoken = spoken_form(verbalize, std::move(token));
+        }
+        context(pieces);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (i > 0) joined.append(joiner);
+            joined += pieces[i].spoken;
+        }
+    } else {
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            if (i > 0) joined.append(joiner);
+            joined += spoken_form(verbalize, std::move(tokens[i]));
+        }
     }
     std::string spoken = text::trim(collapse_spaces(std::move(joined)));
     if (post) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "fst/Grammar.h"
+#include "tn/Piece.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Written text to spoken text with one language's grammars.
 namespace veve::fst::driver {
@@ -16,6 +18,12 @@ namespace veve::fst::driver {
 // grammar cannot read comes back byte for byte. Never fails; any number of threads at once.
 std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
                       std::string_view joiner);
+
+// The same, with the spoken tokens handed to the language's context rules before they are
+// joined: each token as a piece of its class (a name token as a word, written as it stands; a
+// number token written as the digits of its fields).
+std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
+                      std::string_view joiner, tn::ContextRules context);
 
 // Puts back, or takes away, the spaces around each ASCII punctuation mark of text so that they
 // are as around the same mark in input (where ASCII white space of any kind counts as a space),

@@ -21,15 +21,27 @@ size_t wide_end_before(std::string_view text, size_t at) {
     return 0;
 }
 
-// Whether the white space starting at `at` follows a sentence end.
-bool ends_sentence(std::string_view text, size_t at) {
+// Whether the text at `at` begins with a lower-case letter: ASCII, or one of U+00DF to U+00FF.
+bool begins_lower_case(std::string_view text, size_t at) {
+    if (at >= text.size()) return false;
+    if (text[at] >= 'a' && text[at] <= 'z') return true;
+    return at + 1 < text.size() && static_cast<unsigned char>(text[at]) == 0xC3 &&
+           static_cast<unsigned char>(text[at + 1]) >= 0x9F;
+}
+
+// Whether the white space from `at` to `next` follows a sentence end. A full stop after a digit or
+// before a lower-case word ends none: before a lower-case word it closes an abbreviation
+// ("24 in. long", "etc. et voila").
+bool ends_sentence(std::string_view text, size_t at, size_t next) {
     size_t k = at;
     while (k > 0 && is_closing(text[k - 1])) --k;
     if (k == 0) return false;
     if (wide_end_before(text, k) > 0) return true;
     const char mark = text[k - 1];
     if (mark != '.' && mark != '!' && mark != '?') return false;
-    return k >= 2 && !is_digit(text[k - 2]) && !is_white_space(text[k - 2]);
+    if (k < 2 || is_digit(text[k - 2]) || is_white_space(text[k - 2])) return false;
+    if (mark == '.' && begins_lower_case(text, next)) return false;
+    return true;
 }
 
 }  // namespace
@@ -54,7 +66,7 @@ std::vector<std::string_view> sentences(std::string_view text) {
         // White space at either end of the text stays with its sentence.
         const bool inside = i > 0 && end < text.size() && start < i;
         // A number after the white space may be read with what comes before ("Sept. 3").
-        if (inside && (breaks >= 2 || (ends_sentence(text, i) && !is_digit(text[end])))) {
+        if (inside && (breaks >= 2 || (ends_sentence(text, i, end) && !is_digit(text[end])))) {
             found.push_back(text.substr(start, i - start));
             start = end;
         }

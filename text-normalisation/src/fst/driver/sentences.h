@@ -9,7 +9,8 @@ namespace veve::fst::driver {
 // The text cut at its sentence ends, in order, views into the text. A sentence ends at the
 // ASCII white space after a full stop, exclamation or question mark (and any closing quotes or
 // brackets after it) that does not follow a digit or white space and is not followed by a digit,
-// so "3. März", "Sept. 3" and "$5. 2" stay whole; at a blank line; and right after 。, ！ or ？. The white space of a cut belongs to no sentence;
+// nor, for a full stop, by a lower-case letter (an abbreviation's), so "3. März", "Sept. 3",
+// "$5. 2" and "24 in. long" stay whole; at a blank line; and right after 。, ！ or ？. The white space of a cut belongs to no sentence;
 // the first sentence keeps the text's leading white space and the last its trailing white
 // space. A text without such an end is one sentence, the whole text.
 std::vector<std::string_view> sentences(std::string_view text);

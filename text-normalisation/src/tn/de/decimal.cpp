@@ -34,8 +34,13 @@ std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
     if (text.empty()) return std::nullopt;
     const Split split = split_scale(text);
-    const size_t comma = split.number.find(',');
-    if (comma == std::string_view::npos) return std::nullopt;
+    // A decimal comma, or a full stop with other than exactly three digits after it (those are
+    // thousands): "2.1" and "1.5" are said as "2,1" and "1,5".
+    size_t comma = split.number.find(',');
+    if (comma == std::string_view::npos) {
+        comma = split.number.find('.');
+        if (comma == std::string_view::npos || split.number.size() - comma - 1 == 3) return std::nullopt;
+    }
     std::string_view integer = split.number.substr(0, comma);
     const std::string_view fraction = split.number.substr(comma + 1);
     const bool negative = integer.starts_with('-');

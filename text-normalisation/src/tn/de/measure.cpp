@@ -3,6 +3,7 @@
 #include "text.h"
 #include "tn/de/measure_units.h"
 #include "tn/de/mod.h"
+#include "tn/de/time.h"
 #include "tn/measure_reading.h"
 
 namespace veve::tn::de::measure {
@@ -22,12 +23,17 @@ constexpr measure_reading::NumberWords WORDS{
     .digits = spell_digits,
     .has_words = [](int64_t value) { return is_spellable(magnitude(value)); },
     .count = count,
+    .full_stops_group = true,
 };
 
 }  // namespace
 
 constinit const Lazy<UnitTable> UNITS{&unit_table::table_of<UNIT_ROWS>};
 
-std::optional<std::string> parse(std::string_view span) { return measure_reading::parse(span, *UNITS, WORDS); }
+std::optional<std::string> parse(std::string_view span) {
+    // A clock time with its clock word ("14.30 h") is a time, not a measure in hours.
+    if (time::parse(span)) return std::nullopt;
+    return measure_reading::parse(span, *UNITS, WORDS);
+}
 
 }  // namespace veve::tn::de::measure

@@ -37,7 +37,32 @@ std::optional<std::string> uhr_shape(std::string_view text) {
     return format_time(*hour, *minute);
 }
 
+// "14.30": the hour and the minutes with a full stop between them, which makes a time only with
+// the clock word after it.
+std::optional<std::string> with_clock_word(std::string_view text) {
+    const std::string lower = ascii::lower(text);
+    std::string_view rest(lower);
+    if (rest.ends_with(" uhr")) rest.remove_suffix(4);
+    else if (rest.ends_with(" h")) rest.remove_suffix(2);
+    else return std::nullopt;
+    rest = text::trim_view(rest);
+    const size_t mark = rest.find_first_of(":.");
+    if (mark == std::string_view::npos || rest.find_first_of(":.", mark + 1) != std::string_view::npos) return std::nullopt;
+    const std::string_view minutes = rest.substr(mark + 1);
+    if (minutes.empty() || minutes.size() > 2 || (rest[mark] == '.' && minutes.size() != 2)) return std::nullopt;
+    const std::optional<uint32_t> hour = digits_value(rest.substr(0, mark), 23);
+    const std::optional<uint32_t> minute = digits_value(minutes, 59);
+    if (!hour || !minute) return std::nullopt;
+    return clock_with_word(*hour, *minute);
+}
+
 }  // namespace
+
+std::string clock_with_word(uint32_t hour, uint32_t minute) {
+    std::string out = number_to_words(hour) + " uhr";
+    if (minute != 0) out += " " + number_to_words(minute);
+    return out;
+}
 
 std::string format_time(uint32_t hour, uint32_t minute) {
     if (hour == 0 && minute == 0) return "mitternacht";
@@ -54,6 +79,7 @@ std::string format_time(uint32_t hour, uint32_t minute) {
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
     if (text.empty()) return std::nullopt;
+    if (auto answer = with_clock_word(text)) return answer;
     if (auto answer = colon_shape(text)) return answer;
     return uhr_shape(text);
 }

@@ -65,6 +65,11 @@ std::optional<std::string> parse_dash_range(std::string_view text) {
             right.size() == 4 ? date::verbalize_year(*ascii::parse_uint32(right)) : cardinal::parse(right);
         return joined(leftYear, " to ", rightWords);
     }
+    // Three digits and four, or digits after the hyphen with a leading zero, are a telephone
+    // number's groups (555-0199), left to the telephone class.
+    if (ascii::is_digits(left) && ascii::is_digits(right) &&
+        (right.front() == '0' || (left.size() == 3 && right.size() == 4)))
+        return std::nullopt;
     return joined(cardinal::parse(left), " - ", cardinal::parse(right));
 }
 

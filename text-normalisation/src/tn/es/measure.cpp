@@ -4,6 +4,7 @@
 #include "tn/es/measure_units.h"
 #include "tn/es/mod.h"
 #include "tn/es/money.h"
+#include "tn/es/time.h"
 #include "tn/measure_reading.h"
 
 namespace veve::tn::es::measure {
@@ -43,6 +44,8 @@ std::optional<std::string> one_before_feminine_name(std::string_view span) {
 }
 
 std::optional<std::string> parse(std::string_view span) {
+    // A clock time with its clock word ("14.30 h") is a time, not a measure in hours.
+    if (time::parse(span)) return std::nullopt;
     if (auto answer = one_before_feminine_name(span)) return answer;
     return measure_reading::parse(span, *UNITS, WORDS);
 }

@@ -23,10 +23,12 @@ constexpr std::array<std::string_view, 7> SCALE_WORDS{"billiard", "billion",  "m
 
 bool is_amount_character(char c) { return ascii::is_digit(c) || c == ' ' || c == ',' || c == '.'; }
 
-// A blank between digits groups thousands, or the digits after it are another number ("3,14 5 €").
+// A blank between digits groups thousands, or the digits after it are another number ("3,14 5 €");
+// a comma or full stop before a blank separates two numbers ("12, 15 €").
 bool is_amount(std::string_view text) {
     return std::all_of(text.begin(), text.end(), is_amount_character) &&
-           number_blanks::blanks_group_thousands(text, number_blanks::SPACES);
+           number_blanks::blanks_group_thousands(text, number_blanks::SPACES) &&
+           !number_blanks::mark_before_blank(text, number_blanks::SPACES);
 }
 
 // The decimal separator of an amount: the later of "," and "." when both stand in it (the other

@@ -17,17 +17,27 @@ std::optional<Clock> checked(std::optional<uint32_t> hour, std::optional<uint32_
     return Clock{*hour, *minute};
 }
 
-// Digits, "h" (any case) and optional minute digits; no blank before the "h".
+// Digits, "h" (any case) and optional minute digits, with or without blanks about the "h".
 std::optional<Clock> with_h(std::string_view text) {
     const std::string lower = text::lowercase(text);
     const size_t h = lower.find('h');
     if (h == std::string::npos) return std::nullopt;
     const std::string_view minute = text::trim_view(std::string_view(lower).substr(h + 1));
-    return checked(ascii::parse_uint32(std::string_view(lower).substr(0, h)),
+    return checked(ascii::parse_uint32(text::trim_view(std::string_view(lower).substr(0, h))),
                    minute.empty() ? std::optional<uint32_t>(0) : ascii::parse_uint32(minute));
 }
 
+// The time without the clock word after it ("14:30 heures", "9:00 h"): the time says it.
+std::string_view without_clock_word(std::string_view text) {
+    const std::string lower = text::lowercase(text);
+    for (const std::string_view word : {" heures", " heure", " h"}) {
+        if (lower.ends_with(word)) return text::trim_view(text.substr(0, text.size() - word.size()));
+    }
+    return text;
+}
+
 std::optional<Clock> with_colon(std::string_view text) {
+    text = without_clock_word(text);
     const size_t colon = text.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
     return checked(ascii::parse_uint32(text::trim_view(text.substr(0, colon))),

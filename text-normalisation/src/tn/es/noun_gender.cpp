@@ -1,0 +1,84 @@
+#include "tn/es/noun_gender.h"
+
+#include "tn/plain_word.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace veve::tn::es {
+namespace {
+
+// Words with a noun's ending that stand after a number as something else, sorted.
+constexpr std::string_view NO_NOUNS[] = {
+    "abajo",  "adentro",  "afuera",   "ahora",    "algo",     "alguna",   "algunas", "alguno",   "algunos",
+    "alla",   "alli",     "ambas",    "ambos",    "aquella",  "aquellas", "arriba",  "bastante", "cada",
+    "casi",   "cerca",    "como",     "contra",   "cuando",   "cuanta",   "cuantas", "cuanto",   "cuantos",
+    "demasiado", "dentro", "donde",  "durante",  "ella",     "ellas",    "ello",    "ellos",    "encima",
+    "entonces", "esa",    "esas",     "eso",      "esos",     "esta",     "estas",   "esto",     "estos",
+    "fuera",  "hacia",    "hasta",    "juntas",   "juntos",   "luego",    "mediante", "menos",   "misma",
+    "mismas", "mismo",  "les",     "los",     "las",      "nos",    "mismos",   "mucha",    "muchas",   "mucho",    "muchos",  "nada",     "ninguna",
+    "ninguno", "nosotros", "nunca",   "otra",     "otras",    "otro",     "otros",   "para",     "pero",
+    "poco",   "pocos",    "por",      "sin",      "con",      "ante",     "bajo",     "tras",    "desde",    "sobre",
+    "segun",  "entre",    "mas",      "todos",    "todas",    "todo",     "toda"};
+
+// Nouns whose ending gives the other gender, or that end otherwise, sorted by their singular.
+constexpr std::string_view MASCULINE[] = {
+    "aceite",  "arroz",    "axioma",   "bosque",   "cafe",      "camion",    "carisma",  "cheque",   "clima",
+    "coche",   "cometa",   "corazon",  "diagrama", "dia",       "diente",    "dilema",   "diploma",  "dogma",
+    "dolar",   "drama",    "emblema",  "enigma",   "esquema",   "estigma",   "fantasma", "genoma",   "gigabyte",
+    "hombre",  "idioma",   "juguete",  "kilobyte", "lapiz",     "lema",      "mapa",     "megabyte", "mes",
+    "monte",   "nombre",   "padre",    "papa",     "parque",    "pez",       "pie",      "pijama",   "planeta",
+    "plasma",  "poema",    "postre",   "prisma",   "problema",  "programa",  "puente",   "restaurante", "sistema",
+    "sobre",   "sofa",     "sol",      "sintoma",  "telegrama", "tema",      "teorema",  "terabyte", "tomate",
+    "tranvia", "trauma",   "valle",    "viaje",    "yen",       "animal",    "hotel",    "papel",    "pastel",
+    "hospital", "tunel",   "jardin",   "pan"};
+
+constexpr std::string_view FEMININE[] = {
+    "base",   "calle",   "carcel",  "carne",   "catedral", "clase",   "coliflor", "cruz",   "fase",
+    "fe",     "flor",    "foto",    "frase",   "fuente",   "gente",   "imagen",   "labor",  "leche",
+    "ley",    "libido",  "llave",   "luz",     "madre",    "mano",    "miel",     "moto",   "muerte",
+    "mujer",  "nariz",   "nave",    "nieve",   "noche",    "nube",    "parte",    "paz",    "pared",
+    "piel",   "radio",   "raiz",    "razon",   "red",      "sal",     "sangre",   "sede",   "senal",
+    "serie",  "suerte",  "tarde",   "torre",   "vez",      "voz",     "especie"};
+
+bool listed(std::span<const std::string_view> words, std::string_view word) {
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+std::optional<Gender> by_ending(std::string_view word) {
+    for (const std::string_view ending : {"cion", "sion", "xion", "dad", "tad", "tud", "umbre", "triz"})
+        if (word.ends_with(ending)) return Gender::feminine;
+    for (const std::string_view ending : {"aje", "or"})
+        if (word.ends_with(ending)) return Gender::masculine;
+    if (word.ends_with('a')) return Gender::feminine;
+    if (word.ends_with('o')) return Gender::masculine;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Gender> noun_gender(std::string_view written) {
+    const std::string word = plain_lower(written);
+    if (word.size() < 3 || listed(NO_NOUNS, word)) return std::nullopt;
+    // The endings of verbs (vimos, tenemos, llegaba) make no nouns.
+    for (const std::string_view verb : {"amos", "emos", "imos", "aba", "abas", "aban"})
+        if (word.ends_with(verb)) return std::nullopt;
+    if (!std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return std::nullopt;
+    // The singular: the word itself, or without the plural's "s" or "es" ("veces" is "vez").
+    std::vector<std::string> singulars{word};
+    if (word.ends_with("ces")) singulars.push_back(word.substr(0, word.size() - 3) + "z");
+    if (word.ends_with("es")) singulars.push_back(word.substr(0, word.size() - 2));
+    if (word.ends_with('s')) singulars.push_back(word.substr(0, word.size() - 1));
+    for (const std::string& singular : singulars) {
+        if (listed(MASCULINE, singular)) return Gender::masculine;
+        if (listed(FEMININE, singular)) return Gender::feminine;
+    }
+    for (const std::string& singular : singulars)
+        if (singular.size() >= 3)
+            if (auto gender = by_ending(singular)) return gender;
+    return std::nullopt;
+}
+
+}  // namespace veve::tn::es
