@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -179,28 +180,28 @@ void grammar(benchmark::State& state, const LongTextLanguage& language) {
 // digits, an opening bracket, a letter.
 const std::vector<std::string> WRITTEN_TOKENS{"1", "1 ", "9,", "1.5 ", "(", "( ", "a "};
 
+// The spoken tokens of a language written with spaces: its own words among the marks and digits
+// all of them share.
+std::vector<std::string> spaced_tokens(std::initializer_list<std::string> words) {
+    std::vector<std::string> tokens{"(", "( ", ", "};
+    tokens.insert(tokens.end(), words);
+    tokens.insert(tokens.end(), {"5 ", "5", "-", "- ", ".", ". "});
+    return tokens;
+}
+
 const std::vector<LongTextLanguage>& languages() {
     static const std::vector<LongTextLanguage> all{
         {"en", veve::bench::english_spoken_sentences, veve::bench::english_sentences,
-         {"(", "( ", ", ", "the ", "nine ", "hundred ", "and ", "one ", "point ", "oh ", "second ", "to ", "5 ", "5", "-",
-          "- ", ".", ". ", "the one "},
+         spaced_tokens({"the ", "nine ", "hundred ", "and ", "one ", "point ", "oh ", "second ", "to ", "the one "}),
          WRITTEN_TOKENS},
         {"de", veve::bench::german_spoken_sentences, veve::bench::german_sentences,
-         {"(", "( ", ", ", "der ", "neun ", "hundert ", "und ", "eins ", "komma ", "uhr ", "nine ", "5 ", "5", "-", "- ",
-          ".", ". "},
-         WRITTEN_TOKENS},
+         spaced_tokens({"der ", "neun ", "hundert ", "und ", "eins ", "komma ", "uhr ", "nine "}), WRITTEN_TOKENS},
         {"es", veve::bench::spanish_spoken_sentences, veve::bench::spanish_sentences,
-         {"(", "( ", ", ", "el ", "nueve ", "cien ", "y ", "uno ", "coma ", "millones ", "nine ", "5 ", "5", "-", "- ",
-          ".", ". "},
-         WRITTEN_TOKENS},
+         spaced_tokens({"el ", "nueve ", "cien ", "y ", "uno ", "coma ", "millones ", "nine "}), WRITTEN_TOKENS},
         {"fr", veve::bench::french_spoken_sentences, veve::bench::french_sentences,
-         {"(", "( ", ", ", "le ", "neuf ", "cent ", "et ", "un ", "virgule ", "millions ", "nine ", "5 ", "5", "-", "- ",
-          ".", ". "},
-         WRITTEN_TOKENS},
+         spaced_tokens({"le ", "neuf ", "cent ", "et ", "un ", "virgule ", "millions ", "nine "}), WRITTEN_TOKENS},
         {"hi", veve::bench::hindi_spoken_sentences, veve::bench::hindi_sentences,
-         {"(", "( ", ", ", "\u0914\u0930 ", "\u0928\u094C ", "\u0938\u094C ", "\u090F\u0915 ", "5 ", "5", "-", "- ", ".",
-          ". "},
-         WRITTEN_TOKENS},
+         spaced_tokens({"\u0914\u0930 ", "\u0928\u094C ", "\u0938\u094C ", "\u090F\u0915 "}), WRITTEN_TOKENS},
         {"ja", veve::bench::japanese_kanji_sentences, veve::bench::japanese_sentences,
          {"(", "( ", "\u3001", "\u4E5D", "\u4E07", "\u5341", "\u5186", "\u306E", "5", "-", "."}, WRITTEN_TOKENS},
         {"zh", veve::bench::chinese_spoken_sentences, veve::bench::chinese_sentences,
