@@ -1,11 +1,13 @@
 // What the sentence search skips changes no result: the classes of closed vocabularies are not
-// asked spans holding a token they cannot read, and a span text asked again is answered from
-// what was kept. Properties over drawn sentences (fixed seeds; a failure prints its seed and
+// asked spans holding a token they cannot read, a span text asked again is answered from what
+// was kept, and whether a span holds a keeping word is told from where those words stand in the
+// text. Properties over drawn sentences (fixed seeds; a failure prints its seed and
 // sentence), and long runs of one token, which read as their short runs do.
 
 #include "SentenceCorpus.h"
 #include "SentenceProperties.h"
 
+#include "PartPlaces.h"
 #include "SpanAnswers.h"
 #include "TextWords.h"
 #include "pretokenize.h"
@@ -13,9 +15,11 @@
 #include "registry/chains.h"
 #include "sentence.h"
 #include "span_search.h"
+#include "text.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,7 +109,8 @@ TEST(SearchShortcuts, TheClassesOfKnownTokensAreSkippedOnlyWhereTheyReadNothing)
 }
 
 // Every span of the text from every start, longest first as the search asks them, asked of the
-// English sentence chain with the answers kept across the text and without: alike.
+// English sentence chain with the answers kept across the text, with the places of its keeping
+// words read once for the text, and with neither: alike.
 void expect_kept_answers_change_nothing(const std::string& text) {
     const ParserRegistry& registry = ParserRegistry::standard();
     const auto chain = chains::itn_en_sentence(registry);
@@ -113,6 +118,7 @@ void expect_kept_answers_change_nothing(const std::string& text) {
     const TextWords words(tokens, TextWords::Casing::ascii);
     const std::vector<size_t> refused = next_refused(tokens, registry.itn_en.known_token);
     SpanAnswers answers(tokens.size());
+    const PartPlaces keeping(tokens, chains::keeping_words(chain));
     for (size_t start = 0; start < tokens.size(); ++start) {
         std::string span;
         std::vector<std::string> spans;
@@ -126,7 +132,12 @@ void expect_kept_answers_change_nothing(const std::string& text) {
                 .place = &place, .words = &words, .unknown_token = refused[start] < start + length};
             chains::SpanContext kept = context;
             kept.answers = &answers;
-            ASSERT_EQ(chains::ask(chain, spans[length - 1], kept), chains::ask(chain, spans[length - 1], context))
+            chains::SpanContext placed = context;
+            placed.keeping_places = &keeping;
+            const std::optional<std::string> answer = chains::ask(chain, spans[length - 1], context);
+            ASSERT_EQ(chains::ask(chain, spans[length - 1], kept), answer)
+                << spans[length - 1] << " at " << start << " in: " << text.substr(0, 200);
+            ASSERT_EQ(chains::ask(chain, spans[length - 1], placed), answer)
                 << spans[length - 1] << " at " << start << " in: " << text.substr(0, 200);
         }
     }
@@ -136,7 +147,8 @@ TEST(SearchShortcuts, KeptAnswersAnswerASpanTextAsTheChainDoesWhereverItStands) 
     // Runs whose spans recur with other words around them: the pronoun "one", the unit
     // "second", times and ranges, "and" between numbers.
     for (const char* phrase : {"one ", "the one ", "second ", "a second ", "ten to twelve ", "at five to six ",
-                               "one hundred and ", "oh four two ", "first ", "("}) {
+                               "one hundred and ", "oh four two ", "first ", "(", "call me from ten to five p m ",
+                               "meet Anna at ten To six pm "}) {
         std::string text;
         for (int i = 0; i < 60; ++i) text += phrase;
         expect_kept_answers_change_nothing(text + "second.");
@@ -145,6 +157,33 @@ TEST(SearchShortcuts, KeptAnswersAnswerASpanTextAsTheChainDoesWhereverItStands) 
     for (const testing::CorpusLine& line : testing::read_corpus("english_speech_sentences.tsv"))
         sentences += line.spoken + " ";
     expect_kept_answers_change_nothing(sentences);
+}
+
+TEST(SearchShortcuts, WhereTheKeepingWordsStandTellsEverySpanAsReadingItDoes) {
+    // Pieces that make up the keeping words, across tokens and inside them, in either case.
+    static const std::vector<std::string> PIECES{"to", "To", "TO", "t", "o", "(", ")", "((", "illi", "mill", "ion",
+                                                 "iLLi", "il", "li", "a", ",", ".", "x"};
+    const std::vector<std::string_view> parts{" to ", "illi", "(", "o t"};
+    for (uint64_t seed = 1; seed <= 400; ++seed) {
+        std::mt19937_64 random(seed);
+        std::string text;
+        const int pieces = std::uniform_int_distribution<int>(1, 30)(random);
+        for (int i = 0; i < pieces; ++i) {
+            if (i > 0 && std::uniform_int_distribution<int>(0, 2)(random) > 0) text += ' ';
+            text += PIECES[std::uniform_int_distribution<size_t>(0, PIECES.size() - 1)(random)];
+        }
+        const std::vector<Pretoken> tokens = pretokenize(text);
+        const PartPlaces places(tokens, parts);
+        for (size_t begin = 0; begin < tokens.size(); ++begin) {
+            for (size_t end = begin + 1; end <= tokens.size(); ++end) {
+                const std::string span = span_text(tokens, begin, end);
+                for (const std::string_view part : parts)
+                    ASSERT_EQ(places.holds(part, begin, end), text::contains_ignoring_ascii_case(span, part))
+                        << "seed " << seed << ": \"" << part << "\" in \"" << span << "\" of \"" << text << "\"";
+            }
+        }
+        EXPECT_EQ(places.holds("at", 0, tokens.size()), std::nullopt);
+    }
 }
 
 // The token said `count` times, a space after each when `spaced`.

@@ -1,6 +1,7 @@
 #include "sentence.h"
 
 #include "Language.h"
+#include "PartPlaces.h"
 #include "SpanAnswers.h"
 #include "TextWords.h"
 #include "ascii.h"
@@ -41,13 +42,15 @@ std::string read_european(const std::string& trimmed, size_t max_span_tokens, co
     const TokenTest kept = [&language](std::string_view token) { return language.spelling(token) == token; };
     const std::vector<size_t> respelled = next_refused(tokens, language.spelling ? kept : TokenTest());
     SpanAnswers answers(tokens.size());
+    const PartPlaces keeping(tokens, chains::keeping_words(chain));
     return search_placed_spans(
         tokens, max_span_tokens, SearchDirection::inverse,
         [&](std::string_view span, const SpanPlace& place) {
             const chains::SpanContext context{.place = &place,
                                               .words = words ? &*words : nullptr,
                                               .answers = &answers,
-                                              .unknown_token = refused[place.begin] < place.end};
+                                              .unknown_token = refused[place.begin] < place.end,
+                                              .keeping_places = &keeping};
             if (respelled[place.begin] >= place.end) return chains::ask(chain, span, context);
             return chains::ask_spelled(chain, language, span, context);
         },
@@ -274,8 +277,12 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     const TextWords words(tokens, TextWords::Casing::ascii);
     const std::vector<size_t> refused = next_refused(tokens, parsers.itn_en.known_token);
     SpanAnswers answers(tokens.size());
-    const chains::SpanContext flags{
-        .digit_reading = digit_reading, .keep_second = keep_second, .words = &words, .answers = &answers};
+    const PartPlaces keeping(tokens, chains::keeping_words(chain));
+    const chains::SpanContext flags{.digit_reading = digit_reading,
+                                    .keep_second = keep_second,
+                                    .words = &words,
+                                    .answers = &answers,
+                                    .keeping_places = &keeping};
     return search_placed_spans(
         tokens, max_span_tokens, SearchDirection::inverse,
         [&chain, &flags, &refused](std::string_view span, const SpanPlace& place) {

@@ -1,5 +1,6 @@
 #include "registry/chains.h"
 
+#include "PartPlaces.h"
 #include "SpanAnswers.h"
 #include "itn/en/SentenceSpan.h"
 #include "itn/fr/SentenceSpan.h"
@@ -273,9 +274,15 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
 // Whether the link is asked the span: its condition holds, and a link of known tokens only is
 // not handed a span holding a token they cannot read.
 bool asks(const Link& link, std::string_view span, const SpanContext& context, LazySpan& placed) {
+    const auto keeps = [&](std::string_view words) {
+        if (context.keeping_places && context.place && !context.respelled) {
+            if (const auto held = context.keeping_places->holds(words, context.place->begin, context.place->end))
+                return *held;
+        }
+        return text::contains_ignoring_ascii_case(span, words);
+    };
     if (link.known_tokens_only && context.unknown_token &&
-        std::none_of(link.keeping.begin(), link.keeping.end(),
-                     [span](std::string_view words) { return text::contains_ignoring_ascii_case(span, words); }))
+        std::none_of(link.keeping.begin(), link.keeping.end(), keeps))
         return false;
     return holds(link.condition, span, context, placed);
 }
@@ -317,12 +324,22 @@ std::optional<std::pair<std::string, size_t>> ask_which(std::span<const Link> ch
     return std::nullopt;
 }
 
+std::vector<std::string_view> keeping_words(std::span<const Link> chain) {
+    std::vector<std::string_view> words;
+    for (const Link& link : chain)
+        for (const std::string_view word : link.keeping)
+            if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+    return words;
+}
+
 std::optional<std::string> ask_spelled(std::span<const Link> chain, const EuropeanInverseParsers& language,
                                        std::string_view span, const SpanContext& context) {
     if (!language.spelling) return ask(chain, span, context);
     const std::string spelled = language.spelling(span);
     if (spelled == span) return ask(chain, span, context);
-    std::optional<std::string> answer = ask(chain, spelled, context);
+    SpanContext respelled = context;
+    respelled.respelled = true;
+    std::optional<std::string> answer = ask(chain, spelled, respelled);
     if (answer && text::trim(*answer) == text::trim(spelled)) return std::string(span);
     return answer;
 }

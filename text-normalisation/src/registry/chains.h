@@ -10,8 +10,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace veve {
+class PartPlaces;
 class SpanAnswers;
 class TextWords;
 }  // namespace veve
@@ -69,7 +71,15 @@ struct SpanContext {
     // Whether the span holds a token the language's known_token test refuses: the links that
     // read known tokens only are passed over.
     bool unknown_token = false;
+    // Where the chain's keeping words stand in the place's text (keeping_words), so that whether
+    // the span holds one is not read from the span again; without it, or for a span that is the
+    // language's respelling of its place, the span is read.
+    const PartPlaces* keeping_places = nullptr;
+    bool respelled = false;
 };
+
+// The keeping words of the chain's links, each once.
+std::vector<std::string_view> keeping_words(std::span<const Link> chain);
 
 // Which forms of their classes the German, Spanish and French chains ask: the one-span
 // operations read a whole input (the German and Spanish whitelists rewrite a phrase inside it),
