@@ -7,9 +7,8 @@
 #include "SentenceCorpus.h"
 #include "SentenceProperties.h"
 
+#include "EnglishSentenceText.h"
 #include "PartPlaces.h"
-#include "SpanAnswers.h"
-#include "TextWords.h"
 #include "pretokenize.h"
 #include "registry/ParserRegistry.h"
 #include "registry/chains.h"
@@ -110,15 +109,10 @@ TEST(SearchShortcuts, TheClassesOfKnownTokensAreSkippedOnlyWhereTheyReadNothing)
 
 // Every span of the text from every start, longest first as the search asks them, asked of the
 // English sentence chain with the answers kept across the text, with the places of its keeping
-// words read once for the text, and with neither: alike.
+// words read once for the text, with both as the search asks, and with neither: alike.
 void expect_kept_answers_change_nothing(const std::string& text) {
-    const ParserRegistry& registry = ParserRegistry::standard();
-    const auto chain = chains::itn_en_sentence(registry);
-    const std::vector<Pretoken> tokens = pretokenize(text);
-    const TextWords words(tokens, TextWords::Casing::ascii);
-    const std::vector<size_t> refused = next_refused(tokens, registry.itn_en.known_token);
-    SpanAnswers answers(tokens.size());
-    const PartPlaces keeping(tokens, chains::keeping_words(chain));
+    EnglishSentenceText read(text, ParserRegistry::standard());
+    const std::vector<Pretoken>& tokens = read.tokens;
     for (size_t start = 0; start < tokens.size(); ++start) {
         std::string span;
         std::vector<std::string> spans;
@@ -128,17 +122,18 @@ void expect_kept_answers_change_nothing(const std::string& text) {
         }
         for (size_t length = spans.size(); length > 0; --length) {
             const SpanPlace place{tokens, start, start + length};
-            const chains::SpanContext context{
-                .place = &place, .words = &words, .unknown_token = refused[start] < start + length};
-            chains::SpanContext kept = context;
-            kept.answers = &answers;
-            chains::SpanContext placed = context;
-            placed.keeping_places = &keeping;
-            const std::optional<std::string> answer = chains::ask(chain, spans[length - 1], context);
-            ASSERT_EQ(chains::ask(chain, spans[length - 1], kept), answer)
-                << spans[length - 1] << " at " << start << " in: " << text.substr(0, 200);
-            ASSERT_EQ(chains::ask(chain, spans[length - 1], placed), answer)
-                << spans[length - 1] << " at " << start << " in: " << text.substr(0, 200);
+            chains::SpanContext searched = read.context(place);
+            chains::SpanContext bare = searched;
+            bare.answers = nullptr;
+            bare.keeping_places = nullptr;
+            chains::SpanContext kept = bare;
+            kept.answers = &read.answers;
+            chains::SpanContext placed = bare;
+            placed.keeping_places = &read.keeping;
+            const std::optional<std::string> answer = chains::ask(read.chain, spans[length - 1], bare);
+            for (const chains::SpanContext* context : {&kept, &placed, &searched})
+                ASSERT_EQ(chains::ask(read.chain, spans[length - 1], *context), answer)
+                    << spans[length - 1] << " at " << start << " in: " << text.substr(0, 200);
         }
     }
 }

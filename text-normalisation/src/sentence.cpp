@@ -1,5 +1,6 @@
 #include "sentence.h"
 
+#include "EnglishSentenceText.h"
 #include "Language.h"
 #include "PartPlaces.h"
 #include "SpanAnswers.h"
@@ -272,24 +273,11 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     if (trimmed.empty()) return {};
     // The chain sees where each span stands: whether its words are a number, a time or the unit
     // "second" depends on the words around it.
-    const auto chain = chains::itn_en_sentence(parsers);
-    const std::vector<Pretoken> tokens = pretokenize(trimmed);
-    const TextWords words(tokens, TextWords::Casing::ascii);
-    const std::vector<size_t> refused = next_refused(tokens, parsers.itn_en.known_token);
-    SpanAnswers answers(tokens.size());
-    const PartPlaces keeping(tokens, chains::keeping_words(chain));
-    const chains::SpanContext flags{.digit_reading = digit_reading,
-                                    .keep_second = keep_second,
-                                    .words = &words,
-                                    .answers = &answers,
-                                    .keeping_places = &keeping};
+    EnglishSentenceText read(trimmed, parsers);
     return search_placed_spans(
-        tokens, max_span_tokens, SearchDirection::inverse,
-        [&chain, &flags, &refused](std::string_view span, const SpanPlace& place) {
-            chains::SpanContext context = flags;
-            context.place = &place;
-            context.unknown_token = refused[place.begin] < place.end;
-            return chains::ask(chain, span, context);
+        read.tokens, max_span_tokens, SearchDirection::inverse,
+        [&read, digit_reading, keep_second](std::string_view span, const SpanPlace& place) {
+            return chains::ask(read.chain, span, read.context(place, digit_reading, keep_second));
         },
         spoken_number_reach(Language::en, max_span_tokens));
 }
