@@ -5,12 +5,15 @@
 //   build/bench/bench/text-normalisation/veve_bench --benchmark_filter=EnglishInverse
 //
 // The reference asks the sentence chain on exactly the spans the search asks, each with its place
-// in its sentence, listed beforehand by running the search once with a chain that writes each
-// span and place down; the ratio of the two is the search's own cost (pretokenising, building
-// span texts, rebuilding the output) on top of the span work, which now includes the look at the
-// words around each span (whether "one" is the pronoun, "second" the unit, a time meant). The
-// goal: at most 1.3. The first benchmark reports the resident memory that first use of the
-// inverse readers adds (their word tables).
+// in its sentence and whether it holds a token the closed-vocabulary classes cannot read, listed
+// beforehand by running the search once with a chain that writes each span and place down; the
+// ratio of the two is the search's own cost (pretokenising, reading the text's words and testing
+// its tokens, building span texts, keeping the answers of span texts, rebuilding the output) on
+// top of the span work, which includes the look at the words around each span (whether "one" is
+// the pronoun, "second" the unit, a time meant). The reference asks every listed span afresh,
+// where the search answers a span text it has read before from what it kept. The goal: at most
+// 1.3. The first benchmark reports the resident memory that first use of the inverse readers
+// adds (their word tables).
 //
 // EnglishInverseSentenceLength/<tokens> reads the same 3,000 tokens (the corpus sentences written
 // one after another) cut into texts of that many tokens, from 10 to 3,000; its time is per text,
@@ -23,6 +26,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "SpanAnswers.h"
+#include "TextWords.h"
+#include "number_reach.h"
 #include "pretokenize.h"
 #include "registry/ParserRegistry.h"
 #include "registry/chains.h"
@@ -38,11 +44,19 @@
 
 namespace {
 
+// Where one listed span stands: its sentence, its place, and whether it holds a refused token.
+struct ListedPlace {
+    size_t sentence;
+    veve::SpanPlace place;
+    bool unknown_token;
+};
+
 // The chain the search asks, and where each listed span stands in its sentence.
 struct ListedPlaces {
     std::array<veve::chains::Link, 16> chain = veve::chains::itn_en_sentence(veve::ParserRegistry::standard());
     std::vector<std::vector<veve::Pretoken>> tokens;  // of each sentence
-    std::vector<std::pair<size_t, veve::SpanPlace>> places;  // of each span: its sentence, its place
+    std::vector<std::unique_ptr<veve::TextWords>> words;  // of each sentence
+    std::vector<ListedPlace> places;  // of each span
 };
 
 ListedPlaces& listed() {
@@ -58,15 +72,24 @@ const veve::bench::SentenceCorpus& corpus() {
         // asking the sentence chain, as normalize_sentence does, lists exactly the spans asked.
         ListedPlaces& places = listed();
         places.tokens.reserve(built.sentences.size());
+        const veve::ParserRegistry& registry = veve::ParserRegistry::standard();
         for (size_t i = 0; i < built.sentences.size(); ++i) {
-            places.tokens.push_back(veve::pretokenize(veve::text::trim(built.sentences[i])));
+            const std::vector<veve::Pretoken>& tokens =
+                places.tokens.emplace_back(veve::pretokenize(veve::text::trim(built.sentences[i])));
+            const veve::TextWords& words = *places.words.emplace_back(
+                std::make_unique<veve::TextWords>(tokens, veve::TextWords::Casing::ascii));
+            const std::vector<size_t> refused = veve::next_refused(tokens, registry.itn_en.known_token);
+            veve::SpanAnswers answers(tokens.size());
             const std::string read = veve::search_placed_spans(
-                places.tokens.back(), veve::DEFAULT_MAX_SPAN_TOKENS, veve::SearchDirection::inverse,
+                tokens, veve::DEFAULT_MAX_SPAN_TOKENS, veve::SearchDirection::inverse,
                 [&](std::string_view span, const veve::SpanPlace& place) {
+                    const bool unknown = refused[place.begin] < place.end;
                     built.spans.emplace_back(span);
-                    places.places.emplace_back(i, place);
-                    return veve::chains::ask(places.chain, span, {.place = &place});
-                });
+                    places.places.push_back({i, place, unknown});
+                    return veve::chains::ask(places.chain, span,
+                                             {.place = &place, .words = &words, .answers = &answers, .unknown_token = unknown});
+                },
+                veve::spoken_number_reach(veve::Language::en, veve::DEFAULT_MAX_SPAN_TOKENS));
             if (read != veve::normalize_sentence(built.sentences[i]))
                 throw std::runtime_error("the listing search reads otherwise: " + built.sentences[i]);
         }
@@ -149,9 +172,13 @@ const bool registered = [] {
         .ask_listed_span =
             [](size_t i) {
                 const ListedPlaces& places = listed();
-                const auto& [sentence, place] = places.places[i];
-                const veve::SpanPlace at{places.tokens[sentence], place.begin, place.end};
-                benchmark::DoNotOptimize(veve::chains::ask(places.chain, corpus().spans[i], {.place = &at}));
+                const ListedPlace& listed_place = places.places[i];
+                const veve::SpanPlace at{places.tokens[listed_place.sentence], listed_place.place.begin,
+                                         listed_place.place.end};
+                benchmark::DoNotOptimize(veve::chains::ask(places.chain, corpus().spans[i],
+                                                           {.place = &at,
+                                                            .words = places.words[listed_place.sentence].get(),
+                                                            .unknown_token = listed_place.unknown_token}));
             },
     });
     // After the sentence benchmarks, whose first reports the memory of first use.

@@ -4,8 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "pretokenize.h"
 #include "registry/chains.h"
 #include "sentence.h"
+#include "span_search.h"
 
 #include <array>
 #include <functional>
@@ -85,15 +87,36 @@ WriteDown inverse_write_down(const SentenceLanguage& language) {
     };
 }
 
-// The bare spoken-to-written work on one span or text: the chain asked, or the passes run.
-std::function<void(const std::string&)> inverse_reference(const SentenceLanguage& language) {
+// The bare spoken-to-written work on one span or text: the passes run.
+std::function<void(const std::string&)> inverse_passes_reference(const SentenceLanguage& language) {
+    const auto passes = std::make_shared<const std::vector<const Pass*>>(language.inverse_passes(ParserRegistry::standard()));
+    return [passes](const std::string& s) { benchmark::DoNotOptimize(chains::run_passes(*passes, s)); };
+}
+
+// The German, Spanish or French spoken-to-written parsers.
+const EuropeanInverseParsers& european_inverse(const ParserRegistry& registry, const std::string& code) {
+    return code == "de" ? registry.itn_de : code == "es" ? registry.itn_es : registry.itn_fr;
+}
+
+// The bare work on the listed span of that index: the chain asked as the search asks it, told
+// whether the span holds a token the classes of known tokens cannot read (worked out for every
+// listed span on first use).
+std::function<void(size_t)> inverse_chain_reference(const SentenceLanguage& language,
+                                                   std::function<const SentenceCorpus&()> corpus) {
     const ParserRegistry& standard = ParserRegistry::standard();
-    if (language.inverse_passes) {
-        const auto passes = std::make_shared<const std::vector<const Pass*>>(language.inverse_passes(standard));
-        return [passes](const std::string& s) { benchmark::DoNotOptimize(chains::run_passes(*passes, s)); };
-    }
     const auto chain = std::make_shared<const std::vector<chains::Link>>(language.inverse_chain(standard));
-    return [chain](const std::string& s) { benchmark::DoNotOptimize(chains::ask(*chain, s)); };
+    const TokenTest known = european_inverse(standard, language.code).known_token;
+    const auto unknown = std::make_shared<std::vector<bool>>();
+    return [chain, known, unknown, corpus](size_t i) {
+        const SentenceCorpus& c = corpus();
+        if (unknown->empty()) {
+            for (const std::string& span : c.spans) {
+                const std::vector<size_t> refused = next_refused(pretokenize(span), known);
+                unknown->push_back(!refused.empty() && refused.front() < refused.size());
+            }
+        }
+        benchmark::DoNotOptimize(chains::ask(*chain, c.spans[i], {.unknown_token = (*unknown)[i]}));
+    };
 }
 
 }  // namespace
@@ -132,14 +155,18 @@ void register_language_sentence_benchmarks(const SentenceLanguage& language) {
         },
         .ask_span = [speech_chain](const std::string& s) { benchmark::DoNotOptimize(chains::ask(*speech_chain, s)); },
     });
+    const auto inverse_corpus =
+        listed_once(language.read_spoken_sentences, inverse_write_down(language), code, inverse_search);
     register_sentence_benchmarks({
         .name = language.name + "InverseSentences",
         .read_sentences = language.read_spoken_sentences,
-        .corpus = listed_once(language.read_spoken_sentences, inverse_write_down(language), code, inverse_search),
+        .corpus = inverse_corpus,
         .normalize_sentence = [code](const std::string& s) {
             benchmark::DoNotOptimize(normalize_sentence_lang(s, code));
         },
-        .ask_span = inverse_reference(language),
+        .ask_span = language.inverse_passes ? inverse_passes_reference(language) : nullptr,
+        .ask_listed_span = language.inverse_chain ? inverse_chain_reference(language, inverse_corpus)
+                                                  : std::function<void(size_t)>(),
     });
 }
 

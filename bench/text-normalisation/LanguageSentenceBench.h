@@ -5,7 +5,9 @@
 // Written to spoken, the reference asks the language's chain on exactly the spans the search
 // asks, listed beforehand by running the search once with a registry whose first link writes
 // each span down. Spoken to written, German, Spanish and French do the same with their span
-// chain; Hindi, Japanese and Chinese have no span search there: the sentence goes through the
+// chain, telling it as the search does whether a span holds a token that the classes of known
+// tokens cannot read (the search answers a span text it has read before from what it kept, the
+// reference asks every listed span afresh); Hindi, Japanese and Chinese have no span search there: the sentence goes through the
 // language's whole-text passes, and the reference runs the passes on exactly the texts the first
 // pass received, listed the same way. The ratio of the two is the sentence function's own cost on
 // top of that work. The first benchmark of each direction reports the resident memory that its

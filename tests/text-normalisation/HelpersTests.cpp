@@ -103,6 +103,31 @@ TEST(TextHelpers, SplitsAndCountsWords) {
     EXPECT_EQ(text::count_words("\u2003"), 0u);
 }
 
+TEST(TextHelpers, SplitsTrimsAndCountsAsciiValidAndInvalidTextAlike) {
+    // ASCII and valid UTF-8 are cut by bytes; a byte that is no scalar reads as U+FFFD.
+    EXPECT_EQ(text::split_white_space("one\ttwo\r\nthree"), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(text::split_white_space("\u00E9t\u00E9\u2028\u4E00\u4E8C"), (std::vector<std::string>{"\u00E9t\u00E9", "\u4E00\u4E8C"}));
+    EXPECT_EQ(text::split_white_space("a\xFF b\xC3"), (std::vector<std::string>{"a\uFFFD", "b\uFFFD"}));
+    EXPECT_EQ(text::trim(" \t ascii \n"), "ascii");
+    EXPECT_EQ(text::trim("\xFF a \xFF"), "\uFFFD a \uFFFD");
+    EXPECT_EQ(text::count_words("a\xFF\u3000b \xC3"), 3u);
+}
+
+TEST(TextHelpers, FindsPartsIgnoringAsciiCase) {
+    EXPECT_TRUE(text::contains_ignoring_ascii_case("Call me at FIVE", "five"));
+    EXPECT_TRUE(text::contains_ignoring_ascii_case("(", "("));
+    EXPECT_TRUE(text::contains_ignoring_ascii_case("x", ""));
+    EXPECT_FALSE(text::contains_ignoring_ascii_case("fiv", "five"));
+    EXPECT_FALSE(text::contains_ignoring_ascii_case("f i v e", "five"));
+    EXPECT_FALSE(text::contains_ignoring_ascii_case("\u00C9", "\u00E9"));
+    // The text lower-cased may hold a part: in any ASCII case, or where a scalar lower-cases to
+    // an ASCII letter (U+0130 to "i" and a dot, U+212A to "k").
+    EXPECT_TRUE(text::lowercase_may_hold("zwei PUNKT drei", {" at ", " punkt "}));
+    EXPECT_TRUE(text::lowercase_may_hold("doppelpun\u212At", {"doppelpunkt"}));
+    EXPECT_TRUE(text::lowercase_may_hold("\u0130", {"xyz"}));
+    EXPECT_FALSE(text::lowercase_may_hold("zwei Punkte drei", {" punkt "}));
+}
+
 TEST(TextHelpers, ComparesIgnoringAsciiCaseOnly) {
     EXPECT_TRUE(text::equals_ignoring_ascii_case("SeCoNd", "second"));
     EXPECT_FALSE(text::equals_ignoring_ascii_case("seconds", "second"));

@@ -12,54 +12,30 @@ std::string lowered(std::string_view text, SpanWords::Casing casing) {
     return casing == SpanWords::Casing::ascii ? ascii::lower(text) : text::lowercase(text);
 }
 
-// The tokens from `from` on put back into words, at most `count` of them; the first word starts
-// at `from` even when its token carries no separator (the span ended inside a word).
-std::vector<std::string> words_from(std::span<const Pretoken> tokens, size_t from, size_t count,
-                                    SpanWords::Casing casing) {
-    std::vector<std::string> words;
-    for (size_t i = from; i < tokens.size(); ++i) {
-        if (i == from || !tokens[i].separator.empty()) {
-            if (words.size() == count) break;
-            words.emplace_back();
-        }
-        words.back() += lowered(tokens[i].text, casing);
-    }
-    return words;
-}
-
-// The same for the tokens before `before`, the nearest word first; the first word ends there.
-std::vector<std::string> words_until(std::span<const Pretoken> tokens, size_t before, size_t count,
-                                     SpanWords::Casing casing) {
-    std::vector<std::string> words;
-    std::string word;
-    for (size_t i = before; i > 0; --i) {
-        const Pretoken& token = tokens[i - 1];
-        word.insert(0, lowered(token.text, casing));
-        if (!token.separator.empty() || i == 1) {
-            words.push_back(std::move(word));
-            word.clear();
-            if (words.size() == count) break;
-        }
-    }
-    return words;
-}
-
 }  // namespace
 
 SpanWords::SpanWords(std::string_view span, const SpanPlace* place, size_t words_before, size_t words_after,
-                     Casing casing)
+                     Casing casing, const TextWords* text_words)
     : words_(text::split_white_space(lowered(span, casing))),
       place_(place),
       words_before_(words_before),
       words_after_(words_after),
-      casing_(casing) {}
+      casing_(casing),
+      text_words_(text_words) {}
 
 void SpanWords::read_around() const {
     if (read_) return;
     read_ = true;
     if (!place_) return;
-    before_ = words_until(place_->tokens, place_->begin, words_before_, casing_);
-    after_ = words_from(place_->tokens, place_->end, words_after_ + 1, casing_);
+    const size_t n = place_->tokens.size();
+    const bool given = text_words_ && text_words_->casing() == casing_ && text_words_->tokens() == n;
+    const TextWords& text = given ? *text_words_ : own_words_.emplace(place_->tokens, casing_);
+    // Before the span, the nearest first: the first word ends where the span begins. After it,
+    // the first word begins where the span ends, even inside a word (the span ended inside one).
+    for (size_t end = place_->begin; end > 0 && before_.size() < words_before_; end = text.word_begin(end - 1))
+        before_.push_back(text.text(text.word_begin(end - 1), end));
+    for (size_t begin = place_->end; begin < n && after_.size() <= words_after_; begin = text.word_end(begin))
+        after_.push_back(text.text(begin, text.word_end(begin)));
     if (after_.size() > words_after_) {
         after_.pop_back();
         more_after_ = true;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "SpanPlace.h"
+#include "TextWords.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,11 +19,12 @@ namespace veve {
 // space; outside it the tokens are put back into their words, which stop at the span's edges (a
 // mark such as "," is a word of its own there). All of them lower-cased, ASCII only or fully.
 // Without a place the span is taken as a text of its own. The words around are read on first
-// use only, as most spans are decided by their own words. Kept for one span, on one thread; the
-// place must outlive it.
+// use only, as most spans are decided by their own words, from the text's words when they are
+// given (in the casing asked), else from the place's tokens for this span alone. Kept for one
+// span, on one thread; the place and the text's words must outlive it.
 class SpanWords {
 public:
-    enum class Casing { ascii, unicode };
+    using Casing = TextWords::Casing;
     // Fixed expressions, each as its lower-case words in order, and where each word stands in
     // them (which expression, which place).
     struct Expressions {
@@ -29,7 +32,8 @@ public:
         std::unordered_map<std::string_view, std::vector<std::pair<size_t, size_t>>> places;
     };
 
-    SpanWords(std::string_view span, const SpanPlace* place, size_t words_before, size_t words_after, Casing casing);
+    SpanWords(std::string_view span, const SpanPlace* place, size_t words_before, size_t words_after, Casing casing,
+              const TextWords* text_words = nullptr);
 
     // The expressions, each written with single spaces between its words, split into their words;
     // the views point into the phrases given.
@@ -66,9 +70,11 @@ private:
     size_t words_before_;
     size_t words_after_;
     Casing casing_;
+    const TextWords* text_words_;
     mutable bool read_ = false;
-    mutable std::vector<std::string> before_;  // the nearest first
-    mutable std::vector<std::string> after_;   // the nearest first
+    mutable std::optional<TextWords> own_words_;    // the place's, where the text's are not given
+    mutable std::vector<std::string_view> before_;  // the nearest first
+    mutable std::vector<std::string_view> after_;   // the nearest first
     mutable bool more_after_ = false;
 };
 

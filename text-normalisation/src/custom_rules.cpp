@@ -3,6 +3,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
@@ -15,6 +16,9 @@ namespace {
 struct RuleList {
     std::shared_mutex lock;
     std::vector<std::pair<std::string, std::string>> rules;
+    // The rules' number, written under the lock: every span of every sentence is asked here
+    // first, and most texts meet no rule at all, which this tells without taking the lock.
+    std::atomic<size_t> count = 0;
 };
 
 // Made on first use and never destroyed, so that a call during process exit still finds it.
@@ -36,19 +40,23 @@ void add_rule(std::string_view spoken, std::string_view written) {
         }
     }
     list.rules.emplace_back(std::move(key), std::string(written));
+    list.count.store(list.rules.size(), std::memory_order_release);
 }
 
 bool remove_rule(std::string_view spoken) {
     const std::string key = text::lowercase(spoken);
     RuleList& list = CUSTOM_RULES();
     const std::unique_lock lock(list.lock);
-    return std::erase_if(list.rules, [&](const auto& rule) { return rule.first == key; }) > 0;
+    const bool removed = std::erase_if(list.rules, [&](const auto& rule) { return rule.first == key; }) > 0;
+    list.count.store(list.rules.size(), std::memory_order_release);
+    return removed;
 }
 
 void clear_rules() {
     RuleList& list = CUSTOM_RULES();
     const std::unique_lock lock(list.lock);
     list.rules.clear();
+    list.count.store(0, std::memory_order_release);
 }
 
 size_t rule_count() {
@@ -58,9 +66,10 @@ size_t rule_count() {
 }
 
 std::optional<std::string> parse(std::string_view span) {
-    const std::string key = text::trim(text::lowercase(span));
     RuleList& list = CUSTOM_RULES();
+    if (list.count.load(std::memory_order_acquire) == 0) return std::nullopt;
     const std::shared_lock lock(list.lock);
+    const std::string key = text::trim(text::lowercase(span));
     for (const auto& [heldKey, written] : list.rules)
         if (heldKey == key) return written;
     return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,29 +104,30 @@ std::optional<NumberWords> number_words(Language language) {
     }
 }
 
-// The tokens of the text searched as the reach looks at them, worked out once per text: each
-// token's word, how many number words run from it, and where the next hundreds or scale word
-// stands.
+// The tokens of the text searched as the reach looks at them, each worked out once per text and
+// only when a start looks at it: its word, whether that is a number word, and whether a
+// hundreds or scale word. Most starts look at one token only.
 struct TokenWords {
+    enum class Kind : uint8_t { unread, other, number, scale };
+
     const Pretoken* first = nullptr;  // the text they were worked out for
     size_t count = 0;
     std::vector<std::string> words;
-    std::vector<size_t> run;
-    std::vector<size_t> next_scale;  // the token count where none follows
+    std::vector<Kind> kinds;
 
-    void read(const std::vector<Pretoken>& tokens, const NumberWords& kind, bool english, const Pass& spelling) {
+    void reset(const std::vector<Pretoken>& tokens) {
         first = tokens.data();
         count = tokens.size();
-        words.resize(count);
-        run.assign(count + 1, 0);
-        next_scale.assign(count + 1, count);
-        for (size_t i = count; i > 0; --i) {
-            std::string word = english ? ascii::lower(tokens[i - 1].text) : text::lowercase(tokens[i - 1].text);
-            words[i - 1] = spelling ? spelling(word) : std::move(word);
-            const bool number = kind.is_number(words[i - 1]);
-            run[i - 1] = number ? run[i] + 1 : 0;
-            next_scale[i - 1] = number && kind.is_scale(words[i - 1]) ? i - 1 : next_scale[i];
-        }
+        words.assign(count, {});
+        kinds.assign(count, Kind::unread);
+    }
+    Kind kind_of(const std::vector<Pretoken>& tokens, size_t i, const NumberWords& kind, bool english,
+                 const Pass& spelling) {
+        if (kinds[i] != Kind::unread) return kinds[i];
+        std::string word = english ? ascii::lower(tokens[i].text) : text::lowercase(tokens[i].text);
+        words[i] = spelling ? spelling(word) : std::move(word);
+        kinds[i] = !kind.is_number(words[i]) ? Kind::other : kind.is_scale(words[i]) ? Kind::scale : Kind::number;
+        return kinds[i];
     }
 };
 
@@ -139,10 +141,22 @@ SpanReach spoken_number_reach(Language language, size_t max_span_tokens, const P
     return [kind = *kind, limit = max_span_tokens, english, spelling, seen](const std::vector<Pretoken>& tokens,
                                                                              size_t start) -> size_t {
         TokenWords& t = *seen;
-        if (t.first != tokens.data() || t.count != tokens.size()) t.read(tokens, kind, english, spelling);
+        if (t.first != tokens.data() || t.count != tokens.size()) t.reset(tokens);
         // More number words than the limit, and a hundreds or scale word among the first of them:
         // without one no well-formed number has more than three words.
-        if (t.run[start] <= limit || t.next_scale[start] > start + limit) return 0;
+        if (start + limit >= tokens.size()) return 0;
+        bool scaled = false;
+        for (size_t i = start; i <= start + limit; ++i) {
+            const TokenWords::Kind read = t.kind_of(tokens, i, kind, english, spelling);
+            if (read == TokenWords::Kind::other) return 0;
+            scaled = scaled || read == TokenWords::Kind::scale;
+        }
+        if (!scaled) return 0;
+        // The number words from the start, as far as the longest number takes them.
+        size_t run = limit + 1;
+        while (run < LONGEST_NUMBER_TOKENS && start + run < tokens.size() &&
+               t.kind_of(tokens, start + run, kind, english, spelling) != TokenWords::Kind::other)
+            ++run;
         std::string text;
         for (size_t i = start; i <= start + limit; ++i) {
             if (i > start) text += ' ';
@@ -150,7 +164,7 @@ SpanReach spoken_number_reach(Language language, size_t max_span_tokens, const P
         }
         // The longest run read as one number; a word that does not read may be the joining word
         // of a longer one ("hundred and", "quarante y"), so two in a row end the run.
-        const size_t end_of_run = start + std::min(t.run[start], LONGEST_NUMBER_TOKENS);
+        const size_t end_of_run = start + std::min(run, LONGEST_NUMBER_TOKENS);
         size_t longest = 0;
         size_t misses = 0;
         for (size_t end = start + limit + 1;; ++end) {
@@ -160,7 +174,8 @@ SpanReach spoken_number_reach(Language language, size_t max_span_tokens, const P
             } else if (++misses == 2) {
                 break;
             }
-            if (end == end_of_run) break;
+            if (end == end_of_run || end == tokens.size()) break;
+            t.kind_of(tokens, end, kind, english, spelling);
             text += ' ';
             text += t.words[end];
         }

@@ -1,7 +1,12 @@
 #include "sentence.h"
 
+#include "EnglishSentenceText.h"
 #include "Language.h"
+#include "PartPlaces.h"
+#include "SpanAnswers.h"
+#include "TextWords.h"
 #include "ascii.h"
+#include "itn/fr/SentenceSpan.h"
 #include "normalize.h"
 #include "number_reach.h"
 #include "pretokenize.h"
@@ -20,10 +25,37 @@
 namespace veve {
 namespace {
 
-// A German, Spanish or French chain, asked for each span as the language spells it.
+// The German, Spanish or French sentence search: the chain asked for each span as the language
+// spells it and with its place (the French ordinal and fraction look at the words around it), its
+// known-token classes only where the span holds no token they cannot read, and each link asked a
+// span text once per text. The spelling respells each run of letters on its own, so a span none
+// of whose tokens it changes is asked as it stands.
 template <size_t N>
-SpanChain spelled(const std::array<chains::Link, N>& chain, const EuropeanInverseParsers& language) {
-    return [&chain, &language](std::string_view span) { return chains::ask_spelled(chain, language, span); };
+std::string read_european(const std::string& trimmed, size_t max_span_tokens, const std::array<chains::Link, N>& chain,
+                          const EuropeanInverseParsers& language, Language code) {
+    const std::vector<Pretoken> tokens = pretokenize(trimmed);
+    // Only the French ordinal and fraction look at the words around a span, fully lower-cased, and
+    // only around a span that holds one of their words, which the text then holds too.
+    const bool around = code == Language::fr && itn::fr::SentenceSpan::has_ordinal_or_fraction_word(trimmed);
+    const std::optional<TextWords> words =
+        around ? std::optional<TextWords>(std::in_place, tokens, TextWords::Casing::unicode) : std::nullopt;
+    const std::vector<size_t> refused = next_refused(tokens, language.known_token);
+    const TokenTest kept = [&language](std::string_view token) { return language.spelling(token) == token; };
+    const std::vector<size_t> respelled = next_refused(tokens, language.spelling ? kept : TokenTest());
+    SpanAnswers answers(tokens.size());
+    const PartPlaces keeping(tokens, chains::keeping_words(chain));
+    return search_placed_spans(
+        tokens, max_span_tokens, SearchDirection::inverse,
+        [&](std::string_view span, const SpanPlace& place) {
+            const chains::SpanContext context{.place = &place,
+                                              .words = words ? &*words : nullptr,
+                                              .answers = &answers,
+                                              .unknown_token = refused[place.begin] < place.end,
+                                              .keeping_places = &keeping};
+            if (respelled[place.begin] >= place.end) return chains::ask(chain, span, context);
+            return chains::ask_spelled(chain, language, span, context);
+        },
+        spoken_number_reach(code, max_span_tokens, language.spelling));
 }
 
 // Whether the span ends in marks split off right after a digit ("12,", "$5.", "(555-1234)").
@@ -156,11 +188,6 @@ std::string speak_european(const std::string& text, size_t max_span_tokens, cons
     return said_in_context(tokens, chosen, chains::TN_LANGUAGE_READINGS, context);
 }
 
-std::string search_text(const std::string& trimmed, size_t max_span_tokens, SearchDirection direction,
-                        const SpanChain& chain, const SpanReach& reach = {}) {
-    return search_spans(pretokenize(trimmed), max_span_tokens, direction, chain, reach);
-}
-
 // The span without the white space that stands after 年 or 月 and before a digit. A Japanese date
 // reads its month and day only where they touch the character before them, so a date written
 // "2024年3月 15日" would read its day without the 日 and leave the 日 behind it.
@@ -211,6 +238,9 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
         if (mark_apart_from_number(span) && !(language.date && language.date(span))) return std::nullopt;
         std::optional<std::string> answer = chains::ask(chain, span);
         if (answer || !japanese) return answer;
+        // Only white space after 年 or 月 is taken out: a span without any stays as it is.
+        if (span.find_first_of(" \t") == std::string_view::npos && span.find("\u3000") == std::string_view::npos)
+            return std::nullopt;
         const std::string joined = without_spaces_inside_date(span);
         if (joined == span) return std::nullopt;
         return chains::ask(chain, joined);
@@ -243,14 +273,11 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     if (trimmed.empty()) return {};
     // The chain sees where each span stands: whether its words are a number, a time or the unit
     // "second" depends on the words around it.
-    const auto chain = chains::itn_en_sentence(parsers);
-    const chains::SpanContext flags{.digit_reading = digit_reading, .keep_second = keep_second};
+    EnglishSentenceText read(trimmed, parsers);
     return search_placed_spans(
-        pretokenize(trimmed), max_span_tokens, SearchDirection::inverse,
-        [&chain, &flags](std::string_view span, const SpanPlace& place) {
-            chains::SpanContext context = flags;
-            context.place = &place;
-            return chains::ask(chain, span, context);
+        read.tokens, max_span_tokens, SearchDirection::inverse,
+        [&read, digit_reading, keep_second](std::string_view span, const SpanPlace& place) {
+            return chains::ask(read.chain, span, read.context(place, digit_reading, keep_second));
         },
         spoken_number_reach(Language::en, max_span_tokens));
 }
@@ -279,17 +306,11 @@ std::string normalize_sentence_with_max_span_lang(std::string_view text, std::st
         // The chain sees where each span stands: whether an ordinal or fraction word is a number
         // depends on the words around it.
         const auto chain = chains::itn_fr(parsers, chains::EuropeanForm::sentence);
-        return search_placed_spans(
-            pretokenize(trimmed), max_span_tokens, SearchDirection::inverse,
-            [&chain, &parsers](std::string_view span, const SpanPlace& place) {
-                return chains::ask_spelled(chain, parsers.itn_fr, span, chains::SpanContext{.place = &place});
-            },
-            spoken_number_reach(*language, max_span_tokens, parsers.itn_fr.spelling));
+        return read_european(trimmed, max_span_tokens, chain, parsers.itn_fr, *language);
     }
     const EuropeanInverseParsers& own = language == Language::de ? parsers.itn_de : parsers.itn_es;
     const auto chain = chains::itn_de_es(parsers, own, chains::EuropeanForm::sentence);
-    return search_text(trimmed, max_span_tokens, SearchDirection::inverse, spelled(chain, own),
-                       spoken_number_reach(*language, max_span_tokens, own.spelling));
+    return read_european(trimmed, max_span_tokens, chain, own, *language);
 }
 
 std::string normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {

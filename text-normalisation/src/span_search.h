@@ -2,6 +2,7 @@
 
 #include "Pretoken.h"
 #include "SpanPlace.h"
+#include "registry/Parser.h"
 
 #include <cstddef>
 #include <functional>
@@ -28,10 +29,17 @@ using SpanReach = std::function<size_t(const std::vector<Pretoken>& tokens, size
 // separator of the span's first token, stands for the span, and the search goes on after it.
 // An answer that is empty or equal to the span once trimmed changes nothing, and the next
 // shorter span is asked. Tokens that no span replaces are written back as they were. Costs up
-// to one chain call per token and span length. A reach longer than the limit at a start lets
-// that start ask its longer spans first.
+// to one chain call per token and span length; the chain reads nothing but the span text, so a
+// span text said again is answered as before without asking the chain. A reach longer than the
+// limit at a start lets that start ask its longer spans first.
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
                          const SpanChain& chain, const SpanReach& reach = {});
+
+// For each token, the first token from there on that the test refuses, or the token count when
+// it refuses none of them: a span holds a refused token exactly when that token lies before its
+// end. An empty test refuses none.
+std::vector<size_t> next_refused(const std::vector<Pretoken>& tokens, const TokenTest& test);
+
 // A chain whose reading may depend on the words around the span (English spoken to written).
 using PlacedSpanChain = std::function<std::optional<std::string>(std::string_view span, const SpanPlace& place)>;
 

@@ -1,6 +1,11 @@
 #include "text.h"
 
+#include "ascii.h"
+
 #include "platform/foundation/Text.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace veve::text {
 
@@ -8,9 +13,21 @@ using platform::foundation::Text;
 
 bool is_white_space(char32_t scalar) { return Text::isWhitespace(scalar); }
 
-std::string trim(std::string_view text) { return Text::trimmed(text); }
-
 namespace {
+
+// White space among the ASCII bytes: the space and U+0009 to U+000D.
+constexpr bool is_ascii_white_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Whether the scalar at byte `at` is white space, read as Text::scalars reads it; `at` moves
+// past it.
+bool next_is_white_space(std::string_view text, size_t& at) {
+    const char c = text[at];
+    if (static_cast<unsigned char>(c) < 0x80) {
+        ++at;
+        return is_ascii_white_space(c);
+    }
+    return is_white_space(Text::nextScalar(text, at));
+}
 
 // The scalar a UTF-8 sequence of `length` bytes starting at `at` encodes; U+FFFD when the bytes
 // are no such sequence.
@@ -47,6 +64,15 @@ size_t sequence_length(unsigned char lead) {
 
 }  // namespace
 
+std::string trim(std::string_view text) {
+    // Nearly every text the parsers trim is ASCII, whose white space is a byte of its own.
+    if (!ascii::is_ascii(text)) return Text::trimmed(text);
+    size_t begin = 0, end = text.size();
+    while (begin < end && is_ascii_white_space(text[begin])) ++begin;
+    while (end > begin && is_ascii_white_space(text[end - 1])) --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
 std::string_view trim_view(std::string_view text) {
     size_t begin = 0;
     while (begin < text.size()) {
@@ -71,6 +97,24 @@ std::string lowercase(std::string_view text) { return Text::lowercased(text); }
 
 std::vector<std::string> split_white_space(std::string_view text) {
     std::vector<std::string> words;
+    // Valid UTF-8 is cut by byte offsets: its words are then exactly its bytes between the
+    // white space. Other text is decoded, so that each byte that is no scalar reads as U+FFFD.
+    if (ascii::is_ascii(text) || Text::isValidUtf8(text)) {
+        words.reserve(count_words(text));
+        size_t start = text.size();  // where the word being read begins, or the end outside one
+        for (size_t at = 0; at < text.size();) {
+            const size_t begin = at;
+            const bool white = next_is_white_space(text, at);
+            if (!white && start == text.size()) {
+                start = begin;
+            } else if (white && start != text.size()) {
+                words.emplace_back(text.substr(start, begin - start));
+                start = text.size();
+            }
+        }
+        if (start != text.size()) words.emplace_back(text.substr(start));
+        return words;
+    }
     std::u32string word;
     for (const char32_t scalar : Text::scalars(text)) {
         if (!is_white_space(scalar)) {
@@ -105,8 +149,8 @@ std::string concat(std::initializer_list<std::string_view> pieces) {
 size_t count_words(std::string_view text) {
     size_t words = 0;
     bool inWord = false;
-    for (const char32_t scalar : Text::scalars(text)) {
-        const bool white = is_white_space(scalar);
+    for (size_t at = 0; at < text.size();) {
+        const bool white = next_is_white_space(text, at);
         if (!white && !inWord) ++words;
         inWord = !white;
     }
@@ -119,6 +163,37 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     for (size_t i = 0; i < a.size(); ++i)
         if (fold(a[i]) != fold(b[i])) return false;
     return true;
+}
+
+bool contains_ignoring_ascii_case(std::string_view text, std::string_view part) {
+    if (part.empty()) return true;
+    if (part.size() > text.size()) return false;
+    // The places where the part's first byte stands in either case, found with memchr.
+    const char first = part.front();
+    const char lower = ascii::is_upper(first) ? static_cast<char>(first - 'A' + 'a') : first;
+    const char upper = ascii::is_lower(lower) ? static_cast<char>(lower - 'a' + 'A') : lower;
+    const std::string_view rest = part.substr(1);
+    const size_t last = text.size() - part.size();  // the last place the part can begin
+    const auto next = [&](char c, size_t from) -> size_t {
+        const void* found = std::memchr(text.data() + from, c, last + 1 - from);
+        return found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+    };
+    size_t atLower = next(lower, 0);
+    size_t atUpper = upper == lower ? text.size() : next(upper, 0);
+    while (true) {
+        const size_t at = std::min(atLower, atUpper);
+        if (at > last) return false;
+        if (equals_ignoring_ascii_case(text.substr(at + 1, rest.size()), rest)) return true;
+        if (at == atLower) atLower = at + 1 <= last ? next(lower, at + 1) : text.size();
+        if (at == atUpper) atUpper = at + 1 <= last ? next(upper, at + 1) : text.size();
+    }
+}
+
+bool lowercase_may_hold(std::string_view text, std::initializer_list<std::string_view> parts) {
+    if (text.find("\u0130") != std::string_view::npos || text.find("\u212A") != std::string_view::npos) return true;
+    for (const std::string_view part : parts)
+        if (contains_ignoring_ascii_case(text, part)) return true;
+    return false;
 }
 
 bool is_ascii_alphanumeric(char c) {

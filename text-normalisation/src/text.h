@@ -35,6 +35,13 @@ std::string concat(std::initializer_list<std::string_view> pieces);
 
 // Equal when only the case of ASCII letters differs ("Second" and "SECOND").
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
+// Whether the text holds the part so, anywhere.
+bool contains_ignoring_ascii_case(std::string_view text, std::string_view part);
+// Whether the text lower-cased (`lowercase`) may hold one of the lower-case ASCII parts: it holds
+// one in any ASCII case, or one of the two scalars whose lower case holds an ASCII letter (U+0130,
+// U+212A). A class that looks for words in its lower-cased span asks this first, without
+// lower-casing.
+bool lowercase_may_hold(std::string_view text, std::initializer_list<std::string_view> parts);
 
 bool is_ascii_alphanumeric(char c);
 

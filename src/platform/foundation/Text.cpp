@@ -219,15 +219,25 @@ std::string Text::lowercased(std::string_view text) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return lower;
     }
-    // Text without an upper-case or title-case scalar lower-cases to itself (the special
-    // mappings only concern upper-case letters): no conversion needed.
+    // Text whose only upper-case or title-case scalars are ASCII letters lower-cases them and
+    // keeps every other scalar (the special mappings only concern upper-case letters, and none
+    // of them an ASCII one): no conversion needed.
     if (isValidUtf8(text)) {
-        bool changes = false;
-        for (size_t at = 0; at < text.size() && !changes;) {
+        bool onlyAscii = true;
+        for (size_t at = 0; at < text.size() && onlyAscii;) {
             const auto s = static_cast<UChar32>(nextScalar(text, at));
-            changes = u_tolower(s) != s;
+            // U+00DF to U+00FF (ß, à to ÿ, and ÷), the Indic scripts from Devanagari to Myanmar,
+            // the CJK symbols, kana and ideographs, and the Hangul syllables lower-case to
+            // themselves.
+            onlyAscii = s < 0x80 || (s >= 0xDF && s <= 0xFF) || (s >= 0x900 && s < 0x1000) ||
+                        (s >= 0x3000 && s < 0xA000) || (s >= 0xAC00 && s < 0xD7B0) || u_tolower(s) == s;
         }
-        if (!changes) return std::string(text);
+        if (onlyAscii) {
+            std::string lower(text);
+            for (char& c : lower)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            return lower;
+        }
     }
     return toUtf8(toUnicode(text).toLower(icu::Locale::getRoot()));
 }

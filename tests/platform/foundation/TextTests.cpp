@@ -98,6 +98,10 @@ TEST(Text, LowerCasesAsciiAndOtherTextAlike) {
     EXPECT_EQ(Text::lowercased(""), "");
     EXPECT_EQ(Text::lowercased("caf\u00e9 \u00df"), "caf\u00e9 \u00df");  // nothing to change
     EXPECT_EQ(Text::lowercased("\u00e9\u00c9"), "\u00e9\u00e9");
+    // Upper-case ASCII beside other scalars that do not change, and beside ones that do.
+    EXPECT_EQ(Text::lowercased("Est\u00e1 EN Espa\u00f1a \u3000\u4E00"), "est\u00e1 en espa\u00f1a \u3000\u4E00");
+    EXPECT_EQ(Text::lowercased("A\u0130"), "ai\u0307");
+    EXPECT_EQ(Text::lowercased("A \u039F\u03A3 B"), "a \u03BF\u03C2 b");  // final sigma
 }
 
 TEST(Text, TellsTheCaseOfOneCharacter) {

@@ -25,6 +25,10 @@ struct EnglishInverseParsers {
     Parser year_of_two_groups;     // date::parse_two_group_year
     Parser telephone_in_sentence;  // telephone::parse_in_sentence
     Parser version;                // decimal::parse_version
+
+    // Whether a token may stand in a span that a class of the sentence chain's known tokens
+    // reads, as for EuropeanInverseParsers::known_token. Empty: every token may.
+    TokenTest known_token;
 };
 
 }  // namespace veve

@@ -24,7 +24,9 @@ struct EuropeanInverseParsers {
     Parser telephone;
 
     // The span as the language's classes read it, asked before the chain: Spanish words written
-    // without their accents become the accented ones. Empty: the span as it is.
+    // without their accents become the accented ones. Empty: the span as it is. It respells each
+    // run of letters on its own, so a span holds a word it changes only where one of the span's
+    // tokens alone is changed (the sentence search spells only those spans).
     Pass spelling;
 
     // The sentence search's forms of the classes that read a span of running text more strictly
@@ -39,6 +41,12 @@ struct EuropeanInverseParsers {
     Parser measure_in_sentence;
     Parser cardinal_in_sentence;
     Parser telephone_in_sentence;
+
+    // Whether a token may stand in a span that a class of the chain's known tokens reads (the
+    // links marked known_tokens_only in registry/chains.h): each of them declines every span
+    // holding a token this test refuses, so the sentence search does not ask them such spans.
+    // Empty: every token may.
+    TokenTest known_token;
 };
 
 }  // namespace veve

@@ -22,4 +22,7 @@ using Pass = std::function<std::string(std::string_view text)>;
 // Reads number words as a value; nothing when they are no number. An empty reader reads nothing.
 using NumberReader = std::function<std::optional<int128>(std::string_view words)>;
 
+// A test of one token of the sentence search (see registry/chains.h, Link::known_tokens_only).
+using TokenTest = std::function<bool(std::string_view token)>;
+
 }  // namespace veve

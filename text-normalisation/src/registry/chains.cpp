@@ -1,10 +1,34 @@
 #include "registry/chains.h"
 
+#include "PartPlaces.h"
+#include "SpanAnswers.h"
 #include "itn/en/SentenceSpan.h"
 #include "itn/fr/SentenceSpan.h"
 #include "text.h"
 
+#include <algorithm>
+
 namespace veve::chains {
+
+namespace {
+
+constexpr LinkCondition ALWAYS = LinkCondition::always;
+
+// What starts a reading that keeps words the class does not know: the English clock time keeps
+// the words before "X to Y" with a time marker ("call me from ten to five p m"), the French
+// money those after a scale word ("deux millions de personnes"), the Spanish ordinal what a
+// bracket at the span's start holds ("(capítulo) primero").
+constexpr std::array<std::string_view, 1> EN_TIME_KEEPING{" to "};
+// The French scale words (million, milliard, billion, billiard, trillion) all hold "illi".
+constexpr std::array<std::string_view, 1> FR_MONEY_KEEPING{"illi"};
+constexpr std::array<std::string_view, 1> ES_ORDINAL_KEEPING{"("};
+
+// The class's sentence form where the chain reads running text and the class has one.
+const Parser* in_form(EuropeanForm form, const Parser& whole_input, const Parser& sentence) {
+    return form == EuropeanForm::sentence && sentence ? &sentence : &whole_input;
+}
+
+}  // namespace
 
 std::array<Link, 14> itn_en_span(const ParserRegistry& r) {
     const EnglishInverseParsers& en = r.itn_en;
@@ -39,71 +63,72 @@ std::array<Link, 5> itn_en_aviation(const ParserRegistry& r) {
 
 std::array<Link, 16> itn_en_sentence(const ParserRegistry& r) {
     const EnglishInverseParsers& en = r.itn_en;
+    // Every class but the custom rules and the addresses reads known tokens only.
+    constexpr bool KNOWN = true;
     return {{
         {&r.custom_rules},
-        {&en.whitelist_whole_phrase},
-        {&en.punctuation},
-        {&en.money, LinkCondition::en_number},
-        {&en.measure, LinkCondition::en_number},
-        {&en.cardinal_aviation, LinkCondition::en_number_digit_reading},
-        {&en.date, LinkCondition::en_number_date},
-        {&en.year_of_two_groups, LinkCondition::en_number},
-        {&en.time, LinkCondition::en_number_time},
+        {&en.whitelist_whole_phrase, ALWAYS, KNOWN},
+        {&en.punctuation, ALWAYS, KNOWN},
+        {&en.money, LinkCondition::en_number, KNOWN},
+        {&en.measure, LinkCondition::en_number, KNOWN},
+        {&en.cardinal_aviation, LinkCondition::en_number_digit_reading, KNOWN},
+        {&en.date, LinkCondition::en_number_date, KNOWN},
+        {&en.year_of_two_groups, LinkCondition::en_number, KNOWN},
+        {&en.time, LinkCondition::en_number_time, KNOWN, EN_TIME_KEEPING},
         {&en.electronic},
-        {&en.telephone_in_sentence, LinkCondition::en_number},
-        {&en.version, LinkCondition::en_number},
-        {&en.decimal, LinkCondition::en_number_decimal},
-        {&en.fraction, LinkCondition::en_number},
-        {&en.ordinal, LinkCondition::en_number_ordinal},
-        {&en.cardinal, LinkCondition::en_number_cardinal},
+        {&en.telephone_in_sentence, LinkCondition::en_number, KNOWN},
+        {&en.version, LinkCondition::en_number, KNOWN},
+        {&en.decimal, LinkCondition::en_number_decimal, KNOWN},
+        {&en.fraction, LinkCondition::en_number, KNOWN},
+        {&en.ordinal, LinkCondition::en_number_ordinal, KNOWN},
+        {&en.cardinal, LinkCondition::en_number_cardinal, KNOWN},
     }};
 }
 
-namespace {
-
-// The class's sentence form where the chain reads running text and the class has one.
-const Parser* in_form(EuropeanForm form, const Parser& whole_input, const Parser& sentence) {
-    return form == EuropeanForm::sentence && sentence ? &sentence : &whole_input;
-}
-
-}  // namespace
-
 std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInverseParsers& language, EuropeanForm form) {
+    // In the sentence search every class but the custom rules and the addresses reads known
+    // tokens only.
+    const bool known = form == EuropeanForm::sentence;
+    const std::span<const std::string_view> ordinal_keeping =
+        &language == &r.itn_es ? std::span<const std::string_view>(ES_ORDINAL_KEEPING) : std::span<const std::string_view>();
     return {{
         {&r.custom_rules},
-        {form == EuropeanForm::sentence ? &language.whitelist_whole_phrase : &language.whitelist},
-        {&language.punctuation},
-        {&language.time},
-        {&language.date},
-        {&language.money},
-        {in_form(form, language.measure, language.measure_in_sentence)},
+        {form == EuropeanForm::sentence ? &language.whitelist_whole_phrase : &language.whitelist, ALWAYS, known},
+        {&language.punctuation, ALWAYS, known},
+        {&language.time, ALWAYS, known},
+        {&language.date, ALWAYS, known},
+        {&language.money, ALWAYS, known},
+        {in_form(form, language.measure, language.measure_in_sentence), ALWAYS, known},
         {&language.electronic},
-        {&language.ordinal},
-        {&language.fraction},
-        {&language.decimal},
-        {in_form(form, language.cardinal, language.cardinal_in_sentence)},
-        {in_form(form, language.telephone, language.telephone_in_sentence)},
+        {&language.ordinal, ALWAYS, known, ordinal_keeping},
+        {&language.fraction, ALWAYS, known},
+        {&language.decimal, ALWAYS, known},
+        {in_form(form, language.cardinal, language.cardinal_in_sentence), ALWAYS, known},
+        {in_form(form, language.telephone, language.telephone_in_sentence), ALWAYS, known},
     }};
 }
 
 std::array<Link, 14> itn_fr(const ParserRegistry& r, EuropeanForm form) {
     const EuropeanInverseParsers& fr = r.itn_fr;
+    // In the sentence search every class but the custom rules and the addresses reads known
+    // tokens only.
+    const bool known = form == EuropeanForm::sentence;
     const LinkCondition in_sentence = form == EuropeanForm::sentence ? LinkCondition::fr_number : LinkCondition::always;
     return {{
         {&r.custom_rules},
-        {&fr.whitelist},
-        {in_form(form, fr.punctuation, fr.punctuation_in_sentence)},
-        {in_form(form, fr.word, fr.word_in_sentence)},
-        {&fr.time},
-        {&fr.date},
-        {&fr.money},
-        {in_form(form, fr.measure, fr.measure_in_sentence)},
+        {&fr.whitelist, ALWAYS, known},
+        {in_form(form, fr.punctuation, fr.punctuation_in_sentence), ALWAYS, known},
+        {in_form(form, fr.word, fr.word_in_sentence), ALWAYS, known},
+        {&fr.time, ALWAYS, known},
+        {&fr.date, ALWAYS, known},
+        {&fr.money, ALWAYS, known, FR_MONEY_KEEPING},
+        {in_form(form, fr.measure, fr.measure_in_sentence), ALWAYS, known},
         {&fr.electronic},
-        {&fr.fraction, in_sentence},
-        {&fr.ordinal, in_sentence},
-        {&fr.decimal},
-        {in_form(form, fr.cardinal, fr.cardinal_in_sentence)},
-        {in_form(form, fr.telephone, fr.telephone_in_sentence)},
+        {&fr.fraction, in_sentence, known},
+        {&fr.ordinal, in_sentence, known},
+        {&fr.decimal, ALWAYS, known},
+        {in_form(form, fr.cardinal, fr.cardinal_in_sentence), ALWAYS, known},
+        {in_form(form, fr.telephone, fr.telephone_in_sentence), ALWAYS, known},
     }};
 }
 
@@ -196,7 +221,7 @@ public:
     LazySpan(std::string_view span, const SpanContext& context) : span_(span), context_(context) {}
 
     const itn::en::SentenceSpan& get() {
-        if (!read_) read_.emplace(span_, context_.place);
+        if (!read_) read_.emplace(span_, context_.place, context_.words);
         return *read_;
     }
     bool may_hold_number() {
@@ -206,7 +231,7 @@ public:
     bool may_hold_french_number() {
         if (!french_)
             french_ = !itn::fr::SentenceSpan::has_ordinal_or_fraction_word(span_) ||
-                      itn::fr::SentenceSpan(span_, context_.place).may_hold_number();
+                      itn::fr::SentenceSpan(span_, context_.place, context_.words).may_hold_number();
         return *french_;
     }
 
@@ -246,6 +271,22 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
     return true;
 }
 
+// Whether the link is asked the span: its condition holds, and a link of known tokens only is
+// not handed a span holding a token they cannot read.
+bool asks(const Link& link, std::string_view span, const SpanContext& context, LazySpan& placed) {
+    const auto keeps = [&](std::string_view words) {
+        if (context.keeping_places && context.place && !context.respelled) {
+            if (const auto held = context.keeping_places->holds(words, context.place->begin, context.place->end))
+                return *held;
+        }
+        return text::contains_ignoring_ascii_case(span, words);
+    };
+    if (link.known_tokens_only && context.unknown_token &&
+        std::none_of(link.keeping.begin(), link.keeping.end(), keeps))
+        return false;
+    return holds(link.condition, span, context, placed);
+}
+
 }  // namespace
 
 std::optional<std::string> ask(std::span<const Link> chain, std::string_view span, const SpanContext& context) {
@@ -256,12 +297,39 @@ std::optional<std::string> ask(std::span<const Link> chain, std::string_view spa
 std::optional<std::pair<std::string, size_t>> ask_which(std::span<const Link> chain, std::string_view span,
                                                         const SpanContext& context) {
     LazySpan placed(span, context);
-    for (size_t i = 0; i < chain.size(); ++i) {
-        const Link& link = chain[i];
-        if (!*link.parser || !holds(link.condition, span, context, placed)) continue;
-        if (auto answer = (*link.parser)(span)) return std::pair{std::move(*answer), i};
+    if (!context.answers || chain.size() > SpanAnswers::SLOTS) {
+        for (size_t i = 0; i < chain.size(); ++i) {
+            const Link& link = chain[i];
+            if (!*link.parser || !asks(link, span, context, placed)) continue;
+            if (auto answer = (*link.parser)(span)) return std::pair{std::move(*answer), i};
+        }
+        return std::nullopt;
+    }
+    // A link answers a span text alike wherever it stands; only whether it is asked there
+    // depends on the place, and that matters only where it answers.
+    SpanAnswers::Known& known = context.answers->of(span);
+    for (size_t slot = 0; slot < chain.size(); ++slot) {
+        const Link& link = chain[slot];
+        if (!*link.parser) continue;
+        if (known.asked(slot)) {
+            const std::string* answer = known.answer(slot);
+            if (answer && asks(link, span, context, placed)) return std::pair{*answer, slot};
+            continue;
+        }
+        if (!asks(link, span, context, placed)) continue;
+        std::optional<std::string> answer = (*link.parser)(span);
+        known.keep(slot, answer);
+        if (answer) return std::pair{std::move(*answer), slot};
     }
     return std::nullopt;
+}
+
+std::vector<std::string_view> keeping_words(std::span<const Link> chain) {
+    std::vector<std::string_view> words;
+    for (const Link& link : chain)
+        for (const std::string_view word : link.keeping)
+            if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+    return words;
 }
 
 std::optional<std::string> ask_spelled(std::span<const Link> chain, const EuropeanInverseParsers& language,
@@ -269,7 +337,9 @@ std::optional<std::string> ask_spelled(std::span<const Link> chain, const Europe
     if (!language.spelling) return ask(chain, span, context);
     const std::string spelled = language.spelling(span);
     if (spelled == span) return ask(chain, span, context);
-    std::optional<std::string> answer = ask(chain, spelled, context);
+    SpanContext respelled = context;
+    respelled.respelled = true;
+    std::optional<std::string> answer = ask(chain, spelled, respelled);
     if (answer && text::trim(*answer) == text::trim(spelled)) return std::string(span);
     return answer;
 }

@@ -10,6 +10,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+namespace veve {
+class PartPlaces;
+class SpanAnswers;
+class TextWords;
+}  // namespace veve
 
 // The parser chains of every language and direction: which entries of a registry are asked, in
 // which order, and under which conditions. A chain asks its links one after another and returns
@@ -39,6 +46,13 @@ enum class LinkCondition {
 struct Link {
     const Parser* parser;
     LinkCondition condition = LinkCondition::always;
+    // The class declines every span that holds a token its language's known_token test refuses
+    // (a word of none of the closed vocabularies: the number words, units, currencies, months and
+    // the few words around them); the sentence search does not ask it such spans. Unless the
+    // span holds one of `keeping` (in any ASCII case): a reading of the class that one of those
+    // starts keeps words it does not know, so such a span is asked whatever its tokens.
+    bool known_tokens_only = false;
+    std::span<const std::string_view> keeping = {};
 };
 
 // What the conditional links look at besides the span.
@@ -48,7 +62,24 @@ struct SpanContext {
     // The span's place in its text, when the sentence search asks; without one the span is
     // read as a text of its own.
     const SpanPlace* place = nullptr;
+    // The words of the place's tokens, read once per text in the casing the sentence rules of its
+    // language read them (English ASCII only, French fully); without them each span reads its own.
+    const TextWords* words = nullptr;
+    // What each link answered for the span texts asked so far in the text, one slot per link:
+    // a link is asked a span text once, its conditions still looked at in every place.
+    SpanAnswers* answers = nullptr;
+    // Whether the span holds a token the language's known_token test refuses: the links that
+    // read known tokens only are passed over.
+    bool unknown_token = false;
+    // Where the chain's keeping words stand in the place's text (keeping_words), so that whether
+    // the span holds one is not read from the span again; without it, or for a span that is the
+    // language's respelling of its place, the span is read.
+    const PartPlaces* keeping_places = nullptr;
+    bool respelled = false;
 };
+
+// The keeping words of the chain's links, each once.
+std::vector<std::string_view> keeping_words(std::span<const Link> chain);
 
 // Which forms of their classes the German, Spanish and French chains ask: the one-span
 // operations read a whole input (the German and Spanish whitelists rewrite a phrase inside it),

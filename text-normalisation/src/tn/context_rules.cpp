@@ -130,6 +130,12 @@ void read_phone_runs(std::vector<Piece>& pieces, Reader telephone) {
             numbers += number ? 1 : 0;
             ++end;
         }
+        // Every later start within the run ends where it does, with no more numbers: with fewer
+        // than two, none of them is a telephone number either (a run of brackets is passed at once).
+        if (numbers < 2) {
+            i = end;
+            continue;
+        }
         // A mark at the run's end belongs to the sentence.
         while (end > i && !is_number(end - 1) && pieces[end - 1].written != ")") {
             --end;

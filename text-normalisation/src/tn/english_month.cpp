@@ -1,5 +1,7 @@
 #include "tn/english_month.h"
 
+#include "ascii.h"
+
 #include <array>
 
 namespace veve::tn::english_month {
@@ -21,6 +23,8 @@ std::optional<Lead> leading(std::string_view lowered) {
     }
     return std::nullopt;
 }
+
+bool may_lead(std::string_view text) { return !text.empty() && ascii::is_letter(text.front()); }
 
 std::string_view without_day_suffixes(std::string_view day) {
     for (const std::string_view suffix : {"st", "nd", "rd", "th"}) {

@@ -17,6 +17,9 @@ struct Lead {
 // The month name the lowercase text starts with, ended by the text's end, a space or a comma;
 // nothing when no name leads or nothing follows it.
 std::optional<Lead> leading(std::string_view lowered);
+// Whether the text as written may lower-case to one that a month name leads: it begins with an
+// ASCII letter (no other scalar lower-cases to a month's first letter). Asked before lower-casing.
+bool may_lead(std::string_view text);
 
 // The day without any "st", "nd", "rd" and "th" at its end.
 std::string_view without_day_suffixes(std::string_view day);

@@ -4,7 +4,10 @@
 
 #include "itn/en/measure.h"
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <string_view>
 
 namespace veve::itn::en {
 namespace {
@@ -48,6 +51,30 @@ TEST(EnglishSpokenMeasure, HasNinetyRowsWithOneLeadingSpaceEach) {
         spoken.insert(row.spoken);
     }
     EXPECT_EQ(spoken.size(), 90u);
+}
+
+TEST(EnglishSpokenMeasure, UnitWordsTakeTheSymbolOfTheFirstRowSpellingThem) {
+    const auto rows = measure::get_unit_mappings();
+    const auto without_s = [](std::string_view words) {
+        while (words.ends_with('s')) words.remove_suffix(1);
+        return words;
+    };
+    for (const measure::UnitMapping& row : rows) {
+        const std::string_view spoken = row.spoken.substr(1);
+        for (const std::string_view spelling : {spoken, without_s(spoken)}) {
+            const auto spells = [&without_s, spelling](const measure::UnitMapping& other) {
+                return other.spoken.substr(1) == spelling || without_s(other.spoken.substr(1)) == spelling;
+            };
+            const std::string symbol(std::find_if(rows.begin(), rows.end(), spells)->symbol);
+            EXPECT_EQ(measure::get_unit_symbol(spelling), symbol) << spelling;
+            EXPECT_EQ(measure::get_unit_symbol(" " + std::string(spelling) + "\t"), symbol) << spelling;
+        }
+    }
+    EXPECT_EQ(measure::get_unit_symbol("kilo"), std::nullopt);
+    EXPECT_EQ(measure::get_unit_symbol("kilometerss"), std::nullopt);
+    EXPECT_EQ(measure::get_unit_symbol("Kilometers"), std::nullopt);
+    EXPECT_EQ(measure::get_unit_symbol(""), std::nullopt);
+    EXPECT_EQ(measure::get_unit_symbol("  "), std::nullopt);
 }
 
 TEST(EnglishSpokenMeasure, KnowsUnitWordsOutsideTheTable) {

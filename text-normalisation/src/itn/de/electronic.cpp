@@ -46,6 +46,8 @@ bool reads_as_sentence(const std::vector<std::string>& words) {
 }  // namespace
 
 std::optional<std::string> parse(std::string_view span) {
+    // The gate's words, looked for before the span is lower-cased: most spans hold none.
+    if (!text::lowercase_may_hold(span, {" at ", "doppelpunkt", " punkt "})) return std::nullopt;
     const std::string text = text::lowercase(text::trim_view(span));
     const bool gated = text.find(" at ") != std::string::npos || text.find("doppelpunkt") != std::string::npos ||
                        text.find(" punkt ") != std::string::npos;

@@ -30,9 +30,13 @@ bool is_one_of(std::string_view word, std::initializer_list<std::string_view> wo
 bool is_hour(std::string_view word) { return std::find(HOURS.begin(), HOURS.end(), word) != HOURS.end(); }
 bool is_scale(std::string_view word) { return cardinal::SCALES->contains(word); }
 bool is_number_word(std::string_view word) { return cardinal::ONES->contains(word) || cardinal::TENS->contains(word); }
+// Every ordinal word ends in "st", "nd", "rd" or "th": a cheap first test before the tables.
+bool may_be_ordinal(std::string_view word) {
+    return word.ends_with("st") || word.ends_with("nd") || word.ends_with("rd") || word.ends_with("th");
+}
 bool is_ordinal_word(std::string_view word) {
-    return ordinal::ORDINAL_ONES->contains(word) || ordinal::ORDINAL_TENS->contains(word) ||
-           ordinal::ORDINAL_SCALES->contains(word);
+    return may_be_ordinal(word) && (ordinal::ORDINAL_ONES->contains(word) || ordinal::ORDINAL_TENS->contains(word) ||
+                                    ordinal::ORDINAL_SCALES->contains(word));
 }
 // A word a spoken cardinal may hold: a number or scale word, "and", "a".
 bool is_cardinal_word(std::string_view word) {
@@ -40,11 +44,6 @@ bool is_cardinal_word(std::string_view word) {
 }
 // A word that carries a number on from the words before it ("one point five", "one hundred").
 bool goes_on_with_number(std::string_view word) { return is_number_word(word) || is_scale(word) || word == "point"; }
-
-// A cheap first test of is_ordinal_word: every ordinal word ends in "st", "nd", "rd" or "th".
-bool may_be_ordinal(std::string_view word) {
-    return word.ends_with("st") || word.ends_with("nd") || word.ends_with("rd") || word.ends_with("th");
-}
 
 bool is_digit_word(std::string_view word) { return cardinal::single_digit_char(word).has_value(); }
 bool is_zero_word(std::string_view word) { return cardinal::single_digit_char(word) == '0'; }
@@ -90,8 +89,8 @@ bool reads_as_number(const std::vector<std::string_view>& words) {
 
 }  // namespace
 
-SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place)
-    : span_(span, place, WORDS_BEFORE, WORDS_AFTER, SpanWords::Casing::ascii), words_(span_.words()) {}
+SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place, const TextWords* words)
+    : span_(span, place, WORDS_BEFORE, WORDS_AFTER, SpanWords::Casing::ascii, words), words_(span_.words()) {}
 
 std::string_view SentenceSpan::word_at(ptrdiff_t at) const { return span_.word_at(at); }
 
@@ -197,7 +196,7 @@ bool SentenceSpan::may_hold_number() const {
         leadingZero = leadingZero || (digit && starts_leading_zero_run(i));
         const auto at = static_cast<ptrdiff_t>(i);
         if (word == "one" && (is_pronoun_one(at) || in_fixed_expression(at))) return false;
-        if (may_be_ordinal(word) && is_ordinal_word(word) && in_fixed_expression(at)) return false;
+        if (is_ordinal_word(word) && in_fixed_expression(at)) return false;
     }
     return !leadingZero || digitsOnly;
 }

@@ -19,11 +19,11 @@ namespace veve::itn::en {
 // split at white space), and outside it the tokens put back into their words, which stop at the
 // span's edges; a mark such as "," is a word of its own there and never one of the words named
 // below. Without a place the span is taken as a text of its own. Cheap to build (four words
-// before the span and five after it are looked at); kept for one span. The word lists named
-// below are the data of itn/en/phrases.h.
+// before the span and five after it are looked at, read from the text's words when they are
+// given); kept for one span. The word lists named below are the data of itn/en/phrases.h.
 class SentenceSpan {
 public:
-    SentenceSpan(std::string_view span, const SpanPlace* place);
+    SentenceSpan(std::string_view span, const SpanPlace* place, const TextWords* words = nullptr);
     SentenceSpan(const SentenceSpan&) = delete;
     SentenceSpan& operator=(const SentenceSpan&) = delete;
 

@@ -129,6 +129,10 @@ std::string parse_domain_part_with_case(std::string_view text) {
 }
 
 std::optional<std::string> parse(std::string_view span) {
+    // Every reading needs "dot" or a web prefix: most spans hold neither.
+    if (!text::contains_ignoring_ascii_case(span, "dot") && !text::contains_ignoring_ascii_case(span, "w w w") &&
+        !text::contains_ignoring_ascii_case(span, "http") && !text::contains_ignoring_ascii_case(span, "h t t p"))
+        return std::nullopt;
     const std::string trimmed = text::trim(span);
     const std::string lower = ascii::lower(trimmed);
 

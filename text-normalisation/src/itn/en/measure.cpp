@@ -1,11 +1,13 @@
 #include "itn/en/measure.h"
 
+#include "Lazy.h"
 #include "ascii.h"
 #include "itn/en/cardinal.h"
 #include "itn/en/decimal.h"
 #include "text.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace veve::itn::en::measure {
 namespace {
@@ -55,6 +57,23 @@ std::string_view without_trailing_s(std::string_view text) {
     return text;
 }
 
+// Every spelling of unit words get_unit_symbol reads, with the symbol of the first row that reads
+// it: the sentence rules ask it of the word after nearly every number word.
+using UnitSymbols = std::unordered_map<std::string_view, std::string_view>;
+
+UnitSymbols build_unit_symbols() {
+    UnitSymbols symbols;
+    for (const UnitMapping& row : UNITS) {
+        const std::string_view spoken = row.spoken.substr(1);
+        symbols.emplace(spoken, row.symbol);
+        symbols.emplace(without_trailing_s(spoken), row.symbol);
+    }
+    for (const auto& [spoken, symbol] : FURTHER_UNITS) symbols.emplace(spoken, symbol);
+    return symbols;
+}
+
+constinit const Lazy<UnitSymbols> UNIT_SYMBOLS{&build_unit_symbols};
+
 // The number words as digits: a point form through the decimal class, else a cardinal.
 std::optional<std::string> read_number(std::string_view words) {
     const std::string n = text::trim(words);
@@ -81,14 +100,9 @@ std::span<const UnitMapping> get_unit_mappings() { return UNITS; }
 
 std::optional<std::string> get_unit_symbol(std::string_view words) {
     const std::string trimmed = text::trim(words);
-    if (trimmed.empty()) return std::nullopt;
-    for (const UnitMapping& row : UNITS) {
-        const std::string_view spoken = row.spoken.substr(1);
-        if (trimmed == spoken || trimmed == without_trailing_s(spoken)) return std::string(row.symbol);
-    }
-    for (const auto& [spoken, symbol] : FURTHER_UNITS)
-        if (trimmed == spoken) return std::string(symbol);
-    return std::nullopt;
+    const auto found = UNIT_SYMBOLS->find(trimmed);
+    if (found == UNIT_SYMBOLS->end()) return std::nullopt;
+    return std::string(found->second);
 }
 
 std::optional<std::pair<std::string, std::string>> parse_number_and_unit(std::string_view text) {

@@ -61,6 +61,8 @@ size_t name_at(const std::vector<std::string>& words, size_t at, char& written) 
 }  // namespace
 
 std::optional<std::string> parse(std::string_view span) {
+    // The gate's words, looked for before the span is lower-cased: most spans hold none.
+    if (!text::lowercase_may_hold(span, {"arroba", "punto", "barra"})) return std::nullopt;
     const std::string lowered = text::lowercase(span);
     const std::string_view text = text::trim_view(lowered);
     if (!passes_gate(text)) return std::nullopt;

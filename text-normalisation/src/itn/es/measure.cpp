@@ -139,11 +139,23 @@ std::optional<std::string> number_and_unit(std::string_view t, const std::string
     return std::nullopt;
 }
 
+// Whether the text ends in a unit's name (or in a half after one), or holds a spoken sum: every
+// form below looks for one of them.
+bool may_measure(std::string_view s) {
+    if (s.find(" es igual a ") != std::string_view::npos || s.ends_with(" y medio") || s.ends_with(" y media"))
+        return true;
+    for (const Unit& unit : units())
+        for (const std::string_view name : unit.names)
+            if (s.ends_with(name)) return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string lowered = text::trim(text::lowercase(span));
     const std::string_view s(lowered);
+    if (!may_measure(s)) return std::nullopt;
     // A quantity never begins with the joining "y": in "arena y cinco litros" it is the sentence's.
     if (s.starts_with("y ")) return std::nullopt;
     if (auto answer = spoken_sum(s)) return answer;

@@ -174,6 +174,17 @@ std::optional<std::string> amount_name_cents(std::string_view s) {
     return std::nullopt;
 }
 
+// Whether the text holds the name of a currency or of its cents: every form below looks for one.
+bool names_money(std::string_view s) {
+    for (const Currency& currency : currencies()) {
+        for (const std::string_view name : currency.names)
+            if (s.find(name) != std::string_view::npos) return true;
+        for (const std::string_view subunit : currency.subunits)
+            if (s.find(subunit) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
 std::optional<std::string> cents_with(std::string_view s, std::string_view subunit, std::string_view prefix) {
     const std::string head = text::trim(before(s, subunit));
     if (head.empty()) return std::nullopt;
@@ -186,7 +197,7 @@ std::optional<std::string> cents_with(std::string_view s, std::string_view subun
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string s = text::trim(text::lowercase(span));
-    if (s.find(' ') == std::string::npos) return std::nullopt;
+    if (s.find(' ') == std::string::npos || !names_money(s)) return std::nullopt;
     // Within a phase the first name that matches decides; when its numbers do not read, the next
     // phase starts.
     for (const auto phase : {&two_amounts, &quantity_with_de, &large_amount, &amount_and_subunits, &amount_name_cents}) {

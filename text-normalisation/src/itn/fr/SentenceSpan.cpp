@@ -46,8 +46,8 @@ bool has_letter_or_digit(std::string_view word) {
 
 }  // namespace
 
-SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place)
-    : span_(span, place, WORDS_BEFORE, WORDS_AFTER, SpanWords::Casing::unicode) {}
+SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place, const TextWords* words)
+    : span_(span, place, WORDS_BEFORE, WORDS_AFTER, SpanWords::Casing::unicode, words) {}
 
 bool SentenceSpan::has_ordinal_or_fraction_word(std::string_view span) {
     // Every such word holds one of these pieces ("deuxième", "PREMIER", "Quarts"); the letters are

@@ -12,10 +12,11 @@ namespace veve::itn::fr {
 // fraction word is often no number ("au premier abord", "un quart d'heure", "arriver premier"),
 // and only its neighbours tell. Words are compared lower-cased, with the span's words as the
 // classes see them and the words around as in SpanWords; the expressions are the data of
-// itn/fr/phrases.h. Kept for one span.
+// itn/fr/phrases.h. Kept for one span; the words around are read from the text's words when they
+// are given.
 class SentenceSpan {
 public:
-    SentenceSpan(std::string_view span, const SpanPlace* place);
+    SentenceSpan(std::string_view span, const SpanPlace* place, const TextWords* words = nullptr);
 
     // Whether the span may hold an ordinal or fraction word at all, tested on its text alone:
     // spans without one need no look at their neighbours.

@@ -60,6 +60,8 @@ bool reads_as_words(const std::vector<Piece>& pieces) {
 std::string convert_email_part(std::string_view text) { return joined(convert(text)); }
 
 std::optional<std::string> parse(std::string_view span) {
+    // The words an address needs, looked for before the span is lower-cased: most spans hold none.
+    if (!text::lowercase_may_hold(span, {" arobase ", " at "})) return std::nullopt;
     const std::string t = text::lowercase(text::trim(span));
     size_t at = t.find(" arobase ");
     size_t width = 9;

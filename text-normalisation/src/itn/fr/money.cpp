@@ -5,6 +5,7 @@
 #include "itn/fr/decimal.h"
 #include "text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -131,6 +132,17 @@ std::optional<std::string> cents_alone(std::string_view text, const CurrencyRow&
     return std::nullopt;
 }
 
+// Whether the text holds a scale word, a currency or its cents: every form below looks for one.
+bool names_money(std::string_view text) {
+    const auto holds = [text](std::string_view word) { return text.find(word) != std::string_view::npos; };
+    if (std::any_of(SCALE_WORDS.begin(), SCALE_WORDS.end(), holds)) return true;
+    for (const CurrencyRow& row : CURRENCIES)
+        if (std::any_of(row.words.begin(), row.words.end(), holds) ||
+            std::any_of(row.cent_words.begin(), row.cent_words.end(), holds))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> parse_money_number(std::string_view words) {
@@ -150,6 +162,7 @@ std::optional<std::string> parse_money_number(std::string_view words) {
 
 std::optional<std::string> parse(std::string_view span) {
     std::string text = text::lowercase(text::trim_view(span));
+    if (!names_money(text)) return std::nullopt;
     for (const std::string_view word : SCALE_WORDS) replace_all(text, text::concat({"-", word}), text::concat({" ", word}));
     if (auto answer = scale_form(text)) return answer;
     for (const CurrencyRow& row : CURRENCIES) {

@@ -26,8 +26,10 @@ bool starts_with_numeral(std::string_view text) { return !cardinal::leading_run(
 }  // namespace
 
 std::optional<Decimal> parse_decimal_at(std::string_view text) {
-    const size_t point = text.find(POINT);
-    if (point == std::string_view::npos || point == 0) return std::nullopt;
+    // The whole part is numerals only, so the point can only stand right after the run of them;
+    // looking further would read the rest of the text at every numeral.
+    const size_t point = cardinal::leading_run(text).size();
+    if (point == 0 || !text.substr(point).starts_with(POINT)) return std::nullopt;
     const std::optional<int64_t> value = cardinal::kanji_to_number(text.substr(0, point));
     if (!value) return std::nullopt;
     const std::string_view digits = cardinal::leading_digit_characters(text.substr(point + POINT.size()));
@@ -47,6 +49,13 @@ std::string process(std::string_view text) {
         size_t start = k;
         if (starts_with_numeral(rest.substr(k))) {
             found = parse_decimal_at(rest.substr(k));
+            // Every start within a run of numerals finds the same point after the run, or none:
+            // without one, the whole run is passed over at once.
+            const size_t run = cardinal::leading_run(rest.substr(k)).size();
+            if (!found && !rest.substr(k + run).starts_with(POINT)) {
+                k += run;
+                continue;
+            }
         } else if (rest.substr(k).starts_with(MINUS)) {
             found = parse_decimal_at(rest.substr(k + MINUS.size()));
             if (found) {

@@ -6,8 +6,11 @@
 namespace veve::itn::zh::decimal {
 
 std::optional<DecimalMatch> parse_decimal_at(std::string_view text) {
-    const size_t point = std::min(text.find("点"), text.find("點"));
-    if (point == std::string_view::npos || point == 0) return std::nullopt;
+    // The whole part is numerals only, so the point can only stand right after the run of them;
+    // looking further would read the rest of the text at every numeral.
+    const size_t point = numerals::leading_run_length(text);
+    if (point == 0 || !(text.substr(point).starts_with("点") || text.substr(point).starts_with("點")))
+        return std::nullopt;
     const std::optional<int64_t> integer = cardinal::zh_to_number(text.substr(0, point));
     if (!integer) return std::nullopt;
     constexpr size_t POINT_LENGTH = std::string_view("点").size();
@@ -35,6 +38,14 @@ std::string process(std::string_view text) {
         std::string_view sign;
         if (numerals::is_numeral(c)) {
             match = parse_decimal_at(text.substr(at));
+            // Every start within a run of numerals finds the same point after the run, or none:
+            // without one, the whole run is passed over at once.
+            const size_t run = numerals::leading_run_length(text.substr(at));
+            const std::string_view after = text.substr(at + run);
+            if (!match && !after.starts_with("点") && !after.starts_with("點")) {
+                at += run;
+                continue;
+            }
         } else if (c == U'负' || c == U'負') {
             match = parse_decimal_at(text.substr(at + length));
             sign = "-";

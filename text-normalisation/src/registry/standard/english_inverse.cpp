@@ -38,6 +38,7 @@ void add_english_inverse(ParserRegistry& registry) {
     en.year_of_two_groups = itn::en::date::parse_two_group_year;
     en.telephone_in_sentence = itn::en::telephone::parse_in_sentence;
     en.version = itn::en::decimal::parse_version;
+    en.known_token = known_tokens(Language::en);
 }
 
 }  // namespace veve::standard

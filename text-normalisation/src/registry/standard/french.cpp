@@ -59,6 +59,7 @@ void add_french(ParserRegistry& registry) {
     itn.word_in_sentence = itn::fr::word::parse_in_sentence;
     itn.punctuation_in_sentence = itn::fr::punctuation::parse_in_sentence;
     registry.itn_fr_words_to_number = itn::fr::cardinal::words_to_number;
+    itn.known_token = known_tokens(Language::fr);
 }
 
 }  // namespace veve::standard

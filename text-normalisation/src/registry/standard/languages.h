@@ -15,4 +15,8 @@ void add_hindi(ParserRegistry& registry);
 void add_japanese(ParserRegistry& registry);
 void add_chinese(ParserRegistry& registry);
 
+// The test of which tokens may stand in a span that the language's closed-vocabulary
+// spoken-to-written classes read (KnownTokens over known_words), built on its first use.
+TokenTest known_tokens(Language language);
+
 }  // namespace veve::standard

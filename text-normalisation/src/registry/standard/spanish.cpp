@@ -58,6 +58,7 @@ void add_spanish(ParserRegistry& registry) {
     itn.measure_in_sentence = itn::es::measure::parse_in_sentence;
     itn.cardinal_in_sentence = itn::es::cardinal::parse_in_sentence;
     itn.telephone_in_sentence = itn::es::telephone::parse_in_sentence;
+    itn.known_token = known_tokens(Language::es);
 }
 
 }  // namespace veve::standard

@@ -103,6 +103,7 @@ std::optional<std::string> parse_japanese_date(std::string_view span) {
 }
 
 std::optional<std::string> parse_english_month_date(std::string_view span) {
+    if (!english_month::may_lead(span)) return std::nullopt;
     const std::string lower = text::lowercase(span);
     const std::optional<english_month::Lead> lead = english_month::leading(lower);
     if (!lead) return std::nullopt;
@@ -137,6 +138,8 @@ std::optional<std::string> parse_english_month_date(std::string_view span) {
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
+    // Every form reads its year, month or day from ASCII digits.
+    if (!ascii::contains_digit(text)) return std::nullopt;
     if (std::optional<std::string> spoken = decade(text)) return spoken;
     if (std::optional<std::string> spoken = parse_japanese_date(text)) return spoken;
     if (std::optional<std::string> spoken = parse_english_month_date(text)) return spoken;

@@ -26,7 +26,8 @@ std::pair<std::string_view, std::string_view> split_scale(std::string_view text)
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
-    if (text.empty()) return std::nullopt;
+    // A decimal needs its separator.
+    if (text.find_first_of(".,") == std::string_view::npos) return std::nullopt;
     const auto [written, scale] = split_scale(text);
     std::string number(written);
     std::string_view integer_part = before_full_stop(number);

@@ -57,6 +57,11 @@ std::string spell_domain(std::string_view text) {
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
+    // An address holds its "@" or begins with its web prefix, in any ASCII case.
+    const auto begins = [text](std::string_view prefix) {
+        return text.size() >= prefix.size() && text::equals_ignoring_ascii_case(text.substr(0, prefix.size()), prefix);
+    };
+    if (text.find('@') == std::string_view::npos && !begins("http") && !begins("www.")) return std::nullopt;
     // An address is one word: words around it are no part of it.
     if (text.empty() || holds_white_space(text)) return std::nullopt;
     if (const size_t at = text.find('@'); at != std::string_view::npos) {

@@ -69,9 +69,25 @@ const std::map<std::string_view, UnitInfo>& UNITS() {
     return units;
 }
 
+namespace {
+
+// Whether the text ends in the last byte of a unit's mark, as every measure's text does.
+bool may_end_in_unit(std::string_view text) {
+    static const std::string LAST_BYTES = [] {
+        std::string bytes;
+        for (const auto& [mark, info] : UNITS())
+            if (bytes.find(mark.back()) == std::string::npos) bytes += mark.back();
+        return bytes;
+    }();
+    return !text.empty() && LAST_BYTES.find(text.back()) != std::string::npos;
+}
+
+}  // namespace
+
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
-    if (text.empty()) return std::nullopt;
+    // The number before the unit keeps a digit, a comma or a full stop (read_number).
+    if (!may_end_in_unit(text) || text.find_first_of("0123456789,.") == std::string_view::npos) return std::nullopt;
     std::vector<std::pair<std::string_view, const UnitInfo*>> candidates;
     for (const auto& [mark, info] : UNITS()) {
         if (text.ends_with(mark) && fits_boundary(text, mark)) candidates.emplace_back(mark, &info);

@@ -79,6 +79,7 @@ std::optional<std::string> with_markers(std::string_view text) {
 }
 
 std::optional<std::string> english(std::string_view span) {
+    if (!english_month::may_lead(span)) return std::nullopt;
     const std::string lowered = text::lowercase(span);
     const std::optional<english_month::Lead> lead = english_month::leading(lowered);
     if (!lead) return std::nullopt;

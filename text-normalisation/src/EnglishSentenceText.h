@@ -1,0 +1,37 @@
+#pragma once
+
+#include "PartPlaces.h"
+#include "Pretoken.h"
+#include "SpanAnswers.h"
+#include "TextWords.h"
+#include "registry/ParserRegistry.h"
+#include "registry/chains.h"
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace veve {
+
+// What the English spoken-to-written sentence search works out once per text and its chain reads
+// at every span: the tokens, their words lower-cased, for each token the first token from there
+// on that no class of known tokens reads, the answers kept per span text, and where the chain's
+// keeping words stand. Kept for one text, on one thread.
+struct EnglishSentenceText {
+    EnglishSentenceText(std::string_view trimmed, const ParserRegistry& parsers);
+    EnglishSentenceText(const EnglishSentenceText&) = delete;
+    EnglishSentenceText& operator=(const EnglishSentenceText&) = delete;
+
+    // The span's context as the search hands it to the chain, with the flags given.
+    chains::SpanContext context(const SpanPlace& place, bool digit_reading = false, bool keep_second = false);
+
+    std::array<chains::Link, 16> chain;
+    std::vector<Pretoken> tokens;
+    TextWords words;
+    std::vector<size_t> refused;
+    SpanAnswers answers;
+    PartPlaces keeping;
+};
+
+}  // namespace veve
