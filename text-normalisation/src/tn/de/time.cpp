@@ -60,7 +60,10 @@ std::optional<std::string> with_clock_word(std::string_view text) {
 
 std::string clock_with_word(uint32_t hour, uint32_t minute) {
     std::string out = number_to_words(hour) + " uhr";
-    if (minute != 0) out += " " + number_to_words(minute);
+    if (minute != 0) {
+        out += ' ';
+        out += number_to_words(minute);
+    }
     return out;
 }
 

@@ -17,7 +17,10 @@ std::string format_time(uint32_t hour, uint32_t minute) {
 std::string clock_with_word(uint32_t hour, uint32_t minute) {
     // The hour agrees with "hora": "una hora", "veintiuna horas".
     std::string out = hour == 1 ? "una" : hour == 21 ? "veintiuna" : number_to_words(hour);
-    if (minute != 0) out += " " + number_to_words(minute);
+    if (minute != 0) {
+        out += ' ';
+        out += number_to_words(minute);
+    }
     out += hour == 1 ? " hora" : " horas";
     return out;
 }
