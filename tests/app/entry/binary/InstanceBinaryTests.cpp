@@ -64,7 +64,10 @@ TEST_F(BinaryFixture, AStartWhileTheInstanceCannotAnswerWaitsForItsNameAndResume
     auto first = start();
     ASSERT_TRUE(waitUntilOffered());
     ASSERT_EQ(run({"start-session", "standup"}).terminationStatus, 0);
-    ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() > 0; })) << log();
+    // Recording, and known to be: the microphone's stream opens before the recording is noted
+    // down for a next start, which a slow machine may not have reached yet.
+    ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() > 0 && logged("startRecording: capturing into"); }))
+        << log();
     first->signal(SIGSTOP);
 
     auto second = start();
