@@ -21,13 +21,14 @@ namespace {
 using ::fst::StdArc;
 using ::fst::StdVectorFst;
 using StateId = StdArc::StateId;
+using Weight = StdArc::Weight;
 
 constexpr float INFINITE = std::numeric_limits<float>::infinity();
 
 // Composition with sorted matchers on both sides and the sequence filter; the lazy result is
 // expanded state by state in id order, which numbers the states breadth first from the start
 // pair.
-StdVectorFst compose(const StdVectorFst& acceptor, const StdVectorFst& grammar) {
+StdVectorFst compose(const StdVectorFst& acceptor, const ::fst::Fst<StdArc>& grammar) {
     using Matcher = ::fst::SortedMatcher<::fst::Fst<StdArc>>;
     using Filter = ::fst::SequenceComposeFilter<Matcher>;
     ::fst::ComposeFstOptions<StdArc, Matcher, Filter> options;
@@ -135,10 +136,17 @@ std::string repair_utf8(std::string bytes) {
     return out;
 }
 
-// The composition built in full, trimmed, without epsilons, and searched in topological order.
-std::optional<std::string> composed_best_path(const Grammar& grammar, std::string_view text) {
+// The best path of a composition and what it weighs.
+struct Searched {
+    std::string bytes;  // as written, not yet read as UTF-8
+    float total;
+};
+
+// The composition of the text with the grammar built in full, trimmed, without epsilons, and
+// searched in topological order from the distance given at its start.
+std::optional<Searched> composed_search(std::string_view text, const ::fst::Fst<StdArc>& grammar, float start) {
     const StdVectorFst acceptor = text_acceptor(text);
-    StdVectorFst composed = compose(acceptor, grammar.data().fst);
+    StdVectorFst composed = compose(acceptor, grammar);
     if (composed.Properties(::fst::kError, false)) return std::nullopt;
     ::fst::Connect(&composed);
     if (composed.Properties(::fst::kError, false)) return std::nullopt;
@@ -150,7 +158,7 @@ std::optional<std::string> composed_best_path(const Grammar& grammar, std::strin
     const auto n = static_cast<size_t>(composed.NumStates());
     std::vector<float> distance(n, INFINITE);
     std::vector<Predecessor> predecessor(n);
-    distance[static_cast<size_t>(composed.Start())] = 0.0f;
+    distance[static_cast<size_t>(composed.Start())] = start;
     for (const StateId state : order) {
         const float here = distance[static_cast<size_t>(state)];
         if (here == INFINITE) continue;
@@ -188,9 +196,60 @@ std::optional<std::string> composed_best_path(const Grammar& grammar, std::strin
         s = link.state;
     }
     std::reverse(bytes.begin(), bytes.end());
-    if (bytes.empty()) return std::nullopt;
-    return repair_utf8(std::move(bytes));
+    return Searched{std::move(bytes), bestTotal};
 }
+
+// The composition of the whole text built in full and searched.
+std::optional<std::string> composed_best_path(const Grammar& grammar, std::string_view text) {
+    std::optional<Searched> searched = composed_search(text, grammar.data().fst, 0.0f);
+    if (!searched || searched->bytes.empty()) return std::nullopt;
+    return repair_utf8(std::move(searched->bytes));
+}
+
+// The grammar as read from another state on: that state its start, and either its own final
+// states or one given state the only final one, at no weight. Everything else (the arcs, their
+// order, the properties the composition reads to choose its matching) is the grammar's.
+class Rerooted final : public ::fst::Fst<StdArc> {
+public:
+    Rerooted(const StdVectorFst& grammar, StateId start, StateId only_final)
+        : grammar_(grammar), start_(start), only_final_(only_final) {}
+
+    StateId Start() const override { return start_; }
+    Weight Final(StateId s) const override {
+        if (only_final_ == ::fst::kNoStateId) return grammar_.Final(s);
+        return s == only_final_ ? Weight::One() : Weight::Zero();
+    }
+    size_t NumArcs(StateId s) const override { return grammar_.NumArcs(s); }
+    size_t NumInputEpsilons(StateId s) const override { return grammar_.NumInputEpsilons(s); }
+    size_t NumOutputEpsilons(StateId s) const override { return grammar_.NumOutputEpsilons(s); }
+    // The grammar's known properties, but for those a start or final states decide, and none of
+    // the kind of object (this one is neither expanded nor mutable). Never tested: the grammar is
+    // shared and only read.
+    uint64 Properties(uint64 mask, bool) const override {
+        constexpr uint64 DECIDED_ELSEWHERE = ::fst::kAccessible | ::fst::kNotAccessible | ::fst::kCoAccessible |
+                                             ::fst::kNotCoAccessible | ::fst::kInitialCyclic | ::fst::kInitialAcyclic |
+                                             ::fst::kWeighted | ::fst::kUnweighted | ::fst::kString | ::fst::kNotString |
+                                             ::fst::kWeightedCycles | ::fst::kUnweightedCycles;
+        constexpr uint64 KEPT = (::fst::kTrinaryProperties & ~DECIDED_ELSEWHERE) | ::fst::kError;
+        return grammar_.Properties(mask & KEPT, false);
+    }
+    const std::string& Type() const override {
+        static const std::string TYPE = "rerooted";
+        return TYPE;
+    }
+    Rerooted* Copy(bool = false) const override { return new Rerooted(*this); }
+    const ::fst::SymbolTable* InputSymbols() const override { return grammar_.InputSymbols(); }
+    const ::fst::SymbolTable* OutputSymbols() const override { return grammar_.OutputSymbols(); }
+    void InitStateIterator(::fst::StateIteratorData<StdArc>* data) const override { grammar_.InitStateIterator(data); }
+    void InitArcIterator(StateId s, ::fst::ArcIteratorData<StdArc>* data) const override {
+        grammar_.InitArcIterator(s, data);
+    }
+
+private:
+    const StdVectorFst& grammar_;
+    StateId start_;
+    StateId only_final_;
+};
 
 // One state of the composition met by the search by position: a node of the index at one byte
 // position, the best distance found so far, and the step it came by.
@@ -279,13 +338,6 @@ private:
     int32_t end_ = 0;
 };
 
-// The answer of the search by position: decided (a result or none), or left to the full
-// composition when a tie could make the answer depend on how the composition numbers states.
-struct LayeredAnswer {
-    bool decided = false;
-    std::optional<std::string> result;
-};
-
 // The distance plus the weights, one by one in path order, as the composition adds them arc by
 // arc.
 float plus(float distance, const float* weights, uint32_t count) {
@@ -302,33 +354,49 @@ void copy_output(std::string_view written, char* to) {
     }
 }
 
-// The best path of the composition found position by position, building only the states the
-// bytes lead to: each node of a position takes its steps that read the next byte into the next
-// position (LayeredSearchIndex). Path weights are summed along the path in the order of its
-// arcs, as the topological search of the full composition sums them, so a best path that is the
-// only one of its weight is the path that search finds. When the best final total is shared, or
-// a node on the best path was reached by two links of the same weight, the search leaves the
-// answer to the full composition and its tie rules.
-LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
-    using Index = LayeredSearchIndex;
-    const Index& index = grammar.layered();
-    if (!index.usable()) return {};
-    if (index.start() < 0) return {true, std::nullopt};
+// The best way to end among the last position's nodes: its node, its end, its total, and
+// whether another end has the same total.
+struct BestEnd {
+    int32_t member = -1;
+    uint32_t end = 0;
+    float total = INFINITE;
+    bool shared = false;
+};
 
+// What the search by position met: every node, those of one position side by side, where the
+// nodes of each position begin (and, last, where the nodes of the text's end stop), and the best
+// way to end.
+struct PositionSearch {
     std::vector<Node> nodes;
+    std::vector<int32_t> starts;
+    BestEnd best;
+
+    // The number of nodes at a position.
+    int32_t met_at(size_t position) const { return starts[position + 1] - starts[position]; }
+};
+
+// The search by position over the whole text (LayeredSearchIndex): each node of a position takes
+// its steps that read the next byte into the next position. False when a position has no node:
+// no path reads the text.
+bool search_by_position(const LayeredSearchIndex& index, std::string_view text, PositionSearch& search) {
+    using Index = LayeredSearchIndex;
+    std::vector<Node>& nodes = search.nodes;
     // About one node per byte: most grammars keep one or two paths alive at a time. A first
     // block below the allocator's large sizes keeps it from sorting its free lists on each call.
     nodes.reserve(text.size() + 16);
+    search.starts.reserve(text.size() + 2);
     nodes.emplace_back().node = index.start();
     Layer layers[2];
     Layer* here = &layers[0];
     Layer* next = &layers[1];
     here->start(0);
     here->add(nodes);
+    search.starts.push_back(0);
 
     for (const char c : text) {
         const auto byte = static_cast<uint8_t>(c);
         next->start(static_cast<int32_t>(nodes.size()));
+        search.starts.push_back(static_cast<int32_t>(nodes.size()));
         for (int32_t member = here->first(); member < here->end(); ++member) {
             const float distance = nodes[static_cast<size_t>(member)].distance;
             const Index::Node& from = index.node(nodes[static_cast<size_t>(member)].node);
@@ -360,60 +428,154 @@ LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
                 }
             }
         }
-        if (next->empty()) return {true, std::nullopt};
+        if (next->empty()) return false;
         std::swap(here, next);
     }
+    search.starts.push_back(static_cast<int32_t>(nodes.size()));
+    return true;
+}
 
-    int32_t best = -1;
-    uint32_t bestEnd = 0;
-    float bestTotal = INFINITE;
-    bool shared = false;
-    for (int32_t member = here->first(); member < here->end(); ++member) {
+BestEnd best_end(const LayeredSearchIndex& index, const PositionSearch& search) {
+    BestEnd best;
+    const std::vector<Node>& nodes = search.nodes;
+    for (auto member = search.starts[search.starts.size() - 2]; member < static_cast<int32_t>(nodes.size()); ++member) {
         const Node& node = nodes[static_cast<size_t>(member)];
         const auto [firstEnd, endEnd] = index.ends_of(node.node);
         for (uint32_t e = firstEnd; e < endEnd; ++e) {
-            const Index::End& end = index.end(e);
+            const LayeredSearchIndex::End& end = index.end(e);
             const float total = plus(node.distance, index.weights(end.weights), end.weights.size);
             if (total == INFINITE) continue;
-            if (total < bestTotal) {
-                best = member;
-                bestEnd = e;
-                bestTotal = total;
-                shared = false;
-            } else if (total == bestTotal) {
-                shared = true;
+            if (total < best.total) {
+                best = {member, e, total, false};
+            } else if (total == best.total) {
+                best.shared = true;
             }
         }
     }
-    if (best < 0) return {true, std::nullopt};
-    if (shared) return {};
-    // The path, followed from the end back: once to meet its ties and count what it writes, then
-    // again to write each step's bytes in place, from the last byte to the first.
-    const Index::Span last = index.end(bestEnd).output;
-    size_t size = last.size;
-    for (int32_t at = best;; at = nodes[static_cast<size_t>(at)].previous) {
-        const Node& node = nodes[static_cast<size_t>(at)];
-        if (node.tied) return {};
-        if (node.previous < 0) break;
-        size += index.step_output(node.step).size;
-    }
-    if (size == 0) return {true, std::nullopt};
+    return best;
+}
+
+// Whether a node on the best path was reached by two links of the same distance.
+bool tie_on_path(const PositionSearch& search) {
+    for (int32_t at = search.best.member; at >= 0; at = search.nodes[static_cast<size_t>(at)].previous)
+        if (search.nodes[static_cast<size_t>(at)].tied) return true;
+    return false;
+}
+
+// The best path the search by position found, written: its steps' bytes in place, from the
+// last byte to the first, after a first walk from the end back counts them.
+std::optional<std::string> path_written(const LayeredSearchIndex& index, const PositionSearch& search) {
+    const std::vector<Node>& nodes = search.nodes;
+    const LayeredSearchIndex::Span end = index.end(search.best.end).output;
+    size_t size = end.size;
+    for (int32_t at = search.best.member; nodes[static_cast<size_t>(at)].previous >= 0;
+         at = nodes[static_cast<size_t>(at)].previous)
+        size += index.step_output(nodes[static_cast<size_t>(at)].step).size;
+    if (size == 0) return std::nullopt;
     std::string bytes(size, '\0');
-    char* to = bytes.data() + size - last.size;
-    copy_output(index.output(last), to);
-    for (int32_t at = best; nodes[static_cast<size_t>(at)].previous >= 0; at = nodes[static_cast<size_t>(at)].previous) {
+    char* to = bytes.data() + size - end.size;
+    copy_output(index.output(end), to);
+    for (int32_t at = search.best.member; nodes[static_cast<size_t>(at)].previous >= 0;
+         at = nodes[static_cast<size_t>(at)].previous) {
         const std::string_view written = index.output(index.step_output(nodes[static_cast<size_t>(at)].step));
         to -= written.size();
         copy_output(written, to);
     }
-    return {true, repair_utf8(std::move(bytes))};
+    return repair_utf8(std::move(bytes));
+}
+
+// The answer when the search by position met a tie on its best path, or at the end, which the
+// full search decides by the order in which it numbers and visits the composition's states.
+//
+// A position the search reaches with one node only (a cut) is passed by every path of the
+// composition, through one state of it, and every state after it is reached only through that
+// state. So the full search decides the stretch between two cuts as it would that stretch alone:
+// the composition numbers the stretch's states in the same order, its depth-first search enters
+// and leaves them in the same order (what it finds after the next cut is apart from them), it
+// relaxes them in the same order from the same distance, and of final states of the same total
+// it keeps the first numbered. So each stretch between cuts that holds a tie of the best path,
+// or the last stretch when the best total is shared, is composed on its own: the grammar from the
+// state of the cut before it, at the distance the search found there, either to the state of the
+// cut after it as the only final state or to the end of the text with the grammar's final
+// states. The rest of the path is the search's own, since every node on it had one best link.
+// A stretch whose best does not weigh what the search found would be a fault; the whole text is
+// then composed instead.
+std::optional<std::string> stretched_best_path(const Grammar& grammar, std::string_view text,
+                                               const PositionSearch& search) {
+    const LayeredSearchIndex& index = grammar.layered();
+    const std::vector<Node>& nodes = search.nodes;
+    const size_t n = text.size();
+    if (n == 0) return composed_best_path(grammar, text);
+
+    // The best path's node at each position.
+    std::vector<int32_t> path(n + 1);
+    for (size_t p = n, at = static_cast<size_t>(search.best.member);; --p) {
+        path[p] = static_cast<int32_t>(at);
+        if (p == 0) break;
+        at = static_cast<size_t>(nodes[at].previous);
+    }
+    const auto cut = [&](size_t p) { return search.met_at(p) == 1; };
+    // The stretches to compose, from the last back: [from, to], to the end of the text when `to`
+    // is n. A tie at position q was met reading the byte before it, so its stretch begins at the
+    // last cut before q.
+    std::vector<std::pair<size_t, size_t>> stretches;
+    const auto stretch_of = [&](size_t q) {
+        size_t from = q - 1;
+        while (!cut(from)) --from;  // the start is a cut
+        if (!stretches.empty() && stretches.back().first == from) return;
+        size_t to = q;
+        while (to < n && !cut(to)) ++to;
+        stretches.emplace_back(from, to);
+    };
+    if (search.best.shared) stretch_of(n);
+    for (size_t q = n; q > 0; --q)
+        if (nodes[static_cast<size_t>(path[q])].tied) stretch_of(q);
+    std::reverse(stretches.begin(), stretches.end());
+
+    std::string bytes;
+    size_t p = 0;
+    const auto follow_to = [&](size_t to) {
+        for (; p < to; ++p) bytes += index.output(index.step_output(nodes[static_cast<size_t>(path[p + 1])].step));
+    };
+    for (const auto& [from, to] : stretches) {
+        follow_to(from);
+        const Node& first = nodes[static_cast<size_t>(search.starts[from])];
+        const bool to_end = to == n;
+        const Node& last = nodes[static_cast<size_t>(search.starts[to])];
+        const Rerooted part(grammar.data().fst, index.state(first.node),
+                            to_end ? ::fst::kNoStateId : index.state(last.node));
+        std::optional<Searched> searched = composed_search(text.substr(from, to - from), part, first.distance);
+        const float expected = to_end ? search.best.total : last.distance;
+        if (!searched || searched->total != expected) return composed_best_path(grammar, text);
+        bytes += searched->bytes;
+        p = to;
+    }
+    if (p != n) {
+        follow_to(n);
+        bytes += index.output(index.end(search.best.end).output);
+    }
+    if (bytes.empty()) return std::nullopt;
+    return repair_utf8(std::move(bytes));
 }
 
 }  // namespace
 
+// Path weights are summed along the path in the order of its arcs, as the topological search of
+// the full composition sums them, so a best path that is the only one of its weight is the path
+// that search finds.
 std::optional<std::string> apply(const Grammar& grammar, std::string_view text) {
-    LayeredAnswer answer = layered_best_path(grammar, text);
-    if (answer.decided) return std::move(answer.result);
+    const LayeredSearchIndex& index = grammar.layered();
+    if (!index.usable()) return composed_best_path(grammar, text);
+    if (index.start() < 0) return std::nullopt;
+    PositionSearch search;
+    if (!search_by_position(index, text, search)) return std::nullopt;
+    search.best = best_end(index, search);
+    if (search.best.member < 0) return std::nullopt;
+    if (!search.best.shared && !tie_on_path(search)) return path_written(index, search);
+    return stretched_best_path(grammar, text, search);
+}
+
+std::optional<std::string> apply_in_full(const Grammar& grammar, std::string_view text) {
     return composed_best_path(grammar, text);
 }
 
