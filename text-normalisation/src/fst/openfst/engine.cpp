@@ -206,50 +206,232 @@ std::optional<std::string> composed_best_path(const Grammar& grammar, std::strin
     return repair_utf8(std::move(searched->bytes));
 }
 
-// The grammar as read from another state on: that state its start, and either its own final
-// states or one given state the only final one, at no weight. Everything else (the arcs, their
-// order, the properties the composition reads to choose its matching) is the grammar's.
-class Rerooted final : public ::fst::Fst<StdArc> {
-public:
-    Rerooted(const StdVectorFst& grammar, StateId start, StateId only_final)
-        : grammar_(grammar), start_(start), only_final_(only_final) {}
+// The search of composed_search over the composition of a stretch of text with the grammar read
+// from one of its states on, made without OpenFst building that composition (which costs many
+// times more). It applies to the grammars the search by position reads (no arc reads and writes
+// nothing, no cycle of arcs that read nothing), where it is the same search step for step:
+// - The composition's states pair a position of the stretch with a grammar state; a state's arcs
+//   are the grammar state's arcs that read nothing or the next byte, in the grammar's order.
+//   OpenFst numbers the states in the order a breadth-first expansion meets them; here they are
+//   numbered position by position, which changes nothing but which of several final states of
+//   the least total comes first, so that choice is made by a breadth-first expansion too.
+// - Trimming keeps the order of the states that stay; the states it takes away lead to no final
+//   state, so they change neither the search's order of the others nor any distance.
+// - Epsilon removal, with no epsilon arc, gives each state its arcs back merged (arcs of the same
+//   labels and target as one, at the place of the first, of the lesser weight) and in reverse
+//   order.
+// - The depth-first order, the relaxation and the choice among final states are
+//   composed_search's.
+// The start is the grammar state `start` at distance `distance`; the final states are the
+// grammar's or, when `only_final` is a state, that state alone at no weight.
+std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst& grammar, StateId start,
+                                       StateId only_final, float distance) {
+    // An arc of the composition: its target state, and what it writes and weighs.
+    struct Arc {
+        StateId next;
+        float weight;
+        StdArc::Label olabel;
+    };
+    std::vector<StateId> grammar_state;  // of each state of the composition
+    std::vector<uint32_t> first_arc{0};  // each state's arcs, as epsilon removal leaves them
+    std::vector<Arc> arcs;
+    std::vector<uint32_t> base{0};       // where each position's states begin
+    // The number of the composition's state of each grammar state at the position expanded and at
+    // the next, counted from the position's first; -1 for none.
+    const auto count = static_cast<size_t>(grammar.NumStates());
+    std::vector<int32_t> here(count, -1), next(count, -1);
+    std::vector<StateId> at{start}, after;  // the grammar states of the position and the next, as met
+    here[static_cast<size_t>(start)] = 0;
+    const size_t last = text.size();
+    for (size_t position = 0;; ++position) {
+        const size_t first_state = grammar_state.size();
+        const uint32_t here_base = base.back();
+        // Arcs to the next position are numbered from there once this position's states are all
+        // known: until then they hold the state's number counted from the next position's first,
+        // marked by a set top bit.
+        constexpr StateId NEXT = StateId{1} << 30;
+        for (size_t local = 0; local < at.size(); ++local) {
+            const StateId g = at[local];
+            grammar_state.push_back(g);
+            const size_t epsilons = grammar.NumInputEpsilons(g), all = grammar.NumArcs(g);
+            ::fst::ArcIterator<StdVectorFst> it(grammar, g);
+            for (size_t k = 0; k < epsilons; ++k, it.Next()) {
+                const StdArc& arc = it.Value();
+                int32_t& met = here[static_cast<size_t>(arc.nextstate)];
+                if (met < 0) {
+                    met = static_cast<int32_t>(at.size());
+                    at.push_back(arc.nextstate);
+                }
+                arcs.push_back({static_cast<StateId>(here_base) + met, arc.weight.Value(), arc.olabel});
+            }
+            if (position < last) {
+                // The arcs that read the next byte, found by halving: the arcs are sorted by input.
+                const auto byte = static_cast<StdArc::Label>(static_cast<uint8_t>(text[position]));
+                size_t low = epsilons, high = all;
+                while (low < high) {
+                    const size_t middle = low + (high - low) / 2;
+                    it.Seek(middle);
+                    if (it.Value().ilabel < byte) {
+                        low = middle + 1;
+                    } else {
+                        high = middle;
+                    }
+                }
+                for (it.Seek(low); !it.Done() && it.Value().ilabel == byte; it.Next()) {
+                    const StdArc& arc = it.Value();
+                    int32_t& met = next[static_cast<size_t>(arc.nextstate)];
+                    if (met < 0) {
+                        met = static_cast<int32_t>(after.size());
+                        after.push_back(arc.nextstate);
+                    }
+                    arcs.push_back({NEXT | met, arc.weight.Value(), arc.olabel});
+                }
+            }
+            first_arc.push_back(static_cast<uint32_t>(arcs.size()));
+        }
+        const uint32_t next_base = here_base + static_cast<uint32_t>(at.size());
+        base.push_back(next_base);
+        // This position's arcs numbered, then merged and turned round as epsilon removal does,
+        // each state's closing up behind those of the state before.
+        uint32_t write = first_arc[first_state];
+        for (size_t state = first_state; state < grammar_state.size(); ++state) {
+            const uint32_t from = first_arc[state], end = first_arc[state + 1], kept = write;
+            for (uint32_t a = from; a < end; ++a) {
+                Arc arc = arcs[a];
+                if (arc.next & NEXT) arc.next = static_cast<StateId>(next_base) + (arc.next & ~NEXT);
+                uint32_t same = kept;
+                while (same < write && (arcs[same].next != arc.next || arcs[same].olabel != arc.olabel)) ++same;
+                if (same < write) {
+                    if (arc.weight < arcs[same].weight) arcs[same].weight = arc.weight;
+                } else {
+                    arcs[write++] = arc;
+                }
+            }
+            std::reverse(arcs.begin() + kept, arcs.begin() + write);
+            first_arc[state] = kept;
+        }
+        first_arc.back() = write;
+        arcs.resize(write);
+        for (const StateId g : at) here[static_cast<size_t>(g)] = -1;
+        if (position == last) break;
+        // A long stretch takes room for as many states and arcs a byte as its first bytes took,
+        // rather than copying them each time the lists double.
+        if (position == 63 && last > 256) {
+            const double bytes = static_cast<double>(last) / static_cast<double>(position + 1) * 1.125;
+            grammar_state.reserve(static_cast<size_t>(static_cast<double>(grammar_state.size()) * bytes));
+            first_arc.reserve(static_cast<size_t>(static_cast<double>(first_arc.size()) * bytes));
+            arcs.reserve(static_cast<size_t>(static_cast<double>(arcs.size()) * bytes));
+        }
+        if (after.empty()) return std::nullopt;  // no path reads the stretch
+        std::swap(here, next);
+        std::swap(at, after);
+        after.clear();
+    }
+    const size_t n = grammar_state.size();
+    const auto final_weight = [&](size_t s) {
+        if (s < base[last]) return INFINITE;
+        const StateId g = grammar_state[s];
+        if (only_final != ::fst::kNoStateId) return g == only_final ? 0.0f : INFINITE;
+        return grammar.Final(g).Value();
+    };
 
-    StateId Start() const override { return start_; }
-    Weight Final(StateId s) const override {
-        if (only_final_ == ::fst::kNoStateId) return grammar_.Final(s);
-        return s == only_final_ ? Weight::One() : Weight::Zero();
+    // The finishing order of the depth-first search, reversed. Trimming would first take away
+    // the states that reach no final state, but those lead only to one another: the order of the
+    // others is the same with them, and they are left out of the relaxation.
+    std::vector<bool> visited(n, false);
+    std::vector<StateId> order;
+    order.reserve(n);
+    std::vector<std::pair<StateId, bool>> stack{{0, false}};
+    while (!stack.empty()) {
+        const auto [state, expanded] = stack.back();
+        stack.pop_back();
+        if (expanded) {
+            order.push_back(state);
+            continue;
+        }
+        if (visited[static_cast<size_t>(state)]) continue;
+        visited[static_cast<size_t>(state)] = true;
+        stack.emplace_back(state, true);
+        for (uint32_t a = first_arc[static_cast<size_t>(state)]; a < first_arc[static_cast<size_t>(state) + 1]; ++a)
+            if (!visited[static_cast<size_t>(arcs[a].next)]) stack.emplace_back(arcs[a].next, false);
     }
-    size_t NumArcs(StateId s) const override { return grammar_.NumArcs(s); }
-    size_t NumInputEpsilons(StateId s) const override { return grammar_.NumInputEpsilons(s); }
-    size_t NumOutputEpsilons(StateId s) const override { return grammar_.NumOutputEpsilons(s); }
-    // The grammar's known properties, but for those a start or final states decide, and none of
-    // the kind of object (this one is neither expanded nor mutable). Never tested: the grammar is
-    // shared and only read.
-    uint64 Properties(uint64 mask, bool) const override {
-        constexpr uint64 DECIDED_ELSEWHERE = ::fst::kAccessible | ::fst::kNotAccessible | ::fst::kCoAccessible |
-                                             ::fst::kNotCoAccessible | ::fst::kInitialCyclic | ::fst::kInitialAcyclic |
-                                             ::fst::kWeighted | ::fst::kUnweighted | ::fst::kString | ::fst::kNotString |
-                                             ::fst::kWeightedCycles | ::fst::kUnweightedCycles;
-        constexpr uint64 KEPT = (::fst::kTrinaryProperties & ~DECIDED_ELSEWHERE) | ::fst::kError;
-        return grammar_.Properties(mask & KEPT, false);
+    // A state finishes after every state it leads to.
+    std::vector<bool> live(n, false);
+    for (const StateId state : order) {
+        const auto s = static_cast<size_t>(state);
+        live[s] = final_weight(s) != INFINITE;
+        for (uint32_t a = first_arc[s]; a < first_arc[s + 1] && !live[s]; ++a) live[s] = live[static_cast<size_t>(arcs[a].next)];
     }
-    const std::string& Type() const override {
-        static const std::string TYPE = "rerooted";
-        return TYPE;
-    }
-    Rerooted* Copy(bool = false) const override { return new Rerooted(*this); }
-    const ::fst::SymbolTable* InputSymbols() const override { return grammar_.InputSymbols(); }
-    const ::fst::SymbolTable* OutputSymbols() const override { return grammar_.OutputSymbols(); }
-    void InitStateIterator(::fst::StateIteratorData<StdArc>* data) const override { grammar_.InitStateIterator(data); }
-    void InitArcIterator(StateId s, ::fst::ArcIteratorData<StdArc>* data) const override {
-        grammar_.InitArcIterator(s, data);
+    if (!live[0]) return std::nullopt;
+    std::reverse(order.begin(), order.end());
+
+    std::vector<float> reached(n, INFINITE);
+    std::vector<Predecessor> predecessor(n);
+    reached[0] = distance;
+    for (const StateId state : order) {
+        const float from = reached[static_cast<size_t>(state)];
+        if (from == INFINITE) continue;
+        for (uint32_t a = first_arc[static_cast<size_t>(state)]; a < first_arc[static_cast<size_t>(state) + 1]; ++a) {
+            const auto to = static_cast<size_t>(arcs[a].next);
+            if (!live[to]) continue;
+            const float candidate = from + arcs[a].weight;
+            if (candidate < reached[to]) {
+                reached[to] = candidate;
+                predecessor[to] = {state, arcs[a].olabel};
+            }
+        }
     }
 
-private:
-    const StdVectorFst& grammar_;
-    StateId start_;
-    StateId only_final_;
-};
+    // Of the final states of the least total, the one the composition numbers first: the one a
+    // breadth-first expansion from the start meets first.
+    float best_total = INFINITE;
+    std::vector<StateId> best;
+    for (size_t s = base[last]; s < n; ++s) {
+        const float final = final_weight(s);
+        if (final == INFINITE || reached[s] == INFINITE) continue;
+        const float total = reached[s] + final;
+        if (total < best_total) {
+            best_total = total;
+            best.assign(1, static_cast<StateId>(s));
+        } else if (total == best_total) {
+            best.push_back(static_cast<StateId>(s));
+        }
+    }
+    if (best.empty()) return std::nullopt;
+    StateId chosen = best.front();
+    if (best.size() > 1) {
+        std::vector<bool> met(n, false);
+        std::vector<bool> wanted(n, false);
+        for (const StateId s : best) wanted[static_cast<size_t>(s)] = true;
+        std::vector<StateId> queue{0};
+        met[0] = true;
+        // The composition's own order of each state's arcs: the kept ones turned back round (a
+        // merged arc met its target where the first of them did).
+        for (size_t k = 0; k < queue.size(); ++k) {
+            const auto s = static_cast<size_t>(queue[k]);
+            if (wanted[s]) {
+                chosen = queue[k];
+                break;
+            }
+            for (uint32_t a = first_arc[s + 1]; a-- > first_arc[s];) {
+                const auto to = static_cast<size_t>(arcs[a].next);
+                if (!met[to]) {
+                    met[to] = true;
+                    queue.push_back(arcs[a].next);
+                }
+            }
+        }
+    }
+
+    std::string bytes;
+    for (StateId s = chosen; predecessor[static_cast<size_t>(s)].state != ::fst::kNoStateId;) {
+        const Predecessor& link = predecessor[static_cast<size_t>(s)];
+        if (link.olabel != 0) bytes += static_cast<char>(link.olabel & 0xFF);
+        s = link.state;
+    }
+    std::reverse(bytes.begin(), bytes.end());
+    return Searched{std::move(bytes), best_total};
+}
 
 // One state of the composition met by the search by position: a node of the index at one byte
 // position, the best distance found so far, and the step it came by.
@@ -494,10 +676,10 @@ std::optional<std::string> path_written(const LayeredSearchIndex& index, const P
 // and leaves them in the same order (what it finds after the next cut is apart from them), it
 // relaxes them in the same order from the same distance, and of final states of the same total
 // it keeps the first numbered. So each stretch between cuts that holds a tie of the best path,
-// or the last stretch when the best total is shared, is composed on its own: the grammar from the
-// state of the cut before it, at the distance the search found there, either to the state of the
-// cut after it as the only final state or to the end of the text with the grammar's final
-// states. The rest of the path is the search's own, since every node on it had one best link.
+// or the last stretch when the best total is shared, is searched on its own (stretch_search): the
+// grammar from the state of the cut before it, at the distance the search found there, either to
+// the state of the cut after it as the only final state or to the end of the text with the
+// grammar's final states. The rest of the path is the search's own, since every node on it had one best link.
 // A stretch whose best does not weigh what the search found would be a fault; the whole text is
 // then composed instead.
 std::optional<std::string> stretched_best_path(const Grammar& grammar, std::string_view text,
@@ -542,9 +724,9 @@ std::optional<std::string> stretched_best_path(const Grammar& grammar, std::stri
         const Node& first = nodes[static_cast<size_t>(search.starts[from])];
         const bool to_end = to == n;
         const Node& last = nodes[static_cast<size_t>(search.starts[to])];
-        const Rerooted part(grammar.data().fst, index.state(first.node),
-                            to_end ? ::fst::kNoStateId : index.state(last.node));
-        std::optional<Searched> searched = composed_search(text.substr(from, to - from), part, first.distance);
+        std::optional<Searched> searched =
+            stretch_search(text.substr(from, to - from), grammar.data().fst, index.state(first.node),
+                           to_end ? ::fst::kNoStateId : index.state(last.node), first.distance);
         const float expected = to_end ? search.best.total : last.distance;
         if (!searched || searched->total != expected) return composed_best_path(grammar, text);
         bytes += searched->bytes;
