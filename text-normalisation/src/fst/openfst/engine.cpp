@@ -37,14 +37,15 @@ StdVectorFst compose(const StdVectorFst& acceptor, const ::fst::Fst<StdArc>& gra
     return StdVectorFst(lazy);
 }
 
-// Finishing order of a depth-first search from the start, reversed: a topological order of an
-// acyclic transducer. Each state is entered once, so cycles cannot make it loop.
-std::vector<StateId> search_order(const StdVectorFst& fst) {
-    const auto n = static_cast<size_t>(fst.NumStates());
+// The finishing order of a depth-first search from the start over `n` states, where
+// `successors(state, visit)` calls `visit` with the state each arc of the state leads to, in arc
+// order. Each state is entered once, so cycles cannot make it loop.
+template <class Successors>
+std::vector<StateId> finishing_order(size_t n, StateId start, Successors&& successors) {
     std::vector<bool> visited(n, false);
     std::vector<StateId> finished;
     finished.reserve(n);
-    std::vector<std::pair<StateId, bool>> stack{{fst.Start(), false}};
+    std::vector<std::pair<StateId, bool>> stack{{start, false}};
     while (!stack.empty()) {
         const auto [state, expanded] = stack.back();
         stack.pop_back();
@@ -55,11 +56,21 @@ std::vector<StateId> search_order(const StdVectorFst& fst) {
         if (visited[static_cast<size_t>(state)]) continue;
         visited[static_cast<size_t>(state)] = true;
         stack.emplace_back(state, true);
-        for (::fst::ArcIterator<StdVectorFst> arc(fst, state); !arc.Done(); arc.Next())
-            if (!visited[static_cast<size_t>(arc.Value().nextstate)]) stack.emplace_back(arc.Value().nextstate, false);
+        successors(state, [&](StateId next) {
+            if (!visited[static_cast<size_t>(next)]) stack.emplace_back(next, false);
+        });
     }
-    std::reverse(finished.begin(), finished.end());
     return finished;
+}
+
+// The finishing order reversed: a topological order of an acyclic transducer.
+std::vector<StateId> search_order(const StdVectorFst& fst) {
+    std::vector<StateId> order =
+        finishing_order(static_cast<size_t>(fst.NumStates()), fst.Start(), [&](StateId state, const auto& visit) {
+            for (::fst::ArcIterator<StdVectorFst> arc(fst, state); !arc.Done(); arc.Next()) visit(arc.Value().nextstate);
+        });
+    std::reverse(order.begin(), order.end());
+    return order;
 }
 
 struct Predecessor {
@@ -338,23 +349,10 @@ std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst
     // The finishing order of the depth-first search, reversed. Trimming would first take away
     // the states that reach no final state, but those lead only to one another: the order of the
     // others is the same with them, and they are left out of the relaxation.
-    std::vector<bool> visited(n, false);
-    std::vector<StateId> order;
-    order.reserve(n);
-    std::vector<std::pair<StateId, bool>> stack{{0, false}};
-    while (!stack.empty()) {
-        const auto [state, expanded] = stack.back();
-        stack.pop_back();
-        if (expanded) {
-            order.push_back(state);
-            continue;
-        }
-        if (visited[static_cast<size_t>(state)]) continue;
-        visited[static_cast<size_t>(state)] = true;
-        stack.emplace_back(state, true);
+    std::vector<StateId> order = finishing_order(n, 0, [&](StateId state, const auto& visit) {
         for (uint32_t a = first_arc[static_cast<size_t>(state)]; a < first_arc[static_cast<size_t>(state) + 1]; ++a)
-            if (!visited[static_cast<size_t>(arcs[a].next)]) stack.emplace_back(arcs[a].next, false);
-    }
+            visit(arcs[a].next);
+    });
     // A state finishes after every state it leads to.
     std::vector<bool> live(n, false);
     for (const StateId state : order) {
