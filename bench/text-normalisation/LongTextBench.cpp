@@ -55,15 +55,17 @@ size_t units_of(std::string_view text, bool characters) {
     return scalars;
 }
 
-// The sentences one after another, a space between, until the text holds `units` of its units.
-std::string sentences_to(const std::vector<std::string>& sentences, size_t units, bool characters) {
+// The sentences one after another, a space (or `between`) between, until the text holds `units`
+// of its units.
+std::string sentences_to(const std::vector<std::string>& sentences, size_t units, bool characters,
+                         std::string_view between = " ") {
     std::string text;
     size_t held = 0;
     for (size_t i = 0; held < units; ++i) {
         const std::string& sentence = sentences[i % sentences.size()];
         if (!text.empty()) {
-            text += ' ';
-            ++held;
+            text += between;
+            held += units_of(between, characters);
         }
         text += sentence;
         held += units_of(sentence, characters);
@@ -154,22 +156,6 @@ std::vector<std::string> without_ends(std::vector<std::string> sentences) {
     return sentences;
 }
 
-// Each sentence a paragraph: a blank line ends a sentence in every language.
-std::string paragraphs_to(const std::vector<std::string>& sentences, size_t characters) {
-    std::string text;
-    size_t held = 0;
-    for (size_t i = 0; held < characters; ++i) {
-        const std::string& sentence = sentences[i % sentences.size()];
-        if (!text.empty()) {
-            text += "\n\n";
-            held += 2;
-        }
-        text += sentence;
-        held += units_of(sentence, true);
-    }
-    return text;
-}
-
 void grammar(benchmark::State& state, const LongTextLanguage& language) {
     const std::string code = language.code;
     const Call call = [code](const std::string& text) {
@@ -188,7 +174,8 @@ void grammar(benchmark::State& state, const LongTextLanguage& language) {
     };
     const std::vector<Kind> kinds{
         {"", [&](size_t characters) { return sentences_to(sentences, characters, true); }},
-        {"ends_", [&](size_t characters) { return paragraphs_to(sentences, characters); }},
+        // Each sentence a paragraph: a blank line ends a sentence in every language.
+        {"ends_", [&](size_t characters) { return sentences_to(sentences, characters, true, "\n\n"); }},
         {"no_ends_", [&](size_t characters) { return sentences_to(bare, characters, true); }},
         {"words_", [&](size_t characters) { return sentences_to(words, characters, true); }},
     };
