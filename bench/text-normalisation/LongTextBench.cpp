@@ -16,10 +16,15 @@
 // a token read in a few milliseconds grows by up to about 2 from the caches alone.
 //
 // LongText_Grammar_<lang>: the grammar normaliser (veve_tn_fst) on the language's written corpus
-// sentences written one after another into texts of 10,000 and 100,000 characters, and on each
-// of a few tokens said again and again to 100,000 characters. The goals: linear
-// ("per_char_100k_over_10k" at most 1.3) and 100,000 characters in under 1 s, ordinary or of one
-// token ("s_100k", "worst_token_s_100k").
+// sentences written one after another into texts of 10,000 and 100,000 characters: as the
+// corpus writes them, a space between ("s_10k", "s_100k"); each sentence a paragraph of its own,
+// so that every one ends where the grammars are applied ("ends_"); with the marks that end them
+// taken out, so that the whole text is one sentence ("no_ends_"); and the language's spoken
+// corpus sentences (numbers in words or numerals), their ends taken out, as one sentence
+// ("words_"). And on each of a few tokens said again and again to 100,000 characters. The goals:
+// linear (each "per_char_100k_over_10k" at most 1.3) and 100,000 characters in under 1 s,
+// ordinary or of one token (each "s_100k", "worst_token_s_100k"); "sentences_100k" counts where
+// the ordinary texts are cut.
 //
 // Each time is the calling thread's processor time of one call (the best of two for the shorter
 // texts and for every spoken token), so that the other work of a loaded machine stretches it
@@ -28,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "fst/driver/sentences.h"
 #include "veve.h"
 
 #include <cstdio>
@@ -56,15 +62,17 @@ size_t units_of(std::string_view text, bool characters) {
     return scalars;
 }
 
-// The sentences one after another, a space between, until the text holds `units` of its units.
-std::string sentences_to(const std::vector<std::string>& sentences, size_t units, bool characters) {
+// The sentences one after another, a space (or `between`) between, until the text holds `units`
+// of its units.
+std::string sentences_to(const std::vector<std::string>& sentences, size_t units, bool characters,
+                         std::string_view between = " ") {
     std::string text;
     size_t held = 0;
     for (size_t i = 0; held < units; ++i) {
         const std::string& sentence = sentences[i % sentences.size()];
         if (!text.empty()) {
-            text += ' ';
-            ++held;
+            text += between;
+            held += units_of(between, characters);
         }
         text += sentence;
         held += units_of(sentence, characters);
@@ -153,6 +161,29 @@ void inverse(benchmark::State& state, const LongTextLanguage& language) {
                    tokens.all);
 }
 
+// The sentences without the marks that could end them: a full stop, exclamation or question
+// mark before a space or at the end, and the full-width ones anywhere.
+std::vector<std::string> without_ends(std::vector<std::string> sentences) {
+    for (std::string& sentence : sentences) {
+        std::string kept;
+        for (size_t i = 0; i < sentence.size(); ++i) {
+            const char c = sentence[i];
+            if ((c == '.' || c == '!' || c == '?') && (i + 1 == sentence.size() || sentence[i + 1] == ' ')) continue;
+            bool wide = false;
+            for (const std::string_view mark : {"\u3002", "\uFF01", "\uFF1F"})
+                wide = wide || std::string_view(sentence).substr(i, mark.size()) == mark;
+            if (wide) {
+                i += 2;
+                continue;
+            }
+            kept += c;
+        }
+        while (!kept.empty() && kept.back() == ' ') kept.pop_back();
+        sentence = std::move(kept);
+    }
+    return sentences;
+}
+
 void grammar(benchmark::State& state, const LongTextLanguage& language) {
     const std::string code = language.code;
     const Call call = [code](const std::string& text) {
@@ -161,24 +192,53 @@ void grammar(benchmark::State& state, const LongTextLanguage& language) {
         veve_free_string(spoken);
     };
     const std::vector<std::string> sentences = language.written();
+    const std::vector<std::string> bare = without_ends(sentences), words = without_ends(language.spoken());
     call(sentences.front());  // the language's grammars load on first use
-    double small = 0, large = 0;
+    // Each kind of text at 10,000 and 100,000 characters, timed, and where the driver cuts the
+    // longer one.
+    struct Kind {
+        const char* name;
+        std::function<std::string(size_t)> text;
+    };
+    const std::vector<Kind> kinds{
+        {"", [&](size_t characters) { return sentences_to(sentences, characters, true); }},
+        // Each sentence a paragraph: a blank line ends a sentence in every language.
+        {"ends_", [&](size_t characters) { return sentences_to(sentences, characters, true, "\n\n"); }},
+        {"no_ends_", [&](size_t characters) { return sentences_to(bare, characters, true); }},
+        {"words_", [&](size_t characters) { return sentences_to(words, characters, true); }},
+    };
+    std::vector<std::pair<double, double>> times(kinds.size());
+    std::vector<size_t> cuts(kinds.size());
     std::pair<std::string, double> slowest;
     for (auto _ : state) {
-        small = seconds_of(call, sentences_to(sentences, 10'000, true), 2);
-        large = seconds_of(call, sentences_to(sentences, 100'000, true), 1);
+        for (size_t k = 0; k < kinds.size(); ++k) {
+            const std::string large = kinds[k].text(100'000);
+            times[k] = {seconds_of(call, kinds[k].text(10'000), 2), seconds_of(call, large, 1)};
+            cuts[k] = veve::fst::driver::sentences(large).size();
+        }
         slowest = slowest_token(call, language.written_tokens, 100'000, true);
     }
-    state.counters["s_10k"] = small;
-    state.counters["s_100k"] = large;
-    state.counters["per_char_100k_over_10k"] = (large / 10) / small;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const std::string name = kinds[k].name;
+        state.counters[name + "s_10k"] = times[k].first;
+        state.counters[name + "s_100k"] = times[k].second;
+        state.counters[name + "per_char_100k_over_10k"] = (times[k].second / 10) / times[k].first;
+        state.counters[name + "sentences_100k"] = static_cast<double>(cuts[k]);
+    }
     state.counters["worst_token_s_100k"] = slowest.second;
     state.SetLabel("slowest token " + shown(slowest.first));
 }
 
 // The written tokens every language shares: digits alone and grouped, a decimal comma between
-// digits, an opening bracket, a letter.
-const std::vector<std::string> WRITTEN_TOKENS{"1", "1 ", "9,", "1.5 ", "(", "( ", "a "};
+// digits, digits joined by hyphens (which some grammars read as dates or as numbers and marks
+// alike), an opening bracket, a letter.
+const std::vector<std::string> WRITTEN_TOKENS{"1", "1 ", "9,", "1.5 ", "1-", "(", "( ", "a "};
+
+// Those and a language's own.
+std::vector<std::string> written_tokens(std::vector<std::string> own) {
+    own.insert(own.begin(), WRITTEN_TOKENS.begin(), WRITTEN_TOKENS.end());
+    return own;
+}
 
 // The spoken tokens of a language written with spaces: its own words among the marks and digits
 // all of them share.
@@ -201,11 +261,13 @@ const std::vector<LongTextLanguage>& languages() {
         {"fr", veve::bench::french_spoken_sentences, veve::bench::french_sentences,
          spaced_tokens({"le ", "neuf ", "cent ", "et ", "un ", "virgule ", "millions ", "nine "}), WRITTEN_TOKENS},
         {"hi", veve::bench::hindi_spoken_sentences, veve::bench::hindi_sentences,
-         spaced_tokens({"\u0914\u0930 ", "\u0928\u094C ", "\u0938\u094C ", "\u090F\u0915 "}), WRITTEN_TOKENS},
+         spaced_tokens({"\u0914\u0930 ", "\u0928\u094C ", "\u0938\u094C ", "\u090F\u0915 "}), written_tokens({"hai ", "\u20B9"})},
         {"ja", veve::bench::japanese_kanji_sentences, veve::bench::japanese_sentences,
-         {"(", "( ", "\u3001", "\u4E5D", "\u4E07", "\u5341", "\u5186", "\u306E", "5", "-", "."}, WRITTEN_TOKENS},
+         {"(", "( ", "\u3001", "\u4E5D", "\u4E07", "\u5341", "\u5186", "\u306E", "5", "-", "."},
+         written_tokens({"\u306E", "\u65E5", "\u3001"})},
         {"zh", veve::bench::chinese_spoken_sentences, veve::bench::chinese_sentences,
-         {"(", "( ", "\uFF0C", "\u4E5D", "\u4E07", "\u5341", "\u70B9", "\u7684", "5", "-", "."}, WRITTEN_TOKENS},
+         {"(", "( ", "\uFF0C", "\u4E5D", "\u4E07", "\u5341", "\u70B9", "\u7684", "5", "-", "."},
+         written_tokens({"\u7684", "\u70B9", "\uFF0C"})},
     };
     return all;
 }

@@ -19,7 +19,13 @@ namespace veve::fst::engine {
 //
 // The composition is first searched position by position, building only the states the text
 // reaches, which costs time in proportion to the text; only when that search meets a tie that
-// the composition's numbering of states would decide is the composition built in full.
+// the composition's numbering of states would decide is a composition built, and only of the
+// stretch of text around the tie between the nearest positions on either side that every path
+// passes through one state (at the farthest, the start and the end of the text).
 std::optional<std::string> apply(const Grammar& grammar, std::string_view text);
+
+// The same answer from the composition of the whole text built in full, without the search by
+// position: what apply is held against.
+std::optional<std::string> apply_in_full(const Grammar& grammar, std::string_view text);
 
 }  // namespace veve::fst::engine

@@ -1,5 +1,6 @@
 // What the engine relies on, checked on every grammar built into the library.
 #include "fst/EmbeddedGrammar.h"
+#include "fst/engine.h"
 #include "fst/languages.h"
 #include "fst/openfst/GrammarData.h"
 #include "fst/openfst/LayeredSearchIndex.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -112,6 +114,24 @@ TEST(EmbeddedGrammars, MeetWhatTheEngineReliesOn) {
         EXPECT_TRUE(outputs_are_utf8(fst));
         // So the engine searches them position by position, in time that grows with the text.
         EXPECT_TRUE(grammar->get().layered().usable());
+    }
+}
+
+// Runs of digits and marks whose readings tie, inside sentences with words around: the search
+// by position leaves each tie to the composition of the stretch around it, and the answer is
+// that of the whole text composed in full.
+TEST(EmbeddedGrammars, DecideTiesInLongSentencesAsTheFullComposition) {
+    const std::vector<std::string> runs{"1-1-1-1-1-", "12-12-12", "1.1.1.1", "1/2/3/4", "+1-1-1", "1,1,1,1",
+                                        "(1)(1)", "10:00-11:00", "1-1-1-1-1-1-1-1-1-1-1-1"};
+    for (const EmbeddedGrammar* grammar : veve::fst::all_embedded_grammars()) {
+        SCOPED_TRACE(std::string(grammar->file()));
+        for (const std::string& run : runs) {
+            std::string text = "Wir sahen " + run + " und dann";
+            for (int i = 0; i < 6; ++i) text += " noch " + run + (i % 3 == 0 ? " Tage" : " wort");
+            EXPECT_EQ(veve::fst::engine::apply(grammar->get(), text),
+                      veve::fst::engine::apply_in_full(grammar->get(), text))
+                << text;
+        }
     }
 }
 

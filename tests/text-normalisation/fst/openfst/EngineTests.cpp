@@ -138,6 +138,36 @@ StdVectorFst random_wide(std::mt19937& random) {
     return fst;
 }
 
+// Words between single spaces: from one state (the start, final) letters lead into a small
+// acyclic part, and a space leads from some of its states back to that state, so every path
+// passes it after each space. Weights are whole numbers from 0 to 2 and outputs a few letters,
+// so that many paths weigh the same and write different things.
+StdVectorFst random_words(std::mt19937& random) {
+    std::uniform_int_distribution<int> states(2, 6), letter(0, 1), out(0, 3), coin(0, 2), weight(0, 2);
+    StdVectorFst fst;
+    const auto between = fst.AddState();
+    fst.SetStart(between);
+    fst.SetFinal(between, 0.0f);
+    const int n = states(random);
+    for (int i = 0; i < n; ++i) fst.AddState();
+    const auto written = [&] { return static_cast<StdArc::Label>('w' + out(random)); };
+    for (int i = 1; i <= n; ++i) {
+        for (int a = coin(random) + (i == 1 ? 1 : 0); a > 0; --a)
+            fst.AddArc(between, StdArc('a' + letter(random), written(), static_cast<float>(weight(random)), i));
+        for (int j = i + 1; j <= n; ++j) {
+            for (int a = coin(random); a > 0; --a) {
+                // An arc that reads nothing writes something.
+                const StdArc::Label in = coin(random) == 0 ? 0 : 'a' + letter(random);
+                fst.AddArc(i, StdArc(in, written(), static_cast<float>(weight(random)), j));
+            }
+        }
+        if (i == n || coin(random) != 0) fst.AddArc(i, StdArc(' ', ' ', static_cast<float>(weight(random)), between));
+        if (i == n || coin(random) == 0) fst.SetFinal(i, static_cast<float>(weight(random)));
+    }
+    ::fst::ArcSort(&fst, ::fst::ILabelCompare<StdArc>());
+    return fst;
+}
+
 // Optionals printed as text, so the comparisons read plainly in a failure.
 std::string shown(const std::optional<std::string>& result) { return result ? "\"" + *result + "\"" : "none"; }
 
@@ -240,6 +270,47 @@ TEST(Apply, EqualPathsIntoOneStateKeepTheFirstRelaxed) {
     // depth-first search finishes 3, 1, 2, 0 and walks 0, 2, 1, 3: the path through q relaxes
     // the last state first, and the equal path through p does not replace it.
     EXPECT_EQ(*out, "qs");
+}
+
+// Ties the search by position leaves to the composition: the stretch between two positions
+// that every path passes is composed on its own, and the answer is the full composition's.
+TEST(Apply, DecidesTiesAsTheFullCompositionDoes) {
+    std::mt19937 random(20261219);
+    std::uniform_int_distribution<int> words(1, 12), letters(1, 3), letter(0, 1);
+    for (int round = 0; round < 300; ++round) {
+        const StdVectorFst fst = random_words(random);
+        const veve::fst::Grammar grammar = grammar_of(fst);
+        ASSERT_TRUE(grammar.layered().usable()) << "round " << round;
+        for (int t = 0; t < 8; ++t) {
+            std::string text;
+            for (int w = words(random); w > 0; --w) {
+                if (!text.empty()) text += ' ';
+                for (int i = letters(random); i > 0; --i) text += static_cast<char>('a' + letter(random));
+            }
+            ASSERT_EQ(shown(run(grammar, text)), shown(veve::fst::engine::apply_in_full(grammar, text)))
+                << "round " << round << ", text \"" << text << "\"";
+        }
+    }
+}
+
+// Each word "a" is written x or y at the same weight: a tie at every word of a long text.
+TEST(Apply, DecidesATieAtEveryWordAsTheFullCompositionDoes) {
+    StdVectorFst fst;
+    for (int i = 0; i < 3; ++i) fst.AddState();
+    fst.SetStart(0);
+    fst.AddArc(0, StdArc('a', 'x', 1.0f, 1));
+    fst.AddArc(0, StdArc('a', 'y', 1.0f, 2));
+    fst.AddArc(1, StdArc(' ', ' ', 0.0f, 0));
+    fst.AddArc(2, StdArc(' ', ' ', 0.0f, 0));
+    fst.SetFinal(1, 0.0f);
+    fst.SetFinal(2, 0.5f);
+    ::fst::ArcSort(&fst, ::fst::ILabelCompare<StdArc>());
+    const veve::fst::Grammar grammar = grammar_of(fst);
+    std::string text = "a";
+    for (int i = 0; i < 200; ++i) text += " a";
+    const auto full = veve::fst::engine::apply_in_full(grammar, text);
+    ASSERT_TRUE(full.has_value());
+    EXPECT_EQ(shown(run(grammar, text)), shown(full));
 }
 
 TEST(Apply, ReadsOutputBytesAsUtf8) {

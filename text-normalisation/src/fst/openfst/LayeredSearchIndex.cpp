@@ -100,6 +100,7 @@ LayeredSearchIndex::LayeredSearchIndex(const ::fst::StdVectorFst& fst) {
     // A grammar the index cannot hold is left to the full composition, and the index keeps nothing.
     const auto abandon = [this] {
         nodes_.clear();
+        states_.clear();
         node_ends_.clear();
         steps_.clear();
         step_weights_.clear();
@@ -119,6 +120,7 @@ LayeredSearchIndex::LayeredSearchIndex(const ::fst::StdVectorFst& fst) {
         if (id < 0) {
             id = static_cast<int32_t>(nodes_.size());
             nodes_.push_back({});
+            states_.push_back(state);
             node_ends_.push_back({});
             pending.push_back(state);
         }

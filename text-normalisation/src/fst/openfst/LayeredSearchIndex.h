@@ -68,6 +68,8 @@ public:
     // The node of the start state; -1 for a grammar without one.
     int32_t start() const { return start_; }
     const Node& node(int32_t n) const { return nodes_[static_cast<size_t>(n)]; }
+    // The grammar state of a node.
+    ::fst::StdArc::StateId state(int32_t n) const { return states_[static_cast<size_t>(n)]; }
     const Step& step(uint32_t s) const { return steps_[s]; }
     // The steps of the node that read the byte: [first, second).
     std::pair<uint32_t, uint32_t> steps_reading(const Node& node, uint8_t byte) const {
@@ -115,6 +117,7 @@ private:
     bool usable_ = false;
     int32_t start_ = -1;
     std::vector<Node> nodes_;
+    std::vector<::fst::StdArc::StateId> states_;  // of each node
     std::vector<std::pair<uint32_t, uint32_t>> node_ends_;
     std::vector<Step> steps_;
     std::vector<uint32_t> step_weights_;  // where a step of two weights or more finds them

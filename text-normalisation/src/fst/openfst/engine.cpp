@@ -21,13 +21,14 @@ namespace {
 using ::fst::StdArc;
 using ::fst::StdVectorFst;
 using StateId = StdArc::StateId;
+using Weight = StdArc::Weight;
 
 constexpr float INFINITE = std::numeric_limits<float>::infinity();
 
 // Composition with sorted matchers on both sides and the sequence filter; the lazy result is
 // expanded state by state in id order, which numbers the states breadth first from the start
 // pair.
-StdVectorFst compose(const StdVectorFst& acceptor, const StdVectorFst& grammar) {
+StdVectorFst compose(const StdVectorFst& acceptor, const ::fst::Fst<StdArc>& grammar) {
     using Matcher = ::fst::SortedMatcher<::fst::Fst<StdArc>>;
     using Filter = ::fst::SequenceComposeFilter<Matcher>;
     ::fst::ComposeFstOptions<StdArc, Matcher, Filter> options;
@@ -36,14 +37,15 @@ StdVectorFst compose(const StdVectorFst& acceptor, const StdVectorFst& grammar) 
     return StdVectorFst(lazy);
 }
 
-// Finishing order of a depth-first search from the start, reversed: a topological order of an
-// acyclic transducer. Each state is entered once, so cycles cannot make it loop.
-std::vector<StateId> search_order(const StdVectorFst& fst) {
-    const auto n = static_cast<size_t>(fst.NumStates());
+// The finishing order of a depth-first search from the start over `n` states, where
+// `successors(state, visit)` calls `visit` with the state each arc of the state leads to, in arc
+// order. Each state is entered once, so cycles cannot make it loop.
+template <class Successors>
+std::vector<StateId> finishing_order(size_t n, StateId start, Successors&& successors) {
     std::vector<bool> visited(n, false);
     std::vector<StateId> finished;
     finished.reserve(n);
-    std::vector<std::pair<StateId, bool>> stack{{fst.Start(), false}};
+    std::vector<std::pair<StateId, bool>> stack{{start, false}};
     while (!stack.empty()) {
         const auto [state, expanded] = stack.back();
         stack.pop_back();
@@ -54,11 +56,21 @@ std::vector<StateId> search_order(const StdVectorFst& fst) {
         if (visited[static_cast<size_t>(state)]) continue;
         visited[static_cast<size_t>(state)] = true;
         stack.emplace_back(state, true);
-        for (::fst::ArcIterator<StdVectorFst> arc(fst, state); !arc.Done(); arc.Next())
-            if (!visited[static_cast<size_t>(arc.Value().nextstate)]) stack.emplace_back(arc.Value().nextstate, false);
+        successors(state, [&](StateId next) {
+            if (!visited[static_cast<size_t>(next)]) stack.emplace_back(next, false);
+        });
     }
-    std::reverse(finished.begin(), finished.end());
     return finished;
+}
+
+// The finishing order reversed: a topological order of an acyclic transducer.
+std::vector<StateId> search_order(const StdVectorFst& fst) {
+    std::vector<StateId> order =
+        finishing_order(static_cast<size_t>(fst.NumStates()), fst.Start(), [&](StateId state, const auto& visit) {
+            for (::fst::ArcIterator<StdVectorFst> arc(fst, state); !arc.Done(); arc.Next()) visit(arc.Value().nextstate);
+        });
+    std::reverse(order.begin(), order.end());
+    return order;
 }
 
 struct Predecessor {
@@ -135,10 +147,17 @@ std::string repair_utf8(std::string bytes) {
     return out;
 }
 
-// The composition built in full, trimmed, without epsilons, and searched in topological order.
-std::optional<std::string> composed_best_path(const Grammar& grammar, std::string_view text) {
+// The best path of a composition and what it weighs.
+struct Searched {
+    std::string bytes;  // as written, not yet read as UTF-8
+    float total;
+};
+
+// The composition of the text with the grammar built in full, trimmed, without epsilons, and
+// searched in topological order from the distance given at its start.
+std::optional<Searched> composed_search(std::string_view text, const ::fst::Fst<StdArc>& grammar, float start) {
     const StdVectorFst acceptor = text_acceptor(text);
-    StdVectorFst composed = compose(acceptor, grammar.data().fst);
+    StdVectorFst composed = compose(acceptor, grammar);
     if (composed.Properties(::fst::kError, false)) return std::nullopt;
     ::fst::Connect(&composed);
     if (composed.Properties(::fst::kError, false)) return std::nullopt;
@@ -150,7 +169,7 @@ std::optional<std::string> composed_best_path(const Grammar& grammar, std::strin
     const auto n = static_cast<size_t>(composed.NumStates());
     std::vector<float> distance(n, INFINITE);
     std::vector<Predecessor> predecessor(n);
-    distance[static_cast<size_t>(composed.Start())] = 0.0f;
+    distance[static_cast<size_t>(composed.Start())] = start;
     for (const StateId state : order) {
         const float here = distance[static_cast<size_t>(state)];
         if (here == INFINITE) continue;
@@ -188,8 +207,228 @@ std::optional<std::string> composed_best_path(const Grammar& grammar, std::strin
         s = link.state;
     }
     std::reverse(bytes.begin(), bytes.end());
-    if (bytes.empty()) return std::nullopt;
-    return repair_utf8(std::move(bytes));
+    return Searched{std::move(bytes), bestTotal};
+}
+
+// The composition of the whole text built in full and searched.
+std::optional<std::string> composed_best_path(const Grammar& grammar, std::string_view text) {
+    std::optional<Searched> searched = composed_search(text, grammar.data().fst, 0.0f);
+    if (!searched || searched->bytes.empty()) return std::nullopt;
+    return repair_utf8(std::move(searched->bytes));
+}
+
+// The search of composed_search over the composition of a stretch of text with the grammar read
+// from one of its states on, made without OpenFst building that composition (which costs many
+// times more). It applies to the grammars the search by position reads (no arc reads and writes
+// nothing, no cycle of arcs that read nothing), where it is the same search step for step:
+// - The composition's states pair a position of the stretch with a grammar state; a state's arcs
+//   are the grammar state's arcs that read nothing or the next byte, in the grammar's order.
+//   OpenFst numbers the states in the order a breadth-first expansion meets them; here they are
+//   numbered position by position, which changes nothing but which of several final states of
+//   the least total comes first, so that choice is made by a breadth-first expansion too.
+// - Trimming keeps the order of the states that stay; the states it takes away lead to no final
+//   state, so they change neither the search's order of the others nor any distance.
+// - Epsilon removal, with no epsilon arc, gives each state its arcs back merged (arcs of the same
+//   labels and target as one, at the place of the first, of the lesser weight) and in reverse
+//   order.
+// - The depth-first order, the relaxation and the choice among final states are
+//   composed_search's.
+// The start is the grammar state `start` at distance `distance`; the final states are the
+// grammar's or, when `only_final` is a state, that state alone at no weight.
+std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst& grammar, StateId start,
+                                       StateId only_final, float distance) {
+    // An arc of the composition: its target state, and what it writes and weighs.
+    struct Arc {
+        StateId next;
+        float weight;
+        StdArc::Label olabel;
+    };
+    std::vector<StateId> grammar_state;  // of each state of the composition
+    std::vector<uint32_t> first_arc{0};  // each state's arcs, as epsilon removal leaves them
+    std::vector<Arc> arcs;
+    std::vector<uint32_t> base{0};       // where each position's states begin
+    // The number of the composition's state of each grammar state at the position expanded and at
+    // the next, counted from the position's first; -1 for none.
+    const auto count = static_cast<size_t>(grammar.NumStates());
+    std::vector<int32_t> here(count, -1), next(count, -1);
+    std::vector<StateId> at{start}, after;  // the grammar states of the position and the next, as met
+    here[static_cast<size_t>(start)] = 0;
+    const size_t last = text.size();
+    for (size_t position = 0;; ++position) {
+        const size_t first_state = grammar_state.size();
+        const uint32_t here_base = base.back();
+        // Arcs to the next position are numbered from there once this position's states are all
+        // known: until then they hold the state's number counted from the next position's first,
+        // marked by a set top bit.
+        constexpr StateId NEXT = StateId{1} << 30;
+        for (size_t local = 0; local < at.size(); ++local) {
+            const StateId g = at[local];
+            grammar_state.push_back(g);
+            const size_t epsilons = grammar.NumInputEpsilons(g), all = grammar.NumArcs(g);
+            ::fst::ArcIterator<StdVectorFst> it(grammar, g);
+            for (size_t k = 0; k < epsilons; ++k, it.Next()) {
+                const StdArc& arc = it.Value();
+                int32_t& met = here[static_cast<size_t>(arc.nextstate)];
+                if (met < 0) {
+                    met = static_cast<int32_t>(at.size());
+                    at.push_back(arc.nextstate);
+                }
+                arcs.push_back({static_cast<StateId>(here_base) + met, arc.weight.Value(), arc.olabel});
+            }
+            if (position < last) {
+                // The arcs that read the next byte, found by halving: the arcs are sorted by input.
+                const auto byte = static_cast<StdArc::Label>(static_cast<uint8_t>(text[position]));
+                size_t low = epsilons, high = all;
+                while (low < high) {
+                    const size_t middle = low + (high - low) / 2;
+                    it.Seek(middle);
+                    if (it.Value().ilabel < byte) {
+                        low = middle + 1;
+                    } else {
+                        high = middle;
+                    }
+                }
+                for (it.Seek(low); !it.Done() && it.Value().ilabel == byte; it.Next()) {
+                    const StdArc& arc = it.Value();
+                    int32_t& met = next[static_cast<size_t>(arc.nextstate)];
+                    if (met < 0) {
+                        met = static_cast<int32_t>(after.size());
+                        after.push_back(arc.nextstate);
+                    }
+                    arcs.push_back({NEXT | met, arc.weight.Value(), arc.olabel});
+                }
+            }
+            first_arc.push_back(static_cast<uint32_t>(arcs.size()));
+        }
+        const uint32_t next_base = here_base + static_cast<uint32_t>(at.size());
+        base.push_back(next_base);
+        // This position's arcs numbered, then merged and turned round as epsilon removal does,
+        // each state's closing up behind those of the state before.
+        uint32_t write = first_arc[first_state];
+        for (size_t state = first_state; state < grammar_state.size(); ++state) {
+            const uint32_t from = first_arc[state], end = first_arc[state + 1], kept = write;
+            for (uint32_t a = from; a < end; ++a) {
+                Arc arc = arcs[a];
+                if (arc.next & NEXT) arc.next = static_cast<StateId>(next_base) + (arc.next & ~NEXT);
+                uint32_t same = kept;
+                while (same < write && (arcs[same].next != arc.next || arcs[same].olabel != arc.olabel)) ++same;
+                if (same < write) {
+                    if (arc.weight < arcs[same].weight) arcs[same].weight = arc.weight;
+                } else {
+                    arcs[write++] = arc;
+                }
+            }
+            std::reverse(arcs.begin() + kept, arcs.begin() + write);
+            first_arc[state] = kept;
+        }
+        first_arc.back() = write;
+        arcs.resize(write);
+        for (const StateId g : at) here[static_cast<size_t>(g)] = -1;
+        if (position == last) break;
+        // A long stretch takes room for as many states and arcs a byte as its first bytes took,
+        // rather than copying them each time the lists double.
+        if (position == 63 && last > 256) {
+            const double bytes = static_cast<double>(last) / static_cast<double>(position + 1) * 1.125;
+            grammar_state.reserve(static_cast<size_t>(static_cast<double>(grammar_state.size()) * bytes));
+            first_arc.reserve(static_cast<size_t>(static_cast<double>(first_arc.size()) * bytes));
+            arcs.reserve(static_cast<size_t>(static_cast<double>(arcs.size()) * bytes));
+        }
+        if (after.empty()) return std::nullopt;  // no path reads the stretch
+        std::swap(here, next);
+        std::swap(at, after);
+        after.clear();
+    }
+    const size_t n = grammar_state.size();
+    const auto final_weight = [&](size_t s) {
+        if (s < base[last]) return INFINITE;
+        const StateId g = grammar_state[s];
+        if (only_final != ::fst::kNoStateId) return g == only_final ? 0.0f : INFINITE;
+        return grammar.Final(g).Value();
+    };
+
+    // The finishing order of the depth-first search, reversed. Trimming would first take away
+    // the states that reach no final state, but those lead only to one another: the order of the
+    // others is the same with them, and they are left out of the relaxation.
+    std::vector<StateId> order = finishing_order(n, 0, [&](StateId state, const auto& visit) {
+        for (uint32_t a = first_arc[static_cast<size_t>(state)]; a < first_arc[static_cast<size_t>(state) + 1]; ++a)
+            visit(arcs[a].next);
+    });
+    // A state finishes after every state it leads to.
+    std::vector<bool> live(n, false);
+    for (const StateId state : order) {
+        const auto s = static_cast<size_t>(state);
+        live[s] = final_weight(s) != INFINITE;
+        for (uint32_t a = first_arc[s]; a < first_arc[s + 1] && !live[s]; ++a) live[s] = live[static_cast<size_t>(arcs[a].next)];
+    }
+    if (!live[0]) return std::nullopt;
+    std::reverse(order.begin(), order.end());
+
+    std::vector<float> reached(n, INFINITE);
+    std::vector<Predecessor> predecessor(n);
+    reached[0] = distance;
+    for (const StateId state : order) {
+        const float from = reached[static_cast<size_t>(state)];
+        if (from == INFINITE) continue;
+        for (uint32_t a = first_arc[static_cast<size_t>(state)]; a < first_arc[static_cast<size_t>(state) + 1]; ++a) {
+            const auto to = static_cast<size_t>(arcs[a].next);
+            if (!live[to]) continue;
+            const float candidate = from + arcs[a].weight;
+            if (candidate < reached[to]) {
+                reached[to] = candidate;
+                predecessor[to] = {state, arcs[a].olabel};
+            }
+        }
+    }
+
+    // Of the final states of the least total, the one the composition numbers first: the one a
+    // breadth-first expansion from the start meets first.
+    float best_total = INFINITE;
+    std::vector<StateId> best;
+    for (size_t s = base[last]; s < n; ++s) {
+        const float final = final_weight(s);
+        if (final == INFINITE || reached[s] == INFINITE) continue;
+        const float total = reached[s] + final;
+        if (total < best_total) {
+            best_total = total;
+            best.assign(1, static_cast<StateId>(s));
+        } else if (total == best_total) {
+            best.push_back(static_cast<StateId>(s));
+        }
+    }
+    if (best.empty()) return std::nullopt;
+    StateId chosen = best.front();
+    if (best.size() > 1) {
+        std::vector<bool> met(n, false);
+        std::vector<bool> wanted(n, false);
+        for (const StateId s : best) wanted[static_cast<size_t>(s)] = true;
+        std::vector<StateId> queue{0};
+        met[0] = true;
+        // The composition's own order of each state's arcs: the kept ones turned back round (a
+        // merged arc met its target where the first of them did).
+        for (size_t k = 0; k < queue.size(); ++k) {
+            const auto s = static_cast<size_t>(queue[k]);
+            if (wanted[s]) {
+                chosen = queue[k];
+                break;
+            }
+            for (uint32_t a = first_arc[s + 1]; a-- > first_arc[s];) {
+                const auto to = static_cast<size_t>(arcs[a].next);
+                if (!met[to]) {
+                    met[to] = true;
+                    queue.push_back(arcs[a].next);
+                }
+            }
+        }
+    }
+
+    std::string bytes;
+    for (StateId s = chosen; predecessor[static_cast<size_t>(s)].state != ::fst::kNoStateId;) {
+        const Predecessor& link = predecessor[static_cast<size_t>(s)];
+        if (link.olabel != 0) bytes += static_cast<char>(link.olabel & 0xFF);
+        s = link.state;
+    }
+    std::reverse(bytes.begin(), bytes.end());
+    return Searched{std::move(bytes), best_total};
 }
 
 // One state of the composition met by the search by position: a node of the index at one byte
@@ -279,13 +518,6 @@ private:
     int32_t end_ = 0;
 };
 
-// The answer of the search by position: decided (a result or none), or left to the full
-// composition when a tie could make the answer depend on how the composition numbers states.
-struct LayeredAnswer {
-    bool decided = false;
-    std::optional<std::string> result;
-};
-
 // The distance plus the weights, one by one in path order, as the composition adds them arc by
 // arc.
 float plus(float distance, const float* weights, uint32_t count) {
@@ -302,33 +534,49 @@ void copy_output(std::string_view written, char* to) {
     }
 }
 
-// The best path of the composition found position by position, building only the states the
-// bytes lead to: each node of a position takes its steps that read the next byte into the next
-// position (LayeredSearchIndex). Path weights are summed along the path in the order of its
-// arcs, as the topological search of the full composition sums them, so a best path that is the
-// only one of its weight is the path that search finds. When the best final total is shared, or
-// a node on the best path was reached by two links of the same weight, the search leaves the
-// answer to the full composition and its tie rules.
-LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
-    using Index = LayeredSearchIndex;
-    const Index& index = grammar.layered();
-    if (!index.usable()) return {};
-    if (index.start() < 0) return {true, std::nullopt};
+// The best way to end among the last position's nodes: its node, its end, its total, and
+// whether another end has the same total.
+struct BestEnd {
+    int32_t member = -1;
+    uint32_t end = 0;
+    float total = INFINITE;
+    bool shared = false;
+};
 
+// What the search by position met: every node, those of one position side by side, where the
+// nodes of each position begin (and, last, where the nodes of the text's end stop), and the best
+// way to end.
+struct PositionSearch {
     std::vector<Node> nodes;
+    std::vector<int32_t> starts;
+    BestEnd best;
+
+    // The number of nodes at a position.
+    int32_t met_at(size_t position) const { return starts[position + 1] - starts[position]; }
+};
+
+// The search by position over the whole text (LayeredSearchIndex): each node of a position takes
+// its steps that read the next byte into the next position. False when a position has no node:
+// no path reads the text.
+bool search_by_position(const LayeredSearchIndex& index, std::string_view text, PositionSearch& search) {
+    using Index = LayeredSearchIndex;
+    std::vector<Node>& nodes = search.nodes;
     // About one node per byte: most grammars keep one or two paths alive at a time. A first
     // block below the allocator's large sizes keeps it from sorting its free lists on each call.
     nodes.reserve(text.size() + 16);
+    search.starts.reserve(text.size() + 2);
     nodes.emplace_back().node = index.start();
     Layer layers[2];
     Layer* here = &layers[0];
     Layer* next = &layers[1];
     here->start(0);
     here->add(nodes);
+    search.starts.push_back(0);
 
     for (const char c : text) {
         const auto byte = static_cast<uint8_t>(c);
         next->start(static_cast<int32_t>(nodes.size()));
+        search.starts.push_back(static_cast<int32_t>(nodes.size()));
         for (int32_t member = here->first(); member < here->end(); ++member) {
             const float distance = nodes[static_cast<size_t>(member)].distance;
             const Index::Node& from = index.node(nodes[static_cast<size_t>(member)].node);
@@ -360,60 +608,154 @@ LayeredAnswer layered_best_path(const Grammar& grammar, std::string_view text) {
                 }
             }
         }
-        if (next->empty()) return {true, std::nullopt};
+        if (next->empty()) return false;
         std::swap(here, next);
     }
+    search.starts.push_back(static_cast<int32_t>(nodes.size()));
+    return true;
+}
 
-    int32_t best = -1;
-    uint32_t bestEnd = 0;
-    float bestTotal = INFINITE;
-    bool shared = false;
-    for (int32_t member = here->first(); member < here->end(); ++member) {
+BestEnd best_end(const LayeredSearchIndex& index, const PositionSearch& search) {
+    BestEnd best;
+    const std::vector<Node>& nodes = search.nodes;
+    for (auto member = search.starts[search.starts.size() - 2]; member < static_cast<int32_t>(nodes.size()); ++member) {
         const Node& node = nodes[static_cast<size_t>(member)];
         const auto [firstEnd, endEnd] = index.ends_of(node.node);
         for (uint32_t e = firstEnd; e < endEnd; ++e) {
-            const Index::End& end = index.end(e);
+            const LayeredSearchIndex::End& end = index.end(e);
             const float total = plus(node.distance, index.weights(end.weights), end.weights.size);
             if (total == INFINITE) continue;
-            if (total < bestTotal) {
-                best = member;
-                bestEnd = e;
-                bestTotal = total;
-                shared = false;
-            } else if (total == bestTotal) {
-                shared = true;
+            if (total < best.total) {
+                best = {member, e, total, false};
+            } else if (total == best.total) {
+                best.shared = true;
             }
         }
     }
-    if (best < 0) return {true, std::nullopt};
-    if (shared) return {};
-    // The path, followed from the end back: once to meet its ties and count what it writes, then
-    // again to write each step's bytes in place, from the last byte to the first.
-    const Index::Span last = index.end(bestEnd).output;
-    size_t size = last.size;
-    for (int32_t at = best;; at = nodes[static_cast<size_t>(at)].previous) {
-        const Node& node = nodes[static_cast<size_t>(at)];
-        if (node.tied) return {};
-        if (node.previous < 0) break;
-        size += index.step_output(node.step).size;
-    }
-    if (size == 0) return {true, std::nullopt};
+    return best;
+}
+
+// Whether a node on the best path was reached by two links of the same distance.
+bool tie_on_path(const PositionSearch& search) {
+    for (int32_t at = search.best.member; at >= 0; at = search.nodes[static_cast<size_t>(at)].previous)
+        if (search.nodes[static_cast<size_t>(at)].tied) return true;
+    return false;
+}
+
+// The best path the search by position found, written: its steps' bytes in place, from the
+// last byte to the first, after a first walk from the end back counts them.
+std::optional<std::string> path_written(const LayeredSearchIndex& index, const PositionSearch& search) {
+    const std::vector<Node>& nodes = search.nodes;
+    const LayeredSearchIndex::Span end = index.end(search.best.end).output;
+    size_t size = end.size;
+    for (int32_t at = search.best.member; nodes[static_cast<size_t>(at)].previous >= 0;
+         at = nodes[static_cast<size_t>(at)].previous)
+        size += index.step_output(nodes[static_cast<size_t>(at)].step).size;
+    if (size == 0) return std::nullopt;
     std::string bytes(size, '\0');
-    char* to = bytes.data() + size - last.size;
-    copy_output(index.output(last), to);
-    for (int32_t at = best; nodes[static_cast<size_t>(at)].previous >= 0; at = nodes[static_cast<size_t>(at)].previous) {
+    char* to = bytes.data() + size - end.size;
+    copy_output(index.output(end), to);
+    for (int32_t at = search.best.member; nodes[static_cast<size_t>(at)].previous >= 0;
+         at = nodes[static_cast<size_t>(at)].previous) {
         const std::string_view written = index.output(index.step_output(nodes[static_cast<size_t>(at)].step));
         to -= written.size();
         copy_output(written, to);
     }
-    return {true, repair_utf8(std::move(bytes))};
+    return repair_utf8(std::move(bytes));
+}
+
+// The answer when the search by position met a tie on its best path, or at the end, which the
+// full search decides by the order in which it numbers and visits the composition's states.
+//
+// A position the search reaches with one node only (a cut) is passed by every path of the
+// composition, through one state of it, and every state after it is reached only through that
+// state. So the full search decides the stretch between two cuts as it would that stretch alone:
+// the composition numbers the stretch's states in the same order, its depth-first search enters
+// and leaves them in the same order (what it finds after the next cut is apart from them), it
+// relaxes them in the same order from the same distance, and of final states of the same total
+// it keeps the first numbered. So each stretch between cuts that holds a tie of the best path,
+// or the last stretch when the best total is shared, is searched on its own (stretch_search): the
+// grammar from the state of the cut before it, at the distance the search found there, either to
+// the state of the cut after it as the only final state or to the end of the text with the
+// grammar's final states. The rest of the path is the search's own, since every node on it had one best link.
+// A stretch whose best does not weigh what the search found would be a fault; the whole text is
+// then composed instead.
+std::optional<std::string> stretched_best_path(const Grammar& grammar, std::string_view text,
+                                               const PositionSearch& search) {
+    const LayeredSearchIndex& index = grammar.layered();
+    const std::vector<Node>& nodes = search.nodes;
+    const size_t n = text.size();
+    if (n == 0) return composed_best_path(grammar, text);
+
+    // The best path's node at each position.
+    std::vector<int32_t> path(n + 1);
+    for (size_t p = n, at = static_cast<size_t>(search.best.member);; --p) {
+        path[p] = static_cast<int32_t>(at);
+        if (p == 0) break;
+        at = static_cast<size_t>(nodes[at].previous);
+    }
+    const auto cut = [&](size_t p) { return search.met_at(p) == 1; };
+    // The stretches to compose, from the last back: [from, to], to the end of the text when `to`
+    // is n. A tie at position q was met reading the byte before it, so its stretch begins at the
+    // last cut before q.
+    std::vector<std::pair<size_t, size_t>> stretches;
+    const auto stretch_of = [&](size_t q) {
+        size_t from = q - 1;
+        while (!cut(from)) --from;  // the start is a cut
+        if (!stretches.empty() && stretches.back().first == from) return;
+        size_t to = q;
+        while (to < n && !cut(to)) ++to;
+        stretches.emplace_back(from, to);
+    };
+    if (search.best.shared) stretch_of(n);
+    for (size_t q = n; q > 0; --q)
+        if (nodes[static_cast<size_t>(path[q])].tied) stretch_of(q);
+    std::reverse(stretches.begin(), stretches.end());
+
+    std::string bytes;
+    size_t p = 0;
+    const auto follow_to = [&](size_t to) {
+        for (; p < to; ++p) bytes += index.output(index.step_output(nodes[static_cast<size_t>(path[p + 1])].step));
+    };
+    for (const auto& [from, to] : stretches) {
+        follow_to(from);
+        const Node& first = nodes[static_cast<size_t>(search.starts[from])];
+        const bool to_end = to == n;
+        const Node& last = nodes[static_cast<size_t>(search.starts[to])];
+        std::optional<Searched> searched =
+            stretch_search(text.substr(from, to - from), grammar.data().fst, index.state(first.node),
+                           to_end ? ::fst::kNoStateId : index.state(last.node), first.distance);
+        const float expected = to_end ? search.best.total : last.distance;
+        if (!searched || searched->total != expected) return composed_best_path(grammar, text);
+        bytes += searched->bytes;
+        p = to;
+    }
+    if (p != n) {
+        follow_to(n);
+        bytes += index.output(index.end(search.best.end).output);
+    }
+    if (bytes.empty()) return std::nullopt;
+    return repair_utf8(std::move(bytes));
 }
 
 }  // namespace
 
+// Path weights are summed along the path in the order of its arcs, as the topological search of
+// the full composition sums them, so a best path that is the only one of its weight is the path
+// that search finds.
 std::optional<std::string> apply(const Grammar& grammar, std::string_view text) {
-    LayeredAnswer answer = layered_best_path(grammar, text);
-    if (answer.decided) return std::move(answer.result);
+    const LayeredSearchIndex& index = grammar.layered();
+    if (!index.usable()) return composed_best_path(grammar, text);
+    if (index.start() < 0) return std::nullopt;
+    PositionSearch search;
+    if (!search_by_position(index, text, search)) return std::nullopt;
+    search.best = best_end(index, search);
+    if (search.best.member < 0) return std::nullopt;
+    if (!search.best.shared && !tie_on_path(search)) return path_written(index, search);
+    return stretched_best_path(grammar, text, search);
+}
+
+std::optional<std::string> apply_in_full(const Grammar& grammar, std::string_view text) {
     return composed_best_path(grammar, text);
 }
 

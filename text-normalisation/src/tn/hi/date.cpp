@@ -62,6 +62,9 @@ std::optional<std::string> parse_month_day_year(std::string_view span) {
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
+    // Every form reads the day (a decade its year) from ASCII digits, which lower-casing
+    // neither makes nor takes away: a span without one is declined before it is lower-cased.
+    if (!ascii::contains_digit(text)) return std::nullopt;
     if (text.empty()) return std::nullopt;
     if (const std::optional<uint32_t> year = date_reading::decade_year(text))
         return text::concat({number_to_words(*year), " ka dashak"});

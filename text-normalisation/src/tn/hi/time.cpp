@@ -82,6 +82,9 @@ std::string format_time(uint32_t hour, uint32_t minute) {
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
+    // Both forms read the hour from ASCII digits, which lower-casing neither makes nor takes
+    // away: a span without one is declined before it is lower-cased.
+    if (!ascii::contains_digit(text)) return std::nullopt;
     if (auto spoken = colon_form(text)) return spoken;
     return word_form(text);
 }
