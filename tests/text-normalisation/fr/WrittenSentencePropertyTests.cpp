@@ -131,7 +131,11 @@ TEST(FrenchWrittenSentences, TheSpokenFormWritesTheSameNumbersBack) {
 TEST(FrenchWrittenSentences, NumbersAgreeWithTheNounAfterThem) {
     const std::pair<const char*, bool> nouns[] = {{"voitures", true}, {"filles", true},    {"tonnes", true},
                                                   {"pages", true},    {"personnes", true}, {"jours", false},
-                                                  {"livres", true},   {"km", false},       {"euros", false}};
+                                                  {"livres", true},   {"km", false},       {"euros", false},
+                                                  // Nouns in "-tion" are feminine by their ending,
+                                                  // listed or not, but for a few.
+                                                  {"notifications", true}, {"webinarisations", true},
+                                                  {"bastions", false}};
     std::vector<int64_t> values;
     for (int64_t n = 21; n <= 81; n += 10) values.push_back(n);
     for (int64_t n = 100; n <= 900; n += 100) {
