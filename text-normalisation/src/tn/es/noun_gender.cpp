@@ -74,10 +74,8 @@ bool may_be_noun(std::string_view word) {
     return std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
-}  // namespace
-
-std::optional<Gender> noun_gender(std::string_view written) {
-    const std::string word = plain_lower(written);
+// The gender of the plain lower-case word, when it is a noun the rules know.
+std::optional<Gender> gender_of(const std::string& word) {
     if (!may_be_noun(word)) return std::nullopt;
     // The singular: the word itself, or without the plural's "s" or "es" ("veces" is "vez").
     std::vector<std::string> singulars{word};
@@ -94,10 +92,14 @@ std::optional<Gender> noun_gender(std::string_view written) {
     return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<Gender> noun_gender(std::string_view written) { return gender_of(plain_lower(written)); }
+
 bool may_count(std::string_view written) {
     const std::string word = plain_lower(written);
     if (!word.ends_with('s')) return false;
-    if (noun_gender(word)) return true;
+    if (gender_of(word)) return true;
     if (!may_be_noun(word) || listed(NOT_PLURAL_NOUNS, word)) return false;
     // Verbs of the second person: tienes, puedes, quieres, sabes.
     for (const std::string_view verb : {"ienes", "edes", "ieres", "abes", "ueres"})
