@@ -32,7 +32,7 @@ void AppController::refreshRouting() {
     // seed), but nothing is written: a root typed into the settings gets its file only with
     // the next change of a rule.
     RoutingConfig routing = store.loadOrSeed(false);
-    noteRoutingOnDisk();
+    routingOnDisk_ = *bytes;
     log("routing: " + store.fileURL().filename().string() + " changed on disk \u2014 read it again");
     if (routing != routing_) publish(routing_, std::move(routing));
 }

@@ -17,7 +17,6 @@
 #include "core/config/ObsidianVault.h"
 #include "core/config/RoutingStore.h"
 #include "core/stages/PersistStage.h"
-#include "engine/support/Log.h"
 #include "platform/foundation/CountText.h"
 #include "platform/foundation/ProcessStart.h"
 
@@ -91,17 +90,11 @@ void AppController::removeStaleStaging() {
         if (row.destination) destinations.push_back(*row.destination);
     }
     workers_.run(
-        [root, routing = routing_, destinations, folders, before = *started, sink = options_.log]() mutable {
+        [root, routing = routing_, destinations, folders, before = *started, log = mixerLog()]() mutable {
             for (const auto& destination : RoutingStore(root).effectiveDestinations(routing))
                 destinations.push_back(destination.path);
             for (const auto& destination : destinations)
                 if (!PersistStage::destinationRefusal(root, destination)) folders.insert(root / destination);
-            const auto log = [sink](const std::string& line) {
-                if (sink)
-                    sink(line);
-                else
-                    Log::write(line);
-            };
             for (const auto& folder : folders) PersistStage::removeStaleStaging(folder, before, log);
         },
         [](auto) {});
