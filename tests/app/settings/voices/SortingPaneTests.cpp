@@ -119,18 +119,9 @@ TEST_F(SortingPaneTest, VaultButtonsAndClear) {
 
 // A capture waiting in the inbox folder `root` names: its sidecar and some bytes as its audio.
 void dropCapture(const fs::path& root) {
-    const fs::path inbox = DeviceInbox::inbox(root);
-    fs::create_directories(inbox);
-    DeviceCapture capture;
-    capture.id = platform::foundation::Uuid::random();
-    capture.deviceName = "Pixel 8";
-    capture.startedAt = platform::foundation::Date::fromUnixSeconds(1765794600);
-    capture.duration = 60;
-    capture.audioFilename = "memo.m4a";
-    capture.appVersion = "1.0";
-    platform::foundation::FileIO::write(inbox / capture.audioFilename, std::string(64, 'a'));
-    platform::foundation::FileIO::write(inbox / (capture.id.string() + ".json"),
-                                        DeviceInbox::makeEncoder().encode(capture));
+    testing::dropIntoInbox(DeviceInbox::inbox(root), "memo.m4a",
+                  [](const fs::path& audio) { platform::foundation::FileIO::write(audio, std::string(64, 'a')); },
+                  platform::foundation::Date::fromUnixSeconds(1765794600));
 }
 
 // A folder typed into the inbox field is watched once it is confirmed, by Return or by leaving
