@@ -38,25 +38,17 @@ struct SpansFrom {
     std::string_view span(size_t tokens) const { return std::string_view(text).substr(0, sizes[tokens - 1]); }
 };
 
-// For each token, the first token from there on that holds a word (a token count when none does):
-// a span holds a word exactly when that token lies inside it.
-std::vector<size_t> next_worded(const std::vector<Pretoken>& tokens) {
-    std::vector<size_t> next(tokens.size());
-    size_t worded = tokens.size();
-    for (size_t i = tokens.size(); i > 0; --i) {
-        if (text::count_words(tokens[i - 1].text) > 0) worded = i - 1;
-        next[i - 1] = worded;
-    }
-    return next;
-}
-
 // What the search works out once per text and keeps from start to start.
 struct SearchState {
-    std::vector<size_t> worded;  // next_worded, for the inverse direction
+    // For each token, the first token from there on that holds a word (a token count when none
+    // does), for the inverse direction: a span holds a word exactly when that token lies inside it.
+    std::vector<size_t> worded;
     SpansFrom spans;
 
     SearchState(const std::vector<Pretoken>& tokens, SearchDirection direction)
-        : worded(direction == SearchDirection::inverse ? next_worded(tokens) : std::vector<size_t>()) {}
+        : worded(direction == SearchDirection::inverse
+                     ? next_refused(tokens, [](std::string_view text) { return text::count_words(text) == 0; })
+                     : std::vector<size_t>()) {}
 };
 
 template <class Chain, class Answer = typename std::invoke_result_t<Chain, std::string_view, SpanPlace>::value_type>

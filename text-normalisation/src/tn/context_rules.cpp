@@ -141,14 +141,12 @@ void read_phone_runs(std::vector<Piece>& pieces, Reader telephone) {
             --end;
             written.pop_back();
         }
-        if (numbers >= 2) {
-            if (const std::optional<std::string> spoken = telephone(written)) {
-                pieces[i].spoken = *spoken;
-                for (size_t k = i + 1; k < end; ++k) pieces[k].spoken.clear();
-                for (size_t k = i; k < end; ++k) pieces[k].reading = Reading::telephone;
-                i = end;
-                continue;
-            }
+        if (const std::optional<std::string> spoken = telephone(written)) {
+            pieces[i].spoken = *spoken;
+            for (size_t k = i + 1; k < end; ++k) pieces[k].spoken.clear();
+            for (size_t k = i; k < end; ++k) pieces[k].reading = Reading::telephone;
+            i = end;
+            continue;
         }
         i = std::max(end, i + 1);
     }

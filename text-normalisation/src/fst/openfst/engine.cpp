@@ -21,7 +21,6 @@ namespace {
 using ::fst::StdArc;
 using ::fst::StdVectorFst;
 using StateId = StdArc::StateId;
-using Weight = StdArc::Weight;
 
 constexpr float INFINITE = std::numeric_limits<float>::infinity();
 

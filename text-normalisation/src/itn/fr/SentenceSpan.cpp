@@ -54,11 +54,8 @@ bool SentenceSpan::has_ordinal_or_fraction_word(std::string_view span) {
     // compared without their ASCII case and "è" in either case.
     static constexpr std::array<std::string_view, 7> PIECES = {"premi", "second", "quart", "tiers", "demi",
                                                                "\u00e8me", "\u00c8me"};
-    const auto lower = [](char c) { return ascii::is_upper(c) ? static_cast<char>(c - 'A' + 'a') : c; };
-    const auto same = [&lower](char a, char b) { return lower(a) == lower(b); };
-    return std::any_of(PIECES.begin(), PIECES.end(), [&](std::string_view piece) {
-        return std::search(span.begin(), span.end(), piece.begin(), piece.end(), same) != span.end();
-    });
+    return std::any_of(PIECES.begin(), PIECES.end(),
+                       [span](std::string_view piece) { return text::contains_ignoring_ascii_case(span, piece); });
 }
 
 bool SentenceSpan::may_hold_number() const {

@@ -29,17 +29,13 @@ constexpr std::string_view WEAK_E[] = {"der", "die", "das", "dieser", "diese", "
 // before a neuter noun, "er" else); with "e" they ask for "e", with "em", "en", "er" or "es" for "en".
 constexpr std::string_view EIN_KIND[] = {"ein", "kein", "mein", "dein", "sein", "ihr", "unser", "euer"};
 
-bool one_of(std::span<const std::string_view> words, std::string_view word) {
-    return std::find(words.begin(), words.end(), word) != words.end();
-}
-
 // The ending the word before an ordinal asks for, and the noun after it; none when the word
 // asks for none.
 std::optional<std::string_view> ending_after(std::string_view before, std::string_view noun) {
     const std::string word = text::lowercase(before);
-    if (one_of(WEAK_EN, word)) return "en";
-    if (one_of(WEAK_E, word)) return "e";
-    if (one_of(EIN_KIND, word)) return is_neuter_noun(noun) ? "es" : "er";
+    if (context_rules::is_one_of(word, WEAK_EN)) return "en";
+    if (context_rules::is_one_of(word, WEAK_E)) return "e";
+    if (context_rules::is_one_of(word, EIN_KIND)) return is_neuter_noun(noun) ? "es" : "er";
     for (std::string_view kind : EIN_KIND) {
         if (kind == "euer") kind = "eur";  // "eure", "eurem"
         if (!word.starts_with(kind)) continue;
@@ -89,7 +85,7 @@ void say_in_context(std::vector<Piece>& pieces) {
         Piece& piece = pieces[i];
         if (piece.reading == Reading::date && i > 0 && pieces[i - 1].reading == Reading::word &&
             std::string_view(piece.spoken).starts_with("die ") &&
-            one_of(DECADE_ARTICLES, text::lowercase(pieces[i - 1].written)))
+            context_rules::is_one_of(pieces[i - 1].written, DECADE_ARTICLES))
             piece.spoken.erase(0, 4);
         if (piece.reading != Reading::ordinal && piece.reading != Reading::date) continue;
         if (i == 0 || pieces[i - 1].reading != Reading::word) continue;

@@ -10,7 +10,7 @@ namespace {
 
 // Common neuter nouns without a neuter ending, with their umlauts written plain ("madchen").
 constexpr std::string_view NEUTER[] = {
-    "album",   "angebot",  "auge",     "auto",     "baby",     "bad",      "bein",     "bett",
+    "angebot",  "auge",     "auto",     "baby",     "bad",      "bein",     "bett",
     "bier",    "bild",     "blatt",    "boot",     "brot",     "buch",     "buro",     "dach",     "dorf",
     "ei",      "ende",     "ereignis", "ergebnis", "essen",    "fahrrad",  "fach",     "fenster",  "feld",
     "fest",    "feuer",    "flugzeug", "foto",     "gebaude",  "gefuhl",   "geld",     "gerat",    "gericht",
@@ -25,7 +25,7 @@ constexpr std::string_view NEUTER[] = {
     "sofa",    "spiel",    "stadion",  "stockwerk", "stuck",   "studio",   "system",   "tal",      "team",
     "telefon", "theater",  "thema",    "tier",     "tor",      "treffen",  "tuch",     "turnier",  "unternehmen",
     "verfahren", "video",  "volk",     "wasser",   "werk",     "wetter",   "wort",     "zeichen",  "zelt",
-    "ziel",    "zimmer",   "zitat",    "zentrum",  "geschoss", "geschaft", "datum"};
+    "ziel",    "zimmer",   "zitat",    "geschoss", "geschaft"};
 
 }  // namespace
 

@@ -56,9 +56,6 @@ constexpr std::string_view CALL[] = {"llame", "llama", "llamar", "llamen", "llam
 constexpr std::string_view CODE[] = {"pin", "c\u00F3digo", "codigo", "clave", "contrase\u00F1a", "extensi\u00F3n", "extension"};
 constexpr std::string_view BETWEEN[] = {"al", "el", "a", "es", "la", ":", "n\u00FAmero", "numero"};
 
-// A plural noun counts: "dias", "personas", "clientes".
-bool counts(std::string_view word) { return may_count(word); }
-
 // The number words before words[end] agree with the noun, when it is one.
 void agree_with(std::vector<std::string>& words, size_t end, std::string_view noun) {
     if (const std::optional<Gender> gender = noun_gender(noun)) agree(words, end, *gender);
@@ -69,8 +66,8 @@ void agree_with(std::vector<std::string>& words, size_t end, std::string_view no
 void say_in_context(std::vector<Piece>& pieces) {
     context_rules::read_phone_runs(pieces, telephone::parse);
     context_rules::drop_abbreviation_points(pieces);
-    context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, {}, spell_digits, counts});
-    context_rules::read_ranges(pieces, {" a ", cardinal::parse, measure::parse, counts});
+    context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, {}, spell_digits, may_count});
+    context_rules::read_ranges(pieces, {" a ", cardinal::parse, measure::parse, may_count});
     // A time says its hour in agreement with its clock word itself ("una hora"): its minutes
     // count no hours.
     context_rules::agree_counts(pieces, {is_number_word, "coma", agree_with});
