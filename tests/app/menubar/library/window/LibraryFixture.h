@@ -62,24 +62,24 @@ protected:
     };
 
     // A history row as the pipeline leaves it, with its note and audio on disk as asked.
-    RecordingRecord add(const Row& spec) {
+    RecordingRecord add(const Row& wanted) {
         RecordingRecord row;
         row.id = platform::foundation::Uuid::random();
-        row.title = spec.title;
-        row.recordedAt = noon().adding(-spec.minutesBeforeNoon * 60);
-        row.status = spec.status;
-        row.destination = spec.destination;
+        row.title = wanted.title;
+        row.recordedAt = noon().adding(-wanted.minutesBeforeNoon * 60);
+        row.status = wanted.status;
+        row.destination = wanted.destination;
         row.captureDir = (dir / "support" / "captures" / row.id.string()).string();
         row.audioPath = (std::filesystem::path(*row.captureDir) / "audio.m4a").string();
-        if (spec.audio) write(*row.audioPath, "audio");
-        if (spec.document) {
+        if (wanted.audio) write(*row.audioPath, "audio");
+        if (wanted.document) {
             row.documentPath = (dir / "notes" / "work" / (row.id.string() + ".md")).string();
-            write(*row.documentPath, "---\ntitle: \"" + spec.title + "\"\n---\n\nNotes.\n");
+            write(*row.documentPath, "---\ntitle: \"" + wanted.title + "\"\n---\n\nNotes.\n");
         }
-        if (spec.silent) row.silent = true;
-        row.callKey = spec.callKey;
-        row.errorText = spec.errorText;
-        row.isCall = spec.callKey.has_value();
+        if (wanted.silent) row.silent = true;
+        row.callKey = wanted.callKey;
+        row.errorText = wanted.errorText;
+        row.isCall = wanted.callKey.has_value();
         controller->history().upsert(row);
         return row;
     }
