@@ -3,1836 +3,1458 @@
 
 namespace veve::tn::fr {
 
-const std::string_view FEMININE_NOUNS[] = {
-    "abaissee", "abajoue", "abasie", "abatee", "abattee", "abatture", "abbatiale", "abbaye", "abbesse", "abee",
-    "abeille", "aberrance", "abietacee", "abietinee", "abiogenese", "abiotrophie", "ablette", "ablutiomanie",
-    "abondance", "aboulie", "abouteuse", "abrasion", "abrasivite", "abricotine", "abscisse", "abscission", "absence",
-    "abside", "absidiole", "absinthe", "absinthine", "absoluite", "absorbance", "absorptiometrie", "absorptivite",
-    "absoute", "abstinence", "absurdite", "abzyme", "academie", "acanthacee", "acanthe", "acariasis", "acariatrete",
-    "acariose", "acatalasemie", "acathisie", "accalmie", "accelerine", "accelerometrie", "acceptabilite",
-    "accessibilite", "accession", "accidentalite", "accidentologie", "accise", "accointance", "accolade",
-    "accordailles", "accorderie", "accouchee", "accouple", "accourse", "accoutumance", "accroche", "acedie",
-    "acephalie", "aceracee", "acerbite", "acericulture", "acescence", "acetabulaire", "acetocellulose", "acetone",
-    "acetonemie", "acetonurie", "acetophenone", "acetylcellulose", "acetylcholine", "acetylcoenzyme",
-    "acetylcysteine", "achalasie", "ache", "achillee", "acholie", "achondroplasie", "achromaticite", "achromatopsie",
-    "achromie", "achylie", "acidalie", "acidimetrie", "acidite", "acidocetose", "acidose", "acierie", "acinesie",
-    "aclonifen", "acne", "aconitine", "acotyledone", "acoumastique", "acoumetrie", "acousmie", "acoustique",
-    "acqueresse", "acre", "acrete", "acridine", "acrimonie", "acrobatie", "acrocephalie", "acrocyanose",
-    "acrodermatite", "acrodynie", "acroleine", "acromegalie", "acronymie", "acroparesthesie", "acropathie",
-    "acrophobie", "acropole", "acrosine", "acrotomophilie", "actance", "actee", "actine", "actinie", "actinite",
-    "actinobacillose", "actinologie", "actinometrie", "actinomycine", "actinomycose", "actinote", "actinotherapie",
-    "activite", "actu", "actualite", "acuite", "acuponcture", "acupuncture", "acutance", "acyclicite",
-    "acyltransferase", "adaptabilite", "addictologie", "additivite", "adele", "adelphie", "adelphophagie", "adenine",
-    "adenite", "adenohypophyse", "adenoidectomie", "adenomatose", "adenomectomie", "adenopathie", "adenosine",
-    "adermine", "aderne", "adherence", "adhesion", "adhesivite", "adiabaticite", "adiaphorese", "adiaphorie",
-    "adipolyse", "adipopexie", "adipose", "adiposite", "adipsie", "adjacence", "admissibilite", "admission",
-    "admittance", "adolescence", "adrenaline", "adresse", "adulaire", "adulescence", "adventice", "adverbialite",
-    "adversite", "adynamie", "aegyrine", "aeraulique", "aerobic", "aerobiologie", "aerobiose", "aerocolie",
-    "aerodistorsion", "aerodynamique", "aeroelasticite", "aerogare", "aerogastrie", "aerologie", "aeromancie",
-    "aerometrie", "aeronautique", "aeronavale", "aeronomie", "aeropathie", "aerophagie", "aeroponie",
-    "aerosoltherapie", "aerostatique", "aerotechnique", "aerothermie", "aerothermochimie", "aerothermodynamique",
-    "aeschne", "aethuse", "affabilite", "affaire", "affanure", "affectivite", "affectuosite", "affeterie", "affiche",
-    "affichette", "affinerie", "affinite", "affleureuse", "affluence", "affres", "affriquee", "affusion",
-    "afibrinogenemie", "aflatoxine", "africanite", "afrocentricite", "afrofeminisme", "afrophobie", "agace",
-    "agacerie", "agalactie", "agalaxie", "agamete", "agamie", "agammaglobulinemie", "agamospermie", "agapanthe",
-    "agape", "agaricacee", "agaricale", "agaricinee", "agarose", "agasse", "agate", "agavacee", "agence", "agenesie",
-    "agglutinine", "agilite", "agnosie", "agogique", "agonie", "agora", "agoraphobie", "agrafe", "agranulocytose",
-    "agraphie", "agression", "agressivite", "agriculture", "agripaume", "agrobiologie", "agrochimie",
-    "agroclimatologie", "agroecologie", "agroforesterie", "agrologie", "agrometeorologie", "agronomie",
-    "agrophysiologie", "agroressource", "agrostide", "agrostis", "agroville", "agrumiculture", "aguardiente",
-    "agueusie", "aguiche", "aiche", "aiglette", "aigremoine", "aigreur", "aiguade", "aiguiere", "aiguille",
-    "aiguillette", "aile", "ailerette", "ailette", "aillade", "ainesse", "aire", "airee", "airelle", "aisance",
-    "aise", "aisselle", "aissette", "akathisie", "akinesie", "alabandine", "alabandite", "alabastrite", "alacrite",
-    "alaise", "alanine", "alarme", "alberge", "albite", "albumine", "albuminurie", "albumose", "alcalescence",
-    "alcalimetrie", "alcalinite", "alcalose", "alcaptonurie", "alcee", "alchemille", "alchimie", "alcoolature",
-    "alcoolemie", "alcoolodependance", "alcoologie", "alcoolomanie", "alcoolyse", "alcoometrie", "alcove",
-    "aldosterone", "ale", "alene", "alerte", "alese", "aleurone", "alexandrite", "alexie", "alexine", "alexithymie",
-    "alfange", "algarade", "algazelle", "algebre", "algebricite", "algidite", "algie", "algine", "algoculture",
-    "algodystrophie", "algologie", "algorithmie", "algorithmique", "algotherapie", "algue", "alidade", "alienabilite",
-    "alim", "alise", "alismacee", "alizarine", "allache", "allantoide", "allantoine", "allee", "allegeance",
-    "allegorie", "allegresse", "allelopathie", "allergie", "allergologie", "alliaire", "alliance", "alloc",
-    "allodynie", "allogamie", "allogreffe", "allometrie", "allonge", "allopathie", "allosterie", "allotropie",
-    "allotypie", "allumette", "allure", "allusion", "alluvion", "almee", "alogie", "alopecie", "alose", "alouette",
-    "alpe", "alterabilite", "alterite", "alternance", "altesse", "altimetrie", "altise", "altitude", "alucite",
-    "alule", "alumine", "aluminerie", "aluminothermie", "alunite", "alveolite", "alveoloplastie", "alveolyse", "alya",
-    "amabilite", "amandaie", "amande", "amanderaie", "amandine", "amanite", "amanitine", "amarantacee", "amarante",
-    "amarre", "amaryllidacee", "amassette", "amathie", "amaurose", "amazone", "amazonite", "ambage", "ambassade",
-    "ambiance", "ambidextrie", "ambiguite", "ambivalence", "amblygonite", "amblyopie", "ambrette", "ambroisie",
-    "ambulance", "ame", "amelanche", "amende", "amenite", "amenorrhee", "amentacee", "amentifere", "americanite",
-    "amertume", "amethyste", "ametropie", "amiantose", "amibe", "amibiase", "amicalite", "amidonnerie", "amidopyrine",
-    "amigne", "amikacine", "amimie", "amine", "amiraute", "amitie", "amitose", "ammoniurie", "ammophile", "amnesie",
-    "amniocentese", "amnioscopie", "amoralite", "amorce", "amourette", "amours", "amovibilite", "ampelographie",
-    "ampelologie", "amperometrie", "amphetamine", "amphete", "amphiarthrose", "amphibole", "amphibolite",
-    "amphibologie", "amphictyonie", "amphimixie", "amphore", "amphorisque", "amphotericine", "ampicilline", "ampleur",
-    "amplitude", "ampoule", "amulette", "amure", "amusette", "amusie", "amygdale", "amygdalectomie", "amygdaline",
-    "amygdalite", "amylase", "amyloide", "amylopectine", "amylose", "amyotrophie", "anacardiacee", "anacoluthe",
-    "anacrouse", "anadiplose", "anaerobiose", "anagenese", "anagogie", "anagramme", "analepse", "analgesie",
-    "analgie", "analite", "analogie", "analycite", "analyticite", "analytique", "anamnese", "anamorphose", "anaphase",
-    "anaphore", "anaphorese", "anaphrodisie", "anaphylaxie", "anaplasie", "anaplastie", "anarchie", "anarthrie",
-    "anasarque", "anastomose", "anastrophe", "anatase", "anatexie", "anatomie", "anatomopathologie", "anatoxine",
-    "ancestralite", "anche", "anchoiade", "anciennete", "ancolie", "ancre", "ancrure", "andalouse", "andalousite",
-    "andesine", "andesite", "andouille", "andouillette", "andradite", "andrinople", "androconie", "androgenese",
-    "androgenie", "androgynie", "androlatrie", "andrologie", "andromede", "andropause", "androphobie", "androsterone",
-    "anecdote", "anee", "anemie", "anemomorphose", "anemone", "anemophilie", "anencephalie", "anergie", "anerie",
-    "anesthesiologie", "aneuploidie", "aneurine", "anfractuosite", "angarie", "angeiologie", "angeite", "angelologie",
-    "angemme", "angenne", "angeologie", "angiectasie", "angine", "angiocardiographie", "angiocholite", "angiogenese",
-    "angiographie", "angiologie", "angiomatose", "angioplastie", "angioscopie", "angiosperme", "angiotensine",
-    "anglomanie", "anglophilie", "anglophobie", "anguille", "anguillere", "anguillule", "anguillulose", "angustura",
-    "angusture", "anhedonie", "anhepatie", "anhidrose", "anhydrase", "anhydrobiose", "anicroche", "anidrose",
-    "aniline", "animadversion", "animalerie", "animalite", "animatique", "animatronique", "animelle", "animosite",
-    "aniridie", "anisakiase", "anisette", "anisocorie", "anisocytose", "anisogamie", "anisotonie", "anisotropie",
-    "ankerite", "ankylose", "ankylostomiase", "ankylostomose", "annales", "annalistique", "annalite", "annee",
-    "annexe", "annexion", "annexite", "annonacee", "annonce", "annonceure", "annone", "annualite", "annuite",
-    "annulabilite", "anode", "anodontie", "anomalie", "anomie", "anonacee", "anone", "anorchidie", "anorexie",
-    "anorgasmie", "anormalite", "anorthite", "anorthose", "anorthosite", "anosmie", "anosognosie", "anoxemie",
-    "anoxie", "anse", "anserine", "antalgie", "antanaclase", "ante", "antecedence", "antefixe", "antehypophyse",
-    "antememoire", "antenne", "antennule", "antepenultieme", "antepulsion", "anteriorite", "anteversion", "anthemis",
-    "anthere", "antheridie", "anthese", "anthocyane", "anthocyanine", "anthologie", "anthomeduse", "anthracnose",
-    "anthracose", "anthracosilicose", "anthraquinone", "anthropobiologie", "anthropogenese", "anthropogenie",
-    "anthropogonie", "anthropologie", "anthropometrie", "anthroponymie", "anthropophagie", "anthropophilie",
-    "anthroposophie", "anthropotechnie", "anthropotechnique", "anthropozoonose", "anthyllis", "antibioresistance",
-    "antibiotherapie", "anticathode", "antichambre", "antichrese", "anticomanie", "antienne", "antienzyme",
-    "antiferroelectricite", "antiglobuline", "antigravite", "antilogie", "antilope", "antimatiere", "antinomie",
-    "antiparticule", "antipathie", "antiphrase", "antiprotease", "antipsychiatrie", "antipyrine", "antiquaille",
-    "antiquite", "antiseche", "antisepsie", "antistrophe", "antiterminaison", "antithese", "antitoxine",
-    "antitrypsine", "antonomase", "antonymie", "anurie", "anxiete", "aorte", "aortite", "apagogie", "apathie",
-    "apatite", "apatridie", "apepsie", "aperture", "apesanteur", "apetale", "aphakie", "aphasie", "aphemie",
-    "apherese", "aphonie", "aphrodisie", "aphrodite", "apiculture", "apidologie", "apiphobie", "apitherapie",
-    "aplasie", "aplatissoire", "aplite", "aplysie", "apnee", "apocalypse", "apocope", "apocynacee", "apodicticite",
-    "apodose", "apoferritine", "apogamie", "apolipoproteine", "apologetique", "apologie", "apomixie", "apomorphie",
-    "apomorphine", "aponevrose", "apophantique", "apophonie", "apophyse", "apoplexie", "apoptose", "aporie",
-    "aposiopese", "apostasie", "aposteriorite", "apostille", "apostolicite", "apothecie", "apotheose",
-    "apothicairerie", "appareillade", "apparence", "appartenance", "appendicectomie", "appendicite", "appetence",
-    "applette", "appli", "applicabilite", "applique", "appliquette", "appoggiature", "appogiature", "apponse",
-    "appreciabilite", "apprehension", "approbativite", "approche", "apraxie", "aprete", "apriorite", "apside",
-    "aptitude", "apyrexie", "aquaculture", "aquagym", "aquaporine", "aquarelle", "aquariophilie", "aquatinte",
-    "aquiculture", "aquosite", "arabesque", "arabette", "arabite", "arabophobie", "aracee", "arachide", "arachnoide",
-    "arachnologie", "arachnophobie", "aragonite", "araignee", "araine", "araneologie", "arantele", "arbalete",
-    "arborescence", "arboriculture", "arbouse", "arbovirose", "arcade", "arcasse", "arcature", "arche", "archelle",
-    "archeobacterie", "archeologie", "archeometrie", "archeozoologie", "archerie", "archeterie", "archi",
-    "archibasilique", "archiconfrerie", "archiduchesse", "archiere", "archimie", "architectonie", "architectonique",
-    "architecture", "architrave", "archive", "archivolte", "archure", "arcure", "ardeur", "ardoise", "arecacee",
-    "areflexie", "arene", "arenicole", "arenite", "areographie", "areole", "areologie", "areometrie", "arete",
-    "argenterie", "argentite", "argenture", "argile", "argilite", "arginine", "argiope", "argouse", "argutie",
-    "argyronete", "argyrose", "aridite", "ariette", "aristocratie", "aristoloche", "arite", "arithmetique",
-    "arithmologie", "arithmomancie", "arithmomanie", "arkose", "arlequinade", "armada", "armature", "arme", "armee",
-    "armeline", "armeuse", "armillaire", "armilles", "armoire", "armoirie", "armoise", "armure", "armurerie",
-    "arnaque", "arnica", "arobe", "aromatase", "aromatherapie", "aromaticite", "aronde", "arpette", "arquebusade",
-    "arquebuse", "arquebuserie", "arrhes", "arrivee", "arrobe", "arroche", "arrogance", "arsenopyrite", "artemia",
-    "artemise", "artemisia", "artere", "arteriectomie", "arteriographie", "arteriole", "arteriologie",
-    "arteriopathie", "arteriosclerose", "arteriotomie", "arterite", "arthralgie", "arthrite", "arthrodese",
-    "arthrodie", "arthrographie", "arthrologie", "arthropathie", "arthroplastie", "arthroscopie", "arthrose",
-    "artichautiere", "artificialite", "artillerie", "artisanerie", "arvine", "aryanite", "arythmie", "asbestose",
-    "ascaridiase", "ascaridiose", "ascendance", "ascension", "ascese", "ascidie", "asclepiadacee", "ascospore",
-    "aseite", "asemanticite", "asepsie", "asexualite", "asialie", "asociabilite", "asocialite", "asomatognosie",
-    "asparagine", "asperge", "aspergillose", "asperite", "aspermie", "aspersion", "asperule", "asphaltite",
-    "asphyxie", "aspiree", "aspirine", "assafetida", "asse", "assemblee", "assertivite", "assette", "assiduite",
-    "assiette", "assiettee", "assimilabilite", "assise", "assistance", "associativite", "assonance", "assuetude",
-    "assurabilite", "assurance", "assyriologie", "astaciculture", "astasie", "astereognosie", "asterie",
-    "asterosismologie", "asthenie", "asthenopie", "asthenospermie", "asthenosphere", "astreinte", "astringence",
-    "astrobiologie", "astrochimie", "astrographie", "astrolatrie", "astrologie", "astrometrie", "astromobile",
-    "astronautique", "astronomie", "astroparticule", "astrophotographie", "astrophysique", "astrosismologie",
-    "astuce", "asymbolie", "asymetrie", "asymptote", "asynchronie", "asyndete", "asynergie", "asystolie", "atacamite",
-    "ataraxie", "ataxie", "atelectasie", "atellane", "atemporalite", "atheologie", "atheophobie", "atherosclerose",
-    "athetose", "athrepsie", "athymie", "atm", "atmosphere", "atocatiere", "atomicite", "atomistique", "atonalite",
-    "atonie", "atopie", "atrabile", "atractyligenine", "atresie", "atrocite", "atrophie", "atropine", "attaque",
-    "atteinte", "attelle", "atteloire", "attenance", "attente", "attirance", "attitude", "attractivite", "attrapade",
-    "attrape", "atypie", "aubade", "aube", "aubepine", "auberge", "aubergine", "aubette", "audace", "audibilite",
-    "audience", "audimetrie", "audimutite", "audiocassette", "audioconference", "audiofrequence", "audiologie",
-    "audiometrie", "audioprothese", "audiovideotheque", "audiovision", "auge", "augee", "augette", "augite",
-    "aulnaie", "aulofee", "aumone", "aumonerie", "aumusse", "aune", "aura", "aurantiacee", "aurelie", "aureole",
-    "aureomycine", "auricule", "auriculotherapie", "aurone", "aurore", "aussiere", "austenite", "austerite",
-    "autarcie", "autecologie", "authenticite", "auto", "autoalarme", "autoanalyse", "autoberge", "autobiographie",
-    "autocaravane", "autocatalyse", "autocensure", "autocephalie", "autochenille", "autochromie", "autochtonie",
-    "autoconcurrence", "autocopie", "autocratie", "autocritique", "autodecharge", "autodefense", "autoderision",
-    "autodictee", "autodidaxie", "autodiscipline", "autoecole", "autoecologie", "autoentreprise", "autofourniture",
-    "autogamie", "autographie", "autogreffe", "autoguerison", "autolyse", "automaticite", "automeduse",
-    "automitrailleuse", "automobile", "autoneige", "autonomie", "autonymie", "autopatrouille", "autophagie",
-    "autoplastie", "autopompe", "autopropulsion", "autoprotolyse", "autoradiographie", "autoreference", "autorite",
-    "autoroute", "autosaisine", "autoscopie", "autostrade", "autosubsistance", "autosuffisance", "autosuppression",
-    "autosurveillance", "autotamponneuse", "autotelie", "autotomie", "autotransfusion", "autotrophie", "autruche",
-    "autunite", "auxine", "avalanche", "avaloire", "avance", "avancee", "avanie", "avarice", "avarie", "aveline",
-    "aventure", "aventurine", "avenue", "averse", "aversion", "aveuglette", "aviculture", "avidite", "avifaune",
-    "avionique", "avionnerie", "avionnette", "avirulence", "avitaminose", "avocasserie", "avocature", "avocette",
-    "avoine", "avulsion", "axinite", "axiologie", "axonge", "axonometrie", "azalee", "azeotropie", "azerole",
-    "azidothymidine", "azine", "azithromycine", "azolla", "azoospermie", "azotemie", "azoturie", "azoxystrobine",
-    "azurite", "azygos", "ba", "babelutte", "babine", "babiole", "babouche", "babouchka", "bacchanale", "bacchante",
-    "bache", "bachole", "bacholle", "bacillose", "bacillurie", "bacitracine", "backdoor", "bacteridie", "bacterie",
-    "bacteriemie", "bacteriochlorophylle", "bacteriocine", "bacteriologie", "bacteriurie", "badauderie",
-    "baddeleyite", "badeche", "baderne", "badiane", "badigoinces", "badinerie", "badlands", "baffe", "bafouille",
-    "bagarre", "bagasse", "bagatelle", "bagnole", "bagote", "bagotte", "bague", "baguenaude", "baguette", "baignade",
-    "baignoire", "baille", "baillie", "baillive", "baine", "baionnette", "baioque", "baise", "baisse", "baisure",
-    "bajoue", "bakelite", "balade", "baladodiffusion", "balalaika", "balance", "balancelle", "balancine",
-    "balancoire", "balanite", "balanoposthite", "balantidiose", "balayette", "balayure", "baleine", "balevre",
-    "balise", "balistique", "baliverne", "ballade", "ballastiere", "balle", "ballerine", "ballote", "ballotine",
-    "ballottine", "balneotherapie", "balourdise", "balsamine", "balustrade", "bambochade", "bamboche", "bambouseraie",
-    "banalite", "banane", "bananeraie", "banaste", "bancassurance", "banche", "bandaison", "bande", "bandelette",
-    "banderille", "banderole", "bandiere", "bandouliere", "banette", "banlieue", "banne", "bannette", "banniere",
-    "banque", "banqueroute", "banquette", "banquise", "banshee", "baquetures", "baraka", "baraterie", "baratte",
-    "barbacane", "barbaque", "barbarie", "barbastelle", "barbelure", "barbiche", "barbichette", "barbille",
-    "barbotiere", "barbouille", "barbouzerie", "barbule", "barcarole", "barcarolle", "barcasse", "bardane", "bardee",
-    "bardelle", "bardiere", "baresthesie", "barigoule", "bariolure", "barista", "barkhane", "barlotiere", "barmaid",
-    "barmitsva", "barnache", "barometrie", "baronnette", "baronnie", "barque", "barquerole", "barquerolle",
-    "barquette", "barre", "barrette", "barricade", "barriere", "barrique", "bartavelle", "barye", "barymetrie",
-    "baryogenese", "barysphere", "baryte", "barytine", "basanite", "bascule", "base", "baselle", "basicite", "baside",
-    "basidiospore", "basoche", "basophilie", "basquaise", "basquine", "bassecontre", "bassecour", "bassedanse",
-    "bassefosse", "basselisse", "bassesse", "basseville", "bassine", "bassinoire", "basterne", "bastide", "bastille",
-    "baston", "bastonnade", "bastos", "bataille", "batardise", "batayole", "batellerie", "bathymetrie", "bathysphere",
-    "batiere", "batisse", "batiste", "batoude", "batrachotoxine", "battance", "batte", "battee", "batterie",
-    "battiture", "battologie", "battue", "batture", "batucada", "baudroie", "baudruche", "bauhinie", "bauquiere",
-    "bauxite", "bave", "bavette", "bavochure", "bavure", "bayadere", "bealiere", "beance", "beatitude", "beauferie",
-    "beaufitude", "beaute", "bebete", "becane", "becasse", "becassine", "bechamel", "beche", "becquee", "becquetance",
-    "bectance", "bedaine", "bede", "bedetheque", "begueulerie", "begum", "belandre", "belemnite", "belette",
-    "belgitude", "beliere", "belladone", "belligerance", "belote", "benarde", "benevolence", "benignite", "benne",
-    "benoite", "bentazone", "bentonite", "benzedrine", "benzine", "benzodiazepine", "bequille", "berberidacee",
-    "bercante", "berce", "bercelonnette", "berceuse", "bergamote", "berge", "bergerie", "bergeronnette", "berline",
-    "berlinette", "berlue", "berme", "bernache", "bernacle", "berne", "bernicle", "bernique", "berylliose", "besace",
-    "besaigue", "besicles", "besogne", "bessonniere", "bestialite", "bestiole", "betaillere", "betaine",
-    "betalactamase", "betalactamine", "betasse", "betatherapie", "bete", "betise", "betoine", "betoire", "bette",
-    "betterave", "betulacee", "beuglante", "beuh", "beurette", "beurouette", "beurree", "beurrerie", "beuverie",
-    "bevue", "bhakti", "bibine", "bibite", "bibl", "bible", "bibliatrique", "biblio", "bibliogr", "bibliographie",
-    "bibliologie", "bibliomancie", "bibliomanie", "bibliometrie", "bibliophilie", "bibliotheconomie", "bibliotheque",
-    "bicephalie", "biche", "bichette", "bichromie", "bicle", "biclef", "bicoque", "bicouche", "bicyclette",
-    "bidirectionnalite", "bidoche", "bidouillabilite", "bidouille", "bielle", "biellette", "bienfacture",
-    "bienfaisance", "bienpensance", "bienseance", "bientraitance", "bienveillance", "biere", "bierologie", "biffe",
-    "biffure", "bigaille", "bigamie", "bigarade", "bigarrure", "bigebre", "bignole", "bignolle", "bignoniacee",
-    "bigoterie", "bigue", "biguine", "bijectivite", "bijouterie", "bilabiale", "bilateralite", "bile", "bilharzie",
-    "bilharziose", "biligenie", "bilinearite", "bilirubine", "bilirubinemie", "biliverdine", "bille", "billebaude",
-    "billette", "billetterie", "billettique", "billevesee", "bimbeloterie", "bimbo", "binarite", "binationalite",
-    "binette", "bineuse", "binodale", "binouze", "bintje", "bioastronomie", "biobibliographie", "biocapacite",
-    "biocatalyse", "biocenose", "biochimie", "biochronologie", "bioclimatologie", "biocoenose", "biocompatibilite",
-    "bioconversion", "biocratie", "biodegradabilite", "biodisponibilite", "biodiversite", "biodynamie", "bioeconomie",
-    "bioenergie", "bioerosion", "bioethique", "biogenese", "biogenetique", "biogenie", "biogeochimie",
-    "biogeographie", "biographie", "biologie", "bioluminescence", "biomasse", "biomathematique", "biomecanique",
-    "biomedecine", "biometrie", "biomimetique", "biomolecule", "bionique", "bionomie", "biophotonique",
-    "biopiraterie", "biopsie", "biopuce", "bioraffinerie", "biosciences", "biosecurite", "biospeleologie",
-    "biosphere", "biostase", "biostatistique", "biostratigraphie", "biosynthese", "biotech", "biotechnique",
-    "biotechno", "biotechnologie", "biotheque", "biotherapie", "biotine", "biotite", "biotypologie", "biovigilance",
-    "biozone", "bipartite", "bipedie", "bipenne", "bipolarite", "bique", "birefringence", "bireme", "biroute",
-    "bisaigue", "bisbille", "bisbrouille", "biscotte", "biscotterie", "biscuiterie", "bise", "bisexualite",
-    "bismuthine", "bismuthinite", "bisque", "bisquine", "bissectrice", "bissexualite", "bistorte", "bistouille",
-    "bistouquette", "bistronomie", "bite", "bitension", "bitte", "bitture", "biturbine", "biture", "bivalence",
-    "bizarrerie", "biznesswoman", "blague", "blaguounette", "blanchaille", "blancheur", "blanchisserie", "blanchite",
-    "blandice", "blanquette", "blastogenese", "blastomycose", "blastula", "blatte", "blaude", "blende", "blennie",
-    "blennorragie", "blennorrhee", "blepharite", "blepharoplastie", "blesite", "blessure", "blette", "blettissure",
-    "bleuetiere", "bleusaille", "blocaille", "blockchain", "blogosphere", "blondasse", "blondeur", "blouse",
-    "blousse", "bluterie", "boarmie", "bobettes", "bobine", "bobinette", "bobologie", "bobonne", "bodega", "bodhi",
-    "boesse", "boete", "boette", "boille", "boiserie", "boisselee", "boissellerie", "boisson", "boite", "boiterie",
-    "boitte", "bolee", "boletale", "bombacee", "bombance", "bombarde", "bombasse", "bombe", "bombinette", "bombonne",
-    "bome", "bonace", "bonasse", "bonasserie", "bonbonne", "bonbonniere", "bonde", "bondelle", "bondieuserie",
-    "bondonniere", "bondree", "bonellie", "bonhomie", "bonhommie", "boniche", "bonite", "bonneterie", "bonnette",
-    "bonniche", "bonte", "bonzerie", "bora", "boraginacee", "borderie", "bordeuse", "bordigue", "bordure",
-    "bordurette", "bordureuse", "borie", "borne", "bornite", "bornitude", "bornologie", "borraginacee", "borreliose",
-    "boscop", "boskoop", "bossanova", "bosse", "bosselure", "bossette", "botanique", "botte", "botteresse",
-    "botterie", "bottille", "bottine", "boucane", "boucharde", "bouchardeuse", "bouche", "bouchee", "boucherie",
-    "bouchonneuse", "bouchure", "boucle", "bouclette", "bouddhologie", "bouderie", "boudineuse", "boue", "bouee",
-    "bouette", "bouffarde", "bouffe", "bouffee", "bouffetance", "bouffette", "bouffissure", "bouffonnerie",
-    "bougainvillee", "bougeotte", "bougie", "bougonnerie", "bougrerie", "bouillabaisse", "bouillasse", "bouille",
-    "bouillette", "bouillie", "bouilloire", "bouillotte", "boulaie", "boulangerie", "boulbene", "boule", "boulimie",
-    "bouline", "boulonnerie", "boulonneuse", "bouquinerie", "bourbe", "bourdaine", "bourde", "bourgade",
-    "bourgeoisie", "bourguignotte", "bourrache", "bourrade", "bourrasque", "bourre", "bourree", "bourrellerie",
-    "bourrette", "bourriche", "bourride", "bourrique", "bourse", "boursette", "boursoufflure", "boursouflure",
-    "bousculade", "bouse", "boussole", "boustifaille", "boutade", "boutargue", "bouteille", "bouteillerie",
-    "bouterole", "bouterolle", "bouteroue", "boutique", "boutisse", "boutonnerie", "bouture", "bouverie",
-    "bouveteuse", "boxe", "boyauderie", "brachialgie", "brachycephalie", "brachydactylie", "brachygraphie",
-    "brachylogie", "bractee", "bracteole", "braderie", "bradycardie", "bradykinesie", "bradykinine", "bradypnee",
-    "bradypsychie", "braguette", "braie", "braise", "braisette", "braisiere", "branche", "branchette", "branchie",
-    "branchitude", "brandade", "brande", "brane", "branlee", "branlette", "branloire", "brante", "brasque", "brasse",
-    "brassee", "brasserie", "brassicacee", "brassiere", "brasucade", "brasure", "bravade", "braverie", "bravoure",
-    "brayette", "brebis", "breche", "bredouille", "brehaigne", "brelle", "breloque", "breme", "breteche", "bretelle",
-    "brevetabilite", "brevetoxine", "brevite", "bribe", "bricole", "brievete", "briffe", "brigade", "briganderie",
-    "brigandine", "brigue", "brillance", "brillantine", "brimade", "brimbelle", "brindille", "bringeure", "bringue",
-    "brioche", "brique", "briqueterie", "briquette", "brisance", "brise", "brisee", "brisolee", "brisque", "brisure",
-    "brize", "brocante", "brocatelle", "brochantite", "broche", "brochette", "brochure", "broderie", "broie",
-    "broigne", "bromeliacee", "bronca", "bronchade", "bronche", "bronchectasie", "bronchiectasie", "bronchiole",
-    "bronchiolite", "bronchite", "bronchographie", "bronchopathie", "bronchopneumonie", "bronchopneumopathie",
-    "bronchorrhee", "bronchoscopie", "bronzette", "bronzite", "brookite", "broque", "broquette", "brosse",
-    "brosserie", "brossette", "brouette", "brouillade", "brouille", "brouillerie", "broussaille", "brousse",
-    "broutille", "bru", "brucella", "brucelles", "brucellose", "bruche", "brucine", "bruine", "brulerie", "brulure",
-    "brume", "brunante", "brunissure", "brunoise", "brusquerie", "brutalite", "brute", "bruxomanie", "bruyance",
-    "bruyere", "bryologie", "bryone", "bryophyte", "buanderie", "buche", "buchette", "buee", "buffleterie",
-    "buglosse", "bugne", "bugrane", "buire", "buissaie", "bulbille", "bulle", "buprenorphine", "bureaucratie",
-    "bureautique", "burele", "burelle", "burette", "burgaudine", "burka", "burlat", "burne", "burqa", "burrata",
-    "burseracee", "bursite", "buse", "buselure", "businesswoman", "busserole", "bustamite", "bute", "butee", "butte",
-    "butyrine", "buvee", "buvette", "buxacee", "byssinose", "bytownite", "byzantinologie", "cabale", "cabane",
-    "cabanette", "cabeche", "cabine", "cablerie", "caboche", "cabosse", "cabriole", "cacahouete", "cacahuete",
-    "cacaille", "cacaoculture", "cachaca", "cacherout", "cachette", "cachexie", "cachoterie", "cachotterie",
-    "cachucha", "cacographie", "cacologie", "cacophonie", "cacosmie", "cactacee", "cactee", "cadence", "cadenette",
-    "cadmie", "cadole", "cadrature", "caducite", "caduque", "caecotrophie", "caenogenese", "caesine", "cafarderie",
-    "cafeiculture", "cafeine", "cafeteria", "cage", "cagerotte", "cagette", "cagne", "cagnotte", "cagole",
-    "cagoterie", "cagouille", "cagoule", "cague", "cahute", "cahutte", "caillasse", "caille", "caillebotte",
-    "caillette", "caipirinha", "caisse", "caisserie", "caissette", "cajolerie", "calade", "calaison", "calamine",
-    "calamite", "calance", "calandre", "calanque", "calaverite", "calcedoine", "calcemie", "calceolaire", "calcite",
-    "calcitonine", "calciurie", "calculabilite", "calculette", "caldeira", "caldera", "cale", "calebasse", "caleche",
-    "caleconnade", "calembredaine", "calendes", "calinerie", "calinotherapie", "caliorne", "callgirl", "calligraphie",
-    "callisthenie", "callose", "callosite", "callune", "calopsitte", "calorescence", "calorie", "calorimetrie",
-    "calotte", "calure", "calville", "calvitie", "calzone", "camaraderie", "camarilla", "camarine", "cambriole",
-    "cambrousse", "cambrure", "cambuse", "cameline", "camelle", "camelote", "camera", "cameriste", "camionnette",
-    "camisole", "camomille", "campagne", "campane", "campanulacee", "campanule", "canada", "canaille", "canaillerie",
-    "canaillocratie", "canasta", "cancale", "cancerogenese", "cancerogenicite", "cancerologie", "cancerophobie",
-    "canche", "cancoillotte", "cancrinite", "candela", "candeur", "candidature", "candidose", "cane", "canepetiere",
-    "canephore", "canetiere", "canette", "cangue", "canicule", "canine", "canisse", "canitie", "cannabinacee",
-    "cannaie", "canne", "canneberge", "cannelure", "cannetille", "cannette", "cannisse", "canonicite", "canonnade",
-    "canopee", "cantate", "cantatrice", "cantharellale", "cantharide", "cantharidine", "cantilene", "cantine",
-    "cantonade", "canule", "canuse", "canzone", "caouane", "caouanne", "capacitance", "capacite", "cape", "capeline",
-    "capillariose", "capillarite", "capillaroscopie", "capilliculture", "capilotade", "capitainerie", "capite",
-    "capoeira", "caponniere", "capote", "caprifoliacee", "capsaicine", "capselle", "capside", "capsule", "capsulerie",
-    "capsuleuse", "capsulite", "captativite", "captivite", "capture", "capuche", "capucinade", "caque", "carabine",
-    "carabistouille", "caracole", "caracteristique", "caracterologie", "carafe", "carambole", "carambouille",
-    "carapace", "caraque", "caravane", "caravelle", "carbochimie", "carbohemoglobine", "carbonara", "carbonatite",
-    "carbonnade", "carboxyhemoglobine", "carboxylase", "carcasse", "carcinogenese", "carcinologie", "carcinose",
-    "cardamine", "cardamone", "cardere", "carderie", "cardialgie", "cardiatomie", "cardinalite", "cardiographie",
-    "cardioide", "cardiologie", "cardiomegalie", "cardiomyopathie", "cardiopathie", "cardiotomie", "cardite",
-    "carence", "carene", "caresse", "cargaison", "cargue", "cariatide", "caricature", "carie", "caristade", "carline",
-    "carlingue", "carmeline", "carmelite", "carne", "carnele", "carnitine", "carogne", "caronade", "caroncule",
-    "carotide", "carotte", "caroube", "carouble", "carouge", "carpette", "carpiculture", "carpologie", "carriole",
-    "carrosserie", "carrure", "carte", "carterie", "cartisane", "cartographie", "cartomancie", "cartonnerie",
-    "cartotheque", "cartoucherie", "cartouchiere", "caryatide", "caryocinese", "caryogamie", "caryologie",
-    "caryophyllacee", "casaque", "casbah", "cascabelle", "cascade", "cascatelle", "case", "caseine", "casemate",
-    "caserne", "casquette", "cassate", "cassave", "casseille", "casserole", "cassette", "cassine", "cassiterite",
-    "cassolette", "cassonade", "cassure", "castagne", "castagnettes", "caste", "castine", "casualite", "casuistique",
-    "catachrese", "catacombe", "catagenese", "cataire", "catalase", "catalepsie", "catallactique", "catallaxie",
-    "catalogne", "catalographie", "catalyse", "cataphore", "cataphorese", "cataplexie", "catapulte", "cataracte",
-    "catastrophe", "catatonie", "catechese", "catechetique", "catechine", "catecholamine", "categorie", "catelle",
-    "catenaire", "catharsis", "cathedrale", "cathedre", "cathepsine", "catherinette", "cathode",
-    "cathodoluminescence", "catholicite", "catilinaire", "catin", "catoptrique", "caudalie", "caudrette", "caulicole",
-    "causalgie", "causalite", "cause", "causerie", "causette", "causticite", "cautele", "cavalcade", "cavale",
-    "cavalerie", "cavatine", "cavee", "caverne", "cavite", "cavurne", "cd", "cebette", "cecidie", "cecidomyie",
-    "cecilie", "cecite", "cedille", "cedraie", "cedriere", "cedule", "ceinture", "celebrite", "celerite",
-    "celiochirurgie", "celioscopie", "cella", "cellophane", "cellophaneuse", "cellulase", "cellule", "cellulite",
-    "cellulose", "celtitude", "celtomanie", "cementite", "cendre", "cendrillon", "cene", "cenelle", "cenesthesie",
-    "cenesthopathie", "censive", "censure", "centaine", "centauree", "centipoise", "centralite", "centurie",
-    "cenurose", "cepee", "cephalalgie", "cephalee", "cephalosporine", "cepheide", "ceramique", "ceramographie",
-    "ceramologie", "cerastoculture", "cercaire", "cerce", "cercosporiose", "cereale", "cerealiculture", "cerebralite",
-    "ceremonie", "cerisaie", "cerisette", "ceroplastique", "certitude", "ceruse", "cerusite", "cervaison", "cervelle",
-    "cervicalgie", "cervicarthrose", "cervicite", "cervoise", "cesalpiniacee", "cesine", "cesse", "cessibilite",
-    "cession", "cesure", "cetoacidose", "cetoine", "cetologie", "cetone", "cetonemie", "cetonurie", "chabraque",
-    "chacone", "chaconne", "chahada", "chaille", "chaine", "chainette", "chair", "chaire", "chaise", "chalandise",
-    "chalaze", "chalcocite", "chalcographie", "chalcolite", "chalcopyrite", "chalcosine", "chaleur", "chaloupe",
-    "chamade", "chamaille", "chamaillerie", "chamarre", "chamarrure", "chambellanie", "chambre", "chambree",
-    "chambrette", "chamelle", "chamoiserie", "chamoisette", "chamoisine", "chamotte", "champignonniere", "champisse",
-    "chance", "chancellerie", "chancissure", "chancrelle", "chandeleur", "chandelle", "chanfreineuse", "chanlatte",
-    "chanson", "chansonnette", "chantefable", "chantepleure", "chanterelle", "chantignole", "chantignolle",
-    "chantrerie", "chape", "chapelle", "chapellenie", "chapellerie", "chapelure", "chapka", "charade", "charbonnerie",
-    "charbonnette", "charcutaille", "charcuterie", "charia", "chariotee", "charite", "charlatanerie", "charlotte",
-    "charmille", "charmoie", "charniere", "charnure", "charogne", "charognerie", "charpente", "charpenterie",
-    "charpie", "charree", "charretee", "charrette", "charriere", "charriotee", "charrue", "charte", "chartee",
-    "chasseresse", "chassie", "chastete", "chasuble", "chasublerie", "chataigne", "chataigneraie", "chatellenie",
-    "chatiere", "chatouille", "chattemite", "chatterie", "chaudasse", "chaudiere", "chaudree", "chaudronnee",
-    "chaudronnerie", "chauffe", "chaufferette", "chaufferie", "chauleuse", "chaumiere", "chaumine", "chausse",
-    "chaussee", "chaussetrappe", "chaussette", "chaussure", "chauvesouris", "chaux", "chayotte", "chechia",
-    "checklist", "cheddite", "chefferie", "cheffesse", "cheftaine", "cheilite", "cheire", "chelidoine", "cheloide",
-    "cheminee", "chemise", "chemiserie", "chemisette", "chenaie", "cheneraie", "cheneviere", "chenevotte", "chenille",
-    "chenillette", "chenopodiacee", "chercheure", "chere", "cherimole", "cherte", "chessylite", "chevaleresse",
-    "chevalerie", "chevance", "chevauchee", "cheveche", "chevelure", "cheville", "chevillere", "chevillette",
-    "cheviotte", "chevre", "chevrerie", "chevrette", "chevrotine", "chia", "chiade", "chiasse", "chibouque",
-    "chicane", "chicanerie", "chicha", "chichete", "chicoracee", "chicoree", "chicote", "chicotte", "chiee",
-    "chiennerie", "chierie", "chiffe", "chiffonnade", "chignole", "chimere", "chimie", "chimiluminescence", "chimio",
-    "chimioluminescence", "chimiosynthese", "chimiotaxie", "chimiotheque", "chimiotherapie", "chinoiserie", "chinure",
-    "chiperie", "chipie", "chipolata", "chips", "chiquenaude", "chiralite", "chirographie", "chirologie",
-    "chiromancie", "chiropractie", "chiropratique", "chiropraxie", "chirurgie", "chitinase", "chitine", "chiure",
-    "chlamyde", "chlamydia", "chlamydiae", "chlamydiose", "chloracetone", "chloralose", "chloramine", "chlorite",
-    "chlorometrie", "chlorophycee", "chlorophylle", "chloropicrine", "chloroquine", "chlorose", "chlorpromazine",
-    "chnouf", "chochotte", "chocolaterie", "chocolatine", "chocotte", "cholangite", "cholecystectomie",
-    "cholecystite", "cholecystotomie", "cholemie", "cholerine", "cholestase", "cholesterine", "cholesterolemie",
-    "choline", "cholinesterase", "cholurie", "chondrite", "chondrocalcinose", "chondroitine", "chondromatose",
-    "chope", "chopine", "choregie", "choregraphie", "choriomeningite", "chorographie", "choroide", "chorologie",
-    "choronymie", "chose", "chouannerie", "chouchoute", "choucroute", "chouette", "chouinerie", "chouquette",
-    "chrestomathie", "chretiente", "christianophobie", "christologie", "christophine", "chromaticite", "chromatide",
-    "chromatine", "chromatographie", "chromatopsie", "chromatose", "chrominance", "chromite", "chromodynamique",
-    "chromolithographie", "chromomycose", "chromoproteine", "chromosphere", "chromotypie", "chromotypographie",
-    "chronaxie", "chronicite", "chronique", "chronobiologie", "chronologie", "chronometrie", "chronophotographie",
-    "chronostratigraphie", "chrysalide", "chrysocole", "chrysocolle", "chrysolite", "chrysolithe", "chrysomele",
-    "chrysope", "chrysopee", "chrysoprase", "chrysotherapie", "chtouille", "chuchoterie", "chuintante", "chute",
-    "chymotrypsine", "ciabatta", "cibiche", "cible", "ciboule", "ciboulette", "cicadelle", "cicatrice", "cicatricule",
-    "cicindele", "ciclosporine", "cicutine", "cidrerie", "cigale", "cigaliere", "cigarette", "cigogne", "cigue",
-    "cimaise", "cime", "cimenterie", "cimetidine", "cinchonine", "cindynique", "cinegenie", "cinegraphie",
-    "cinematheque", "cinematique", "cinematographie", "cinephilie", "cineraire", "cinerite", "cinetique",
-    "cinquantaine", "circ", "circoncision", "circonference", "circonstance", "circuiterie", "circulaire",
-    "circularite", "cirrhose", "cisaille", "ciselure", "cisoires", "cissoide", "cistude", "citadelle", "cite",
-    "citerne", "cithare", "citoyennete", "citronnade", "citronnelle", "citrouille", "cive", "civelle", "civette",
-    "civiere", "civilite", "clabauderie", "cladistique", "cladonie", "claie", "clairance", "clairevoie", "clairiere",
-    "clairvoyance", "clameur", "clandestinite", "clarine", "clarinette", "clarisse", "clarte", "classe", "clause",
-    "claustromanie", "claustrophobie", "clausule", "clavette", "clavicule", "claviere", "clayere", "clayette",
-    "claymore", "cle", "clef", "cleistogamie", "clematite", "clemence", "clementine", "clenche", "clepsydre",
-    "cleptocratie", "cleptomanie", "clergie", "clericature", "clethodime", "clicherie", "clientele", "clifoire",
-    "clim", "climatologie", "climatopathologie", "climatotherapie", "clinche", "clinique", "clinozoisite", "clique",
-    "cliquette", "clisse", "clitoridectomie", "cloche", "clochette", "cloison", "cloisonnette", "clomazone",
-    "clonalite", "clonidine", "clonie", "clopinettes", "cloque", "closerie", "clostridiale", "cloture", "clouterie",
-    "clovisse", "clownerie", "clownesse", "cloyere", "cluse", "clusiacee", "cnemide", "cnidosporidie",
-    "coagulabilite", "coagulopathie", "coalescence", "coassurance", "coautrice", "coaxialite", "cobaltite",
-    "cobaltotherapie", "cobee", "cocagne", "cocaine", "cocainomanie", "cocarboxylase", "cocarde", "cocasserie",
-    "coccidie", "coccidiose", "coccinelle", "coccolite", "coccolithe", "cochaine", "cochenille", "cochette",
-    "cochlee", "cochoncete", "cochonnaille", "cochonnerie", "cocoteraie", "cocotte", "coda", "codecision", "codeine",
-    "codicologie", "codimension", "codominance", "coeliochirurgie", "coelioscopie", "coenesthesie", "coentreprise",
-    "coenurose", "coercibilite", "coesite", "coeternite", "coeurse", "coexistence", "coextrusion", "cogerance",
-    "cognee", "cogouvernance", "coherence", "cohesion", "cohomologie", "cohorte", "cohue", "coiffe", "coiffure",
-    "coinche", "coincidence", "cokerie", "colatitude", "colature", "colchicacee", "colchicine", "colectomie",
-    "colere", "colibacillose", "colichemarde", "colicine", "colinearite", "colique", "colistine", "colite",
-    "collagenose", "collagraphie", "collapsologie", "collateralite", "colle", "collecte", "collectionnite",
-    "collectivite", "collegiale", "collegialite", "collerette", "colline", "collision", "collusion", "colluvion",
-    "collybie", "colo", "colocase", "colombe", "colombelle", "colombiculture", "colombite", "colombophilie",
-    "colonialite", "colonie", "colonnade", "colonne", "colonnette", "colonoscopie", "colopathie", "colophane",
-    "coloquinte", "colorature", "colorimetrie", "coloscopie", "colostomie", "colpite", "colpocele", "colposcopie",
-    "columelle", "comatule", "combativite", "combattivite", "combe", "combinaison", "combinatoire", "combourgeoisie",
-    "combustibilite", "comedie", "comestibilite", "comete", "comitialite", "comitologie", "commande", "commanderie",
-    "commemoraison", "commende", "commensalite", "commensurabilite", "commercialite", "commere", "commission",
-    "commissure", "commissurotomie", "commode", "commodite", "commuabilite", "communalite", "communaute",
-    "communicabilite", "communicativite", "communion", "commutabilite", "commutativite", "comorbidite", "compacite",
-    "compagne", "compagnie", "comparabilite", "comparaison", "compassion", "compatibilite", "compatissance",
-    "competence", "competitivite", "compil", "complainte", "complaisance", "complementarite", "completude",
-    "complexion", "complexite", "compliance", "complicite", "complies", "complosphere", "compo", "compogravure",
-    "composacee", "compositionnalite", "compossibilite", "compote", "compotee", "comprehensibilite", "comprehension",
-    "comprehensivite", "comprenette", "compresse", "compressibilite", "compression", "compromission", "comptabilite",
-    "comptine", "compulsion", "compulsivite", "conasse", "concavite", "concentricite", "conceptualite", "concession",
-    "concevabilite", "conchoide", "conchyliculture", "conchyliologie", "conchyoline", "conciergerie", "concision",
-    "conclusion", "concomitance", "concordance", "concorde", "concrescence", "concupiscence", "concurrence",
-    "concussion", "condescendance", "conditionnalite", "condoleance", "conductance", "conductibilite",
-    "conductimetrie", "conductivite", "conference", "conferve", "confesse", "confession", "confiance", "confidence",
-    "confidentialite", "config", "confiote", "confiserie", "confiture", "confiturerie", "conflictualite",
-    "confluence", "conformite", "confortique", "confraternite", "confrerie", "confusion", "conga", "congai",
-    "congaye", "congere", "congreve", "congruence", "congruite", "conicine", "conicite", "conidie", "conique",
-    "conjecture", "conjonctivite", "conjoncture", "conjugabilite", "conjugaison", "conjugalite", "connaissance",
-    "connasse", "connectabilite", "connectique", "connectivite", "connerie", "connetablie", "connexion", "connexite",
-    "connivence", "conodale", "conque", "conquete", "consanguinite", "conscience", "consequence", "conserve",
-    "conserverie", "consigne", "consistance", "conso", "consoeur", "console", "consonance", "consonne", "consoude",
-    "constance", "constante", "constitutionnalite", "constructibilite", "constructivite", "consubstantialite",
-    "consulesse", "consultance", "contactologie", "contagion", "contagiosite", "contemporaneite", "contenance",
-    "conteste", "contextualite", "contexture", "contiguite", "continence", "continentalite", "contingence",
-    "continuite", "contorsion", "contractibilite", "contractilite", "contractualite", "contracture", "contrainte",
-    "contrallee", "contraposee", "contrariete", "contrassurance", "contrattaque", "contrebande", "contrebasse",
-    "contrebatte", "contrebatterie", "contrecharge", "contreclef", "contrecourbe", "contreculture", "contredanse",
-    "contredigue", "contree", "contrefacon", "contrefactualite", "contrefenetre", "contrefiche", "contrefleche",
-    "contrefugue", "contrehermine", "contrehistoire", "contrelame", "contrelatte", "contrelettre", "contremarche",
-    "contremarque", "contremesure", "contremine", "contrempreinte", "contrenquete", "contrepartie", "contrepaulette",
-    "contrepente", "contreperformance", "contrepeterie", "contreplongee", "contrepointe", "contreporte",
-    "contrepression", "contrepreuve", "contrepropagande", "contrepublicite", "contrereforme", "contrescarpe",
-    "contresignature", "contresociete", "contretaille", "contreterrasse", "contrevaleur", "contreverite",
-    "contrevisite", "contrevoie", "contrexpertise", "contrextension", "contributivite", "controffensive",
-    "controlabilite", "controverse", "contumelie", "contusion", "convalescence", "convenance", "conventionalite",
-    "conventionnalite", "conventualite", "convergence", "conversion", "convertibilite", "convexite", "convivialite",
-    "convoitise", "convolvulacee", "convulsion", "cooccurrence", "coolitude", "coop", "cooperative", "coordinence",
-    "coordonnee", "coparentalite", "copie", "copine", "copinerie", "copla", "copossession", "copresence",
-    "copresidence", "coproculture", "coprolalie", "coprologie", "coprophagie", "coprophilie", "copropriete",
-    "coproscopie", "copule", "coque", "coquecigrue", "coqueluche", "coquerelle", "coquerie", "coquetiere",
-    "coquetterie", "coquille", "coquillette", "coquinerie", "coralline", "corbeille", "corbeillee", "cordelette",
-    "corderie", "cordeuse", "cordialite", "cordierite", "cordillere", "cordite", "cordonnerie", "cordyline", "core",
-    "coreference", "coregence", "coresponsabilite", "coriandre", "cornacee", "cornaline", "corne", "cornee",
-    "corneille", "cornemuse", "corniche", "cornichonnerie", "cornouille", "corole", "corolle", "coronarite",
-    "coronarographie", "coronelle", "coronille", "coronographie", "coroutine", "corporalite", "corporeite",
-    "corpulence", "corrasion", "correspondance", "corrida", "corroierie", "corrosion", "corrosivite",
-    "corruptibilite", "corseterie", "cortes", "corticosterone", "corticostimuline", "corticosurrenale",
-    "corticotherapie", "corticotrophine", "cortine", "cortisone", "corvee", "corvette", "cosecante", "cosignature",
-    "cosmetologie", "cosmicite", "cosmochimie", "cosmogonie", "cosmographie", "cosmologie", "cosse", "cossette",
-    "costiere", "cotan", "cotangente", "cotanh", "cotelette", "coterie", "cotice", "cotonnade", "cotonnerie",
-    "cotonnette", "cotriade", "cotte", "cotutelle", "couardise", "couche", "coucherie", "couchette", "coucougnette",
-    "coucoumelle", "coudee", "coudiere", "coudraie", "couenne", "couette", "cougar", "couille", "couillonnade",
-    "coulabilite", "coulemelle", "couleur", "couleuse", "couleuvre", "couleuvrine", "coulevrine", "coulisse",
-    "coulpe", "coulure", "coumarine", "coupelle", "couperose", "coupole", "coupure", "cour", "courantologie",
-    "courate", "courbature", "courbe", "courbette", "courbure", "couree", "courette", "courge", "courgette",
-    "couronne", "courroie", "course", "coursive", "courtepointe", "courtesse", "courtiliere", "courtine",
-    "courtisanerie", "courtoisie", "cousette", "cousinade", "coutellerie", "coutume", "couture", "couvade",
-    "couvaison", "couvee", "couventine", "couvertine", "couverture", "couveuse", "covalence", "covariance",
-    "covelline", "covellite", "covergirl", "coxalgie", "coxarthrose", "craie", "crainte", "cramine", "crampe",
-    "cranberry", "cranerie", "craniectomie", "craniologie", "craniometrie", "craniostenose", "crapaudiere",
-    "crapaudine", "crapette", "crapule", "crapulerie", "craquelure", "crase", "crassane", "crasse", "crassulacee",
-    "crassule", "craterelle", "cravache", "cravate", "crayere", "creance", "creatine", "creatinine", "creatique",
-    "creativite", "creature", "crecelle", "crecerelle", "creche", "credence", "credibilite", "credulite",
-    "cremaillere", "cremerie", "cremone", "crenelure", "crenotherapie", "creolistique", "creolite", "creosote",
-    "crepelure", "creperie", "crepidule", "crepine", "crepinette", "crepissure", "crepure", "cressiculture",
-    "cressonnette", "cressonniere", "crete", "cretinerie", "cretonne", "creute", "crevaison", "crevasse", "crevee",
-    "crevette", "crevetticulture", "crevure", "criaillerie", "criblure", "criee", "criminalistique", "criminalite",
-    "criminologie", "criniere", "crinoline", "crise", "cristallerie", "cristallinite", "cristallite",
-    "cristallochimie", "cristallogenese", "cristallogenie", "cristallographie", "cristobalite", "criteriologie",
-    "criticite", "croche", "crocidolite", "croisade", "croisette", "croisiere", "croissance", "croissanterie",
-    "croisure", "croix", "croquette", "croquignole", "croquine", "crosse", "crossette", "crotte", "croule",
-    "croupade", "croupe", "croustade", "croustille", "croute", "croyance", "cruaute", "cruche", "crucifere",
-    "crucifixion", "crudite", "crue", "cruralgie", "cryobiologie", "cryochimie", "cryochirurgie", "cryogenie",
-    "cryokinesie", "cryolite", "cryolithe", "cryologie", "cryometrie", "cryophysique", "cryoscopie", "cryosphere",
-    "cryotechnique", "cryotemperature", "cryotherapie", "cryptanalyse", "crypte", "cryptesthesie", "cryptobiose",
-    "cryptococcose", "cryptodevise", "cryptogamie", "cryptographie", "cryptologie", "cryptomnesie", "cryptomonnaie",
-    "cryptorchidie", "cryptosporidiose", "cryptozoologie", "cuadrilla", "cubature", "cubique", "cubitiere",
-    "cubomeduse", "cuche", "cuculle", "cucurbitacee", "cucurbite", "cucuterie", "cueillaison", "cueillette", "cuesta",
-    "cuiller", "cuillere", "cuilleree", "cuisine", "cuisinette", "cuisse", "cuisson", "cuistance", "cuistrerie",
-    "cuite", "cuivrerie", "culasse", "culbute", "culee", "culiere", "culminance", "culotte", "culpabilite", "culture",
-    "cumulativite", "cunette", "cuniculiculture", "cuniculture", "cupidite", "cupressinee", "cuprite", "cupule",
-    "curabilite", "curatelle", "curee", "curette", "curietherapie", "curiosite", "cuscutacee", "cuscute", "cuspide",
-    "cuti", "cuticule", "cutine", "cuvaison", "cuve", "cuvee", "cuverie", "cuvette", "cyanelle", "cyanine",
-    "cyanobacterie", "cyanocobalamine", "cyanophycee", "cyanophyte", "cyanose", "cyberattaque", "cybercamera",
-    "cybercriminalite", "cyberculture", "cyberdefense", "cyberdelinquance", "cyberdependance", "cyberguerre",
-    "cybernetique", "cyberpatrouille", "cyberpolice", "cybersecurite", "cyberviolence", "cyclicite", "cycline",
-    "cyclodextrine", "cyclogenese", "cyclohexanone", "cycloplegie", "cyclosporine", "cyclothymie", "cyclotomie",
-    "cyhalothrine", "cylindree", "cymaise", "cymbalaire", "cymbale", "cyme", "cynegetique", "cynoglosse", "cyperacee",
-    "cypermethrine", "cyphoscoliose", "cyphose", "cypriere", "cyprine", "cypriniculture", "cyproterone",
-    "cystectomie", "cysteine", "cystine", "cystite", "cystographie", "cystoscopie", "cystostomie", "cystotomie",
-    "cytidine", "cytoarchitectonie", "cytodierese", "cytokine", "cytokinine", "cytologie", "cytolyse", "cytometrie",
-    "cytopathologie", "cytosine", "cytotoxicite", "czardas", "daba", "dacite", "dacryoadenite", "dacryocystite",
-    "dactylographie", "dactylologie", "dactyloscopie", "dagorne", "dague", "daguerreotypie", "dahabieh", "daine",
-    "dalle", "dallette", "damasquinerie", "damasquinure", "damassine", "damassure", "dame", "damoiselle", "danaide",
-    "dance", "dandinette", "dangerosite", "danse", "daphnie", "daraise", "darbouka", "darce", "dariole", "darne",
-    "darse", "dartre", "dartrose", "data", "datcha", "date", "daterie", "datte", "daube", "daubiere", "dauphinelle",
-    "daurade", "debacle", "debandade", "debarbouillette", "debenture", "debilite", "debine", "debiteuse",
-    "debonnairete", "debrouillardise", "debrouille", "decade", "decadence", "decalcomanie", "decalogie", "decapole",
-    "decarboxylase", "decavaillonneuse", "decence", "decennie", "decharge", "dechausseuse", "deche", "decheance",
-    "decheterie", "dechetterie", "dechiqueture", "dechirure", "dechronologie", "decidabilite", "decimalite",
-    "decision", "declinaison", "declivite", "deco", "decoherence", "decohesion", "decollecte", "decommission",
-    "decomplexion", "decompression", "deconfiture", "deconnade", "deconnexion", "deconvenue", "deconversion",
-    "decote", "decoupe", "decoupure", "decousure", "decrepitude", "decretale", "decroissance", "decrue", "deculottee",
-    "decurie", "decuscuteuse", "decuvaison", "decyclage", "dedicace", "dedorure", "deductibilite", "deesse",
-    "defaillance", "defaisance", "defaite", "defausse", "defaveur", "defectuosite", "defense", "deference",
-    "deferlante", "deferrure", "defervescence", "defeuillaison", "defiance", "deficience", "defilade",
-    "definancement", "defleuraison", "deflexion", "defloraison", "defonce", "deformabilite", "defroque", "degaine",
-    "degauchisseuse", "degenerescence", "degoulinade", "degoulinure", "degradabilite", "degression", "degressivite",
-    "degringolade", "degueulasserie", "dehiscence", "deite", "delaiteuse", "delicatesse", "delices", "delinquance",
-    "deliquescence", "delitescence", "delivrance", "deloyaute", "delusion", "demagogie", "demande", "demanderesse",
-    "demangeaison", "demarche", "demelure", "demence", "demesure", "demission", "demiurgie", "demo", "democratie",
-    "democrature", "demographie", "demoiselle", "demonographie", "demonologie", "demonomanie", "demontabilite",
-    "demontrabilite", "denatalite", "dendrite", "dendrochronologie", "dendroclimatologie", "dendrographie",
-    "dendrologie", "dendrometrie", "dengue", "denombrabilite", "denree", "densimetrie", "densite", "densitometrie",
-    "dent", "dentee", "dentelaire", "dentelle", "dentellerie", "dentelure", "dentine", "dentisterie", "denture",
-    "denturologie", "deontologie", "depaissance", "departementale", "depeche", "dependance", "depense", "deperlance",
-    "deplaisance", "deportance", "depose", "depossession", "depouille", "depression", "deraison", "derayeuse",
-    "derayure", "derepression", "derision", "derivabilite", "derive", "derivee", "dermabrasion", "dermatite",
-    "dermatologie", "dermatomycose", "dermatomyosite", "dermatopathologie", "dermatophytie", "dermatophytose",
-    "dermatose", "dermite", "dermographie", "dermopharmacie", "dermoponcture", "dermopuncture", "derobade",
-    "derogeance", "deroute", "desaccoutumance", "desaminase", "desannonce", "desaturase", "descendance",
-    "descenderie", "descension", "descente", "deseconomie", "desescalade", "desesperance", "desharmonie",
-    "desherence", "deshonnetete", "deshydrogenase", "desiderabilite", "desillusion", "desinence", "desintox",
-    "desinvolture", "desirabilite", "desmine", "desmodontite", "desobeissance", "desobligeance", "desocclusion",
-    "desoxyhemoglobine", "desoxyribonuclease", "dessalaison", "desserte", "dessoucheuse", "dessoudure", "destinee",
-    "destructivite", "desuetude", "desunion", "desutilite", "detaxe", "detectabilite", "deteinte", "detente",
-    "detergence", "determinabilite", "determinite", "detersion", "detireuse", "detonique", "detorsion", "detox",
-    "detrempe", "detresse", "dette", "detumescence", "devalaison", "devanagari", "devanture", "deveine",
-    "developpante", "devestiture", "deviance", "devineresse", "devinette", "devise", "dexamethasone", "dexterite",
-    "dextralite", "dextre", "dextrine", "dextrocardie", "dhimmitude", "diabase", "diabetologie", "diablerie",
-    "diacetylmorphine", "diachronie", "diaclase", "diaconesse", "diaconie", "diagenese", "diagnose", "diagonalite",
-    "diagraphie", "dialectique", "dialectologie", "dialogicite", "dialypetale", "dialyse", "diamine", "diamorphine",
-    "diane", "diapause", "diapedese", "diaphaneite", "diaphanoscopie", "diaphonie", "diaphorese", "diaphyse", "diapo",
-    "diapositive", "diaprure", "diarrhee", "diarthrose", "diascopie", "diaspora", "diastase", "diastole",
-    "diathermie", "diathese", "diatomee", "diatomite", "diatribe", "diaule", "diazine", "dibiterie", "dicentra",
-    "dichogamie", "dichotomie", "dickite", "dicline", "dicotyledone", "dictature", "dictee", "didactique",
-    "didascalie", "didone", "diegese", "dierese", "diete", "dietotherapie", "diffa", "diffeologie", "difference",
-    "differentiabilite", "difficulte", "diffluence", "difformite", "diffractometrie", "diffusibilite", "diffusion",
-    "diffusivite", "digestibilite", "digiponcture", "digipuncture", "digitaire", "digitaline", "digitoponcture",
-    "digitopuncture", "diglossie", "dignite", "digraphie", "digression", "digue", "dilatabilite", "dilatance",
-    "dilatometrie", "diligence", "dilogie", "dime", "dimension", "dimensionnalite", "dimethylaniline", "dinanderie",
-    "dinde", "dinee", "dinette", "dinguerie", "diode", "diolefine", "dione", "dionee", "dionysies", "dioptase",
-    "dioptrie", "dioptrique", "diorite", "dioscoreacee", "dioxine", "diphterie", "diphtongaison", "diphtongue",
-    "diplegie", "diploidie", "diplomatie", "diplomatique", "diplopie", "dipsacee", "dipsomanie", "directivite",
-    "disamare", "discarthrose", "discipline", "discographie", "discontinuite", "disconvenance", "discopathie",
-    "discophilie", "discordance", "discorde", "discotheque", "discourtoisie", "discrepance", "discursivite",
-    "discussion", "discutaillerie", "disette", "disgrace", "disharmonie", "dismutase", "disomie", "disparite",
-    "dispense", "dispersion", "disponibilite", "disproportionnalite", "dispute", "disquette", "disqueuse",
-    "dissemblance", "dissension", "dissidence", "dissimilarite", "dissimilitude", "dissociabilite", "dissolubilite",
-    "dissonance", "dissuasion", "dissymetrie", "distance", "distension", "distillerie", "distinctivite",
-    "distomatose", "distorsion", "distractivite", "distributivite", "dittographie", "diurese", "div", "diva",
-    "divergence", "diversion", "diversite", "diverticulite", "diverticulose", "divette", "divinite", "divisibilite",
-    "division", "divortialite", "divulsion", "dizaine", "djellaba", "doche", "docilite", "docimasie", "docimologie",
-    "doctrine", "documentologie", "dodecalogie", "dodine", "dogaresse", "doleance", "dolerite", "dolichocephalie",
-    "doline", "doloire", "dolomie", "dolomite", "domanialite", "domesticite", "dominance", "dominoterie", "domotique",
-    "dona", "donacie", "dondaine", "dondon", "donne", "donnee", "donnerie", "donzelle", "dopamine", "dorade",
-    "dormance", "dorsalgie", "dorure", "dose", "dosette", "dosimetrie", "dosse", "dossiere", "dot", "dotalite",
-    "douairiere", "douance", "douane", "doublette", "doublure", "douceur", "douche", "douchette", "doucine",
-    "doudoune", "douelle", "douille", "douilletterie", "douleur", "douma", "dourine", "douve", "douvelle", "douzaine",
-    "doxa", "doxologie", "doxorubicine", "doxycycline", "doyennete", "drache", "drachme", "dracunculose", "dragee",
-    "dragline", "dragonnade", "dragonne", "dragqueen", "drague", "draille", "draine", "draisienne", "draisine",
-    "dramaturgie", "draperie", "drave", "drayoire", "dreadlock", "dreche", "drege", "drenne", "drepanocytose",
-    "dreve", "dringuelle", "drisse", "droguerie", "droitosphere", "droiture", "drolerie", "drome", "droseracee",
-    "drosophile", "drupe", "druse", "dryade", "dualite", "ducasse", "duchesse", "ductilite", "duegne", "duite",
-    "dulcinee", "dulcite", "dulie", "dumortierite", "dune", "dunette", "dunite", "duodenite", "duologie", "dupe",
-    "duperie", "duplicite", "durabilite", "duree", "durete", "durit", "durite", "duxelles", "dyade", "dyarchie",
-    "dyn", "dynamique", "dynamite", "dynamiterie", "dynamo", "dynamogenie", "dynamometrie", "dynastie", "dyne",
-    "dynode", "dysacousie", "dysacromelie", "dysarthrie", "dysbasie", "dysboulie", "dyscalculie", "dyschromatopsie",
-    "dyschromie", "dyschronometrie", "dyscinesie", "dyscrasie", "dysendocrinie", "dysenterie", "dysesthesie",
-    "dysgenesie", "dysgraphie", "dysgueusie", "dysharmonie", "dyshidrose", "dysidrose", "dyskinesie", "dyslexie",
-    "dyslipidemie", "dyslogie", "dysmelie", "dysmenorrhee", "dysmetrie", "dysmnesie", "dysmorphie", "dysmorphophobie",
-    "dysmorphose", "dysorexie", "dysorthographie", "dysosmie", "dysparentalite", "dyspareunie", "dyspepsie",
-    "dysphagie", "dysphasie", "dysphonie", "dysphorie", "dysplasie", "dyspnee", "dyspraxie", "dysrythmie",
-    "dyssocialite", "dyssomnie", "dyssynchronie", "dystasie", "dysthymie", "dysthyroidie", "dystocie", "dystomie",
-    "dystonie", "dystopie", "dystrophie", "dystrophine", "dysurie", "eau", "ebarbure", "ebauche", "ebenacee", "ebene",
-    "ebenisterie", "ebonite", "ebrasure", "ebrechure", "ebriete", "ebulliometrie", "ebullioscopie", "ecaille",
-    "ecaillure", "ecalure", "ecartelure", "ecartometrie", "ecceite", "ecchymose", "ecclesiologie", "ecdysone",
-    "echalote", "echancrure", "echansonnerie", "echantignole", "echantignolle", "echantillotheque", "echappatoire",
-    "echappee", "echarde", "echarpe", "echasse", "echauboulure", "echaudure", "echauffouree", "echauffure",
-    "echauguette", "eche", "echeance", "echelette", "echelle", "echevette", "echine", "echinococcose",
-    "echocardiographie", "echoencephalographie", "echographie", "echolalie", "echoppe", "echotomographie",
-    "eclaboussure", "eclaircie", "eclaire", "eclairette", "eclampsie", "eclanche", "eclipse", "eclisse", "eclogite",
-    "ecloserie", "eclosion", "ecluse", "eclusee", "ecocitoyennete", "ecoconduite", "ecole", "ecologie", "econologie",
-    "econometrie", "economicite", "economie", "ecopastille", "ecope", "ecoperche", "ecophysiologie", "ecorce",
-    "ecorcherie", "ecorchure", "ecorecharge", "ecoregion", "ecornure", "ecosphere", "ecotaxe", "ecotechnique",
-    "ecotechnologie", "ecotoxicite", "ecotoxicologie", "ecoute", "ecoutille", "ecremeuse", "ecrevisse", "ecritoire",
-    "ecriture", "ecrouelles", "ecrouteuse", "ecstasy", "ectasie", "ectogenese", "ectopie", "ecuelle", "ecuellee",
-    "ecume", "ecumoire", "ecurie", "edaphologie", "edilite", "editocratie", "editologie", "educabilite", "edumetrie",
-    "effacure", "effanure", "effarvatte", "effectivite", "effervescence", "effeuillaison", "effeuilleuse",
-    "efficacite", "efficience", "effigie", "effiloche", "effilochure", "effilure", "effloraison", "efflorescence",
-    "effluence", "effondrilles", "effraie", "effronterie", "effusion", "effusivite", "egalite", "egerie", "egide",
-    "eglantine", "eglise", "eglogue", "egoine", "egoutture", "egratignure", "egrugeure", "egyptologie", "eighties",
-    "eisangelie", "elargissure", "elastase", "elasticimetrie", "elasticite", "elastine", "electivite", "electricite",
-    "electro", "electroacoustique", "electrobiologie", "electrocardiographie", "electrochimie", "electrocinetique",
-    "electroconvulsivotherapie", "electrode", "electrodialyse", "electrodynamique", "electroencephalographie",
-    "electroerosion", "electrokinesie", "electrologie", "electroluminescence", "electrolyse", "electrometallurgie",
-    "electrometrie", "electromobilite", "electromyographie", "electronarcose", "electronegativite", "electronique",
-    "electrooculographie", "electroosmose", "electrophorese", "electrophotographie", "electrophysiologie",
-    "electroplaque", "electropneumatique", "electroponcture", "electropuncture", "electroradiologie",
-    "electrosensibilite", "electrotechnique", "electrotherapie", "electrothermie", "electrovalence", "electrovanne",
-    "elegance", "elegie", "elephantiasis", "elevure", "elicitine", "eligibilite", "elingue", "elision", "elite",
-    "ellipse", "ellipticite", "elliptocytose", "elodee", "eloquence", "eluvion", "emaillerie", "emaillure", "emanche",
-    "emanchure", "embardee", "embase", "embellie", "emblavure", "emboiture", "embolie", "embossure", "embouche",
-    "embouchure", "embourrure", "embrassade", "embrasse", "embrasure", "embrouille", "embryogenese", "embryogenie",
-    "embryologie", "embryopathie", "embryophagie", "embryotomie", "embuche", "embuscade", "emeraldine", "emergence",
-    "emersion", "emetine", "emeute", "eminence", "emission", "emissivite", "emissole", "emittance", "emmanchure",
-    "emmerde", "emmerderesse", "emmetropie", "emoticone", "emotivite", "emouchette", "empathie", "empaumure",
-    "empeigne", "empenne", "emphase", "emphyteose", "empilade", "empile", "emplanture", "emplette", "employabilite",
-    "empoignade", "empointure", "empreinte", "emprise", "empuse", "emulsine", "emulsion", "enantiomerie", "enarchie",
-    "enarthrose", "encablure", "encadrure", "encaisse", "encarteuse", "encastelure", "encaustique", "enceinte",
-    "encephalalgie", "encephalite", "encephalographie", "encephalomyelite", "encephalopathie", "enchassure",
-    "enchere", "enchevauchure", "enchevetrure", "enchilada", "enclave", "enclise", "enclosure", "encloture",
-    "enclouure", "enclume", "encoche", "encoignure", "encolure", "encopresie", "encornure", "encouble", "encre",
-    "encrine", "enculade", "enculerie", "encyclique", "encyclopedie", "endemicite", "endemie", "endemoepidemie",
-    "endive", "endocardite", "endocrinologie", "endocytose", "endodontie", "endogamie", "endogeneite", "endolymphe",
-    "endometriose", "endometrite", "endomorphine", "endonymie", "endophasie", "endophtalmie", "endorphine",
-    "endoscopie", "endosmose", "endospore", "endossure", "endosymbiose", "endothermicite", "endothermie",
-    "endotoxine", "endurance", "energie", "enfance", "enfilade", "enflechure", "enflure", "enfoncure", "enfourchure",
-    "enfumade", "engeance", "engelure", "engrelure", "engrenure", "engueulade", "enguichure", "enharmonie", "enigme",
-    "enjambee", "enjolivure", "enkephaline", "enlacure", "enlevure", "enluminure", "enneade", "ennealogie",
-    "enophtalmie", "enormite", "enostose", "enquete", "enrayure", "enrobeuse", "enrubanneuse", "ensellure",
-    "ensouple", "enstatite", "entablure", "entaille", "entame", "entelechie", "entente", "enteralgie", "enterite",
-    "enterobacterie", "enterocolite", "enterokinase", "enterologie", "enteropathie", "enterostomie", "enterotoxine",
-    "enthalpie", "enthese", "enthesopathie", "entierete", "entite", "entomologie", "entomophagie", "entomophilie",
-    "entonnaison", "entorse", "entourloupe", "entourloupette", "entournure", "entraide", "entrailles", "entrave",
-    "entrebande", "entrecote", "entree", "entrefaite", "entrefaites", "entremise", "entrepreneure", "entreprise",
-    "entretaille", "entretoile", "entretoise", "entrevoie", "entrevue", "entropie", "entrure", "enture",
-    "enumerabilite", "enuresie", "enveloppe", "envergure", "envie", "envolee", "enzootie", "enzymologie",
-    "enzymopathie", "eosine", "eosinophilie", "epacte", "epaisseur", "epanadiplose", "eparchie", "epareuse",
-    "epargne", "epaufrure", "epaulette", "epauliere", "epave", "epee", "epeiche", "epeichette", "epeire", "epenthese",
-    "eperviere", "ephebie", "ephelide", "ephemeride", "ephemerite", "ephorie", "epiaison", "epice", "epicerie",
-    "epichlorhydrine", "epiclese", "epicondylite", "epicycloide", "epidemicite", "epidemie", "epidemiologie",
-    "epidermolyse", "epidermomycose", "epidermophytie", "epididymite", "epigastralgie", "epigenese", "epigenetique",
-    "epigenie", "epiglotte", "epiglottite", "epigramme", "epigraphe", "epigraphie", "epigyne", "epilepsie",
-    "epimerie", "epinaie", "epine", "epinephrine", "epinette", "epingle", "epinglerie", "epinglette", "epinoche",
-    "epinochette", "epiphanie", "epiphyse", "epiphytie", "epirogenese", "episclerite", "episiotomie", "epissure",
-    "epistasie", "epistaxis", "episteme", "epistemologie", "episyenite", "epitaphe", "epitaxie", "epite", "epithete",
-    "epitoge", "epitre", "epitrochlee", "epizootie", "epluchure", "epode", "eponge", "eponte", "epontille",
-    "eponymie", "epopee", "epoque", "epousailles", "epousee", "epoussette", "epouvante", "epreinte", "epreuve",
-    "eprouvette", "epsomite", "epuisette", "epulide", "epulie", "epure", "epurge", "equanimite", "equerre",
-    "equidensite", "equidistance", "equille", "equimultiplicite", "equipe", "equipee", "equipollence", "equipotence",
-    "equipotentialite", "equiprobabilite", "equiprojectivite", "equisetale", "equisetinee", "equisingularite",
-    "equite", "equivalence", "equivariance", "equivoque", "erabliere", "eraflure", "eraillure", "erbine", "ere",
-    "erectilite", "erepsine", "ereuthophobie", "ereutophobie", "ergativite", "ergodicite", "ergologie", "ergometrie",
-    "ergonomie", "ergotamine", "ergoterie", "ergotherapie", "ergotine", "ericacee", "erigne", "erine", "erinye",
-    "erismature", "erosion", "erotologie", "erotomanie", "erpetologie", "errance", "erre", "erreur", "erse",
-    "erubescence", "erythrine", "erythrite", "erythroblastopenie", "erythroblastose", "erythrodermie",
-    "erythromycine", "erythropoiese", "erythropoietine", "erythrose", "erythrosine", "esca", "escabeche", "escabelle",
-    "escadre", "escadrille", "escalade", "escale", "escalope", "escampette", "escapade", "escape", "escarbille",
-    "escarboucle", "escarcelle", "escargotiere", "escarmouche", "escarole", "escarpolette", "escarre", "eschare",
-    "eschatologie", "esche", "escobarderie", "escopette", "escorte", "escouade", "escrime", "escroquerie", "esculine",
-    "eserine", "esgourde", "esociculture", "espade", "espadrille", "espagnolette", "esparcette", "espece",
-    "esperance", "esperluette", "espieglerie", "espingole", "espionite", "espionnite", "esplanade", "espolette",
-    "esquarre", "esquille", "esquimaude", "esquisse", "esquive", "esse", "essence", "essencerie", "essentialite",
-    "estacade", "estafette", "estafilade", "estampe", "estampille", "estampilleuse", "estancia", "estarie",
-    "esterase", "esthesie", "esthesiologie", "esthetique", "estime", "estocade", "estouffade", "estrade", "estrapade",
-    "estrogenotherapie", "estrone", "estrope", "etable", "etagere", "etaleuse", "etalingure", "etamine", "etampe",
-    "etamperche", "etampure", "etamure", "etanche", "etancheite", "etape", "etendue", "eternite", "eteule",
-    "ethanolamine", "etheromanie", "ethique", "ethmoidite", "ethnarchie", "ethnicite", "ethnie", "ethnobiologie",
-    "ethnobotanique", "ethnogenese", "ethnogenie", "ethnographie", "ethnohistoire", "ethnolinguistique", "ethnologie",
-    "ethnomedecine", "ethnomethodologie", "ethnomusicologie", "ethnonymie", "ethnopsychiatrie", "ethnopsychologie",
-    "ethnosociologie", "ethographie", "ethologie", "ethuse", "ethylamine", "etincelle", "etiologie", "etiopathie",
-    "etiquette", "etisie", "etoffe", "etoile", "etole", "etouffade", "etoupe", "etoupille", "etourderie", "etrangete",
-    "etrave", "etreinte", "etrenne", "etrille", "etripade", "etrive", "etriviere", "etroitesse", "etruscologie",
-    "etude", "etuve", "etuvee", "etym", "etymologie", "eubacterie", "eucharistie", "euchromatine", "eudemonologie",
-    "eudiometrie", "eugenie", "euglene", "eulogie", "eumelanine", "eumenide", "eupatoire", "euphonie", "euphorbe",
-    "euphorbiacee", "euphorie", "euphraise", "euristique", "eurobanque", "eurodevise", "europeanite", "euroregion",
-    "eurovision", "eurythermie", "eurythmie", "eustasie", "eutexie", "euthymie", "eutocie", "evanescence",
-    "evaporite", "evasion", "evasure", "eventualite", "everite", "eversion", "evidence", "evidentialite", "evidure",
-    "evolutivite", "evulsion", "exactitude", "excellence", "excentricite", "exceptionnalite", "excise", "excision",
-    "excitabilite", "exclusion", "exclusivite", "excoriose", "excroissance", "excursion", "excusabilite", "excuse",
-    "exedre", "exegese", "exemplarite", "exerese", "exergie", "exhalaison", "exhaure", "exhaustivite", "exigence",
-    "exigibilite", "exiguite", "existence", "exobase", "exobiologie", "exocrine", "exocuticule", "exocytose",
-    "exogamie", "exogeneite", "exogenose", "exomphale", "exonymie", "exophtalmie", "exoplanete", "exosmose",
-    "exosphere", "exostose", "exoterre", "exothermicite", "exothermie", "exotoxine", "expansibilite", "expansion",
-    "expansivite", "expectative", "experience", "expertise", "expletivite", "exploitabilite", "explosibilite",
-    "explosion", "explosivite", "expo", "expression", "expressivite", "expromission", "expulsion", "exquisite",
-    "exsanguinotransfusion", "exstrophie", "exsurgence", "extase", "extensibilite", "extension", "extensionalite",
-    "extensionnalite", "extensite", "extensivite", "extensometrie", "exteriorite", "externalite", "exterritorialite",
-    "extimite", "extorsion", "extraconjugalite", "extractabilite", "extraneite", "extrasystole",
-    "extraterritorialite", "extravagance", "extraversion", "extremite", "extroversion", "extrusion", "extumescence",
-    "exuberance", "exuvie", "fabacee", "fable", "fabrique", "fac", "facade", "face", "facetie", "facette", "facherie",
-    "fachosphere", "facilite", "facon", "faconde", "facticite", "factorerie", "factualite", "facture", "facturette",
-    "facule", "faculte", "fadaise", "fadasserie", "fadette", "fadeur", "fagacee", "fagne", "faiblesse", "faience",
-    "faiencerie", "faille", "faillibilite", "faillite", "faim", "faine", "faineantise", "faisabilite", "faisanderie",
-    "faisselle", "fajita", "falaise", "falarique", "falourde", "falsifiabilite", "faluche", "faluniere",
-    "familiarite", "famille", "famine", "fanaison", "fanchon", "fancyfair", "fane", "fanfare", "fanfaronnade",
-    "fanfreluche", "fange", "fangotherapie", "fantaisie", "fantasia", "fantasmagorie", "fantasy", "farandole",
-    "farce", "farde", "fardeleuse", "fardoches", "farfalle", "fargues", "faribole", "farigoule", "farine", "fario",
-    "farlouse", "fasce", "fascine", "fashionista", "fatalite", "fatigabilite", "fatigue", "fatma", "fatrasie",
-    "fatuite", "fatwa", "fauchaison", "fauche", "fauchette", "faucille", "fauconnerie", "faufilure", "faunistique",
-    "faussete", "faute", "fauverie", "fauvette", "favela", "faverole", "faveur", "favorite", "fayalite", "fazenda",
-    "feaute", "febricule", "febrilite", "feces", "fecondabilite", "fecondance", "fecondite", "fecule", "feculence",
-    "feculerie", "fee", "feerie", "feignasse", "feijoada", "feinte", "feintise", "felicite", "felinite", "felonie",
-    "felouque", "felure", "femelle", "feminite", "feminitude", "femme", "femmelette", "fenaison", "fendille",
-    "fenethylline", "fenetre", "fenouillette", "fente", "feodalite", "fera", "feralies", "ferblanterie", "ferie",
-    "ferme", "fermete", "fermette", "fermeture", "ferocite", "ferrade", "ferraille", "ferriere", "ferritine",
-    "ferroelasticite", "ferroelectricite", "ferronnerie", "ferroproteine", "ferrotypie", "ferrure", "fertilite",
-    "ferule", "ferveur", "fesse", "fessee", "festivite", "feta", "fete", "fetidite", "fettucine", "fetuque",
-    "feuillaison", "feuillantine", "feuille", "feuillure", "feutrine", "feve", "feverole", "fiabilite", "fiancailles",
-    "fiasque", "fibranne", "fibre", "fibrille", "fibrine", "fibrinemie", "fibrinolyse", "fibroine", "fibromatose",
-    "fibromyalgie", "fibroscopie", "fibrose", "fibula", "fibule", "ficaire", "ficelle", "ficellerie", "fiche",
-    "fidejussion", "fidelite", "fiducie", "fiente", "fierte", "fiesta", "fievre", "fifille", "fifties", "fig",
-    "figue", "figueraie", "figuerie", "figuline", "figure", "figurine", "filaire", "filandiere", "filandre",
-    "filariose", "filasse", "filature", "file", "filerie", "filialite", "filicinee", "filicophyte", "filiere",
-    "filipendule", "fillasse", "fille", "fillette", "filmo", "filmographie", "filmologie", "filmotheque", "filoselle",
-    "filouterie", "filsdeputerie", "finalite", "finance", "finasserie", "finauderie", "finerie", "finesse", "finette",
-    "finitude", "fiole", "fioriture", "fiotte", "firme", "fiscalite", "fission", "fissure", "fistulaire", "fistule",
-    "fistuline", "fixette", "fixite", "flabelle", "flaccidite", "flache", "flacherie", "flagelline", "flagornerie",
-    "flagrance", "flambe", "flambee", "flamberge", "flamboyance", "flamiche", "flamme", "flammeche", "flammekueche",
-    "flammerole", "flanconade", "flanelle", "flanerie", "flaque", "flatterie", "flatulence", "flatuosite",
-    "flaugnarde", "flaveur", "flavine", "flavone", "fleche", "flechette", "flegmasie", "flemmardise", "flemme",
-    "flemmingite", "fleole", "fletrissure", "flette", "fleur", "fleuraison", "fleurette", "fleuristerie",
-    "flexibilite", "flexicurite", "flexion", "flexisecurite", "flexographie", "flexuosite", "flexure", "flibuste",
-    "flibusterie", "flicaille", "fliquesse", "fliquette", "floche", "flognarde", "flopee", "floraison", "floralies",
-    "flore", "floribondite", "floriculture", "floridee", "floristique", "flottabilite", "flottaison", "flotte",
-    "flottille", "flouve", "fluence", "fluidite", "fluofibre", "fluoresceine", "fluorescence", "fluorine", "fluorite",
-    "fluorographie", "fluoroquinolone", "fluoroscopie", "fluorose", "flustre", "flute", "fluxion", "fluxomique", "fm",
-    "focaccia", "focometrie", "foene", "foetologie", "foetopathie", "foetoscopie", "foggara", "foi", "foirade",
-    "foire", "foirole", "foirolle", "fois", "foison", "folache", "folasse", "folatrerie", "folichonnerie", "folie",
-    "foliole", "folliculine", "folliculite", "foncaille", "fonctionnalite", "fonctorialite", "fondamentalite",
-    "fonderie", "fondriere", "fonge", "fongibilite", "fongosite", "fontaine", "fontanelle", "fontange", "fonte",
-    "force", "forcerie", "forcipressure", "forclusion", "foresterie", "forfaiture", "forfanterie", "forge",
-    "forgerie", "forlane", "formalite", "forme", "formule", "forsterite", "forteresse", "fortraiture", "fortuite",
-    "forure", "fossette", "fouace", "fouaille", "foucade", "fouee", "foufoune", "fougasse", "fougeraie", "fougere",
-    "fougerole", "fougue", "fouille", "fouine", "foule", "foulee", "foulerie", "foulque", "foultitude", "foulure",
-    "fourberie", "fourbure", "fourche", "fourchee", "fourchetee", "fourchette", "fourchure", "fourgonnette", "fourme",
-    "fourmi", "fourmiliere", "fournaise", "fournee", "fourniture", "fourrure", "foutaise", "foutrerie", "fovea",
-    "fractale", "fractographie", "fracture", "fragilite", "fragrance", "fraiche", "fraicheur", "frairie", "fraise",
-    "fraiseraie", "fraisiere", "fraisure", "framboise", "framee", "franchouillardise", "francisque", "francite",
-    "francophilie", "francophobie", "francophonie", "frange", "frangipane", "franklinite", "franque", "franquette",
-    "frappe", "frappologie", "frasque", "fraternite", "fratrie", "fraude", "fraxinelle", "frayere", "frayeur",
-    "fredaine", "fregate", "freinte", "freluche", "frenaie", "frenesie", "frequence", "fresque", "fressure", "frette",
-    "friabilite", "friandise", "fricadelle", "fricassee", "friche", "friendzone", "frigidite", "frigolite",
-    "frigorie", "frigotherapie", "frilosite", "frime", "frimousse", "fringale", "fringue", "fripe", "friperie",
-    "friponnerie", "fripouille", "fripouillerie", "frise", "frisette", "frisolee", "frisure", "frite", "friterie",
-    "friteuse", "fritillaire", "fritte", "friture", "frivolite", "froideur", "froidure", "froissure", "fromagerie",
-    "fronce", "frondaison", "fronde", "frontalite", "frontiere", "frousse", "fructiculture", "fructuosite",
-    "frugalite", "fruiterie", "frusque", "fruticee", "fucale", "fuchsine", "fucoxanthine", "fugacite", "fugue",
-    "fuie", "fuite", "fulgurance", "fulgurite", "fumagine", "fumaison", "fumariacee", "fumerie", "fumerole",
-    "fumerolle", "fumeterre", "fumette", "fumisterie", "fumure", "funeraille", "funiculite", "furcula", "fureur",
-    "furia", "furie", "furole", "furonculose", "furtivite", "fusariose", "fusarole", "fusarolle", "fuscine", "fusee",
-    "fuseologie", "fusette", "fusibilite", "fusillade", "fusion", "fustanelle", "fuste", "fusuline", "futaie",
-    "futaille", "futaine", "futee", "futilite", "futurologie", "gabardine", "gabare", "gabarre", "gabegie", "gabelle",
-    "gache", "gachette", "gadji", "gadoue", "gadouille", "gadzarette", "gaffe", "gageure", "gagne", "gaiete",
-    "gaillardie", "gaillardise", "gailleterie", "gaine", "gainerie", "gaite", "galactorrhee", "galactosamine",
-    "galactosemie", "galactosidase", "galalithe", "galanterie", "galantine", "galathee", "galaxie", "gale", "galeace",
-    "galeasse", "galee", "galejade", "galene", "galere", "galerie", "galerne", "galette", "galimafree", "galiote",
-    "galipette", "gallerie", "gallinule", "gallomanie", "galoche", "galopade", "galope", "galvanoplastie",
-    "galvanostegie", "galvanotaxie", "galvanotypie", "gamba", "gambade", "gambe", "gamberge", "gambette", "gambille",
-    "gambusie", "gamelle", "gametogenese", "gaminerie", "gammaglobuline", "gammagraphie", "gammatherapie", "gamme",
-    "gamopetale", "ganacherie", "ganaderia", "gandoura", "gangrene", "gangue", "ganse", "gansette", "ganteline",
-    "ganterie", "garalde", "garancerie", "garanciere", "garantie", "garbure", "garce", "garcette", "garderie", "gare",
-    "gargamelle", "gargote", "gargouillade", "gargouille", "gargoulette", "gargousse", "gariguette", "garnierite",
-    "garnison", "garniture", "garrigue", "garriguette", "garrotte", "garzette", "gasconnade", "gastralgie",
-    "gastrectomie", "gastrite", "gastroenterite", "gastroenterologie", "gastronomie", "gastroplastie", "gastroscopie",
-    "gastrostomie", "gastrotomie", "gastrula", "gaterie", "gatine", "gatte", "gaucherie", "gauchosphere", "gaude",
-    "gaudriole", "gaufre", "gaufrette", "gaufrure", "gaule", "gaulette", "gauloiserie", "gaultherie", "gaupe",
-    "gausserie", "gavotte", "gayolle", "gazelle", "gazette", "gaziniere", "gazoline", "gazometrie", "geekerie",
-    "geekette", "gehenne", "geisha", "gelatine", "gelee", "gelifluxion", "gelinotte", "gelivite", "gelivure",
-    "gelose", "gelule", "gelure", "gemelle", "gemelliparite", "gemellite", "geminee", "gemme", "gemmologie",
-    "gemmule", "gemonies", "gencive", "gendarmerie", "gendarmette", "genealogie", "generalite", "generativite",
-    "genericite", "generosite", "genese", "genetiere", "genetique", "genette", "genialite", "genievrerie", "genisse",
-    "genitalite", "geniture", "genotherapie", "genotoxicite", "genouillere", "gent", "gentamicine", "gentianacee",
-    "gentiane", "gentianee", "gentilhommerie", "gentilhommiere", "gentilite", "gentillesse", "gentry", "genuflexion",
-    "geo", "geoarcheologie", "geobiologie", "geochimie", "geochronologie", "geode", "geodesie", "geoeconomie",
-    "geognosie", "geographicite", "geographie", "geohistoire", "geole", "geologie", "geomancie", "geomatique",
-    "geomembrane", "geomercatique", "geometrie", "geomorphologie", "geophagie", "geophysique", "geopolitique",
-    "geoscience", "geosphere", "geostatistique", "geostrategie", "geotectonique", "geothermie", "geothermometrie",
-    "gerance", "geraniacee", "geraniee", "gerbe", "gerbiere", "gerbille", "gerboise", "gerce", "gercure", "geriatrie",
-    "germandree", "germanite", "germanophilie", "germanophobie", "gerontocratie", "gerontologie", "gerontophilie",
-    "gesine", "gesse", "gestalt", "gestatrice", "gestique", "gestualite", "gestuelle", "ghilde", "ghreline",
-    "giardia", "giardiase", "gibberelline", "gibbosite", "gibbsite", "gibbule", "gibeciere", "gibelotte", "giberne",
-    "giboulee", "giclee", "gifle", "gigantomachie", "gigatonne", "gigogne", "gigolette", "gigue", "gilde",
-    "gimblette", "gingivectomie", "gingivite", "gingivorragie", "girafe", "giraferie", "girandole", "girelle",
-    "girie", "girl", "giroflee", "girole", "girolle", "girouette", "gitologie", "givrure", "glabelle", "glace",
-    "glacerie", "glaciere", "glaciologie", "glacure", "gladiature", "glaire", "glairure", "glaise", "glaisiere",
-    "glande", "glandee", "glandouille", "glandule", "glanure", "glareole", "glasnost", "glauconie", "glauconite",
-    "glebe", "glene", "glette", "gliadine", "glie", "glissade", "glisse", "glissiere", "glissoire", "globalite",
-    "globigerine", "globine", "globulaire", "globuline", "gloire", "glomaline", "glomerulonephrite",
-    "glomerulopathie", "gloriette", "gloriole", "glose", "glossectomie", "glossematique", "glossette", "glossine",
-    "glossite", "glossolalie", "glossologie", "glossotomie", "glotte", "gloutonnerie", "glu", "glucanase",
-    "glucosamine", "glucoserie", "glume", "glumelle", "glutamine", "glutenine", "glycanase", "glycemie", "glycerie",
-    "glycerine", "glycine", "glycogenese", "glycogenogenese", "glycogenolyse", "glycogenose", "glycolyse",
-    "glycoproteine", "glycosurie", "glyptique", "glyptographie", "glyptotheque", "gnaque", "gnathologie",
-    "gnetophyte", "gnognote", "gnognotte", "gnole", "gnomonique", "gnose", "gnoseologie", "gnosie", "gobeleterie",
-    "goberge", "gobille", "godaille", "godasse", "godille", "goelette", "goethite", "goetie", "goguenarderie",
-    "goguenardise", "goguette", "goinfrerie", "golden", "golmote", "golmotte", "gomina", "gomme", "gommette",
-    "gommose", "gonade", "gonadostimuline", "gonadotrophine", "gonalgie", "gonarthrose", "gondole", "gonelle",
-    "gonflette", "goniometrie", "gonioscopie", "gonnelle", "gonococcie", "gonorrhee", "gopi", "gorge", "gorgee",
-    "gorgerette", "gorgone", "gosette", "goton", "gouache", "gouaille", "gouaillerie", "goualante", "gouape",
-    "goudou", "gouge", "gougere", "gougnote", "gougnotte", "gouinasse", "gouine", "goujaterie", "goujonnette",
-    "goule", "goulee", "goulotte", "goupille", "gourance", "gourelle", "gourgandine", "gourgane", "gourmade",
-    "gourmandise", "gourme", "gourmette", "gournable", "gousse", "goutte", "gouttelette", "gouttiere",
-    "gouvernabilite", "gouvernance", "gouverne", "gouvernementalite", "goyave", "grace", "gracieusete", "gracilite",
-    "gradine", "gradualite", "graille", "graine", "graineterie", "grainotheque", "graisse", "gramicidine",
-    "graminacee", "graminee", "grammaire", "grammaticalite", "grammatologie", "grandesse", "grandeur",
-    "grandiloquence", "grandiosite", "grange", "grangee", "granodiorite", "granularite", "granulie", "granulite",
-    "granulomatose", "granulometrie", "graphie", "graphiose", "graphologie", "graphomanie", "graphometrie",
-    "graphorrhee", "grappe", "grasserie", "gratelle", "gratiole", "gratitude", "gratte", "grattelle", "grattouille",
-    "gratture", "gratuite", "grauwacke", "gravelee", "gravelle", "gravelure", "gravidite", "graviere", "gravimetrie",
-    "gravisphere", "gravite", "gravure", "grebiche", "grebige", "grecite", "gredinerie", "gregarite", "gregues",
-    "grele", "grelinette", "grelote", "grelotte", "greluche", "gremille", "grenade", "grenadille", "grenaille",
-    "grenaison", "grenatite", "grenouille", "grenouillere", "grenouillette", "grenure", "greseuse", "gresiere",
-    "greve", "griffade", "griffe", "griffure", "grigne", "grignotine", "grillade", "grilladerie", "grimace",
-    "grimacerie", "grimpe", "grimpee", "grimpette", "grippe", "grippette", "grisaille", "griseofulvine", "griserie",
-    "grisette", "grive", "grivelerie", "grivelure", "grivoiserie", "grognasse", "grogne", "grognerie", "grole",
-    "grolle", "gronde", "gronderie", "grosserie", "grossesse", "grosseur", "grossierete", "grossophobie", "grotte",
-    "grouse", "grue", "gruerie", "grulette", "grume", "grumelure", "gryphee", "guaifenesine", "guanidine", "guanine",
-    "guanosine", "guede", "gueguerre", "guelte", "guenille", "guenon", "guepe", "guerilla", "guerison", "guerite",
-    "guernouille", "guerre", "guete", "guetre", "guette", "gueulardise", "gueule", "gueusaille", "gueuserie",
-    "gueuze", "guibole", "guibolle", "guibre", "guiche", "guidance", "guifette", "guigne", "guignette", "guignolade",
-    "guilde", "guillochure", "guimauve", "guimbarde", "guimpe", "guindaille", "guinderesse", "guinee", "guinguette",
-    "guipure", "guirlande", "guisarme", "guise", "guitare", "guitoune", "guivre", "gunite", "gustometrie",
-    "guttapercha", "guttiferacee", "guzla", "gym", "gymnastique", "gymnosperme", "gynecologie", "gynecomastie",
-    "gynogenese", "gypserie", "gypsophile", "gypsotheque", "gyrobicoupole", "habanera", "habilete", "habilite",
-    "habitabilite", "habitude", "hablerie", "hache", "hachette", "hachure", "hacienda", "hadrontherapie",
-    "hagiographie", "hagiotoponymie", "haie", "haine", "haire", "halde", "haleine", "halenee", "halioculture",
-    "haliotide", "halite", "halitose", "halle", "hallebarde", "hallucinose", "halochimie", "halochromie",
-    "halographie", "halophyte", "halotechnie", "halotolerance", "halte", "halterophilie", "hamada", "hamadryade",
-    "hampe", "hanche", "hanse", "hantise", "haplographie", "haploidie", "haplologie", "happe", "haptique",
-    "haptonomie", "haquebute", "haquenee", "harangue", "harde", "hardiesse", "harengaison", "harengere", "hargne",
-    "haridelle", "harka", "harmonicite", "harmonie", "harpe", "harpie", "hart", "harzburgite", "hase", "haste",
-    "hate", "hatelette", "hatelle", "hausse", "hautefidelite", "hautelisse", "hautesse", "hauteur", "hauteville",
-    "hauyne", "hebephrenie", "hebetude", "hecatombe", "hectisie", "hectopieze", "hedenbergite", "hederacee",
-    "hegemonie", "hegire", "helepole", "helianthine", "helicase", "helice", "heliciculture", "helicite", "heligare",
-    "helio", "heliochromie", "heliogaine", "heliographie", "heliogravure", "heliopause", "heliosismologie",
-    "heliosphere", "heliotherapie", "heliotropine", "helisurface", "helminthiase", "helminthologie",
-    "helminthosporiose", "helodee", "helvelle", "hemagglutinine", "hemarthrose", "hematemese", "hematidrose",
-    "hematie", "hematine", "hematite", "hematocele", "hematologie", "hematopoiese", "hematoporphyrine", "hematose",
-    "hematosine", "hematoxyline", "hematurie", "hemeralopie", "hemerocalle", "hemerotheque", "hemialgie",
-    "hemicellulose", "hemicranie", "hemiedrie", "hemine", "heminee", "hemiole", "hemiparesie", "hemiplegie",
-    "hemitropie", "hemobiologie", "hemochromatose", "hemoculture", "hemocyanine", "hemodialyse", "hemogenie",
-    "hemoglobine", "hemoglobinopathie", "hemoglobinose", "hemoglobinurie", "hemolymphe", "hemolyse", "hemolysine",
-    "hemopathie", "hemophilie", "hemoproteine", "hemoptysie", "hemorragie", "hemorroide", "hemosiderine",
-    "hemospermie", "hemostase", "hemotypologie", "hemovigilance", "hendecalogie", "heparine", "hepatalgie",
-    "hepatectomie", "hepatite", "hepatocele", "hepatographie", "hepatologie", "hepatomegalie", "hepatonephrite",
-    "hepatotoxicite", "heptalogie", "heptarchie", "heraldique", "herbe", "herberie", "herbette", "herboristerie",
-    "herbue", "heredite", "heredosyphilis", "heresie", "heresiologie", "hereticite", "heritabilite", "hermandad",
-    "hermeneutique", "hermesse", "hermeticite", "hermine", "herminette", "herniaire", "hernie", "hero", "heroicite",
-    "heroide", "heroine", "heroinomanie", "heronniere", "herpe", "herpetologie", "herse", "hetaire", "hetairie",
-    "heterochromatine", "heterochromie", "heterochronie", "heterodoxie", "heterogamie", "heterogeneite",
-    "heterogenese", "heterogenie", "heterogreffe", "heterolyse", "heteromorphie", "heteronomie", "heteronormativite",
-    "heteroparentalite", "heterophilie", "heterophyllie", "heteroplastie", "heteroproteine", "heteroprothallie",
-    "heteroscedasticite", "heterosexualite", "heterosis", "heterosphere", "heterothermie", "heterotrophie",
-    "heterozygotie", "hetraie", "heulandite", "heure", "heuristique", "heveaculture", "hexalogie", "hexose",
-    "hiddenite", "hideur", "hidrosadenite", "hie", "hieble", "hierarchie", "hierogamie", "hierophanie", "hifi",
-    "hilarite", "hiloire", "hipparchie", "hippiatrie", "hippocastanacee", "hippologie", "hippophagie", "hippotechnie",
-    "hirondelle", "hirudine", "hirudinee", "hirudiniculture", "hispanite", "histamine", "histidine", "histiocytose",
-    "histochimie", "histocompatibilite", "histogenese", "histoire", "histologie", "histolyse", "histone",
-    "histopathologie", "histoplasmose", "historicite", "historiette", "historiographie", "hoirie", "holacratie",
-    "hologamie", "holographie", "holomorphie", "holonomie", "holonymie", "holoproteine", "holothurie", "homarderie",
-    "homelie", "homeopathie", "homeoproteine", "homeostasie", "homeothermie", "homochromie", "homodontie",
-    "homoepitaxie", "homogamie", "homogeneite", "homographie", "homogreffe", "homologie", "homolyse", "homonymie",
-    "homoparentalite", "homophilie", "homophobie", "homophonie", "homoplasie", "homoscedasticite", "homosexualite",
-    "homosphere", "homothermie", "homothetie", "homotopie", "homozygotie", "hongroierie", "honnetete", "honorabilite",
-    "honte", "horde", "hordeine", "horizontalite", "horloge", "horlogerie", "hormone", "hormonotherapie",
-    "hornblende", "horographie", "horometrie", "horosphere", "horreur", "horticulture", "hospitalite", "hostellerie",
-    "hostie", "hostilite", "hotellerie", "hotesse", "hotline", "hotte", "hottee", "houache", "houaiche", "houdan",
-    "houe", "houille", "houle", "houlette", "houlque", "houppe", "houppelande", "houppette", "houque", "houri",
-    "hourque", "house", "houssaie", "housse", "houssine", "hpz", "hubris", "huche", "huee", "huerta", "huile",
-    "huilerie", "huisserie", "huitaine", "huitre", "hulotte", "humanite", "humeur", "humidistance", "humidite",
-    "humilite", "humine", "hune", "huppe", "hure", "hutte", "hyacinthe", "hyalite", "hyaloclastite", "hyaluronidase",
-    "hybridite", "hybris", "hydarthrose", "hydatide", "hydatidose", "hydraulicite", "hydrazine", "hydrazone", "hydre",
-    "hydremie", "hydrie", "hydrobase", "hydrobiologie", "hydrocele", "hydrocephalie", "hydrocharidacee",
-    "hydrocharidee", "hydrocortisone", "hydrocotyle", "hydroculture", "hydroelectricite", "hydrogeologie",
-    "hydrographie", "hydrohemie", "hydrolase", "hydrolienne", "hydrolithe", "hydrologie", "hydrolyse", "hydromancie",
-    "hydrometallurgie", "hydrometrie", "hydromorphie", "hydronephrose", "hydronymie", "hydrophobie", "hydrophyte",
-    "hydropisie", "hydropolitique", "hydroponie", "hydroquinone", "hydroscopie", "hydrosphere", "hydrostatique",
-    "hydrostrategie", "hydrotechnique", "hydrotherapie", "hydrotimetrie", "hydrotropie", "hydroxychloroquine",
-    "hydroxylamine", "hydroxylase", "hyene", "hygiene", "hygrometricite", "hygrometrie", "hygrophyte", "hygroscopie",
-    "hygrothermie", "hyle", "hymenoplastie", "hymnologie", "hyoscyamine", "hypallage", "hyperacidite", "hyperacousie",
-    "hyperactivite", "hyperalgesie", "hyperalgie", "hyperbate", "hyperbole", "hyperbolicite", "hypercalcemie",
-    "hypercapnie", "hyperchimie", "hyperchlorhydrie", "hypercholesterolemie", "hyperchromie", "hypercoagulabilite",
-    "hyperconnexion", "hyperconscience", "hypercroissance", "hyperdulie", "hyperemese", "hyperemie", "hyperemotivite",
-    "hyperesthesie", "hyperestrogenie", "hyperexcitabilite", "hyperfocale", "hyperfrequence", "hypergamie",
-    "hypergeante", "hypergenese", "hypergeometrique", "hyperglycemie", "hyperhemie", "hyperhidrose", "hypericacee",
-    "hyperinsulinemie", "hyperkaliemie", "hyperkeratose", "hyperkinesie", "hyperlaxite", "hyperleucocytose",
-    "hyperlipemie", "hyperlipidemie", "hypermenorrhee", "hypermetrie", "hypermetropie", "hypermnesie",
-    "hypernatremie", "hypernovae", "hyperoestrogenie", "hyperonymie", "hyperostose", "hyperoxie",
-    "hyperparathyroidie", "hyperphagie", "hyperphalangie", "hyperplasie", "hyperproductivite", "hyperprolactinemie",
-    "hyperpuissance", "hyperreactivite", "hyperreligiosite", "hypersensibilite", "hypersialie", "hypersomnie",
-    "hypersphere", "hypersthenie", "hypersurface", "hypersyntonie", "hypertelie", "hypertension", "hyperthermie",
-    "hyperthyroidie", "hypertonie", "hypertrichose", "hypertriglyceridemie", "hypertrophie", "hyperuricemie",
-    "hypervigilance", "hyperviolence", "hyperviscosite", "hypervitaminose", "hypnologie", "hypnose", "hypnotherapie",
-    "hypoacousie", "hypoalgesie", "hypocagne", "hypocalcemie", "hypocapnie", "hypochlorhydrie", "hypochromie",
-    "hypocondrie", "hypocrisie", "hypocycloide", "hypodermite", "hypodermose", "hypoesthesie", "hypoestrogenie",
-    "hypogamie", "hypoglycemie", "hypokaliemie", "hypokhagne", "hypolipemie", "hypomanie", "hypomimie",
-    "hyponatremie", "hyponymie", "hypooestrogenie", "hypoparathyroidie", "hypoperfusion", "hypophyse", "hypoplasie",
-    "hypoproteinemie", "hyposialie", "hypostase", "hypotension", "hypotenuse", "hypotheque", "hypothermie",
-    "hypothese", "hypothyroidie", "hypotonie", "hypotrophie", "hypotypose", "hypovigilance", "hypovitaminose",
-    "hypovolemie", "hypoxemie", "hypoxie", "hypsometrie", "hysope", "hysterectomie", "hysterese", "hysteresis",
-    "hysterie", "hysterographie", "hysterometrie", "hysterosalpingographie", "hysteroscopie", "hysterotomie",
-    "iberide", "iberis", "icaque", "ichnologie", "ichtyocolle", "ichtyologie", "ichtyophagie", "ichtyose", "icone",
-    "iconicite", "iconoclastie", "iconodulie", "iconographie", "iconolatrie", "iconologie", "iconometrie",
-    "iconophilie", "iconostase", "iconotheque", "idealite", "idee", "idempotence", "identite", "ideocratie",
-    "ideographie", "ideologie", "ides", "idiomographie", "idiopathie", "idiosyncrasie", "idiotie", "idolatrie",
-    "idole", "idylle", "igname", "ignarerie", "ignimbrite", "igniponcture", "ignipuncture", "ignominie", "ignorance",
-    "igue", "ile", "ileite", "ilicacee", "illegalite", "illegitimite", "illiceite", "illiquidite", "illisibilite",
-    "illite", "illusion", "ilmenite", "image", "imagerie", "imazamox", "imbecilite", "imbecillite", "imidazoline",
-    "imine", "immanence", "immaterialite", "immaturite", "immediatete", "immensite", "immersion", "imminence",
-    "immiscibilite", "immobilite", "immodestie", "immondice", "immondicite", "immoralite", "immortalite", "immotique",
-    "immuabilite", "immunite", "immunochimie", "immunocompetence", "immunodeficience", "immunodepression",
-    "immunofluorescence", "immunogenetique", "immunogenicite", "immunoglobuline", "immunohistochimie", "immunologie",
-    "immunopathologie", "immunosuppression", "immunotherapie", "immunotolerance", "immunotransfusion", "immutabilite",
-    "impactite", "impalpabilite", "imparite", "impartialite", "impasse", "impassibilite", "impatience", "impatiens",
-    "impavidite", "impeccabilite", "impecuniosite", "impedance", "impenetrabilite", "impenitence", "impensabilite",
-    "impenses", "imperatrice", "imperceptibilite", "imperfectibilite", "imperialite", "imperiosite", "imperitie",
-    "impermanence", "impermeabilite", "impersonnalite", "impertinence", "imperturbabilite", "impesanteur",
-    "impetuosite", "impiete", "implacabilite", "implantologie", "implicature", "implosion", "impolitesse",
-    "imponderabilite", "impopularite", "importance", "importunite", "impossibilite", "imposte", "imposture",
-    "impotence", "impraticabilite", "imprecision", "impredictibilite", "imprescriptibilite", "impression",
-    "impressionnabilite", "imprevisibilite", "imprevision", "imprevoyance", "imprimante", "imprimerie", "impro",
-    "improbabilite", "improbite", "improductivite", "impropriete", "imprudence", "impuberte", "impudence", "impudeur",
-    "impudicite", "impuissance", "impulsion", "impulsivite", "impunite", "impurete", "imputabilite",
-    "imputrescibilite", "inabondance", "inacceptabilite", "inaccessibilite", "inaccoutumance", "inactivite",
-    "inadaptabilite", "inadmissibilite", "inadvertance", "inalienabilite", "inalterabilite", "inamissibilite",
-    "inamovibilite", "inanite", "inappartenance", "inappetence", "inapplicabilite", "inaptitude", "inassiduite",
-    "inauthenticite", "incandescence", "incapacite", "incartade", "incertitude", "incessibilite", "incidence",
-    "incirconcision", "incise", "incision", "incisive", "incisure", "incitabilite", "incivilite", "inclemence",
-    "inclinaison", "inclusion", "inclusivite", "incoercibilite", "incoherence", "incombustibilite",
-    "incommensurabilite", "incommodite", "incommunicabilite", "incommutabilite", "incomparabilite", "incompatibilite",
-    "incompetence", "incompletude", "incomprehensibilite", "incomprehension", "incompressibilite", "inconcevabilite",
-    "inconciliabilite", "inconditionnalite", "inconduite", "inconfiance", "incongruence", "incongruite",
-    "inconnaissance", "inconscience", "inconsequence", "inconsistance", "inconstance", "inconstitutionnalite",
-    "inconstructibilite", "incontestabilite", "incontinence", "inconvenance", "inconventionnalite",
-    "inconvertibilite", "incorporabilite", "incorporalite", "incorporeite", "incorrigibilite", "incorruptibilite",
-    "incredibilite", "incredulite", "incroyance", "inculture", "incurabilite", "incurie", "incuriosite", "incursion",
-    "incuse", "indecence", "indecidabilite", "indecision", "indefectibilite", "indeformabilite", "indehiscence",
-    "indelebilite", "indelicatesse", "indemnite", "independance", "indestructibilite", "indianite", "indicibilite",
-    "indifference", "indigence", "indignite", "indigotine", "indiscernabilite", "indispensabilite", "indisponibilite",
-    "indissociabilite", "indissolubilite", "individualite", "indivisibilite", "indivision", "indocilite", "indolence",
-    "inductance", "indulgence", "induline", "indusie", "industrie", "induvie", "ineffabilite", "ineffectivite",
-    "inefficacite", "inefficience", "inegalite", "inelasticite", "inelegance", "ineligibilite", "ineluctabilite",
-    "inemotivite", "inemployabilite", "ineptie", "inertie", "inessentialite", "inetancheite", "inevitabilite",
-    "inexactitude", "inexcitabilite", "inexigibilite", "inexistence", "inexorabilite", "inexperience",
-    "inexplicabilite", "inexpressivite", "inextensibilite", "infaillibilite", "infaisabilite", "infamie",
-    "infanterie", "infatigabilite", "infecondite", "infectiologie", "infectiosite", "infectivite", "infelicite",
-    "inference", "inferiorite", "infertilite", "infidelite", "infigurabilite", "infiltrometrie", "infinite",
-    "infinitude", "infirmerie", "infirmite", "inflammabilite", "inflexibilite", "inflexion", "inflorescence",
-    "influence", "influenza", "info", "infobesite", "infobulle", "infogerance", "infographie", "infolettre",
-    "infonuagique", "informalite", "informatique", "informite", "inforoute", "infortune", "infosphere", "infotheque",
-    "infox", "infrabasse", "infrastructure", "infravision", "infroissabilite", "infule", "infusibilite", "infusion",
-    "ingenierie", "ingeniosite", "ingenuite", "ingerence", "ingratitude", "ingression", "inhabilete", "inhabilite",
-    "inhalotherapie", "inharmonie", "inherence", "inhomogeneite", "inhospitalite", "inhumanite", "inimitabilite",
-    "inimitie", "ininflammabilite", "inintelligence", "inintelligibilite", "iniquite", "initiative", "injectivite",
-    "injure", "injustice", "inneite", "innocence", "innocuite", "inobservance", "inoculabilite", "inopportunite",
-    "inopposabilite", "inoxydabilite", "inquietude", "insaisissabilite", "insalubrite", "insanite", "insatiabilite",
-    "insecabilite", "insecurite", "insensibilite", "inseparabilite", "insignifiance", "insincerite", "insipidite",
-    "insistance", "insociabilite", "insolence", "insolubilite", "insolvabilite", "insomnie", "insondabilite",
-    "insonorite", "insouciance", "insoumission", "insoutenabilite", "instabilite", "instance", "instantaneite",
-    "institutes", "instrumentalite", "insubmersibilite", "insuffisance", "insularite", "insulinase", "insuline",
-    "insulinemie", "insulinoresistance", "insulinotherapie", "insupportabilite", "insurgence", "intaille",
-    "intangibilite", "integrabilite", "integrale", "integralite", "integrande", "integrite", "intellectualite",
-    "intelligence", "intelligentsia", "intelligentzia", "intelligibilite", "intemperance", "intemperie",
-    "intempestivite", "intemporalite", "intendance", "intension", "intensionnalite", "intensite", "intensivite",
-    "intentionnalite", "interactivite", "interbancarite", "intercession", "interchangeabilite", "interclasseuse",
-    "intercommunalite", "intercommunion", "intercomprehension", "interconnaissance", "interconnexion", "intercourse",
-    "interculturalite", "interdependance", "interdisciplinarite", "interface", "interfecondite", "interference",
-    "interferometrie", "intergouvernementalite", "interiorite", "interleukine", "interlingua", "interlingue",
-    "interlinguistique", "interministerialite", "intermission", "intermittence", "intermodalite", "internationalite",
-    "interoperabilite", "interphase", "interphonie", "interprofession", "interpsychologie", "interro", "intersaison",
-    "intersectionnalite", "intersession", "intersexualite", "interspatialite", "intersubjectivite", "intersyndicale",
-    "intertextualite", "interversion", "interview", "interzone", "intifada", "intimite", "intolerance",
-    "intouchabilite", "intox", "intramusculaire", "intranquillite", "intransigeance", "intransitivite",
-    "intransmissibilite", "intraveineuse", "intrepidite", "intrigue", "intro", "introgression", "intromission",
-    "introversion", "intrusion", "intuitivite", "intumescence", "inule", "inuline", "inusabilite", "inutilite",
-    "invalidite", "invariabilite", "invariance", "invasion", "invective", "inventeuse", "inventivite",
-    "inversibilite", "inversion", "invertase", "invertine", "investiture", "invincibilite", "inviolabilite",
-    "invisibilite", "involutivite", "invraisemblance", "invulnerabilite", "ionone", "ionosphere", "iourte", "ipomee",
-    "ipseite", "irascibilite", "ire", "iridacee", "iridectomie", "iridescence", "iridocyclite", "iridologie",
-    "iritis", "irone", "ironie", "irradiance", "irraison", "irrationalite", "irrealite", "irrecevabilite",
-    "irrecusabilite", "irreductibilite", "irreflexion", "irreformabilite", "irrefutabilite", "irregularite",
-    "irreligion", "irreligiosite", "irremplacabilite", "irreprochabilite", "irresistibilite", "irresponsabilite",
-    "irreverence", "irreversibilite", "irrevocabilite", "irritabilite", "isallobare", "isba", "ischemie", "islamite",
-    "islamologie", "islamophobie", "isobathe", "isocephalie", "isochore", "isochrone", "isocline", "isocratie",
-    "isodynamie", "isoflavone", "isoforme", "isogamie", "isogenie", "isoglosse", "isogone", "isogreffe", "isohelie",
-    "isohyete", "isohypse", "isoleucine", "isomerase", "isomerie", "isometrie", "isomorphie", "isonomie",
-    "isoperimetrie", "isoperte", "isoprenaline", "isoseiste", "isosiste", "isospectralite", "isosporie", "isostasie",
-    "isothermicite", "isothermie", "isotonie", "isotopie", "isotropie", "issue", "italianite", "iterabilite",
-    "itinerance", "ive", "ivette", "ivoirerie", "ivoirite", "ivraie", "ivresse", "ivrognerie", "ixia", "jabliere",
-    "jacasse", "jacasserie", "jacee", "jachere", "jacinthe", "jacobee", "jacqueline", "jacquerie", "jactance",
-    "jadeite", "jaffe", "jaille", "jale", "jalousie", "jambe", "jambette", "jambonnette", "jambose", "jangada",
-    "jante", "japonaiserie", "japonerie", "japonite", "japonologie", "jaquette", "jarde", "jardinerie",
-    "jargonaphasie", "jarosse", "jarretelle", "jarretiere", "jasette", "jaspure", "jatte", "jattee", "jauge",
-    "jaumiere", "jaunisse", "jaunissure", "java", "javel", "javeline", "javelle", "jeannette", "jeep", "jenny",
-    "jeremiade", "jetee", "jetsociety", "jettatura", "jeunesse", "joaillerie", "jobarderie", "jobardise", "jocasse",
-    "joie", "joignabilite", "jointee", "jointure", "joliesse", "jonagold", "joncacee", "jonchaie", "jonchee",
-    "joncheraie", "jonchere", "jonglerie", "jonque", "jonquille", "jota", "jouabilite", "joubarbe", "joue", "jouee",
-    "jouerie", "jouette", "jouissance", "journade", "journee", "joute", "jouvence", "jouvencelle", "jovialite",
-    "joyeusete", "jubarte", "juchee", "judaicite", "judaite", "judeite", "judelle", "judeophobie", "judicature",
-    "judokate", "jugeote", "juglandacee", "jugulaire", "juiverie", "jument", "jumenterie", "jungle", "juniore",
-    "junte", "jupe", "jupette", "jurande", "juridicite", "jurisprudence", "jusee", "jusquiame", "jussiee", "jussion",
-    "justesse", "justice", "justiciabilite", "juvenilite", "kabbale", "kacha", "kainite", "kalicytie", "kaliemie",
-    "kanamycine", "kaolinite", "karstologie", "kashrout", "kefta", "kenose", "keratine", "keratite", "keratogenese",
-    "keratoplastie", "keratose", "keratotomie", "kermesse", "kerrie", "ketamine", "ketmie", "khagne", "kholle",
-    "kichenotte", "kieserite", "kilobase", "kilothermie", "kilotonne", "kimberlite", "kinase", "kinesie",
-    "kinesiologie", "kinesique", "kinesitherapie", "kinesthesie", "kippa", "kitchenette", "kleptocratie",
-    "kleptomanie", "knack", "koine", "komatiite", "kommandantur", "kore", "koubba", "kremlinologie", "kriek", "kt",
-    "kth", "kunzite", "kymographie", "kyrielle", "labiacee", "labiee", "labilite", "labiodentale", "labioplastie",
-    "labradorite", "labyrinthite", "laccase", "laccolite", "laccolithe", "lacerie", "lachete", "lacrymo",
-    "lactalbumine", "lactase", "lactescence", "lactoflavine", "lactone", "lacune", "ladrerie", "lady", "lagune",
-    "laiche", "laicite", "laideur", "laine", "lainerie", "laisse", "laitance", "laite", "laiterie", "laitue", "laize",
-    "lamaserie", "lambada", "lambinerie", "lambliase", "lambourde", "lambruche", "lambrusque", "lame", "lamellaire",
-    "lamelle", "lamiacees", "lamie", "laminaire", "laminarine", "lamine", "laminectomie", "lampe", "lampee",
-    "lampisterie", "lampourde", "lamproie", "lance", "lancee", "lancette", "lanciere", "lande", "landgravine",
-    "landwehr", "langouste", "langoustine", "langue", "languette", "langueur", "laniere", "lanoline", "lansquine",
-    "lanterne", "lapalissade", "laparoscopie", "laparotomie", "lapiniere", "lardoire", "lardure", "largesse",
-    "largeur", "larme", "larronnesse", "larve", "laryngale", "laryngectomie", "laryngite", "laryngologie",
-    "laryngoscopie", "laryngotomie", "lasagne", "lascivete", "lascivite", "lassitude", "lasure", "latence",
-    "lateralite", "laterite", "latina", "latinite", "latitude", "latomies", "latrie", "latrines", "latte", "laudes",
-    "lauracee", "laure", "laureole", "lause", "lauze", "lavalliere", "lavande", "lavandiculture", "lave", "laverie",
-    "lavette", "lavure", "laxite", "layette", "lazulite", "lazurite", "lb", "lecanore", "leche", "lechefrite",
-    "lecithine", "lecon", "lectine", "lecture", "legalite", "legende", "legerete", "leggins", "leghorn", "legine",
-    "legion", "legionelle", "legionellose", "legislature", "legistique", "legitimite", "legumine", "leishmanie",
-    "leishmaniose", "lemnacee", "lemniscate", "lente", "lenteur", "lenticelle", "lenticule", "lentigine", "lentille",
-    "lepiote", "lepre", "leprologie", "leproserie", "leptine", "leptogenese", "leptomeduse", "leptomeninge",
-    "leptospirose", "lesbophobie", "lesine", "lesinerie", "lesion", "lessive", "letalite", "lethargie", "lettrine",
-    "leucanie", "leucemie", "leucine", "leucocytose", "leucocyturie", "leucodermie", "leucodystrophie",
-    "leucoencephalite", "leucopenie", "leucoplasie", "leucopoiese", "leucorrhee", "leucose", "leucotomie",
-    "leucotrichie", "levre", "levrette", "levure", "lewisite", "lexicographie", "lexicologie", "lexicometrie",
-    "lexie", "lexis", "lherzolite", "liaison", "liane", "liasse", "libellule", "liberalite", "liberine", "liberte",
-    "libidinosite", "libido", "librairie", "lice", "liceite", "licence", "liche", "lichette", "licorne", "lidocaine",
-    "lie", "lierne", "liesse", "lieue", "lieutenance", "ligase", "ligature", "ligie", "lignane", "ligne", "lignee",
-    "lignerole", "lignerolle", "ligniculture", "lignine", "lignocellulose", "ligue", "ligule", "liguliflore",
-    "liliacee", "limace", "limaille", "limande", "lime", "limette", "limite", "limnee", "limniculture", "limnologie",
-    "limonade", "limonite", "limoselle", "limousinerie", "limpidite", "linacee", "linaigrette", "linaire",
-    "linearisabilite", "linearite", "lineature", "linette", "lingerie", "lingette", "lingotiere", "lingua",
-    "linguatule", "lingue", "linguette", "linguistique", "lingule", "liniculture", "linogravure", "linotte",
-    "linotype", "linotypie", "lipase", "lipemie", "lipidemie", "lipidogenese", "lipochimie", "lipodystrophie",
-    "lipogenese", "lipolyse", "lipomatose", "lipophilie", "lipoplastie", "lipoproteine", "lipoproteinemie",
-    "liposuccion", "lipothymie", "lippe", "lippee", "liquette", "liqueur", "liquidite", "lire", "lirette", "lisette",
-    "lisibilite", "lisiere", "liste", "listeria", "listeriose", "litanie", "litee", "literie", "litharge", "lithiase",
-    "lithine", "lithogenese", "lithographie", "lithogravure", "lithologie", "lithophanie", "lithosphere",
-    "lithostratigraphie", "lithotripsie", "lithotritie", "lithotypographie", "litiere", "litispendance", "litorne",
-    "litote", "litteralite", "litterarite", "litteratie", "litterature", "littorine", "liturgie", "liure", "livarde",
-    "liveche", "lividite", "livraison", "livree", "loase", "lobectomie", "lobelie", "lobeline", "lobotomie",
-    "localite", "locature", "loche", "lochies", "loco", "locomobile", "locomotive", "locuste", "loge", "logette",
-    "loggia", "logique", "logistique", "logitheque", "logographie", "logomachie", "logopathie", "logopedie",
-    "logorrhee", "loi", "lolette", "lolita", "lombalgie", "lombarthrose", "lombosciatique", "lombriculture", "lone",
-    "longanimite", "longe", "longeole", "longere", "longevite", "longimetrie", "longitude", "longotte", "longrine",
-    "longueur", "lopette", "loquacite", "loque", "loranthacee", "lordose", "lorette", "lorgnette", "lote", "loterie",
-    "lotte", "louange", "louchee", "loucherie", "loufoquerie", "louloute", "loupiotte", "lourderie", "lourdeur",
-    "loure", "lousse", "loutre", "louve", "louveterie", "loxodromie", "loyaute", "lubie", "lubricite", "lucarne",
-    "lucidite", "luciferase", "lucilie", "luciole", "lucite", "lucrativite", "ludopoesie", "ludotheque", "luetine",
-    "luette", "lueur", "luge", "luisance", "lumachelle", "lumiere", "luminance", "luminescence", "luminosite",
-    "luminotherapie", "lumitype", "lunaison", "lune", "lunette", "lunetterie", "lunule", "lunure", "lupercales",
-    "lurette", "lusophonie", "lustrerie", "lustrine", "luteine", "lutherie", "lutte", "luxure", "luxuriance",
-    "luzerne", "luzerniere", "luzule", "lycanthropie", "lychnide", "lycopodiale", "lycose", "lyddite", "lymphadenite",
-    "lymphadenopathie", "lymphangite", "lymphe", "lymphocytopenie", "lymphocytose", "lymphogranulomatose",
-    "lymphographie", "lymphokine", "lymphopenie", "lypemanie", "lyre", "lyse", "lysimaque", "lysine", "lysogenie",
-    "macedoine", "mache", "machette", "machine", "machinerie", "machoire", "machure", "macle", "maconnerie", "macque",
-    "macre", "macreuse", "macro", "macrocephalie", "macrocommande", "macrocytose", "macrodecision", "macroeconomie",
-    "macrofaune", "macroglossie", "macrographie", "macromolecule", "macrophotographie", "macroscopie", "macrospore",
-    "macrostructure", "macula", "maculature", "macule", "macumba", "madame", "madecasse", "madeleine", "madelonnette",
-    "mademoiselle", "madone", "madrague", "madrasa", "madrassa", "madrure", "maestria", "maffia", "mafia", "magie",
-    "magistrature", "magmatologie", "magnanarelle", "magnanerie", "magnanimite", "magnesie", "magnesioferrite",
-    "magnesite", "magnetite", "magnetochimie", "magnetoelasticite", "magnetogaine", "magnetoile", "magnetometrie",
-    "magnetooptique", "magnetopause", "magnetoresistance", "magnetosphere", "magnetostatique", "magnetostratigraphie",
-    "magnificence", "magnitude", "magnoliacee", "magotte", "magouille", "maharani", "mahonne", "maie", "maieutique",
-    "maigreur", "maille", "mailloche", "maillure", "main", "mainforte", "mainlevee", "mainmise", "mainmorte",
-    "maintenabilite", "maintenance", "mairesse", "mairie", "maiserie", "maisiculture", "maison", "maisonnee",
-    "maisonnerie", "maisonnette", "maistrance", "maitrise", "maizena", "majeste", "majestuosite", "majorette",
-    "majorite", "majuscule", "malachite", "malacologie", "maladie", "maladrerie", "maladresse", "malandre", "malaria",
-    "malariatherapie", "malariologie", "malbaraise", "malbouffe", "malchance", "maldonne", "malemort", "malencontre",
-    "malevolence", "malfacon", "malfaisance", "malhabilete", "malherbologie", "malhonnetete", "malice", "malignite",
-    "maline", "malle", "malleabilite", "malleole", "mallette", "malmignatte", "malocclusion", "malpighie",
-    "malproprete", "malseance", "maltase", "malterie", "maltote", "maltraitance", "malvacee", "malveillance",
-    "malvoyance", "mama", "maman", "mamelle", "mamie", "mamillaire", "mammalogie", "mammectomie", "mammite",
-    "mammographie", "mammoplastie", "mammy", "mamy", "manade", "mancelle", "mancenille", "manchette", "mancie",
-    "mandale", "mandature", "mandibule", "mandille", "mandoline", "mandore", "mandorle", "mandragore", "manecanterie",
-    "manette", "manganine", "mangeaille", "mangeoire", "mangerie", "mangeure", "mangouste", "mangrove", "mangue",
-    "maniabilite", "maniaquerie", "manicle", "manie", "maniere", "manif", "manigance", "maniguette", "manip",
-    "manipe", "manique", "manivelle", "manne", "mannequine", "mannite", "manoeuvrabilite", "manometrie", "manoque",
-    "mansarde", "mansion", "mansuetude", "manta", "mante", "mantelure", "manticore", "mantille", "mantique",
-    "mantisse", "manuaire", "manufacture", "manumission", "manuscriptologie", "mappemonde", "maquerelle", "maquette",
-    "maraca", "marante", "marasque", "maratre", "marbrerie", "marbrure", "marcassite", "marcescence", "marchandise",
-    "marchantie", "marchette", "marcote", "marcotte", "mare", "marechalerie", "marechaussee", "maree", "marelle",
-    "maremme", "marennes", "margaille", "margarine", "margarita", "margarite", "marge", "margelle", "marginalite",
-    "margoulette", "marguerite", "marguillerie", "mariculture", "marihuana", "marijuana", "marina", "marinade",
-    "mariologie", "marionnette", "marisque", "maritorne", "marjolaine", "marmaille", "marmelade", "marmite",
-    "marmotte", "marne", "marniere", "maroquinerie", "marotte", "marouette", "maroute", "marque", "marqueterie",
-    "marraine", "marte", "martelliere", "martensite", "martingale", "martre", "martyrologie", "marxologie",
-    "mascarade", "mascogne", "mascotte", "masculinite", "masse", "masselotte", "massette", "massivite", "massorah",
-    "massore", "massotherapie", "massue", "mastectomie", "mastite", "mastocytose", "mastodynie", "mastoidectomie",
-    "mastoidite", "mastologie", "mastopathie", "mastose", "masure", "matchiche", "matelassure", "materialite",
-    "maternelle", "maternite", "maternologie", "math", "mathematique", "matiere", "matinee", "matines", "matite",
-    "matoiserie", "matraque", "matriarche", "matriarchie", "matricaire", "matrice", "matrie", "matriochka", "matrone",
-    "matte", "matthiole", "maturase", "mature", "maturite", "maubeche", "maurandie", "maurelle", "mauresse",
-    "maussaderie", "mauvaisete", "mauveine", "mauviette", "maxille", "maxillule", "maxime", "maye", "mayo",
-    "mayonnaise", "mazarinade", "mazette", "mazurka", "meandrine", "meatoscopie", "mecane", "mecanicite", "mecanique",
-    "mecanographie", "mecanosoudure", "mecanotherapie", "mecatronique", "mechancete", "meche", "mechta",
-    "mecomprehension", "meconduite", "meconnaissance", "mecreance", "medecine", "medersa", "mediacratie",
-    "mediagraphie", "medialogie", "mediante", "mediascopie", "mediatheque", "medina", "mediocratie", "mediocrite",
-    "mediologie", "medisance", "mediumnite", "medulla", "medullaire", "meduse", "mefiance", "meforme", "megabase",
-    "megacephalie", "megadonnees", "megafaune", "megalocephalie", "megalomanie", "megalopole", "megapole", "megarde",
-    "megastructure", "megatonne", "megere", "megisserie", "mehalla", "meharee", "meiose", "melancolie", "melanine",
-    "melanite", "melanodermie", "melanose", "melanostimuline", "melasse", "melatonine", "melba", "meleagrine",
-    "melee", "meliacee", "melilite", "melinite", "melioidose", "melique", "melisse", "melitococcie", "melitte",
-    "melodie", "melongine", "melonniere", "melopee", "melusine", "membrane", "membranule", "membrure", "memere",
-    "memetique", "memorabilite", "menace", "menade", "menagerie", "menaquinone", "menarche", "mendicite", "mendole",
-    "menee", "menilite", "meninge", "meningite", "meningoencephalite", "menopause", "menorah", "menorragie",
-    "menotte", "mense", "menstrues", "mensualite", "mentalite", "menterie", "menthe", "menthone", "mentonniere",
-    "menuaille", "menuise", "menuiserie", "mer", "merbromine", "mercerie", "merceriseuse", "mercuriale", "merdaille",
-    "merde", "merditude", "merdouille", "mere", "merelle", "merguez", "meriedrie", "meringue", "merise",
-    "meritocratie", "merlette", "merluche", "meromorphie", "meronymie", "merveille", "merzlota", "mesa",
-    "mesalliance", "mesange", "mesangette", "mesaventure", "mescaline", "mesdames", "mesdemoiselles", "mesentente",
-    "mesestime", "mesintelligence", "mesoglee", "mesomerie", "mesopause", "mesophase", "mesosphere", "mesotherapie",
-    "mesquinerie", "messagerie", "messe", "messianite", "mestrance", "mesurabilite", "mesure", "mesurette",
-    "metabole", "metacercaire", "metaclasse", "metaconnaissance", "metadonnee", "metagenomique", "metahistoire",
-    "metairie", "metalangue", "metalepse", "metalleite", "metallerie", "metallicite", "metallochromie",
-    "metallogenie", "metallographie", "metalloproteine", "metallurgie", "metalogique", "metamathematique",
-    "metamerie", "metamorphose", "metaphase", "metaphore", "metaphyse", "metaphysique", "metaplasie", "metapsychique",
-    "metapsychologie", "metasomatose", "metastabilite", "metastase", "metataxe", "metatextualite", "metatheorie",
-    "metathese", "metempsychose", "metempsycose", "meteo", "meteorite", "meteorologie", "meteoromancie", "methadone",
-    "methamphetamine", "methaqualone", "methemoglobine", "methemoglobinemie", "methionine", "methode", "methodologie",
-    "methylamine", "meticilline", "meticulosite", "metonymie", "metope", "metrique", "metrite", "metrologie",
-    "metromanie", "metropole", "metrorragie", "metrosexualite", "metteure", "meuf", "meule", "meulette", "meunerie",
-    "meurette", "meurtrissure", "meute", "mevente", "miacide", "micelle", "miche", "micheline", "microagression",
-    "microalveole", "microanalyse", "microbalance", "microbille", "microbiologie", "microbrasserie", "microbulle",
-    "microcalorimetrie", "microcephalie", "microchimie", "microchirurgie", "microcinematographie", "microcopie",
-    "microcoupure", "microcuvette", "microcytose", "microdecision", "microeconometrie", "microeconomie",
-    "microelectrode", "microelectronique", "microemulsion", "microentreprise", "microfaune", "microfibre",
-    "microfibrille", "microfiche", "microfinance", "microfissure", "microflore", "microfluidique", "microfuite",
-    "microglobuline", "micrographie", "microgravite", "microhistoire", "microlentille", "micromachine",
-    "micromecanique", "micromelie", "micrometeorite", "micrometrie", "micropaleontologie", "microparticule",
-    "micropesanteur", "microphagie", "microphotographie", "micropilule", "micropipette", "microplaquette",
-    "micropuce", "microscopie", "microsociete", "microsociologie", "microsomatie", "microsonde", "microsphere",
-    "microspore", "microstructure", "microtechnologie", "microvillosite", "midinette", "mie", "miellee", "miellerie",
-    "miette", "mievrerie", "migmatite", "mignardise", "mignonnerie", "mignonnette", "migraine", "mijauree",
-    "mijoteuse", "milady", "miliaire", "milice", "militance", "millasse", "millefleur", "milliasse", "millithermie",
-    "mimesis", "mimine", "mimolette", "mimologie", "mimosacee", "mimosee", "minarchie", "minarine", "minauderie",
-    "minceur", "mine", "mineralite", "mineralogie", "mineralurgie", "minerographie", "minerve", "mineuse",
-    "miniature", "minicassette", "minichaine", "minidose", "minijupe", "minimalite", "minipilule", "miniserie",
-    "minivague", "minorite", "minoterie", "minusculite", "minute", "minuterie", "minutie", "mirabelle", "mirbane",
-    "mirepoix", "mirettes", "miroiterie", "misaine", "misandrie", "misanthropie", "miscellanees", "miscibilite",
-    "mise", "misere", "misericorde", "misogynie", "misologie", "miss", "mission", "missive", "mistelle", "mistoufle",
-    "mitaine", "mite", "mitochondrie", "mitose", "mitoyennete", "mitraillade", "mitraille", "mitraillette", "mitre",
-    "mixite", "mixologie", "mixture", "mloukhiya", "mneme", "mnemotechnie", "mnemotechnique", "mob", "mobilite",
-    "mobilophonie", "mobylette", "mochete", "modalite", "modenature", "moderabilite", "modernite", "modestie",
-    "modicite", "modif", "modularite", "moelle", "moere", "moeurs", "mofette", "moie", "moinerie", "moirure",
-    "moisissure", "moissine", "moisson", "moiteur", "moitie", "mol", "molaire", "molalite", "molarite", "molasse",
-    "molecularite", "molecule", "molene", "moleskine", "molette", "mollarchie", "mollasse", "mollasserie", "mollesse",
-    "molletiere", "molybdenite", "molysmologie", "momerie", "momie", "monade", "monadologie", "monarchie", "monarde",
-    "monazite", "mondanite", "mondialite", "mondiovision", "mondovision", "monetique", "monnaie", "monoamine",
-    "monoarthrite", "monochromie", "monocotyledone", "monocouche", "monocratie", "monoculture", "monodie",
-    "monodromie", "monoecie", "monogamie", "monographie", "monomanie", "mononucleose", "monoparentalite",
-    "monophonie", "monophtongue", "monoplegie", "monosemie", "monosomie", "monotherapie", "monotonicite", "monotonie",
-    "monstrance", "monstresse", "monstruosite", "montagne", "montagnette", "montaison", "monte", "montee",
-    "montgolfiere", "montmorency", "montmorillonite", "montre", "monture", "monumentalite", "moquerie", "moquette",
-    "moracee", "moraille", "moraine", "moraline", "moralite", "morasse", "morbidesse", "morbidite", "mordache",
-    "mordacite", "mordorure", "morelle", "morene", "morganite", "morgeline", "morgue", "morille", "morna", "mornifle",
-    "morosite", "morphine", "morphinomanie", "morphogenese", "morphologie", "morphophonologie", "morphopsychologie",
-    "morphosyntaxe", "morsure", "mortadelle", "mortaise", "mortalite", "mortinaissance", "mortinatalite", "morue",
-    "morula", "morve", "mosaiculture", "mosaique", "mosette", "mosquee", "mostelle", "motelle", "motilite", "moto",
-    "motobineuse", "motoculture", "motocyclette", "motofaucheuse", "motogodille", "motomarine", "motoneige",
-    "motopompe", "motoski", "motricite", "motte", "mouche", "moucherole", "moucherolle", "moucheture", "mouchure",
-    "mouclade", "moue", "mouette", "moufette", "mouffette", "mouillabilite", "mouille", "mouillere", "mouillette",
-    "mouillure", "mouise", "moukere", "mouliere", "moulinette", "moulure", "moumoute", "mouna", "mouquere", "mourre",
-    "mouscaille", "mousme", "mousmee", "mousquetade", "mousqueterie", "moussaka", "mousseline", "mousson",
-    "moustache", "moustiquaire", "moutarde", "moutonnerie", "mouture", "mouvance", "moviola", "moyennabilite",
-    "moyette", "mozette", "mozzarella", "mozzarelle", "mth", "muance", "mucine", "mucite", "mucoracee", "mucosite",
-    "mucoviscidose", "mudra", "mue", "muflerie", "mule", "muleta", "mulette", "mullite", "mulsion",
-    "multicolinearite", "multiculturalite", "multidiffusion", "multidimensionnalite", "multidirectionnalite",
-    "multidisciplinarite", "multifonctionnalite", "multilinearite", "multimodalite", "multinationale", "multiparite",
-    "multiplicativite", "multiplicite", "multipolarite", "multiprise", "multipropriete", "multiresistance",
-    "multisommabilite", "multitude", "municipales", "municipalite", "munificence", "muqueuse", "muraille", "mure",
-    "murene", "murette", "murge", "murisserie", "musacee", "musaraigne", "musardise", "muscade", "muscadelle",
-    "muscadine", "muscarine", "muscinee", "muscovite", "musculature", "muse", "museliere", "museographie",
-    "museologie", "muserole", "muserolle", "musicalite", "musicographie", "musicologie", "musicotherapie", "musique",
-    "musiquette", "musse", "mustelle", "mutabilite", "mutagenese", "mutinerie", "mutite", "mutualite", "mutule",
-    "myalgie", "myase", "myasthenie", "mycobacterie", "mycologie", "mycorhize", "mycose", "mycotoxicologie",
-    "mycotoxine", "mydriase", "mye", "myeline", "myelite", "myelographie", "myelopathie", "mygale", "myiase",
-    "myocardiopathie", "myocardite", "myoclonie", "myodesopsie", "myofasciite", "myofibrille", "myoglobine",
-    "myographie", "myologie", "myomatose", "myopathie", "myopie", "myosine", "myosite", "myotonie", "myriade",
-    "myringoplastie", "myrmecologie", "myrosine", "myrrhe", "myrtacee", "myrtaie", "myrtille", "mystagogie",
-    "mysticite", "mythologie", "mythomanie", "mytiliculture", "mytilotoxine", "myxine", "myxomatose", "nacelle",
-    "nacre", "nagaika", "nagari", "nage", "nagee", "nageoire", "nahaika", "naiadacee", "naiade", "naissance",
-    "naivete", "nana", "nandrolone", "nanobiologie", "nanoelectronique", "nanomachine", "nanomedecine",
-    "nanoparticule", "nanophysique", "nanoscience", "nanoscopie", "nanotechnologie", "napee", "naphtaline", "nappe",
-    "narceine", "narcoanalyse", "narcolepsie", "narcose", "narcotherapie", "narcotine", "nargue", "narine",
-    "narquoiserie", "narrativite", "narratologie", "nasalite", "nasse", "nastie", "natalite", "natice", "nationalite",
-    "nativite", "natremie", "natrolite", "natte", "naturalite", "nature", "naturopathie", "naucore", "naumachie",
-    "naupathie", "nausee", "navaja", "navel", "navette", "navicule", "navigabilite", "navisphere", "navrance",
-    "navrure", "nebka", "nebuleuse", "nebulosite", "necessite", "necro", "necrobie", "necrobiose", "necrologie",
-    "necrolyse", "necromancie", "necrophagie", "necrophilie", "necropole", "necropsie", "necrose", "nectarine", "nef",
-    "nefle", "negativite", "negligence", "nego", "negociabilite", "negrerie", "negresse", "negritude", "negrophobie",
-    "neguentropie", "neige", "nematologie", "nenette", "nenies", "neoglucogenese", "neologie", "neomenie",
-    "neomycine", "neonatalogie", "neonatologie", "neophilologie", "neophobie", "neoplasie", "neosynephrine",
-    "neotectonique", "neotenie", "neottie", "nepe", "nepete", "nepheline", "nephelinite", "nephelometrie", "nephile",
-    "nephrectomie", "nephridie", "nephrite", "nephroangiosclerose", "nephrographie", "nephrologie", "nephropathie",
-    "nephropathologie", "nephrose", "nereis", "nervosite", "nervure", "netcam", "netiquette", "nette", "nettete",
-    "neuraminidase", "neurasthenie", "neuroanatomie", "neurobiochimie", "neurobiologie", "neurochimie",
-    "neurochirurgie", "neurodegenerescence", "neurodiversite", "neuroeconomie", "neuroendocrinologie",
-    "neurofibrille", "neurofibromatose", "neurogenese", "neurohistologie", "neurohormone", "neurohypophyse",
-    "neurolinguistique", "neurologie", "neurolyse", "neuropathie", "neuropathologie", "neuropharmacologie",
-    "neurophysiologie", "neuroplasticite", "neuropsychiatrie", "neuropsychologie", "neuropsychopharmacologie",
-    "neuroradiologie", "neuroscience", "neurotechnologie", "neurotensine", "neurotomie", "neurotonie",
-    "neurotoxicite", "neurotoxine", "neurotransmission", "neurula", "neutralite", "neutrographie", "neutronique",
-    "neutronographie", "neutrontherapie", "neutropenie", "neuvaine", "nevralgie", "nevrite", "nevrodermite",
-    "nevroglie", "nevrologie", "nevropathie", "nevrotomie", "news", "newsletter", "niacine", "niaiserie", "niaque",
-    "niche", "nichee", "nicotine", "niece", "nielle", "niellure", "nigauderie", "nigelle", "nille", "nilpotence",
-    "nilvariete", "niobite", "niole", "nippe", "nique", "nitescence", "nitouche", "nitriere", "nitrobacterie",
-    "nitrobenzine", "nitrocellulose", "nitrogenase", "nitroglycerine", "nitrosamine", "nivelette", "niveole",
-    "nivologie", "nivosite", "nixe", "nobilite", "noblesse", "noce", "nocivite", "noctiluque", "noctuelle", "nocuite",
-    "nodosite", "noetique", "noirceur", "noircissure", "noise", "noiseraie", "noisette", "noisettine", "noix",
-    "nomenclature", "nomenklatura", "nominette", "nomographie", "nomologie", "nomophobie", "nomothetique",
-    "nonantaine", "nonchalance", "nonciature", "none", "nonne", "nonnette", "noosphere", "nope", "noquette",
-    "noradrenaline", "nordicite", "noria", "norite", "normalite", "normativite", "norme", "noseane", "nosographie",
-    "nosologie", "nosophobie", "nostalgie", "notabilite", "notairesse", "note", "notice", "notonecte", "notoriete",
-    "notule", "nouaison", "nouba", "noue", "nougatine", "nouille", "nounou", "nourrice", "nourricerie", "nourriture",
-    "nouure", "nouveaute", "nouvellete", "nova", "novae", "novelette", "novelle", "novillada", "novlangue",
-    "novocaine", "noyade", "nuance", "nubilite", "nuclearite", "nuclease", "nucleine", "nucleocapside", "nucleolyse",
-    "nucleoproteine", "nucleosynthese", "nudite", "nue", "nuee", "nuisance", "nuisette", "nuisibilite", "nuit",
-    "nuitee", "nullipare", "nullite", "numeratie", "numerologie", "numismatique", "nummulaire", "nummulite",
-    "nunuche", "nuptialite", "nuque", "nurse", "nurserie", "nursery", "nutritherapie", "nyctaginacee", "nyctalopie",
-    "nyctinastie", "nycturie", "nymphe", "nympheacee", "nymphette", "nympho", "nymphomane", "nymphomanie",
-    "nymphoplastie", "nymphose", "oaristys", "oasis", "obedience", "obeissance", "obelie", "obesite", "objectivite",
-    "oblade", "oblativite", "oblature", "oblicite", "obligeance", "obliquite", "obole", "obscenite", "obscurite",
-    "obseques", "obsequiosite", "observabilite", "observance", "obsession", "obsidienne", "obsolescence",
-    "obstetrique", "occase", "occasion", "occidentalite", "occision", "occlusion", "occurrence", "oceanide",
-    "oceanite", "oceanographie", "oceanologie", "ochlocratie", "octalogie", "octave", "oculometrie", "ocytocine",
-    "odalisque", "ode", "odelette", "odeur", "odometrie", "odontalgie", "odontologie", "odontostomatologie",
-    "odonymie", "odorologie", "odyssee", "oecumenicite", "oeillade", "oeillere", "oeillette", "oenanthe", "oenologie",
-    "oenometrie", "oenotechnie", "oenotheque", "oenotheracee", "oerstite", "oesophagectomie", "oesophagite",
-    "oesophagomalacie", "oesophagoplastie", "oesophagoscopie", "oesophagostomie", "oesophagotomie",
-    "oestrogenotherapie", "oestromanie", "oestrone", "oeuvrette", "offensive", "offerte", "officialite", "officine",
-    "offrande", "offre", "ogive", "ognonade", "ognoniere", "oie", "oignonade", "oignoniere", "oille", "oiselle",
-    "oisellerie", "oisivete", "oleacee", "olefine", "oleiculture", "oleine", "oleochimie", "oleoresine",
-    "oleuropeine", "oligandrine", "oligarchie", "oligoasthenoteratospermie", "oligoclase", "oligopectine",
-    "oligophrenie", "oligospermie", "oligotherapie", "oligozoospermie", "oligurie", "olivaie", "olivaison", "olive",
-    "oliveraie", "olivette", "olivine", "olympiade", "ombelle", "ombellifere", "ombellule", "ombree", "ombrelle",
-    "ombrette", "ombriere", "ombrine", "omelette", "omerta", "omission", "ommatidie", "omnidirectionnalite",
-    "omnipotence", "omnipresence", "omniscience", "omoplate", "omphacite", "omphalite", "omphalocele", "onagracee",
-    "onagrariee", "once", "onchocercose", "oncogenese", "oncologie", "onctuosite", "onde", "ondee", "ondelette",
-    "onglerie", "onglette", "onirologie", "oniromancie", "onomasiologie", "onomastique", "onomatopee", "ontogenese",
-    "ontogenie", "ontologie", "onychomycose", "onychophagie", "oogamie", "oogone", "oolite", "oolithe", "oosphere",
-    "oospore", "ootheque", "opacimetrie", "opacite", "opale", "opalescence", "opaline", "opeable", "operabilite",
-    "operationnalite", "operativite", "operette", "ophiographie", "ophiolatrie", "ophiolite", "ophiologie", "ophiure",
-    "ophtalmie", "ophtalmologie", "ophtalmometrie", "ophtalmoplegie", "ophtalmoscopie", "opiniatrete", "opinion",
-    "opiomanie", "opotherapie", "opportunite", "opposabilite", "oppression", "opsine", "opsonine", "optimalite",
-    "optique", "optoelectronique", "optometrie", "optronique", "opulence", "oraison", "oralite", "orangeade",
-    "orangeraie", "orangerie", "orangette", "orbitale", "orbite", "orbitographie", "orcanette", "orchestie",
-    "orchidacee", "orchidee", "orchidologie", "orchiepididymite", "orchite", "ordalie", "ordonnee", "ordure",
-    "oreade", "oree", "oreille", "oreillette", "orfevrerie", "orfraie", "orga", "organicite", "organogenese",
-    "organologie", "organotherapie", "orge", "orgie", "orgues", "oriflamme", "originalite", "origine", "ormaie",
-    "ormille", "ormoie", "orniere", "ornithine", "ornithologie", "ornithomancie", "ornithophilie", "ornithose",
-    "orobanche", "orogenese", "orogenie", "orographie", "oronge", "oronymie", "orphie", "orseille", "orthese",
-    "orthodontie", "orthodoxie", "orthodromie", "orthoepie", "orthogenese", "orthogenie", "orthogonalite",
-    "orthographe", "orthographie", "orthopedagogie", "orthopedie", "orthophonie", "orthophoto", "orthophotographie",
-    "orthopnee", "orthoptie", "orthorexie", "orthoscopie", "orthose", "orthotropie", "orthotypographie", "ortie",
-    "orvale", "oseille", "oseraie", "osiericulture", "osmolalite", "osmolarite", "osmonde", "osmose", "ossature",
-    "osseine", "ossiculoplastie", "ostealgie", "osteite", "ostension", "osteoarthrite", "osteochondrite",
-    "osteoclasie", "osteodensitometrie", "osteodystrophie", "osteogenese", "osteogenie", "osteologie", "osteolyse",
-    "osteomalacie", "osteomyelite", "osteonecrose", "osteopathie", "osteopenie", "osteophytose", "osteoplastie",
-    "osteopontine", "osteoporose", "osteosclerose", "osteose", "osteosynthese", "osteotomie", "ostreiculture",
-    "otalgie", "otarie", "otite", "otologie", "otorhinolaryngologie", "otorragie", "otorrhee", "otosclerose",
-    "otoscopie", "otospongiose", "ouabaine", "ouaille", "ouananiche", "ouate", "oubliette", "ouche", "ouie",
-    "ouillere", "ouilliere", "oumma", "ourdisserie", "outarde", "outrance", "outre", "outrecuidance", "ouverture",
-    "ouvrabilite", "ouvraison", "ovalbumine", "ovalie", "ovariectomie", "ovariohysterectomie", "ovarite", "overdose",
-    "oviparite", "ovogenese", "ovoviviparite", "oxalidacee", "oxalide", "oxazine", "oxime", "oxydabilite", "oxydase",
-    "oxydimetrie", "oxydoreductase", "oxygenase", "oxygenotherapie", "oxyhemoglobine", "oxymetrie", "oxyologie",
-    "oxyrhine", "oxyurose", "oz", "ozocerite", "ozokerite", "ozonosphere", "pacane", "pachydermie", "pacotille",
-    "padoue", "paelia", "paella", "pagaie", "pagaille", "pagode", "paidologie", "paie", "paierie", "paillardise",
-    "paille", "paillette", "paillote", "pairesse", "pairie", "paissance", "paix", "pala", "palanche", "palangre",
-    "palangrotte", "palanque", "palanquee", "palatabilite", "pale", "palee", "paleoanthropologie",
-    "paleobiogeographie", "paleobiologie", "paleobotanique", "paleoclimatologie", "paleoecologie", "paleogeographie",
-    "paleographie", "paleohistologie", "paleontologie", "paleooceanographie", "paleopalynologie", "paleotemperature",
-    "paleozoologie", "palestre", "palette", "paleur", "palicinesie", "palilalie", "palingenesie", "palinodie",
-    "palissade", "pallasite", "palle", "pallidectomie", "palliere", "palmacee", "palmature", "palme", "palmeraie",
-    "palmette", "palmitine", "palmure", "palombe", "palombiere", "palourde", "palplanche", "paluche", "paludine",
-    "paludologie", "palynologie", "pamoison", "pampa", "pampille", "panacee", "panachure", "panade", "panathenees",
-    "pancarte", "panclastite", "pancreatectomie", "pancreatine", "pancreatite", "pancytopenie", "pandectes",
-    "pandemes", "pandemie", "panegyrie", "panencephalite", "paneree", "paneterie", "panicule", "panique", "panmixie",
-    "panne", "panneresse", "panniculite", "panophtalmie", "panoplie", "panorpe", "panosse", "panoufle", "panse",
-    "panspermie", "pantalonnade", "pantene", "pantenne", "panthere", "pantiere", "pantoire", "pantonymie",
-    "pantoufle", "panure", "panzootie", "papaine", "papamobile", "papaute", "papaveracee", "papaverine", "papaye",
-    "papelardise", "paperasse", "paperasserie", "papeterie", "papette", "papilionacee", "papille", "papillite",
-    "papillomatose", "papillote", "papouille", "papule", "papyrologie", "paque", "paquerette", "parabase",
-    "parabiose", "parabole", "paracentese", "parachimie", "parade", "paraffine", "parafiscalite", "paragenese",
-    "paragoge", "paraguante", "paraison", "parakeratose", "paralitterature", "paraliturgie", "parallaxe", "paralysie",
-    "paramecie", "paramentique", "paramnesie", "paranoia", "parapharmacie", "paraphasie", "paraphilie",
-    "paraphlebite", "paraphrase", "paraphrenie", "paraphylie", "paraphyse", "paraplegie", "paraproteine",
-    "parapsychologie", "parasange", "parasceve", "paraselene", "parasexualite", "parasitologie", "parasitose",
-    "parasomnie", "parasynthese", "parataxe", "parathormone", "parathymie", "parathyroide", "paratyphoide",
-    "parcelle", "parcheminerie", "parcimonie", "pareidolie", "parementure", "paremiologie", "parentalies",
-    "parentalite", "parente", "parentele", "parentelle", "parenthese", "paresie", "paresse", "paresthesie", "parfin",
-    "parfumerie", "pariade", "parietaire", "parisette", "parite", "parlerie", "parlote", "parlotte", "parlure",
-    "parmelie", "parmenture", "parodie", "parodontie", "parodontite", "parodontologie", "parodontolyse",
-    "parodontopathie", "parodontose", "paroi", "paroisse", "parole", "paronomase", "paronymie", "paronyque",
-    "parotide", "parotidite", "parousie", "parqueterie", "partance", "parthenocarpie", "parthenogenese", "partialite",
-    "particratie", "particularite", "particule", "partie", "partisanerie", "partita", "partoche", "partouse",
-    "partouze", "parturiente", "parulie", "parure", "parurerie", "pascaline", "pasionaria", "pasquinade",
-    "passacaille", "passade", "passementerie", "passepoile", "passerage", "passerelle", "passerine", "passerinette",
-    "passerose", "passette", "passiflore", "passion", "passionaria", "passionnette", "passivite", "passoire",
-    "passure", "pastenague", "pasteque", "pasteurellose", "pastille", "pastoralite", "pastourelle", "patache",
-    "pataphysique", "patarasse", "patate", "pataugeoire", "patee", "patelinerie", "patelle", "patene", "patenotre",
-    "patere", "paternite", "pathogenese", "pathogenicite", "pathogenie", "pathologie", "pathomimie", "patience",
-    "patientele", "patine", "patinette", "patinoire", "patisserie", "patissoire", "patoche", "patouille",
-    "patriarchie", "patrie", "patrimonialite", "patristique", "patrologie", "patronnesse", "patrouille", "patte",
-    "pattemouille", "pature", "pauchouse", "paulette", "paumelle", "paumure", "paupiere", "paupiette", "pause",
-    "pauvresse", "pauvrete", "pavane", "pavie", "pavillonnerie", "pavlova", "paye", "paysannerie", "payse", "peau",
-    "peausserie", "pebrine", "peccadille", "pechblende", "pecherie", "pechette", "pecque", "pectine",
-    "pectiniculture", "pedagogie", "pedale", "pedanterie", "pedegere", "pederastie", "pediatrie", "pediculaire",
-    "pediculose", "pedicurie", "pediplaine", "pedocriminalite", "pedodontie", "pedofaune", "pedoflore", "pedogenese",
-    "pedologie", "pedophilie", "pedopornographie", "pedopsychiatrie", "pedopsychologie", "pegmatite", "pegosite",
-    "pegre", "peignette", "peignures", "peille", "peine", "peintresse", "peinture", "pelade", "pelamide", "pelamyde",
-    "peliade", "pelisse", "pellagre", "pelle", "pelletee", "pelleterie", "pelletierine", "pellicule", "pelote",
-    "pelouse", "pelta", "pelte", "peluche", "pelure", "pelvectomie", "pelvigraphie", "pelvimetrie", "pelviperitonite",
-    "pemphigoide", "penalite", "pendaison", "pendeloque", "penderie", "pendimethaline", "pendulette", "peneiculture",
-    "peneplaine", "penetrabilite", "penetrance", "penibilite", "peniche", "penichette", "penicillinase",
-    "penicilline", "peninsule", "penitence", "penitencerie", "pennatule", "penne", "penologie", "penombre", "pensee",
-    "pension", "pentalogie", "pentamidine", "pentapole", "pentarchie", "pente", "pentecote", "penthode",
-    "pentlandite", "pentode", "penture", "penurie", "peotte", "pepetes", "pepettes", "pepie", "pepiniere", "pepite",
-    "pepsine", "peptidase", "peptone", "percaline", "perce", "percee", "perceptibilite", "percerette", "perche",
-    "percussion", "perditance", "perdrix", "perennite", "perestroika", "perf", "perfectibilite", "perfidie",
-    "perforeuse", "performance", "performativite", "perfusion", "pergola", "peri", "periarterite", "periarthrite",
-    "pericardite", "perichondrite", "periclase", "pericope", "peridotite", "peridurale", "perihepatite",
-    "periinformatique", "perille", "perilymphe", "perimetrie", "perinatalite", "perinatalogie", "perineorraphie",
-    "periodicite", "periodontite", "periostite", "peripetie", "peripherie", "periphlebite", "periphrase",
-    "peripneumonie", "perisplenite", "perissabilite", "perissoire", "perissologie", "peristase", "peristasis",
-    "perisystole", "peritelephonie", "peritonite", "perityphlite", "perle", "perleche", "perliculture", "perlite",
-    "perlouse", "perlouze", "perluete", "perlure", "permaculture", "permanence", "permeabilite", "permission",
-    "permissivite", "permittivite", "permutabilite", "perniciosite", "peronnelle", "peroraison", "perovskite",
-    "peroxidase", "peroxydase", "perpendiculaire", "perpendicularite", "perpetuite", "perplexite", "perruche",
-    "perruque", "perseides", "perseverance", "persicaire", "persienne", "persillade", "persillere", "persistance",
-    "persona", "personnalite", "personne", "perspective", "perspicacite", "persuasion", "perte", "perthite",
-    "pertinence", "pertuisane", "pervenche", "perversion", "perversite", "pervitine", "pesade", "pesanteur", "pesee",
-    "peseta", "pesette", "pesse", "pessiere", "peste", "pestilence", "petanque", "petarade", "petasse", "petaudiere",
-    "petechie", "petillance", "petitesse", "petoche", "petoire", "petole", "petrochimie", "petrogenese",
-    "petrographie", "petrolette", "petrolochimie", "petrologie", "petromonarchie", "petulance", "peuplade",
-    "peupleraie", "peur", "pezize", "phagocytose", "phagotherapie", "phalange", "phalangette", "phalangine",
-    "phalene", "phalere", "phaleristique", "phalline", "phallocratie", "phalloidine", "phalloplastie", "phallotoxine",
-    "phanerogame", "phanerogamie", "phanie", "pharmacie", "pharmacocinetique", "pharmacodependance",
-    "pharmacodynamie", "pharmacodynamique", "pharmacognosie", "pharmacologie", "pharmacomanie", "pharmacopee",
-    "pharmacotechnie", "pharmacotherapie", "pharmacovigilance", "pharyngite", "pharyngolaryngite", "phase",
-    "phenacetine", "phencyclidine", "phenocopie", "phenologie", "phenolphtaleine", "phenomenalite", "phenomenologie",
-    "phenylacetone", "phenylalanine", "phenylamine", "phenylbutazone", "phenylcetonurie", "phenylephrine",
-    "pheomelanine", "pheophycee", "pheromone", "philanthropie", "philatelie", "philharmonie", "philo", "philologie",
-    "philosophie", "phlebite", "phlebographie", "phlebologie", "phleborragie", "phlebothrombose", "phlebotomie",
-    "phlegmasie", "phlogopite", "phlyctene", "phobie", "phoeniciculture", "pholade", "pholiote", "phonetique",
-    "phoniatrie", "phonie", "phonogenie", "phonographie", "phonologie", "phonometrie", "phonotactique", "phonotheque",
-    "phoresie", "phosgenite", "phosphatase", "phosphatidylcholine", "phosphatidylethanolamine", "phosphatidylserine",
-    "phosphatine", "phosphaturie", "phosphine", "phosphoproteine", "phosphoremie", "phosphorescence", "phosphorite",
-    "phosphorylase", "photo", "photobiologie", "photocatalyse", "photocathode", "photocellule", "photochimie",
-    "photochromie", "photocomposeuse", "photoconductivite", "photocopie", "photodermatose", "photodiode",
-    "photoelasticimetrie", "photoelectricite", "photoemission", "photofinish", "photogenie", "photogrammetrie",
-    "photographie", "photogravure", "photolecture", "photolithographie", "photoluminescence", "photolyse",
-    "photomacrographie", "photometrie", "photomicrographie", "photomorphogenese", "photonique", "photoperiode",
-    "photophobie", "photopile", "photoresistance", "photosculpture", "photosensibilite", "photosphere",
-    "photostereosynthese", "photosynthese", "phototaxie", "phototheque", "phototherapie", "phototrophie",
-    "phototropie", "phototypie", "phraseologie", "phratrie", "phrenologie", "phrygane", "phtaleine", "phtanite",
-    "phtiriase", "phtiriasis", "phtisie", "phtisiologie", "phycocyanine", "phycoerythrine", "phycologie", "phyllie",
-    "phyllite", "phyllotaxie", "phylogenese", "phylogenetique", "phylogenie", "phylogeographie", "physalie", "physe",
-    "physiatrie", "physicochimie", "physicomathematique", "physiocratie", "physiognomonie", "physiognomonique",
-    "physiographie", "physiologie", "physionomie", "physiopathologie", "physiotherapie", "physostigmine",
-    "phytiatrie", "phytoalexine", "phytobiologie", "phytocenose", "phytochimie", "phytoecologie", "phytogeographie",
-    "phytohormone", "phytopathologie", "phytopharmacie", "phytosociologie", "phytotechnie", "phytotherapie",
-    "phytotoxicite", "piaillerie", "piastre", "piaule", "piaute", "piazza", "pibale", "pichenette", "picholine",
-    "picoree", "picrite", "pictographie", "pie", "piece", "piecette", "pieride", "pierrade", "pierraille", "pierre",
-    "pierreries", "pierrette", "pierriere", "pieta", "pietaille", "piete", "pietrerie", "pieuvre", "pieze",
-    "piezoelectricite", "piezographie", "piezometrie", "pifometrie", "pige", "pignade", "pignatelle", "pigne", "pile",
-    "pilocarpine", "piloselle", "pilosite", "pils", "pilule", "pimbeche", "pimpesouee", "pimprenelle", "pinacee",
-    "pinacotheque", "pinasse", "pince", "pincee", "pincette", "pincure", "pine", "pinede", "pineraie", "pingrerie",
-    "piniere", "pinne", "pinnule", "pinocytose", "pintade", "pintadine", "pinte", "pinup", "pioche", "piorne", "pipe",
-    "pipee", "piperacee", "piperade", "piperidine", "piperie", "piperine", "pipette", "pipistrelle", "piquerie",
-    "piquette", "piquouse", "piqure", "piraterie", "pirogue", "pirole", "piroplasmose", "pirouette", "pisciculture",
-    "piscine", "pisolite", "pisolithe", "pissaladiere", "pisse", "pissette", "pissotiere", "piste", "pistole", "pita",
-    "pitance", "pitaya", "pite", "pitie", "pitrerie", "pituite", "pivoine", "pizza", "pizzeria", "place", "placidite",
-    "plage", "plagiocephalie", "plagiotropie", "plaidoirie", "plaie", "plainte", "plaisance", "plaisanterie",
-    "planaire", "plancha", "planche", "planchette", "planeite", "planete", "planetologie", "planeze", "planimetrie",
-    "planitude", "plantaginacee", "plantule", "planure", "plaque", "plaquemine", "plaquette", "plasmapherese",
-    "plasmine", "plasmolyse", "plasticine", "plasticite", "plastie", "plastifieuse", "plasturgie", "platebande",
-    "platee", "plateforme", "plateure", "platiere", "platinite", "platinotypie", "platitude", "platree", "platrerie",
-    "plausibilite", "playlist", "plebe", "pleiade", "pleiotropie", "plenitude", "pleonexie", "plesiomorphie",
-    "plethore", "pleurectomie", "pleuresie", "pleurite", "pleurnicherie", "pleurodynie", "pleuropneumonie",
-    "pleuroscopie", "pleurotomie", "pleutrerie", "plevre", "plicature", "plie", "plinthe", "plique", "plissure",
-    "pliure", "ploidie", "plombagine", "plombe", "plombemie", "plomberie", "plombure", "plommee", "plonge", "plongee",
-    "ploutocratie", "pluche", "pluie", "plumaison", "plumasserie", "plume", "plumette", "plumule", "pluralite",
-    "pluriactivite", "pluridimensionnalite", "pluridisciplinarite", "pluripotence", "pluritherapie", "plurivocite",
-    "pluviometrie", "pluviosite", "pneumatologie", "pneumatotherapie", "pneumaturie", "pneumectomie", "pneumococcie",
-    "pneumoconiose", "pneumocystose", "pneumoenterite", "pneumographie", "pneumologie", "pneumonectomie", "pneumonie",
-    "pneumopathie", "pochade", "pochardise", "poche", "pochetee", "pochette", "pocheuse", "pochouse", "podagre",
-    "podaire", "podiatrie", "podologie", "poecilandrie", "poecilogynie", "poecilothermie", "poelee", "poesie",
-    "pogne", "poigne", "poignee", "poikilocytose", "poikilothermie", "pointe", "pointure", "poiraie", "poirette",
-    "poiscaille", "poisse", "poissonnerie", "poitrine", "poitriniere", "poivrade", "poivrette", "poix", "polacre",
-    "polarimetrie", "polarisabilite", "polarite", "polarographie", "polemique", "polemologie", "polenta", "police",
-    "polioencephalite", "poliomyelite", "poliorcetique", "polissoire", "polissonnerie", "polissure", "politesse",
-    "politicaillerie", "politologie", "polka", "pollakiurie", "pollinie", "pollinose", "poltronnerie", "polyamine",
-    "polyandrie", "polyarchie", "polyarthrite", "polychromie", "polyclinique", "polycopie", "polyculture",
-    "polydactylie", "polydipsie", "polyembryonie", "polygamie", "polyglobulie", "polygonacee", "polygraphie",
-    "polygynie", "polymathie", "polymelodie", "polymerase", "polymerie", "polymolecularite", "polymorphie",
-    "polymyosite", "polymyxine", "polynevrite", "polynie", "polynucleose", "polyolefine", "polyonymie", "polyphagie",
-    "polyphonie", "polyploidie", "polypnee", "polypose", "polyradiculonevrite", "polyrythmie", "polysarcie",
-    "polysemie", "polysomnographie", "polyspermie", "polysynodie", "polytonalite", "polytoxicomanie", "polyurie",
-    "polyvalence", "polyvitamine", "pomiculture", "pommade", "pomme", "pommelle", "pommeraie", "pommette",
-    "pomoculture", "pomologie", "pompe", "ponce", "ponctualite", "poncture", "pondaison", "ponette", "pontee", "pop",
-    "popeline", "popinee", "popote", "popstar", "populace", "popularite", "populiculture", "porcelaine", "porchaison",
-    "porcherie", "pornographie", "porosite", "porphyra", "porphyrie", "porphyrine", "porpite", "porque",
-    "portabilite", "portance", "porte", "portee", "porterie", "posada", "pose", "posidonie", "positivite",
-    "posologie", "possession", "possessivite", "possibilite", "postcommunion", "postcure", "posteriorite",
-    "posterite", "postface", "posthite", "posthypophyse", "postmodernite", "posttonique", "posture", "potabilite",
-    "potamologie", "potasse", "potee", "potence", "potentialite", "potentille", "poterie", "poterne", "potiche",
-    "potomanie", "poubelle", "poucettes", "poudre", "poudrerie", "poudrette", "poudriere", "pouffiasse", "pouillerie",
-    "poulaille", "poularde", "poule", "pouliche", "poulie", "pouliniere", "poupe", "poupee", "poupette",
-    "pouponniere", "poupoule", "pourriture", "poursuite", "pourvoirie", "pousse", "poussee", "poussette", "poussiere",
-    "poussiniere", "poutargue", "poutine", "poutraison", "poutre", "poutrelle", "pouture", "pouzzolane", "powellite",
-    "poya", "ppb", "ppm", "ppq", "ppt", "pragmatique", "praire", "prairie", "prame", "prasine", "praticabilite",
-    "praticite", "pratique", "praxematique", "praxeologie", "praxie", "praxis", "preadolescence", "precampagne",
-    "precarite", "precedence", "preceinte", "precellence", "precession", "prechambre", "prechauffe", "preciosite",
-    "precision", "precocite", "precommande", "precordialgie", "precoupure", "precuisson", "predalle", "predelle",
-    "predictibilite", "predominance", "preeminence", "preexcellence", "preexistence", "preface", "prefecture",
-    "preference", "prefixion", "prefloraison", "prefoliaison", "preforme", "prefourriere", "pregnance", "prehension",
-    "prehistoire", "prehnite", "prelature", "prele", "prematurite", "premenopause", "premices", "premisse",
-    "premolaire", "preouverture", "prepa", "prepension", "preplainte", "preponderance", "prepotence", "prepuberte",
-    "prerentree", "prerogative", "presbyacousie", "presbyopie", "presbytie", "prescience", "preseance", "presence",
-    "preserie", "presidence", "presidialite", "pressabilite", "presse", "pressee", "pression", "prestance",
-    "prestesse", "presure", "pretantaine", "pretentaine", "pretintaille", "pretraille", "pretrise", "preture",
-    "preuve", "prevalence", "prevenance", "prevente", "preversion", "previsibilite", "prevision", "prevote",
-    "prevoyance", "priapee", "priere", "prieuse", "primadonna", "primalite", "primarite", "primatie", "primatologie",
-    "primature", "primaute", "prime", "primerose", "primeur", "primevere", "primipare", "primitivite",
-    "primodelinquance", "primogeniture", "primordialite", "primulacee", "principaute", "priorite", "prise", "prisee",
-    "prison", "privaute", "proactivite", "probabilite", "probite", "problematique", "proboscide", "procaine",
-    "procalcitonine", "procedure", "procession", "processivite", "procidence", "procreatique", "proctalgie",
-    "proctite", "proctologie", "proctorrhee", "procuratie", "procure", "prodigalite", "productibilite", "productique",
-    "productivite", "proeminence", "profanite", "profession", "profitabilite", "profiterole", "profondeur",
-    "profusion", "progeniture", "progeria", "progesterone", "prognathie", "prognose", "programmabilite",
-    "programmatheque", "progression", "progressivite", "proie", "projecture", "prolactine", "prolamine", "prolepse",
-    "prolificite", "proline", "prolixite", "promenade", "promesse", "promiscuite", "promission", "promo",
-    "promptitude", "propagande", "propagule", "propanone", "propective", "propension", "prophase", "prophetie",
-    "prophylaxie", "propipette", "propolis", "proportionnalite", "proprete", "propreture", "propriete",
-    "proprioceptivite", "propulsion", "propyzamide", "prose", "proskynese", "prosodie", "prosopagnosie",
-    "prosopographie", "prosopopee", "prospective", "prosperite", "prostaglandine", "prostate", "prostatectomie",
-    "prostatite", "prosthese", "protamine", "protandrie", "protase", "protease", "proteine", "proteinemie",
-    "proteinurie", "protension", "proteolyse", "proteomique", "proterandrie", "prothese", "prothrombine",
-    "protistologie", "protocellule", "protoconque", "protoetoile", "protogalaxie", "protogine", "protogynie",
-    "protohistoire", "protolyse", "protometrie", "protontherapie", "protoplanete", "protozoologie", "protrusion",
-    "protuberance", "proue", "prouesse", "provenance", "provende", "providence", "province", "provision",
-    "provitamine", "provoc", "proximite", "pruche", "prudence", "pruderie", "prudhommerie", "prudhommie", "pruine",
-    "prunelaie", "prunelee", "prunelle", "pruniculture", "psallette", "psalliote", "psalmodie", "pseudarthrose",
-    "pseudoconvexite", "pseudodistance", "pseudoephedrine", "pseudomembrane", "pseudomorphose", "pseudoscience",
-    "pseudotumeur", "psilocybine", "psittacose", "psychanalyse", "psychasthenie", "psyche", "psychiatrie", "psycho",
-    "psychoacoustique", "psychobiologie", "psychochirurgie", "psychocriminologie", "psychodynamique",
-    "psychogenealogie", "psychogenese", "psychokinesie", "psychologie", "psychomecanique", "psychometrie",
-    "psychomotricite", "psychonevrose", "psychopathie", "psychopathologie", "psychopedagogie", "psychopharmacologie",
-    "psychophysiologie", "psychophysique", "psychopolemologie", "psychoprophylaxie", "psychorigidite", "psychose",
-    "psychosociologie", "psychotherapie", "psychotraumatologie", "psychrometrie", "ptomaine", "ptose", "ptyaline",
-    "puanteur", "pubalgie", "puberte", "pubescence", "publicite", "puccinie", "puce", "puche", "pudeur",
-    "pudibonderie", "pudicite", "puericulture", "puerilite", "puerperalite", "pugnacite", "puisette", "puissance",
-    "pulicaire", "pullorose", "pulmonaire", "pulmonie", "pulpe", "pulpectomie", "pulperie", "pulpite", "pulsion",
-    "pulverulence", "puna", "punaise", "punchline", "puncture", "punkette", "puntarelle", "pupaison", "pupe",
-    "pupillarite", "puree", "purete", "purge", "purine", "purulence", "pusillanimite", "pustule", "putain",
-    "putasserie", "pute", "putrescence", "putrescibilite", "putridite", "puvatherapie", "pycnose", "pyelite",
-    "pyelonephrite", "pyodermite", "pyorrhee", "pyracanthe", "pyrale", "pyramide", "pyrargyrite", "pyrazine",
-    "pyreneite", "pyrethrine", "pyretotherapie", "pyrexie", "pyridine", "pyridoxine", "pyrimidine", "pyrite",
-    "pyrocatechine", "pyroelectricite", "pyrogravure", "pyrokinesie", "pyrole", "pyrolusite", "pyrolyse", "pyromanie",
-    "pyrometallurgie", "pyrometrie", "pyromorphite", "pyrophyllite", "pyrophyte", "pyrosphere", "pyrotechnie",
-    "pyroxenite", "pyrrhotite", "pyrrolidine", "pythie", "pythique", "pythonisse", "pyurie", "pyxide", "pz",
-    "quadragesime", "quadrature", "quadrette", "quadrichromie", "quadrilogie", "quadriphonie", "quadriplegie",
-    "quadrique", "quadrireme", "quadrivalence", "quadrupedie", "quaiche", "quakeresse", "qualif", "qualite",
-    "quantique", "quantite", "quantophrenie", "quarantaine", "quartefeuille", "quartelette", "quartique", "quasimodo",
-    "quassine", "quatorzaine", "quebecitude", "queen", "quemande", "quenelle", "quenotte", "quenouille",
-    "quenouillee", "quenouillette", "quequette", "querelle", "querulence", "quesadilla", "questure", "quetainerie",
-    "quete", "quetsche", "queue", "queuillere", "quiche", "quichenotte", "quiddite", "quiescence", "quietude",
-    "quille", "quillette", "quincaille", "quincaillerie", "quinidine", "quinine", "quinoleine", "quinolone",
-    "quinone", "quinquagesime", "quintaine", "quintessence", "quintologie", "quintuplees", "quinzaine", "quittance",
-    "quotepart", "quotidiennete", "quotite", "rabacherie", "rabane", "rabdomancie", "rablure", "rabouillere",
-    "racaille", "race", "rachialgie", "rachianesthesie", "racine", "raciologie", "racle", "raclee", "raclette",
-    "raclure", "radeuse", "radiance", "radicalite", "radicelle", "radiculalgie", "radicule", "radiculite",
-    "radiesthesie", "radinerie", "radioactivite", "radioastronomie", "radiobalise", "radiobiologie", "radioborne",
-    "radiocassette", "radiochimie", "radiochirurgie", "radiochronologie", "radiocommande", "radiocristallographie",
-    "radiodermite", "radiodiffusion", "radioelectricite", "radiofrequence", "radiogalaxie", "radiogoniometrie",
-    "radiographie", "radiolarite", "radiolesion", "radiologie", "radiolyse", "radiomessagerie", "radiometallographie",
-    "radiometrie", "radionecrose", "radiophonie", "radiophotographie", "radioscopie", "radiosensibilite",
-    "radiosonde", "radiotechnique", "radiotelegraphie", "radiotelephonie", "radiotelevision", "radiotherapie",
-    "radiotoxicite", "radiumtherapie", "radoterie", "rafale", "raffinerie", "rafflesie", "rafle", "rage",
-    "ragougnasse", "rague", "raie", "raillere", "raillerie", "raine", "rainette", "rainure", "raiponce", "raison",
-    "ralerie", "ralingue", "rallonge", "ramasse", "ramassette", "ramassoire", "rambarde", "rame", "ramee",
-    "ramescence", "ramette", "ramie", "ramille", "rampe", "ramure", "ranatre", "ranche", "rancidite", "rancissure",
-    "rancoeur", "rancon", "rancune", "rando", "randonnee", "rangee", "rani", "rapacite", "rape", "raperie",
-    "rapidite", "rapiere", "rapine", "rapinerie", "rapsodie", "rapure", "raquette", "rarete", "rasade", "rasance",
-    "rascasse", "rasette", "raspoutitsa", "ratatouille", "ratelures", "ratiche", "ratine", "rationalite",
-    "ratissoire", "ratonnade", "ratte", "rature", "raucite", "rave", "ravenelle", "raviere", "ravigote", "raviole",
-    "rawette", "rayere", "rayonne", "rayure", "razzia", "reaccoutumance", "reactance", "reactivite", "readmission",
-    "realisabilite", "realite", "realpolitik", "realpolitique", "reanalyse", "reassurance", "rebellion", "rebibe",
-    "rebuffade", "rebuse", "recence", "recension", "recepee", "receptivite", "recession", "recessivite", "recette",
-    "recevabilite", "recharge", "recherche", "rechute", "recidive", "recidivite", "recingle", "reciprocite",
-    "recluserie", "reclusion", "recolte", "recombinaison", "recompense", "recompression", "reconduite",
-    "reconnaissance", "reconnexion", "reconquete", "reconvalescence", "reconversion", "recordwoman", "recoupe",
-    "recoupette", "recourbure", "recouvrance", "recre", "recreance", "recroissance", "recrudescence", "recrue",
-    "rectite", "rectitude", "rectocolite", "rectorragie", "rectoscopie", "rectosigmoidoscopie", "recuisson",
-    "reculade", "recup", "recurrence", "recursion", "recursivite", "recyclabilite", "recyclerie", "redecouverte",
-    "redescente", "redevabilite", "redevance", "redie", "rediffusion", "redingote", "redite", "redondance", "redorte",
-    "redoute", "reductase", "reductibilite", "reecriture", "reeligibilite", "reembauche", "reemergence", "reemission",
-    "reentrance", "ref", "refente", "reference", "referentialite", "reflectance", "reflectivite", "reflexibilite",
-    "reflexion", "reflexivite", "reflexologie", "reflexotherapie", "refonte", "reforme", "reformette",
-    "refractometrie", "refrangibilite", "refringence", "refusion", "refutabilite", "regalade", "regate", "regence",
-    "regenerescence", "regie", "region", "regle", "reglette", "reglure", "regression", "regularite", "rehausse",
-    "reimpression", "reine", "reinette", "reintegrande", "rejouissance", "rel", "relance", "relativite",
-    "relaxologie", "relecture", "relevailles", "relevance", "religion", "religiosite", "relique", "relish", "reliure",
-    "reluctance", "remanence", "remarque", "rembourrure", "remembrance", "remige", "reminiscence", "remise",
-    "remission", "remittence", "remmailleuse", "remnographie", "remontada", "remonte", "remontee", "remontrance",
-    "remorque", "remoulade", "renaissance", "rencontre", "rendzine", "rene", "renette", "renflure", "rengaine",
-    "renine", "renitence", "renommee", "renonculacee", "renoncule", "rentabilite", "rente", "rentraiture", "rentree",
-    "renverse", "reouverture", "reparabilite", "repartie", "repentance", "repercussion", "repetabilite",
-    "repetibilite", "repetitivite", "repique", "replicabilite", "replicase", "replique", "reponse", "repousse",
-    "reprehension", "represailles", "representativite", "repression", "reprimande", "repriseuse", "reproductibilite",
-    "reprographie", "republique", "repugnance", "repulsion", "requete", "rescision", "rescousse", "reseautique",
-    "reserpine", "reserve", "residence", "resilience", "resille", "resine", "resipiscence", "resistance",
-    "resistivite", "resolubilite", "resolvance", "resonance", "resorcine", "respectabilite", "respirabilite",
-    "responsabilite", "resquille", "ressemblance", "resserre", "ressoudure", "ressource", "ressourcerie",
-    "ressouvenance", "restanque", "resucee", "resurchauffe", "resurgence", "retaille", "retape", "retassure",
-    "retenue", "reticence", "reticulose", "retine", "retinite", "retinopathie", "retivite", "retombee", "retorsion",
-    "retouche", "retractabilite", "retractibilite", "retractilite", "retransmission", "retrempe", "retroactivite",
-    "retrocession", "retrochargeuse", "retrocommission", "retrocompatibilite", "retrodiffusion", "retroflexion",
-    "retrofusee", "retrogression", "retromorphose", "retronymie", "retropropulsion", "retrospectivite",
-    "retrosynthese", "retrouvaille", "retroversion", "retrovision", "reunion", "reunionite", "reunionnite",
-    "reussite", "revanche", "revasserie", "revente", "revenue", "reverence", "reverie", "reversibilite", "reversion",
-    "reviseure", "revision", "reviviscence", "revocabilite", "revoyure", "revue", "revulsion", "rhabdomancie",
-    "rhabdomyolyse", "rhamnacee", "rhapsodie", "rheobase", "rheologie", "rheotaxie", "rheto", "rhetorique", "rhinite",
-    "rhinolalie", "rhinolaryngite", "rhinologie", "rhinopharyngite", "rhinoplastie", "rhinorrhee", "rhinoscopie",
-    "rhizarthrose", "rhizoctonie", "rhizogenese", "rhizosphere", "rhizotomie", "rhodamine", "rhodite",
-    "rhodochrosite", "rhodonite", "rhodophycee", "rhodophyte", "rhodopsine", "rhubarbe", "rhumatologie", "rhumerie",
-    "rhynchonelle", "rhyolite", "rhyolithe", "ria", "ribambelle", "riboflavine", "ribonuclease", "ribonucleoproteine",
-    "ribote", "ribouldingue", "riccie", "richesse", "ricine", "rickettsie", "rickettsiose", "ricoche", "ricotta",
-    "ride", "ridelle", "ridiculite", "ridule", "rie", "rifampicine", "riflette", "rigidite", "rigolade", "rigole",
-    "rigolote", "rigotte", "rigueur", "rillettes", "rimaille", "rimaye", "rime", "rincette", "rincure", "ringardise",
-    "ripaille", "ripe", "riposte", "ripplemark", "risberme", "risee", "risette", "rissole", "rissolette", "ristourne",
-    "ritournelle", "ritualite", "rivalite", "rive", "rivelaine", "riverainete", "riveteuse", "riviere", "rivulaire",
-    "rivure", "rixdale", "rixe", "rizerie", "riziculture", "riziere", "robe", "robine", "robinetterie",
-    "robinsonnade", "roburite", "robustesse", "rocade", "rocaille", "rocambole", "rocelle", "roche", "rocket",
-    "rockstar", "rode", "rodomontade", "roentgentherapie", "rogne", "rognonnade", "rognure", "rogue", "roideur",
-    "romanite", "ronce", "ronceraie", "ronchopathie", "rondache", "rondade", "rondelle", "rondeur", "roneotypie",
-    "ronflerie", "ronflette", "rongeure", "rontgentherapie", "rookerie", "roquelaure", "roquerie", "roquette",
-    "roquille", "rosace", "rosalie", "rosaniline", "rosee", "roseole", "roseraie", "rosette", "roseur", "roseval",
-    "rosse", "rosserie", "rossinante", "rotenone", "rotisserie", "rotissoire", "rotogravure", "rotonde", "rotondite",
-    "rotoscopie", "rotrouenge", "rotruenge", "rotule", "roture", "rouannette", "roubignoles", "roublardise",
-    "roucoulade", "rouelle", "rouennerie", "rouerie", "rouflaquette", "rougaille", "rougeole", "rougeur", "rouillure",
-    "roulade", "roulette", "roulotte", "roulure", "roupettes", "roupie", "rouspetance", "rousquille", "rousserole",
-    "rousserolle", "roussette", "rousseur", "roussissure", "rouste", "roustissure", "route", "routine", "rouvraie",
-    "royalty", "royaute", "ruade", "rubanerie", "rubellite", "rubeole", "rubiacee", "rubicelle", "rubiette",
-    "rubrique", "ruchee", "ruchette", "rudbeckie", "rudenture", "rudesse", "rudologie", "rue", "ruee", "ruelle",
-    "rufflette", "ruflette", "rugine", "rugosite", "ruine", "ruinure", "rumba", "rumeur", "rune", "rupture",
-    "ruralite", "russite", "russophobie", "russule", "rustauderie", "rusticite", "rustine", "rutacee", "rutilance",
-    "rythmicite", "saanen", "sabelle", "sablerie", "sablonniere", "saboterie", "sabretache", "saburre", "saccade",
-    "saccarase", "saccarate", "saccarimetrie", "saccarine", "saccharase", "saccharimetrie", "saccharine", "sacculine",
-    "sacoche", "sacoleva", "sacoleve", "sacralite", "sacramentalite", "sacristie", "sacristine", "safraniere", "saga",
-    "sagacite", "sagaie", "sagesse", "sagette", "saie", "saignee", "saillie", "saintete", "saisie", "saisine",
-    "saison", "saisonnalite", "sakieh", "salacite", "salade", "saladerie", "salaison", "salamandre", "salangane",
-    "salauderie", "salete", "salicacee", "salicaire", "salicine", "salicoque", "salicorne", "saliculture", "saliere",
-    "salinite", "salissure", "salive", "salle", "salmonelle", "salmonellose", "salmoniculture", "salope", "saloperie",
-    "salopette", "salpe", "salpetriere", "salpingite", "salpingographie", "salsa", "salse", "salsepareille",
-    "salsolacee", "saltarelle", "salubrite", "salure", "salve", "samare", "samba", "sandale", "sandalette",
-    "sandaraque", "sandwicherie", "sangle", "sangria", "sangsue", "sanguisorbe", "sanicle", "sanidine", "sanie",
-    "sanisette", "sanite", "sanseviere", "santaline", "sante", "santeria", "santiag", "santoline", "santonine",
-    "sanve", "sanza", "saoulerie", "sape", "sapeque", "saperde", "sapidite", "sapience", "sapindacee", "sapine",
-    "sapinette", "sapiniere", "sapiosexualite", "saponaire", "saponase", "saponine", "sapotacee", "sapote",
-    "sapotille", "saquebute", "sarabande", "sarbacane", "sarcelle", "sarclette", "sarclure", "sarcocele",
-    "sarcoidose", "sarcologie", "sarcopenie", "sardane", "sardine", "sardinerie", "sardoine", "sardonyx", "sargasse",
-    "sarigue", "sarisse", "sarracenie", "sarrette", "sarriette", "satiete", "satinette", "satire", "satrapie",
-    "saturabilite", "saturnales", "saturnie", "sauce", "saucee", "saucette", "saucisse", "saudade", "sauge",
-    "saulaie", "saulee", "saumonette", "saumure", "saunaison", "saunerie", "saupe", "saurisserie", "saussaie",
-    "sautelle", "sauterelle", "sauterie", "sauvagerie", "sauvagesse", "sauvegarde", "sauvete", "sauvette", "savane",
-    "savate", "saveur", "savonnerie", "savonnette", "saxifragacee", "saxifrage", "saxitoxine", "saynete",
-    "scalabilite", "scanographie", "scansion", "scapolite", "scapula", "scapulalgie", "scarlatine", "scarole",
-    "scatologie", "scatophilie", "sceleratesse", "scene", "scenette", "scenographie", "scenologie", "scheelite",
-    "schemateque", "schistosite", "schizogamie", "schizogenese", "schizogonie", "schizoidie", "schizomanie",
-    "schizometamerie", "schizonevrose", "schizoparaphasie", "schizophrenie", "schizose", "schizothymie", "schlague",
-    "schlitte", "schnouf", "schnouff", "sciatalgie", "sciatique", "scie", "science", "sciene", "scientificite",
-    "scientologie", "scientometrie", "scierie", "scille", "scintigraphie", "scintillographie", "sciotte", "scission",
-    "scissiparite", "scissure", "sciure", "sclere", "sclerite", "sclerochoroidite", "sclerochronologie",
-    "scleroconjonctivite", "sclerodermie", "sclerokeratite", "scleroproteine", "sclerose", "sclerotherapie",
-    "sclerotique", "scleterectasie", "scleterectomie", "scolarite", "scoliose", "scolopendre", "scopie",
-    "scopolamine", "scorie", "scorpene", "scorsonere", "scotie", "scotopie", "scottish", "scoumoune", "scrofulaire",
-    "scrofulariacee", "scrofule", "sculpteure", "sculpture", "scutellaire", "scutigere", "scyphomeduse", "scytale",
-    "sdcard", "seance", "sebile", "sebka", "sebkha", "seborrhee", "seborrheide", "secession", "secheresse",
-    "secherie", "secondarite", "seconde", "secondine", "secousse", "secretairerie", "secretine", "secte", "secu",
-    "secularite", "securine", "securite", "sedentarite", "sedimentologie", "seghia", "segmentarite", "segrairie",
-    "segregabilite", "seguedille", "seguia", "seguidilla", "seiche", "seigneuresse", "seigneurie", "seille", "seime",
-    "seine", "seismicite", "seismologie", "selaginelle", "selectivite", "selenodesie", "selenographie", "selenologie",
-    "selle", "sellerie", "sellette", "selve", "semailles", "semaine", "semasiologie", "semblance", "semeiologie",
-    "semeiotique", "semelle", "semence", "semiologie", "semiometrie", "semiotique", "semonce", "semoule",
-    "semoulerie", "senatorerie", "senechaussee", "senescence", "senestre", "senilite", "seniorie", "seniorita",
-    "seniorite", "senne", "senologie", "senora", "senorita", "sensibilite", "sensiblerie", "sensille", "sensitivite",
-    "sensitometrie", "sensorialite", "sensorimetrie", "sensualite", "sente", "sentence", "senteur", "sentience",
-    "sentimentalite", "sentine", "sentinelle", "separabilite", "separase", "sepia", "sepiole", "sepiolite",
-    "septantaine", "septembrisades", "septennalite", "septicemie", "septicite", "septime", "septoriose",
-    "septuagesime", "sepulture", "sequelle", "sequence", "sequentialite", "serenade", "serendipite", "serenite",
-    "serfouette", "sergette", "serialite", "sericiculture", "sericigraphie", "serie", "serigraphie", "serine",
-    "serinette", "seringue", "serlienne", "seroconversion", "serologie", "seronegativite", "seropositivite",
-    "seroprophylaxie", "serosite", "serotherapie", "serotine", "serotonine", "serpe", "serpette", "serpillere",
-    "serpilliere", "serpule", "serratule", "serre", "serriculture", "serrure", "serrurerie", "serte", "sertissure",
-    "sertraline", "serumalbumine", "serviabilite", "serviette", "servilite", "servitude", "servocommande", "sesbanie",
-    "session", "setaire", "seve", "seventies", "severite", "sexagesime", "sexologie", "sexonomie", "sexotherapie",
-    "sexsomnie", "sextape", "sexte", "sextine", "sexualite", "sialorrhee", "sibilance", "sibylle", "sicav",
-    "siccativite", "siccite", "sideremie", "siderite", "siderographie", "siderolite", "siderolithe", "sideropenie",
-    "siderophiline", "siderose", "siderurgie", "sidologie", "sierra", "sieste", "sigillaire", "sigillographie",
-    "siglaison", "sigmoidite", "signaletique", "signature", "signifiance", "significativite", "silhouette", "silice",
-    "siliconose", "silicose", "silicule", "silionne", "silique", "sillimanite", "silve", "simagree", "simarre",
-    "similarite", "similigravure", "similitude", "simonie", "simplicite", "simulie", "simultaneite", "sincerite",
-    "sinecure", "singalette", "singerie", "singularite", "sinistralite", "sinistrose", "sinite", "sinologie",
-    "sinuosite", "sinusite", "sinusoide", "sirene", "sismicite", "sismogenese", "sismographie", "sismologie",
-    "sismotherapie", "sitographie", "sitologie", "sitone", "sittelle", "situle", "sixte", "sixties", "skiascopie",
-    "slache", "slavistique", "slikke", "smala", "smalah", "smaltine", "smaltite", "smaragdite", "smille",
-    "smithsonite", "sobriete", "sociabilite", "socialite", "sociatrie", "societe", "socioanthropologie",
-    "sociobiologie", "sociocratie", "sociogenese", "sociographie", "sociolinguistique", "sociologie", "sociometrie",
-    "sociopathie", "sociotherapie", "socquette", "sodalite", "sodomie", "soeur", "soeurette", "soie", "soierie",
-    "soif", "soiree", "soixantaine", "solanacee", "solanee", "solanine", "soldanelle", "soldatesque", "solderie",
-    "sole", "solennite", "solfatare", "solidarite", "solidite", "solifluxion", "soliloquie", "solitude", "solive",
-    "sollicitude", "solubilite", "solvabilite", "solvolyse", "somatologie", "somatostatine", "somatotopie",
-    "somatotrophine", "somesthesie", "sommabilite", "sommellerie", "sommiere", "sommite", "somnolence", "somnologie",
-    "somptuosite", "sonate", "sonatine", "sondologie", "songerie", "sonie", "sonnaille", "sonnerie", "sonnette",
-    "sono", "sonochimie", "sonorite", "sonotheque", "sonotrode", "sophistique", "sophrologie", "sorbe", "sorbetiere",
-    "sorbonne", "sorcellerie", "sordidite", "sornette", "sororite", "sortance", "sorte", "sortie", "soteriologie",
-    "sotie", "sottie", "sottise", "soubrette", "soubreveste", "souche", "souchette", "soucoupe", "soudabilite",
-    "soudainete", "soude", "soudure", "soue", "soufflerie", "soufflure", "souffrance", "soufriere", "souille",
-    "souillure", "soul", "soulane", "soulerie", "soulographie", "soulte", "soumission", "soupape", "soupe",
-    "soupente", "souplesse", "souquenille", "sourate", "source", "sourdine", "sournoiserie", "soutache", "soutane",
-    "soutanelle", "soutasse", "soute", "soutenabilite", "soutenance", "souvenance", "souverainete", "spadille",
-    "spagyrie", "spaniomenorrhee", "sparganose", "spargoute", "sparteine", "sparterie", "spasmodicite",
-    "spasmophilie", "spasticite", "spathe", "spatialite", "spatiologie", "spatule", "speakerine", "specialite",
-    "specificite", "speciosite", "spectometrie", "spectrographie", "spectrometrie", "spectrophotometrie",
-    "spectroscopie", "speculaire", "speleologie", "spergulaire", "spergule", "spermatheque", "spermatie",
-    "spermatogenese", "spermatogonie", "spermogonie", "spessartine", "spessartite", "spetsnaz", "sphaigne",
-    "sphalerite", "sphere", "sphericite", "spherocytose", "spherule", "sphinge", "sphingosine", "sphyrene",
-    "spintronique", "spioncelle", "spiramycine", "spire", "spiree", "spirillose", "spiritualite", "spirochetose",
-    "spirometrie", "spironolactone", "spirule", "spiruline", "splanchnologie", "splendeur", "splenectomie",
-    "splenite", "splenomegalie", "spline", "spondylarthrite", "spondylarthrose", "spondylite", "spondylose",
-    "spongiculture", "spongille", "spongiosite", "spontaneite", "sporadicite", "spore", "sporotrichose", "sportivite",
-    "sportswoman", "sportule", "sprue", "spumosite", "squame", "squamule", "squaw", "squille", "stabilite",
-    "stagnance", "stalactite", "stalagmite", "stalagmometrie", "stalle", "stance", "staphisaigre", "staphylococcie",
-    "star", "starie", "starlette", "startup", "stase", "statine", "stationnarite", "statique", "statistique",
-    "statue", "statuette", "stature", "staurolite", "staurotide", "stearine", "stearinerie", "steatite",
-    "steatorrhee", "steatose", "steganographie", "stegomyie", "stele", "stellaire", "steno", "stenodactylographie",
-    "stenographie", "stenose", "stenothermie", "stenotype", "stenotypie", "steppe", "sterculiacee", "stereo",
-    "stereochimie", "stereochromie", "stereognosie", "stereographie", "stereolithographie", "stereometrie",
-    "stereophonie", "stereophotographie", "stereoradiographie", "stereoregularite", "stereoscopie",
-    "stereoselectivite", "stereospecificite", "stereotaxie", "stereotomie", "stereotypie", "sterilite", "sterne",
-    "sternotomie", "stibine", "stichomythie", "stiletto", "stimuline", "stipule", "stochocratie", "stoechiometrie",
-    "stolzite", "stomatite", "stomatologie", "stomatoplastie", "stomatorragie", "stomie", "stramoine", "strasse",
-    "strate", "strategie", "stratigraphie", "stratocratie", "stratopause", "stratosphere", "stratovision", "street",
-    "streptococcie", "streptomycine", "strette", "stridence", "strie", "strige", "strioscopie", "striure",
-    "strobilurine", "strobophotographie", "stroboscopie", "strongylose", "strontiane", "strontianite", "strophantine",
-    "strophe", "structure", "structurologie", "strume", "strychnine", "stryge", "studette", "stupeur", "stupidite",
-    "stylistique", "stylometrie", "stypticite", "styromousse", "suavite", "subcarence", "subconscience", "subculture",
-    "subdivision", "suberine", "subjectivite", "sublimite", "submersion", "subnarcose", "suboptimalite", "subprime",
-    "subsidence", "subsidiarite", "subsistance", "substance", "substantialite", "substituabilite", "substructure",
-    "subsurface", "subtilite", "subversion", "successibilite", "succession", "successivite", "succion", "succulence",
-    "succursale", "succussion", "sucette", "sucrase", "sucrerie", "sucrette", "suedine", "suee", "suette", "sueur",
-    "suffisance", "suffragette", "suffusion", "suggestibilite", "suggestivite", "suicidalite", "suie", "suintine",
-    "suissesse", "suite", "sulcature", "sulfadiazine", "sulfhemoglobine", "sulfone", "sulfonyluree", "sunna",
-    "superattractivite", "superbombe", "supercellule", "supercherie", "superclasse", "superconnexion", "supercorde",
-    "superdensite", "superette", "superfamille", "superficialite", "superficie", "superfluidite", "superfluite",
-    "superforme", "superforteresse", "supergeante", "supergravite", "superiorite", "supermolecule", "supernova",
-    "supernovae", "superplasticite", "superpuissance", "superstar", "superstructure", "supersymetrie",
-    "supersynthese", "supervariete", "superviseure", "supervision", "superwoman", "suppleance", "suppletivite",
-    "supplique", "suppression", "supraconductivite", "supramolecule", "supranationalite", "suprastructure",
-    "suprematie", "surabondance", "suractivite", "surate", "surblouse", "surboum", "surbrillance", "surcapacite",
-    "surcharge", "surchauffe", "surchemise", "surcompression", "surconscience", "surcote", "surcouche", "surcoupe",
-    "surcuisson", "surdensite", "surdent", "surdiagonale", "surdimutite", "surdite", "surdose", "surelle",
-    "suremission", "surenchere", "surepaisseur", "surestarie", "surete", "surexpression", "surface", "surfusion",
-    "surhumanite", "surimpression", "surintendance", "surintensite", "surjectivite", "surjeteuse", "surjupe",
-    "surlargeur", "surliure", "surlonge", "surmortalite", "surnatalite", "surnaturalite", "surnature", "suroffre",
-    "surpaye", "surpeche", "surpiqure", "surpression", "surprime", "surprise", "surproductivite", "surpuissance",
-    "surqualite", "surrealite", "surseance", "surtaxe", "surtemperature", "surtension", "surtoiture", "surtonte",
-    "survaleur", "surveillance", "survenance", "survente", "survenue", "survie", "survitesse", "survivance",
-    "susceptance", "susceptibilite", "suspension", "suspente", "suspicion", "suture", "suzerainete", "sveltesse",
-    "syenite", "syllabe", "syllepse", "syllogomanie", "sylphide", "sylvanite", "sylve", "sylviculture", "sylvine",
-    "sylvinite", "sylvite", "symbiose", "symbologie", "symetrie", "sympathectomie", "sympathicotonie", "sympathie",
-    "sympatrie", "symphonie", "symphorine", "symphyse", "symplesiomorphie", "symptomatologie", "synagogue",
-    "synalephe", "synancee", "synapomorphie", "synapse", "synapsie", "synapsis", "synaptase", "synaptogenese",
-    "synarchie", "synarthrose", "synchondrose", "synchronicite", "synchronie", "syncinesie", "syncope", "syndactylie",
-    "synecdoque", "synechie", "synecologie", "synerese", "synergie", "synesthesie", "syngamie", "synonymie",
-    "synopse", "synopsie", "synostose", "synovie", "synovite", "syntaxe", "synthase", "synthese", "synthetase",
-    "syntonie", "syphilide", "syphiligraphie", "syphilis", "syphilographie", "syrah", "syringe", "syringomyelie",
-    "syrinx", "systematicite", "systematique", "systole", "syzygie", "tabacologie", "tabacomanie", "tabagie",
-    "tablature", "table", "tablee", "tablette", "tabletterie", "tache", "tacheometrie", "tacheture", "tachyarythmie",
-    "tachycardie", "tachygenese", "tachygraphie", "tachymetrie", "tachyphagie", "tachyphemie", "tachyphylaxie",
-    "tachypnee", "tachypsychie", "taciturnite", "tacrine", "tacticite", "tactique", "taffe", "tafiole", "tagliatelle",
-    "taie", "taiga", "taillade", "taillanderie", "taille", "taillerie", "taillole", "talalgie", "taliatelle", "talle",
-    "talmouse", "taloche", "talonnade", "talonnette", "talonniere", "talure", "tambouille", "tambourinade",
-    "tamiserie", "tamponnade", "tanaisie", "tanche", "tangence", "tangerine", "tangibilite", "tanguiere", "tanh",
-    "taniere", "tanne", "tannerie", "tante", "tantine", "tantouse", "tantouze", "tanzanite", "tapas", "tape",
-    "tapenade", "tapette", "taphonomie", "taphophilie", "tapisserie", "taqiya", "taque", "taquinerie", "taravelle",
-    "tardivete", "tarente", "tarentelle", "tarentule", "targe", "targette", "targuie", "tariere", "tarlatane",
-    "tarlouse", "tarlouze", "tarologie", "tarsectomie", "tartane", "tartarinade", "tarte", "tartelette",
-    "tartiflette", "tartinade", "tartine", "tartuferie", "tartufferie", "tasse", "tassette", "tatane", "tatie",
-    "tatin", "taule", "taupe", "taupiniere", "taure", "tauromachie", "tautologie", "tautomerie", "tavaiole",
-    "tavaiolle", "tavelure", "taverne", "taxacee", "taxe", "taxidermie", "taxie", "taxinomie", "taxonomie",
-    "tchatche", "tec", "tech", "technicite", "technique", "techno", "technocratie", "technologie", "technophilie",
-    "technoscience", "technostructure", "tecktonik", "tectonique", "tectrice", "tegenaire", "teigne", "teille",
-    "teinture", "teinturerie", "telangiectasie", "tele", "telealarme", "teleassistance", "telebenne", "teleboutique",
-    "telecabine", "telecarte", "telechirurgie", "telecommande", "telecoms", "teleconduite", "teleconference",
-    "telecopie", "telediffusion", "teledynamie", "teleecriture", "telega", "telegenie", "telegraphie", "telegue",
-    "teleimpression", "teleinformatique", "telekinesie", "telemaintenance", "telematique", "telemecanique",
-    "telemedecine", "telemercatique", "telemessagerie", "telemesure", "telemetrie", "telenovela", "teleologie",
-    "teleonomie", "telepathie", "telephonie", "telephotographie", "telepresence", "teleprocedure", "teleradio",
-    "teleradiographie", "teleradiologie", "telerealite", "telesecurite", "telesthesie", "telesurveillance",
-    "teletheque", "teletoxie", "teletransmission", "teleuniversite", "televente", "televerite", "television",
-    "telicite", "telline", "teloche", "telomerase", "telophase", "tembotrione", "temerite", "tempe", "temperance",
-    "temperature", "tempete", "temporalite", "tenacite", "tenaille", "tendance", "tendelle", "tenderie", "tendinite",
-    "tendresse", "tendrete", "tenebre", "tennessine", "tenniswoman", "tenonneuse", "tenorite", "tenosynovite",
-    "tenotomie", "tensegrite", "tensioactivite", "tension", "tenson", "tentative", "tente", "tenthrede", "tenture",
-    "tenue", "tenuite", "tenure", "tep", "tephrite", "tephrochronologie", "tephroite", "tephrosie", "tepographie",
-    "tequila", "teratogenese", "teratogenie", "teratologie", "teratospermie", "terbine", "terebelle", "terebenthine",
-    "terebinthacee", "terebratule", "terminaison", "terminographie", "terminologie", "termitiere", "ternissure",
-    "terpine", "terrafungine", "terramare", "terrasse", "terre", "terrestreite", "terreur", "terrine", "terrinee",
-    "territorialite", "tesselle", "tessere", "tessiture", "testabilite", "testacelle", "testologie", "testosterone",
-    "tetanie", "tetanotoxine", "tete", "tetee", "teterelle", "tetiere", "tetine", "tetonniere", "tetracycline",
-    "tetrade", "tetrahydronaphtaline", "tetraline", "tetralogie", "tetraphonie", "tetraplegie", "tetraploidie",
-    "tetrarchie", "tetrasomie", "tetratomicite", "tetravalence", "tetrode", "tetrodotoxine", "tette", "teuf",
-    "textualite", "texture", "th", "thalassemie", "thalasso", "thalassocratie", "thalassotherapie", "thalidomide",
-    "thallophyte", "thanatologie", "thanatopraxie", "thaumaturgie", "theatralite", "theatrotherapie", "thebaide",
-    "thebaine", "theine", "thematique", "theobromine", "theocratie", "theodicee", "theogonie", "theologie",
-    "theomachie", "theophanie", "theophilanthropie", "theophylline", "theorie", "theosophie", "theque", "theralite",
-    "therapeutique", "therapie", "theremine", "therianthropie", "theriaque", "thermalite", "thermicite", "thermie",
-    "thermistance", "thermite", "thermoacoustique", "thermobalance", "thermochimie", "thermocinetique", "thermocline",
-    "thermodynamique", "thermoelectricite", "thermogenese", "thermogenie", "thermographie", "thermogravimetrie",
-    "thermohydraulique", "thermoluminescence", "thermolyse", "thermometrie", "thermonastie", "thermophobie",
-    "thermopile", "thermopompe", "thermopropulsion", "thermosphere", "thermostabilite", "thermotherapie", "these",
-    "thesmophories", "theurgie", "thiamine", "thiazine", "thibaude", "thigmonastie", "thioesterase", "thionine",
-    "thixotropie", "tholoi", "tholos", "thonine", "thora", "thoracentese", "thoracocentese", "thoracoplastie",
-    "thoracotomie", "thorine", "thorite", "threonine", "thridace", "thrombectomie", "thrombine", "thrombocytopenie",
-    "thrombocytose", "thromboembolie", "thrombokinase", "thrombolyse", "thrombopathie", "thrombopenie",
-    "thrombophlebite", "thromboplastine", "thrombopoiese", "thrombose", "thune", "thuyone", "thyade", "thylle",
-    "thyllose", "thymie", "thymine", "thyreostimuline", "thyreotoxicose", "thyroglobuline", "thyroide",
-    "thyroidectomie", "thyroidite", "thyrotrophine", "thyroxine", "tibetologie", "tiedeur", "tiercefeuille",
-    "tierceite", "tige", "tigelle", "tigette", "tignasse", "tigridie", "tiliacee", "tillandsie", "tille", "timbale",
-    "timidite", "timocratie", "timonerie", "tine", "tinette", "tipule", "tique", "tiqueture", "tirade", "tiraillerie",
-    "tire", "tirefonneuse", "tirelire", "tiretaine", "tirete", "tirette", "tisane", "tisanerie", "tisaniere",
-    "tisseranderie", "tissure", "titanide", "titanite", "titraille", "titularite", "titulature", "tmese", "tocade",
-    "tocante", "toccata", "toge", "toile", "toilerie", "toilette", "toise", "toison", "toiture", "tole", "tolee",
-    "tolerance", "tolerie", "toletiere", "tolite", "toluidine", "tomaison", "tomate", "tombelle", "tombola",
-    "tomette", "tomme", "tommette", "tomodensitometrie", "tomographie", "tonalite", "tondaille", "tondaison",
-    "tonetique", "tong", "tonicite", "tonie", "tonitruance", "tonne", "tonnelle", "tonnellerie", "tonofibrille",
-    "tonologie", "tonometrie", "tonsillite", "tonte", "tontine", "tontisse", "tonture", "topette", "topiaire",
-    "topographie", "topologie", "topometrie", "toponymie", "toquade", "toquante", "toque", "torah", "torbernite",
-    "torche", "torchere", "torchette", "torgnole", "tormentille", "tornade", "toronneuse", "torpeur", "torpille",
-    "torpillerie", "torsade", "torsion", "tortilla", "tortille", "tortore", "tortue", "tortuosite", "totalite",
-    "totipotence", "touaille", "touaregue", "touche", "touchette", "touffe", "touffeur", "touille", "touillette",
-    "touloupe", "toundra", "toupie", "touque", "touraille", "tourbe", "tourdille", "tourelle", "tourie",
-    "tourillonneuse", "tourista", "tourmaline", "tourmente", "tournee", "tournelle", "tournerie", "tournette",
-    "tourniole", "tournisse", "tournure", "tourte", "tourtelette", "tourtiere", "touselle", "tousserie", "toux",
-    "toxemie", "toxicite", "toxicodependance", "toxicodermie", "toxicologie", "toxicomanie", "toxicose",
-    "toxicovigilance", "toxidermie", "toxine", "toxocarose", "toxoplasmose", "trabe", "trabee", "traboule",
-    "tracabilite", "tracasserie", "traceologie", "trachee", "tracheide", "tracheite", "tracheobronchite", "tracheole",
-    "tracheomalacie", "tracheophyte", "tracheostomie", "tracheotomie", "tractopelle", "trad", "traductologie",
-    "tragedie", "tragicomedie", "trahison", "traille", "traine", "trainee", "trainerie", "traitance", "traitresse",
-    "traitrise", "trajectographie", "trajectoire", "trame", "tramontane", "tranche", "tranchee", "tranquillite",
-    "transamazonienne", "transaminase", "transcanadienne", "transcendance", "transconductance", "transcriptase",
-    "transculturalite", "transdisciplinarite", "transe", "transenne", "transferase", "transferrine", "transfixion",
-    "transformee", "transfusion", "transgenese", "transgenose", "transgression", "transhumance", "transidentite",
-    "transigeance", "transitivite", "translucidite", "transmissibilite", "transmission", "transmissivite",
-    "transmittance", "transmutabilite", "transparence", "transphobie", "transportabilite", "transposee",
-    "transsexualite", "transversalite", "trappe", "trappistine", "trattoria", "traumatologie", "travee", "traversee",
-    "travure", "trefilerie", "trefliere", "trehalase", "treille", "tremblaie", "tremblote", "tremblotte", "tremelle",
-    "tremie", "tremolite", "trempabilite", "trempe", "trempette", "trentaine", "trephone", "trepigneuse", "trepointe",
-    "treponematose", "tresaille", "tresorerie", "tresse", "treve", "trevise", "triade", "triamcinolone", "triandine",
-    "triandrie", "triangulabilite", "triangularite", "tribade", "triboelectricite", "tribologie", "triboluminescence",
-    "tribometrie", "tribu", "tribune", "tributyrine", "triche", "tricherie", "trichine", "trichinose", "trichite",
-    "trichocephalose", "trichologie", "trichomanie", "trichomonase", "trichophagie", "trichophytie",
-    "trichotillomanie", "trichromie", "tricoise", "tridimensionnalite", "tridymite", "triere", "trigonelle",
-    "trigonometrie", "trilogie", "trimethylamine", "trimurti", "tringle", "tringlerie", "trinite", "trinquette",
-    "triode", "trioleine", "tripaille", "tripale", "tripe", "triperie", "tripette", "triphtongue", "triplette",
-    "triploidie", "triplure", "tripodie", "tripotee", "trique", "trireme", "trisomie", "tristesse", "tritherapie",
-    "trivalence", "trivialite", "troche", "trochlee", "trochophore", "trochure", "trogne", "trogocytose", "troika",
-    "trole", "trolle", "trollesse", "trombe", "trombidiose", "trombine", "trompe", "tromperie", "troncature",
-    "tronche", "trophallaxie", "trophonevrose", "tropopause", "troposphere", "trotte", "trottinette", "trouee",
-    "trouille", "troupe", "trousse", "trouvaille", "truandaille", "truanderie", "truble", "truculence", "truelle",
-    "truellee", "truffe", "trufficulture", "truie", "truisse", "truite", "truiticulture", "trutticulture",
-    "trypanosomiase", "trypsine", "tryptamine", "tsarine", "tsetse", "tuberculide", "tuberculine", "tuberculose",
-    "tubereuse", "tuberosite", "tubuliflore", "tubuline", "tubulopathie", "tubulure", "tuerie", "tuile", "tuilerie",
-    "tuilette", "tularemie", "tulipe", "tulipomanie", "tullerie", "tumescence", "tumeur", "tumorectomie",
-    "tumorotheque", "tune", "tunicelle", "tunique", "tuque", "turbidimetrie", "turbidite", "turbine", "turbinelle",
-    "turbomachine", "turbopompe", "turbotiere", "turbulence", "turbulette", "turcophobie", "turgescence", "turgotine",
-    "turista", "turlupinade", "turlurette", "turlutaine", "turlute", "turlutte", "turne", "turpitude", "turquerie",
-    "turquette", "turritelle", "tutelle", "tuthie", "tutie", "tuyauterie", "tuyere", "tympanite", "tympanoplastie",
-    "tympanosclerose", "typesse", "typhacee", "typhlite", "typhobacillose", "typhoide", "typhomycine", "typhose",
-    "typicite", "typochromie", "typographie", "typolithographie", "typologie", "typote", "typotheque", "typtologie",
-    "tyrannie", "tyrosinase", "tyrosine", "tyrosinemie", "tyrothricine", "tzarine", "ua", "ubiquinone", "ubiquite",
-    "ubiquitine", "uchronie", "ufologie", "ulmacee", "ulmaire", "ulna", "ultimite", "ultracentrifugeuse",
-    "ultradroite", "ultragauche", "ultramicroscopie", "ultraponie", "ultrapression", "ultraproprete",
-    "ultrastructure", "ultraviolence", "ulve", "unanimite", "unetelle", "unicite", "unidimensionnalite",
-    "unidirectionnalite", "unidose", "unif", "unifamiliale", "uniformite", "unilateralite", "union", "unisexualite",
-    "unitarite", "unite", "univ", "univalence", "universalite", "universiade", "universite", "univocite", "uranie",
-    "uraninite", "uranite", "uranographie", "uranometrie", "uranoplastie", "urbanite", "urbanologie", "uredinale",
-    "uredospore", "uree", "uremie", "ureogenese", "ureotelie", "ureterite", "uretrite", "urgence", "uricemie",
-    "uricotelie", "uridine", "urine", "urinotherapie", "urne", "urobiline", "urobilinurie", "urographie", "urokinase",
-    "urolagnie", "urologie", "urophilie", "uroscopie", "ursuline", "urticacee", "urticaire", "urticee", "usance",
-    "usinabilite", "usine", "usnee", "ustensilite", "ustilaginale", "usucapion", "usure", "utilisabilite", "utilite",
-    "utopie", "uvee", "uveite", "uvula", "uvulaire", "uvule", "vacance", "vaccaire", "vaccinelle", "vaccinide",
-    "vaccinoide", "vaccinotherapie", "vache", "vacherie", "vachette", "vacive", "vacuite", "vacuole", "vadrouille",
-    "vaginite", "vaginoplastie", "vagotonie", "vaguelette", "vahine", "vaigre", "vaillance", "vaillantie",
-    "vaillantise", "vaisselle", "valence", "valentinite", "valerianacee", "valeriane", "valerianelle", "valetaille",
-    "valeur", "validite", "valine", "valise", "valisette", "valkyrie", "vallee", "valleuse", "vallisnerie", "valoche",
-    "valse", "valve", "valvule", "valvulopathie", "valvuloplastie", "vamp", "vanadinite", "vancomycine", "vandoise",
-    "vanesse", "vanille", "vanilline", "vanite", "vanne", "vannelle", "vannerie", "vannette", "vannure", "vantardise",
-    "vanterie", "vape", "varaigne", "varangue", "varappe", "vareuse", "variabilite", "variance", "variante", "varice",
-    "varicelle", "varicosite", "variete", "variole", "variolite", "varioloide", "variscite", "varistance", "variure",
-    "varlope", "varve", "vascularite", "vasectomie", "vaseline", "vasiere", "vasomotricite", "vasopressine",
-    "vasotomie", "vasque", "vassalite", "vastite", "vastitude", "vaucherie", "vedette", "vedika", "vegetabilite",
-    "vehemence", "vehme", "veille", "veillee", "veine", "veinette", "veinule", "veinure", "velelle", "velie",
-    "velleite", "velocimetrie", "velocite", "veloroute", "veloutine", "velte", "velvote", "venaison", "venalite",
-    "vendange", "vendangette", "venderesse", "vendetta", "venelle", "venereologie", "venericarde", "venericulture",
-    "venerie", "venerologie", "venette", "vengeance", "venimosite", "vente", "ventileuse", "ventosite", "ventouse",
-    "ventreche", "ventree", "ventriere", "ventriloquie", "venue", "venus", "venuste", "vepres", "veracite",
-    "veraison", "veranda", "veratrine", "verbenacee", "verbomanie", "verbosite", "verdeur", "verdure", "vergence",
-    "vergeoise", "vergerette", "vergette", "vergeture", "vergeure", "vergogne", "vergue", "veridicite",
-    "verifiabilite", "verine", "verisimilitude", "verite", "vermee", "vermicellerie", "vermiculite", "vermiculure",
-    "vermille", "vermine", "vermoulure", "vernissure", "verranne", "verree", "verrerie", "verrine", "verroterie",
-    "verrucaire", "verrucosite", "verrue", "versatilite", "verse", "version", "verste", "vertebrotherapie",
-    "verticalite", "verticilliose", "vertu", "verve", "verveine", "vervelle", "vesanie", "vesce", "vesicule", "vespa",
-    "vespasienne", "vespree", "vesse", "vessie", "vestale", "vestalies", "veste", "veterance", "vetille", "veture",
-    "vetuste", "veulerie", "vexillologie", "vg", "viabilite", "viande", "vibice", "vibrance", "vibrisse",
-    "vicariance", "vicinalite", "vicissitude", "victime", "victimologie", "victoire", "victuaille", "vidamie",
-    "vidange", "videlle", "video", "videoagression", "videocassette", "videoconference", "videofrequence",
-    "videographie", "videophonie", "videosphere", "videosurveillance", "videotheque", "videotransmission", "viduite",
-    "vidure", "vie", "vieillerie", "vieillesse", "viele", "vielle", "viennoiserie", "vierge", "vigie", "vigilance",
-    "vigne", "vignette", "vigneture", "vigogne", "viguerie", "vigueur", "vilenie", "villa", "villanelle", "ville",
-    "villegiature", "villosite", "vinaigrerie", "vinaigrette", "vinasse", "vinblastine", "vindicte", "vinee",
-    "vinette", "vingtaine", "viniculture", "vinosite", "vinylite", "viole", "violence", "viorne", "vipere",
-    "viperine", "virago", "viralite", "vire", "viree", "viremie", "virescence", "virevolte", "virginite", "virgule",
-    "viridite", "virilite", "virole", "virologie", "virose", "virotherapie", "virtualite", "virtuosite", "virulence",
-    "virure", "vis", "viscache", "visceralgie", "viscoelasticite", "viscose", "viscosite", "visee", "visibilite",
-    "visiere", "visioconference", "vision", "visionique", "visiophonie", "visitandine", "visite", "visonniere",
-    "visserie", "visseuse", "vitalite", "vitamine", "vitaminologie", "vitelotte", "vitesse", "viticulture", "vitre",
-    "vitrectomie", "vitrerie", "vitrifiabilite", "vitrine", "vitriolerie", "vitrophanie", "vitropression", "vivacite",
-    "vive", "vivianite", "vividite", "viviparite", "vocalise", "vocalite", "voceratrice", "vodka", "vogue", "voie",
-    "voievodie", "voilerie", "voilette", "voilure", "voirie", "voiture", "voituree", "voiturette", "voivodie", "voix",
-    "volaille", "volatibilite", "volatilite", "volcanologie", "vole", "volee", "volemie", "volerie", "voliere",
-    "volige", "volonte", "voltamperometrie", "volte", "volteface", "voltige", "volubilite", "volucelle", "volumetrie",
-    "volupte", "volute", "volvaire", "volve", "vomique", "vomissure", "voracite", "vorticelle", "vouivre", "voussure",
-    "voute", "vouvouzela", "vox", "voxographie", "voyance", "voyelle", "voyoucratie", "voyouterie", "vraisemblance",
-    "vrille", "vrillette", "vulcanales", "vulcanologie", "vulgarite", "vulgate", "vulnerabilite", "vultuosite",
-    "vulvaire", "vulve", "vulvite", "vulvovaginite", "vuvuzela", "wagonnee", "wagonnette", "walkyrie", "wassingue",
-    "webcam", "webcamera", "webmestrie", "webographie", "webradio", "webserie", "webtele", "weed", "weltanschauung",
-    "wicca", "wilaya", "willemite", "williamine", "williams", "winstub", "witloof", "wollastonite", "wulfenite",
-    "wurtzite", "wyandotte", "xanthie", "xanthine", "xanthophycee", "xanthophylle", "xanthopsie", "xenelasie",
-    "xenodevise", "xenogreffe", "xenophilie", "xenophobie", "xerocopie", "xerodermie", "xerographie", "xerophtalmie",
-    "xerophyte", "xerostomie", "xiloidine", "ximenie", "xylidine", "xyloglossie", "xylographie", "xylologie",
-    "xylophagie", "yachtswoman", "yachtwoman", "yaourtiere", "yeble", "yeomanry", "yersinia", "yersiniose", "yeuse",
-    "yohimbine", "yole", "yourte", "yoyette", "yperite", "ytterbine", "yttrialite", "zakat", "zaouia", "zappette",
-    "zarzuela", "zawiya", "zebrure", "zeine", "zenitude", "zeolite", "zeolithe", "zephyrine", "zetetique", "zeuzere",
-    "zibeline", "zidovudine", "ziggourat", "zigounette", "zincographie", "zincogravure", "zingara", "zingiberacee",
-    "zingiberale", "zinguerie", "zircone", "zirconite", "zizanie", "zoanthropie", "zoe", "zoecie", "zoisite",
-    "zonalite", "zone", "zonule", "zooanthroponose", "zoochorie", "zoogenie", "zoogeographie", "zooglee", "zoolatrie",
-    "zoologie", "zoonomie", "zoonose", "zoopathie", "zoophagie", "zoopharmacognosie", "zoophilie", "zoophobie",
-    "zoopsie", "zoosporange", "zoospore", "zootaxie", "zootechnie", "zootherapie", "zooxanthelle", "zorille",
-    "zostere", "zucchette", "zuchette", "zwanze", "zygene", "zygnemale", "zygospore", "zymase", "zymotechnie",
-    "zythologie", "µas",
-};
+const SortedWords FEMININE_NOUNS{
+    "abaissee abajoue abasie abatee abattee abatture abbatiale abbaye abbesse abee abeille aberrance abietacee"
+    " abietinee abiogenese abiotrophie ablette ablutiomanie abondance aboulie abouteuse abrasion abrasivite"
+    " abricotine abscisse abscission absence abside absidiole absinthe absinthine absoluite absorbance"
+    " absorptiometrie absorptivite absoute abstinence absurdite abzyme academie acanthacee acanthe acariasis"
+    " acariatrete acariose acatalasemie acathisie accalmie accelerine accelerometrie acceptabilite accessibilite"
+    " accession accidentalite accidentologie accise accointance accolade accordailles accorderie accouchee accouple"
+    " accourse accoutumance accroche acedie acephalie aceracee acerbite acericulture acescence acetabulaire"
+    " acetocellulose acetone acetonemie acetonurie acetophenone acetylcellulose acetylcholine acetylcoenzyme"
+    " acetylcysteine achalasie ache achillee acholie achondroplasie achromaticite achromatopsie achromie achylie"
+    " acidalie acidimetrie acidite acidocetose acidose acierie acinesie aclonifen acne aconitine acotyledone"
+    " acoumastique acoumetrie acousmie acoustique acqueresse acre acrete acridine acrimonie acrobatie acrocephalie"
+    " acrocyanose acrodermatite acrodynie acroleine acromegalie acronymie acroparesthesie acropathie acrophobie"
+    " acropole acrosine acrotomophilie actance actee actine actinie actinite actinobacillose actinologie"
+    " actinometrie actinomycine actinomycose actinote actinotherapie activite actu actualite acuite acuponcture"
+    " acupuncture acutance acyclicite acyltransferase adaptabilite addictologie additivite adele adelphie"
+    " adelphophagie adenine adenite adenohypophyse adenoidectomie adenomatose adenomectomie adenopathie adenosine"
+    " adermine aderne adherence adhesion adhesivite adiabaticite adiaphorese adiaphorie adipolyse adipopexie adipose"
+    " adiposite adipsie adjacence admissibilite admission admittance adolescence adrenaline adresse adulaire"
+    " adulescence adventice adverbialite adversite adynamie aegyrine aeraulique aerobic aerobiologie aerobiose"
+    " aerocolie aerodistorsion aerodynamique aeroelasticite aerogare aerogastrie aerologie aeromancie aerometrie"
+    " aeronautique aeronavale aeronomie aeropathie aerophagie aeroponie aerosoltherapie aerostatique aerotechnique"
+    " aerothermie aerothermochimie aerothermodynamique aeschne aethuse affabilite affaire affanure affectivite"
+    " affectuosite affeterie affiche affichette affinerie affinite affleureuse affluence affres affriquee affusion"
+    " afibrinogenemie aflatoxine africanite afrocentricite afrofeminisme afrophobie agace agacerie agalactie"
+    " agalaxie agamete agamie agammaglobulinemie agamospermie agapanthe agape agaricacee agaricale agaricinee"
+    " agarose agasse agate agavacee agence agenesie agglutinine agilite agnosie agogique agonie agora agoraphobie"
+    " agrafe agranulocytose agraphie agression agressivite agriculture agripaume agrobiologie agrochimie"
+    " agroclimatologie agroecologie agroforesterie agrologie agrometeorologie agronomie agrophysiologie"
+    " agroressource agrostide agrostis agroville agrumiculture aguardiente agueusie aguiche aiche aiglette"
+    " aigremoine aigreur aiguade aiguiere aiguille aiguillette aile ailerette ailette aillade ainesse aire airee"
+    " airelle aisance aise aisselle aissette akathisie akinesie alabandine alabandite alabastrite alacrite alaise"
+    " alanine alarme alberge albite albumine albuminurie albumose alcalescence alcalimetrie alcalinite alcalose"
+    " alcaptonurie alcee alchemille alchimie alcoolature alcoolemie alcoolodependance alcoologie alcoolomanie"
+    " alcoolyse alcoometrie alcove aldosterone ale alene alerte alese aleurone alexandrite alexie alexine"
+    " alexithymie alfange algarade algazelle algebre algebricite algidite algie algine algoculture algodystrophie"
+    " algologie algorithmie algorithmique algotherapie algue alidade alienabilite alim alise alismacee alizarine"
+    " allache allantoide allantoine allee allegeance allegorie allegresse allelopathie allergie allergologie"
+    " alliaire alliance alloc allodynie allogamie allogreffe allometrie allonge allopathie allosterie allotropie"
+    " allotypie allumette allure allusion alluvion almee alogie alopecie alose alouette alpe alterabilite alterite"
+    " alternance altesse altimetrie altise altitude alucite alule alumine aluminerie aluminothermie alunite"
+    " alveolite alveoloplastie alveolyse alya amabilite amandaie amande amanderaie amandine amanite amanitine"
+    " amarantacee amarante amarre amaryllidacee amassette amathie amaurose amazone amazonite ambage ambassade"
+    " ambiance ambidextrie ambiguite ambivalence amblygonite amblyopie ambrette ambroisie ambulance ame amelanche"
+    " amende amenite amenorrhee amentacee amentifere americanite amertume amethyste ametropie amiantose amibe"
+    " amibiase amicalite amidonnerie amidopyrine amigne amikacine amimie amine amiraute amitie amitose ammoniurie"
+    " ammophile amnesie amniocentese amnioscopie amoralite amorce amourette amours amovibilite ampelographie"
+    " ampelologie amperometrie amphetamine amphete amphiarthrose amphibole amphibolite amphibologie amphictyonie"
+    " amphimixie amphore amphorisque amphotericine ampicilline ampleur amplitude ampoule amulette amure amusette"
+    " amusie amygdale amygdalectomie amygdaline amygdalite amylase amyloide amylopectine amylose amyotrophie"
+    " anacardiacee anacoluthe anacrouse anadiplose anaerobiose anagenese anagogie anagramme analepse analgesie"
+    " analgie analite analogie analycite analyticite analytique anamnese anamorphose anaphase anaphore anaphorese"
+    " anaphrodisie anaphylaxie anaplasie anaplastie anarchie anarthrie anasarque anastomose anastrophe anatase"
+    " anatexie anatomie anatomopathologie anatoxine ancestralite anche anchoiade anciennete ancolie ancre ancrure"
+    " andalouse andalousite andesine andesite andouille andouillette andradite andrinople androconie androgenese"
+    " androgenie androgynie androlatrie andrologie andromede andropause androphobie androsterone anecdote anee"
+    " anemie anemomorphose anemone anemophilie anencephalie anergie anerie anesthesiologie aneuploidie aneurine"
+    " anfractuosite angarie angeiologie angeite angelologie angemme angenne angeologie angiectasie angine"
+    " angiocardiographie angiocholite angiogenese angiographie angiologie angiomatose angioplastie angioscopie"
+    " angiosperme angiotensine anglomanie anglophilie anglophobie anguille anguillere anguillule anguillulose"
+    " angustura angusture anhedonie anhepatie anhidrose anhydrase anhydrobiose anicroche anidrose aniline"
+    " animadversion animalerie animalite animatique animatronique animelle animosite aniridie anisakiase anisette"
+    " anisocorie anisocytose anisogamie anisotonie anisotropie ankerite ankylose ankylostomiase ankylostomose"
+    " annales annalistique annalite annee annexe annexion annexite annonacee annonce annonceure annone annualite"
+    " annuite annulabilite anode anodontie anomalie anomie anonacee anone anorchidie anorexie anorgasmie anormalite"
+    " anorthite anorthose anorthosite anosmie anosognosie anoxemie anoxie anse anserine antalgie antanaclase ante"
+    " antecedence antefixe antehypophyse antememoire antenne antennule antepenultieme antepulsion anteriorite"
+    " anteversion anthemis anthere antheridie anthese anthocyane anthocyanine anthologie anthomeduse anthracnose"
+    " anthracose anthracosilicose anthraquinone anthropobiologie anthropogenese anthropogenie anthropogonie"
+    " anthropologie anthropometrie anthroponymie anthropophagie anthropophilie anthroposophie anthropotechnie"
+    " anthropotechnique anthropozoonose anthyllis antibioresistance antibiotherapie anticathode antichambre"
+    " antichrese anticomanie antienne antienzyme antiferroelectricite antiglobuline antigravite antilogie antilope"
+    " antimatiere antinomie antiparticule antipathie antiphrase antiprotease antipsychiatrie antipyrine antiquaille"
+    " antiquite antiseche antisepsie antistrophe antiterminaison antithese antitoxine antitrypsine antonomase"
+    " antonymie anurie anxiete aorte aortite apagogie apathie apatite apatridie apepsie aperture apesanteur apetale"
+    " aphakie aphasie aphemie apherese aphonie aphrodisie aphrodite apiculture apidologie apiphobie apitherapie"
+    " aplasie aplatissoire aplite aplysie apnee apocalypse apocope apocynacee apodicticite apodose apoferritine"
+    " apogamie apolipoproteine apologetique apologie apomixie apomorphie apomorphine aponevrose apophantique"
+    " apophonie apophyse apoplexie apoptose aporie aposiopese apostasie aposteriorite apostille apostolicite"
+    " apothecie apotheose apothicairerie appareillade apparence appartenance appendicectomie appendicite appetence"
+    " applette appli applicabilite applique appliquette appoggiature appogiature apponse appreciabilite apprehension"
+    " approbativite approche apraxie aprete apriorite apside aptitude apyrexie aquaculture aquagym aquaporine"
+    " aquarelle aquariophilie aquatinte aquiculture aquosite arabesque arabette arabite arabophobie aracee arachide"
+    " arachnoide arachnologie arachnophobie aragonite araignee araine araneologie arantele arbalete arborescence"
+    " arboriculture arbouse arbovirose arcade arcasse arcature arche archelle archeobacterie archeologie"
+    " archeometrie archeozoologie archerie archeterie archi archibasilique archiconfrerie archiduchesse archiere"
+    " archimie architectonie architectonique architecture architrave archive archivolte archure arcure ardeur"
+    " ardoise arecacee areflexie arene arenicole arenite areographie areole areologie areometrie arete argenterie"
+    " argentite argenture argile argilite arginine argiope argouse argutie argyronete argyrose aridite ariette"
+    " aristocratie aristoloche arite arithmetique arithmologie arithmomancie arithmomanie arkose arlequinade armada"
+    " armature arme armee armeline armeuse armillaire armilles armoire armoirie armoise armure armurerie arnaque"
+    " arnica arobe aromatase aromatherapie aromaticite aronde arpette arquebusade arquebuse arquebuserie arrhes"
+    " arrivee arrobe arroche arrogance arsenopyrite artemia artemise artemisia artere arteriectomie arteriographie"
+    " arteriole arteriologie arteriopathie arteriosclerose arteriotomie arterite arthralgie arthrite arthrodese"
+    " arthrodie arthrographie arthrologie arthropathie arthroplastie arthroscopie arthrose artichautiere"
+    " artificialite artillerie artisanerie arvine aryanite arythmie asbestose ascaridiase ascaridiose ascendance"
+    " ascension ascese ascidie asclepiadacee ascospore aseite asemanticite asepsie asexualite asialie asociabilite"
+    " asocialite asomatognosie asparagine asperge aspergillose asperite aspermie aspersion asperule asphaltite"
+    " asphyxie aspiree aspirine assafetida asse assemblee assertivite assette assiduite assiette assiettee"
+    " assimilabilite assise assistance associativite assonance assuetude assurabilite assurance assyriologie"
+    " astaciculture astasie astereognosie asterie asterosismologie asthenie asthenopie asthenospermie asthenosphere"
+    " astreinte astringence astrobiologie astrochimie astrographie astrolatrie astrologie astrometrie astromobile"
+    " astronautique astronomie astroparticule astrophotographie astrophysique astrosismologie astuce asymbolie"
+    " asymetrie asymptote asynchronie asyndete asynergie asystolie atacamite ataraxie ataxie atelectasie atellane"
+    " atemporalite atheologie atheophobie atherosclerose athetose athrepsie athymie atm atmosphere atocatiere"
+    " atomicite atomistique atonalite atonie atopie atrabile atractyligenine atresie atrocite atrophie atropine"
+    " attaque atteinte attelle atteloire attenance attente attirance attitude attractivite attrapade attrape atypie"
+    " aubade aube aubepine auberge aubergine aubette audace audibilite audience audimetrie audimutite audiocassette"
+    " audioconference audiofrequence audiologie audiometrie audioprothese audiovideotheque audiovision auge augee"
+    " augette augite aulnaie aulofee aumone aumonerie aumusse aune aura aurantiacee aurelie aureole aureomycine"
+    " auricule auriculotherapie aurone aurore aussiere austenite austerite autarcie autecologie authenticite auto"
+    " autoalarme autoanalyse autoberge autobiographie autocaravane autocatalyse autocensure autocephalie"
+    " autochenille autochromie autochtonie autoconcurrence autocopie autocratie autocritique autodecharge"
+    " autodefense autoderision autodictee autodidaxie autodiscipline autoecole autoecologie autoentreprise"
+    " autofourniture autogamie autographie autogreffe autoguerison autolyse automaticite automeduse automitrailleuse"
+    " automobile autoneige autonomie autonymie autopatrouille autophagie autoplastie autopompe autopropulsion"
+    " autoprotolyse autoradiographie autoreference autorite autoroute autosaisine autoscopie autostrade"
+    " autosubsistance autosuffisance autosuppression autosurveillance autotamponneuse autotelie autotomie"
+    " autotransfusion autotrophie autruche autunite auxine avalanche avaloire avance avancee avanie avarice avarie"
+    " aveline aventure aventurine avenue averse aversion aveuglette aviculture avidite avifaune avionique avionnerie"
+    " avionnette avirulence avitaminose avocasserie avocature avocette avoine avulsion axinite axiologie axonge"
+    " axonometrie azalee azeotropie azerole azidothymidine azine azithromycine azolla azoospermie azotemie azoturie"
+    " azoxystrobine azurite azygos ba babelutte babine babiole babouche babouchka bacchanale bacchante bache bachole"
+    " bacholle bacillose bacillurie bacitracine backdoor bacteridie bacterie bacteriemie bacteriochlorophylle"
+    " bacteriocine bacteriologie bacteriurie badauderie baddeleyite badeche baderne badiane badigoinces badinerie"
+    " badlands baffe bafouille bagarre bagasse bagatelle bagnole bagote bagotte bague baguenaude baguette baignade"
+    " baignoire baille baillie baillive baine baionnette baioque baise baisse baisure bajoue bakelite balade"
+    " baladodiffusion balalaika balance balancelle balancine balancoire balanite balanoposthite balantidiose"
+    " balayette balayure baleine balevre balise balistique baliverne ballade ballastiere balle ballerine ballote"
+    " ballotine ballottine balneotherapie balourdise balsamine balustrade bambochade bamboche bambouseraie banalite"
+    " banane bananeraie banaste bancassurance banche bandaison bande bandelette banderille banderole bandiere"
+    " bandouliere banette banlieue banne bannette banniere banque banqueroute banquette banquise banshee baquetures"
+    " baraka baraterie baratte barbacane barbaque barbarie barbastelle barbelure barbiche barbichette barbille"
+    " barbotiere barbouille barbouzerie barbule barcarole barcarolle barcasse bardane bardee bardelle bardiere"
+    " baresthesie barigoule bariolure barista barkhane barlotiere barmaid barmitsva barnache barometrie baronnette"
+    " baronnie barque barquerole barquerolle barquette barre barrette barricade barriere barrique bartavelle barye"
+    " barymetrie baryogenese barysphere baryte barytine basanite bascule base baselle basicite baside basidiospore"
+    " basoche basophilie basquaise basquine bassecontre bassecour bassedanse bassefosse basselisse bassesse"
+    " basseville bassine bassinoire basterne bastide bastille baston bastonnade bastos bataille batardise batayole"
+    " batellerie bathymetrie bathysphere batiere batisse batiste batoude batrachotoxine battance batte battee"
+    " batterie battiture battologie battue batture batucada baudroie baudruche bauhinie bauquiere bauxite bave"
+    " bavette bavochure bavure bayadere bealiere beance beatitude beauferie beaufitude beaute bebete becane becasse"
+    " becassine bechamel beche becquee becquetance bectance bedaine bede bedetheque begueulerie begum belandre"
+    " belemnite belette belgitude beliere belladone belligerance belote benarde benevolence benignite benne benoite"
+    " bentazone bentonite benzedrine benzine benzodiazepine bequille berberidacee bercante berce bercelonnette"
+    " berceuse bergamote berge bergerie bergeronnette berline berlinette berlue berme bernache bernacle berne"
+    " bernicle bernique berylliose besace besaigue besicles besogne bessonniere bestialite bestiole betaillere"
+    " betaine betalactamase betalactamine betasse betatherapie bete betise betoine betoire bette betterave betulacee"
+    " beuglante beuh beurette beurouette beurree beurrerie beuverie bevue bhakti bibine bibite bibl bible"
+    " bibliatrique biblio bibliogr bibliographie bibliologie bibliomancie bibliomanie bibliometrie bibliophilie"
+    " bibliotheconomie bibliotheque bicephalie biche bichette bichromie bicle biclef bicoque bicouche bicyclette"
+    " bidirectionnalite bidoche bidouillabilite bidouille bielle biellette bienfacture bienfaisance bienpensance"
+    " bienseance bientraitance bienveillance biere bierologie biffe biffure bigaille bigamie bigarade bigarrure"
+    " bigebre bignole bignolle bignoniacee bigoterie bigue biguine bijectivite bijouterie bilabiale bilateralite"
+    " bile bilharzie bilharziose biligenie bilinearite bilirubine bilirubinemie biliverdine bille billebaude"
+    " billette billetterie billettique billevesee bimbeloterie bimbo binarite binationalite binette bineuse binodale"
+    " binouze bintje bioastronomie biobibliographie biocapacite biocatalyse biocenose biochimie biochronologie"
+    " bioclimatologie biocoenose biocompatibilite bioconversion biocratie biodegradabilite biodisponibilite"
+    " biodiversite biodynamie bioeconomie bioenergie bioerosion bioethique biogenese biogenetique biogenie"
+    " biogeochimie biogeographie biographie biologie bioluminescence biomasse biomathematique biomecanique"
+    " biomedecine biometrie biomimetique biomolecule bionique bionomie biophotonique biopiraterie biopsie biopuce"
+    " bioraffinerie biosciences biosecurite biospeleologie biosphere biostase biostatistique biostratigraphie"
+    " biosynthese biotech biotechnique biotechno biotechnologie biotheque biotherapie biotine biotite biotypologie"
+    " biovigilance biozone bipartite bipedie bipenne bipolarite bique birefringence bireme biroute bisaigue bisbille"
+    " bisbrouille biscotte biscotterie biscuiterie bise bisexualite bismuthine bismuthinite bisque bisquine"
+    " bissectrice bissexualite bistorte bistouille bistouquette bistronomie bite bitension bitte bitture biturbine"
+    " biture bivalence bizarrerie biznesswoman blague blaguounette blanchaille blancheur blanchisserie blanchite"
+    " blandice blanquette blastogenese blastomycose blastula blatte blaude blende blennie blennorragie blennorrhee"
+    " blepharite blepharoplastie blesite blessure blette blettissure bleuetiere bleusaille blocaille blockchain"
+    " blogosphere blondasse blondeur blouse blousse bluterie boarmie bobettes bobine bobinette bobologie bobonne"
+    " bodega bodhi boesse boete boette boille boiserie boisselee boissellerie boisson boite boiterie boitte bolee"
+    " boletale bombacee bombance bombarde bombasse bombe bombinette bombonne bome bonace bonasse bonasserie bonbonne"
+    " bonbonniere bonde bondelle bondieuserie bondonniere bondree bonellie bonhomie bonhommie boniche bonite"
+    " bonneterie bonnette bonniche bonte bonzerie bora boraginacee borderie bordeuse bordigue bordure bordurette"
+    " bordureuse borie borne bornite bornitude bornologie borraginacee borreliose boscop boskoop bossanova bosse"
+    " bosselure bossette botanique botte botteresse botterie bottille bottine boucane boucharde bouchardeuse bouche"
+    " bouchee boucherie bouchonneuse bouchure boucle bouclette bouddhologie bouderie boudineuse boue bouee bouette"
+    " bouffarde bouffe bouffee bouffetance bouffette bouffissure bouffonnerie bougainvillee bougeotte bougie"
+    " bougonnerie bougrerie bouillabaisse bouillasse bouille bouillette bouillie bouilloire bouillotte boulaie"
+    " boulangerie boulbene boule boulimie bouline boulonnerie boulonneuse bouquinerie bourbe bourdaine bourde"
+    " bourgade bourgeoisie bourguignotte bourrache bourrade bourrasque bourre bourree bourrellerie bourrette"
+    " bourriche bourride bourrique bourse boursette boursoufflure boursouflure bousculade bouse boussole"
+    " boustifaille boutade boutargue bouteille bouteillerie bouterole bouterolle bouteroue boutique boutisse"
+    " boutonnerie bouture bouverie bouveteuse boxe boyauderie brachialgie brachycephalie brachydactylie"
+    " brachygraphie brachylogie bractee bracteole braderie bradycardie bradykinesie bradykinine bradypnee"
+    " bradypsychie braguette braie braise braisette braisiere branche branchette branchie branchitude brandade"
+    " brande brane branlee branlette branloire brante brasque brasse brassee brasserie brassicacee brassiere"
+    " brasucade brasure bravade braverie bravoure brayette brebis breche bredouille brehaigne brelle breloque breme"
+    " breteche bretelle brevetabilite brevetoxine brevite bribe bricole brievete briffe brigade briganderie"
+    " brigandine brigue brillance brillantine brimade brimbelle brindille bringeure bringue brioche brique"
+    " briqueterie briquette brisance brise brisee brisolee brisque brisure brize brocante brocatelle brochantite"
+    " broche brochette brochure broderie broie broigne bromeliacee bronca bronchade bronche bronchectasie"
+    " bronchiectasie bronchiole bronchiolite bronchite bronchographie bronchopathie bronchopneumonie"
+    " bronchopneumopathie bronchorrhee bronchoscopie bronzette bronzite brookite broque broquette brosse brosserie"
+    " brossette brouette brouillade brouille brouillerie broussaille brousse broutille bru brucella brucelles"
+    " brucellose bruche brucine bruine brulerie brulure brume brunante brunissure brunoise brusquerie brutalite"
+    " brute bruxomanie bruyance bruyere bryologie bryone bryophyte buanderie buche buchette buee buffleterie"
+    " buglosse bugne bugrane buire buissaie bulbille bulle buprenorphine bureaucratie bureautique burele burelle"
+    " burette burgaudine burka burlat burne burqa burrata burseracee bursite buse buselure businesswoman busserole"
+    " bustamite bute butee butte butyrine buvee buvette buxacee byssinose bytownite byzantinologie cabale cabane"
+    " cabanette cabeche cabine cablerie caboche cabosse cabriole cacahouete cacahuete cacaille cacaoculture cachaca"
+    " cacherout cachette cachexie cachoterie cachotterie cachucha cacographie cacologie cacophonie cacosmie cactacee"
+    " cactee cadence cadenette cadmie cadole cadrature caducite caduque caecotrophie caenogenese caesine cafarderie"
+    " cafeiculture cafeine cafeteria cage cagerotte cagette cagne cagnotte cagole cagoterie cagouille cagoule cague"
+    " cahute cahutte caillasse caille caillebotte caillette caipirinha caisse caisserie caissette cajolerie calade"
+    " calaison calamine calamite calance calandre calanque calaverite calcedoine calcemie calceolaire calcite"
+    " calcitonine calciurie calculabilite calculette caldeira caldera cale calebasse caleche caleconnade"
+    " calembredaine calendes calinerie calinotherapie caliorne callgirl calligraphie callisthenie callose callosite"
+    " callune calopsitte calorescence calorie calorimetrie calotte calure calville calvitie calzone camaraderie"
+    " camarilla camarine cambriole cambrousse cambrure cambuse cameline camelle camelote camera cameriste"
+    " camionnette camisole camomille campagne campane campanulacee campanule canada canaille canaillerie"
+    " canaillocratie canasta cancale cancerogenese cancerogenicite cancerologie cancerophobie canche cancoillotte"
+    " cancrinite candela candeur candidature candidose cane canepetiere canephore canetiere canette cangue canicule"
+    " canine canisse canitie cannabinacee cannaie canne canneberge cannelure cannetille cannette cannisse canonicite"
+    " canonnade canopee cantate cantatrice cantharellale cantharide cantharidine cantilene cantine cantonade canule"
+    " canuse canzone caouane caouanne capacitance capacite cape capeline capillariose capillarite capillaroscopie"
+    " capilliculture capilotade capitainerie capite capoeira caponniere capote caprifoliacee capsaicine capselle"
+    " capside capsule capsulerie capsuleuse capsulite captativite captivite capture capuche capucinade caque"
+    " carabine carabistouille caracole caracteristique caracterologie carafe carambole carambouille carapace caraque"
+    " caravane caravelle carbochimie carbohemoglobine carbonara carbonatite carbonnade carboxyhemoglobine"
+    " carboxylase carcasse carcinogenese carcinologie carcinose cardamine cardamone cardere carderie cardialgie"
+    " cardiatomie cardinalite cardiographie cardioide cardiologie cardiomegalie cardiomyopathie cardiopathie"
+    " cardiotomie cardite carence carene caresse cargaison cargue cariatide caricature carie caristade carline"
+    " carlingue carmeline carmelite carne carnele carnitine carogne caronade caroncule carotide carotte caroube"
+    " carouble carouge carpette carpiculture carpologie carriole carrosserie carrure carte carterie cartisane"
+    " cartographie cartomancie cartonnerie cartotheque cartoucherie cartouchiere caryatide caryocinese caryogamie"
+    " caryologie caryophyllacee casaque casbah cascabelle cascade cascatelle case caseine casemate caserne casquette"
+    " cassate cassave casseille casserole cassette cassine cassiterite cassolette cassonade cassure castagne"
+    " castagnettes caste castine casualite casuistique catachrese catacombe catagenese cataire catalase catalepsie"
+    " catallactique catallaxie catalogne catalographie catalyse cataphore cataphorese cataplexie catapulte cataracte"
+    " catastrophe catatonie catechese catechetique catechine catecholamine categorie catelle catenaire catharsis"
+    " cathedrale cathedre cathepsine catherinette cathode cathodoluminescence catholicite catilinaire catin"
+    " catoptrique caudalie caudrette caulicole causalgie causalite cause causerie causette causticite cautele"
+    " cavalcade cavale cavalerie cavatine cavee caverne cavite cavurne cd cebette cecidie cecidomyie cecilie cecite"
+    " cedille cedraie cedriere cedule ceinture celebrite celerite celiochirurgie celioscopie cella cellophane"
+    " cellophaneuse cellulase cellule cellulite cellulose celtitude celtomanie cementite cendre cendrillon cene"
+    " cenelle cenesthesie cenesthopathie censive censure centaine centauree centipoise centralite centurie cenurose"
+    " cepee cephalalgie cephalee cephalosporine cepheide ceramique ceramographie ceramologie cerastoculture cercaire"
+    " cerce cercosporiose cereale cerealiculture cerebralite ceremonie cerisaie cerisette ceroplastique certitude"
+    " ceruse cerusite cervaison cervelle cervicalgie cervicarthrose cervicite cervoise cesalpiniacee cesine cesse"
+    " cessibilite cession cesure cetoacidose cetoine cetologie cetone cetonemie cetonurie chabraque chacone chaconne"
+    " chahada chaille chaine chainette chair chaire chaise chalandise chalaze chalcocite chalcographie chalcolite"
+    " chalcopyrite chalcosine chaleur chaloupe chamade chamaille chamaillerie chamarre chamarrure chambellanie"
+    " chambre chambree chambrette chamelle chamoiserie chamoisette chamoisine chamotte champignonniere champisse"
+    " chance chancellerie chancissure chancrelle chandeleur chandelle chanfreineuse chanlatte chanson chansonnette"
+    " chantefable chantepleure chanterelle chantignole chantignolle chantrerie chape chapelle chapellenie"
+    " chapellerie chapelure chapka charade charbonnerie charbonnette charcutaille charcuterie charia chariotee"
+    " charite charlatanerie charlotte charmille charmoie charniere charnure charogne charognerie charpente"
+    " charpenterie charpie charree charretee charrette charriere charriotee charrue charte chartee chasseresse"
+    " chassie chastete chasuble chasublerie chataigne chataigneraie chatellenie chatiere chatouille chattemite"
+    " chatterie chaudasse chaudiere chaudree chaudronnee chaudronnerie chauffe chaufferette chaufferie chauleuse"
+    " chaumiere chaumine chausse chaussee chaussetrappe chaussette chaussure chauvesouris chaux chayotte chechia"
+    " checklist cheddite chefferie cheffesse cheftaine cheilite cheire chelidoine cheloide cheminee chemise"
+    " chemiserie chemisette chenaie cheneraie cheneviere chenevotte chenille chenillette chenopodiacee chercheure"
+    " chere cherimole cherte chessylite chevaleresse chevalerie chevance chevauchee cheveche chevelure cheville"
+    " chevillere chevillette cheviotte chevre chevrerie chevrette chevrotine chia chiade chiasse chibouque chicane"
+    " chicanerie chicha chichete chicoracee chicoree chicote chicotte chiee chiennerie chierie chiffe chiffonnade"
+    " chignole chimere chimie chimiluminescence chimio chimioluminescence chimiosynthese chimiotaxie chimiotheque"
+    " chimiotherapie chinoiserie chinure chiperie chipie chipolata chips chiquenaude chiralite chirographie"
+    " chirologie chiromancie chiropractie chiropratique chiropraxie chirurgie chitinase chitine chiure chlamyde"
+    " chlamydia chlamydiae chlamydiose chloracetone chloralose chloramine chlorite chlorometrie chlorophycee"
+    " chlorophylle chloropicrine chloroquine chlorose chlorpromazine chnouf chochotte chocolaterie chocolatine"
+    " chocotte cholangite cholecystectomie cholecystite cholecystotomie cholemie cholerine cholestase cholesterine"
+    " cholesterolemie choline cholinesterase cholurie chondrite chondrocalcinose chondroitine chondromatose chope"
+    " chopine choregie choregraphie choriomeningite chorographie choroide chorologie choronymie chose chouannerie"
+    " chouchoute choucroute chouette chouinerie chouquette chrestomathie chretiente christianophobie christologie"
+    " christophine chromaticite chromatide chromatine chromatographie chromatopsie chromatose chrominance chromite"
+    " chromodynamique chromolithographie chromomycose chromoproteine chromosphere chromotypie chromotypographie"
+    " chronaxie chronicite chronique chronobiologie chronologie chronometrie chronophotographie chronostratigraphie"
+    " chrysalide chrysocole chrysocolle chrysolite chrysolithe chrysomele chrysope chrysopee chrysoprase"
+    " chrysotherapie chtouille chuchoterie chuintante chute chymotrypsine ciabatta cibiche cible ciboule ciboulette"
+    " cicadelle cicatrice cicatricule cicindele ciclosporine cicutine cidrerie cigale cigaliere cigarette cigogne"
+    " cigue cimaise cime cimenterie cimetidine cinchonine cindynique cinegenie cinegraphie cinematheque cinematique"
+    " cinematographie cinephilie cineraire cinerite cinetique cinquantaine circ circoncision circonference"
+    " circonstance circuiterie circulaire circularite cirrhose cisaille ciselure cisoires cissoide cistude citadelle"
+    " cite citerne cithare citoyennete citronnade citronnelle citrouille cive civelle civette civiere civilite"
+    " clabauderie cladistique cladonie claie clairance clairevoie clairiere clairvoyance clameur clandestinite"
+    " clarine clarinette clarisse clarte classe clause claustromanie claustrophobie clausule clavette clavicule"
+    " claviere clayere clayette claymore cle clef cleistogamie clematite clemence clementine clenche clepsydre"
+    " cleptocratie cleptomanie clergie clericature clethodime clicherie clientele clifoire clim climatologie"
+    " climatopathologie climatotherapie clinche clinique clinozoisite clique cliquette clisse clitoridectomie cloche"
+    " clochette cloison cloisonnette clomazone clonalite clonidine clonie clopinettes cloque closerie clostridiale"
+    " cloture clouterie clovisse clownerie clownesse cloyere cluse clusiacee cnemide cnidosporidie coagulabilite"
+    " coagulopathie coalescence coassurance coautrice coaxialite cobaltite cobaltotherapie cobee cocagne cocaine"
+    " cocainomanie cocarboxylase cocarde cocasserie coccidie coccidiose coccinelle coccolite coccolithe cochaine"
+    " cochenille cochette cochlee cochoncete cochonnaille cochonnerie cocoteraie cocotte coda codecision codeine"
+    " codicologie codimension codominance coeliochirurgie coelioscopie coenesthesie coentreprise coenurose"
+    " coercibilite coesite coeternite coeurse coexistence coextrusion cogerance cognee cogouvernance coherence"
+    " cohesion cohomologie cohorte cohue coiffe coiffure coinche coincidence cokerie colatitude colature colchicacee"
+    " colchicine colectomie colere colibacillose colichemarde colicine colinearite colique colistine colite"
+    " collagenose collagraphie collapsologie collateralite colle collecte collectionnite collectivite collegiale"
+    " collegialite collerette colline collision collusion colluvion collybie colo colocase colombe colombelle"
+    " colombiculture colombite colombophilie colonialite colonie colonnade colonne colonnette colonoscopie"
+    " colopathie colophane coloquinte colorature colorimetrie coloscopie colostomie colpite colpocele colposcopie"
+    " columelle comatule combativite combattivite combe combinaison combinatoire combourgeoisie combustibilite"
+    " comedie comestibilite comete comitialite comitologie commande commanderie commemoraison commende commensalite"
+    " commensurabilite commercialite commere commission commissure commissurotomie commode commodite commuabilite"
+    " communalite communaute communicabilite communicativite communion commutabilite commutativite comorbidite"
+    " compacite compagne compagnie comparabilite comparaison compassion compatibilite compatissance competence"
+    " competitivite compil complainte complaisance complementarite completude complexion complexite compliance"
+    " complicite complies complosphere compo compogravure composacee compositionnalite compossibilite compote"
+    " compotee comprehensibilite comprehension comprehensivite comprenette compresse compressibilite compression"
+    " compromission comptabilite comptine compulsion compulsivite conasse concavite concentricite conceptualite"
+    " concession concevabilite conchoide conchyliculture conchyliologie conchyoline conciergerie concision"
+    " conclusion concomitance concordance concorde concrescence concupiscence concurrence concussion condescendance"
+    " conditionnalite condoleance conductance conductibilite conductimetrie conductivite conference conferve"
+    " confesse confession confiance confidence confidentialite config confiote confiserie confiture confiturerie"
+    " conflictualite confluence conformite confortique confraternite confrerie confusion conga congai congaye"
+    " congere congreve congruence congruite conicine conicite conidie conique conjecture conjonctivite conjoncture"
+    " conjugabilite conjugaison conjugalite connaissance connasse connectabilite connectique connectivite connerie"
+    " connetablie connexion connexite connivence conodale conque conquete consanguinite conscience consequence"
+    " conserve conserverie consigne consistance conso consoeur console consonance consonne consoude constance"
+    " constante constitutionnalite constructibilite constructivite consubstantialite consulesse consultance"
+    " contactologie contagion contagiosite contemporaneite contenance conteste contextualite contexture contiguite"
+    " continence continentalite contingence continuite contorsion contractibilite contractilite contractualite"
+    " contracture contrainte contrallee contraposee contrariete contrassurance contrattaque contrebande contrebasse"
+    " contrebatte contrebatterie contrecharge contreclef contrecourbe contreculture contredanse contredigue contree"
+    " contrefacon contrefactualite contrefenetre contrefiche contrefleche contrefugue contrehermine contrehistoire"
+    " contrelame contrelatte contrelettre contremarche contremarque contremesure contremine contrempreinte"
+    " contrenquete contrepartie contrepaulette contrepente contreperformance contrepeterie contreplongee"
+    " contrepointe contreporte contrepression contrepreuve contrepropagande contrepublicite contrereforme"
+    " contrescarpe contresignature contresociete contretaille contreterrasse contrevaleur contreverite contrevisite"
+    " contrevoie contrexpertise contrextension contributivite controffensive controlabilite controverse contumelie"
+    " contusion convalescence convenance conventionalite conventionnalite conventualite convergence conversion"
+    " convertibilite convexite convivialite convoitise convolvulacee convulsion cooccurrence coolitude coop"
+    " cooperative coordinence coordonnee coparentalite copie copine copinerie copla copossession copresence"
+    " copresidence coproculture coprolalie coprologie coprophagie coprophilie copropriete coproscopie copule coque"
+    " coquecigrue coqueluche coquerelle coquerie coquetiere coquetterie coquille coquillette coquinerie coralline"
+    " corbeille corbeillee cordelette corderie cordeuse cordialite cordierite cordillere cordite cordonnerie"
+    " cordyline core coreference coregence coresponsabilite coriandre cornacee cornaline corne cornee corneille"
+    " cornemuse corniche cornichonnerie cornouille corole corolle coronarite coronarographie coronelle coronille"
+    " coronographie coroutine corporalite corporeite corpulence corrasion correspondance corrida corroierie"
+    " corrosion corrosivite corruptibilite corseterie cortes corticosterone corticostimuline corticosurrenale"
+    " corticotherapie corticotrophine cortine cortisone corvee corvette cosecante cosignature cosmetologie cosmicite"
+    " cosmochimie cosmogonie cosmographie cosmologie cosse cossette costiere cotan cotangente cotanh cotelette"
+    " coterie cotice cotonnade cotonnerie cotonnette cotriade cotte cotutelle couardise couche coucherie couchette"
+    " coucougnette coucoumelle coudee coudiere coudraie couenne couette cougar couille couillonnade coulabilite"
+    " coulemelle couleur couleuse couleuvre couleuvrine coulevrine coulisse coulpe coulure coumarine coupelle"
+    " couperose coupole coupure cour courantologie courate courbature courbe courbette courbure couree courette"
+    " courge courgette couronne courroie course coursive courtepointe courtesse courtiliere courtine courtisanerie"
+    " courtoisie cousette cousinade coutellerie coutume couture couvade couvaison couvee couventine couvertine"
+    " couverture couveuse covalence covariance covelline covellite covergirl coxalgie coxarthrose craie crainte"
+    " cramine crampe cranberry cranerie craniectomie craniologie craniometrie craniostenose crapaudiere crapaudine"
+    " crapette crapule crapulerie craquelure crase crassane crasse crassulacee crassule craterelle cravache cravate"
+    " crayere creance creatine creatinine creatique creativite creature crecelle crecerelle creche credence"
+    " credibilite credulite cremaillere cremerie cremone crenelure crenotherapie creolistique creolite creosote"
+    " crepelure creperie crepidule crepine crepinette crepissure crepure cressiculture cressonnette cressonniere"
+    " crete cretinerie cretonne creute crevaison crevasse crevee crevette crevetticulture crevure criaillerie"
+    " criblure criee criminalistique criminalite criminologie criniere crinoline crise cristallerie cristallinite"
+    " cristallite cristallochimie cristallogenese cristallogenie cristallographie cristobalite criteriologie"
+    " criticite croche crocidolite croisade croisette croisiere croissance croissanterie croisure croix croquette"
+    " croquignole croquine crosse crossette crotte croule croupade croupe croustade croustille croute croyance"
+    " cruaute cruche crucifere crucifixion crudite crue cruralgie cryobiologie cryochimie cryochirurgie cryogenie"
+    " cryokinesie cryolite cryolithe cryologie cryometrie cryophysique cryoscopie cryosphere cryotechnique"
+    " cryotemperature cryotherapie cryptanalyse crypte cryptesthesie cryptobiose cryptococcose cryptodevise"
+    " cryptogamie cryptographie cryptologie cryptomnesie cryptomonnaie cryptorchidie cryptosporidiose cryptozoologie"
+    " cuadrilla cubature cubique cubitiere cubomeduse cuche cuculle cucurbitacee cucurbite cucuterie cueillaison"
+    " cueillette cuesta cuiller cuillere cuilleree cuisine cuisinette cuisse cuisson cuistance cuistrerie cuite"
+    " cuivrerie culasse culbute culee culiere culminance culotte culpabilite culture cumulativite cunette"
+    " cuniculiculture cuniculture cupidite cupressinee cuprite cupule curabilite curatelle curee curette"
+    " curietherapie curiosite cuscutacee cuscute cuspide cuti cuticule cutine cuvaison cuve cuvee cuverie cuvette"
+    " cyanelle cyanine cyanobacterie cyanocobalamine cyanophycee cyanophyte cyanose cyberattaque cybercamera"
+    " cybercriminalite cyberculture cyberdefense cyberdelinquance cyberdependance cyberguerre cybernetique"
+    " cyberpatrouille cyberpolice cybersecurite cyberviolence cyclicite cycline cyclodextrine cyclogenese"
+    " cyclohexanone cycloplegie cyclosporine cyclothymie cyclotomie cyhalothrine cylindree cymaise cymbalaire"
+    " cymbale cyme cynegetique cynoglosse cyperacee cypermethrine cyphoscoliose cyphose cypriere cyprine"
+    " cypriniculture cyproterone cystectomie cysteine cystine cystite cystographie cystoscopie cystostomie"
+    " cystotomie cytidine cytoarchitectonie cytodierese cytokine cytokinine cytologie cytolyse cytometrie"
+    " cytopathologie cytosine cytotoxicite czardas daba dacite dacryoadenite dacryocystite dactylographie"
+    " dactylologie dactyloscopie dagorne dague daguerreotypie dahabieh daine dalle dallette damasquinerie"
+    " damasquinure damassine damassure dame damoiselle danaide dance dandinette dangerosite danse daphnie daraise"
+    " darbouka darce dariole darne darse dartre dartrose data datcha date daterie datte daube daubiere dauphinelle"
+    " daurade debacle debandade debarbouillette debenture debilite debine debiteuse debonnairete debrouillardise"
+    " debrouille decade decadence decalcomanie decalogie decapole decarboxylase decavaillonneuse decence decennie"
+    " decharge dechausseuse deche decheance decheterie dechetterie dechiqueture dechirure dechronologie decidabilite"
+    " decimalite decision declinaison declivite deco decoherence decohesion decollecte decommission decomplexion"
+    " decompression deconfiture deconnade deconnexion deconvenue deconversion decote decoupe decoupure decousure"
+    " decrepitude decretale decroissance decrue deculottee decurie decuscuteuse decuvaison decyclage dedicace"
+    " dedorure deductibilite deesse defaillance defaisance defaite defausse defaveur defectuosite defense deference"
+    " deferlante deferrure defervescence defeuillaison defiance deficience defilade definancement defleuraison"
+    " deflexion defloraison defonce deformabilite defroque degaine degauchisseuse degenerescence degoulinade"
+    " degoulinure degradabilite degression degressivite degringolade degueulasserie dehiscence deite delaiteuse"
+    " delicatesse delices delinquance deliquescence delitescence delivrance deloyaute delusion demagogie demande"
+    " demanderesse demangeaison demarche demelure demence demesure demission demiurgie demo democratie democrature"
+    " demographie demoiselle demonographie demonologie demonomanie demontabilite demontrabilite denatalite dendrite"
+    " dendrochronologie dendroclimatologie dendrographie dendrologie dendrometrie dengue denombrabilite denree"
+    " densimetrie densite densitometrie dent dentee dentelaire dentelle dentellerie dentelure dentine dentisterie"
+    " denture denturologie deontologie depaissance departementale depeche dependance depense deperlance deplaisance"
+    " deportance depose depossession depouille depression deraison derayeuse derayure derepression derision"
+    " derivabilite derive derivee dermabrasion dermatite dermatologie dermatomycose dermatomyosite dermatopathologie"
+    " dermatophytie dermatophytose dermatose dermite dermographie dermopharmacie dermoponcture dermopuncture"
+    " derobade derogeance deroute desaccoutumance desaminase desannonce desaturase descendance descenderie"
+    " descension descente deseconomie desescalade desesperance desharmonie desherence deshonnetete deshydrogenase"
+    " desiderabilite desillusion desinence desintox desinvolture desirabilite desmine desmodontite desobeissance"
+    " desobligeance desocclusion desoxyhemoglobine desoxyribonuclease dessalaison desserte dessoucheuse dessoudure"
+    " destinee destructivite desuetude desunion desutilite detaxe detectabilite deteinte detente detergence"
+    " determinabilite determinite detersion detireuse detonique detorsion detox detrempe detresse dette detumescence"
+    " devalaison devanagari devanture deveine developpante devestiture deviance devineresse devinette devise"
+    " dexamethasone dexterite dextralite dextre dextrine dextrocardie dhimmitude diabase diabetologie diablerie"
+    " diacetylmorphine diachronie diaclase diaconesse diaconie diagenese diagnose diagonalite diagraphie dialectique"
+    " dialectologie dialogicite dialypetale dialyse diamine diamorphine diane diapause diapedese diaphaneite"
+    " diaphanoscopie diaphonie diaphorese diaphyse diapo diapositive diaprure diarrhee diarthrose diascopie diaspora"
+    " diastase diastole diathermie diathese diatomee diatomite diatribe diaule diazine dibiterie dicentra dichogamie"
+    " dichotomie dickite dicline dicotyledone dictature dictee didactique didascalie didone diegese dierese diete"
+    " dietotherapie diffa diffeologie difference differentiabilite difficulte diffluence difformite diffractometrie"
+    " diffusibilite diffusion diffusivite digestibilite digiponcture digipuncture digitaire digitaline"
+    " digitoponcture digitopuncture diglossie dignite digraphie digression digue dilatabilite dilatance dilatometrie"
+    " diligence dilogie dime dimension dimensionnalite dimethylaniline dinanderie dinde dinee dinette dinguerie"
+    " diode diolefine dione dionee dionysies dioptase dioptrie dioptrique diorite dioscoreacee dioxine diphterie"
+    " diphtongaison diphtongue diplegie diploidie diplomatie diplomatique diplopie dipsacee dipsomanie directivite"
+    " disamare discarthrose discipline discographie discontinuite disconvenance discopathie discophilie discordance"
+    " discorde discotheque discourtoisie discrepance discursivite discussion discutaillerie disette disgrace"
+    " disharmonie dismutase disomie disparite dispense dispersion disponibilite disproportionnalite dispute"
+    " disquette disqueuse dissemblance dissension dissidence dissimilarite dissimilitude dissociabilite"
+    " dissolubilite dissonance dissuasion dissymetrie distance distension distillerie distinctivite distomatose"
+    " distorsion distractivite distributivite dittographie diurese div diva divergence diversion diversite"
+    " diverticulite diverticulose divette divinite divisibilite division divortialite divulsion dizaine djellaba"
+    " doche docilite docimasie docimologie doctrine documentologie dodecalogie dodine dogaresse doleance dolerite"
+    " dolichocephalie doline doloire dolomie dolomite domanialite domesticite dominance dominoterie domotique dona"
+    " donacie dondaine dondon donne donnee donnerie donzelle dopamine dorade dormance dorsalgie dorure dose dosette"
+    " dosimetrie dosse dossiere dot dotalite douairiere douance douane doublette doublure douceur douche douchette"
+    " doucine doudoune douelle douille douilletterie douleur douma dourine douve douvelle douzaine doxa doxologie"
+    " doxorubicine doxycycline doyennete drache drachme dracunculose dragee dragline dragonnade dragonne dragqueen"
+    " drague draille draine draisienne draisine dramaturgie draperie drave drayoire dreadlock dreche drege drenne"
+    " drepanocytose dreve dringuelle drisse droguerie droitosphere droiture drolerie drome droseracee drosophile"
+    " drupe druse dryade dualite ducasse duchesse ductilite duegne duite dulcinee dulcite dulie dumortierite dune"
+    " dunette dunite duodenite duologie dupe duperie duplicite durabilite duree durete durit durite duxelles dyade"
+    " dyarchie dyn dynamique dynamite dynamiterie dynamo dynamogenie dynamometrie dynastie dyne dynode dysacousie"
+    " dysacromelie dysarthrie dysbasie dysboulie dyscalculie dyschromatopsie dyschromie dyschronometrie dyscinesie"
+    " dyscrasie dysendocrinie dysenterie dysesthesie dysgenesie dysgraphie dysgueusie dysharmonie dyshidrose"
+    " dysidrose dyskinesie dyslexie dyslipidemie dyslogie dysmelie dysmenorrhee dysmetrie dysmnesie dysmorphie"
+    " dysmorphophobie dysmorphose dysorexie dysorthographie dysosmie dysparentalite dyspareunie dyspepsie dysphagie"
+    " dysphasie dysphonie dysphorie dysplasie dyspnee dyspraxie dysrythmie dyssocialite dyssomnie dyssynchronie"
+    " dystasie dysthymie dysthyroidie dystocie dystomie dystonie dystopie dystrophie dystrophine dysurie eau"
+    " ebarbure ebauche ebenacee ebene ebenisterie ebonite ebrasure ebrechure ebriete ebulliometrie ebullioscopie"
+    " ecaille ecaillure ecalure ecartelure ecartometrie ecceite ecchymose ecclesiologie ecdysone echalote echancrure"
+    " echansonnerie echantignole echantignolle echantillotheque echappatoire echappee echarde echarpe echasse"
+    " echauboulure echaudure echauffouree echauffure echauguette eche echeance echelette echelle echevette echine"
+    " echinococcose echocardiographie echoencephalographie echographie echolalie echoppe echotomographie"
+    " eclaboussure eclaircie eclaire eclairette eclampsie eclanche eclipse eclisse eclogite ecloserie eclosion"
+    " ecluse eclusee ecocitoyennete ecoconduite ecole ecologie econologie econometrie economicite economie"
+    " ecopastille ecope ecoperche ecophysiologie ecorce ecorcherie ecorchure ecorecharge ecoregion ecornure"
+    " ecosphere ecotaxe ecotechnique ecotechnologie ecotoxicite ecotoxicologie ecoute ecoutille ecremeuse ecrevisse"
+    " ecritoire ecriture ecrouelles ecrouteuse ecstasy ectasie ectogenese ectopie ecuelle ecuellee ecume ecumoire"
+    " ecurie edaphologie edilite editocratie editologie educabilite edumetrie effacure effanure effarvatte"
+    " effectivite effervescence effeuillaison effeuilleuse efficacite efficience effigie effiloche effilochure"
+    " effilure effloraison efflorescence effluence effondrilles effraie effronterie effusion effusivite egalite"
+    " egerie egide eglantine eglise eglogue egoine egoutture egratignure egrugeure egyptologie eighties eisangelie"
+    " elargissure elastase elasticimetrie elasticite elastine electivite electricite electro electroacoustique"
+    " electrobiologie electrocardiographie electrochimie electrocinetique electroconvulsivotherapie electrode"
+    " electrodialyse electrodynamique electroencephalographie electroerosion electrokinesie electrologie"
+    " electroluminescence electrolyse electrometallurgie electrometrie electromobilite electromyographie"
+    " electronarcose electronegativite electronique electrooculographie electroosmose electrophorese"
+    " electrophotographie electrophysiologie electroplaque electropneumatique electroponcture electropuncture"
+    " electroradiologie electrosensibilite electrotechnique electrotherapie electrothermie electrovalence"
+    " electrovanne elegance elegie elephantiasis elevure elicitine eligibilite elingue elision elite ellipse"
+    " ellipticite elliptocytose elodee eloquence eluvion emaillerie emaillure emanche emanchure embardee embase"
+    " embellie emblavure emboiture embolie embossure embouche embouchure embourrure embrassade embrasse embrasure"
+    " embrouille embryogenese embryogenie embryologie embryopathie embryophagie embryotomie embuche embuscade"
+    " emeraldine emergence emersion emetine emeute eminence emission emissivite emissole emittance emmanchure"
+    " emmerde emmerderesse emmetropie emoticone emotivite emouchette empathie empaumure empeigne empenne emphase"
+    " emphyteose empilade empile emplanture emplette employabilite empoignade empointure empreinte emprise empuse"
+    " emulsine emulsion enantiomerie enarchie enarthrose encablure encadrure encaisse encarteuse encastelure"
+    " encaustique enceinte encephalalgie encephalite encephalographie encephalomyelite encephalopathie enchassure"
+    " enchere enchevauchure enchevetrure enchilada enclave enclise enclosure encloture enclouure enclume encoche"
+    " encoignure encolure encopresie encornure encouble encre encrine enculade enculerie encyclique encyclopedie"
+    " endemicite endemie endemoepidemie endive endocardite endocrinologie endocytose endodontie endogamie"
+    " endogeneite endolymphe endometriose endometrite endomorphine endonymie endophasie endophtalmie endorphine"
+    " endoscopie endosmose endospore endossure endosymbiose endothermicite endothermie endotoxine endurance energie"
+    " enfance enfilade enflechure enflure enfoncure enfourchure enfumade engeance engelure engrelure engrenure"
+    " engueulade enguichure enharmonie enigme enjambee enjolivure enkephaline enlacure enlevure enluminure enneade"
+    " ennealogie enophtalmie enormite enostose enquete enrayure enrobeuse enrubanneuse ensellure ensouple enstatite"
+    " entablure entaille entame entelechie entente enteralgie enterite enterobacterie enterocolite enterokinase"
+    " enterologie enteropathie enterostomie enterotoxine enthalpie enthese enthesopathie entierete entite"
+    " entomologie entomophagie entomophilie entonnaison entorse entourloupe entourloupette entournure entraide"
+    " entrailles entrave entrebande entrecote entree entrefaite entrefaites entremise entrepreneure entreprise"
+    " entretaille entretoile entretoise entrevoie entrevue entropie entrure enture enumerabilite enuresie enveloppe"
+    " envergure envie envolee enzootie enzymologie enzymopathie eosine eosinophilie epacte epaisseur epanadiplose"
+    " eparchie epareuse epargne epaufrure epaulette epauliere epave epee epeiche epeichette epeire epenthese"
+    " eperviere ephebie ephelide ephemeride ephemerite ephorie epiaison epice epicerie epichlorhydrine epiclese"
+    " epicondylite epicycloide epidemicite epidemie epidemiologie epidermolyse epidermomycose epidermophytie"
+    " epididymite epigastralgie epigenese epigenetique epigenie epiglotte epiglottite epigramme epigraphe epigraphie"
+    " epigyne epilepsie epimerie epinaie epine epinephrine epinette epingle epinglerie epinglette epinoche"
+    " epinochette epiphanie epiphyse epiphytie epirogenese episclerite episiotomie epissure epistasie epistaxis"
+    " episteme epistemologie episyenite epitaphe epitaxie epite epithete epitoge epitre epitrochlee epizootie"
+    " epluchure epode eponge eponte epontille eponymie epopee epoque epousailles epousee epoussette epouvante"
+    " epreinte epreuve eprouvette epsomite epuisette epulide epulie epure epurge equanimite equerre equidensite"
+    " equidistance equille equimultiplicite equipe equipee equipollence equipotence equipotentialite equiprobabilite"
+    " equiprojectivite equisetale equisetinee equisingularite equite equivalence equivariance equivoque erabliere"
+    " eraflure eraillure erbine ere erectilite erepsine ereuthophobie ereutophobie ergativite ergodicite ergologie"
+    " ergometrie ergonomie ergotamine ergoterie ergotherapie ergotine ericacee erigne erine erinye erismature"
+    " erosion erotologie erotomanie erpetologie errance erre erreur erse erubescence erythrine erythrite"
+    " erythroblastopenie erythroblastose erythrodermie erythromycine erythropoiese erythropoietine erythrose"
+    " erythrosine esca escabeche escabelle escadre escadrille escalade escale escalope escampette escapade escape"
+    " escarbille escarboucle escarcelle escargotiere escarmouche escarole escarpolette escarre eschare eschatologie"
+    " esche escobarderie escopette escorte escouade escrime escroquerie esculine eserine esgourde esociculture"
+    " espade espadrille espagnolette esparcette espece esperance esperluette espieglerie espingole espionite"
+    " espionnite esplanade espolette esquarre esquille esquimaude esquisse esquive esse essence essencerie"
+    " essentialite estacade estafette estafilade estampe estampille estampilleuse estancia estarie esterase esthesie"
+    " esthesiologie esthetique estime estocade estouffade estrade estrapade estrogenotherapie estrone estrope etable"
+    " etagere etaleuse etalingure etamine etampe etamperche etampure etamure etanche etancheite etape etendue"
+    " eternite eteule ethanolamine etheromanie ethique ethmoidite ethnarchie ethnicite ethnie ethnobiologie"
+    " ethnobotanique ethnogenese ethnogenie ethnographie ethnohistoire ethnolinguistique ethnologie ethnomedecine"
+    " ethnomethodologie ethnomusicologie ethnonymie ethnopsychiatrie ethnopsychologie ethnosociologie ethographie"
+    " ethologie ethuse ethylamine etincelle etiologie etiopathie etiquette etisie etoffe etoile etole etouffade"
+    " etoupe etoupille etourderie etrangete etrave etreinte etrenne etrille etripade etrive etriviere etroitesse"
+    " etruscologie etude etuve etuvee etym etymologie eubacterie eucharistie euchromatine eudemonologie eudiometrie"
+    " eugenie euglene eulogie eumelanine eumenide eupatoire euphonie euphorbe euphorbiacee euphorie euphraise"
+    " euristique eurobanque eurodevise europeanite euroregion eurovision eurythermie eurythmie eustasie eutexie"
+    " euthymie eutocie evanescence evaporite evasion evasure eventualite everite eversion evidence evidentialite"
+    " evidure evolutivite evulsion exactitude excellence excentricite exceptionnalite excise excision excitabilite"
+    " exclusion exclusivite excoriose excroissance excursion excusabilite excuse exedre exegese exemplarite exerese"
+    " exergie exhalaison exhaure exhaustivite exigence exigibilite exiguite existence exobase exobiologie exocrine"
+    " exocuticule exocytose exogamie exogeneite exogenose exomphale exonymie exophtalmie exoplanete exosmose"
+    " exosphere exostose exoterre exothermicite exothermie exotoxine expansibilite expansion expansivite expectative"
+    " experience expertise expletivite exploitabilite explosibilite explosion explosivite expo expression"
+    " expressivite expromission expulsion exquisite exsanguinotransfusion exstrophie exsurgence extase extensibilite"
+    " extension extensionalite extensionnalite extensite extensivite extensometrie exteriorite externalite"
+    " exterritorialite extimite extorsion extraconjugalite extractabilite extraneite extrasystole"
+    " extraterritorialite extravagance extraversion extremite extroversion extrusion extumescence exuberance exuvie"
+    " fabacee fable fabrique fac facade face facetie facette facherie fachosphere facilite facon faconde facticite"
+    " factorerie factualite facture facturette facule faculte fadaise fadasserie fadette fadeur fagacee fagne"
+    " faiblesse faience faiencerie faille faillibilite faillite faim faine faineantise faisabilite faisanderie"
+    " faisselle fajita falaise falarique falourde falsifiabilite faluche faluniere familiarite famille famine"
+    " fanaison fanchon fancyfair fane fanfare fanfaronnade fanfreluche fange fangotherapie fantaisie fantasia"
+    " fantasmagorie fantasy farandole farce farde fardeleuse fardoches farfalle fargues faribole farigoule farine"
+    " fario farlouse fasce fascine fashionista fatalite fatigabilite fatigue fatma fatrasie fatuite fatwa fauchaison"
+    " fauche fauchette faucille fauconnerie faufilure faunistique faussete faute fauverie fauvette favela faverole"
+    " faveur favorite fayalite fazenda feaute febricule febrilite feces fecondabilite fecondance fecondite fecule"
+    " feculence feculerie fee feerie feignasse feijoada feinte feintise felicite felinite felonie felouque felure"
+    " femelle feminite feminitude femme femmelette fenaison fendille fenethylline fenetre fenouillette fente"
+    " feodalite fera feralies ferblanterie ferie ferme fermete fermette fermeture ferocite ferrade ferraille"
+    " ferriere ferritine ferroelasticite ferroelectricite ferronnerie ferroproteine ferrotypie ferrure fertilite"
+    " ferule ferveur fesse fessee festivite feta fete fetidite fettucine fetuque feuillaison feuillantine feuille"
+    " feuillure feutrine feve feverole fiabilite fiancailles fiasque fibranne fibre fibrille fibrine fibrinemie"
+    " fibrinolyse fibroine fibromatose fibromyalgie fibroscopie fibrose fibula fibule ficaire ficelle ficellerie"
+    " fiche fidejussion fidelite fiducie fiente fierte fiesta fievre fifille fifties fig figue figueraie figuerie"
+    " figuline figure figurine filaire filandiere filandre filariose filasse filature file filerie filialite"
+    " filicinee filicophyte filiere filipendule fillasse fille fillette filmo filmographie filmologie filmotheque"
+    " filoselle filouterie filsdeputerie finalite finance finasserie finauderie finerie finesse finette finitude"
+    " fiole fioriture fiotte firme fiscalite fission fissure fistulaire fistule fistuline fixette fixite flabelle"
+    " flaccidite flache flacherie flagelline flagornerie flagrance flambe flambee flamberge flamboyance flamiche"
+    " flamme flammeche flammekueche flammerole flanconade flanelle flanerie flaque flatterie flatulence flatuosite"
+    " flaugnarde flaveur flavine flavone fleche flechette flegmasie flemmardise flemme flemmingite fleole"
+    " fletrissure flette fleur fleuraison fleurette fleuristerie flexibilite flexicurite flexion flexisecurite"
+    " flexographie flexuosite flexure flibuste flibusterie flicaille fliquesse fliquette floche flognarde flopee"
+    " floraison floralies flore floribondite floriculture floridee floristique flottabilite flottaison flotte"
+    " flottille flouve fluence fluidite fluofibre fluoresceine fluorescence fluorine fluorite fluorographie"
+    " fluoroquinolone fluoroscopie fluorose flustre flute fluxion fluxomique fm focaccia focometrie foene foetologie"
+    " foetopathie foetoscopie foggara foi foirade foire foirole foirolle fois foison folache folasse folatrerie"
+    " folichonnerie folie foliole folliculine folliculite foncaille fonctionnalite fonctorialite fondamentalite"
+    " fonderie fondriere fonge fongibilite fongosite fontaine fontanelle fontange fonte force forcerie forcipressure"
+    " forclusion foresterie forfaiture forfanterie forge forgerie forlane formalite forme formule forsterite"
+    " forteresse fortraiture fortuite forure fossette fouace fouaille foucade fouee foufoune fougasse fougeraie"
+    " fougere fougerole fougue fouille fouine foule foulee foulerie foulque foultitude foulure fourberie fourbure"
+    " fourche fourchee fourchetee fourchette fourchure fourgonnette fourme fourmi fourmiliere fournaise fournee"
+    " fourniture fourrure foutaise foutrerie fovea fractale fractographie fracture fragilite fragrance fraiche"
+    " fraicheur frairie fraise fraiseraie fraisiere fraisure framboise framee franchouillardise francisque francite"
+    " francophilie francophobie francophonie frange frangipane franklinite franque franquette frappe frappologie"
+    " frasque fraternite fratrie fraude fraxinelle frayere frayeur fredaine fregate freinte freluche frenaie"
+    " frenesie frequence fresque fressure frette friabilite friandise fricadelle fricassee friche friendzone"
+    " frigidite frigolite frigorie frigotherapie frilosite frime frimousse fringale fringue fripe friperie"
+    " friponnerie fripouille fripouillerie frise frisette frisolee frisure frite friterie friteuse fritillaire"
+    " fritte friture frivolite froideur froidure froissure fromagerie fronce frondaison fronde frontalite frontiere"
+    " frousse fructiculture fructuosite frugalite fruiterie frusque fruticee fucale fuchsine fucoxanthine fugacite"
+    " fugue fuie fuite fulgurance fulgurite fumagine fumaison fumariacee fumerie fumerole fumerolle fumeterre"
+    " fumette fumisterie fumure funeraille funiculite furcula fureur furia furie furole furonculose furtivite"
+    " fusariose fusarole fusarolle fuscine fusee fuseologie fusette fusibilite fusillade fusion fustanelle fuste"
+    " fusuline futaie futaille futaine futee futilite futurologie gabardine gabare gabarre gabegie gabelle gache"
+    " gachette gadji gadoue gadouille gadzarette gaffe gageure gagne gaiete gaillardie gaillardise gailleterie gaine"
+    " gainerie gaite galactorrhee galactosamine galactosemie galactosidase galalithe galanterie galantine galathee"
+    " galaxie gale galeace galeasse galee galejade galene galere galerie galerne galette galimafree galiote"
+    " galipette gallerie gallinule gallomanie galoche galopade galope galvanoplastie galvanostegie galvanotaxie"
+    " galvanotypie gamba gambade gambe gamberge gambette gambille gambusie gamelle gametogenese gaminerie"
+    " gammaglobuline gammagraphie gammatherapie gamme gamopetale ganacherie ganaderia gandoura gangrene gangue ganse"
+    " gansette ganteline ganterie garalde garancerie garanciere garantie garbure garce garcette garderie gare"
+    " gargamelle gargote gargouillade gargouille gargoulette gargousse gariguette garnierite garnison garniture"
+    " garrigue garriguette garrotte garzette gasconnade gastralgie gastrectomie gastrite gastroenterite"
+    " gastroenterologie gastronomie gastroplastie gastroscopie gastrostomie gastrotomie gastrula gaterie gatine"
+    " gatte gaucherie gauchosphere gaude gaudriole gaufre gaufrette gaufrure gaule gaulette gauloiserie gaultherie"
+    " gaupe gausserie gavotte gayolle gazelle gazette gaziniere gazoline gazometrie geekerie geekette gehenne geisha"
+    " gelatine gelee gelifluxion gelinotte gelivite gelivure gelose gelule gelure gemelle gemelliparite gemellite"
+    " geminee gemme gemmologie gemmule gemonies gencive gendarmerie gendarmette genealogie generalite generativite"
+    " genericite generosite genese genetiere genetique genette genialite genievrerie genisse genitalite geniture"
+    " genotherapie genotoxicite genouillere gent gentamicine gentianacee gentiane gentianee gentilhommerie"
+    " gentilhommiere gentilite gentillesse gentry genuflexion geo geoarcheologie geobiologie geochimie"
+    " geochronologie geode geodesie geoeconomie geognosie geographicite geographie geohistoire geole geologie"
+    " geomancie geomatique geomembrane geomercatique geometrie geomorphologie geophagie geophysique geopolitique"
+    " geoscience geosphere geostatistique geostrategie geotectonique geothermie geothermometrie gerance geraniacee"
+    " geraniee gerbe gerbiere gerbille gerboise gerce gercure geriatrie germandree germanite germanophilie"
+    " germanophobie gerontocratie gerontologie gerontophilie gesine gesse gestalt gestatrice gestique gestualite"
+    " gestuelle ghilde ghreline giardia giardiase gibberelline gibbosite gibbsite gibbule gibeciere gibelotte"
+    " giberne giboulee giclee gifle gigantomachie gigatonne gigogne gigolette gigue gilde gimblette gingivectomie"
+    " gingivite gingivorragie girafe giraferie girandole girelle girie girl giroflee girole girolle girouette"
+    " gitologie givrure glabelle glace glacerie glaciere glaciologie glacure gladiature glaire glairure glaise"
+    " glaisiere glande glandee glandouille glandule glanure glareole glasnost glauconie glauconite glebe glene"
+    " glette gliadine glie glissade glisse glissiere glissoire globalite globigerine globine globulaire globuline"
+    " gloire glomaline glomerulonephrite glomerulopathie gloriette gloriole glose glossectomie glossematique"
+    " glossette glossine glossite glossolalie glossologie glossotomie glotte gloutonnerie glu glucanase glucosamine"
+    " glucoserie glume glumelle glutamine glutenine glycanase glycemie glycerie glycerine glycine glycogenese"
+    " glycogenogenese glycogenolyse glycogenose glycolyse glycoproteine glycosurie glyptique glyptographie"
+    " glyptotheque gnaque gnathologie gnetophyte gnognote gnognotte gnole gnomonique gnose gnoseologie gnosie"
+    " gobeleterie goberge gobille godaille godasse godille goelette goethite goetie goguenarderie goguenardise"
+    " goguette goinfrerie golden golmote golmotte gomina gomme gommette gommose gonade gonadostimuline"
+    " gonadotrophine gonalgie gonarthrose gondole gonelle gonflette goniometrie gonioscopie gonnelle gonococcie"
+    " gonorrhee gopi gorge gorgee gorgerette gorgone gosette goton gouache gouaille gouaillerie goualante gouape"
+    " goudou gouge gougere gougnote gougnotte gouinasse gouine goujaterie goujonnette goule goulee goulotte goupille"
+    " gourance gourelle gourgandine gourgane gourmade gourmandise gourme gourmette gournable gousse goutte"
+    " gouttelette gouttiere gouvernabilite gouvernance gouverne gouvernementalite goyave grace gracieusete gracilite"
+    " gradine gradualite graille graine graineterie grainotheque graisse gramicidine graminacee graminee grammaire"
+    " grammaticalite grammatologie grandesse grandeur grandiloquence grandiosite grange grangee granodiorite"
+    " granularite granulie granulite granulomatose granulometrie graphie graphiose graphologie graphomanie"
+    " graphometrie graphorrhee grappe grasserie gratelle gratiole gratitude gratte grattelle grattouille gratture"
+    " gratuite grauwacke gravelee gravelle gravelure gravidite graviere gravimetrie gravisphere gravite gravure"
+    " grebiche grebige grecite gredinerie gregarite gregues grele grelinette grelote grelotte greluche gremille"
+    " grenade grenadille grenaille grenaison grenatite grenouille grenouillere grenouillette grenure greseuse"
+    " gresiere greve griffade griffe griffure grigne grignotine grillade grilladerie grimace grimacerie grimpe"
+    " grimpee grimpette grippe grippette grisaille griseofulvine griserie grisette grive grivelerie grivelure"
+    " grivoiserie grognasse grogne grognerie grole grolle gronde gronderie grosserie grossesse grosseur grossierete"
+    " grossophobie grotte grouse grue gruerie grulette grume grumelure gryphee guaifenesine guanidine guanine"
+    " guanosine guede gueguerre guelte guenille guenon guepe guerilla guerison guerite guernouille guerre guete"
+    " guetre guette gueulardise gueule gueusaille gueuserie gueuze guibole guibolle guibre guiche guidance guifette"
+    " guigne guignette guignolade guilde guillochure guimauve guimbarde guimpe guindaille guinderesse guinee"
+    " guinguette guipure guirlande guisarme guise guitare guitoune guivre gunite gustometrie guttapercha"
+    " guttiferacee guzla gym gymnastique gymnosperme gynecologie gynecomastie gynogenese gypserie gypsophile"
+    " gypsotheque gyrobicoupole habanera habilete habilite habitabilite habitude hablerie hache hachette hachure"
+    " hacienda hadrontherapie hagiographie hagiotoponymie haie haine haire halde haleine halenee halioculture"
+    " haliotide halite halitose halle hallebarde hallucinose halochimie halochromie halographie halophyte"
+    " halotechnie halotolerance halte halterophilie hamada hamadryade hampe hanche hanse hantise haplographie"
+    " haploidie haplologie happe haptique haptonomie haquebute haquenee harangue harde hardiesse harengaison"
+    " harengere hargne haridelle harka harmonicite harmonie harpe harpie hart harzburgite hase haste hate hatelette"
+    " hatelle hausse hautefidelite hautelisse hautesse hauteur hauteville hauyne hebephrenie hebetude hecatombe"
+    " hectisie hectopieze hedenbergite hederacee hegemonie hegire helepole helianthine helicase helice heliciculture"
+    " helicite heligare helio heliochromie heliogaine heliographie heliogravure heliopause heliosismologie"
+    " heliosphere heliotherapie heliotropine helisurface helminthiase helminthologie helminthosporiose helodee"
+    " helvelle hemagglutinine hemarthrose hematemese hematidrose hematie hematine hematite hematocele hematologie"
+    " hematopoiese hematoporphyrine hematose hematosine hematoxyline hematurie hemeralopie hemerocalle hemerotheque"
+    " hemialgie hemicellulose hemicranie hemiedrie hemine heminee hemiole hemiparesie hemiplegie hemitropie"
+    " hemobiologie hemochromatose hemoculture hemocyanine hemodialyse hemogenie hemoglobine hemoglobinopathie"
+    " hemoglobinose hemoglobinurie hemolymphe hemolyse hemolysine hemopathie hemophilie hemoproteine hemoptysie"
+    " hemorragie hemorroide hemosiderine hemospermie hemostase hemotypologie hemovigilance hendecalogie heparine"
+    " hepatalgie hepatectomie hepatite hepatocele hepatographie hepatologie hepatomegalie hepatonephrite"
+    " hepatotoxicite heptalogie heptarchie heraldique herbe herberie herbette herboristerie herbue heredite"
+    " heredosyphilis heresie heresiologie hereticite heritabilite hermandad hermeneutique hermesse hermeticite"
+    " hermine herminette herniaire hernie hero heroicite heroide heroine heroinomanie heronniere herpe herpetologie"
+    " herse hetaire hetairie heterochromatine heterochromie heterochronie heterodoxie heterogamie heterogeneite"
+    " heterogenese heterogenie heterogreffe heterolyse heteromorphie heteronomie heteronormativite heteroparentalite"
+    " heterophilie heterophyllie heteroplastie heteroproteine heteroprothallie heteroscedasticite heterosexualite"
+    " heterosis heterosphere heterothermie heterotrophie heterozygotie hetraie heulandite heure heuristique"
+    " heveaculture hexalogie hexose hiddenite hideur hidrosadenite hie hieble hierarchie hierogamie hierophanie hifi"
+    " hilarite hiloire hipparchie hippiatrie hippocastanacee hippologie hippophagie hippotechnie hirondelle hirudine"
+    " hirudinee hirudiniculture hispanite histamine histidine histiocytose histochimie histocompatibilite"
+    " histogenese histoire histologie histolyse histone histopathologie histoplasmose historicite historiette"
+    " historiographie hoirie holacratie hologamie holographie holomorphie holonomie holonymie holoproteine"
+    " holothurie homarderie homelie homeopathie homeoproteine homeostasie homeothermie homochromie homodontie"
+    " homoepitaxie homogamie homogeneite homographie homogreffe homologie homolyse homonymie homoparentalite"
+    " homophilie homophobie homophonie homoplasie homoscedasticite homosexualite homosphere homothermie homothetie"
+    " homotopie homozygotie hongroierie honnetete honorabilite honte horde hordeine horizontalite horloge horlogerie"
+    " hormone hormonotherapie hornblende horographie horometrie horosphere horreur horticulture hospitalite"
+    " hostellerie hostie hostilite hotellerie hotesse hotline hotte hottee houache houaiche houdan houe houille"
+    " houle houlette houlque houppe houppelande houppette houque houri hourque house houssaie housse houssine hpz"
+    " hubris huche huee huerta huile huilerie huisserie huitaine huitre hulotte humanite humeur humidistance"
+    " humidite humilite humine hune huppe hure hutte hyacinthe hyalite hyaloclastite hyaluronidase hybridite hybris"
+    " hydarthrose hydatide hydatidose hydraulicite hydrazine hydrazone hydre hydremie hydrie hydrobase hydrobiologie"
+    " hydrocele hydrocephalie hydrocharidacee hydrocharidee hydrocortisone hydrocotyle hydroculture hydroelectricite"
+    " hydrogeologie hydrographie hydrohemie hydrolase hydrolienne hydrolithe hydrologie hydrolyse hydromancie"
+    " hydrometallurgie hydrometrie hydromorphie hydronephrose hydronymie hydrophobie hydrophyte hydropisie"
+    " hydropolitique hydroponie hydroquinone hydroscopie hydrosphere hydrostatique hydrostrategie hydrotechnique"
+    " hydrotherapie hydrotimetrie hydrotropie hydroxychloroquine hydroxylamine hydroxylase hyene hygiene"
+    " hygrometricite hygrometrie hygrophyte hygroscopie hygrothermie hyle hymenoplastie hymnologie hyoscyamine"
+    " hypallage hyperacidite hyperacousie hyperactivite hyperalgesie hyperalgie hyperbate hyperbole hyperbolicite"
+    " hypercalcemie hypercapnie hyperchimie hyperchlorhydrie hypercholesterolemie hyperchromie hypercoagulabilite"
+    " hyperconnexion hyperconscience hypercroissance hyperdulie hyperemese hyperemie hyperemotivite hyperesthesie"
+    " hyperestrogenie hyperexcitabilite hyperfocale hyperfrequence hypergamie hypergeante hypergenese"
+    " hypergeometrique hyperglycemie hyperhemie hyperhidrose hypericacee hyperinsulinemie hyperkaliemie"
+    " hyperkeratose hyperkinesie hyperlaxite hyperleucocytose hyperlipemie hyperlipidemie hypermenorrhee hypermetrie"
+    " hypermetropie hypermnesie hypernatremie hypernovae hyperoestrogenie hyperonymie hyperostose hyperoxie"
+    " hyperparathyroidie hyperphagie hyperphalangie hyperplasie hyperproductivite hyperprolactinemie hyperpuissance"
+    " hyperreactivite hyperreligiosite hypersensibilite hypersialie hypersomnie hypersphere hypersthenie"
+    " hypersurface hypersyntonie hypertelie hypertension hyperthermie hyperthyroidie hypertonie hypertrichose"
+    " hypertriglyceridemie hypertrophie hyperuricemie hypervigilance hyperviolence hyperviscosite hypervitaminose"
+    " hypnologie hypnose hypnotherapie hypoacousie hypoalgesie hypocagne hypocalcemie hypocapnie hypochlorhydrie"
+    " hypochromie hypocondrie hypocrisie hypocycloide hypodermite hypodermose hypoesthesie hypoestrogenie hypogamie"
+    " hypoglycemie hypokaliemie hypokhagne hypolipemie hypomanie hypomimie hyponatremie hyponymie hypooestrogenie"
+    " hypoparathyroidie hypoperfusion hypophyse hypoplasie hypoproteinemie hyposialie hypostase hypotension"
+    " hypotenuse hypotheque hypothermie hypothese hypothyroidie hypotonie hypotrophie hypotypose hypovigilance"
+    " hypovitaminose hypovolemie hypoxemie hypoxie hypsometrie hysope hysterectomie hysterese hysteresis hysterie"
+    " hysterographie hysterometrie hysterosalpingographie hysteroscopie hysterotomie iberide iberis icaque"
+    " ichnologie ichtyocolle ichtyologie ichtyophagie ichtyose icone iconicite iconoclastie iconodulie iconographie"
+    " iconolatrie iconologie iconometrie iconophilie iconostase iconotheque idealite idee idempotence identite"
+    " ideocratie ideographie ideologie ides idiomographie idiopathie idiosyncrasie idiotie idolatrie idole idylle"
+    " igname ignarerie ignimbrite igniponcture ignipuncture ignominie ignorance igue ile ileite ilicacee illegalite"
+    " illegitimite illiceite illiquidite illisibilite illite illusion ilmenite image imagerie imazamox imbecilite"
+    " imbecillite imidazoline imine immanence immaterialite immaturite immediatete immensite immersion imminence"
+    " immiscibilite immobilite immodestie immondice immondicite immoralite immortalite immotique immuabilite"
+    " immunite immunochimie immunocompetence immunodeficience immunodepression immunofluorescence immunogenetique"
+    " immunogenicite immunoglobuline immunohistochimie immunologie immunopathologie immunosuppression immunotherapie"
+    " immunotolerance immunotransfusion immutabilite impactite impalpabilite imparite impartialite impasse"
+    " impassibilite impatience impatiens impavidite impeccabilite impecuniosite impedance impenetrabilite"
+    " impenitence impensabilite impenses imperatrice imperceptibilite imperfectibilite imperialite imperiosite"
+    " imperitie impermanence impermeabilite impersonnalite impertinence imperturbabilite impesanteur impetuosite"
+    " impiete implacabilite implantologie implicature implosion impolitesse imponderabilite impopularite importance"
+    " importunite impossibilite imposte imposture impotence impraticabilite imprecision impredictibilite"
+    " imprescriptibilite impression impressionnabilite imprevisibilite imprevision imprevoyance imprimante"
+    " imprimerie impro improbabilite improbite improductivite impropriete imprudence impuberte impudence impudeur"
+    " impudicite impuissance impulsion impulsivite impunite impurete imputabilite imputrescibilite inabondance"
+    " inacceptabilite inaccessibilite inaccoutumance inactivite inadaptabilite inadmissibilite inadvertance"
+    " inalienabilite inalterabilite inamissibilite inamovibilite inanite inappartenance inappetence inapplicabilite"
+    " inaptitude inassiduite inauthenticite incandescence incapacite incartade incertitude incessibilite incidence"
+    " incirconcision incise incision incisive incisure incitabilite incivilite inclemence inclinaison inclusion"
+    " inclusivite incoercibilite incoherence incombustibilite incommensurabilite incommodite incommunicabilite"
+    " incommutabilite incomparabilite incompatibilite incompetence incompletude incomprehensibilite incomprehension"
+    " incompressibilite inconcevabilite inconciliabilite inconditionnalite inconduite inconfiance incongruence"
+    " incongruite inconnaissance inconscience inconsequence inconsistance inconstance inconstitutionnalite"
+    " inconstructibilite incontestabilite incontinence inconvenance inconventionnalite inconvertibilite"
+    " incorporabilite incorporalite incorporeite incorrigibilite incorruptibilite incredibilite incredulite"
+    " incroyance inculture incurabilite incurie incuriosite incursion incuse indecence indecidabilite indecision"
+    " indefectibilite indeformabilite indehiscence indelebilite indelicatesse indemnite independance"
+    " indestructibilite indianite indicibilite indifference indigence indignite indigotine indiscernabilite"
+    " indispensabilite indisponibilite indissociabilite indissolubilite individualite indivisibilite indivision"
+    " indocilite indolence inductance indulgence induline indusie industrie induvie ineffabilite ineffectivite"
+    " inefficacite inefficience inegalite inelasticite inelegance ineligibilite ineluctabilite inemotivite"
+    " inemployabilite ineptie inertie inessentialite inetancheite inevitabilite inexactitude inexcitabilite"
+    " inexigibilite inexistence inexorabilite inexperience inexplicabilite inexpressivite inextensibilite"
+    " infaillibilite infaisabilite infamie infanterie infatigabilite infecondite infectiologie infectiosite"
+    " infectivite infelicite inference inferiorite infertilite infidelite infigurabilite infiltrometrie infinite"
+    " infinitude infirmerie infirmite inflammabilite inflexibilite inflexion inflorescence influence influenza info"
+    " infobesite infobulle infogerance infographie infolettre infonuagique informalite informatique informite"
+    " inforoute infortune infosphere infotheque infox infrabasse infrastructure infravision infroissabilite infule"
+    " infusibilite infusion ingenierie ingeniosite ingenuite ingerence ingratitude ingression inhabilete inhabilite"
+    " inhalotherapie inharmonie inherence inhomogeneite inhospitalite inhumanite inimitabilite inimitie"
+    " ininflammabilite inintelligence inintelligibilite iniquite initiative injectivite injure injustice inneite"
+    " innocence innocuite inobservance inoculabilite inopportunite inopposabilite inoxydabilite inquietude"
+    " insaisissabilite insalubrite insanite insatiabilite insecabilite insecurite insensibilite inseparabilite"
+    " insignifiance insincerite insipidite insistance insociabilite insolence insolubilite insolvabilite insomnie"
+    " insondabilite insonorite insouciance insoumission insoutenabilite instabilite instance instantaneite"
+    " institutes instrumentalite insubmersibilite insuffisance insularite insulinase insuline insulinemie"
+    " insulinoresistance insulinotherapie insupportabilite insurgence intaille intangibilite integrabilite integrale"
+    " integralite integrande integrite intellectualite intelligence intelligentsia intelligentzia intelligibilite"
+    " intemperance intemperie intempestivite intemporalite intendance intension intensionnalite intensite"
+    " intensivite intentionnalite interactivite interbancarite intercession interchangeabilite interclasseuse"
+    " intercommunalite intercommunion intercomprehension interconnaissance interconnexion intercourse"
+    " interculturalite interdependance interdisciplinarite interface interfecondite interference interferometrie"
+    " intergouvernementalite interiorite interleukine interlingua interlingue interlinguistique interministerialite"
+    " intermission intermittence intermodalite internationalite interoperabilite interphase interphonie"
+    " interprofession interpsychologie interro intersaison intersectionnalite intersession intersexualite"
+    " interspatialite intersubjectivite intersyndicale intertextualite interversion interview interzone intifada"
+    " intimite intolerance intouchabilite intox intramusculaire intranquillite intransigeance intransitivite"
+    " intransmissibilite intraveineuse intrepidite intrigue intro introgression intromission introversion intrusion"
+    " intuitivite intumescence inule inuline inusabilite inutilite invalidite invariabilite invariance invasion"
+    " invective inventeuse inventivite inversibilite inversion invertase invertine investiture invincibilite"
+    " inviolabilite invisibilite involutivite invraisemblance invulnerabilite ionone ionosphere iourte ipomee"
+    " ipseite irascibilite ire iridacee iridectomie iridescence iridocyclite iridologie iritis irone ironie"
+    " irradiance irraison irrationalite irrealite irrecevabilite irrecusabilite irreductibilite irreflexion"
+    " irreformabilite irrefutabilite irregularite irreligion irreligiosite irremplacabilite irreprochabilite"
+    " irresistibilite irresponsabilite irreverence irreversibilite irrevocabilite irritabilite isallobare isba"
+    " ischemie islamite islamologie islamophobie isobathe isocephalie isochore isochrone isocline isocratie"
+    " isodynamie isoflavone isoforme isogamie isogenie isoglosse isogone isogreffe isohelie isohyete isohypse"
+    " isoleucine isomerase isomerie isometrie isomorphie isonomie isoperimetrie isoperte isoprenaline isoseiste"
+    " isosiste isospectralite isosporie isostasie isothermicite isothermie isotonie isotopie isotropie issue"
+    " italianite iterabilite itinerance ive ivette ivoirerie ivoirite ivraie ivresse ivrognerie ixia jabliere"
+    " jacasse jacasserie jacee jachere jacinthe jacobee jacqueline jacquerie jactance jadeite jaffe jaille jale"
+    " jalousie jambe jambette jambonnette jambose jangada jante japonaiserie japonerie japonite japonologie jaquette"
+    " jarde jardinerie jargonaphasie jarosse jarretelle jarretiere jasette jaspure jatte jattee jauge jaumiere"
+    " jaunisse jaunissure java javel javeline javelle jeannette jeep jenny jeremiade jetee jetsociety jettatura"
+    " jeunesse joaillerie jobarderie jobardise jocasse joie joignabilite jointee jointure joliesse jonagold joncacee"
+    " jonchaie jonchee joncheraie jonchere jonglerie jonque jonquille jota jouabilite joubarbe joue jouee jouerie"
+    " jouette jouissance journade journee joute jouvence jouvencelle jovialite joyeusete jubarte juchee judaicite"
+    " judaite judeite judelle judeophobie judicature judokate jugeote juglandacee jugulaire juiverie jument"
+    " jumenterie jungle juniore junte jupe jupette jurande juridicite jurisprudence jusee jusquiame jussiee jussion"
+    " justesse justice justiciabilite juvenilite kabbale kacha kainite kalicytie kaliemie kanamycine kaolinite"
+    " karstologie kashrout kefta kenose keratine keratite keratogenese keratoplastie keratose keratotomie kermesse"
+    " kerrie ketamine ketmie khagne kholle kichenotte kieserite kilobase kilothermie kilotonne kimberlite kinase"
+    " kinesie kinesiologie kinesique kinesitherapie kinesthesie kippa kitchenette kleptocratie kleptomanie knack"
+    " koine komatiite kommandantur kore koubba kremlinologie kriek kt kth kunzite kymographie kyrielle labiacee"
+    " labiee labilite labiodentale labioplastie labradorite labyrinthite laccase laccolite laccolithe lacerie"
+    " lachete lacrymo lactalbumine lactase lactescence lactoflavine lactone lacune ladrerie lady lagune laiche"
+    " laicite laideur laine lainerie laisse laitance laite laiterie laitue laize lamaserie lambada lambinerie"
+    " lambliase lambourde lambruche lambrusque lame lamellaire lamelle lamiacees lamie laminaire laminarine lamine"
+    " laminectomie lampe lampee lampisterie lampourde lamproie lance lancee lancette lanciere lande landgravine"
+    " landwehr langouste langoustine langue languette langueur laniere lanoline lansquine lanterne lapalissade"
+    " laparoscopie laparotomie lapiniere lardoire lardure largesse largeur larme larronnesse larve laryngale"
+    " laryngectomie laryngite laryngologie laryngoscopie laryngotomie lasagne lascivete lascivite lassitude lasure"
+    " latence lateralite laterite latina latinite latitude latomies latrie latrines latte laudes lauracee laure"
+    " laureole lause lauze lavalliere lavande lavandiculture lave laverie lavette lavure laxite layette lazulite"
+    " lazurite lb lecanore leche lechefrite lecithine lecon lectine lecture legalite legende legerete leggins"
+    " leghorn legine legion legionelle legionellose legislature legistique legitimite legumine leishmanie"
+    " leishmaniose lemnacee lemniscate lente lenteur lenticelle lenticule lentigine lentille lepiote lepre"
+    " leprologie leproserie leptine leptogenese leptomeduse leptomeninge leptospirose lesbophobie lesine lesinerie"
+    " lesion lessive letalite lethargie lettrine leucanie leucemie leucine leucocytose leucocyturie leucodermie"
+    " leucodystrophie leucoencephalite leucopenie leucoplasie leucopoiese leucorrhee leucose leucotomie leucotrichie"
+    " levre levrette levure lewisite lexicographie lexicologie lexicometrie lexie lexis lherzolite liaison liane"
+    " liasse libellule liberalite liberine liberte libidinosite libido librairie lice liceite licence liche lichette"
+    " licorne lidocaine lie lierne liesse lieue lieutenance ligase ligature ligie lignane ligne lignee lignerole"
+    " lignerolle ligniculture lignine lignocellulose ligue ligule liguliflore liliacee limace limaille limande lime"
+    " limette limite limnee limniculture limnologie limonade limonite limoselle limousinerie limpidite linacee"
+    " linaigrette linaire linearisabilite linearite lineature linette lingerie lingette lingotiere lingua linguatule"
+    " lingue linguette linguistique lingule liniculture linogravure linotte linotype linotypie lipase lipemie"
+    " lipidemie lipidogenese lipochimie lipodystrophie lipogenese lipolyse lipomatose lipophilie lipoplastie"
+    " lipoproteine lipoproteinemie liposuccion lipothymie lippe lippee liquette liqueur liquidite lire lirette"
+    " lisette lisibilite lisiere liste listeria listeriose litanie litee literie litharge lithiase lithine"
+    " lithogenese lithographie lithogravure lithologie lithophanie lithosphere lithostratigraphie lithotripsie"
+    " lithotritie lithotypographie litiere litispendance litorne litote litteralite litterarite litteratie"
+    " litterature littorine liturgie liure livarde liveche lividite livraison livree loase lobectomie lobelie"
+    " lobeline lobotomie localite locature loche lochies loco locomobile locomotive locuste loge logette loggia"
+    " logique logistique logitheque logographie logomachie logopathie logopedie logorrhee loi lolette lolita"
+    " lombalgie lombarthrose lombosciatique lombriculture lone longanimite longe longeole longere longevite"
+    " longimetrie longitude longotte longrine longueur lopette loquacite loque loranthacee lordose lorette lorgnette"
+    " lote loterie lotte louange louchee loucherie loufoquerie louloute loupiotte lourderie lourdeur loure lousse"
+    " loutre louve louveterie loxodromie loyaute lubie lubricite lucarne lucidite luciferase lucilie luciole lucite"
+    " lucrativite ludopoesie ludotheque luetine luette lueur luge luisance lumachelle lumiere luminance luminescence"
+    " luminosite luminotherapie lumitype lunaison lune lunette lunetterie lunule lunure lupercales lurette"
+    " lusophonie lustrerie lustrine luteine lutherie lutte luxure luxuriance luzerne luzerniere luzule lycanthropie"
+    " lychnide lycopodiale lycose lyddite lymphadenite lymphadenopathie lymphangite lymphe lymphocytopenie"
+    " lymphocytose lymphogranulomatose lymphographie lymphokine lymphopenie lypemanie lyre lyse lysimaque lysine"
+    " lysogenie macedoine mache machette machine machinerie machoire machure macle maconnerie macque macre macreuse"
+    " macro macrocephalie macrocommande macrocytose macrodecision macroeconomie macrofaune macroglossie macrographie"
+    " macromolecule macrophotographie macroscopie macrospore macrostructure macula maculature macule macumba madame"
+    " madecasse madeleine madelonnette mademoiselle madone madrague madrasa madrassa madrure maestria maffia mafia"
+    " magie magistrature magmatologie magnanarelle magnanerie magnanimite magnesie magnesioferrite magnesite"
+    " magnetite magnetochimie magnetoelasticite magnetogaine magnetoile magnetometrie magnetooptique magnetopause"
+    " magnetoresistance magnetosphere magnetostatique magnetostratigraphie magnificence magnitude magnoliacee"
+    " magotte magouille maharani mahonne maie maieutique maigreur maille mailloche maillure main mainforte mainlevee"
+    " mainmise mainmorte maintenabilite maintenance mairesse mairie maiserie maisiculture maison maisonnee"
+    " maisonnerie maisonnette maistrance maitrise maizena majeste majestuosite majorette majorite majuscule"
+    " malachite malacologie maladie maladrerie maladresse malandre malaria malariatherapie malariologie malbaraise"
+    " malbouffe malchance maldonne malemort malencontre malevolence malfacon malfaisance malhabilete malherbologie"
+    " malhonnetete malice malignite maline malle malleabilite malleole mallette malmignatte malocclusion malpighie"
+    " malproprete malseance maltase malterie maltote maltraitance malvacee malveillance malvoyance mama maman"
+    " mamelle mamie mamillaire mammalogie mammectomie mammite mammographie mammoplastie mammy mamy manade mancelle"
+    " mancenille manchette mancie mandale mandature mandibule mandille mandoline mandore mandorle mandragore"
+    " manecanterie manette manganine mangeaille mangeoire mangerie mangeure mangouste mangrove mangue maniabilite"
+    " maniaquerie manicle manie maniere manif manigance maniguette manip manipe manique manivelle manne mannequine"
+    " mannite manoeuvrabilite manometrie manoque mansarde mansion mansuetude manta mante mantelure manticore"
+    " mantille mantique mantisse manuaire manufacture manumission manuscriptologie mappemonde maquerelle maquette"
+    " maraca marante marasque maratre marbrerie marbrure marcassite marcescence marchandise marchantie marchette"
+    " marcote marcotte mare marechalerie marechaussee maree marelle maremme marennes margaille margarine margarita"
+    " margarite marge margelle marginalite margoulette marguerite marguillerie mariculture marihuana marijuana"
+    " marina marinade mariologie marionnette marisque maritorne marjolaine marmaille marmelade marmite marmotte"
+    " marne marniere maroquinerie marotte marouette maroute marque marqueterie marraine marte martelliere martensite"
+    " martingale martre martyrologie marxologie mascarade mascogne mascotte masculinite masse masselotte massette"
+    " massivite massorah massore massotherapie massue mastectomie mastite mastocytose mastodynie mastoidectomie"
+    " mastoidite mastologie mastopathie mastose masure matchiche matelassure materialite maternelle maternite"
+    " maternologie math mathematique matiere matinee matines matite matoiserie matraque matriarche matriarchie"
+    " matricaire matrice matrie matriochka matrone matte matthiole maturase mature maturite maubeche maurandie"
+    " maurelle mauresse maussaderie mauvaisete mauveine mauviette maxille maxillule maxime maye mayo mayonnaise"
+    " mazarinade mazette mazurka meandrine meatoscopie mecane mecanicite mecanique mecanographie mecanosoudure"
+    " mecanotherapie mecatronique mechancete meche mechta mecomprehension meconduite meconnaissance mecreance"
+    " medecine medersa mediacratie mediagraphie medialogie mediante mediascopie mediatheque medina mediocratie"
+    " mediocrite mediologie medisance mediumnite medulla medullaire meduse mefiance meforme megabase megacephalie"
+    " megadonnees megafaune megalocephalie megalomanie megalopole megapole megarde megastructure megatonne megere"
+    " megisserie mehalla meharee meiose melancolie melanine melanite melanodermie melanose melanostimuline melasse"
+    " melatonine melba meleagrine melee meliacee melilite melinite melioidose melique melisse melitococcie melitte"
+    " melodie melongine melonniere melopee melusine membrane membranule membrure memere memetique memorabilite"
+    " menace menade menagerie menaquinone menarche mendicite mendole menee menilite meninge meningite"
+    " meningoencephalite menopause menorah menorragie menotte mense menstrues mensualite mentalite menterie menthe"
+    " menthone mentonniere menuaille menuise menuiserie mer merbromine mercerie merceriseuse mercuriale merdaille"
+    " merde merditude merdouille mere merelle merguez meriedrie meringue merise meritocratie merlette merluche"
+    " meromorphie meronymie merveille merzlota mesa mesalliance mesange mesangette mesaventure mescaline mesdames"
+    " mesdemoiselles mesentente mesestime mesintelligence mesoglee mesomerie mesopause mesophase mesosphere"
+    " mesotherapie mesquinerie messagerie messe messianite mestrance mesurabilite mesure mesurette metabole"
+    " metacercaire metaclasse metaconnaissance metadonnee metagenomique metahistoire metairie metalangue metalepse"
+    " metalleite metallerie metallicite metallochromie metallogenie metallographie metalloproteine metallurgie"
+    " metalogique metamathematique metamerie metamorphose metaphase metaphore metaphyse metaphysique metaplasie"
+    " metapsychique metapsychologie metasomatose metastabilite metastase metataxe metatextualite metatheorie"
+    " metathese metempsychose metempsycose meteo meteorite meteorologie meteoromancie methadone methamphetamine"
+    " methaqualone methemoglobine methemoglobinemie methionine methode methodologie methylamine meticilline"
+    " meticulosite metonymie metope metrique metrite metrologie metromanie metropole metrorragie metrosexualite"
+    " metteure meuf meule meulette meunerie meurette meurtrissure meute mevente miacide micelle miche micheline"
+    " microagression microalveole microanalyse microbalance microbille microbiologie microbrasserie microbulle"
+    " microcalorimetrie microcephalie microchimie microchirurgie microcinematographie microcopie microcoupure"
+    " microcuvette microcytose microdecision microeconometrie microeconomie microelectrode microelectronique"
+    " microemulsion microentreprise microfaune microfibre microfibrille microfiche microfinance microfissure"
+    " microflore microfluidique microfuite microglobuline micrographie microgravite microhistoire microlentille"
+    " micromachine micromecanique micromelie micrometeorite micrometrie micropaleontologie microparticule"
+    " micropesanteur microphagie microphotographie micropilule micropipette microplaquette micropuce microscopie"
+    " microsociete microsociologie microsomatie microsonde microsphere microspore microstructure microtechnologie"
+    " microvillosite midinette mie miellee miellerie miette mievrerie migmatite mignardise mignonnerie mignonnette"
+    " migraine mijauree mijoteuse milady miliaire milice militance millasse millefleur milliasse millithermie"
+    " mimesis mimine mimolette mimologie mimosacee mimosee minarchie minarine minauderie minceur mine mineralite"
+    " mineralogie mineralurgie minerographie minerve mineuse miniature minicassette minichaine minidose minijupe"
+    " minimalite minipilule miniserie minivague minorite minoterie minusculite minute minuterie minutie mirabelle"
+    " mirbane mirepoix mirettes miroiterie misaine misandrie misanthropie miscellanees miscibilite mise misere"
+    " misericorde misogynie misologie miss mission missive mistelle mistoufle mitaine mite mitochondrie mitose"
+    " mitoyennete mitraillade mitraille mitraillette mitre mixite mixologie mixture mloukhiya mneme mnemotechnie"
+    " mnemotechnique mob mobilite mobilophonie mobylette mochete modalite modenature moderabilite modernite modestie"
+    " modicite modif modularite moelle moere moeurs mofette moie moinerie moirure moisissure moissine moisson"
+    " moiteur moitie mol molaire molalite molarite molasse molecularite molecule molene moleskine molette mollarchie"
+    " mollasse mollasserie mollesse molletiere molybdenite molysmologie momerie momie monade monadologie monarchie"
+    " monarde monazite mondanite mondialite mondiovision mondovision monetique monnaie monoamine monoarthrite"
+    " monochromie monocotyledone monocouche monocratie monoculture monodie monodromie monoecie monogamie monographie"
+    " monomanie mononucleose monoparentalite monophonie monophtongue monoplegie monosemie monosomie monotherapie"
+    " monotonicite monotonie monstrance monstresse monstruosite montagne montagnette montaison monte montee"
+    " montgolfiere montmorency montmorillonite montre monture monumentalite moquerie moquette moracee moraille"
+    " moraine moraline moralite morasse morbidesse morbidite mordache mordacite mordorure morelle morene morganite"
+    " morgeline morgue morille morna mornifle morosite morphine morphinomanie morphogenese morphologie"
+    " morphophonologie morphopsychologie morphosyntaxe morsure mortadelle mortaise mortalite mortinaissance"
+    " mortinatalite morue morula morve mosaiculture mosaique mosette mosquee mostelle motelle motilite moto"
+    " motobineuse motoculture motocyclette motofaucheuse motogodille motomarine motoneige motopompe motoski"
+    " motricite motte mouche moucherole moucherolle moucheture mouchure mouclade moue mouette moufette mouffette"
+    " mouillabilite mouille mouillere mouillette mouillure mouise moukere mouliere moulinette moulure moumoute mouna"
+    " mouquere mourre mouscaille mousme mousmee mousquetade mousqueterie moussaka mousseline mousson moustache"
+    " moustiquaire moutarde moutonnerie mouture mouvance moviola moyennabilite moyette mozette mozzarella mozzarelle"
+    " mth muance mucine mucite mucoracee mucosite mucoviscidose mudra mue muflerie mule muleta mulette mullite"
+    " mulsion multicolinearite multiculturalite multidiffusion multidimensionnalite multidirectionnalite"
+    " multidisciplinarite multifonctionnalite multilinearite multimodalite multinationale multiparite"
+    " multiplicativite multiplicite multipolarite multiprise multipropriete multiresistance multisommabilite"
+    " multitude municipales municipalite munificence muqueuse muraille mure murene murette murge murisserie musacee"
+    " musaraigne musardise muscade muscadelle muscadine muscarine muscinee muscovite musculature muse museliere"
+    " museographie museologie muserole muserolle musicalite musicographie musicologie musicotherapie musique"
+    " musiquette musse mustelle mutabilite mutagenese mutinerie mutite mutualite mutule myalgie myase myasthenie"
+    " mycobacterie mycologie mycorhize mycose mycotoxicologie mycotoxine mydriase mye myeline myelite myelographie"
+    " myelopathie mygale myiase myocardiopathie myocardite myoclonie myodesopsie myofasciite myofibrille myoglobine"
+    " myographie myologie myomatose myopathie myopie myosine myosite myotonie myriade myringoplastie myrmecologie"
+    " myrosine myrrhe myrtacee myrtaie myrtille mystagogie mysticite mythologie mythomanie mytiliculture"
+    " mytilotoxine myxine myxomatose nacelle nacre nagaika nagari nage nagee nageoire nahaika naiadacee naiade"
+    " naissance naivete nana nandrolone nanobiologie nanoelectronique nanomachine nanomedecine nanoparticule"
+    " nanophysique nanoscience nanoscopie nanotechnologie napee naphtaline nappe narceine narcoanalyse narcolepsie"
+    " narcose narcotherapie narcotine nargue narine narquoiserie narrativite narratologie nasalite nasse nastie"
+    " natalite natice nationalite nativite natremie natrolite natte naturalite nature naturopathie naucore naumachie"
+    " naupathie nausee navaja navel navette navicule navigabilite navisphere navrance navrure nebka nebuleuse"
+    " nebulosite necessite necro necrobie necrobiose necrologie necrolyse necromancie necrophagie necrophilie"
+    " necropole necropsie necrose nectarine nef nefle negativite negligence nego negociabilite negrerie negresse"
+    " negritude negrophobie neguentropie neige nematologie nenette nenies neoglucogenese neologie neomenie neomycine"
+    " neonatalogie neonatologie neophilologie neophobie neoplasie neosynephrine neotectonique neotenie neottie nepe"
+    " nepete nepheline nephelinite nephelometrie nephile nephrectomie nephridie nephrite nephroangiosclerose"
+    " nephrographie nephrologie nephropathie nephropathologie nephrose nereis nervosite nervure netcam netiquette"
+    " nette nettete neuraminidase neurasthenie neuroanatomie neurobiochimie neurobiologie neurochimie neurochirurgie"
+    " neurodegenerescence neurodiversite neuroeconomie neuroendocrinologie neurofibrille neurofibromatose"
+    " neurogenese neurohistologie neurohormone neurohypophyse neurolinguistique neurologie neurolyse neuropathie"
+    " neuropathologie neuropharmacologie neurophysiologie neuroplasticite neuropsychiatrie neuropsychologie"
+    " neuropsychopharmacologie neuroradiologie neuroscience neurotechnologie neurotensine neurotomie neurotonie"
+    " neurotoxicite neurotoxine neurotransmission neurula neutralite neutrographie neutronique neutronographie"
+    " neutrontherapie neutropenie neuvaine nevralgie nevrite nevrodermite nevroglie nevrologie nevropathie"
+    " nevrotomie news newsletter niacine niaiserie niaque niche nichee nicotine niece nielle niellure nigauderie"
+    " nigelle nille nilpotence nilvariete niobite niole nippe nique nitescence nitouche nitriere nitrobacterie"
+    " nitrobenzine nitrocellulose nitrogenase nitroglycerine nitrosamine nivelette niveole nivologie nivosite nixe"
+    " nobilite noblesse noce nocivite noctiluque noctuelle nocuite nodosite noetique noirceur noircissure noise"
+    " noiseraie noisette noisettine noix nomenclature nomenklatura nominette nomographie nomologie nomophobie"
+    " nomothetique nonantaine nonchalance nonciature none nonne nonnette noosphere nope noquette noradrenaline"
+    " nordicite noria norite normalite normativite norme noseane nosographie nosologie nosophobie nostalgie"
+    " notabilite notairesse note notice notonecte notoriete notule nouaison nouba noue nougatine nouille nounou"
+    " nourrice nourricerie nourriture nouure nouveaute nouvellete nova novae novelette novelle novillada novlangue"
+    " novocaine noyade nuance nubilite nuclearite nuclease nucleine nucleocapside nucleolyse nucleoproteine"
+    " nucleosynthese nudite nue nuee nuisance nuisette nuisibilite nuit nuitee nullipare nullite numeratie"
+    " numerologie numismatique nummulaire nummulite nunuche nuptialite nuque nurse nurserie nursery nutritherapie"
+    " nyctaginacee nyctalopie nyctinastie nycturie nymphe nympheacee nymphette nympho nymphomane nymphomanie"
+    " nymphoplastie nymphose oaristys oasis obedience obeissance obelie obesite objectivite oblade oblativite"
+    " oblature oblicite obligeance obliquite obole obscenite obscurite obseques obsequiosite observabilite"
+    " observance obsession obsidienne obsolescence obstetrique occase occasion occidentalite occision occlusion"
+    " occurrence oceanide oceanite oceanographie oceanologie ochlocratie octalogie octave oculometrie ocytocine"
+    " odalisque ode odelette odeur odometrie odontalgie odontologie odontostomatologie odonymie odorologie odyssee"
+    " oecumenicite oeillade oeillere oeillette oenanthe oenologie oenometrie oenotechnie oenotheque oenotheracee"
+    " oerstite oesophagectomie oesophagite oesophagomalacie oesophagoplastie oesophagoscopie oesophagostomie"
+    " oesophagotomie oestrogenotherapie oestromanie oestrone oeuvrette offensive offerte officialite officine"
+    " offrande offre ogive ognonade ognoniere oie oignonade oignoniere oille oiselle oisellerie oisivete oleacee"
+    " olefine oleiculture oleine oleochimie oleoresine oleuropeine oligandrine oligarchie oligoasthenoteratospermie"
+    " oligoclase oligopectine oligophrenie oligospermie oligotherapie oligozoospermie oligurie olivaie olivaison"
+    " olive oliveraie olivette olivine olympiade ombelle ombellifere ombellule ombree ombrelle ombrette ombriere"
+    " ombrine omelette omerta omission ommatidie omnidirectionnalite omnipotence omnipresence omniscience omoplate"
+    " omphacite omphalite omphalocele onagracee onagrariee once onchocercose oncogenese oncologie onctuosite onde"
+    " ondee ondelette onglerie onglette onirologie oniromancie onomasiologie onomastique onomatopee ontogenese"
+    " ontogenie ontologie onychomycose onychophagie oogamie oogone oolite oolithe oosphere oospore ootheque"
+    " opacimetrie opacite opale opalescence opaline opeable operabilite operationnalite operativite operette"
+    " ophiographie ophiolatrie ophiolite ophiologie ophiure ophtalmie ophtalmologie ophtalmometrie ophtalmoplegie"
+    " ophtalmoscopie opiniatrete opinion opiomanie opotherapie opportunite opposabilite oppression opsine opsonine"
+    " optimalite optique optoelectronique optometrie optronique opulence oraison oralite orangeade orangeraie"
+    " orangerie orangette orbitale orbite orbitographie orcanette orchestie orchidacee orchidee orchidologie"
+    " orchiepididymite orchite ordalie ordonnee ordure oreade oree oreille oreillette orfevrerie orfraie orga"
+    " organicite organogenese organologie organotherapie orge orgie orgues oriflamme originalite origine ormaie"
+    " ormille ormoie orniere ornithine ornithologie ornithomancie ornithophilie ornithose orobanche orogenese"
+    " orogenie orographie oronge oronymie orphie orseille orthese orthodontie orthodoxie orthodromie orthoepie"
+    " orthogenese orthogenie orthogonalite orthographe orthographie orthopedagogie orthopedie orthophonie orthophoto"
+    " orthophotographie orthopnee orthoptie orthorexie orthoscopie orthose orthotropie orthotypographie ortie orvale"
+    " oseille oseraie osiericulture osmolalite osmolarite osmonde osmose ossature osseine ossiculoplastie ostealgie"
+    " osteite ostension osteoarthrite osteochondrite osteoclasie osteodensitometrie osteodystrophie osteogenese"
+    " osteogenie osteologie osteolyse osteomalacie osteomyelite osteonecrose osteopathie osteopenie osteophytose"
+    " osteoplastie osteopontine osteoporose osteosclerose osteose osteosynthese osteotomie ostreiculture otalgie"
+    " otarie otite otologie otorhinolaryngologie otorragie otorrhee otosclerose otoscopie otospongiose ouabaine"
+    " ouaille ouananiche ouate oubliette ouche ouie ouillere ouilliere oumma ourdisserie outarde outrance outre"
+    " outrecuidance ouverture ouvrabilite ouvraison ovalbumine ovalie ovariectomie ovariohysterectomie ovarite"
+    " overdose oviparite ovogenese ovoviviparite oxalidacee oxalide oxazine oxime oxydabilite oxydase oxydimetrie"
+    " oxydoreductase oxygenase oxygenotherapie oxyhemoglobine oxymetrie oxyologie oxyrhine oxyurose oz ozocerite"
+    " ozokerite ozonosphere pacane pachydermie pacotille padoue paelia paella pagaie pagaille pagode paidologie paie"
+    " paierie paillardise paille paillette paillote pairesse pairie paissance paix pala palanche palangre"
+    " palangrotte palanque palanquee palatabilite pale palee paleoanthropologie paleobiogeographie paleobiologie"
+    " paleobotanique paleoclimatologie paleoecologie paleogeographie paleographie paleohistologie paleontologie"
+    " paleooceanographie paleopalynologie paleotemperature paleozoologie palestre palette paleur palicinesie"
+    " palilalie palingenesie palinodie palissade pallasite palle pallidectomie palliere palmacee palmature palme"
+    " palmeraie palmette palmitine palmure palombe palombiere palourde palplanche paluche paludine paludologie"
+    " palynologie pamoison pampa pampille panacee panachure panade panathenees pancarte panclastite pancreatectomie"
+    " pancreatine pancreatite pancytopenie pandectes pandemes pandemie panegyrie panencephalite paneree paneterie"
+    " panicule panique panmixie panne panneresse panniculite panophtalmie panoplie panorpe panosse panoufle panse"
+    " panspermie pantalonnade pantene pantenne panthere pantiere pantoire pantonymie pantoufle panure panzootie"
+    " papaine papamobile papaute papaveracee papaverine papaye papelardise paperasse paperasserie papeterie papette"
+    " papilionacee papille papillite papillomatose papillote papouille papule papyrologie paque paquerette parabase"
+    " parabiose parabole paracentese parachimie parade paraffine parafiscalite paragenese paragoge paraguante"
+    " paraison parakeratose paralitterature paraliturgie parallaxe paralysie paramecie paramentique paramnesie"
+    " paranoia parapharmacie paraphasie paraphilie paraphlebite paraphrase paraphrenie paraphylie paraphyse"
+    " paraplegie paraproteine parapsychologie parasange parasceve paraselene parasexualite parasitologie parasitose"
+    " parasomnie parasynthese parataxe parathormone parathymie parathyroide paratyphoide parcelle parcheminerie"
+    " parcimonie pareidolie parementure paremiologie parentalies parentalite parente parentele parentelle parenthese"
+    " paresie paresse paresthesie parfin parfumerie pariade parietaire parisette parite parlerie parlote parlotte"
+    " parlure parmelie parmenture parodie parodontie parodontite parodontologie parodontolyse parodontopathie"
+    " parodontose paroi paroisse parole paronomase paronymie paronyque parotide parotidite parousie parqueterie"
+    " partance parthenocarpie parthenogenese partialite particratie particularite particule partie partisanerie"
+    " partita partoche partouse partouze parturiente parulie parure parurerie pascaline pasionaria pasquinade"
+    " passacaille passade passementerie passepoile passerage passerelle passerine passerinette passerose passette"
+    " passiflore passion passionaria passionnette passivite passoire passure pastenague pasteque pasteurellose"
+    " pastille pastoralite pastourelle patache pataphysique patarasse patate pataugeoire patee patelinerie patelle"
+    " patene patenotre patere paternite pathogenese pathogenicite pathogenie pathologie pathomimie patience"
+    " patientele patine patinette patinoire patisserie patissoire patoche patouille patriarchie patrie"
+    " patrimonialite patristique patrologie patronnesse patrouille patte pattemouille pature pauchouse paulette"
+    " paumelle paumure paupiere paupiette pause pauvresse pauvrete pavane pavie pavillonnerie pavlova paye"
+    " paysannerie payse peau peausserie pebrine peccadille pechblende pecherie pechette pecque pectine"
+    " pectiniculture pedagogie pedale pedanterie pedegere pederastie pediatrie pediculaire pediculose pedicurie"
+    " pediplaine pedocriminalite pedodontie pedofaune pedoflore pedogenese pedologie pedophilie pedopornographie"
+    " pedopsychiatrie pedopsychologie pegmatite pegosite pegre peignette peignures peille peine peintresse peinture"
+    " pelade pelamide pelamyde peliade pelisse pellagre pelle pelletee pelleterie pelletierine pellicule pelote"
+    " pelouse pelta pelte peluche pelure pelvectomie pelvigraphie pelvimetrie pelviperitonite pemphigoide penalite"
+    " pendaison pendeloque penderie pendimethaline pendulette peneiculture peneplaine penetrabilite penetrance"
+    " penibilite peniche penichette penicillinase penicilline peninsule penitence penitencerie pennatule penne"
+    " penologie penombre pensee pension pentalogie pentamidine pentapole pentarchie pente pentecote penthode"
+    " pentlandite pentode penture penurie peotte pepetes pepettes pepie pepiniere pepite pepsine peptidase peptone"
+    " percaline perce percee perceptibilite percerette perche percussion perditance perdrix perennite perestroika"
+    " perf perfectibilite perfidie perforeuse performance performativite perfusion pergola peri periarterite"
+    " periarthrite pericardite perichondrite periclase pericope peridotite peridurale perihepatite periinformatique"
+    " perille perilymphe perimetrie perinatalite perinatalogie perineorraphie periodicite periodontite periostite"
+    " peripetie peripherie periphlebite periphrase peripneumonie perisplenite perissabilite perissoire perissologie"
+    " peristase peristasis perisystole peritelephonie peritonite perityphlite perle perleche perliculture perlite"
+    " perlouse perlouze perluete perlure permaculture permanence permeabilite permission permissivite permittivite"
+    " permutabilite perniciosite peronnelle peroraison perovskite peroxidase peroxydase perpendiculaire"
+    " perpendicularite perpetuite perplexite perruche perruque perseides perseverance persicaire persienne"
+    " persillade persillere persistance persona personnalite personne perspective perspicacite persuasion perte"
+    " perthite pertinence pertuisane pervenche perversion perversite pervitine pesade pesanteur pesee peseta pesette"
+    " pesse pessiere peste pestilence petanque petarade petasse petaudiere petechie petillance petitesse petoche"
+    " petoire petole petrochimie petrogenese petrographie petrolette petrolochimie petrologie petromonarchie"
+    " petulance peuplade peupleraie peur pezize phagocytose phagotherapie phalange phalangette phalangine phalene"
+    " phalere phaleristique phalline phallocratie phalloidine phalloplastie phallotoxine phanerogame phanerogamie"
+    " phanie pharmacie pharmacocinetique pharmacodependance pharmacodynamie pharmacodynamique pharmacognosie"
+    " pharmacologie pharmacomanie pharmacopee pharmacotechnie pharmacotherapie pharmacovigilance pharyngite"
+    " pharyngolaryngite phase phenacetine phencyclidine phenocopie phenologie phenolphtaleine phenomenalite"
+    " phenomenologie phenylacetone phenylalanine phenylamine phenylbutazone phenylcetonurie phenylephrine"
+    " pheomelanine pheophycee pheromone philanthropie philatelie philharmonie philo philologie philosophie phlebite"
+    " phlebographie phlebologie phleborragie phlebothrombose phlebotomie phlegmasie phlogopite phlyctene phobie"
+    " phoeniciculture pholade pholiote phonetique phoniatrie phonie phonogenie phonographie phonologie phonometrie"
+    " phonotactique phonotheque phoresie phosgenite phosphatase phosphatidylcholine phosphatidylethanolamine"
+    " phosphatidylserine phosphatine phosphaturie phosphine phosphoproteine phosphoremie phosphorescence phosphorite"
+    " phosphorylase photo photobiologie photocatalyse photocathode photocellule photochimie photochromie"
+    " photocomposeuse photoconductivite photocopie photodermatose photodiode photoelasticimetrie photoelectricite"
+    " photoemission photofinish photogenie photogrammetrie photographie photogravure photolecture photolithographie"
+    " photoluminescence photolyse photomacrographie photometrie photomicrographie photomorphogenese photonique"
+    " photoperiode photophobie photopile photoresistance photosculpture photosensibilite photosphere"
+    " photostereosynthese photosynthese phototaxie phototheque phototherapie phototrophie phototropie phototypie"
+    " phraseologie phratrie phrenologie phrygane phtaleine phtanite phtiriase phtiriasis phtisie phtisiologie"
+    " phycocyanine phycoerythrine phycologie phyllie phyllite phyllotaxie phylogenese phylogenetique phylogenie"
+    " phylogeographie physalie physe physiatrie physicochimie physicomathematique physiocratie physiognomonie"
+    " physiognomonique physiographie physiologie physionomie physiopathologie physiotherapie physostigmine"
+    " phytiatrie phytoalexine phytobiologie phytocenose phytochimie phytoecologie phytogeographie phytohormone"
+    " phytopathologie phytopharmacie phytosociologie phytotechnie phytotherapie phytotoxicite piaillerie piastre"
+    " piaule piaute piazza pibale pichenette picholine picoree picrite pictographie pie piece piecette pieride"
+    " pierrade pierraille pierre pierreries pierrette pierriere pieta pietaille piete pietrerie pieuvre pieze"
+    " piezoelectricite piezographie piezometrie pifometrie pige pignade pignatelle pigne pile pilocarpine piloselle"
+    " pilosite pils pilule pimbeche pimpesouee pimprenelle pinacee pinacotheque pinasse pince pincee pincette"
+    " pincure pine pinede pineraie pingrerie piniere pinne pinnule pinocytose pintade pintadine pinte pinup pioche"
+    " piorne pipe pipee piperacee piperade piperidine piperie piperine pipette pipistrelle piquerie piquette"
+    " piquouse piqure piraterie pirogue pirole piroplasmose pirouette pisciculture piscine pisolite pisolithe"
+    " pissaladiere pisse pissette pissotiere piste pistole pita pitance pitaya pite pitie pitrerie pituite pivoine"
+    " pizza pizzeria place placidite plage plagiocephalie plagiotropie plaidoirie plaie plainte plaisance"
+    " plaisanterie planaire plancha planche planchette planeite planete planetologie planeze planimetrie planitude"
+    " plantaginacee plantule planure plaque plaquemine plaquette plasmapherese plasmine plasmolyse plasticine"
+    " plasticite plastie plastifieuse plasturgie platebande platee plateforme plateure platiere platinite"
+    " platinotypie platitude platree platrerie plausibilite playlist plebe pleiade pleiotropie plenitude pleonexie"
+    " plesiomorphie plethore pleurectomie pleuresie pleurite pleurnicherie pleurodynie pleuropneumonie pleuroscopie"
+    " pleurotomie pleutrerie plevre plicature plie plinthe plique plissure pliure ploidie plombagine plombe"
+    " plombemie plomberie plombure plommee plonge plongee ploutocratie pluche pluie plumaison plumasserie plume"
+    " plumette plumule pluralite pluriactivite pluridimensionnalite pluridisciplinarite pluripotence pluritherapie"
+    " plurivocite pluviometrie pluviosite pneumatologie pneumatotherapie pneumaturie pneumectomie pneumococcie"
+    " pneumoconiose pneumocystose pneumoenterite pneumographie pneumologie pneumonectomie pneumonie pneumopathie"
+    " pochade pochardise poche pochetee pochette pocheuse pochouse podagre podaire podiatrie podologie poecilandrie"
+    " poecilogynie poecilothermie poelee poesie pogne poigne poignee poikilocytose poikilothermie pointe pointure"
+    " poiraie poirette poiscaille poisse poissonnerie poitrine poitriniere poivrade poivrette poix polacre"
+    " polarimetrie polarisabilite polarite polarographie polemique polemologie polenta police polioencephalite"
+    " poliomyelite poliorcetique polissoire polissonnerie polissure politesse politicaillerie politologie polka"
+    " pollakiurie pollinie pollinose poltronnerie polyamine polyandrie polyarchie polyarthrite polychromie"
+    " polyclinique polycopie polyculture polydactylie polydipsie polyembryonie polygamie polyglobulie polygonacee"
+    " polygraphie polygynie polymathie polymelodie polymerase polymerie polymolecularite polymorphie polymyosite"
+    " polymyxine polynevrite polynie polynucleose polyolefine polyonymie polyphagie polyphonie polyploidie polypnee"
+    " polypose polyradiculonevrite polyrythmie polysarcie polysemie polysomnographie polyspermie polysynodie"
+    " polytonalite polytoxicomanie polyurie polyvalence polyvitamine pomiculture pommade pomme pommelle pommeraie"
+    " pommette pomoculture pomologie pompe ponce ponctualite poncture pondaison ponette pontee pop popeline popinee"
+    " popote popstar populace popularite populiculture porcelaine porchaison porcherie pornographie porosite"
+    " porphyra porphyrie porphyrine porpite porque portabilite portance porte portee porterie posada pose posidonie"
+    " positivite posologie possession possessivite possibilite postcommunion postcure posteriorite posterite"
+    " postface posthite posthypophyse postmodernite posttonique posture potabilite potamologie potasse potee potence"
+    " potentialite potentille poterie poterne potiche potomanie poubelle poucettes poudre poudrerie poudrette"
+    " poudriere pouffiasse pouillerie poulaille poularde poule pouliche poulie pouliniere poupe poupee poupette"
+    " pouponniere poupoule pourriture poursuite pourvoirie pousse poussee poussette poussiere poussiniere poutargue"
+    " poutine poutraison poutre poutrelle pouture pouzzolane powellite poya ppb ppm ppq ppt pragmatique praire"
+    " prairie prame prasine praticabilite praticite pratique praxematique praxeologie praxie praxis preadolescence"
+    " precampagne precarite precedence preceinte precellence precession prechambre prechauffe preciosite precision"
+    " precocite precommande precordialgie precoupure precuisson predalle predelle predictibilite predominance"
+    " preeminence preexcellence preexistence preface prefecture preference prefixion prefloraison prefoliaison"
+    " preforme prefourriere pregnance prehension prehistoire prehnite prelature prele prematurite premenopause"
+    " premices premisse premolaire preouverture prepa prepension preplainte preponderance prepotence prepuberte"
+    " prerentree prerogative presbyacousie presbyopie presbytie prescience preseance presence preserie presidence"
+    " presidialite pressabilite presse pressee pression prestance prestesse presure pretantaine pretentaine"
+    " pretintaille pretraille pretrise preture preuve prevalence prevenance prevente preversion previsibilite"
+    " prevision prevote prevoyance priapee priere prieuse primadonna primalite primarite primatie primatologie"
+    " primature primaute prime primerose primeur primevere primipare primitivite primodelinquance primogeniture"
+    " primordialite primulacee principaute priorite prise prisee prison privaute proactivite probabilite probite"
+    " problematique proboscide procaine procalcitonine procedure procession processivite procidence procreatique"
+    " proctalgie proctite proctologie proctorrhee procuratie procure prodigalite productibilite productique"
+    " productivite proeminence profanite profession profitabilite profiterole profondeur profusion progeniture"
+    " progeria progesterone prognathie prognose programmabilite programmatheque progression progressivite proie"
+    " projecture prolactine prolamine prolepse prolificite proline prolixite promenade promesse promiscuite"
+    " promission promo promptitude propagande propagule propanone propective propension prophase prophetie"
+    " prophylaxie propipette propolis proportionnalite proprete propreture propriete proprioceptivite propulsion"
+    " propyzamide prose proskynese prosodie prosopagnosie prosopographie prosopopee prospective prosperite"
+    " prostaglandine prostate prostatectomie prostatite prosthese protamine protandrie protase protease proteine"
+    " proteinemie proteinurie protension proteolyse proteomique proterandrie prothese prothrombine protistologie"
+    " protocellule protoconque protoetoile protogalaxie protogine protogynie protohistoire protolyse protometrie"
+    " protontherapie protoplanete protozoologie protrusion protuberance proue prouesse provenance provende"
+    " providence province provision provitamine provoc proximite pruche prudence pruderie prudhommerie prudhommie"
+    " pruine prunelaie prunelee prunelle pruniculture psallette psalliote psalmodie pseudarthrose pseudoconvexite"
+    " pseudodistance pseudoephedrine pseudomembrane pseudomorphose pseudoscience pseudotumeur psilocybine psittacose"
+    " psychanalyse psychasthenie psyche psychiatrie psycho psychoacoustique psychobiologie psychochirurgie"
+    " psychocriminologie psychodynamique psychogenealogie psychogenese psychokinesie psychologie psychomecanique"
+    " psychometrie psychomotricite psychonevrose psychopathie psychopathologie psychopedagogie psychopharmacologie"
+    " psychophysiologie psychophysique psychopolemologie psychoprophylaxie psychorigidite psychose psychosociologie"
+    " psychotherapie psychotraumatologie psychrometrie ptomaine ptose ptyaline puanteur pubalgie puberte pubescence"
+    " publicite puccinie puce puche pudeur pudibonderie pudicite puericulture puerilite puerperalite pugnacite"
+    " puisette puissance pulicaire pullorose pulmonaire pulmonie pulpe pulpectomie pulperie pulpite pulsion"
+    " pulverulence puna punaise punchline puncture punkette puntarelle pupaison pupe pupillarite puree purete purge"
+    " purine purulence pusillanimite pustule putain putasserie pute putrescence putrescibilite putridite"
+    " puvatherapie pycnose pyelite pyelonephrite pyodermite pyorrhee pyracanthe pyrale pyramide pyrargyrite pyrazine"
+    " pyreneite pyrethrine pyretotherapie pyrexie pyridine pyridoxine pyrimidine pyrite pyrocatechine"
+    " pyroelectricite pyrogravure pyrokinesie pyrole pyrolusite pyrolyse pyromanie pyrometallurgie pyrometrie"
+    " pyromorphite pyrophyllite pyrophyte pyrosphere pyrotechnie pyroxenite pyrrhotite pyrrolidine pythie pythique"
+    " pythonisse pyurie pyxide pz quadragesime quadrature quadrette quadrichromie quadrilogie quadriphonie"
+    " quadriplegie quadrique quadrireme quadrivalence quadrupedie quaiche quakeresse qualif qualite quantique"
+    " quantite quantophrenie quarantaine quartefeuille quartelette quartique quasimodo quassine quatorzaine"
+    " quebecitude queen quemande quenelle quenotte quenouille quenouillee quenouillette quequette querelle"
+    " querulence quesadilla questure quetainerie quete quetsche queue queuillere quiche quichenotte quiddite"
+    " quiescence quietude quille quillette quincaille quincaillerie quinidine quinine quinoleine quinolone quinone"
+    " quinquagesime quintaine quintessence quintologie quintuplees quinzaine quittance quotepart quotidiennete"
+    " quotite rabacherie rabane rabdomancie rablure rabouillere racaille race rachialgie rachianesthesie racine"
+    " raciologie racle raclee raclette raclure radeuse radiance radicalite radicelle radiculalgie radicule"
+    " radiculite radiesthesie radinerie radioactivite radioastronomie radiobalise radiobiologie radioborne"
+    " radiocassette radiochimie radiochirurgie radiochronologie radiocommande radiocristallographie radiodermite"
+    " radiodiffusion radioelectricite radiofrequence radiogalaxie radiogoniometrie radiographie radiolarite"
+    " radiolesion radiologie radiolyse radiomessagerie radiometallographie radiometrie radionecrose radiophonie"
+    " radiophotographie radioscopie radiosensibilite radiosonde radiotechnique radiotelegraphie radiotelephonie"
+    " radiotelevision radiotherapie radiotoxicite radiumtherapie radoterie rafale raffinerie rafflesie rafle rage"
+    " ragougnasse rague raie raillere raillerie raine rainette rainure raiponce raison ralerie ralingue rallonge"
+    " ramasse ramassette ramassoire rambarde rame ramee ramescence ramette ramie ramille rampe ramure ranatre ranche"
+    " rancidite rancissure rancoeur rancon rancune rando randonnee rangee rani rapacite rape raperie rapidite"
+    " rapiere rapine rapinerie rapsodie rapure raquette rarete rasade rasance rascasse rasette raspoutitsa"
+    " ratatouille ratelures ratiche ratine rationalite ratissoire ratonnade ratte rature raucite rave ravenelle"
+    " raviere ravigote raviole rawette rayere rayonne rayure razzia reaccoutumance reactance reactivite readmission"
+    " realisabilite realite realpolitik realpolitique reanalyse reassurance rebellion rebibe rebuffade rebuse"
+    " recence recension recepee receptivite recession recessivite recette recevabilite recharge recherche rechute"
+    " recidive recidivite recingle reciprocite recluserie reclusion recolte recombinaison recompense recompression"
+    " reconduite reconnaissance reconnexion reconquete reconvalescence reconversion recordwoman recoupe recoupette"
+    " recourbure recouvrance recre recreance recroissance recrudescence recrue rectite rectitude rectocolite"
+    " rectorragie rectoscopie rectosigmoidoscopie recuisson reculade recup recurrence recursion recursivite"
+    " recyclabilite recyclerie redecouverte redescente redevabilite redevance redie rediffusion redingote redite"
+    " redondance redorte redoute reductase reductibilite reecriture reeligibilite reembauche reemergence reemission"
+    " reentrance ref refente reference referentialite reflectance reflectivite reflexibilite reflexion reflexivite"
+    " reflexologie reflexotherapie refonte reforme reformette refractometrie refrangibilite refringence refusion"
+    " refutabilite regalade regate regence regenerescence regie region regle reglette reglure regression regularite"
+    " rehausse reimpression reine reinette reintegrande rejouissance rel relance relativite relaxologie relecture"
+    " relevailles relevance religion religiosite relique relish reliure reluctance remanence remarque rembourrure"
+    " remembrance remige reminiscence remise remission remittence remmailleuse remnographie remontada remonte"
+    " remontee remontrance remorque remoulade renaissance rencontre rendzine rene renette renflure rengaine renine"
+    " renitence renommee renonculacee renoncule rentabilite rente rentraiture rentree renverse reouverture"
+    " reparabilite repartie repentance repercussion repetabilite repetibilite repetitivite repique replicabilite"
+    " replicase replique reponse repousse reprehension represailles representativite repression reprimande"
+    " repriseuse reproductibilite reprographie republique repugnance repulsion requete rescision rescousse"
+    " reseautique reserpine reserve residence resilience resille resine resipiscence resistance resistivite"
+    " resolubilite resolvance resonance resorcine respectabilite respirabilite responsabilite resquille ressemblance"
+    " resserre ressoudure ressource ressourcerie ressouvenance restanque resucee resurchauffe resurgence retaille"
+    " retape retassure retenue reticence reticulose retine retinite retinopathie retivite retombee retorsion"
+    " retouche retractabilite retractibilite retractilite retransmission retrempe retroactivite retrocession"
+    " retrochargeuse retrocommission retrocompatibilite retrodiffusion retroflexion retrofusee retrogression"
+    " retromorphose retronymie retropropulsion retrospectivite retrosynthese retrouvaille retroversion retrovision"
+    " reunion reunionite reunionnite reussite revanche revasserie revente revenue reverence reverie reversibilite"
+    " reversion reviseure revision reviviscence revocabilite revoyure revue revulsion rhabdomancie rhabdomyolyse"
+    " rhamnacee rhapsodie rheobase rheologie rheotaxie rheto rhetorique rhinite rhinolalie rhinolaryngite rhinologie"
+    " rhinopharyngite rhinoplastie rhinorrhee rhinoscopie rhizarthrose rhizoctonie rhizogenese rhizosphere"
+    " rhizotomie rhodamine rhodite rhodochrosite rhodonite rhodophycee rhodophyte rhodopsine rhubarbe rhumatologie"
+    " rhumerie rhynchonelle rhyolite rhyolithe ria ribambelle riboflavine ribonuclease ribonucleoproteine ribote"
+    " ribouldingue riccie richesse ricine rickettsie rickettsiose ricoche ricotta ride ridelle ridiculite ridule rie"
+    " rifampicine riflette rigidite rigolade rigole rigolote rigotte rigueur rillettes rimaille rimaye rime rincette"
+    " rincure ringardise ripaille ripe riposte ripplemark risberme risee risette rissole rissolette ristourne"
+    " ritournelle ritualite rivalite rive rivelaine riverainete riveteuse riviere rivulaire rivure rixdale rixe"
+    " rizerie riziculture riziere robe robine robinetterie robinsonnade roburite robustesse rocade rocaille"
+    " rocambole rocelle roche rocket rockstar rode rodomontade roentgentherapie rogne rognonnade rognure rogue"
+    " roideur romanite ronce ronceraie ronchopathie rondache rondade rondelle rondeur roneotypie ronflerie ronflette"
+    " rongeure rontgentherapie rookerie roquelaure roquerie roquette roquille rosace rosalie rosaniline rosee"
+    " roseole roseraie rosette roseur roseval rosse rosserie rossinante rotenone rotisserie rotissoire rotogravure"
+    " rotonde rotondite rotoscopie rotrouenge rotruenge rotule roture rouannette roubignoles roublardise roucoulade"
+    " rouelle rouennerie rouerie rouflaquette rougaille rougeole rougeur rouillure roulade roulette roulotte roulure"
+    " roupettes roupie rouspetance rousquille rousserole rousserolle roussette rousseur roussissure rouste"
+    " roustissure route routine rouvraie royalty royaute ruade rubanerie rubellite rubeole rubiacee rubicelle"
+    " rubiette rubrique ruchee ruchette rudbeckie rudenture rudesse rudologie rue ruee ruelle rufflette ruflette"
+    " rugine rugosite ruine ruinure rumba rumeur rune rupture ruralite russite russophobie russule rustauderie"
+    " rusticite rustine rutacee rutilance rythmicite saanen sabelle sablerie sablonniere saboterie sabretache"
+    " saburre saccade saccarase saccarate saccarimetrie saccarine saccharase saccharimetrie saccharine sacculine"
+    " sacoche sacoleva sacoleve sacralite sacramentalite sacristie sacristine safraniere saga sagacite sagaie"
+    " sagesse sagette saie saignee saillie saintete saisie saisine saison saisonnalite sakieh salacite salade"
+    " saladerie salaison salamandre salangane salauderie salete salicacee salicaire salicine salicoque salicorne"
+    " saliculture saliere salinite salissure salive salle salmonelle salmonellose salmoniculture salope saloperie"
+    " salopette salpe salpetriere salpingite salpingographie salsa salse salsepareille salsolacee saltarelle"
+    " salubrite salure salve samare samba sandale sandalette sandaraque sandwicherie sangle sangria sangsue"
+    " sanguisorbe sanicle sanidine sanie sanisette sanite sanseviere santaline sante santeria santiag santoline"
+    " santonine sanve sanza saoulerie sape sapeque saperde sapidite sapience sapindacee sapine sapinette sapiniere"
+    " sapiosexualite saponaire saponase saponine sapotacee sapote sapotille saquebute sarabande sarbacane sarcelle"
+    " sarclette sarclure sarcocele sarcoidose sarcologie sarcopenie sardane sardine sardinerie sardoine sardonyx"
+    " sargasse sarigue sarisse sarracenie sarrette sarriette satiete satinette satire satrapie saturabilite"
+    " saturnales saturnie sauce saucee saucette saucisse saudade sauge saulaie saulee saumonette saumure saunaison"
+    " saunerie saupe saurisserie saussaie sautelle sauterelle sauterie sauvagerie sauvagesse sauvegarde sauvete"
+    " sauvette savane savate saveur savonnerie savonnette saxifragacee saxifrage saxitoxine saynete scalabilite"
+    " scanographie scansion scapolite scapula scapulalgie scarlatine scarole scatologie scatophilie sceleratesse"
+    " scene scenette scenographie scenologie scheelite schemateque schistosite schizogamie schizogenese schizogonie"
+    " schizoidie schizomanie schizometamerie schizonevrose schizoparaphasie schizophrenie schizose schizothymie"
+    " schlague schlitte schnouf schnouff sciatalgie sciatique scie science sciene scientificite scientologie"
+    " scientometrie scierie scille scintigraphie scintillographie sciotte scission scissiparite scissure sciure"
+    " sclere sclerite sclerochoroidite sclerochronologie scleroconjonctivite sclerodermie sclerokeratite"
+    " scleroproteine sclerose sclerotherapie sclerotique scleterectasie scleterectomie scolarite scoliose"
+    " scolopendre scopie scopolamine scorie scorpene scorsonere scotie scotopie scottish scoumoune scrofulaire"
+    " scrofulariacee scrofule sculpteure sculpture scutellaire scutigere scyphomeduse scytale sdcard seance sebile"
+    " sebka sebkha seborrhee seborrheide secession secheresse secherie secondarite seconde secondine secousse"
+    " secretairerie secretine secte secu secularite securine securite sedentarite sedimentologie seghia segmentarite"
+    " segrairie segregabilite seguedille seguia seguidilla seiche seigneuresse seigneurie seille seime seine"
+    " seismicite seismologie selaginelle selectivite selenodesie selenographie selenologie selle sellerie sellette"
+    " selve semailles semaine semasiologie semblance semeiologie semeiotique semelle semence semiologie semiometrie"
+    " semiotique semonce semoule semoulerie senatorerie senechaussee senescence senestre senilite seniorie seniorita"
+    " seniorite senne senologie senora senorita sensibilite sensiblerie sensille sensitivite sensitometrie"
+    " sensorialite sensorimetrie sensualite sente sentence senteur sentience sentimentalite sentine sentinelle"
+    " separabilite separase sepia sepiole sepiolite septantaine septembrisades septennalite septicemie septicite"
+    " septime septoriose septuagesime sepulture sequelle sequence sequentialite serenade serendipite serenite"
+    " serfouette sergette serialite sericiculture sericigraphie serie serigraphie serine serinette seringue"
+    " serlienne seroconversion serologie seronegativite seropositivite seroprophylaxie serosite serotherapie"
+    " serotine serotonine serpe serpette serpillere serpilliere serpule serratule serre serriculture serrure"
+    " serrurerie serte sertissure sertraline serumalbumine serviabilite serviette servilite servitude servocommande"
+    " sesbanie session setaire seve seventies severite sexagesime sexologie sexonomie sexotherapie sexsomnie sextape"
+    " sexte sextine sexualite sialorrhee sibilance sibylle sicav siccativite siccite sideremie siderite"
+    " siderographie siderolite siderolithe sideropenie siderophiline siderose siderurgie sidologie sierra sieste"
+    " sigillaire sigillographie siglaison sigmoidite signaletique signature signifiance significativite silhouette"
+    " silice siliconose silicose silicule silionne silique sillimanite silve simagree simarre similarite"
+    " similigravure similitude simonie simplicite simulie simultaneite sincerite sinecure singalette singerie"
+    " singularite sinistralite sinistrose sinite sinologie sinuosite sinusite sinusoide sirene sismicite sismogenese"
+    " sismographie sismologie sismotherapie sitographie sitologie sitone sittelle situle sixte sixties skiascopie"
+    " slache slavistique slikke smala smalah smaltine smaltite smaragdite smille smithsonite sobriete sociabilite"
+    " socialite sociatrie societe socioanthropologie sociobiologie sociocratie sociogenese sociographie"
+    " sociolinguistique sociologie sociometrie sociopathie sociotherapie socquette sodalite sodomie soeur soeurette"
+    " soie soierie soif soiree soixantaine solanacee solanee solanine soldanelle soldatesque solderie sole solennite"
+    " solfatare solidarite solidite solifluxion soliloquie solitude solive sollicitude solubilite solvabilite"
+    " solvolyse somatologie somatostatine somatotopie somatotrophine somesthesie sommabilite sommellerie sommiere"
+    " sommite somnolence somnologie somptuosite sonate sonatine sondologie songerie sonie sonnaille sonnerie"
+    " sonnette sono sonochimie sonorite sonotheque sonotrode sophistique sophrologie sorbe sorbetiere sorbonne"
+    " sorcellerie sordidite sornette sororite sortance sorte sortie soteriologie sotie sottie sottise soubrette"
+    " soubreveste souche souchette soucoupe soudabilite soudainete soude soudure soue soufflerie soufflure"
+    " souffrance soufriere souille souillure soul soulane soulerie soulographie soulte soumission soupape soupe"
+    " soupente souplesse souquenille sourate source sourdine sournoiserie soutache soutane soutanelle soutasse soute"
+    " soutenabilite soutenance souvenance souverainete spadille spagyrie spaniomenorrhee sparganose spargoute"
+    " sparteine sparterie spasmodicite spasmophilie spasticite spathe spatialite spatiologie spatule speakerine"
+    " specialite specificite speciosite spectometrie spectrographie spectrometrie spectrophotometrie spectroscopie"
+    " speculaire speleologie spergulaire spergule spermatheque spermatie spermatogenese spermatogonie spermogonie"
+    " spessartine spessartite spetsnaz sphaigne sphalerite sphere sphericite spherocytose spherule sphinge"
+    " sphingosine sphyrene spintronique spioncelle spiramycine spire spiree spirillose spiritualite spirochetose"
+    " spirometrie spironolactone spirule spiruline splanchnologie splendeur splenectomie splenite splenomegalie"
+    " spline spondylarthrite spondylarthrose spondylite spondylose spongiculture spongille spongiosite spontaneite"
+    " sporadicite spore sporotrichose sportivite sportswoman sportule sprue spumosite squame squamule squaw squille"
+    " stabilite stagnance stalactite stalagmite stalagmometrie stalle stance staphisaigre staphylococcie star starie"
+    " starlette startup stase statine stationnarite statique statistique statue statuette stature staurolite"
+    " staurotide stearine stearinerie steatite steatorrhee steatose steganographie stegomyie stele stellaire steno"
+    " stenodactylographie stenographie stenose stenothermie stenotype stenotypie steppe sterculiacee stereo"
+    " stereochimie stereochromie stereognosie stereographie stereolithographie stereometrie stereophonie"
+    " stereophotographie stereoradiographie stereoregularite stereoscopie stereoselectivite stereospecificite"
+    " stereotaxie stereotomie stereotypie sterilite sterne sternotomie stibine stichomythie stiletto stimuline"
+    " stipule stochocratie stoechiometrie stolzite stomatite stomatologie stomatoplastie stomatorragie stomie"
+    " stramoine strasse strate strategie stratigraphie stratocratie stratopause stratosphere stratovision street"
+    " streptococcie streptomycine strette stridence strie strige strioscopie striure strobilurine strobophotographie"
+    " stroboscopie strongylose strontiane strontianite strophantine strophe structure structurologie strume"
+    " strychnine stryge studette stupeur stupidite stylistique stylometrie stypticite styromousse suavite subcarence"
+    " subconscience subculture subdivision suberine subjectivite sublimite submersion subnarcose suboptimalite"
+    " subprime subsidence subsidiarite subsistance substance substantialite substituabilite substructure subsurface"
+    " subtilite subversion successibilite succession successivite succion succulence succursale succussion sucette"
+    " sucrase sucrerie sucrette suedine suee suette sueur suffisance suffragette suffusion suggestibilite"
+    " suggestivite suicidalite suie suintine suissesse suite sulcature sulfadiazine sulfhemoglobine sulfone"
+    " sulfonyluree sunna superattractivite superbombe supercellule supercherie superclasse superconnexion supercorde"
+    " superdensite superette superfamille superficialite superficie superfluidite superfluite superforme"
+    " superforteresse supergeante supergravite superiorite supermolecule supernova supernovae superplasticite"
+    " superpuissance superstar superstructure supersymetrie supersynthese supervariete superviseure supervision"
+    " superwoman suppleance suppletivite supplique suppression supraconductivite supramolecule supranationalite"
+    " suprastructure suprematie surabondance suractivite surate surblouse surboum surbrillance surcapacite surcharge"
+    " surchauffe surchemise surcompression surconscience surcote surcouche surcoupe surcuisson surdensite surdent"
+    " surdiagonale surdimutite surdite surdose surelle suremission surenchere surepaisseur surestarie surete"
+    " surexpression surface surfusion surhumanite surimpression surintendance surintensite surjectivite surjeteuse"
+    " surjupe surlargeur surliure surlonge surmortalite surnatalite surnaturalite surnature suroffre surpaye"
+    " surpeche surpiqure surpression surprime surprise surproductivite surpuissance surqualite surrealite surseance"
+    " surtaxe surtemperature surtension surtoiture surtonte survaleur surveillance survenance survente survenue"
+    " survie survitesse survivance susceptance susceptibilite suspension suspente suspicion suture suzerainete"
+    " sveltesse syenite syllabe syllepse syllogomanie sylphide sylvanite sylve sylviculture sylvine sylvinite"
+    " sylvite symbiose symbologie symetrie sympathectomie sympathicotonie sympathie sympatrie symphonie symphorine"
+    " symphyse symplesiomorphie symptomatologie synagogue synalephe synancee synapomorphie synapse synapsie synapsis"
+    " synaptase synaptogenese synarchie synarthrose synchondrose synchronicite synchronie syncinesie syncope"
+    " syndactylie synecdoque synechie synecologie synerese synergie synesthesie syngamie synonymie synopse synopsie"
+    " synostose synovie synovite syntaxe synthase synthese synthetase syntonie syphilide syphiligraphie syphilis"
+    " syphilographie syrah syringe syringomyelie syrinx systematicite systematique systole syzygie tabacologie"
+    " tabacomanie tabagie tablature table tablee tablette tabletterie tache tacheometrie tacheture tachyarythmie"
+    " tachycardie tachygenese tachygraphie tachymetrie tachyphagie tachyphemie tachyphylaxie tachypnee tachypsychie"
+    " taciturnite tacrine tacticite tactique taffe tafiole tagliatelle taie taiga taillade taillanderie taille"
+    " taillerie taillole talalgie taliatelle talle talmouse taloche talonnade talonnette talonniere talure"
+    " tambouille tambourinade tamiserie tamponnade tanaisie tanche tangence tangerine tangibilite tanguiere tanh"
+    " taniere tanne tannerie tante tantine tantouse tantouze tanzanite tapas tape tapenade tapette taphonomie"
+    " taphophilie tapisserie taqiya taque taquinerie taravelle tardivete tarente tarentelle tarentule targe targette"
+    " targuie tariere tarlatane tarlouse tarlouze tarologie tarsectomie tartane tartarinade tarte tartelette"
+    " tartiflette tartinade tartine tartuferie tartufferie tasse tassette tatane tatie tatin taule taupe taupiniere"
+    " taure tauromachie tautologie tautomerie tavaiole tavaiolle tavelure taverne taxacee taxe taxidermie taxie"
+    " taxinomie taxonomie tchatche tec tech technicite technique techno technocratie technologie technophilie"
+    " technoscience technostructure tecktonik tectonique tectrice tegenaire teigne teille teinture teinturerie"
+    " telangiectasie tele telealarme teleassistance telebenne teleboutique telecabine telecarte telechirurgie"
+    " telecommande telecoms teleconduite teleconference telecopie telediffusion teledynamie teleecriture telega"
+    " telegenie telegraphie telegue teleimpression teleinformatique telekinesie telemaintenance telematique"
+    " telemecanique telemedecine telemercatique telemessagerie telemesure telemetrie telenovela teleologie"
+    " teleonomie telepathie telephonie telephotographie telepresence teleprocedure teleradio teleradiographie"
+    " teleradiologie telerealite telesecurite telesthesie telesurveillance teletheque teletoxie teletransmission"
+    " teleuniversite televente televerite television telicite telline teloche telomerase telophase tembotrione"
+    " temerite tempe temperance temperature tempete temporalite tenacite tenaille tendance tendelle tenderie"
+    " tendinite tendresse tendrete tenebre tennessine tenniswoman tenonneuse tenorite tenosynovite tenotomie"
+    " tensegrite tensioactivite tension tenson tentative tente tenthrede tenture tenue tenuite tenure tep tephrite"
+    " tephrochronologie tephroite tephrosie tepographie tequila teratogenese teratogenie teratologie teratospermie"
+    " terbine terebelle terebenthine terebinthacee terebratule terminaison terminographie terminologie termitiere"
+    " ternissure terpine terrafungine terramare terrasse terre terrestreite terreur terrine terrinee territorialite"
+    " tesselle tessere tessiture testabilite testacelle testologie testosterone tetanie tetanotoxine tete tetee"
+    " teterelle tetiere tetine tetonniere tetracycline tetrade tetrahydronaphtaline tetraline tetralogie tetraphonie"
+    " tetraplegie tetraploidie tetrarchie tetrasomie tetratomicite tetravalence tetrode tetrodotoxine tette teuf"
+    " textualite texture th thalassemie thalasso thalassocratie thalassotherapie thalidomide thallophyte"
+    " thanatologie thanatopraxie thaumaturgie theatralite theatrotherapie thebaide thebaine theine thematique"
+    " theobromine theocratie theodicee theogonie theologie theomachie theophanie theophilanthropie theophylline"
+    " theorie theosophie theque theralite therapeutique therapie theremine therianthropie theriaque thermalite"
+    " thermicite thermie thermistance thermite thermoacoustique thermobalance thermochimie thermocinetique"
+    " thermocline thermodynamique thermoelectricite thermogenese thermogenie thermographie thermogravimetrie"
+    " thermohydraulique thermoluminescence thermolyse thermometrie thermonastie thermophobie thermopile thermopompe"
+    " thermopropulsion thermosphere thermostabilite thermotherapie these thesmophories theurgie thiamine thiazine"
+    " thibaude thigmonastie thioesterase thionine thixotropie tholoi tholos thonine thora thoracentese"
+    " thoracocentese thoracoplastie thoracotomie thorine thorite threonine thridace thrombectomie thrombine"
+    " thrombocytopenie thrombocytose thromboembolie thrombokinase thrombolyse thrombopathie thrombopenie"
+    " thrombophlebite thromboplastine thrombopoiese thrombose thune thuyone thyade thylle thyllose thymie thymine"
+    " thyreostimuline thyreotoxicose thyroglobuline thyroide thyroidectomie thyroidite thyrotrophine thyroxine"
+    " tibetologie tiedeur tiercefeuille tierceite tige tigelle tigette tignasse tigridie tiliacee tillandsie tille"
+    " timbale timidite timocratie timonerie tine tinette tipule tique tiqueture tirade tiraillerie tire tirefonneuse"
+    " tirelire tiretaine tirete tirette tisane tisanerie tisaniere tisseranderie tissure titanide titanite titraille"
+    " titularite titulature tmese tocade tocante toccata toge toile toilerie toilette toise toison toiture tole"
+    " tolee tolerance tolerie toletiere tolite toluidine tomaison tomate tombelle tombola tomette tomme tommette"
+    " tomodensitometrie tomographie tonalite tondaille tondaison tonetique tong tonicite tonie tonitruance tonne"
+    " tonnelle tonnellerie tonofibrille tonologie tonometrie tonsillite tonte tontine tontisse tonture topette"
+    " topiaire topographie topologie topometrie toponymie toquade toquante toque torah torbernite torche torchere"
+    " torchette torgnole tormentille tornade toronneuse torpeur torpille torpillerie torsade torsion tortilla"
+    " tortille tortore tortue tortuosite totalite totipotence touaille touaregue touche touchette touffe touffeur"
+    " touille touillette touloupe toundra toupie touque touraille tourbe tourdille tourelle tourie tourillonneuse"
+    " tourista tourmaline tourmente tournee tournelle tournerie tournette tourniole tournisse tournure tourte"
+    " tourtelette tourtiere touselle tousserie toux toxemie toxicite toxicodependance toxicodermie toxicologie"
+    " toxicomanie toxicose toxicovigilance toxidermie toxine toxocarose toxoplasmose trabe trabee traboule"
+    " tracabilite tracasserie traceologie trachee tracheide tracheite tracheobronchite tracheole tracheomalacie"
+    " tracheophyte tracheostomie tracheotomie tractopelle trad traductologie tragedie tragicomedie trahison traille"
+    " traine trainee trainerie traitance traitresse traitrise trajectographie trajectoire trame tramontane tranche"
+    " tranchee tranquillite transamazonienne transaminase transcanadienne transcendance transconductance"
+    " transcriptase transculturalite transdisciplinarite transe transenne transferase transferrine transfixion"
+    " transformee transfusion transgenese transgenose transgression transhumance transidentite transigeance"
+    " transitivite translucidite transmissibilite transmission transmissivite transmittance transmutabilite"
+    " transparence transphobie transportabilite transposee transsexualite transversalite trappe trappistine"
+    " trattoria traumatologie travee traversee travure trefilerie trefliere trehalase treille tremblaie tremblote"
+    " tremblotte tremelle tremie tremolite trempabilite trempe trempette trentaine trephone trepigneuse trepointe"
+    " treponematose tresaille tresorerie tresse treve trevise triade triamcinolone triandine triandrie"
+    " triangulabilite triangularite tribade triboelectricite tribologie triboluminescence tribometrie tribu tribune"
+    " tributyrine triche tricherie trichine trichinose trichite trichocephalose trichologie trichomanie trichomonase"
+    " trichophagie trichophytie trichotillomanie trichromie tricoise tridimensionnalite tridymite triere trigonelle"
+    " trigonometrie trilogie trimethylamine trimurti tringle tringlerie trinite trinquette triode trioleine"
+    " tripaille tripale tripe triperie tripette triphtongue triplette triploidie triplure tripodie tripotee trique"
+    " trireme trisomie tristesse tritherapie trivalence trivialite troche trochlee trochophore trochure trogne"
+    " trogocytose troika trole trolle trollesse trombe trombidiose trombine trompe tromperie troncature tronche"
+    " trophallaxie trophonevrose tropopause troposphere trotte trottinette trouee trouille troupe trousse trouvaille"
+    " truandaille truanderie truble truculence truelle truellee truffe trufficulture truie truisse truite"
+    " truiticulture trutticulture trypanosomiase trypsine tryptamine tsarine tsetse tuberculide tuberculine"
+    " tuberculose tubereuse tuberosite tubuliflore tubuline tubulopathie tubulure tuerie tuile tuilerie tuilette"
+    " tularemie tulipe tulipomanie tullerie tumescence tumeur tumorectomie tumorotheque tune tunicelle tunique tuque"
+    " turbidimetrie turbidite turbine turbinelle turbomachine turbopompe turbotiere turbulence turbulette"
+    " turcophobie turgescence turgotine turista turlupinade turlurette turlutaine turlute turlutte turne turpitude"
+    " turquerie turquette turritelle tutelle tuthie tutie tuyauterie tuyere tympanite tympanoplastie tympanosclerose"
+    " typesse typhacee typhlite typhobacillose typhoide typhomycine typhose typicite typochromie typographie"
+    " typolithographie typologie typote typotheque typtologie tyrannie tyrosinase tyrosine tyrosinemie tyrothricine"
+    " tzarine ua ubiquinone ubiquite ubiquitine uchronie ufologie ulmacee ulmaire ulna ultimite ultracentrifugeuse"
+    " ultradroite ultragauche ultramicroscopie ultraponie ultrapression ultraproprete ultrastructure ultraviolence"
+    " ulve unanimite unetelle unicite unidimensionnalite unidirectionnalite unidose unif unifamiliale uniformite"
+    " unilateralite union unisexualite unitarite unite univ univalence universalite universiade universite univocite"
+    " uranie uraninite uranite uranographie uranometrie uranoplastie urbanite urbanologie uredinale uredospore uree"
+    " uremie ureogenese ureotelie ureterite uretrite urgence uricemie uricotelie uridine urine urinotherapie urne"
+    " urobiline urobilinurie urographie urokinase urolagnie urologie urophilie uroscopie ursuline urticacee"
+    " urticaire urticee usance usinabilite usine usnee ustensilite ustilaginale usucapion usure utilisabilite"
+    " utilite utopie uvee uveite uvula uvulaire uvule vacance vaccaire vaccinelle vaccinide vaccinoide"
+    " vaccinotherapie vache vacherie vachette vacive vacuite vacuole vadrouille vaginite vaginoplastie vagotonie"
+    " vaguelette vahine vaigre vaillance vaillantie vaillantise vaisselle valence valentinite valerianacee valeriane"
+    " valerianelle valetaille valeur validite valine valise valisette valkyrie vallee valleuse vallisnerie valoche"
+    " valse valve valvule valvulopathie valvuloplastie vamp vanadinite vancomycine vandoise vanesse vanille"
+    " vanilline vanite vanne vannelle vannerie vannette vannure vantardise vanterie vape varaigne varangue varappe"
+    " vareuse variabilite variance variante varice varicelle varicosite variete variole variolite varioloide"
+    " variscite varistance variure varlope varve vascularite vasectomie vaseline vasiere vasomotricite vasopressine"
+    " vasotomie vasque vassalite vastite vastitude vaucherie vedette vedika vegetabilite vehemence vehme veille"
+    " veillee veine veinette veinule veinure velelle velie velleite velocimetrie velocite veloroute veloutine velte"
+    " velvote venaison venalite vendange vendangette venderesse vendetta venelle venereologie venericarde"
+    " venericulture venerie venerologie venette vengeance venimosite vente ventileuse ventosite ventouse ventreche"
+    " ventree ventriere ventriloquie venue venus venuste vepres veracite veraison veranda veratrine verbenacee"
+    " verbomanie verbosite verdeur verdure vergence vergeoise vergerette vergette vergeture vergeure vergogne vergue"
+    " veridicite verifiabilite verine verisimilitude verite vermee vermicellerie vermiculite vermiculure vermille"
+    " vermine vermoulure vernissure verranne verree verrerie verrine verroterie verrucaire verrucosite verrue"
+    " versatilite verse version verste vertebrotherapie verticalite verticilliose vertu verve verveine vervelle"
+    " vesanie vesce vesicule vespa vespasienne vespree vesse vessie vestale vestalies veste veterance vetille veture"
+    " vetuste veulerie vexillologie vg viabilite viande vibice vibrance vibrisse vicariance vicinalite vicissitude"
+    " victime victimologie victoire victuaille vidamie vidange videlle video videoagression videocassette"
+    " videoconference videofrequence videographie videophonie videosphere videosurveillance videotheque"
+    " videotransmission viduite vidure vie vieillerie vieillesse viele vielle viennoiserie vierge vigie vigilance"
+    " vigne vignette vigneture vigogne viguerie vigueur vilenie villa villanelle ville villegiature villosite"
+    " vinaigrerie vinaigrette vinasse vinblastine vindicte vinee vinette vingtaine viniculture vinosite vinylite"
+    " viole violence viorne vipere viperine virago viralite vire viree viremie virescence virevolte virginite"
+    " virgule viridite virilite virole virologie virose virotherapie virtualite virtuosite virulence virure vis"
+    " viscache visceralgie viscoelasticite viscose viscosite visee visibilite visiere visioconference vision"
+    " visionique visiophonie visitandine visite visonniere visserie visseuse vitalite vitamine vitaminologie"
+    " vitelotte vitesse viticulture vitre vitrectomie vitrerie vitrifiabilite vitrine vitriolerie vitrophanie"
+    " vitropression vivacite vive vivianite vividite viviparite vocalise vocalite voceratrice vodka vogue voie"
+    " voievodie voilerie voilette voilure voirie voiture voituree voiturette voivodie voix volaille volatibilite"
+    " volatilite volcanologie vole volee volemie volerie voliere volige volonte voltamperometrie volte volteface"
+    " voltige volubilite volucelle volumetrie volupte volute volvaire volve vomique vomissure voracite vorticelle"
+    " vouivre voussure voute vouvouzela vox voxographie voyance voyelle voyoucratie voyouterie vraisemblance vrille"
+    " vrillette vulcanales vulcanologie vulgarite vulgate vulnerabilite vultuosite vulvaire vulve vulvite"
+    " vulvovaginite vuvuzela wagonnee wagonnette walkyrie wassingue webcam webcamera webmestrie webographie webradio"
+    " webserie webtele weed weltanschauung wicca wilaya willemite williamine williams winstub witloof wollastonite"
+    " wulfenite wurtzite wyandotte xanthie xanthine xanthophycee xanthophylle xanthopsie xenelasie xenodevise"
+    " xenogreffe xenophilie xenophobie xerocopie xerodermie xerographie xerophtalmie xerophyte xerostomie xiloidine"
+    " ximenie xylidine xyloglossie xylographie xylologie xylophagie yachtswoman yachtwoman yaourtiere yeble yeomanry"
+    " yersinia yersiniose yeuse yohimbine yole yourte yoyette yperite ytterbine yttrialite zakat zaouia zappette"
+    " zarzuela zawiya zebrure zeine zenitude zeolite zeolithe zephyrine zetetique zeuzere zibeline zidovudine"
+    " ziggourat zigounette zincographie zincogravure zingara zingiberacee zingiberale zinguerie zircone zirconite"
+    " zizanie zoanthropie zoe zoecie zoisite zonalite zone zonule zooanthroponose zoochorie zoogenie zoogeographie"
+    " zooglee zoolatrie zoologie zoonomie zoonose zoopathie zoophagie zoopharmacognosie zoophilie zoophobie zoopsie"
+    " zoosporange zoospore zootaxie zootechnie zootherapie zooxanthelle zorille zostere zucchette zuchette zwanze"
+    " zygene zygnemale zygospore zymase zymotechnie zythologie µas"};
 
-const size_t FEMININE_NOUN_COUNT = std::size(FEMININE_NOUNS);
-
-const std::string_view NOT_FEMININE_TION_NOUNS[] = {
-    "antifriction", "antrustion", "bastion", "carbocation", "cation", "docufiction", "himation",
-};
-
-const size_t NOT_FEMININE_TION_NOUN_COUNT = std::size(NOT_FEMININE_TION_NOUNS);
+const SortedWords NOT_FEMININE_TION_NOUNS{
+    "antifriction antrustion bastion carbocation cation docufiction himation"};
 
 }  // namespace veve::tn::fr

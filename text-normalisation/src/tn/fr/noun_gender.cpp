@@ -13,12 +13,8 @@ namespace {
 constexpr std::string_view MOSTLY_FEMININE[] = {"page", "livre", "somme", "manche"};
 
 bool is_feminine_key(std::string_view key) {
-    if (key.ends_with("tion")) {
-        const std::string_view* end = NOT_FEMININE_TION_NOUNS + NOT_FEMININE_TION_NOUN_COUNT;
-        return !std::binary_search(NOT_FEMININE_TION_NOUNS, end, key);
-    }
-    const std::string_view* end = FEMININE_NOUNS + FEMININE_NOUN_COUNT;
-    if (std::binary_search(FEMININE_NOUNS, end, key)) return true;
+    if (key.ends_with("tion")) return !NOT_FEMININE_TION_NOUNS.contains(key);
+    if (FEMININE_NOUNS.contains(key)) return true;
     return std::find(std::begin(MOSTLY_FEMININE), std::end(MOSTLY_FEMININE), key) != std::end(MOSTLY_FEMININE);
 }
 
