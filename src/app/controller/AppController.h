@@ -372,7 +372,7 @@ public:
     QIcon recordingIcon() const;
     QColor recordingColor() const;
     // Processing follow-ups, voice suggestions, recents grouping and the local model server.
-    // The title a note's front matter gives (`title:` before the closing "---"), or none.
+    // The title a note's front matter gives, read as FrontMatterReader reads it, or none.
     static std::optional<std::string> frontmatterTitle(const platform::foundation::Url& note);
     // After a successful run: deletes the CAF captures that the run's M4A backup holds (and
     // the pieces' CAFs that a stitched meeting track holds) and points the row's audio at the

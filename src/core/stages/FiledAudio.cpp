@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "core/stages/FrontMatterQuote.h"
+#include "core/stages/FrontMatterReader.h"
 #include "core/stages/SummarizeStage.h"
-#include "core/stages/detail/NoteText.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Text.h"
 
@@ -15,18 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The value of the first front-matter line with this key: a double-quoted value read back
-// with its escaping, anything else trimmed as it stands.
+// The value of the first front-matter line with this key, read back from its quoting.
 std::optional<std::string> value(const std::string& frontmatter, std::string_view key) {
-    const std::string prefix = std::string(key) + ":";
-    for (const std::string& line : detail::splitLines(frontmatter)) {
-        if (!line.starts_with(prefix)) continue;
-        const std::string raw = platform::foundation::Text::trimmed(std::string_view(line).substr(prefix.size()));
-        if (const auto quoted = FrontMatterQuote::quotedStrings(raw); !quoted.empty() && quoted[0].begin == 0)
-            return quoted[0].value;
-        return raw;
-    }
-    return std::nullopt;
+    return FrontMatterReader::value(frontmatter, key);
 }
 
 // The folder with its links resolved, so two spellings of one folder compare equal.
