@@ -774,6 +774,9 @@ private:
                        std::function<void(const std::optional<std::string>& stayed)> done);
     // Moves the note (and its audio copy) where the decision says; why it stayed, when it did.
     std::optional<std::string> fileResorted(const RecordingRecord& row, const RoutingDecision& decision);
+    // The audio copies that go with the row's note on a delete or a re-sort (FiledAudio::of);
+    // logs under `area` each file the note names that stays where it is. The row has a note.
+    std::vector<std::filesystem::path> audioGoingWith(const RecordingRecord& row, const std::string& area) const;
     struct ResortBatch;
     void resortNext(std::shared_ptr<ResortBatch> batch);
     // Typed notes, merging recordings, device-inbox import, renaming and deleting.
