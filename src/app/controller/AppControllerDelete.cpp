@@ -1,5 +1,6 @@
 // Deleting a recording: its filed note and this recording's audio copies beside it go to the
-// Trash, its row leaves the history; the capture folder (the local backup) only when asked.
+// Trash, its row leaves the history; the capture folder (the local backup) only when asked, and
+// only when it lies in the captures folder.
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -88,11 +89,12 @@ bool AppController::deleteRecording(const Uuid& id, bool includeBackup) {
             return false;
         }
     }
-    if (includeBackup && row->captureDir && present(*row->captureDir)) {
-        const fs::path folder = *row->captureDir;
+    const auto folder = includeBackup && row->captureDir && present(*row->captureDir) ? captureFolder(*row, "delete")
+                                                                                       : std::nullopt;
+    if (folder) {
         try {
-            Trash::trashItem(folder, *options_.environment, now());
-            const fs::path name = folder.has_filename() ? folder.filename() : folder.parent_path().filename();
+            Trash::trashItem(*folder, *options_.environment, now());
+            const fs::path name = folder->has_filename() ? folder->filename() : folder->parent_path().filename();
             trashed.push_back("backup " + name.string());
         } catch (const std::exception&) {
             // The backup stays; the row goes as asked.

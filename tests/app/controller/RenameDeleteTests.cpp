@@ -234,9 +234,10 @@ TEST_F(RenameDelete, DeletingAFiledRecordingTrashesTheAudioCopyWhateverItsExtens
 }
 
 // Whatever the note names, only this recording's audio beside it goes to the Trash with the
-// note, and with "Also trash the local backup" its capture folder; the rest stays, and the log
-// says what the note named that stayed.
-TEST_F(RenameDelete, OnlyThisRecordingsAudioAndItsCaptureFolderGoToTheTrash) {
+// note, and with "Also trash the local backup" only a capture folder inside the captures folder
+// (the history file may name any folder: a hand edit, a damaged file); the rest stays, and the
+// log says what the note named that stayed and which folder was not taken for a backup.
+TEST_F(RenameDelete, OnlyThisRecordingsAudioAndItsOwnCaptureFolderGoToTheTrash) {
     const fs::path captures = dir / "support" / "captures";
     const fs::path music = dir / "Music";
     std::mt19937 random(33133);
@@ -251,11 +252,13 @@ TEST_F(RenameDelete, OnlyThisRecordingsAudioAndItsCaptureFolderGoToTheTrash) {
         write(captures / id.string() / "audio.caf", "the backup");
 
         // The capture folder the history file names, and whether a delete may take it.
+        fs::create_directory_symlink(music, captures / "linked");
         fs::create_directory_symlink(music, captures / (id.string() + "-link"));
         const std::vector<std::pair<fs::path, bool>> folders = {
-            {captures / id.string(), true},
-            {fs::path((captures / id.string()).string() + "/"), true},
-            {captures / (id.string() + "-link"), true}};  // the link itself goes, never what it points at
+            {captures / id.string(), true},  {fs::path((captures / id.string()).string() + "/"), true},
+            {captures / (id.string() + "-link"), true},  // the link itself goes, never what it points at
+            {music, false},  {captures, false},  {captures / ".." / "Music", false},
+            {captures / "linked" / "album", false},  {captures / id.string() / ".." / ".." / "Music", false}};
         const auto& [folder, mayGo] = folders[random() % folders.size()];
         const bool includeBackup = random() % 2;
 
@@ -295,6 +298,8 @@ TEST_F(RenameDelete, OnlyThisRecordingsAudioAndItsCaptureFolderGoToTheTrash) {
             expectedLeft.insert("delete: left " + other.string() +
                                 " where it is \u2014 the note names it, but it is not this recording's audio");
         EXPECT_EQ(left, expectedLeft);
+        EXPECT_EQ(log.contains("delete: ignored " + folder.string() + " \u2014 it lies outside the captures folder"),
+                  includeBackup && !mayGo);
     }
 }
 
