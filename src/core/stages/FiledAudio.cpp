@@ -94,10 +94,12 @@ std::vector<fs::path> FiledAudio::of(const fs::path& note, const std::optional<f
 
     // The copy named after the recording's own audio, when the note says that is its copy.
     if (named && ownAudio && ownAudio->has_filename()) {
-        // Under the note's number, as the filing gives one number to both.
+        // Under the note's number, as the filing gives one number to both; a row a re-sort
+        // pointed at the copy beside the note names it as it is.
         const fs::path own = ownAudio->filename();
         const auto number = numberOf(stem);
-        const std::string name = number ? numbered(own, *number) : own.string();
+        const bool beside = samePlace(ownAudio->parent_path(), folder);
+        const std::string name = number && !beside ? numbered(own, *number) : own.string();
         const fs::path copy = folder / name;
         if (*named == name && audioRank(name) && isFile(copy) && std::find(copies.begin(), copies.end(), copy) == copies.end())
             copies.push_back(copy);

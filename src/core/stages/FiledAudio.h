@@ -15,7 +15,8 @@ namespace mirelo {
 // is a regular file directly beside the note with the note's base name and one of those
 // extensions. When a transcript stage named the note and gave no slug, the filing names the copy
 // after the recording's own audio instead; such a copy counts when the note's "audio_file" line
-// names exactly that name (under the note's number) and the history row's audio says it is this
+// names exactly that name (under the note's number, unless the row's audio already is the copy
+// beside the note, as a re-sort leaves it) and the history row's audio says it is this
 // recording's.
 //
 // The front matter alone never makes a file go: whatever it names (a document, another note's

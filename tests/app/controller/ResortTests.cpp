@@ -287,6 +287,38 @@ TEST_F(Resorting, OnlyThisRecordingsAudioMovesWithTheNote) {
     }
 }
 
+// A copy filed under the recording's own audio name (a transcript stage named the note) follows
+// the note through re-sorts into taken names, and still goes with it when it is deleted.
+TEST_F(Resorting, ACopyUnderTheRecordingsOwnNameStaysWithTheNoteThroughNumberedMoves) {
+    RecordingRecord before = filed("Weekly sync", "inbox/", false, "transcript");
+    const std::string own = before.id.string() + ".wav";
+    before.audioPath = (dir_ / "support" / "captures" / before.id.string() / own).string();
+    controller_->history().upsert(before);
+    FileIO::write(*before.documentPath, "---\ntitle: \"Weekly sync\"\naudio_file: \"" + own + "\"\n---\n\nnote\n");
+    FileIO::write(root_ / "inbox" / own, "audio of this recording");
+    const RecordingRecord other = filed("Other", "team/", true, "transcript");
+    const RecordingRecord third = filed("Third", "archive/", true, "transcript-2");
+
+    answer("Weekly sync", "team/");
+    ASSERT_TRUE(resortNow(before.id));
+    EXPECT_EQ(row(before.id).documentPath, (root_ / "team" / "transcript-2.md").string());
+    EXPECT_EQ(row(before.id).audioPath, (root_ / "team" / (before.id.string() + "-2.wav")).string());
+    answer("Weekly sync", "archive/");
+    ASSERT_TRUE(resortNow(before.id));
+    const fs::path note = root_ / "archive" / "transcript-2-2.md";
+    const fs::path copy = root_ / "archive" / (before.id.string() + "-2-2.wav");
+    EXPECT_EQ(row(before.id).documentPath, note.string());
+    EXPECT_EQ(FileIO::read(copy), "audio of this recording");
+
+    ASSERT_TRUE(controller_->deleteRecording(before.id, false));
+    EXPECT_FALSE(fs::exists(note));
+    EXPECT_FALSE(fs::exists(copy));
+    for (const auto& kept : {other, third}) {
+        EXPECT_TRUE(fs::exists(*kept.documentPath));
+        EXPECT_TRUE(fs::exists(*kept.audioPath));
+    }
+}
+
 TEST_F(Resorting, ANoteWithoutAudioMovesAloneAndTheRowKeepsItsAudioPath) {
     RecordingRecord before = filed("Standup", "inbox/", false);
     before.audioPath = (dir_ / "support" / "captures" / "kept.m4a").string();

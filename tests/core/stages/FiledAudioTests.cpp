@@ -66,6 +66,9 @@ TEST_F(FiledAudioTest, TheRecordingsOwnAudioNameCountsOnlyWhenTheNoteNamesIt) {
     touch(folder / "ID-2.wav");
     touch(folder / "ID.wav");
     EXPECT_EQ(FiledAudio::of(numbered, dir / "ID.wav"), std::vector<fs::path>{folder / "ID-2.wav"});
+    // A row a re-sort pointed at the copy beside the note names it as it is.
+    EXPECT_EQ(FiledAudio::of(numbered, folder / "ID-2.wav"), std::vector<fs::path>{folder / "ID-2.wav"});
+    EXPECT_EQ(FiledAudio::of(numbered, folder / "ID.wav"), std::vector<fs::path>{});
 }
 
 TEST_F(FiledAudioTest, AnUnreadableNoteStillHasItsSiblings) {
