@@ -372,7 +372,7 @@ public:
     QIcon recordingIcon() const;
     QColor recordingColor() const;
     // Processing follow-ups, voice suggestions, recents grouping and the local model server.
-    // The title a note's front matter gives (`title:` before the closing "---"), or none.
+    // The title a note's front matter gives, read as FrontMatterReader reads it, or none.
     static std::optional<std::string> frontmatterTitle(const platform::foundation::Url& note);
     // After a successful run: deletes the CAF captures that the run's M4A backup holds (and
     // the pieces' CAFs that a stitched meeting track holds) and points the row's audio at the
@@ -592,8 +592,9 @@ private:
     // The history row of a held piece filed on its own: its id its capture folder's name, its
     // title, app and kind as its own row had them (else as `meeting` has them, else `title`,
     // else "Recording"), ending where its microphone audio does.
-    static RecordingRecord heldPieceRow(const CarriedFragment& piece, const std::optional<RecordingRecord>& meeting,
-                                        const std::optional<std::string>& title);
+    // A piece whose capture folder the captures folder does not hold gets no capture folder.
+    RecordingRecord heldPieceRow(const CarriedFragment& piece, const std::optional<RecordingRecord>& meeting,
+                                 const std::optional<std::string>& title) const;
     // The app of a recording named `name`: a meeting app's identifier comes with it.
     static ActiveAppContext namedApp(const std::string& name, platform::foundation::Date at);
 
@@ -757,6 +758,12 @@ private:
     void resumeAfterRelaunch(const RelaunchState::Marker& marker);
     void quitWaitCheck(int checks, std::function<void()> completion);
     std::filesystem::path capturesDir() const { return supportDir_ / "captures"; }
+    // Whether the captures folder holds `path`, a capture folder (or a file in one) that a state
+    // file names; when it does not, logs "<area>: ignored <path> — it lies outside the captures
+    // folder", and the caller leaves it alone.
+    bool capturesHold(const std::filesystem::path& path, const std::string& area) const;
+    // The row's capture folder when the captures folder holds it (else logged, as above).
+    std::optional<std::filesystem::path> captureFolder(const RecordingRecord& row, const std::string& area) const;
     std::unique_ptr<DeviceInboxWatcher> deviceWatcher_;
     std::unique_ptr<platform::foundation::RepeatingTimerSource::Timer> remoteSessionTimer_;
     // Capture folders of the held pieces taken back at launch, kept from pruning while they
@@ -774,6 +781,9 @@ private:
                        std::function<void(const std::optional<std::string>& stayed)> done);
     // Moves the note (and its audio copy) where the decision says; why it stayed, when it did.
     std::optional<std::string> fileResorted(const RecordingRecord& row, const RoutingDecision& decision);
+    // The audio copies that go with the row's note on a delete or a re-sort (FiledAudio::of);
+    // logs under `area` each file the note names that stays where it is. The row has a note.
+    std::vector<std::filesystem::path> audioGoingWith(const RecordingRecord& row, const std::string& area) const;
     struct ResortBatch;
     void resortNext(std::shared_ptr<ResortBatch> batch);
     // Typed notes, merging recordings, device-inbox import, renaming and deleting.

@@ -1,7 +1,11 @@
-// After a successful run: the crash-safe CAF captures give way to the run's M4A backup.
+// After a successful run: the crash-safe CAF captures give way to the run's M4A backup. Only
+// files that the captures folder holds ever go, and a capture folder taken from a state file is
+// used only when the captures folder holds it.
+#include <algorithm>
 #include <filesystem>
 
 #include "app/controller/AppController.h"
+#include "engine/history/CapturesFolder.h"
 #include "platform/foundation/Text.h"
 
 namespace mirelo {
@@ -28,6 +32,17 @@ bool sameFile(const Url& a, const Url& b) {
 
 }  // namespace
 
+bool AppController::capturesHold(const fs::path& path, const std::string& area) const {
+    if (CapturesFolder(capturesDir()).holds(path)) return true;
+    log(area + ": ignored " + path.string() + " \u2014 it lies outside the captures folder");
+    return false;
+}
+
+std::optional<fs::path> AppController::captureFolder(const RecordingRecord& row, const std::string& area) const {
+    if (!row.captureDir || !capturesHold(*row.captureDir, area)) return std::nullopt;
+    return fs::path(*row.captureDir);
+}
+
 int AppController::removeStitchedPieces(const Recording& recording) {
     const Url track = recording.micAudioURL.value_or(recording.audioURL);
     const auto found = stitchedPieces_.find(track.path().string());
@@ -39,7 +54,7 @@ int AppController::removeStitchedPieces(const Recording& recording) {
     const auto remove = [&](const std::vector<Url>& files, const std::optional<Url>& holder) {
         if (!holder || !fileExists(holder->path())) return;
         for (const auto& file : files) {
-            if (!hasExtension(file, "caf") || !fileExists(file.path())) continue;
+            if (!hasExtension(file, "caf") || !fileExists(file.path()) || !capturesHold(file.path(), "backups")) continue;
             std::error_code ignored;
             fs::remove(file.path(), ignored);
             ++count;
@@ -73,11 +88,15 @@ void AppController::cleanupCrashSafeCaptures(const std::optional<platform::found
     const auto held = [&](const Url& capture) { return backupHoldsAll || sameFile(capture, recording.audioURL); };
 
     int count = 0;
-    std::vector<std::optional<Url>> captures{recording.audioURL, recording.micAudioURL, recording.systemAudioURL};
+    std::vector<Url> captures;
+    for (const auto& capture : {std::optional<Url>(recording.audioURL), recording.micAudioURL, recording.systemAudioURL})
+        if (capture && std::find(captures.begin(), captures.end(), *capture) == captures.end()) captures.push_back(*capture);
     for (const auto& capture : captures) {
-        if (!capture || !hasExtension(*capture, "caf") || !fileExists(capture->path()) || !held(*capture)) continue;
+        if (!hasExtension(capture, "caf") || !fileExists(capture.path()) || !held(capture) ||
+            !capturesHold(capture.path(), "backups"))
+            continue;
         std::error_code ignored;  // a failed deletion still counts, as the file is no longer needed
-        fs::remove(capture->path(), ignored);
+        fs::remove(capture.path(), ignored);
         ++count;
     }
     count += removeStitchedPieces(recording);

@@ -1,10 +1,10 @@
-// Deleting a recording: its filed note and every audio copy it names go to the Trash, its row
-// leaves the history; the capture folder (the local backup) only when asked.
+// Deleting a recording: its filed note and this recording's audio copies beside it go to the
+// Trash, its row leaves the history; the capture folder (the local backup) only when asked, and
+// only when it lies in the captures folder.
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <algorithm>
 #include <system_error>
 
 #include "app/controller/AppController.h"
@@ -53,6 +53,14 @@ void AppController::promptDelete(const Uuid& id) {
     deleteRecording(id, alsoBackup->isChecked());
 }
 
+std::vector<fs::path> AppController::audioGoingWith(const RecordingRecord& row, const std::string& area) const {
+    const fs::path note = *row.documentPath;
+    const std::vector<fs::path> audio = FiledAudio::of(note, row.audioPath);
+    for (const fs::path& other : FiledAudio::namedOthers(note, audio))
+        log(area + ": left " + other.string() + " where it is \u2014 the note names it, but it is not this recording's audio");
+    return audio;
+}
+
 bool AppController::deleteRecording(const Uuid& id, bool includeBackup) {
     const auto row = history_.record(id);
     if (!row) return true;
@@ -60,13 +68,7 @@ bool AppController::deleteRecording(const Uuid& id, bool includeBackup) {
     std::vector<std::string> trashed;
     if (row->documentPath && isFile(*row->documentPath)) {
         const fs::path note = *row->documentPath;
-        // Whatever its extension: the audio the note names, and the row's own when it is a copy
-        // beside the note (a re-sort points the row there).
-        std::vector<fs::path> audio = FiledAudio::of(note);
-        if (row->audioPath && FiledAudio::beside(note, *row->audioPath)) {
-            const fs::path own = note.parent_path() / fs::path(*row->audioPath).filename();
-            if (present(own) && std::find(audio.begin(), audio.end(), own) == audio.end()) audio.push_back(own);
-        }
+        const std::vector<fs::path> audio = audioGoingWith(*row, "delete");
         for (const fs::path& sibling : audio) {
             try {
                 Trash::trashItem(sibling, *options_.environment, now());
@@ -87,11 +89,12 @@ bool AppController::deleteRecording(const Uuid& id, bool includeBackup) {
             return false;
         }
     }
-    if (includeBackup && row->captureDir && present(*row->captureDir)) {
-        const fs::path folder = *row->captureDir;
+    const auto folder = includeBackup && row->captureDir && present(*row->captureDir) ? captureFolder(*row, "delete")
+                                                                                       : std::nullopt;
+    if (folder) {
         try {
-            Trash::trashItem(folder, *options_.environment, now());
-            const fs::path name = folder.has_filename() ? folder.filename() : folder.parent_path().filename();
+            Trash::trashItem(*folder, *options_.environment, now());
+            const fs::path name = folder->has_filename() ? folder->filename() : folder->parent_path().filename();
             trashed.push_back("backup " + name.string());
         } catch (const std::exception&) {
             // The backup stays; the row goes as asked.

@@ -152,7 +152,8 @@ void AppController::joinMergedAudio(Uuid id, MergePlan::Outcome outcome, std::ve
     for (const auto& piece : outcome.ordered) {
         const double at = piece.startedAt.secondsSince(origin);
         const auto source = history_.record(piece.id);
-        const CaptureTracks tracks = source && source->captureDir ? captureTracks(*source->captureDir) : CaptureTracks{};
+        const auto captured = source ? captureFolder(*source, "merge") : std::nullopt;
+        const CaptureTracks tracks = captured ? captureTracks(*captured) : CaptureTracks{};
         if (tracks.mic) {
             micPlacements.push_back({Url::fileURL(*tracks.mic), at});
             if (tracks.system) systemPlacements.push_back({Url::fileURL(*tracks.system), at});

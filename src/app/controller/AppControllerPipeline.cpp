@@ -14,7 +14,7 @@
 #include "core/providers/FoundationModelsChatModel.h"
 #include "core/providers/OllamaClient.h"
 #include "core/providers/ProcessCommandRunner.h"
-#include "core/stages/FrontMatterQuote.h"
+#include "core/stages/FrontMatterReader.h"
 #include "core/stages/PersistStage.h"
 #include "core/stages/SummarizeStage.h"
 #include "engine/stages/EncodeStage.h"
@@ -49,33 +49,11 @@ bool heardNothing(const Recording& recording) {
 }  // namespace
 
 std::optional<std::string> AppController::frontmatterTitle(const Url& note) {
-    std::string text;
     try {
-        text = platform::foundation::FileIO::read(note.path());
+        return FrontMatterReader::noteValue(platform::foundation::FileIO::read(note.path()), "title");
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    if (text.rfind("---\n", 0) != 0) return std::nullopt;
-    std::size_t start = 4;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string line = text.substr(start, end - start);
-        if (line == "---") return std::nullopt;
-        if (line.rfind("title:", 0) == 0) {
-            std::string value = line.substr(6);
-            const auto first = value.find_first_not_of(" \t");
-            const auto last = value.find_last_not_of(" \t");
-            value = first == std::string::npos ? "" : value.substr(first, last - first + 1);
-            // A quoted title is read back with the escaping it was written with.
-            if (const auto quoted = FrontMatterQuote::quotedStrings(value); !quoted.empty() && quoted[0].begin == 0)
-                return quoted[0].value;
-            const auto quoteFirst = value.find_first_not_of('"');
-            const auto quoteLast = value.find_last_not_of('"');
-            return quoteFirst == std::string::npos ? "" : value.substr(quoteFirst, quoteLast - quoteFirst + 1);
-        }
-        start = end + 1;
-    }
-    return std::nullopt;
 }
 
 // Everything one run holds, fixed when it is asked for.

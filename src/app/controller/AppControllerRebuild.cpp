@@ -34,10 +34,11 @@ Recording AppController::rebuildRecording(const RecordingRecord& row, const Url&
         recording.endedAt = now();
     }
     if (row.activeApp) recording.activeApp = ActiveAppContext{row.activeApp, std::nullopt, row.recordedAt};
-    if (!row.captureDir) return recording;
+    const auto folder = captureFolder(row, "recovery");
+    if (!folder) return recording;
 
     // The stitched tracks of a recording carried across a switch or a relaunch come first.
-    const CaptureTracks tracks = captureTracks(*row.captureDir);
+    const CaptureTracks tracks = captureTracks(*folder);
     if (!tracks.mic) return recording;
     recording.micAudioURL = Url::fileURL(*tracks.mic);
     std::string line = "recovery: reprocessing from " + tracks.mic->filename().string();

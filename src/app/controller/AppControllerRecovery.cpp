@@ -34,8 +34,18 @@ bool interrupted(const RecordingRecord& row) {
 
 void AppController::recoverInterrupted() {
     // 1. The pieces a previous run held (those whose microphone file has gone are dropped).
+    // Only pieces in capture folders of the captures folder, whatever fragments.json says.
     std::vector<CarriedFragment> held;
-    for (const auto& fragment : relaunch_.loadFragments()) held.push_back(CarriedFragment::from(fragment));
+    for (const auto& fragment : relaunch_.loadFragments()) {
+        CarriedFragment piece = CarriedFragment::from(fragment);
+        const fs::path mic = piece.micAudioURL.path();
+        if (!capturesHold(mic.parent_path(), "relaunch") || !capturesHold(mic, "relaunch")) continue;
+        if (piece.systemAudioURL && !capturesHold(piece.systemAudioURL->path(), "relaunch")) {
+            piece.systemAudioURL.reset();
+            piece.systemAudioStartOffset.reset();
+        }
+        held.push_back(std::move(piece));
+    }
     for (const auto& fragment : held) heldFragmentFolders_.insert(fragment.micAudioURL.path().parent_path().lexically_normal());
     setCarriedFragments(held);
     if (!held.empty()) log("relaunch: picked up " + std::to_string(held.size()) + " held fragment(s) from a previous run");
@@ -100,8 +110,9 @@ void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
         if (row.status == RecordingRecord::Status::recording) rows.push_back(row);
 
     for (const auto& row : rows) {
-        if (!row.captureDir) continue;
-        const fs::path folder(*row.captureDir);
+        const auto captured = captureFolder(row, "relaunch");
+        if (!captured) continue;
+        const fs::path& folder = *captured;
         const fs::path mic = folder / "audio.caf";
         if (usableAudio(mic)) {
             CarriedFragment fragment;

@@ -157,8 +157,8 @@ std::optional<std::string> AppController::fileResorted(const RecordingRecord& ro
     const fs::path target = root / destination;
     if (standardized(note.parent_path()) == standardized(target)) return "the sorting rules still choose that folder";
 
-    // Every audio copy the note names moves with it, whatever its extension.
-    const std::vector<fs::path> audio = FiledAudio::of(note);
+    // This recording's audio copies move with it, whatever their extension.
+    const std::vector<fs::path> audio = audioGoingWith(row, "resort");
     fs::path newNote;
     std::vector<fs::path> newAudio;
     int number = 1;

@@ -292,7 +292,7 @@ void AppController::stitch(std::vector<CarriedFragment> taken, Recording recordi
 }
 
 RecordingRecord AppController::heldPieceRow(const CarriedFragment& piece, const std::optional<RecordingRecord>& meeting,
-                                            const std::optional<std::string>& title) {
+                                            const std::optional<std::string>& title) const {
     const Url folder = piece.micAudioURL.deletingLastPathComponent();
     RecordingRecord row;
     // The note's recording id names the folder its audio lies in.
@@ -305,7 +305,7 @@ RecordingRecord AppController::heldPieceRow(const CarriedFragment& piece, const 
     row.isCall = ownRow ? piece.isCall : meeting && meeting->isCall;
     row.recordedAt = piece.startedAt;
     if (const auto seconds = audioSeconds(piece.micAudioURL)) row.endedAt = piece.startedAt.adding(*seconds);
-    row.captureDir = folder.path().string();
+    if (capturesHold(folder.path(), "recovery")) row.captureDir = folder.path().string();
     row.audioPath = piece.micAudioURL.path().string();
     return row;
 }

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/providers/ExtractiveChatModel.h"
+#include "core/stages/FrontMatterReader.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Text.h"
 
@@ -125,31 +126,17 @@ int PassageIndex::count() const {
 }
 
 std::optional<std::string> PassageIndex::frontmatterTitle(std::string_view frontMatter) {
-    size_t start = 0;
-    while (start <= frontMatter.size()) {
-        size_t end = frontMatter.find('\n', start);
-        if (end == std::string_view::npos) end = frontMatter.size();
-        const std::string_view line = frontMatter.substr(start, end - start);
-        if (line.starts_with("title:")) {
-            const std::string value = Text::trimmed(line.substr(6));
-            const std::string_view unquoted = trimmedOf(value, "\"'");
-            if (!unquoted.empty()) return std::string(unquoted);
-        }
-        start = end + 1;
-    }
+    for (std::string& title : FrontMatterReader::values(frontMatter, "title"))
+        if (!title.empty()) return std::move(title);
     return std::nullopt;
 }
 
 void PassageIndex::ingest(std::string_view markdown, const fs::path& file, const Limits& limits) {
     std::string_view body = markdown;
     std::optional<std::string> title;
-    if (markdown.starts_with("---\n")) {
-        const std::string_view rest = markdown.substr(4);
-        const size_t close = rest.find("\n---\n");
-        if (close != std::string_view::npos) {
-            title = frontmatterTitle(rest.substr(0, close));
-            body = rest.substr(close + 5);
-        }
+    if (const auto parts = FrontMatterReader::split(markdown)) {
+        title = frontmatterTitle(parts->block);
+        body = parts->body;
     }
     if (!title) title = file.stem().string();
     const OverlaySource source = OverlaySource::note(*title, file.string());

@@ -58,7 +58,7 @@ public:
     static std::shared_ptr<PassageIndex> vault(const std::filesystem::path& root, const Limits& limits);
 
     // The title of a note's front matter: the first non-empty value of a line beginning
-    // "title:", trimmed of white space and then of quote characters.
+    // "title:", read back from its quoting as FrontMatterReader reads it.
     static std::optional<std::string> frontmatterTitle(std::string_view frontMatter);
 
 private:

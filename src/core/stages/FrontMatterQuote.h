@@ -9,9 +9,9 @@ namespace mirelo {
 
 // Double-quoted values in a note's front matter. A user-visible text must never break the
 // YAML of the block, so `\` and `"` are escaped YAML-style and line feeds become spaces.
-// Everything that writes such a value uses `quoted`; everything that reads values back from a
-// front-matter line (renaming speakers, re-sorting) finds them with `quotedStrings`, so both
-// sides agree on the escaping. Pure functions, safe on any thread.
+// Everything that writes such a value uses `quoted`; a whole value is read back by
+// FrontMatterReader, the values inside a line (a list of speakers being renamed) are found with
+// `quotedStrings`, so both sides agree on the escaping. Pure functions, safe on any thread.
 class FrontMatterQuote {
 public:
     // One double-quoted value found in a line.

@@ -9,6 +9,7 @@
 
 #include "core/stages/ClassifyStage.h"
 #include "core/stages/FrontMatterQuote.h"
+#include "core/stages/FrontMatterReader.h"
 #include "core/stages/PersistError.h"
 #include "core/stages/SummarizeStage.h"
 #include "core/stages/detail/NoteText.h"
@@ -55,10 +56,7 @@ std::optional<Uuid> owner(const fs::path& note) {
     try {
         const auto text = FileIO::readIfExists(note);
         if (!text) return std::nullopt;
-        const auto split = SummarizeStage::splitFrontmatter(*text);
-        const std::string prefix = std::string(recordingIDKey) + ":";
-        for (const std::string& line : detail::splitLines(split.frontmatter))
-            if (line.starts_with(prefix)) return Uuid::parse(Text::trimmed(std::string_view(line).substr(prefix.size())));
+        if (const auto id = FrontMatterReader::noteValue(*text, recordingIDKey)) return Uuid::parse(*id);
     } catch (...) {
         // Unreadable (a folder, no permission): it belongs to nobody we know, so it is kept.
     }
@@ -437,20 +435,16 @@ std::string PersistStage::stampFrontmatter(std::string_view text, std::string_vi
     const bool hasNote = note && !note->empty();
     if (hasNote) stamps.emplace_back("sorted_note", FrontMatterQuote::quoted(*note));
 
-    if (text.starts_with(persistStageOpening)) {
-        const size_t at = text.find(persistStageClosing, persistStageOpening.size());
-        if (at != std::string_view::npos) {
-            // Upserted, so a note sorted again keeps one set of stamps: this sort's.
-            std::string frontmatter(text.substr(persistStageOpening.size(), at - persistStageOpening.size()));
-            for (const auto& [key, value] : stamps) frontmatter = SummarizeStage::upsert(frontmatter, key, value);
-            if (!hasNote) {
-                std::vector<std::string> lines = detail::splitLines(frontmatter);
-                std::erase_if(lines, [](const std::string& line) { return line.starts_with("sorted_note:"); });
-                frontmatter = detail::joinLines(lines);
-            }
-            return std::string(persistStageOpening) + frontmatter + std::string(persistStageClosing) +
-                   std::string(text.substr(at + persistStageClosing.size()));
+    if (const auto parts = FrontMatterReader::split(text)) {
+        // Upserted, so a note sorted again keeps one set of stamps: this sort's.
+        std::string frontmatter(parts->block);
+        for (const auto& [key, value] : stamps) frontmatter = SummarizeStage::upsert(frontmatter, key, value);
+        if (!hasNote) {
+            std::vector<std::string> lines = detail::splitLines(frontmatter);
+            std::erase_if(lines, [](const std::string& line) { return line.starts_with("sorted_note:"); });
+            frontmatter = detail::joinLines(lines);
         }
+        return std::string(persistStageOpening) + frontmatter + std::string(persistStageClosing) + std::string(parts->body);
     }
     std::vector<std::string> lines;
     for (const auto& [key, value] : stamps) lines.push_back(key + ": " + value);

@@ -6,6 +6,7 @@
 #include "core/audio/SpeakerTurns.h"
 #include "core/providers/OllamaClient.h"
 #include "core/stages/FrontMatterQuote.h"
+#include "core/stages/FrontMatterReader.h"
 #include "core/stages/SpeakerNames.h"
 #include "core/stages/detail/NoteText.h"
 #include "platform/foundation/FileError.h"
@@ -26,7 +27,6 @@ using platform::foundation::Text;
 namespace {
 
 constexpr std::string_view summarizeStageOpening = "---\n";
-constexpr std::string_view summarizeStageClosing = "\n---\n";
 constexpr std::string_view transcriptHeading = "## Transcript";
 
 bool isWhitespaceCharacter(const std::string& character) {
@@ -166,13 +166,8 @@ void SummarizeStage::run(PipelineContext& context, std::stop_token stop) {
 }
 
 SummarizeStage::Frontmatter SummarizeStage::splitFrontmatter(std::string_view text) {
-    if (text.starts_with(summarizeStageOpening)) {
-        const size_t at = text.find(summarizeStageClosing, summarizeStageOpening.size());
-        if (at != std::string_view::npos) {
-            return {std::string(text.substr(summarizeStageOpening.size(), at - summarizeStageOpening.size())),
-                    detail::trimmedNewlines(text.substr(at + summarizeStageClosing.size()))};
-        }
-    }
+    if (const auto parts = FrontMatterReader::split(text))
+        return {std::string(parts->block), detail::trimmedNewlines(parts->body)};
     return {"", std::string(text)};
 }
 

@@ -58,7 +58,7 @@ TEST(CaptureCleanup, KeepsOnlyWhatNoBackupHolds) {
             testing::LogLines log;
             testing::writeConfig(dir / "config.json", testing::testConfig(dir / "notes", dir / "ctx.json"));
             AppController controller(testing::testOptions(dir.path(), log));
-            const fs::path folder = dir / "capture";
+            const fs::path folder = dir / "support" / "captures" / "capture";
             fs::create_directories(folder);
             for (const auto& file : c.files) makeAudio(folder / file);
 
@@ -95,6 +95,33 @@ TEST(CaptureCleanup, KeepsOnlyWhatNoBackupHolds) {
     }
 }
 
+// A recording's files may come from a history row or fragments.json, which may name any
+// folder: a CAF outside the captures folder, or reached through a link in it, is never swept.
+TEST(CaptureCleanup, NothingOutsideTheCapturesFolderIsSwept) {
+    testing::TempDir dir;
+    testing::LogLines log;
+    testing::writeConfig(dir / "config.json", testing::testConfig(dir / "notes", dir / "ctx.json"));
+    AppController controller(testing::testOptions(dir.path(), log));
+    const fs::path music = dir / "Music";
+    fs::create_directories(music);
+    fs::create_directories(dir / "support" / "captures");
+    fs::create_directory_symlink(music, dir / "support" / "captures" / "linked");
+    for (const fs::path& folder : {music, dir / "support" / "captures" / "linked", dir / "support" / "captures" / ".." / ".."}) {
+        SCOPED_TRACE(folder.string());
+        for (const char* file : {"audio.caf", "system.caf", "call-mixed.m4a"}) makeAudio(folder / file);
+        PipelineContext context;
+        context.recording.audioURL = Url::fileURL(folder / "call-mixed.m4a");
+        context.recording.micAudioURL = Url::fileURL(folder / "audio.caf");
+        context.recording.systemAudioURL = Url::fileURL(folder / "system.caf");
+        controller.cleanupCrashSafeCaptures(std::nullopt, context);
+        EXPECT_TRUE(fs::exists(folder / "audio.caf"));
+        EXPECT_TRUE(fs::exists(folder / "system.caf"));
+        EXPECT_TRUE(log.contains("backups: ignored " + context.recording.micAudioURL->path().string() +
+                                 " \u2014 it lies outside the captures folder"));
+        EXPECT_FALSE(log.contains("backups: replaced"));
+    }
+}
+
 class RebuildRecording : public ::testing::Test {
 protected:
     RebuildRecording() {
@@ -116,7 +143,7 @@ protected:
     testing::TempDir dir_;
     testing::LogLines log_;
     std::unique_ptr<AppController> controller_;
-    fs::path folder_ = dir_ / "capture";
+    fs::path folder_ = dir_ / "support" / "captures" / "capture";
 };
 
 struct TrackCase {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <random>
 #include <stdexcept>
 
 #include "app/controller/ControllerTestSupport.h"
@@ -12,6 +13,7 @@
 #include "core/stages/PersistStage.h"
 #include "engine/stages/TranscriptNote.h"
 #include "platform/foundation/FileIO.h"
+#include "support/FrontMatterSamples.h"
 #include "support/TempDir.h"
 
 namespace mirelo {
@@ -351,6 +353,19 @@ TEST(FrontmatterTitle, ReadsTheTitleBeforeTheClosingLine) {
         EXPECT_EQ(AppController::frontmatterTitle(Url::fileURL(dir / "n.md")), title) << text;
     }
     EXPECT_FALSE(AppController::frontmatterTitle(Url::fileURL(dir / "missing.md")));
+}
+
+// The title a filed note gives its row reads back as it was written, whichever way it is quoted.
+TEST(FrontmatterTitle, ReadsATitleAsItWasWrittenWhateverItsQuoting) {
+    testing::TempDir dir;
+    std::mt19937 random(9133);
+    for (int round = 0; round < 400; ++round) {
+        const auto sample = mirelo::testing::frontMatterSample(random);
+        const std::string note = mirelo::testing::noteWithFrontMatter(random, "title", sample);
+        platform::foundation::FileIO::write(dir / "n.md", note);
+        EXPECT_EQ(AppController::frontmatterTitle(Url::fileURL(dir / "n.md")), sample.expected)
+            << "round " << round << " (" << sample.form << "):\n" << note;
+    }
 }
 
 // A typed note goes through the real classify and persist stages only.

@@ -1,7 +1,10 @@
 // Recovery at launch: held pieces taken back, a fresh marker resuming the meeting, otherwise the
 // oldest interrupted recording with audio reprocessed; and the quit wait with nothing busy.
 #include "app/controller/StartupFixture.h"
+#include "app/controller/LibraryTestSupport.h"
 #include "support/AudioTools.h"
+
+#include <set>
 
 namespace mirelo {
 namespace {
@@ -149,6 +152,50 @@ TEST_F(Recovery, HeldPiecesAtALaunchWithAStaleMarkerBecomeARecordingOfTheirOwn) 
     EXPECT_EQ(rows[0].captureDir, (captures() / "held").string());
     EXPECT_FALSE(log().contains("interrupted recording(s) found"));  // its own row is not recovered again
     EXPECT_TRUE(testing::waitFor([&] { return controller.processingJobs().empty() && controller.workInFlight() == 0; }));
+}
+
+// fragments.json may name any file (a hand edit, a damaged file): only pieces in capture folders
+// of the captures folder are taken back, only their own capture folders become the rows' local
+// backups, and a delete that also trashes the backup never reaches anything else.
+TEST_F(Recovery, HeldPiecesOutsideTheCapturesFolderAreIgnoredAndNeverTrashed) {
+    const fs::path music = dir_ / "Music";
+    const auto mic = [&](const fs::path& file) { return writeBytes(file, 4000).string(); };
+    const fs::path outsideSystem = writeBytes(music / "system.caf", 4000);
+    fs::create_directories(captures());
+    fs::create_directory_symlink(music, captures() / "linked");
+    std::vector<RelaunchState::Fragment> saved = {
+        {now_.adding(-3000), mic(captures() / "first" / "audio.caf"), std::nullopt, std::nullopt},
+        {now_.adding(-2400), mic(music / "audio.caf"), std::nullopt, std::nullopt},
+        {now_.adding(-2300), mic(captures() / ".." / "Music" / "piece.caf"), std::nullopt, std::nullopt},
+        {now_.adding(-2200), (captures() / "linked" / "audio.caf").string(), std::nullopt, std::nullopt},
+        {now_.adding(-2100), mic(captures() / "loose.caf"), std::nullopt, std::nullopt},
+        {now_.adding(-1800), mic(captures() / "last" / "audio.caf"), outsideSystem.string(), 0.0},
+    };
+    relaunchFiles().saveFragments(saved);
+    marker(3600, "Board review");
+
+    auto& controller = launch();
+    ASSERT_TRUE(testing::waitFor([&] { return testing::idle(controller); }));
+    for (const fs::path& ignored : {music, support() / "Music", captures() / "linked" / "audio.caf", captures()})
+        EXPECT_TRUE(log().contains("relaunch: ignored " + ignored.string() + " \u2014 it lies outside the captures folder"))
+            << ignored;
+    EXPECT_TRUE(log().contains("relaunch: ignored " + outsideSystem.string() + " \u2014 it lies outside the captures folder"));
+    EXPECT_TRUE(log().contains("recovery: filing 2 held fragment(s) as a recording of their own"));
+
+    std::set<std::string> folders;
+    for (const auto& row : controller.history().records()) {
+        ASSERT_TRUE(row.captureDir);
+        folders.insert(*row.captureDir);
+        EXPECT_TRUE(controller.deleteRecording(row.id, true));
+    }
+    EXPECT_EQ(folders, (std::set<std::string>{(captures() / "first").string(), (captures() / "last").string()}));
+    std::set<std::string> trashed;
+    for (const auto& entry : fs::directory_iterator(dir_ / "xdg-data" / "Trash" / "files"))
+        trashed.insert(entry.path().filename().string());
+    EXPECT_TRUE(trashed.count("first") && trashed.count("last")) << ::testing::PrintToString(trashed);
+    for (const fs::path& kept : {music / "audio.caf", support() / "Music" / "piece.caf", outsideSystem, captures() / "loose.caf"})
+        EXPECT_TRUE(fs::exists(kept)) << kept;
+    EXPECT_TRUE(fs::is_symlink(captures() / "linked"));
 }
 
 class Resume : public Recovery {};

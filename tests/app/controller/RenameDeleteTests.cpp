@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <random>
+#include <set>
 
 #include "app/controller/AppController.h"
 #include "app/controller/ControllerTestSupport.h"
+#include "app/controller/FiledNoteScene.h"
 #include "app/controller/LibraryTestSupport.h"
 #include "core/inbox/DeviceInbox.h"
 #include "platform/foundation/FileIO.h"
@@ -227,6 +230,76 @@ TEST_F(RenameDelete, DeletingAFiledRecordingTrashesTheAudioCopyWhateverItsExtens
             EXPECT_TRUE(fs::exists(*row->captureDir)) << "the backup is kept";
             fs::remove_all(dir / "data" / "Trash");
         }
+    }
+}
+
+// Whatever the note names, only this recording's audio beside it goes to the Trash with the
+// note, and with "Also trash the local backup" only a capture folder inside the captures folder
+// (the history file may name any folder: a hand edit, a damaged file); the rest stays, and the
+// log says what the note named that stayed and which folder was not taken for a backup.
+TEST_F(RenameDelete, OnlyThisRecordingsAudioAndItsOwnCaptureFolderGoToTheTrash) {
+    const fs::path captures = dir / "support" / "captures";
+    const fs::path music = dir / "Music";
+    std::mt19937 random(33133);
+    for (int round = 0; round < 120; ++round) {
+        for (const fs::path& made : {dir / "notes", captures, music, dir / "support" / "Music", dir / "data" / "Trash"})
+            fs::remove_all(made);
+        log.clear();
+        const Uuid id = Uuid::random();
+        const auto scene = testing::filedNoteScene(random, dir / "notes" / "work", captures, dir / "elsewhere", id);
+        write(music / "album" / "track.flac", "the user's music");
+        write(dir / "support" / "Music" / "mix.wav", "the user's music");
+        write(captures / id.string() / "audio.caf", "the backup");
+
+        // The capture folder the history file names, and whether a delete may take it.
+        fs::create_directory_symlink(music, captures / "linked");
+        fs::create_directory_symlink(music, captures / (id.string() + "-link"));
+        const std::vector<std::pair<fs::path, bool>> folders = {
+            {captures / id.string(), true},  {fs::path((captures / id.string()).string() + "/"), true},
+            {captures / (id.string() + "-link"), true},  // the link itself goes, never what it points at
+            {music, false},  {captures, false},  {captures / ".." / "Music", false},
+            {captures / "linked" / "album", false},  {captures / id.string() / ".." / ".." / "Music", false}};
+        const auto& [folder, mayGo] = folders[random() % folders.size()];
+        const bool includeBackup = random() % 2;
+
+        RecordingRecord row;
+        row.id = id;
+        row.title = "Weekly sync";
+        row.recordedAt = Date::now();
+        row.status = RecordingRecord::Status::completed;
+        row.documentPath = scene.note.string();
+        row.audioPath = scene.audioPath;
+        row.captureDir = folder.string();
+        controller->history().upsert(row);
+        SCOPED_TRACE("round " + std::to_string(round) + ": backup " + folder.string() + (includeBackup ? " (ticked)" : "") +
+                     ", own audio " + scene.audioPath.value_or("none") + "\n" + scene.text);
+
+        ASSERT_TRUE(controller->deleteRecording(id, includeBackup));
+        std::set<std::string> expected{scene.note.filename().string()};
+        for (const fs::path& copy : scene.ours) expected.insert(copy.filename().string());
+        const bool backupGoes = includeBackup && mayGo;
+        const fs::path named = fs::path(folder).lexically_normal();
+        const std::string backupName = (named.has_filename() ? named : named.parent_path()).filename().string();
+        if (backupGoes) expected.insert(backupName);
+        std::set<std::string> inTrash;
+        for (const auto& entry : fs::directory_iterator(dir / "data" / "Trash" / "files"))
+            inTrash.insert(entry.path().filename().string());
+        EXPECT_EQ(inTrash, expected);
+        for (const fs::path& file : scene.stays) EXPECT_TRUE(fs::exists(fs::symlink_status(file))) << file;
+        EXPECT_EQ(FileIO::read(music / "album" / "track.flac"), "the user's music");
+        EXPECT_EQ(FileIO::read(dir / "support" / "Music" / "mix.wav"), "the user's music");
+        EXPECT_TRUE(fs::is_directory(captures));
+        EXPECT_EQ(fs::exists(captures / id.string() / "audio.caf"), !(backupGoes && backupName == id.string()));
+
+        std::set<std::string> left;
+        for (const auto& line : lines("delete: left ")) left.insert(line);
+        std::set<std::string> expectedLeft;
+        for (const fs::path& other : scene.namedOthers)
+            expectedLeft.insert("delete: left " + other.string() +
+                                " where it is \u2014 the note names it, but it is not this recording's audio");
+        EXPECT_EQ(left, expectedLeft);
+        EXPECT_EQ(log.contains("delete: ignored " + folder.string() + " \u2014 it lies outside the captures folder"),
+                  includeBackup && !mayGo);
     }
 }
 

@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
+#include <set>
 
 #include "app/controller/ControllerTestSupport.h"
+#include "app/controller/FiledNoteScene.h"
 #include "core/config/RoutingStore.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FixedEnvironment.h"
@@ -237,6 +240,85 @@ TEST_F(Resorting, TheAudioCopyTheNoteNamesMovesWithItWhateverItsExtension) {
     }
 }
 
+// Whatever the note names, only this recording's audio moves with it; the rest stays where it
+// is, and the log says what the note named that stayed.
+TEST_F(Resorting, OnlyThisRecordingsAudioMovesWithTheNote) {
+    answer("Weekly sync", "team/");
+    std::mt19937 random(44133);
+    for (int round = 0; round < 60; ++round) {
+        clearNotes();
+        fs::remove_all(dir_ / "elsewhere");
+        log_.clear();
+        const Uuid id = Uuid::random();
+        const auto scene =
+            testing::filedNoteScene(random, root_ / "inbox", dir_ / "support" / "captures", dir_ / "elsewhere", id);
+        RecordingRecord before;
+        before.id = id;
+        before.title = "Weekly sync";
+        before.recordedAt = platform::foundation::Date::now();
+        before.status = RecordingRecord::Status::completed;
+        before.documentPath = scene.note.string();
+        before.audioPath = scene.audioPath;
+        controller_->history().upsert(before);
+        SCOPED_TRACE("round " + std::to_string(round) + ": own audio " + scene.audioPath.value_or("none") + "\n" +
+                     scene.text);
+
+        ASSERT_TRUE(resortNow(id));
+        std::set<std::string> moved;
+        for (const auto& entry : fs::directory_iterator(root_ / "team")) moved.insert(entry.path().filename().string());
+        std::set<std::string> expected{scene.note.filename().string()};
+        for (const fs::path& copy : scene.ours) {
+            expected.insert(copy.filename().string());
+            EXPECT_FALSE(fs::exists(copy)) << copy;
+        }
+        EXPECT_EQ(moved, expected);
+        for (const fs::path& file : scene.stays) EXPECT_TRUE(fs::exists(fs::symlink_status(file))) << file;
+        EXPECT_EQ(row(id).documentPath, (root_ / "team" / scene.note.filename()).string());
+
+        std::set<std::string> left;
+        for (const auto& line : log_.lines())
+            if (line.rfind("resort: left ", 0) == 0) left.insert(line);
+        std::set<std::string> expectedLeft;
+        for (const fs::path& other : scene.namedOthers)
+            expectedLeft.insert("resort: left " + other.string() +
+                                " where it is \u2014 the note names it, but it is not this recording's audio");
+        EXPECT_EQ(left, expectedLeft);
+        controller_->history().remove(id);
+    }
+}
+
+// A copy filed under the recording's own audio name (a transcript stage named the note) follows
+// the note through re-sorts into taken names, and still goes with it when it is deleted.
+TEST_F(Resorting, ACopyUnderTheRecordingsOwnNameStaysWithTheNoteThroughNumberedMoves) {
+    RecordingRecord before = filed("Weekly sync", "inbox/", false, "transcript");
+    const std::string own = before.id.string() + ".wav";
+    before.audioPath = (dir_ / "support" / "captures" / before.id.string() / own).string();
+    controller_->history().upsert(before);
+    FileIO::write(*before.documentPath, "---\ntitle: \"Weekly sync\"\naudio_file: \"" + own + "\"\n---\n\nnote\n");
+    FileIO::write(root_ / "inbox" / own, "audio of this recording");
+    const RecordingRecord other = filed("Other", "team/", true, "transcript");
+    const RecordingRecord third = filed("Third", "archive/", true, "transcript-2");
+
+    answer("Weekly sync", "team/");
+    ASSERT_TRUE(resortNow(before.id));
+    EXPECT_EQ(row(before.id).documentPath, (root_ / "team" / "transcript-2.md").string());
+    EXPECT_EQ(row(before.id).audioPath, (root_ / "team" / (before.id.string() + "-2.wav")).string());
+    answer("Weekly sync", "archive/");
+    ASSERT_TRUE(resortNow(before.id));
+    const fs::path note = root_ / "archive" / "transcript-2-2.md";
+    const fs::path copy = root_ / "archive" / (before.id.string() + "-2-2.wav");
+    EXPECT_EQ(row(before.id).documentPath, note.string());
+    EXPECT_EQ(FileIO::read(copy), "audio of this recording");
+
+    ASSERT_TRUE(controller_->deleteRecording(before.id, false));
+    EXPECT_FALSE(fs::exists(note));
+    EXPECT_FALSE(fs::exists(copy));
+    for (const auto& kept : {other, third}) {
+        EXPECT_TRUE(fs::exists(*kept.documentPath));
+        EXPECT_TRUE(fs::exists(*kept.audioPath));
+    }
+}
+
 TEST_F(Resorting, ANoteWithoutAudioMovesAloneAndTheRowKeepsItsAudioPath) {
     RecordingRecord before = filed("Standup", "inbox/", false);
     before.audioPath = (dir_ / "support" / "captures" / "kept.m4a").string();
@@ -248,10 +330,13 @@ TEST_F(Resorting, ANoteWithoutAudioMovesAloneAndTheRowKeepsItsAudioPath) {
 }
 
 TEST_F(Resorting, AnAudioCopyThatCannotMoveBringsTheNoteBack) {
-    // The note's name fits in the new folder, the longer name of the audio copy it names does
-    // not: that path would pass the system's limit, so the note can go there and the audio cannot.
-    const RecordingRecord before = filed("Standup", "inbox/", false);
+    // The note's name fits in the new folder, the longer name of its audio copy (filed under
+    // the recording's own audio name) does not: that path would pass the system's limit, so the
+    // note can go there and the audio cannot.
+    RecordingRecord before = filed("Standup", "inbox/", false);
     const std::string longName = std::string(200, 'a') + ".wav";
+    before.audioPath = (dir_ / "support" / "captures" / "piece" / longName).string();
+    controller_->history().upsert(before);
     FileIO::write(*before.documentPath, "---\ntitle: \"Standup\"\naudio_file: " + longName + "\n---\n\nnote\n");
     FileIO::write(root_ / "inbox" / longName, "audio of Standup");
     std::string deep = "deep";

@@ -268,6 +268,24 @@ TEST_F(PersistStageTest, FilingTheSameRecordingAgainReplacesItsOwnFiles) {
     EXPECT_TRUE(logs.empty());
 }
 
+// A note of this recording is known by its id however the id line is quoted (a hand edit or
+// another program may quote it), and replaced; another recording's id, quoted alike, is not.
+TEST_F(PersistStageTest, ANoteIsKnownByItsIdWhateverItsQuoting) {
+    const fs::path folder = root / "mirelo";
+    for (const std::string& id : {std::string(recordingID), std::string(otherID)}) {
+        for (const std::string& written : {id, "\"" + id + "\"", "'" + id + "'", "\"" + id + "\"   "}) {
+            SCOPED_TRACE(written);
+            fs::remove_all(root);
+            fs::create_directories(folder);
+            FileIO::write(folder / "2025-03-04-0905-zoom.md", "---\ntitle: \"Old\"\nrecording_id: " + written + "\n---\n");
+            context.finalPaths.clear();
+            stage().run(context, {});
+            const bool ours = id == recordingID;
+            EXPECT_EQ(finalPaths().front(), folder / (ours ? "2025-03-04-0905-zoom.md" : "2025-03-04-0905-zoom-2.md"));
+        }
+    }
+}
+
 TEST_F(PersistStageTest, NeverReplacesAnotherRecordingsFiles) {
     const fs::path folder = root / "mirelo";
     fs::create_directories(folder);

@@ -16,7 +16,7 @@
 #include "app/menubar/library/NoteAudioScrubber.h"
 #include "app/support/SymbolImage.h"
 #include "app/support/ViewStyle.h"
-#include "core/stages/FrontMatterQuote.h"
+#include "core/stages/FrontMatterReader.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
@@ -37,16 +37,6 @@ std::string_view trimmed(std::string_view text, std::string_view characters) {
     const auto first = text.find_first_not_of(characters);
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(characters) - first + 1);
-}
-
-// A front-matter value as the note writer meant it. A value that is one double-quoted string
-// is read back with the writer's escaping (`\\` and `\"`), so a title holding quotes or
-// backslashes shows as it was typed; anything else loses the double quotes at both ends.
-std::string frontMatterValue(std::string_view value) {
-    if (const auto quoted = FrontMatterQuote::quotedStrings(value);
-        !quoted.empty() && quoted.front().begin == 0 && quoted.front().end == value.size())
-        return quoted.front().value;
-    return std::string(trimmed(value, "\""));
 }
 
 // An optional sign and decimal digits, as a whole number; none for anything else.
@@ -233,14 +223,13 @@ std::optional<Url> MarkdownViewerView::audioURL(const Url& note, const FrontMatt
 
 MarkdownViewerView::Split MarkdownViewerView::split(std::string_view text) {
     Split result;
-    const std::string_view opening = "---\n";
-    const std::size_t close = text.starts_with(opening) ? text.find("\n---\n", opening.size()) : std::string_view::npos;
-    if (close == std::string_view::npos) {
+    const auto parts = FrontMatterReader::split(text);
+    if (!parts) {
         result.body = std::string(text);
         return result;
     }
-    result.body = std::string(text.substr(close + 5));
-    const std::string_view block = text.substr(opening.size(), close - opening.size());
+    result.body = std::string(parts->body);
+    const std::string_view block = parts->block;
     std::size_t from = 0;
     while (from <= block.size()) {
         const std::size_t end = std::min(block.find('\n', from), block.size());
@@ -250,7 +239,7 @@ MarkdownViewerView::Split MarkdownViewerView::split(std::string_view text) {
         if (colon == std::string_view::npos) continue;
         const std::string_view key = trimmed(line.substr(0, colon), blanks);
         if (key.empty()) continue;
-        result.fm[std::string(key)] = frontMatterValue(trimmed(line.substr(colon + 1), blanks));
+        result.fm[std::string(key)] = FrontMatterReader::unquoted(line.substr(colon + 1));
     }
     return result;
 }

@@ -71,11 +71,9 @@ public:
     QAction* revealAction() const { return reveal_; }
     NoteAudioScrubber* scrubber() const { return scrubber_; }
 
-    // The front matter ("---" line, "key: value" lines, "---" line) and the body after it. The
-    // closing line is looked for from the fifth character on; without it the whole text is
-    // body. Values lose white space at their ends; a value that is one double-quoted string is
-    // unquoted as the note writer quoted it (`\\` and `\"` read back), any other loses the
-    // double quotes at its ends. Later keys win.
+    // The front matter and the body after it, as FrontMatterReader splits them; without a
+    // block the whole text is body. Keys lose white space at their ends, values are read back
+    // from their quoting as FrontMatterReader reads them. Later keys win.
     static Split split(std::string_view text);
     // An internet date-time in the user's medium date and short time; other text unchanged.
     static QString prettyDate(const QString& text);

@@ -3,9 +3,11 @@
 #include <QTextDocument>
 
 #include <fstream>
+#include <random>
 
 #include "app/menubar/library/MarkdownBlockRow.h"
 #include "app/menubar/library/MarkdownViewerView.h"
+#include "support/FrontMatterSamples.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -52,6 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"empty_block", "---\n\n---\nbody", {}, "body"},
         SplitCase{"close_without_line_feed", "---\ntitle: x\n---", {}, "---\ntitle: x\n---"},
         SplitCase{"opening_without_line_feed", "---title: x\n---\n", {}, "---title: x\n---\n"}));
+
+// The header shows a value as it was written, whichever way it is quoted.
+TEST(NoteSplitValues, ReadAsTheyWereWrittenWhateverTheirQuoting) {
+    std::mt19937 random(5133);
+    for (int round = 0; round < 400; ++round) {
+        const auto sample = testing::frontMatterSample(random);
+        const char* key = round % 2 ? "title" : "audio_file";
+        // The viewer reads indented keys too, so the note holds none.
+        const std::string note = testing::noteWithFrontMatter(random, key, sample, false);
+        const auto parts = MarkdownViewerView::split(note);
+        ASSERT_TRUE(parts.fm.count(key)) << note;
+        EXPECT_EQ(parts.fm.at(key), sample.expected) << "round " << round << " (" << sample.form << "):\n" << note;
+        EXPECT_EQ(parts.body, "\n## Transcript\n\n" + std::string(key) + ": in the body, not this\n");
+    }
+}
 
 TEST(NoteHeader, DurationsInMinutesAndSeconds) {
     const std::pair<long long, const char*> cases[] = {{0, "0s"}, {45, "45s"}, {59, "59s"}, {60, "1m 0s"},
