@@ -5,9 +5,13 @@
 #include <QTimer>
 
 #include <chrono>
+#include <exception>
+#include <string>
 
 #include "app/controller/AppController.h"
 #include "app/entry/InstanceAdaptor.h"
+#include "app/entry/InstanceChannel.h"
+#include "app/entry/InstanceLock.h"
 #include "app/intents/MireloBus.h"
 #include "app/intents/SessionsAdaptor.h"
 #include "app/support/FirstRunInstaller.h"
@@ -45,6 +49,7 @@ void AppDelegate::finishLaunching() {
     controller_ = &AppController::shared();
     statusBar_ = std::make_unique<StatusBarController>(*controller_, [this] { requestQuit(); }, options_.statusBar);
     offerOnBus();
+    offerChannel();
     installTerminationHandler();
 }
 
@@ -61,6 +66,21 @@ void AppDelegate::offerOnBus() {
     if (!options_.bus->registerObject(MireloBus::path, busObject_.get(), QDBusConnection::ExportAdaptors))
         Log::write("intents: could not offer " + std::string(MireloBus::path) + " — " +
                    options_.bus->lastError().message().toStdString());
+}
+
+void AppDelegate::offerChannel() {
+    if (!options_.lock || !options_.lock->held()) return;
+    try {
+        channel_ = std::make_unique<InstanceChannel>(
+            InstanceChannel::socketFor(options_.lock->file()), [this] { return quitting_; },
+            [this] {
+                if (statusBar_) statusBar_->showPopover();
+            });
+        options_.lock->recordChannel(channel_->socket());
+    } catch (const std::exception& error) {
+        Log::write(std::string("app: a second start cannot reach this one without the session bus — ") +
+                   error.what());
+    }
 }
 
 void AppDelegate::installTerminationHandler() {
