@@ -92,10 +92,16 @@ void AppDelegate::requestQuit() {
     // A capture still starting has its microphone open already: the request waits for the start
     // to finish, so that the capture is carried forward rather than dropped.
     if (controller_ && controller_->startingCapture()) {
+        if (!waitingForStart_) Log::write("app: quit waits for the capture that is starting");
+        waitingForStart_ = true;
         QTimer::singleShot(startPollInterval, this, [this] { requestQuit(); });
         return;
     }
+    waitingForStart_ = false;
     if (!controller_ || !controller_->recorder()) {
+        // Which way the run ends is in the log, so that a quit can be judged by what it did.
+        Log::write(quitting_ ? "app: quit asked again during the quit wait — ending now"
+                             : "app: quit with no recording live — ending now");
         end(0);
         return;
     }
@@ -109,7 +115,10 @@ void AppDelegate::carryAndEnd() {
     quitting_ = true;
     Log::write("relaunch: quitting with a recording live — carrying it forward");
     controller_->stopRecordingAndProcess(true);
-    controller_->prepareForRelaunch([this] { end(0); });
+    controller_->prepareForRelaunch([this] {
+        Log::write("app: the quit wait is over — ending now");
+        end(0);
+    });
 }
 
 void AppDelegate::end(int status) {

@@ -26,8 +26,10 @@ class InstanceLock;
 // "relaunch: quitting with a recording live — carrying it forward", stops the capture as a
 // carried piece (the next launch resumes the meeting) and ends once the controller's quit
 // wait is over, about 2 s later; the status icon keeps refreshing meanwhile. A request that
-// comes during the wait finds no capture and ends the run at once. Closing windows never ends
-// it. Everything runs on the main thread.
+// comes during the wait finds no capture and ends the run at once. Each way of ending writes its
+// own log line ("app: quit with no recording live — ending now", "app: the quit wait is over —
+// ending now", "app: quit asked again during the quit wait — ending now"). Closing windows
+// never ends it. Everything runs on the main thread.
 class AppDelegate : public QObject {
     Q_OBJECT
 
@@ -76,6 +78,7 @@ private:
     std::unique_ptr<InstanceChannel> channel_;
     std::optional<int> exitRequested_;
     bool quitting_ = false;
+    bool waitingForStart_ = false;
 };
 
 }  // namespace mirelo

@@ -137,6 +137,13 @@ protected:
         return text.str();
     }
     bool logged(const std::string& piece) const { return log().find(piece) != std::string::npos; }
+    // How many times the log holds `piece`.
+    std::size_t loggedTimes(const std::string& piece) const {
+        const std::string text = log();
+        std::size_t found = 0;
+        for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++found;
+        return found;
+    }
 
     QDBusConnection busClient() {
         static int connections = 0;

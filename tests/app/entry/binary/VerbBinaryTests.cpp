@@ -15,7 +15,7 @@ using std::chrono::milliseconds;
 constexpr const char* droppedLine = " after its caller gave up \u2014 not carried out";
 
 TEST_F(BinaryFixture, ListSessionsReadsRoutingJsonItself) {
-    env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (dir.path() / "no-bus").string();
+    withoutBus();
     const auto outcome = run({"list-sessions"});
     EXPECT_EQ(outcome.terminationStatus, 0);
     EXPECT_EQ(outcome.standardOutput, "standup\tDaily standup\nretro\tRetro\n");
@@ -32,7 +32,7 @@ std::set<std::string> verbTestTree(const std::filesystem::path& root) {
 // A verb that only reads writes nothing: no settings, no state folder or log, no routing.json
 // seed, also on a first run with neither settings nor routing file.
 TEST_F(BinaryFixture, ListSessionsWritesNothing) {
-    env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (dir.path() / "no-bus").string();
+    withoutBus();
     for (const bool firstRun : {false, true}) {
         SCOPED_TRACE(firstRun ? "first run" : "with settings");
         if (firstRun) {
@@ -158,13 +158,7 @@ TEST_F(BinaryFixture, AVerbThatGaveUpIsNotCarriedOutWhenTheAppRunsAgain) {
     }
     app->signal(SIGCONT);
 
-    const auto dropped = [&] {
-        const std::string text = log();
-        std::size_t count = 0;
-        for (auto at = text.find(droppedLine); at != std::string::npos; at = text.find(droppedLine, at + 1)) ++count;
-        return count;
-    };
-    ASSERT_TRUE(waitUntil([&] { return dropped() == late.size(); })) << log();
+    ASSERT_TRUE(waitUntil([&] { return loggedTimes(droppedLine) == late.size(); })) << log();
     for (const auto& verb : late) EXPECT_TRUE(logged("intents: " + verb.request + " came ")) << verb.request;
     EXPECT_FALSE(logged("session: started 'standup'")) << log();
     EXPECT_FALSE(logged("startRecording:")) << log();
