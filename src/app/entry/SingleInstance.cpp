@@ -81,8 +81,10 @@ public:
         else
             std::cerr << "mirelo: " << line << std::endl;
         if (title.empty()) return;
+        // The line as a sentence of its own.
         std::string body = line;
-        if (!body.empty() && body.front() >= 'a' && body.front() <= 'z') body.front() = static_cast<char>(body.front() - 32);
+        if (!body.empty() && body.front() >= 'a' && body.front() <= 'z')
+            body.front() = static_cast<char>(body.front() - 'a' + 'A');
         if (options_.notify) {
             options_.notify(title, body);
         } else {

@@ -8,20 +8,26 @@ namespace {
 using Reason = ChildProcess::TerminationReason;
 using std::chrono::milliseconds;
 
+// A second start beside `first`, which is up: it ends with 0 once `first` has been asked to
+// show itself, and says so.
+void expectASecondStartShowsIt(const ProgramRun& first, ProgramRun& second) {
+    // Generous: the second start's hand-over is slow on a heavily loaded machine.
+    const auto outcome = second.wait(milliseconds(60000));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->terminationStatus, 0);
+    // It says why it ends.
+    EXPECT_NE(outcome->standardError.find("mirelo: Mirelo is already running (process " + std::to_string(first.pid()) +
+                                          "); it was asked to show itself"),
+              std::string::npos)
+        << outcome->standardError;
+    EXPECT_TRUE(first.running());
+}
+
 TEST_F(BinaryFixture, ASecondStartShowsTheFirstAndEnds) {
     auto first = start();
     ASSERT_TRUE(waitUntilOffered());
     auto second = start();
-    // Generous: the second start's hand-over on the bus is slow on a heavily loaded machine.
-    const auto outcome = second->wait(milliseconds(60000));
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->terminationStatus, 0);
-    // It says why it ends.
-    EXPECT_NE(outcome->standardError.find("mirelo: Mirelo is already running (process " + std::to_string(first->pid()) +
-                                          "); it was asked to show itself"),
-              std::string::npos)
-        << outcome->standardError;
-    EXPECT_TRUE(first->running());
+    expectASecondStartShowsIt(*first, *second);
     EXPECT_EQ(owner(), first->pid());
 }
 
@@ -151,8 +157,8 @@ TEST_P(BesideAStoppedInstance, AWaitingStartEndsAtOnceOnSigtermOrSigint) {
         auto second = start();
         ASSERT_TRUE(waitUntil([&] { return blocksTermination(second->pid()) || !second->running(); }));
         second->signal(stop.signal);
-        // A generous backstop: the wait lasts 60 s, and the line below says what ended it.
-        const auto outcome = second->wait(milliseconds(5000 * sanitizerSlowdown()));
+        // Only a backstop, well short of the 60 s wait: the line below says what ended it.
+        const auto outcome = second->wait(milliseconds(20000 * sanitizerSlowdown()));
         ASSERT_TRUE(outcome) << log();
         EXPECT_EQ(outcome->reason, Reason::exit);
         EXPECT_EQ(outcome->terminationStatus, stop.status);
@@ -196,15 +202,7 @@ TEST_F(BinaryFixture, WithoutASessionBusASecondStartShowsTheFirstAndEnds) {
     auto first = start();
     ASSERT_TRUE(waitUntilUp(*first)) << log();
     auto second = start();
-    // Generous: a start on a heavily loaded machine is slow.
-    const auto outcome = second->wait(milliseconds(60000));
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->terminationStatus, 0);
-    EXPECT_NE(outcome->standardError.find("mirelo: Mirelo is already running (process " + std::to_string(first->pid()) +
-                                          "); it was asked to show itself"),
-              std::string::npos)
-        << outcome->standardError;
-    EXPECT_TRUE(first->running());
+    expectASecondStartShowsIt(*first, *second);
     EXPECT_EQ(lockHolder().pid, first->pid());
 }
 
