@@ -103,7 +103,7 @@ TEST_F(BinaryFixture, AVerbStartsTheAppWhenNoneRuns) {
     const auto pid = owner();
     ASSERT_TRUE(pid);
     ::kill(*pid, SIGTERM);
-    EXPECT_TRUE(waitUntil([&] { return ended(*pid); }, milliseconds(5000)));
+    EXPECT_TRUE(waitUntil([&] { return ended(*pid); }));
 }
 
 TEST_F(BinaryFixture, AVerbWithNoInstanceAnsweringInTimeEndsWithTwo) {
