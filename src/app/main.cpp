@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <iostream>
 
-#include <signal.h>
 #include <unistd.h>
 
 #include "app/entry/MireloApp.h"
@@ -11,14 +10,13 @@
 #include "engine/support/Log.h"
 
 int main(int argc, char** argv) {
-    // SIGTERM is blocked before any thread exists, so that every thread inherits the block and
-    // the signal is only ever read on the main loop (or, in a diagnostic run, unblocked again
-    // on the main thread for its default action). Shared libraries start threads of their own
-    // before main() runs (a numerics library's pool), so a process started without the block
-    // blocks it and starts itself again: the mask survives exec, and those threads inherit it.
-    sigset_t mask;
-    ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
-    if (!::sigismember(&mask, SIGTERM)) {
+    // SIGTERM and SIGINT are blocked before any thread exists, so that every thread inherits
+    // the block and the signals are only ever read on the main thread: while a start waits for
+    // another instance, then SIGTERM on the main loop (a diagnostic run or a verb unblocks both
+    // again for their default action). Shared libraries start threads of their own before main()
+    // runs (a numerics library's pool), so a process started without the block blocks them and
+    // starts itself again: the mask survives exec, and those threads inherit it.
+    if (!mirelo::TerminationWatcher::blockedInProcess()) {
         mirelo::TerminationWatcher::blockInProcess();
         // The program's own path, so that the new image keeps the program's name in ps, top and
         // /proc/<pid>/comm (which the kernel takes from the file name that exec was given);

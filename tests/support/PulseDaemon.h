@@ -72,8 +72,10 @@ public:
     std::shared_ptr<platform::foundation::ChildProcess> holdStreamRunning(std::vector<std::string> command) const;
 
     // Polls `condition` every 10 ms until it holds or `timeout` passes; returns the last answer.
+    // The default only guards against a hang: on two cores loaded by other work, a stream or a
+    // daemon has been seen to take seconds to appear.
     static bool waitFor(const std::function<bool()>& condition,
-                        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+                        std::chrono::milliseconds timeout = std::chrono::milliseconds(30000));
 
 private:
     void stop();

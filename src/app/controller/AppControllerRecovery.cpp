@@ -5,8 +5,11 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/controller/AppController.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -154,10 +157,23 @@ void AppController::prepareForRelaunch(std::function<void()> completion) {
 
 void AppController::quitWaitCheck(int check, std::function<void()> completion) {
     // The microphone stop runs on a worker, so a capture just stopped is still being handed
-    // over while that work runs, before the state says processing.
-    if (!recorder_ && state_ != State::processing() && workers_.running() == 0) {
+    // over while that work runs, before the state says processing. The line that ends the wait
+    // says after how many checks and why, so a quit can be told from its log.
+    std::vector<std::string> busy;
+    if (recorder_) busy.emplace_back("the recorder still held");
+    if (state_ == State::processing()) busy.emplace_back("still processing");
+    if (workers_.running() > 0) busy.emplace_back("work still running");
+    if (busy.empty()) {
+        log("relaunch: quit wait over after " + platform::foundation::countText(check, "check", "checks") +
+            " — nothing left to hand over");
         completion();
         return;
+    }
+    if (check >= quitWaitChecks) {
+        std::string why;
+        for (const auto& reason : busy) why += (why.empty() ? "" : ", ") + reason;
+        log("relaunch: quit wait over after " + platform::foundation::countText(check, "check", "checks") + " — " +
+            why + "; quitting anyway");
     }
     // The quit goes on even when the controller has gone meanwhile.
     auto next = [self = QPointer<AppController>(this), check, completion = std::move(completion)]() mutable {

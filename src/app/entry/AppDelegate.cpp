@@ -5,9 +5,13 @@
 #include <QTimer>
 
 #include <chrono>
+#include <exception>
+#include <string>
 
 #include "app/controller/AppController.h"
 #include "app/entry/InstanceAdaptor.h"
+#include "app/entry/InstanceChannel.h"
+#include "app/entry/InstanceLock.h"
 #include "app/intents/MireloBus.h"
 #include "app/intents/SessionsAdaptor.h"
 #include "app/support/FirstRunInstaller.h"
@@ -45,6 +49,7 @@ void AppDelegate::finishLaunching() {
     controller_ = &AppController::shared();
     statusBar_ = std::make_unique<StatusBarController>(*controller_, [this] { requestQuit(); }, options_.statusBar);
     offerOnBus();
+    offerChannel();
     installTerminationHandler();
 }
 
@@ -63,6 +68,21 @@ void AppDelegate::offerOnBus() {
                    options_.bus->lastError().message().toStdString());
 }
 
+void AppDelegate::offerChannel() {
+    if (!options_.lock || !options_.lock->held()) return;
+    try {
+        channel_ = std::make_unique<InstanceChannel>(
+            InstanceChannel::socketFor(options_.lock->file()), [this] { return quitting_; },
+            [this] {
+                if (statusBar_) statusBar_->showPopover();
+            });
+        options_.lock->recordChannel(channel_->socket());
+    } catch (const std::exception& error) {
+        Log::write(std::string("app: a second start cannot reach this one without the session bus — ") +
+                   error.what());
+    }
+}
+
 void AppDelegate::installTerminationHandler() {
     sigtermSource_ = std::make_unique<TerminationWatcher>();
     connect(sigtermSource_.get(), &TerminationWatcher::terminationRequested, this, [this] { handleTermination(); });
@@ -72,10 +92,16 @@ void AppDelegate::requestQuit() {
     // A capture still starting has its microphone open already: the request waits for the start
     // to finish, so that the capture is carried forward rather than dropped.
     if (controller_ && controller_->startingCapture()) {
+        if (!waitingForStart_) Log::write("app: quit waits for the capture that is starting");
+        waitingForStart_ = true;
         QTimer::singleShot(startPollInterval, this, [this] { requestQuit(); });
         return;
     }
+    waitingForStart_ = false;
     if (!controller_ || !controller_->recorder()) {
+        // Which way the run ends is in the log, so that a quit can be judged by what it did.
+        Log::write(quitting_ ? "app: quit asked again during the quit wait — ending now"
+                             : "app: quit with no recording live — ending now");
         end(0);
         return;
     }
@@ -89,7 +115,10 @@ void AppDelegate::carryAndEnd() {
     quitting_ = true;
     Log::write("relaunch: quitting with a recording live — carrying it forward");
     controller_->stopRecordingAndProcess(true);
-    controller_->prepareForRelaunch([this] { end(0); });
+    controller_->prepareForRelaunch([this] {
+        Log::write("app: the quit wait is over — ending now");
+        end(0);
+    });
 }
 
 void AppDelegate::end(int status) {

@@ -16,6 +16,7 @@
 #include "app/diagnostics/LiveDiarizeCheck.h"
 #include "app/diagnostics/MLXCheck.h"
 #include "app/entry/AppDelegate.h"
+#include "app/entry/InstanceLock.h"
 #include "app/entry/LaunchDispatch.h"
 #include "app/entry/LogTail.h"
 #include "app/entry/SettingsFileAlert.h"
@@ -27,6 +28,7 @@
 #include "app/support/FolderAccess.h"
 #include "app/support/Notifier.h"
 #include "core/config/ConfigStoreError.h"
+#include "engine/history/HistoryStore.h"
 #include "engine/support/Log.h"
 
 namespace mirelo {
@@ -83,11 +85,20 @@ int runApp(int argc, char** argv) {
     if (headless) Log::write("app: no display — running without windows");
 
     QDBusConnection bus = QDBusConnection::sessionBus();
-    const auto instance = SingleInstance::claim(bus, {});
-    if (instance == SingleInstance::Outcome::handedOver) return 0;
+    InstanceLock lock(HistoryStore::dir() / InstanceLock::fileName);
+    SingleInstance::Options waiting;
+    waiting.giveUpAfter = SingleInstance::giveUpAfter(env);
+    const auto instance = SingleInstance::claim(bus, lock, waiting);
+    if (instance.outcome != SingleInstance::Outcome::primary && instance.outcome != SingleInstance::Outcome::alone)
+        return SingleInstance::exitStatus(instance);
+    // Held until the process ends: workers may still be filing while main() leaves.
+    lock.keepUntilExit();
+    // From here Ctrl-C ends the run as by default again; SIGTERM stays with the main loop.
+    TerminationWatcher::unblockInterrupt();
 
     AppDelegate::Options options;
-    if (instance == SingleInstance::Outcome::primary) options.bus = bus;
+    if (instance.outcome == SingleInstance::Outcome::primary) options.bus = bus;
+    options.lock = &lock;
     options.statusBar.notifier = &Notifier::shared();
     AppDelegate delegate(options);
     try {

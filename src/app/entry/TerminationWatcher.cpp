@@ -12,27 +12,40 @@ namespace mirelo {
 
 namespace {
 
-sigset_t termOnly() {
+sigset_t setOf(std::initializer_list<int> numbers) {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
+    for (const int number : numbers) sigaddset(&set, number);
     return set;
 }
+
+sigset_t both() { return setOf({SIGTERM, SIGINT}); }
 
 }  // namespace
 
 void TerminationWatcher::blockInProcess() {
-    const sigset_t set = termOnly();
+    const sigset_t set = both();
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 void TerminationWatcher::unblockInProcess() {
-    const sigset_t set = termOnly();
+    const sigset_t set = both();
     ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-TerminationWatcher::TerminationWatcher(QObject* parent) : QObject(parent) {
-    const sigset_t set = termOnly();
+bool TerminationWatcher::blockedInProcess() {
+    sigset_t mask;
+    ::pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    return ::sigismember(&mask, SIGTERM) == 1 && ::sigismember(&mask, SIGINT) == 1;
+}
+
+void TerminationWatcher::unblockInterrupt() {
+    const sigset_t set = setOf({SIGINT});
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+TerminationWatcher::TerminationWatcher(Signals which, QObject* parent) : QObject(parent) {
+    const sigset_t set = which == Signals::term ? setOf({SIGTERM}) : both();
     fd_ = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "signalfd");
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
@@ -46,7 +59,8 @@ TerminationWatcher::~TerminationWatcher() {
 
 void TerminationWatcher::drain() {
     signalfd_siginfo info;
-    while (::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) emit terminationRequested();
+    while (::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
+        emit terminationRequested(static_cast<int>(info.ssi_signo));
 }
 
 }  // namespace mirelo

@@ -5,9 +5,12 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 
+#include <algorithm>
+#include <cstdint>
 #include <thread>
 
 #include "app/intents/MireloBus.h"
+#include "app/intents/RequestDeadline.h"
 #include "app/intents/SessionIntentError.h"
 #include "app/intents/SessionProfileQuery.h"
 #include "core/config/ConfigStoreError.h"
@@ -18,6 +21,10 @@ namespace mirelo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long an answer to a request taken up just before its deadline may take to arrive (at most
+// a quarter of the wait).
+constexpr std::chrono::milliseconds longestAnswerGrace{1000};
 
 int listSessions(const SessionVerbRunner::Options& options) {
     try {
@@ -60,13 +67,20 @@ int SessionVerbRunner::run(const SessionVerb& verb, const Options& options) {
         *options.err << "mirelo: no session bus — cannot reach Mirelo\n";
         return 2;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(MireloBus::service, MireloBus::path,
-                                                       MireloBus::sessionsInterface,
-                                                       verb.kind == SessionVerb::Kind::startSession ? "StartSession"
-                                                                                                   : "EndSession");
+    // The request carries the moment this verb stops offering it, so that an app that takes it
+    // up later (stopped, or its main thread held up meanwhile) drops it instead of carrying out
+    // what the user is told has failed. The answer to a request taken up just in time still has
+    // a little while to arrive.
+    const auto stopAsking = Clock::now() + options.wait;
+    const auto answerGrace = std::min<std::chrono::milliseconds>(longestAnswerGrace, options.wait / 4);
+    const RequestDeadline deadline = RequestDeadline::in(options.wait);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        MireloBus::service, MireloBus::path, MireloBus::sessionsInterface,
+        verb.kind == SessionVerb::Kind::startSession ? "StartSessionBefore" : "EndSessionBefore");
     if (verb.kind == SessionVerb::Kind::startSession)
         call << QString::fromStdString(verb.profileID) << QString::fromStdString(verb.label.value_or(""))
              << verb.startRecording;
+    call << qulonglong(deadline.milliseconds);
 
     if (!bus.interface()->isServiceRegistered(MireloBus::service).value()) {
         try {
@@ -78,12 +92,11 @@ int SessionVerbRunner::run(const SessionVerb& verb, const Options& options) {
         }
     }
 
-    const auto deadline = Clock::now() + options.wait;
     QDBusMessage reply;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) break;
-        reply = bus.call(call, QDBus::Block, static_cast<int>(left.count()));
+    while (Clock::now() < stopAsking) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(stopAsking - Clock::now());
+        const auto answerWithin = std::max<std::int64_t>(0, left.count()) + answerGrace.count();
+        reply = bus.call(call, QDBus::Block, static_cast<int>(answerWithin));
         if (!notThereYet(reply)) break;
         std::this_thread::sleep_for(options.retryPause);
     }
@@ -98,7 +111,7 @@ int SessionVerbRunner::run(const SessionVerb& verb, const Options& options) {
     }
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(options.wait).count();
     if (reply.type() != QDBusMessage::ErrorMessage || notThereYet(reply) ||
-        reply.errorName() == "org.freedesktop.DBus.Error.NoReply")
+        reply.errorName() == "org.freedesktop.DBus.Error.NoReply" || reply.errorName() == MireloBus::expiredError)
         *options.err << "mirelo: Mirelo did not answer within " << seconds << " s\n";
     else
         *options.err << "mirelo: " << reply.errorMessage().toStdString() << '\n';

@@ -5,6 +5,10 @@
 #include <QDBusMessage>
 #include <QString>
 
+#include <optional>
+#include <string>
+
+#include "app/intents/RequestDeadline.h"
 #include "app/intents/detail/SessionListEntry.h"
 #include "platform/foundation/Environment.h"
 
@@ -18,7 +22,13 @@ class AppController;
 //   StartSession(s id, s label, b startRecording) -> s   the dialog (an empty label: none);
 //     a profile routing.json no longer holds is the error
 //     "org.mirelo.Mirelo.Error.SessionMissing" carrying the dialog;
-//   EndSession() -> s   the dialog.
+//   EndSession() -> s   the dialog;
+//   StartSessionBefore(s id, s label, b startRecording, t deadline) -> s and
+//   EndSessionBefore(t deadline) -> s   the same for a caller that gives up at `deadline`
+//     (a RequestDeadline, as the command-line verbs send it): a request taken up past it is
+//     not carried out, is logged, and is answered with "org.mirelo.Mirelo.Error.Expired".
+//     A Start Session is looked at both when it arrives and when it is about to run, after
+//     its profile has been looked up.
 // The profile queries run on a worker thread; the intents themselves on the main thread.
 class SessionsAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
@@ -35,8 +45,17 @@ public slots:
     detail::SessionList ListSessions(const QDBusMessage& message);
     QString StartSession(const QString& id, const QString& label, bool startRecording, const QDBusMessage& message);
     QString EndSession();
+    QString StartSessionBefore(const QString& id, const QString& label, bool startRecording, qulonglong deadline,
+                               const QDBusMessage& message);
+    QString EndSessionBefore(qulonglong deadline, const QDBusMessage& message);
 
 private:
+    void startSession(const QString& id, const QString& label, bool startRecording,
+                      std::optional<RequestDeadline> deadline, const QDBusMessage& message);
+    // True when `deadline` has passed: the request is then logged and answered as expired.
+    bool expired(const std::optional<RequestDeadline>& deadline, const std::string& request,
+                 const QDBusMessage& message) const;
+
     AppController& controller_;
     QDBusConnection connection_;
     const platform::foundation::Environment& env_;

@@ -266,6 +266,7 @@ TEST_F(Resume, TheQuitWaitWithNothingBusyEndsAtOnce) {
     testing::spin(std::chrono::milliseconds(20));
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(sleeps, 0);
+    EXPECT_TRUE(log().contains("relaunch: quit wait over after 1 check \u2014 nothing left to hand over"));
 }
 
 }  // namespace

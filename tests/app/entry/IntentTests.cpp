@@ -1,19 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+
+#include <thread>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "app/controller/ControllerTestSupport.h"
 #include "app/intents/EndSessionIntent.h"
+#include "app/intents/MireloBus.h"
+#include "app/intents/RequestDeadline.h"
 #include "app/intents/SessionIntentError.h"
 #include "app/intents/SessionProfileQuery.h"
+#include "app/intents/SessionsAdaptor.h"
 #include "app/intents/StartSessionIntent.h"
 #include "core/config/ConfigStoreError.h"
 #include "core/config/RoutingStore.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FixedEnvironment.h"
 #include "platform/foundation/Json.h"
+#include "support/PrivateBus.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -190,6 +200,57 @@ TEST_F(SessionsFixture, EndSessionEndsTheRunningSessionOnce) {
     ASSERT_TRUE(controller().sessions().active());
     EXPECT_FALSE(controller().sessions().active()->isRunning());
     EXPECT_EQ(EndSessionIntent().perform(controller()), "No session is running.");
+}
+
+// A request of a caller that gives up at its deadline, taken up by the app only after it (its
+// main thread held up meanwhile), is not carried out: it is answered as expired and starts or
+// ends nothing. One taken up in time is carried out as without a deadline.
+TEST_F(SessionsFixture, ARequestTakenUpAfterItsCallerGaveUpIsNotCarriedOut) {
+    PrivateBus bus;
+    auto app = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), QStringLiteral("intents-app"));
+    QObject host;
+    SessionsAdaptor::registerTypes();
+    new SessionsAdaptor(&host, controller(), app, env);
+    ASSERT_TRUE(app.registerObject(MireloBus::path, &host, QDBusConnection::ExportAdaptors));
+    ASSERT_TRUE(app.registerService(MireloBus::service));
+    auto caller = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), QStringLiteral("intents-caller"));
+    const auto ask = [&](const char* method, const QVariantList& arguments, RequestDeadline deadline) {
+        auto message = QDBusMessage::createMethodCall(MireloBus::service, MireloBus::path, MireloBus::sessionsInterface,
+                                                      QString::fromLatin1(method));
+        message.setArguments(arguments);
+        message << qulonglong(deadline.milliseconds);
+        return caller.asyncCall(message);
+    };
+    const QVariantList standup{QStringLiteral("standup"), QString(), false};
+    const auto answer = [&](QDBusPendingCall call) {
+        EXPECT_TRUE(waitFor([&] { return call.isFinished(); }));
+        return call.reply();
+    };
+
+    const auto inTime = answer(ask("StartSessionBefore", standup, RequestDeadline::in(std::chrono::seconds(30))));
+    EXPECT_EQ(inTime.arguments().value(0).toString(), "Started Daily standup.");
+    ASSERT_TRUE(controller().sessions().active());
+    EXPECT_EQ(controller().sessions().active()->profileID, "standup");
+
+    const QVariantList retro{QStringLiteral("retro"), QStringLiteral("Late"), false};
+    for (const char* method : {"StartSessionBefore", "EndSessionBefore"}) {
+        SCOPED_TRACE(method);
+        const auto deadline = RequestDeadline::in(std::chrono::milliseconds(100));
+        auto late = ask(method, std::string(method) == "EndSessionBefore" ? QVariantList{} : retro, deadline);
+        // The main thread does not turn until the caller has given up.
+        while (!deadline.passed()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto reply = answer(late);
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorName(), MireloBus::expiredError);
+        // The session started in time runs on, untouched.
+        ASSERT_TRUE(controller().sessions().active());
+        EXPECT_TRUE(controller().sessions().active()->isRunning());
+        EXPECT_EQ(controller().sessions().active()->profileID, "standup");
+    }
+    EXPECT_FALSE(log.contains("session: started 'retro'"));
+    app.unregisterService(MireloBus::service);
+    QDBusConnection::disconnectFromBus(QStringLiteral("intents-caller"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("intents-app"));
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ TEST_F(StartupOnPulse, TheQuitWaitsFortyChecksWhileACarriedCaptureIsHandedOver) 
     testing::spin(std::chrono::milliseconds(30));
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(sleeps, 40);
+    // The log says that the whole wait ran, and why.
+    EXPECT_EQ(lines_.count("relaunch: quit wait over after 40 checks \u2014 still processing"), 1);
     // Meanwhile the piece was held and its marker kept.
     EXPECT_EQ(controller.carriedFragments().size(), 1u);
     EXPECT_EQ(controller.state(), AppController::State::processing());

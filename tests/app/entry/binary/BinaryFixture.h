@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/controller/ControllerTestSupport.h"
+#include "app/entry/InstanceLock.h"
 #include "core/config/ConfigStore.h"
 #include "core/config/RoutingStore.h"
 #include "platform/foundation/ChildProcess.h"
@@ -136,6 +137,13 @@ protected:
         return text.str();
     }
     bool logged(const std::string& piece) const { return log().find(piece) != std::string::npos; }
+    // How many times the log holds `piece`.
+    std::size_t loggedTimes(const std::string& piece) const {
+        const std::string text = log();
+        std::size_t found = 0;
+        for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++found;
+        return found;
+    }
 
     QDBusConnection busClient() {
         static int connections = 0;
@@ -170,6 +178,19 @@ protected:
             timeout);
     }
 
+    // Until `program` is up and answers a second start: on the bus when there is one, else
+    // through the channel its instance lock names.
+    bool waitUntilUp(const ProgramRun& program, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+        if (env["DBUS_SESSION_BUS_ADDRESS"] == bus.address()) return waitUntilOffered(timeout);
+        return waitUntil(
+            [&] {
+                const auto holder = lockHolder();
+                return holder.pid == program.pid() && holder.channel;
+            },
+            timeout);
+    }
+    InstanceLock::Holder lockHolder() const { return InstanceLock(support() / InstanceLock::fileName).holder(); }
+
     static bool waitUntil(const std::function<bool()>& condition,
                           std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
         const auto deadline = Clock::now() + timeout;
@@ -179,6 +200,22 @@ protected:
         }
         return condition();
     }
+
+    // The program has SIGTERM and SIGINT blocked (it does from the first moments of main(), and
+    // keeps them so while it waits for another instance): from then on both are its to handle.
+    static bool blocksTermination(pid_t pid) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigBlk:", 0) != 0) continue;
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            const auto bit = [](int number) { return 1ULL << (number - 1); };
+            return (mask & bit(SIGTERM)) && (mask & bit(SIGINT));
+        }
+        return false;
+    }
+
+    // Runs without a session bus.
+    void withoutBus() { env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (dir.path() / "no-bus").string(); }
 
     // Gone, or a zombie nobody reaps (a program the verbs started is not our child).
     static bool ended(pid_t pid) {

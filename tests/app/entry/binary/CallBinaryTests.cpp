@@ -59,12 +59,8 @@ protected:
     bool recordingBothSides(int timesStarted) const {
         return waitUntil(
             [&] {
-                const std::string text = log();
-                int started = 0;
-                for (std::size_t at = text.find("startRecording: capturing into"); at != std::string::npos;
-                     at = text.find("startRecording: capturing into", at + 1))
-                    ++started;
-                return started >= timesStarted && logged("sysaudio: capturing system audio") &&
+                return loggedTimes("startRecording: capturing into") >= static_cast<std::size_t>(timesStarted) &&
+                       logged("sysaudio: capturing system audio") &&
                        pulse->sourceOutputCount() >= 3;
             },
             seconds(60));

@@ -1,24 +1,33 @@
 #include "BinaryFixture.h"
+#include "support/SanitizerSlowdown.h"
+#include "support/qt/FakeNotificationServer.h"
 
 namespace mirelo::testing {
 namespace {
 
+using Reason = ChildProcess::TerminationReason;
 using std::chrono::milliseconds;
+
+// A second start beside `first`, which is up: it ends with 0 once `first` has been asked to
+// show itself, and says so.
+void expectASecondStartShowsIt(const ProgramRun& first, ProgramRun& second) {
+    // Generous: the second start's hand-over is slow on a heavily loaded machine.
+    const auto outcome = second.wait(milliseconds(60000));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->terminationStatus, 0);
+    // It says why it ends.
+    EXPECT_NE(outcome->standardError.find("mirelo: Mirelo is already running (process " + std::to_string(first.pid()) +
+                                          "); it was asked to show itself"),
+              std::string::npos)
+        << outcome->standardError;
+    EXPECT_TRUE(first.running());
+}
 
 TEST_F(BinaryFixture, ASecondStartShowsTheFirstAndEnds) {
     auto first = start();
     ASSERT_TRUE(waitUntilOffered());
     auto second = start();
-    // Generous: the second start's hand-over on the bus is slow on a heavily loaded machine.
-    const auto outcome = second->wait(milliseconds(60000));
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->terminationStatus, 0);
-    // It says why it ends.
-    EXPECT_NE(outcome->standardError.find("mirelo: Mirelo is already running (process " + std::to_string(first->pid()) +
-                                          "); it was asked to show itself"),
-              std::string::npos)
-        << outcome->standardError;
-    EXPECT_TRUE(first->running());
+    expectASecondStartShowsIt(*first, *second);
     EXPECT_EQ(owner(), first->pid());
 }
 
@@ -61,6 +70,7 @@ TEST_F(BinaryFixture, AStartDuringTheQuitWaitTakesOverAfterIt) {
 // recording the other one was making.
 TEST_F(BinaryFixture, AStartWhileTheInstanceCannotAnswerWaitsForItsNameAndResumesTheRecording) {
     usePulse();
+    FakeNotificationServer notifications(bus.address());
     auto first = start();
     ASSERT_TRUE(waitUntilOffered());
     ASSERT_EQ(run({"start-session", "standup"}).terminationStatus, 0);
@@ -75,6 +85,17 @@ TEST_F(BinaryFixture, AStartWhileTheInstanceCannotAnswerWaitsForItsNameAndResume
                                 ") does not answer \u2014 waiting for it to end before starting";
     ASSERT_TRUE(waitUntil([&] { return logged(waiting) || !second->running(); }, milliseconds(60000))) << log();
     EXPECT_TRUE(second->running()) << log();
+    // The user who started it from the desktop reads it too.
+    EXPECT_TRUE(waitForEvents(
+        [&] {
+            const auto calls = notifications.calls();
+            return std::any_of(calls.begin(), calls.end(), [&](const auto& call) {
+                return call["summary"] == "Mirelo is waiting to start" &&
+                       call["body"].template get<std::string>().find(waiting) != std::string::npos;
+            });
+        },
+        20000))
+        << notifications.calls().dump();
     first->signal(SIGKILL);
     ASSERT_TRUE(first->wait(milliseconds(10000)));
 
@@ -86,6 +107,103 @@ TEST_F(BinaryFixture, AStartWhileTheInstanceCannotAnswerWaitsForItsNameAndResume
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->terminationStatus, 0);
     EXPECT_NE(ended->standardError.find(waiting), std::string::npos) << ended->standardError;
+}
+
+// The stand-in for an instance in the way that cannot answer: the first run, up and then
+// stopped, holding the bus name and the instance lock (or, without a bus, the lock alone).
+class BesideAStoppedInstance : public BinaryFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    BesideAStoppedInstance() {
+        if (!onBus()) withoutBus();
+    }
+    ~BesideAStoppedInstance() override {
+        if (first_) first_->signal(SIGKILL);
+    }
+    bool onBus() const { return GetParam(); }
+
+    void startAndStopTheFirst() {
+        first_ = start();
+        ASSERT_TRUE(waitUntilUp(*first_)) << log();
+        first_->signal(SIGSTOP);
+    }
+    // Who the messages name.
+    std::string holding() const {
+        return "the instance holding " +
+               (onBus() ? std::string("org.mirelo.Mirelo") : (support() / InstanceLock::fileName).string()) +
+               " (process " + std::to_string(first_->pid()) + ")";
+    }
+    // The first run still holds what it held.
+    void expectTheFirstStillHolds() {
+        if (onBus()) {
+            EXPECT_EQ(owner(), first_->pid());
+        }
+        EXPECT_EQ(lockHolder().pid, first_->pid());
+    }
+
+    std::unique_ptr<ProgramRun> first_;
+};
+
+// A start waiting for it ends at once on SIGTERM (a logout, a service stop, kill) or SIGINT
+// (Ctrl-C), with the shell's status for each, and its log says which ended the wait.
+TEST_P(BesideAStoppedInstance, AWaitingStartEndsAtOnceOnSigtermOrSigint) {
+    ASSERT_NO_FATAL_FAILURE(startAndStopTheFirst());
+    struct Stop {
+        int signal;
+        int status;
+        const char* name;
+    };
+    for (const Stop stop : {Stop{SIGTERM, 143, "SIGTERM"}, Stop{SIGINT, 130, "SIGINT"}}) {
+        SCOPED_TRACE(stop.name);
+        auto second = start();
+        ASSERT_TRUE(waitUntil([&] { return blocksTermination(second->pid()) || !second->running(); }));
+        second->signal(stop.signal);
+        // Only a backstop, well short of the 60 s wait: the line below says what ended it.
+        const auto outcome = second->wait(milliseconds(20000 * sanitizerSlowdown()));
+        ASSERT_TRUE(outcome) << log();
+        EXPECT_EQ(outcome->reason, Reason::exit);
+        EXPECT_EQ(outcome->terminationStatus, stop.status);
+        EXPECT_TRUE(logged("app: " + std::string(stop.name) + " while waiting for " + holding() +
+                           " \u2014 ending without starting"))
+            << log();
+    }
+    expectTheFirstStillHolds();
+}
+
+// After the bounded wait (two seconds here) it ends without starting, with a non-zero status and
+// its reason on standard error, in the log and, where a notification server runs, on the desktop.
+TEST_P(BesideAStoppedInstance, AWaitingStartGivesUpAfterTheBoundedWait) {
+    std::unique_ptr<FakeNotificationServer> notifications;
+    if (onBus()) notifications = std::make_unique<FakeNotificationServer>(bus.address());
+    ASSERT_NO_FATAL_FAILURE(startAndStopTheFirst());
+    const auto outcome = run({}, {{"MIRELO_INSTANCE_WAIT", "2"}});
+    EXPECT_EQ(outcome.reason, Reason::exit);
+    EXPECT_EQ(outcome.terminationStatus, 1);
+    const std::string gaveUp = "gave up after 2 s: " + holding() +
+                               " still does not answer, and Mirelo does not start beside it \u2014 end that process, "
+                               "then start Mirelo again";
+    EXPECT_NE(outcome.standardError.find("mirelo: " + gaveUp + "\n"), std::string::npos) << outcome.standardError;
+    EXPECT_TRUE(logged("app: " + gaveUp)) << log();
+    if (notifications) {
+        const auto calls = notifications->calls();
+        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& call) {
+            return call["summary"] == "Mirelo did not start";
+        })) << calls.dump();
+    }
+    expectTheFirstStillHolds();
+}
+
+INSTANTIATE_TEST_SUITE_P(Buses, BesideAStoppedInstance, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "OnTheBus" : "WithoutABus"); });
+
+// Without a session bus the instance lock keeps one app per support folder: a second start
+// asks the first to show itself and ends, as it does on the bus.
+TEST_F(BinaryFixture, WithoutASessionBusASecondStartShowsTheFirstAndEnds) {
+    withoutBus();
+    auto first = start();
+    ASSERT_TRUE(waitUntilUp(*first)) << log();
+    auto second = start();
+    expectASecondStartShowsIt(*first, *second);
+    EXPECT_EQ(lockHolder().pid, first->pid());
 }
 
 }  // namespace

@@ -12,8 +12,10 @@ namespace {
 
 using std::chrono::milliseconds;
 
+constexpr const char* droppedLine = " after its caller gave up \u2014 not carried out";
+
 TEST_F(BinaryFixture, ListSessionsReadsRoutingJsonItself) {
-    env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (dir.path() / "no-bus").string();
+    withoutBus();
     const auto outcome = run({"list-sessions"});
     EXPECT_EQ(outcome.terminationStatus, 0);
     EXPECT_EQ(outcome.standardOutput, "standup\tDaily standup\nretro\tRetro\n");
@@ -30,7 +32,7 @@ std::set<std::string> verbTestTree(const std::filesystem::path& root) {
 // A verb that only reads writes nothing: no settings, no state folder or log, no routing.json
 // seed, also on a first run with neither settings nor routing file.
 TEST_F(BinaryFixture, ListSessionsWritesNothing) {
-    env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (dir.path() / "no-bus").string();
+    withoutBus();
     for (const bool firstRun : {false, true}) {
         SCOPED_TRACE(firstRun ? "first run" : "with settings");
         if (firstRun) {
@@ -101,7 +103,7 @@ TEST_F(BinaryFixture, AVerbStartsTheAppWhenNoneRuns) {
     const auto pid = owner();
     ASSERT_TRUE(pid);
     ::kill(*pid, SIGTERM);
-    EXPECT_TRUE(waitUntil([&] { return ended(*pid); }, milliseconds(5000)));
+    EXPECT_TRUE(waitUntil([&] { return ended(*pid); }));
 }
 
 TEST_F(BinaryFixture, AVerbWithNoInstanceAnsweringInTimeEndsWithTwo) {
@@ -118,6 +120,54 @@ TEST_F(BinaryFixture, AVerbWithNoInstanceAnsweringInTimeEndsWithTwo) {
     EXPECT_GE(Clock::now() - began, milliseconds(1000));
     EXPECT_EQ(err.str(), "mirelo: Mirelo did not answer within 1 s\n");
     EXPECT_EQ(out.str(), "");
+}
+
+// A verb that gave up on an app that could not answer (stopped here) leaves nothing to happen
+// later: once the app runs again it drops each request it finds waiting, saying so in the log,
+// and starts, ends or records nothing; the verbs then work as before.
+TEST_F(BinaryFixture, AVerbThatGaveUpIsNotCarriedOutWhenTheAppRunsAgain) {
+    usePulse();
+    auto app = start();
+    ASSERT_TRUE(waitUntilOffered());
+    ASSERT_EQ(run({"start-session", "retro", "--no-record"}).standardOutput, "Started Retro.\n");
+
+    struct Late {
+        std::vector<std::string> arguments;
+        std::string request;
+    };
+    const std::vector<Late> late{
+        {{"start-session", "standup"}, "start-session 'standup'"},
+        {{"start-session", "standup", "--label", "Late", "--no-record"}, "start-session 'standup'"},
+        {{"start-session", "gone"}, "start-session 'gone'"},
+        {{"end-session"}, "end-session"},
+    };
+    app->signal(SIGSTOP);
+    {
+        ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        for (const auto& verb : late) {
+            SCOPED_TRACE(verb.arguments.back());
+            std::ostringstream out, err;
+            SessionVerbRunner::Options options;
+            options.out = &out;
+            options.err = &err;
+            options.wait = milliseconds(1000);
+            EXPECT_EQ(SessionVerbRunner::run(SessionVerb::parse(verb.arguments), options), 2);
+            EXPECT_EQ(err.str(), "mirelo: Mirelo did not answer within 1 s\n");
+            EXPECT_EQ(out.str(), "");
+        }
+    }
+    app->signal(SIGCONT);
+
+    ASSERT_TRUE(waitUntil([&] { return loggedTimes(droppedLine) == late.size(); })) << log();
+    for (const auto& verb : late) EXPECT_TRUE(logged("intents: " + verb.request + " came ")) << verb.request;
+    EXPECT_FALSE(logged("session: started 'standup'")) << log();
+    EXPECT_FALSE(logged("startRecording:")) << log();
+    EXPECT_EQ(pulse->sourceOutputCount(), 0);
+
+    // The session the app ran before is still running, and the verbs work as they did.
+    EXPECT_EQ(run({"end-session"}).standardOutput, "Ended Retro.\n");
+    EXPECT_EQ(run({"start-session", "standup", "--no-record"}).standardOutput, "Started Daily standup.\n");
+    EXPECT_TRUE(app->running());
 }
 
 }  // namespace

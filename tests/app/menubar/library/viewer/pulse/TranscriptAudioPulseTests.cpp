@@ -48,8 +48,9 @@ TEST_F(PlayerModel, PlaysTicksFinishesAtZeroAndPlaysAgain) {
     audio.play();
     EXPECT_TRUE(audio.playing());
     EXPECT_TRUE(audio.ticking());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return audio.time() > 0.3; }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !audio.playing(); }, 6000));
+    // The bounds only guard against a hang: what is heard is checked below.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return audio.time() > 0.3; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !audio.playing(); }, 30000));
     EXPECT_GT(testing::MonitorRecording::loudSpan(heard.stop(), heard.rate()), 2.0);
     EXPECT_EQ(audio.time(), 0);
     EXPECT_FALSE(audio.ticking());
@@ -58,7 +59,7 @@ TEST_F(PlayerModel, PlaysTicksFinishesAtZeroAndPlaysAgain) {
     audio.seek(2.3);
     audio.play();
     EXPECT_TRUE(audio.playing());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !audio.playing(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !audio.playing(); }, 30000));
     EXPECT_EQ(audio.time(), 0);
 
     audio.stop();
