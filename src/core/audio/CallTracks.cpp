@@ -56,11 +56,22 @@ CallTracks::Prepared CallTracks::prepare(Recording recording, const AudioMixer::
     double offset = recording.systemAudioStartOffset.value_or(0);
     const Url folder = mic.deletingLastPathComponent();
 
+    // A copy made before (by a run cut off later, or by stitching) holds its capture file too,
+    // once it is whole.
+    const auto heldBy = [](const Url& track, std::string_view copyName, std::string_view captureName) -> std::optional<Url> {
+        if (track.lastPathComponent() != copyName) return std::nullopt;
+        const fs::path capture = track.path().parent_path() / captureName;
+        if (!present(capture) || !isWhole(track.path(), capture)) return std::nullopt;
+        return Url::fileURL(capture);
+    };
+
     if (isCapture(mic)) {
         if (const auto copy = AudioMixer::assemble({{mic, 0}}, folder.appending(std::string(micTrackName)), log)) {
             result.heldMic.push_back(mic);
             mic = *copy;
         }
+    } else if (const auto capture = heldBy(mic, micTrackName, micCaptureName)) {
+        result.heldMic.push_back(*capture);
     }
     const Url systemCopy = folder.appending(std::string(systemTrackName));
     if ((isCapture(system) || offset != 0) && !samePath(system, systemCopy)) {
@@ -70,6 +81,9 @@ CallTracks::Prepared CallTracks::prepare(Recording recording, const AudioMixer::
             system = *copy;
             offset = 0;
         }
+    } else if (const auto capture = offset == 0 ? heldBy(system, systemTrackName, systemCaptureName) : std::nullopt) {
+        result.heldSystem.push_back(*capture);
+        result.systemTrack = system;
     }
     recording.micAudioURL = mic;
     recording.systemAudioURL = system;

@@ -39,10 +39,11 @@ public:
         // The recording to process: its tracks the copies made (the capture files where a copy
         // failed), its audio their mix when the mix was made, else the track it had as audio.
         Recording recording;
-        // The capture files the copies now hold, which may go once the call is filed.
+        // The capture files the copies now hold, which may go once the call is filed: those
+        // copied now, and those beside a whole copy made before.
         std::vector<platform::foundation::Url> heldMic;
         std::vector<platform::foundation::Url> heldSystem;
-        // The system copy made, which holds `heldSystem`.
+        // The system copy, which holds `heldSystem`.
         std::optional<platform::foundation::Url> systemTrack;
         bool mixed = false;
     };

@@ -124,7 +124,7 @@ protected:
     }
 
     // The row filed, its note's audio copy and its capture folder's tracks hold both sides,
-    // each where it spoke.
+    // each where it spoke; its crash-safe captures gave way to them.
     void expectBothSides(const Uuid& id) {
         const auto row = controller->history().record(id);
         ASSERT_TRUE(row);
@@ -138,6 +138,8 @@ protected:
         EXPECT_LT(level(folder / "meeting-mic.m4a", 3.3, 4.7), 0.002);
         EXPECT_LT(level(folder / "meeting-system.m4a", 0.3, 1.7), 0.002);
         EXPECT_GT(level(folder / "meeting-system.m4a", 3.3, 4.7), 0.1);
+        for (const auto& file : fs::directory_iterator(folder)) EXPECT_NE(file.path().extension(), ".caf") << file.path();
+        EXPECT_EQ(row->audioPath, (folder / "call-mixed.m4a").string());
     }
 
     testing::TempDir dir;

@@ -75,6 +75,19 @@ TEST_F(CallTracksTest, ACallGetsACopyOfEachTrackFromTheMeetingsStartAndTheirMix)
     EXPECT_EQ(lines.back(), "mixer: mixed 2 tracks \u2192 call-mixed.m4a");
     EXPECT_FALSE(CallTracks::needsPreparing(made.recording));
 
+    // Taken up again from its whole copies (a rebuild), the call is mixed again, and the copies
+    // hold the capture files still beside them; a copy shorter than its capture holds nothing.
+    Recording rebuilt = made.recording;
+    rebuilt.audioURL = *rebuilt.micAudioURL;
+    const CallTracks::Prepared again = CallTracks::prepare(rebuilt, {});
+    EXPECT_TRUE(again.mixed);
+    EXPECT_EQ(again.recording.micAudioURL, made.recording.micAudioURL);
+    EXPECT_EQ(again.heldMic, made.heldMic);
+    EXPECT_EQ(again.heldSystem, made.heldSystem);
+    EXPECT_EQ(again.systemTrack, made.systemTrack);
+    ASSERT_TRUE(AudioMixer::clip(Url::fileURL(folder / "audio.caf"), 0, 3, *made.recording.micAudioURL, {}));
+    EXPECT_TRUE(CallTracks::prepare(rebuilt, {}).heldMic.empty());
+
     // Tracks that cannot be lined up are not mixed: the other side would be out of place.
     platform::foundation::FileIO::write(folder / "system.caf", "not audio");
     const CallTracks::Prepared apart = CallTracks::prepare(recording, {});
