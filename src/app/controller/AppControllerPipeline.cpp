@@ -33,11 +33,13 @@ namespace {
 
 constexpr const char* startingStage = "Starting";
 
-// A recording no capture measured (a retry, a recovery, an import, a merge) whose every track
-// reads as silence: nothing in it can be transcribed. A track that cannot be read says nothing
-// either way, so the run goes on and reports what it finds.
+// A recording whose every track reads as silence, however it comes to be filed (its capture's
+// stop, a call's among them, a retry, a recovery, an import, a merge): nothing in it can be
+// transcribed. A microphone its capture measured as heard needs no reading; a track that cannot
+// be read says nothing either way, so the run goes on and reports what it finds.
 bool heardNothing(const Recording& recording) {
-    if (recording.isNote || recording.peakLevel) return false;
+    if (recording.isNote) return false;
+    if (recording.peakLevel && !AudioLevel::isSilent(*recording.peakLevel)) return false;
     std::vector<Url> tracks{recording.audioURL};
     for (const auto& track : {recording.micAudioURL, recording.systemAudioURL})
         if (track && std::find(tracks.begin(), tracks.end(), *track) == tracks.end()) tracks.push_back(*track);

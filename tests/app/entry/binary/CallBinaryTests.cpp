@@ -355,6 +355,33 @@ TEST_F(Calls, ARecordingStartedByHandRunsUntilItIsStoppedAndTakesInACall) {
     EXPECT_TRUE(app->running());
 }
 
+// A call in which nothing was heard on either side: nothing is filed, and its row says why, as
+// the list shows it.
+TEST_F(Calls, ACallInWhichNothingWasHeardIsNotFiled) {
+    auto zoom = startZoom();
+    auto app = start();
+    ASSERT_TRUE(waitUntilOffered());
+    ASSERT_TRUE(recordingBothSides(1)) << log();
+    zoom->terminate();
+    ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto all = rows();
+            return all.size() == 1 && all.front().status == RecordingRecord::Status::failed;
+        },
+        seconds(120)))
+        << log();
+    const RecordingRecord row = rows().front();
+    EXPECT_EQ(row.errorText, "Nothing was recorded \u2014 the mic read silence and no system audio was captured.");
+    EXPECT_EQ(row.silent, true);
+    EXPECT_TRUE(row.isCall);
+    EXPECT_EQ(row.title, "Zoom call");
+    EXPECT_TRUE(logged("empty capture: mic silent and no system audio \u2014 nothing to transcribe")) << log();
+    EXPECT_TRUE(notes().empty());
+    EXPECT_FALSE(logged("pipeline: done")) << log();
+    EXPECT_TRUE(app->running());
+}
+
 // One moment a run was ended at: when the staged file of the copy or mix `writing` (the
 // microphone's copy 0, the other side's 1, their mix 2) was first seen, by `signal`.
 struct KillPoint {
