@@ -287,14 +287,6 @@ public:
     Recording rebuildRecording(const RecordingRecord& row, const platform::foundation::Url& audio) const;
     // The length of the audio in a file, when it can be read.
     static std::optional<double> audioSeconds(const platform::foundation::Url& audio);
-    // A capture folder's separate tracks, where they still are: the stitched or aligned M4A
-    // ("meeting-mic.m4a", "meeting-system.m4a") first, else the capture's own CAF ("audio.caf",
-    // "system.caf"); a system track only beside a microphone track.
-    struct CaptureTracks {
-        std::optional<std::filesystem::path> mic;
-        std::optional<std::filesystem::path> system;
-    };
-    static CaptureTracks captureTracks(const std::filesystem::path& folder);
 
     // Where the live note of the recording in progress is, when it exists: "Mirelo Live.md" in
     // the knowledge root, else "live.md" in the support folder.
@@ -620,16 +612,11 @@ private:
 
     // Processing.
     struct PipelineRun;
+    // A call's separate tracks, whatever path hands it over (a stop, held pieces filed on their
+    // own, a recovery, a retry, a merge), are made ready here before the stages run (CallTracks,
+    // on a worker); the capture files the copies hold go once the call is filed.
     void runPipelineTask(std::shared_ptr<const PipelineRun> run);
     void runStagesTask(std::shared_ptr<const PipelineRun> run);
-    // A call's separate tracks, whatever path hands it over (a stop, held pieces filed on their
-    // own, a recovery, a retry, a merge), are made ready before the stages run: each aligned to
-    // the meeting's start as an M4A of its own (which stays, so that the tracks outlive the
-    // capture's CAFs) and their mix, which it is transcribed from and filed with. The mixing
-    // runs on a worker and answers the recording as it is to be processed.
-    struct MixedCall;
-    static bool needsCallMix(const Recording& recording);
-    static MixedCall mixCallTracks(Recording recording, const std::function<void(std::string)>& log);
     void pipelineSucceeded(const PipelineRun& run, PipelineContext context);
     void pipelineFailed(const PipelineRun& run, std::exception_ptr error);
     void endProcessingJob(const platform::foundation::Uuid& id);
@@ -695,13 +682,6 @@ private:
         std::optional<platform::foundation::Url> systemTrack;
     };
     std::map<std::string, StitchedPieces> stitchedPieces_;
-    // What the mixing made of a call: the recording to process, and the capture files its
-    // aligned tracks now hold (gone once a run has filed it, as a stitched meeting's pieces).
-    struct MixedCall {
-        Recording recording;
-        StitchedPieces pieces;
-        bool mixed = false;
-    };
     std::shared_ptr<SpeakerProfileStore> speakerStore_;
     std::shared_ptr<AttributionStore> attributionStore_;
     RelaunchState relaunch_;

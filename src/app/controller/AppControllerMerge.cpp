@@ -8,6 +8,7 @@
 
 #include "app/controller/AppController.h"
 #include "core/audio/AudioMixer.h"
+#include "core/audio/CallTracks.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/CountText.h"
 
@@ -153,7 +154,7 @@ void AppController::joinMergedAudio(Uuid id, MergePlan::Outcome outcome, std::ve
         const double at = piece.startedAt.secondsSince(origin);
         const auto source = history_.record(piece.id);
         const auto captured = source ? captureFolder(*source, "merge") : std::nullopt;
-        const CaptureTracks tracks = captured ? captureTracks(*captured) : CaptureTracks{};
+        const CallTracks::Found tracks = captured ? CallTracks::inFolder(*captured) : CallTracks::Found{};
         if (tracks.mic) {
             micPlacements.push_back({Url::fileURL(*tracks.mic), at});
             if (tracks.system) systemPlacements.push_back({Url::fileURL(*tracks.system), at});
@@ -168,8 +169,8 @@ void AppController::joinMergedAudio(Uuid id, MergePlan::Outcome outcome, std::ve
     // With a system track the two are the meeting's tracks, named as a stitched meeting's are
     // (where a retry finds them); processing mixes them.
     const fs::path folder = supportDir_ / "captures" / id.string();
-    const Url micOutput = Url::fileURL(folder / (systemPlacements.empty() ? "merged.m4a" : "meeting-mic.m4a"));
-    const Url systemOutput = Url::fileURL(folder / "meeting-system.m4a");
+    const Url micOutput = Url::fileURL(folder / (systemPlacements.empty() ? "merged.m4a" : CallTracks::micTrackName));
+    const Url systemOutput = Url::fileURL(folder / CallTracks::systemTrackName);
     struct Joined {
         std::optional<Url> mic;
         std::optional<Url> system;

@@ -5,6 +5,7 @@
 #include "app/controller/AppController.h"
 #include "core/audio/AudioLevel.h"
 #include "core/audio/AudioPeak.h"
+#include "core/audio/CallTracks.h"
 #include "core/config/Locations.h"
 #include "core/config/RoutingStore.h"
 #include "core/pipeline/PipelineError.h"
@@ -32,11 +33,13 @@ namespace {
 
 constexpr const char* startingStage = "Starting";
 
-// A recording no capture measured (a retry, a recovery, an import, a merge) whose every track
-// reads as silence: nothing in it can be transcribed. A track that cannot be read says nothing
-// either way, so the run goes on and reports what it finds.
+// A recording whose every track reads as silence, however it comes to be filed (its capture's
+// stop, a call's among them, a retry, a recovery, an import, a merge): nothing in it can be
+// transcribed. A microphone its capture measured as heard needs no reading; a track that cannot
+// be read says nothing either way, so the run goes on and reports what it finds.
 bool heardNothing(const Recording& recording) {
-    if (recording.isNote || recording.peakLevel) return false;
+    if (recording.isNote) return false;
+    if (recording.peakLevel && !AudioLevel::isSilent(*recording.peakLevel)) return false;
     std::vector<Url> tracks{recording.audioURL};
     for (const auto& track : {recording.micAudioURL, recording.systemAudioURL})
         if (track && std::find(tracks.begin(), tracks.end(), *track) == tracks.end()) tracks.push_back(*track);
@@ -147,22 +150,22 @@ void AppController::endProcessingJob(const Uuid& id) {
 
 void AppController::runPipelineTask(std::shared_ptr<const PipelineRun> run) {
     beginProcessingJob(run->jobID, run->title);
-    if (run->seedTranscript || !needsCallMix(run->recording)) {
+    if (run->seedTranscript || !CallTracks::needsPreparing(run->recording)) {
         runStagesTask(std::move(run));
         return;
     }
-    workers_.run([recording = run->recording, toLog = mixerLog()] { return mixCallTracks(recording, toLog); },
-                 [this, run](WorkerThreads::Outcome<MixedCall> outcome) {
+    workers_.run([recording = run->recording, toLog = mixerLog()] { return CallTracks::prepare(recording, toLog); },
+                 [this, run](WorkerThreads::Outcome<CallTracks::Prepared> outcome) {
                      auto next = std::make_shared<PipelineRun>(*run);
                      if (outcome.value) {
-                         MixedCall& made = *outcome.value;
+                         CallTracks::Prepared& made = *outcome.value;
                          next->recording = std::move(made.recording);
-                         // The capture files the aligned tracks hold go once the call is filed.
-                         if (!made.pieces.mic.empty() || !made.pieces.system.empty()) {
+                         // The capture files the copies hold go once the call is filed.
+                         if (!made.heldMic.empty() || !made.heldSystem.empty()) {
                              auto& held = stitchedPieces_[next->recording.micAudioURL->path().string()];
-                             held.mic.insert(held.mic.end(), made.pieces.mic.begin(), made.pieces.mic.end());
-                             held.system.insert(held.system.end(), made.pieces.system.begin(), made.pieces.system.end());
-                             if (made.pieces.systemTrack) held.systemTrack = made.pieces.systemTrack;
+                             held.mic.insert(held.mic.end(), made.heldMic.begin(), made.heldMic.end());
+                             held.system.insert(held.system.end(), made.heldSystem.begin(), made.heldSystem.end());
+                             if (made.systemTrack) held.systemTrack = made.systemTrack;
                          }
                          const std::string audio = next->recording.audioURL.path().string();
                          markRow(run->recordID, [&](RecordingRecord& row) { row.audioPath = audio; });

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/controller/AppController.h"
+#include "core/audio/CallTracks.h"
 #include "platform/avfoundation/AVURLAsset.h"
 
 namespace mirelo {
@@ -37,8 +38,9 @@ Recording AppController::rebuildRecording(const RecordingRecord& row, const Url&
     const auto folder = captureFolder(row, "recovery");
     if (!folder) return recording;
 
-    // The stitched tracks of a recording carried across a switch or a relaunch come first.
-    const CaptureTracks tracks = captureTracks(*folder);
+    // The tracks as the capture folder holds them: a copy only when it is whole (a copy cut
+    // short by an older version, or by a full disk, gives way to its capture file).
+    const CallTracks::Found tracks = CallTracks::inFolder(*folder);
     if (!tracks.mic) return recording;
     recording.micAudioURL = Url::fileURL(*tracks.mic);
     std::string line = "recovery: reprocessing from " + tracks.mic->filename().string();
@@ -46,23 +48,13 @@ Recording AppController::rebuildRecording(const RecordingRecord& row, const Url&
         recording.systemAudioURL = Url::fileURL(*tracks.system);
         recording.systemAudioStartOffset = 0.0;
         line += " + " + tracks.system->filename().string();
+        // A call is mixed again from the tracks found, whatever of its own files the row names
+        // (its capture, a copy or the mix, which the cut-off run may not have finished).
+        const auto folderOf = [](const fs::path& path) { return (path / "").lexically_normal(); };
+        if (folderOf(audio.path().parent_path()) == folderOf(*row.captureDir)) recording.audioURL = *recording.micAudioURL;
     }
     log(line);
     return recording;
-}
-
-AppController::CaptureTracks AppController::captureTracks(const fs::path& folder) {
-    const auto pick = [&](const char* stitched, const char* raw) -> std::optional<fs::path> {
-        for (const char* name : {stitched, raw}) {
-            std::error_code error;
-            if (fs::exists(folder / name, error)) return folder / name;
-        }
-        return std::nullopt;
-    };
-    CaptureTracks tracks;
-    tracks.mic = pick("meeting-mic.m4a", "audio.caf");
-    if (tracks.mic) tracks.system = pick("meeting-system.m4a", "system.caf");
-    return tracks;
 }
 
 }  // namespace mirelo

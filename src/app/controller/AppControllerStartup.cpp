@@ -79,7 +79,8 @@ void AppController::removeStaleStaging() {
     const auto started = platform::foundation::ProcessStart::time();
     if (!started) return;
     // The folders filing writes to: the fallback, every destination and session folder of the
-    // routing settings, and every folder a recording was filed into.
+    // routing settings, and every folder a recording was filed into; and the capture folders,
+    // where a call's tracks and mix, a merge and an archive copy are written.
     const fs::path root = knowledgeRoot();
     std::vector<std::string> destinations{std::string(PersistStage::fallbackDestination), routing_.fallback};
     for (const auto& session : routing_.sessions)
@@ -90,11 +91,18 @@ void AppController::removeStaleStaging() {
         if (row.destination) destinations.push_back(*row.destination);
     }
     workers_.run(
-        [root, routing = routing_, destinations, folders, before = *started, log = mixerLog()]() mutable {
+        [root, routing = routing_, destinations, folders, captures = capturesDir(), before = *started,
+         log = mixerLog()]() mutable {
             for (const auto& destination : RoutingStore(root).effectiveDestinations(routing))
                 destinations.push_back(destination.path);
             for (const auto& destination : destinations)
                 if (!PersistStage::destinationRefusal(root, destination)) folders.insert(root / destination);
+            std::error_code error;
+            for (fs::directory_iterator capture(captures, error); !error && capture != fs::directory_iterator();
+                 capture.increment(error)) {
+                std::error_code kind;
+                if (!capture->is_symlink(kind) && capture->is_directory(kind)) folders.insert(capture->path());
+            }
             for (const auto& folder : folders) PersistStage::removeStaleStaging(folder, before, log);
         },
         [](auto) {});

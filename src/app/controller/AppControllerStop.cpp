@@ -7,6 +7,7 @@
 #include "app/menubar/DeadAirPanel.h"
 #include "core/audio/AudioLevel.h"
 #include "core/audio/AudioMixer.h"
+#include "core/audio/CallTracks.h"
 #include "engine/support/Log.h"
 
 namespace mirelo {
@@ -234,9 +235,9 @@ void AppController::stitch(std::vector<CarriedFragment> taken, Recording recordi
     workers_.run(
         [mic, system, folder, toLog = mixerLog()] {
             Stitched stitched;
-            stitched.mic = AudioMixer::assemble(mic, folder.appending("meeting-mic.m4a"), toLog);
+            stitched.mic = AudioMixer::assemble(mic, folder.appending(std::string(CallTracks::micTrackName)), toLog);
             if (stitched.mic && !system.empty())
-                stitched.system = AudioMixer::assemble(system, folder.appending("meeting-system.m4a"), toLog);
+                stitched.system = AudioMixer::assemble(system, folder.appending(std::string(CallTracks::systemTrackName)), toLog);
             return stitched;
         },
         [this, taken, recording = std::move(recording), recordID, origin, ownSystemAt,

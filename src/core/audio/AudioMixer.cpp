@@ -6,16 +6,18 @@
 #include <filesystem>
 #include <future>
 
-#include "platform/foundation/DecimalText.h"
+#include "core/pipeline/StagedName.h"
 #include "platform/avfoundation/AVAssetExportSession.h"
 #include "platform/avfoundation/AVFoundationError.h"
 #include "platform/avfoundation/AVMutableComposition.h"
 #include "platform/avfoundation/AVURLAsset.h"
 #include "platform/foundation/CountText.h"
+#include "platform/foundation/DecimalText.h"
 
 namespace mirelo {
 
 namespace av = platform::avfoundation;
+namespace fs = std::filesystem;
 using platform::foundation::Url;
 
 namespace {
@@ -149,22 +151,43 @@ std::optional<Url> AudioMixer::exportComposition(const av::AVMutableComposition&
         say(log, "mixer: could not create an export session");
         return std::nullopt;
     }
-    if (output.isFileURL()) {
-        std::error_code ignored;  // no file there is the usual case
-        std::filesystem::remove(output.path(), ignored);
-    }
-    session->setOutputURL(output);
+    // Written whole under a staged name beside the output and only then renamed over it: an
+    // export cut short (a quit, a crash, a full disk) never stands under the output's name,
+    // where a later reader would take it for the whole file, and what was there stays until
+    // the new file replaces it.
+    const std::optional<fs::path> staged =
+        output.isFileURL() ? std::optional<fs::path>(StagedName::beside(output.path())) : std::nullopt;
+    session->setOutputURL(staged ? Url::fileURL(*staged) : output);
     session->setOutputFileType(av::AVFileTypeAppleM4A);
     session->exportAsynchronously([&finished] { finished.set_value(); });
     finished.get_future().wait();
 
     const av::AVAssetExportSessionStatus status = session->status();
     if (status == av::AVAssetExportSessionStatus::completed) {
-        say(log, "mixer: " + label + " \u2192 " + output.lastPathComponent());
-        return output;
+        std::error_code error;
+        if (staged) fs::rename(*staged, output.path(), error);
+        if (!error) {
+            say(log, "mixer: " + label + " \u2192 " + output.lastPathComponent());
+            return output;
+        }
+        std::error_code ignored;
+        fs::remove(*staged, ignored);
+        say(log, "mixer: export failed (" + std::to_string(static_cast<int>(av::AVAssetExportSessionStatus::failed)) +
+                     ") The file \"" + output.lastPathComponent() + "\" could not be put in place: " + error.message());
+        return std::nullopt;
     }
-    const auto error = session->error();
-    say(log, "mixer: export failed (" + std::to_string(static_cast<int>(status)) + ") " + (error ? error->what() : ""));
+    if (staged) {
+        std::error_code ignored;
+        fs::remove(*staged, ignored);
+    }
+    // The reason names the file as the caller knows it, not the staged name it was written under.
+    std::string reason = session->error() ? session->error()->what() : "";
+    if (staged) {
+        const std::string stagedName = staged->filename().string();
+        for (auto at = reason.find(stagedName); at != std::string::npos; at = reason.find(stagedName, at))
+            reason.replace(at, stagedName.size(), output.lastPathComponent());
+    }
+    say(log, "mixer: export failed (" + std::to_string(static_cast<int>(status)) + ") " + reason);
     return std::nullopt;
 }
 

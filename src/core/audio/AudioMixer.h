@@ -15,11 +15,15 @@ namespace mirelo {
 
 // New audio files made from existing ones: clips laid out on one timeline (`assemble`), one
 // stretch cut out of a file (`clip`), files played over each other (`mix`). Every output is
-// AAC in an MPEG-4 audio file (.m4a); an existing file at the output location is replaced.
+// AAC in an MPEG-4 audio file (.m4a), written whole under a staged name beside the output
+// location (StagedName) and then renamed there, replacing any file that was there. So the
+// output's name only ever holds a whole file: an export cut short by a quit or a crash leaves
+// at most a staged file, which the start-up sweep removes.
 //
 // Each operation reports what it did, or why it gave up, as one or more lines beginning
 // "mixer: " through `log`, and never throws: failure is an absent result (a failed export
-// leaves no file). Operations keep no state; several may run at once on different threads,
+// leaves nothing of its own, and a file that was at the output location stays as it was).
+// Operations keep no state; several may run at once on different threads,
 // each with its own output location. Each blocks its calling thread until the file is
 // written; `log` is called on that thread.
 class AudioMixer {

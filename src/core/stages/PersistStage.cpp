@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/pipeline/StagedName.h"
 #include "core/stages/ClassifyStage.h"
 #include "core/stages/FrontMatterQuote.h"
 #include "core/stages/FrontMatterReader.h"
@@ -185,8 +186,7 @@ private:
     };
 
     fs::path stage(const fs::path& target) {
-        fs::path staged = target.parent_path() /
-                          ("." + target.filename().string() + ".filing-" + Uuid::random().string().substr(0, 8));
+        fs::path staged = StagedName::beside(target);
         files_.push_back({staged, target});
         return staged;
     }
@@ -212,17 +212,7 @@ private:
 
 }  // namespace
 
-bool PersistStage::isStagedName(std::string_view name) {
-    const auto hex = [](std::string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
-    };
-    // A staged note is written atomically, through a temporary file of its own beside it.
-    if (name.size() > 11 && name.substr(name.size() - 11, 5) == ".tmp-") name = name.substr(0, name.size() - 11);
-    constexpr std::string_view marker = ".filing-";
-    if (name.size() < 1 + 1 + marker.size() + 8 || name.front() != '.') return false;
-    const std::string_view tail = name.substr(name.size() - marker.size() - 8);
-    return tail.starts_with(marker) && hex(tail.substr(marker.size()));
-}
+bool PersistStage::isStagedName(std::string_view name) { return StagedName::is(name); }
 
 void PersistStage::removeStaleStaging(const fs::path& folder, platform::foundation::Date before, const Log& log) {
     std::error_code error;

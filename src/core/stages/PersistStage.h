@@ -78,14 +78,14 @@ public:
     // front matter and exactly one final line feed. A text without front matter is unchanged.
     static std::string setFrontmatterKey(std::string_view text, std::string_view key, std::string_view value);
 
-    // Removes the hidden files a filing stages beside its places (".<name>.filing-<8 hex>",
-    // and the temporary file of such a name being written) that were last changed before
-    // `before` (the start of this process: a filing cut short by a crash or kill left them),
-    // from `folder` itself, never its subfolders; links and folders of such names stay. Logs
-    // each one removed; errors just leave a file where it is.
+    // Removes the hidden files staged beside their places (StagedName: ".<name>.filing-<8 hex>",
+    // and the temporary file of such a name being written), by a filing or by the audio mixer,
+    // that were last changed before `before` (the start of this process: a filing or an export
+    // cut short by a crash or kill left them), from `folder` itself, never its subfolders; links
+    // and folders of such names stay. Logs each one removed; errors just leave a file where it is.
     static void removeStaleStaging(const std::filesystem::path& folder, platform::foundation::Date before,
                                    const Log& log = {});
-    // Whether a file name is one of those a filing stages.
+    // Whether a file name is a staged one (StagedName::is).
     static bool isStagedName(std::string_view name);
 
     // Whether two paths denote the same file: by device and inode when both exist, otherwise

@@ -167,7 +167,7 @@ TEST_F(RebuildRecording, PrefersTheStitchedTracks) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        for (const auto& file : c.files) platform::foundation::FileIO::write(folder_ / file, "x");
+        for (const auto& file : c.files) makeAudio(folder_ / file);
         const int lines = log_.count("recovery: ");
         const auto r = row();
         const auto audio = Url::fileURL(dir_ / "given.m4a");

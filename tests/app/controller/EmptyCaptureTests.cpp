@@ -1,5 +1,5 @@
 // A capture with nothing in it is never filed as an empty note, whichever way it comes to be
-// processed: retried, or imported from the device inbox.
+// processed: a call's first run, retried, or imported from the device inbox.
 #include <gtest/gtest.h>
 
 #include "app/controller/ControllerTestSupport.h"
@@ -40,6 +40,36 @@ protected:
     bool settled() {
         return testing::waitFor([&] { return testing::idle(*controller); });
     }
+    // An 11 s capture's row, a minute ago, its capture folder made.
+    RecordingRecord capture(const std::string& title, RecordingRecord::Status status) const {
+        RecordingRecord row;
+        row.id = Uuid::random();
+        row.title = title;
+        row.recordedAt = Date::now().adding(-60);
+        row.endedAt = row.recordedAt.adding(11);
+        row.status = status;
+        const fs::path folder = dir / "support" / "captures" / row.id.string();
+        fs::create_directories(folder);
+        row.captureDir = folder.string();
+        return row;
+    }
+    // Filed when heard; otherwise its row failed with why, and nothing filed.
+    void expectFiledOnlyIfHeard(const Uuid& id, bool heard) const {
+        const RecordingRecord after = *controller->history().record(id);
+        if (heard) {
+            EXPECT_EQ(after.status, RecordingRecord::Status::completed) << after.errorText.value_or("");
+            EXPECT_EQ(notesFiled(), 1u);
+            return;
+        }
+        EXPECT_EQ(after.status, RecordingRecord::Status::failed);
+        EXPECT_EQ(after.errorText, nothingRecorded);
+        EXPECT_EQ(after.silent, true);
+        EXPECT_FALSE(after.documentPath);
+        EXPECT_EQ(notesFiled(), 0u);
+        EXPECT_EQ(log.count("empty capture: mic silent and no system audio"), 1);
+        EXPECT_TRUE(controller->allRecents().at(0).retryable);
+        EXPECT_TRUE(controller->allRecents().at(0).isEmpty);
+    }
 
     testing::TempDir dir;
     fs::path root = dir / "kb";
@@ -64,35 +94,17 @@ class RetryingACapture : public EmptyCapture, public ::testing::WithParamInterfa
 // nothing, while a capture with sound on any track is filed as always.
 TEST_P(RetryingACapture, FilesOnlyWhatWasHeard) {
     const RetryCase& c = GetParam();
-    RecordingRecord row;
-    row.id = Uuid::random();
-    row.title = "Mirelo recording";
-    row.recordedAt = Date::now().adding(-60);
-    row.endedAt = row.recordedAt.adding(11);
-    row.status = RecordingRecord::Status::failed;
+    RecordingRecord row = capture("Mirelo recording", RecordingRecord::Status::failed);
     row.silent = true;
     row.errorText = nothingRecorded;
-    const fs::path folder = dir / "support" / "captures" / row.id.string();
-    fs::create_directories(folder);
+    const fs::path folder(*row.captureDir);
     for (const Track& track : c.tracks) testing::AudioTools::synth(folder / track.name, 48000, 1, 11, track.effect);
-    row.captureDir = folder.string();
     row.audioPath = (folder / c.tracks.front().name).string();
     controller->history().upsert(row);
 
     controller->retry(row.id);
     ASSERT_TRUE(settled());
-    const RecordingRecord after = *controller->history().record(row.id);
-    if (c.heard) {
-        EXPECT_EQ(after.status, RecordingRecord::Status::completed) << after.errorText.value_or("");
-        EXPECT_EQ(notesFiled(), 1u);
-    } else {
-        EXPECT_EQ(after.status, RecordingRecord::Status::failed);
-        EXPECT_EQ(after.errorText, nothingRecorded);
-        EXPECT_FALSE(after.documentPath);
-        EXPECT_EQ(notesFiled(), 0u);
-        EXPECT_EQ(log.count("empty capture: mic silent and no system audio"), 1);
-        EXPECT_TRUE(controller->allRecents().at(0).retryable);
-    }
+    expectFiledOnlyIfHeard(row.id, c.heard);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,6 +118,60 @@ INSTANTIATE_TEST_SUITE_P(
                       RetryCase{"aTone", {{"audio.caf", "sine 440 vol 0.3"}}, true},
                       RetryCase{"silentMicrophoneHeardSystem",
                                 {{"audio.caf", "sine 440 vol 0"}, {"system.caf", "sine 300 vol 0.3"}}, true}),
+    [](const auto& info) { return info.param.name; });
+
+struct FirstRunCase {
+    const char* name;
+    float micPeak;         // as the capture measured it
+    const char* mic;       // sox's synthesis of each track
+    const char* system;
+    bool heard;
+};
+
+void PrintTo(const FirstRunCase& c, std::ostream* out) { *out << c.name; }
+
+class FirstRunOfACall : public EmptyCapture, public ::testing::WithParamInterface<FirstRunCase> {};
+
+// A call as its stop hands it over (the microphone's peak measured, the other side's track
+// beside it, starting a little later): nothing heard on either track files nothing and fails its
+// row with why, as a retry does; sound on either track is filed.
+TEST_P(FirstRunOfACall, FilesOnlyWhatWasHeard) {
+    const FirstRunCase& c = GetParam();
+    RecordingRecord row = capture("Zoom call", RecordingRecord::Status::processing);
+    row.activeApp = "Zoom";
+    row.isCall = true;
+    const fs::path folder(*row.captureDir);
+    testing::AudioTools::synth(folder / "audio.caf", 48000, 1, 11, c.mic);
+    testing::AudioTools::synth(folder / "system.caf", 48000, 2, 10.6, c.system);
+    row.audioPath = (folder / "audio.caf").string();
+    controller->history().upsert(row);
+
+    Recording call;
+    call.id = Uuid::random();
+    call.audioURL = platform::foundation::Url::fileURL(folder / "audio.caf");
+    call.micAudioURL = call.audioURL;
+    call.systemAudioURL = platform::foundation::Url::fileURL(folder / "system.caf");
+    call.systemAudioStartOffset = 0.4;
+    call.startedAt = row.recordedAt;
+    call.endedAt = row.endedAt;
+    call.peakLevel = c.micPeak;
+    controller->runPipeline(call, row.id, std::nullopt, 0);
+    ASSERT_TRUE(settled());
+    expectFiledOnlyIfHeard(row.id, c.heard);
+    if (!c.heard) {
+        EXPECT_EQ(controller->history().record(row.id)->title, "Zoom call");  // as the list shows it
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tracks, FirstRunOfACall,
+    ::testing::Values(FirstRunCase{"bothSilent", 0.0f, "sine 440 vol 0", "sine 300 vol 0", false},
+                      FirstRunCase{"hissBelowTheSilenceLevelOnBoth", 0.004f, "whitenoise vol 0.002",
+                                   "whitenoise vol 0.002", false},
+                      FirstRunCase{"theOtherSideHeard", 0.0f, "sine 440 vol 0", "sine 300 vol 0.3", true},
+                      FirstRunCase{"theOtherSideHeardJustAboveTheSilenceLevel", 0.0f, "sine 440 vol 0",
+                                   "sine 300 vol 0.02", true},
+                      FirstRunCase{"theMicrophoneHeard", 0.3f, "sine 440 vol 0.3", "sine 300 vol 0", true}),
     [](const auto& info) { return info.param.name; });
 
 // A memo of silence dropped into the device inbox is imported, and says it holds nothing.

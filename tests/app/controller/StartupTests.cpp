@@ -340,9 +340,10 @@ TEST_F(Startup, PruningRemovesOldCapturesButNeverOnesInUse) {
     }
 }
 
-// The hidden copies a filing cut short by a crash left are removed at launch, from every folder
-// filing writes to (the fallback, the routing and session destinations, the folders notes were
-// filed into) and only there; a copy newer than this process, and any other name, stays.
+// The hidden copies a filing or an export cut short by a crash left are removed at launch, from
+// every folder filing writes to (the fallback, the routing and session destinations, the folders
+// notes were filed into, the capture folders) and only there; a copy newer than this process,
+// and any other name, stays.
 TEST_F(Startup, WhatAFilingCutShortLeftIsRemovedAtLaunch) {
     const fs::path root = dir_ / "notes";
     RoutingConfig routing;
@@ -371,6 +372,10 @@ TEST_F(Startup, WhatAFilingCutShortLeftIsRemovedAtLaunch) {
         gone.push_back(leave(root / folder / "..standup.md.filing-1A2B3C4D.tmp-Zx81Qa", true));
         gone.push_back(leave(root / folder / ".standup.m4a.filing-99FF00AA", true));
     }
+    // A call's tracks and mix, a merge's and an archive copy are written in the capture folders.
+    for (const char* name : {".meeting-mic.m4a.filing-0A1B2C3D", ".call-mixed.m4a.filing-4E5F6071",
+                             ".audio-archive.m4a.filing-8293A4B5"})
+        gone.push_back(leave(captures() / "0F6E0A52-3C2D-4B8A-9E1F-7A6B5C4D3E2F" / name, true));
     const std::vector<fs::path> kept = {
         leave(root / "mirelo" / ".now.md.filing-1A2B3C4D", false),       // newer than this process
         leave(root / "Elsewhere" / ".standup.md.filing-1A2B3C4D", true),  // no filing writes there
@@ -378,6 +383,9 @@ TEST_F(Startup, WhatAFilingCutShortLeftIsRemovedAtLaunch) {
         leave(root / "mirelo" / "standup.md.filing-1A2B3C4D", true),
         leave(root / "mirelo" / ".standup.md.filing-1a2b3c4d", true),
         leave(root / "mirelo" / "sub" / ".standup.md.filing-1A2B3C4D", true),
+        leave(captures() / "0F6E0A52-3C2D-4B8A-9E1F-7A6B5C4D3E2F" / ".meeting-system.m4a.filing-0A1B2C3D", false),
+        leave(captures() / "0F6E0A52-3C2D-4B8A-9E1F-7A6B5C4D3E2F" / "meeting-mic.m4a", true),
+        leave(captures() / ".meeting-mic.m4a.filing-0A1B2C3D", true),  // the captures folder holds folders only
     };
 
     launch();

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "core/audio/AudioMixer.h"
+#include "core/pipeline/StagedName.h"
+#include "core/stages/PersistStage.h"
 #include "platform/foundation/FileIO.h"
 #include "support/AudioTools.h"
 #include "support/TempDir.h"
@@ -198,6 +205,70 @@ TEST_F(AudioMixerTest, OperationsRunAtOnceOnDifferentThreads) {
         EXPECT_NEAR(duration("out" + std::to_string(i) + ".m4a"), i % 2 == 0 ? 3 : 6, 0.01);
     }
     EXPECT_EQ(log.lines.size(), 4u);
+}
+
+// Kill points: an export killed at any moment of its encoding (when its file has reached a size
+// drawn from a fixed seed) never leaves a file under the output's name. What was there stays as
+// it was, and what the export had written is a staged file, which the start-up sweep removes.
+TEST_F(AudioMixerTest, AnExportKilledAtAnyMomentLeavesTheOutputAsItWas) {
+    namespace fs = std::filesystem;
+    // Two minutes of speech, long enough that the encoding takes a while.
+    AudioTools::run("ffmpeg -loglevel error -stream_loop 83 -i " + AudioTools::quoted(AudioTools::speech()) +
+                    " -c:a pcm_s16le -f caf " + AudioTools::quoted(dir / "long.caf"));
+    ASSERT_TRUE(AudioMixer::assemble({{url("long.caf"), 0}}, url("whole.m4a"), {}));
+    const auto wholeSize = fs::file_size(dir / "whole.m4a");
+    const double wholeSeconds = duration("whole.m4a");
+    const fs::path folder = dir / "out";
+    const fs::path output = folder / "meeting-mic.m4a";
+
+    std::mt19937 random(4417);
+    for (int round = 0; round < 8; ++round) {
+        const bool overAnOlderFile = round % 2 == 1;
+        const auto killAt = static_cast<std::uintmax_t>(64 + random() % (wholeSize * 9 / 10));
+        SCOPED_TRACE("killed once " + std::to_string(killAt) + " of " + std::to_string(wholeSize) + " bytes were written" +
+                     (overAnOlderFile ? ", over an older file" : ""));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (overAnOlderFile) FileIO::write(output, "the older copy");
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            AudioMixer::assemble({{url("long.caf"), 0}}, Url::fileURL(output), {});
+            ::_exit(0);
+        }
+        // Until a file in the folder (whatever its name) has reached the size, or the export
+        // has ended by itself.
+        bool reached = false;
+        int status = 0;
+        while (!reached && ::waitpid(child, &status, WNOHANG) == 0) {
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator(folder, error))
+                if (entry.file_size(error) >= killAt && !error) reached = true;
+            if (!reached) ::usleep(200);
+        }
+        if (reached) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path() != output) left.push_back(entry.path());
+        // Done before that moment (or before the signal landed): the output is whole, and
+        // nothing else is left.
+        const bool replaced = fs::exists(output) && FileIO::read(output) != "the older copy";
+        if (!reached || replaced) {
+            EXPECT_NEAR(AudioTools::probeDuration(output), wholeSeconds, 0.01);
+            EXPECT_TRUE(left.empty());
+            continue;
+        }
+        EXPECT_EQ(fs::exists(output), overAnOlderFile);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(StagedName::is(left[0].filename().string())) << left[0];
+        PersistStage::removeStaleStaging(folder, platform::foundation::Date::now().adding(1));
+        EXPECT_FALSE(fs::exists(left[0]));
+    }
 }
 
 TEST_F(AudioMixerTest, ANullLogIsAllowed) {

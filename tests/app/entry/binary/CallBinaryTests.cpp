@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
 
 #include "core/sessions/RelaunchState.h"
@@ -349,6 +350,115 @@ TEST_F(Calls, ARecordingStartedByHandRunsUntilItIsStoppedAndTakesInACall) {
     expectCopyHolds(filed, spoken);
     EXPECT_TRUE(app->running());
 }
+
+// A call in which nothing was heard on either side: nothing is filed, and its row says why, as
+// the list shows it.
+TEST_F(Calls, ACallInWhichNothingWasHeardIsNotFiled) {
+    auto zoom = startZoom();
+    auto app = start();
+    ASSERT_TRUE(waitUntilOffered());
+    ASSERT_TRUE(recordingBothSides(1)) << log();
+    zoom->terminate();
+    ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto all = rows();
+            return all.size() == 1 && all.front().status == RecordingRecord::Status::failed;
+        },
+        seconds(120)))
+        << log();
+    const RecordingRecord row = rows().front();
+    EXPECT_EQ(row.errorText, "Nothing was recorded \u2014 the mic read silence and no system audio was captured.");
+    EXPECT_EQ(row.silent, true);
+    EXPECT_TRUE(row.isCall);
+    EXPECT_EQ(row.title, "Zoom call");
+    EXPECT_TRUE(logged("empty capture: mic silent and no system audio \u2014 nothing to transcribe")) << log();
+    EXPECT_TRUE(notes().empty());
+    EXPECT_FALSE(logged("pipeline: done")) << log();
+    EXPECT_TRUE(app->running());
+}
+
+// One moment a run was ended at: when the staged file of the copy or mix `writing` (the
+// microphone's copy 0, the other side's 1, their mix 2) was first seen, by `signal`.
+struct KillPoint {
+    int writing;
+    int signal;
+};
+
+std::string killPointsText(const std::vector<KillPoint>& points) {
+    static const char* const names[] = {"meeting-mic.m4a", "meeting-system.m4a", "call-mixed.m4a"};
+    std::string text;
+    for (const auto& point : points)
+        text += std::string(text.empty() ? "" : ", then ") + (point.signal == SIGKILL ? "killed" : "terminated") +
+                " while writing " + names[point.writing];
+    return text;
+}
+
+class CallCutOffWhileFiled : public Calls, public ::testing::WithParamInterface<unsigned> {
+protected:
+    // Runs until a staged file of `writing` appears in a capture folder, then sends `signal` and
+    // waits for the run to end; false when the run filed its note first (that moment did not
+    // come, or passed unseen on a loaded machine), and the run goes on.
+    bool endWhenWriting(ProgramRun& run, const KillPoint& point) const {
+        static const char* const prefixes[] = {".meeting-mic.m4a.filing-", ".meeting-system.m4a.filing-",
+                                               ".call-mixed.m4a.filing-"};
+        const auto writing = [&] {
+            std::error_code error;
+            for (fs::directory_iterator capture(support() / "captures", error); !error && capture != fs::directory_iterator();
+                 capture.increment(error))
+                for (fs::directory_iterator file(capture->path(), error); !error && file != fs::directory_iterator();
+                     file.increment(error))
+                    if (file->path().filename().string().rfind(prefixes[point.writing], 0) == 0) return true;
+            return false;
+        };
+        const auto deadline = Clock::now() + seconds(180);
+        while (!writing()) {
+            if (!notes().empty() || Clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        run.signal(point.signal);
+        EXPECT_TRUE(run.wait(seconds(20))) << "the run did not end";
+        return true;
+    }
+};
+
+// Kill points, on real audio: a call's first filing, and each filing at the next starts, ended
+// (a quit's SIGTERM or a crash's SIGKILL) while its track copies or their mix were being written,
+// in an order drawn from a fixed seed. Every later start takes the call up again, and the note
+// it files at last holds both sides.
+TEST_P(CallCutOffWhileFiled, IsFiledWithBothSidesAtTheNextStart) {
+    std::mt19937 random(GetParam());
+    std::vector<KillPoint> points;
+    // Each run writes no earlier file than the one its predecessor was ended in (those are whole).
+    for (int writing = 0, i = 0; i < 3; ++i) {
+        writing += static_cast<int>(random() % (3 - writing));
+        points.push_back({writing, random() % 2 == 0 ? SIGKILL : SIGTERM});
+    }
+    SCOPED_TRACE(killPointsText(points));
+
+    auto zoom = startZoom();
+    auto first = start();
+    ASSERT_TRUE(waitUntilOffered());
+    ASSERT_TRUE(recordingBothSides(1)) << log();
+    iSpeak();
+    otherSideSpeaks();
+    zoom->terminate();
+    ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+    std::unique_ptr<ProgramRun> run = std::move(first);
+    for (const KillPoint& point : points) {
+        if (!endWhenWriting(*run, point)) break;
+        run = start();
+    }
+
+    ASSERT_TRUE(waitUntilOffered());
+    ASSERT_TRUE(filed(1)) << log();
+    FiledCall filed;
+    ASSERT_NO_FATAL_FAILURE(expectOneFiledCall(filed));
+    expectCopyHolds(filed, otherSideOnly(filed.mic, filed.system));
+    EXPECT_TRUE(run->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CallCutOffWhileFiled, ::testing::Values(7u, 1913u, 40503u));
 
 INSTANTIATE_TEST_SUITE_P(Ways, InterruptedCall,
                          ::testing::Values(Interruption{"Terminated", SIGTERM}, Interruption{"Killed", SIGKILL}),
