@@ -5,12 +5,14 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileError.h"
+#include "platform/foundation/FileIO.h"
 
 namespace mirelo {
 
 using platform::foundation::Date;
 using platform::foundation::DateFormatter;
 using platform::foundation::FileError;
+using platform::foundation::FileIO;
 
 std::filesystem::path CorruptCopy::path(const std::filesystem::path& file, Date moment) {
     std::filesystem::path copy = file;
@@ -39,6 +41,18 @@ std::filesystem::path CorruptCopy::make(const std::filesystem::path& file, Date 
         return candidate;
     }
     throw FileError("keep a copy of", file, EEXIST);
+}
+
+std::optional<std::filesystem::path> CorruptCopy::replace(const std::filesystem::path& file, std::string_view bytes,
+                                                          const LossOf& lossOf, const Clock& now, std::string_view area,
+                                                          const Log& log) {
+    std::optional<std::filesystem::path> copy;
+    if (const auto existing = FileIO::readIfExists(file)) {
+        if (const auto reason = lossOf ? lossOf(*existing) : std::nullopt)
+            copy = make(file, now ? now() : Date::now(), area, *reason, log);
+    }
+    FileIO::writeAtomically(file, bytes);
+    return copy;
 }
 
 }  // namespace mirelo

@@ -1,0 +1,97 @@
+// The files the app reads back as the user's: what a start finds damaged is said once and kept
+// aside before it is replaced, and config.json read again while the app runs never replaces the
+// settings in force with a change that does not read in full.
+#include "app/controller/AppController.h"
+
+#include "app/controller/detail/KeptAside.h"
+#include "core/config/detail/DecodeLoss.h"
+#include "platform/foundation/FileIO.h"
+#include "platform/foundation/Json.h"
+
+namespace mirelo {
+
+namespace fs = std::filesystem;
+using platform::foundation::FileIO;
+using platform::foundation::JsonText;
+
+void AppController::tell(std::string notice) {
+    // At start every file that did not read in full is said in one notice; later each notice
+    // replaces the one before.
+    if (startingUp_ && lastError_ && !lastError_->empty()) notice = *lastError_ + " " + notice;
+    setLastError(std::move(notice));
+}
+
+void AppController::replaceLossyFiles(const std::optional<std::string>& configLoss) {
+    // Without a word the settings would reset, or recordings vanish from the list.
+    if (configLoss) {
+        std::optional<fs::path> copy;
+        try {
+            copy = configStore_.save(config_);
+        } catch (const std::exception&) {
+            // Not replaced: the next save tries again, and keeps the original first.
+        }
+        tell("The settings file " + configStore_.url().filename().string() + " could not be read in full (" +
+             *configLoss + "); what could not be read is back to its defaults." + detail::keptAside(copy));
+    }
+    if (const auto historyLoss = history_.lossReason()) {
+        const auto copy = history_.replaceLossyFile();
+        tell("The recordings list " + history_.url().filename().string() + " could not be read (" + *historyLoss +
+             "), so it starts empty." + detail::keptAside(copy));
+    }
+}
+
+void AppController::saveConfig() {
+    std::optional<fs::path> copy;
+    try {
+        copy = configStore_.save(config_);
+    } catch (const std::exception&) {
+        // The new settings stay in memory; nothing is reported.
+    }
+    noteSettingsOnDisk();
+    if (!copy) return;
+    // Changed behind the app's back and damaged: the settings in force went over it, and what
+    // it held is in the copy.
+    std::string reason = "it changed on disk";
+    try {
+        reason = detail::decodeLoss<AppConfig>(FileIO::read(*copy)).value_or(reason);
+    } catch (const std::exception&) {
+    }
+    tell("The settings file " + configStore_.url().filename().string() + " could not be read in full (" + reason +
+         "); the settings in force were saved over it." + detail::keptAside(copy));
+}
+
+void AppController::noteSettingsOnDisk() {
+    settingsOnDisk_ = config_;
+    try {
+        settingsReadBack_.wrote(FileIO::readIfExists(configStore_.url()));
+    } catch (const std::exception&) {
+        settingsReadBack_.forget();
+    }
+}
+
+AppConfig AppController::settingsOnDisk() {
+    // config.json as it is now, as far as it reads in full; otherwise the settings last read in
+    // full (or saved) stay. A file gone since is not news: the next save writes it again.
+    const std::string name = configStore_.url().filename().string();
+    ReadBack::Outcome outcome;
+    std::optional<AppConfig> read;
+    try {
+        const auto bytes = FileIO::readIfExists(configStore_.url());
+        if (!bytes || !settingsReadBack_.changed(bytes)) return settingsOnDisk_;
+        const auto loss = detail::decodeLoss<AppConfig>(*bytes);
+        outcome = settingsReadBack_.see(bytes, loss);
+        if (outcome.take && !loss) read = AppConfig::fromJson(JsonText::parse(*bytes));
+    } catch (const std::exception& error) {
+        outcome = settingsReadBack_.seeUnreadable(error.what());
+    }
+    if (outcome.notice) {
+        log("config: " + name + " does not read in full (" + *outcome.notice + ") \u2014 the settings in force stay");
+        tell("The settings file " + name + " could not be read in full (" + *outcome.notice +
+             "); the settings in force stay, and nothing is written over the file until it reads again or a setting "
+             "is changed.");
+    }
+    if (read) settingsOnDisk_ = std::move(*read);
+    return settingsOnDisk_;
+}
+
+}  // namespace mirelo
