@@ -55,6 +55,9 @@ AppController::AppController(Options options, QObject* parent)
       relaunch_(supportDir_) {
     std::error_code ignored;  // as the app's own support folder, made when first used
     std::filesystem::create_directories(supportDir_, ignored);
+    relaunch_.log = [this](std::string line) { log(line); };
+    relaunch_.onKeptAside = [this](const std::filesystem::path& file, const std::filesystem::path& copy,
+                                   const std::string& reason) { keptAsideWhileRunning(file, copy, reason); };
     watcher_ = std::make_unique<MicActivityWatcher>(
         options_.micWatcherDebounce, options_.ownProgram
                                          ? OwnProcesses(*options_.ownProgram, static_cast<int>(::getpid()))

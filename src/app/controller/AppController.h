@@ -665,6 +665,10 @@ private:
     // Shows a notice about a file the app reads back. While the app starts, every such notice
     // goes into one; later each replaces the one before.
     void tell(std::string notice);
+    // A file the app keeps (history, held pieces, the relaunch marker) that changed on disk and
+    // did not read was kept aside as `copy` before what the app holds went over it.
+    void keptAsideWhileRunning(const std::filesystem::path& file, const std::filesystem::path& copy,
+                               const std::string& reason);
 
     Options options_;
     std::filesystem::path supportDir_;
@@ -777,6 +781,13 @@ private:
     // folders filing writes to (PersistStage::removeStaleStaging).
     void removeStaleStaging();
     void recoverInterrupted();
+    // The pieces fragments.json holds. When it does not read, it is kept aside and the user
+    // told, and the pieces are found again on disk: the entries that still read, and every
+    // capture folder holding audio that no history row or such entry accounts for.
+    std::vector<RelaunchState::Fragment> heldPiecesAtStart();
+    // A relaunch.json that does not read is kept aside and the user told: its recording is
+    // filed as it is instead of resumed.
+    void setDamagedMarkerAside();
     void resumeAfterRelaunch(const RelaunchState::Marker& marker);
     void quitWaitCheck(int checks, std::function<void()> completion);
     std::filesystem::path capturesDir() const { return supportDir_ / "captures"; }

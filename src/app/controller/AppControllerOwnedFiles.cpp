@@ -3,14 +3,19 @@
 // settings in force with a change that does not read in full.
 #include "app/controller/AppController.h"
 
+#include <algorithm>
+#include <set>
+
 #include "app/controller/detail/KeptAside.h"
 #include "core/config/detail/DecodeLoss.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
 
 namespace mirelo {
 
 namespace fs = std::filesystem;
+using platform::foundation::Date;
 using platform::foundation::FileIO;
 using platform::foundation::JsonText;
 
@@ -19,6 +24,53 @@ void AppController::tell(std::string notice) {
     // replaces the one before.
     if (startingUp_ && lastError_ && !lastError_->empty()) notice = *lastError_ + " " + notice;
     setLastError(std::move(notice));
+}
+
+void AppController::keptAsideWhileRunning(const fs::path& file, const fs::path& copy, const std::string& reason) {
+    tell(file.filename().string() + " could not be read in full (" + reason +
+         "); what Mirelo holds now was saved over it." + detail::keptAside(copy));
+}
+
+std::vector<RelaunchState::Fragment> AppController::heldPiecesAtStart() {
+    auto held = relaunch_.readFragments();
+    if (!held.damage) return std::move(held.fragments);
+    // The list is lost, not the pieces: each capture folder holding audio that neither a
+    // history row nor an entry still read accounts for is one of them.
+    std::set<fs::path> taken;
+    for (const auto& row : history_.records()) {
+        if (row.captureDir) taken.insert(*row.captureDir);
+        if (row.audioPath) taken.insert(fs::path(*row.audioPath).parent_path());
+    }
+    for (const auto& fragment : held.fragments) taken.insert(fs::path(fragment.micAudioPath).parent_path());
+    std::vector<RelaunchState::Fragment> pieces = std::move(held.fragments);
+    for (auto& found : RelaunchState::piecesIn(capturesDir(), taken, held.writtenAt.value_or(Date::now())))
+        pieces.push_back(std::move(found));
+    std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.startedAt < b.startedAt; });
+
+    const auto copy = relaunch_.setAside(relaunch_.fragmentsURL(), *held.damage, now());
+    const std::string name = relaunch_.fragmentsURL().filename().string();
+    const std::string count = platform::foundation::countText(static_cast<std::int64_t>(pieces.size()), "piece", "pieces");
+    log("relaunch: " + name + " could not be read (" + *held.damage + ") \u2014 " + count +
+        " held before found again on disk");
+    const std::string found = pieces.empty()        ? "no piece of the recording cut off then was found in the captures folder"
+                              : pieces.size() == 1 ? "1 piece of the recording cut off then was found again in the "
+                                                     "captures folder and is filed with it"
+                                                   : count + " of the recording cut off then were found again in the "
+                                                             "captures folder and are filed with it";
+    tell("The list of held pieces " + name + " could not be read (" + *held.damage + "); " + found + "." +
+         detail::keptAside(copy));
+    return pieces;
+}
+
+void AppController::setDamagedMarkerAside() {
+    const auto damage = relaunch_.markerDamage();
+    if (!damage) return;
+    const auto copy = relaunch_.setAside(relaunch_.markerURL(), *damage, now());
+    const std::string name = relaunch_.markerURL().filename().string();
+    log("relaunch: " + name + " could not be read (" + *damage + ") \u2014 its recording is filed, not resumed");
+    tell("The relaunch marker " + name + " could not be read (" + *damage +
+         "), so the recording cut off then is not resumed; what was recorded of it is filed as it is." +
+         detail::keptAside(copy));
 }
 
 void AppController::replaceLossyFiles(const std::optional<std::string>& configLoss) {

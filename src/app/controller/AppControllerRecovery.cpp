@@ -35,13 +35,14 @@ bool interrupted(const RecordingRecord& row) {
 void AppController::recoverInterrupted() {
     // 1. The pieces a previous run held (those whose microphone file has gone are dropped).
     std::vector<CarriedFragment> held;
-    for (const auto& fragment : relaunch_.loadFragments()) held.push_back(CarriedFragment::from(fragment));
+    for (const auto& fragment : heldPiecesAtStart()) held.push_back(CarriedFragment::from(fragment));
     for (const auto& fragment : held) heldFragmentFolders_.insert(fragment.micAudioURL.path().parent_path().lexically_normal());
     setCarriedFragments(held);
     if (!held.empty()) log("relaunch: picked up " + std::to_string(held.size()) + " held fragment(s) from a previous run");
 
     // 2. A fresh marker: the meeting goes on. A stale one is deleted by the check, so its
     // title is read first for held pieces that are filed on their own.
+    setDamagedMarkerAside();
     const auto stored = relaunch_.loadMarker();
     if (const auto marker = relaunch_.resumableMarker(now())) {
         resumeAfterRelaunch(*marker);

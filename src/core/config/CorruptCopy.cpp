@@ -43,15 +43,37 @@ std::filesystem::path CorruptCopy::make(const std::filesystem::path& file, Date 
     throw FileError("keep a copy of", file, EEXIST);
 }
 
+namespace {
+
+// Keeps the file in place aside when it does not read in full.
+std::optional<std::filesystem::path> keepIfLossy(const std::filesystem::path& file, const CorruptCopy::LossOf& lossOf,
+                                                 const CorruptCopy::Clock& now, std::string_view area,
+                                                 const CorruptCopy::Log& log, std::string* lossReason) {
+    const auto existing = FileIO::readIfExists(file);
+    if (!existing || !lossOf) return std::nullopt;
+    const auto reason = lossOf(*existing);
+    if (!reason) return std::nullopt;
+    if (lossReason) *lossReason = *reason;
+    return CorruptCopy::make(file, now ? now() : Date::now(), area, *reason, log);
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> CorruptCopy::replace(const std::filesystem::path& file, std::string_view bytes,
                                                           const LossOf& lossOf, const Clock& now, std::string_view area,
-                                                          const Log& log) {
-    std::optional<std::filesystem::path> copy;
-    if (const auto existing = FileIO::readIfExists(file)) {
-        if (const auto reason = lossOf ? lossOf(*existing) : std::nullopt)
-            copy = make(file, now ? now() : Date::now(), area, *reason, log);
-    }
+                                                          const Log& log, std::string* lossReason) {
+    auto copy = keepIfLossy(file, lossOf, now, area, log, lossReason);
     FileIO::writeAtomically(file, bytes);
+    return copy;
+}
+
+std::optional<std::filesystem::path> CorruptCopy::remove(const std::filesystem::path& file, const LossOf& lossOf,
+                                                         const Clock& now, std::string_view area, const Log& log,
+                                                         std::string* lossReason) {
+    auto copy = keepIfLossy(file, lossOf, now, area, log, lossReason);
+    std::error_code error;
+    std::filesystem::remove(file, error);
+    if (error) throw FileError("remove", file, error.value());
     return copy;
 }
 

@@ -36,11 +36,17 @@ public:
     // does not read in full (`lossOf` its bytes), kept aside with make() at `now()`; then
     // `bytes` replace the file atomically. So a file damaged since it was last read (by hand,
     // by another program, by a half-finished save) is never lost, whoever writes next. Returns
-    // the copy made, if any. Throws FileError when the file in place cannot be read or copied
-    // (nothing is written then) and when the write fails.
+    // the copy made, if any, and sets `lossReason` (when given) to why the file did not read.
+    // Throws FileError when the file in place cannot be read or copied (nothing is written
+    // then) and when the write fails.
     static std::optional<std::filesystem::path> replace(const std::filesystem::path& file, std::string_view bytes,
                                                         const LossOf& lossOf, const Clock& now, std::string_view area,
-                                                        const Log& log);
+                                                        const Log& log, std::string* lossReason = nullptr);
+    // The same guard for a removal: a file in place that does not read in full is kept aside
+    // before it is removed. A missing file is no error.
+    static std::optional<std::filesystem::path> remove(const std::filesystem::path& file, const LossOf& lossOf,
+                                                       const Clock& now, std::string_view area, const Log& log,
+                                                       std::string* lossReason = nullptr);
 };
 
 }  // namespace mirelo

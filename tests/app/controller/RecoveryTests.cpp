@@ -1,7 +1,11 @@
 // Recovery at launch: held pieces taken back, a fresh marker resuming the meeting, otherwise the
 // oldest interrupted recording with audio reprocessed; and the quit wait with nothing busy.
+#include <cmath>
+#include <set>
+
 #include "app/controller/StartupFixture.h"
 #include "support/AudioTools.h"
+#include "support/FileDamage.h"
 
 namespace mirelo {
 namespace {
@@ -149,6 +153,151 @@ TEST_F(Recovery, HeldPiecesAtALaunchWithAStaleMarkerBecomeARecordingOfTheirOwn) 
     EXPECT_EQ(rows[0].captureDir, (captures() / "held").string());
     EXPECT_FALSE(log().contains("interrupted recording(s) found"));  // its own row is not recovered again
     EXPECT_TRUE(testing::waitFor([&] { return controller.processingJobs().empty() && controller.workInFlight() == 0; }));
+}
+
+// The copies kept aside beside a file of the support folder.
+std::vector<fs::path> copiesOf(const fs::path& file) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().starts_with(file.filename().string() + ".corrupt-"))
+            found.push_back(entry.path());
+    return found;
+}
+
+// One element of a relaunch file that does not decode.
+void spoilRelaunchFile(platform::foundation::Json& json, std::mt19937& random) {
+    auto& object = json.is_array() ? json[random() % json.size()] : json;
+    switch (random() % 3) {
+    case 0: object["startedAt"] = "soon"; break;
+    case 1: object.erase(object.contains("micAudioPath") ? "micAudioPath" : "heartbeatAt"); break;
+    default: object[object.contains("micAudioPath") ? "micAudioPath" : "title"] = 5; break;
+    }
+}
+
+// A damaged fragments.json (each form of damage) loses no piece: it is kept aside, the user is
+// told once, and every piece on disk is filed: carried into the meeting that goes on when the
+// marker is fresh, else filed as a recording of its own. A folder a row accounts for, or one
+// without usable audio, is left alone.
+TEST_F(Recovery, ADamagedHeldPiecesListIsKeptAsideAndEveryPieceOnDiskFiled) {
+    testing::FileDamage damage(6602, spoilRelaunchFile);
+    for (int round = 0; round < 10; ++round) {
+        fs::remove_all(support());
+        freshLog();
+        const bool fresh = round % 2 == 0;
+        // Pieces of one meeting held a little while ago, each file last written where its
+        // piece ended.
+        std::vector<RelaunchState::Fragment> pieces;
+        const int count = 2 + round % 3;
+        const double base = std::floor(Date::now().secondsSince1970()) - 120;
+        for (int i = 0; i < count; ++i) {
+            const fs::path folder = captures() / platform::foundation::Uuid::random().string();
+            fs::create_directories(folder);
+            testing::AudioTools::synth(folder / "audio.caf", 16000, 1, 1 + i, "sine 330 vol 0.3");
+            fs::last_write_time(folder / "audio.caf",
+                                std::chrono::file_clock::from_sys(std::chrono::sys_seconds(
+                                    std::chrono::seconds(static_cast<long long>(base + 20 * i + 1 + i)))));
+            RelaunchState::Fragment piece{Date::fromUnixSeconds(base + 20 * i), (folder / "audio.caf").string()};
+            if (i == 0) {
+                testing::AudioTools::synth(folder / "system.caf", 16000, 1, 1, "sine 550 vol 0.3");
+                piece.systemAudioPath = (folder / "system.caf").string();
+                piece.systemAudioStartOffset = 0.5;
+            }
+            pieces.push_back(piece);
+        }
+        const auto filed = row(Status::completed, now_.adding(-7200), 5000);
+        store(filed);
+        writeBytes(captures() / "tiny" / "audio.caf", 800);
+        relaunchFiles().saveFragments(pieces);
+        const auto form = damage.of(platform::foundation::FileIO::read(relaunchFiles().fragmentsURL()),
+                                    testing::FileDamage::allKinds[round % 5]);
+        SCOPED_TRACE("round " + std::to_string(round) + (fresh ? ", fresh marker: " : ", stale marker: ") +
+                     form.describe());
+        platform::foundation::FileIO::write(relaunchFiles().fragmentsURL(), form.bytes);
+        marker(fresh ? 60 : 3600);
+
+        auto& controller = launch();
+        ASSERT_TRUE(controller.lastError());
+        EXPECT_NE(controller.lastError()->find("The list of held pieces fragments.json could not be read ("),
+                  std::string::npos)
+            << *controller.lastError();
+        EXPECT_NE(controller.lastError()->find(std::to_string(count) + " pieces of the recording cut off then were found"),
+                  std::string::npos)
+            << *controller.lastError();
+        EXPECT_EQ(log().count("relaunch: fragments.json could not be read ("), 1);
+        const auto copies = copiesOf(relaunchFiles().fragmentsURL());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(platform::foundation::FileIO::read(copies[0]), form.bytes);
+        EXPECT_TRUE(log().contains("relaunch: picked up " + std::to_string(count) + " held fragment(s)"));
+
+        std::set<std::string> expected;
+        for (const auto& piece : pieces) expected.insert(piece.micAudioPath);
+        if (fresh) {
+            std::set<std::string> carried;
+            for (const auto& piece : controller.carriedFragments()) carried.insert(piece.micAudioURL.path().string());
+            EXPECT_EQ(carried, expected);
+            EXPECT_TRUE(log().contains("relaunch: resuming 'Design sync' with " + std::to_string(count) +
+                                       " fragment(s) carried"));
+        } else {
+            EXPECT_TRUE(log().contains("recovery: filing " + std::to_string(count) +
+                                       " held fragment(s) as a recording of their own"));
+            EXPECT_TRUE(log().contains("recovery: stitching " + std::to_string(count) + " fragment(s)"));
+            EXPECT_TRUE(controller.carriedFragments().empty());
+            ASSERT_TRUE(testing::waitFor([&] { return controller.processingJobs().empty() && controller.workInFlight() == 0; }));
+            const auto rows = controller.history().records();
+            ASSERT_EQ(rows.size(), 2u);
+            const auto meeting = rows[0].id == filed.id ? rows[1] : rows[0];
+            ASSERT_TRUE(meeting.captureDir);
+            EXPECT_TRUE(expected.count((fs::path(*meeting.captureDir) / "audio.caf").string())) << *meeting.captureDir;
+        }
+        EXPECT_EQ(controller.history().record(filed.id), filed);
+        EXPECT_TRUE(fs::exists(*filed.audioPath));
+
+        // The next start has nothing more to say about it.
+        freshLog();
+        controller_.reset();
+        auto& again = launch();
+        EXPECT_FALSE(log().contains("fragments.json could not be read"));
+        if (again.lastError()) {
+            EXPECT_EQ(again.lastError()->find("held pieces"), std::string::npos) << *again.lastError();
+        }
+        EXPECT_EQ(copiesOf(relaunchFiles().fragmentsURL()).size(), 1u);
+        controller_.reset();
+    }
+}
+
+// A damaged relaunch.json (each form of damage) is kept aside and said once; its recording is
+// not resumed, and what was recorded of it is filed: the held piece as a recording of its own,
+// the capture cut off by its row.
+TEST_F(Recovery, ADamagedMarkerIsKeptAsideAndItsRecordingFiledInsteadOfResumed) {
+    testing::FileDamage damage(8135, spoilRelaunchFile);
+    for (int round = 0; round < 10; ++round) {
+        fs::remove_all(support());
+        freshLog();
+        relaunchFiles().saveFragments({fragment("held", 40)});
+        const auto cut = row(Status::recording, now_.adding(-300), 50000);
+        store(cut);
+        marker(60);
+        const auto form = damage.of(platform::foundation::FileIO::read(relaunchFiles().markerURL()),
+                                    testing::FileDamage::allKinds[round % 5]);
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + form.describe());
+        platform::foundation::FileIO::write(relaunchFiles().markerURL(), form.bytes);
+
+        auto& controller = launch();
+        ASSERT_TRUE(controller.lastError());
+        EXPECT_NE(controller.lastError()->find("The relaunch marker relaunch.json could not be read ("),
+                  std::string::npos)
+            << *controller.lastError();
+        EXPECT_EQ(log().count("relaunch: relaunch.json could not be read ("), 1);
+        const auto copies = copiesOf(relaunchFiles().markerURL());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(platform::foundation::FileIO::read(copies[0]), form.bytes);
+        EXPECT_FALSE(fs::exists(relaunchFiles().markerURL()));
+        EXPECT_FALSE(log().contains("relaunch: resuming"));
+        EXPECT_TRUE(log().contains("recovery: filing 1 held fragment(s) as a recording of their own"));
+        EXPECT_TRUE(log().contains("recovery: reprocessing " + cut.id.string() + " from audio.caf"));
+        EXPECT_TRUE(testing::waitFor([&] { return controller.processingJobs().empty() && controller.workInFlight() == 0; }));
+        controller_.reset();
+    }
 }
 
 class Resume : public Recovery {};
