@@ -75,6 +75,9 @@ AppController::AppController(Options options, QObject* parent)
         config_ = AppConfig::defaultConfig();
     }
     replaceLossyFiles(configLoss);
+    history_.setOnKeptAside([this](const std::filesystem::path& copy, const std::string& reason) {
+        keptAsideWhileRunning(history_.url(), copy, reason);
+    });
     noteSettingsOnDisk();
     readRouting(RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); }),
                 true);

@@ -90,6 +90,29 @@ void AppController::replaceLossyFiles(const std::optional<std::string>& configLo
         tell("The recordings list " + history_.url().filename().string() + " could not be read (" + *historyLoss +
              "), so it starts empty." + detail::keptAside(copy));
     }
+    // The voices and who was heard are read by their stores when first used, which keep the
+    // original aside before they save over it; what they leave out is said now.
+    struct VoiceFile {
+        const char* what;
+        fs::path file;
+        std::optional<std::string> (*lossOf)(const std::string&);
+    };
+    for (const VoiceFile& voices : {VoiceFile{"The remembered voices", supportDir_ / "speakers.json", &SpeakerProfileStore::lossOf},
+                                    VoiceFile{"The list of who was heard in each recording",
+                                              supportDir_ / "attributions.json", &AttributionStore::lossOf}}) {
+        std::optional<std::string> loss;
+        try {
+            if (const auto bytes = FileIO::readIfExists(voices.file)) loss = voices.lossOf(*bytes);
+        } catch (const std::exception& error) {
+            loss = error.what();
+        }
+        if (!loss) continue;
+        const std::string name = voices.file.filename().string();
+        log("voices: " + name + " does not read in full (" + *loss + ") \u2014 what could not be read is left out");
+        tell(std::string(voices.what) + " " + name + " could not be read in full (" + *loss +
+             "); what could not be read is left out, and the original is kept beside it before anything is saved "
+             "over it.");
+    }
 }
 
 void AppController::saveConfig() {

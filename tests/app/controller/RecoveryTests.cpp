@@ -3,9 +3,11 @@
 #include <cmath>
 #include <set>
 
+#include "app/controller/KeptCopies.h"
 #include "app/controller/StartupFixture.h"
 #include "support/AudioTools.h"
 #include "support/FileDamage.h"
+#include "support/FileSpoilers.h"
 
 namespace mirelo {
 namespace {
@@ -155,31 +157,14 @@ TEST_F(Recovery, HeldPiecesAtALaunchWithAStaleMarkerBecomeARecordingOfTheirOwn) 
     EXPECT_TRUE(testing::waitFor([&] { return controller.processingJobs().empty() && controller.workInFlight() == 0; }));
 }
 
-// The copies kept aside beside a file of the support folder.
-std::vector<fs::path> copiesOf(const fs::path& file) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(file.parent_path()))
-        if (entry.path().filename().string().starts_with(file.filename().string() + ".corrupt-"))
-            found.push_back(entry.path());
-    return found;
-}
-
-// One element of a relaunch file that does not decode.
-void spoilRelaunchFile(platform::foundation::Json& json, std::mt19937& random) {
-    auto& object = json.is_array() ? json[random() % json.size()] : json;
-    switch (random() % 3) {
-    case 0: object["startedAt"] = "soon"; break;
-    case 1: object.erase(object.contains("micAudioPath") ? "micAudioPath" : "heartbeatAt"); break;
-    default: object[object.contains("micAudioPath") ? "micAudioPath" : "title"] = 5; break;
-    }
-}
+using testing::copiesOf;
 
 // A damaged fragments.json (each form of damage) loses no piece: it is kept aside, the user is
 // told once, and every piece on disk is filed: carried into the meeting that goes on when the
 // marker is fresh, else filed as a recording of its own. A folder a row accounts for, or one
 // without usable audio, is left alone.
 TEST_F(Recovery, ADamagedHeldPiecesListIsKeptAsideAndEveryPieceOnDiskFiled) {
-    testing::FileDamage damage(6602, spoilRelaunchFile);
+    testing::FileDamage damage(6602, testing::FileSpoilers::relaunch);
     for (int round = 0; round < 10; ++round) {
         fs::remove_all(support());
         freshLog();
@@ -224,9 +209,7 @@ TEST_F(Recovery, ADamagedHeldPiecesListIsKeptAsideAndEveryPieceOnDiskFiled) {
                   std::string::npos)
             << *controller.lastError();
         EXPECT_EQ(log().count("relaunch: fragments.json could not be read ("), 1);
-        const auto copies = copiesOf(relaunchFiles().fragmentsURL());
-        ASSERT_EQ(copies.size(), 1u);
-        EXPECT_EQ(platform::foundation::FileIO::read(copies[0]), form.bytes);
+        testing::expectOneNewCopy(relaunchFiles().fragmentsURL(), {}, form.bytes);
         EXPECT_TRUE(log().contains("relaunch: picked up " + std::to_string(count) + " held fragment(s)"));
 
         std::set<std::string> expected;
@@ -269,7 +252,7 @@ TEST_F(Recovery, ADamagedHeldPiecesListIsKeptAsideAndEveryPieceOnDiskFiled) {
 // not resumed, and what was recorded of it is filed: the held piece as a recording of its own,
 // the capture cut off by its row.
 TEST_F(Recovery, ADamagedMarkerIsKeptAsideAndItsRecordingFiledInsteadOfResumed) {
-    testing::FileDamage damage(8135, spoilRelaunchFile);
+    testing::FileDamage damage(8135, testing::FileSpoilers::relaunch);
     for (int round = 0; round < 10; ++round) {
         fs::remove_all(support());
         freshLog();
@@ -288,9 +271,7 @@ TEST_F(Recovery, ADamagedMarkerIsKeptAsideAndItsRecordingFiledInsteadOfResumed) 
                   std::string::npos)
             << *controller.lastError();
         EXPECT_EQ(log().count("relaunch: relaunch.json could not be read ("), 1);
-        const auto copies = copiesOf(relaunchFiles().markerURL());
-        ASSERT_EQ(copies.size(), 1u);
-        EXPECT_EQ(platform::foundation::FileIO::read(copies[0]), form.bytes);
+        testing::expectOneNewCopy(relaunchFiles().markerURL(), {}, form.bytes);
         EXPECT_FALSE(fs::exists(relaunchFiles().markerURL()));
         EXPECT_FALSE(log().contains("relaunch: resuming"));
         EXPECT_TRUE(log().contains("recovery: filing 1 held fragment(s) as a recording of their own"));

@@ -15,6 +15,7 @@
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
 #include "support/FileDamage.h"
+#include "support/FileSpoilers.h"
 #include "support/TempDir.h"
 
 namespace mirelo {
@@ -204,25 +205,13 @@ Json rulesOfRound(int round) {
     return json;
 }
 
-// One element or member of routing.json that does not decode, as a slip of the hand makes it.
-void spoilRouting(Json& json, std::mt19937& random) {
-    switch (random() % 6) {
-    case 0: json["sessions"][random() % json["sessions"].size()]["id"] = 7; break;
-    case 1: json["sessions"][random() % json["sessions"].size()].erase("id"); break;
-    case 2: json["destinations"][random() % json["destinations"].size()]["path"] = 3; break;
-    case 3: json["destinations"][random() % json["destinations"].size()].erase("keywords"); break;
-    case 4: json["mode"] = random() % 2 ? Json("sideways") : Json(7); break;
-    default: json["confidenceThreshold"] = "high"; break;
-    }
-}
-
 // routing.json changed by hand while the app runs, many times over: a change that reads in full
 // is taken up at the next read; one that does not (each form of damage) changes nothing. The
 // rules in force stay for filing and for the session kinds, the user is told once per damaged
 // change (reading it again says nothing more), and nothing is written over the file until it
 // reads again or a rule is changed in the settings, which keeps the damaged file aside first.
 TEST_F(RoutingFile, ADamagedChangeKeepsTheRulesInForceUntilTheFileReadsAgain) {
-    testing::FileDamage damage(4127, spoilRouting);
+    testing::FileDamage damage(4127, testing::FileSpoilers::routing);
     const auto notices = [&] { return log.count("routing: routing.json does not read in full ("); };
     int goodRound = 0;
     std::string good = JsonText::write(rulesOfRound(goodRound), {.pretty = true});
@@ -288,7 +277,7 @@ TEST_F(RoutingFile, ADamagedChangeKeepsTheRulesInForceUntilTheFileReadsAgain) {
 // defaults), tells the user once in the same words, and writes nothing over the file; once the
 // file is mended it is taken up at the next read, without another notice.
 TEST_F(RoutingFile, ADamagedFileAtAStartIsSaidOnceAndLeftAsItIs) {
-    testing::FileDamage damage(7310, spoilRouting);
+    testing::FileDamage damage(7310, testing::FileSpoilers::routing);
     const std::string good = JsonText::write(rulesOfRound(1), {.pretty = true});
     for (const auto kind : testing::FileDamage::allKinds) {
         for (int repeat = 0; repeat < 3; ++repeat) {
@@ -326,16 +315,6 @@ TEST_F(RoutingFile, ADamagedFileAtAStartIsSaidOnceAndLeftAsItIs) {
     }
 }
 
-// One setting of config.json that does not decode.
-void spoilSettings(Json& json, std::mt19937& random) {
-    switch (random() % 4) {
-    case 0: json["destinations"]["knowledgeRoot"] = 5; break;
-    case 1: json["destinations"] = "elsewhere"; break;
-    case 2: json["recentsLimit"] = "lots"; break;
-    default: json["autoRecordOnMicActivation"] = "yes"; break;
-    }
-}
-
 // config.json damaged while the app runs, where the session kinds are looked up by the
 // knowledge root it names: the kinds in force stay (a session still starts, under its name),
 // the user is told once per damaged change, the file is left as it is until a setting changes,
@@ -359,7 +338,7 @@ TEST_F(RoutingFile, ADamagedSettingsFileLeavesTheSessionKindsInForce) {
         }
         return started;
     };
-    testing::FileDamage damage(5521, spoilSettings);
+    testing::FileDamage damage(5521, testing::FileSpoilers::settings);
     std::string good = FileIO::read(settings);
     std::size_t kept = 0;
     for (int round = 0; round < 12; ++round) {

@@ -11,6 +11,7 @@
 #include "platform/foundation/Iso8601.h"
 #include "support/AudioTools.h"
 #include "support/FileDamage.h"
+#include "support/FileSpoilers.h"
 #include "support/TempDir.h"
 
 using namespace mirelo;
@@ -201,14 +202,7 @@ TEST_F(RelaunchStateTest, ADamagedFileIsKeptAsideBeforeItIsWrittenOverOrRemoved)
             if (entry.path().filename().string().find(".corrupt-") != std::string::npos) found.insert(entry.path());
         return found;
     };
-    mirelo::testing::FileDamage damage(2291, [](Json& json, std::mt19937& random) {
-        Json& object = json.is_array() ? json[random() % json.size()] : json;
-        const char* keys[] = {"startedAt", "heartbeatAt", "title", "micAudioPath", "isCall"};
-        const std::string key = keys[random() % 5];
-        if (!object.contains(key)) return;
-        if (random() % 2) object.erase(key);
-        else object[key] = key == "isCall" ? Json("no") : Json(42);
-    });
+    mirelo::testing::FileDamage damage(2291, mirelo::testing::FileSpoilers::relaunch);
     for (int round = 0; round < 40; ++round) {
         const bool markerFile = round % 2 == 0;
         if (markerFile)
@@ -216,14 +210,7 @@ TEST_F(RelaunchStateTest, ADamagedFileIsKeptAsideBeforeItIsWrittenOverOrRemoved)
         else
             state.saveFragments(held);
         const auto file = markerFile ? state.markerURL() : state.fragmentsURL();
-        auto form = damage.any(FileIO::read(file));
-        if (form.kind == mirelo::testing::FileDamage::Kind::badElement && !state.markerDamage() &&
-            !state.readFragments().damage) {
-            // The spoilt member was one this file reads leniently; spoil the start instead.
-            Json json = Json::parse(FileIO::read(file));
-            (json.is_array() ? json[0] : json)["startedAt"] = "soon";
-            form.bytes = json.dump();
-        }
+        const auto form = damage.any(FileIO::read(file));
         SCOPED_TRACE(file.filename().string() + " " + form.describe());
         FileIO::write(file, form.bytes);
         if (markerFile) {
