@@ -35,7 +35,11 @@ std::vector<RelaunchState::Fragment> AppController::heldPiecesAtStart() {
     auto held = relaunch_.readFragments();
     if (!held.damage) return std::move(held.fragments);
     // The list is lost, not the pieces: each capture folder holding audio that neither a
-    // history row nor an entry still read accounts for is one of them.
+    // history row nor an entry still read accounts for is one of them. What a damaged list
+    // still names counts only inside the captures folder.
+    std::erase_if(held.fragments, [captures = capturesDir().lexically_normal()](const auto& fragment) {
+        return fs::path(fragment.micAudioPath).lexically_normal().parent_path().parent_path() != captures;
+    });
     std::set<fs::path> taken;
     for (const auto& row : history_.records()) {
         if (row.captureDir) taken.insert(*row.captureDir);

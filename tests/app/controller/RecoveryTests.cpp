@@ -192,7 +192,10 @@ TEST_F(Recovery, ADamagedHeldPiecesListIsKeptAsideAndEveryPieceOnDiskFiled) {
         const auto filed = row(Status::completed, now_.adding(-7200), 5000);
         store(filed);
         writeBytes(captures() / "tiny" / "audio.caf", 800);
-        relaunchFiles().saveFragments(pieces);
+        // An entry naming audio outside the captures folder is no piece of a damaged list.
+        auto listed = pieces;
+        listed.push_back({pieces.back().startedAt, writeBytes(dir_ / "elsewhere" / "audio.caf", 5000).string()});
+        relaunchFiles().saveFragments(listed);
         const auto form = damage.of(platform::foundation::FileIO::read(relaunchFiles().fragmentsURL()),
                                     testing::FileDamage::allKinds[round % 5]);
         SCOPED_TRACE("round " + std::to_string(round) + (fresh ? ", fresh marker: " : ", stale marker: ") +
