@@ -181,5 +181,39 @@ TEST_F(OwnedFiles, AHistoryDamagedWhileTheAppRunsIsKeptAsideBeforeTheNextChange)
     }
 }
 
+// The held pieces' list damaged while the app holds pieces (every form of damage): the next
+// change of the pieces keeps the damaged list aside before the pieces held go over it, and the
+// user is told, naming the copy.
+TEST_F(OwnedFiles, AHeldPiecesListDamagedWhileTheAppRunsIsKeptAsideBeforeTheNextChange) {
+    auto& controller = launch();
+    const auto list = relaunchFiles().fragmentsURL();
+    const auto piece = [&](int n) {
+        CarriedFragment fragment;
+        fragment.startedAt = now_.adding(-60 * n);
+        fragment.micAudioURL =
+            platform::foundation::Url::fileURL(writeBytes(captures() / ("piece-" + std::to_string(n)) / "audio.caf", 4000));
+        return fragment;
+    };
+    std::vector<CarriedFragment> held{piece(0)};
+    controller.setCarriedFragments(held);
+    FileDamage damage(2718, testing::FileSpoilers::relaunch);
+    for (int round = 0; round < 10; ++round) {
+        const auto form = damage.of(FileIO::read(list), FileDamage::allKinds[round % 5]);
+        SCOPED_TRACE(form.describe());
+        FileIO::write(list, form.bytes);
+        const auto before = copiesOf(list);
+
+        held.push_back(piece(round + 1));
+        controller.setCarriedFragments(held);
+        expectOneNewCopy(list, before, form.bytes);
+        ASSERT_TRUE(controller.lastError());
+        EXPECT_EQ(controller.lastError()->rfind("fragments.json could not be read in full (", 0), 0u)
+            << *controller.lastError();
+        EXPECT_NE(controller.lastError()->find("The original is kept beside it as fragments.json.corrupt-"),
+                  std::string::npos);
+        EXPECT_EQ(relaunchFiles().loadFragments().size(), held.size());
+    }
+}
+
 }  // namespace
 }  // namespace mirelo
