@@ -25,6 +25,25 @@ using testing::expectOneNewCopy;
 
 class OwnedFiles : public testing::LaunchFixture {
 protected:
+    // The file on disk damaged in the round's form (the kinds in turn), with the copies that
+    // were beside it before.
+    struct Damaged {
+        FileDamage::Form form;
+        std::set<fs::path> copiesBefore;
+    };
+    static Damaged damageOnDisk(FileDamage& damage, const fs::path& file, int round) {
+        auto form = damage.of(FileIO::read(file), FileDamage::allKinds[round % 5]);
+        FileIO::write(file, form.bytes);
+        return {std::move(form), copiesOf(file)};
+    }
+    // The notice of a file kept aside while the app runs, naming the file and its copy.
+    static void expectKeptAsideNotice(const AppController& controller, const std::string& name) {
+        ASSERT_TRUE(controller.lastError());
+        const std::string& notice = *controller.lastError();
+        EXPECT_EQ(notice.rfind(name + " could not be read in full (", 0), 0u) << notice;
+        EXPECT_NE(notice.find("The original is kept beside it as " + name + ".corrupt-"), std::string::npos) << notice;
+    }
+
     // A launch on a support folder of its own: the voice and attribution stores are one per
     // file for the whole process.
     AppController& launchOn(const fs::path& support, bool withConfig = true) {
@@ -158,20 +177,14 @@ TEST_F(OwnedFiles, AHistoryDamagedWhileTheAppRunsIsKeptAsideBeforeTheNextChange)
     const auto path = controller.history().url();
     FileDamage damage(7702, testing::FileSpoilers::history);
     for (int round = 0; round < 10; ++round) {
-        const auto form = damage.of(FileIO::read(path), FileDamage::allKinds[round % 5]);
+        const auto [form, before] = damageOnDisk(damage, path, round);
         SCOPED_TRACE(form.describe());
-        FileIO::write(path, form.bytes);
-        const auto before = copiesOf(path);
         const auto held = controller.history().records();
 
         const std::string title = "Renamed " + std::to_string(round);
         controller.rename(held.at(0).id, title);
         expectOneNewCopy(path, before, form.bytes);
-        ASSERT_TRUE(controller.lastError());
-        EXPECT_EQ(controller.lastError()->rfind("history.json could not be read in full (", 0), 0u)
-            << *controller.lastError();
-        EXPECT_NE(controller.lastError()->find("The original is kept beside it as history.json.corrupt-"),
-                  std::string::npos);
+        expectKeptAsideNotice(controller, "history.json");
         const auto onDisk = HistoryStore(path, {}).records();
         ASSERT_EQ(onDisk.size(), held.size());
         EXPECT_EQ(onDisk.at(0).title, title);
@@ -198,19 +211,13 @@ TEST_F(OwnedFiles, AHeldPiecesListDamagedWhileTheAppRunsIsKeptAsideBeforeTheNext
     controller.setCarriedFragments(held);
     FileDamage damage(2718, testing::FileSpoilers::relaunch);
     for (int round = 0; round < 10; ++round) {
-        const auto form = damage.of(FileIO::read(list), FileDamage::allKinds[round % 5]);
+        const auto [form, before] = damageOnDisk(damage, list, round);
         SCOPED_TRACE(form.describe());
-        FileIO::write(list, form.bytes);
-        const auto before = copiesOf(list);
 
         held.push_back(piece(round + 1));
         controller.setCarriedFragments(held);
         expectOneNewCopy(list, before, form.bytes);
-        ASSERT_TRUE(controller.lastError());
-        EXPECT_EQ(controller.lastError()->rfind("fragments.json could not be read in full (", 0), 0u)
-            << *controller.lastError();
-        EXPECT_NE(controller.lastError()->find("The original is kept beside it as fragments.json.corrupt-"),
-                  std::string::npos);
+        expectKeptAsideNotice(controller, "fragments.json");
         EXPECT_EQ(relaunchFiles().loadFragments().size(), held.size());
     }
 }
