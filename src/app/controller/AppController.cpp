@@ -11,10 +11,7 @@
 #include "core/config/ConfigStoreError.h"
 #include "core/config/Locations.h"
 #include "core/config/RoutingStore.h"
-#include "core/config/detail/DecodeLoss.h"
 #include "engine/support/Log.h"
-#include "platform/foundation/FileIO.h"
-#include "platform/foundation/Json.h"
 
 namespace mirelo {
 
@@ -58,6 +55,9 @@ AppController::AppController(Options options, QObject* parent)
       relaunch_(supportDir_) {
     std::error_code ignored;  // as the app's own support folder, made when first used
     std::filesystem::create_directories(supportDir_, ignored);
+    relaunch_.log = [this](std::string line) { log(line); };
+    relaunch_.onKeptAside = [this](const std::filesystem::path& file, const std::filesystem::path& copy,
+                                   const std::string& reason) { keptAsideWhileRunning(file, copy, reason); };
     watcher_ = std::make_unique<MicActivityWatcher>(
         options_.micWatcherDebounce, options_.ownProgram
                                          ? OwnProcesses(*options_.ownProgram, static_cast<int>(::getpid()))
@@ -75,31 +75,22 @@ AppController::AppController(Options options, QObject* parent)
         config_ = AppConfig::defaultConfig();
     }
     replaceLossyFiles(configLoss);
-    routing_ = RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); })
-                   .loadOrSeed();
-    noteRoutingOnDisk();
+    history_.setOnKeptAside([this](const std::filesystem::path& copy, const std::string& reason) {
+        keptAsideWhileRunning(history_.url(), copy, reason);
+    });
+    noteSettingsOnDisk();
+    readRouting(RoutingStore(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); }),
+                true);
 
     // The manager asks for the profiles afresh each time, from the settings and routing files
-    // on disk (the settings loaded now when the file cannot be read then).
+    // on disk as the app reads them back.
     SessionManager::Services services{executor(), timers_, defaults_, [this](std::string line) { log(line); }};
     if (options_.clock) services.clock = options_.clock;
     services.tickInterval = options_.sessionTickInterval;
-    sessions_ = std::make_unique<SessionManager>(
-        supportDir_,
-        [this, loaded = config_] {
-            const ConfigStore store(configStore_);
-            AppConfig config = loaded;
-            try {
-                config = store.load();
-            } catch (const std::exception&) {
-            }
-            return RoutingStore(knowledgeRootOf(config, *options_.environment), [this](std::string line) { log(line); })
-                .loadOrSeed()
-                .sessions;
-        },
-        std::move(services));
+    sessions_ = std::make_unique<SessionManager>(supportDir_, [this] { return sessionKinds(); }, std::move(services));
 
     startUp();
+    startingUp_ = false;
 }
 
 AppController::~AppController() {
@@ -145,107 +136,6 @@ void AppController::setConfig(AppConfig config) {
     // showing it while they do.
     if (!SpeakerSeparation::asked(previous))
         if (const auto status = SpeakerSeparation::status(config_)) log("diarize: " + *status);
-}
-
-void AppController::saveConfig() {
-    try {
-        configStore_.save(config_);
-    } catch (const std::exception&) {
-        // The new settings stay in memory; nothing is reported.
-    }
-}
-
-namespace {
-
-// What became of a file that did not read in full, once its replacement was asked for: the
-// copy actually written, or that there is none.
-std::string keptAside(const std::optional<std::filesystem::path>& copy) {
-    return copy ? " The original is kept beside it as " + copy->filename().string() + "."
-                : std::string(" The file is left as it is.");
-}
-
-}  // namespace
-
-void AppController::replaceLossyFiles(const std::optional<std::string>& configLoss) {
-    // Without a word the settings would reset, or recordings vanish from the list.
-    std::string notice;
-    if (configLoss) {
-        std::optional<std::filesystem::path> copy;
-        try {
-            copy = configStore_.save(config_);
-        } catch (const std::exception&) {
-            // Not replaced: the next save tries again, and keeps the original first.
-        }
-        notice = "The settings file " + configStore_.url().filename().string() + " could not be read in full (" +
-                 *configLoss + "); what could not be read is back to its defaults." + keptAside(copy);
-    }
-    if (const auto historyLoss = history_.lossReason()) {
-        const auto copy = history_.replaceLossyFile();
-        if (!notice.empty()) notice += " ";
-        notice += "The recordings list " + history_.url().filename().string() + " could not be read (" + *historyLoss +
-                  "), so it starts empty." + keptAside(copy);
-    }
-    if (!notice.empty()) setLastError(notice);
-}
-
-void AppController::setRouting(RoutingConfig routing) {
-    // routing.json is the user's to edit while the app runs: the members this change touches
-    // go on top of the file as it is now, so what was added there by hand stays.
-    const RoutingStore store(knowledgeRootOf(config_, *options_.environment));
-    std::optional<std::string> onDisk;
-    try {
-        onDisk = platform::foundation::FileIO::readIfExists(store.fileURL());
-    } catch (const std::exception& error) {
-        setLastError("routing.json could not be read (" + std::string(error.what()) + "); it was not changed.");
-        return;
-    }
-    std::optional<std::string> loss;
-    if (onDisk) {
-        loss = detail::decodeLoss<RoutingConfig>(*onDisk);
-        try {
-            platform::foundation::Json merged = platform::foundation::JsonText::parse(*onDisk);
-            if (merged.is_object()) {
-                const platform::foundation::Json before = routing_.toJson();
-                const platform::foundation::Json after = routing.toJson();
-                for (const auto& member : after.items())
-                    if (!before.contains(member.key()) || before.at(member.key()) != member.value())
-                        merged[member.key()] = member.value();
-                routing = RoutingConfig::fromJson(merged);
-            }
-        } catch (const std::exception&) {
-            // Not JSON: the change is made on the settings as the app knows them.
-        }
-    }
-    publish(routing_, std::move(routing));
-    // The save keeps the original aside before it writes; the notice names the copy it made.
-    std::optional<std::filesystem::path> copy;
-    std::optional<std::string> failure;
-    try {
-        copy = saveRouting();
-    } catch (...) {
-        failure = shortError(std::current_exception());
-    }
-    if (!loss) return;
-    std::string notice = "routing.json could not be read in full (" + *loss + ").";
-    if (failure)
-        notice += " It could not be saved (" + *failure + "), so it is left as it is.";
-    else
-        notice += keptAside(copy);
-    setLastError(notice);
-}
-
-std::optional<std::filesystem::path> AppController::saveRouting() {
-    const RoutingStore store(knowledgeRootOf(config_, *options_.environment), [this](std::string line) { log(line); },
-                             [this] { return now(); });
-    try {
-        const auto copy = store.save(routing_);
-        noteRoutingOnDisk();
-        return copy;
-    } catch (...) {
-        // Kept in memory until a later save.
-        noteRoutingOnDisk();
-        throw;
-    }
 }
 
 void AppController::setCarriedFragments(std::vector<CarriedFragment> fragments) {

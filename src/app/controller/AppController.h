@@ -40,7 +40,9 @@
 #include "app/update/Updater.h"
 #include "core/config/AppConfig.h"
 #include "core/config/ConfigStore.h"
+#include "core/config/ReadBack.h"
 #include "core/config/RoutingConfig.h"
+#include "core/config/RoutingStore.h"
 #include "core/inbox/DeviceInbox.h"
 #include "core/inbox/DeviceInboxWatcher.h"
 #include "core/models/MergePlan.h"
@@ -623,16 +625,38 @@ private:
     PipelineContext processNote(const Recording& recording, const platform::foundation::Url& transcript,
                                 const AppConfig& config, const RoutingConfig& routing) const;
 
+    // Saves config.json; a file in place that changed on disk and does not read in full is kept
+    // aside first, and the notice names the copy.
     void saveConfig();
     // Saves `routing` to routing.json; the copy kept of a file that did not read in full, if
     // one was made. Throws what the save throws.
     std::optional<std::filesystem::path> saveRouting();
-    // Remembers routing.json's bytes as they are now (none: no file), so that refreshRouting
-    // reads only what changed after this.
+    // The one reading of routing.json (at start, for a new knowledge root, whenever it changed
+    // on disk): bytes that read in full are taken up; bytes that do not keep the rules in force
+    // (only a first read takes them, as well as they read), and the user is told once for each
+    // such change. `saveSeed`: a missing file is written with the seed.
+    void readRouting(const RoutingStore& store, bool saveSeed);
+    // Remembers routing.json's bytes as they are now (none: no file) as the app's own, so that
+    // refreshRouting reads only what changed after this.
     void noteRoutingOnDisk();
+    // The same for config.json, with the settings in force as what it holds.
+    void noteSettingsOnDisk();
+    // config.json as it is now where it reads in full, else the settings last read in full or
+    // saved (the user told once per damaged change); what the session kinds are looked up by.
+    AppConfig settingsOnDisk();
+    // The session kinds of the knowledge root the settings on disk name: the routing rules in
+    // force when that is the app's own root (read again first).
+    std::vector<SessionProfile> sessionKinds();
     // A settings file that did not load in full (`configLoss`) or a history that did not: each
     // is kept aside and replaced now, and the user told once in lastError.
     void replaceLossyFiles(const std::optional<std::string>& configLoss);
+    // Shows a notice about a file the app reads back. While the app starts, every such notice
+    // goes into one; later each replaces the one before.
+    void tell(std::string notice);
+    // A file the app keeps (history, held pieces, the relaunch marker) that changed on disk and
+    // did not read was kept aside as `copy` before what the app holds went over it.
+    void keptAsideWhileRunning(const std::filesystem::path& file, const std::filesystem::path& copy,
+                               const std::string& reason);
 
     Options options_;
     std::filesystem::path supportDir_;
@@ -651,7 +675,10 @@ private:
     int tick_ = 0;
     AppConfig config_;
     RoutingConfig routing_;
-    std::optional<std::string> routingOnDisk_;  // see noteRoutingOnDisk
+    ReadBack routingReadBack_;  // routing.json as last read or written here
+    ReadBack settingsReadBack_;  // config.json as last read or written here
+    AppConfig settingsOnDisk_;   // what config.json held when it last read in full or was saved
+    bool startingUp_ = true;     // until the start-up sequence is over
     std::optional<std::string> lastError_;
     // The recording whose failure lastError tells of, while it does: the notice goes once that
     // recording is filed (or its row deleted). Any other notice shown clears it.
@@ -735,6 +762,13 @@ private:
     // folders filing writes to (PersistStage::removeStaleStaging).
     void removeStaleStaging();
     void recoverInterrupted();
+    // The pieces fragments.json holds. When it does not read, it is kept aside and the user
+    // told, and the pieces are found again on disk: the entries that still read, and every
+    // capture folder holding audio that no history row or such entry accounts for.
+    std::vector<RelaunchState::Fragment> heldPiecesAtStart();
+    // A relaunch.json that does not read is kept aside and the user told: its recording is
+    // filed as it is instead of resumed.
+    void setDamagedMarkerAside();
     void resumeAfterRelaunch(const RelaunchState::Marker& marker);
     void quitWaitCheck(int checks, std::function<void()> completion);
     std::filesystem::path capturesDir() const { return supportDir_ / "captures"; }

@@ -39,7 +39,7 @@ void AppController::recoverInterrupted() {
     // 1. The pieces a previous run held (those whose microphone file has gone are dropped).
     // Only pieces in capture folders of the captures folder, whatever fragments.json says.
     std::vector<CarriedFragment> held;
-    for (const auto& fragment : relaunch_.loadFragments()) {
+    for (const auto& fragment : heldPiecesAtStart()) {
         CarriedFragment piece = CarriedFragment::from(fragment);
         const fs::path mic = piece.micAudioURL.path();
         if (!capturesHold(mic.parent_path(), "relaunch") || !capturesHold(mic, "relaunch")) continue;
@@ -55,6 +55,7 @@ void AppController::recoverInterrupted() {
 
     // 2. A fresh marker: the meeting goes on. A stale one is deleted by the check, so its
     // title is read first for held pieces that are filed on their own.
+    setDamagedMarkerAside();
     const auto stored = relaunch_.loadMarker();
     if (const auto marker = relaunch_.resumableMarker(now())) {
         resumeAfterRelaunch(*marker);

@@ -81,13 +81,7 @@ std::optional<std::filesystem::path> ConfigStore::save(const AppConfig& config) 
         if (error) throw FileError("create the folder", folder, error.value());
     }
     const std::string text = JsonText::write(config.toJson(), {.pretty = true, .escapeSlashes = false});
-    std::optional<std::filesystem::path> copy;
-    if (auto existing = FileIO::readIfExists(url_)) {
-        if (auto reason = detail::decodeLoss<AppConfig>(*existing))
-            copy = CorruptCopy::make(url_, now_ ? now_() : platform::foundation::Date::now(), "config", *reason, log_);
-    }
-    FileIO::writeAtomically(url_, text);
-    return copy;
+    return CorruptCopy::replace(url_, text, detail::decodeLoss<AppConfig>, now_, "config", log_);
 }
 
 }  // namespace mirelo

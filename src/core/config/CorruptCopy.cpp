@@ -5,12 +5,14 @@
 
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileError.h"
+#include "platform/foundation/FileIO.h"
 
 namespace mirelo {
 
 using platform::foundation::Date;
 using platform::foundation::DateFormatter;
 using platform::foundation::FileError;
+using platform::foundation::FileIO;
 
 std::filesystem::path CorruptCopy::path(const std::filesystem::path& file, Date moment) {
     std::filesystem::path copy = file;
@@ -39,6 +41,40 @@ std::filesystem::path CorruptCopy::make(const std::filesystem::path& file, Date 
         return candidate;
     }
     throw FileError("keep a copy of", file, EEXIST);
+}
+
+namespace {
+
+// Keeps the file in place aside when it does not read in full.
+std::optional<std::filesystem::path> keepIfLossy(const std::filesystem::path& file, const CorruptCopy::LossOf& lossOf,
+                                                 const CorruptCopy::Clock& now, std::string_view area,
+                                                 const CorruptCopy::Log& log, std::string* lossReason) {
+    const auto existing = FileIO::readIfExists(file);
+    if (!existing || !lossOf) return std::nullopt;
+    const auto reason = lossOf(*existing);
+    if (!reason) return std::nullopt;
+    if (lossReason) *lossReason = *reason;
+    return CorruptCopy::make(file, now ? now() : Date::now(), area, *reason, log);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> CorruptCopy::replace(const std::filesystem::path& file, std::string_view bytes,
+                                                          const LossOf& lossOf, const Clock& now, std::string_view area,
+                                                          const Log& log, std::string* lossReason) {
+    auto copy = keepIfLossy(file, lossOf, now, area, log, lossReason);
+    FileIO::writeAtomically(file, bytes);
+    return copy;
+}
+
+std::optional<std::filesystem::path> CorruptCopy::remove(const std::filesystem::path& file, const LossOf& lossOf,
+                                                         const Clock& now, std::string_view area, const Log& log,
+                                                         std::string* lossReason) {
+    auto copy = keepIfLossy(file, lossOf, now, area, log, lossReason);
+    std::error_code error;
+    std::filesystem::remove(file, error);
+    if (error) throw FileError("remove", file, error.value());
+    return copy;
 }
 
 }  // namespace mirelo

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ namespace mirelo {
 class CorruptCopy {
 public:
     using Log = std::function<void(std::string)>;
+    using Clock = std::function<platform::foundation::Date()>;
+    // Why a file's bytes do not read in full, in words for the person who edits it; none when
+    // they do.
+    using LossOf = std::function<std::optional<std::string>(const std::string& bytes)>;
 
     // The name of the copy for the given moment, beside the file.
     static std::filesystem::path path(const std::filesystem::path& file, platform::foundation::Date moment);
@@ -26,6 +31,22 @@ public:
     // and returns the copy's path. Throws FileError when the copy cannot be made.
     static std::filesystem::path make(const std::filesystem::path& file, platform::foundation::Date moment,
                                       std::string_view area, std::string_view reason, const Log& log);
+
+    // The one way such a file is written over: whatever is in place is read first and, when it
+    // does not read in full (`lossOf` its bytes), kept aside with make() at `now()`; then
+    // `bytes` replace the file atomically. So a file damaged since it was last read (by hand,
+    // by another program, by a half-finished save) is never lost, whoever writes next. Returns
+    // the copy made, if any, and sets `lossReason` (when given) to why the file did not read.
+    // Throws FileError when the file in place cannot be read or copied (nothing is written
+    // then) and when the write fails.
+    static std::optional<std::filesystem::path> replace(const std::filesystem::path& file, std::string_view bytes,
+                                                        const LossOf& lossOf, const Clock& now, std::string_view area,
+                                                        const Log& log, std::string* lossReason = nullptr);
+    // The same guard for a removal: a file in place that does not read in full is kept aside
+    // before it is removed. A missing file is no error.
+    static std::optional<std::filesystem::path> remove(const std::filesystem::path& file, const LossOf& lossOf,
+                                                       const Clock& now, std::string_view area, const Log& log,
+                                                       std::string* lossReason = nullptr);
 };
 
 }  // namespace mirelo

@@ -76,14 +76,30 @@ RoutingConfig RoutingStore::loadOrSeed(bool saveSeed) const {
     try {
         return decode(FileIO::read(url_));
     } catch (const std::exception&) {
-        // Missing, unreadable or not an object: seed below.
+        // Missing, unreadable or not an object: the seed.
     }
+    return seed(saveSeed);
+}
+
+RoutingStore::Reading RoutingStore::read(const std::optional<std::string>& bytes, bool saveSeed) const {
+    if (!bytes) return {seed(saveSeed), std::nullopt};
+    Reading reading;
+    reading.loss = detail::decodeLoss<RoutingConfig>(*bytes);
+    try {
+        reading.config = decode(*bytes);
+    } catch (const std::exception&) {
+        reading.config = seed(false);  // there is a file: it is never replaced by the seed
+    }
+    return reading;
+}
+
+RoutingConfig RoutingStore::seed(bool save) const {
     RoutingConfig seed = RoutingConfig::defaultConfig();
     seed.destinations = discover(knowledgeRoot_);
     std::error_code error;
-    if (saveSeed && !std::filesystem::exists(url_, error)) {
+    if (save && !std::filesystem::exists(url_, error)) {
         try {
-            save(seed);
+            this->save(seed);
         } catch (const std::exception&) {
             // The seed still holds for this run; the next save tries again.
         }
@@ -116,13 +132,7 @@ std::optional<std::filesystem::path> RoutingStore::save(const RoutingConfig& con
     std::filesystem::create_directories(folder, error);
     if (error) throw FileError("create the folder", folder, error.value());
     const std::string text = JsonText::write(config.toJson(), {.pretty = true, .escapeSlashes = true});
-    std::optional<std::filesystem::path> copy;
-    if (auto existing = FileIO::readIfExists(url_)) {
-        if (auto reason = detail::decodeLoss<RoutingConfig>(*existing))
-            copy = CorruptCopy::make(url_, now_ ? now_() : platform::foundation::Date::now(), "routing", *reason, log_);
-    }
-    FileIO::writeAtomically(url_, text);
-    return copy;
+    return CorruptCopy::replace(url_, text, detail::decodeLoss<RoutingConfig>, now_, "routing", log_);
 }
 
 std::vector<RoutingStore::Destination> RoutingStore::discover(const std::filesystem::path& knowledgeRoot) {

@@ -39,6 +39,15 @@ public:
     // which is also saved when no file exists and `saveSeed` holds (a failed save is ignored).
     // Never throws; a file that exists but cannot be read or decoded is left as it is.
     RoutingConfig loadOrSeed(bool saveSeed = true) const;
+    // What given bytes of the file read as: the settings loadOrSeed answers for them (no bytes:
+    // there is no file, which reads as the seed, saved when `saveSeed` holds), and why bytes
+    // that are there did not read in full (not JSON, not an object, a member that fell back to
+    // its default), in the words unreadable() uses. Reads nothing else from the file.
+    struct Reading {
+        RoutingConfig config;
+        std::optional<std::string> loss;
+    };
+    Reading read(const std::optional<std::string>& bytes, bool saveSeed = false) const;
     // Why the file, when there, cannot be used at all (not readable, not JSON, not an object:
     // the cases loadOrSeed answers with the seed), in words for the person who edits it ("it is
     // not valid JSON (the text goes wrong at line 3, column 5)"); none when it loads or is
@@ -71,6 +80,8 @@ public:
     static std::vector<std::string> keywords(std::string_view folderName);
 
 private:
+    RoutingConfig seed(bool save) const;
+
     std::filesystem::path knowledgeRoot_;
     std::filesystem::path url_;
     Log log_;

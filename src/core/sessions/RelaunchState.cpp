@@ -1,11 +1,18 @@
 #include "core/sessions/RelaunchState.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <exception>
 
+#include "core/config/CorruptCopy.h"
+#include "core/config/detail/JsonProblem.h"
+#include "platform/avfoundation/AVURLAsset.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/JsonError.h"
 #include "platform/foundation/JsonRead.h"
+#include "platform/foundation/Url.h"
 
 namespace mirelo {
 
@@ -25,14 +32,7 @@ Date relaunchStateRequiredDate(const Json& json, std::string_view key) {
     return *date;
 }
 
-// One encoder for both files.
-void writeJson(const std::filesystem::path& file, const Json& json) {
-    try {
-        FileIO::writeAtomically(file, JsonText::write(json, {.pretty = true, .escapeSlashes = true}));
-    } catch (const std::exception&) {
-        // Nothing is reported: the earlier file, or none, stays.
-    }
-}
+constexpr std::uintmax_t smallestUsableAudio = 1000;  // bytes; more than this is a piece
 
 std::optional<Json> readJson(const std::filesystem::path& file) {
     try {
@@ -44,9 +44,45 @@ std::optional<Json> readJson(const std::filesystem::path& file) {
     }
 }
 
-void removeFile(const std::filesystem::path& file) {
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
+// Why the bytes do not decode, in words: where the text goes wrong, else what `decode` refused.
+std::optional<std::string> problemOf(const std::string& bytes, const std::function<void(const Json&)>& decode) {
+    Json json;
+    try {
+        json = JsonText::parse(bytes);
+    } catch (const JsonError& error) {
+        return detail::jsonProblem(bytes, error);
+    }
+    try {
+        decode(json);
+    } catch (const JsonError& error) {
+        std::string reason = error.what();
+        if (!reason.empty()) reason.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(reason.front())));
+        return reason;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> markerProblem(const std::string& bytes) {
+    return problemOf(bytes, [](const Json& json) { RelaunchState::Marker::fromJson(json); });
+}
+
+std::optional<std::string> fragmentsProblem(const std::string& bytes) {
+    return problemOf(bytes, [](const Json& json) {
+        if (!json.is_array()) throw JsonError("It holds JSON, but not a list of held pieces");
+        for (const Json& element : json) RelaunchState::Fragment::fromJson(element);
+    });
+}
+
+Date fileTime(std::filesystem::file_time_type time) {
+    return Date::fromUnixSeconds(
+        std::chrono::duration<double>(std::chrono::file_clock::to_sys(time).time_since_epoch()).count());
+}
+
+bool usableAudio(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) return false;
+    const auto size = std::filesystem::file_size(file, error);
+    return !error && size > smallestUsableAudio;
 }
 
 }  // namespace
@@ -88,10 +124,41 @@ RelaunchState::Fragment RelaunchState::Fragment::fromJson(const Json& json) {
                     JsonRead::lenient<bool>(json, "isCall", false)};
 }
 
-void RelaunchState::writeMarker(const Marker& marker) const { writeJson(markerURL(), marker.toJson()); }
+std::optional<std::string> RelaunchState::lossOf(const std::filesystem::path& file, const std::string& bytes) {
+    return file.filename() == "fragments.json" ? fragmentsProblem(bytes) : markerProblem(bytes);
+}
+
+void RelaunchState::write(const std::filesystem::path& file, const Json& json) const {
+    std::string reason;
+    try {
+        const auto copy = CorruptCopy::replace(
+            file, JsonText::write(json, {.pretty = true, .escapeSlashes = true}),
+            [&file](const std::string& bytes) { return lossOf(file, bytes); }, {}, "relaunch", log, &reason);
+        if (copy && onKeptAside) onKeptAside(file, *copy, reason);
+    } catch (const std::exception&) {
+        // Nothing is reported: the earlier file, or none, stays.
+    }
+}
+
+void RelaunchState::remove(const std::filesystem::path& file) const {
+    std::string reason;
+    try {
+        const auto copy = CorruptCopy::remove(
+            file, [&file](const std::string& bytes) { return lossOf(file, bytes); }, {}, "relaunch", log, &reason);
+        if (copy && onKeptAside) onKeptAside(file, *copy, reason);
+    } catch (const std::exception&) {
+        // Left as it is.
+    }
+}
+
+void RelaunchState::writeMarker(const Marker& marker) const {
+    written_ = marker;
+    write(markerURL(), marker.toJson());
+}
 
 void RelaunchState::heartbeat(Date now) const {
     auto marker = loadMarker();
+    if (!marker && written_ && markerDamage()) marker = written_;
     if (!marker) return;
     marker->heartbeatAt = now;
     writeMarker(*marker);
@@ -107,7 +174,19 @@ std::optional<RelaunchState::Marker> RelaunchState::loadMarker() const {
     }
 }
 
-void RelaunchState::clearMarker() const { removeFile(markerURL()); }
+void RelaunchState::clearMarker() const {
+    written_.reset();
+    remove(markerURL());
+}
+
+std::optional<std::string> RelaunchState::markerDamage() const {
+    try {
+        const auto bytes = FileIO::readIfExists(markerURL());
+        return bytes ? markerProblem(*bytes) : std::nullopt;
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    }
+}
 
 std::optional<RelaunchState::Marker> RelaunchState::resumableMarker(Date now) const {
     auto marker = loadMarker();
@@ -116,6 +195,18 @@ std::optional<RelaunchState::Marker> RelaunchState::resumableMarker(Date now) co
     clearMarker();
     return std::nullopt;
 }
+
+namespace {
+
+std::vector<RelaunchState::Fragment> present(std::vector<RelaunchState::Fragment> fragments) {
+    std::erase_if(fragments, [](const RelaunchState::Fragment& fragment) {
+        std::error_code ignored;
+        return !std::filesystem::exists(fragment.micAudioPath, ignored);
+    });
+    return fragments;
+}
+
+}  // namespace
 
 std::vector<RelaunchState::Fragment> RelaunchState::loadFragments() const {
     const auto json = readJson(fragmentsURL());
@@ -126,22 +217,121 @@ std::vector<RelaunchState::Fragment> RelaunchState::loadFragments() const {
     } catch (const JsonError&) {
         return {};
     }
-    std::vector<Fragment> present;
-    for (auto& fragment : fragments) {
-        std::error_code ignored;
-        if (std::filesystem::exists(fragment.micAudioPath, ignored)) present.push_back(std::move(fragment));
+    return present(std::move(fragments));
+}
+
+RelaunchState::HeldPieces RelaunchState::readFragments() const {
+    HeldPieces held;
+    std::optional<std::string> bytes;
+    try {
+        bytes = FileIO::readIfExists(fragmentsURL());
+    } catch (const std::exception& error) {
+        held.damage = error.what();
+        return held;
     }
-    return present;
+    if (!bytes) return held;
+    std::error_code unknown;
+    if (const auto written = std::filesystem::last_write_time(fragmentsURL(), unknown); !unknown)
+        held.writtenAt = fileTime(written);
+    held.damage = fragmentsProblem(*bytes);
+    if (!held.damage) {
+        held.fragments = loadFragments();
+        return held;
+    }
+    // What still decodes on its own keeps its start, offsets and row details.
+    if (const auto json = JsonText::tryParse(*bytes); json && json->is_array()) {
+        std::vector<Fragment> readable;
+        for (const Json& element : *json) {
+            try {
+                readable.push_back(Fragment::fromJson(element));
+            } catch (const JsonError&) {
+            }
+        }
+        held.fragments = present(std::move(readable));
+    }
+    return held;
 }
 
 void RelaunchState::saveFragments(const std::vector<Fragment>& fragments) const {
     if (fragments.empty()) {
-        removeFile(fragmentsURL());
+        remove(fragmentsURL());
         return;
     }
     Json list = Json::array();
     for (const auto& fragment : fragments) list.push_back(fragment.toJson());
-    writeJson(fragmentsURL(), list);
+    write(fragmentsURL(), list);
+}
+
+std::optional<std::filesystem::path> RelaunchState::setAside(const std::filesystem::path& file,
+                                                             const std::string& reason, Date moment) const {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return std::nullopt;
+    try {
+        auto copy = CorruptCopy::make(file, moment, "relaunch", reason, log);
+        std::filesystem::remove(file, error);
+        return copy;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<RelaunchState::Fragment> RelaunchState::piecesIn(const std::filesystem::path& captures,
+                                                             const std::set<std::filesystem::path>& taken,
+                                                             Date heldUntil) {
+    // Folders compared as written, normalised and without a trailing separator.
+    const auto comparable = [](const std::filesystem::path& folder) {
+        std::filesystem::path normal = folder.lexically_normal();
+        if (!normal.has_filename() && normal.has_parent_path()) normal = normal.parent_path();
+        return normal;
+    };
+    std::set<std::filesystem::path> skipped;
+    for (const auto& folder : taken) skipped.insert(comparable(folder));
+
+    struct Found {
+        Fragment piece;
+        Date endedAt;
+    };
+    std::vector<Found> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(captures, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kind;
+        if (!it->is_directory(kind) || it->is_symlink(kind)) continue;
+        const std::filesystem::path folder = comparable(it->path());
+        if (skipped.count(folder)) continue;
+        const auto mic = folder / "audio.caf";
+        if (!usableAudio(mic)) continue;
+        std::error_code unreadable;
+        const auto written = std::filesystem::last_write_time(mic, unreadable);
+        if (unreadable) continue;  // when it ended is not known, so neither is whose it is
+        const Date endedAt = fileTime(written);
+        double seconds = 0;
+        try {
+            seconds = platform::avfoundation::AVURLAsset(platform::foundation::Url::fileURL(mic)).loadDuration().seconds();
+        } catch (const std::exception&) {
+        }
+        if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+        Fragment piece{Date::fromUnixSeconds(std::floor(endedAt.secondsSince1970() - seconds)), mic.string()};
+        if (usableAudio(folder / "system.caf")) {
+            piece.systemAudioPath = (folder / "system.caf").string();
+            piece.systemAudioStartOffset = 0.0;
+        }
+        found.push_back({std::move(piece), endedAt});
+    }
+
+    // From the newest back, each piece joined to the one after it as a resume would have.
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.endedAt > b.endedAt; });
+    std::vector<Fragment> meeting;
+    Date next = heldUntil;
+    for (const auto& candidate : found) {
+        // Still being written when the list was last: not a piece it held (a moment's grace for
+        // a file closed as the list was written).
+        if (candidate.endedAt > heldUntil.adding(2)) continue;
+        if (next.secondsSince(candidate.endedAt) > resumeWindow) break;
+        meeting.push_back(candidate.piece);
+        next = std::min(next, candidate.piece.startedAt);
+    }
+    std::reverse(meeting.begin(), meeting.end());
+    return meeting;
 }
 
 }  // namespace mirelo

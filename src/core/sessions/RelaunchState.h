@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,9 +18,20 @@ namespace mirelo {
 // Both are pretty-printed with sorted keys, "/" written as "\/", dates as ISO 8601 in UTC
 // with whole seconds, and replaced atomically. No operation reports a failure or creates
 // the folder: a file that cannot be written, read or removed is simply left as it was.
-// Holds no state beyond the folder; every call reads or writes its file anew.
+// Holds no state beyond the folder and the marker it last wrote; every call reads or writes
+// its file anew.
+//
+// Neither file is ever written over or removed while it does not read (damaged since it was
+// written: by hand, by another program, by a write cut off): it is kept aside first
+// (CorruptCopy, logged through `log`, reported to `onKeptAside`), and when no copy can be made
+// it stays as it is.
 class RelaunchState {
 public:
+    using Log = std::function<void(std::string)>;
+    // The file, its copy, and why the file did not read.
+    using KeptAside = std::function<void(const std::filesystem::path& file, const std::filesystem::path& copy,
+                                         const std::string& reason)>;
+
     // How long after its last heartbeat a marker is still trusted (600 s exactly still is).
     static constexpr double resumeWindow = 600;
 
@@ -53,7 +66,8 @@ public:
         static Fragment fromJson(const platform::foundation::Json& json);  // throws JsonError
     };
 
-    explicit RelaunchState(std::filesystem::path directory) : directory(std::move(directory)) {}
+    explicit RelaunchState(std::filesystem::path directory, Log log = {})
+        : directory(std::move(directory)), log(std::move(log)) {}
     static RelaunchState standard(std::filesystem::path directory) { return RelaunchState(std::move(directory)); }
 
     std::filesystem::path markerURL() const { return directory / "relaunch.json"; }
@@ -61,7 +75,9 @@ public:
 
     void writeMarker(const Marker& marker) const;
     // Moves the stored marker's heartbeat to `now`; without a readable marker nothing happens
-    // (a heartbeat never creates the file).
+    // (a heartbeat never creates the file), unless a marker that is there does not decode
+    // while this value wrote one that was not cleared since: that one goes back with the new
+    // heartbeat (the damaged file kept aside first).
     void heartbeat(platform::foundation::Date now = platform::foundation::Date::now()) const;
     std::optional<Marker> loadMarker() const;
     void clearMarker() const;
@@ -70,13 +86,59 @@ public:
     // neither trusted nor deleted.
     std::optional<Marker> resumableMarker(platform::foundation::Date now) const;
 
+    // Why relaunch.json, when it is there, does not decode as a marker (in words: "it is not
+    // valid JSON (…)", "it is empty", or the member at fault); none when it does or is missing.
+    std::optional<std::string> markerDamage() const;
+
     // The saved fragments whose microphone file still exists, in saved order. A file that
     // does not decode as a whole reads as none. The file itself is not rewritten.
     std::vector<Fragment> loadFragments() const;
+    // fragments.json as a start finds it: the fragments loadFragments gives, or, when the file
+    // is there but does not decode as a whole, why (`damage`) and the elements that still
+    // decode on their own (those whose microphone file exists).
+    struct HeldPieces {
+        std::vector<Fragment> fragments;
+        std::optional<std::string> damage;
+        // When the file was last written (none: unknown): the held pieces had all ended by then.
+        std::optional<platform::foundation::Date> writtenAt;
+    };
+    HeldPieces readFragments() const;
     // Replaces fragments.json; an empty list deletes it.
     void saveFragments(const std::vector<Fragment>& fragments) const;
 
+    // Keeps one of the two files aside as it is (CorruptCopy at `moment`) and removes it, so
+    // that a damaged file is neither lost nor read again. The copy; none (the file left as it
+    // is) when it cannot be made, or when there is no file.
+    std::optional<std::filesystem::path> setAside(const std::filesystem::path& file, const std::string& reason,
+                                                  platform::foundation::Date moment) const;
+
+    // The capture pieces found again on disk when fragments.json could not say which they are:
+    // folders directly inside `captures` (links not followed) that hold a microphone file
+    // "audio.caf" of more than 1000 bytes and are not one of `taken` (the folders something
+    // else accounts for), each as a fragment with its "system.caf" (from the piece's start)
+    // when there is one. A piece ends when its microphone file was last written and starts
+    // where its audio's length says (at its end when the length cannot be read).
+    //
+    // Only the pieces of the meeting the list held count, as a resume would have joined them:
+    // the last one ended at most `resumeWindow` before `heldUntil` (and not after it), and each
+    // earlier one at most `resumeWindow` before the next one started. Anything older is some
+    // other recording's and is left where it is. Sorted by start.
+    static std::vector<Fragment> piecesIn(const std::filesystem::path& captures,
+                                          const std::set<std::filesystem::path>& taken,
+                                          platform::foundation::Date heldUntil);
+
     std::filesystem::path directory;
+    Log log;
+    KeptAside onKeptAside;
+
+private:
+    // The marker in force: the last one written here and not cleared since.
+    mutable std::optional<Marker> written_;
+
+    void write(const std::filesystem::path& file, const platform::foundation::Json& json) const;
+    void remove(const std::filesystem::path& file) const;
+    // Why the bytes of one of the two files (by its path) do not read as that file.
+    static std::optional<std::string> lossOf(const std::filesystem::path& file, const std::string& bytes);
 };
 
 }  // namespace mirelo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/config/detail/JsonProblem.h"
 #include "core/speakers/detail/SharedStores.h"
 #include "core/speakers/detail/SpeakerJson.h"
 #include "core/speakers/detail/SpeakerText.h"
@@ -21,24 +22,47 @@ std::shared_ptr<AttributionStore> AttributionStore::shared(const std::filesystem
     return detail::SharedStores<AttributionStore>::get(url, std::move(log));
 }
 
+namespace {
+
+// The records the bytes of attributions.json hold; throws JsonError when they do not decode.
+// All or nothing: one record or speaker that does not decode fails the whole list.
+std::vector<MeetingAttribution> decodeRecords(const std::string& bytes) {
+    Json json;
+    try {
+        json = JsonText::parse(bytes);
+    } catch (const JsonError& error) {
+        throw JsonError(detail::jsonProblem(bytes, error));  // where the text goes wrong, in words
+    }
+    if (!json.is_array()) throw JsonError("not a list of attributions");
+    std::vector<MeetingAttribution> records;
+    records.reserve(json.size());
+    for (const auto& element : json) records.push_back(MeetingAttribution::fromJson(element));
+    return records;
+}
+
+}  // namespace
+
 AttributionStore::AttributionStore(std::filesystem::path url, LogSink log, Clock now)
-    : file_(std::move(url), "attributions", std::move(log), std::move(now)) {
+    : file_(std::move(url), "attributions", std::move(log), std::move(now), lossOf) {
     load();
 }
 
 void AttributionStore::load() {
     const auto bytes = file_.read();
     if (!bytes) return;
-    // All or nothing: one record or speaker that does not decode empties the whole list.
     try {
-        const Json json = JsonText::parse(*bytes);
-        if (!json.is_array()) throw JsonError("not a list of attributions");
-        std::vector<MeetingAttribution> records;
-        records.reserve(json.size());
-        for (const auto& element : json) records.push_back(MeetingAttribution::fromJson(element));
-        records_ = std::move(records);
+        records_ = decodeRecords(*bytes);
     } catch (const JsonError& error) {
         file_.markLoss(error.what());
+    }
+}
+
+std::optional<std::string> AttributionStore::lossOf(const std::string& bytes) {
+    try {
+        decodeRecords(bytes);
+        return std::nullopt;
+    } catch (const JsonError& error) {
+        return std::string(error.what());
     }
 }
 

@@ -43,6 +43,9 @@ public:
     AttributionStore& operator=(const AttributionStore&) = delete;
 
     const std::filesystem::path& url() const { return file_.url(); }
+    // Why bytes of an attributions file do not load (a store reads them as an empty list);
+    // none when they do.
+    static std::optional<std::string> lossOf(const std::string& bytes);
 
     std::vector<MeetingAttribution> all() const;  // newest recorded first
     // The first record, from the front, with exactly that recording id.

@@ -6,6 +6,7 @@
 #include <exception>
 #include <system_error>
 
+#include "core/config/detail/JsonProblem.h"
 #include "core/speakers/VoiceMath.h"
 #include "core/speakers/detail/SharedStores.h"
 #include "core/speakers/detail/SpeakerJson.h"
@@ -13,6 +14,7 @@
 #include "platform/foundation/FileCopy.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/JsonError.h"
 
 namespace mirelo {
 
@@ -47,29 +49,41 @@ std::shared_ptr<SpeakerProfileStore> SpeakerProfileStore::shared(const std::file
     return detail::SharedStores<SpeakerProfileStore>::get(url, std::move(log));
 }
 
+namespace {
+
+// What the bytes of speakers.json hold, as far as they read, and why they do not read in full.
+std::optional<std::string> readShape(const std::string& bytes, Date readAt, detail::FileShape& shape) {
+    std::optional<platform::foundation::Json> json;
+    try {
+        json = JsonText::parse(bytes);
+    } catch (const platform::foundation::JsonError& error) {
+        return detail::jsonProblem(bytes, error);  // where the text goes wrong, in words
+    }
+    if (!json->is_object()) return "not a JSON object";
+    std::vector<std::string> unreadable;
+    shape = detail::FileShape::decode(*json, readAt, unreadable);
+    if (unreadable.empty()) return std::nullopt;
+    std::string reason = "unreadable: ";
+    for (size_t i = 0; i < unreadable.size(); ++i) reason += (i ? ", " : "") + unreadable[i];
+    return reason;
+}
+
+}  // namespace
+
 SpeakerProfileStore::SpeakerProfileStore(std::filesystem::path url, LogSink log, Clock now)
-    : file_(std::move(url), "voices", std::move(log), std::move(now)) {
+    : file_(std::move(url), "voices", std::move(log), std::move(now), lossOf) {
     load();
 }
 
 void SpeakerProfileStore::load() {
     const auto bytes = file_.read();
     if (!bytes) return;
-    const auto json = JsonText::tryParse(*bytes);
-    if (!json) {
-        file_.markLoss("not JSON");
-        return;
-    }
-    if (!json->is_object()) {
-        file_.markLoss("not a JSON object");
-        return;
-    }
-    std::vector<std::string> unreadable;
-    shape_ = detail::FileShape::decode(*json, file_.now(), unreadable);
-    if (unreadable.empty()) return;
-    std::string reason = "unreadable: ";
-    for (size_t i = 0; i < unreadable.size(); ++i) reason += (i ? ", " : "") + unreadable[i];
-    file_.markLoss(std::move(reason));
+    if (auto reason = readShape(*bytes, file_.now(), shape_)) file_.markLoss(std::move(*reason));
+}
+
+std::optional<std::string> SpeakerProfileStore::lossOf(const std::string& bytes) {
+    detail::FileShape ignored;
+    return readShape(bytes, Date::now(), ignored);
 }
 
 void SpeakerProfileStore::save() {

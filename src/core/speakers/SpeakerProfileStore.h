@@ -57,6 +57,9 @@ public:
     SpeakerProfileStore& operator=(const SpeakerProfileStore&) = delete;
 
     const std::filesystem::path& url() const { return file_.url(); }
+    // Why bytes of a voice file do not load in full (what of them a store leaves out); none
+    // when they do.
+    static std::optional<std::string> lossOf(const std::string& bytes);
 
     std::vector<SpeakerProfile> profiles() const;        // file order
     std::vector<SpeakerSuggestion> suggestions() const;  // oldest first

@@ -64,6 +64,7 @@ void HistoryStore::remove(const Uuid& id) {
 void HistoryStore::load() {
     records_.clear();
     keepOriginalBeforeSaving_ = false;
+    onDisk_.reset();
 
     std::optional<std::string> data;
     try {
@@ -76,23 +77,28 @@ void HistoryStore::load() {
     if (!data) return;
 
     // All or nothing: one row that does not decode empties the whole list.
-    std::vector<RecordingRecord> rows;
     try {
-        const Json json = JsonText::parse(*data);
-        if (!json.is_array()) throw std::runtime_error("it holds JSON, but not a list of recordings");
-        rows.reserve(json.size());
-        for (const auto& element : json) rows.push_back(RecordingRecord::fromJson(element));
-    } catch (const platform::foundation::JsonError& error) {
-        keepOriginalBeforeSaving_ = true;
-        lossReason_ = detail::jsonProblem(*data, error);
-        return;
+        records_ = decode(*data);
     } catch (const std::exception& error) {
         keepOriginalBeforeSaving_ = true;
         lossReason_ = error.what();
         return;
     }
-    records_ = std::move(rows);
+    onDisk_ = std::move(data);
     sortRows();
+}
+
+std::vector<RecordingRecord> HistoryStore::decode(const std::string& bytes) {
+    std::vector<RecordingRecord> rows;
+    try {
+        const Json json = JsonText::parse(bytes);
+        if (!json.is_array()) throw std::runtime_error("it holds JSON, but not a list of recordings");
+        rows.reserve(json.size());
+        for (const auto& element : json) rows.push_back(RecordingRecord::fromJson(element));
+    } catch (const platform::foundation::JsonError& error) {
+        throw std::runtime_error(detail::jsonProblem(bytes, error));
+    }
+    return rows;
 }
 
 void HistoryStore::sortRows() {
@@ -112,30 +118,35 @@ std::optional<std::filesystem::path> HistoryStore::replaceLossyFile() {
 }
 
 std::optional<std::filesystem::path> HistoryStore::save() {
-    std::optional<std::filesystem::path> copy;
-    if (keepOriginalBeforeSaving_) {
-        std::error_code missing;
-        if (std::filesystem::exists(url_, missing)) {
-            try {
-                copy = CorruptCopy::make(url_, Date::now(), "history", lossReason_, log_);
-            } catch (const std::exception& error) {
-                if (log_)
-                    log_("history: " + url_.filename().string() + " could not be read nor copied aside (" +
-                         error.what() + "); not saving over it");
-                return std::nullopt;
-            }
-        }
-        keepOriginalBeforeSaving_ = false;
-    }
-
     Json rows = Json::array();
     for (const auto& row : records_) rows.push_back(row.toJson());
-    const std::string text = JsonText::write(rows, {.pretty = true, .escapeSlashes = true});
+    std::string text = JsonText::write(rows, {.pretty = true, .escapeSlashes = true});
+    // What is in place is kept aside first when it is not what was read or written here and
+    // does not decode: loaded with loss, or damaged since.
+    const auto lossOf = [this](const std::string& bytes) -> std::optional<std::string> {
+        if (bytes == onDisk_) return std::nullopt;
+        try {
+            decode(bytes);
+            return std::nullopt;
+        } catch (const std::exception& error) {
+            return std::string(error.what());
+        }
+    };
+    std::optional<std::filesystem::path> copy;
+    std::string reason;
     try {
-        FileIO::writeAtomically(url_, text);
-    } catch (const std::exception&) {
-        // The change stays in memory until a later save succeeds.
+        copy = CorruptCopy::replace(url_, text, lossOf, {}, "history", log_, &reason);
+    } catch (const std::exception& error) {
+        // The change stays in memory until a later save succeeds. That the original could not
+        // be kept is said; a write that failed is not.
+        if (log_ && (keepOriginalBeforeSaving_ || !reason.empty()))
+            log_("history: " + url_.filename().string() + " could not be read nor copied aside (" + error.what() +
+                 "); not saving over it");
+        return std::nullopt;
     }
+    keepOriginalBeforeSaving_ = false;
+    onDisk_ = std::move(text);
+    if (copy && onKeptAside_) onKeptAside_(*copy, reason);
     return copy;
 }
 

@@ -22,11 +22,15 @@ namespace mirelo {
 //
 // A history file that exists but cannot be read, or does not decode, loads as an empty
 // list; before the first save would replace it, the original is copied beside it as
-// "history.json.corrupt-<UTC yyyyMMdd'T'HHmmss'Z'>" and one log line says so. When that copy
-// cannot be made, the save is skipped (and logged) rather than destroy the original.
+// "history.json.corrupt-<UTC yyyyMMdd'T'HHmmss'Z'>" and one log line says so. The same holds
+// for a file damaged on disk after it was read or written here: every save first reads what
+// is in place, and keeps it aside when it changed and does not decode. When that copy cannot
+// be made, the save is skipped (and logged) rather than destroy the original.
 class HistoryStore {
 public:
     using LogSink = std::function<void(std::string)>;
+    // A copy kept aside by a save, and why the file in place did not decode.
+    using KeptAside = std::function<void(const std::filesystem::path& copy, const std::string& reason)>;
 
     // Rows kept after an insertion or update.
     static constexpr size_t maxRecords = 500;
@@ -49,6 +53,8 @@ public:
     void load();
 
     const std::filesystem::path& url() const { return url_; }
+    // Told of every copy a save keeps aside.
+    void setOnKeptAside(KeptAside observer) { onKeptAside_ = std::move(observer); }
 
     // Why the file last loaded with loss, while its original is not kept aside yet.
     std::optional<std::string> lossReason() const;
@@ -73,11 +79,16 @@ private:
     // The copy of a file that loaded with loss, made before writing over it.
     std::optional<std::filesystem::path> save();
 
+    // The rows the bytes hold, newest first as stored; throws with why they do not decode.
+    static std::vector<RecordingRecord> decode(const std::string& bytes);
+
     std::filesystem::path url_;
     LogSink log_;
+    KeptAside onKeptAside_;
     std::vector<RecordingRecord> records_;
     bool keepOriginalBeforeSaving_ = false;  // the file on disk loaded with loss
     std::string lossReason_;                 // why, for the log line of the copy
+    std::optional<std::string> onDisk_;      // the bytes last read in full or written here
 };
 
 }  // namespace mirelo

@@ -1,9 +1,13 @@
 // Recovery at launch: held pieces taken back, a fresh marker resuming the meeting, otherwise the
 // oldest interrupted recording with audio reprocessed; and the quit wait with nothing busy.
-#include "app/controller/StartupFixture.h"
+#include "app/controller/KeptCopies.h"
 #include "app/controller/LibraryTestSupport.h"
+#include "app/controller/StartupFixture.h"
 #include "support/AudioTools.h"
+#include "support/FileDamage.h"
+#include "support/FileSpoilers.h"
 
+#include <cmath>
 #include <set>
 
 namespace mirelo {
@@ -196,6 +200,133 @@ TEST_F(Recovery, HeldPiecesOutsideTheCapturesFolderAreIgnoredAndNeverTrashed) {
     for (const fs::path& kept : {music / "audio.caf", support() / "Music" / "piece.caf", outsideSystem, captures() / "loose.caf"})
         EXPECT_TRUE(fs::exists(kept)) << kept;
     EXPECT_TRUE(fs::is_symlink(captures() / "linked"));
+}
+
+using testing::copiesOf;
+
+// A damaged fragments.json (each form of damage) loses no piece: it is kept aside, the user is
+// told once, and every piece on disk is filed: carried into the meeting that goes on when the
+// marker is fresh, else filed as a recording of its own. A folder a row accounts for, or one
+// without usable audio, is left alone.
+TEST_F(Recovery, ADamagedHeldPiecesListIsKeptAsideAndEveryPieceOnDiskFiled) {
+    testing::FileDamage damage(6602, testing::FileSpoilers::relaunch);
+    for (int round = 0; round < 10; ++round) {
+        fs::remove_all(support());
+        freshLog();
+        const bool fresh = round % 2 == 0;
+        // Pieces of one meeting held a little while ago, each file last written where its
+        // piece ended.
+        std::vector<RelaunchState::Fragment> pieces;
+        const int count = 2 + round % 3;
+        const double base = std::floor(Date::now().secondsSince1970()) - 120;
+        for (int i = 0; i < count; ++i) {
+            const fs::path folder = captures() / platform::foundation::Uuid::random().string();
+            fs::create_directories(folder);
+            testing::AudioTools::synth(folder / "audio.caf", 16000, 1, 1 + i, "sine 330 vol 0.3");
+            fs::last_write_time(folder / "audio.caf",
+                                std::chrono::file_clock::from_sys(std::chrono::sys_seconds(
+                                    std::chrono::seconds(static_cast<long long>(base + 20 * i + 1 + i)))));
+            RelaunchState::Fragment piece{Date::fromUnixSeconds(base + 20 * i), (folder / "audio.caf").string()};
+            if (i == 0) {
+                testing::AudioTools::synth(folder / "system.caf", 16000, 1, 1, "sine 550 vol 0.3");
+                piece.systemAudioPath = (folder / "system.caf").string();
+                piece.systemAudioStartOffset = 0.5;
+            }
+            pieces.push_back(piece);
+        }
+        const auto filed = row(Status::completed, now_.adding(-7200), 5000);
+        store(filed);
+        writeBytes(captures() / "tiny" / "audio.caf", 800);
+        // An entry naming audio outside the captures folder is no piece of a damaged list.
+        auto listed = pieces;
+        listed.push_back({pieces.back().startedAt, writeBytes(dir_ / "elsewhere" / "audio.caf", 5000).string()});
+        relaunchFiles().saveFragments(listed);
+        const auto form = damage.of(platform::foundation::FileIO::read(relaunchFiles().fragmentsURL()),
+                                    testing::FileDamage::allKinds[round % 5]);
+        SCOPED_TRACE("round " + std::to_string(round) + (fresh ? ", fresh marker: " : ", stale marker: ") +
+                     form.describe());
+        platform::foundation::FileIO::write(relaunchFiles().fragmentsURL(), form.bytes);
+        marker(fresh ? 60 : 3600);
+
+        auto& controller = launch();
+        ASSERT_TRUE(controller.lastError());
+        EXPECT_NE(controller.lastError()->find("The list of held pieces fragments.json could not be read ("),
+                  std::string::npos)
+            << *controller.lastError();
+        EXPECT_NE(controller.lastError()->find(std::to_string(count) + " pieces of the recording cut off then were found"),
+                  std::string::npos)
+            << *controller.lastError();
+        EXPECT_EQ(log().count("relaunch: fragments.json could not be read ("), 1);
+        testing::expectOneNewCopy(relaunchFiles().fragmentsURL(), {}, form.bytes);
+        EXPECT_TRUE(log().contains("relaunch: picked up " + std::to_string(count) + " held fragment(s)"));
+
+        std::set<std::string> expected;
+        for (const auto& piece : pieces) expected.insert(piece.micAudioPath);
+        if (fresh) {
+            std::set<std::string> carried;
+            for (const auto& piece : controller.carriedFragments()) carried.insert(piece.micAudioURL.path().string());
+            EXPECT_EQ(carried, expected);
+            EXPECT_TRUE(log().contains("relaunch: resuming 'Design sync' with " + std::to_string(count) +
+                                       " fragment(s) carried"));
+        } else {
+            EXPECT_TRUE(log().contains("recovery: filing " + std::to_string(count) +
+                                       " held fragment(s) as a recording of their own"));
+            EXPECT_TRUE(log().contains("recovery: stitching " + std::to_string(count) + " fragment(s)"));
+            EXPECT_TRUE(controller.carriedFragments().empty());
+            ASSERT_TRUE(testing::waitFor([&] { return controller.processingJobs().empty() && controller.workInFlight() == 0; }));
+            const auto rows = controller.history().records();
+            ASSERT_EQ(rows.size(), 2u);
+            const auto meeting = rows[0].id == filed.id ? rows[1] : rows[0];
+            ASSERT_TRUE(meeting.captureDir);
+            EXPECT_TRUE(expected.count((fs::path(*meeting.captureDir) / "audio.caf").string())) << *meeting.captureDir;
+        }
+        EXPECT_EQ(controller.history().record(filed.id), filed);
+        EXPECT_TRUE(fs::exists(*filed.audioPath));
+
+        // The next start has nothing more to say about it.
+        freshLog();
+        controller_.reset();
+        auto& again = launch();
+        EXPECT_FALSE(log().contains("fragments.json could not be read"));
+        if (again.lastError()) {
+            EXPECT_EQ(again.lastError()->find("held pieces"), std::string::npos) << *again.lastError();
+        }
+        EXPECT_EQ(copiesOf(relaunchFiles().fragmentsURL()).size(), 1u);
+        controller_.reset();
+    }
+}
+
+// A damaged relaunch.json (each form of damage) is kept aside and said once; its recording is
+// not resumed, and what was recorded of it is filed: the held piece as a recording of its own,
+// the capture cut off by its row.
+TEST_F(Recovery, ADamagedMarkerIsKeptAsideAndItsRecordingFiledInsteadOfResumed) {
+    testing::FileDamage damage(8135, testing::FileSpoilers::relaunch);
+    for (int round = 0; round < 10; ++round) {
+        fs::remove_all(support());
+        freshLog();
+        relaunchFiles().saveFragments({fragment("held", 40)});
+        const auto cut = row(Status::recording, now_.adding(-300), 50000);
+        store(cut);
+        marker(60);
+        const auto form = damage.of(platform::foundation::FileIO::read(relaunchFiles().markerURL()),
+                                    testing::FileDamage::allKinds[round % 5]);
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + form.describe());
+        platform::foundation::FileIO::write(relaunchFiles().markerURL(), form.bytes);
+
+        auto& controller = launch();
+        ASSERT_TRUE(controller.lastError());
+        EXPECT_NE(controller.lastError()->find("The relaunch marker relaunch.json could not be read ("),
+                  std::string::npos)
+            << *controller.lastError();
+        EXPECT_EQ(log().count("relaunch: relaunch.json could not be read ("), 1);
+        testing::expectOneNewCopy(relaunchFiles().markerURL(), {}, form.bytes);
+        EXPECT_FALSE(fs::exists(relaunchFiles().markerURL()));
+        EXPECT_FALSE(log().contains("relaunch: resuming"));
+        EXPECT_TRUE(log().contains("recovery: filing 1 held fragment(s) as a recording of their own"));
+        EXPECT_TRUE(log().contains("recovery: reprocessing " + cut.id.string() + " from audio.caf"));
+        EXPECT_TRUE(testing::waitFor([&] { return controller.processingJobs().empty() && controller.workInFlight() == 0; }));
+        controller_.reset();
+    }
 }
 
 class Resume : public Recovery {};

@@ -2,12 +2,16 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/sessions/RelaunchState.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
+#include "support/AudioTools.h"
+#include "support/FileDamage.h"
+#include "support/FileSpoilers.h"
 #include "support/TempDir.h"
 
 using namespace mirelo;
@@ -178,4 +182,143 @@ TEST_F(RelaunchStateTest, AFragmentsFileThatDoesNotDecodeReadsAsNone) {
     }
 }
 
+// A file of the two damaged since it was written (every form of damage) is never written over
+// or removed without a copy: the copy holds it byte for byte, the owner is told once, and what
+// replaces it reads. The heartbeat of a marker this value wrote puts that marker back.
+TEST_F(RelaunchStateTest, ADamagedFileIsKeptAsideBeforeItIsWrittenOverOrRemoved) {
+    FileIO::write(dir / "a.caf", "caf");
+    const std::vector<Fragment> held{Fragment{marker.startedAt, (dir / "a.caf").string(), std::nullopt, std::nullopt,
+                                              "Standup", "Zoom", true},
+                                     Fragment{marker.startedAt.adding(60), (dir / "a.caf").string()}};
+    std::vector<std::string> told;
+    state.onKeptAside = [&](const std::filesystem::path& file, const std::filesystem::path& copy,
+                            const std::string& reason) {
+        told.push_back(file.filename().string() + "|" + reason);
+        EXPECT_EQ(copy.parent_path(), dir.path());
+    };
+    const auto copies = [&] {
+        std::set<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().find(".corrupt-") != std::string::npos) found.insert(entry.path());
+        return found;
+    };
+    mirelo::testing::FileDamage damage(2291, mirelo::testing::FileSpoilers::relaunch);
+    for (int round = 0; round < 40; ++round) {
+        const bool markerFile = round % 2 == 0;
+        if (markerFile)
+            state.writeMarker(marker);
+        else
+            state.saveFragments(held);
+        const auto file = markerFile ? state.markerURL() : state.fragmentsURL();
+        const auto form = damage.any(FileIO::read(file));
+        SCOPED_TRACE(file.filename().string() + " " + form.describe());
+        FileIO::write(file, form.bytes);
+        if (markerFile) {
+            EXPECT_TRUE(state.markerDamage());
+        } else {
+            EXPECT_TRUE(state.readFragments().damage);
+        }
+        told.clear();
+        const auto before = copies();
+        switch (round % 4) {
+        case 0: state.heartbeat(marker.heartbeatAt.adding(30)); break;
+        case 1: state.saveFragments({held[1]}); break;
+        case 2: state.clearMarker(); break;
+        default: state.saveFragments({}); break;
+        }
+        std::vector<std::filesystem::path> made;
+        for (const auto& copy : copies())
+            if (!before.count(copy)) made.push_back(copy);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(FileIO::read(made[0]), form.bytes);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].substr(0, told[0].find('|')), file.filename().string());
+        switch (round % 4) {
+        case 0: {
+            Marker moved = marker;
+            moved.heartbeatAt = marker.heartbeatAt.adding(30);
+            EXPECT_EQ(state.loadMarker(), moved);
+            break;
+        }
+        case 1: EXPECT_EQ(state.loadFragments(), (std::vector<Fragment>{held[1]})); break;
+        default: EXPECT_FALSE(std::filesystem::exists(file)); break;
+        }
+    }
+}
+
+// fragments.json that does not decode as a whole says why, in words, and gives back the
+// elements that still decode on their own.
+TEST_F(RelaunchStateTest, ADamagedListSaysWhyAndKeepsWhatStillReads) {
+    FileIO::write(dir / "a.caf", "caf");
+    const std::string a = (dir / "a.caf").string();
+    struct Case {
+        std::string text;
+        std::string damage;
+        std::size_t kept;
+    };
+    const std::vector<Case> cases{
+        {"", "it is empty", 0},
+        {"[{\"micAudioPath\": ", "it is not valid JSON (the text goes wrong at line 1, column 19)", 0},
+        {R"({"pieces": []})", "it holds JSON, but not a list of held pieces", 0},
+        {R"([{"micAudioPath": ")" + a + R"(", "startedAt": "2025-05-06T14:00:00Z"}, {"startedAt": "2025-05-06T14:10:00Z"}])",
+         "member \"micAudioPath\" is missing", 1},
+    };
+    for (const auto& c : cases) {
+        FileIO::write(state.fragmentsURL(), c.text);
+        const auto held = state.readFragments();
+        EXPECT_EQ(held.damage, c.damage) << c.text;
+        EXPECT_EQ(held.fragments.size(), c.kept) << c.text;
+    }
+    std::filesystem::remove(state.fragmentsURL());
+    EXPECT_FALSE(state.readFragments().damage);
+}
+
+// When fragments.json cannot say which pieces were held, they are found again on disk: the
+// capture folders with a microphone file of more than 1000 bytes that nothing else accounts
+// for, their system tracks with them, starting where their audio says they began, as far as
+// they follow one another as a resume joins pieces, back from when the list was written.
+TEST_F(RelaunchStateTest, PiecesAreFoundAgainInTheCapturesFolder) {
+    namespace fs = std::filesystem;
+    const fs::path captures = dir / "captures";
+    const auto folder = [&](const std::string& name) {
+        fs::create_directories(captures / name);
+        return captures / name;
+    };
+    const auto audio = [](const fs::path& file, double seconds) {
+        mirelo::testing::AudioTools::synth(file, 16000, 1, seconds, "sine 440 vol 0.3");
+    };
+    const auto endedAt = [](const fs::path& file, double unixSeconds) {
+        fs::last_write_time(file, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(
+                                      std::chrono::seconds(static_cast<long long>(unixSeconds)))));
+    };
+    audio(folder("late") / "audio.caf", 3);
+    endedAt(captures / "late" / "audio.caf", 1765800300);
+    audio(folder("early") / "audio.caf", 2);
+    audio(captures / "early" / "system.caf", 2);
+    endedAt(captures / "early" / "audio.caf", 1765800100);
+    audio(folder("filed") / "audio.caf", 2);                      // a row holds it
+    FileIO::write(folder("tiny") / "audio.caf", std::string(1000, 'a'));  // not a piece
+    FileIO::write(folder("note") / "note.md", "typed");
+    fs::create_directory_symlink(captures / "late", captures / "link");  // not followed
+    audio(folder("ancient") / "audio.caf", 2);  // ended long before the next piece began
+    endedAt(captures / "ancient" / "audio.caf", 1765800098 - 601);
+    audio(folder("after") / "audio.caf", 2);  // still recorded when the list was written
+    endedAt(captures / "after" / "audio.caf", 1765800500);
+
+    const auto found =
+        RelaunchState::piecesIn(captures, {captures / "filed" / "."}, Date::fromUnixSeconds(1765800400));
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].micAudioPath, (captures / "early" / "audio.caf").string());
+    EXPECT_EQ(found[0].systemAudioPath, (captures / "early" / "system.caf").string());
+    EXPECT_EQ(found[0].systemAudioStartOffset, 0.0);
+    EXPECT_NEAR(found[0].startedAt.secondsSince1970(), 1765800100 - 2, 1.0);
+    EXPECT_EQ(found[1].micAudioPath, (captures / "late" / "audio.caf").string());
+    EXPECT_FALSE(found[1].systemAudioPath);
+    EXPECT_NEAR(found[1].startedAt.secondsSince1970(), 1765800300 - 3, 1.0);
+    EXPECT_TRUE(RelaunchState::piecesIn(dir / "absent", {}, Date::fromUnixSeconds(1765800400)).empty());
+    // A list written long after the last piece ended finds none of them.
+    EXPECT_TRUE(RelaunchState::piecesIn(captures, {}, Date::fromUnixSeconds(1765800400 + 3600)).empty());
+}
+
 }  // namespace
+

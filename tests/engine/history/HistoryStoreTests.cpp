@@ -10,6 +10,8 @@
 #include "platform/foundation/FixedEnvironment.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Regex.h"
+#include "support/FileDamage.h"
+#include "support/FileSpoilers.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -326,6 +328,50 @@ TEST(HistoryStore, AFileThatLoadsWithLossIsKeptAsideBeforeTheFirstSave) {
         store.remove(idNumber(5));
         EXPECT_EQ(corruptCopiesIn(dir.path()).size(), 1u);
         EXPECT_EQ(log.lines.size(), 1u);
+    }
+}
+
+// history.json damaged on disk while the store holds it (every form of damage): the next save
+// keeps it aside byte for byte and says so once, then writes the rows held over it; a file the
+// store wrote itself is never kept again.
+TEST(HistoryStore, AFileDamagedAfterItWasReadIsKeptAsideBeforeTheNextSave) {
+    TempDir dir;
+    const auto url = dir / "history.json";
+    Logged log;
+    HistoryStore store(url, log.sink());
+    std::vector<std::string> told;
+    store.setOnKeptAside([&](const std::filesystem::path& copy, const std::string& reason) {
+        told.push_back(reason);
+        EXPECT_EQ(copy.parent_path(), dir.path());
+    });
+    store.upsert(row(1, 0));
+    store.upsert(row(2, 10));
+    mirelo::testing::FileDamage damage(9051, mirelo::testing::FileSpoilers::history);
+    int n = 2;
+    for (int round = 0; round < 15; ++round) {
+        const auto form = damage.of(FileIO::read(url), mirelo::testing::FileDamage::allKinds[round % 5]);
+        SCOPED_TRACE(form.describe());
+        FileIO::write(url, form.bytes);
+        const auto before = corruptCopiesIn(dir.path());
+        log.lines.clear();
+        told.clear();
+
+        ++n;
+        store.upsert(row(n, 10.0 * n));
+        const auto after = corruptCopiesIn(dir.path());
+        ASSERT_EQ(after.size(), before.size() + 1);
+        for (const auto& copy : after)
+            if (std::find(before.begin(), before.end(), copy) == before.end()) {
+                EXPECT_EQ(FileIO::read(copy), form.bytes);
+            }
+        EXPECT_EQ(log.lines.size(), 1u);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_FALSE(told[0].empty());
+        EXPECT_EQ(HistoryStore(url, {}).records().size(), static_cast<std::size_t>(n));
+
+        ++n;
+        store.upsert(row(n, 10.0 * n));
+        EXPECT_EQ(corruptCopiesIn(dir.path()).size(), after.size());
     }
 }
 

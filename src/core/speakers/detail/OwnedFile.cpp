@@ -1,7 +1,6 @@
 #include "core/speakers/detail/OwnedFile.h"
 
 #include <exception>
-#include <system_error>
 
 #include "core/config/CorruptCopy.h"
 #include "platform/foundation/FileIO.h"
@@ -11,41 +10,46 @@ namespace mirelo::detail {
 using platform::foundation::Date;
 using platform::foundation::FileIO;
 
-OwnedFile::OwnedFile(std::filesystem::path url, std::string area, LogSink log, Clock now)
-    : url_(std::move(url)), area_(std::move(area)), log_(std::move(log)), now_(std::move(now)) {}
+OwnedFile::OwnedFile(std::filesystem::path url, std::string area, LogSink log, Clock now, LossOf lossOf)
+    : url_(std::move(url)), area_(std::move(area)), log_(std::move(log)), now_(std::move(now)), lossOf_(std::move(lossOf)) {}
 
 std::optional<std::string> OwnedFile::read() {
     try {
-        return FileIO::readIfExists(url_);
+        onDisk_ = FileIO::readIfExists(url_);
+        return onDisk_;
     } catch (const std::exception& error) {
         markLoss(error.what());
         return std::nullopt;
     }
 }
 
-void OwnedFile::markLoss(std::string reason) { lossReason_ = std::move(reason); }
+void OwnedFile::markLoss(std::string reason) {
+    lossReason_ = std::move(reason);
+    onDisk_.reset();
+}
 
 bool OwnedFile::write(std::string_view bytes) {
-    if (lossReason_) {
-        std::error_code missing;
-        if (std::filesystem::exists(url_, missing)) {
-            try {
-                CorruptCopy::make(url_, now(), area_, *lossReason_, log_);
-            } catch (const std::exception& error) {
-                log(area_ + ": " + url_.filename().string() + " could not be read in full nor copied aside (" +
-                    error.what() + "); not saving over it");
-                return false;
-            }
-        }
-        lossReason_.reset();
-    }
+    // What is in place is kept aside first when it loaded with loss, or changed since it was
+    // last seen here and does not read in full.
+    const auto lossOf = [this](const std::string& existing) -> std::optional<std::string> {
+        if (lossReason_) return lossReason_;
+        if (existing == onDisk_ || !lossOf_) return std::nullopt;
+        return lossOf_(existing);
+    };
+    std::string reason;
     try {
-        FileIO::writeAtomically(url_, bytes);
-        return true;
+        CorruptCopy::replace(url_, bytes, lossOf, [this] { return now(); }, area_, log_, &reason);
     } catch (const std::exception& error) {
-        logSaveFailure(error.what());
+        if (lossReason_ || !reason.empty())
+            log(area_ + ": " + url_.filename().string() + " could not be read in full nor copied aside (" +
+                error.what() + "); not saving over it");
+        else
+            logSaveFailure(error.what());
         return false;
     }
+    lossReason_.reset();
+    onDisk_ = std::string(bytes);
+    return true;
 }
 
 void OwnedFile::logSaveFailure(std::string_view reason) const {

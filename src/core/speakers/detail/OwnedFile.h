@@ -12,13 +12,17 @@ namespace mirelo::detail {
 
 // A JSON file the user owns, read once and rewritten whole: remembers whether what was read
 // came in with loss, and then keeps the original aside (CorruptCopy) before the first write
-// replaces it. Failures never throw; each is logged as one line beginning with the area.
+// replaces it. A file damaged on disk after it was read or written here is kept aside the same
+// way: every write first reads what is in place and, when it is not what was last seen here,
+// asks `lossOf` whether it reads in full. Failures never throw; each is logged as one line
+// beginning with the area.
 class OwnedFile {
 public:
     using LogSink = std::function<void(std::string)>;
     using Clock = std::function<platform::foundation::Date()>;
+    using LossOf = std::function<std::optional<std::string>(const std::string& bytes)>;
 
-    OwnedFile(std::filesystem::path url, std::string area, LogSink log, Clock now);
+    OwnedFile(std::filesystem::path url, std::string area, LogSink log, Clock now, LossOf lossOf);
 
     const std::filesystem::path& url() const { return url_; }
 
@@ -42,7 +46,9 @@ private:
     std::string area_;
     LogSink log_;
     Clock now_;
+    LossOf lossOf_;
     std::optional<std::string> lossReason_;
+    std::optional<std::string> onDisk_;  // the bytes last read in full or written here
 };
 
 }  // namespace mirelo::detail

@@ -2,7 +2,11 @@
 
 #include <tuple>
 
+#include "app/controller/KeptCopies.h"
+#include "platform/foundation/FileIO.h"
 #include "support/AudioTools.h"
+#include "support/FileDamage.h"
+#include "support/FileSpoilers.h"
 
 namespace mirelo::testing {
 namespace {
@@ -38,6 +42,14 @@ protected:
             routing.sessions.push_back(profile);
         }
         RoutingStore(root()).save(routing);
+    }
+
+    // How often the log holds `piece`.
+    int logCount(const std::string& piece) const {
+        const std::string text = log();
+        int n = 0;
+        for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+        return n;
     }
 
     // The notes filed in a folder of the knowledge root.
@@ -80,6 +92,62 @@ TEST_F(SessionFiling, ARecordingStoppedByTheSessionsEndIsFiledInItsFolder) {
         ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() == 0; })) << log();
     }
     EXPECT_TRUE(app->running());
+}
+
+// A meeting carried across a SIGTERM whose list of held pieces is damaged before the next start
+// (forms of damage from a fixed generator): the start says so and keeps the list aside, finds
+// the held piece again in the captures folder and takes it into the meeting it resumes, so the
+// note filed at the session's end holds both pieces.
+TEST_F(SessionFiling, AHeldPieceWhoseListIsDamagedIsFoundAgainAndFiledWithTheMeeting) {
+    namespace fs = std::filesystem;
+    using std::chrono::duration;
+    FileDamage damage(5150, FileSpoilers::relaunch);
+    const fs::path list = support() / "fragments.json";
+    std::size_t filed = 0;
+    for (const auto kind : {FileDamage::Kind::truncated, FileDamage::Kind::badElement}) {
+        auto app = start();
+        ASSERT_TRUE(waitUntilOffered());
+        ASSERT_EQ(run({"start-session", "standup"}).terminationStatus, 0);
+        ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() > 0; })) << log();
+        const auto firstStarted = Clock::now();
+        pulse->play(AudioTools::speech());
+        const auto firstEnded = Clock::now();
+        app->signal(SIGTERM);
+        ASSERT_TRUE(app->wait(std::chrono::seconds(20)));
+        ASSERT_TRUE(fs::exists(list)) << log();
+
+        const auto form = damage.of(platform::foundation::FileIO::read(list), kind);
+        SCOPED_TRACE(form.describe());
+        platform::foundation::FileIO::write(list, form.bytes);
+        const auto copiesBefore = copiesOf(list);
+        const int resumed = logCount("' with 1 fragment(s) carried");
+
+        auto next = start();
+        ASSERT_TRUE(waitUntilOffered());
+        ASSERT_TRUE(waitUntil([&] { return logCount("relaunch: resuming") > static_cast<int>(filed); })) << log();
+        EXPECT_EQ(logCount("' with 1 fragment(s) carried"), resumed + 1) << log();
+        EXPECT_EQ(logCount("relaunch: fragments.json could not be read ("), static_cast<int>(filed) + 1);
+        expectOneNewCopy(list, copiesBefore, form.bytes);
+        ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() > 0; })) << log();
+        const auto secondStarted = Clock::now();
+        pulse->play(AudioTools::speech());
+        ASSERT_EQ(run({"end-session"}).terminationStatus, 0);
+        const auto secondEnded = Clock::now();
+        ++filed;
+        ASSERT_TRUE(waitUntil([&] { return notesIn("Standups").size() == filed; }, std::chrono::seconds(90))) << log();
+        EXPECT_EQ(logCount("recovery: stitching 2 fragment(s)"), static_cast<int>(filed)) << log();
+
+        // The filed audio spans both pieces, not only the one recorded after the start.
+        std::optional<fs::path> audio;
+        for (const auto& entry : fs::directory_iterator(root() / "Standups"))
+            if (entry.path().extension() == ".m4a") audio = entry.path();
+        ASSERT_TRUE(audio);
+        const double pieces = duration<double>(firstEnded - firstStarted + secondEnded - secondStarted).count();
+        EXPECT_GT(AudioTools::probeDuration(*audio), pieces - 1.5);
+        next->signal(SIGTERM);
+        ASSERT_TRUE(next->wait(std::chrono::seconds(20)));
+        fs::remove(*audio);
+    }
 }
 
 }  // namespace
