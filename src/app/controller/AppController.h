@@ -602,14 +602,13 @@ private:
     void handOff(HandOff handOff);
     void carryPiece(HandOff handOff);
     void finishMeeting(HandOff handOff);
+    void stitchHeldPieces(HandOff handOff);
     void processOrDiscard(HandOff handOff);
     // A capture with nothing in it: its row fails with why, nothing is filed.
     void discardEmptyCapture(const std::optional<platform::foundation::Uuid>& recordID);
     // Joins `taken` and the recording into one meeting, then continues with the result.
     void stitch(std::vector<CarriedFragment> taken, Recording recording, std::optional<platform::foundation::Uuid> recordID,
                 std::function<void(Recording)> then);
-    void stitchCarriedFragments(Recording recording, std::optional<platform::foundation::Uuid> recordID,
-                                std::function<void(Recording)> then);
     // Deletes the piece CAFs that the recording's stitched tracks hold; how many went.
     int removeStitchedPieces(const Recording& recording);
     // The mixer's log lines, for a worker.
@@ -710,6 +709,9 @@ private:
     // ends when that use does); a recording started by hand or by its session runs until it is
     // stopped.
     bool startedByMicActivity_ = false;
+    // The latest stop carried its piece forward to a next one (an input switch, a quit), so the
+    // recording is not over while that stop is handed over.
+    bool lastStopCarried_ = false;
     // A call detected while a start was still on its way, joined once the capture runs.
     std::optional<std::string> callToJoin_;
     // A start asked for whose capture is not yet open (waiting for its task, or being opened on

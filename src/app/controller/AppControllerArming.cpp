@@ -60,9 +60,12 @@ void AppController::handleMicDeactivation() {
 void AppController::handleCallStarted(const std::string& app) {
     if (!config_.autoRecordOnMicActivation) return;
     // A recording in progress (or on its way) takes the call in, unless it is that call's own
-    // recording already (a resumed one among them).
+    // recording already (a resumed one among them). A recording whose last piece was carried
+    // forward goes on with its next piece, which takes the call in; one that has just been
+    // stopped for good is over, even while its capture is still being handed over, so the call
+    // that follows it (the next app's, right after the last one's ended) is recorded on its own.
     const bool joining = recorder_ || startingCapture_;
-    if (joining ? recordingIsCall_ : state_.isRecording()) return;
+    if (joining ? recordingIsCall_ : state_.isRecording() && lastStopCarried_) return;
     if (config_.consentMode == ConsentMode::twoParty) {
         log("call detected: " + app + " \u2192 announcing for consent (two-party)" +
             (joining ? " to add it to the recording" : ""));

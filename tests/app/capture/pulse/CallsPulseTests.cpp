@@ -53,6 +53,34 @@ TEST_F(Calls, AMeetingAppRecordingTheMicrophoneIsACallUntilTheSecondEmptyPoll) {
     EXPECT_EQ(ended, 1);
 }
 
+// A call is its app's: another meeting app recording beside it changes nothing, and when it is
+// left holding the microphone, that is the next call, at that poll.
+TEST_F(Calls, AnotherMeetingAppLeftHoldingTheMicrophoneIsTheNextCall) {
+    auto zoom = daemon_.holdStream("zoom");
+    detector.start();
+    owner.drain();
+    auto chromium = daemon_.holdStream("chromium");
+    EXPECT_EQ(CallDetector::meetingAppsUsingInput(), (std::vector<std::string>{"Zoom", "Google Meet (Chrome)"}));
+    tick();
+    tick();
+    EXPECT_EQ(started, (std::vector<std::string>{"Zoom"}));
+    EXPECT_EQ(ended, 0);
+
+    zoom->terminate();
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return daemon_.sourceOutputCount() == 1; }));
+    tick();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(started, (std::vector<std::string>{"Zoom", "Google Meet (Chrome)"}));
+    EXPECT_EQ(detector.callApp(), "Google Meet (Chrome)");
+
+    chromium->terminate();
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return daemon_.sourceOutputCount() == 0; }));
+    tick();
+    tick();
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(started.size(), 2u);
+}
+
 TEST_F(Calls, OtherProgramsRecordingAreNoCall) {
     auto recorder = daemon_.holdStream("parec");
     EXPECT_EQ(CallDetector::meetingAppUsingInput(), std::nullopt);

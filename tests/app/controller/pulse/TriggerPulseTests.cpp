@@ -266,6 +266,45 @@ TEST_F(TriggersOnPulse, ARecordingStartedByTheMicrophoneStillEndsWithItAfterARel
     EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragment(s)"));
 }
 
+// Two calls one right after the other, of two meeting apps: the end of the first and the start
+// of the second come at the same poll, the first still being handed over when the second starts;
+// each is a recording of its own app. The first was resumed after a quit, so it has a held
+// piece, which stays with it.
+TEST_F(TriggersOnPulse, AnotherAppsCallRightAfterACallIsARecordingOfItsOwn) {
+    auto& first = arm("Zoom");
+    auto zoom = daemon_.holdStream("zoom");
+    ASSERT_TRUE(recording(true));
+    speak("The first part of the first call.");
+    first.stopRecordingAndProcess(true);
+    ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+    controller_.reset();
+
+    auto& controller = arm("Zoom");
+    ASSERT_TRUE(recording(true));
+    const Uuid zoomCall = *controller.currentRecordID();
+    speak("The second part of the first call.");
+    auto chromium = daemon_.holdStream("chromium");  // both hold the microphone: still the first call
+    spin(quiet);
+    EXPECT_EQ(*controller.currentRecordID(), zoomCall);
+    zoom->terminate();
+    ASSERT_TRUE(waitFor([&] { return controller.currentRecordID() && *controller.currentRecordID() != zoomCall; }));
+    ASSERT_TRUE(recording(true));
+    const Uuid chromeCall = *controller.currentRecordID();
+    EXPECT_TRUE(lines_.contains("call detected: Google Meet (Chrome) \u2192 auto-recording (one-party consent)"));
+    speak("This is the second call.");
+    chromium->terminate();
+    ASSERT_TRUE(filed(chromeCall));
+    ASSERT_TRUE(filed(zoomCall));
+
+    const auto rows = controller.history().records();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(row(zoomCall).activeApp, "Zoom");
+    EXPECT_EQ(row(chromeCall).activeApp, "Google Meet (Chrome)");
+    EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragment(s)"));
+    EXPECT_FALSE(lines_.contains("recovery: filing"));
+    EXPECT_EQ(row(zoomCall).audioPath, (support() / "captures" / zoomCall.string() / "meeting-mic.m4a").string());
+}
+
 // Under two-party consent a call during a recording started by hand waits for the user's
 // consent before its other side is recorded, then joins the recording; the call's end does not
 // end a recording the user started.
