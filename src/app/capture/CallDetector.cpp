@@ -82,6 +82,17 @@ void CallDetector::end() {
     if (onCallEnded) onCallEnded();
 }
 
+CallDetector::Resumed CallDetector::resume(const std::optional<std::string>& app) {
+    const auto apps = probe_();
+    if (!apps) return Resumed::unknown;
+    const auto holding = app ? std::find(apps->begin(), apps->end(), *app) : apps->begin();
+    if (holding == apps->end()) return Resumed::ended;
+    inCall_ = true;
+    callApp_ = *holding;
+    offStreak_ = 0;
+    return Resumed::goesOn;
+}
+
 std::optional<std::string> CallDetector::meetingAppUsingInput(const std::vector<PulseSourceOutput>& outputs) {
     auto apps = meetingAppsUsingInput(outputs);
     if (apps.empty()) return std::nullopt;

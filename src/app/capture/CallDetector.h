@@ -32,6 +32,13 @@ public:
     // be asked.
     using Probe = std::function<std::optional<std::vector<std::string>>()>;
 
+    // What a check of a call that began before this process finds.
+    enum class Resumed {
+        unknown,  // the audio server did not answer: nothing can be told
+        goesOn,   // its app still records input
+        ended,    // its app no longer does
+    };
+
     std::function<void(const std::string& appName)> onCallStarted;
     std::function<void()> onCallEnded;
 
@@ -47,8 +54,15 @@ public:
     // Ends the polling only: inCall and the empty-poll streak stay as they are.
     void stop();
 
+    // A call recorded before this process began (the app's display name; none: of whichever
+    // meeting app): asks now, through the probe, whether its app still records input. When it
+    // does, that is the call in progress (no start is reported for it, its end will be); else
+    // nothing changes, so a meeting app holding the microphone is reported as a call of its own
+    // at the next poll.
+    Resumed resume(const std::optional<std::string>& app);
+
     bool inCall() const { return inCall_; }
-    // The app of the call in progress, as reported; none between calls.
+    // The app of the call in progress, as reported (or taken up by resume); none between calls.
     const std::optional<std::string>& callApp() const { return callApp_; }
     bool isPolling() const { return timer_ != nullptr; }
     std::chrono::duration<double> interval() const { return interval_; }

@@ -67,7 +67,7 @@ void AppController::beginCapture(bool isRecovery) {
     const bool captureSystemAudio = config_.captureSystemAudio;
     const auto* environment = options_.environment;
     const std::filesystem::path captures = supportDir_ / "captures";
-    // A call is recorded as the call the detector reported: its app, while
+    // A call is recorded as the call the detector reported (or took up again): its app, while
     // that app is among those holding the microphone.
     const auto ownCallApp = recordingIsCall_ ? callDetector_->callApp() : std::nullopt;
 

@@ -247,6 +247,65 @@ TEST(CallDetectorSequences, EachAppsCallIsACallOfItsOwn) {
     }
 }
 
+struct ResumeCase {
+    std::string name;
+    std::optional<std::string> call;                      // the app the call was recorded in
+    std::optional<std::vector<std::string>> holding;      // who records input now
+    CallDetector::Resumed expected;
+    std::optional<std::string> takenUp;                   // the call the detector holds after it
+};
+
+class Resume : public CallFixture, public ::testing::WithParamInterface<ResumeCase> {};
+
+// A call recorded before the program began goes on only while its app holds the microphone;
+// when it does, its end is reported as any call's is, and no start is reported for it.
+TEST_P(Resume, GoesOnOnlyWhileItsAppHoldsTheMicrophone) {
+    const auto& c = GetParam();
+    std::optional<std::vector<std::string>> holding = c.holding;
+    detector = std::make_unique<CallDetector>(std::chrono::seconds(2), owner.executor(), timers, [&] { return holding; });
+    std::vector<std::string> events;
+    detector->onCallStarted = [&](const std::string& app) { events.push_back("+" + app); };
+    detector->onCallEnded = [&] { events.push_back("-"); };
+
+    EXPECT_EQ(detector->resume(c.call), c.expected);
+    EXPECT_EQ(detector->inCall(), c.takenUp.has_value());
+    EXPECT_EQ(detector->callApp(), c.takenUp);
+    EXPECT_EQ(owner.pending(), 0u);  // asked at once, on the caller's thread
+
+    detector->start();
+    owner.drain();
+    tick();
+    // The call taken up is the one in progress; any other meeting app holding the microphone
+    // is a call of its own.
+    std::vector<std::string> expected;
+    const auto apps = c.holding.value_or(std::vector<std::string>{});
+    if (!c.takenUp && !apps.empty()) expected.push_back("+" + apps.front());
+    EXPECT_EQ(events, expected);
+
+    holding = std::vector<std::string>{};
+    tick();
+    tick();
+    if (!apps.empty()) expected.push_back("-");
+    EXPECT_EQ(events, expected);
+    EXPECT_FALSE(detector->inCall());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, Resume,
+    ::testing::Values(
+        ResumeCase{"ItsAppStillHoldsIt", "Zoom", std::vector<std::string>{"Zoom"}, CallDetector::Resumed::goesOn, "Zoom"},
+        ResumeCase{"ItsAppHoldsItBesideAnother", "Zoom", std::vector<std::string>{"Slack Huddle", "Zoom"},
+                   CallDetector::Resumed::goesOn, "Zoom"},
+        ResumeCase{"NoMeetingAppHoldsIt", "Zoom", std::vector<std::string>{}, CallDetector::Resumed::ended, std::nullopt},
+        ResumeCase{"AnotherAppHoldsIt", "Zoom", std::vector<std::string>{"Google Meet (Chrome)"},
+                   CallDetector::Resumed::ended, std::nullopt},
+        ResumeCase{"NoServerAnswers", "Zoom", std::nullopt, CallDetector::Resumed::unknown, std::nullopt},
+        ResumeCase{"OfNoKnownAppWhileOneHoldsIt", std::nullopt, std::vector<std::string>{"Webex", "Zoom"},
+                   CallDetector::Resumed::goesOn, "Webex"},
+        ResumeCase{"OfNoKnownAppWhileNoneHoldsIt", std::nullopt, std::vector<std::string>{},
+                   CallDetector::Resumed::ended, std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
 TEST_F(CallFixture, PollsPostedAfterTheDetectorIsGoneDoNothing) {
     app = "Zoom";
     detector->start();

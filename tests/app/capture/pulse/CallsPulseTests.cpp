@@ -5,6 +5,7 @@
 #include "platform/appkit/NSWorkspace.h"
 #include "support/AudioTools.h"
 #include "support/ManualTimerSource.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedExecutor.h"
 
 namespace mirelo {
@@ -79,6 +80,33 @@ TEST_F(Calls, AnotherMeetingAppLeftHoldingTheMicrophoneIsTheNextCall) {
     tick();
     EXPECT_EQ(ended, 2);
     EXPECT_EQ(started.size(), 2u);
+}
+
+// A call begun before the detector was made goes on only while its app records: asked of the
+// server at once.
+TEST_F(Calls, ACallFromBeforeGoesOnOnlyWhileItsAppHoldsTheMicrophone) {
+    EXPECT_EQ(CallDetector::meetingAppsUsingInput(), std::vector<std::string>{});
+    EXPECT_EQ(detector.resume("Zoom"), CallDetector::Resumed::ended);
+    auto chromium = daemon_.holdStream("chromium");
+    EXPECT_EQ(detector.resume("Zoom"), CallDetector::Resumed::ended);
+    EXPECT_FALSE(detector.inCall());
+    auto zoom = daemon_.holdStream("zoom");
+    EXPECT_EQ(detector.resume("Zoom"), CallDetector::Resumed::goesOn);
+    EXPECT_EQ(detector.callApp(), "Zoom");
+    {
+        const testing::ScopedEnv nowhere("PULSE_SERVER", "unix:" + (dir_ / "no-server").string());
+        EXPECT_EQ(CallDetector::meetingAppsUsingInput(), std::nullopt);
+        EXPECT_EQ(detector.resume("Zoom"), CallDetector::Resumed::unknown);
+    }
+    detector.start();
+    owner.drain();
+    EXPECT_TRUE(started.empty());  // the call was taken up, not begun
+    zoom->terminate();
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return daemon_.sourceOutputCount() == 1; }));
+    tick();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(started, (std::vector<std::string>{"Google Meet (Chrome)"}));
+    chromium->terminate();
 }
 
 TEST_F(Calls, OtherProgramsRecordingAreNoCall) {

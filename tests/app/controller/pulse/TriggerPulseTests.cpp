@@ -7,6 +7,7 @@ namespace mirelo {
 namespace {
 
 using platform::foundation::Uuid;
+using testing::PulseDaemon;
 using testing::spin;
 using testing::waitFor;
 
@@ -265,6 +266,100 @@ TEST_F(TriggersOnPulse, ARecordingStartedByTheMicrophoneStillEndsWithItAfterARel
     EXPECT_EQ(row(id).status, RecordingRecord::Status::completed);
     EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragment(s)"));
 }
+
+struct CutOffCall {
+    std::string name;
+    bool quit;                             // cut off by a quit (else the program just ended)
+    std::optional<std::string> holderNow;  // the meeting app holding the microphone at the next launch
+};
+
+class CallCutOff : public TriggersOnPulse, public ::testing::WithParamInterface<CutOffCall> {};
+
+// A call cut off by a quit or a crash goes on at the next launch only while its meeting app
+// holds the microphone. Otherwise what was recorded is filed at once as the call it was (its
+// title, app and both sides) and nothing more is recorded for it; a call of another app holding
+// the microphone now is a call of its own.
+TEST_P(CallCutOff, GoesOnAtTheNextLaunchOnlyWhileItsAppHoldsTheMicrophone) {
+    const auto& c = GetParam();
+    config_.captureSystemAudio = true;
+    auto& first = arm("Zoom");
+    auto zoom = launchZoom({"--stream", "running"});
+    ASSERT_TRUE(recording(true));
+    ASSERT_TRUE(systemAudioFlows());
+    const Uuid id = *first.currentRecordID();
+    speak("Hello, can everyone hear me?");
+    speak("Yes, loud and clear.", testing::PulseDaemon::speakers, "en+f3");
+    if (c.quit) {
+        first.stopRecordingAndProcess(true);
+        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+    }
+    controller_.reset();
+
+    std::shared_ptr<platform::foundation::ChildProcess> other;
+    if (c.holderNow != "zoom") {
+        zoom->terminate();
+        if (c.holderNow) other = daemon_.holdStream(*c.holderNow);
+        ASSERT_TRUE(PulseDaemon::waitFor([&] { return daemon_.sourceOutputCount() == (c.holderNow ? 1 : 0); }));
+    }
+    lines_.clear();
+    auto& next = arm("Zoom");
+
+    if (c.holderNow == "zoom") {
+        ASSERT_TRUE(recording(true));
+        EXPECT_TRUE(lines_.contains("relaunch: resuming 'Zoom call' with 1 fragment(s) carried"));
+        const Uuid resumed = *next.currentRecordID();
+        speak("We are back after the restart.");
+        zoom->terminate();
+        ASSERT_TRUE(filed(resumed));
+        EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragment(s)"));
+        EXPECT_EQ(row(resumed).activeApp, "Zoom");
+        EXPECT_NE(row(resumed).silent, true);
+        return;
+    }
+
+    ASSERT_TRUE(waitFor([&] { return lines_.contains("relaunch: the call 'Zoom call' ended while Mirelo was not running"); }));
+    if (!c.holderNow) {
+        ASSERT_TRUE(filed(id));
+        EXPECT_FALSE(next.recorder());
+        EXPECT_FALSE(lines_.contains("startRecording:"));
+    } else {
+        // The other app's call is recorded as a call of its own.
+        ASSERT_TRUE(recording(true));
+        const Uuid call = *next.currentRecordID();
+        EXPECT_NE(call, id);
+        EXPECT_EQ(row(call).activeApp, "Google Meet (Chrome)");
+        ASSERT_TRUE(settled(id));
+    }
+    EXPECT_FALSE(lines_.contains("relaunch: resuming"));
+    EXPECT_FALSE(next.relaunch().loadMarker() && !next.recorder());
+    EXPECT_TRUE(next.carriedFragments().empty());
+    const RecordingRecord filedRow = row(id);
+    EXPECT_EQ(filedRow.status, RecordingRecord::Status::completed) << filedRow.errorText.value_or("");
+    EXPECT_EQ(filedRow.title, "Zoom call");
+    EXPECT_EQ(filedRow.activeApp, "Zoom");
+    EXPECT_TRUE(filedRow.isCall);
+    EXPECT_NE(filedRow.silent, true);
+    const Recording handed = handedOver();
+    EXPECT_EQ(handed.id, id);
+    ASSERT_TRUE(handed.activeApp);
+    EXPECT_EQ(handed.activeApp->appName, "Zoom");
+    EXPECT_TRUE(handed.systemAudioURL);
+    EXPECT_EQ(handed.audioURL.path().filename(), "call-mixed.m4a");
+    if (c.holderNow) {
+        other->terminate();
+        ASSERT_TRUE(waitFor([&] { return !next.recorder() && next.workInFlight() == 0; }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CallCutOff,
+    ::testing::Values(CutOffCall{"EndedByACrashItsAppGone", false, std::nullopt},
+                      CutOffCall{"QuitItsAppGone", true, std::nullopt},
+                      CutOffCall{"EndedByACrashAnotherAppInACall", false, "chromium"},
+                      CutOffCall{"QuitAnotherAppInACall", true, "chromium"},
+                      CutOffCall{"EndedByACrashItsAppStillInTheCall", false, "zoom"},
+                      CutOffCall{"QuitItsAppStillInTheCall", true, "zoom"}),
+    [](const auto& info) { return info.param.name; });
 
 // Two calls one right after the other, of two meeting apps: the end of the first and the start
 // of the second come at the same poll, the first still being handed over when the second starts;

@@ -383,6 +383,71 @@ INSTANTIATE_TEST_SUITE_P(Ways, InterruptedCall,
                          ::testing::Values(Interruption{"Terminated", SIGTERM}, Interruption{"Killed", SIGKILL}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct Downtime {
+    const char* name;
+    int signal;
+    int seconds;  // how long the program stayed down after the call was cut off
+};
+
+void PrintTo(const Downtime& c, std::ostream* out) { *out << c.name; }
+
+class CallEndedWhileDown : public Calls, public ::testing::WithParamInterface<Downtime> {};
+
+// A call cut off (the program killed, or terminated) whose meeting app let the microphone go
+// before the next start, however long the program was down within the time a meeting is
+// resumed: that start files what was recorded as the call it was (one note of its app and title,
+// with both sides, not silent) and records nothing more.
+TEST_P(CallEndedWhileDown, IsFiledAsTheCallItWasAndNothingMoreIsRecorded) {
+    auto zoom = startMeetingApp("zoom");
+    auto first = start();
+    ASSERT_TRUE(waitUntilOffered());
+    ASSERT_TRUE(recordingBothSides(1)) << log();
+    iSpeak();
+    otherSideSpeaks();
+    first->signal(GetParam().signal);
+    ASSERT_TRUE(first->wait(seconds(20)));
+    zoom->terminate();
+    ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() == 0; })) << "something still records";
+
+    const RelaunchState relaunch(support());
+    auto marker = relaunch.loadMarker();
+    ASSERT_TRUE(marker);
+    EXPECT_TRUE(marker->isCall);
+    marker->heartbeatAt = marker->heartbeatAt.adding(-GetParam().seconds);
+    relaunch.writeMarker(*marker);
+
+    auto second = start();
+    ASSERT_TRUE(waitUntilOffered());
+    ASSERT_TRUE(filed(1)) << log();
+    // Nothing was recorded after the start: no capture began, no record stream is open.
+    EXPECT_EQ(times("startRecording: capturing into"), 1) << log();
+    EXPECT_EQ(pulse->sourceOutputCount(), 0);
+    EXPECT_FALSE(fs::exists(support() / "relaunch.json"));
+    EXPECT_FALSE(fs::exists(support() / "fragments.json"));
+
+    FiledCall filed;
+    ASSERT_NO_FATAL_FAILURE(expectOneFiledCall(filed));
+    EXPECT_EQ(filed.row.title, "Zoom call");
+    EXPECT_EQ(frontMatter(filed.note, "title"), "Zoom call");
+    EXPECT_NE(filed.row.silent, true);
+    // Both sides: the microphone's words, and the other side where only it spoke.
+    EXPECT_TRUE(std::any_of(filed.mic.begin(), filed.mic.end(), [](double level) { return level > loud; }))
+        << filed.levels();
+    expectCopyHolds(filed, otherSideOnly(filed.mic, filed.system));
+
+    // The next call is recorded as any call is.
+    auto next = startMeetingApp("zoom");
+    ASSERT_TRUE(waitUntil([&] { return times("startRecording: capturing into") == 2; }, seconds(60))) << log();
+    EXPECT_TRUE(second->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, CallEndedWhileDown,
+                         ::testing::Values(Downtime{"KilledAndStartedAtOnce", SIGKILL, 0},
+                                           Downtime{"KilledForAMinute", SIGKILL, 60},
+                                           Downtime{"KilledForAlmostTenMinutes", SIGKILL, 590},
+                                           Downtime{"TerminatedAndStartedAtOnce", SIGTERM, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class BackToBackCalls : public Calls, public ::testing::WithParamInterface<int> {};
 
 // A call in one meeting app, then, after a pause of 1 to 5 s, a call in another: two notes,
