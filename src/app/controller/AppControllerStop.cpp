@@ -7,6 +7,7 @@
 #include "app/menubar/DeadAirPanel.h"
 #include "core/audio/AudioLevel.h"
 #include "core/audio/AudioMixer.h"
+#include "core/audio/AudioPeak.h"
 #include "engine/support/Log.h"
 
 namespace mirelo {
@@ -104,7 +105,9 @@ void AppController::afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcom
     markRow(handOff.recordID, [&](RecordingRecord& row) {
         row.status = RecordingRecord::Status::processing;
         row.endedAt = handOff.recording.endedAt;
-        row.silent = handOff.silent;
+        // A meeting of several pieces is silent only when every piece was: the held ones are
+        // heard once it is finished.
+        row.silent = handOff.silent && handOff.heldPieces.empty();
     });
 
     auto capturer = handOff.capturer;
@@ -163,7 +166,27 @@ void AppController::finishMeeting(HandOff handOff) {
         processOrDiscard(std::move(handOff));
         return;
     }
-    stitchHeldPieces(std::move(handOff));
+    if (!handOff.silent) {
+        stitchHeldPieces(std::move(handOff));
+        return;
+    }
+    // The last piece heard nothing: the meeting is silent when its earlier pieces did not either.
+    std::vector<Url> earlier;
+    for (const auto& piece : handOff.heldPieces) earlier.push_back(piece.micAudioURL);
+    workers_.run(
+        [earlier] {
+            return std::all_of(earlier.begin(), earlier.end(), [](const Url& piece) {
+                const auto peak = AudioPeak::of(piece, AudioLevel::silencePeakThreshold);
+                return peak && AudioLevel::isSilent(*peak);
+            });
+        },
+        [this, handOff = std::move(handOff)](WorkerThreads::Outcome<bool> allSilent) mutable {
+            if (allSilent.value.value_or(false)) {
+                markRow(handOff.recordID, [](RecordingRecord& row) { row.silent = true; });
+                refreshRecents();
+            }
+            stitchHeldPieces(std::move(handOff));
+        });
 }
 
 void AppController::stitchHeldPieces(HandOff handOff) {
