@@ -714,6 +714,8 @@ private:
     bool lastStopCarried_ = false;
     // A call detected while a start was still on its way, joined once the capture runs.
     std::optional<std::string> callToJoin_;
+    // The call ended while its recording was still starting: it stops once the capture runs.
+    bool callEndedWhileStarting_ = false;
     // A start asked for whose capture is not yet open (waiting for its task, or being opened on
     // a worker): no second start may begin meanwhile.
     bool startingCapture_ = false;

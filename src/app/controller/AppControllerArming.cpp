@@ -89,7 +89,12 @@ void AppController::handleCallEnded() {
         publish(pendingCallApp_, std::optional<std::string>());
     }
     if (!recordingIsCall_) return;
-    if (!state_.isRecording()) return;
+    if (!state_.isRecording()) {
+        // The call's recording is still on its way (a call that came and went at once, or one
+        // taken up again at a start): it stops as soon as it runs.
+        if (startingCapture_) callEndedWhileStarting_ = true;
+        return;
+    }
     log("call ended \u2192 stopping recording");
     recordingIsCall_ = false;
     stopRecordingAndProcess(false);

@@ -184,6 +184,7 @@ void AppController::finishCapture(CaptureLaunch launch) {
     startLiveTranscript(recorder_, title, startedAt, windowTitles);
     maybeStartSystemAudio(launch.folder);
     if (auto app = std::exchange(callToJoin_, std::nullopt)) joinCall(*app);
+    if (std::exchange(callEndedWhileStarting_, false)) handleCallEnded();
 }
 
 ActiveAppContext AppController::namedApp(const std::string& name, Date at) {
@@ -205,6 +206,7 @@ void AppController::giveUpStart() {
     recordingIsCall_ = false;
     startedByMicActivity_ = false;
     callToJoin_.reset();
+    callEndedWhileStarting_ = false;
     applyArmState();
 }
 

@@ -49,6 +49,7 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
     deadMicWarning_.reset();
     recordingIsCall_ = false;
     callToJoin_.reset();
+    callEndedWhileStarting_ = false;
     // A piece carried to the next one keeps how the recording began; a final stop ends it.
     if (!carryForward) startedByMicActivity_ = false;
     lastStopCarried_ = carryForward;

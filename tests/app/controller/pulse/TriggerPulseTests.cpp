@@ -361,6 +361,30 @@ INSTANTIATE_TEST_SUITE_P(
                       CutOffCall{"QuitItsAppStillInTheCall", true, "zoom"}),
     [](const auto& info) { return info.param.name; });
 
+// A call that ends while its recording is still on its way (one taken up again at a start, or
+// one that came and went at once) is not recorded on: the recording stops as soon as it runs.
+TEST_F(TriggersOnPulse, ACallThatEndsWhileItsRecordingStartsStopsItOnceItRuns) {
+    auto& controller = arm("Zoom");
+    controller.setRecordingIsCall(true);
+    controller.startRecording(false, false);
+    ASSERT_TRUE(controller.startingCapture());
+    controller.handleCallEnded();
+    ASSERT_TRUE(waitFor([&] { return lines_.contains("call ended \u2192 stopping recording"); }));
+    EXPECT_TRUE(lines_.contains("startRecording: capturing into"));
+    ASSERT_TRUE(waitFor([&] { return controller.workInFlight() == 0 && controller.processingJobs().empty(); }));
+    EXPECT_FALSE(controller.recorder());
+    EXPECT_FALSE(controller.state().isRecording());
+    EXPECT_FALSE(controller.recordingIsCall());
+    EXPECT_FALSE(controller.relaunch().loadMarker());
+
+    // The next call records as any call does, and is not stopped by the earlier end.
+    auto zoom = daemon_.holdStream("zoom");
+    ASSERT_TRUE(recording(true));
+    spin(quiet);
+    EXPECT_TRUE(controller.state().isRecording());
+    controller.stopRecordingAndProcess(false);
+}
+
 // Two calls one right after the other, of two meeting apps: the end of the first and the start
 // of the second come at the same poll, the first still being handed over when the second starts;
 // each is a recording of its own app. The first was resumed after a quit, so it has a held
