@@ -589,6 +589,9 @@ private:
     // A call detected while a recording runs (or is starting): the recording names the call's
     // app, counts as a call and gains the call's other side; it still ends as it would have.
     void joinCall(const std::string& app);
+    // No capture runs, and the recording is waiting for its next piece (its last stop carried
+    // the piece forward and the state still says recording).
+    bool awaitingNextPiece() const;
     // The history row of a held piece filed on its own: its id its capture folder's name, its
     // title, app and kind as its own row had them (else as `meeting` has them, else `title`,
     // else "Recording"), ending where its microphone audio does.

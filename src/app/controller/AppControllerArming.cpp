@@ -60,12 +60,9 @@ void AppController::handleMicDeactivation() {
 void AppController::handleCallStarted(const std::string& app) {
     if (!config_.autoRecordOnMicActivation) return;
     // A recording in progress (or on its way) takes the call in, unless it is that call's own
-    // recording already (a resumed one among them). A recording whose last piece was carried
-    // forward goes on with its next piece, which takes the call in; one that has just been
-    // stopped for good is over, even while its capture is still being handed over, so the call
-    // that follows it (the next app's, right after the last one's ended) is recorded on its own.
+    // recording already (a resumed one among them).
     const bool joining = recorder_ || startingCapture_;
-    if (joining ? recordingIsCall_ : state_.isRecording() && lastStopCarried_) return;
+    if (joining ? recordingIsCall_ : awaitingNextPiece()) return;
     if (config_.consentMode == ConsentMode::twoParty) {
         log("call detected: " + app + " \u2192 announcing for consent (two-party)" +
             (joining ? " to add it to the recording" : ""));
@@ -109,9 +106,17 @@ void AppController::startPendingCallRecording() {
         if (!recordingIsCall_) joinCall(app);
         return;
     }
-    if (state_.isRecording()) return;
+    if (awaitingNextPiece()) return;
     recordingIsCall_ = true;
     startRecording(false, false);
+}
+
+bool AppController::awaitingNextPiece() const {
+    // A recording stopped for good is over even while its capture is still being handed over
+    // (the state says recording until then), so the call that follows it, the next app's right
+    // after the last one's ended, is recorded on its own. One whose piece was carried forward
+    // goes on with its next piece, which takes the call in.
+    return state_.isRecording() && lastStopCarried_;
 }
 
 void AppController::joinCall(const std::string& app) {

@@ -361,6 +361,30 @@ INSTANTIATE_TEST_SUITE_P(
                       CutOffCall{"QuitItsAppStillInTheCall", true, "zoom"}),
     [](const auto& info) { return info.param.name; });
 
+// Under two-party consent the next app's call, right after a call's recording was stopped and
+// while that recording is still being handed over, is announced, and consent starts it.
+TEST_F(TriggersOnPulse, UnderTwoPartyConsentTheNextCallRightAfterAStopStartsOnConsent) {
+    config_.consentMode = ConsentMode::twoParty;
+    auto& controller = arm("Zoom");
+    auto zoom = daemon_.holdStream("zoom");
+    ASSERT_TRUE(waitFor([&] { return controller.pendingCallApp().has_value(); }));
+    controller.startPendingCallRecording();
+    ASSERT_TRUE(recording(true));
+    const Uuid first = *controller.currentRecordID();
+    speak("We agreed to record this call.");
+
+    // The detector's end of the one call and start of the next, as it reports them at one poll.
+    controller.handleCallEnded();
+    controller.handleCallStarted("Google Meet (Chrome)");
+    EXPECT_EQ(controller.pendingCallApp(), std::optional<std::string>("Google Meet (Chrome)"));
+    controller.startPendingCallRecording();
+    ASSERT_TRUE(waitFor([&] { return controller.recorder() && controller.currentRecordID() != first; }));
+    EXPECT_TRUE(controller.recordingIsCall());
+    ASSERT_TRUE(settled(first));
+    EXPECT_EQ(row(first).status, RecordingRecord::Status::completed);
+    controller.stopRecordingAndProcess(false);
+}
+
 // A call that ends while its recording is still on its way (one taken up again at a start, or
 // one that came and went at once) is not recorded on: the recording stops as soon as it runs.
 TEST_F(TriggersOnPulse, ACallThatEndsWhileItsRecordingStartsStopsItOnceItRuns) {
