@@ -7,7 +7,6 @@ namespace mirelo {
 namespace {
 
 using platform::foundation::Uuid;
-using testing::PulseDaemon;
 using testing::spin;
 using testing::waitFor;
 
@@ -299,7 +298,7 @@ TEST_P(CallCutOff, GoesOnAtTheNextLaunchOnlyWhileItsAppHoldsTheMicrophone) {
     if (c.holderNow != "zoom") {
         zoom->terminate();
         if (c.holderNow) other = daemon_.holdStream(*c.holderNow);
-        ASSERT_TRUE(PulseDaemon::waitFor([&] { return daemon_.sourceOutputCount() == (c.holderNow ? 1 : 0); }));
+        ASSERT_TRUE(waitFor([&] { return daemon_.sourceOutputCount() == (c.holderNow ? 1 : 0); }));
     }
     lines_.clear();
     auto& next = arm("Zoom");

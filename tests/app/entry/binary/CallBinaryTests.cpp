@@ -402,8 +402,11 @@ TEST_P(CallEndedWhileDown, IsFiledAsTheCallItWasAndNothingMoreIsRecorded) {
     auto first = start();
     ASSERT_TRUE(waitUntilOffered());
     ASSERT_TRUE(recordingBothSides(1)) << log();
-    iSpeak();
     otherSideSpeaks();
+    // A pause before the answer, longer than the two tracks may be out of step (a system track
+    // cut off by a kill keeps no start of its own and is placed from the recording's start).
+    std::this_thread::sleep_for(seconds(3));
+    iSpeak();
     first->signal(GetParam().signal);
     ASSERT_TRUE(first->wait(seconds(20)));
     zoom->terminate();
@@ -464,7 +467,6 @@ TEST_P(BackToBackCalls, AreTwoNotesEachOfItsOwnApp) {
     auto chromium = startMeetingApp("chromium");
     ASSERT_TRUE(recordingBothSides(2)) << log();
     EXPECT_TRUE(logged("call detected: Google Meet (Chrome) \u2192 auto-recording (one-party consent)")) << log();
-    iSpeak();
     otherSideSpeaks();
     chromium->terminate();
     ASSERT_TRUE(waitUntil([&] { return times("call ended \u2192 stopping recording") == 2; }, seconds(60))) << log();
