@@ -26,7 +26,7 @@ CallDetector::CallDetector(std::chrono::duration<double> interval, platform::fou
     : interval_(interval),
       executor_(std::move(executor)),
       timers_(timers),
-      probe_(probe ? std::move(probe) : Probe([] { return meetingAppUsingInput(); })),
+      probe_(probe ? std::move(probe) : Probe([] { return meetingAppsUsingInput(); })),
       alive_(std::make_shared<CallDetector*>(this)) {}
 
 CallDetector::~CallDetector() {
@@ -51,28 +51,60 @@ void CallDetector::stop() {
 }
 
 void CallDetector::evaluate() {
-    const auto app = probe_();
-    if (app) {
+    const auto apps = probe_().value_or(std::vector<std::string>{});
+    if (inCall_ && std::find(apps.begin(), apps.end(), *callApp_) != apps.end()) {
         offStreak_ = 0;
-        if (!inCall_) {
-            inCall_ = true;
-            if (onCallStarted) onCallStarted(*app);
-        }
+        return;
+    }
+    if (!apps.empty()) {
+        // Another meeting app holds the microphone in the call's place: no glitch of this call,
+        // which is over, but the next call.
+        if (inCall_) end();
+        begin(apps.front());
         return;
     }
     if (!inCall_) return;
     // One empty poll may be a glitch; the second in a row ends the call.
-    if (++offStreak_ >= 2) {
-        inCall_ = false;
-        offStreak_ = 0;
-        if (onCallEnded) onCallEnded();
-    }
+    if (++offStreak_ >= 2) end();
+}
+
+void CallDetector::begin(const std::string& app) {
+    inCall_ = true;
+    callApp_ = app;
+    offStreak_ = 0;
+    if (onCallStarted) onCallStarted(app);
+}
+
+void CallDetector::end() {
+    inCall_ = false;
+    callApp_.reset();
+    offStreak_ = 0;
+    if (onCallEnded) onCallEnded();
+}
+
+CallDetector::Resumed CallDetector::resume(const std::optional<std::string>& app) {
+    const auto apps = probe_();
+    if (!apps) return Resumed::unknown;
+    const auto holding = app ? std::find(apps->begin(), apps->end(), *app) : apps->begin();
+    if (holding == apps->end()) return Resumed::ended;
+    inCall_ = true;
+    callApp_ = *holding;
+    offStreak_ = 0;
+    return Resumed::goesOn;
 }
 
 std::optional<std::string> CallDetector::meetingAppUsingInput(const std::vector<PulseSourceOutput>& outputs) {
+    auto apps = meetingAppsUsingInput(outputs);
+    if (apps.empty()) return std::nullopt;
+    return std::move(apps.front());
+}
+
+std::vector<std::string> CallDetector::meetingAppsUsingInput(const std::vector<PulseSourceOutput>& outputs) {
+    std::vector<std::string> apps;
     for (const auto& output : outputs)
-        if (const auto* app = recordingMeetingApp(output)) return std::string(app->displayName);
-    return std::nullopt;
+        if (const auto* app = recordingMeetingApp(output))
+            if (std::find(apps.begin(), apps.end(), app->displayName) == apps.end()) apps.emplace_back(app->displayName);
+    return apps;
 }
 
 std::vector<std::string> CallDetector::meetingAppDeviceUIDs(const std::vector<PulseSourceOutput>& outputs,
@@ -92,6 +124,12 @@ std::optional<std::string> CallDetector::meetingAppUsingInput() {
     const auto outputs = detail::readSourceOutputs();
     if (!outputs) return std::nullopt;
     return meetingAppUsingInput(*outputs);
+}
+
+std::optional<std::vector<std::string>> CallDetector::meetingAppsUsingInput() {
+    const auto outputs = detail::readSourceOutputs();
+    if (!outputs) return std::nullopt;
+    return meetingAppsUsingInput(*outputs);
 }
 
 std::vector<std::string> CallDetector::meetingAppDeviceUIDs() {

@@ -583,6 +583,9 @@ private:
     // A call detected while a recording runs (or is starting): the recording names the call's
     // app, counts as a call and gains the call's other side; it still ends as it would have.
     void joinCall(const std::string& app);
+    // No capture runs, and the recording is waiting for its next piece (its last stop carried
+    // the piece forward and the state still says recording).
+    bool awaitingNextPiece() const;
     // The history row of a held piece filed on its own: its id its capture folder's name, its
     // title, app and kind as its own row had them (else as `meeting` has them, else `title`,
     // else "Recording"), ending where its microphone audio does.
@@ -597,14 +600,13 @@ private:
     void handOff(HandOff handOff);
     void carryPiece(HandOff handOff);
     void finishMeeting(HandOff handOff);
+    void stitchHeldPieces(HandOff handOff);
     void processOrDiscard(HandOff handOff);
     // A capture with nothing in it: its row fails with why, nothing is filed.
     void discardEmptyCapture(const std::optional<platform::foundation::Uuid>& recordID);
     // Joins `taken` and the recording into one meeting, then continues with the result.
     void stitch(std::vector<CarriedFragment> taken, Recording recording, std::optional<platform::foundation::Uuid> recordID,
                 std::function<void(Recording)> then);
-    void stitchCarriedFragments(Recording recording, std::optional<platform::foundation::Uuid> recordID,
-                                std::function<void(Recording)> then);
     // Deletes the piece CAFs that the recording's stitched tracks hold; how many went.
     int removeStitchedPieces(const Recording& recording);
     // The mixer's log lines, for a worker.
@@ -718,8 +720,13 @@ private:
     // ends when that use does); a recording started by hand or by its session runs until it is
     // stopped.
     bool startedByMicActivity_ = false;
+    // The latest stop carried its piece forward to a next one (an input switch, a quit), so the
+    // recording is not over while that stop is handed over.
+    bool lastStopCarried_ = false;
     // A call detected while a start was still on its way, joined once the capture runs.
     std::optional<std::string> callToJoin_;
+    // The call ended while its recording was still starting: it stops once the capture runs.
+    bool callEndedWhileStarting_ = false;
     // A start asked for whose capture is not yet open (waiting for its task, or being opened on
     // a worker): no second start may begin meanwhile.
     bool startingCapture_ = false;

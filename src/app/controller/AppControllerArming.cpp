@@ -62,7 +62,7 @@ void AppController::handleCallStarted(const std::string& app) {
     // A recording in progress (or on its way) takes the call in, unless it is that call's own
     // recording already (a resumed one among them).
     const bool joining = recorder_ || startingCapture_;
-    if (joining ? recordingIsCall_ : state_.isRecording()) return;
+    if (joining ? recordingIsCall_ : awaitingNextPiece()) return;
     if (config_.consentMode == ConsentMode::twoParty) {
         log("call detected: " + app + " \u2192 announcing for consent (two-party)" +
             (joining ? " to add it to the recording" : ""));
@@ -86,7 +86,12 @@ void AppController::handleCallEnded() {
         publish(pendingCallApp_, std::optional<std::string>());
     }
     if (!recordingIsCall_) return;
-    if (!state_.isRecording()) return;
+    if (!state_.isRecording()) {
+        // The call's recording is still on its way (a call that came and went at once, or one
+        // taken up again at a start): it stops as soon as it runs.
+        if (startingCapture_) callEndedWhileStarting_ = true;
+        return;
+    }
     log("call ended \u2192 stopping recording");
     recordingIsCall_ = false;
     stopRecordingAndProcess(false);
@@ -101,9 +106,17 @@ void AppController::startPendingCallRecording() {
         if (!recordingIsCall_) joinCall(app);
         return;
     }
-    if (state_.isRecording()) return;
+    if (awaitingNextPiece()) return;
     recordingIsCall_ = true;
     startRecording(false, false);
+}
+
+bool AppController::awaitingNextPiece() const {
+    // A recording stopped for good is over even while its capture is still being handed over
+    // (the state says recording until then), so the call that follows it, the next app's right
+    // after the last one's ended, is recorded on its own. One whose piece was carried forward
+    // goes on with its next piece, which takes the call in.
+    return state_.isRecording() && lastStopCarried_;
 }
 
 void AppController::joinCall(const std::string& app) {

@@ -4,10 +4,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/capture/MeetingDetector.h"
 #include "app/controller/AppController.h"
 #include "platform/foundation/CountText.h"
 
@@ -31,6 +33,19 @@ bool usableAudio(const fs::path& file) {
 
 bool interrupted(const RecordingRecord& row) {
     return row.status == RecordingRecord::Status::recording || row.status == RecordingRecord::Status::processing;
+}
+
+// The meeting app of the call the pieces were recorded in: the latest call piece's, when it
+// names an app of the meeting table; none when no piece tells.
+std::optional<std::string> callAppOf(const std::vector<CarriedFragment>& pieces) {
+    const CarriedFragment* latest = nullptr;
+    for (const auto& piece : pieces)
+        if (piece.isCall && piece.activeApp && (!latest || latest->startedAt < piece.startedAt)) latest = &piece;
+    if (!latest) return std::nullopt;
+    const auto& apps = MeetingDetector::meetingApps;
+    const bool known = std::any_of(apps.begin(), apps.end(),
+                                   [&](const MeetingApp& app) { return app.displayName == *latest->activeApp; });
+    return known ? latest->activeApp : std::nullopt;
 }
 
 }  // namespace
@@ -143,6 +158,18 @@ void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
     }
     refreshRecents();
     const int count = static_cast<int>(carriedFragments_.size());
+
+    // A call goes on only while its meeting app still holds the microphone. One that ended
+    // while the program was not running is filed now as the call it was, and nothing more is
+    // recorded. When the audio server cannot tell, the meeting goes on as any other.
+    if (marker.isCall && callDetector_->resume(callAppOf(carriedFragments_)) == CallDetector::Resumed::ended) {
+        log("relaunch: the call '" + marker.title + "' ended while Mirelo was not running \u2014 filing its " +
+            std::to_string(count) + " fragment(s), recording nothing more");
+        fileHeldFragments(marker.title);
+        relaunch_.clearMarker();
+        return;
+    }
+
     publish(resumedFragmentCount_, count);
     log("relaunch: resuming '" + marker.title + "' with " + std::to_string(count) + " fragment(s) carried");
     recordingIsCall_ = marker.isCall;

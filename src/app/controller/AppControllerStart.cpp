@@ -67,12 +67,19 @@ void AppController::beginCapture(bool isRecovery) {
     const bool captureSystemAudio = config_.captureSystemAudio;
     const auto* environment = options_.environment;
     const std::filesystem::path captures = supportDir_ / "captures";
+    // A call is recorded as the call the detector reported (or took up again): its app, while
+    // that app is among those holding the microphone.
+    const auto ownCallApp = recordingIsCall_ ? callDetector_->callApp() : std::nullopt;
 
     // The audio server's queries and the recorder's start block, so they run on a worker.
     workers_.run(
         [=] {
             CaptureLaunch launch;
-            launch.callApp = CallDetector::meetingAppUsingInput();
+            const auto apps = CallDetector::meetingAppsUsingInput().value_or(std::vector<std::string>{});
+            if (ownCallApp && std::find(apps.begin(), apps.end(), *ownCallApp) != apps.end())
+                launch.callApp = ownCallApp;
+            else if (!apps.empty())
+                launch.callApp = apps.front();
             if (launch.callApp) launch.callInputs = CallDetector::meetingAppDeviceUIDs();
             if (isRecovery && pending) {
                 const auto devices = AudioInputDevices::all(*environment);
@@ -177,6 +184,7 @@ void AppController::finishCapture(CaptureLaunch launch) {
     startLiveTranscript(recorder_, title, startedAt, windowTitles);
     maybeStartSystemAudio(launch.folder);
     if (auto app = std::exchange(callToJoin_, std::nullopt)) joinCall(*app);
+    if (std::exchange(callEndedWhileStarting_, false)) handleCallEnded();
 }
 
 ActiveAppContext AppController::namedApp(const std::string& name, Date at) {
@@ -198,6 +206,7 @@ void AppController::giveUpStart() {
     recordingIsCall_ = false;
     startedByMicActivity_ = false;
     callToJoin_.reset();
+    callEndedWhileStarting_ = false;
     applyArmState();
 }
 

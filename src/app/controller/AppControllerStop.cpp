@@ -7,6 +7,7 @@
 #include "app/menubar/DeadAirPanel.h"
 #include "core/audio/AudioLevel.h"
 #include "core/audio/AudioMixer.h"
+#include "core/audio/AudioPeak.h"
 #include "core/audio/CallTracks.h"
 #include "engine/support/Log.h"
 
@@ -34,7 +35,10 @@ struct AppController::HandOff {
     std::optional<Uuid> recordID;
     bool silent = false;
     std::optional<Url> systemFile;  // what the system-audio stop yielded
-    std::size_t fragmentsCarried = 0;
+    // The meeting's held pieces, taken at its final stop: a recording that starts right after
+    // (the next call) begins a meeting of its own and never files them apart.
+    std::vector<CarriedFragment> heldPieces;
+    std::size_t fragmentsCarried = 0;  // how many of them the meeting was stitched from
 };
 
 void AppController::stopRecordingAndProcess(bool carryForward) {
@@ -46,8 +50,10 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
     deadMicWarning_.reset();
     recordingIsCall_ = false;
     callToJoin_.reset();
+    callEndedWhileStarting_ = false;
     // A piece carried to the next one keeps how the recording began; a final stop ends it.
     if (!carryForward) startedByMicActivity_ = false;
+    lastStopCarried_ = carryForward;
 
     HandOff handOff;
     handOff.capturer = std::move(systemCapturer_);
@@ -58,6 +64,8 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
     if (!carryForward) {
         relaunch_.clearMarker();
         publish(resumedFragmentCount_, 0);
+        handOff.heldPieces = carriedFragments_;
+        setCarriedFragments({});
     }
     finishLiveTranscript();
 
@@ -79,6 +87,12 @@ void AppController::afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcom
             row.errorText = "stop failed: " + description;
         });
         refreshRecents();
+        // The meeting's earlier pieces are held again, to be filed with the next start.
+        if (!handOff.heldPieces.empty()) {
+            auto pieces = std::move(handOff.heldPieces);
+            pieces.insert(pieces.end(), carriedFragments_.begin(), carriedFragments_.end());
+            setCarriedFragments(std::move(pieces));
+        }
         if (auto capturer = handOff.capturer) workers_.run([capturer] { capturer->stop(); }, [](auto) {});
         // A newer capture may have started meanwhile; its state stands.
         if (!recorder_) setState(State::idle());
@@ -93,7 +107,9 @@ void AppController::afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcom
     markRow(handOff.recordID, [&](RecordingRecord& row) {
         row.status = RecordingRecord::Status::processing;
         row.endedAt = handOff.recording.endedAt;
-        row.silent = handOff.silent;
+        // A meeting of several pieces is silent only when every piece was: the held ones are
+        // heard once it is finished.
+        row.silent = handOff.silent && handOff.heldPieces.empty();
     });
 
     auto capturer = handOff.capturer;
@@ -148,18 +164,44 @@ void AppController::carryPiece(HandOff handOff) {
 }
 
 void AppController::finishMeeting(HandOff handOff) {
-    handOff.fragmentsCarried = carriedFragments_.size();
-    if (handOff.fragmentsCarried == 0) {
+    if (handOff.heldPieces.empty()) {
         processOrDiscard(std::move(handOff));
         return;
     }
+    if (!handOff.silent) {
+        stitchHeldPieces(std::move(handOff));
+        return;
+    }
+    // The last piece heard nothing: the meeting is silent when its earlier pieces did not either.
+    std::vector<Url> earlier;
+    for (const auto& piece : handOff.heldPieces) earlier.push_back(piece.micAudioURL);
+    workers_.run(
+        [earlier] {
+            return std::all_of(earlier.begin(), earlier.end(), [](const Url& piece) {
+                const auto peak = AudioPeak::of(piece, AudioLevel::silencePeakThreshold);
+                return peak && AudioLevel::isSilent(*peak);
+            });
+        },
+        [this, handOff = std::move(handOff)](WorkerThreads::Outcome<bool> allSilent) mutable {
+            if (allSilent.value.value_or(false)) {
+                markRow(handOff.recordID, [](RecordingRecord& row) { row.silent = true; });
+                refreshRecents();
+            }
+            stitchHeldPieces(std::move(handOff));
+        });
+}
+
+void AppController::stitchHeldPieces(HandOff handOff) {
+    auto pieces = std::move(handOff.heldPieces);
+    handOff.heldPieces.clear();
+    handOff.fragmentsCarried = pieces.size();
     Recording recording = handOff.recording;
     const auto recordID = handOff.recordID;
-    stitchCarriedFragments(std::move(recording), recordID,
-                           [this, handOff = std::move(handOff)](Recording stitched) mutable {
-                               handOff.recording = std::move(stitched);
-                               processOrDiscard(std::move(handOff));
-                           });
+    stitch(std::move(pieces), std::move(recording), recordID,
+           [this, handOff = std::move(handOff)](Recording stitched) mutable {
+               handOff.recording = std::move(stitched);
+               processOrDiscard(std::move(handOff));
+           });
 }
 
 std::function<void(std::string)> AppController::mixerLog() const {
@@ -191,13 +233,6 @@ void AppController::discardEmptyCapture(const std::optional<Uuid>& recordID) {
     });
     refreshRecents();
     applyArmState();
-}
-
-void AppController::stitchCarriedFragments(Recording recording, std::optional<Uuid> recordID,
-                                           std::function<void(Recording)> then) {
-    auto taken = carriedFragments_;
-    setCarriedFragments({});
-    stitch(std::move(taken), std::move(recording), recordID, std::move(then));
 }
 
 void AppController::stitch(std::vector<CarriedFragment> taken, Recording recording, std::optional<Uuid> recordID,

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <random>
+#include <sstream>
 
 #include "app/capture/MeetingDetector.h"
 #include "support/ManualTimerSource.h"
@@ -77,8 +79,9 @@ struct CallFixture : ::testing::Test {
     std::unique_ptr<CallDetector> detector;
 
     void SetUp() override {
-        detector = std::make_unique<CallDetector>(std::chrono::seconds(2), owner.executor(), timers,
-                                                  [this] { return app; });
+        detector = std::make_unique<CallDetector>(std::chrono::seconds(2), owner.executor(), timers, [this] {
+            return app ? std::vector<std::string>{*app} : std::vector<std::string>{};
+        });
         detector->onCallStarted = [this](const std::string& name) {
             ++started;
             startedWith = name;
@@ -153,6 +156,155 @@ TEST_F(CallFixture, ACallSurvivesAStop) {
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(started, 1);
 }
+
+// Calls one after the other, as the audio server lists them poll by poll: one meeting app in a
+// call, then, after a pause of some polls (or while it still holds the microphone), another
+// app or the same one under another binary, with other programs' streams, corked meeting
+// streams and polls the server does not answer mixed in. A call is its app's: another app
+// taking over the microphone is the next call at once, its own app again after one empty poll
+// is the same call, two empty polls end it.
+TEST(CallDetectorSequences, EachAppsCallIsACallOfItsOwn) {
+    const std::vector<std::string> binaries{"zoom",    "teams",  "teams-for-linux",  "webex",  "chrome",
+                                            "chromium", "google-chrome", "chromium-browser", "Discord",
+                                            "discord", "slack"};
+    const std::vector<std::string> others{"parec", "arecord", "pw-record", "obs"};
+    using Poll = std::optional<std::vector<PulseSourceOutput>>;  // none: the server did not answer
+    const auto name = [](const std::string& binary) { return *CallDetector::meetingAppUsingInput({stream(1, 2, binary)}); };
+
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+        const std::string first = binaries[pick(0, static_cast<int>(binaries.size()) - 1)];
+        const std::string second = binaries[pick(0, static_cast<int>(binaries.size()) - 1)];
+        const int firstPolls = pick(1, 4);
+        const int overlap = pick(0, 3) == 0 ? pick(1, 2) : 0;  // polls in which both hold the microphone
+        const int pause = overlap ? 0 : pick(0, 3);            // polls with no meeting app between the calls
+        const int secondPolls = pick(1, 4);
+
+        // Who holds the microphone at each poll, each with other streams around it.
+        std::vector<std::vector<std::string>> holders;
+        for (int i = 0; i < firstPolls; ++i) holders.push_back({first});
+        for (int i = 0; i < overlap; ++i) holders.push_back(pick(0, 1) ? std::vector{first, second} : std::vector{second, first});
+        for (int i = 0; i < pause; ++i) holders.push_back({});
+        for (int i = 0; i < secondPolls; ++i) holders.push_back({second});
+        for (int i = 0; i < 3; ++i) holders.push_back({});
+        std::vector<Poll> polls;
+        std::ostringstream text;
+        text << "seed " << seed << ":";
+        for (const auto& held : holders) {
+            if (held.empty() && pick(0, 3) == 0) {
+                polls.push_back(std::nullopt);
+                text << " [no answer]";
+                continue;
+            }
+            std::vector<PulseSourceOutput> outputs;
+            std::uint32_t index = 1;
+            for (const auto& binary : held) {
+                if (pick(0, 2) == 0) outputs.push_back(stream(index++, 2, others[pick(0, 3)]));
+                if (pick(0, 3) == 0) outputs.push_back(stream(index++, 2, binaries[pick(0, 10)], true));
+                outputs.push_back(stream(index++, 2, binary));
+            }
+            if (pick(0, 2) == 0) outputs.push_back(stream(index++, 2, others[pick(0, 3)]));
+            text << " [";
+            for (const auto& output : outputs) text << " " << *output.processBinary << (output.corked ? "(corked)" : "");
+            text << " ]";
+            polls.push_back(std::move(outputs));
+        }
+
+        // What must be reported, and at which poll.
+        const bool sameApp = name(first) == name(second);
+        const int firstGone = firstPolls + overlap;  // the first poll without the first app
+        std::vector<std::string> expected{"0 +" + name(first)};
+        if (pause >= 2) {
+            expected.push_back(std::to_string(firstGone + 1) + " -");
+            expected.push_back(std::to_string(firstGone + pause) + " +" + name(second));
+        } else if (!sameApp) {
+            expected.push_back(std::to_string(firstGone + pause) + " -");
+            expected.push_back(std::to_string(firstGone + pause) + " +" + name(second));
+        }
+        const int secondGone = firstGone + pause + secondPolls;
+        expected.push_back(std::to_string(secondGone + 1) + " -");
+
+        testing::ScriptedExecutor owner;
+        testing::ManualTimerSource timers;
+        std::size_t at = 0;
+        CallDetector detector(std::chrono::seconds(2), owner.executor(), timers, [&]() -> std::optional<std::vector<std::string>> {
+            if (!polls[at]) return std::nullopt;
+            return CallDetector::meetingAppsUsingInput(*polls[at]);
+        });
+        std::vector<std::string> events;
+        detector.onCallStarted = [&](const std::string& app) { events.push_back(std::to_string(at) + " +" + app); };
+        detector.onCallEnded = [&] { events.push_back(std::to_string(at) + " -"); };
+        detector.start();
+        owner.drain();
+        for (at = 1; at < polls.size(); ++at) {
+            timers.tick();
+            owner.drain();
+        }
+        ASSERT_EQ(events, expected) << text.str();
+        EXPECT_FALSE(detector.inCall()) << text.str();
+        EXPECT_FALSE(detector.callApp()) << text.str();
+    }
+}
+
+struct ResumeCase {
+    std::string name;
+    std::optional<std::string> call;                      // the app the call was recorded in
+    std::optional<std::vector<std::string>> holding;      // who records input now
+    CallDetector::Resumed expected;
+    std::optional<std::string> takenUp;                   // the call the detector holds after it
+};
+
+class Resume : public CallFixture, public ::testing::WithParamInterface<ResumeCase> {};
+
+// A call recorded before the program began goes on only while its app holds the microphone;
+// when it does, its end is reported as any call's is, and no start is reported for it.
+TEST_P(Resume, GoesOnOnlyWhileItsAppHoldsTheMicrophone) {
+    const auto& c = GetParam();
+    std::optional<std::vector<std::string>> holding = c.holding;
+    detector = std::make_unique<CallDetector>(std::chrono::seconds(2), owner.executor(), timers, [&] { return holding; });
+    std::vector<std::string> events;
+    detector->onCallStarted = [&](const std::string& app) { events.push_back("+" + app); };
+    detector->onCallEnded = [&] { events.push_back("-"); };
+
+    EXPECT_EQ(detector->resume(c.call), c.expected);
+    EXPECT_EQ(detector->inCall(), c.takenUp.has_value());
+    EXPECT_EQ(detector->callApp(), c.takenUp);
+    EXPECT_EQ(owner.pending(), 0u);  // asked at once, on the caller's thread
+
+    detector->start();
+    owner.drain();
+    tick();
+    // The call taken up is the one in progress; any other meeting app holding the microphone
+    // is a call of its own.
+    std::vector<std::string> expected;
+    const auto apps = c.holding.value_or(std::vector<std::string>{});
+    if (!c.takenUp && !apps.empty()) expected.push_back("+" + apps.front());
+    EXPECT_EQ(events, expected);
+
+    holding = std::vector<std::string>{};
+    tick();
+    tick();
+    if (!apps.empty()) expected.push_back("-");
+    EXPECT_EQ(events, expected);
+    EXPECT_FALSE(detector->inCall());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, Resume,
+    ::testing::Values(
+        ResumeCase{"ItsAppStillHoldsIt", "Zoom", std::vector<std::string>{"Zoom"}, CallDetector::Resumed::goesOn, "Zoom"},
+        ResumeCase{"ItsAppHoldsItBesideAnother", "Zoom", std::vector<std::string>{"Slack Huddle", "Zoom"},
+                   CallDetector::Resumed::goesOn, "Zoom"},
+        ResumeCase{"NoMeetingAppHoldsIt", "Zoom", std::vector<std::string>{}, CallDetector::Resumed::ended, std::nullopt},
+        ResumeCase{"AnotherAppHoldsIt", "Zoom", std::vector<std::string>{"Google Meet (Chrome)"},
+                   CallDetector::Resumed::ended, std::nullopt},
+        ResumeCase{"NoServerAnswers", "Zoom", std::nullopt, CallDetector::Resumed::unknown, std::nullopt},
+        ResumeCase{"OfNoKnownAppWhileOneHoldsIt", std::nullopt, std::vector<std::string>{"Webex", "Zoom"},
+                   CallDetector::Resumed::goesOn, "Webex"},
+        ResumeCase{"OfNoKnownAppWhileNoneHoldsIt", std::nullopt, std::vector<std::string>{},
+                   CallDetector::Resumed::ended, std::nullopt}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(CallFixture, PollsPostedAfterTheDetectorIsGoneDoNothing) {
     app = "Zoom";

@@ -158,7 +158,7 @@ TEST(MainThreadTimers, DriveTheCallDetectorsPolls) {
     int polls = 0;
     CallDetector detector(std::chrono::duration<double>(0.01), MainThread::executor(&owner), source, [&] {
         ++polls;
-        return std::optional<std::string>();
+        return std::optional<std::vector<std::string>>();
     });
     detector.start();
     ASSERT_TRUE(waitFor([&] { return polls >= 3; }));

@@ -5,6 +5,7 @@
 #include "platform/appkit/NSWorkspace.h"
 #include "support/AudioTools.h"
 #include "support/ManualTimerSource.h"
+#include "support/ScopedEnv.h"
 #include "support/ScriptedExecutor.h"
 
 namespace mirelo {
@@ -51,6 +52,61 @@ TEST_F(Calls, AMeetingAppRecordingTheMicrophoneIsACallUntilTheSecondEmptyPoll) {
     EXPECT_EQ(ended, 1);
     tick();
     EXPECT_EQ(ended, 1);
+}
+
+// A call is its app's: another meeting app recording beside it changes nothing, and when it is
+// left holding the microphone, that is the next call, at that poll.
+TEST_F(Calls, AnotherMeetingAppLeftHoldingTheMicrophoneIsTheNextCall) {
+    auto zoom = daemon_.holdStream("zoom");
+    detector.start();
+    owner.drain();
+    auto chromium = daemon_.holdStream("chromium");
+    EXPECT_EQ(CallDetector::meetingAppsUsingInput(), (std::vector<std::string>{"Zoom", "Google Meet (Chrome)"}));
+    tick();
+    tick();
+    EXPECT_EQ(started, (std::vector<std::string>{"Zoom"}));
+    EXPECT_EQ(ended, 0);
+
+    zoom->terminate();
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return daemon_.sourceOutputCount() == 1; }));
+    tick();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(started, (std::vector<std::string>{"Zoom", "Google Meet (Chrome)"}));
+    EXPECT_EQ(detector.callApp(), "Google Meet (Chrome)");
+
+    chromium->terminate();
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return daemon_.sourceOutputCount() == 0; }));
+    tick();
+    tick();
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(started.size(), 2u);
+}
+
+// A call begun before the detector was made goes on only while its app records: asked of the
+// server at once.
+TEST_F(Calls, ACallFromBeforeGoesOnOnlyWhileItsAppHoldsTheMicrophone) {
+    EXPECT_EQ(CallDetector::meetingAppsUsingInput(), std::vector<std::string>{});
+    EXPECT_EQ(detector.resume("Zoom"), CallDetector::Resumed::ended);
+    auto chromium = daemon_.holdStream("chromium");
+    EXPECT_EQ(detector.resume("Zoom"), CallDetector::Resumed::ended);
+    EXPECT_FALSE(detector.inCall());
+    auto zoom = daemon_.holdStream("zoom");
+    EXPECT_EQ(detector.resume("Zoom"), CallDetector::Resumed::goesOn);
+    EXPECT_EQ(detector.callApp(), "Zoom");
+    {
+        const testing::ScopedEnv nowhere("PULSE_SERVER", "unix:" + (dir_ / "no-server").string());
+        EXPECT_EQ(CallDetector::meetingAppsUsingInput(), std::nullopt);
+        EXPECT_EQ(detector.resume("Zoom"), CallDetector::Resumed::unknown);
+    }
+    detector.start();
+    owner.drain();
+    EXPECT_TRUE(started.empty());  // the call was taken up, not begun
+    zoom->terminate();
+    ASSERT_TRUE(PulseDaemon::waitFor([&] { return daemon_.sourceOutputCount() == 1; }));
+    tick();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(started, (std::vector<std::string>{"Google Meet (Chrome)"}));
+    chromium->terminate();
 }
 
 TEST_F(Calls, OtherProgramsRecordingAreNoCall) {

@@ -100,6 +100,41 @@ TEST_F(CarriedPieces, TwoCarryingStopsAndAFinalStopMakeOneMeeting) {
     EXPECT_GT(rms(samples, rate, thirdAt, length), 0.01);
 }
 
+// One letter per piece of a meeting, in order: h for a piece that heard speech, s for one
+// that heard nothing.
+class MeetingSilence : public CarriedPieces, public ::testing::WithParamInterface<std::string> {};
+
+// A meeting recorded in several pieces is silent (its row, and the list's "No audio captured")
+// only when every piece heard nothing, whichever piece did.
+TEST_P(MeetingSilence, IsSilentOnlyWhenEveryPieceWas) {
+    const std::string pieces = GetParam();
+    auto& controller = make();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        ASSERT_TRUE(start(i > 0, false));
+        if (pieces[i] == 'h')
+            speak("This is part " + std::to_string(i + 1) + " of the meeting.");
+        else
+            testing::spin(std::chrono::milliseconds(800));
+        if (i + 1 < pieces.size()) {
+            ASSERT_NO_FATAL_FAILURE(carry());
+        }
+    }
+    const Uuid last = *controller.currentRecordID();
+    controller.stopRecordingAndProcess(false);
+    ASSERT_TRUE(settled(last));
+    EXPECT_TRUE(lines_.contains("recovery: stitching " + std::to_string(pieces.size()) + " fragment(s)"));
+
+    const bool everyPieceSilent = pieces.find('h') == std::string::npos;
+    EXPECT_EQ(row(last).silent.value_or(false), everyPieceSilent);
+    const auto item = std::find_if(controller.allRecents().begin(), controller.allRecents().end(),
+                                   [&](const auto& i) { return i.id == last; });
+    ASSERT_NE(item, controller.allRecents().end());
+    EXPECT_EQ(item->isEmpty, everyPieceSilent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, MeetingSilence, ::testing::Values("hs", "sh", "ss", "shs", "ssh", "sss"),
+                         [](const auto& info) { return info.param; });
+
 TEST_F(CarriedPieces, AnOrdinaryStartFilesHeldPiecesAsARecordingOfTheirOwn) {
     auto& controller = make();
     ASSERT_TRUE(start());

@@ -266,6 +266,187 @@ TEST_F(TriggersOnPulse, ARecordingStartedByTheMicrophoneStillEndsWithItAfterARel
     EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragment(s)"));
 }
 
+struct CutOffCall {
+    std::string name;
+    bool quit;                             // cut off by a quit (else the program just ended)
+    std::optional<std::string> holderNow;  // the meeting app holding the microphone at the next launch
+};
+
+class CallCutOff : public TriggersOnPulse, public ::testing::WithParamInterface<CutOffCall> {};
+
+// A call cut off by a quit or a crash goes on at the next launch only while its meeting app
+// holds the microphone. Otherwise what was recorded is filed at once as the call it was (its
+// title, app and both sides) and nothing more is recorded for it; a call of another app holding
+// the microphone now is a call of its own.
+TEST_P(CallCutOff, GoesOnAtTheNextLaunchOnlyWhileItsAppHoldsTheMicrophone) {
+    const auto& c = GetParam();
+    config_.captureSystemAudio = true;
+    auto& first = arm("Zoom");
+    auto zoom = launchZoom({"--stream", "running"});
+    ASSERT_TRUE(recording(true));
+    ASSERT_TRUE(systemAudioFlows());
+    const Uuid id = *first.currentRecordID();
+    speak("Hello, can everyone hear me?");
+    speak("Yes, loud and clear.", testing::PulseDaemon::speakers, "en+f3");
+    if (c.quit) {
+        first.stopRecordingAndProcess(true);
+        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+    }
+    controller_.reset();
+
+    std::shared_ptr<platform::foundation::ChildProcess> other;
+    if (c.holderNow != "zoom") {
+        zoom->terminate();
+        if (c.holderNow) other = daemon_.holdStream(*c.holderNow);
+        ASSERT_TRUE(waitFor([&] { return daemon_.sourceOutputCount() == (c.holderNow ? 1 : 0); }));
+    }
+    lines_.clear();
+    auto& next = arm("Zoom");
+
+    if (c.holderNow == "zoom") {
+        ASSERT_TRUE(recording(true));
+        EXPECT_TRUE(lines_.contains("relaunch: resuming 'Zoom call' with 1 fragment(s) carried"));
+        const Uuid resumed = *next.currentRecordID();
+        speak("We are back after the restart.");
+        zoom->terminate();
+        ASSERT_TRUE(filed(resumed));
+        EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragment(s)"));
+        EXPECT_EQ(row(resumed).activeApp, "Zoom");
+        EXPECT_NE(row(resumed).silent, true);
+        return;
+    }
+
+    ASSERT_TRUE(waitFor([&] { return lines_.contains("relaunch: the call 'Zoom call' ended while Mirelo was not running"); }));
+    if (!c.holderNow) {
+        ASSERT_TRUE(filed(id));
+        EXPECT_FALSE(next.recorder());
+        EXPECT_FALSE(lines_.contains("startRecording:"));
+    } else {
+        // The other app's call is recorded as a call of its own.
+        ASSERT_TRUE(recording(true));
+        const Uuid call = *next.currentRecordID();
+        EXPECT_NE(call, id);
+        EXPECT_EQ(row(call).activeApp, "Google Meet (Chrome)");
+        ASSERT_TRUE(settled(id));
+    }
+    EXPECT_FALSE(lines_.contains("relaunch: resuming"));
+    EXPECT_FALSE(next.relaunch().loadMarker() && !next.recorder());
+    EXPECT_TRUE(next.carriedFragments().empty());
+    const RecordingRecord filedRow = row(id);
+    EXPECT_EQ(filedRow.status, RecordingRecord::Status::completed) << filedRow.errorText.value_or("");
+    EXPECT_EQ(filedRow.title, "Zoom call");
+    EXPECT_EQ(filedRow.activeApp, "Zoom");
+    EXPECT_TRUE(filedRow.isCall);
+    EXPECT_NE(filedRow.silent, true);
+    const Recording handed = handedOver();
+    EXPECT_EQ(handed.id, id);
+    ASSERT_TRUE(handed.activeApp);
+    EXPECT_EQ(handed.activeApp->appName, "Zoom");
+    EXPECT_TRUE(handed.systemAudioURL);
+    EXPECT_EQ(handed.audioURL.path().filename(), "call-mixed.m4a");
+    if (c.holderNow) {
+        other->terminate();
+        ASSERT_TRUE(waitFor([&] { return !next.recorder() && next.workInFlight() == 0; }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CallCutOff,
+    ::testing::Values(CutOffCall{"EndedByACrashItsAppGone", false, std::nullopt},
+                      CutOffCall{"QuitItsAppGone", true, std::nullopt},
+                      CutOffCall{"EndedByACrashAnotherAppInACall", false, "chromium"},
+                      CutOffCall{"QuitAnotherAppInACall", true, "chromium"},
+                      CutOffCall{"EndedByACrashItsAppStillInTheCall", false, "zoom"},
+                      CutOffCall{"QuitItsAppStillInTheCall", true, "zoom"}),
+    [](const auto& info) { return info.param.name; });
+
+// Under two-party consent the next app's call, right after a call's recording was stopped and
+// while that recording is still being handed over, is announced, and consent starts it.
+TEST_F(TriggersOnPulse, UnderTwoPartyConsentTheNextCallRightAfterAStopStartsOnConsent) {
+    config_.consentMode = ConsentMode::twoParty;
+    auto& controller = arm("Zoom");
+    auto zoom = daemon_.holdStream("zoom");
+    ASSERT_TRUE(waitFor([&] { return controller.pendingCallApp().has_value(); }));
+    controller.startPendingCallRecording();
+    ASSERT_TRUE(recording(true));
+    const Uuid first = *controller.currentRecordID();
+    speak("We agreed to record this call.");
+
+    // The detector's end of the one call and start of the next, as it reports them at one poll.
+    controller.handleCallEnded();
+    controller.handleCallStarted("Google Meet (Chrome)");
+    EXPECT_EQ(controller.pendingCallApp(), std::optional<std::string>("Google Meet (Chrome)"));
+    controller.startPendingCallRecording();
+    ASSERT_TRUE(waitFor([&] { return controller.recorder() && controller.currentRecordID() != first; }));
+    EXPECT_TRUE(controller.recordingIsCall());
+    ASSERT_TRUE(settled(first));
+    EXPECT_EQ(row(first).status, RecordingRecord::Status::completed);
+    controller.stopRecordingAndProcess(false);
+}
+
+// A call that ends while its recording is still on its way (one taken up again at a start, or
+// one that came and went at once) is not recorded on: the recording stops as soon as it runs.
+TEST_F(TriggersOnPulse, ACallThatEndsWhileItsRecordingStartsStopsItOnceItRuns) {
+    auto& controller = arm("Zoom");
+    controller.setRecordingIsCall(true);
+    controller.startRecording(false, false);
+    ASSERT_TRUE(controller.startingCapture());
+    controller.handleCallEnded();
+    ASSERT_TRUE(waitFor([&] { return lines_.contains("call ended \u2192 stopping recording"); }));
+    EXPECT_TRUE(lines_.contains("startRecording: capturing into"));
+    ASSERT_TRUE(waitFor([&] { return controller.workInFlight() == 0 && controller.processingJobs().empty(); }));
+    EXPECT_FALSE(controller.recorder());
+    EXPECT_FALSE(controller.state().isRecording());
+    EXPECT_FALSE(controller.recordingIsCall());
+    EXPECT_FALSE(controller.relaunch().loadMarker());
+
+    // The next call records as any call does, and is not stopped by the earlier end.
+    auto zoom = daemon_.holdStream("zoom");
+    ASSERT_TRUE(recording(true));
+    spin(quiet);
+    EXPECT_TRUE(controller.state().isRecording());
+    controller.stopRecordingAndProcess(false);
+}
+
+// Two calls one right after the other, of two meeting apps: the end of the first and the start
+// of the second come at the same poll, the first still being handed over when the second starts;
+// each is a recording of its own app. The first was resumed after a quit, so it has a held
+// piece, which stays with it.
+TEST_F(TriggersOnPulse, AnotherAppsCallRightAfterACallIsARecordingOfItsOwn) {
+    auto& first = arm("Zoom");
+    auto zoom = daemon_.holdStream("zoom");
+    ASSERT_TRUE(recording(true));
+    speak("The first part of the first call.");
+    first.stopRecordingAndProcess(true);
+    ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+    controller_.reset();
+
+    auto& controller = arm("Zoom");
+    ASSERT_TRUE(recording(true));
+    const Uuid zoomCall = *controller.currentRecordID();
+    speak("The second part of the first call.");
+    auto chromium = daemon_.holdStream("chromium");  // both hold the microphone: still the first call
+    spin(quiet);
+    EXPECT_EQ(*controller.currentRecordID(), zoomCall);
+    zoom->terminate();
+    ASSERT_TRUE(waitFor([&] { return controller.currentRecordID() && *controller.currentRecordID() != zoomCall; }));
+    ASSERT_TRUE(recording(true));
+    const Uuid chromeCall = *controller.currentRecordID();
+    EXPECT_TRUE(lines_.contains("call detected: Google Meet (Chrome) \u2192 auto-recording (one-party consent)"));
+    speak("This is the second call.");
+    chromium->terminate();
+    ASSERT_TRUE(filed(chromeCall));
+    ASSERT_TRUE(filed(zoomCall));
+
+    const auto rows = controller.history().records();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(row(zoomCall).activeApp, "Zoom");
+    EXPECT_EQ(row(chromeCall).activeApp, "Google Meet (Chrome)");
+    EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragment(s)"));
+    EXPECT_FALSE(lines_.contains("recovery: filing"));
+    EXPECT_EQ(row(zoomCall).audioPath, (support() / "captures" / zoomCall.string() / "meeting-mic.m4a").string());
+}
+
 // Under two-party consent a call during a recording started by hand waits for the user's
 // consent before its other side is recorded, then joins the recording; the call's end does not
 // end a recording the user started.

@@ -49,20 +49,43 @@ protected:
     }
     ~Calls() override {
         for (const auto& player : silence_) player->terminate();
+        for (const auto& app : apps_) app->terminate();
     }
 
     std::shared_ptr<ChildProcess> startZoom() const {
         return pulse->holdStreamRunning({MIRELO_ZOOM_HELPER, "--stream", "running"});
     }
 
+    // A stand-in meeting app run as `binary` (the audio server and the process list name it
+    // so), once it holds its record stream on the microphone.
+    std::shared_ptr<ChildProcess> startMeetingApp(const std::string& binary) {
+        const fs::path program = dir.path() / "apps" / binary;
+        if (!fs::exists(program)) {
+            fs::create_directories(program.parent_path());
+            fs::copy_file(MIRELO_ZOOM_HELPER, program);
+            fs::permissions(program, fs::perms::owner_all);
+        }
+        const fs::path ready = dir.path() / "apps" / (binary + "-" + std::to_string(apps_.size()) + ".ready");
+        ChildProcess::Launch launch;
+        launch.executable = program;
+        launch.arguments = {"--stream", "running", "--ready", ready.string()};
+        launch.environment = platform::foundation::Environment::process().all();
+        launch.environment["PULSE_SERVER"] = pulse->server();
+        apps_.push_back(ChildProcess::launch(launch, [](ChildProcess::Outcome) {}));
+        EXPECT_TRUE(waitUntil([&] { return fs::exists(ready); })) << binary << " did not hold the microphone";
+        return apps_.back();
+    }
+
+    // How many times the log holds the text.
+    int times(const std::string& text) const { return static_cast<int>(loggedTimes(text)); }
+
     // The program is recording the call: its microphone and the speakers' monitor, beside the
     // meeting app's own stream (three record streams).
     bool recordingBothSides(int timesStarted) const {
         return waitUntil(
             [&] {
-                return loggedTimes("startRecording: capturing into") >= static_cast<std::size_t>(timesStarted) &&
-                       logged("sysaudio: capturing system audio") &&
-                       pulse->sourceOutputCount() >= 3;
+                return times("startRecording: capturing into") >= timesStarted &&
+                       times("sysaudio: capturing system audio") >= timesStarted && pulse->sourceOutputCount() >= 3;
             },
             seconds(60));
     }
@@ -128,6 +151,7 @@ protected:
     }
 
     std::vector<std::shared_ptr<ChildProcess>> silence_;
+    std::vector<std::shared_ptr<ChildProcess>> apps_;
 
     // The audio's level in each quarter second from its start.
     static std::vector<double> levels(const fs::path& audio) {
@@ -463,6 +487,124 @@ INSTANTIATE_TEST_SUITE_P(Seeds, CallCutOffWhileFiled, ::testing::Values(7u, 1913
 INSTANTIATE_TEST_SUITE_P(Ways, InterruptedCall,
                          ::testing::Values(Interruption{"Terminated", SIGTERM}, Interruption{"Killed", SIGKILL}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct Downtime {
+    const char* name;
+    int signal;
+    int seconds;  // how long the program stayed down after the call was cut off
+};
+
+void PrintTo(const Downtime& c, std::ostream* out) { *out << c.name; }
+
+class CallEndedWhileDown : public Calls, public ::testing::WithParamInterface<Downtime> {};
+
+// A call cut off (the program killed, or terminated) whose meeting app let the microphone go
+// before the next start, however long the program was down within the time a meeting is
+// resumed: that start files what was recorded as the call it was (one note of its app and title,
+// with both sides, not silent) and records nothing more.
+TEST_P(CallEndedWhileDown, IsFiledAsTheCallItWasAndNothingMoreIsRecorded) {
+    auto zoom = startMeetingApp("zoom");
+    auto first = start();
+    ASSERT_TRUE(waitUntilOffered());
+    ASSERT_TRUE(recordingBothSides(1)) << log();
+    otherSideSpeaks();
+    // A pause before the answer, longer than the two tracks may be out of step (a system track
+    // cut off by a kill keeps no start of its own and is placed from the recording's start).
+    std::this_thread::sleep_for(seconds(3));
+    iSpeak();
+    first->signal(GetParam().signal);
+    ASSERT_TRUE(first->wait(seconds(20)));
+    zoom->terminate();
+    ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() == 0; })) << "something still records";
+
+    const RelaunchState relaunch(support());
+    auto marker = relaunch.loadMarker();
+    ASSERT_TRUE(marker);
+    EXPECT_TRUE(marker->isCall);
+    marker->heartbeatAt = marker->heartbeatAt.adding(-GetParam().seconds);
+    relaunch.writeMarker(*marker);
+
+    auto second = start();
+    ASSERT_TRUE(waitUntilOffered());
+    ASSERT_TRUE(filed(1)) << log();
+    // Nothing was recorded after the start: no capture began, no record stream is open.
+    EXPECT_EQ(times("startRecording: capturing into"), 1) << log();
+    EXPECT_EQ(pulse->sourceOutputCount(), 0);
+    EXPECT_FALSE(fs::exists(support() / "relaunch.json"));
+    EXPECT_FALSE(fs::exists(support() / "fragments.json"));
+
+    FiledCall filed;
+    ASSERT_NO_FATAL_FAILURE(expectOneFiledCall(filed));
+    EXPECT_EQ(filed.row.title, "Zoom call");
+    EXPECT_EQ(frontMatter(filed.note, "title"), "Zoom call");
+    EXPECT_NE(filed.row.silent, true);
+    // Both sides: the microphone's words, and the other side where only it spoke.
+    EXPECT_TRUE(std::any_of(filed.mic.begin(), filed.mic.end(), [](double level) { return level > loud; }))
+        << filed.levels();
+    expectCopyHolds(filed, otherSideOnly(filed.mic, filed.system));
+
+    // The next call is recorded as any call is.
+    auto next = startMeetingApp("zoom");
+    ASSERT_TRUE(waitUntil([&] { return times("startRecording: capturing into") == 2; }, seconds(60))) << log();
+    EXPECT_TRUE(second->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, CallEndedWhileDown,
+                         ::testing::Values(Downtime{"KilledAndStartedAtOnce", SIGKILL, 0},
+                                           Downtime{"KilledForAMinute", SIGKILL, 60},
+                                           Downtime{"KilledForAlmostTenMinutes", SIGKILL, 590},
+                                           Downtime{"TerminatedAndStartedAtOnce", SIGTERM, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class BackToBackCalls : public Calls, public ::testing::WithParamInterface<int> {};
+
+// A call in one meeting app, then, after a pause of 1 to 5 s, a call in another: two notes,
+// each of its own app, each with its own other side.
+TEST_P(BackToBackCalls, AreTwoNotesEachOfItsOwnApp) {
+    auto app = start();
+    ASSERT_TRUE(waitUntilOffered());
+    auto zoom = startMeetingApp("zoom");
+    ASSERT_TRUE(recordingBothSides(1)) << log();
+    otherSideSpeaks();
+    zoom->terminate();
+    // The pause between the two calls is the case itself, not a wait for something.
+    std::this_thread::sleep_for(seconds(GetParam()));
+    auto chromium = startMeetingApp("chromium");
+    ASSERT_TRUE(recordingBothSides(2)) << log();
+    EXPECT_TRUE(logged("call detected: Google Meet (Chrome) \u2192 auto-recording (one-party consent)")) << log();
+    otherSideSpeaks();
+    chromium->terminate();
+    ASSERT_TRUE(waitUntil([&] { return times("call ended \u2192 stopping recording") == 2; }, seconds(60))) << log();
+    ASSERT_TRUE(filed(2)) << log();
+
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 2u) << log();
+    std::set<std::string> apps;
+    for (const auto& row : all) {
+        SCOPED_TRACE(row.title);
+        EXPECT_EQ(row.status, RecordingRecord::Status::completed) << row.errorText.value_or("");
+        EXPECT_TRUE(row.isCall);
+        ASSERT_TRUE(row.activeApp && row.captureDir && row.audioPath && row.documentPath);
+        apps.insert(*row.activeApp);
+        EXPECT_EQ(row.title.rfind(*row.activeApp, 0), 0u);
+        EXPECT_EQ(fs::path(*row.audioPath).filename(), "call-mixed.m4a");
+        const fs::path note(*row.documentPath);
+        EXPECT_EQ(frontMatter(note, "active_app"), *row.activeApp);
+        EXPECT_EQ(frontMatter(note, "recording_id"), row.id.string());
+        // Each call's other side is its own: it spoke in each, while the microphone did not.
+        const auto mic = levels(fs::path(*row.captureDir) / "meeting-mic.m4a");
+        const auto system = levels(fs::path(*row.captureDir) / "meeting-system.m4a");
+        const auto copy = levels(audioCopy(note));
+        FiledCall filed{row, note, mic, system, copy};
+        expectCopyHolds(filed, otherSideOnly(mic, system));
+    }
+    EXPECT_EQ(apps, (std::set<std::string>{"Zoom", "Google Meet (Chrome)"}));
+    EXPECT_EQ(notes().size(), 2u);
+    EXPECT_TRUE(app->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, BackToBackCalls, ::testing::Values(1, 2, 3, 5),
+                         [](const auto& info) { return std::to_string(info.param) + "sApart"; });
 
 }  // namespace
 }  // namespace mirelo::testing
