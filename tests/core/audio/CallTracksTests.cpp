@@ -129,7 +129,10 @@ TEST_F(CallTracksTest, AFolderAsACutOffRunLeftItGivesOnlyWholeCopies) {
     const auto lay = [&](Copy kind, const char* track, const char* shorter) {
         const fs::path copy = folder / track;
         const std::string bytes = platform::foundation::FileIO::read(whole / track);
-        const std::size_t cut = 1 + random() % (bytes.size() - 1);
+        // A cut within the first nine tenths: the file's index comes after its audio, so such a
+        // cut leaves a file that does not open. (A cut in the last few bytes may take only the
+        // encoder's tag, and the copy then still holds every frame: whole in all that matters.)
+        const std::size_t cut = 1 + random() % (bytes.size() * 9 / 10);
         switch (kind) {
             case Copy::none: break;
             case Copy::whole: fs::copy_file(whole / track, copy); break;
