@@ -124,7 +124,9 @@ void AppController::migrateInputPrefs() {
     changed.favoriteInputNamesByUID = std::move(names);
     setConfig(std::move(changed));
     saveConfig();
-    log("migrated " + std::to_string(favorites.size()) + " input preference(s) to favorites");
+    log("migrated " +
+        platform::foundation::countText(static_cast<std::int64_t>(favorites.size()), "input preference", "input preferences") +
+        " to favorites");
 }
 
 void AppController::backfillFavoriteInputNames() {
@@ -254,7 +256,7 @@ void AppController::pruneBackups() {
         ++pruned;
     }
     if (pruned > 0)
-        log("backups: pruned " + std::to_string(pruned) + " recording(s) older than " +
+        log("backups: pruned " + platform::foundation::countText(pruned, "recording", "recordings") + " older than " +
             platform::foundation::countText(days, "day", "days"));
 }
 

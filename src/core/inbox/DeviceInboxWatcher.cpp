@@ -1,5 +1,7 @@
 #include "core/inbox/DeviceInboxWatcher.h"
 
+#include "platform/foundation/CountText.h"
+
 namespace mirelo {
 
 DeviceInboxWatcher::DeviceInboxWatcher(OnFound onFound, platform::foundation::Executor executor,
@@ -44,7 +46,7 @@ void DeviceInboxWatcher::scan(const std::filesystem::path& folder) {
         if (!seen.contains(pending.capture.id)) fresh.push_back(std::move(pending));
     if (fresh.empty()) return;
     if (log_)
-        log_("device inbox: " + std::to_string(fresh.size()) + " new capture(s) from " +
+        log_("device inbox: " + platform::foundation::countText(static_cast<std::int64_t>(fresh.size()), "new capture", "new captures") + " from " +
              (folder.has_filename() ? folder : folder.parent_path()).filename().string());
     if (onFound_) onFound_(std::move(fresh));
 }

@@ -79,7 +79,7 @@ TEST_F(InboxWatcher, ThreeNewCapturesMakeOneCallAndOneLine) {
     const Uuid a = addCapture(root, 3), b = addCapture(root, 1), c = addCapture(root, 2);
     watcher.retarget(root);
     EXPECT_EQ(batches(), (std::vector<std::vector<Uuid>>{{b, c, a}}));
-    EXPECT_EQ(logged, (std::vector<std::string>{"device inbox: 3 new capture(s) from Phone"}));
+    EXPECT_EQ(logged, (std::vector<std::string>{"device inbox: 3 new captures from Phone"}));
 }
 
 TEST_F(InboxWatcher, SeenCapturesAreNeverOfferedAgain) {
