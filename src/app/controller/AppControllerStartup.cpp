@@ -201,11 +201,16 @@ void AppController::detectVaultMirror() {
 void AppController::startDeviceWatcher() {
     if (!deviceWatcher_) {
         const QPointer<AppController> self(this);
+        DeviceInboxWatcher::Options watching;
+        watching.interval = options_.deviceInboxInterval;
+        watching.emptyPatience = options_.deviceInboxEmptyPatience;
+        watching.now = [this] { return now(); };
+        watching.refusals = &inboxRefusals_;
         deviceWatcher_ = std::make_unique<DeviceInboxWatcher>(
-            [self](std::vector<DeviceInbox::Pending> found) {
-                if (self) self->ingest(std::move(found));
+            [self](std::vector<DeviceInbox::Pending> found, std::vector<DeviceInbox::Refusal> refused) {
+                if (self) self->ingest(std::move(found), std::move(refused));
             },
-            executor(), timers_, [this](std::string line) { log(line); }, options_.deviceInboxInterval);
+            executor(), timers_, [this](std::string line) { log(line); }, std::move(watching));
     }
     const auto root = config_.destinations.resolvedDeviceInbox();
     deviceWatcher_->retarget(root);

@@ -40,14 +40,14 @@ protected:
     testing::ScopedEnv lang_{"LANG", "en_US.UTF-8"};
 };
 
-struct LabelCase {
+struct DayLabelCase {
     const char* lang;
     Date date;
     const char* label;
 };
 
 TEST_F(RecentsGrouping, DayLabelsFollowTheUsersLocale) {
-    const LabelCase cases[] = {
+    const DayLabelCase cases[] = {
         {"en_US.UTF-8", at(3, 12, 0, 0), "Today"},
         {"de_DE.UTF-8", at(3, 12, 23, 59), "Today"},
         {"en_US.UTF-8", at(3, 11, 23, 59), "Yesterday"},
