@@ -24,7 +24,7 @@ using platform::foundation::Uuid;
 
 namespace {
 
-constexpr const char* key = "deviceInboxRefused";
+constexpr const char* refusalsKey = "deviceInboxRefused";
 
 class InboxRefusals : public ::testing::Test {
 protected:
@@ -32,7 +32,7 @@ protected:
         FileIO::write(dir / name, bytes);
         return dir / name;
     }
-    std::vector<std::string> stored() const { return defaults.stringArray(key).value_or(std::vector<std::string>{}); }
+    std::vector<std::string> stored() const { return defaults.stringArray(refusalsKey).value_or(std::vector<std::string>{}); }
 
     mirelo::testing::TempDir dir;
     UserDefaults defaults{dir / "defaults.json"};
@@ -46,14 +46,14 @@ TEST_F(InboxRefusals, ARefusalHoldsForTheFileAsItStandsAcrossLaunches) {
     const std::string fingerprint = DeviceInboxRefusals::fingerprint(audio, id);
     ASSERT_TRUE(fingerprint.starts_with(id.string() + " 9 ")) << fingerprint;
     {
-        DeviceInboxRefusals refusals(defaults, key);
+        DeviceInboxRefusals refusals(defaults, refusalsKey);
         EXPECT_FALSE(refusals.remembers(fingerprint));
         refusals.remember(fingerprint);
         refusals.remember(fingerprint);
         EXPECT_TRUE(refusals.remembers(fingerprint));
     }
     EXPECT_EQ(stored(), std::vector<std::string>{fingerprint}) << "once, however often refused";
-    DeviceInboxRefusals later(defaults, key);
+    DeviceInboxRefusals later(defaults, refusalsKey);
     EXPECT_TRUE(later.remembers(fingerprint));
 
     FileIO::write(audio, "not audio either");
@@ -68,7 +68,7 @@ TEST_F(InboxRefusals, ARefusalHoldsForTheFileAsItStandsAcrossLaunches) {
 
 // Entries of files no look finds any more (gone, or changed) are dropped; the rest stay.
 TEST_F(InboxRefusals, OnlyTheFilesStillThereAsTheyWereStayRemembered) {
-    DeviceInboxRefusals refusals(defaults, key);
+    DeviceInboxRefusals refusals(defaults, refusalsKey);
     std::unordered_set<std::string> present;
     for (int i = 0; i < 5; ++i) {
         const std::string fingerprint = DeviceInboxRefusals::fingerprint(file(std::to_string(i) + ".wav"), Uuid::random());
@@ -86,7 +86,7 @@ TEST_F(InboxRefusals, OnlyTheFilesStillThereAsTheyWereStayRemembered) {
 // A file of no capture is known by its name, whatever bytes it holds: every name gives its own
 // fingerprint, which the defaults file keeps as it is.
 TEST_F(InboxRefusals, AFileOfNoCaptureIsKnownByItsNameOfAnyBytes) {
-    DeviceInboxRefusals refusals(defaults, key);
+    DeviceInboxRefusals refusals(defaults, refusalsKey);
     std::set<std::string> fingerprints;
     for (unsigned seed = 0; seed < 200; ++seed) {
         std::string name = "n" + mirelo::testing::BrokenUtf8::text(seed).substr(0, 150) + std::to_string(seed);
@@ -99,7 +99,7 @@ TEST_F(InboxRefusals, AFileOfNoCaptureIsKnownByItsNameOfAnyBytes) {
         EXPECT_TRUE(fingerprints.insert(fingerprint).second);
         refusals.remember(fingerprint);
     }
-    DeviceInboxRefusals later(defaults, key);
+    DeviceInboxRefusals later(defaults, refusalsKey);
     for (const auto& fingerprint : fingerprints) EXPECT_TRUE(later.remembers(fingerprint)) << fingerprint;
 }
 
@@ -107,11 +107,11 @@ TEST_F(InboxRefusals, AFileOfNoCaptureIsKnownByItsNameOfAnyBytes) {
 TEST_F(InboxRefusals, DefaultsThatCannotBeWrittenStillHoldForThisRun) {
     std::filesystem::create_directories(dir / "blocked.json");
     UserDefaults blocked(dir / "blocked.json");
-    DeviceInboxRefusals refusals(blocked, key);
+    DeviceInboxRefusals refusals(blocked, refusalsKey);
     const std::string fingerprint = DeviceInboxRefusals::fingerprint(file("memo.wav"), Uuid::random());
     EXPECT_NO_THROW(refusals.remember(fingerprint));
     EXPECT_TRUE(refusals.remembers(fingerprint));
-    EXPECT_FALSE(DeviceInboxRefusals(blocked, key).remembers(fingerprint));
+    EXPECT_FALSE(DeviceInboxRefusals(blocked, refusalsKey).remembers(fingerprint));
 }
 
 }  // namespace
