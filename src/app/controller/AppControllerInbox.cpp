@@ -169,8 +169,8 @@ void AppController::archiveIngested(const DeviceInbox::Pending& capture) {
             fs::rename(file, target);
         }
     } catch (...) {
-        log("device inbox: imported but couldn't archive " + capture.audio.filename().string() + " \u2014 " +
-            describe(std::current_exception()));
+        log("device inbox: imported but couldn't archive " + DeviceInbox::displayName(capture.audio.filename().string()) +
+            " \u2014 " + describe(std::current_exception()));
     }
 }
 
