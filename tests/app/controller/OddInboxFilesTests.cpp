@@ -99,18 +99,12 @@ protected:
         options.clock = [this] { return now; };
         controller = std::make_unique<AppController>(options);
     }
-    void drop(const OddInboxMember& member, const std::string& audioName, const std::string& sidecarName,
-              const std::function<void(const fs::path&)>& write) {
-        DeviceCapture capture;
-        capture.id = member.capture;
-        capture.deviceName = "Pixel 8";
-        capture.deviceModel = "phone";
-        capture.startedAt = Date::fromUnixSeconds(1765794600);
-        capture.duration = 1;
-        capture.audioFilename = audioName;
-        capture.appVersion = "1.0";
-        write(inbox() / audioName);
-        FileIO::write(inbox() / sidecarName, DeviceInbox::makeEncoder().encode(capture));
+    // A capture of the member's, its audio written by `write`; its sidecar is "<id>.json",
+    // or `sidecarName` when given.
+    void drop(OddInboxMember& member, const std::string& audioName, const std::function<void(const fs::path&)>& write,
+              const std::optional<std::string>& sidecarName = std::nullopt) {
+        member.capture = testing::dropIntoInbox(inbox(), audioName, write, Date::fromUnixSeconds(1765794600), 1).id;
+        if (sidecarName) fs::rename(inbox() / (member.capture.string() + ".json"), inbox() / *sidecarName);
     }
     // The members of one seed, written into the inbox.
     std::vector<OddInboxMember> generate(unsigned seed) {
@@ -126,13 +120,12 @@ protected:
         add(OddInboxMember::Kind::good, 1);
         add(OddInboxMember::Kind::filledInTime, 1);
         for (OddInboxMember& member : members) {
-            const std::string id = member.capture.string();
             const std::string audio = names.readable() + "." + names.extension();
             switch (member.kind) {
                 case OddInboxMember::Kind::zeroByte:
                 case OddInboxMember::Kind::filledInTime:
                     member.fileName = audio;
-                    drop(member, audio, id + ".json", [](const fs::path& file) { FileIO::write(file, ""); });
+                    drop(member, audio, [](const fs::path& file) { FileIO::write(file, ""); });
                     break;
                 case OddInboxMember::Kind::unreadableAudioName:
                     // No sidecar can name it: a sidecar's text is UTF-8.
@@ -141,16 +134,16 @@ protected:
                     break;
                 case OddInboxMember::Kind::unreadableSidecarName:
                     member.fileName = names.unreadable() + ".json";
-                    drop(member, audio, member.fileName, [&](const fs::path& file) { fs::copy_file(dir / "tone.wav", file); });
+                    drop(member, audio, [&](const fs::path& file) { fs::copy_file(dir / "tone.wav", file); },
+                         member.fileName);
                     break;
                 case OddInboxMember::Kind::mislabelled:
                     member.fileName = audio;
-                    drop(member, audio, id + ".json", [&](const fs::path& file) { FileIO::write(file, names.notAudio()); });
+                    drop(member, audio, [&](const fs::path& file) { FileIO::write(file, names.notAudio()); });
                     break;
                 case OddInboxMember::Kind::good:
                     member.fileName = names.readable() + (names.next(2) ? ".wav" : ".WAV");
-                    drop(member, member.fileName, id + ".json",
-                         [&](const fs::path& file) { fs::copy_file(dir / "tone.wav", file); });
+                    drop(member, member.fileName, [&](const fs::path& file) { fs::copy_file(dir / "tone.wav", file); });
                     break;
             }
         }
@@ -235,8 +228,7 @@ TEST_F(OddInboxFiles, EachIsRefusedOnceNamedAsTheUserNamedIt) {
         const auto settle = [&] {
             const std::size_t from = log.lines().size();
             OddInboxMember sentinel{OddInboxMember::Kind::good, "sentinel " + std::to_string(seed) + ".wav"};
-            drop(sentinel, sentinel.fileName, sentinel.capture.string() + ".json",
-                 [&](const fs::path& file) { fs::copy_file(dir / "tone.wav", file); });
+            drop(sentinel, sentinel.fileName, [&](const fs::path& file) { fs::copy_file(dir / "tone.wav", file); });
             ASSERT_TRUE(testing::waitFor([&] { return imported(sentinel); }));
             const auto lines = log.lines();
             for (std::size_t i = from; i < lines.size(); ++i) {

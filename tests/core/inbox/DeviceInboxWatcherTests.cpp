@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,8 +31,10 @@ namespace {
 
 class InboxWatcher : public ::testing::Test {
 protected:
-    // A complete capture in the Inbox of `root`, starting `minute` minutes after 09:00.
-    Uuid addCapture(const std::filesystem::path& root, int minute) {
+    // A capture in the Inbox of `root`, starting `minute` minutes after 09:00: its audio file
+    // (named after its id unless given a name) holding `bytes`.
+    Uuid addCapture(const std::filesystem::path& root, int minute, const std::optional<std::string>& audioName = {},
+                    const std::string& bytes = "audio") {
         std::filesystem::create_directories(DeviceInbox::inbox(root));
         DeviceCapture capture;
         capture.id = Uuid::random();
@@ -39,11 +42,11 @@ protected:
         capture.deviceModel = "Pixel 8";
         capture.startedAt = Date::fromUnixSeconds(1741078800 + 60.0 * minute);
         capture.duration = 30;
-        capture.audioFilename = capture.id.string() + ".m4a";
+        capture.audioFilename = audioName.value_or(capture.id.string() + ".m4a");
         capture.appVersion = "1.4.0";
         FileIO::write(DeviceInbox::inbox(root) / (capture.id.string() + ".json"),
                       DeviceInbox::makeEncoder().encode(capture));
-        FileIO::write(DeviceInbox::inbox(root) / capture.audioFilename, "audio");
+        FileIO::write(DeviceInbox::inbox(root) / capture.audioFilename, bytes);
         return capture.id;
     }
 
@@ -203,19 +206,6 @@ protected:
             std::move(options));
     }
 
-    // A capture whose audio file is there but empty.
-    DeviceCapture addEmptyCapture(const std::string& audioName) {
-        std::filesystem::create_directories(DeviceInbox::inbox(root));
-        DeviceCapture capture;
-        capture.id = Uuid::random();
-        capture.deviceName = "Anna's phone";
-        capture.startedAt = Date::fromUnixSeconds(1741078800);
-        capture.audioFilename = audioName;
-        FileIO::write(DeviceInbox::inbox(root) / (capture.id.string() + ".json"),
-                      DeviceInbox::makeEncoder().encode(capture));
-        FileIO::write(DeviceInbox::inbox(root) / audioName, "");
-        return capture;
-    }
     void wait(double seconds) {
         now = now.adding(seconds);
         tick();
@@ -235,7 +225,7 @@ protected:
 // An empty audio file is taken for one still arriving until it has stayed the same and empty
 // for the patience; then its capture is refused once, named as the user named the file.
 TEST_F(RefusingWatcher, AnAudioFileThatStaysEmptyIsRefusedOnceAfterThePatience) {
-    const DeviceCapture capture = addEmptyCapture("Memo 12.WAV");
+    const Uuid capture = addCapture(root, 0, "Memo 12.WAV", "");
     refusing->retarget(root);
     wait(30);
     wait(29.5);
@@ -244,7 +234,7 @@ TEST_F(RefusingWatcher, AnAudioFileThatStaysEmptyIsRefusedOnceAfterThePatience) 
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(refused[0].name, "Memo 12.WAV");
     EXPECT_EQ(refused[0].reason, "the file is empty");
-    EXPECT_EQ(refused[0].capture, capture.id);
+    EXPECT_EQ(refused[0].capture, capture);
     for (int i = 0; i < 4; ++i) wait(30);
     EXPECT_EQ(refused.size(), 1u);
     EXPECT_TRUE(found.empty());
@@ -253,26 +243,26 @@ TEST_F(RefusingWatcher, AnAudioFileThatStaysEmptyIsRefusedOnceAfterThePatience) 
     // Filled at last, it is a capture like any other.
     FileIO::write(DeviceInbox::inbox(root) / "Memo 12.WAV", "audio");
     wait(30);
-    EXPECT_EQ(batches(), (std::vector<std::vector<Uuid>>{{capture.id}}));
+    EXPECT_EQ(batches(), (std::vector<std::vector<Uuid>>{{capture}}));
 }
 
 // A file that changes while empty (rewritten, touched) starts its wait again, and one that gets
 // its content in time is handed on, never refused.
 TEST_F(RefusingWatcher, AnEmptyFileThatChangesStartsItsWaitAgain) {
-    const DeviceCapture slow = addEmptyCapture("slow.m4a");
-    const DeviceCapture filled = addEmptyCapture("filled.m4a");
+    const Uuid slow = addCapture(root, 0, "slow.m4a", "");
+    const Uuid filled = addCapture(root, 1, "filled.m4a", "");
     refusing->retarget(root);
     wait(40);
     const timespec later[2] = {{0, UTIME_OMIT}, {1765794640, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (DeviceInbox::inbox(root) / "slow.m4a").c_str(), later, 0), 0);
     FileIO::write(DeviceInbox::inbox(root) / "filled.m4a", "audio");
     wait(10);
-    EXPECT_EQ(batches(), (std::vector<std::vector<Uuid>>{{filled.id}}));
+    EXPECT_EQ(batches(), (std::vector<std::vector<Uuid>>{{filled}}));
     wait(50);
     EXPECT_TRUE(refused.empty()) << "the touched file waits from the look that saw it changed";
     wait(10);
     EXPECT_EQ(refusedNames(), std::vector<std::string>{"slow.m4a"});
-    EXPECT_EQ(refused[0].capture, slow.id);
+    EXPECT_EQ(refused[0].capture, slow);
 }
 
 // Files whose names are not UTF-8 are refused at the first look, each shown as one line of

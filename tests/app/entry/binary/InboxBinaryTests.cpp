@@ -20,17 +20,11 @@ protected:
     }
     std::filesystem::path inbox() const { return dir.path() / "device" / "Inbox"; }
 
+    // A capture whose audio holds `bytes`; its sidecar is named `sidecarName`.
     void dropCapture(const std::string& audioName, const std::string& sidecarName, const std::string& bytes) {
-        DeviceCapture capture;
-        capture.id = platform::foundation::Uuid::random();
-        capture.deviceName = "Pixel 8";
-        capture.deviceModel = "phone";
-        capture.startedAt = platform::foundation::Date::fromUnixSeconds(1765794600);
-        capture.duration = 60;
-        capture.audioFilename = audioName;
-        capture.appVersion = "1.0";
-        platform::foundation::FileIO::write(inbox() / audioName, bytes);
-        platform::foundation::FileIO::write(inbox() / sidecarName, DeviceInbox::makeEncoder().encode(capture));
+        const DeviceCapture capture = dropIntoInbox(
+            inbox(), audioName, [&](const std::filesystem::path& file) { platform::foundation::FileIO::write(file, bytes); });
+        std::filesystem::rename(inbox() / (capture.id.string() + ".json"), inbox() / sidecarName);
     }
     int count(const std::string& piece) const {
         const std::string text = log();
