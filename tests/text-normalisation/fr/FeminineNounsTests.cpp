@@ -31,7 +31,9 @@ TEST(FeminineNouns, TheTablesAreSortedSingleSpacedWords) {
         ASSERT_GT(words.size(), 1u);
         for (size_t i = 0; i < words.size(); ++i) {
             ASSERT_FALSE(words[i].empty()) << "word " << i;
-            if (i > 0) ASSERT_LT(words[i - 1], words[i]) << "word " << i;
+            if (i > 0) {
+                ASSERT_LT(words[i - 1], words[i]) << "word " << i;
+            }
         }
     }
     EXPECT_GT(words_of(FEMININE_NOUNS).size(), 10000u);
