@@ -53,7 +53,7 @@ struct ListedPlace {
 
 // The chain the search asks, and where each listed span stands in its sentence.
 struct ListedPlaces {
-    std::array<veve::chains::Link, 16> chain = veve::chains::itn_en_sentence(veve::ParserRegistry::standard());
+    std::array<veve::chains::Link, veve::chains::EN_SENTENCE_LINKS> chain = veve::chains::itn_en_sentence(veve::ParserRegistry::standard());
     std::vector<std::vector<veve::Pretoken>> tokens;  // of each sentence
     std::vector<std::unique_ptr<veve::TextWords>> words;  // of each sentence
     std::vector<ListedPlace> places;  // of each span

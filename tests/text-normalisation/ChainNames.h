@@ -18,11 +18,14 @@ inline const Names ITN_EN_SPAN = joined({"custom_rules"},
 inline const Names ITN_EN_AVIATION = {"custom_rules", "itn::en::whitelist", "itn::en::punctuation",
                                       "itn::en::word", "itn::en::cardinal (aviation)"};
 
-// The sentence chain with every link asked: the conditions pick from it.
+// The sentence chain with every link asked: the conditions pick from it (a plain word is no
+// count before a measure, no price and no house number).
 inline const Names ITN_EN_SENTENCE = {
     "custom_rules",         "itn::en::whitelist (whole phrase)", "itn::en::punctuation",
+    "itn::en::cardinal (count and measure)", "itn::en::money (without currency)",
     "itn::en::money",       "itn::en::measure",                  "itn::en::cardinal (aviation)",
-    "itn::en::date",        "itn::en::date (two-group year)",    "itn::en::time",
+    "itn::en::cardinal (house number)",
+    "itn::en::date",        "itn::en::date (two-group year)",    "itn::en::time (sentence)",
     "itn::en::electronic",  "itn::en::telephone (sentence)",     "itn::en::decimal (version)",
     "itn::en::decimal",     "itn::en::fraction",                 "itn::en::ordinal",
     "itn::en::cardinal"};

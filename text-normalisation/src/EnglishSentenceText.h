@@ -26,7 +26,7 @@ struct EnglishSentenceText {
     // The span's context as the search hands it to the chain, with the flags given.
     chains::SpanContext context(const SpanPlace& place, bool digit_reading = false, bool keep_second = false);
 
-    std::array<chains::Link, 16> chain;
+    std::array<chains::Link, chains::EN_SENTENCE_LINKS> chain;
     std::vector<Pretoken> tokens;
     TextWords words;
     std::vector<size_t> refused;

@@ -2,7 +2,9 @@
 
 #include "PartPlaces.h"
 #include "SpanAnswers.h"
+#include "ascii.h"
 #include "itn/en/SentenceSpan.h"
+#include "itn/en/cardinal.h"
 #include "itn/fr/SentenceSpan.h"
 #include "text.h"
 
@@ -61,20 +63,24 @@ std::array<Link, 5> itn_en_aviation(const ParserRegistry& r) {
     }};
 }
 
-std::array<Link, 16> itn_en_sentence(const ParserRegistry& r) {
+std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& r) {
     const EnglishInverseParsers& en = r.itn_en;
-    // Every class but the custom rules and the addresses reads known tokens only.
+    // Every class but the custom rules, the addresses and the count before a compound measure
+    // (whose noun may be any word) reads known tokens only.
     constexpr bool KNOWN = true;
     return {{
         {&r.custom_rules},
         {&en.whitelist_whole_phrase, ALWAYS, KNOWN},
         {&en.punctuation, ALWAYS, KNOWN},
+        {&en.count_and_measure, LinkCondition::en_count_measure},
+        {&en.amount_without_currency, LinkCondition::en_number_amount, KNOWN},
         {&en.money, LinkCondition::en_number, KNOWN},
         {&en.measure, LinkCondition::en_number, KNOWN},
         {&en.cardinal_aviation, LinkCondition::en_number_digit_reading, KNOWN},
+        {&en.house_number, LinkCondition::en_number_street, KNOWN},
         {&en.date, LinkCondition::en_number_date, KNOWN},
-        {&en.year_of_two_groups, LinkCondition::en_number, KNOWN},
-        {&en.time, LinkCondition::en_number_time, KNOWN, EN_TIME_KEEPING},
+        {&en.year_of_two_groups, LinkCondition::en_number_date, KNOWN},
+        {&en.time_in_sentence, LinkCondition::en_number_time, KNOWN, EN_TIME_KEEPING},
         {&en.electronic},
         {&en.telephone_in_sentence, LinkCondition::en_number, KNOWN},
         {&en.version, LinkCondition::en_number, KNOWN},
@@ -243,6 +249,13 @@ private:
     std::optional<bool> french_;
 };
 
+// Whether the span's first word is an English number word, read without splitting the span.
+bool starts_with_number_word(std::string_view span) {
+    const std::string_view trimmed = text::trim_view(span);
+    const std::string first = ascii::lower(trimmed.substr(0, std::min(trimmed.find(' '), trimmed.size())));
+    return itn::en::cardinal::ONES->contains(first) || itn::en::cardinal::TENS->contains(first);
+}
+
 bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed) {
     switch (condition) {
     case LinkCondition::always:
@@ -257,6 +270,12 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
         return context.digit_reading && placed.may_hold_number();
     case LinkCondition::en_number_date:
         return placed.may_hold_number() && !placed.get().is_clock_by_context();
+    case LinkCondition::en_number_amount:
+        return placed.may_hold_number() && placed.get().is_amount_pair();
+    case LinkCondition::en_number_street:
+        return placed.may_hold_number() && placed.get().before_street();
+    case LinkCondition::en_count_measure:
+        return starts_with_number_word(span) && placed.may_hold_number() && placed.get().plural_noun_follows();
     case LinkCondition::en_number_time:
         return placed.may_hold_number() && placed.get().means_time();
     case LinkCondition::en_number_decimal:

@@ -33,7 +33,10 @@ enum class LinkCondition {
     // (itn::en::SentenceSpan::may_hold_number), and each besides only when:
     en_number,                 // (nothing more)
     en_number_digit_reading,   // digit_reading is on
-    en_number_date,            // the span is no hour and digit that its context makes a time
+    en_number_date,            // the span is no pair of numbers that its context makes a clock time
+    en_number_amount,          // the words around price a pair of numbers (itn::en::SentenceSpan::is_amount_pair)
+    en_number_street,          // a street word follows the span's number words
+    en_count_measure,          // the span begins with a number word and a plural noun follows it
     en_number_time,            // a clock time is meant there
     en_number_decimal,         // the span is no whole number of thousands
     en_number_ordinal,         // the span is not "second" kept (keep_second), and its ordinal ranks something
@@ -92,7 +95,8 @@ std::array<Link, 14> itn_en_span(const ParserRegistry& registry);
 // The links normalize_with_options asks first with digit_reading on.
 std::array<Link, 5> itn_en_aviation(const ParserRegistry& registry);
 // English spoken to written in the sentence search.
-std::array<Link, 16> itn_en_sentence(const ParserRegistry& registry);
+inline constexpr size_t EN_SENTENCE_LINKS = 19;
+std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& registry);
 // German or Spanish spoken to written (the same order in both): try_de_taggers, try_es_taggers.
 std::array<Link, 13> itn_de_es(const ParserRegistry& registry, const EuropeanInverseParsers& language,
                                EuropeanForm form);

@@ -5,6 +5,7 @@
 #include "itn/en/measure.h"
 #include "itn/en/ordinal.h"
 #include "itn/en/phrases.h"
+#include "itn/en/time.h"
 #include "text.h"
 
 #include <algorithm>
@@ -20,8 +21,9 @@ constexpr std::array<std::string_view, 12> HOURS = {"one", "two",   "three", "fo
 // The counts of minutes a clock face names before "to" ("ten to six", "twenty five to four").
 constexpr std::array<std::string_view, 4> CLOCK_COUNTS = {"five", "ten", "twenty", "twenty five"};
 
-constexpr size_t WORDS_BEFORE = 4;
-constexpr size_t WORDS_AFTER = 5;
+// Enough to see a whole fixed expression around any of its number words (at most eight words).
+constexpr size_t WORDS_BEFORE = 7;
+constexpr size_t WORDS_AFTER = 7;
 
 bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
     return std::find(words.begin(), words.end(), word) != words.end();
@@ -45,6 +47,15 @@ bool is_cardinal_word(std::string_view word) {
 // A word that carries a number on from the words before it ("one point five", "one hundred").
 bool goes_on_with_number(std::string_view word) { return is_number_word(word) || is_scale(word) || word == "point"; }
 
+// A word after which the number words before it count or measure: a number going on, a unit or a
+// quantity ("take five minutes" is no "take five").
+bool counts_on(std::string_view word) {
+    return goes_on_with_number(word) || phrases::is_quantity_word(word) || measure::get_unit_symbol(word).has_value();
+}
+
+// A plural noun: a content word ending in "s" (not "ss", not "'s").
+bool is_plural_noun(std::string_view word);
+
 bool is_digit_word(std::string_view word) { return cardinal::single_digit_char(word).has_value(); }
 bool is_zero_word(std::string_view word) { return cardinal::single_digit_char(word) == '0'; }
 bool is_repeat_word(std::string_view word) { return word == "double" || word == "triple"; }
@@ -62,6 +73,11 @@ bool has_letter_or_digit(std::string_view word) {
 // A word that may be a noun or an adjective: letters, and neither a function word nor a number.
 bool is_content_word(std::string_view word) {
     return has_letter_or_digit(word) && !phrases::is_function_word(word) && !is_cardinal_word(word);
+}
+
+bool is_plural_noun(std::string_view word) {
+    return word.size() > 2 && word.ends_with('s') && !word.ends_with("ss") && !word.ends_with("'s") &&
+           is_content_word(word) && !phrases::keeps_clock(word) && !is_ordinal_word(word);
 }
 
 // A time marker at the end of the words: "a m" or "p m" (or "am", "pm"), a time zone spaced or
@@ -129,7 +145,13 @@ bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
 }
 
 bool SentenceSpan::in_fixed_expression(ptrdiff_t at) const {
-    return span_.in_fixed_expression(at, phrases::fixed_expressions(), &goes_on_with_number, &goes_on_with_number);
+    return span_.in_fixed_expression(at, phrases::fixed_expressions(), &counts_on, &goes_on_with_number);
+}
+
+bool SentenceSpan::begins_one_day_clause(ptrdiff_t at) const {
+    if (word_at(at + 1) != "day" || !phrases::begins_clause(word_at(at + 2))) return false;
+    const std::string_view before = word_at(at - 1);
+    return !has_letter_or_digit(before) || phrases::joins_clauses(before);
 }
 
 bool SentenceSpan::and_joins_one_number(size_t at) const {
@@ -178,7 +200,12 @@ bool SentenceSpan::starts_leading_zero_run(size_t at) const {
 
 bool SentenceSpan::may_hold_number() const {
     if (words_.empty()) return true;
-    if (is_one_of(words_.front(), {"o", "oh"}) && !is_digit_string()) return false;
+    const bool zeroBeforePoint = words_.size() > 1 && words_[1] == "point";
+    if (is_one_of(words_.front(), {"o", "oh"}) && !is_digit_string() && !zeroBeforePoint) return false;
+    // An article before a number stays a word of the sentence ("a million" is "a 1000000"), but
+    // for the "a" of "a quarter past" and "a quarter to", which the clock time takes.
+    if (words_.front() == "a" && !(words_.size() > 2 && words_[1] == "quarter" && is_one_of(words_[2], {"past", "to"})))
+        return false;
     bool digitsOnly = true;
     bool leadingZero = false;
     for (size_t i = 0; i < words_.size(); ++i) {
@@ -195,8 +222,8 @@ bool SentenceSpan::may_hold_number() const {
         digitsOnly = digitsOnly && (digit || is_repeat_word(word));
         leadingZero = leadingZero || (digit && starts_leading_zero_run(i));
         const auto at = static_cast<ptrdiff_t>(i);
-        if (word == "one" && (is_pronoun_one(at) || in_fixed_expression(at))) return false;
-        if (is_ordinal_word(word) && in_fixed_expression(at)) return false;
+        if (word == "one" && (is_pronoun_one(at) || begins_one_day_clause(at))) return false;
+        if ((is_number_word(word) || is_scale(word) || is_ordinal_word(word)) && in_fixed_expression(at)) return false;
     }
     return !leadingZero || digitsOnly;
 }
@@ -214,6 +241,7 @@ bool SentenceSpan::quantity_follows() const {
 }
 
 bool SentenceSpan::means_time() const {
+    if (is_clock_pair()) return clock_context();
     const bool marked = ends_in_time_marker(words_);
     const auto to = std::find(words_.begin(), words_.end(), "to");
     // The time class splits at " to " into exactly two parts; a span with more is no such time.
@@ -244,8 +272,83 @@ bool SentenceSpan::means_time() const {
         return hour && (named || (clockCount && time_context()));
     }
     if (marked) return true;
-    if (is_hour_and_digit()) return time_context();
+    if (std::find(words_.begin(), words_.end(), "past") != words_.end()) return !count_follows() && !priced();
     return true;
+}
+
+size_t SentenceSpan::marker_words() const {
+    const size_t n = words_.size();
+    if (n == 0) return 0;
+    const std::string_view last = words_[n - 1];
+    if (is_one_of(last, {"am", "pm", "gmt", "est", "pst", "cst", "mst", "o'clock", "oclock"})) return 1;
+    if (n >= 2 && last == "m" && is_one_of(words_[n - 2], {"a", "p"})) return 2;
+    if (n >= 3 && last == "t" && (words_[n - 2] == "m" || words_[n - 2] == "s")) return 3;
+    if (n >= 3 && is_one_of(last, {"morning", "afternoon", "evening"}) && words_[n - 2] == "the" && words_[n - 3] == "in")
+        return 3;
+    return 0;
+}
+
+std::optional<std::pair<int64_t, int64_t>> SentenceSpan::clock_pair() const {
+    const size_t marker = marker_words();
+    if (marker >= words_.size()) return std::nullopt;
+    std::array<std::string_view, 8> words{};
+    const size_t n = words_.size() - marker;
+    if (n > words.size()) return std::nullopt;
+    for (size_t i = 0; i < n; ++i) words[i] = words_[i];
+    if (auto read = time::hour_and_minutes(std::span<const std::string_view>(words.data(), n))) return read;
+    if (marker > 0 || !is_hour_and_digit()) return std::nullopt;
+    const auto hour = static_cast<int64_t>(std::find(HOURS.begin(), HOURS.end(), words_[0]) - HOURS.begin()) + 1;
+    return std::pair{hour, static_cast<int64_t>(*cardinal::single_digit_char(words_.back()) - '0')};
+}
+
+bool SentenceSpan::is_clock_pair() const { return clock_pair().has_value(); }
+
+bool SentenceSpan::priced() const {
+    const auto n = static_cast<ptrdiff_t>(words_.size());
+    return phrases::prices_what_follows(word_at(-1), word_at(-2)) || phrases::prices_what_precedes(word_at(n), word_at(n + 1));
+}
+
+bool SentenceSpan::count_follows() const {
+    const auto n = static_cast<ptrdiff_t>(words_.size());
+    const std::string_view next = word_at(n);
+    if (counts_on(next) || is_plural_noun(next)) return true;
+    // "four eighteen oak avenue", "three forty five minute rooms": a name or a measure, then the
+    // street word or the noun counted.
+    for (ptrdiff_t k = n; k < n + 3; ++k) {
+        const std::string_view word = word_at(k);
+        if (phrases::is_street_word(word)) return true;
+        if (!is_content_word(word) || phrases::keeps_clock(word)) break;
+        if (k > n && is_plural_noun(word)) return true;
+    }
+    return false;
+}
+
+bool SentenceSpan::clock_context() const {
+    if (priced() || count_follows()) return false;
+    if (marker_words() > 0 || time_marker_follows()) return true;
+    const std::string_view before = word_at(-1);
+    if (phrases::is_clock_context(before) || (before == "is" && word_at(-2) == "it")) return true;
+    if (!phrases::is_year_or_clock_context(before)) return false;
+    // After "since", "by", "until" and their like a pair of a century and a year is a year.
+    const std::optional<std::pair<int64_t, int64_t>> pair = clock_pair();
+    const bool century = !words_.empty() && is_one_of(words_[0], {"nineteen", "twenty"}) && pair && pair->first < 21;
+    return !century;
+}
+
+bool SentenceSpan::is_amount_pair() const { return priced(); }
+
+bool SentenceSpan::before_street() const {
+    const auto n = static_cast<ptrdiff_t>(words_.size());
+    for (ptrdiff_t k = n; k < n + 3; ++k) {
+        const std::string_view word = word_at(k);
+        if (phrases::is_street_word(word)) return true;
+        if (!is_content_word(word)) return false;
+    }
+    return false;
+}
+
+bool SentenceSpan::plural_noun_follows() const {
+    return is_plural_noun(word_at(static_cast<ptrdiff_t>(words_.size())));
 }
 
 bool SentenceSpan::is_hour_and_digit() const {
@@ -256,7 +359,7 @@ bool SentenceSpan::is_hour_and_digit() const {
 
 bool SentenceSpan::time_context() const { return phrases::is_time_context(word_at(-1)) || time_marker_follows(); }
 
-bool SentenceSpan::is_clock_by_context() const { return is_hour_and_digit() && time_context(); }
+bool SentenceSpan::is_clock_by_context() const { return is_clock_pair() && clock_context(); }
 
 bool SentenceSpan::at_sentence_end() const {
     if (span_.words_after() == 0) return true;
@@ -276,6 +379,14 @@ bool SentenceSpan::ordinal_ranks() const {
     if (second_is_unit()) return false;
     const std::string_view before = word_at(-1);
     const std::string_view next = word_at(1);
+    // The last of a range or list of ordinals ranks what the first does ("from the third to the
+    // eighth", "between the first and the fifth").
+    const bool articled = before == "the";
+    const std::string_view joining = articled ? word_at(-2) : before;
+    if (is_one_of(joining, {"to", "and", "or", "through", "until", "till"})) {
+        const std::string_view other = articled ? word_at(-3) : word_at(-2);
+        if (is_ordinal_word(other)) return true;
+    }
     if (!has_letter_or_digit(before) || before == "a" || before == "an") return false;
     // The first of a range or list of ordinals ranks what the last does ("from the first to the
     // third of june").

@@ -4,6 +4,9 @@
 #include "SpanWords.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +21,8 @@ namespace veve::itn::en {
 // Words are compared lower-cased (ASCII): the span's words as the classes see them (its text
 // split at white space), and outside it the tokens put back into their words, which stop at the
 // span's edges; a mark such as "," is a word of its own there and never one of the words named
-// below. Without a place the span is taken as a text of its own. Cheap to build (four words
-// before the span and five after it are looked at, read from the text's words when they are
+// below. Without a place the span is taken as a text of its own. Cheap to build (seven words
+// before the span and seven after it are looked at, read from the text's words when they are
 // given); kept for one span. The word lists named below are the data of itn/en/phrases.h.
 class SentenceSpan {
 public:
@@ -34,38 +37,55 @@ public:
     //   span ends inside the number after it: then "and" joins two numbers ("between one hundred
     //   and two hundred", "a thousand and two thousand");
     // - an "a" comes before anything but "hundred", a scale word, "half" or "quarter" (or is the
-    //   "a" of "a m");
+    //   "a" of "a m"), or the span begins with "a" ("a million" keeps its article: the number is
+    //   read after it), but for "a quarter past" and "a quarter to";
     // - a "one" is the pronoun (is_pronoun_one);
-    // - an ordinal, fraction or "one" word is part of a fixed expression standing around it ("at
-    //   first glance", "one of these days", "at one point"), unless a number word goes on after
-    //   the expression ("at one point five");
+    // - a number, ordinal or fraction word is part of a fixed expression standing whole around it
+    //   ("at first glance", "one of these days", "two heads are better than one", "dressed to the
+    //   nines"), unless a number word, a unit or a quantity goes on after the expression ("at one
+    //   point five", "take five minutes");
+    // - "one day" begins a clause at the start of a sentence or after "and", "but", "then" ("one
+    //   day she will see it");
     // - the span begins with "o" or "oh", the interjection before a number, unless the span is a
     //   digit string of three digit words or more, not all of them "oh" ("oh oh four two");
     // - a run of digit words begins with a zero ("zero zero seven", "oh four") and the span holds
     //   more than that digit string: its value would lose the leading zeros.
     bool may_hold_number() const;
 
-    // Whether a clock time is meant. "X to Y", with Y an hour word ("one" to "twelve"), is a time
-    // only when X is "quarter" or a count of minutes ("twenty minutes"), or when X is one of the
-    // clock's own counts ("five", "ten", "twenty", "twenty five") and the words around say time: a
-    // time context word before it ("at", "by", "until", "since", "before", "after", "it's") or a
-    // time marker after it or in the span (a m, p m, a zone, o'clock, "tonight", "in the
-    // morning"). A count after "from" or "between" begins a range, never a time ("from ten to
+    // Whether a clock time is meant. A pair of numbers "H M" (an hour from one to twenty three and
+    // its minutes, "ten thirty", "sixteen oh five", with or without a marker) is a time only where
+    // the words say time (clock_context). "X to Y", with Y an hour word ("one" to "twelve"), is a
+    // time only when X is "quarter" or a count of minutes ("twenty minutes"), or when X is one of
+    // the clock's own counts ("five", "ten", "twenty", "twenty five") and the words around say
+    // time: a time context word before it ("at", "by", "until", "since", "before", "after",
+    // "it's") or a time marker after it or in the span (a m, p m, a zone, o'clock, "tonight", "in
+    // the morning"). A count after "from" or "between" begins a range, never a time ("from ten to
     // six"), and so does any "X to Y" followed by a unit, money or a span of time ("five to ten
-    // minutes", "by five to ten percent"). Everywhere else "X to Y" is a range. An hour and a
-    // single digit, with or without "oh" between ("ten oh five", "four two"), is a time only after
-    // a time context word or right before a time marker. Every other span as the time class reads
-    // it.
+    // minutes", "by five to ten percent"). Everywhere else "X to Y" is a range. "M past H" is a
+    // time unless a count or a price goes with it. Every other span as the time class reads it.
     bool means_time() const;
 
-    // Whether the span is an hour and a single digit that its context makes a time ("until
-    // eleven oh five"): the date class, which would read it as a year, is then not asked.
+    // Whether the span is a pair of numbers that its context makes a clock time ("until eleven oh
+    // five", "at twelve thirty"): the date classes, which would read it as a year, are then not
+    // asked.
     bool is_clock_by_context() const;
+
+    // Whether the span is a pair of numbers that the words around price: "costs nine fifty",
+    // "fourteen seventy five each" (an amount, never a clock time or one number).
+    bool is_amount_pair() const;
+
+    // Whether a street word follows the span, with at most two names between ("four eighteen
+    // oak avenue"): its numbers are a house number.
+    bool before_street() const;
+
+    // Whether a plural noun follows the span right after it ("two five minute breaks").
+    bool plural_noun_follows() const;
 
     // Whether an ordinal of the span ranks something: always for an ordinal of several words
     // ("twenty first"). A lone ordinal word ("first", "second", "tenth") only where it modifies
-    // the word after it ("the second floor", "the third one"), or begins a range or list of
-    // ordinals ("from the first to the third of june"), and follows a word of the sentence:
+    // the word after it ("the second floor", "the third one"), or begins or ends a range or list
+    // of ordinals ("from the first to the third of june", "between the first and the fifth"), and
+    // follows a word of the sentence:
     // never after "a" or "an" ("a third of the team"), at the start of a sentence, or before a
     // function word, a mark or the end ("at first we thought", "second to none", "he came
     // second"); and "second" never where it is the unit (second_is_unit).
@@ -101,10 +121,23 @@ private:
     bool time_marker_follows() const;
     bool quantity_follows() const;
     bool is_hour_and_digit() const;
+    bool begins_one_day_clause(ptrdiff_t at) const;
+    // How many words at the span's end are a time marker ("a m", "pm", "in the morning").
+    size_t marker_words() const;
+    // The hour and minutes of a span that is "H M" (with a marker or not), as the clock reads it.
+    std::optional<std::pair<int64_t, int64_t>> clock_pair() const;
+    bool is_clock_pair() const;
+    // A clock time is meant for a pair: a time word before it ("at", "it's"; "since", "by" and
+    // their like unless the pair is a year), or a marker after it or in it; and no count, unit,
+    // street word or price around it.
+    bool clock_context() const;
+    bool priced() const;
+    // A number, unit, quantity, plural noun or street word after the span: its numbers count.
+    bool count_follows() const;
     bool time_context() const;
     bool at_sentence_end() const;
 
-    SpanWords span_;                          // four words before the span, five after it
+    SpanWords span_;                          // seven words before the span, seven after it
     const std::vector<std::string>& words_;  // the span's words
 };
 

@@ -1,6 +1,9 @@
 #include "itn/en/phrases.h"
 
 #include "Lazy.h"
+#include "itn/en/cardinal.h"
+#include "itn/en/fixed_expressions.h"
+#include "itn/en/ordinal.h"
 
 #include <algorithm>
 #include <iterator>
@@ -12,7 +15,8 @@ namespace {
 using WordSet = std::unordered_set<std::string_view>;
 
 // Fixed expressions holding "one", an ordinal or a fraction word that counts or ranks nothing:
-// the number word stays a word wherever the whole expression stands.
+// the number word stays a word wherever the whole expression stands. The build's table
+// (fixed_expressions.h) adds the idioms and WordNet's entries.
 constexpr std::string_view FIXED_EXPRESSIONS[] = {
     // first
     "at first", "at first glance", "at first sight", "love at first sight", "first of all", "first and foremost",
@@ -63,6 +67,46 @@ constexpr std::string_view TIME_CONTEXT[] = {
     "at", "by", "until", "till", "til", "from", "since", "before", "after", "it's", "its",
 };
 
+// The time words after which a number pair is a clock time whatever its hour; after the others
+// of TIME_CONTEXT (and "around") a pair that reads as a year stays a year ("since twenty twelve").
+constexpr std::string_view CLOCK_CONTEXT[] = {"at", "it's", "its"};
+constexpr std::string_view YEAR_OR_CLOCK_CONTEXT[] = {"by", "until", "till", "til", "from", "since", "before", "after", "around"};
+
+// Words that price what a bare pair of numbers after them gives ("it costs nine fifty").
+constexpr std::string_view PRICING_WORDS[] = {
+    "cost", "costs", "costing", "paid", "pay", "pays", "paying", "charged", "charge", "charges", "charging",
+};
+// The word before "at", "to" or "for" that makes it pricing: "priced at", "came to", "sold for".
+constexpr std::string_view PRICING_BEFORE_AT[] = {"priced", "selling", "sold", "sells", "sell", "retails", "trading"};
+constexpr std::string_view PRICING_BEFORE_TO[] = {"came", "comes", "come", "coming", "amounts", "amounted"};
+constexpr std::string_view PRICING_BEFORE_FOR[] = {"sold", "sells", "sell", "selling", "bought", "buy", "got", "went"};
+
+// Street words: a pair of numbers before one (with a name between) is a house number.
+constexpr std::string_view STREET_WORDS[] = {
+    "street", "st", "avenue", "ave", "road", "rd", "lane", "ln", "drive", "dr", "boulevard", "blvd",
+    "way", "place", "court", "ct", "terrace", "crescent", "close", "square", "parkway", "highway", "hwy",
+    "circle", "alley", "row", "plaza", "pike", "grove", "gardens", "walk", "broadway",
+};
+
+// Words after a clock time that keep it one ("at ten thirty tomorrow", "by six fifteen sharp").
+constexpr std::string_view AFTER_CLOCK[] = {
+    "tomorrow", "today", "tonight", "yesterday", "sharp", "exactly", "precisely", "latest", "ok", "okay",
+    "please", "then", "again", "instead", "everyone", "everybody", "guys", "local", "monday", "tuesday",
+    "wednesday", "thursday", "friday", "saturday", "sunday", "morning", "afternoon", "evening", "night",
+    "thanks", "thank", "alright", "right", "yes", "no", "maybe", "perhaps", "works", "sounds", "is", "was",
+};
+
+// The words after "one day" that begin a clause: sentence-initial "one day" is then no count
+// ("one day she will see it").
+constexpr std::string_view CLAUSE_STARTS[] = {
+    "i", "you", "he", "she", "it", "we", "they", "there", "the", "a", "an", "this", "that", "my", "your",
+    "his", "her", "our", "their", "someone", "somebody", "everyone", "everything", "nobody", "people",
+    "when", "after", "while", "soon", "maybe", "perhaps", "all", "some", "things", "life", "he'll", "she'll",
+    "i'll", "we'll", "you'll", "they'll", "it'll",
+};
+// The words after which "one day" begins a clause as at the start of a sentence.
+constexpr std::string_view CLAUSE_JOINS[] = {"and", "but", "so", "then", "maybe", "perhaps", "until", "till", "hopefully", "well"};
+
 constexpr std::string_view TIME_MARKERS[] = {
     "o'clock", "oclock", "am", "pm", "a.m", "p.m", "a.m.", "p.m.", "tonight", "sharp",
 };
@@ -78,7 +122,22 @@ WordSet set_of(const std::string_view (&words)[N]) {
     return WordSet(std::begin(words), std::end(words));
 }
 
-SpanWords::Expressions build_expressions() { return SpanWords::split_expressions(FIXED_EXPRESSIONS); }
+bool is_number_or_ordinal(std::string_view word) {
+    return cardinal::ONES->contains(word) || cardinal::TENS->contains(word) || cardinal::SCALES->contains(word) ||
+           ordinal::ORDINAL_ONES->contains(word) || ordinal::ORDINAL_TENS->contains(word) ||
+           ordinal::ORDINAL_SCALES->contains(word);
+}
+
+// Every expression, found only through its number words: a span is looked up by the number
+// words it holds, and most words of the expressions ("the", "a", "of") are none.
+SpanWords::Expressions build_expressions() {
+    std::vector<std::string_view> all(std::begin(FIXED_EXPRESSIONS), std::end(FIXED_EXPRESSIONS));
+    const std::span<const std::string_view> table = fixed_expression_table();
+    all.insert(all.end(), table.begin(), table.end());
+    SpanWords::Expressions expressions = SpanWords::split_expressions(all);
+    std::erase_if(expressions.places, [](const auto& place) { return !is_number_or_ordinal(place.first); });
+    return expressions;
+}
 WordSet build_determiners() { return set_of(DETERMINERS); }
 WordSet build_function_words() { return set_of(FUNCTION_WORDS); }
 
@@ -100,6 +159,33 @@ bool is_determiner(std::string_view word) { return DETERMINER_SET->contains(word
 bool is_function_word(std::string_view word) { return FUNCTION_WORD_SET->contains(word); }
 
 bool is_time_context(std::string_view word) { return among(TIME_CONTEXT, word); }
+
+bool is_clock_context(std::string_view word) { return among(CLOCK_CONTEXT, word); }
+
+bool is_year_or_clock_context(std::string_view word) { return among(YEAR_OR_CLOCK_CONTEXT, word); }
+
+bool prices_what_follows(std::string_view before, std::string_view two_before) {
+    if (among(PRICING_WORDS, before)) return true;
+    if (before == "at") return among(PRICING_BEFORE_AT, two_before);
+    if (before == "to") return among(PRICING_BEFORE_TO, two_before);
+    if (before == "for") return among(PRICING_BEFORE_FOR, two_before);
+    return false;
+}
+
+bool prices_what_precedes(std::string_view next, std::string_view two_after) {
+    if (next == "each" || next == "apiece") return true;
+    if (next == "a") return two_after == "head" || two_after == "piece" || two_after == "pop";
+    if (next == "per") return two_after == "person" || two_after == "head" || two_after == "item" || two_after == "piece";
+    return false;
+}
+
+bool is_street_word(std::string_view word) { return among(STREET_WORDS, word); }
+
+bool keeps_clock(std::string_view word) { return among(AFTER_CLOCK, word); }
+
+bool begins_clause(std::string_view word) { return among(CLAUSE_STARTS, word); }
+
+bool joins_clauses(std::string_view word) { return among(CLAUSE_JOINS, word); }
 
 bool starts_with_time_marker(std::span<const std::string_view> words) {
     const auto at = [&words](size_t i) { return i < words.size() ? words[i] : std::string_view(); };

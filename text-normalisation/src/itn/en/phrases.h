@@ -28,6 +28,33 @@ bool is_function_word(std::string_view word);
 // right after one of them is a clock time ("at ten to twelve").
 bool is_time_context(std::string_view word);
 
+// "at", "it's": a pair of numbers right after one is a clock time whatever its hour ("at twenty
+// twelve" is 20:12).
+bool is_clock_context(std::string_view word);
+
+// "by", "until", "since", "before", "after", "from", "around": a clock time after one, unless
+// the pair reads as a year ("since twenty twelve").
+bool is_year_or_clock_context(std::string_view word);
+
+// Whether the words before a pair of numbers price it: "costs", "paid", "charged", "priced at",
+// "came to", "sold for" (`before` the word right before it, `two_before` the one before that).
+bool prices_what_follows(std::string_view before, std::string_view two_before);
+
+// Whether the words after a pair of numbers price it: "each", "apiece", "a head", "per person".
+bool prices_what_precedes(std::string_view next, std::string_view two_after);
+
+// "street", "avenue", "road", "lane" and their like, with their short forms.
+bool is_street_word(std::string_view word);
+
+// Words that may follow a clock time without making its numbers a count: "tomorrow", "sharp",
+// the days of the week, "please".
+bool keeps_clock(std::string_view word);
+
+// Words that begin a clause after "one day" ("one day she will see it"), and the words after
+// which such a clause begins as at the start of a sentence ("and one day we will").
+bool begins_clause(std::string_view word);
+bool joins_clauses(std::string_view word);
+
 // Whether the words, read from the first, begin with a time marker: "o'clock", "am", "pm" (also
 // spelled "a m", "a.m."), "tonight", "sharp", "this morning", "in the evening", "at night".
 bool starts_with_time_marker(std::span<const std::string_view> words);
