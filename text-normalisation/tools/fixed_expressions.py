@@ -9,8 +9,8 @@ less those that are numbers or count, measure or date something: entries of numb
 ("one hundred", "a thousand and one"), entries with a unit, a counted noun or a month ("two
 times", "fifty percent", "two weeks", "bits per second", "first of may"), an ordinal and one noun
 ("first floor", "second half": a rank the sentence writes in digits), a clock ("four o'clock"), and the few listed below
-that count in everyday speech. Expressions of more than eight words are left out (the sentence
-rules look at most seven words to each side of a number).
+that count in everyday speech. Entries with a number word more than seven words from one of their
+ends are left out (the sentence rules look at most seven words to each side of a number).
 """
 
 import pathlib
@@ -33,11 +33,25 @@ MONTHS = {"january", "february", "march", "april", "may", "june", "july", "augus
 # Entries that count in everyday speech: "a table for one", "in two ways", "zero point five".
 COUNTING = {"for one", "in two ways", "one c", "zero point", "zero in", "in one case", "for each one",
             "to each one", "from each one", "one percent", "two kettle", "great hundred", "long hundred"}
-LONGEST = 8
+REACH = 7
+
+
+def too_long(words):
+    """Whether a number word of the entry has more than REACH words before or after it in the
+    entry: the sentence rules look at most that far to each side of a number."""
+    return any(word in NUMBER_WORDS and (i > REACH or len(words) - 1 - i > REACH) for i, word in enumerate(words))
+
+
+def number_with_apostrophe(words):
+    """Whether a number word carries an apostrophe ("one's"): the sentence reads its number word
+    as a token of its own, so such an entry could never be matched whole."""
+    return any("'" in word and word.split("'")[0] in NUMBER_WORDS for word in words)
 
 
 def fixed(words):
-    if not 2 <= len(words) <= LONGEST or not any(word in NUMBER_WORDS for word in words):
+    if len(words) < 2 or too_long(words) or not any(word in NUMBER_WORDS for word in words):
+        return False
+    if number_with_apostrophe(words):
         return False
     if all(word in NUMBER_WORDS or word in ("and", "a") for word in words):
         return False
@@ -53,8 +67,13 @@ def main():
     expressions = []
     for line in own.read_text(encoding="utf-8").splitlines():
         line = line.split("#", 1)[0].strip()
-        if line:
-            expressions.append(" ".join(line.split()))
+        if not line:
+            continue
+        words = line.split()
+        if too_long(words) or number_with_apostrophe(words):
+            sys.exit(f"fixed_expressions.py: \"{line}\" has a number word more than {REACH} words from one of "
+                     "its ends or with an apostrophe, which the sentence cannot match whole")
+        expressions.append(" ".join(words))
     for part in ("noun", "verb", "adj", "adv"):
         index = wordnet / f"index.{part}"
         if not index.is_file():

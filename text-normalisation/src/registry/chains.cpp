@@ -70,7 +70,7 @@ std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& r) {
     constexpr bool KNOWN = true;
     return {{
         {&r.custom_rules},
-        {&en.whitelist_whole_phrase, ALWAYS, KNOWN},
+        {&en.whitelist_whole_phrase, LinkCondition::en_whole_phrase, KNOWN},
         {&en.punctuation, ALWAYS, KNOWN},
         {&en.count_and_measure, LinkCondition::en_count_measure},
         {&en.amount_without_currency, LinkCondition::en_number_amount, KNOWN},
@@ -270,12 +270,15 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
         return context.digit_reading && placed.may_hold_number();
     case LinkCondition::en_number_date:
         return placed.may_hold_number() && !placed.get().is_clock_by_context();
+    case LinkCondition::en_whole_phrase:
+        return !starts_with_number_word(span) ||
+               !(placed.get().is_clock_by_context() || placed.get().before_street());
     case LinkCondition::en_number_amount:
         return placed.may_hold_number() && placed.get().is_amount_pair();
     case LinkCondition::en_number_street:
         return placed.may_hold_number() && placed.get().before_street();
     case LinkCondition::en_count_measure:
-        return starts_with_number_word(span) && placed.may_hold_number() && placed.get().plural_noun_follows();
+        return starts_with_number_word(span) && placed.may_hold_number() && placed.get().is_count_before_measure();
     case LinkCondition::en_number_time:
         return placed.may_hold_number() && placed.get().means_time();
     case LinkCondition::en_number_decimal:

@@ -36,7 +36,10 @@ enum class LinkCondition {
     en_number_date,            // the span is no pair of numbers that its context makes a clock time
     en_number_amount,          // the words around price a pair of numbers (itn::en::SentenceSpan::is_amount_pair)
     en_number_street,          // a street word follows the span's number words
-    en_count_measure,          // the span begins with a number word and a plural noun follows it
+    en_count_measure,          // the span begins with a number word, ends in a noun, and a plural noun follows
+    // The English whole-phrase whitelist: not for numbers that their context makes a clock time
+    // or a house number ("by seven eleven" is 07:11, "seven eleven elm road" 711).
+    en_whole_phrase,
     en_number_time,            // a clock time is meant there
     en_number_decimal,         // the span is no whole number of thousands
     en_number_ordinal,         // the span is not "second" kept (keep_second), and its ordinal ranks something

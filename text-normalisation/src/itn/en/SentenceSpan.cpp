@@ -116,10 +116,12 @@ bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
     const std::string_view next = word_at(at + 1);
     // "the one hundred", "the one thousandth", "twenty one of them", "a hundred and one of them",
     // "either one or two": parts of a number, or the first of a list of numbers.
-    const bool numberGoesOn = goes_on_with_number(next) || ordinal::ORDINAL_SCALES->contains(next) ||
+    const bool numberGoesOn = goes_on_with_number(next) || is_digit_word(next) ||
+                              ordinal::ORDINAL_SCALES->contains(next) ||
                               (is_one_of(next, {"or", "and", "to"}) && is_number_word(word_at(at + 2)));
+    // "a quarter past one": the hour of a clock time.
     const bool numberBefore = cardinal::TENS->contains(before) || is_scale(before) || before == "point" ||
-                              (before == "and" && is_scale(twoBefore));
+                              before == "past" || (before == "and" && is_scale(twoBefore));
     if (numberGoesOn || numberBefore) return false;
     const auto pronoun = [&] {
         // "the top one percent": a unit after it counts.
@@ -139,7 +141,7 @@ bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
     if (is_content_word(before) && determinedBefore(at - 2)) return pronoun();
     if (is_content_word(before) && is_content_word(twoBefore) && determinedBefore(at - 3) && !is_content_word(next))
         return pronoun();
-    if (before == "by" && twoBefore == "one") return true;  // the second "one" of "one by one"
+    if (before == "by" && twoBefore == "one") return pronoun();  // the second "one" of "one by one"
     return next == "of" || next == "another" || (next == "by" && word_at(at + 2) == "one") ||
            (next == "at" && word_at(at + 2) == "a" && word_at(at + 3) == "time");
 }
@@ -195,7 +197,9 @@ bool SentenceSpan::is_digit_string() const {
 
 bool SentenceSpan::starts_leading_zero_run(size_t at) const {
     if (!is_zero_word(words_[at]) || at + 1 == words_.size() || !is_digit_word(words_[at + 1])) return false;
-    return at == 0 || (!goes_on_with_number(words_[at - 1]) && !is_repeat_word(words_[at - 1]));
+    // After a digit word the zero goes on a digit run ("point oh zero three"), starting none.
+    const std::string_view before = at == 0 ? std::string_view() : std::string_view(words_[at - 1]);
+    return at == 0 || (!goes_on_with_number(before) && !is_repeat_word(before) && !is_digit_word(before));
 }
 
 bool SentenceSpan::may_hold_number() const {
@@ -247,6 +251,8 @@ bool SentenceSpan::means_time() const {
     // The time class splits at " to " into exactly two parts; a span with more is no such time.
     if (to != words_.end() && to != words_.begin() && std::find(to + 1, words_.end(), "to") == words_.end()) {
         std::vector<std::string> count(words_.begin(), to);
+        // "a quarter to six": the article goes with "quarter".
+        if (count.size() == 2 && count[0] == "a" && count[1] == "quarter") count.erase(count.begin());
         const bool quarter = count.size() == 1 && count[0] == "quarter";
         const bool minutes = count.size() >= 2 && is_one_of(count.back(), {"min", "mins", "minute", "minutes"});
         if (minutes) count.pop_back();
@@ -347,7 +353,10 @@ bool SentenceSpan::before_street() const {
     return false;
 }
 
-bool SentenceSpan::plural_noun_follows() const {
+bool SentenceSpan::is_count_before_measure() const {
+    if (words_.size() < 3) return false;
+    const std::string_view noun = words_.back();
+    if (!is_content_word(noun) || phrases::keeps_clock(noun) || is_plural_noun(noun)) return false;
     return is_plural_noun(word_at(static_cast<ptrdiff_t>(words_.size())));
 }
 
@@ -376,7 +385,6 @@ bool SentenceSpan::second_is_unit() const {
 
 bool SentenceSpan::ordinal_ranks() const {
     if (words_.size() != 1 || !is_ordinal_word(words_[0])) return true;
-    if (second_is_unit()) return false;
     const std::string_view before = word_at(-1);
     const std::string_view next = word_at(1);
     // The last of a range or list of ordinals ranks what the first does ("from the third to the
@@ -387,6 +395,7 @@ bool SentenceSpan::ordinal_ranks() const {
         const std::string_view other = articled ? word_at(-3) : word_at(-2);
         if (is_ordinal_word(other)) return true;
     }
+    if (second_is_unit()) return false;
     if (!has_letter_or_digit(before) || before == "a" || before == "an") return false;
     // The first of a range or list of ordinals ranks what the last does ("from the first to the
     // third of june").

@@ -78,8 +78,9 @@ public:
     // oak avenue"): its numbers are a house number.
     bool before_street() const;
 
-    // Whether a plural noun follows the span right after it ("two five minute breaks").
-    bool plural_noun_follows() const;
+    // Whether the span ends in a singular noun or unit and a plural noun follows it right after
+    // ("two five minute breaks"): its numbers may be a count and a compound measure.
+    bool is_count_before_measure() const;
 
     // Whether an ordinal of the span ranks something: always for an ordinal of several words
     // ("twenty first"). A lone ordinal word ("first", "second", "tenth") only where it modifies
