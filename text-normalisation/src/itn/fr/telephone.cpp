@@ -3,6 +3,7 @@
 #include "itn/fr/cardinal.h"
 #include "text.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -31,8 +32,22 @@ std::optional<int> parse_single_digit(std::string_view word) {
 
 namespace {
 
+// How many words from `at` make one number from 10 to 99 said in several words ("trente et un",
+// "quarante deux", "quatre vingt dix sept"), the longest such run of at most four words; 0 where
+// none does.
+size_t pair_words(const std::vector<std::string>& words, size_t at) {
+    for (size_t taken = std::min<size_t>(4, words.size() - at); taken > 1; --taken) {
+        const std::string joined = text::join_words(words, at, at + taken);
+        if (!cardinal::in_number_order(joined)) continue;
+        const std::optional<int128> value = cardinal::words_to_number(joined);
+        if (value && *value >= 10 && *value < 100) return taken;
+    }
+    return 0;
+}
+
 // The digits of the words, and whether a two-digit number gave some of them; nothing when a word
-// is no digit word, no "double" or "triple" before one, and no number below 100.
+// is no digit word, no "double" or "triple" before one, and no number below 100 ("trente et un"
+// is one).
 std::optional<std::pair<std::vector<int>, bool>> spoken_digits(const std::vector<std::string>& words) {
     std::vector<int> digits;
     bool pairs = false;
@@ -44,6 +59,13 @@ std::optional<std::pair<std::vector<int>, bool>> spoken_digits(const std::vector
             ++i;
         } else if (const std::optional<int> single = parse_single_digit(word)) {
             digits.push_back(*single);
+        } else if (const size_t taken = pair_words(words, i); taken > 1) {
+            // "trente et un", "quarante deux", "soixante dix sept": one pair of digits.
+            const int value = static_cast<int>(*cardinal::words_to_number(text::join_words(words, i, i + taken)));
+            digits.push_back(value / 10);
+            digits.push_back(value % 10);
+            pairs = true;
+            i += taken - 1;
         } else {
             const std::optional<int128> value = cardinal::words_to_number(word);
             if (!value || *value >= 100) return std::nullopt;
