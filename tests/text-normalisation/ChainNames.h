@@ -44,7 +44,7 @@ inline const Names ITN_FR = joined({"custom_rules"},
 inline Names itn_de_es_in_sentence(const std::string& module) {
     return joined({"custom_rules"},
                   prefixed(module, {"whitelist (whole phrase)", "punctuation", "time", "date", "money",
-                                    "measure (in sentence)", "electronic", "ordinal", "fraction", "decimal",
+                                    "measure (in sentence)", "electronic (in sentence)", "ordinal", "fraction", "decimal",
                                     "cardinal (in sentence)", "telephone (in sentence)"}));
 }
 

@@ -158,6 +158,7 @@ void RecordingParsers::fakeSentenceForms() {
         fake(p.measure_in_sentence, module + "::measure (in sentence)");
         fake(p.cardinal_in_sentence, module + "::cardinal (in sentence)");
         fake(p.telephone_in_sentence, module + "::telephone (in sentence)");
+        fake(p.electronic_in_sentence, module + "::electronic (in sentence)");
     };
     european(parsers.itn_de, "itn::de");
     european(parsers.itn_es, "itn::es");

@@ -21,12 +21,19 @@ bool is_address(std::string_view piece) {
     return std::all_of(piece.begin() + static_cast<ptrdiff_t>(dot) + 1, piece.end(), is_letter_byte);
 }
 
-// Whether a digit stands right beside a letter anywhere in the text.
+// Whether a digit stands beside a letter anywhere in the text, right beside it or with a point or
+// comma between.
 bool digit_beside_letter(std::string_view text) {
+    const auto mark = [](char c) { return c == '.' || c == ','; };
     for (size_t i = 1; i < text.size(); ++i) {
         const bool digitThenLetter = ascii::is_digit(text[i - 1]) && is_letter_byte(text[i]);
         const bool letterThenDigit = is_letter_byte(text[i - 1]) && ascii::is_digit(text[i]);
         if (digitThenLetter || letterThenDigit) return true;
+        if (i + 1 < text.size() && mark(text[i])) {
+            const bool around = (ascii::is_digit(text[i - 1]) && is_letter_byte(text[i + 1])) ||
+                                (is_letter_byte(text[i - 1]) && ascii::is_digit(text[i + 1]));
+            if (around) return true;
+        }
     }
     return false;
 }
@@ -46,8 +53,12 @@ bool glues_number_to_word(std::string_view span, std::string_view answer) {
             }
             const size_t begin = i;
             while (i < piece.size() && is_letter_byte(piece[i])) ++i;
-            const bool beside = (begin > 0 && ascii::is_digit(piece[begin - 1])) ||
-                                (i < piece.size() && ascii::is_digit(piece[i]));
+            // Right beside a digit, or with only a point or comma between ("zehn.3").
+            const auto digit_at = [&piece](size_t at) { return at < piece.size() && ascii::is_digit(piece[at]); };
+            const auto mark_at = [&piece](size_t at) { return at < piece.size() && (piece[at] == '.' || piece[at] == ','); };
+            const bool before = begin > 0 && (digit_at(begin - 1) || (begin > 1 && mark_at(begin - 1) && digit_at(begin - 2)));
+            const bool after = digit_at(i) || (mark_at(i) && digit_at(i + 1));
+            const bool beside = before || after;
             if (!beside) continue;
             const std::string run = text::lowercase(std::string_view(piece).substr(begin, i - begin));
             if (std::find(words.begin(), words.end(), run) != words.end()) return true;

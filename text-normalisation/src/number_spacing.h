@@ -5,7 +5,8 @@
 namespace veve {
 
 // Whether a spoken-to-written answer glues a number it writes to a word of the sentence: a run
-// of letters that stands right before or after a digit in the answer ("version2.3ist") and is a
+// of letters that stands right before or after a digit in the answer, or with only a point or a
+// comma between ("version2.3ist", "zehn.3"), and is a
 // whole word of the span it answers for ("die version zwei punkt drei ist"). Such an answer
 // drops the spaces around the number, so the sentence search declines it and reads the shorter
 // span ("die version 2.3 ist da"). Letters that no word of the span is (ordinal endings as in

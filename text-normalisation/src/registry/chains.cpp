@@ -105,7 +105,7 @@ std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInversePar
         {&language.date, ALWAYS, known},
         {&language.money, ALWAYS, known},
         {in_form(form, language.measure, language.measure_in_sentence), ALWAYS, known},
-        {&language.electronic},
+        {in_form(form, language.electronic, language.electronic_in_sentence)},
         {&language.ordinal, ALWAYS, known, ordinal_keeping},
         {&language.fraction, ALWAYS, known},
         {&language.decimal, ALWAYS, known},

@@ -133,7 +133,9 @@ TEST(EnglishClockTimes, APairAfterATimeWordIsTheSameClockForEveryHour) {
         const std::string written = read(sentence);
         EXPECT_TRUE(testing::holds_phrase(written, first.written)) << failure(draw, sentence, written)
                                                                    << " (wanted " << first.written << ")";
-        if (two) EXPECT_TRUE(testing::holds_phrase(written, second.written)) << failure(draw, sentence, written);
+        if (two) {
+            EXPECT_TRUE(testing::holds_phrase(written, second.written)) << failure(draw, sentence, written);
+        }
         const std::vector<std::string> words = testing::words_of(joined({frame.before, two ? "and again" : "", frame.after}));
         EXPECT_TRUE(testing::holds_in_order(written, words)) << failure(draw, sentence, written);
         const size_t times = static_cast<size_t>(std::count(written.begin(), written.end(), ':'));
@@ -253,7 +255,9 @@ TEST(EnglishClockTimes, APairBeforeANounAStreetOrAUnitIsNoTime) {
         EXPECT_EQ(written.find(':'), std::string::npos) << failure(draw, sentence, written);
         EXPECT_EQ(testing::written_numbers(written, {}), numbers) << failure(draw, sentence, written);
         EXPECT_TRUE(testing::holds_in_order(written, kept)) << failure(draw, sentence, written);
-        if (!compound.empty()) EXPECT_TRUE(testing::holds_phrase(written, compound)) << failure(draw, sentence, written);
+        if (!compound.empty()) {
+            EXPECT_TRUE(testing::holds_phrase(written, compound)) << failure(draw, sentence, written);
+        }
     }
 }
 
@@ -384,12 +388,6 @@ std::vector<std::string> fixed_expressions() {
     return all;
 }
 
-bool is_number_word(std::string_view word) {
-    return itn::en::cardinal::ONES->contains(word) || itn::en::cardinal::TENS->contains(word) ||
-           itn::en::cardinal::SCALES->contains(word) || itn::en::ordinal::ORDINAL_ONES->contains(word) ||
-           itn::en::ordinal::ORDINAL_TENS->contains(word);
-}
-
 // Every entry of the fixed-expression table comes back unchanged inside a sentence, whatever
 // stands around it, while a number elsewhere in the sentence is still read.
 TEST(EnglishFixedExpressions, EveryEntryStaysAsItWasInsideASentence) {
@@ -407,8 +405,10 @@ TEST(EnglishFixedExpressions, EveryEntryStaysAsItWasInsideASentence) {
         EXPECT_TRUE(testing::holds_phrase(written, phrase)) << failure(draw, sentence, written);
         EXPECT_TRUE(testing::holds_in_order(written, testing::words_of(joined({frame.before, phrase, frame.after}))))
             << failure(draw, sentence, written);
-        if (withNumber) EXPECT_TRUE(testing::holds_phrase(written, "we counted " + std::to_string(counted) + " boxes"))
-            << failure(draw, sentence, written);
+        if (withNumber) {
+            EXPECT_TRUE(testing::holds_phrase(written, "we counted " + std::to_string(counted) + " boxes"))
+                << failure(draw, sentence, written);
+        }
     }
 }
 
