@@ -1,6 +1,6 @@
 // German, French and Chinese spoken to written in running speech: a German number never glues the
-// words around it, whatever class reads it; French digit groups said in pairs are never added up;
-// a Chinese 百分之N is a percentage. Each property builds its sentences from templates, random values
+// words around it, whatever class reads it; French digit groups said in pairs are never added up,
+// and both ends of a French ordinal range are written alike; a Chinese 百分之N is a percentage. Each property builds its sentences from templates, random values
 // and random words around them, and states what must hold whatever was drawn: the digits written
 // are the digits spoken, every other word stays once, in order, with a space on each side. A failure
 // prints its seed and sentence.
@@ -178,6 +178,32 @@ TEST(FrenchSentenceSpacing, DigitGroupsSaidInPairsAreNeverAddedUp) {
             << failure(draw, sentence, written);
     }
     EXPECT_GT(withEt, 1000u);
+}
+
+// Both ends of a French range or list of ordinals are written alike.
+TEST(FrenchSentenceSpacing, BothEndsOfAnOrdinalRangeAreWrittenAlike) {
+    const std::vector<std::pair<std::string, std::string>> ordinals{
+        {"premier", "1\u1D49\u02B3"}, {"deuxi\u00e8me", "2\u1D49"}, {"troisi\u00e8me", "3\u1D49"},
+        {"quatri\u00e8me", "4\u1D49"}, {"cinqui\u00e8me", "5\u1D49"}, {"sixi\u00e8me", "6\u1D49"},
+        {"dixi\u00e8me", "10\u1D49"},   {"vingti\u00e8me", "20\u1D49"}};
+    const std::vector<std::pair<std::string, std::string>> ranges{{"du", "au"}, {"entre le", "et le"}, {"le", "ou le"}};
+    const std::vector<std::string> before{"", "il habite", "on passe", "nous avons r\u00e9serv\u00e9"};
+    const std::vector<std::string> after{"", "\u00e9tage", "rang", "merci"};
+    for (uint64_t seed = 1; seed <= 1000; ++seed) {
+        Draw draw(seed);
+        const auto& [low, lowWritten] = draw.pick(ordinals);
+        const auto& [high, highWritten] = draw.pick(ordinals);
+        if (high == "premier") continue;
+        const auto& [opening, joining] = draw.pick(ranges);
+        const std::string& first = draw.pick(before);
+        const std::string& last = draw.pick(after);
+        const std::string sentence = joined({first, opening, low, joining, high, last});
+        const std::string written = read(sentence, "fr");
+        EXPECT_TRUE(testing::holds_phrase(written, joined({opening, lowWritten, joining, highWritten})))
+            << failure(draw, sentence, written);
+        EXPECT_TRUE(testing::holds_in_order(written, testing::words_of(joined({first, last}))))
+            << failure(draw, sentence, written);
+    }
 }
 
 // Chinese numerals of 0 to 100, as a transcript writes them.
