@@ -25,14 +25,10 @@ namespace {
 using testing::Draw;
 using testing::joined;
 
-std::string read(const std::string& spoken, const char* code) {
-    std::unique_ptr<char, decltype(&veve_free_string)> owned(veve_normalize_sentence_lang(spoken.c_str(), code),
-                                                             &veve_free_string);
-    return owned ? std::string(owned.get()) : std::string("(null)");
-}
+std::string read(const std::string& spoken, const char* code) { return testing::read_sentence(spoken, code); }
 
 std::string failure(const Draw& draw, const std::string& spoken, const std::string& written) {
-    return "seed " + std::to_string(draw.seed()) + ": \"" + spoken + "\" gave \"" + written + "\"";
+    return testing::failed_draw(draw, spoken, written);
 }
 
 // The German speller's words with the letters a transcript writes.

@@ -29,13 +29,10 @@ namespace {
 using testing::Draw;
 using testing::joined;
 
-std::string read(const std::string& spoken) {
-    std::unique_ptr<char, decltype(&veve_free_string)> owned(veve_normalize_sentence(spoken.c_str()), &veve_free_string);
-    return owned ? std::string(owned.get()) : std::string("(null)");
-}
+std::string read(const std::string& spoken) { return testing::read_sentence(spoken); }
 
 std::string failure(const Draw& draw, const std::string& spoken, const std::string& written) {
-    return "seed " + std::to_string(draw.seed()) + ": \"" + spoken + "\" gave \"" + written + "\"";
+    return testing::failed_draw(draw, spoken, written);
 }
 
 std::string words_for(int64_t value) { return tn::en::number_to_words(value); }
@@ -116,7 +113,9 @@ ClockDraw draw_clock(Draw& draw) {
     }
     const TimeWord* word = &draw.pick(TIME_WORDS);
     while (word->year_too && (hour == 19 || hour == 20)) word = &draw.pick(TIME_WORDS);
-    return {word->words + " " + said, word->words + " " + time};
+    // Now and then a disfluency between the time word and the time.
+    const std::string filler = draw.chance(0.15) ? draw.pick(std::vector<std::string>{"um ", "uh ", "er "}) : "";
+    return {word->words + " " + filler + said, word->words + " " + filler + time};
 }
 
 // "H M" after a time word or before a marker is H:M for every hour and minute, whatever stands
@@ -304,7 +303,8 @@ TEST(EnglishAmounts, APairThatIsPricedIsAnAmount) {
         const std::string& word = draw.pick(before);
         const std::string& tail = draw.pick(after);
         if (where == 0) {
-            sentence = joined({frame.before, word, said, frame.after});
+            // Now and then a disfluency between the pricing word and the amount.
+            sentence = joined({frame.before, word, draw.chance(0.15) ? "um" : "", said, frame.after});
             kept = testing::words_of(joined({frame.before, word, frame.after}));
         } else if (where == 1) {
             sentence = joined({frame.before, "they are", said, tail, frame.after});

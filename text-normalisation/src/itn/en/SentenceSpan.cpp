@@ -309,9 +309,16 @@ std::optional<std::pair<int64_t, int64_t>> SentenceSpan::clock_pair() const {
 
 bool SentenceSpan::is_clock_pair() const { return clock_pair().has_value(); }
 
+ptrdiff_t SentenceSpan::spoken_before(ptrdiff_t at) const {
+    while (at > -static_cast<ptrdiff_t>(WORDS_BEFORE) && phrases::is_filler(word_at(at))) --at;
+    return at;
+}
+
 bool SentenceSpan::priced() const {
     const auto n = static_cast<ptrdiff_t>(words_.size());
-    return phrases::prices_what_follows(word_at(-1), word_at(-2)) || phrases::prices_what_precedes(word_at(n), word_at(n + 1));
+    const ptrdiff_t before = spoken_before(-1);
+    return phrases::prices_what_follows(word_at(before), word_at(spoken_before(before - 1))) ||
+           phrases::prices_what_precedes(word_at(n), word_at(n + 1));
 }
 
 bool SentenceSpan::count_follows() const {
@@ -332,8 +339,9 @@ bool SentenceSpan::count_follows() const {
 bool SentenceSpan::clock_context() const {
     if (priced() || count_follows()) return false;
     if (marker_words() > 0 || time_marker_follows()) return true;
-    const std::string_view before = word_at(-1);
-    if (phrases::is_clock_context(before) || (before == "is" && word_at(-2) == "it")) return true;
+    const ptrdiff_t at = spoken_before(-1);
+    const std::string_view before = word_at(at);
+    if (phrases::is_clock_context(before) || (before == "is" && word_at(spoken_before(at - 1)) == "it")) return true;
     if (!phrases::is_year_or_clock_context(before)) return false;
     // After "since", "by", "until" and their like a pair of a century and a year is a year.
     const std::optional<std::pair<int64_t, int64_t>> pair = clock_pair();

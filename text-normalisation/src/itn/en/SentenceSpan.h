@@ -133,6 +133,9 @@ private:
     // street word or price around it.
     bool clock_context() const;
     bool priced() const;
+    // The position of the nearest word at or before `at` (negative, before the span) that is no
+    // filler ("um", "uh"): "see you at um ten thirty" still has its time word.
+    ptrdiff_t spoken_before(ptrdiff_t at) const;
     // A number, unit, quantity, plural noun or street word after the span: its numbers count.
     bool count_follows() const;
     bool time_context() const;

@@ -96,6 +96,9 @@ constexpr std::string_view AFTER_CLOCK[] = {
     "thanks", "thank", "alright", "right", "yes", "no", "maybe", "perhaps", "works", "sounds", "is", "was",
 };
 
+// Fillers of speech, passed over when the words before a number are looked at.
+constexpr std::string_view FILLERS[] = {"um", "uh", "umm", "uhm", "er", "erm", "ah", "hmm", "mm", "eh"};
+
 // The words after "one day" that begin a clause: sentence-initial "one day" is then no count
 // ("one day she will see it").
 constexpr std::string_view CLAUSE_STARTS[] = {
@@ -180,6 +183,8 @@ bool prices_what_precedes(std::string_view next, std::string_view two_after) {
 }
 
 bool is_street_word(std::string_view word) { return among(STREET_WORDS, word); }
+
+bool is_filler(std::string_view word) { return among(FILLERS, word); }
 
 bool keeps_clock(std::string_view word) { return among(AFTER_CLOCK, word); }
 

@@ -43,6 +43,9 @@ bool prices_what_follows(std::string_view before, std::string_view two_before);
 // Whether the words after a pair of numbers price it: "each", "apiece", "a head", "per person".
 bool prices_what_precedes(std::string_view next, std::string_view two_after);
 
+// Fillers of speech: "um", "uh", "er", "hmm".
+bool is_filler(std::string_view word);
+
 // "street", "avenue", "road", "lane" and their like, with their short forms.
 bool is_street_word(std::string_view word);
 

@@ -1,36 +1,15 @@
 #include "itn/zh/fraction.h"
 
 #include "itn/zh/cardinal.h"
+#include "itn/zh/decimal.h"
 #include "itn/zh/numerals.h"
 
 #include <optional>
 
 namespace veve::itn::zh::fraction {
-namespace {
-
-constexpr std::string_view HUNDRED = "\u767E";  // 百
-constexpr std::string_view POINT = "\u70B9";    // 点
-
-// The digits of "点" and the digit numerals after it at the start of the text, one digit each
-// (点五 is 5, 点一四 14), with `used` moved past them; empty, and `used` kept, without them.
-std::string decimal_places(std::string_view text, size_t& used) {
-    if (!text.starts_with(POINT)) return {};
-    std::string digits;
-    size_t at = POINT.size();
-    while (at < text.size()) {
-        size_t length = 0;
-        const char32_t scalar = numerals::scalar_at(text, at, length);
-        if (!numerals::is_digit(scalar)) break;
-        digits += static_cast<char>('0' + *numerals::value(scalar));
-        at += length;
-    }
-    if (!digits.empty()) used += at;
-    return digits;
-}
-
-}  // namespace
 
 std::string process(std::string_view text) {
+    constexpr std::string_view HUNDRED = "百";
     constexpr std::string_view MARKER = "分之";
     constexpr std::string_view AND = "又";
     std::string out;
@@ -51,12 +30,10 @@ std::string process(std::string_view text) {
         std::string_view lead = prefix.substr(0, denominator_start);
         if (prefix.substr(denominator_start) == HUNDRED) {
             // 百分之N is N percent, its decimal places included (百分之三点五 is 3.5%).
-            size_t used = numerator_length;
-            std::string written = std::to_string(*numerator);
-            const std::string places = decimal_places(after.substr(used), used);
-            if (!places.empty()) written.append(".").append(places);
+            const std::optional<decimal::DecimalMatch> places = decimal::parse_decimal_at(after);
+            const std::string written = places ? places->written : std::to_string(*numerator);
             out.append(lead).append(written).append("%");
-            rest = after.substr(used);
+            rest = after.substr(places ? places->length : numerator_length);
             continue;
         }
         const std::string written = std::to_string(*numerator).append("/").append(std::to_string(*denominator));
