@@ -18,8 +18,7 @@ inline const Names ITN_EN_SPAN = joined({"custom_rules"},
 inline const Names ITN_EN_AVIATION = {"custom_rules", "itn::en::whitelist", "itn::en::punctuation",
                                       "itn::en::word", "itn::en::cardinal (aviation)"};
 
-// The sentence chain with every link asked: the conditions pick from it (a plain word is no
-// count before a measure, no price and no house number).
+// The sentence chain with every link asked: the conditions pick from it.
 inline const Names ITN_EN_SENTENCE = {
     "custom_rules",         "itn::en::whitelist (whole phrase)", "itn::en::punctuation",
     "itn::en::cardinal (count and measure)", "itn::en::money (without currency)",

@@ -44,6 +44,7 @@ public:
     // the text or beyond the words kept.
     std::string_view word_at(ptrdiff_t at) const;
     const std::vector<std::string>& words() const { return words_; }
+    const SpanPlace* place() const { return place_; }
     size_t size() const { return words_.size(); }
     // The words after the span that were kept, and whether the text goes on past them.
     size_t words_after() const {

@@ -10,7 +10,8 @@ less those that are numbers or count, measure or date something: entries of numb
 times", "fifty percent", "two weeks", "bits per second", "first of may"), an ordinal and one noun
 ("first floor", "second half": a rank the sentence writes in digits), a clock ("four o'clock"), and the few listed below
 that count in everyday speech. Entries with a number word more than seven words from one of their
-ends are left out (the sentence rules look at most seven words to each side of a number).
+ends are left out (the sentence rules look at most seven words to each side of a number), and so
+are those with two number words side by side.
 """
 
 import pathlib
@@ -42,6 +43,12 @@ def too_long(words):
     return any(word in NUMBER_WORDS and (i > REACH or len(words) - 1 - i > REACH) for i, word in enumerate(words))
 
 
+def numbers_side_by_side(words):
+    """Whether two number words stand next to each other ("twenty two rifle"): the sentence reads
+    such words as one number, and its rules look no further for an expression there."""
+    return any(a in NUMBER_WORDS and b in NUMBER_WORDS for a, b in zip(words, words[1:]))
+
+
 def number_with_apostrophe(words):
     """Whether a number word carries an apostrophe ("one's"): the sentence reads its number word
     as a token of its own, so such an entry could never be matched whole."""
@@ -51,7 +58,7 @@ def number_with_apostrophe(words):
 def fixed(words):
     if len(words) < 2 or too_long(words) or not any(word in NUMBER_WORDS for word in words):
         return False
-    if number_with_apostrophe(words):
+    if number_with_apostrophe(words) or numbers_side_by_side(words):
         return False
     if all(word in NUMBER_WORDS or word in ("and", "a") for word in words):
         return False
@@ -70,9 +77,9 @@ def main():
         if not line:
             continue
         words = line.split()
-        if too_long(words) or number_with_apostrophe(words):
+        if too_long(words) or number_with_apostrophe(words) or numbers_side_by_side(words):
             sys.exit(f"fixed_expressions.py: \"{line}\" has a number word more than {REACH} words from one of "
-                     "its ends or with an apostrophe, which the sentence cannot match whole")
+                     "its ends, with an apostrophe or beside another, which the sentence does not match whole")
         expressions.append(" ".join(words))
     for part in ("noun", "verb", "adj", "adv"):
         index = wordnet / f"index.{part}"

@@ -227,7 +227,7 @@ public:
     LazySpan(std::string_view span, const SpanContext& context) : span_(span), context_(context) {}
 
     const itn::en::SentenceSpan& get() {
-        if (!read_) read_.emplace(span_, context_.place, context_.words);
+        if (!read_) read_.emplace(span_, context_.place, context_.words, context_.respelled ? nullptr : context_.fixed_words);
         return *read_;
     }
     bool may_hold_number() {
@@ -249,11 +249,18 @@ private:
     std::optional<bool> french_;
 };
 
-// Whether the span's first word is an English number word, read without splitting the span.
-bool starts_with_number_word(std::string_view span) {
+// Whether the span's first word is an English number word: from the text's number tokens where
+// the search gives them (a span begins with its first token), else read without splitting the span
+// or allocating (no number word is longer than nine letters).
+bool starts_with_number_word(std::string_view span, const SpanContext& context) {
+    if (context.number_tokens && context.place && !context.respelled) return (*context.number_tokens)[context.place->begin];
     const std::string_view trimmed = text::trim_view(span);
-    const std::string first = ascii::lower(trimmed.substr(0, std::min(trimmed.find(' '), trimmed.size())));
-    return itn::en::cardinal::ONES->contains(first) || itn::en::cardinal::TENS->contains(first);
+    const std::string_view first = trimmed.substr(0, std::min(trimmed.find(' '), trimmed.size()));
+    std::array<char, 10> lower{};
+    if (first.size() < 3 || first.size() > lower.size()) return false;
+    for (size_t i = 0; i < first.size(); ++i) lower[i] = ascii::is_upper(first[i]) ? static_cast<char>(first[i] - 'A' + 'a') : first[i];
+    const std::string_view word(lower.data(), first.size());
+    return itn::en::cardinal::ONES->contains(word) || itn::en::cardinal::TENS->contains(word);
 }
 
 bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed) {
@@ -269,16 +276,17 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
     case LinkCondition::en_number_digit_reading:
         return context.digit_reading && placed.may_hold_number();
     case LinkCondition::en_number_date:
-        return placed.may_hold_number() && !placed.get().is_clock_by_context();
+        return placed.may_hold_number() && !placed.get().is_clock_by_context() && !placed.get().before_quantity();
     case LinkCondition::en_whole_phrase:
-        return !starts_with_number_word(span) ||
+        return !starts_with_number_word(span, context) ||
                !(placed.get().is_clock_by_context() || placed.get().before_street());
     case LinkCondition::en_number_amount:
         return placed.may_hold_number() && placed.get().is_amount_pair();
     case LinkCondition::en_number_street:
         return placed.may_hold_number() && placed.get().before_street();
     case LinkCondition::en_count_measure:
-        return starts_with_number_word(span) && placed.may_hold_number() && placed.get().is_count_before_measure();
+        return starts_with_number_word(span, context) && placed.may_hold_number() &&
+               placed.get().is_count_before_measure();
     case LinkCondition::en_number_time:
         return placed.may_hold_number() && placed.get().means_time();
     case LinkCondition::en_number_decimal:

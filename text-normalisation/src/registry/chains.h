@@ -33,7 +33,8 @@ enum class LinkCondition {
     // (itn::en::SentenceSpan::may_hold_number), and each besides only when:
     en_number,                 // (nothing more)
     en_number_digit_reading,   // digit_reading is on
-    en_number_date,            // the span is no pair of numbers that its context makes a clock time
+    en_number_date,            // the span is no pair of numbers that its context makes a clock time, nor
+                               // numbers before a quantity ("eleven twelve years old")
     en_number_amount,          // the words around price a pair of numbers (itn::en::SentenceSpan::is_amount_pair)
     en_number_street,          // a street word follows the span's number words
     en_count_measure,          // the span begins with a number word, ends in a noun, and a plural noun follows
@@ -82,6 +83,11 @@ struct SpanContext {
     // language's respelling of its place, the span is read.
     const PartPlaces* keeping_places = nullptr;
     bool respelled = false;
+    // English: for each token of the place's text, whether it is a number word ("one" to
+    // "ninety"), read once per text; without it the span's first word is read.
+    const std::vector<bool>* number_tokens = nullptr;
+    // English: itn::en::SentenceSpan::fixed_expression_words of the place's text.
+    const std::vector<bool>* fixed_words = nullptr;
 };
 
 // The keeping words of the chain's links, each once.

@@ -85,15 +85,17 @@ struct TimeWord {
 const std::vector<TimeWord> TIME_WORDS{{"see you at", false}, {"we meet at", false}, {"it's", false},
                                        {"the call is at", false}, {"be there by", true}, {"wait until", true},
                                        {"stay till", true},      {"open from", true},  {"we waited since", true},
-                                       {"call before", true},    {"it starts after", true}, {"around", true}};
+                                       {"call before", true},    {"it starts after", true}, {"around", true},
+                                       {"at about", false},      {"it's around", true}};
 
 // One clock time "H M" with its time word or marker, and the written time it must give.
 struct ClockDraw {
     std::string spoken;
     std::string written;
 };
-ClockDraw draw_clock(Draw& draw) {
-    const bool marked = draw.chance(0.3);
+// With `bare`, only the hour and minutes: the second time of "at ten fifteen or ten thirty".
+ClockDraw draw_clock(Draw& draw, bool bare = false) {
+    const bool marked = !bare && draw.chance(0.3);
     int64_t hour = draw.between(1, 23);
     const int64_t minutes = draw.between(0, 59);
     if (marked && hour > 12) hour -= 12;
@@ -111,6 +113,7 @@ ClockDraw draw_clock(Draw& draw) {
         // Without a time word, or after any of them.
         if (draw.chance(0.5)) return {said, time};
     }
+    if (bare) return {said, time};
     const TimeWord* word = &draw.pick(TIME_WORDS);
     while (word->year_too && (hour == 19 || hour == 20)) word = &draw.pick(TIME_WORDS);
     // Now and then a disfluency between the time word and the time.
@@ -126,16 +129,23 @@ TEST(EnglishClockTimes, APairAfterATimeWordIsTheSameClockForEveryHour) {
         const Frame frame = draw_frame(draw);
         const ClockDraw first = draw_clock(draw);
         const bool two = draw.chance(0.3);
-        const ClockDraw second = two ? draw_clock(draw) : ClockDraw{};
-        const std::string sentence =
-            joined({frame.before, first.spoken, two ? "and again" : "", second.spoken, frame.after});
+        // The second time has a time word of its own, or follows the first after "or" ("at ten
+        // fifteen or ten thirty").
+        const bool listed = two && draw.chance(0.3) && first.spoken.find(" m") == std::string::npos &&
+                            first.spoken.find("this morning") == std::string::npos &&
+                            first.spoken.find("tonight") == std::string::npos &&
+                            first.spoken.find("in the") == std::string::npos &&
+                            first.spoken.find("o'clock") == std::string::npos;
+        const ClockDraw second = two ? draw_clock(draw, listed) : ClockDraw{};
+        const std::string between = !two ? "" : listed ? "or" : "and again";
+        const std::string sentence = joined({frame.before, first.spoken, between, second.spoken, frame.after});
         const std::string written = read(sentence);
         EXPECT_TRUE(testing::holds_phrase(written, first.written)) << failure(draw, sentence, written)
                                                                    << " (wanted " << first.written << ")";
         if (two) {
             EXPECT_TRUE(testing::holds_phrase(written, second.written)) << failure(draw, sentence, written);
         }
-        const std::vector<std::string> words = testing::words_of(joined({frame.before, two ? "and again" : "", frame.after}));
+        const std::vector<std::string> words = testing::words_of(joined({frame.before, between, frame.after}));
         EXPECT_TRUE(testing::holds_in_order(written, words)) << failure(draw, sentence, written);
         const size_t times = static_cast<size_t>(std::count(written.begin(), written.end(), ':'));
         EXPECT_EQ(times, two ? 2u : 1u) << failure(draw, sentence, written);
@@ -190,7 +200,7 @@ TEST(EnglishClockTimes, PastAndToAreTimesForEveryHour) {
 }
 
 // A year stays a year where a year is meant: after "in", "of", "the year", and a century and a
-// year after "since", "by", "until" and their like.
+// year after "since", "by", "until" and their like. Two numbers before a quantity are no year.
 TEST(EnglishClockTimes, AYearStaysAYear) {
     const std::vector<std::string> before{"in", "since", "by", "until", "the class of", "back in", "before",
                                           "the year", "after", "from"};
@@ -212,6 +222,16 @@ TEST(EnglishClockTimes, AYearStaysAYear) {
         const std::string written = read(sentence);
         EXPECT_TRUE(testing::holds_phrase(written, word + " " + std::to_string(year))) << failure(draw, sentence, written);
         EXPECT_EQ(written.find(':'), std::string::npos) << failure(draw, sentence, written);
+    }
+    for (uint64_t seed = 1; seed <= 500; ++seed) {
+        Draw draw(seed);
+        const int64_t first = draw.between(11, 19);
+        const int64_t second = draw.between(10, 19);
+        const std::string quantity = draw.pick(std::vector<std::string>{"years old", "years", "days", "dollars"});
+        const std::string sentence = joined({"they are", words_for(first), words_for(second), quantity});
+        const std::string written = read(sentence);
+        EXPECT_NE(testing::written_numbers(written, {}), std::vector<std::string>{std::to_string(first * 100 + second)})
+            << failure(draw, sentence, written);
     }
 }
 
@@ -286,7 +306,8 @@ TEST(EnglishClockTimes, ACountBeforeACompoundMeasureStaysApart) {
 // person", is an amount: whole units and hundredths, never a clock time or one number.
 TEST(EnglishAmounts, APairThatIsPricedIsAnAmount) {
     const std::vector<std::string> before{"it costs", "the ticket cost", "we paid", "they charged", "it came to",
-                                          "it was priced at", "I had to pay", "she paid"};
+                                          "it was priced at", "I had to pay", "she paid", "the price is",
+                                          "there is a fee of"};
     const std::vector<std::string> after{"each", "apiece", "a head", "per person"};
     for (uint64_t seed = 1; seed <= 3000; ++seed) {
         Draw draw(seed);

@@ -105,8 +105,11 @@ bool reads_as_number(const std::vector<std::string_view>& words) {
 
 }  // namespace
 
-SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place, const TextWords* words)
-    : span_(span, place, WORDS_BEFORE, WORDS_AFTER, SpanWords::Casing::ascii, words), words_(span_.words()) {}
+SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place, const TextWords* words,
+                           const std::vector<bool>* fixed_words)
+    : span_(span, place, WORDS_BEFORE, WORDS_AFTER, SpanWords::Casing::ascii, words),
+      words_(span_.words()),
+      fixed_words_(fixed_words) {}
 
 std::string_view SentenceSpan::word_at(ptrdiff_t at) const { return span_.word_at(at); }
 
@@ -146,8 +149,67 @@ bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
            (next == "at" && word_at(at + 2) == "a" && word_at(at + 3) == "time");
 }
 
+namespace {
+
+// Whether the number or ordinal word at `at` stands in a fixed expression that stands whole
+// around it, with no number going on after it or before it; `word_at` gives the words around.
+template <class WordAt>
+bool stands_in_fixed_expression(ptrdiff_t at, const WordAt& word_at) {
+    const std::vector<std::vector<std::string_view>>& phrases = phrases::fixed_expressions().phrases;
+    const auto stands = [&](const std::pair<size_t, size_t>& where) {
+        const std::vector<std::string_view>& expression = phrases[where.first];
+        const ptrdiff_t first = at - static_cast<ptrdiff_t>(where.second);
+        const auto length = static_cast<ptrdiff_t>(expression.size());
+        for (ptrdiff_t j = 0; j < length; ++j)
+            if (word_at(first + j) != expression[static_cast<size_t>(j)]) return false;
+        return !counts_on(word_at(first + length)) && !goes_on_with_number(word_at(first - 1));
+    };
+    const std::string_view word = word_at(at);
+    const phrases::ExpressionPlaces goingOn = phrases::expressions_going_on(word, word_at(at + 1));
+    const phrases::ExpressionPlaces ending = phrases::expressions_ending(word_at(at - 1), word);
+    return std::any_of(goingOn.begin(), goingOn.end(), stands) || std::any_of(ending.begin(), ending.end(), stands);
+}
+
+bool is_number_or_ordinal(std::string_view word) { return is_number_word(word) || is_scale(word) || is_ordinal_word(word); }
+
+}  // namespace
+
+std::vector<bool> SentenceSpan::fixed_expression_words(const std::vector<Pretoken>& tokens, const TextWords& words) {
+    std::vector<std::string_view> text;  // the text's words
+    std::vector<size_t> starts;          // the first token of each
+    for (size_t t = 0; t < tokens.size(); t = words.word_end(t)) {
+        starts.push_back(t);
+        text.push_back(words.text(t, words.word_end(t)));
+    }
+    const auto word_at = [&text](ptrdiff_t at) {
+        return at >= 0 && at < static_cast<ptrdiff_t>(text.size()) ? text[static_cast<size_t>(at)] : std::string_view();
+    };
+    std::vector<bool> fixed(tokens.size(), false);
+    for (size_t w = 0; w < text.size(); ++w)
+        if (is_number_or_ordinal(text[w])) fixed[starts[w]] = stands_in_fixed_expression(static_cast<ptrdiff_t>(w), word_at);
+    return fixed;
+}
+
 bool SentenceSpan::in_fixed_expression(ptrdiff_t at) const {
-    return span_.in_fixed_expression(at, phrases::fixed_expressions(), &counts_on, &goes_on_with_number);
+    if (const std::optional<size_t> token = text_word_token(static_cast<size_t>(at))) return (*fixed_words_)[*token];
+    if (!is_number_or_ordinal(word_at(at))) return false;
+    return stands_in_fixed_expression(at, [this](ptrdiff_t k) { return word_at(k); });
+}
+
+std::optional<size_t> SentenceSpan::text_word_token(size_t at) const {
+    const SpanPlace* place = span_.place();
+    if (!fixed_words_ || !place || fixed_words_->size() != place->tokens.size()) return std::nullopt;
+    const std::span<const Pretoken> tokens = place->tokens;
+    if (word_tokens_.empty()) {
+        for (size_t t = place->begin; t < place->end; ++t)
+            if (t == place->begin || !tokens[t].separator.empty()) word_tokens_.push_back(t);
+    }
+    if (word_tokens_.size() != words_.size() || at >= word_tokens_.size()) return std::nullopt;
+    // The span's words are the text's own but where the span cuts a word at one of its ends.
+    if (at == 0 && place->begin > 0 && tokens[place->begin].separator.empty()) return std::nullopt;
+    if (at + 1 == words_.size() && place->end < tokens.size() && tokens[place->end].separator.empty())
+        return std::nullopt;
+    return word_tokens_[at];
 }
 
 bool SentenceSpan::begins_one_day_clause(ptrdiff_t at) const {
@@ -227,7 +289,7 @@ bool SentenceSpan::may_hold_number() const {
         leadingZero = leadingZero || (digit && starts_leading_zero_run(i));
         const auto at = static_cast<ptrdiff_t>(i);
         if (word == "one" && (is_pronoun_one(at) || begins_one_day_clause(at))) return false;
-        if ((is_number_word(word) || is_scale(word) || is_ordinal_word(word)) && in_fixed_expression(at)) return false;
+        if (in_fixed_expression(at)) return false;
     }
     return !leadingZero || digitsOnly;
 }
@@ -295,6 +357,19 @@ size_t SentenceSpan::marker_words() const {
 }
 
 std::optional<std::pair<int64_t, int64_t>> SentenceSpan::clock_pair() const {
+    if (!clock_pair_) clock_pair_ = read_clock_pair();
+    return *clock_pair_;
+}
+
+bool SentenceSpan::numbers_only() const {
+    if (!numbers_only_)
+        numbers_only_ = words_.size() >= 2 && std::all_of(words_.begin(), words_.end(), [](const std::string& word) {
+                            return is_number_word(word) || is_scale(word) || is_digit_word(word);
+                        });
+    return *numbers_only_;
+}
+
+std::optional<std::pair<int64_t, int64_t>> SentenceSpan::read_clock_pair() const {
     const size_t marker = marker_words();
     if (marker >= words_.size()) return std::nullopt;
     std::array<std::string_view, 8> words{};
@@ -336,22 +411,51 @@ bool SentenceSpan::count_follows() const {
     return false;
 }
 
-bool SentenceSpan::clock_context() const {
-    if (priced() || count_follows()) return false;
-    if (marker_words() > 0 || time_marker_follows()) return true;
-    const ptrdiff_t at = spoken_before(-1);
+bool SentenceSpan::follows_clock(ptrdiff_t joining) const {
+    // The time before the joining word: an hour and minutes of two to four words, with a marker
+    // after them or a time word before them ("at ten fifteen or ten thirty", "six ten pm or seven").
+    for (ptrdiff_t marker = 0; marker <= 3; ++marker) {
+        std::array<std::string_view, 3> markerWords{};
+        for (ptrdiff_t k = 0; k < marker; ++k) markerWords[static_cast<size_t>(k)] = word_at(joining - marker + k);
+        const std::span<const std::string_view> said(markerWords.data(), static_cast<size_t>(marker));
+        if (marker > 0 && !phrases::is_time_marker(said)) continue;
+        for (ptrdiff_t length = 2; length <= 4; ++length) {
+            std::array<std::string_view, 4> words{};
+            const ptrdiff_t first = joining - marker - length;
+            for (ptrdiff_t k = 0; k < length; ++k) words[static_cast<size_t>(k)] = word_at(first + k);
+            const auto pair = time::hour_and_minutes(std::span<const std::string_view>(words.data(), static_cast<size_t>(length)));
+            if (!pair) continue;
+            if (marker > 0 || says_clock_before(first, words[0], pair->first)) return true;
+        }
+    }
+    return false;
+}
+
+bool SentenceSpan::says_clock_before(ptrdiff_t first, std::string_view first_word, int64_t hour) const {
+    ptrdiff_t at = spoken_before(first - 1);
+    // "at about ten thirty", "it's around four fifteen": the time word before the word of
+    // approximation says time.
+    if (phrases::approximates(word_at(at)) && !phrases::is_year_or_clock_context(word_at(at))) at = spoken_before(at - 1);
     const std::string_view before = word_at(at);
     if (phrases::is_clock_context(before) || (before == "is" && word_at(spoken_before(at - 1)) == "it")) return true;
     if (!phrases::is_year_or_clock_context(before)) return false;
     // After "since", "by", "until" and their like a pair of a century and a year is a year.
-    const std::optional<std::pair<int64_t, int64_t>> pair = clock_pair();
-    const bool century = !words_.empty() && is_one_of(words_[0], {"nineteen", "twenty"}) && pair && pair->first < 21;
-    return !century;
+    return !(is_one_of(first_word, {"nineteen", "twenty"}) && hour < 21);
 }
 
-bool SentenceSpan::is_amount_pair() const { return priced(); }
+bool SentenceSpan::clock_context() const {
+    if (priced() || count_follows()) return false;
+    if (marker_words() > 0 || time_marker_follows()) return true;
+    const ptrdiff_t joining = spoken_before(-1);
+    if (is_one_of(word_at(joining), {"or", "and", "to"}) && follows_clock(joining)) return true;
+    const std::optional<std::pair<int64_t, int64_t>> pair = clock_pair();
+    return pair && says_clock_before(0, words_[0], pair->first);
+}
+
+bool SentenceSpan::is_amount_pair() const { return numbers_only() && priced(); }
 
 bool SentenceSpan::before_street() const {
+    if (!numbers_only()) return false;
     const auto n = static_cast<ptrdiff_t>(words_.size());
     for (ptrdiff_t k = n; k < n + 3; ++k) {
         const std::string_view word = word_at(k);

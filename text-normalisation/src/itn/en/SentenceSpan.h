@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pretoken.h"
 #include "SpanPlace.h"
 #include "SpanWords.h"
 
@@ -26,7 +27,14 @@ namespace veve::itn::en {
 // given); kept for one span. The word lists named below are the data of itn/en/phrases.h.
 class SentenceSpan {
 public:
-    SentenceSpan(std::string_view span, const SpanPlace* place, const TextWords* words = nullptr);
+    // `fixed_words`, where given, is fixed_expression_words of the place's text.
+    SentenceSpan(std::string_view span, const SpanPlace* place, const TextWords* words = nullptr,
+                 const std::vector<bool>* fixed_words = nullptr);
+
+    // For each token of a text that begins a number or ordinal word, whether that word stands in a
+    // fixed expression whole (as may_hold_number asks it), read once for the text: a span whose
+    // words are the text's own then looks its words up instead of reading the expressions again.
+    static std::vector<bool> fixed_expression_words(const std::vector<Pretoken>& tokens, const TextWords& words);
     SentenceSpan(const SentenceSpan&) = delete;
     SentenceSpan& operator=(const SentenceSpan&) = delete;
 
@@ -74,6 +82,10 @@ public:
     // "fourteen seventy five each" (an amount, never a clock time or one number).
     bool is_amount_pair() const;
 
+    // Whether the span is number words only and a number, a unit or a quantity word ("years",
+    // "dollars") follows it: its numbers count that, and are no year ("eleven twelve years old").
+    bool before_quantity() const { return numbers_only() && quantity_follows(); }
+
     // Whether a street word follows the span, with at most two names between ("four eighteen
     // oak avenue"): its numbers are a house number.
     bool before_street() const;
@@ -115,7 +127,12 @@ private:
     // ("twenty one of them"), nor before "or", "and" or "to" and a number word ("either one or
     // two").
     bool is_pronoun_one(ptrdiff_t at) const;
+    // Whether the span's word at `at` is a number or ordinal word standing whole in a fixed
+    // expression.
     bool in_fixed_expression(ptrdiff_t at) const;
+    // The text's token that begins the span's word at `at`, where the span begins and ends at word
+    // edges and the text's fixed-expression words are given.
+    std::optional<size_t> text_word_token(size_t at) const;
     bool and_joins_one_number(size_t at) const;
     bool is_digit_string() const;
     bool starts_leading_zero_run(size_t at) const;
@@ -127,11 +144,22 @@ private:
     size_t marker_words() const;
     // The hour and minutes of a span that is "H M" (with a marker or not), as the clock reads it.
     std::optional<std::pair<int64_t, int64_t>> clock_pair() const;
+    std::optional<std::pair<int64_t, int64_t>> read_clock_pair() const;
     bool is_clock_pair() const;
+    // Whether the span is two or more number words and nothing else ("four eighteen", "nine oh
+    // five"): the only spans a price, a house number or a year before a quantity may be.
+    bool numbers_only() const;
     // A clock time is meant for a pair: a time word before it ("at", "it's"; "since", "by" and
     // their like unless the pair is a year), or a marker after it or in it; and no count, unit,
     // street word or price around it.
     bool clock_context() const;
+    // Whether a clock time after a time word ends right before the word at `joining` ("or",
+    // "and", "to"), so that the span is the next time of a list or range.
+    bool follows_clock(ptrdiff_t joining) const;
+    // Whether the words before the position `first` say that the pair of numbers there, of
+    // `first_word` and the hour `hour`, is a clock time: "at", "it's", "it is", or "since", "by"
+    // and their like unless the pair is a century and a year; fillers and "about" passed over.
+    bool says_clock_before(ptrdiff_t first, std::string_view first_word, int64_t hour) const;
     bool priced() const;
     // The position of the nearest word at or before `at` (negative, before the span) that is no
     // filler ("um", "uh"): "see you at um ten thirty" still has its time word.
@@ -143,6 +171,10 @@ private:
 
     SpanWords span_;                          // seven words before the span, seven after it
     const std::vector<std::string>& words_;  // the span's words
+    mutable std::optional<std::optional<std::pair<int64_t, int64_t>>> clock_pair_;  // once read
+    mutable std::optional<bool> numbers_only_;
+    const std::vector<bool>* fixed_words_;
+    mutable std::vector<size_t> word_tokens_;  // the first token of each of the span's words
 };
 
 }  // namespace veve::itn::en

@@ -131,6 +131,8 @@ std::optional<int64_t> parse_money_number(std::string_view text) {
 }
 
 std::optional<std::string> parse(std::string_view span) {
+    // Every reading below ends in or holds its currency word; most spans hold none.
+    if (!text::lowercase_may_hold(span, {"dollar", "cent", "won", "yen", "yuan"})) return std::nullopt;
     const std::string trimmed = text::trim(span);
     const std::string lower = ascii::lower(trimmed);
     const std::string_view l = lower;

@@ -252,7 +252,23 @@ std::optional<std::pair<int64_t, int64_t>> hour_and_minutes(std::span<const std:
 }
 
 std::optional<std::string> parse_clock(std::string_view span) {
-    const std::string trimmed = text::trim(span);
+    // Every clock of its own begins with an hour or a count of minutes, "a", "quarter" or "half";
+    // any other span is parse's, and most spans are such.
+    // A clock of its own has at most nine words ("twenty five minutes past twenty three in the
+    // afternoon"), which most spans of running speech have not.
+    const std::string_view view = text::trim_view(span);
+    if (std::count(view.begin(), view.end(), ' ') > 8) return parse(span);
+    const std::string_view firstWord = view.substr(0, std::min(view.find(' '), view.size()));
+    std::array<char, 10> lowered{};
+    if (firstWord.size() > lowered.size()) return parse(span);
+    for (size_t i = 0; i < firstWord.size(); ++i)
+        lowered[i] = ascii::is_upper(firstWord[i]) ? static_cast<char>(firstWord[i] - 'A' + 'a') : firstWord[i];
+    const std::string_view first(lowered.data(), firstWord.size());
+    const bool clockWord = cardinal::ONES->contains(first) || cardinal::TENS->contains(first) || first == "a" ||
+                           first == "quarter" || first == "half";
+    // Of parse's readings only "X to Y" with words kept before it begins with another word.
+    if (!clockWord) return text::contains_ignoring_ascii_case(view, " to ") ? parse(span) : std::nullopt;
+    const std::string trimmed(view);
     Clock clock{ascii::lower(trimmed), trimmed};
     const std::string zone = zone_of(clock);
     const std::string period = period_of(clock);
