@@ -55,8 +55,11 @@ bool glues_number_to_word(std::string_view span, std::string_view answer) {
             while (i < piece.size() && is_letter_byte(piece[i])) ++i;
             // Right beside a digit, or with only a point or comma between ("zehn.3").
             const auto digit_at = [&piece](size_t at) { return at < piece.size() && ascii::is_digit(piece[at]); };
-            const auto mark_at = [&piece](size_t at) { return at < piece.size() && (piece[at] == '.' || piece[at] == ','); };
-            const bool before = begin > 0 && (digit_at(begin - 1) || (begin > 1 && mark_at(begin - 1) && digit_at(begin - 2)));
+            const auto mark_at = [&piece](size_t at) {
+                return at < piece.size() && (piece[at] == '.' || piece[at] == ',');
+            };
+            const bool before =
+                begin > 0 && (digit_at(begin - 1) || (begin > 1 && mark_at(begin - 1) && digit_at(begin - 2)));
             const bool after = digit_at(i) || (mark_at(i) && digit_at(i + 1));
             const bool beside = before || after;
             if (!beside) continue;

@@ -284,7 +284,8 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     return search_placed_spans(
         read.tokens, max_span_tokens, SearchDirection::inverse,
         [&read, digit_reading, keep_second](std::string_view span, const SpanPlace& place) {
-            std::optional<std::string> answer = chains::ask(read.chain, span, read.context(place, digit_reading, keep_second));
+            std::optional<std::string> answer =
+                chains::ask(read.chain, span, read.context(place, digit_reading, keep_second));
             if (answer && glues_number_to_word(span, *answer)) return std::optional<std::string>();
             return answer;
         },

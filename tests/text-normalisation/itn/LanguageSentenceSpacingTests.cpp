@@ -1,9 +1,10 @@
 // German, French and Chinese spoken to written in running speech: a German number never glues the
 // words around it, whatever class reads it; French digit groups said in pairs are never added up,
-// and both ends of a French ordinal range are written alike; a Chinese 百分之N is a percentage. Each property builds its sentences from templates, random values
-// and random words around them, and states what must hold whatever was drawn: the digits written
-// are the digits spoken, every other word stays once, in order, with a space on each side. A failure
-// prints its seed and sentence.
+// and both ends of a French ordinal range are written alike; a Chinese 百分之N is a percentage.
+// Each property builds its sentences from templates, random values and random words around them,
+// and states what must hold whatever was drawn: the digits written are the digits spoken, every
+// other word stays once, in order, with a space on each side. A failure prints its seed and
+// sentence.
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,8 @@ Said german_number(Draw& draw) {
     case 1: {  // a version or decimal said with "punkt"
         const int64_t a = draw.between(1, 99);
         const int64_t b = draw.between(0, 9);
-        return {draw.pick(std::vector<std::string>{"", "version "}) + german(a) + " punkt " + (b == 0 ? "null" : german(b)),
-                std::to_string(a) + std::to_string(b)};
+        const std::string before = draw.chance(0.5) ? "version " : "";
+        return {before + german(a) + " punkt " + (b == 0 ? "null" : german(b)), std::to_string(a) + std::to_string(b)};
     }
     case 2: {  // a decimal said with "komma", and a measure
         const int64_t a = draw.between(1, 99);

@@ -227,7 +227,8 @@ public:
     LazySpan(std::string_view span, const SpanContext& context) : span_(span), context_(context) {}
 
     const itn::en::SentenceSpan& get() {
-        if (!read_) read_.emplace(span_, context_.place, context_.words, context_.respelled ? nullptr : context_.fixed_words);
+        if (!read_)
+            read_.emplace(span_, context_.place, context_.words, context_.respelled ? nullptr : context_.fixed_words);
         return *read_;
     }
     bool may_hold_number() {
@@ -253,12 +254,14 @@ private:
 // the search gives them (a span begins with its first token), else read without splitting the span
 // or allocating (no number word is longer than nine letters).
 bool starts_with_number_word(std::string_view span, const SpanContext& context) {
-    if (context.number_tokens && context.place && !context.respelled) return (*context.number_tokens)[context.place->begin];
+    if (context.number_tokens && context.place && !context.respelled)
+        return (*context.number_tokens)[context.place->begin];
     const std::string_view trimmed = text::trim_view(span);
     const std::string_view first = trimmed.substr(0, std::min(trimmed.find(' '), trimmed.size()));
     std::array<char, 10> lower{};
     if (first.size() < 3 || first.size() > lower.size()) return false;
-    for (size_t i = 0; i < first.size(); ++i) lower[i] = ascii::is_upper(first[i]) ? static_cast<char>(first[i] - 'A' + 'a') : first[i];
+    for (size_t i = 0; i < first.size(); ++i)
+        lower[i] = ascii::is_upper(first[i]) ? static_cast<char>(first[i] - 'A' + 'a') : first[i];
     const std::string_view word(lower.data(), first.size());
     return itn::en::cardinal::ONES->contains(word) || itn::en::cardinal::TENS->contains(word);
 }

@@ -398,6 +398,34 @@ TEST(EnglishOrdinals, BothEndsOfARangeAreWrittenAlike) {
     }
 }
 
+// An article before a number stays a word of the sentence: "a million people" keeps its "a"
+// before the number in digits, and "a quarter past" is the clock's own.
+TEST(EnglishFixedExpressions, AnArticleBeforeANumberIsNeverDropped) {
+    const std::vector<std::pair<std::string, int64_t>> scales{
+        {"hundred", 100}, {"thousand", 1000}, {"million", 1'000'000}, {"billion", 1'000'000'000}};
+    const std::vector<std::string> nouns{"people", "copies", "dollars", "users", "votes", "reasons", ""};
+    const std::vector<std::string> before{"we sold", "there were", "she has", "it took", "about", ""};
+    for (uint64_t seed = 1; seed <= 1000; ++seed) {
+        Draw draw(seed);
+        const Frame frame = draw_frame(draw);
+        const auto& [scale, value] = draw.pick(scales);
+        // (Not "and one": "a million and one" is a fixed expression.)
+        const int64_t rest = draw.chance(0.3) ? draw.between(2, 99) : 0;
+        const std::string number = "a " + scale + (rest > 0 ? " and " + words_for(rest) : "");
+        const std::string& noun = draw.pick(nouns);
+        const std::string& word = draw.pick(before);
+        const std::string sentence = joined({frame.before, word, number, noun, frame.after});
+        const std::string written = read(sentence);
+        const std::vector<std::string> kept = testing::words_of(joined({frame.before, word, "a", frame.after}));
+        EXPECT_TRUE(testing::holds_in_order(written, kept)) << failure(draw, sentence, written);
+        const std::vector<std::string> numbers = testing::written_numbers(written, {});
+        const std::string digits = std::to_string(value + rest);
+        EXPECT_TRUE(testing::holds_in_order(written, {"a"}) && !numbers.empty() &&
+                    (numbers.back() == digits || written.find("$" + digits) != std::string::npos))
+            << failure(draw, sentence, written);
+    }
+}
+
 // The fixed expressions, each as its words joined by single spaces.
 std::vector<std::string> fixed_expressions() {
     std::vector<std::string> all;

@@ -170,7 +170,9 @@ bool stands_in_fixed_expression(ptrdiff_t at, const WordAt& word_at) {
     return std::any_of(goingOn.begin(), goingOn.end(), stands) || std::any_of(ending.begin(), ending.end(), stands);
 }
 
-bool is_number_or_ordinal(std::string_view word) { return is_number_word(word) || is_scale(word) || is_ordinal_word(word); }
+bool is_number_or_ordinal(std::string_view word) {
+    return is_number_word(word) || is_scale(word) || is_ordinal_word(word);
+}
 
 }  // namespace
 
@@ -186,7 +188,8 @@ std::vector<bool> SentenceSpan::fixed_expression_words(const std::vector<Pretoke
     };
     std::vector<bool> fixed(tokens.size(), false);
     for (size_t w = 0; w < text.size(); ++w)
-        if (is_number_or_ordinal(text[w])) fixed[starts[w]] = stands_in_fixed_expression(static_cast<ptrdiff_t>(w), word_at);
+        if (is_number_or_ordinal(text[w]))
+            fixed[starts[w]] = stands_in_fixed_expression(static_cast<ptrdiff_t>(w), word_at);
     return fixed;
 }
 
@@ -351,8 +354,8 @@ size_t SentenceSpan::marker_words() const {
     if (is_one_of(last, {"am", "pm", "gmt", "est", "pst", "cst", "mst", "o'clock", "oclock"})) return 1;
     if (n >= 2 && last == "m" && is_one_of(words_[n - 2], {"a", "p"})) return 2;
     if (n >= 3 && last == "t" && (words_[n - 2] == "m" || words_[n - 2] == "s")) return 3;
-    if (n >= 3 && is_one_of(last, {"morning", "afternoon", "evening"}) && words_[n - 2] == "the" && words_[n - 3] == "in")
-        return 3;
+    const bool partOfDay = is_one_of(last, {"morning", "afternoon", "evening"});
+    if (n >= 3 && partOfDay && words_[n - 2] == "the" && words_[n - 3] == "in") return 3;
     return 0;
 }
 
@@ -423,7 +426,8 @@ bool SentenceSpan::follows_clock(ptrdiff_t joining) const {
             std::array<std::string_view, 4> words{};
             const ptrdiff_t first = joining - marker - length;
             for (ptrdiff_t k = 0; k < length; ++k) words[static_cast<size_t>(k)] = word_at(first + k);
-            const auto pair = time::hour_and_minutes(std::span<const std::string_view>(words.data(), static_cast<size_t>(length)));
+            const auto pair =
+                time::hour_and_minutes(std::span<const std::string_view>(words.data(), static_cast<size_t>(length)));
             if (!pair) continue;
             if (marker > 0 || says_clock_before(first, words[0], pair->first)) return true;
         }
@@ -435,7 +439,8 @@ bool SentenceSpan::says_clock_before(ptrdiff_t first, std::string_view first_wor
     ptrdiff_t at = spoken_before(first - 1);
     // "at about ten thirty", "it's around four fifteen": the time word before the word of
     // approximation says time.
-    if (phrases::approximates(word_at(at)) && !phrases::is_year_or_clock_context(word_at(at))) at = spoken_before(at - 1);
+    if (phrases::approximates(word_at(at)) && !phrases::is_year_or_clock_context(word_at(at)))
+        at = spoken_before(at - 1);
     const std::string_view before = word_at(at);
     if (phrases::is_clock_context(before) || (before == "is" && word_at(spoken_before(at - 1)) == "it")) return true;
     if (!phrases::is_year_or_clock_context(before)) return false;

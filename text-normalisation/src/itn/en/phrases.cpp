@@ -72,7 +72,8 @@ constexpr std::string_view TIME_CONTEXT[] = {
 // The time words after which a number pair is a clock time whatever its hour; after the others
 // of TIME_CONTEXT (and "around") a pair that reads as a year stays a year ("since twenty twelve").
 constexpr std::string_view CLOCK_CONTEXT[] = {"at", "it's", "its"};
-constexpr std::string_view YEAR_OR_CLOCK_CONTEXT[] = {"by", "until", "till", "til", "from", "since", "before", "after", "around"};
+constexpr std::string_view YEAR_OR_CLOCK_CONTEXT[] = {"by",    "until",  "till",  "til",   "from",
+                                                      "since", "before", "after", "around"};
 
 // Words that price what a bare pair of numbers after them gives ("it costs nine fifty").
 constexpr std::string_view PRICING_WORDS[] = {
@@ -118,7 +119,8 @@ constexpr std::string_view CLAUSE_STARTS[] = {
     "i'll", "we'll", "you'll", "they'll", "it'll",
 };
 // The words after which "one day" begins a clause as at the start of a sentence.
-constexpr std::string_view CLAUSE_JOINS[] = {"and", "but", "so", "then", "maybe", "perhaps", "until", "till", "hopefully", "well"};
+constexpr std::string_view CLAUSE_JOINS[] = {"and",   "but",   "so",   "then",      "maybe",
+                                             "perhaps", "until", "till", "hopefully", "well"};
 
 constexpr std::string_view TIME_MARKERS[] = {
     "o'clock", "oclock", "am", "pm", "a.m", "p.m", "a.m.", "p.m.", "tonight", "sharp",
@@ -145,11 +147,12 @@ bool is_number_or_ordinal(std::string_view word) {
 struct WordPairHash {
     size_t operator()(const std::pair<std::string_view, std::string_view>& words) const {
         const size_t first = std::hash<std::string_view>()(words.first);
-        return first ^ (std::hash<std::string_view>()(words.second) + 0x9e3779b97f4a7c15ULL + (first << 6) + (first >> 2));
+        const size_t second = std::hash<std::string_view>()(words.second);
+        return first ^ (second + 0x9e3779b97f4a7c15ULL + (first << 6) + (first >> 2));
     }
 };
-using PlacesByPair = std::unordered_map<std::pair<std::string_view, std::string_view>, std::vector<std::pair<size_t, size_t>>,
-                                        WordPairHash>;
+using WordPair = std::pair<std::string_view, std::string_view>;
+using PlacesByPair = std::unordered_map<WordPair, std::vector<std::pair<size_t, size_t>>, WordPairHash>;
 
 // Every expression, found only through its number words (most words of the expressions, "the",
 // "a", "of", are none) and the neighbour of each in the expression.
@@ -237,7 +240,8 @@ bool prices_what_follows(std::string_view before, std::string_view two_before) {
 bool prices_what_precedes(std::string_view next, std::string_view two_after) {
     if (next == "each" || next == "apiece") return true;
     if (next == "a") return two_after == "head" || two_after == "piece" || two_after == "pop";
-    if (next == "per") return two_after == "person" || two_after == "head" || two_after == "item" || two_after == "piece";
+    if (next == "per")
+        return two_after == "person" || two_after == "head" || two_after == "item" || two_after == "piece";
     return false;
 }
 

@@ -227,7 +227,8 @@ std::optional<int64_t> clock_minutes(std::span<const std::string_view> words) {
 
 // "M past H": the minutes, with or without "minute(s)", before "past".
 std::optional<int64_t> minutes_past(std::span<const std::string_view> words) {
-    if (!words.empty() && (words.back() == "minutes" || words.back() == "minute")) words = words.first(words.size() - 1);
+    if (!words.empty() && (words.back() == "minutes" || words.back() == "minute"))
+        words = words.first(words.size() - 1);
     if (words.size() == 1 && words[0] == "quarter") return 15;
     if (words.size() == 2 && words[0] == "a" && words[1] == "quarter") return 15;
     if (words.size() == 1 && words[0] == "half") return 30;
@@ -276,14 +277,16 @@ std::optional<std::string> parse_clock(std::string_view span) {
     const std::vector<std::string_view> words(owned.begin(), owned.end());
     const std::span<const std::string_view> all(words);
     std::optional<std::pair<int64_t, int64_t>> read = hour_and_minutes(all);
-    const auto relation = std::find_if(words.begin(), words.end(), [](std::string_view w) { return w == "past" || w == "to"; });
+    const auto relation =
+        std::find_if(words.begin(), words.end(), [](std::string_view w) { return w == "past" || w == "to"; });
     if (!read && relation != words.end() && relation != words.begin()) {
         const auto at = static_cast<size_t>(relation - words.begin());
         const std::optional<int64_t> hour = clock_hour(all.subspan(at + 1));
         const std::span<const std::string_view> count = all.first(at);
         if (hour && *relation == "past") {
             if (const std::optional<int64_t> minutes = minutes_past(count)) read = std::pair{*hour, *minutes};
-        } else if (hour && (text::join_words(owned, 0, at) == "quarter" || text::join_words(owned, 0, at) == "a quarter")) {
+        } else if (const std::string counted = text::join_words(owned, 0, at);
+                   hour && (counted == "quarter" || counted == "a quarter")) {
             read = std::pair{hour_before(*hour), int64_t{45}};
         }
     }
