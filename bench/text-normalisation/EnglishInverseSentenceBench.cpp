@@ -66,10 +66,9 @@ ListedPlaces& listed() {
     return places;
 }
 
-// The chain's answer as the sentence search takes it: none where it glues a number to a word.
+// The chain's answer as the sentence search takes it, with the spaces around its numbers kept.
 std::optional<std::string> spaced(std::string_view span, std::optional<std::string> answer) {
-    if (answer && veve::glues_number_to_word(span, *answer)) return std::nullopt;
-    return answer;
+    return answer ? veve::with_numbers_apart(span, std::move(*answer)) : answer;
 }
 
 const veve::bench::SentenceCorpus& corpus() {

@@ -18,7 +18,9 @@ EnglishSentenceText::EnglishSentenceText(std::string_view trimmed, const ParserR
     number_tokens.reserve(tokens.size());
     for (size_t t = 0; t < tokens.size(); ++t) {
         const std::string_view token = words.text(t, t + 1);
-        number_tokens.push_back(itn::en::cardinal::ONES->contains(token) || itn::en::cardinal::TENS->contains(token));
+        number_tokens.push_back(itn::en::cardinal::ONES->contains(token) || itn::en::cardinal::TENS->contains(token) ||
+                                itn::en::cardinal::SCALES->contains(token) ||
+                                itn::en::cardinal::single_digit_char(token).has_value());
     }
 }
 

@@ -33,7 +33,7 @@ struct EnglishSentenceText {
     std::vector<size_t> refused;
     SpanAnswers answers;
     PartPlaces keeping;
-    std::vector<bool> number_tokens;  // whether each token is a number word ("one" to "ninety")
+    std::vector<bool> number_tokens;  // whether each token is a number, scale or digit word
     std::vector<bool> fixed_words;    // itn::en::SentenceSpan::fixed_expression_words
 };
 

@@ -30,9 +30,8 @@ namespace {
 // spells it and with its place (the French ordinal and fraction look at the words around it), its
 // known-token classes only where the span holds no token they cannot read, and each link asked a
 // span text once per text. The spelling respells each run of letters on its own, so a span none
-// of whose tokens it changes is asked as it stands. An answer that glues a number to a word of
-// the sentence is declined (glues_number_to_word), in every class, so that the shorter span is
-// read and the spaces around the number stay.
+// of whose tokens it changes is asked as it stands. Every class's answer keeps the spaces around
+// the numbers it writes (with_numbers_apart).
 template <size_t N>
 std::string read_european(const std::string& trimmed, size_t max_span_tokens, const std::array<chains::Link, N>& chain,
                           const EuropeanInverseParsers& language, Language code) {
@@ -58,8 +57,7 @@ std::string read_european(const std::string& trimmed, size_t max_span_tokens, co
             std::optional<std::string> answer = respelled[place.begin] >= place.end
                                                     ? chains::ask(chain, span, context)
                                                     : chains::ask_spelled(chain, language, span, context);
-            if (answer && glues_number_to_word(span, *answer)) return std::optional<std::string>();
-            return answer;
+            return answer ? with_numbers_apart(span, std::move(*answer)) : answer;
         },
         spoken_number_reach(code, max_span_tokens, language.spelling));
 }
@@ -278,16 +276,15 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
     // The chain sees where each span stands: whether its words are a number, a time or the unit
-    // "second" depends on the words around it. An answer that glues a number to a word of the
-    // sentence is declined, as in the other languages.
+    // "second" depends on the words around it. Every answer keeps the spaces around its numbers,
+    // as in the other languages.
     EnglishSentenceText read(trimmed, parsers);
     return search_placed_spans(
         read.tokens, max_span_tokens, SearchDirection::inverse,
         [&read, digit_reading, keep_second](std::string_view span, const SpanPlace& place) {
             std::optional<std::string> answer =
                 chains::ask(read.chain, span, read.context(place, digit_reading, keep_second));
-            if (answer && glues_number_to_word(span, *answer)) return std::optional<std::string>();
-            return answer;
+            return answer ? with_numbers_apart(span, std::move(*answer)) : answer;
         },
         spoken_number_reach(Language::en, max_span_tokens));
 }

@@ -33,11 +33,15 @@ enum class LinkCondition {
     // (itn::en::SentenceSpan::may_hold_number), and each besides only when:
     en_number,                 // (nothing more)
     en_number_digit_reading,   // digit_reading is on
-    en_number_date,            // the span is no pair of numbers that its context makes a clock time, nor
+    en_number_date,            // the span is no hour and digit that its context makes a time
+    // The English sentence search's conditions on an answer:
+    en_no_clock_nor_quantity,  // the span is no pair of numbers that its context makes a clock time, nor
                                // numbers before a quantity ("eleven twelve years old")
-    en_number_amount,          // the words around price a pair of numbers (itn::en::SentenceSpan::is_amount_pair)
-    en_number_street,          // a street word follows the span's number words
-    en_count_measure,          // the span begins with a number word, ends in a noun, and a plural noun follows
+    en_priced,                 // the words around price a pair of numbers (itn::en::SentenceSpan::is_amount_pair)
+    en_before_street,          // a street word follows the span's number words
+    // And before asking:
+    en_number_words,           // a number may stand there and the span is number words only
+    en_count_measure,          // number words and then a noun, a plural noun after them
     // The English whole-phrase whitelist: not for numbers that their context makes a clock time
     // or a house number ("by seven eleven" is 07:11, "seven eleven elm road" 711).
     en_whole_phrase,
@@ -60,6 +64,9 @@ struct Link {
     // starts keeps words it does not know, so such a span is asked whatever its tokens.
     bool known_tokens_only = false;
     std::span<const std::string_view> keeping = {};
+    // What must hold besides where the class answers: looked at only then, so that a span text
+    // the class has declined costs no look at the words around it wherever it stands again.
+    LinkCondition answer_condition = LinkCondition::always;
 };
 
 // What the conditional links look at besides the span.
@@ -83,8 +90,8 @@ struct SpanContext {
     // language's respelling of its place, the span is read.
     const PartPlaces* keeping_places = nullptr;
     bool respelled = false;
-    // English: for each token of the place's text, whether it is a number word ("one" to
-    // "ninety"), read once per text; without it the span's first word is read.
+    // English: for each token of the place's text, whether it is a number, scale or digit word
+    // ("one" to "ninety", "hundred", "oh"), read once per text; without it the span's words are read.
     const std::vector<bool>* number_tokens = nullptr;
     // English: itn::en::SentenceSpan::fixed_expression_words of the place's text.
     const std::vector<bool>* fixed_words = nullptr;

@@ -113,6 +113,12 @@ SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place, const 
 
 std::string_view SentenceSpan::word_at(ptrdiff_t at) const { return span_.word_at(at); }
 
+std::string_view SentenceSpan::word_after(ptrdiff_t at) const {
+    std::string_view word = word_at(at);
+    while (word.size() > 1 && is_one_of(word.substr(word.size() - 1), {".", ",", ";", ":", "!", "?"})) word.remove_suffix(1);
+    return word;
+}
+
 bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
     const std::string_view before = word_at(at - 1);
     const std::string_view twoBefore = word_at(at - 2);
@@ -201,18 +207,22 @@ bool SentenceSpan::in_fixed_expression(ptrdiff_t at) const {
 
 std::optional<size_t> SentenceSpan::text_word_token(size_t at) const {
     const SpanPlace* place = span_.place();
-    if (!fixed_words_ || !place || fixed_words_->size() != place->tokens.size()) return std::nullopt;
+    if (!fixed_words_ || !place || fixed_words_->size() != place->tokens.size() || at >= words_.size())
+        return std::nullopt;
     const std::span<const Pretoken> tokens = place->tokens;
-    if (word_tokens_.empty()) {
-        for (size_t t = place->begin; t < place->end; ++t)
-            if (t == place->begin || !tokens[t].separator.empty()) word_tokens_.push_back(t);
-    }
-    if (word_tokens_.size() != words_.size() || at >= word_tokens_.size()) return std::nullopt;
     // The span's words are the text's own but where the span cuts a word at one of its ends.
     if (at == 0 && place->begin > 0 && tokens[place->begin].separator.empty()) return std::nullopt;
     if (at + 1 == words_.size() && place->end < tokens.size() && tokens[place->end].separator.empty())
         return std::nullopt;
-    return word_tokens_[at];
+    // The words are asked in order: the token of each is found from the one before.
+    if (!word_cursor_ || word_cursor_->first > at) word_cursor_ = std::pair{size_t{0}, place->begin};
+    while (word_cursor_->first < at) {
+        size_t t = word_cursor_->second + 1;
+        while (t < place->end && tokens[t].separator.empty()) ++t;
+        if (t >= place->end) return std::nullopt;
+        word_cursor_ = std::pair{word_cursor_->first + 1, t};
+    }
+    return word_cursor_->second;
 }
 
 bool SentenceSpan::begins_one_day_clause(ptrdiff_t at) const {
@@ -300,12 +310,12 @@ bool SentenceSpan::may_hold_number() const {
 bool SentenceSpan::time_marker_follows() const {
     std::array<std::string_view, WORDS_AFTER> next{};
     const auto n = static_cast<ptrdiff_t>(words_.size());
-    for (size_t i = 0; i < next.size(); ++i) next[i] = word_at(n + static_cast<ptrdiff_t>(i));
+    for (size_t i = 0; i < next.size(); ++i) next[i] = word_after(n + static_cast<ptrdiff_t>(i));
     return phrases::starts_with_time_marker(next);
 }
 
 bool SentenceSpan::quantity_follows() const {
-    const std::string_view next = word_at(static_cast<ptrdiff_t>(words_.size()));
+    const std::string_view next = word_after(static_cast<ptrdiff_t>(words_.size()));
     return goes_on_with_number(next) || phrases::is_quantity_word(next) || measure::get_unit_symbol(next).has_value();
 }
 
@@ -396,17 +406,17 @@ bool SentenceSpan::priced() const {
     const auto n = static_cast<ptrdiff_t>(words_.size());
     const ptrdiff_t before = spoken_before(-1);
     return phrases::prices_what_follows(word_at(before), word_at(spoken_before(before - 1))) ||
-           phrases::prices_what_precedes(word_at(n), word_at(n + 1));
+           phrases::prices_what_precedes(word_after(n), word_after(n + 1));
 }
 
 bool SentenceSpan::count_follows() const {
     const auto n = static_cast<ptrdiff_t>(words_.size());
-    const std::string_view next = word_at(n);
+    const std::string_view next = word_after(n);
     if (counts_on(next) || is_plural_noun(next)) return true;
     // "four eighteen oak avenue", "three forty five minute rooms": a name or a measure, then the
     // street word or the noun counted.
     for (ptrdiff_t k = n; k < n + 3; ++k) {
-        const std::string_view word = word_at(k);
+        const std::string_view word = word_after(k);
         if (phrases::is_street_word(word)) return true;
         if (!is_content_word(word) || phrases::keeps_clock(word)) break;
         if (k > n && is_plural_noun(word)) return true;
@@ -463,7 +473,7 @@ bool SentenceSpan::before_street() const {
     if (!numbers_only()) return false;
     const auto n = static_cast<ptrdiff_t>(words_.size());
     for (ptrdiff_t k = n; k < n + 3; ++k) {
-        const std::string_view word = word_at(k);
+        const std::string_view word = word_after(k);
         if (phrases::is_street_word(word)) return true;
         if (!is_content_word(word)) return false;
     }
@@ -474,7 +484,7 @@ bool SentenceSpan::is_count_before_measure() const {
     if (words_.size() < 3) return false;
     const std::string_view noun = words_.back();
     if (!is_content_word(noun) || phrases::keeps_clock(noun) || is_plural_noun(noun)) return false;
-    return is_plural_noun(word_at(static_cast<ptrdiff_t>(words_.size())));
+    return is_plural_noun(word_after(static_cast<ptrdiff_t>(words_.size())));
 }
 
 bool SentenceSpan::is_hour_and_digit() const {

@@ -117,6 +117,9 @@ private:
     // are the words before the span, positions from its word count on the words after it; ""
     // outside the text.
     std::string_view word_at(ptrdiff_t at) const;
+    // The same for a word after the span without the marks that end it ("street" of "street,"):
+    // the words after a span run on to the next white space.
+    std::string_view word_after(ptrdiff_t at) const;
     // "one" at the position is the pronoun: after a determiner, an ordinal or "last", "next",
     // "other", "another", "only"; after a word that modifies it, with a determiner or "a" before
     // that word ("the blue one", "a big one"), or two such words when no noun follows ("the big
@@ -174,7 +177,7 @@ private:
     mutable std::optional<std::optional<std::pair<int64_t, int64_t>>> clock_pair_;  // once read
     mutable std::optional<bool> numbers_only_;
     const std::vector<bool>* fixed_words_;
-    mutable std::vector<size_t> word_tokens_;  // the first token of each of the span's words
+    mutable std::optional<std::pair<size_t, size_t>> word_cursor_;  // a word of the span and its first token
 };
 
 }  // namespace veve::itn::en

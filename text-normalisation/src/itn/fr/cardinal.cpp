@@ -179,8 +179,9 @@ bool in_number_order(std::string_view text) {
 }
 
 std::optional<std::string> parse_in_sentence(std::string_view span) {
-    if (!in_number_order(text::lowercase(text::trim(span)))) return std::nullopt;
-    return parse(span);
+    std::optional<std::string> answer = parse(span);
+    if (!answer || !in_number_order(text::lowercase(text::trim(span)))) return std::nullopt;
+    return answer;
 }
 
 }  // namespace veve::itn::fr::cardinal

@@ -66,6 +66,14 @@ struct Reading {
 // then the fewest groups is taken, "zéro" and a digit being one group: a number said in pairs is
 // read as pairs, each as long as it goes.
 std::optional<std::pair<std::vector<int>, bool>> spoken_digits(const std::vector<std::string>& words) {
+    // Every word a digit, a number below 100, "et", "double" or "triple": any other word makes
+    // the words no telephone number, told before the ways of cutting them are weighed.
+    const auto telephone_word = [](const std::string& word) {
+        if (parse_single_digit(word) || word == "et" || word == "double" || word == "triple") return true;
+        const std::optional<int128> value = cardinal::words_to_number(word);
+        return value && *value < 100;
+    };
+    if (!std::all_of(words.begin(), words.end(), telephone_word)) return std::nullopt;
     const size_t n = words.size();
     const bool hyphenated =
         std::any_of(words.begin(), words.end(), [](const std::string& w) { return w.find('-') != std::string::npos; });
