@@ -73,7 +73,7 @@ std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& r) {
         {&r.custom_rules},
         {&en.whitelist_whole_phrase, LinkCondition::en_whole_phrase, KNOWN},
         {&en.punctuation, ALWAYS, KNOWN},
-        {&en.count_and_measure, LinkCondition::en_count_measure},
+        {&en.count_and_measure, LinkCondition::en_number_words_then_one, false, {}, LinkCondition::en_count_measure},
         {&en.amount_without_currency, LinkCondition::en_number_words, KNOWN, {}, LinkCondition::en_priced},
         {&en.money, LinkCondition::en_number, KNOWN},
         {&en.measure, LinkCondition::en_number, KNOWN},
@@ -296,21 +296,21 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
     case LinkCondition::en_no_clock_nor_quantity:
         return !placed.get().is_clock_by_context() && !placed.get().before_quantity();
     case LinkCondition::en_priced:
-        return placed.get().is_amount_pair();
+        return placed.may_hold_number() && placed.get().is_amount_pair();
     case LinkCondition::en_before_street:
-        return placed.get().before_street();
+        return placed.may_hold_number() && placed.get().before_street();
     // A price and a house number are number words only: other spans are told from the text's
     // number tokens, without reading the span's words.
     case LinkCondition::en_number_words:
-        return number_tokens_only(context, 0).value_or(starts_with_number_word(span, context)) &&
-               placed.may_hold_number();
+        return number_tokens_only(context, 0).value_or(starts_with_number_word(span, context));
     case LinkCondition::en_whole_phrase:
         return !starts_with_number_word(span, context) ||
                !(placed.get().is_clock_by_context() || placed.get().before_street());
 
+    case LinkCondition::en_number_words_then_one:
+        return number_tokens_only(context, 1).value_or(starts_with_number_word(span, context));
     case LinkCondition::en_count_measure:
-        return number_tokens_only(context, 1).value_or(starts_with_number_word(span, context)) &&
-               placed.may_hold_number() && placed.get().is_count_before_measure();
+        return placed.may_hold_number() && placed.get().is_count_before_measure();
     case LinkCondition::en_number_time:
         return placed.may_hold_number() && placed.get().means_time();
     case LinkCondition::en_number_decimal:
@@ -337,6 +337,11 @@ bool admits(const Link& link, std::string_view span, const SpanContext& context)
     };
     return !(link.known_tokens_only && context.unknown_token &&
              std::none_of(link.keeping.begin(), link.keeping.end(), keeps));
+}
+
+// Whether the condition is told by the span's tokens alone, whatever stands around them.
+bool told_by_tokens(LinkCondition condition) {
+    return condition == LinkCondition::en_number_words || condition == LinkCondition::en_number_words_then_one;
 }
 
 // Whether the link is asked the span: it admits the span, and its condition holds.
@@ -375,7 +380,11 @@ std::optional<std::pair<std::string, size_t>> ask_which(std::span<const Link> ch
                 return std::pair{*answer, slot};
             continue;
         }
-        if (!asks(link, span, context, placed)) continue;
+        if (!asks(link, span, context, placed)) {
+            // A span text the condition refuses by its tokens alone is refused wherever it stands.
+            if (told_by_tokens(link.condition) && admits(link, span, context)) known.keep(slot, std::nullopt);
+            continue;
+        }
         std::optional<std::string> answer = (*link.parser)(span);
         known.keep(slot, answer);
         if (answer && holds(link.answer_condition, span, context, placed)) return std::pair{std::move(*answer), slot};

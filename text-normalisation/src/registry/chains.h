@@ -37,11 +37,14 @@ enum class LinkCondition {
     // The English sentence search's conditions on an answer:
     en_no_clock_nor_quantity,  // the span is no pair of numbers that its context makes a clock time, nor
                                // numbers before a quantity ("eleven twelve years old")
-    en_priced,                 // the words around price a pair of numbers (itn::en::SentenceSpan::is_amount_pair)
-    en_before_street,          // a street word follows the span's number words
+    en_priced,                 // a number may stand there and the words around price a pair of numbers
+                               // (itn::en::SentenceSpan::is_amount_pair)
+    en_before_street,          // a number may stand there and a street word follows the span
+    en_count_measure,          // a number may stand there, the span ends in a noun, a plural noun after it
     // And before asking:
-    en_number_words,           // a number may stand there and the span is number words only
-    en_count_measure,          // number words and then a noun, a plural noun after them
+    // (These two are told by the span's tokens alone.)
+    en_number_words,           // the span is number, scale and digit words only
+    en_number_words_then_one,  // the span is number words and then one word more
     // The English whole-phrase whitelist: not for numbers that their context makes a clock time
     // or a house number ("by seven eleven" is 07:11, "seven eleven elm road" 711).
     en_whole_phrase,
