@@ -21,9 +21,10 @@ constexpr std::array<std::string_view, 12> HOURS = {"one", "two",   "three", "fo
 // The counts of minutes a clock face names before "to" ("ten to six", "twenty five to four").
 constexpr std::array<std::string_view, 4> CLOCK_COUNTS = {"five", "ten", "twenty", "twenty five"};
 
-// Enough to see a whole fixed expression around any of its number words (at most eight words).
+// Enough to see the time before "or" in a list of times ("at twenty one fifty nine or ...") and a
+// fixed expression around a number word the text's table does not answer for (one the span cuts).
 constexpr size_t WORDS_BEFORE = 7;
-constexpr size_t WORDS_AFTER = 7;
+constexpr size_t WORDS_AFTER = 5;
 
 bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
     return std::find(words.begin(), words.end(), word) != words.end();

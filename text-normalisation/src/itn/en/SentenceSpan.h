@@ -23,7 +23,7 @@ namespace veve::itn::en {
 // split at white space), and outside it the tokens put back into their words, which stop at the
 // span's edges; a mark such as "," is a word of its own there and never one of the words named
 // below. Without a place the span is taken as a text of its own. Cheap to build (seven words
-// before the span and seven after it are looked at, read from the text's words when they are
+// before the span and five after it are looked at, read from the text's words when they are
 // given); kept for one span. The word lists named below are the data of itn/en/phrases.h.
 class SentenceSpan {
 public:
@@ -172,7 +172,7 @@ private:
     bool time_context() const;
     bool at_sentence_end() const;
 
-    SpanWords span_;                          // seven words before the span, seven after it
+    SpanWords span_;                          // seven words before the span, five after it
     const std::vector<std::string>& words_;  // the span's words
     mutable std::optional<std::optional<std::pair<int64_t, int64_t>>> clock_pair_;  // once read
     mutable std::optional<bool> numbers_only_;
