@@ -280,11 +280,12 @@ bool SentenceSpan::starts_leading_zero_run(size_t at) const {
 
 bool SentenceSpan::may_hold_number() const {
     if (words_.empty()) return true;
-    const bool zeroBeforePoint = words_.size() > 1 && words_[1] == "point";
-    if (is_one_of(words_.front(), {"o", "oh"}) && !is_digit_string() && !zeroBeforePoint) return false;
+    const std::string_view first = words_.front();
+    const std::string_view second = words_.size() > 1 ? std::string_view(words_[1]) : std::string_view();
+    if (is_one_of(first, {"o", "oh"}) && !is_digit_string() && second != "point") return false;
     // An article before a number stays a word of the sentence ("a million" is "a 1000000"), but
     // for the "a" of "a quarter past" and "a quarter to", which the clock time takes.
-    if (words_.front() == "a" && !(words_.size() > 2 && words_[1] == "quarter" && is_one_of(words_[2], {"past", "to"})))
+    if (first == "a" && !(second == "quarter" && words_.size() > 2 && is_one_of(words_[2], {"past", "to"})))
         return false;
     bool digitsOnly = true;
     bool leadingZero = false;
