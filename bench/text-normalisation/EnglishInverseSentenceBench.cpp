@@ -29,6 +29,7 @@
 #include "SpanAnswers.h"
 #include "TextWords.h"
 #include "number_reach.h"
+#include "number_spacing.h"
 #include "pretokenize.h"
 #include "registry/ParserRegistry.h"
 #include "registry/chains.h"
@@ -53,7 +54,8 @@ struct ListedPlace {
 
 // The chain the search asks, and where each listed span stands in its sentence.
 struct ListedPlaces {
-    std::array<veve::chains::Link, 16> chain = veve::chains::itn_en_sentence(veve::ParserRegistry::standard());
+    std::array<veve::chains::Link, veve::chains::EN_SENTENCE_LINKS> chain =
+        veve::chains::itn_en_sentence(veve::ParserRegistry::standard());
     std::vector<std::vector<veve::Pretoken>> tokens;  // of each sentence
     std::vector<std::unique_ptr<veve::TextWords>> words;  // of each sentence
     std::vector<ListedPlace> places;  // of each span
@@ -62,6 +64,11 @@ struct ListedPlaces {
 ListedPlaces& listed() {
     static ListedPlaces places;
     return places;
+}
+
+// The chain's answer as the sentence search takes it, with the spaces around its numbers kept.
+std::optional<std::string> spaced(std::string_view span, std::optional<std::string> answer) {
+    return answer ? veve::with_numbers_apart(span, std::move(*answer)) : answer;
 }
 
 const veve::bench::SentenceCorpus& corpus() {
@@ -86,8 +93,9 @@ const veve::bench::SentenceCorpus& corpus() {
                     const bool unknown = refused[place.begin] < place.end;
                     built.spans.emplace_back(span);
                     places.places.push_back({i, place, unknown});
-                    return veve::chains::ask(places.chain, span,
-                                             {.place = &place, .words = &words, .answers = &answers, .unknown_token = unknown});
+                    return spaced(span, veve::chains::ask(places.chain, span,
+                                                          {.place = &place, .words = &words, .answers = &answers,
+                                                           .unknown_token = unknown}));
                 },
                 veve::spoken_number_reach(veve::Language::en, veve::DEFAULT_MAX_SPAN_TOKENS));
             if (read != veve::normalize_sentence(built.sentences[i]))
@@ -175,10 +183,11 @@ const bool registered = [] {
                 const ListedPlace& listed_place = places.places[i];
                 const veve::SpanPlace at{places.tokens[listed_place.sentence], listed_place.place.begin,
                                          listed_place.place.end};
-                benchmark::DoNotOptimize(veve::chains::ask(places.chain, corpus().spans[i],
-                                                           {.place = &at,
-                                                            .words = places.words[listed_place.sentence].get(),
-                                                            .unknown_token = listed_place.unknown_token}));
+                const std::string& span = corpus().spans[i];
+                benchmark::DoNotOptimize(spaced(span, veve::chains::ask(places.chain, span,
+                                                                        {.place = &at,
+                                                                         .words = places.words[listed_place.sentence].get(),
+                                                                         .unknown_token = listed_place.unknown_token})));
             },
     });
     // After the sentence benchmarks, whose first reports the memory of first use.

@@ -21,8 +21,10 @@ inline const Names ITN_EN_AVIATION = {"custom_rules", "itn::en::whitelist", "itn
 // The sentence chain with every link asked: the conditions pick from it.
 inline const Names ITN_EN_SENTENCE = {
     "custom_rules",         "itn::en::whitelist (whole phrase)", "itn::en::punctuation",
+    "itn::en::cardinal (count and measure)", "itn::en::money (without currency)",
     "itn::en::money",       "itn::en::measure",                  "itn::en::cardinal (aviation)",
-    "itn::en::date",        "itn::en::date (two-group year)",    "itn::en::time",
+    "itn::en::cardinal (house number)",
+    "itn::en::date",        "itn::en::date (two-group year)",    "itn::en::time (sentence)",
     "itn::en::electronic",  "itn::en::telephone (sentence)",     "itn::en::decimal (version)",
     "itn::en::decimal",     "itn::en::fraction",                 "itn::en::ordinal",
     "itn::en::cardinal"};
@@ -41,7 +43,7 @@ inline const Names ITN_FR = joined({"custom_rules"},
 inline Names itn_de_es_in_sentence(const std::string& module) {
     return joined({"custom_rules"},
                   prefixed(module, {"whitelist (whole phrase)", "punctuation", "time", "date", "money",
-                                    "measure (in sentence)", "electronic", "ordinal", "fraction", "decimal",
+                                    "measure (in sentence)", "electronic (in sentence)", "ordinal", "fraction", "decimal",
                                     "cardinal (in sentence)", "telephone (in sentence)"}));
 }
 

@@ -43,8 +43,11 @@ std::vector<ChainCase> chainCases() {
     const auto sentence = [](std::function<std::string(std::string_view, const ParserRegistry&)> op) {
         return [op](const ParserRegistry& r) { return op(SPAN, r); };
     };
-    const Names sentenceDefault = without(ITN_EN_SENTENCE, {"itn::en::cardinal (aviation)"});
-    const Names sentenceDigits = without(ITN_EN_SENTENCE, {"itn::en::cardinal"});
+    // A plain word is no count before a measure, no price and no house number.
+    const Names notForAPlainWord{"itn::en::cardinal (count and measure)", "itn::en::money (without currency)",
+                                 "itn::en::cardinal (house number)"};
+    const Names sentenceDefault = without(without(ITN_EN_SENTENCE, {"itn::en::cardinal (aviation)"}), notForAPlainWord);
+    const Names sentenceDigits = without(without(ITN_EN_SENTENCE, {"itn::en::cardinal"}), notForAPlainWord);
     return {
         {"normalize", [](auto& r) { return normalize(" x ", r); }, ITN_EN_SPAN},
         {"normalize_inner", [](auto& r) { return normalize_inner("x", true, r); }, ITN_EN_SPAN},

@@ -1,6 +1,7 @@
 #include "Language.h"
 #include "Lazy.h"
 #include "int128.h"
+#include "number_spacing.h"
 #include "text.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,32 @@ TEST(LanguageCodes, OnlyTheSevenCodesByteForByte) {
     for (const char* other : {"", "EN", "De", "eng", "e", "zh-CN", " fr", "xx"})
         EXPECT_EQ(language_from_code(other), std::nullopt) << other;
     EXPECT_EQ(language_from_code(std::string_view("en\0", 3)), std::nullopt);
+}
+
+// An answer keeps the spaces around its numbers: a word of the span glued to a digit is set apart,
+// one glued through a point or comma makes no reading, and addresses, ordinal endings and units
+// stay as written.
+TEST(NumberSpacing, SetsWordsOfTheSpanApartFromTheNumbers) {
+    struct Case {
+        const char* span;
+        const char* answer;
+        std::optional<std::string> written;
+    };
+    const std::vector<Case> cases{
+        {"five hundred BC", "500BC", "500 BC"},
+        {"version zwei punkt drei ist", "version2.3ist", "version 2.3 ist"},
+        {"the host one zero dot zero", "the host10.0", "the host 10.0"},
+        {"zehn punkt drei", "zehn.3", std::nullopt},
+        {"info at firma zwei punkt de", "info@firma2.de", "info@firma2.de"},
+        {"firma zwei punkt de", "firma2.de", "firma2.de"},
+        {"twenty first", "21st", "21st"},
+        {"premier", "1\u1D49\u02B3", "1\u1D49\u02B3"},
+        {"five k m", "5 km", "5 km"},
+        {"two five minute", "2 5-minute", "2 5-minute"},
+        {"zwölf euro fünfzig", "\u20AC12,50", "\u20AC12,50"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(with_numbers_apart(c.span, c.answer), c.written) << c.span;
 }
 
 }  // namespace

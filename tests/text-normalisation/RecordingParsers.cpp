@@ -23,6 +23,10 @@ RecordingParsers::RecordingParsers() {
     fake(parsers.itn_en.year_of_two_groups, "itn::en::date (two-group year)");
     fake(parsers.itn_en.telephone_in_sentence, "itn::en::telephone (sentence)");
     fake(parsers.itn_en.version, "itn::en::decimal (version)");
+    fake(parsers.itn_en.time_in_sentence, "itn::en::time (sentence)");
+    fake(parsers.itn_en.amount_without_currency, "itn::en::money (without currency)");
+    fake(parsers.itn_en.count_and_measure, "itn::en::cardinal (count and measure)");
+    fake(parsers.itn_en.house_number, "itn::en::cardinal (house number)");
 
     const auto european = [this](EuropeanInverseParsers& p, const std::string& module) {
         fake(p.whitelist, module + "::whitelist");
@@ -154,6 +158,7 @@ void RecordingParsers::fakeSentenceForms() {
         fake(p.measure_in_sentence, module + "::measure (in sentence)");
         fake(p.cardinal_in_sentence, module + "::cardinal (in sentence)");
         fake(p.telephone_in_sentence, module + "::telephone (in sentence)");
+        fake(p.electronic_in_sentence, module + "::electronic (in sentence)");
     };
     european(parsers.itn_de, "itn::de");
     european(parsers.itn_es, "itn::es");

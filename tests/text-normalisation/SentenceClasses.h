@@ -1,8 +1,11 @@
 #pragma once
 
+#include "veve.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -35,6 +38,20 @@ private:
     uint64_t seed_;
     std::mt19937_64 random_;
 };
+
+// The written form of a spoken sentence through the speech package's call, in English or the
+// language of `code` ("(null)" where the call gives none).
+inline std::string read_sentence(const std::string& spoken, const char* code = nullptr) {
+    std::unique_ptr<char, decltype(&veve_free_string)> owned(
+        code ? veve_normalize_sentence_lang(spoken.c_str(), code) : veve_normalize_sentence(spoken.c_str()),
+        &veve_free_string);
+    return owned ? std::string(owned.get()) : std::string("(null)");
+}
+
+// What a property prints when a draw fails: its seed, the sentence and what it gave.
+inline std::string failed_draw(const Draw& draw, const std::string& spoken, const std::string& written) {
+    return "seed " + std::to_string(draw.seed()) + ": \"" + spoken + "\" gave \"" + written + "\"";
+}
 
 // A digit string of 3 to 14 digits with 0 to 3 zeros in front, the first digit after them not 0.
 inline std::string draw_digit_string(Draw& draw) {

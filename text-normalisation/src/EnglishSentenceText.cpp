@@ -1,5 +1,7 @@
 #include "EnglishSentenceText.h"
 
+#include "itn/en/SentenceSpan.h"
+#include "itn/en/cardinal.h"
 #include "pretokenize.h"
 #include "span_search.h"
 
@@ -11,7 +13,16 @@ EnglishSentenceText::EnglishSentenceText(std::string_view trimmed, const ParserR
       words(tokens, TextWords::Casing::ascii),
       refused(next_refused(tokens, parsers.itn_en.known_token)),
       answers(tokens.size()),
-      keeping(tokens, chains::keeping_words(chain)) {}
+      keeping(tokens, chains::keeping_words(chain)),
+      fixed_words(itn::en::SentenceSpan::fixed_expression_words(tokens, words)) {
+    number_tokens.reserve(tokens.size());
+    for (size_t t = 0; t < tokens.size(); ++t) {
+        const std::string_view token = words.text(t, t + 1);
+        number_tokens.push_back(itn::en::cardinal::ONES->contains(token) || itn::en::cardinal::TENS->contains(token) ||
+                                itn::en::cardinal::SCALES->contains(token) ||
+                                itn::en::cardinal::single_digit_char(token).has_value());
+    }
+}
 
 chains::SpanContext EnglishSentenceText::context(const SpanPlace& place, bool digit_reading, bool keep_second) {
     return {.digit_reading = digit_reading,
@@ -20,7 +31,9 @@ chains::SpanContext EnglishSentenceText::context(const SpanPlace& place, bool di
             .words = &words,
             .answers = &answers,
             .unknown_token = refused[place.begin] < place.end,
-            .keeping_places = &keeping};
+            .keeping_places = &keeping,
+            .number_tokens = &number_tokens,
+            .fixed_words = &fixed_words};
 }
 
 }  // namespace veve

@@ -16,8 +16,9 @@ namespace veve {
 
 // What the English spoken-to-written sentence search works out once per text and its chain reads
 // at every span: the tokens, their words lower-cased, for each token the first token from there
-// on that no class of known tokens reads, the answers kept per span text, and where the chain's
-// keeping words stand. Kept for one text, on one thread.
+// on that no class of known tokens reads, the answers kept per span text, where the chain's
+// keeping words stand, which tokens are number words and which number words stand in fixed
+// expressions. Kept for one text, on one thread.
 struct EnglishSentenceText {
     EnglishSentenceText(std::string_view trimmed, const ParserRegistry& parsers);
     EnglishSentenceText(const EnglishSentenceText&) = delete;
@@ -26,12 +27,14 @@ struct EnglishSentenceText {
     // The span's context as the search hands it to the chain, with the flags given.
     chains::SpanContext context(const SpanPlace& place, bool digit_reading = false, bool keep_second = false);
 
-    std::array<chains::Link, 16> chain;
+    std::array<chains::Link, chains::EN_SENTENCE_LINKS> chain;
     std::vector<Pretoken> tokens;
     TextWords words;
     std::vector<size_t> refused;
     SpanAnswers answers;
     PartPlaces keeping;
+    std::vector<bool> number_tokens;  // whether each token is a number, scale or digit word
+    std::vector<bool> fixed_words;    // itn::en::SentenceSpan::fixed_expression_words
 };
 
 }  // namespace veve

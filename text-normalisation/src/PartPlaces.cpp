@@ -33,12 +33,20 @@ PartPlaces::PartPlaces(const std::vector<Pretoken>& tokens, std::span<const std:
 }
 
 std::optional<bool> PartPlaces::holds(std::string_view part, size_t begin, size_t end) const {
+    // The parts are most often asked by the very views they were given as (the chains' constant
+    // tables): those are found without comparing their bytes.
+    const Part* found = nullptr;
     for (const Part& places : parts_) {
-        if (places.text != part) continue;
-        const size_t ends = places.next_end[begin];
-        return ends != std::string::npos && ends <= token_end_[end - 1];
+        if (places.text.data() == part.data() && places.text.size() == part.size()) {
+            found = &places;
+            break;
+        }
     }
-    return std::nullopt;
+    for (size_t i = 0; !found && i < parts_.size(); ++i)
+        if (parts_[i].text == part) found = &parts_[i];
+    if (!found) return std::nullopt;
+    const size_t ends = found->next_end[begin];
+    return ends != std::string::npos && ends <= token_end_[end - 1];
 }
 
 }  // namespace veve

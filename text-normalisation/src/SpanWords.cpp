@@ -30,10 +30,10 @@ void SpanWords::read_around() const {
     const size_t n = place_->tokens.size();
     const bool given = text_words_ && text_words_->casing() == casing_ && text_words_->tokens() == n;
     const TextWords& text = given ? *text_words_ : own_words_.emplace(place_->tokens, casing_);
-    // Before the span, the nearest first: the first word ends where the span begins. After it,
-    // the first word begins where the span ends, even inside a word (the span ended inside one).
-    for (size_t end = place_->begin; end > 0 && before_.size() < words_before_; end = text.word_begin(end - 1))
-        before_.push_back(text.text(text.word_begin(end - 1), end));
+    text_ = &text;
+    before_end_ = place_->begin;
+    // After the span the first word begins where the span ends, even inside a word (the span
+    // ended inside one). The words before it are read as far as they are asked (read_before).
     for (size_t begin = place_->end; begin < n && after_.size() <= words_after_; begin = text.word_end(begin))
         after_.push_back(text.text(begin, text.word_end(begin)));
     if (after_.size() > words_after_) {
@@ -58,12 +58,23 @@ SpanWords::Expressions SpanWords::split_expressions(std::span<const std::string_
     return expressions;
 }
 
+void SpanWords::read_before(size_t count) const {
+    // The nearest first: the first word before the span ends where the span begins.
+    count = std::min(count, words_before_);
+    while (text_ && before_.size() < count && before_end_ > 0) {
+        const size_t begin = text_->word_begin(before_end_ - 1);
+        before_.push_back(text_->text(begin, before_end_));
+        before_end_ = begin;
+    }
+}
+
 std::string_view SpanWords::word_at(ptrdiff_t at) const {
     const auto n = static_cast<ptrdiff_t>(words_.size());
     if (at >= 0 && at < n) return words_[static_cast<size_t>(at)];
     read_around();
     if (at < 0) {
         const auto i = static_cast<size_t>(-at - 1);
+        read_before(i + 1);
         return i < before_.size() ? std::string_view(before_[i]) : std::string_view();
     }
     if (at < n) return words_[static_cast<size_t>(at)];

@@ -20,8 +20,9 @@ namespace veve {
 // mark such as "," is a word of its own there). All of them lower-cased, ASCII only or fully.
 // Without a place the span is taken as a text of its own. The words around are read on first
 // use only, as most spans are decided by their own words, from the text's words when they are
-// given (in the casing asked), else from the place's tokens for this span alone. Kept for one
-// span, on one thread; the place and the text's words must outlive it.
+// given (in the casing asked), else from the place's tokens for this span alone; the words before
+// it only as far as they are asked. Kept for one span, on one thread; the place and the text's
+// words must outlive it.
 class SpanWords {
 public:
     using Casing = TextWords::Casing;
@@ -44,6 +45,7 @@ public:
     // the text or beyond the words kept.
     std::string_view word_at(ptrdiff_t at) const;
     const std::vector<std::string>& words() const { return words_; }
+    const SpanPlace* place() const { return place_; }
     size_t size() const { return words_.size(); }
     // The words after the span that were kept, and whether the text goes on past them.
     size_t words_after() const {
@@ -64,6 +66,7 @@ public:
 
 private:
     void read_around() const;
+    void read_before(size_t count) const;
 
     std::vector<std::string> words_;
     const SpanPlace* place_;
@@ -76,6 +79,8 @@ private:
     mutable std::vector<std::string_view> before_;  // the nearest first
     mutable std::vector<std::string_view> after_;   // the nearest first
     mutable bool more_after_ = false;
+    mutable const TextWords* text_ = nullptr;  // the words read from, once read_around has run
+    mutable size_t before_end_ = 0;            // the token after the last word read before the span
 };
 
 }  // namespace veve

@@ -9,6 +9,7 @@
 #include "itn/fr/SentenceSpan.h"
 #include "normalize.h"
 #include "number_reach.h"
+#include "number_spacing.h"
 #include "pretokenize.h"
 #include "registry/chains.h"
 #include "span_search.h"
@@ -29,7 +30,8 @@ namespace {
 // spells it and with its place (the French ordinal and fraction look at the words around it), its
 // known-token classes only where the span holds no token they cannot read, and each link asked a
 // span text once per text. The spelling respells each run of letters on its own, so a span none
-// of whose tokens it changes is asked as it stands.
+// of whose tokens it changes is asked as it stands. Every class's answer keeps the spaces around
+// the numbers it writes (with_numbers_apart).
 template <size_t N>
 std::string read_european(const std::string& trimmed, size_t max_span_tokens, const std::array<chains::Link, N>& chain,
                           const EuropeanInverseParsers& language, Language code) {
@@ -52,8 +54,10 @@ std::string read_european(const std::string& trimmed, size_t max_span_tokens, co
                                               .answers = &answers,
                                               .unknown_token = refused[place.begin] < place.end,
                                               .keeping_places = &keeping};
-            if (respelled[place.begin] >= place.end) return chains::ask(chain, span, context);
-            return chains::ask_spelled(chain, language, span, context);
+            std::optional<std::string> answer = respelled[place.begin] >= place.end
+                                                    ? chains::ask(chain, span, context)
+                                                    : chains::ask_spelled(chain, language, span, context);
+            return answer ? with_numbers_apart(span, std::move(*answer)) : answer;
         },
         spoken_number_reach(code, max_span_tokens, language.spelling));
 }
@@ -272,12 +276,15 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     const std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
     // The chain sees where each span stands: whether its words are a number, a time or the unit
-    // "second" depends on the words around it.
+    // "second" depends on the words around it. Every answer keeps the spaces around its numbers,
+    // as in the other languages.
     EnglishSentenceText read(trimmed, parsers);
     return search_placed_spans(
         read.tokens, max_span_tokens, SearchDirection::inverse,
         [&read, digit_reading, keep_second](std::string_view span, const SpanPlace& place) {
-            return chains::ask(read.chain, span, read.context(place, digit_reading, keep_second));
+            std::optional<std::string> answer =
+                chains::ask(read.chain, span, read.context(place, digit_reading, keep_second));
+            return answer ? with_numbers_apart(span, std::move(*answer)) : answer;
         },
         spoken_number_reach(Language::en, max_span_tokens));
 }

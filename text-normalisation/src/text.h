@@ -35,6 +35,10 @@ std::string concat(std::initializer_list<std::string_view> pieces);
 
 // Equal when only the case of ASCII letters differs ("Second" and "SECOND").
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+// Whether the text ends in the suffix, ignoring ASCII case: a class that reads only spans whose
+// last word ends so tells the others at once, without splitting them.
+bool ends_with_ignoring_ascii_case(std::string_view text, std::string_view suffix);
 // Whether the text holds the part so, anywhere.
 bool contains_ignoring_ascii_case(std::string_view text, std::string_view part);
 // Whether the text lower-cased (`lowercase`) may hold one of the lower-case ASCII parts: it holds

@@ -46,14 +46,10 @@ struct EuropeanLanguage {
 
 std::ostream& operator<<(std::ostream& out, const EuropeanLanguage& language) { return out << language.code; }
 
-std::string read(const std::string& spoken, const char* code) {
-    std::unique_ptr<char, decltype(&veve_free_string)> owned(veve_normalize_sentence_lang(spoken.c_str(), code),
-                                                             &veve_free_string);
-    return owned ? std::string(owned.get()) : std::string("(null)");
-}
+std::string read(const std::string& spoken, const char* code) { return testing::read_sentence(spoken, code); }
 
 std::string failure(const Draw& draw, const std::string& spoken, const std::string& written) {
-    return "seed " + std::to_string(draw.seed()) + ": \"" + spoken + "\" gave \"" + written + "\"";
+    return testing::failed_draw(draw, spoken, written);
 }
 
 // The speller's words with the language's letters: each plain spelling replaced wherever it

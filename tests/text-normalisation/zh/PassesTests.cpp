@@ -53,12 +53,12 @@ TEST_P(ChineseFractionPass, Rewrites) { EXPECT_EQ(fraction::process(GetParam().t
 INSTANTIATE_TEST_SUITE_P(Chinese, ChineseFractionPass, ::testing::Values(
     PassCase{"三分之一", "1/3"}, PassCase{"他得了三分之二的票", "他得了2/3的票"}, PassCase{"四分之三个", "3/4个"},
     PassCase{"二分之一加三分之二", "1/2加2/3"}, PassCase{"千分之五", "5/1000"}, PassCase{"一百分之三", "3/100"},
-    PassCase{"三分之一百", "100/3"}, PassCase{"百分之五十", "50/100"}, PassCase{"零分之零", "0/0"},
+    PassCase{"三分之一百", "100/3"}, PassCase{"百分之五十", "50%"}, PassCase{"零分之零", "0/0"},
     PassCase{"三又四分之一", "3又1/4"}, PassCase{"两又二分之一", "2又1/2"},
     PassCase{"五又三分之一又四分之一", "5又1/3又1/4"}, PassCase{"又三分之一", "又1/3"},
     PassCase{"一二又三分之一", "一二又1/3"}, PassCase{"分之一", "分之一"}, PassCase{"三分之", "三分之"},
     PassCase{"三又分之一", "三又分之一"}, PassCase{"一二分之一", "一二分之一"}, PassCase{"三分之一二", "三分之一二"},
-    PassCase{"十分之三点五", "3/10点五"}, PassCase{"百分之零点五", "0/100点五"}, PassCase{"三点五分之一", "三点1/5"}));
+    PassCase{"十分之三点五", "3/10点五"}, PassCase{"百分之零点五", "0.5%"}, PassCase{"三点五分之一", "三点1/5"}));
 
 class ChineseDecimalPass : public ::testing::TestWithParam<PassCase> {};
 TEST_P(ChineseDecimalPass, Rewrites) { EXPECT_EQ(decimal::process(GetParam().text), GetParam().written); }

@@ -25,6 +25,10 @@ struct EnglishInverseParsers {
     Parser year_of_two_groups;     // date::parse_two_group_year
     Parser telephone_in_sentence;  // telephone::parse_in_sentence
     Parser version;                // decimal::parse_version
+    Parser time_in_sentence;       // time::parse_clock
+    Parser amount_without_currency;  // money::parse_amount_without_currency
+    Parser count_and_measure;      // cardinal::parse_count_and_measure
+    Parser house_number;           // cardinal::parse_aviation, before a street word
 
     // Whether a token may stand in a span that a class of the sentence chain's known tokens
     // reads, as for EuropeanInverseParsers::known_token. Empty: every token may.

@@ -41,6 +41,8 @@ struct EuropeanInverseParsers {
     Parser measure_in_sentence;
     Parser cardinal_in_sentence;
     Parser telephone_in_sentence;
+    // German: numbers between "punkt" are a version ("zehn punkt drei" is 10.3).
+    Parser electronic_in_sentence;
 
     // Whether a token may stand in a span that a class of the chain's known tokens reads (the
     // links marked known_tokens_only in registry/chains.h): each of them declines every span

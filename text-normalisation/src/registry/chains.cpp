@@ -2,7 +2,9 @@
 
 #include "PartPlaces.h"
 #include "SpanAnswers.h"
+#include "ascii.h"
 #include "itn/en/SentenceSpan.h"
+#include "itn/en/cardinal.h"
 #include "itn/fr/SentenceSpan.h"
 #include "text.h"
 
@@ -61,20 +63,25 @@ std::array<Link, 5> itn_en_aviation(const ParserRegistry& r) {
     }};
 }
 
-std::array<Link, 16> itn_en_sentence(const ParserRegistry& r) {
+std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& r) {
     const EnglishInverseParsers& en = r.itn_en;
-    // Every class but the custom rules and the addresses reads known tokens only.
+    // Every class but the custom rules, the addresses and the count before a compound measure
+    // (whose noun may be any word) reads known tokens only. The conditions of the price, house
+    // number and date links are looked at where their classes answer.
     constexpr bool KNOWN = true;
     return {{
         {&r.custom_rules},
-        {&en.whitelist_whole_phrase, ALWAYS, KNOWN},
+        {&en.whitelist_whole_phrase, LinkCondition::en_whole_phrase, KNOWN},
         {&en.punctuation, ALWAYS, KNOWN},
+        {&en.count_and_measure, LinkCondition::en_number_words_then_one, false, {}, LinkCondition::en_count_measure},
+        {&en.amount_without_currency, LinkCondition::en_number_words, KNOWN, {}, LinkCondition::en_priced},
         {&en.money, LinkCondition::en_number, KNOWN},
         {&en.measure, LinkCondition::en_number, KNOWN},
         {&en.cardinal_aviation, LinkCondition::en_number_digit_reading, KNOWN},
-        {&en.date, LinkCondition::en_number_date, KNOWN},
-        {&en.year_of_two_groups, LinkCondition::en_number, KNOWN},
-        {&en.time, LinkCondition::en_number_time, KNOWN, EN_TIME_KEEPING},
+        {&en.house_number, LinkCondition::en_number_words, KNOWN, {}, LinkCondition::en_before_street},
+        {&en.date, LinkCondition::en_number, KNOWN, {}, LinkCondition::en_no_clock_nor_quantity},
+        {&en.year_of_two_groups, LinkCondition::en_number, KNOWN, {}, LinkCondition::en_no_clock_nor_quantity},
+        {&en.time_in_sentence, LinkCondition::en_number_time, KNOWN, EN_TIME_KEEPING},
         {&en.electronic},
         {&en.telephone_in_sentence, LinkCondition::en_number, KNOWN},
         {&en.version, LinkCondition::en_number, KNOWN},
@@ -99,7 +106,7 @@ std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInversePar
         {&language.date, ALWAYS, known},
         {&language.money, ALWAYS, known},
         {in_form(form, language.measure, language.measure_in_sentence), ALWAYS, known},
-        {&language.electronic},
+        {in_form(form, language.electronic, language.electronic_in_sentence)},
         {&language.ordinal, ALWAYS, known, ordinal_keeping},
         {&language.fraction, ALWAYS, known},
         {&language.decimal, ALWAYS, known},
@@ -221,7 +228,8 @@ public:
     LazySpan(std::string_view span, const SpanContext& context) : span_(span), context_(context) {}
 
     const itn::en::SentenceSpan& get() {
-        if (!read_) read_.emplace(span_, context_.place, context_.words);
+        if (!read_)
+            read_.emplace(span_, context_.place, context_.words, context_.respelled ? nullptr : context_.fixed_words);
         return *read_;
     }
     bool may_hold_number() {
@@ -243,6 +251,34 @@ private:
     std::optional<bool> french_;
 };
 
+// Whether the span's tokens before its last `but_last` ones (at least one token) are all number,
+// scale or digit words, from the text's number tokens; nothing where the search gives none.
+std::optional<bool> number_tokens_only(const SpanContext& context, size_t but_last) {
+    if (!context.number_tokens || !context.place || context.respelled) return std::nullopt;
+    const size_t begin = context.place->begin;
+    const size_t end = context.place->end;
+    if (end - begin <= but_last) return false;
+    for (size_t t = begin; t < end - but_last; ++t)
+        if (!(*context.number_tokens)[t]) return false;
+    return true;
+}
+
+// Whether the span's first word is an English number word: from the text's number tokens where
+// the search gives them (a span begins with its first token), else read without splitting the span
+// or allocating (no number word is longer than nine letters).
+bool starts_with_number_word(std::string_view span, const SpanContext& context) {
+    if (context.number_tokens && context.place && !context.respelled)
+        return (*context.number_tokens)[context.place->begin];
+    const std::string_view trimmed = text::trim_view(span);
+    const std::string_view first = trimmed.substr(0, std::min(trimmed.find(' '), trimmed.size()));
+    std::array<char, 10> lower{};
+    if (first.size() < 3 || first.size() > lower.size()) return false;
+    for (size_t i = 0; i < first.size(); ++i)
+        lower[i] = ascii::is_upper(first[i]) ? static_cast<char>(first[i] - 'A' + 'a') : first[i];
+    const std::string_view word(lower.data(), first.size());
+    return itn::en::cardinal::ONES->contains(word) || itn::en::cardinal::TENS->contains(word);
+}
+
 bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed) {
     switch (condition) {
     case LinkCondition::always:
@@ -257,6 +293,24 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
         return context.digit_reading && placed.may_hold_number();
     case LinkCondition::en_number_date:
         return placed.may_hold_number() && !placed.get().is_clock_by_context();
+    case LinkCondition::en_no_clock_nor_quantity:
+        return !placed.get().is_clock_by_context() && !placed.get().before_quantity();
+    case LinkCondition::en_priced:
+        return placed.may_hold_number() && placed.get().is_amount_pair();
+    case LinkCondition::en_before_street:
+        return placed.may_hold_number() && placed.get().before_street();
+    // A price and a house number are number words only: other spans are told from the text's
+    // number tokens, without reading the span's words.
+    case LinkCondition::en_number_words:
+        return number_tokens_only(context, 0).value_or(starts_with_number_word(span, context));
+    case LinkCondition::en_whole_phrase:
+        return !starts_with_number_word(span, context) ||
+               !(placed.get().is_clock_by_context() || placed.get().before_street());
+
+    case LinkCondition::en_number_words_then_one:
+        return number_tokens_only(context, 1).value_or(starts_with_number_word(span, context));
+    case LinkCondition::en_count_measure:
+        return placed.may_hold_number() && placed.get().is_count_before_measure();
     case LinkCondition::en_number_time:
         return placed.may_hold_number() && placed.get().means_time();
     case LinkCondition::en_number_decimal:
@@ -271,9 +325,9 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
     return true;
 }
 
-// Whether the link is asked the span: its condition holds, and a link of known tokens only is
-// not handed a span holding a token they cannot read.
-bool asks(const Link& link, std::string_view span, const SpanContext& context, LazySpan& placed) {
+// Whether a link of known tokens only may be handed the span: it holds no token they cannot
+// read, or one of the link's keeping words.
+bool admits(const Link& link, std::string_view span, const SpanContext& context) {
     const auto keeps = [&](std::string_view words) {
         if (context.keeping_places && context.place && !context.respelled) {
             if (const auto held = context.keeping_places->holds(words, context.place->begin, context.place->end))
@@ -281,10 +335,18 @@ bool asks(const Link& link, std::string_view span, const SpanContext& context, L
         }
         return text::contains_ignoring_ascii_case(span, words);
     };
-    if (link.known_tokens_only && context.unknown_token &&
-        std::none_of(link.keeping.begin(), link.keeping.end(), keeps))
-        return false;
-    return holds(link.condition, span, context, placed);
+    return !(link.known_tokens_only && context.unknown_token &&
+             std::none_of(link.keeping.begin(), link.keeping.end(), keeps));
+}
+
+// Whether the condition is told by the span's tokens alone, whatever stands around them.
+bool told_by_tokens(LinkCondition condition) {
+    return condition == LinkCondition::en_number_words || condition == LinkCondition::en_number_words_then_one;
+}
+
+// Whether the link is asked the span: it admits the span, and its condition holds.
+bool asks(const Link& link, std::string_view span, const SpanContext& context, LazySpan& placed) {
+    return admits(link, span, context) && holds(link.condition, span, context, placed);
 }
 
 }  // namespace
@@ -301,7 +363,8 @@ std::optional<std::pair<std::string, size_t>> ask_which(std::span<const Link> ch
         for (size_t i = 0; i < chain.size(); ++i) {
             const Link& link = chain[i];
             if (!*link.parser || !asks(link, span, context, placed)) continue;
-            if (auto answer = (*link.parser)(span)) return std::pair{std::move(*answer), i};
+            auto answer = (*link.parser)(span);
+            if (answer && holds(link.answer_condition, span, context, placed)) return std::pair{std::move(*answer), i};
         }
         return std::nullopt;
     }
@@ -313,13 +376,18 @@ std::optional<std::pair<std::string, size_t>> ask_which(std::span<const Link> ch
         if (!*link.parser) continue;
         if (known.asked(slot)) {
             const std::string* answer = known.answer(slot);
-            if (answer && asks(link, span, context, placed)) return std::pair{*answer, slot};
+            if (answer && asks(link, span, context, placed) && holds(link.answer_condition, span, context, placed))
+                return std::pair{*answer, slot};
             continue;
         }
-        if (!asks(link, span, context, placed)) continue;
+        if (!asks(link, span, context, placed)) {
+            // A span text the condition refuses by its tokens alone is refused wherever it stands.
+            if (told_by_tokens(link.condition) && admits(link, span, context)) known.keep(slot, std::nullopt);
+            continue;
+        }
         std::optional<std::string> answer = (*link.parser)(span);
         known.keep(slot, answer);
-        if (answer) return std::pair{std::move(*answer), slot};
+        if (answer && holds(link.answer_condition, span, context, placed)) return std::pair{std::move(*answer), slot};
     }
     return std::nullopt;
 }

@@ -34,6 +34,20 @@ enum class LinkCondition {
     en_number,                 // (nothing more)
     en_number_digit_reading,   // digit_reading is on
     en_number_date,            // the span is no hour and digit that its context makes a time
+    // The English sentence search's conditions on an answer:
+    en_no_clock_nor_quantity,  // the span is no pair of numbers that its context makes a clock time, nor
+                               // numbers before a quantity ("eleven twelve years old")
+    en_priced,                 // a number may stand there and the words around price a pair of numbers
+                               // (itn::en::SentenceSpan::is_amount_pair)
+    en_before_street,          // a number may stand there and a street word follows the span
+    en_count_measure,          // a number may stand there, the span ends in a noun, a plural noun after it
+    // And before asking:
+    // (These two are told by the span's tokens alone.)
+    en_number_words,           // the span is number, scale and digit words only
+    en_number_words_then_one,  // the span is number words and then one word more
+    // The English whole-phrase whitelist: not for numbers that their context makes a clock time
+    // or a house number ("by seven eleven" is 07:11, "seven eleven elm road" 711).
+    en_whole_phrase,
     en_number_time,            // a clock time is meant there
     en_number_decimal,         // the span is no whole number of thousands
     en_number_ordinal,         // the span is not "second" kept (keep_second), and its ordinal ranks something
@@ -53,6 +67,9 @@ struct Link {
     // starts keeps words it does not know, so such a span is asked whatever its tokens.
     bool known_tokens_only = false;
     std::span<const std::string_view> keeping = {};
+    // What must hold besides where the class answers: looked at only then, so that a span text
+    // the class has declined costs no look at the words around it wherever it stands again.
+    LinkCondition answer_condition = LinkCondition::always;
 };
 
 // What the conditional links look at besides the span.
@@ -76,6 +93,11 @@ struct SpanContext {
     // language's respelling of its place, the span is read.
     const PartPlaces* keeping_places = nullptr;
     bool respelled = false;
+    // English: for each token of the place's text, whether it is a number, scale or digit word
+    // ("one" to "ninety", "hundred", "oh"), read once per text; without it the span's words are read.
+    const std::vector<bool>* number_tokens = nullptr;
+    // English: itn::en::SentenceSpan::fixed_expression_words of the place's text.
+    const std::vector<bool>* fixed_words = nullptr;
 };
 
 // The keeping words of the chain's links, each once.
@@ -92,7 +114,8 @@ std::array<Link, 14> itn_en_span(const ParserRegistry& registry);
 // The links normalize_with_options asks first with digit_reading on.
 std::array<Link, 5> itn_en_aviation(const ParserRegistry& registry);
 // English spoken to written in the sentence search.
-std::array<Link, 16> itn_en_sentence(const ParserRegistry& registry);
+inline constexpr size_t EN_SENTENCE_LINKS = 19;
+std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& registry);
 // German or Spanish spoken to written (the same order in both): try_de_taggers, try_es_taggers.
 std::array<Link, 13> itn_de_es(const ParserRegistry& registry, const EuropeanInverseParsers& language,
                                EuropeanForm form);

@@ -25,11 +25,7 @@ namespace {
 using testing::Draw;
 using testing::joined;
 
-// Through the speech package's call.
-std::string read(const std::string& spoken) {
-    std::unique_ptr<char, decltype(&veve_free_string)> owned(veve_normalize_sentence(spoken.c_str()), &veve_free_string);
-    return owned ? std::string(owned.get()) : std::string("(null)");
-}
+std::string read(const std::string& spoken) { return testing::read_sentence(spoken); }
 
 const std::vector<std::pair<std::string, int>> SCALES{{"million", 6}, {"billion", 9}, {"trillion", 12}};
 
@@ -45,7 +41,7 @@ std::string spoken(Draw& draw, uint64_t value) {
 }
 
 std::string failure(const Draw& draw, const std::string& spoken, const std::string& written) {
-    return "seed " + std::to_string(draw.seed()) + ": \"" + spoken + "\" gave \"" + written + "\"";
+    return testing::failed_draw(draw, spoken, written);
 }
 
 // Units the measure class writes as symbols; every other noun stays as it is.

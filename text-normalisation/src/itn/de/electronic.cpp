@@ -1,6 +1,7 @@
 #include "itn/de/electronic.h"
 
 #include "ascii.h"
+#include "itn/de/cardinal.h"
 #include "text.h"
 
 #include <array>
@@ -43,6 +44,34 @@ bool reads_as_sentence(const std::vector<std::string>& words) {
     return false;
 }
 
+// Numbers of one word each between "punkt" ("zehn punkt drei", "zwei punkt null"): a version or
+// a number with a point, each read whole.
+std::optional<std::string> numbers_with_points(const std::vector<std::string>& words) {
+    std::string out;
+    std::string piece;
+    size_t pieces = 0;
+    const auto close = [&]() {
+        if (piece.empty()) return false;
+        const std::optional<int128> value =
+            piece == "null" ? std::optional<int128>(0) : cardinal::words_to_number(cardinal::decompose_compound(piece));
+        if (!value) return false;
+        if (pieces++ > 0) out += '.';
+        out += to_decimal(*value);
+        piece.clear();
+        return true;
+    };
+    for (const std::string& word : words) {
+        if (word == "punkt") {
+            if (!close()) return std::nullopt;
+            continue;
+        }
+        if (!piece.empty()) return std::nullopt;
+        piece = word;
+    }
+    if (!close() || pieces < 2) return std::nullopt;
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> parse(std::string_view span) {
@@ -58,6 +87,13 @@ std::optional<std::string> parse(std::string_view span) {
     for (const std::string& word : words) out += written(word);
     if (out.empty()) return std::nullopt;
     return out;
+}
+
+std::optional<std::string> parse_in_sentence(std::string_view span) {
+    if (!text::lowercase_may_hold(span, {" punkt "})) return parse(span);
+    const std::vector<std::string> words = text::split_white_space(text::lowercase(text::trim_view(span)));
+    if (auto numbers = numbers_with_points(words)) return numbers;
+    return parse(span);
 }
 
 }  // namespace veve::itn::de::electronic

@@ -12,4 +12,8 @@ namespace veve::itn::de::electronic {
 
 std::optional<std::string> parse(std::string_view span);
 
+// The sentence search's form: numbers of one word each between "punkt" are a version or a number
+// with a point ("zehn punkt drei" is 10.3, never the name "zehn.3"); every other span as parse.
+std::optional<std::string> parse_in_sentence(std::string_view span);
+
 }  // namespace veve::itn::de::electronic

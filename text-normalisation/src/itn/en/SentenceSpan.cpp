@@ -5,6 +5,7 @@
 #include "itn/en/measure.h"
 #include "itn/en/ordinal.h"
 #include "itn/en/phrases.h"
+#include "itn/en/time.h"
 #include "text.h"
 
 #include <algorithm>
@@ -20,7 +21,9 @@ constexpr std::array<std::string_view, 12> HOURS = {"one", "two",   "three", "fo
 // The counts of minutes a clock face names before "to" ("ten to six", "twenty five to four").
 constexpr std::array<std::string_view, 4> CLOCK_COUNTS = {"five", "ten", "twenty", "twenty five"};
 
-constexpr size_t WORDS_BEFORE = 4;
+// Enough to see the time before "or" in a list of times ("at twenty one fifty nine or ...") and a
+// fixed expression around a number word the text's table does not answer for (one the span cuts).
+constexpr size_t WORDS_BEFORE = 7;
 constexpr size_t WORDS_AFTER = 5;
 
 bool is_one_of(std::string_view word, std::initializer_list<std::string_view> words) {
@@ -45,6 +48,15 @@ bool is_cardinal_word(std::string_view word) {
 // A word that carries a number on from the words before it ("one point five", "one hundred").
 bool goes_on_with_number(std::string_view word) { return is_number_word(word) || is_scale(word) || word == "point"; }
 
+// A word after which the number words before it count or measure: a number going on, a unit or a
+// quantity ("take five minutes" is no "take five").
+bool counts_on(std::string_view word) {
+    return goes_on_with_number(word) || phrases::is_quantity_word(word) || measure::get_unit_symbol(word).has_value();
+}
+
+// A plural noun: a content word ending in "s" (not "ss", not "'s").
+bool is_plural_noun(std::string_view word);
+
 bool is_digit_word(std::string_view word) { return cardinal::single_digit_char(word).has_value(); }
 bool is_zero_word(std::string_view word) { return cardinal::single_digit_char(word) == '0'; }
 bool is_repeat_word(std::string_view word) { return word == "double" || word == "triple"; }
@@ -62,6 +74,11 @@ bool has_letter_or_digit(std::string_view word) {
 // A word that may be a noun or an adjective: letters, and neither a function word nor a number.
 bool is_content_word(std::string_view word) {
     return has_letter_or_digit(word) && !phrases::is_function_word(word) && !is_cardinal_word(word);
+}
+
+bool is_plural_noun(std::string_view word) {
+    return word.size() > 2 && word.ends_with('s') && !word.ends_with("ss") && !word.ends_with("'s") &&
+           is_content_word(word) && !phrases::keeps_clock(word) && !is_ordinal_word(word);
 }
 
 // A time marker at the end of the words: "a m" or "p m" (or "am", "pm"), a time zone spaced or
@@ -89,10 +106,19 @@ bool reads_as_number(const std::vector<std::string_view>& words) {
 
 }  // namespace
 
-SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place, const TextWords* words)
-    : span_(span, place, WORDS_BEFORE, WORDS_AFTER, SpanWords::Casing::ascii, words), words_(span_.words()) {}
+SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place, const TextWords* words,
+                           const std::vector<bool>* fixed_words)
+    : span_(span, place, WORDS_BEFORE, WORDS_AFTER, SpanWords::Casing::ascii, words),
+      words_(span_.words()),
+      fixed_words_(fixed_words) {}
 
 std::string_view SentenceSpan::word_at(ptrdiff_t at) const { return span_.word_at(at); }
+
+std::string_view SentenceSpan::word_after(ptrdiff_t at) const {
+    std::string_view word = word_at(at);
+    while (word.size() > 1 && is_one_of(word.substr(word.size() - 1), {".", ",", ";", ":", "!", "?"})) word.remove_suffix(1);
+    return word;
+}
 
 bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
     const std::string_view before = word_at(at - 1);
@@ -100,10 +126,12 @@ bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
     const std::string_view next = word_at(at + 1);
     // "the one hundred", "the one thousandth", "twenty one of them", "a hundred and one of them",
     // "either one or two": parts of a number, or the first of a list of numbers.
-    const bool numberGoesOn = goes_on_with_number(next) || ordinal::ORDINAL_SCALES->contains(next) ||
+    const bool numberGoesOn = goes_on_with_number(next) || is_digit_word(next) ||
+                              ordinal::ORDINAL_SCALES->contains(next) ||
                               (is_one_of(next, {"or", "and", "to"}) && is_number_word(word_at(at + 2)));
+    // "a quarter past one": the hour of a clock time.
     const bool numberBefore = cardinal::TENS->contains(before) || is_scale(before) || before == "point" ||
-                              (before == "and" && is_scale(twoBefore));
+                              before == "past" || (before == "and" && is_scale(twoBefore));
     if (numberGoesOn || numberBefore) return false;
     const auto pronoun = [&] {
         // "the top one percent": a unit after it counts.
@@ -123,13 +151,85 @@ bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
     if (is_content_word(before) && determinedBefore(at - 2)) return pronoun();
     if (is_content_word(before) && is_content_word(twoBefore) && determinedBefore(at - 3) && !is_content_word(next))
         return pronoun();
-    if (before == "by" && twoBefore == "one") return true;  // the second "one" of "one by one"
+    if (before == "by" && twoBefore == "one") return pronoun();  // the second "one" of "one by one"
     return next == "of" || next == "another" || (next == "by" && word_at(at + 2) == "one") ||
            (next == "at" && word_at(at + 2) == "a" && word_at(at + 3) == "time");
 }
 
+namespace {
+
+// Whether the number or ordinal word at `at` stands in a fixed expression that stands whole
+// around it, with no number going on after it or before it; `word_at` gives the words around.
+template <class WordAt>
+bool stands_in_fixed_expression(ptrdiff_t at, const WordAt& word_at) {
+    const std::vector<std::vector<std::string_view>>& phrases = phrases::fixed_expressions().phrases;
+    const auto stands = [&](const std::pair<size_t, size_t>& where) {
+        const std::vector<std::string_view>& expression = phrases[where.first];
+        const ptrdiff_t first = at - static_cast<ptrdiff_t>(where.second);
+        const auto length = static_cast<ptrdiff_t>(expression.size());
+        for (ptrdiff_t j = 0; j < length; ++j)
+            if (word_at(first + j) != expression[static_cast<size_t>(j)]) return false;
+        return !counts_on(word_at(first + length)) && !goes_on_with_number(word_at(first - 1));
+    };
+    const std::string_view word = word_at(at);
+    const phrases::ExpressionPlaces goingOn = phrases::expressions_going_on(word, word_at(at + 1));
+    const phrases::ExpressionPlaces ending = phrases::expressions_ending(word_at(at - 1), word);
+    return std::any_of(goingOn.begin(), goingOn.end(), stands) || std::any_of(ending.begin(), ending.end(), stands);
+}
+
+bool is_number_or_ordinal(std::string_view word) {
+    return is_number_word(word) || is_scale(word) || is_ordinal_word(word);
+}
+
+}  // namespace
+
+std::vector<bool> SentenceSpan::fixed_expression_words(const std::vector<Pretoken>& tokens, const TextWords& words) {
+    std::vector<std::string_view> text;  // the text's words
+    std::vector<size_t> starts;          // the first token of each
+    for (size_t t = 0; t < tokens.size(); t = words.word_end(t)) {
+        starts.push_back(t);
+        text.push_back(words.text(t, words.word_end(t)));
+    }
+    const auto word_at = [&text](ptrdiff_t at) {
+        return at >= 0 && at < static_cast<ptrdiff_t>(text.size()) ? text[static_cast<size_t>(at)] : std::string_view();
+    };
+    std::vector<bool> fixed(tokens.size(), false);
+    for (size_t w = 0; w < text.size(); ++w)
+        if (is_number_or_ordinal(text[w]))
+            fixed[starts[w]] = stands_in_fixed_expression(static_cast<ptrdiff_t>(w), word_at);
+    return fixed;
+}
+
 bool SentenceSpan::in_fixed_expression(ptrdiff_t at) const {
-    return span_.in_fixed_expression(at, phrases::fixed_expressions(), &goes_on_with_number, &goes_on_with_number);
+    if (const std::optional<size_t> token = text_word_token(static_cast<size_t>(at))) return (*fixed_words_)[*token];
+    if (!is_number_or_ordinal(word_at(at))) return false;
+    return stands_in_fixed_expression(at, [this](ptrdiff_t k) { return word_at(k); });
+}
+
+std::optional<size_t> SentenceSpan::text_word_token(size_t at) const {
+    const SpanPlace* place = span_.place();
+    if (!fixed_words_ || !place || fixed_words_->size() != place->tokens.size() || at >= words_.size())
+        return std::nullopt;
+    const std::span<const Pretoken> tokens = place->tokens;
+    // The span's words are the text's own but where the span cuts a word at one of its ends.
+    if (at == 0 && place->begin > 0 && tokens[place->begin].separator.empty()) return std::nullopt;
+    if (at + 1 == words_.size() && place->end < tokens.size() && tokens[place->end].separator.empty())
+        return std::nullopt;
+    // The words are asked in order: the token of each is found from the one before.
+    if (!word_cursor_ || word_cursor_->first > at) word_cursor_ = std::pair{size_t{0}, place->begin};
+    while (word_cursor_->first < at) {
+        size_t t = word_cursor_->second + 1;
+        while (t < place->end && tokens[t].separator.empty()) ++t;
+        if (t >= place->end) return std::nullopt;
+        word_cursor_ = std::pair{word_cursor_->first + 1, t};
+    }
+    return word_cursor_->second;
+}
+
+bool SentenceSpan::begins_one_day_clause(ptrdiff_t at) const {
+    if (word_at(at + 1) != "day" || !phrases::begins_clause(word_at(at + 2))) return false;
+    const std::string_view before = word_at(at - 1);
+    return !has_letter_or_digit(before) || phrases::joins_clauses(before);
 }
 
 bool SentenceSpan::and_joins_one_number(size_t at) const {
@@ -173,12 +273,20 @@ bool SentenceSpan::is_digit_string() const {
 
 bool SentenceSpan::starts_leading_zero_run(size_t at) const {
     if (!is_zero_word(words_[at]) || at + 1 == words_.size() || !is_digit_word(words_[at + 1])) return false;
-    return at == 0 || (!goes_on_with_number(words_[at - 1]) && !is_repeat_word(words_[at - 1]));
+    // After a digit word the zero goes on a digit run ("point oh zero three"), starting none.
+    const std::string_view before = at == 0 ? std::string_view() : std::string_view(words_[at - 1]);
+    return at == 0 || (!goes_on_with_number(before) && !is_repeat_word(before) && !is_digit_word(before));
 }
 
 bool SentenceSpan::may_hold_number() const {
     if (words_.empty()) return true;
-    if (is_one_of(words_.front(), {"o", "oh"}) && !is_digit_string()) return false;
+    const std::string_view first = words_.front();
+    const std::string_view second = words_.size() > 1 ? std::string_view(words_[1]) : std::string_view();
+    if (is_one_of(first, {"o", "oh"}) && !is_digit_string() && second != "point") return false;
+    // An article before a number stays a word of the sentence ("a million" is "a 1000000"), but
+    // for the "a" of "a quarter past" and "a quarter to", which the clock time takes.
+    if (first == "a" && !(second == "quarter" && words_.size() > 2 && is_one_of(words_[2], {"past", "to"})))
+        return false;
     bool digitsOnly = true;
     bool leadingZero = false;
     for (size_t i = 0; i < words_.size(); ++i) {
@@ -195,8 +303,8 @@ bool SentenceSpan::may_hold_number() const {
         digitsOnly = digitsOnly && (digit || is_repeat_word(word));
         leadingZero = leadingZero || (digit && starts_leading_zero_run(i));
         const auto at = static_cast<ptrdiff_t>(i);
-        if (word == "one" && (is_pronoun_one(at) || in_fixed_expression(at))) return false;
-        if (is_ordinal_word(word) && in_fixed_expression(at)) return false;
+        if (word == "one" && (is_pronoun_one(at) || begins_one_day_clause(at))) return false;
+        if (in_fixed_expression(at)) return false;
     }
     return !leadingZero || digitsOnly;
 }
@@ -204,21 +312,24 @@ bool SentenceSpan::may_hold_number() const {
 bool SentenceSpan::time_marker_follows() const {
     std::array<std::string_view, WORDS_AFTER> next{};
     const auto n = static_cast<ptrdiff_t>(words_.size());
-    for (size_t i = 0; i < next.size(); ++i) next[i] = word_at(n + static_cast<ptrdiff_t>(i));
+    for (size_t i = 0; i < next.size(); ++i) next[i] = word_after(n + static_cast<ptrdiff_t>(i));
     return phrases::starts_with_time_marker(next);
 }
 
 bool SentenceSpan::quantity_follows() const {
-    const std::string_view next = word_at(static_cast<ptrdiff_t>(words_.size()));
+    const std::string_view next = word_after(static_cast<ptrdiff_t>(words_.size()));
     return goes_on_with_number(next) || phrases::is_quantity_word(next) || measure::get_unit_symbol(next).has_value();
 }
 
 bool SentenceSpan::means_time() const {
+    if (is_clock_pair()) return clock_context();
     const bool marked = ends_in_time_marker(words_);
     const auto to = std::find(words_.begin(), words_.end(), "to");
     // The time class splits at " to " into exactly two parts; a span with more is no such time.
     if (to != words_.end() && to != words_.begin() && std::find(to + 1, words_.end(), "to") == words_.end()) {
         std::vector<std::string> count(words_.begin(), to);
+        // "a quarter to six": the article goes with "quarter".
+        if (count.size() == 2 && count[0] == "a" && count[1] == "quarter") count.erase(count.begin());
         const bool quarter = count.size() == 1 && count[0] == "quarter";
         const bool minutes = count.size() >= 2 && is_one_of(count.back(), {"min", "mins", "minute", "minutes"});
         if (minutes) count.pop_back();
@@ -244,8 +355,138 @@ bool SentenceSpan::means_time() const {
         return hour && (named || (clockCount && time_context()));
     }
     if (marked) return true;
-    if (is_hour_and_digit()) return time_context();
+    if (std::find(words_.begin(), words_.end(), "past") != words_.end()) return !count_follows() && !priced();
     return true;
+}
+
+size_t SentenceSpan::marker_words() const {
+    const size_t n = words_.size();
+    if (n == 0) return 0;
+    const std::string_view last = words_[n - 1];
+    if (is_one_of(last, {"am", "pm", "gmt", "est", "pst", "cst", "mst", "o'clock", "oclock"})) return 1;
+    if (n >= 2 && last == "m" && is_one_of(words_[n - 2], {"a", "p"})) return 2;
+    if (n >= 3 && last == "t" && (words_[n - 2] == "m" || words_[n - 2] == "s")) return 3;
+    const bool partOfDay = is_one_of(last, {"morning", "afternoon", "evening"});
+    if (n >= 3 && partOfDay && words_[n - 2] == "the" && words_[n - 3] == "in") return 3;
+    return 0;
+}
+
+std::optional<std::pair<int64_t, int64_t>> SentenceSpan::clock_pair() const {
+    if (!clock_pair_) clock_pair_ = read_clock_pair();
+    return *clock_pair_;
+}
+
+bool SentenceSpan::numbers_only() const {
+    if (!numbers_only_)
+        numbers_only_ = words_.size() >= 2 && std::all_of(words_.begin(), words_.end(), [](const std::string& word) {
+                            return is_number_word(word) || is_scale(word) || is_digit_word(word);
+                        });
+    return *numbers_only_;
+}
+
+std::optional<std::pair<int64_t, int64_t>> SentenceSpan::read_clock_pair() const {
+    const size_t marker = marker_words();
+    if (marker >= words_.size()) return std::nullopt;
+    std::array<std::string_view, 8> words{};
+    const size_t n = words_.size() - marker;
+    if (n > words.size()) return std::nullopt;
+    for (size_t i = 0; i < n; ++i) words[i] = words_[i];
+    if (auto read = time::hour_and_minutes(std::span<const std::string_view>(words.data(), n))) return read;
+    if (marker > 0 || !is_hour_and_digit()) return std::nullopt;
+    const auto hour = static_cast<int64_t>(std::find(HOURS.begin(), HOURS.end(), words_[0]) - HOURS.begin()) + 1;
+    return std::pair{hour, static_cast<int64_t>(*cardinal::single_digit_char(words_.back()) - '0')};
+}
+
+bool SentenceSpan::is_clock_pair() const { return clock_pair().has_value(); }
+
+ptrdiff_t SentenceSpan::spoken_before(ptrdiff_t at) const {
+    while (at > -static_cast<ptrdiff_t>(WORDS_BEFORE) && phrases::is_filler(word_at(at))) --at;
+    return at;
+}
+
+bool SentenceSpan::priced() const {
+    const auto n = static_cast<ptrdiff_t>(words_.size());
+    const ptrdiff_t before = spoken_before(-1);
+    return phrases::prices_what_follows(word_at(before), word_at(spoken_before(before - 1))) ||
+           phrases::prices_what_precedes(word_after(n), word_after(n + 1));
+}
+
+bool SentenceSpan::count_follows() const {
+    const auto n = static_cast<ptrdiff_t>(words_.size());
+    const std::string_view next = word_after(n);
+    if (counts_on(next) || is_plural_noun(next)) return true;
+    // "four eighteen oak avenue", "three forty five minute rooms": a name or a measure, then the
+    // street word or the noun counted.
+    for (ptrdiff_t k = n; k < n + 3; ++k) {
+        const std::string_view word = word_after(k);
+        if (phrases::is_street_word(word)) return true;
+        if (!is_content_word(word) || phrases::keeps_clock(word)) break;
+        if (k > n && is_plural_noun(word)) return true;
+    }
+    return false;
+}
+
+bool SentenceSpan::follows_clock(ptrdiff_t joining) const {
+    // The time before the joining word: an hour and minutes of two to four words, with a marker
+    // after them or a time word before them ("at ten fifteen or ten thirty", "six ten pm or seven").
+    for (ptrdiff_t marker = 0; marker <= 3; ++marker) {
+        std::array<std::string_view, 3> markerWords{};
+        for (ptrdiff_t k = 0; k < marker; ++k) markerWords[static_cast<size_t>(k)] = word_at(joining - marker + k);
+        const std::span<const std::string_view> said(markerWords.data(), static_cast<size_t>(marker));
+        if (marker > 0 && !phrases::is_time_marker(said)) continue;
+        for (ptrdiff_t length = 2; length <= 4; ++length) {
+            std::array<std::string_view, 4> words{};
+            const ptrdiff_t first = joining - marker - length;
+            for (ptrdiff_t k = 0; k < length; ++k) words[static_cast<size_t>(k)] = word_at(first + k);
+            const auto pair =
+                time::hour_and_minutes(std::span<const std::string_view>(words.data(), static_cast<size_t>(length)));
+            if (!pair) continue;
+            if (marker > 0 || says_clock_before(first, words[0], pair->first)) return true;
+        }
+    }
+    return false;
+}
+
+bool SentenceSpan::says_clock_before(ptrdiff_t first, std::string_view first_word, int64_t hour) const {
+    ptrdiff_t at = spoken_before(first - 1);
+    // "at about ten thirty", "it's around four fifteen": the time word before the word of
+    // approximation says time.
+    if (phrases::approximates(word_at(at)) && !phrases::is_year_or_clock_context(word_at(at)))
+        at = spoken_before(at - 1);
+    const std::string_view before = word_at(at);
+    if (phrases::is_clock_context(before) || (before == "is" && word_at(spoken_before(at - 1)) == "it")) return true;
+    if (!phrases::is_year_or_clock_context(before)) return false;
+    // After "since", "by", "until" and their like a pair of a century and a year is a year.
+    return !(is_one_of(first_word, {"nineteen", "twenty"}) && hour < 21);
+}
+
+bool SentenceSpan::clock_context() const {
+    if (priced() || count_follows()) return false;
+    if (marker_words() > 0 || time_marker_follows()) return true;
+    const ptrdiff_t joining = spoken_before(-1);
+    if (is_one_of(word_at(joining), {"or", "and", "to"}) && follows_clock(joining)) return true;
+    const std::optional<std::pair<int64_t, int64_t>> pair = clock_pair();
+    return pair && says_clock_before(0, words_[0], pair->first);
+}
+
+bool SentenceSpan::is_amount_pair() const { return numbers_only() && priced(); }
+
+bool SentenceSpan::before_street() const {
+    if (!numbers_only()) return false;
+    const auto n = static_cast<ptrdiff_t>(words_.size());
+    for (ptrdiff_t k = n; k < n + 3; ++k) {
+        const std::string_view word = word_after(k);
+        if (phrases::is_street_word(word)) return true;
+        if (!is_content_word(word)) return false;
+    }
+    return false;
+}
+
+bool SentenceSpan::is_count_before_measure() const {
+    if (words_.size() < 3) return false;
+    const std::string_view noun = words_.back();
+    if (!is_content_word(noun) || phrases::keeps_clock(noun) || is_plural_noun(noun)) return false;
+    return is_plural_noun(word_after(static_cast<ptrdiff_t>(words_.size())));
 }
 
 bool SentenceSpan::is_hour_and_digit() const {
@@ -256,7 +497,7 @@ bool SentenceSpan::is_hour_and_digit() const {
 
 bool SentenceSpan::time_context() const { return phrases::is_time_context(word_at(-1)) || time_marker_follows(); }
 
-bool SentenceSpan::is_clock_by_context() const { return is_hour_and_digit() && time_context(); }
+bool SentenceSpan::is_clock_by_context() const { return is_clock_pair() && clock_context(); }
 
 bool SentenceSpan::at_sentence_end() const {
     if (span_.words_after() == 0) return true;
@@ -273,9 +514,17 @@ bool SentenceSpan::second_is_unit() const {
 
 bool SentenceSpan::ordinal_ranks() const {
     if (words_.size() != 1 || !is_ordinal_word(words_[0])) return true;
-    if (second_is_unit()) return false;
     const std::string_view before = word_at(-1);
     const std::string_view next = word_at(1);
+    // The last of a range or list of ordinals ranks what the first does ("from the third to the
+    // eighth", "between the first and the fifth").
+    const bool articled = before == "the";
+    const std::string_view joining = articled ? word_at(-2) : before;
+    if (is_one_of(joining, {"to", "and", "or", "through", "until", "till"})) {
+        const std::string_view other = articled ? word_at(-3) : word_at(-2);
+        if (is_ordinal_word(other)) return true;
+    }
+    if (second_is_unit()) return false;
     if (!has_letter_or_digit(before) || before == "a" || before == "an") return false;
     // The first of a range or list of ordinals ranks what the last does ("from the first to the
     // third of june").

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Text.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace veve::itn::en::cardinal {
@@ -261,6 +262,29 @@ bool strip_sign_word(std::string_view& text) {
 std::optional<int64_t> to_int64(std::optional<int128> value) {
     if (!value || *value > INT64_MAX || *value < INT64_MIN) return std::nullopt;
     return static_cast<int64_t>(*value);
+}
+
+std::optional<std::string> parse_count_and_measure(std::string_view text) {
+    const std::vector<std::string> written = text::split_white_space(text::trim(text));
+    const std::vector<std::string> words = text::split_white_space(ascii::lower(text::trim(text)));
+    if (words.size() < 3 || !(ONES->contains(words[0]) || TENS->contains(words[0]))) return std::nullopt;
+    // The noun: letters only, no number word, not plural.
+    const std::string& noun = words.back();
+    const bool letters = std::all_of(noun.begin(), noun.end(), [](char c) { return ascii::is_letter(c); });
+    if (!letters || noun.size() < 2 || noun.back() == 's' || ONES->contains(noun) || TENS->contains(noun) ||
+        SCALES->contains(noun))
+        return std::nullopt;
+    const std::vector<std::string> numbers(words.begin(), words.end() - 1);
+    if (grammatical_words_to_number(numbers)) return std::nullopt;
+    for (size_t split = numbers.size() - 1; split >= 1; --split) {
+        const std::vector<std::string> count(numbers.begin(), numbers.begin() + static_cast<ptrdiff_t>(split));
+        const std::vector<std::string> measure(numbers.begin() + static_cast<ptrdiff_t>(split), numbers.end());
+        const std::optional<int128> counted = grammatical_words_to_number(count);
+        const std::optional<int128> measured = grammatical_words_to_number(measure);
+        if (counted && measured && *counted > 0 && *measured > 0)
+            return to_decimal(*counted) + " " + to_decimal(*measured) + "-" + written.back();
+    }
+    return std::nullopt;
 }
 
 }  // namespace veve::itn::en::cardinal

@@ -57,6 +57,12 @@ std::optional<std::string> parse_with_reading(std::string_view text, const Numbe
 std::optional<std::string> parse(std::string_view text);
 std::optional<std::string> parse_aviation(std::string_view text);
 
+// A count before a compound measure, the sentence search's reading before a plural noun ("two
+// five minute breaks" is "2 5-minute"): two numbers that make no one well-formed number, then a
+// singular noun or unit, written as the count, a space, the measure and the noun joined by a
+// hyphen. Nothing for any other words.
+std::optional<std::string> parse_count_and_measure(std::string_view text);
+
 // Cuts a leading "minus " or "negative " off lower-case text; true when there was one.
 bool strip_sign_word(std::string_view& text);
 

@@ -214,6 +214,9 @@ std::optional<int64_t> parse_year_number(std::string_view text) {
 }
 
 std::optional<std::string> parse_two_group_year(std::string_view text) {
+    // "twenty" and one word more: most spans are other words.
+    const std::string_view trimmed = text::trim_view(text);
+    if (trimmed.size() < 7 || !text::equals_ignoring_ascii_case(trimmed.substr(0, 7), "twenty ")) return std::nullopt;
     const std::vector<std::string> words = text::split_white_space(ascii::lower(text));
     if (words.size() != 2 || words[0] != "twenty" || !among(TENS, words[1])) return std::nullopt;
     const std::optional<int64_t> year = parse_year_number(text::join_words(words));
@@ -224,8 +227,10 @@ std::optional<std::string> parse_two_group_year(std::string_view text) {
 std::optional<std::string> parse(std::string_view span) {
     const std::string trimmed = text::trim(span);
     const std::string lower = ascii::lower(trimmed);
-    const std::vector<std::string> inputWords = text::split_white_space(trimmed);
     const std::vector<std::string> words = text::split_white_space(lower);
+    // The words as written give a month's spelling: only the readings with a month ask them.
+    const bool month = lower.starts_with("the ") || (!words.empty() && find_month(words[0]));
+    const std::vector<std::string> inputWords = month ? text::split_white_space(trimmed) : std::vector<std::string>();
     if (auto answer = quarter(lower)) return answer;
     if (auto answer = era(lower)) return answer;
     if (auto answer = decade(lower)) return answer;

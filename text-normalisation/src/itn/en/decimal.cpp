@@ -96,7 +96,12 @@ std::optional<std::string> parse_point_decimal(std::string_view text) {
     } else {
         const size_t at = text.find(" point ");
         if (at == std::string_view::npos) return std::nullopt;
-        const std::optional<int64_t> value = cardinal::to_int64(cardinal::words_to_number(text.substr(0, at)));
+        // A lone zero word is the digit ("nought point two", "oh point five"); "zero" the cardinal
+        // reads itself.
+        const std::string_view whole = text.substr(0, at);
+        const std::optional<int64_t> value = cardinal::single_digit_char(whole) == '0'
+                                                 ? std::optional<int64_t>(0)
+                                                 : cardinal::to_int64(cardinal::words_to_number(whole));
         if (!value) return std::nullopt;
         integer = std::to_string(*value);
         fraction = text.substr(at + 7);

@@ -36,6 +36,17 @@ const Denominator* find(std::string_view word) {
 }  // namespace
 
 std::optional<std::string> parse(std::string_view span) {
+    // Every denominator word ends in "th", "half", "third" or "quarter", or in one of these and
+    // "s" ("halves" too): most spans end in none.
+    const std::string_view trimmed = text::trim_view(span);
+    std::string_view stem = trimmed;
+    if (text::ends_with_ignoring_ascii_case(stem, "s")) stem.remove_suffix(1);
+    const bool denominated = text::ends_with_ignoring_ascii_case(stem, "th") ||
+                             text::ends_with_ignoring_ascii_case(stem, "half") ||
+                             text::ends_with_ignoring_ascii_case(stem, "halve") ||
+                             text::ends_with_ignoring_ascii_case(stem, "third") ||
+                             text::ends_with_ignoring_ascii_case(stem, "quarter");
+    if (!denominated) return std::nullopt;
     const std::vector<std::string> words = text::split_white_space(text::lowercase(span));
     if (words.size() < 2) return std::nullopt;
     std::string_view last = words.back();

@@ -131,6 +131,8 @@ std::optional<int64_t> parse_money_number(std::string_view text) {
 }
 
 std::optional<std::string> parse(std::string_view span) {
+    // Every reading below ends in or holds its currency word; most spans hold none.
+    if (!text::lowercase_may_hold(span, {"dollar", "cent", "won", "yen", "yuan"})) return std::nullopt;
     const std::string trimmed = text::trim(span);
     const std::string lower = ascii::lower(trimmed);
     const std::string_view l = lower;
@@ -190,6 +192,31 @@ std::optional<std::string> parse(std::string_view span) {
     if (l == "one cent") return "$0.01";
     if (l.ends_with(" cents")) {
         if (const std::optional<std::string> c2 = cents(number(without_trailing(l, " cents")))) return concat({"$0.", *c2});
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> parse_amount_without_currency(std::string_view text) {
+    const std::vector<std::string> words = text::split_white_space(ascii::lower(text::trim(text)));
+    if (words.size() < 2 || cardinal::grammatical_words_to_number(words)) return std::nullopt;
+    // The hundredths: their last one or two words.
+    for (size_t cents = 1; cents <= 2 && cents < words.size(); ++cents) {
+        const size_t split = words.size() - cents;
+        std::optional<int64_t> hundredths;
+        if (cents == 2 && cardinal::single_digit_char(words[split]) == '0') {
+            const std::optional<char> digit = cardinal::single_digit_char(words[split + 1]);
+            if (digit && *digit != '0') hundredths = *digit - '0';
+        } else {
+            const std::vector<std::string> tail(words.begin() + static_cast<ptrdiff_t>(split), words.end());
+            hundredths = cardinal::to_int64(cardinal::grammatical_words_to_number(tail));
+            if (hundredths && (*hundredths < 10 || *hundredths > 99)) hundredths.reset();
+        }
+        if (!hundredths) continue;
+        const std::vector<std::string> head(words.begin(), words.begin() + static_cast<ptrdiff_t>(split));
+        const std::optional<int64_t> whole = cardinal::to_int64(cardinal::grammatical_words_to_number(head));
+        if (!whole || *whole < 1) continue;
+        const std::string cent = std::to_string(*hundredths);
+        return std::to_string(*whole) + "." + (cent.size() == 1 ? "0" + cent : cent);
     }
     return std::nullopt;
 }

@@ -19,4 +19,10 @@ std::optional<int64_t> parse_money_number(std::string_view text);
 // Digit words only ("nine nine" is 99); the empty text gives the empty string.
 std::optional<std::string> parse_decimal_digits(std::string_view text);
 
+// A price said as two numbers without a currency word, the sentence search's reading where the
+// words around price it ("it costs nine fifty", "fourteen seventy five each"): whole units, then
+// the hundredths as "ten" to "ninety nine" or a zero word and a digit ("four oh five" is 4.05).
+// Nothing for words that are one well-formed number ("one hundred twenty") or no such pair.
+std::optional<std::string> parse_amount_without_currency(std::string_view text);
+
 }  // namespace veve::itn::en::money

@@ -48,6 +48,11 @@ constinit const Lazy<Table> ORDINAL_TENS{&build_tens};
 constinit const Lazy<Table> ORDINAL_SCALES{&build_scales};
 
 std::optional<std::string> parse(std::string_view text) {
+    // Every ordinal word ends in "st", "nd", "rd" or "th": most spans end in none.
+    const std::string_view trimmed = text::trim_view(text);
+    if (!text::ends_with_ignoring_ascii_case(trimmed, "st") && !text::ends_with_ignoring_ascii_case(trimmed, "nd") &&
+        !text::ends_with_ignoring_ascii_case(trimmed, "rd") && !text::ends_with_ignoring_ascii_case(trimmed, "th"))
+        return std::nullopt;
     const std::vector<std::string> words = text::split_white_space(ascii::lower(text));
     if (words.empty()) return std::nullopt;
     const std::string& last = words.back();

@@ -4,6 +4,7 @@
 #include "itn/en/cardinal.h"
 #include "text.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -187,6 +188,111 @@ std::optional<std::string> parse(std::string_view span) {
     if (!m) return std::nullopt;
     if (!marked && h >= 10 && *m >= 10) return std::nullopt;
     return time(h, *m);
+}
+
+namespace {
+
+// An hour of one or two words: "one" to "twenty three".
+std::optional<int64_t> clock_hour(std::span<const std::string_view> words) {
+    if (words.empty() || words.size() > 2) return std::nullopt;
+    const auto ones = cardinal::ONES->find(words.back());
+    if (words.size() == 2) {
+        if (words[0] != "twenty" || ones == cardinal::ONES->end() || ones->second < 1 || ones->second > 3)
+            return std::nullopt;
+        return 20 + ones->second;
+    }
+    if (words[0] == "twenty") return 20;
+    if (ones == cardinal::ONES->end() || ones->second < 1) return std::nullopt;
+    return ones->second;
+}
+
+bool is_zero_word(std::string_view word) { return word == "o" || word == "oh" || word == "nought" || word == "zero"; }
+
+// Minutes of one or two words: a zero word and a digit ("oh five"), or ten to fifty nine.
+std::optional<int64_t> clock_minutes(std::span<const std::string_view> words) {
+    if (words.empty() || words.size() > 2) return std::nullopt;
+    const auto ones = cardinal::ONES->find(words.back());
+    if (words.size() == 2) {
+        if (ones == cardinal::ONES->end() || ones->second < 1 || ones->second > 9) return std::nullopt;
+        if (is_zero_word(words[0])) return ones->second;
+        const auto tens = cardinal::TENS->find(words[0]);
+        if (tens == cardinal::TENS->end() || tens->second > 50) return std::nullopt;
+        return tens->second + ones->second;
+    }
+    if (ones != cardinal::ONES->end()) return ones->second >= 10 ? std::optional<int64_t>(ones->second) : std::nullopt;
+    const auto tens = cardinal::TENS->find(words[0]);
+    if (tens == cardinal::TENS->end() || tens->second > 50) return std::nullopt;
+    return tens->second;
+}
+
+// "M past H": the minutes, with or without "minute(s)", before "past".
+std::optional<int64_t> minutes_past(std::span<const std::string_view> words) {
+    if (!words.empty() && (words.back() == "minutes" || words.back() == "minute"))
+        words = words.first(words.size() - 1);
+    if (words.size() == 1 && words[0] == "quarter") return 15;
+    if (words.size() == 2 && words[0] == "a" && words[1] == "quarter") return 15;
+    if (words.size() == 1 && words[0] == "half") return 30;
+    const std::optional<int64_t> value = words.empty() || words.size() > 2 ? std::nullopt
+                                         : words.size() == 1 && cardinal::ONES->contains(words[0])
+                                             ? std::optional<int64_t>(cardinal::ONES->at(words[0]))
+                                             : clock_minutes(words);
+    if (!value || *value < 1 || *value > 59) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::pair<int64_t, int64_t>> hour_and_minutes(std::span<const std::string_view> words) {
+    // The hour takes one or two words, the minutes the rest; at most one way reads both.
+    for (size_t hourWords = 1; hourWords <= 2 && hourWords < words.size(); ++hourWords) {
+        const std::optional<int64_t> hour = clock_hour(words.first(hourWords));
+        const std::optional<int64_t> minutes = hour ? clock_minutes(words.subspan(hourWords)) : std::nullopt;
+        if (minutes) return std::pair{*hour, *minutes};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> parse_clock(std::string_view span) {
+    // Every clock of its own begins with an hour or a count of minutes, "a", "quarter" or "half";
+    // any other span is parse's, and most spans are such.
+    // A clock of its own has at most nine words ("twenty five minutes past twenty three in the
+    // afternoon"), which most spans of running speech have not.
+    const std::string_view view = text::trim_view(span);
+    if (std::count(view.begin(), view.end(), ' ') > 8) return parse(span);
+    const std::string_view firstWord = view.substr(0, std::min(view.find(' '), view.size()));
+    std::array<char, 10> lowered{};
+    if (firstWord.size() > lowered.size()) return parse(span);
+    for (size_t i = 0; i < firstWord.size(); ++i)
+        lowered[i] = ascii::is_upper(firstWord[i]) ? static_cast<char>(firstWord[i] - 'A' + 'a') : firstWord[i];
+    const std::string_view first(lowered.data(), firstWord.size());
+    const bool clockWord = cardinal::ONES->contains(first) || cardinal::TENS->contains(first) || first == "a" ||
+                           first == "quarter" || first == "half";
+    // Of parse's readings only "X to Y" with words kept before it begins with another word.
+    if (!clockWord) return text::contains_ignoring_ascii_case(view, " to ") ? parse(span) : std::nullopt;
+    const std::string trimmed(view);
+    Clock clock{ascii::lower(trimmed), trimmed};
+    const std::string zone = zone_of(clock);
+    const std::string period = period_of(clock);
+    const std::vector<std::string> owned = text::split_white_space(clock.lower);
+    const std::vector<std::string_view> words(owned.begin(), owned.end());
+    const std::span<const std::string_view> all(words);
+    std::optional<std::pair<int64_t, int64_t>> read = hour_and_minutes(all);
+    const auto relation =
+        std::find_if(words.begin(), words.end(), [](std::string_view w) { return w == "past" || w == "to"; });
+    if (!read && relation != words.end() && relation != words.begin()) {
+        const auto at = static_cast<size_t>(relation - words.begin());
+        const std::optional<int64_t> hour = clock_hour(all.subspan(at + 1));
+        const std::span<const std::string_view> count = all.first(at);
+        if (hour && *relation == "past") {
+            if (const std::optional<int64_t> minutes = minutes_past(count)) read = std::pair{*hour, *minutes};
+        } else if (const std::string counted = text::join_words(owned, 0, at);
+                   hour && (counted == "quarter" || counted == "a quarter")) {
+            read = std::pair{hour_before(*hour), int64_t{45}};
+        }
+    }
+    if (!read) return parse(span);
+    if (!period.empty() && (read->first > 12 || read->first == 0)) return std::nullopt;
+    return format_time(read->first, read->second, period, zone);
 }
 
 }  // namespace veve::itn::en::time

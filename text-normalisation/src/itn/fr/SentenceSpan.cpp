@@ -68,6 +68,12 @@ bool SentenceSpan::may_hold_number() const {
     if (words.size() != 1 || !is_ordinal_word(words[0]) || words[0].find('-') != std::string::npos) return true;
     const std::string_view before = span_.word_at(-1);
     const std::string_view next = span_.word_at(1);
+    // The last of a range or list of ordinals is read as the first ("du premier au cinquième",
+    // "entre le premier et le cinquième").
+    const bool articled = before == "le" || before == "la" || before == "les" || before == "l'";
+    const std::string_view joining = articled ? span_.word_at(-2) : before;
+    const bool joins = joining == "au" || joining == "aux" || joining == "et" || joining == "ou" || joining == "\u00e0";
+    if (joins && is_ordinal_word(articled ? span_.word_at(-3) : span_.word_at(-2))) return true;
     if (!has_letter_or_digit(before) || before == "un" || before == "une") return false;
     return has_letter_or_digit(next);
 }

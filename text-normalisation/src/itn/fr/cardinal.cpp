@@ -143,4 +143,45 @@ std::optional<std::string> parse(std::string_view span) {
     return text::concat({negative ? "-" : "", to_decimal(*value)});
 }
 
+bool in_number_order(std::string_view text) {
+    std::string spaced(text);
+    std::replace(spaced.begin(), spaced.end(), '-', ' ');
+    int64_t below = 0;  // the value read since the last hundred or scale word
+    for (const std::string& word : text::split_white_space(spaced)) {
+        if (word == "et") continue;
+        if (SCALES->contains(word)) {
+            below = 0;
+            continue;
+        }
+        if (word == "vingt" || word == "vingts") {
+            // "vingt" alone, or the twenties of "quatre vingt".
+            if (below != 0 && below != 4) return false;
+            below = below == 4 ? 80 : 20;
+            continue;
+        }
+        if (const auto ten = TENS->find(word); ten != TENS->end()) {
+            if (below != 0) return false;
+            below = ten->second;
+            continue;
+        }
+        const auto one = ONES->find(word);
+        if (one == ONES->end()) continue;
+        const int64_t v = one->second;
+        const bool first = below == 0;
+        const bool afterTens = below % 10 == 0 && below >= 20 && v <= 9;
+        const bool teenAfterSixtyOrEighty = (below == 60 || below == 80) && v >= 10;
+        const bool afterDix = below == 10 && v >= 7 && v <= 9;
+        if (!(first || afterTens || teenAfterSixtyOrEighty || afterDix)) return false;
+        below += v;
+        if (v == 0) below = -1;  // nothing follows a zero
+    }
+    return true;
+}
+
+std::optional<std::string> parse_in_sentence(std::string_view span) {
+    std::optional<std::string> answer = parse(span);
+    if (!answer || !in_number_order(text::lowercase(text::trim(span)))) return std::nullopt;
+    return answer;
+}
+
 }  // namespace veve::itn::fr::cardinal

@@ -36,4 +36,15 @@ std::optional<int128> words_to_number(std::string_view text);
 
 std::optional<std::string> parse(std::string_view span);
 
+// Whether lower-case number words (hyphens count as spaces) stand in the order of one French
+// number: below each hundred or scale word a tens word comes first and a ones word after it
+// ("trente et un", "soixante douze", "quatre vingt dix sept", "dix huit"), never a ones word
+// before a tens word nor two numbers below a hundred in a row ("six trente", "trente et un
+// quarante deux"). Words that are no number words are passed over.
+bool in_number_order(std::string_view text);
+
+// The sentence search's form of parse: only words in the order of one number, so that the
+// digit groups of a telephone number said in pairs are never added up.
+std::optional<std::string> parse_in_sentence(std::string_view span);
+
 }  // namespace veve::itn::fr::cardinal

@@ -1,6 +1,7 @@
 #include "itn/zh/fraction.h"
 
 #include "itn/zh/cardinal.h"
+#include "itn/zh/decimal.h"
 #include "itn/zh/numerals.h"
 
 #include <optional>
@@ -8,6 +9,7 @@
 namespace veve::itn::zh::fraction {
 
 std::string process(std::string_view text) {
+    constexpr std::string_view HUNDRED = "百";
     constexpr std::string_view MARKER = "分之";
     constexpr std::string_view AND = "又";
     std::string out;
@@ -26,6 +28,14 @@ std::string process(std::string_view text) {
             continue;
         }
         std::string_view lead = prefix.substr(0, denominator_start);
+        if (prefix.substr(denominator_start) == HUNDRED) {
+            // 百分之N is N percent, its decimal places included (百分之三点五 is 3.5%).
+            const std::optional<decimal::DecimalMatch> places = decimal::parse_decimal_at(after);
+            const std::string written = places ? places->written : std::to_string(*numerator);
+            out.append(lead).append(written).append("%");
+            rest = after.substr(places ? places->length : numerator_length);
+            continue;
+        }
         const std::string written = std::to_string(*numerator).append("/").append(std::to_string(*denominator));
         std::optional<int64_t> whole;
         size_t whole_start = 0;

@@ -38,6 +38,10 @@ void add_english_inverse(ParserRegistry& registry) {
     en.year_of_two_groups = itn::en::date::parse_two_group_year;
     en.telephone_in_sentence = itn::en::telephone::parse_in_sentence;
     en.version = itn::en::decimal::parse_version;
+    en.time_in_sentence = itn::en::time::parse_clock;
+    en.amount_without_currency = itn::en::money::parse_amount_without_currency;
+    en.count_and_measure = itn::en::cardinal::parse_count_and_measure;
+    en.house_number = itn::en::cardinal::parse_aviation;
     en.known_token = known_tokens(Language::en);
 }
 

@@ -56,6 +56,7 @@ void add_french(ParserRegistry& registry) {
     itn.cardinal = itn::fr::cardinal::parse;
     itn.telephone = itn::fr::telephone::parse;
     itn.telephone_in_sentence = itn::fr::telephone::parse_in_sentence;
+    itn.cardinal_in_sentence = itn::fr::cardinal::parse_in_sentence;
     itn.word_in_sentence = itn::fr::word::parse_in_sentence;
     itn.punctuation_in_sentence = itn::fr::punctuation::parse_in_sentence;
     registry.itn_fr_words_to_number = itn::fr::cardinal::words_to_number;

@@ -54,6 +54,7 @@ void add_german(ParserRegistry& registry) {
     itn.cardinal = itn::de::cardinal::parse;
     itn.telephone = itn::de::telephone::parse;
     itn.telephone_in_sentence = itn::de::telephone::parse_in_sentence;
+    itn.electronic_in_sentence = itn::de::electronic::parse_in_sentence;
     itn.known_token = known_tokens(Language::de);
 }
 

@@ -1,0 +1,122 @@
+#!/usr/bin/python3
+"""Writes the English fixed expressions whose number words count nothing, as a C++ source.
+
+    fixed_expressions.py <output.cpp> <own list> <wordnet folder>
+
+The own list holds one expression a line ("#" starts a comment). From WordNet's index files
+(index.noun, index.verb, index.adj, index.adv) come the multiword entries that hold a number word,
+less those that are numbers or count, measure or date something: entries of number words alone
+("one hundred", "a thousand and one"), entries with a unit, a counted noun or a month ("two
+times", "fifty percent", "two weeks", "bits per second", "first of may"), an ordinal and one noun
+("first floor", "second half": a rank the sentence writes in digits), a clock ("four o'clock"), and the few listed below
+that count in everyday speech. Entries with a number word more than seven words from one of their
+ends are left out (the sentence rules look at most seven words to each side of a number), and so
+are those with two number words side by side.
+"""
+
+import pathlib
+import sys
+
+ONES = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve",
+        "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"]
+TENS = ["twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"]
+SCALES = ["hundred", "thousand", "million", "billion", "trillion"]
+ORDINALS = ["first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth", "tenth",
+            "eleventh", "twelfth", "thirteenth", "twentieth", "hundredth", "thousandth", "millionth"]
+NUMBER_WORDS = set(ONES + TENS + SCALES + ORDINALS)
+COUNTED = {"time", "times", "percent", "dollar", "dollars", "bill", "week", "weeks", "year", "years", "old",
+           "dozen", "per", "night", "nights", "day", "days", "hour", "hours", "minute", "minutes", "part", "power",
+           "iron", "wood", "deck", "floor", "base", "baseman", "sacker", "gear", "half", "quarter", "period",
+           "trimester", "balcony", "cousin", "mortgage", "reading", "moment", "derivative", "harmonic", "note",
+           "o'clock", "noon"}
+MONTHS = {"january", "february", "march", "april", "may", "june", "july", "august", "september", "october",
+          "november", "december"}
+# Entries that count in everyday speech: "a table for one", "in two ways", "zero point five".
+COUNTING = {"for one", "in two ways", "one c", "zero point", "zero in", "in one case", "for each one",
+            "to each one", "from each one", "one percent", "two kettle", "great hundred", "long hundred"}
+REACH = 7
+
+
+def too_long(words):
+    """Whether a number word of the entry has more than REACH words before or after it in the
+    entry: the sentence rules look at most that far to each side of a number."""
+    return any(word in NUMBER_WORDS and (i > REACH or len(words) - 1 - i > REACH) for i, word in enumerate(words))
+
+
+def numbers_side_by_side(words):
+    """Whether two number words stand next to each other ("twenty two rifle"): the sentence reads
+    such words as one number, and its rules look no further for an expression there."""
+    return any(a in NUMBER_WORDS and b in NUMBER_WORDS for a, b in zip(words, words[1:]))
+
+
+def number_with_apostrophe(words):
+    """Whether a number word carries an apostrophe ("one's"): the sentence reads its number word
+    as a token of its own, so such an entry could never be matched whole."""
+    return any("'" in word and word.split("'")[0] in NUMBER_WORDS for word in words)
+
+
+def fixed(words):
+    if len(words) < 2 or too_long(words) or not any(word in NUMBER_WORDS for word in words):
+        return False
+    if number_with_apostrophe(words) or numbers_side_by_side(words):
+        return False
+    if all(word in NUMBER_WORDS or word in ("and", "a") for word in words):
+        return False
+    if any(word in COUNTED or word in MONTHS for word in words):
+        return False
+    if len(words) == 2 and words[0] in ORDINALS:
+        return False
+    return " ".join(words) not in COUNTING
+
+
+def main():
+    output, own, wordnet = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+    expressions = []
+    for line in own.read_text(encoding="utf-8").splitlines():
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        words = line.split()
+        if too_long(words) or number_with_apostrophe(words) or numbers_side_by_side(words):
+            sys.exit(f"fixed_expressions.py: \"{line}\" has a number word more than {REACH} words from one of "
+                     "its ends, with an apostrophe or beside another, which the sentence does not match whole")
+        expressions.append(" ".join(words))
+    for part in ("noun", "verb", "adj", "adv"):
+        index = wordnet / f"index.{part}"
+        if not index.is_file():
+            sys.exit(f"fixed_expressions.py: {index} is missing (Debian's wordnet-base, scripts/packages.txt)")
+        for line in index.read_text(encoding="utf-8").splitlines():
+            if not line or line.startswith(" "):
+                continue
+            lemma = line.split(" ", 1)[0]
+            if "_" not in lemma:
+                continue
+            words = lemma.replace("-", "_").split("_")
+            if all(word.isascii() for word in words) and fixed(words):
+                expressions.append(" ".join(words))
+    seen = set()
+    unique = [e for e in expressions if not (e in seen or seen.add(e))]
+    body = "\n".join(f'    "{e}",' for e in unique)
+    text = f"""// Written by tools/fixed_expressions.py; do not edit.
+#include "itn/en/fixed_expressions.h"
+
+namespace veve::itn::en::phrases {{
+namespace {{
+
+constexpr std::string_view TABLE[] = {{
+{body}
+}};
+
+}}  // namespace
+
+std::span<const std::string_view> fixed_expression_table() {{ return TABLE; }}
+
+}}  // namespace veve::itn::en::phrases
+"""
+    path = pathlib.Path(output)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    if not path.is_file() or path.read_text(encoding="utf-8") != text:
+        path.write_text(text, encoding="utf-8")
+
+
+main()
