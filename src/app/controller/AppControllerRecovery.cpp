@@ -168,7 +168,7 @@ void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
     // recorded. When the audio server cannot tell, the meeting goes on as any other.
     if (marker.isCall && callDetector_->resume(callAppOf(carriedFragments_)) == CallDetector::Resumed::ended) {
         log("relaunch: the call '" + marker.title + "' ended while Mirelo was not running \u2014 filing its " +
-            std::to_string(count) + " fragment(s), recording nothing more");
+            platform::foundation::countText(count, "fragment", "fragments") + ", recording nothing more");
         fileHeldFragments(marker.title);
         relaunch_.clearMarker();
         return;

@@ -258,7 +258,7 @@ TEST_F(Recovery, ADamagedHeldPiecesListIsKeptAsideAndEveryPieceOnDiskFiled) {
             << *controller.lastError();
         EXPECT_EQ(log().count("relaunch: fragments.json could not be read ("), 1);
         testing::expectOneNewCopy(relaunchFiles().fragmentsURL(), {}, form.bytes);
-        EXPECT_TRUE(log().contains("relaunch: picked up " + std::to_string(count) + " held fragment(s)"));
+        EXPECT_TRUE(log().contains("relaunch: picked up " + std::to_string(count) + " held fragments"));
 
         std::set<std::string> expected;
         for (const auto& piece : pieces) expected.insert(piece.micAudioPath);
@@ -267,11 +267,11 @@ TEST_F(Recovery, ADamagedHeldPiecesListIsKeptAsideAndEveryPieceOnDiskFiled) {
             for (const auto& piece : controller.carriedFragments()) carried.insert(piece.micAudioURL.path().string());
             EXPECT_EQ(carried, expected);
             EXPECT_TRUE(log().contains("relaunch: resuming 'Design sync' with " + std::to_string(count) +
-                                       " fragment(s) carried"));
+                                       " fragments carried"));
         } else {
             EXPECT_TRUE(log().contains("recovery: filing " + std::to_string(count) +
-                                       " held fragment(s) as a recording of their own"));
-            EXPECT_TRUE(log().contains("recovery: stitching " + std::to_string(count) + " fragment(s)"));
+                                       " held fragments as a recording of their own"));
+            EXPECT_TRUE(log().contains("recovery: stitching " + std::to_string(count) + " fragments"));
             EXPECT_TRUE(controller.carriedFragments().empty());
             ASSERT_TRUE(testing::waitFor([&] { return controller.processingJobs().empty() && controller.workInFlight() == 0; }));
             const auto rows = controller.history().records();
@@ -322,7 +322,7 @@ TEST_F(Recovery, ADamagedMarkerIsKeptAsideAndItsRecordingFiledInsteadOfResumed) 
         testing::expectOneNewCopy(relaunchFiles().markerURL(), {}, form.bytes);
         EXPECT_FALSE(fs::exists(relaunchFiles().markerURL()));
         EXPECT_FALSE(log().contains("relaunch: resuming"));
-        EXPECT_TRUE(log().contains("recovery: filing 1 held fragment(s) as a recording of their own"));
+        EXPECT_TRUE(log().contains("recovery: filing 1 held fragment as a recording of its own"));
         EXPECT_TRUE(log().contains("recovery: reprocessing " + cut.id.string() + " from audio.caf"));
         EXPECT_TRUE(testing::waitFor([&] { return controller.processingJobs().empty() && controller.workInFlight() == 0; }));
         controller_.reset();

@@ -122,7 +122,7 @@ TEST_P(MeetingSilence, IsSilentOnlyWhenEveryPieceWas) {
     const Uuid last = *controller.currentRecordID();
     controller.stopRecordingAndProcess(false);
     ASSERT_TRUE(settled(last));
-    EXPECT_TRUE(lines_.contains("recovery: stitching " + std::to_string(pieces.size()) + " fragment(s)"));
+    EXPECT_TRUE(lines_.contains("recovery: stitching " + std::to_string(pieces.size()) + " fragments"));
 
     const bool everyPieceSilent = pieces.find('h') == std::string::npos;
     EXPECT_EQ(row(last).silent.value_or(false), everyPieceSilent);

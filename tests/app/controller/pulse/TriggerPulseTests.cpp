@@ -305,12 +305,12 @@ TEST_P(CallCutOff, GoesOnAtTheNextLaunchOnlyWhileItsAppHoldsTheMicrophone) {
 
     if (c.holderNow == "zoom") {
         ASSERT_TRUE(recording(true));
-        EXPECT_TRUE(lines_.contains("relaunch: resuming 'Zoom call' with 1 fragment(s) carried"));
+        EXPECT_TRUE(lines_.contains("relaunch: resuming 'Zoom call' with 1 fragment carried"));
         const Uuid resumed = *next.currentRecordID();
         speak("We are back after the restart.");
         zoom->terminate();
         ASSERT_TRUE(filed(resumed));
-        EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragment(s)"));
+        EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragments"));
         EXPECT_EQ(row(resumed).activeApp, "Zoom");
         EXPECT_NE(row(resumed).silent, true);
         return;
@@ -442,7 +442,7 @@ TEST_F(TriggersOnPulse, AnotherAppsCallRightAfterACallIsARecordingOfItsOwn) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(row(zoomCall).activeApp, "Zoom");
     EXPECT_EQ(row(chromeCall).activeApp, "Google Meet (Chrome)");
-    EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragment(s)"));
+    EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragments"));
     EXPECT_FALSE(lines_.contains("recovery: filing"));
     EXPECT_EQ(row(zoomCall).audioPath, (support() / "captures" / zoomCall.string() / "meeting-mic.m4a").string());
 }

@@ -120,12 +120,12 @@ TEST_F(SessionFiling, AHeldPieceWhoseListIsDamagedIsFoundAgainAndFiledWithTheMee
         SCOPED_TRACE(form.describe());
         platform::foundation::FileIO::write(list, form.bytes);
         const auto copiesBefore = copiesOf(list);
-        const int resumed = logCount("' with 1 fragment(s) carried");
+        const int resumed = logCount("' with 1 fragment carried");
 
         auto next = start();
         ASSERT_TRUE(waitUntilOffered());
         ASSERT_TRUE(waitUntil([&] { return logCount("relaunch: resuming") > static_cast<int>(filed); })) << log();
-        EXPECT_EQ(logCount("' with 1 fragment(s) carried"), resumed + 1) << log();
+        EXPECT_EQ(logCount("' with 1 fragment carried"), resumed + 1) << log();
         EXPECT_EQ(logCount("relaunch: fragments.json could not be read ("), static_cast<int>(filed) + 1);
         expectOneNewCopy(list, copiesBefore, form.bytes);
         ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() > 0; })) << log();
@@ -135,7 +135,7 @@ TEST_F(SessionFiling, AHeldPieceWhoseListIsDamagedIsFoundAgainAndFiledWithTheMee
         const auto secondEnded = Clock::now();
         ++filed;
         ASSERT_TRUE(waitUntil([&] { return notesIn("Standups").size() == filed; }, std::chrono::seconds(90))) << log();
-        EXPECT_EQ(logCount("recovery: stitching 2 fragment(s)"), static_cast<int>(filed)) << log();
+        EXPECT_EQ(logCount("recovery: stitching 2 fragments"), static_cast<int>(filed)) << log();
 
         // The filed audio spans both pieces, not only the one recorded after the start.
         std::optional<fs::path> audio;
