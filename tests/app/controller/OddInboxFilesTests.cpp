@@ -238,6 +238,9 @@ TEST_F(OddInboxFiles, EachIsRefusedOnceNamedAsTheUserNamedIt) {
             }
         };
         settle();
+        // The next launch comes once the imports are processed: a launch reprocesses only one
+        // recording cut off by a quit, which would leave the others waiting for later launches.
+        ASSERT_TRUE(testing::waitFor([&] { return testing::idle(*controller); }));
         launch();
         settle();
         ASSERT_TRUE(testing::waitFor([&] { return testing::idle(*controller); }));
