@@ -10,6 +10,7 @@
 #include "core/audio/AudioLevel.h"
 #include "engine/support/Log.h"
 #include "platform/avfoundation/AVCaptureDevice.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/DecimalText.h"
 #include "platform/foundation/Uuid.h"
 
@@ -143,7 +144,8 @@ Url Recorder::start(const Url& folder) {
     if (!windowTitles_.empty()) {
         std::string joined;
         for (const auto& title : windowTitles_) joined += (joined.empty() ? "" : " | ") + title;
-        Log::write("recorder: meeting window(s): " + joined);
+        Log::write("recorder: " + platform::foundation::countText(static_cast<std::int64_t>(windowTitles_.size()), "meeting window", "meeting windows") +
+                   ": " + joined);
     }
     Log::write("recorder: started into " + fileURL.lastPathComponent());
     return fileURL;

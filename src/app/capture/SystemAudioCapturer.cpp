@@ -136,7 +136,7 @@ bool SystemAudioCapturer::start(const Url& fileURL) {
     // Screen Recording counts as granted here, so the tap is used only when forced.
     if (options_.environment->contains("MIRELO_FORCE_TAP")) {
         if (startTap(fileURL)) return true;
-        Log::write("sysaudio: tap engine unavailable — trying ScreenCaptureKit");
+        Log::write("sysaudio: tap engine unavailable — trying the system-audio stream");
     }
     return startStream(fileURL);
 }
@@ -192,7 +192,7 @@ bool SystemAudioCapturer::startTap(const Url& fileURL) {
         return false;
     }
     if (!started) return false;
-    Log::write("sysaudio: capturing system audio (other participants) via Core Audio tap → " + fileURL.lastPathComponent());
+    Log::write("sysaudio: capturing system audio (other participants) via the tap engine → " + fileURL.lastPathComponent());
     return true;
 }
 

@@ -139,6 +139,8 @@ public:
         Notifier* notifier = nullptr;
         std::chrono::nanoseconds remoteSessionInterval = std::chrono::seconds(300);
         std::chrono::nanoseconds deviceInboxInterval = std::chrono::seconds(30);
+        // How long an empty audio file of the device inbox may stay unchanged before it is refused.
+        std::chrono::nanoseconds deviceInboxEmptyPatience = std::chrono::seconds(60);
         // The quit wait's pause after a busy check; `quitWaitSleep`, when set, replaces the
         // timer: it is handed the continuation to run once the pause is over.
         std::chrono::nanoseconds quitWaitStep = std::chrono::milliseconds(50);
@@ -173,7 +175,8 @@ public:
 
     static constexpr std::size_t levelBarCount = 14;
     static constexpr std::string_view permissionExplainedKey = "systemAudioPermissionExplained";
-    // The device-inbox captures refused so far, each as "<id> <audio size> <audio time>".
+    // The device-inbox files refused so far (DeviceInboxRefusals), each as "<id> <audio size>
+    // <audio time>", or "name:<hex> <size> <time>" for a file of no capture.
     static constexpr std::string_view refusedInboxKey = "deviceInboxRefused";
 
     // The app's controller, made on first use and kept for the process.
@@ -281,8 +284,9 @@ public:
     // Runs a completed session's end command; `done` is called once it has finished (or at once
     // when the profile has none). Never fails.
     void runSessionCompletion(ActiveSession session, SessionProfile profile, SessionManager::Done done);
-    // Imports captures found in the device inbox as recordings.
-    void ingest(std::vector<DeviceInbox::Pending> captures);
+    // Imports captures found in the device inbox as recordings; names the files refused (these,
+    // and those of the captures that cannot be imported as they stand) in one notice, each once.
+    void ingest(std::vector<DeviceInbox::Pending> captures, std::vector<DeviceInbox::Refusal> refused = {});
     // A recording to process again, from its history row and the audio to use; a call's separate
     // tracks come back when their files are still in the capture folder.
     // A row without an end ends where its audio does (now, when the audio cannot be read).
@@ -663,6 +667,7 @@ private:
     Options options_;
     std::filesystem::path supportDir_;
     platform::foundation::UserDefaults defaults_;
+    DeviceInboxRefusals inboxRefusals_{defaults_, std::string(refusedInboxKey)};
 
     // Published.
     State state_ = State::idle();

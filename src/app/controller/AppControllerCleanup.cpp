@@ -6,6 +6,7 @@
 
 #include "app/controller/AppController.h"
 #include "engine/history/CapturesFolder.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/Text.h"
 
 namespace mirelo {
@@ -102,7 +103,8 @@ void AppController::cleanupCrashSafeCaptures(const std::optional<platform::found
     count += removeStitchedPieces(recording);
     if (count == 0) return;
     markRow(recordID, [&](RecordingRecord& row) { row.audioPath = backup->path().string(); });
-    log("backups: replaced " + std::to_string(count) + " crash-safe CAF(s) with " + backup->lastPathComponent());
+    log("backups: replaced " + platform::foundation::countText(count, "crash-safe CAF", "crash-safe CAFs") + " with " +
+        backup->lastPathComponent());
 }
 
 }  // namespace mirelo

@@ -1,13 +1,12 @@
 // The device inbox: captures recorded elsewhere, imported as recordings.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/controller/AppController.h"
 #include "platform/avfoundation/AVAudioFile.h"
-#include "platform/avfoundation/AVFoundationError.h"
 #include "platform/foundation/DateFormatter.h"
 
 namespace mirelo {
@@ -30,27 +29,23 @@ std::string lowerExtension(const fs::path& file) {
     return extension;
 }
 
-// Why the audio is refused when its declared rate is out of the span real recordings have (the
-// reader refuses to open it); none when it opens or cannot be opened for another reason (the
-// copy and the run report that).
-std::optional<std::string> implausibleRate(const fs::path& audio) {
+// Why the copy is refused: what the reader says when it cannot open it as audio (not audio at
+// all, or a header declaring a rate no recording has); none when it opens.
+std::optional<std::string> unreadableAudio(const fs::path& copy) {
     try {
-        platform::avfoundation::AVAudioFile::forReading(Url::fileURL(audio));
-    } catch (const platform::avfoundation::AVFoundationError& error) {
-        if (error.code() == platform::avfoundation::AVFoundationError::Code::implausibleSampleRate)
-            return std::string(error.what());
-    } catch (const std::exception&) {
+        platform::avfoundation::AVAudioFile::forReading(Url::fileURL(copy));
+    } catch (const std::exception& error) {
+        return std::string(error.what());
     }
     return std::nullopt;
 }
 
-// The capture as it stands in the inbox: its id and its audio file's size and time, so a
-// refusal is remembered for this very file and a replaced file is looked at afresh.
-std::string fingerprint(const DeviceInbox::Pending& pending) {
-    struct stat info {};
-    if (::stat(pending.audio.c_str(), &info) != 0) return {};
-    return pending.capture.id.string() + " " + std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) +
-           "." + std::to_string(info.st_mtim.tv_nsec);
+// `text` with every mention of the copy (its path, or its name) given as the user named the file.
+std::string namedAsTheUserNamedIt(std::string text, const fs::path& copy, const std::string& userName) {
+    for (const std::string& mention : {copy.string(), copy.filename().string()})
+        for (auto at = text.find(mention); at != std::string::npos; at = text.find(mention, at + userName.size()))
+            text.replace(at, mention.size(), userName);
+    return text;
 }
 
 // Removes what an import made of a capture it then refused: the copy, and its folder when it
@@ -63,33 +58,34 @@ void undoCopy(const fs::path& copy, bool madeFolder) {
 
 }  // namespace
 
-void AppController::ingest(std::vector<DeviceInbox::Pending> captures) {
+void AppController::ingest(std::vector<DeviceInbox::Pending> captures, std::vector<DeviceInbox::Refusal> refused) {
     const fs::path capturesDir = supportDir_ / "captures";
-    // Refused captures are named once, not at every look nor at every launch: a refusal is
+    // Refused files are named once, not at every look nor at every launch: a refusal is
     // remembered until the file changes.
-    std::vector<std::string> remembered = defaults_.stringArray(refusedInboxKey).value_or(std::vector<std::string>{});
-    const std::size_t rememberedBefore = remembered.size();
     std::vector<std::string> refusals;
-    const auto refuse = [&](const DeviceInbox::Pending& pending, const std::string& why) {
-        log("device inbox: couldn't import " + pending.capture.audioFilename + " \u2014 " + why);
-        refusals.push_back(pending.capture.audioFilename + " (" + why + ")");
-        if (deviceWatcher_) deviceWatcher_->seen.insert(pending.capture.id);
-        if (const std::string file = fingerprint(pending); !file.empty()) remembered.push_back(file);
+    const auto refuse = [&](const DeviceInbox::Refusal& refusal) {
+        const std::string fingerprint = DeviceInboxRefusals::fingerprint(refusal.file, refusal.capture);
+        if (inboxRefusals_.remembers(fingerprint)) return;
+        log("device inbox: couldn't import " + refusal.name + " \u2014 " + refusal.reason);
+        refusals.push_back(refusal.name + " (" + refusal.reason + ")");
+        inboxRefusals_.remember(fingerprint);
     };
+    for (const auto& refusal : refused) refuse(refusal);
     for (const auto& pending : captures) {
         const DeviceCapture& capture = pending.capture;
         const std::string id = capture.id.string();
-        if (const std::string file = fingerprint(pending);
-            !file.empty() && std::find(remembered.begin(), remembered.end(), file) != remembered.end()) {
-            if (deviceWatcher_) deviceWatcher_->seen.insert(capture.id);
-            continue;
-        }
+        // The name the user gave the file, on one line.
+        const std::string userName = DeviceInbox::displayName(capture.audioFilename);
+        const auto refusal = [&](std::string why) {
+            return DeviceInbox::Refusal{userName, std::move(why), pending.audio, capture.id};
+        };
+        if (inboxRefusals_.remembers(DeviceInboxRefusals::fingerprint(pending.audio, capture.id))) continue;
 
         // The copy is named after the capture, so nothing the sidecar says can reach another
         // file of the captures folder.
         const std::string extension = lowerExtension(pending.audio);
         if (std::find(readableExtensions.begin(), readableExtensions.end(), extension) == readableExtensions.end()) {
-            refuse(pending, "not an audio file Mirelo reads");
+            refuse(refusal("not an audio file Mirelo reads"));
             continue;
         }
         const fs::path folder = capturesDir / id;
@@ -101,21 +97,18 @@ void AppController::ingest(std::vector<DeviceInbox::Pending> captures) {
             if (fs::symlink_status(copy).type() != fs::file_type::not_found) fs::remove(copy);
             fs::copy_file(pending.audio, copy);
         } catch (...) {
-            log("device inbox: couldn't import " + capture.audioFilename + " \u2014 " + describe(std::current_exception()));
+            log("device inbox: couldn't import " + userName + " \u2014 " +
+                namedAsTheUserNamedIt(describe(std::current_exception()), copy, userName));
             continue;
         }
-        // The copy is what the run reads, so the copy is what is checked. Audio whose header
-        // declares a rate no recording has stays in the inbox, and the user is told why.
-        if (auto why = implausibleRate(copy)) {
+        // The copy is what the run reads, so the copy is what is checked. A file the reader
+        // cannot open as audio (text named .wav, a header declaring a rate no recording has)
+        // stays in the inbox, and the user is told why, of the file as they named it.
+        if (auto why = unreadableAudio(copy)) {
             undoCopy(copy, madeFolder);
-            // The copy is that file; it is named as the user knows it.
-            const std::string copyName = "\"" + copy.filename().string() + "\"";
-            for (auto at = why->find(copyName); at != std::string::npos; at = why->find(copyName, at + 1))
-                why->replace(at, copyName.size(), "\"" + capture.audioFilename + "\"");
-            refuse(pending, *why);
+            refuse(refusal(namedAsTheUserNamedIt(*why, copy, userName)));
             continue;
         }
-        std::erase_if(remembered, [&](const std::string& file) { return file.starts_with(id + " "); });
 
         const std::string title =
             capture.titleHint ? *capture.titleHint
@@ -139,7 +132,7 @@ void AppController::ingest(std::vector<DeviceInbox::Pending> captures) {
         if (capture.sessionID)
             sessions_->rememberRemote(RemoteSession::Item{capture.id, *capture.sessionID, capture.sessionLabel,
                                                           capture.startedAt, capture.duration});
-        log("device inbox: importing " + capture.audioFilename + " from " + capture.deviceName);
+        log("device inbox: importing " + userName + " from " + capture.deviceName);
 
         Recording recording;
         recording.id = platform::foundation::Uuid::random();
@@ -152,13 +145,6 @@ void AppController::ingest(std::vector<DeviceInbox::Pending> captures) {
 
         if (deviceWatcher_) deviceWatcher_->seen.insert(capture.id);
         archiveIngested(pending);
-    }
-    if (remembered.size() != rememberedBefore || !refusals.empty()) {
-        try {
-            defaults_.setStringArray(refusedInboxKey, remembered);
-        } catch (const std::exception&) {
-            // Not remembered: the next launch names them again.
-        }
     }
     if (refusals.size() == 1) setLastError("Couldn't import " + refusals.front() + ".");
     if (refusals.size() > 1) {
@@ -183,8 +169,8 @@ void AppController::archiveIngested(const DeviceInbox::Pending& capture) {
             fs::rename(file, target);
         }
     } catch (...) {
-        log("device inbox: imported but couldn't archive " + capture.audio.filename().string() + " \u2014 " +
-            describe(std::current_exception()));
+        log("device inbox: imported but couldn't archive " + DeviceInbox::displayName(capture.audio.filename().string()) +
+            " \u2014 " + describe(std::current_exception()));
     }
 }
 

@@ -66,7 +66,9 @@ void AppController::recoverInterrupted() {
     }
     for (const auto& fragment : held) heldFragmentFolders_.insert(fragment.micAudioURL.path().parent_path().lexically_normal());
     setCarriedFragments(held);
-    if (!held.empty()) log("relaunch: picked up " + std::to_string(held.size()) + " held fragment(s) from a previous run");
+    if (!held.empty())
+        log("relaunch: picked up " + platform::foundation::countText(static_cast<std::int64_t>(held.size()), "held fragment", "held fragments") +
+            " from a previous run");
 
     // 2. A fresh marker: the meeting goes on. A stale one is deleted by the check, so its
     // title is read first for held pieces that are filed on their own.
@@ -85,7 +87,9 @@ void AppController::recoverInterrupted() {
     if (rows.empty()) return;
 
     // 4-5.
-    log("recovery: " + std::to_string(rows.size()) + " interrupted recording(s) found at launch");
+    log("recovery: " +
+        platform::foundation::countText(static_cast<std::int64_t>(rows.size()), "interrupted recording", "interrupted recordings") +
+        " found at launch");
     std::vector<RecordingRecord> salvageable;
     for (const auto& row : rows) {
         if (row.audioPath && usableAudio(*row.audioPath)) {
@@ -171,7 +175,7 @@ void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
     }
 
     publish(resumedFragmentCount_, count);
-    log("relaunch: resuming '" + marker.title + "' with " + std::to_string(count) + " fragment(s) carried");
+    log("relaunch: resuming '" + marker.title + "' with " + platform::foundation::countText(count, "fragment", "fragments") + " carried");
     recordingIsCall_ = marker.isCall;
     startRecording(false, true);
     startedByMicActivity_ = marker.startedByMicActivity;

@@ -3,6 +3,7 @@
 #include "core/providers/ProcessCommandRunner.h"
 #include "core/providers/TemplateEngine.h"
 #include "core/sessions/SessionVariables.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -45,7 +46,8 @@ void AppController::runSessionCompletion(ActiveSession session, SessionProfile p
     for (const auto& [name, value] : variables)
         command.environment.try_emplace(TemplateEngine::environmentName(name), value);
 
-    log("session: running onComplete for '" + profile.name + "' over " + std::to_string(found) + " recording(s)");
+    log("session: running onComplete for '" + profile.name + "' over " +
+        platform::foundation::countText(static_cast<std::int64_t>(found), "recording", "recordings"));
     const auto* environment = options_.environment;
     workers_.run([command, environment] { return ProcessCommandRunner(*environment).run(command, std::nullopt); },
                  [this, done = std::move(done)](WorkerThreads::Outcome<CommandResult> outcome) {

@@ -132,7 +132,9 @@ void AppController::migrateInputPrefs() {
     changed.favoriteInputNamesByUID = std::move(names);
     setConfig(std::move(changed));
     saveConfig();
-    log("migrated " + std::to_string(favorites.size()) + " input preference(s) to favorites");
+    log("migrated " +
+        platform::foundation::countText(static_cast<std::int64_t>(favorites.size()), "input preference", "input preferences") +
+        " to favorites");
 }
 
 void AppController::backfillFavoriteInputNames() {
@@ -207,11 +209,16 @@ void AppController::detectVaultMirror() {
 void AppController::startDeviceWatcher() {
     if (!deviceWatcher_) {
         const QPointer<AppController> self(this);
+        DeviceInboxWatcher::Options watching;
+        watching.interval = options_.deviceInboxInterval;
+        watching.emptyPatience = options_.deviceInboxEmptyPatience;
+        watching.now = [this] { return now(); };
+        watching.refusals = &inboxRefusals_;
         deviceWatcher_ = std::make_unique<DeviceInboxWatcher>(
-            [self](std::vector<DeviceInbox::Pending> found) {
-                if (self) self->ingest(std::move(found));
+            [self](std::vector<DeviceInbox::Pending> found, std::vector<DeviceInbox::Refusal> refused) {
+                if (self) self->ingest(std::move(found), std::move(refused));
             },
-            executor(), timers_, [this](std::string line) { log(line); }, options_.deviceInboxInterval);
+            executor(), timers_, [this](std::string line) { log(line); }, std::move(watching));
     }
     const auto root = config_.destinations.resolvedDeviceInbox();
     deviceWatcher_->retarget(root);
@@ -262,7 +269,7 @@ void AppController::pruneBackups() {
         ++pruned;
     }
     if (pruned > 0)
-        log("backups: pruned " + std::to_string(pruned) + " recording(s) older than " +
+        log("backups: pruned " + platform::foundation::countText(pruned, "recording", "recordings") + " older than " +
             platform::foundation::countText(days, "day", "days"));
 }
 

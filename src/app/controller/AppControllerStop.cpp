@@ -10,6 +10,7 @@
 #include "core/audio/AudioPeak.h"
 #include "core/audio/CallTracks.h"
 #include "engine/support/Log.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -260,7 +261,8 @@ void AppController::stitch(std::vector<CarriedFragment> taken, Recording recordi
     const double ownSystemAt = recording.startedAt.secondsSince(origin) + recording.systemAudioStartOffset.value_or(0);
     if (recording.systemAudioURL) system.push_back({*recording.systemAudioURL, ownSystemAt});
 
-    log("recovery: stitching " + std::to_string(taken.size() + 1) + " fragment(s) spanning " +
+    log("recovery: stitching " + platform::foundation::countText(static_cast<std::int64_t>(taken.size() + 1), "fragment", "fragments") +
+        " spanning " +
         appControllerStopWholeSeconds(now().secondsSince(origin)) + "s into one meeting");
 
     struct Stitched {
@@ -290,7 +292,9 @@ void AppController::stitch(std::vector<CarriedFragment> taken, Recording recordi
                     row.errorText = stitchFailedText;
                     history_.upsert(row);
                 }
-                log("recovery: kept " + std::to_string(taken.size()) + " earlier piece(s) as recordings of their own");
+                log("recovery: kept " +
+                    platform::foundation::countText(static_cast<std::int64_t>(taken.size()), "earlier piece as a recording of its own",
+                                                    "earlier pieces as recordings of their own"));
                 refreshRecents();
                 then(std::move(recording));
                 return;
@@ -350,7 +354,9 @@ void AppController::fileHeldFragments(std::optional<std::string> title) {
     if (carriedFragments_.empty()) return;
     auto taken = carriedFragments_;
     setCarriedFragments({});
-    log("recovery: filing " + std::to_string(taken.size()) + " held fragment(s) as a recording of their own");
+    log("recovery: filing " +
+        platform::foundation::countText(static_cast<std::int64_t>(taken.size()), "held fragment as a recording of its own",
+                                        "held fragments as a recording of their own"));
 
     // The latest piece plays the final one; the others are stitched in before it.
     std::stable_sort(taken.begin(), taken.end(), [](const auto& a, const auto& b) { return a.startedAt < b.startedAt; });

@@ -8,6 +8,7 @@
 #include "core/audio/SpeakerTurns.h"
 #include "core/speakers/Affiliation.h"
 #include "engine/stages/AurivoxDiarizer.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
@@ -113,7 +114,8 @@ void AppController::harvestVoiceSuggestions(const PipelineContext& context, cons
         if (SpeakerTurns::isAnonymousLabel(label)) anonymous.push_back(label);
     std::string joined;
     for (const auto& label : anonymous) joined += (joined.empty() ? "" : ", ") + label;  // the map keeps them sorted
-    log("voices: harvest — " + std::to_string(embeddings->size()) + " voice(s), " + std::to_string(anonymous.size()) +
+    log("voices: harvest — " + platform::foundation::countText(static_cast<std::int64_t>(embeddings->size()), "voice", "voices") + ", " +
+        std::to_string(anonymous.size()) +
         " anonymous: " + joined);
 
     const auto namesText = entry(context, "speakerNames");

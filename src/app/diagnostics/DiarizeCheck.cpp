@@ -5,6 +5,7 @@
 #include "app/diagnostics/detail/CheckText.h"
 #include "core/audio/SpeakerTurns.h"
 #include "engine/stages/SpeechTranscriberEngine.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/LocalizedDescription.h"
 
 namespace mirelo {
@@ -56,8 +57,9 @@ int DiarizeCheck::perform(const std::string& path, Options options) {
     }
     if (!diarizationFailed) {
         const std::vector<std::string> labels = CheckText::sortedLabels(spans);
-        line("✓ " + std::to_string(spans.size()) + " span(s), " + std::to_string(labels.size()) +
-             " speaker(s): " + CheckText::joined(labels, ", "));
+        line("✓ " + platform::foundation::countText(static_cast<std::int64_t>(spans.size()), "span", "spans") + ", " +
+             platform::foundation::countText(static_cast<std::int64_t>(labels.size()), "speaker", "speakers") + ": " +
+             CheckText::joined(labels, ", "));
         for (std::size_t i = 0; i < spans.size() && i < spanLines; ++i) {
             line(CheckText::formatted("  %7.1fs – %7.1fs  %s", spans[i].start, spans[i].end, spans[i].speaker.c_str()));
         }
@@ -72,8 +74,8 @@ int DiarizeCheck::perform(const std::string& path, Options options) {
             const std::vector<TranscribedSegment> segments = transcriber->transcribeSegments(file, "", {});
             const std::vector<SpeakerTurn> turns =
                 SpeakerTurns::turns(SpeakerTurns::assign(segments, spans, fallbackSpeaker), maxTurnCharacters);
-            line("✓ " + std::to_string(segments.size()) + " segment(s) → " + std::to_string(turns.size()) +
-                 " attributed turn(s):");
+            line("✓ " + platform::foundation::countText(static_cast<std::int64_t>(segments.size()), "segment", "segments") + " → " +
+                 platform::foundation::countText(static_cast<std::int64_t>(turns.size()), "attributed turn", "attributed turns") + ":");
             for (std::size_t i = 0; i < turns.size() && i < turnLines; ++i) {
                 line("  " + turns[i].speaker + ": " + CheckText::cut(turns[i].text, turnCharacters));
             }

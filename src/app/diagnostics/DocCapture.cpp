@@ -26,6 +26,7 @@
 #include "app/overlay/OverlayContent.h"
 #include "app/settings/SettingsView.h"
 #include "core/overlay/OverlayModel.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/LocalizedDescription.h"
 #include "platform/foundation/Text.h"
@@ -345,7 +346,8 @@ int DocCapture::perform(Options options) {
             err << "  ✗ failed to render " << shot.name << '\n' << std::flush;
         }
     }
-    out << "✓ docs capture: wrote " << written << "/" << shots.size() << " image(s) to " << folder.string() << '\n'
+    out << "✓ docs capture: wrote " << written << "/"
+        << platform::foundation::countText(static_cast<std::int64_t>(shots.size()), "image", "images") << " to " << folder.string() << '\n'
         << std::flush;
     return written == shots.size() ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "core/audio/SpeakerTurns.h"
 #include "engine/stages/LiveDiarizer.h"
 #include "platform/avfoundation/AVAudioFile.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/DetachedTask.h"
 #include "platform/foundation/LocalizedDescription.h"
 #include "platform/foundation/Url.h"
@@ -144,8 +145,9 @@ int LiveDiarizeCheck::perform(const std::string& path, Options options) {
     for (const auto& [speaker, segment] : pairs) attributed.push_back({speaker, segment.start, segment.text});
     const std::vector<SpeakerTurn> turns = SpeakerTurns::turns(attributed, maxTurnCharacters);
     const std::vector<std::string> voices = SpeakerTurns::speakers(turns);
-    line("✓ live: " + std::to_string(pairs.size()) + " segment(s) → " + std::to_string(turns.size()) + " turn(s), " +
-         std::to_string(voices.size()) + " voice(s): " + CheckText::joined(voices, ", "));
+    line("✓ live: " + platform::foundation::countText(static_cast<std::int64_t>(pairs.size()), "segment", "segments") + " → " +
+         platform::foundation::countText(static_cast<std::int64_t>(turns.size()), "turn", "turns") + ", " +
+         platform::foundation::countText(static_cast<std::int64_t>(voices.size()), "voice", "voices") + ": " + CheckText::joined(voices, ", "));
     for (std::size_t i = 0; i < turns.size() && i < turnLines; ++i) {
         line("  " + SpeakerTurns::stamp(turns[i].start) + " " + turns[i].speaker + ": " +
              CheckText::cut(turns[i].text, turnCharacters));
@@ -162,9 +164,11 @@ int LiveDiarizeCheck::perform(const std::string& path, Options options) {
     }
     if (spans) {
         const std::vector<std::string> labels = CheckText::sortedLabels(*spans);
-        line("✓ batch: " + std::to_string(spans->size()) + " span(s), " + std::to_string(labels.size()) +
-             " voice(s): " + CheckText::joined(labels, ", "));
-        line("  live " + std::to_string(voices.size()) + " voice(s) vs batch " + std::to_string(labels.size()));
+        line("✓ batch: " + platform::foundation::countText(static_cast<std::int64_t>(spans->size()), "span", "spans") + ", " +
+             platform::foundation::countText(static_cast<std::int64_t>(labels.size()), "voice", "voices") + ": " +
+             CheckText::joined(labels, ", "));
+        line("  live " + platform::foundation::countText(static_cast<std::int64_t>(voices.size()), "voice", "voices") + " vs batch " +
+             std::to_string(labels.size()));
     }
     return pairs.empty() ? 3 : 0;
 }

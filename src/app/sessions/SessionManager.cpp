@@ -8,6 +8,7 @@
 
 #include "core/sessions/SessionLifecycle.h"
 #include "engine/support/Log.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/JsonError.h"
 #include "platform/foundation/Text.h"
@@ -135,7 +136,7 @@ void SessionManager::end(EndReason reason) {
     save(ended);
     ticker_.reset();
     log("session: '" + ended.profileID + "' ended (" + std::string(ActiveSession::rawValue(reason)) + ") with " +
-        std::to_string(ended.recordingIDs.size()) + " recording(s)");
+        platform::foundation::countText(static_cast<std::int64_t>(ended.recordingIDs.size()), "recording", "recordings"));
     // Completed later with its own record and profile, even when a new session replaces it.
     post([ended, profile](SessionManager& self) { self.complete(ended, profile); });
 }
@@ -344,8 +345,7 @@ void SessionManager::continueReconciling(const std::shared_ptr<Reconciliation>& 
                 continue;
             }
             for (const auto& item : run.items) state->handled.insert(item.id);
-            log("session: '" + profile.id + "' recorded elsewhere \u2014 " + std::to_string(run.items.size()) +
-                " recording(s), ended " + logDate(run.endedAt) + " (" + std::string(ActiveSession::rawValue(run.reason)) +
+            log("session: '" + profile.id + "' recorded elsewhere \u2014 " + platform::foundation::countText(static_cast<std::int64_t>(run.items.size()), "recording", "recordings") + ", ended " + logDate(run.endedAt) + " (" + std::string(ActiveSession::rawValue(run.reason)) +
                 ")");
             if (state->complete) {
                 state->complete(run, profile, once([state](SessionManager& self) { self.continueReconciling(state); }));

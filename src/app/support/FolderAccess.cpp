@@ -10,6 +10,7 @@
 #include "app/support/StandardDefaults.h"
 #include "engine/support/Log.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/FileError.h"
 #include "platform/foundation/Json.h"
 
@@ -146,7 +147,7 @@ void FolderAccess::restoreAllFolders() {
         std::lock_guard guard(lock_);
         count = open_.size();
     }
-    Log::write("access: reopened " + std::to_string(count) + " folder(s)");
+    Log::write("access: reopened " + platform::foundation::countText(static_cast<std::int64_t>(count), "folder", "folders"));
 }
 
 std::vector<std::string> FolderAccess::openFolders() const {

@@ -14,7 +14,7 @@ std::string describe(DiarizerError::Case errorCase, const std::string& message) 
         case DiarizerError::Case::modelCompilationFailed: return "Failed to compile CoreML models.";
         case DiarizerError::Case::embeddingExtractionFailed: return "Failed to extract speaker embedding from audio.";
         case DiarizerError::Case::invalidAudioData: return "Invalid audio data provided.";
-        case DiarizerError::Case::memoryAllocationFailed: return "Failed to allocate ANE-aligned memory.";
+        case DiarizerError::Case::memoryAllocationFailed: return "Failed to allocate aligned memory.";
         case DiarizerError::Case::invalidArrayBounds: return "Array bounds exceeded for zero-copy view.";
     }
     return "";

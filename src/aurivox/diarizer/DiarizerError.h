@@ -17,7 +17,7 @@ public:
         modelCompilationFailed,     // "Failed to compile CoreML models."
         embeddingExtractionFailed,  // "Failed to extract speaker embedding from audio."
         invalidAudioData,           // "Invalid audio data provided."
-        memoryAllocationFailed,     // "Failed to allocate ANE-aligned memory."
+        memoryAllocationFailed,     // "Failed to allocate aligned memory."
         invalidArrayBounds,         // "Array bounds exceeded for zero-copy view."
     };
 

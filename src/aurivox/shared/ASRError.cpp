@@ -20,7 +20,7 @@ std::string describe(ASRError::Kind kind, const std::string& message, const std:
         case Kind::fileAccessFailed:
             return "Failed to access audio file at " + (url ? url->path().string() : std::string()) + ": " +
                    localizedDescription(underlying);
-        case Kind::encoderInstantiationFailed: return "Encoder ANE program failed to instantiate: " + message;
+        case Kind::encoderInstantiationFailed: return "Encoder model failed to instantiate: " + message;
         case Kind::notInitialized: return "AsrManager not initialized. Call initialize() first.";
         case Kind::invalidAudioData: return "Invalid audio data provided. Must be at least 300ms of 16kHz audio.";
         case Kind::modelLoadFailed: return "Failed to load Parakeet CoreML models.";

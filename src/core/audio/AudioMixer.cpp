@@ -83,7 +83,7 @@ std::optional<Url> AudioMixer::assemble(const std::vector<Placement>& placements
         say(log, "mixer: nothing to assemble");
         return std::nullopt;
     }
-    return exportComposition(composition, output, "assembled " + std::to_string(placed) + " segment(s)", log);
+    return exportComposition(composition, output, "assembled " + platform::foundation::countText(static_cast<std::int64_t>(placed), "segment", "segments"), log);
 }
 
 std::optional<Url> AudioMixer::clip(const Url& source, double from, double seconds, const Url& output, const LogCallback& log) {

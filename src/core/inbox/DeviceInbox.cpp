@@ -54,6 +54,10 @@ std::filesystem::path DeviceInbox::processed(const std::filesystem::path& root) 
 }
 
 std::vector<DeviceInbox::Pending> DeviceInbox::pending(const std::filesystem::path& root, const LogSink& log) {
+    return list(root, log).pending;
+}
+
+DeviceInbox::Listing DeviceInbox::list(const std::filesystem::path& root, const LogSink& log) {
     const std::filesystem::path folder = inbox(root);
 
     std::vector<std::filesystem::path> entries;
@@ -70,10 +74,17 @@ std::vector<DeviceInbox::Pending> DeviceInbox::pending(const std::filesystem::pa
         if (!name.starts_with(".")) entries.push_back(it->path());
     }
 
-    std::vector<Pending> found;
-    for (const auto& sidecar : entries) {
-        const std::string extension = sidecar.extension().string();
+    Listing listing;
+    listing.listed = true;
+    for (const auto& entry : entries) {
+        if (!Text::isValidUtf8(entry.filename().string())) {
+            struct stat info {};
+            if (::lstat(entry.c_str(), &info) == 0 && S_ISREG(info.st_mode)) listing.unreadableNames.push_back(entry);
+            continue;
+        }
+        const std::string extension = entry.extension().string();
         if (Text::lowercased(extension) != ".json") continue;
+        const std::filesystem::path& sidecar = entry;
 
         auto capture = readSidecar(sidecar);
         if (!capture || capture->schema > DeviceCapture::currentSchema) continue;
@@ -95,14 +106,30 @@ std::vector<DeviceInbox::Pending> DeviceInbox::pending(const std::filesystem::pa
                     (S_ISLNK(info.st_mode) ? " is a symbolic link" : " is not a regular file"));
             continue;
         }
-        if (info.st_size <= 0) continue;  // still arriving
-
-        found.push_back(Pending{std::move(*capture), audio, sidecar});
+        // Empty: still arriving, or left so; the owner decides when it has waited long enough.
+        (info.st_size <= 0 ? listing.empty : listing.pending).push_back(Pending{std::move(*capture), audio, sidecar});
     }
 
-    std::stable_sort(found.begin(), found.end(),
+    std::stable_sort(listing.pending.begin(), listing.pending.end(),
                      [](const Pending& a, const Pending& b) { return a.capture.startedAt < b.capture.startedAt; });
-    return found;
+    return listing;
+}
+
+std::string DeviceInbox::displayName(std::string_view name) {
+    std::string shown;
+    shown.reserve(name.size());
+    std::size_t at = 0;
+    while (at < name.size()) {
+        const std::size_t from = at;
+        const char32_t scalar = Text::nextScalar(name, at);
+        // U+FFFD read from bytes that are not its own encoding marks a broken sequence.
+        const bool broken = scalar == 0xFFFD && name.substr(from, at - from) != "\xEF\xBF\xBD";
+        if (broken || Text::isControl(scalar))
+            Text::appendScalar(shown, 0xFFFD);
+        else
+            shown.append(name.substr(from, at - from));
+    }
+    return shown;
 }
 
 }  // namespace mirelo

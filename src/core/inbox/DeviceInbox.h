@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/inbox/DeviceCapture.h"
+#include "platform/foundation/Uuid.h"
 
 namespace mirelo {
 
@@ -26,6 +28,28 @@ public:
         std::filesystem::path sidecar;  // the sidecar as listed
 
         bool operator==(const Pending&) const = default;
+    };
+
+    // What one look at Inbox found.
+    struct Listing {
+        bool listed = false;           // Inbox was there and could be listed
+        std::vector<Pending> pending;  // the complete captures, as pending() gives them
+        // Captures whose audio file is there but holds nothing (yet), in listing order.
+        std::vector<Pending> empty;
+        // Files whose names are not valid UTF-8: no sidecar can name such a file, and a sidecar
+        // of such a name is not read.
+        std::vector<std::filesystem::path> unreadableNames;
+    };
+
+    // A file of Inbox that is not taken as it stands. `name` is the file's name as the user
+    // gave it, shown safely (displayName); `reason` says why, in words for the notice and the log.
+    struct Refusal {
+        std::string name;
+        std::string reason;
+        std::filesystem::path file;
+        std::optional<platform::foundation::Uuid> capture;  // the capture whose audio it is, if any
+
+        bool operator==(const Refusal&) const = default;
     };
 
     // The Inbox folder exists but cannot be listed.
@@ -64,6 +88,14 @@ public:
     // left out with a line to `log`. A missing Inbox gives an empty list; one that exists
     // but cannot be listed throws ScanError.
     static std::vector<Pending> pending(const std::filesystem::path& root, const LogSink& log = {});
+
+    // The look pending() is made of, with what it leaves out for now: captures whose audio is
+    // still empty, and files whose names cannot be read. Throws as pending() does.
+    static Listing list(const std::filesystem::path& root, const LogSink& log = {});
+
+    // A file name as the user reads it on one line: every byte sequence that is not UTF-8 and
+    // every control character becomes U+FFFD; the rest stands as it is.
+    static std::string displayName(std::string_view name);
 
     static Encoder makeEncoder() { return Encoder(); }
 };

@@ -7,31 +7,47 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "core/inbox/DeviceInbox.h"
+#include "core/inbox/DeviceInboxRefusals.h"
+#include "platform/foundation/Date.h"
 #include "platform/foundation/Executor.h"
 #include "platform/foundation/RepeatingTimerSource.h"
 #include "platform/foundation/Uuid.h"
 
 namespace mirelo {
 
-// Looks into a companion-device inbox when pointed at it and then every 30 s, and hands the
-// captures it finds whose ids are not in `seen` to its owner, in one batch per look. A sidecar
-// it skips is logged once per inbox watched, an inbox it cannot read at every look. Lives
-// on its owner's thread: every call, scan and callback happens there (ticks hop through the
-// executor). The owner adds a capture's id to `seen` once it has imported it.
+// Looks into a companion-device inbox when pointed at it and then every 30 s, and hands its
+// owner, in one batch per look, the captures it finds whose ids are not in `seen`, with the
+// files it refuses as they stand: a capture whose audio file has stayed the same and empty for
+// a minute, and a file whose name is not valid UTF-8. What the refusals remember is neither
+// handed on again nor counted as new, until the file changes. A sidecar it skips is logged once
+// per inbox watched, an inbox it cannot read at every look. Lives on its owner's thread: every
+// call, scan and callback happens there (ticks hop through the executor). The owner adds a
+// capture's id to `seen` once it has imported it, and remembers what it refuses.
 class DeviceInboxWatcher {
 public:
-    using OnFound = std::function<void(std::vector<DeviceInbox::Pending>)>;
+    using OnFound = std::function<void(std::vector<DeviceInbox::Pending>, std::vector<DeviceInbox::Refusal>)>;
     using LogSink = std::function<void(std::string)>;
 
     static constexpr std::chrono::seconds defaultInterval{30};
+    static constexpr std::chrono::seconds defaultEmptyPatience{60};
+
+    struct Options {
+        std::chrono::nanoseconds interval = defaultInterval;
+        // How long an empty audio file may stay unchanged before its capture is refused.
+        std::chrono::nanoseconds emptyPatience = defaultEmptyPatience;
+        std::function<platform::foundation::Date()> now;  // none: the system clock
+        DeviceInboxRefusals* refusals = nullptr;            // none: nothing is remembered
+    };
 
     DeviceInboxWatcher(OnFound onFound, platform::foundation::Executor executor,
-                       platform::foundation::RepeatingTimerSource& timers, LogSink log,
-                       std::chrono::nanoseconds interval = defaultInterval);
+                       platform::foundation::RepeatingTimerSource& timers, LogSink log);
+    DeviceInboxWatcher(OnFound onFound, platform::foundation::Executor executor,
+                       platform::foundation::RepeatingTimerSource& timers, LogSink log, Options options);
     DeviceInboxWatcher(const DeviceInboxWatcher&) = delete;
     DeviceInboxWatcher& operator=(const DeviceInboxWatcher&) = delete;
 
@@ -43,14 +59,17 @@ public:
 
 private:
     void scan(const std::filesystem::path& folder);
+    bool remembered(const std::string& fingerprint) const;
 
     OnFound onFound_;
     platform::foundation::Executor executor_;
     platform::foundation::RepeatingTimerSource& timers_;
     LogSink log_;
-    std::chrono::nanoseconds interval_;
+    Options options_;
     std::unique_ptr<platform::foundation::RepeatingTimerSource::Timer> timer_;
     std::unordered_set<std::string> said_;  // the skipped sidecars logged for the inbox watched now
+    // The empty audio files of the last look, by fingerprint, and when each was first seen so.
+    std::unordered_map<std::string, platform::foundation::Date> emptySince_;
     std::uint64_t target_ = 0;  // counts retargets
     // Ticks already posted hold this weakly, so none runs after the watcher is gone.
     std::shared_ptr<DeviceInboxWatcher*> self_ = std::make_shared<DeviceInboxWatcher*>(this);

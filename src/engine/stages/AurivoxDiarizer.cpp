@@ -16,6 +16,7 @@
 #include "engine/stages/DiarizerUnavailable.h"
 #include "engine/stages/detail/DiarizerSetup.h"
 #include "engine/support/Log.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -128,14 +129,15 @@ DiarizationOutcome AurivoxDiarizer::diarize(const std::filesystem::path& track,
     std::string line;
     if (roomMode) {
         const double sensitivity = clusteringThreshold.value_or(roomClusteringThreshold);
-        line = "diarize: room mode found " + std::to_string(means.size()) + " voice(s) at sensitivity " +
-               DiarizerSetup::formatted("%.2f", sensitivity) + ", named " + std::to_string(nameOf.size()) +
-               " against " + std::to_string(profiles.size()) + " profile(s)";
+        line = "diarize: room mode found " + platform::foundation::countText(static_cast<std::int64_t>(means.size()), "voice", "voices") +
+               " at sensitivity " + DiarizerSetup::formatted("%.2f", sensitivity) + ", named " +
+               std::to_string(nameOf.size()) + " against " +
+               platform::foundation::countText(static_cast<std::int64_t>(profiles.size()), "profile", "profiles");
     } else if (!profiles.empty()) {
-        line = "diarize: " + std::to_string(clusters.size()) + " other voice(s), named " +
+        line = "diarize: " + platform::foundation::countText(static_cast<std::int64_t>(clusters.size()), "other voice", "other voices") + ", named " +
                std::to_string(nameOf.size()) + " at \u2265" +
                DiarizerSetup::formatted("%.2f", static_cast<double>(matchThreshold)) + " against " +
-               std::to_string(profiles.size()) + " profile(s)";
+               platform::foundation::countText(static_cast<std::int64_t>(profiles.size()), "profile", "profiles");
     }
     if (!line.empty()) {
         if (log) {

@@ -16,6 +16,7 @@
 #include "engine/stages/DiarizerAvailability.h"
 #include "engine/stages/detail/DiarizerSetup.h"
 #include "engine/support/Log.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -108,7 +109,7 @@ bool LiveDiarizer::start(std::stop_token stop) {
         diarizer_ = std::move(manager);
     });
     write("livediarize: ready at sensitivity " + DiarizerSetup::formatted("%.2f", static_cast<double>(threshold_)) +
-          ", " + std::to_string(remembered) + " remembered voice(s)");
+          ", " + platform::foundation::countText(static_cast<std::int64_t>(remembered), "remembered voice", "remembered voices"));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/stages/TranscriptNote.h"
 #include "engine/support/Log.h"
 #include "engine/support/TranscriptFormatter.h"
+#include "platform/foundation/CountText.h"
 #include "platform/speech/PocketSphinxBackend.h"
 
 namespace mirelo {
@@ -164,8 +165,8 @@ std::optional<TranscribeStage::SpeakerTranscript> TranscribeStage::roomTranscrip
         SpeakerTurns::turns(SpeakerTurns::assign(kept, labelled.spans, roomFallbackLabel), maxTurnCharacters);
     if (turns.empty()) return std::nullopt;
     auto speakers = SpeakerTurns::speakers(turns);
-    log("transcribe: room \u2014 " + std::to_string(turns.size()) + " turn(s) across " +
-        std::to_string(speakers.size()) + " voice(s): " + joined(speakers));
+    log("transcribe: room \u2014 " + platform::foundation::countText(static_cast<std::int64_t>(turns.size()), "turn", "turns") + " across " +
+        platform::foundation::countText(static_cast<std::int64_t>(speakers.size()), "voice", "voices") + ": " + joined(speakers));
 
     return SpeakerTranscript{
         SpeakerTurns::markdown(turns, anyTimed(kept)),
@@ -215,8 +216,8 @@ std::optional<TranscribeStage::SpeakerTranscript> TranscribeStage::attributedTra
     const auto turns = SpeakerTurns::turns(all, maxTurnCharacters);
     if (turns.empty()) return std::nullopt;
     auto speakers = SpeakerTurns::speakers(turns);
-    log("transcribe: attributed " + std::to_string(turns.size()) + " turn(s) across " +
-        std::to_string(speakers.size()) + " speaker(s)");
+    log("transcribe: attributed " + platform::foundation::countText(static_cast<std::int64_t>(turns.size()), "turn", "turns") + " across " +
+        platform::foundation::countText(static_cast<std::int64_t>(speakers.size()), "speaker", "speakers"));
 
     return SpeakerTranscript{
         SpeakerTurns::markdown(turns, timed),

@@ -87,7 +87,8 @@ TEST(CaptureCleanup, KeepsOnlyWhatNoBackupHolds) {
                 EXPECT_FALSE(log.contains("backups: "));
                 EXPECT_EQ(after, row);
             } else {
-                EXPECT_TRUE(log.contains("backups: replaced " + std::to_string(c.count) + " crash-safe CAF(s) with " +
+                EXPECT_TRUE(log.contains("backups: replaced " + std::to_string(c.count) +
+                                         (c.count == 1 ? " crash-safe CAF with " : " crash-safe CAFs with ") +
                                          c.backup));
                 EXPECT_EQ(after.audioPath, withRow ? (folder / c.backup).string() : row.audioPath);
             }

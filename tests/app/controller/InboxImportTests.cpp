@@ -239,7 +239,8 @@ TEST_F(InboxImport, OnlyAudioFilesAreImported) {
 }
 
 TEST_F(InboxImport, AnIdNamingAnExistingCaptureFolderLeavesItsFilesAlone) {
-    const DeviceCapture capture = drop("audio.caf", std::string("device bytes"));
+    const DeviceCapture capture = drop("audio.caf");
+    const std::string deviceBytes = FileIO::read(inbox() / "audio.caf");
     const fs::path folder = captures() / capture.id.string();
     fs::create_directories(folder);
     FileIO::write(folder / "audio.caf", "the app's own capture");
@@ -248,16 +249,16 @@ TEST_F(InboxImport, AnIdNamingAnExistingCaptureFolderLeavesItsFilesAlone) {
     controller->ingest(waiting());
     EXPECT_EQ(FileIO::read(folder / "audio.caf"), "the app's own capture");
     EXPECT_EQ(FileIO::read(folder / "note.md"), "a typed note");
-    EXPECT_EQ(FileIO::read(folder / (capture.id.string() + ".caf")), "device bytes");
+    EXPECT_EQ(FileIO::read(folder / (capture.id.string() + ".caf")), deviceBytes);
 }
 
 TEST_F(InboxImport, ImportingAgainReplacesOnlyItsOwnCopy) {
-    const DeviceCapture capture = drop("a.wav", std::string("second sync"));
+    const DeviceCapture capture = drop("a.wav");
     const fs::path copy = captures() / capture.id.string() / (capture.id.string() + ".wav");
     fs::create_directories(copy.parent_path());
     FileIO::write(copy, "first sync");
     controller->ingest(waiting());
-    EXPECT_EQ(FileIO::read(copy), "second sync");
+    EXPECT_EQ(FileIO::read(copy), FileIO::read(processed() / "a.wav"));
     EXPECT_EQ(controller->history().records().size(), 1u);
 }
 

@@ -40,7 +40,7 @@ TEST_F(Recovery, HeldPiecesWhoseFileIsGoneAreDroppedAndTheRestCarried) {
     ASSERT_EQ(controller.carriedFragments().size(), 2u);
     EXPECT_EQ(controller.carriedFragments()[0].micAudioURL.path(), fs::path(saved[0].micAudioPath));
     EXPECT_EQ(controller.carriedFragments()[1].micAudioURL.path(), fs::path(saved[2].micAudioPath));
-    EXPECT_TRUE(log().contains("relaunch: picked up 2 held fragment(s) from a previous run"));
+    EXPECT_TRUE(log().contains("relaunch: picked up 2 held fragments from a previous run"));
     EXPECT_EQ(relaunchFiles().loadFragments(), (std::vector<RelaunchState::Fragment>{saved[0], saved[2]}));
     EXPECT_EQ(controller.resumedFragmentCount(), 2);
 }
@@ -61,8 +61,8 @@ TEST_F(Recovery, OnlyAFreshMarkerResumes) {
         freshLog();
 
         launch();
-        EXPECT_EQ(log().contains("relaunch: resuming 'Weekly planning' with 0 fragment(s) carried"), c.resumes);
-        EXPECT_EQ(log().contains("recovery: 1 interrupted recording(s) found at launch"), !c.resumes);
+        EXPECT_EQ(log().contains("relaunch: resuming 'Weekly planning' with 0 fragments carried"), c.resumes);
+        EXPECT_EQ(log().contains("recovery: 1 interrupted recording found at launch"), !c.resumes);
         EXPECT_EQ(status(waiting), c.resumes ? Status::processing : Status::failed);
         EXPECT_EQ(relaunchFiles().loadMarker().has_value(), c.resumes);
         controller_.reset();
@@ -107,7 +107,7 @@ TEST_F(Recovery, TheEarliestIsReprocessedAndTheOthersWaitForLaterLaunches) {
     for (const auto& r : {nine, ten, eleven}) store(r);
 
     launch();
-    EXPECT_TRUE(log().contains("recovery: 3 interrupted recording(s) found at launch"));
+    EXPECT_TRUE(log().contains("recovery: 3 interrupted recordings found at launch"));
     EXPECT_TRUE(log().contains("recovery: 2 more held for a later launch"));
     EXPECT_TRUE(log().contains("recovery: reprocessing " + nine.id.string()));
     EXPECT_EQ(status(ten), Status::recording);
@@ -145,7 +145,7 @@ TEST_F(Recovery, HeldPiecesAtALaunchWithAStaleMarkerBecomeARecordingOfTheirOwn) 
     marker(3600, "Board review");
 
     auto& controller = launch();
-    EXPECT_TRUE(log().contains("recovery: filing 1 held fragment(s) as a recording of their own"));
+    EXPECT_TRUE(log().contains("recovery: filing 1 held fragment as a recording of its own"));
     EXPECT_TRUE(controller.carriedFragments().empty());
     EXPECT_FALSE(fs::exists(relaunchFiles().fragmentsURL()));
     EXPECT_FALSE(fs::exists(relaunchFiles().markerURL()));
@@ -154,7 +154,7 @@ TEST_F(Recovery, HeldPiecesAtALaunchWithAStaleMarkerBecomeARecordingOfTheirOwn) 
     EXPECT_EQ(rows[0].title, "Board review");
     EXPECT_EQ(rows[0].status, Status::processing);
     EXPECT_EQ(rows[0].captureDir, (captures() / "held").string());
-    EXPECT_FALSE(log().contains("interrupted recording(s) found"));  // its own row is not recovered again
+    EXPECT_FALSE(log().contains("interrupted recording"));  // its own row is not recovered again
     EXPECT_TRUE(testing::waitFor([&] { return controller.processingJobs().empty() && controller.workInFlight() == 0; }));
 }
 
@@ -184,7 +184,7 @@ TEST_F(Recovery, HeldPiecesOutsideTheCapturesFolderAreIgnoredAndNeverTrashed) {
         EXPECT_TRUE(log().contains("relaunch: ignored " + ignored.string() + " \u2014 it lies outside the captures folder"))
             << ignored;
     EXPECT_TRUE(log().contains("relaunch: ignored " + outsideSystem.string() + " \u2014 it lies outside the captures folder"));
-    EXPECT_TRUE(log().contains("recovery: filing 2 held fragment(s) as a recording of their own"));
+    EXPECT_TRUE(log().contains("recovery: filing 2 held fragments as a recording of their own"));
 
     std::set<std::string> folders;
     for (const auto& row : controller.history().records()) {
@@ -352,7 +352,7 @@ TEST_F(Resume, OnlyMicrophoneFilesAbove1000BytesAreCarried) {
     EXPECT_FALSE(carried.systemAudioStartOffset);
     EXPECT_EQ(controller.resumedFragmentCount(), 1);
     EXPECT_EQ(relaunchFiles().loadFragments().size(), 1u);
-    EXPECT_TRUE(log().contains("relaunch: resuming 'Standup' with 1 fragment(s) carried"));
+    EXPECT_TRUE(log().contains("relaunch: resuming 'Standup' with 1 fragment carried"));
     // The continuing capture is started (and here finds no input).
     EXPECT_TRUE(testing::waitFor([&] { return log().contains("startRecording: no input device"); }));
     EXPECT_EQ(controller.carriedFragments().size(), 1u);  // a continuing start keeps them

@@ -71,7 +71,7 @@ TEST_F(RemoteSessions, WaitForTheLastRecordingThenCompleteOnce) {
     recording.startedAt = Date::now().adding(-3600);
     controller_->runPipeline(recording, last, std::nullopt, 0);
     ASSERT_TRUE(testing::waitFor([&] { return completions() == 1; }));
-    EXPECT_TRUE(log_.contains("session: 'offsite' recorded elsewhere — 2 recording(s)"));
+    EXPECT_TRUE(log_.contains("session: 'offsite' recorded elsewhere — 2 recordings"));
     EXPECT_EQ(controller_->history().record(last)->status, RecordingRecord::Status::completed);
 
     controller_->reconcileRemoteSessions();

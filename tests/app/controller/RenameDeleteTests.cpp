@@ -17,6 +17,7 @@
 #include "app/controller/LibraryTestSupport.h"
 #include "core/inbox/DeviceInbox.h"
 #include "platform/foundation/FileIO.h"
+#include "support/AudioTools.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/qt/ModalAnswer.h"
@@ -203,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
 // whatever the extension and whether or not the copy shares the note's name.
 TEST_F(RenameDelete, DeletingAFiledRecordingTrashesTheAudioCopyWhateverItsExtension) {
     const std::vector<std::string> extensions = {"m4a", "caf", "wav", "aif", "aiff", "mp3", "aac", "flac", "ogg", "opus"};
+    // Audio the reader opens whatever the name says, as the import opens every copy.
+    testing::AudioTools::synth(dir / "tone.wav", 16000, 1, 1, "sine 440 vol 0.3");
     for (const bool titled : {true, false}) {
         AppConfig config = testing::filingConfig(dir / "filed", titled ? "Budget review" : "");
         config.destinations.deviceInbox = (dir / "device").string();
@@ -213,7 +216,7 @@ TEST_F(RenameDelete, DeletingAFiledRecordingTrashesTheAudioCopyWhateverItsExtens
             const std::string name = "Memo." + shown;
             SCOPED_TRACE(name);
             const DeviceCapture capture = testing::dropIntoInbox(
-                dir / "device" / "Inbox", name, [&](const fs::path& audio) { write(audio, "device audio of " + name); });
+                dir / "device" / "Inbox", name, [&](const fs::path& audio) { fs::copy_file(dir / "tone.wav", audio); });
 
             controller->ingest(DeviceInbox::pending(dir / "device"));
             ASSERT_TRUE(testing::waitFor([&] { return testing::idle(*controller); }));

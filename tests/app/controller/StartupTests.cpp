@@ -270,7 +270,8 @@ TEST_F(Startup, OlderInputPreferencesBecomeFavorites) {
         EXPECT_EQ(saved.favoriteInputUIDs, c.favorites);
         // Names of favourites not connected come from the backfill, derived from the UID.
         EXPECT_EQ(saved.favoriteInputNamesByUID, c.names);
-        EXPECT_EQ(log().contains("migrated " + std::to_string(c.favorites.size()) + " input preference(s) to favorites"),
+        EXPECT_EQ(log().contains("migrated " + std::to_string(c.favorites.size()) +
+                                     (c.favorites.size() == 1 ? " input preference" : " input preferences") + " to favorites"),
                   c.logged);
         EXPECT_EQ(saved.dockedInputUID, c.docked);  // the older settings stay
         EXPECT_EQ(saved.preferredInputUID, c.preferred);
@@ -332,7 +333,8 @@ TEST_F(Startup, PruningRemovesOldCapturesButNeverOnesInUse) {
         EXPECT_TRUE(fs::exists(heldFirst));  // kept by the held piece alone
         EXPECT_TRUE(fs::exists(heldLast));
         EXPECT_TRUE(fs::exists(fresh));
-        EXPECT_EQ(log().contains("backups: pruned " + std::to_string(c.pruned) + " recording(s) older than " +
+        EXPECT_EQ(log().contains("backups: pruned " + std::to_string(c.pruned) + (c.pruned == 1 ? " recording" : " recordings") +
+                                 " older than " +
                                  std::to_string(c.days) + " days"),
                   c.pruned > 0);
         testing::waitFor([&] { return controller_->workInFlight() == 0 && controller_->processingJobs().empty(); });
@@ -475,7 +477,7 @@ TEST_F(SessionCompletion, TheEndCommandGetsTheSessionsFilesAsArgumentsAndVariabl
                                     "Client review|idle|" + *first.audioPath + "\n");
     EXPECT_FALSE(fs::exists(dir_ / "pwned"));
     EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
-    EXPECT_TRUE(log().contains("session: running onComplete for 'Client review' over 2 recording(s)"));
+    EXPECT_TRUE(log().contains("session: running onComplete for 'Client review' over 2 recordings"));
     EXPECT_TRUE(log().contains("session: onComplete finished"));
 }
 
@@ -486,7 +488,7 @@ TEST_F(SessionCompletion, AFailingCommandIsLoggedWithTheFirst400CharactersOfItsE
     const std::string expected = "session: onComplete exited 3: bad: " + std::string(395, '0');
     EXPECT_TRUE(log().contains(expected));
     EXPECT_FALSE(log().contains(expected + "0"));
-    EXPECT_TRUE(log().contains("over 0 recording(s)"));
+    EXPECT_TRUE(log().contains("over 0 recordings"));
 }
 
 TEST_F(SessionCompletion, ACommandThatCannotStartOrNoCommandAtAllEndsQuietly) {

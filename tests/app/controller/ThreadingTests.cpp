@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <memory>
 #include <stdexcept>
@@ -50,6 +51,16 @@ TEST(MainThreadHop, RunsLaterInOrderOnTheMainThreadWhileTheGuardLives) {
 }
 
 #if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer's options for a death test: the preset's suppressions in force, and the first
+// race ends the process with 66.
+std::string haltingOnTheFirstRace() {
+    const char* given = std::getenv("TSAN_OPTIONS");
+    std::string options = given ? given : "";
+    if (options.find("suppressions=") == std::string::npos)
+        options += std::string(" suppressions=") + MIRELO_SOURCE_PATH("tests/sanitizers/tsan.supp");
+    return options + " halt_on_error=1 exitcode=66";
+}
+
 // A worker that writes a plain value before (or, racing, after) posting work that reads it on
 // the main thread, then the process ends with 0.
 [[noreturn]] void postAndRead(bool writeAfterPosting) {
@@ -75,13 +86,47 @@ TEST(MainThreadHop, RunsLaterInOrderOnTheMainThreadWhileTheGuardLives) {
 // a write after posting still is, with the preset's suppressions in force.
 TEST(MainThreadHopDeathTest, UnderThreadSanitizerOrdersOnlyWhatWasWrittenBeforePosting) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const char* given = std::getenv("TSAN_OPTIONS");
-    std::string options = given ? given : "";
-    if (options.find("suppressions=") == std::string::npos)
-        options += std::string(" suppressions=") + MIRELO_SOURCE_PATH("tests/sanitizers/tsan.supp");
-    const ScopedEnv halting("TSAN_OPTIONS", options + " halt_on_error=1 exitcode=66");
+    const ScopedEnv halting("TSAN_OPTIONS", haltingOnTheFirstRace());
     EXPECT_EXIT(postAndRead(false), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(postAndRead(true), ::testing::ExitedWithCode(66), "ThreadSanitizer: data race");
+}
+
+// One of our objects, whose private-data pointer our own code writes (with the value it holds,
+// so the object stays whole).
+class RacedObject : public QObject {
+public:
+    void rewritePrivateDataPointer() {
+        QObjectData* const data = d_ptr.data();
+        std::memcpy(static_cast<void*>(&d_ptr), &data, sizeof data);
+    }
+};
+
+// A worker reads the object's private-data pointer (through Qt's inline accessor, compiled into
+// our code) and the main thread then writes it, ordered after the read or, racing, not; then
+// the process ends with 0.
+[[noreturn]] void readPrivateDataThenWriteIt(bool ordered) {
+    auto object = std::make_unique<RacedObject>();
+    std::atomic<bool> read{false};
+    std::thread worker([&] {
+        [[maybe_unused]] const volatile bool widget = object->isWidgetType();
+        read.store(true, ordered ? std::memory_order_release : std::memory_order_relaxed);
+    });
+    while (!read.load(ordered ? std::memory_order_acquire : std::memory_order_relaxed)) std::this_thread::yield();
+    object->rewritePrivateDataPointer();
+    worker.join();
+    std::fflush(nullptr);
+    ::_exit(0);
+}
+
+// The suppressions leave out what runs below Qt's D-Bus library, not our own threads: a race of
+// ours on one of our objects is reported, even where its top frame is Qt's inline accessor of
+// the object's private data.
+TEST(MainThreadHopDeathTest, UnderThreadSanitizerARaceOnOurObjectsPrivateDataIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ScopedEnv halting("TSAN_OPTIONS", haltingOnTheFirstRace());
+    EXPECT_EXIT(readPrivateDataThenWriteIt(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(readPrivateDataThenWriteIt(false), ::testing::ExitedWithCode(66),
+                "ThreadSanitizer: data race.*QScopedPointer<QObjectData");
 }
 #endif
 

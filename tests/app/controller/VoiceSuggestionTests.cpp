@@ -87,7 +87,7 @@ TEST_F(VoiceHarvest, OffersAnonymousVoicesAndRecordsTheMeeting) {
     const Uuid recordID = Uuid::random();
     controller_->harvestVoiceSuggestions(context_, recordID);
 
-    EXPECT_TRUE(log_.contains("voices: harvest — 5 voice(s), 3 anonymous: SPEAKER_03, Speaker 1, Speaker 2"));
+    EXPECT_TRUE(log_.contains("voices: harvest — 5 voices, 3 anonymous: SPEAKER_03, Speaker 1, Speaker 2"));
     EXPECT_TRUE(log_.contains("voices: harvest Speaker 1 name=(unnamed) clip=true queued=true"));
     EXPECT_TRUE(log_.contains("voices: harvest Speaker 2 name=Bob clip=true queued=false"));
     EXPECT_TRUE(log_.contains("voices: harvest SPEAKER_03 name=(unnamed) clip=false queued=true"));

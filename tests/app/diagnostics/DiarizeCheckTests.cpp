@@ -85,7 +85,7 @@ TEST_F(DiarizeCheckRun, TwoVoicesGiveTwoSpeakersTheirSpansAndAttributedTurns) {
     ASSERT_GE(lines.size(), 8u) << out.str();
     EXPECT_EQ(lines[0], "Mirelo diarize-check — two voices.wav");
     EXPECT_EQ(lines[1], "• diarizing (first run downloads the speech models) …");
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex("✓ [0-9]+ span\\(s\\), 2 speaker\\(s\\): Speaker 1, Speaker 2")))
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex("✓ (1 span|[0-9]+ spans), 2 speakers: Speaker 1, Speaker 2")))
         << lines[2];
     const std::regex span("  [ 0-9]{5}\\.[0-9]s – [ 0-9]{5}\\.[0-9]s  Speaker [12]");
     std::size_t at = 3;
@@ -96,7 +96,7 @@ TEST_F(DiarizeCheckRun, TwoVoicesGiveTwoSpeakersTheirSpansAndAttributedTurns) {
     EXPECT_TRUE(lines[3].ends_with("Speaker 1"));
     ASSERT_EQ(lines.size(), at + 4) << out.str();
     EXPECT_EQ(lines[at], "• transcribing with timestamps …");
-    EXPECT_EQ(lines[at + 1], "✓ 2 segment(s) → 2 attributed turn(s):");
+    EXPECT_EQ(lines[at + 1], "✓ 2 segments → 2 attributed turns:");
     EXPECT_EQ(lines[at + 2], "  Speaker 1: the report is finished");
     EXPECT_EQ(lines[at + 3], "  Speaker 2: I will send the numbers");
 }
@@ -147,7 +147,7 @@ TEST_F(DiarizeCheckRun, MissingModelsAndAnUnreachableHubDegradeToOthersWithStatu
     EXPECT_GT(lines[2].size(), std::string("⚠ diarization unavailable: ").size()) << "the error's own text";
     EXPECT_EQ(lines[3], "  (attribution degrades to a single 'Others' voice until the models download)");
     EXPECT_EQ(lines[4], "• transcribing with timestamps …");
-    EXPECT_EQ(lines[5], "✓ 1 segment(s) → 1 attributed turn(s):");
+    EXPECT_EQ(lines[5], "✓ 1 segment → 1 attributed turn:");
     EXPECT_EQ(lines[6], "  Others: hello there");
 }
 
@@ -206,7 +206,7 @@ TEST_P(DiarizeCheckEnvironment, RoomModeAndSensitivityComeFromTheirVariables) {
 
     std::vector<std::string> expected{"Mirelo diarize-check — tone.wav", "• diarizing (first run downloads the speech models) …"};
     if (c.sensitivityLine) expected.push_back(*c.sensitivityLine);
-    expected.push_back("✓ 0 span(s), 0 speaker(s): ");
+    expected.push_back("✓ 0 spans, 0 speakers: ");
     EXPECT_EQ(linesOf(out), expected);
     ASSERT_TRUE(configured);
     EXPECT_EQ(configured->roomMode, c.roomMode);
@@ -249,7 +249,7 @@ TEST_F(DiarizeCheckRun, SpanLinesAlignAndStopAtTwelveWithACountOfTheRest) {
         EXPECT_EQ(lines[3], "      0.0s –    10.0s  Speaker 1");
         if (c.spans >= 12) {
             EXPECT_EQ(lines[2], "✓ " + std::to_string(c.spans) +
-                                    " span(s), 10 speaker(s): Speaker 1, Speaker 10, Speaker 2, Speaker 3, Speaker 4, "
+                                    " spans, 10 speakers: Speaker 1, Speaker 10, Speaker 2, Speaker 3, Speaker 4, "
                                     "Speaker 5, Speaker 6, Speaker 7, Speaker 8, Speaker 9");
             EXPECT_EQ(lines[14], "    134.8s –   144.7s  Speaker 2");
         }
@@ -278,7 +278,7 @@ TEST_F(DiarizeCheckRun, TurnLinesStopAtEightAndCutTextsAfterNinetyCharacters) {
     std::vector<std::string> lines = linesOf(out);
     ASSERT_EQ(lines.size(), 3 + 10 + 2 + 8u) << out.str();
     const std::vector<std::string> turns(lines.end() - 8, lines.end());
-    EXPECT_EQ(*(lines.end() - 9), "✓ 10 segment(s) → 10 attributed turn(s):");
+    EXPECT_EQ(*(lines.end() - 9), "✓ 10 segments → 10 attributed turns:");
     EXPECT_EQ(turns[0], "  Lee: " + ninety);
     EXPECT_EQ(turns[1], "  Dana: " + ninety + "…");
     EXPECT_EQ(turns[7], "  Dana: word");

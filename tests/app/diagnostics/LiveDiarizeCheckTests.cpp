@@ -139,11 +139,11 @@ TEST_F(LiveDiarizeCheckRun, UnlabelledSegmentsAreTheUsersAndTheBatchRunsInRoomMo
                                 "• 3 s of audio, sensitivity 0.80",
                                 "• loading diarizer …",
                                 "• replaying through the live path …",
-                                "✓ live: 2 segment(s) → 1 turn(s), 1 voice(s): Me",
+                                "✓ live: 2 segments → 1 turn, 1 voice: Me",
                                 "  [0:00] Me: hello there again",
                                 "• batch on the same file, for comparison …",
-                                "✓ batch: 3 span(s), 2 voice(s): Speaker 1, Speaker 2",
-                                "  live 1 voice(s) vs batch 2",
+                                "✓ batch: 3 spans, 2 voices: Speaker 1, Speaker 2",
+                                "  live 1 voice vs batch 2",
                             }));
     ASSERT_TRUE(configured);
     EXPECT_TRUE(configured->roomMode);
@@ -163,7 +163,7 @@ TEST_F(LiveDiarizeCheckRun, AZeroFrameFileFeedsNothingAndEndsWithStatusThree) {
     const std::vector<std::string> lines = linesOf(out);
     ASSERT_EQ(lines.size(), 7u) << out.str();
     EXPECT_EQ(lines[1], "• 0 s of audio, sensitivity default");
-    EXPECT_EQ(lines[4], "✓ live: 0 segment(s) → 0 turn(s), 0 voice(s): ");
+    EXPECT_EQ(lines[4], "✓ live: 0 segments → 0 turns, 0 voices: ");
     EXPECT_EQ(lines[5], "• batch on the same file, for comparison …");
     EXPECT_EQ(lines[6], "⚠ batch diarization unavailable: no models here");
 }

@@ -169,14 +169,14 @@ TEST_F(SessionsFixture, ASecondStartSaysWhichSessionItEndedAndCountsARecordingOn
     controller().sessions().noteActivity(live);
     EXPECT_EQ((StartSessionIntent{{"standup", "Daily standup"}, std::nullopt, false}.perform(controller())),
               "Ended Sprint 12. Started Daily standup.");
-    EXPECT_TRUE(log.contains("session: 'standup' ended (explicit) with 1 recording(s)"));
+    EXPECT_TRUE(log.contains("session: 'standup' ended (explicit) with 1 recording"));
     controller().sessions().noteActivity(live);  // the next heartbeat of the same recording
     const platform::foundation::Uuid next = platform::foundation::Uuid::random();
     controller().sessions().noteActivity(next);
     EXPECT_EQ(controller().sessions().active()->recordingIDs, std::vector<platform::foundation::Uuid>{next});
     EXPECT_EQ(EndSessionIntent().perform(controller()), "Ended Daily standup.");
-    EXPECT_TRUE(log.contains("session: 'standup' ended (explicit) with 1 recording(s)"));
-    EXPECT_EQ(log.count("ended (explicit) with 1 recording(s)"), 2);
+    EXPECT_TRUE(log.contains("session: 'standup' ended (explicit) with 1 recording"));
+    EXPECT_EQ(log.count("ended (explicit) with 1 recording"), 2);
 }
 
 TEST_F(SessionsFixture, AProfileGoneFromRoutingJsonIsAskedForAgain) {

@@ -206,7 +206,7 @@ TEST_F(SessionManagerTest, AnIdleSessionEndsAtTheNextTickAndCompletesLater) {
     EXPECT_FALSE(manager->active());
     EXPECT_FALSE(manager->profile());
     EXPECT_FALSE(storedFileExists());
-    EXPECT_EQ(logged, (Lines{"session: started 'standup'", "session: 'standup' ended (idle) with 0 recording(s)",
+    EXPECT_EQ(logged, (Lines{"session: started 'standup'", "session: 'standup' ended (idle) with 0 recordings",
                              "session: 'standup' completed"}));
 }
 
@@ -216,7 +216,7 @@ TEST_F(SessionManagerTest, EndingNeverCompletesInline) {
     manager->end(EndReason::explicit_);
     EXPECT_TRUE(completions.empty());
     EXPECT_EQ(manager->active()->endReason, EndReason::explicit_);
-    EXPECT_EQ(logged.back(), "session: 'standup' ended (explicit) with 1 recording(s)");
+    EXPECT_EQ(logged.back(), "session: 'standup' ended (explicit) with 1 recording");
     manager->end(EndReason::idle);  // no running session: nothing
     owner.drain();
     ASSERT_EQ(completions.size(), 1u);
@@ -254,7 +254,7 @@ TEST_F(SessionManagerTest, AReplacingStartCompletesTheOldSessionWithItsOwnRecord
     EXPECT_EQ(manager->profile(), profiles[1]);
     EXPECT_EQ(stored(), ActiveSession("review", now)) << "the completion never clears a newer session";
     EXPECT_EQ(logged, (Lines{"session: started 'standup' \u2014 First",
-                             "session: 'standup' ended (explicit) with 1 recording(s)", "session: started 'review'",
+                             "session: 'standup' ended (explicit) with 1 recording", "session: started 'review'",
                              "session: 'standup' completed"}));
 }
 
@@ -516,7 +516,7 @@ TEST_F(RemoteSessionsTest, AClosedSettledRunIsCompletedOnceWithItsKeyWrittenFirs
     EXPECT_EQ(run.items, (std::vector<RemoteSession::Item>{a, b}));
     EXPECT_EQ(profile, profiles[0]);
     EXPECT_EQ(completedKeys(), (std::vector<std::string>{"standup@1741082400"})) << "stored before completing";
-    EXPECT_EQ(logged.back(), "session: 'standup' recorded elsewhere \u2014 2 recording(s), ended 2025-03-04 10:10:00 "
+    EXPECT_EQ(logged.back(), "session: 'standup' recorded elsewhere \u2014 2 recordings, ended 2025-03-04 10:10:00 "
                              "+0000 (idle)");
     EXPECT_EQ(rememberedIds().size(), 2u) << "forgotten only when the reconciliation ends";
     finishRemote();

@@ -78,7 +78,7 @@ TEST_F(FolderAccessTest, RestoringDropsAFolderDeletedSinceAndRunsOnce) {
     EXPECT_EQ(log.messages(),
               (std::vector<std::string>{"access: bookmark for " + second_.string() +
                                             " no longer resolves \u2014 pick the folder again",
-                                        "access: reopened 1 folder(s)"}));
+                                        "access: reopened 1 folder"}));
     EXPECT_EQ(stored(), (Json{{first_.string(), platform::foundation::base64Encode(first_.string())}}));
     EXPECT_EQ(access.openFolders(), (std::vector<std::string>{first_.string()}));
 
@@ -94,7 +94,7 @@ TEST_F(FolderAccessTest, StoredBookmarksOfAnotherShapeReadAsNone) {
     FolderAccess access(sandboxed_, defaults());
     access.restoreAllFolders();
     EXPECT_EQ(stored(), Json::object());
-    EXPECT_EQ(log.messages(), (std::vector<std::string>{"access: reopened 0 folder(s)"}));
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{"access: reopened 0 folders"}));
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(Transcription, ASeamWindowStartsAfreshAndCutsWhatTheTranscriptHolds) {
     EXPECT_GT(firstHidden(state), 0.0f);
     EXPECT_LT(firstHidden(state), 1000.0f);  // replaced by a fresh state, then advanced
     const std::string logged = log.release();
-    EXPECT_EQ(occurrences(logged, "Window seam: dropped 0 trailing previous token(s), 2 leading current token(s)"), 1)
+    EXPECT_EQ(occurrences(logged, "Window seam: dropped 0 trailing previous tokens, 2 leading current tokens"), 1)
         << logged;
 }
 
@@ -134,7 +134,7 @@ TEST_F(Transcription, ALongerReadingTakesBackTheTrailingWordAndRepeatsAreCut) {
     EXPECT_EQ(result.timestamps, (std::vector<int>{6, 16}));
     EXPECT_EQ(result.droppedPreviousTokens, 1);
     const std::string logged = log.release();
-    EXPECT_EQ(occurrences(logged, "Window seam: dropped 1 trailing previous token(s), 1 leading current token(s)"), 1)
+    EXPECT_EQ(occurrences(logged, "Window seam: dropped 1 trailing previous token, 1 leading current token"), 1)
         << logged;
 }
 

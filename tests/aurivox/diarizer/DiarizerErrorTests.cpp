@@ -22,7 +22,7 @@ TEST(DiarizerError, EveryCaseDescribesItselfWithItsFixedText) {
          "Failed to extract speaker embedding from audio."},
         {DiarizerError::invalidAudioData(), DiarizerError::Case::invalidAudioData, "Invalid audio data provided."},
         {DiarizerError::memoryAllocationFailed(), DiarizerError::Case::memoryAllocationFailed,
-         "Failed to allocate ANE-aligned memory."},
+         "Failed to allocate aligned memory."},
         {DiarizerError::invalidArrayBounds(), DiarizerError::Case::invalidArrayBounds,
          "Array bounds exceeded for zero-copy view."},
     };

@@ -196,7 +196,7 @@ TEST(ASRError, Descriptions) {
         {ASRError::fileAccessFailed(Url::fileURL("/tmp/a b.wav"), cause), ASRError::Kind::fileAccessFailed,
          "Failed to access audio file at /tmp/a b.wav: disk unplugged"},
         {ASRError::encoderInstantiationFailed("ANE busy"), ASRError::Kind::encoderInstantiationFailed,
-         "Encoder ANE program failed to instantiate: ANE busy"},
+         "Encoder model failed to instantiate: ANE busy"},
         {ASRError::notInitialized(), ASRError::Kind::notInitialized,
          "AsrManager not initialized. Call initialize() first."},
         {ASRError::invalidAudioData(), ASRError::Kind::invalidAudioData,

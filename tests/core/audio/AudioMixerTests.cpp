@@ -59,7 +59,7 @@ TEST_F(AudioMixerTest, AssembleLaysClipsOutByOffsetWithSilenceBetween) {
     const Url b = Url::fileURL(AudioTools::speech());  // 1.43 s of speech
     const auto result = AudioMixer::assemble({{b, 30}, {a, 0}}, url("merged.m4a"), log.callback());
     ASSERT_EQ(result, url("merged.m4a"));
-    EXPECT_EQ(log.lines, std::vector<std::string>{"mixer: assembled 2 segment(s) \u2192 merged.m4a"});
+    EXPECT_EQ(log.lines, std::vector<std::string>{"mixer: assembled 2 segments \u2192 merged.m4a"});
     EXPECT_EQ(AudioTools::probeCodec(dir / "merged.m4a"), "aac");
     EXPECT_NEAR(duration("merged.m4a"), 30 + 68545.0 / rate, 0.01);
     const auto samples = decoded("merged.m4a");
@@ -109,7 +109,7 @@ TEST_F(AudioMixerTest, AssembleLeavesOutAClipThatCannotBePlacedAndGoesOn) {
     ASSERT_EQ(log.lines.size(), 3u);
     EXPECT_TRUE(log.lines[0].starts_with("mixer: failed to place a.wav at infs: AVFoundationError.invalidTime: ")) << log.lines[0];
     EXPECT_TRUE(log.lines[1].starts_with("mixer: failed to place a.wav at nans: ")) << log.lines[1];
-    EXPECT_EQ(log.lines[2], "mixer: assembled 1 segment(s) \u2192 out.m4a");
+    EXPECT_EQ(log.lines[2], "mixer: assembled 1 segment \u2192 out.m4a");
     EXPECT_NEAR(duration("out.m4a"), 3, 0.01);
 }
 

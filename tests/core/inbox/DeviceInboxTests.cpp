@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/inbox/DeviceInbox.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Text.h"
+#include "support/BrokenUtf8.h"
 #include "support/TempDir.h"
 
 using namespace mirelo;
@@ -270,6 +276,64 @@ TEST_F(Inbox, TwoSidecarsNamingOneAudioFileAreBothListed) {
     ASSERT_EQ(pending.size(), 2u);
     EXPECT_EQ(pending[0].audio, pending[1].audio);
     EXPECT_NE(pending[0].sidecar, pending[1].sidecar);
+}
+
+// What the look leaves out for now is listed apart: a capture whose audio file is empty, and
+// files (never folders or hidden entries) whose names are not UTF-8, a sidecar of such a name
+// unread.
+TEST_F(Inbox, EmptyAudioAndNamesThatAreNotUtf8AreListedApart) {
+    writeSidecar("a.json", sidecarJson(idA, "a.m4a", "2025-03-04T09:05:30Z"));
+    writeAudio("a.m4a", "");
+    writeCapture("b", idB, "2025-03-04T09:00:00Z");
+    writeAudio("R\xe9union.wav");
+    writeSidecar("caf\xff.json", sidecarJson(idC, "c.m4a", "2025-03-04T09:10:00Z"));
+    writeAudio("c.m4a");
+    std::filesystem::create_directories(folder() / "old \xff");
+    writeAudio(".hidden \xff.wav");
+
+    DeviceInbox::Listing listing = DeviceInbox::list(root.path());
+    EXPECT_TRUE(listing.listed);
+    ASSERT_EQ(listing.pending.size(), 1u);
+    EXPECT_EQ(listing.pending[0].capture.id.string(), idB);
+    ASSERT_EQ(listing.empty.size(), 1u);
+    EXPECT_EQ(listing.empty[0].capture.id.string(), idA);
+    EXPECT_EQ(listing.empty[0].audio, folder() / "a.m4a");
+    std::sort(listing.unreadableNames.begin(), listing.unreadableNames.end());
+    EXPECT_EQ(listing.unreadableNames,
+              (std::vector<std::filesystem::path>{folder() / "R\xe9union.wav", folder() / "caf\xff.json"}));
+    EXPECT_EQ(idsListed(), std::vector<std::string>{idB}) << "pending() lists the complete captures alone";
+
+    EXPECT_FALSE(DeviceInbox::list(root / "elsewhere").listed);
+}
+
+// A name of any bytes is shown as one line of valid text: each broken sequence and each control
+// character is one U+FFFD, every other character stands as the user wrote it.
+TEST(DeviceInboxNames, ANameOfAnyBytesIsShownAsOneLineOfText) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Memo 12.WAV", "Memo 12.WAV"},
+        {"R\u00e9union d\u2019\u00e9quipe \U0001F600.m4a", "R\u00e9union d\u2019\u00e9quipe \U0001F600.m4a"},
+        {"\u4f1a\u8b70.caf", "\u4f1a\u8b70.caf"},
+        {"R\xe9union.wav", "R\uFFFDunion.wav"},
+        {"caf\xff\xfe.json", "caf\uFFFD\uFFFD.json"},
+        {"two\nlines\t.wav", "two\uFFFDlines\uFFFD.wav"},
+        {"\xEF\xBF\xBD kept.wav", "\uFFFD kept.wav"},
+        {"\xed\xa0\x80.wav", "\uFFFD\uFFFD\uFFFD.wav"},
+    };
+    for (const auto& [name, shown] : cases) EXPECT_EQ(DeviceInbox::displayName(name), shown) << name;
+
+    for (unsigned seed = 0; seed < 500; ++seed) {
+        const std::string name = mirelo::testing::BrokenUtf8::text(seed);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", bytes " + mirelo::testing::BrokenUtf8::bytes(name));
+        const std::string shown = DeviceInbox::displayName(name);
+        EXPECT_TRUE(Text::isValidUtf8(shown));
+        const std::u32string read = Text::scalars(name);
+        std::u32string expected;
+        for (const char32_t scalar : read) expected.push_back(Text::isControl(scalar) ? U'\uFFFD' : scalar);
+        EXPECT_EQ(Text::scalars(shown), expected);
+        if (Text::isValidUtf8(name) && expected == read) {
+            EXPECT_EQ(shown, name);
+        }
+    }
 }
 
 TEST(DeviceInboxEncoder, WritesSortedKeysUtcDatesAndNoAbsentKeys) {

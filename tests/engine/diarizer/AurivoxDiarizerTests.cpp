@@ -101,7 +101,7 @@ TEST_F(AurivoxDiarizerCall, EnrolsTheUserNamesTheRememberedVoiceAndLeavesTheOthe
         EXPECT_EQ(mean.size(), 256u);
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"1", "Dana"}));
-    EXPECT_EQ(lines, (std::vector<std::string>{"diarize: 2 other voice(s), named 1 at \u22650.50 against 1 profile(s)"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"diarize: 2 other voices, named 1 at \u22650.50 against 1 profile"}));
     EXPECT_TRUE(aurivox::ModelHub::offlineMode()) << "every model file was cached";
 
     // The next call seeds the enrolled voice: the user's own speech on the system track is "Me".
@@ -141,8 +141,8 @@ TEST_F(AurivoxDiarizerCall, ARoomRunLogsItsVoicesAtItsSensitivity) {
         lines.clear();
         const DiarizationOutcome outcome = diarizer(false, c.clustering, true).diarize(system, std::nullopt, {});
         EXPECT_EQ(chunkLabels(outcome), (std::vector<std::string>{"1", "2", "1"}));
-        EXPECT_EQ(lines, (std::vector<std::string>{std::string("diarize: room mode found 2 voice(s) at sensitivity ") +
-                                                   c.sensitivity + ", named 0 against 0 profile(s)"}));
+        EXPECT_EQ(lines, (std::vector<std::string>{std::string("diarize: room mode found 2 voices at sensitivity ") +
+                                                   c.sensitivity + ", named 0 against 0 profiles"}));
     }
 }
 
@@ -158,7 +158,7 @@ TEST_F(AurivoxDiarizerCall, InARoomTheRememberedVoiceIsNamedAndTheSeededUserIsMe
     EXPECT_TRUE(outcome.affiliations.empty()) << "an empty affiliation is none";
     EXPECT_EQ(store()->selfProfile()->samples.size(), 1u) << "no self source, nothing enrolled";
     EXPECT_EQ(lines,
-              (std::vector<std::string>{"diarize: room mode found 3 voice(s) at sensitivity 0.50, named 1 against 1 profile(s)"}));
+              (std::vector<std::string>{"diarize: room mode found 3 voices at sensitivity 0.50, named 1 against 1 profile"}));
 }
 
 TEST_F(AurivoxDiarizerCall, ATrackErrorIsThrownUnchangedAndAModelFailureSaysWhichBundleIsMissing) {

@@ -99,7 +99,7 @@ TEST(DiarizedCallEndToEnd, TheFiledNoteNamesTheRememberedVoiceTheUserAndTheStran
         EXPECT_NE(text.find(turn), std::string::npos) << turn << "\n" << text;
     }
     EXPECT_NE(text.find("Acme"), std::string::npos) << "the affiliation reaches the note\n" << text;
-    EXPECT_NE(std::find(logs.begin(), logs.end(), "diarize: 2 other voice(s), named 1 at \u22650.50 against 1 profile(s)"),
+    EXPECT_NE(std::find(logs.begin(), logs.end(), "diarize: 2 other voices, named 1 at \u22650.50 against 1 profile"),
               logs.end());
     EXPECT_TRUE(SpeakerProfileStore::shared(AurivoxDiarizer::profilesURL())->selfProfile());
 

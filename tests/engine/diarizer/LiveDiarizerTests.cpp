@@ -91,7 +91,7 @@ TEST_F(LiveDiarizerTest, NewVoicesAreNumberedAndAReturningVoiceKeepsItsLabel) {
     EXPECT_EQ(labelTurn(*diarizer, 1), "Speaker 2");
     EXPECT_EQ(labelTurn(*diarizer, 2), "Speaker 1");
     ASSERT_GE(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "livediarize: ready at sensitivity 0.75, 0 remembered voice(s)");
+    EXPECT_EQ(lines[0], "livediarize: ready at sensitivity 0.75, 0 remembered voices");
     EXPECT_EQ(lines[1], "livediarize: 3.5s \u2192 1 (nearest none at inf, assign at 0.90)");
     EXPECT_TRUE(lines[2].starts_with("livediarize: 3.5s \u2192 2 (nearest 1 at ")) << lines[2];
     EXPECT_TRUE(lines[3].starts_with("livediarize: 3.5s \u2192 1 (nearest 1 at 0.")) << lines[3];
@@ -115,8 +115,7 @@ TEST_F(LiveDiarizerTest, TheUsersVoiceIsMeAndARememberedVoiceIsNamed) {
             remember ? std::vector<std::optional<std::string>>{"Me", "Dana", "Speaker 1", "Me"}
                      : std::vector<std::optional<std::string>>{"Speaker 1", "Speaker 2", "Speaker 3", "Speaker 1"};
         for (int turn = 0; turn < 4; ++turn) EXPECT_EQ(labelTurn(*diarizer, turn), expected[turn]) << turn;
-        EXPECT_EQ(lines[0], std::string("livediarize: ready at sensitivity 0.50, ") + (remember ? "1" : "0") +
-                                " remembered voice(s)");
+        EXPECT_EQ(lines[0], std::string("livediarize: ready at sensitivity 0.50, ") + (remember ? "1 remembered voice" : "0 remembered voices"));
     }
 }
 

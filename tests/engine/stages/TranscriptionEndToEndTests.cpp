@@ -101,7 +101,7 @@ TEST(TranscriptionEndToEnd, ACallIsFiledWithMeAndTheDiarizedOtherSideInTimeOrder
     EXPECT_TRUE(fs::exists(done.userInfo.at("speakerEmbeddings")));
     EXPECT_TRUE(fs::exists(done.userInfo.at("speakerClips")));
     EXPECT_EQ(done.userInfo.at("speakerConfidence"), "{\"Speaker 1\":0.3}");
-    EXPECT_NE(std::find(logs.begin(), logs.end(), "transcribe: attributed 4 turn(s) across 3 speaker(s)"), logs.end());
+    EXPECT_NE(std::find(logs.begin(), logs.end(), "transcribe: attributed 4 turns across 3 speakers"), logs.end());
 }
 
 }  // namespace

@@ -3,6 +3,6 @@
 namespace aurivox {
 
 CohereMelSpectrogramError::CohereMelSpectrogramError(long long nFFT)
-    : std::runtime_error("vDSP.FFT setup failed for n=" + std::to_string(nFFT)), nFFT_(nFFT) {}
+    : std::runtime_error("FFT setup failed for n=" + std::to_string(nFFT)), nFFT_(nFFT) {}
 
 }  // namespace aurivox

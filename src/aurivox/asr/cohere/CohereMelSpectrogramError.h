@@ -6,7 +6,7 @@
 namespace aurivox {
 
 // The Cohere front end could not be built: its transform of nFFT points could not be planned.
-// what() is "vDSP.FFT setup failed for n=<nFFT>".
+// what() is "FFT setup failed for n=<nFFT>".
 class CohereMelSpectrogramError : public std::runtime_error {
 public:
     explicit CohereMelSpectrogramError(long long nFFT);

@@ -8,6 +8,7 @@
 #include "aurivox/shared/ASRConstants.h"
 #include "aurivox/shared/ASRError.h"
 #include "aurivox/shared/ArrayAudioSampleSource.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/Text.h"
 
 namespace aurivox {
@@ -107,8 +108,9 @@ AsrManager::ChunkTranscription AsrManager::transcribeChunk(const std::vector<flo
         contextTimestamps = std::vector<int>(previousTokenTimestamps->begin(), previousTokenTimestamps->begin() + start);
         droppedPrevious = seam.droppedPrevious;
         if (seam.droppedPrevious > 0 || seam.droppedCurrent > 0)
-            logger_.debug("Window seam: dropped " + std::to_string(seam.droppedPrevious) + " trailing previous token(s), " +
-                          std::to_string(seam.droppedCurrent) + " leading current token(s)");
+            logger_.debug("Window seam: dropped " +
+                          platform::foundation::countText(seam.droppedPrevious, "trailing previous token", "trailing previous tokens") + ", " +
+                          platform::foundation::countText(seam.droppedCurrent, "leading current token", "leading current tokens"));
     }
 
     if (!contextTokens.empty() && !tokens.empty()) {

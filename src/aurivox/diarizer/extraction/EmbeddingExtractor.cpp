@@ -28,7 +28,7 @@ void repeatByDoubling(float* values, std::int64_t filled, std::int64_t length) {
 
 EmbeddingExtractor::EmbeddingExtractor(std::shared_ptr<platform::coreml::MLModel> embeddingModel)
     : wespeakerModel_(std::move(embeddingModel)), logger_(LogCategory::embeddingExtractor) {
-    logger_.info("EmbeddingExtractor ready with ANE memory optimizer");
+    logger_.info("EmbeddingExtractor ready with memory optimizer");
 }
 
 std::vector<std::vector<float>> EmbeddingExtractor::getEmbeddings(std::span<const float> audio,

@@ -8,6 +8,7 @@
 #include "aurivox/diarizer/sortformer/detail/SortformerMel.h"
 #include "aurivox/shared/AudioConverter.h"
 #include "aurivox/shared/LogCategory.h"
+#include "platform/foundation/CountText.h"
 
 namespace aurivox {
 namespace {
@@ -112,8 +113,8 @@ std::shared_ptr<DiarizerTimeline> OfflineSortformerDiarizer::processComplete(std
         ++windows;
         if (remaining < w * s) break;
     }
-    logger_.info("Offline diarization: " + std::to_string(windows) + " window(s), " + std::to_string(totalFrames) +
-                 " frames");
+    logger_.info("Offline diarization: " + platform::foundation::countText(static_cast<std::int64_t>(windows), "window", "windows") + ", " +
+                 platform::foundation::countText(static_cast<std::int64_t>(totalFrames), "frame", "frames"));
     return std::make_shared<DiarizerTimeline>(std::move(global), std::vector<float>(), timelineConfig_, true);
 }
 

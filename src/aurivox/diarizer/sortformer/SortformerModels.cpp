@@ -85,9 +85,8 @@ MLComputeUnits SortformerModels::recommendedComputeUnits(const SortformerConfig&
         const double gib = static_cast<double>(physicalMemory()) / static_cast<double>(std::uint64_t{1} << 30);
         if (gib < 8) {
             logger().warning("Loading large fp16 " + variantCaseName(*variant) + " head on a " + detail::fixedDecimals(gib, 1) +
-                             "GB device with .cpuOnly to avoid the multi-minute ANE compile hang. Use "
-                             "SortformerConfig.precision = .palettized for an ANE-friendly ~330MB build, or pass "
-                             "computeUnits explicitly to override.");
+                             "GB device with .cpuOnly. Use SortformerConfig.precision = .palettized for a smaller "
+                             "~330MB build, or pass computeUnits explicitly to override.");
             return MLComputeUnits::cpuOnly;
         }
     }

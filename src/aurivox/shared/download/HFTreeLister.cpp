@@ -7,6 +7,7 @@
 #include "aurivox/shared/LogCategory.h"
 #include "aurivox/shared/download/DownloadError.h"
 #include "aurivox/shared/download/HFClient.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/Json.h"
 
 namespace aurivox {
@@ -44,8 +45,8 @@ void listInto(std::vector<RemoteFile>& files, std::string_view repo, std::string
         if (!fetched.insert(page.absoluteString()).second) {
             hfTreeListerLogger().warning("Pagination cursor for " +
                              (startingAt.empty() ? std::string("repo root") : std::string(startingAt)) + " repeats " +
-                             ModelRegistry::redactingCredentials(page.absoluteString()) + "; stopping after " + std::to_string(fetched.size()) +
-                             " page(s).");
+                             ModelRegistry::redactingCredentials(page.absoluteString()) + "; stopping after " +
+                             platform::foundation::countText(static_cast<std::int64_t>(fetched.size()), "page", "pages") + ".");
             return;
         }
         const auto response = fetch(page);

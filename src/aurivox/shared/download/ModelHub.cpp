@@ -24,6 +24,7 @@
 #include "aurivox/shared/download/ProgressReporter.h"
 #include "aurivox/shared/download/RemoteFile.h"
 #include "aurivox/tts/shared/TtsCacheDirectory.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/Folders.h"
 #include "platform/foundation/LocalizedDescription.h"
 
@@ -571,9 +572,13 @@ void ModelHub::logLoadFailureSizeDiagnosis(Repo repo, const fs::path& directory,
 
         const auto undersized = ModelCache::undersizedFiles(listed, cacheFolder, subPath);
         if (!undersized.empty()) {
-            modelHubLogger().error("Load still failing and " + std::to_string(undersized.size()) + " " + folderName +
-                           " file(s) are smaller than their published HuggingFace size \u2014 the cache is truncated; "
-                           "clear it (ModelHub.clearCache) and re-download: " +
+            const bool one = undersized.size() == 1;
+            modelHubLogger().error("Load still failing and " +
+                           platform::foundation::countText(static_cast<std::int64_t>(undersized.size()),
+                                                           folderName + " file", folderName + " files") +
+                           (one ? " is smaller than its published HuggingFace size"
+                                : " are smaller than their published HuggingFace sizes") +
+                           " \u2014 the cache is truncated; clear it (ModelHub.clearCache) and re-download: " +
                            joined(undersized, ", "));
         } else {
             modelHubLogger().error("Load still failing but all " + std::to_string(listed.size()) + " required " +

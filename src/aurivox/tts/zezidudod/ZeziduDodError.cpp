@@ -116,8 +116,8 @@ ZeziduDodError ZeziduDodError::unexpectedOutputShape(std::string stage, std::str
 ZeziduDodError ZeziduDodError::nonFiniteModelOutput(std::string stage, std::string output) {
     ZeziduDodError error(Case::nonFiniteModelOutput,
                          "ZeziduDod stage '" + stage + "' returned non-finite values in '" + output + "'. " +
-                             "The Core ML runtime mis-executed the model (see the speech package's issue " +
-                             "tracker).");
+                             "The model file or the model runtime is faulty (see the speech package's " +
+                             "issue tracker).");
     error.text_ = std::move(stage);
     error.details_ = {std::move(output)};
     return error;

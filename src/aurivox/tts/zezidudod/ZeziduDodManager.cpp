@@ -26,24 +26,15 @@ using platform::foundation::Text;
 
 ZeziduDodManager::ZeziduDodManager(ZeziduDodVariant variant, std::optional<std::string> defaultVoice,
                                    std::optional<fs::path> directory, ZeziduDodComputeUnits computeUnits,
-                                   std::shared_ptr<ZeziduDodModelStore> modelStore,
-                                   platform::foundation::OperatingSystemVersion::Source osVersion, G2PModel& g2p)
+                                   std::shared_ptr<ZeziduDodModelStore> modelStore, G2PModel& g2p)
     : logger_(LogCategory::zeziduDodManager),
       store_(modelStore ? std::move(modelStore)
                         : std::make_shared<ZeziduDodModelStore>(std::move(directory), computeUnits, variant)),
       variant_(variant),
-      osVersion_(std::move(osVersion)),
       g2p_(g2p),
       defaultVoice_(defaultVoice ? std::move(*defaultVoice) : std::string(variant.defaultVoice())) {}
 
 void ZeziduDodManager::initialize(const std::optional<std::set<std::string>>& preloadVoices, std::stop_token stop) {
-    if (const auto version = osVersion_ ? osVersion_() : std::nullopt;
-        version && version->majorVersion == 26 && (version->minorVersion == 4 || version->minorVersion == 5)) {
-        logger_.warning(
-            "This OS build (26.4 or 26.5) has a known bug in its neural-network library that can intermittently "
-            "crash Kokoro synthesis regardless of compute-unit routing; 26.6 fixes it. See the speech package's issue "
-            "tracker.");
-    }
     store_->loadIfNeeded(stop);
     if (variant_ == ZeziduDodVariant::english) {
         ZeziduDodResourceDownloader::ensureG2PAssets(std::nullopt, {}, stop);

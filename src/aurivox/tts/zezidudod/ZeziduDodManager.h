@@ -22,7 +22,6 @@
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodComputeUnits.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodModelStore.h"
 #include "aurivox/tts/zezidudod/pipeline/ZeziduDodSynthesisResult.h"
-#include "platform/foundation/OperatingSystemVersion.h"
 
 namespace aurivox {
 
@@ -41,13 +40,12 @@ public:
     };
 
     // `modelStore` absent: a store of its own from `directory`, `computeUnits` and the variant.
-    // `osVersion` is read by initialize(); `g2p` is the English fallback (the shared model).
+    // `g2p` is the English fallback (the shared model).
     explicit ZeziduDodManager(
         ZeziduDodVariant variant = ZeziduDodVariant::english, std::optional<std::string> defaultVoice = std::nullopt,
         std::optional<std::filesystem::path> directory = std::nullopt,
         ZeziduDodComputeUnits computeUnits = ZeziduDodComputeUnits::defaultUnits(),
         std::shared_ptr<ZeziduDodModelStore> modelStore = nullptr,
-        platform::foundation::OperatingSystemVersion::Source osVersion = platform::foundation::OperatingSystemVersion::current,
         G2PModel& g2p = G2PModel::shared());
 
     // Loads the store, then the variant's front-end data (English: the G2P files and models and
@@ -120,7 +118,6 @@ private:
     AppLogger logger_;
     const std::shared_ptr<ZeziduDodModelStore> store_;
     const ZeziduDodVariant variant_;
-    const platform::foundation::OperatingSystemVersion::Source osVersion_;
     G2PModel& g2p_;
     mutable std::mutex mutex_;
     std::string defaultVoice_;

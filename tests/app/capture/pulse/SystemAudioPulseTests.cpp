@@ -149,7 +149,7 @@ TEST_F(SystemAudioOnPulse, ForcingTheTapCapturesInTheMonitorsOwnFormat) {
     daemon_.play(speech(), PulseDaemon::speakers);
     const auto url = capturer.stop();
     ASSERT_TRUE(url.has_value());
-    EXPECT_TRUE(log_.contains("sysaudio: capturing system audio (other participants) via Core Audio tap → system.caf"));
+    EXPECT_TRUE(log_.contains("sysaudio: capturing system audio (other participants) via the tap engine → system.caf"));
     EXPECT_FALSE(log_.contains("tap engine unavailable"));
     // The speakers sink runs at the daemon's default rate; the file is 48 kHz whatever it is.
     const std::string spec = daemon_.pactlOutput("list short sinks");
@@ -184,7 +184,7 @@ TEST_P(TapFailures, AFailedStepLogsItsLineUndoesAndFallsBackToTheStream) {
     ASSERT_TRUE(capturer.start(file()));
     EXPECT_FALSE(sawLaterStep.load());
     EXPECT_EQ(log_.count(std::string("sysaudio: tap ") + c.line + " (-7)"), 1) << ::testing::PrintToString(log_.messages());
-    EXPECT_EQ(log_.count("sysaudio: tap engine unavailable — trying ScreenCaptureKit"), 1);
+    EXPECT_EQ(log_.count("sysaudio: tap engine unavailable — trying the system-audio stream"), 1);
     EXPECT_EQ(log_.count("sysaudio: capturing system audio (other participants) → system.caf"), 1);
     EXPECT_LT(position(c.line), position("tap engine unavailable"));
     EXPECT_LT(position("tap engine unavailable"), position("capturing system audio"));
@@ -214,7 +214,7 @@ TEST_F(SystemAudioOnPulse, NoSinkMeansNoDisplayAndNoCapture) {
     }
     EXPECT_EQ(log_.count("sysaudio: no display available; skipping system audio"), 2);
     EXPECT_EQ(log_.count("sysaudio: tap creation failed (0)"), 1);
-    EXPECT_EQ(log_.count("sysaudio: tap engine unavailable — trying ScreenCaptureKit"), 1);
+    EXPECT_EQ(log_.count("sysaudio: tap engine unavailable — trying the system-audio stream"), 1);
     EXPECT_EQ(log_.count("sysaudio: no system-audio samples captured"), 2);
     EXPECT_FALSE(std::filesystem::exists(file().path()));
 }

@@ -67,7 +67,7 @@ TEST_F(CarriedPieces, TwoCarryingStopsAndAFinalStopMakeOneMeeting) {
     EXPECT_TRUE(controller.carriedFragments().empty());
     EXPECT_FALSE(std::filesystem::exists(support() / "fragments.json"));
     EXPECT_FALSE(controller.relaunch().loadMarker());
-    EXPECT_TRUE(lines_.contains("recovery: stitching 3 fragment(s) spanning "));
+    EXPECT_TRUE(lines_.contains("recovery: stitching 3 fragments spanning "));
 
     const Recording recording = handedOver();
     const auto meeting = folderOf(last) / "meeting-mic.m4a";
@@ -81,7 +81,7 @@ TEST_F(CarriedPieces, TwoCarryingStopsAndAFinalStopMakeOneMeeting) {
     EXPECT_FALSE(std::filesystem::exists(pieces[0].micAudioURL.path()));
     EXPECT_FALSE(std::filesystem::exists(pieces[1].micAudioURL.path()));
     EXPECT_FALSE(std::filesystem::exists(folderOf(last) / "audio.caf"));
-    EXPECT_TRUE(lines_.contains("backups: replaced 3 crash-safe CAF(s) with meeting-mic.m4a"));
+    EXPECT_TRUE(lines_.contains("backups: replaced 3 crash-safe CAFs with meeting-mic.m4a"));
 
     // Each piece at its real offset from the origin, silence between them.
     const double secondAt = pieces[1].startedAt.secondsSince(origin);
@@ -144,7 +144,7 @@ TEST_F(CarriedPieces, AnOrdinaryStartFilesHeldPiecesAsARecordingOfTheirOwn) {
     const auto held = controller.carriedFragments();
     ASSERT_TRUE(start());  // a fresh meeting
     EXPECT_TRUE(controller.carriedFragments().empty());
-    EXPECT_TRUE(lines_.contains("recovery: filing 1 held fragment(s) as a recording of their own"));
+    EXPECT_TRUE(lines_.contains("recovery: filing 1 held fragment as a recording of its own"));
     const Uuid fresh = *controller.currentRecordID();
     ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(contextCopy()); }));
 
@@ -181,7 +181,7 @@ TEST_F(CarriedPieces, AFailedMicrophoneStitchKeepsTheEarlierPiecesAsRetryableRow
     ASSERT_TRUE(settled(last));
 
     EXPECT_TRUE(lines_.contains("recovery: mic assembly failed — filing the final fragment alone"));
-    EXPECT_TRUE(lines_.contains("recovery: kept 1 earlier piece(s) as recordings of their own"));
+    EXPECT_TRUE(lines_.contains("recovery: kept 1 earlier piece as a recording of its own"));
     EXPECT_EQ(handedOver().audioURL.path(), folderOf(last) / "audio.caf");  // the final piece alone
     EXPECT_EQ(row(last).status, RecordingRecord::Status::completed);
     const auto rows = controller.history().records();

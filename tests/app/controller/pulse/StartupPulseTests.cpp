@@ -31,7 +31,7 @@ TEST_F(StartupOnPulse, OlderInputSettingsBecomeFavoritesByTheSourcesDescriptions
         EXPECT_EQ(saved.favoriteInputUIDs, std::vector<std::string>{"usb-mic"});
         // Unplugged: the name the start-up's backfill derives from the UID.
         EXPECT_EQ(saved.favoriteInputNamesByUID, c.names);
-        EXPECT_TRUE(lines_.contains("migrated 1 input preference(s) to favorites"));
+        EXPECT_TRUE(lines_.contains("migrated 1 input preference to favorites"));
         controller_.reset();
     }
 }

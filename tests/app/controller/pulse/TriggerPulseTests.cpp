@@ -263,7 +263,7 @@ TEST_F(TriggersOnPulse, ARecordingStartedByTheMicrophoneStillEndsWithItAfterARel
     other->terminate();
     ASSERT_TRUE(settled(id));
     EXPECT_EQ(row(id).status, RecordingRecord::Status::completed);
-    EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragment(s)"));
+    EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragments"));
 }
 
 struct CutOffCall {

@@ -69,8 +69,8 @@ TEST_P(RoomDiarizer, RunsForARoomThatIsNoCallAtItsSensitivity) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rooms, RoomDiarizer,
-    ::testing::Values(RoomCase{"DefaultSensitivity", 0, false, "livediarize: ready at sensitivity 0.75, 0 remembered voice(s)"},
-                      RoomCase{"OwnSensitivity", 0.5, false, "livediarize: ready at sensitivity 0.50, 0 remembered voice(s)"},
+    ::testing::Values(RoomCase{"DefaultSensitivity", 0, false, "livediarize: ready at sensitivity 0.75, 0 remembered voices"},
+                      RoomCase{"OwnSensitivity", 0.5, false, "livediarize: ready at sensitivity 0.50, 0 remembered voices"},
                       RoomCase{"ACallIsNoRoom", 0, true, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 

@@ -148,7 +148,7 @@ TEST_F(DocCaptureRun, EveryShotOfAPreparedLibraryIsWrittenAndOverTheBlankSize) {
         const QImage picture(QString::fromStdString(file.string()));
         mirelo::test::TestArtefacts::keep(picture, "diagnostics-docs", QString::fromStdString(name));
     }
-    expected.push_back("✓ docs capture: wrote 12/12 image(s) to " + output().string());
+    expected.push_back("✓ docs capture: wrote 12/12 images to " + output().string());
     EXPECT_EQ(linesOf(out), expected);
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(controller_->selectedRecordID(), newestID) << "the library opened on the newest recording";
@@ -203,7 +203,7 @@ TEST_F(DocCaptureRun, AnEmptyHistoryLeavesTheNoteOutAndWritesElevenOfEleven) {
     launch();
     EXPECT_EQ(capture(), 0) << err.str();
 
-    EXPECT_EQ(linesOf(out).back(), "✓ docs capture: wrote 11/11 image(s) to " + output().string());
+    EXPECT_EQ(linesOf(out).back(), "✓ docs capture: wrote 11/11 images to " + output().string());
     EXPECT_FALSE(fs::exists(output() / "document-transcript.png"));
     EXPECT_FALSE(controller_->selectedRecordID());
 }
@@ -292,7 +292,7 @@ TEST_F(DocCaptureRun, ABlankShotIsReportedAndSkippedWhileTheOthersAreWritten) {
     EXPECT_TRUE(errors[0].starts_with("  ! live-edge rendered blank (") && errors[0].ends_with(" bytes)")) << errors[0];
     EXPECT_EQ(errors[1], "  ✗ failed to render live-edge");
     EXPECT_EQ(linesOf(out), (std::vector<std::string>{"  ✓ overlay.png",
-                                                      "✓ docs capture: wrote 1/2 image(s) to " + output().string()}));
+                                                      "✓ docs capture: wrote 1/2 images to " + output().string()}));
     EXPECT_FALSE(fs::exists(output() / "live-edge.png"));
     EXPECT_GT(fs::file_size(output() / "overlay.png"), DocCapture::blankBytes);
     mirelo::test::TestArtefacts::keep(QImage(QString::fromStdString((output() / "overlay.png").string())),

@@ -259,7 +259,7 @@ TEST_P(InterruptedCall, GoesOnAsOneNoteWithBothSidesOfBothHalves) {
 
     auto second = start();
     ASSERT_TRUE(waitUntilOffered());
-    ASSERT_TRUE(waitUntil([&] { return logged("relaunch: resuming 'Zoom call' with 1 fragment(s) carried"); })) << log();
+    ASSERT_TRUE(waitUntil([&] { return logged("relaunch: resuming 'Zoom call' with 1 fragment carried"); })) << log();
     ASSERT_TRUE(recordingBothSides(2)) << log();
     iSpeak();
     otherSideSpeaks();

@@ -136,7 +136,7 @@ TEST_F(SortingPaneTest, ATypedInboxIsWatchedOnceConfirmedAsAChosenOneIs) {
     QTest::keyClick(pane().inboxField(), Qt::Key_Return);
     EXPECT_EQ(log_.count("device inbox: watching"), 1);
     EXPECT_TRUE(log_.contains("device inbox: watching " + inbox.string()));
-    EXPECT_TRUE(testing::waitFor([&] { return log_.contains("device inbox: 1 new capture(s) from inbox"); },
+    EXPECT_TRUE(testing::waitFor([&] { return log_.contains("device inbox: 1 new capture from inbox"); },
                         std::chrono::milliseconds(10000)));
     QTest::keyClick(pane().inboxField(), Qt::Key_Return);  // confirmed again, unchanged
     EXPECT_EQ(log_.count("device inbox: watching"), 1);

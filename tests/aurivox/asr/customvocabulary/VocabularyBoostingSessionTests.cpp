@@ -92,7 +92,7 @@ TEST_F(BoostingSession, TokenisesOnlyTheTermsWithoutCtcIds) {
     EXPECT_EQ(session.vocabulary().minTermLength, 2);
     const std::string logged = log.release();
     EXPECT_FALSE(vocabularyBoostingSessionContains(logged, "[WARN]")) << logged;
-    EXPECT_EQ(occurrences(logged, "Tokenized 2 vocabulary term(s) with the CTC tokenizer"), 1) << logged;
+    EXPECT_EQ(occurrences(logged, "Tokenized 2 vocabulary terms with the CTC tokenizer"), 1) << logged;
 }
 
 TEST_F(BoostingSession, ATokenisedVocabularyLoadsNoTokenizerForItsTermsButTheRescorerStillNeedsOne) {
@@ -166,7 +166,7 @@ TEST_F(BoostingSession, GivesNothingAChangedTextOrTheHeardTerms) {
     EXPECT_EQ(changed->replacements[0].originalWord, "widget");
     EXPECT_EQ(changed->replacements[0].replacementWord, "gadget");
     EXPECT_EQ(changed->detectedTerms, std::vector<std::string>{"gadget"});
-    EXPECT_EQ(occurrences(logged, "Vocabulary rescoring applied 1 replacement(s)"), 1) << logged;
+    EXPECT_EQ(occurrences(logged, "Vocabulary rescoring applied 1 replacement"), 1) << logged;
     EXPECT_TRUE(vocabularyBoostingSessionContains(logged, "  'widget' \u2192 'gadget'")) << logged;
 
     const auto unchanged = session.rescore("gadget", recognizedOver("gadget", "gadget"), heard);

@@ -231,11 +231,11 @@ TEST_P(WindowFailures, FinishThrowsOnlyWhenNoWindowWasDecoded) {
         const auto error = mirelo::testing::thrownBy<SlidingWindowAsrError>([&] { made.recognizer->finish(); });
         EXPECT_EQ(error.errorCase(), SlidingWindowAsrError::Case::modelProcessingFailed);
         EXPECT_STREQ(error.what(), "Model processing failed: ASR processing failed: run 2 failed");
-        EXPECT_NE(capture.release().find("All 2 window(s) failed to process"), std::string::npos);
+        EXPECT_NE(capture.release().find("All 2 windows failed to process"), std::string::npos);
     } else {
         EXPECT_EQ(made.recognizer->finish(), "");
         const std::string log = capture.release();
-        EXPECT_NE(log.find("[WARN] [Aurivox.SlidingWindowASR] 1 window(s) failed during streaming; transcript may "
+        EXPECT_NE(log.find("[WARN] [Aurivox.SlidingWindowASR] 1 window failed during streaming; transcript may "
                            "be missing segments"),
                   std::string::npos)
             << log;

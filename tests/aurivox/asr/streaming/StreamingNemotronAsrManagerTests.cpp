@@ -183,7 +183,7 @@ TEST_F(NemotronEngine, AnEncoderThatAnswersZerosFailsTheLoad) {
     });
     EXPECT_EQ(zero.kind(), ASRError::Kind::encoderInstantiationFailed);
     EXPECT_EQ(std::string(zero.what()),
-              "Encoder ANE program failed to instantiate: Nemotron int8 encoder returned all-zero output on a "
+              "Encoder model failed to instantiate: Nemotron int8 encoder returned all-zero output on a "
               "load-time probe \u2014 the encoder model did not load as a working network; re-download or update the "
               "encoder model.");
     const auto none = thrownBy<ASRError>([&] {

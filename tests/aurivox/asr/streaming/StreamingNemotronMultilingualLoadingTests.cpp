@@ -191,7 +191,7 @@ TEST_F(MultilingualLoading, AFolderLoadsEndToEnd) {
     Manager other;
     other.loadModels(stateful);
     const std::string lines = statefulLog.release();
-    EXPECT_NE(lines.find("Loaded stateful encoder (MLState cache) \u2014 using ANE-resident cache path"),
+    EXPECT_NE(lines.find("Loaded stateful encoder (MLState cache) \u2014 using model-state cache path"),
               std::string::npos);
     other.process(tones({{200, 0.32}, {0, 0.8}}));
     EXPECT_EQ(other.getPartialTranscript(), "t200");

@@ -168,7 +168,7 @@ TEST_F(MultilingualRescue, RescuedWordsAreSplicedByTimeAndTheStreamIsPutBack) {
     EXPECT_NEAR(timings[1].startTime, 10 * 0.08, 1e-9) << "on the stream's clock";
     EXPECT_EQ(recognizer->blankRescueCount(), 1);
     EXPECT_EQ(callbacks, 1);
-    EXPECT_NE(logged.find("Blank-span rescue recovered 1 token(s) from a 0.64s span at frame 8"), std::string::npos)
+    EXPECT_NE(logged.find("Blank-span rescue recovered 1 token from a 0.64s span at frame 8"), std::string::npos)
         << logged;
 
     EXPECT_EQ(values(*Probe::cacheLen(*recognizer)), cacheLen);

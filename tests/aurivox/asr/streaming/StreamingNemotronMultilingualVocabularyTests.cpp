@@ -236,7 +236,7 @@ TEST_F(MultilingualVocabulary, WithOnlyTheArgMaxModelTheMergedOneIsLoadedOrBiasi
                                           "fused-argmax (decoder_joint_argmax) asset is loaded. Vocabulary biasing is "
                                           "DISABLED.") != std::string::npos;
         EXPECT_EQ(disabled, !package) << logged;
-        const bool warned = logged.find("Custom vocabulary: 1 term(s) with weight > 6.0 use the 4.5 default") !=
+        const bool warned = logged.find("Custom vocabulary: 1 term with weight > 6.0 uses the 4.5 default") !=
                             std::string::npos;
         EXPECT_EQ(warned, package) << logged;
         if (package) {

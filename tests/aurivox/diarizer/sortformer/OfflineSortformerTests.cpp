@@ -87,7 +87,7 @@ TEST(OfflineSortformerTest, ExactlyOneWindowOfFramesTakesTwoWindowsAveragedOverT
     EXPECT_NEAR(slot3(283), 1.0f, 1e-3);
     EXPECT_NEAR(slot3(284), (1.0f + 800.0f / 3072) / 2, 1e-3) << "the second window starts at output frame 284";
     EXPECT_NEAR(slot3(383), (1.0f + 800.0f / 3072) / 2, 1e-3);
-    EXPECT_NE(log.release().find("Offline diarization: 2 window(s), 384 frames"), std::string::npos);
+    EXPECT_NE(log.release().find("Offline diarization: 2 windows, 384 frames"), std::string::npos);
 
     const auto shorter = ready("SortformerOfflineProbe")->processComplete(silenceForFrames(3071))->finalizedPredictions();
     ASSERT_EQ(shorter.size(), 384u * 4) << "ceil(3071 / 8) frames";

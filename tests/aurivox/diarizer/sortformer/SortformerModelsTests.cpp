@@ -65,9 +65,9 @@ TEST(SortformerModelsTest, ComputeUnitsKeepLargeFp16HeadsOffTheNeuralEngineOnSma
     }
     aurivox::testing::LogCapture log;
     SortformerModels::recommendedComputeUnits(SortformerConfig::highContextV2_1(), [] { return 7 * gib + gib / 2; });
-    EXPECT_NE(log.release().find("Loading large fp16 highContextV2_1 head on a 7.5GB device with .cpuOnly to avoid "
-                                 "the multi-minute ANE compile hang. Use SortformerConfig.precision = .palettized for "
-                                 "an ANE-friendly ~330MB build, or pass computeUnits explicitly to override."),
+    EXPECT_NE(log.release().find("Loading large fp16 highContextV2_1 head on a 7.5GB device with .cpuOnly. Use "
+                                 "SortformerConfig.precision = .palettized for a smaller ~330MB build, or pass "
+                                 "computeUnits explicitly to override."),
               std::string::npos);
 }
 

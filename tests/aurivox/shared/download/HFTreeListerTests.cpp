@@ -149,7 +149,7 @@ TEST_F(TreeListing, ARepeatedPageEndsTheListingWithAWarning) {
     const std::string logged = stderrCapture.release();
     EXPECT_EQ(files, (std::vector<RemoteFile>{{"a.bin", 3}}));
     EXPECT_EQ(seen().size(), 1u);
-    EXPECT_NE(logged.find("Pagination cursor for repo root repeats " + url(treeRoot) + "; stopping after 1 page(s)."),
+    EXPECT_NE(logged.find("Pagination cursor for repo root repeats " + url(treeRoot) + "; stopping after 1 page."),
               std::string::npos)
         << logged;
 }

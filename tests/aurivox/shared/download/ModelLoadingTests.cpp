@@ -221,13 +221,24 @@ TEST_F(ModelLoading, TheDiagnosisNamesTruncatedFiles) {
     ModelHub::logLoadFailureSizeDiagnosis(Repo::diarizer, models, {"pyannote_segmentation.mlmodelc",
                                                                    "wespeaker_v2.mlmodelc"});
     const std::string logged = log.release();
-    EXPECT_EQ(occurrences(logged, error("Load still failing and 1 speaker-diarization file(s) are smaller than "
-                                        "their published HuggingFace size \u2014 the cache is truncated; clear it "
+    EXPECT_EQ(occurrences(logged, error("Load still failing and 1 speaker-diarization file is smaller than "
+                                        "its published HuggingFace size \u2014 the cache is truncated; clear it "
                                         "(ModelHub.clearCache) and re-download: "
                                         "wespeaker_v2.mlmodelc/weights/weight.bin (1000/3000 bytes)")),
               1)
         << logged;
     for (const auto& listing : files.listings()) EXPECT_EQ(listing.find("unused"), std::string::npos) << listing;
+
+    // Two short files are counted as two.
+    FileIO::write(diarizerFolder() / "pyannote_segmentation.mlmodelc" / "model.onnx", "cut");
+    LogCapture again;
+    ModelHub::logLoadFailureSizeDiagnosis(Repo::diarizer, models, {"pyannote_segmentation.mlmodelc",
+                                                                   "wespeaker_v2.mlmodelc"});
+    const std::string twice = again.release();
+    EXPECT_EQ(occurrences(twice, error("Load still failing and 2 speaker-diarization files are smaller than their "
+                                       "published HuggingFace sizes \u2014 the cache is truncated; ")),
+              1)
+        << twice;
 }
 
 TEST_F(ModelLoading, TheDiagnosisOfASubPathRepositoryListsFromTheSubPath) {
@@ -236,7 +247,7 @@ TEST_F(ModelLoading, TheDiagnosisOfASubPathRepositoryListsFromTheSubPath) {
     ModelHub::logLoadFailureSizeDiagnosis(Repo::parakeetEou160, models, {"decoder.mlmodelc", "vocab.json"});
     const std::string logged = log.release();
     const auto size = fs::file_size(testModel("no_metadata.mlmodelc") / "model.onnx");
-    EXPECT_NE(logged.find("Load still failing and 1 parakeet-eou-streaming/160ms file(s) are smaller than their "
+    EXPECT_NE(logged.find("Load still failing and 1 parakeet-eou-streaming/160ms file is smaller than its "
                           "published HuggingFace size \u2014 the cache is truncated; clear it (ModelHub.clearCache) "
                           "and re-download: decoder.mlmodelc/model.onnx (0/" +
                           std::to_string(size) + " bytes)"),

@@ -204,7 +204,7 @@ TEST(PocketTtsConditioning, PrefillChecksTheCapacityForAllTokensBeforeTheFirstCa
         [&] { runCondPrefill(flat, 13, state, *layout.prefill, layout.prefillKeys); });
     EXPECT_STREQ(error.what(),
                  "Processing failed: PocketTTS KV cache capacity exceeded: position 500, requested 13 additional "
-                 "position(s), capacity 512");
+                 "positions, capacity 512");
     EXPECT_EQ(state.caches, before);
 
     runCondPrefill(flat, 0, state, *layout.prefill, layout.prefillKeys);  // no tokens, no call
@@ -349,7 +349,7 @@ TEST(PocketTtsFlowLMStep, MissingKeysAndOutputsFailWithTheirTexts) {
 
     auto full = kvCacheStateFromSnapshot(*snapshotVoice(0, 512).cacheSnapshot, 6, false);
     EXPECT_EQ(thrownBy<PocketTTSError>([&] { runFlowLMStep(sequence, bos, full, *model, keys); }).text(),
-              "PocketTTS KV cache capacity exceeded: position 512, requested 1 additional position(s), capacity 512");
+              "PocketTTS KV cache capacity exceeded: position 512, requested 1 additional position, capacity 512");
 }
 
 TEST(PocketTtsCacheExchange, OutputsReplaceTheStateByReferenceUpToAMissingOne) {

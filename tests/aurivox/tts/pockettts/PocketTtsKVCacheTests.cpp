@@ -264,13 +264,15 @@ TEST(PocketTtsKVCache, CapacityAllowsFillingTheCacheExactly) {
         } else {
             EXPECT_EQ(processingFailure([&] { validateKVCacheCapacity(c.current, c.additional); }),
                       "PocketTTS KV cache capacity exceeded: position " + std::to_string(c.current) + ", requested " +
-                          std::to_string(c.additional) + " additional position(s), capacity 512");
+                          std::to_string(c.additional) +
+                          (c.additional == 1 || c.additional == -1 ? " additional position" : " additional positions") +
+                          ", capacity 512");
         }
     }
     const auto error = thrownBy<PocketTTSError>([] { validateKVCacheCapacity(500, 13); });
     EXPECT_STREQ(error.what(),
                  "Processing failed: PocketTTS KV cache capacity exceeded: position 500, requested 13 additional "
-                 "position(s), capacity 512");
+                 "positions, capacity 512");
 }
 
 }  // namespace

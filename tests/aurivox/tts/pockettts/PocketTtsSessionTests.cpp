@@ -139,7 +139,7 @@ TEST_P(PocketTtsSessionTest, BlankTextsTakeNoIndexAndAreNotLogged) {
     EXPECT_EQ(utterancesOf(out), repeated(0, 8));
     const std::string logged = log.release();
     EXPECT_EQ(testing::occurrences(logged, "Session enqueued '"), 1) << logged;
-    EXPECT_NE(logged.find("Session enqueued '" + sixWords + "', 1 chunk(s)"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Session enqueued '" + sixWords + "', 1 chunk"), std::string::npos) << logged;
 }
 
 TEST_P(PocketTtsSessionTest, FinishWithNothingQueuedEndsTheFramesAtOnce) {

@@ -234,7 +234,7 @@ TEST(PocketTtsStateEngine, PrefillRunsNothingForNoRowsOrRowsBeyondTheCapacity) {
     EXPECT_EQ(engine.position(), 0.0F);
     engine.prefill(conditioningRows(300), 300);
     EXPECT_EQ(processingFailure([&] { engine.prefill(conditioningRows(213), 213); }),
-              "PocketTTS KV cache capacity exceeded: position 300, requested 213 additional position(s), capacity 512");
+              "PocketTTS KV cache capacity exceeded: position 300, requested 213 additional positions, capacity 512");
     EXPECT_EQ(engine.position(), 300.0F);
     EXPECT_EQ(prefillLog(engine.captureSnapshot().kBuffers[0]).size(), 2U);
     engine.prefill(conditioningRows(212), 212);  // filling the cache exactly is allowed
@@ -264,7 +264,7 @@ TEST(PocketTtsStateEngine, GenerateAt512FailsBeforeAnyPrediction) {
     engine.generateFrame(steps(0, 1), steps(0, 0));
     EXPECT_EQ(engine.position(), 512.0F);
     EXPECT_EQ(processingFailure([&] { engine.generateFrame(steps(0, 1), steps(0, 0)); }),
-              "PocketTTS KV cache capacity exceeded: position 512, requested 1 additional position(s), capacity 512");
+              "PocketTTS KV cache capacity exceeded: position 512, requested 1 additional position, capacity 512");
     EXPECT_EQ(engine.position(), 512.0F);
     EXPECT_EQ(full(engine.captureSnapshot().vBuffers[0][0]), 1.0F);  // the one step that ran
 }

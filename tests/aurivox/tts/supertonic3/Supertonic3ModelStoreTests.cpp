@@ -64,7 +64,7 @@ TEST_F(Supertonic3ModelStoreTest, BucketsArePickedByLengthAndLoadedOnFirstUse) {
     }
     const auto tooLong = thrownBy<Supertonic3Error>([&] { buckets.vectorEstimator(513); });
     EXPECT_EQ(tooLong.errorDescription(),
-              "Supertonic3 vector_estimator inference failed: latent length 513 exceeds largest ANE bucket 512; use "
+              "Supertonic3 vector_estimator inference failed: latent length 513 exceeds largest fixed-shape bucket 512; use "
               "a dynamic VectorEstimator");
 }
 

@@ -183,7 +183,7 @@ TEST_F(Supertonic3SynthesizerTest, ALatentPastTheLargestBucketFailsForTheEstimat
     const auto error = thrownBy<Supertonic3Error>(
         [&] { synthesizer().infer("Hello", "en", testing::uniformStyle(2.0F), 8, 0.05F); });
     EXPECT_EQ(error.errorDescription(),
-              "Supertonic3 vector_estimator inference failed: latent length 575 exceeds largest ANE bucket 512; use "
+              "Supertonic3 vector_estimator inference failed: latent length 575 exceeds largest fixed-shape bucket 512; use "
               "a dynamic VectorEstimator");
 }
 

@@ -49,8 +49,8 @@ TEST(ZeziduDodErrorTest, EveryCaseHasItsText) {
          ZeziduDodError::Case::unexpectedOutputShape,
          "ZeziduDod stage 'prosody' returned unexpected shape (expected [1, 128], got [1, 64])."},
         {ZeziduDodError::nonFiniteModelOutput("noise", "har"), ZeziduDodError::Case::nonFiniteModelOutput,
-         "ZeziduDod stage 'noise' returned non-finite values in 'har'. The Core ML runtime mis-executed the model "
-         "(see the speech package's issue tracker)."},
+         "ZeziduDod stage 'noise' returned non-finite values in 'har'. The model file or the model runtime is "
+         "faulty (see the speech package's issue tracker)."},
         {ZeziduDodError::audioConversionFailed("no samples"), ZeziduDodError::Case::audioConversionFailed,
          "ZeziduDod audio conversion failed: no samples"},
     };

@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 using platform::foundation::CancellationError;
 using platform::foundation::FileIO;
 using platform::foundation::Json;
-using platform::foundation::OperatingSystemVersion;
 
 constexpr const char* vocab =
     R"({"h": 1, "ə": 2, "l": 3, "O": 4, "w": 5, "ɜ": 6, "ɹ": 7, "d": 8, "k": 9, "æ": 10, "t": 11, "A": 12,
@@ -77,9 +76,9 @@ protected:
         FileIO::write(cache.kokoro / "g2p_vocab.json", g2pVocab.dump());
     }
 
-    ZeziduDodManager manager(OperatingSystemVersion::Source os = OperatingSystemVersion::fixed(std::nullopt)) {
+    ZeziduDodManager manager() {
         return ZeziduDodManager(ZeziduDodVariant::english, std::nullopt, std::nullopt, ZeziduDodComputeUnits::cpuOnly(),
-                                nullptr, std::move(os), g2p);
+                                nullptr, g2p);
     }
 
     testing::G2PCache cache;
@@ -185,10 +184,15 @@ TEST_F(ZeziduDodManagerTest, ACustomLexiconBuildsANewPhonemizerWithoutReadingThe
 
 TEST_F(ZeziduDodManagerTest, InitializeLoadsEverythingAndPreloadsVoices) {
     placeG2P();
-    auto kokoro = manager(OperatingSystemVersion::fixed({{26, 6, 0}}));
+    auto kokoro = manager();
     testing::LogCapture log;
     kokoro.initialize(std::set<std::string>{"af_bella"});
-    EXPECT_EQ(log.release().find("BNNS"), std::string::npos);
+    // Nothing is said of an operating-system build or its neural-network library: neither is
+    // this computer's.
+    const std::string lines = log.release();
+    EXPECT_EQ(lines.find("BNNS"), std::string::npos);
+    EXPECT_EQ(lines.find("OS build"), std::string::npos);
+    EXPECT_EQ(lines.find("neural-network library"), std::string::npos);
     EXPECT_TRUE(kokoro.isAvailable());
     EXPECT_TRUE(fs::exists(cache.kokoro / "us_lexicon_cache.json"));
     EXPECT_TRUE(fs::exists(cache.temp / "cache" / "aurivox" / "Models" / "kokoro-82m-coreml" / "ANE" / "af_bella.bin"));
@@ -198,19 +202,6 @@ TEST_F(ZeziduDodManagerTest, InitializeLoadsEverythingAndPreloadsVoices) {
     const auto error = testing::errorOf([&] { kokoro.initialize(std::set<std::string>{"af_nobody"}); });
     EXPECT_EQ(error.errorCase(), ZeziduDodError::Case::voiceNotFound);
     EXPECT_TRUE(kokoro.isAvailable());
-}
-
-TEST_F(ZeziduDodManagerTest, OnTheKnownBrokenBuildInitializeWarnsAndGoesOn) {
-    placeG2P();
-    for (const int minor : {4, 5}) {
-        auto kokoro = manager(OperatingSystemVersion::fixed({{26, minor, 0}}));
-        testing::LogCapture log;
-        kokoro.initialize();
-        EXPECT_NE(log.release().find("This OS build (26.4 or 26.5) has a known bug in its neural-network library "
-                                     "that can intermittently crash Kokoro synthesis"),
-                  std::string::npos);
-        EXPECT_TRUE(kokoro.isAvailable());
-    }
 }
 
 // A stop requested while the first use downloads the repository ends the synthesis: the

@@ -14,7 +14,6 @@ namespace aurivox {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::foundation::OperatingSystemVersion;
 
 // Mandarin and Japanese managers over stores of their own on the served repository: the stage
 // stand-ins, vocabularies and default voices below "ANE-zh" and "ANE-ja" and the front-end data.
@@ -32,7 +31,7 @@ protected:
     ZeziduDodManager manager(ZeziduDodVariant variant) {
         stores[variant.rawValue()] = std::make_shared<ZeziduDodModelStore>(models, ZeziduDodComputeUnits::cpuOnly(), variant);
         return ZeziduDodManager(variant, std::nullopt, std::nullopt, ZeziduDodComputeUnits::cpuOnly(),
-                                stores[variant.rawValue()], OperatingSystemVersion::fixed(std::nullopt), g2p);
+                                stores[variant.rawValue()], g2p);
     }
 
     static void expectWav(const std::vector<std::uint8_t>& wav) {

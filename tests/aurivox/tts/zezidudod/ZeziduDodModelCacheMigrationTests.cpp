@@ -50,11 +50,11 @@ TEST_F(ZeziduDodModelCacheMigrationTest, OnlyTheLegacyTailIsReplaced) {
     testing::LogCapture log;
     repair();
     const std::string logged = log.release();
-    EXPECT_EQ(occurrences(logged, "[WARN] [Aurivox.ZeziduDodModelCacheMigration] Replacing legacy Kokoro ANE "
-                                  "bundles without OS 27 flexible-shape metadata: KokoroTail_v2.mlmodelc\n"),
+    EXPECT_EQ(occurrences(logged, "[WARN] [Aurivox.ZeziduDodModelCacheMigration] Replacing cached Kokoro "
+                                  "bundles without flexible-shape metadata: KokoroTail_v2.mlmodelc\n"),
               1)
         << logged;
-    EXPECT_NE(logged.find("Kokoro ANE flexible-shape cache migration completed"), std::string::npos);
+    EXPECT_NE(logged.find("Kokoro flexible-shape cache migration completed"), std::string::npos);
     EXPECT_TRUE(current(tail));
     EXPECT_FALSE(backedUp(tail));
 }
@@ -111,9 +111,9 @@ TEST_F(ZeziduDodModelCacheMigrationTest, InterruptedMigrationsAreRecoveredThenRe
     testing::LogCapture log;
     repair();
     const std::string logged = log.release();
-    EXPECT_NE(logged.find("Recovered interrupted Kokoro ANE cache migration for KokoroAlbert.mlmodelc"),
+    EXPECT_NE(logged.find("Recovered interrupted Kokoro cache migration for KokoroAlbert.mlmodelc"),
               std::string::npos);
-    EXPECT_NE(logged.find("Recovered interrupted Kokoro ANE cache migration for KokoroAlignment.mlmodelc"),
+    EXPECT_NE(logged.find("Recovered interrupted Kokoro cache migration for KokoroAlignment.mlmodelc"),
               std::string::npos);
     // Both restored bundles were legacy again and are migrated in the same call.
     EXPECT_NE(logged.find("flexible-shape metadata: KokoroAlbert.mlmodelc, KokoroAlignment.mlmodelc\n"),

@@ -15,7 +15,6 @@ namespace aurivox {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::foundation::OperatingSystemVersion;
 using TimePoint = std::chrono::steady_clock::time_point;
 
 constexpr const char* spanishLexicon = R"({"lower": {"sol": ["s", "ˈo", "l"]}, "caseSensitive": {}})";
@@ -45,8 +44,7 @@ protected:
     }
 
     ZeziduDodManager manager(ZeziduDodVariant variant) {
-        return ZeziduDodManager(variant, std::nullopt, std::nullopt, ZeziduDodComputeUnits::cpuOnly(), store(variant),
-                                OperatingSystemVersion::fixed(std::nullopt), g2p);
+        return ZeziduDodManager(variant, std::nullopt, std::nullopt, ZeziduDodComputeUnits::cpuOnly(), store(variant), g2p);
     }
 
     testing::G2PCache cache;

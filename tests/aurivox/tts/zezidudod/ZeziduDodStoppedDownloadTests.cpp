@@ -18,7 +18,6 @@
 namespace aurivox {
 namespace {
 
-using platform::foundation::OperatingSystemVersion;
 
 constexpr const char* stoppedDownloadLexicon = R"({"lower": {"sol": ["s", "ˈo", "l"]}, "caseSensitive": {}})";
 
@@ -49,8 +48,7 @@ protected:
 
     ZeziduDodManager manager(ZeziduDodVariant variant) {
         auto store = std::make_shared<ZeziduDodModelStore>(std::nullopt, ZeziduDodComputeUnits::cpuOnly(), variant);
-        return ZeziduDodManager(variant, std::nullopt, std::nullopt, ZeziduDodComputeUnits::cpuOnly(), store,
-                                OperatingSystemVersion::fixed(std::nullopt), g2p);
+        return ZeziduDodManager(variant, std::nullopt, std::nullopt, ZeziduDodComputeUnits::cpuOnly(), store, g2p);
     }
 
     testing::G2PCache cache;

@@ -4,6 +4,7 @@
 
 #include "aurivox/shared/ASRError.h"
 #include "aurivox/shared/LogCategory.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/DecimalText.h"
 #include "platform/foundation/Text.h"
 
@@ -181,13 +182,13 @@ std::string SlidingWindowAsrManager::finish() {
 
     const std::lock_guard lock(mutex_);
     if (processedChunks_ == 0 && lastWindowError_) {
-        logger_.error("All " + std::to_string(failedWindowCount_) +
-                      " window(s) failed to process; throwing last error instead of returning an empty transcript");
+        logger_.error("All " + platform::foundation::countText(failedWindowCount_, "window", "windows") +
+                      " failed to process; throwing last error instead of returning an empty transcript");
         throw *lastWindowError_;
     }
     if (failedWindowCount_ > 0)
-        logger_.warning(std::to_string(failedWindowCount_) +
-                        " window(s) failed during streaming; transcript may be missing segments");
+        logger_.warning(platform::foundation::countText(failedWindowCount_, "window", "windows") +
+                        " failed during streaming; transcript may be missing segments");
 
     std::string text;
     if (!vocabularyBoosting_ && !accumulatedTokens_.empty() && asrManager_) {

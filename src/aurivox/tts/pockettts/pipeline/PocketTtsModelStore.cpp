@@ -63,7 +63,7 @@ std::string loadedLine(std::string_view file, MLComputeUnits units) {
 bool supportsStatePipeline() { return true; }
 
 constexpr std::string_view statePipelineUnsupported =
-    "PocketTTS `.aneState` placement needs a Core ML runtime with model states and multifunction models.";
+    "PocketTTS `.aneState` placement needs a model runtime with model states and multifunction models.";
 
 // The warning of a cloning without a speaker projection for the shared encoder, which leaves
 // the voice misplaced in the pack's space; none for english, whose pack the shared encoder fits.

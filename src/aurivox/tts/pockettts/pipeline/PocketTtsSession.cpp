@@ -21,6 +21,7 @@
 #include "aurivox/tts/pockettts/pipeline/SeededRNG.h"
 #include "aurivox/tts/pockettts/pipeline/detail/PocketTtsCacheExchange.h"
 #include "aurivox/tts/pockettts/pipeline/detail/PocketTtsChunkSteps.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/Text.h"
 
 namespace aurivox {
@@ -138,8 +139,7 @@ void PocketTtsSession::Core::generateLoop() {
                 std::string line = "Session enqueued ";
                 line += inQuotes(trimmed);
                 line += ", ";
-                line += std::to_string(chunks.size());
-                line += " chunk(s)";
+                line += platform::foundation::countText(static_cast<std::int64_t>(chunks.size()), "chunk", "chunks");
                 sessionLogger().info(line);
             }
             const int count = static_cast<int>(chunks.size());

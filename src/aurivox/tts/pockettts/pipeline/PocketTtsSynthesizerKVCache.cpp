@@ -7,6 +7,7 @@
 #include "aurivox/tts/pockettts/PocketTTSError.h"
 #include "aurivox/tts/pockettts/PocketTtsConstants.h"
 #include "aurivox/tts/pockettts/pipeline/detail/PocketTtsVoiceSnapshotCheck.h"
+#include "platform/foundation/CountText.h"
 
 namespace aurivox::PocketTtsSynthesizer {
 
@@ -139,8 +140,8 @@ void validateKVCacheCapacity(std::int64_t currentPosition, std::int64_t addition
     std::string message = "PocketTTS KV cache capacity exceeded: position ";
     message += std::to_string(currentPosition);
     message += ", requested ";
-    message += std::to_string(additionalPositions);
-    message += " additional position(s), capacity ";
+    message += platform::foundation::countText(additionalPositions, "additional position", "additional positions");
+    message += ", capacity ";
     message += std::to_string(capacity);
     throw PocketTTSError::processingFailed(message);
 }

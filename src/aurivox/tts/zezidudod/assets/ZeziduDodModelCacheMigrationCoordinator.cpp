@@ -53,14 +53,14 @@ void ZeziduDodModelCacheMigrationCoordinator::recoverInterruptedMigration(const 
             std::error_code error;
             fs::remove_all(backup, error);
             if (error) {
-                logger_.warning("Could not remove stale Kokoro ANE migration backup at " + backup.string() + ": " +
+                logger_.warning("Could not remove stale Kokoro cache migration backup at " + backup.string() + ": " +
                                 error.message());
             }
             continue;
         }
         if (cacheMigrationCoordinatorPresent(bundle)) fs::remove_all(bundle);
         fs::rename(backup, bundle);
-        logger_.info("Recovered interrupted Kokoro ANE cache migration for " + name);
+        logger_.info("Recovered interrupted Kokoro cache migration for " + name);
     }
 }
 
@@ -73,7 +73,7 @@ void ZeziduDodModelCacheMigrationCoordinator::rollBack(const fs::path& folder,
         if (cacheMigrationCoordinatorPresent(bundle)) fs::remove_all(bundle, error);
         if (!error && cacheMigrationCoordinatorPresent(backup)) fs::rename(backup, bundle, error);
         if (error) {
-            logger_.error("Failed to roll back Kokoro ANE cache migration for " + *name + ": " + error.message());
+            logger_.error("Failed to roll back Kokoro cache migration for " + *name + ": " + error.message());
         }
     }
 }
@@ -105,7 +105,7 @@ void ZeziduDodModelCacheMigrationCoordinator::repairIfNeeded(Repo repo, const fs
         const auto legacy = ZeziduDodModelCompatibility::existingBundlesRequiringMigration(
             repoDirectory, ModelNames::ZeziduDod::requiredCoreMLModels());
         if (legacy.empty()) return;
-        logger_.warning("Replacing legacy Kokoro ANE bundles without OS 27 flexible-shape metadata: " +
+        logger_.warning("Replacing cached Kokoro bundles without flexible-shape metadata: " +
                         cacheMigrationCoordinatorJoined(legacy));
         moved = setAside(repoDirectory, legacy);
     }
@@ -137,11 +137,11 @@ void ZeziduDodModelCacheMigrationCoordinator::repairIfNeeded(Repo repo, const fs
         std::error_code error;
         fs::remove_all(backup, error);
         if (error) {
-            logger_.warning("Could not remove Kokoro ANE migration backup at " + backup.string() + ": " +
+            logger_.warning("Could not remove Kokoro cache migration backup at " + backup.string() + ": " +
                             error.message());
         }
     }
-    logger_.info("Kokoro ANE flexible-shape cache migration completed");
+    logger_.info("Kokoro flexible-shape cache migration completed");
 }
 
 }  // namespace aurivox

@@ -6,6 +6,7 @@
 
 #include "aurivox/asr/parakeet/slidingwindow/customvocabulary/wordspotting/CtcTokenizer.h"
 #include "aurivox/shared/LogCategory.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/LocalizedDescription.h"
 #include "platform/foundation/Text.h"
 
@@ -61,7 +62,8 @@ CustomVocabularyContext VocabularyBoostingSession::tokenised(const AppLogger& lo
             terms.emplace_back(term.text, term.weight, term.aliases, term.tokenIds, std::move(ids), term.minSimilarity);
             ++encoded;
         }
-        logger.info("Tokenized " + std::to_string(encoded) + " vocabulary term(s) with the CTC tokenizer");
+        logger.info("Tokenized " + platform::foundation::countText(static_cast<std::int64_t>(encoded), "vocabulary term", "vocabulary terms") +
+                    " with the CTC tokenizer");
         for (const std::string& text : dropped)
             logger.warning("Vocabulary term '" + text + "' produced no CTC tokens; dropped");
     }
@@ -100,8 +102,8 @@ std::optional<VocabularyBoostingSession::RescoreOutput> VocabularyBoostingSessio
     std::vector<std::string> detected = detectedTermTexts(spotted.detections);
 
     if (output.wasModified) {
-        logger_.info("Vocabulary rescoring applied " + std::to_string(output.replacements.size()) +
-                     " replacement(s)");
+        logger_.info("Vocabulary rescoring applied " +
+                     platform::foundation::countText(static_cast<std::int64_t>(output.replacements.size()), "replacement", "replacements"));
         for (const VocabularyRescorer::RescoringResult& replacement : output.replacements) {
             if (!replacement.shouldReplace) continue;
             logger_.debug("  '" + replacement.originalWord + "' \u2192 '" + replacement.replacementWord.value_or("") +

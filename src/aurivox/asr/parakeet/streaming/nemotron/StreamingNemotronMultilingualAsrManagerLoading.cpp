@@ -121,7 +121,7 @@ void StreamingNemotronMultilingualAsrManager::loadFolder(const fs::path& from) {
                           overridden("AURIVOX_ENCODER_CU"));
     if (!encoder_->modelDescription().stateDescriptionsByName.empty()) {
         encoderState_ = encoder_->makeState();
-        logger_.info("Loaded stateful encoder (MLState cache) \u2014 using ANE-resident cache path");
+        logger_.info("Loaded stateful encoder (MLState cache) \u2014 using model-state cache path");
     }
     const auto optional = [&](std::string_view compiled, std::string_view package,
                               const platform::coreml::MLModelConfiguration& configuration)

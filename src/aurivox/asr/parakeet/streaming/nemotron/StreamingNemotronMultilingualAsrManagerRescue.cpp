@@ -4,6 +4,7 @@
 #include "aurivox/asr/parakeet/streaming/EncoderCacheManager.h"
 #include "aurivox/asr/parakeet/streaming/nemotron/StreamingNemotronMultilingualAsrManager.h"
 #include "platform/accelerate/vDSP.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/Text.h"
 
 namespace aurivox {
@@ -241,7 +242,8 @@ void StreamingNemotronMultilingualAsrManager::rescueDecode(const std::vector<flo
     accumulatedTokenTimings_.insert(accumulatedTokenTimings_.begin() + static_cast<std::ptrdiff_t>(j), timings.begin(),
                                     timings.end());
     ++blankRescueCount_;
-    logger_.info("Blank-span rescue recovered " + std::to_string(ids.size()) + " token(s) from a " + duration +
+    logger_.info("Blank-span rescue recovered " + platform::foundation::countText(static_cast<std::int64_t>(ids.size()), "token", "tokens") +
+                 " from a " + duration +
                  "s span at frame " + std::to_string(spanStartFrame));
     if (saved.partialCallback) saved.partialCallback(decodedSoFar().text);
     restore();

@@ -6,6 +6,7 @@
 #include "aurivox/modelnames/NemotronMultilingualStreaming.h"
 #include "platform/accelerate/vDSP.h"
 #include "platform/coreml/Float16.h"
+#include "platform/foundation/CountText.h"
 #include "platform/foundation/DecimalText.h"
 #include "platform/foundation/Text.h"
 
@@ -114,9 +115,10 @@ void StreamingNemotronMultilingualAsrManager::rebuildVocabularyBias() {
     for (const auto& term : vocabularyTerms_)
         if (term.weight && *term.weight > largestWeight) ++overweight;
     if (overweight > 0)
-        logger_.warning("Custom vocabulary: " + std::to_string(overweight) +
-                        " term(s) with weight > 6.0 use the 4.5 default instead (a weight that large is a CTC "
-                        "rescoring value, not a per-token logit bonus)");
+        logger_.warning("Custom vocabulary: " + platform::foundation::countText(static_cast<std::int64_t>(overweight), "term", "terms") +
+                        " with weight > 6.0 " + (overweight == 1 ? "uses" : "use") +
+                        " the 4.5 default instead (a weight that large is a CTC rescoring value, not a per-token "
+                        "logit bonus)");
     std::map<std::int64_t, std::string> pieces;
     const auto& idToToken = tokenizer_->base().idToToken();
     for (std::int64_t id = 0; id < config_.vocabSize; ++id)

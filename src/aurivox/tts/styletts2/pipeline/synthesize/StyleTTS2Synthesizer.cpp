@@ -67,7 +67,7 @@ std::vector<MLMultiArrayPtr> sortedOutputs(const MLModel& model, const MLFeature
     std::vector<MLMultiArrayPtr> arrays;
     for (const auto& name : names) {
         const auto value = outputs.featureValue(name);
-        if (!value || !value->multiArrayValue()) throw StyleTTS2Error::inferenceFailed(stage, "missing output value(s)");
+        if (!value || !value->multiArrayValue()) throw StyleTTS2Error::inferenceFailed(stage, "missing output value");
         arrays.push_back(value->multiArrayValue());
     }
     return arrays;

@@ -161,7 +161,7 @@ Supertonic3ModelStore::VectorEstimatorChoice Supertonic3ModelStore::vectorEstima
     }
     if (!bucket) {
         throw Supertonic3Error::inferenceFailed(
-            "vector_estimator", "latent length " + std::to_string(latentLength) + " exceeds largest ANE bucket " +
+            "vector_estimator", "latent length " + std::to_string(latentLength) + " exceeds largest fixed-shape bucket " +
                                     std::to_string(Supertonic3Names::aneBuckets.back()) +
                                     "; use a dynamic VectorEstimator");
     }

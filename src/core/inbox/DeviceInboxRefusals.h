@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Uuid.h"
+
+namespace mirelo {
+
+// The device-inbox files refused so far, remembered across launches so that each is named
+// once. A refusal is remembered for the file as it stands: its capture's id (or, for a file of
+// no capture, its name) with its size and modification time, so a file that is replaced or
+// changed is looked at afresh. Entries of files that are gone or changed are dropped at the next
+// full look at the inbox. Kept in the user defaults under one key, read once; when the defaults
+// cannot be written the refusals still hold until the process ends. Used on its owner's thread.
+class DeviceInboxRefusals {
+public:
+    DeviceInboxRefusals(platform::foundation::UserDefaults& defaults, std::string key);
+
+    // What a refusal of `file` is remembered by: "<capture id> <size> <time>", or for a file
+    // of no capture "name:<its name's bytes in hex> <size> <time>". Empty when the file cannot
+    // be looked at (nothing is then remembered).
+    static std::string fingerprint(const std::filesystem::path& file,
+                                   const std::optional<platform::foundation::Uuid>& capture);
+
+    bool remembers(const std::string& fingerprint) const;
+    void remember(const std::string& fingerprint);
+    // Forgets every refusal whose fingerprint is not among `present`: the fingerprints of all
+    // the files a full look at the inbox found.
+    void keepOnly(const std::unordered_set<std::string>& present);
+
+private:
+    void save();
+
+    platform::foundation::UserDefaults& defaults_;
+    std::string key_;
+    std::vector<std::string> entries_;
+};
+
+}  // namespace mirelo
