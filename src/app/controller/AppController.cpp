@@ -75,6 +75,7 @@ AppController::AppController(Options options, QObject* parent)
         config_ = AppConfig::defaultConfig();
     }
     replaceLossyFiles(configLoss);
+    bindVoiceStores();
     history_.setOnKeptAside([this](const std::filesystem::path& copy, const std::string& reason) {
         keptAsideWhileRunning(history_.url(), copy, reason);
     });
@@ -146,18 +147,9 @@ void AppController::setCarriedFragments(std::vector<CarriedFragment> fragments) 
     relaunch_.saveFragments(rows);
 }
 
-SpeakerProfileStore& AppController::speakerStore() {
-    if (!speakerStore_)
-        speakerStore_ = SpeakerProfileStore::shared(supportDir_ / "speakers.json", [this](std::string line) { log(line); });
-    return *speakerStore_;
-}
+SpeakerProfileStore& AppController::speakerStore() { return *speakerStore_; }
 
-AttributionStore& AppController::attributionStore() {
-    if (!attributionStore_)
-        attributionStore_ =
-            AttributionStore::shared(supportDir_ / "attributions.json", [this](std::string line) { log(line); });
-    return *attributionStore_;
-}
+AttributionStore& AppController::attributionStore() { return *attributionStore_; }
 
 void AppController::refreshRecents() {
     std::vector<RecentItem> all;

@@ -57,6 +57,7 @@
 #include "core/speakers/AttributionStore.h"
 #include "core/speakers/SpeakerProfileStore.h"
 #include "core/speakers/SpeakerSuggestion.h"
+#include "core/speakers/StoreBinding.h"
 #include "core/stages/ClassifyStage.h"
 #include "engine/history/HistoryStore.h"
 #include "platform/appkit/Workspace.h"
@@ -244,7 +245,7 @@ public:
     // Blocking work in flight (capture, mixing, pipeline runs).
     std::size_t workInFlight() const { return workers_.running(); }
 
-    // Made on first use, the process's one store of each file.
+    // The process's one store of each file, bound to this controller for its life.
     SpeakerProfileStore& speakerStore();
     AttributionStore& attributionStore();
 
@@ -659,8 +660,12 @@ private:
     // Shows a notice about a file the app reads back. While the app starts, every such notice
     // goes into one; later each replaces the one before.
     void tell(std::string notice);
-    // A file the app keeps (history, held pieces, the relaunch marker) that changed on disk and
-    // did not read was kept aside as `copy` before what the app holds went over it.
+    // The voice and attribution stores, bound to this controller: their lines go to its log,
+    // and a damaged file they keep aside is said on the main thread.
+    void bindVoiceStores();
+    // A file the app keeps (history, held pieces, the relaunch marker, the voices, who was
+    // heard) that changed on disk and did not read was kept aside as `copy` before what the app
+    // holds went over it.
     void keptAsideWhileRunning(const std::filesystem::path& file, const std::filesystem::path& copy,
                                const std::string& reason);
 
@@ -718,6 +723,10 @@ private:
     std::map<std::string, StitchedPieces> stitchedPieces_;
     std::shared_ptr<SpeakerProfileStore> speakerStore_;
     std::shared_ptr<AttributionStore> attributionStore_;
+    // Released when the controller goes, after its workers (declared below) have ended: the
+    // stores outlive it, and the next controller binds them again.
+    StoreBinding speakerBinding_;
+    StoreBinding attributionBinding_;
     RelaunchState relaunch_;
     std::optional<platform::foundation::Uuid> currentRecordID_;
     bool recordingIsCall_ = false;

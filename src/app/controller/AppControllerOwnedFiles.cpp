@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "app/controller/MainThread.h"
 #include "app/controller/detail/KeptAside.h"
 #include "core/config/detail/DecodeLoss.h"
 #include "platform/foundation/CountText.h"
@@ -24,6 +25,25 @@ void AppController::tell(std::string notice) {
     // replaces the one before.
     if (startingUp_ && lastError_ && !lastError_->empty()) notice = *lastError_ + " " + notice;
     setLastError(std::move(notice));
+}
+
+void AppController::bindVoiceStores() {
+    // Shared by the whole process and changed from workers too (the diarizers, the pipeline):
+    // the notice is never given from a worker, only posted to the main thread, and dropped
+    // there once this controller has gone.
+    const QPointer<QObject> guard(this);
+    const auto listener = [this, guard] {
+        StoreBinding::Listener listener;
+        listener.log = [this](std::string line) { log(line); };
+        listener.keptAside = [this, guard](const fs::path& file, const fs::path& copy, const std::string& reason) {
+            MainThread::post(guard, [this, file, copy, reason] { keptAsideWhileRunning(file, copy, reason); });
+        };
+        return listener;
+    };
+    speakerStore_ = SpeakerProfileStore::shared(supportDir_ / "speakers.json");
+    speakerBinding_ = speakerStore_->bind(listener());
+    attributionStore_ = AttributionStore::shared(supportDir_ / "attributions.json");
+    attributionBinding_ = attributionStore_->bind(listener());
 }
 
 void AppController::keptAsideWhileRunning(const fs::path& file, const fs::path& copy, const std::string& reason) {
@@ -94,8 +114,8 @@ void AppController::replaceLossyFiles(const std::optional<std::string>& configLo
         tell("The recordings list " + history_.url().filename().string() + " could not be read (" + *historyLoss +
              "), so it starts empty." + detail::keptAside(copy));
     }
-    // The voices and who was heard are read by their stores when first used, which keep the
-    // original aside before they save over it; what they leave out is said now.
+    // The voices and who was heard are read by their stores, which keep the original aside
+    // before they save over it (and say so then); what they leave out is said now.
     struct VoiceFile {
         const char* what;
         fs::path file;

@@ -13,7 +13,7 @@ platform::foundation::UserDefaults StandardDefaults::make(const platform::founda
         platform::foundation::UserDefaults::defaultLocation(env),
         [](const std::filesystem::path& file, const std::string& reason) {
             CorruptCopy::make(file, platform::foundation::Date::now(), "defaults", reason,
-                              [](std::string line) { Log::write(line); });
+                              CorruptCopy::Then::replacing, [](std::string line) { Log::write(line); });
         });
 }
 

@@ -21,7 +21,7 @@ std::filesystem::path CorruptCopy::path(const std::filesystem::path& file, Date 
 }
 
 std::filesystem::path CorruptCopy::make(const std::filesystem::path& file, Date moment, std::string_view area,
-                                        std::string_view reason, const Log& log) {
+                                        std::string_view reason, Then then, const Log& log) {
     const std::filesystem::path first = path(file, moment);
     for (int attempt = 1; attempt < 1000; ++attempt) {
         std::filesystem::path candidate = first;
@@ -37,32 +37,27 @@ std::filesystem::path CorruptCopy::make(const std::filesystem::path& file, Date 
         if (log)
             log(std::string(area) + ": " + file.filename().string() + " could not be read in full (" +
                 std::string(reason) + "); kept the original as " + candidate.filename().string() +
-                " before replacing it");
+                (then == Then::removing ? " before removing it" : " before replacing it"));
         return candidate;
     }
     throw FileError("keep a copy of", file, EEXIST);
 }
 
-namespace {
-
-// Keeps the file in place aside when it does not read in full.
-std::optional<std::filesystem::path> keepIfLossy(const std::filesystem::path& file, const CorruptCopy::LossOf& lossOf,
-                                                 const CorruptCopy::Clock& now, std::string_view area,
-                                                 const CorruptCopy::Log& log, std::string* lossReason) {
+std::optional<std::filesystem::path> CorruptCopy::keepAside(const std::filesystem::path& file, const LossOf& lossOf,
+                                                            const Clock& now, std::string_view area, Then then,
+                                                            const Log& log, std::string* lossReason) {
     const auto existing = FileIO::readIfExists(file);
     if (!existing || !lossOf) return std::nullopt;
     const auto reason = lossOf(*existing);
     if (!reason) return std::nullopt;
     if (lossReason) *lossReason = *reason;
-    return CorruptCopy::make(file, now ? now() : Date::now(), area, *reason, log);
+    return make(file, now ? now() : Date::now(), area, *reason, then, log);
 }
-
-}  // namespace
 
 std::optional<std::filesystem::path> CorruptCopy::replace(const std::filesystem::path& file, std::string_view bytes,
                                                           const LossOf& lossOf, const Clock& now, std::string_view area,
                                                           const Log& log, std::string* lossReason) {
-    auto copy = keepIfLossy(file, lossOf, now, area, log, lossReason);
+    auto copy = keepAside(file, lossOf, now, area, Then::replacing, log, lossReason);
     FileIO::writeAtomically(file, bytes);
     return copy;
 }
@@ -70,7 +65,7 @@ std::optional<std::filesystem::path> CorruptCopy::replace(const std::filesystem:
 std::optional<std::filesystem::path> CorruptCopy::remove(const std::filesystem::path& file, const LossOf& lossOf,
                                                          const Clock& now, std::string_view area, const Log& log,
                                                          std::string* lossReason) {
-    auto copy = keepIfLossy(file, lossOf, now, area, log, lossReason);
+    auto copy = keepAside(file, lossOf, now, area, Then::removing, log, lossReason);
     std::error_code error;
     std::filesystem::remove(file, error);
     if (error) throw FileError("remove", file, error.value());

@@ -22,15 +22,31 @@ public:
     // they do.
     using LossOf = std::function<std::optional<std::string>(const std::string& bytes)>;
 
+    // What is done with the file once its copy is made, as the copy's log line says.
+    enum class Then {
+        replacing,  // other bytes are written over it
+        removing,   // it is taken away (set aside)
+    };
+
     // The name of the copy for the given moment, beside the file.
     static std::filesystem::path path(const std::filesystem::path& file, platform::foundation::Date moment);
 
     // Copies the file (bytes and permissions) under that name; when the name is already taken,
     // "-2", "-3", ... are appended, so no earlier copy is overwritten. Logs
     // "<area>: <name> could not be read in full (<reason>); kept the original as <copy> before replacing it"
-    // and returns the copy's path. Throws FileError when the copy cannot be made.
+    // ("... before removing it" when it is to be removed) and returns the copy's path. Throws
+    // FileError when the copy cannot be made.
     static std::filesystem::path make(const std::filesystem::path& file, platform::foundation::Date moment,
-                                      std::string_view area, std::string_view reason, const Log& log);
+                                      std::string_view area, std::string_view reason, Then then, const Log& log);
+
+    // The first half of replace() and remove(), for an owner that writes the file its own way:
+    // the file in place, when it does not read in full (`lossOf` its bytes), kept aside with
+    // make() at `now()`. The copy, if one was made; sets `lossReason` (when given) to why the
+    // file did not read. A missing file is no error; throws FileError when the file in place
+    // cannot be read or copied.
+    static std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, const LossOf& lossOf,
+                                                          const Clock& now, std::string_view area, Then then,
+                                                          const Log& log, std::string* lossReason = nullptr);
 
     // The one way such a file is written over: whatever is in place is read first and, when it
     // does not read in full (`lossOf` its bytes), kept aside with make() at `now()`; then

@@ -267,7 +267,7 @@ std::optional<std::filesystem::path> RelaunchState::setAside(const std::filesyst
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, error))) return std::nullopt;
     try {
-        auto copy = CorruptCopy::make(file, moment, "relaunch", reason, log);
+        auto copy = CorruptCopy::make(file, moment, "relaunch", reason, CorruptCopy::Then::removing, log);
         std::filesystem::remove(file, error);
         return copy;
     } catch (const std::exception&) {

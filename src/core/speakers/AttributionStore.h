@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/speakers/MeetingAttribution.h"
+#include "core/speakers/StoreBinding.h"
 #include "core/speakers/detail/OwnedFile.h"
 #include "platform/foundation/Date.h"
 
@@ -21,9 +22,10 @@ namespace mirelo {
 //
 // Everyone in the process shares the file's one store, `shared(url)`; every call takes the
 // store's lock, so any thread may use it, and readers get copies. Nothing throws. A file that
-// does not decode loads as an empty list and is copied aside before the first save replaces
-// it; a failed save and a speaker stored without its non-finite embedding are logged through
-// the sink as one line beginning "attributions: ".
+// does not decode loads as an empty list; it, or a file damaged on disk since the store last
+// read or wrote it, is copied aside before the next save replaces it, and the bound owner is
+// told (bind). A failed save and a speaker stored without its non-finite embedding are logged
+// as one line beginning "attributions: ".
 class AttributionStore {
 public:
     using LogSink = std::function<void(std::string)>;
@@ -31,8 +33,10 @@ public:
 
     static constexpr size_t maxRecords = 200;
 
-    // The process's one store of the file, made on the first call (with that call's sink) and
-    // kept for the life of the process. Any spelling of the same path gives the same store.
+    // The process's one store of the file, made on the first call and kept for the life of the
+    // process. Any spelling of the same path gives the same store. The first call's sink takes
+    // the store's lines while no owner is bound, for the whole process: give one that lives as
+    // long (the app's log), and bind() the sink of an owner that comes and goes.
     static std::shared_ptr<AttributionStore> shared(const std::filesystem::path& url, LogSink log = {});
 
     // A store of its own (tests, tools). Loads the file. `now` names the copy of a lossy file.
@@ -43,6 +47,10 @@ public:
     AttributionStore& operator=(const AttributionStore&) = delete;
 
     const std::filesystem::path& url() const { return file_.url(); }
+
+    // Binds an owner's listener to the store's log lines and to the damaged files it keeps
+    // aside, until the binding goes (see StoreBinding). Any thread.
+    StoreBinding bind(StoreBinding::Listener listener) { return file_.bind(std::move(listener)); }
     // Why bytes of an attributions file do not load (a store reads them as an empty list);
     // none when they do.
     static std::optional<std::string> lossOf(const std::string& bytes);

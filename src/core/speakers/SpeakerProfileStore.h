@@ -12,6 +12,7 @@
 
 #include "core/speakers/SpeakerProfile.h"
 #include "core/speakers/SpeakerSuggestion.h"
+#include "core/speakers/StoreBinding.h"
 #include "core/speakers/detail/FileShape.h"
 #include "core/speakers/detail/OwnedFile.h"
 #include "platform/foundation/Date.h"
@@ -27,9 +28,10 @@ namespace mirelo {
 // any thread may use it; readers get copies.
 //
 // Names are compared case-insensitively, meeting ids exactly; lookups take the first match.
-// Nothing throws. A file that loaded with loss (not JSON, a list that did not read) is copied
-// aside before the first save replaces it; a failed save and a refused non-finite embedding are
-// logged through the sink as one line beginning "voices: ". Audio clips belong to the callers:
+// Nothing throws. A file that loaded with loss (not JSON, a list that did not read), or that
+// was damaged on disk since the store last read or wrote it, is copied aside before the next
+// save replaces it, and the bound owner is told (bind); a failed save and a refused non-finite
+// embedding are logged as one line beginning "voices: ". Audio clips belong to the callers:
 // the store keeps their paths and deletes a clip only when the full pending list drops it, and
 // then only a clip inside the voices/ folder beside the voice file (any other is logged). A
 // voice confirmed from a suggestion whose clip lies outside that folder (a path read from a
@@ -44,8 +46,10 @@ public:
     static constexpr size_t maxDeclinedEmbeddings = 100;  // after a decline by id
     static constexpr float declinedSimilarityThreshold = 0.75f;
 
-    // The process's one store of the file, made on the first call (with that call's sink) and
-    // kept for the life of the process. Any spelling of the same path gives the same store.
+    // The process's one store of the file, made on the first call and kept for the life of the
+    // process. Any spelling of the same path gives the same store. The first call's sink takes
+    // the store's lines while no owner is bound, for the whole process: give one that lives as
+    // long (the app's log), and bind() the sink of an owner that comes and goes.
     static std::shared_ptr<SpeakerProfileStore> shared(const std::filesystem::path& url, LogSink log = {});
 
     // A store of its own (tests, tools). Loads the file; a missing or unreadable one gives
@@ -57,6 +61,10 @@ public:
     SpeakerProfileStore& operator=(const SpeakerProfileStore&) = delete;
 
     const std::filesystem::path& url() const { return file_.url(); }
+
+    // Binds an owner's listener to the store's log lines and to the damaged files it keeps
+    // aside, until the binding goes (see StoreBinding). Any thread.
+    StoreBinding bind(StoreBinding::Listener listener) { return file_.bind(std::move(listener)); }
     // Why bytes of a voice file do not load in full (what of them a store leaves out); none
     // when they do.
     static std::optional<std::string> lossOf(const std::string& bytes);

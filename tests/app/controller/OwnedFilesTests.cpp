@@ -1,10 +1,15 @@
 // The files the app keeps for the user, damaged before a start or while it runs: what a start
 // cannot read in full is said once and kept aside before anything is saved over it; a file
 // damaged while the app runs is kept aside before what the app holds goes over it, and said.
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "app/controller/KeptCopies.h"
+#include "app/controller/MainThread.h"
 #include "app/controller/StartupFixture.h"
 #include "core/speakers/AttributionStore.h"
 #include "core/speakers/SpeakerProfileStore.h"
@@ -51,7 +56,71 @@ protected:
         options.supportDir = support;
         return launch(options, withConfig);
     }
+
+    // Runs what the main thread was handed before now (the posts are run in order).
+    static void runPosted(AppController& controller) {
+        bool ran = false;
+        MainThread::post(&controller, [&ran] { ran = true; });
+        ASSERT_TRUE(testing::waitFor([&] { return ran; }));
+    }
 };
+
+// Every notice the controller shows, in order: each new text lastError takes.
+class Notices {
+public:
+    explicit Notices(AppController& controller)
+        : connection_(QObject::connect(&controller, &AppController::changed, [this, &controller] {
+              if (controller.lastError() && controller.lastError() != last_) shown_.push_back(*controller.lastError());
+              last_ = controller.lastError();
+          })) {}
+    ~Notices() { QObject::disconnect(connection_); }
+    Notices(const Notices&) = delete;
+    Notices& operator=(const Notices&) = delete;
+
+    // The notices that hold `piece`.
+    std::vector<std::string> with(const std::string& piece) const {
+        std::vector<std::string> found;
+        for (const auto& notice : shown_)
+            if (notice.find(piece) != std::string::npos) found.push_back(notice);
+        return found;
+    }
+
+private:
+    QMetaObject::Connection connection_;
+    std::optional<std::string> last_;
+    std::vector<std::string> shown_;
+};
+
+// A voices or attributions file of the app's, and a change the app saves into it.
+struct StoreFile {
+    const char* name;
+    const char* area;  // of the store's log lines
+    FileDamage::SpoilElement spoil;
+    std::function<void(AppController&, int n)> change;
+    std::function<std::size_t(const fs::path& file)> held;  // what a fresh read holds
+};
+
+MeetingAttribution heardIn(int n) {
+    MeetingAttribution record;
+    record.recordingID = "R-" + std::to_string(n);
+    record.meetingDate = platform::foundation::Date::fromUnixSeconds(1765800000 + n);
+    record.speakers.push_back({"Speaker 1", {0.5f, 0.25f}, std::nullopt, false});
+    return record;
+}
+
+const std::vector<StoreFile>& storeFiles() {
+    static const std::vector<StoreFile> files{
+        {"speakers.json", "voices", testing::FileSpoilers::voices,
+         [](AppController& controller, int n) {
+             EXPECT_TRUE(controller.speakerStore().enroll("Person " + std::to_string(n), {1.0f, float(n)}));
+         },
+         [](const fs::path& file) { return SpeakerProfileStore(file).profiles().size(); }},
+        {"attributions.json", "attributions", testing::FileSpoilers::attributions,
+         [](AppController& controller, int n) { controller.attributionStore().record(heardIn(n)); },
+         [](const fs::path& file) { return AttributionStore(file).all().size(); }},
+    };
+    return files;
+}
 
 struct OwnedFile {
     const char* name;
@@ -192,6 +261,96 @@ TEST_F(OwnedFiles, AHistoryDamagedWhileTheAppRunsIsKeptAsideBeforeTheNextChange)
         controller.rename(held.at(1).id, title);  // the file it wrote itself: nothing more kept
         EXPECT_EQ(copiesOf(path).size(), before.size() + 1);
     }
+}
+
+// speakers.json and attributions.json damaged while the app runs (every form of damage), and
+// then changed, from the main thread or from a worker as the pipeline and the diarizers change
+// them: what the store holds stays and goes over the file, the damaged file is kept aside
+// first, and the popover says so once, naming the copy; the store's line goes to the app's log.
+// A change of the file the app wrote itself keeps nothing and says nothing.
+TEST_F(OwnedFiles, AVoicesOrAttributionsFileDamagedWhileTheAppRunsIsKeptAsideAndSaidOnce) {
+    int launches = 0;
+    for (const auto& file : storeFiles()) {
+        const fs::path support = dir_ / ("support-" + std::to_string(++launches));
+        auto& controller = launchOn(support);
+        const Notices notices(controller);
+        const fs::path path = support / file.name;
+        int changes = 0;
+        file.change(controller, ++changes);
+        file.change(controller, ++changes);
+        FileDamage damage(9140 + launches, file.spoil);
+        for (int round = 0; round < 10; ++round) {
+            const auto [form, before] = damageOnDisk(damage, path, round);
+            const bool fromWorker = round % 2 == 1;
+            SCOPED_TRACE(std::string(file.name) + (fromWorker ? " from a worker, " : ", ") + form.describe());
+            log().clear();
+
+            if (fromWorker) {
+                std::thread worker([&] { file.change(controller, ++changes); });
+                worker.join();
+            } else {
+                file.change(controller, ++changes);
+            }
+            expectOneNewCopy(path, before, form.bytes);
+            EXPECT_EQ(file.held(path), static_cast<std::size_t>(changes));
+            const std::string said = std::string(file.name) + " could not be read in full (";
+            ASSERT_TRUE(testing::waitFor([&] { return notices.with(said).size() == std::size_t(round + 1); }));
+            expectKeptAsideNotice(controller, file.name);
+            std::set<fs::path> made = copiesOf(path);
+            for (const auto& copy : before) made.erase(copy);
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_NE(controller.lastError()->find("kept beside it as " + made.begin()->filename().string() + "."),
+                      std::string::npos)
+                << *controller.lastError();
+            EXPECT_EQ(log().count(std::string(file.area) + ": " + said), 1);
+            EXPECT_EQ(log().count("kept the original as " + made.begin()->filename().string() + " before replacing it"),
+                      1);
+
+            file.change(controller, ++changes);  // the file it wrote itself
+            runPosted(controller);
+            EXPECT_EQ(copiesOf(path).size(), before.size() + 1);
+            EXPECT_EQ(notices.with(said).size(), std::size_t(round + 1));
+        }
+    }
+}
+
+// Two controllers one after the other in one process, on the same support folder, as a relaunch
+// in the tests: the stores, the process's, tell the controller in force (its log, its notice)
+// and never the one that has gone.
+TEST_F(OwnedFiles, TheStoresTellTheControllerInForceAndNeverOneThatHasGone) {
+    const fs::path support = dir_ / "support";
+    auto& first = launchOn(support);
+    for (const auto& file : storeFiles()) file.change(first, 1);
+    LogLines& firstLog = log();
+    controller_.reset();
+    firstLog.clear();
+    // What the first controller's memory held is taken by something else before the next one
+    // comes, so that nothing still holding on to the first reaches the second by chance.
+    const auto taken = std::make_unique<std::array<std::byte, sizeof(AppController)>>();
+
+    freshLog();
+    auto& second = launchOn(support);
+    const Notices notices(second);
+    int changes = 1;
+    FileDamage damage(4242, {});
+    for (const auto& file : storeFiles()) {
+        const fs::path path = support / file.name;
+        const auto before = copiesOf(path);
+        const auto form = damage.of(FileIO::read(path), FileDamage::Kind::notJson);
+        SCOPED_TRACE(std::string(file.name) + ": " + form.describe());
+        FileIO::write(path, form.bytes);
+        std::thread worker([&] { file.change(second, ++changes); });
+        worker.join();
+
+        expectOneNewCopy(path, before, form.bytes);
+        const std::string said = std::string(file.name) + " could not be read in full (";
+        ASSERT_TRUE(testing::waitFor([&] { return notices.with(said).size() == 1; }));
+        expectKeptAsideNotice(second, file.name);
+        EXPECT_EQ(log().count(std::string(file.area) + ": " + said), 1);
+    }
+    second.speakerStore().enroll("Ana", {1.0f, std::nanf("")});  // refused, and logged
+    EXPECT_EQ(log().count("voices: refused a voice sample for \"Ana\""), 1);
+    EXPECT_TRUE(firstLog.lines().empty()) << firstLog.lines().front();
 }
 
 // The held pieces' list damaged while the app holds pieces (every form of damage): the next

@@ -183,8 +183,9 @@ TEST_F(RelaunchStateTest, AFragmentsFileThatDoesNotDecodeReadsAsNone) {
 }
 
 // A file of the two damaged since it was written (every form of damage) is never written over
-// or removed without a copy: the copy holds it byte for byte, the owner is told once, and what
-// replaces it reads. The heartbeat of a marker this value wrote puts that marker back.
+// or removed without a copy: the copy holds it byte for byte, the owner is told once, one line
+// says whether the file was then replaced or removed, and what replaces it reads. The heartbeat
+// of a marker this value wrote puts that marker back.
 TEST_F(RelaunchStateTest, ADamagedFileIsKeptAsideBeforeItIsWrittenOverOrRemoved) {
     FileIO::write(dir / "a.caf", "caf");
     const std::vector<Fragment> held{Fragment{marker.startedAt, (dir / "a.caf").string(), std::nullopt, std::nullopt,
@@ -196,6 +197,8 @@ TEST_F(RelaunchStateTest, ADamagedFileIsKeptAsideBeforeItIsWrittenOverOrRemoved)
         told.push_back(file.filename().string() + "|" + reason);
         EXPECT_EQ(copy.parent_path(), dir.path());
     };
+    std::vector<std::string> lines;
+    state.log = [&](std::string line) { lines.push_back(std::move(line)); };
     const auto copies = [&] {
         std::set<std::filesystem::path> found;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -219,6 +222,7 @@ TEST_F(RelaunchStateTest, ADamagedFileIsKeptAsideBeforeItIsWrittenOverOrRemoved)
             EXPECT_TRUE(state.readFragments().damage);
         }
         told.clear();
+        lines.clear();
         const auto before = copies();
         switch (round % 4) {
         case 0: state.heartbeat(marker.heartbeatAt.adding(30)); break;
@@ -233,6 +237,11 @@ TEST_F(RelaunchStateTest, ADamagedFileIsKeptAsideBeforeItIsWrittenOverOrRemoved)
         EXPECT_EQ(FileIO::read(made[0]), form.bytes);
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].substr(0, told[0].find('|')), file.filename().string());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "relaunch: " + file.filename().string() + " could not be read in full (" +
+                                told[0].substr(told[0].find('|') + 1) + "); kept the original as " +
+                                made[0].filename().string() +
+                                (round % 4 < 2 ? " before replacing it" : " before removing it"));
         switch (round % 4) {
         case 0: {
             Marker moved = marker;
@@ -243,6 +252,24 @@ TEST_F(RelaunchStateTest, ADamagedFileIsKeptAsideBeforeItIsWrittenOverOrRemoved)
         case 1: EXPECT_EQ(state.loadFragments(), (std::vector<Fragment>{held[1]})); break;
         default: EXPECT_FALSE(std::filesystem::exists(file)); break;
         }
+    }
+}
+
+// A damaged file set aside is copied and taken away, and its line says so.
+TEST_F(RelaunchStateTest, AFileSetAsideIsCopiedAndRemovedAndItsLineSaysSo) {
+    std::vector<std::string> lines;
+    state.log = [&](std::string line) { lines.push_back(std::move(line)); };
+    for (const auto& file : {state.markerURL(), state.fragmentsURL()}) {
+        lines.clear();
+        FileIO::write(file, "{\"startedAt\": ");
+        const auto copy = state.setAside(file, "it is cut off", marker.startedAt);
+        ASSERT_TRUE(copy) << file;
+        EXPECT_EQ(FileIO::read(*copy), "{\"startedAt\": ");
+        EXPECT_FALSE(std::filesystem::exists(file));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "relaunch: " + file.filename().string() + " could not be read in full (it is cut off); " +
+                                "kept the original as " + copy->filename().string() + " before removing it");
+        EXPECT_FALSE(state.setAside(file, "it is cut off", marker.startedAt));  // nothing left to set aside
     }
 }
 

@@ -1,7 +1,11 @@
 // The voice and attribution files damaged on disk while their store holds them (every form of
-// damage): the next change keeps the damaged file aside byte for byte, logs it once, and puts
-// what the store holds over it, so nothing the store held and nothing the file held is lost.
+// damage): the next change keeps the damaged file aside byte for byte, logs it once, tells the
+// bound owner once with the copy, and puts what the store holds over it, so nothing the store
+// held and nothing the file held is lost.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <functional>
 #include <memory>
@@ -36,35 +40,74 @@ MeetingAttribution attribution(int n) {
     return record;
 }
 
+// What a bound owner was told of copies kept aside.
+struct Told {
+    std::filesystem::path file;
+    std::filesystem::path copy;
+    std::string reason;
+};
+
+struct Owner {
+    std::vector<Told> told;
+    StoreBinding::Listener listener() {
+        return {.log = {},
+                .keptAside = [this](const std::filesystem::path& file, const std::filesystem::path& copy,
+                                    const std::string& reason) { told.push_back({file, copy, reason}); }};
+    }
+};
+
 struct StoreCase {
     const char* file;
-    // A store of the file, as the change it makes the n-th time.
-    std::function<std::function<void(int)>(const std::filesystem::path&, LogLines&)> open;
+    FileDamage::SpoilElement spoil;
+    // A store of the file bound to `owner`, as the change it makes the n-th time.
+    std::function<std::function<void(int)>(const std::filesystem::path&, LogLines&, Owner&)> open;
     std::function<std::size_t(const std::filesystem::path&)> held;  // what a fresh read holds
 };
 
-TEST(DamagedStoreFile, TheNextChangeKeepsTheDamagedFileAsideAndPutsTheStoreOverIt) {
-    const std::vector<StoreCase> cases{
-        {"speakers.json",
-         [](const std::filesystem::path& url, LogLines& log) -> std::function<void(int)> {
-             auto store = std::make_shared<SpeakerProfileStore>(url, log.sink(), [] { return storeTime; });
-             return [store](int n) { ASSERT_TRUE(store->enroll("Person " + std::to_string(n), {1.0f, float(n)})); };
+// A store of `Store` on the file, bound to the owner, kept alive with its binding by the change.
+template <typename Store, typename Change>
+std::function<void(int)> opened(const std::filesystem::path& url, LogLines& log, Owner& owner, Change change) {
+    auto store = std::make_shared<Store>(url, log.sink(), [] { return storeTime; });
+    auto binding = std::make_shared<StoreBinding>(store->bind(owner.listener()));
+    return [store, binding, change](int n) { change(*store, n); };
+}
+
+const std::vector<StoreCase>& storeCases() {
+    static const std::vector<StoreCase> cases{
+        {"speakers.json", mirelo::testing::FileSpoilers::voices,
+         [](const std::filesystem::path& url, LogLines& log, Owner& owner) {
+             return opened<SpeakerProfileStore>(url, log, owner, [](SpeakerProfileStore& store, int n) {
+                 ASSERT_TRUE(store.enroll("Person " + std::to_string(n), {1.0f, float(n)}));
+             });
          },
          [](const std::filesystem::path& url) { return SpeakerProfileStore(url).profiles().size(); }},
-        {"attributions.json",
-         [](const std::filesystem::path& url, LogLines& log) -> std::function<void(int)> {
-             auto store = std::make_shared<AttributionStore>(url, log.sink(), [] { return storeTime; });
-             return [store](int n) { store->record(attribution(n)); };
+        {"attributions.json", mirelo::testing::FileSpoilers::attributions,
+         [](const std::filesystem::path& url, LogLines& log, Owner& owner) {
+             return opened<AttributionStore>(url, log, owner,
+                                             [](AttributionStore& store, int n) { store.record(attribution(n)); });
          },
          [](const std::filesystem::path& url) { return AttributionStore(url).all().size(); }},
     };
-    for (const auto& c : cases) {
+    return cases;
+}
+
+// The one copy in `after` that is not in `before`.
+std::filesystem::path newCopy(const std::vector<std::filesystem::path>& before,
+                              const std::vector<std::filesystem::path>& after) {
+    const std::set<std::filesystem::path> known(before.begin(), before.end());
+    for (const auto& copy : after)
+        if (!known.count(copy)) return copy;
+    return {};
+}
+
+TEST(DamagedStoreFile, TheNextChangeKeepsTheDamagedFileAsideAndPutsTheStoreOverIt) {
+    for (const auto& c : storeCases()) {
         mirelo::testing::TempDir dir;
         const auto url = dir / c.file;
         LogLines log;
-        FileDamage damage(4410, std::string(c.file) == "speakers.json" ? mirelo::testing::FileSpoilers::voices
-                                                                                : mirelo::testing::FileSpoilers::attributions);
-        const auto change = c.open(url, log);
+        Owner owner;
+        FileDamage damage(4410, c.spoil);
+        const auto change = c.open(url, log, owner);
         int changes = 0;
         change(++changes);
         change(++changes);
@@ -74,22 +117,109 @@ TEST(DamagedStoreFile, TheNextChangeKeepsTheDamagedFileAsideAndPutsTheStoreOverI
             FileIO::write(url, form.bytes);
             const auto before = corruptCopies(dir.path());
             log.lines.clear();
+            owner.told.clear();
 
             change(++changes);
             const auto after = corruptCopies(dir.path());
             ASSERT_EQ(after.size(), before.size() + 1);
-            std::set<std::filesystem::path> known(before.begin(), before.end());
-            for (const auto& copy : after)
-                if (!known.count(copy)) {
-                    EXPECT_EQ(FileIO::read(copy), form.bytes);
-                }
+            const auto copy = newCopy(before, after);
+            EXPECT_EQ(FileIO::read(copy), form.bytes);
             ASSERT_EQ(log.lines.size(), 1u);
             EXPECT_NE(log.lines[0].find(std::string(c.file) + " could not be read in full ("), std::string::npos)
                 << log.lines[0];
             EXPECT_EQ(c.held(url), static_cast<std::size_t>(changes));
+            ASSERT_EQ(owner.told.size(), 1u);
+            EXPECT_EQ(owner.told[0].file, url);
+            EXPECT_EQ(owner.told[0].copy, copy);
+            EXPECT_NE(log.lines[0].find("(" + owner.told[0].reason + "); kept the original as " +
+                                        copy.filename().string() + " before replacing it"),
+                      std::string::npos)
+                << log.lines[0];
 
             change(++changes);  // a file it wrote itself is not kept again
             EXPECT_EQ(corruptCopies(dir.path()).size(), after.size());
+            EXPECT_EQ(owner.told.size(), 1u);
+        }
+    }
+}
+
+// The size of the files this process may write, lowered for a while: a disk that takes the
+// small copy of a damaged file but not the longer file the store writes next.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    sighandler_t oldHandler_;
+};
+
+// A file that loaded with loss is told at the first change, with the reason it was read with;
+// a copy whose write over the file failed is told once that write is done, and the damaged
+// file is not copied a second time meanwhile.
+TEST(DamagedStoreFile, ACopyIsToldOnceWhatTheStoreHoldsIsOverTheFile) {
+    for (const auto& c : storeCases()) {
+        for (const bool writeFailsFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.file) + (writeFailsFirst ? ", the first write failing" : ""));
+            mirelo::testing::TempDir dir;
+            const auto url = dir / c.file;
+            {
+                LogLines ignored;
+                Owner nobody;
+                const auto seed = c.open(url, ignored, nobody);
+                seed(1);
+                seed(2);
+            }
+            // Cut off, or (for a write to fail after it) empty, so that its copy is small.
+            FileDamage damage(5120, c.spoil);
+            const auto form =
+                damage.of(FileIO::read(url), writeFailsFirst ? FileDamage::Kind::empty : FileDamage::Kind::truncated);
+            FileIO::write(url, form.bytes);
+
+            LogLines log;
+            Owner owner;
+            const auto change = c.open(url, log, owner);  // reads the damaged file
+            EXPECT_TRUE(owner.told.empty());
+            EXPECT_TRUE(corruptCopies(dir.path()).empty());
+            if (writeFailsFirst) {
+                {
+                    const FileSizeLimit limit(form.bytes.size() + 1);
+                    change(3);
+                }
+                ASSERT_EQ(corruptCopies(dir.path()).size(), 1u);
+                EXPECT_EQ(FileIO::read(url), form.bytes) << "the failed write left the file as it was";
+                EXPECT_TRUE(owner.told.empty());
+                ASSERT_FALSE(log.lines.empty());
+                EXPECT_NE(log.lines.back().find("could not save " + std::string(c.file) + " ("), std::string::npos)
+                    << log.lines.back();
+                EXPECT_NE(log.lines.back().find("and so does its copy " + corruptCopies(dir.path())[0].filename().string()),
+                          std::string::npos)
+                    << log.lines.back();
+            }
+            change(4);
+            const auto copies = corruptCopies(dir.path());
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(FileIO::read(copies[0]), form.bytes);
+            ASSERT_EQ(owner.told.size(), 1u);
+            EXPECT_EQ(owner.told[0].copy, copies[0]);
+            EXPECT_EQ(owner.told[0].reason, *(std::string(c.file) == "speakers.json"
+                                                  ? SpeakerProfileStore::lossOf(form.bytes)
+                                                  : AttributionStore::lossOf(form.bytes)));
+            EXPECT_EQ(c.held(url), writeFailsFirst ? 2u : 1u);  // what read, and the changes made since
+            change(5);
+            EXPECT_EQ(owner.told.size(), 1u);
         }
     }
 }

@@ -2,20 +2,25 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/speakers/StoreBinding.h"
 #include "platform/foundation/Date.h"
 
 namespace mirelo::detail {
+
+class BoundListeners;
 
 // A JSON file the user owns, read once and rewritten whole: remembers whether what was read
 // came in with loss, and then keeps the original aside (CorruptCopy) before the first write
 // replaces it. A file damaged on disk after it was read or written here is kept aside the same
 // way: every write first reads what is in place and, when it is not what was last seen here,
-// asks `lossOf` whether it reads in full. Failures never throw; each is logged as one line
-// beginning with the area.
+// asks `lossOf` whether it reads in full. Each copy is told to the bound listener once the
+// write over the file is done (StoreBinding). Failures never throw; each is logged as one line
+// beginning with the area, to the bound listener or else the sink the file was made with.
 class OwnedFile {
 public:
     using LogSink = std::function<void(std::string)>;
@@ -39,16 +44,26 @@ public:
     void logSaveFailure(std::string_view reason) const;
     void log(std::string line) const;
 
+    StoreBinding bind(StoreBinding::Listener listener);
+
     platform::foundation::Date now() const;
 
 private:
+    // A copy kept aside whose write over the file has not been done yet.
+    struct Kept {
+        std::string damaged;  // the bytes copied
+        std::filesystem::path copy;
+        std::string reason;
+    };
+
     std::filesystem::path url_;
     std::string area_;
-    LogSink log_;
+    std::shared_ptr<BoundListeners> listeners_;
     Clock now_;
     LossOf lossOf_;
     std::optional<std::string> lossReason_;
     std::optional<std::string> onDisk_;  // the bytes last read in full or written here
+    std::optional<Kept> kept_;
 };
 
 }  // namespace mirelo::detail
