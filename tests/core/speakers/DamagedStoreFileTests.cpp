@@ -4,9 +4,6 @@
 // held and nothing the file held is lost.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <functional>
 #include <memory>
 #include <set>
@@ -17,12 +14,14 @@
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
 #include "support/FileDamage.h"
+#include "support/FileSizeLimit.h"
 #include "support/FileSpoilers.h"
 #include "support/TempDir.h"
 
 using namespace mirelo;
 using mirelo::testing::corruptCopies;
 using mirelo::testing::FileDamage;
+using mirelo::testing::FileSizeLimit;
 using mirelo::testing::LogLines;
 using platform::foundation::Date;
 using platform::foundation::FileIO;
@@ -142,29 +141,6 @@ TEST(DamagedStoreFile, TheNextChangeKeepsTheDamagedFileAsideAndPutsTheStoreOverI
         }
     }
 }
-
-// The size of the files this process may write, lowered for a while: a disk that takes the
-// small copy of a damaged file but not the longer file the store writes next.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    sighandler_t oldHandler_;
-};
 
 // A file that loaded with loss is told at the first change, with the reason it was read with;
 // a copy whose write over the file failed is told once that write is done, and the damaged

@@ -11,6 +11,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Regex.h"
 #include "support/FileDamage.h"
+#include "support/FileSizeLimit.h"
 #include "support/FileSpoilers.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -373,6 +374,43 @@ TEST(HistoryStore, AFileDamagedAfterItWasReadIsKeptAsideBeforeTheNextSave) {
         store.upsert(row(n, 10.0 * n));
         EXPECT_EQ(corruptCopiesIn(dir.path()).size(), after.size());
     }
+}
+
+// A damaged history.json whose copy is made but whose write over it fails (no room for the
+// longer file) stays as it was with its one copy, and the log says just that; the next save
+// that succeeds copies nothing again and tells the copy once.
+TEST(HistoryStore, AWriteThatFailsAfterTheCopyKeepsBothAndTellsTheCopyOnceItSucceeds) {
+    TempDir dir;
+    const auto url = dir / "history.json";
+    Logged log;
+    HistoryStore store(url, log.sink());
+    std::vector<std::filesystem::path> told;
+    store.setOnKeptAside([&](const std::filesystem::path& copy, const std::string&) { told.push_back(copy); });
+    for (int n = 1; n <= 3; ++n) store.upsert(row(n, 10.0 * n));
+    const std::string damaged = FileIO::read(url).substr(0, 40);
+    FileIO::write(url, damaged);
+    log.lines.clear();
+    {
+        const mirelo::testing::FileSizeLimit limit(damaged.size() + 1);
+        store.upsert(row(4, 40));
+    }
+    ASSERT_EQ(corruptCopiesIn(dir.path()).size(), 1u);
+    const auto copy = corruptCopiesIn(dir.path())[0];
+    EXPECT_EQ(FileIO::read(copy), damaged);
+    EXPECT_EQ(FileIO::read(url), damaged) << "the failed write left the file as it was";
+    EXPECT_TRUE(told.empty());
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_NE(log.lines.back().find("history: could not save history.json ("), std::string::npos) << log.lines.back();
+    EXPECT_NE(log.lines.back().find("and so does its copy " + copy.filename().string()), std::string::npos)
+        << log.lines.back();
+    for (const auto& line : log.lines) EXPECT_EQ(line.find("nor copied aside"), std::string::npos) << line;
+
+    store.upsert(row(5, 50));
+    EXPECT_EQ(corruptCopiesIn(dir.path()).size(), 1u);
+    EXPECT_EQ(told, std::vector<std::filesystem::path>{copy});
+    EXPECT_EQ(HistoryStore(url, {}).records().size(), 5u);
+    store.upsert(row(6, 60));
+    EXPECT_EQ(told.size(), 1u);
 }
 
 TEST(HistoryStore, AnEarlierCopyOfTheSameSecondIsNotOverwritten) {
