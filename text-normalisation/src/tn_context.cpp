@@ -1,9 +1,16 @@
 #include "tn_context.h"
 
 #include "tn/de/context.h"
+#include "tn/de/first_readings.h"
 #include "tn/en/context.h"
+#include "tn/en/first_readings.h"
 #include "tn/es/context.h"
+#include "tn/es/first_readings.h"
 #include "tn/fr/context.h"
+#include "tn/fr/first_readings.h"
+#include "tn/hi/first_readings.h"
+#include "tn/ja/first_readings.h"
+#include "tn/zh/first_readings.h"
 
 namespace veve {
 
@@ -23,6 +30,26 @@ tn::ContextRules context_rules(Language language) {
         break;
     }
     return nullptr;
+}
+
+tn::FirstReadings first_readings(Language language) {
+    switch (language) {
+    case Language::en:
+        return &tn::en::first_readings::read;
+    case Language::de:
+        return &tn::de::first_readings::read;
+    case Language::es:
+        return &tn::es::first_readings::read;
+    case Language::fr:
+        return &tn::fr::first_readings::read;
+    case Language::hi:
+        return &tn::hi::first_readings::read;
+    case Language::ja:
+        return &tn::ja::first_readings::read;
+    case Language::zh:
+        break;
+    }
+    return &tn::zh::first_readings::read;
 }
 
 }  // namespace veve

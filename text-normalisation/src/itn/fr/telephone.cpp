@@ -3,6 +3,7 @@
 #include "itn/fr/cardinal.h"
 #include "text.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>

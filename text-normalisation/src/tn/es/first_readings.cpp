@@ -1,0 +1,55 @@
+#include "tn/es/first_readings.h"
+
+#include "tn/es/cardinal.h"
+#include "tn/es/measure.h"
+#include "tn/es/money.h"
+#include "tn/es/time.h"
+#include "tn/es/mod.h"
+#include "tn/first_readings.h"
+
+namespace veve::tn::es::first_readings {
+namespace {
+
+using namespace tn::first_readings;
+
+constexpr std::string_view SCORE_BEFORE[] = {
+    "ganó",     "gana",    "ganan",    "ganaron",  "ganar",    "perdió",  "pierde",   "pierden",  "perdieron",
+    "perder",   "empató",  "empatan",  "empataron", "empate",  "terminó", "termina",  "terminaron", "acabó",
+    "acaba",    "acabaron", "finalizó", "resultado", "marcador", "venció", "vence",    "vencieron", "derrotó",
+    "goleó",    "cayó",    "victoria", "derrota",  "gano",     "perdio",  "empato",   "termino",  "acabo"};
+constexpr std::string_view SCORE_AFTER[] = {"victoria", "derrota", "empate", "triunfo", "goleada"};
+constexpr std::string_view TIME_BEFORE[] = {"las", "la", "a", "hasta", "desde", "sobre"};
+constexpr std::string_view VERSION_BEFORE[] = {"versión", "version", "versiones", "actualización", "release", "firmware"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014"};
+constexpr std::string_view MONTHS[] = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto",
+                                       "septiembre", "setiembre", "octubre", "noviembre", "diciembre", "ene", "feb",
+                                       "mar", "abr", "may", "jun", "jul", "ago", "sep", "sept", "oct", "nov", "dic"};
+constexpr std::string_view NAMES[] = {
+    "lun", "mar", "mié", "mie", "jue", "vie", "sáb", "sab", "dom", "lunes", "martes", "miércoles", "jueves",
+    "viernes", "sábado", "domingo", "enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto",
+    "septiembre", "octubre", "noviembre", "diciembre", "ene", "feb", "abr", "ago", "sep", "sept", "oct", "nov", "dic"};
+constexpr ShortName SHORT_NAMES[] = {
+    {"lun", "lunes", true},  {"mar", "martes", true},   {"mié", "miercoles", true}, {"jue", "jueves", true},
+    {"vie", "viernes", true}, {"sáb", "sabado", true},  {"dom", "domingo", true},   {"Lun", "lunes", true},
+    {"Mar", "martes", true}, {"Mié", "miercoles", true}, {"Jue", "jueves", true},   {"Vie", "viernes", true},
+    {"Sáb", "sabado", true}, {"Dom", "domingo", true},  {"ene", "enero"},           {"feb", "febrero"},
+    {"abr", "abril"},        {"ago", "agosto"},         {"sep", "septiembre"},      {"oct", "octubre"},
+    {"nov", "noviembre"},    {"dic", "diciembre"}};
+
+// The classes that read a word of capitals and digits before it could be a code ("14H").
+constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
+
+}  // namespace
+
+std::vector<Stretch> read(std::string_view sentence) {
+    Readings readings(sentence);
+    read_scores(readings, {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse});
+    read_versions(readings, {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits});
+    read_short_names(readings, SHORT_NAMES, DASHES, MONTHS);
+    read_dash_ranges(readings, {DASHES, "a", NAMES});
+    read_number_signs(readings, "numero");
+    read_letter_codes(readings, cardinal::parse, spell_digits, CODE_CLASSES);
+    return readings.stretches();
+}
+
+}  // namespace veve::tn::es::first_readings

@@ -1,0 +1,455 @@
+#include "tn/first_readings.h"
+
+#include "ascii.h"
+#include "text.h"
+#include "tn/fraction_shape.h"
+
+#include "platform/foundation/Text.h"
+
+#include <algorithm>
+
+namespace veve::tn::first_readings {
+namespace {
+
+using platform::foundation::Text;
+
+constexpr std::string_view OPENING[] = {"(", "[", "{", "\"", "'", "\u00BF", "\u00A1", "\u00AB", "\u201E", "\u201C", "\u2018"};
+constexpr std::string_view CLOSING[] = {".",      ",",      ";",      ":",      "!",      "?",      ")",      "]",
+                                        "}",      "\"",     "'",      "\u00BB", "\u201C", "\u201D", "\u2019", "\u2026",
+                                        "\u0964", "\u0965", "\u3002", "\u3001", "\uFF01", "\uFF1F", "\uFF0C", "\uFF1B",
+                                        "\uFF1A"};
+// The marks after which a new clause begins.
+constexpr std::string_view CLAUSE_ENDS[] = {".", "!", "?", ";", "\u0964", "\u3002", "\uFF01", "\uFF1F"};
+
+size_t mark_at_start(std::string_view text) {
+    for (const std::string_view mark : OPENING)
+        if (text.starts_with(mark)) return mark.size();
+    return 0;
+}
+
+size_t mark_at_end(std::string_view text) {
+    for (const std::string_view mark : CLOSING)
+        if (text.ends_with(mark)) return mark.size();
+    return 0;
+}
+
+// The digits at the start of the text.
+std::string_view leading_digits(std::string_view text) {
+    size_t n = 0;
+    while (n < text.size() && ascii::is_digit(text[n])) ++n;
+    return text.substr(0, n);
+}
+
+bool is_capitalised_name(std::string_view word) {
+    if (word.empty()) return false;
+    size_t offset = 0;
+    const char32_t first = Text::nextScalar(word, offset);
+    if (!Text::isLetter(first) || !Text::isUppercase(word.substr(0, offset))) return false;
+    while (offset < word.size())
+        if (!Text::isLetter(Text::nextScalar(word, offset))) return false;
+    return true;
+}
+
+// A score "N:M" or "N-M" (or with a dash) at the start of the text, of one to three digits on
+// each side: its length, the two sides and the mark between them.
+struct ScoreShape {
+    size_t size = 0;
+    std::string_view left, mark, right;
+};
+
+constexpr std::string_view SCORE_MARKS[] = {":", "-", "\u2013", "\u2014"};
+
+std::optional<ScoreShape> score_at(std::string_view text) {
+    const std::string_view left = leading_digits(text);
+    if (left.empty() || left.size() > 3) return std::nullopt;
+    for (const std::string_view mark : SCORE_MARKS) {
+        if (!text.substr(left.size()).starts_with(mark)) continue;
+        const std::string_view right = leading_digits(text.substr(left.size() + mark.size()));
+        if (right.empty() || right.size() > 3) return std::nullopt;
+        return ScoreShape{left.size() + mark.size() + right.size(), left, mark, right};
+    }
+    return std::nullopt;
+}
+
+// Whether the byte at `at` may not stand right next to a number written on its own: a digit or
+// a mark that would join it to another ("1.2:0", "2:0:1").
+bool joins_number(std::string_view text, size_t at) {
+    if (at >= text.size()) return false;
+    const char c = text[at];
+    return ascii::is_digit(c) || c == ':' || c == '.' || c == ',' || c == '-' || c == '/';
+}
+
+bool ends_with_one_of(std::string_view text, Words words) {
+    return std::any_of(words.begin(), words.end(), [text](std::string_view w) { return !w.empty() && text.ends_with(w); });
+}
+
+bool starts_with_one_of(std::string_view text, Words words) {
+    return std::any_of(words.begin(), words.end(), [text](std::string_view w) { return !w.empty() && text.starts_with(w); });
+}
+
+std::string said_score(const ScoreShape& shape, const ScoreWords& words) {
+    const std::optional<std::string> left = words.cardinal(shape.left), right = words.cardinal(shape.right);
+    if (!left || !right) return {};
+    return words.to.empty() ? text::concat({*left, " ", *right}) : text::concat({*left, " ", words.to, " ", *right});
+}
+
+// A version's parts, "4", "1", "2" of "4.1.2"; none unless the whole text is digits and full
+// stops with digits on both sides of each.
+std::optional<std::vector<std::string_view>> version_parts(std::string_view text) {
+    std::vector<std::string_view> parts = ascii::split(text, '.');
+    if (parts.size() < 2) return std::nullopt;
+    for (const std::string_view part : parts)
+        if (!ascii::is_digits(part) || part.size() > 6) return std::nullopt;
+    return parts;
+}
+
+// Day, month and a year of two or four digits ("4.1.24"), or groups of thousands ("1.234.567").
+bool is_date_or_grouping(const std::vector<std::string_view>& parts) {
+    const bool grouping = parts.front().size() <= 3 &&
+                          std::all_of(parts.begin() + 1, parts.end(), [](std::string_view p) { return p.size() == 3; });
+    if (grouping) return true;
+    if (parts.size() != 3 || parts[0].size() > 2 || parts[1].size() > 2) return false;
+    const int day = std::stoi(std::string(parts[0])), month = std::stoi(std::string(parts[1]));
+    return day >= 1 && day <= 31 && month >= 1 && month <= 12 && (parts[2].size() == 2 || parts[2].size() == 4);
+}
+
+// Four parts of one to three digits: an internet address, which its own class reads.
+bool is_address(const std::vector<std::string_view>& parts) {
+    return parts.size() == 4 && std::all_of(parts.begin(), parts.end(), [](std::string_view p) { return p.size() <= 3; });
+}
+
+std::string said_version(const std::vector<std::string_view>& parts, bool with_v, const VersionWords& words) {
+    std::string out;
+    if (with_v) out = words.v;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!out.empty()) out += i > 0 ? text::concat({" ", words.point, " "}) : " ";
+        if (parts[i].size() > 1 && parts[i].front() == '0') {
+            out += words.digits(parts[i]);
+        } else {
+            const std::optional<std::string> said = words.cardinal(parts[i]);
+            if (!said) return {};
+            out += *said;
+        }
+    }
+    return out;
+}
+
+// Whether the text is a number's end: a digit, or an ordinal's point after one ("3.").
+bool ends_number(std::string_view text) {
+    if (text.ends_with('.')) text.remove_suffix(1);
+    return !text.empty() && ascii::is_digit(text.back());
+}
+
+std::string without_point(std::string_view text) {
+    if (text.ends_with('.')) text.remove_suffix(1);
+    return text::lowercase(text);
+}
+
+}  // namespace
+
+Readings::Readings(std::string_view sentence) : sentence_(sentence) {
+    size_t at = 0;
+    while (at < sentence.size()) {
+        size_t next = at;
+        if (text::is_white_space(Text::nextScalar(sentence, next))) {
+            at = next;
+            continue;
+        }
+        Word word{at, at, at, at};
+        while (at < sentence.size()) {
+            next = at;
+            if (text::is_white_space(Text::nextScalar(sentence, next))) break;
+            at = next;
+        }
+        word.end = word.core_end = at;
+        while (word.core_begin < word.core_end) {
+            const size_t mark = mark_at_start(sentence.substr(word.core_begin, word.core_end - word.core_begin));
+            if (mark == 0) break;
+            word.core_begin += mark;
+        }
+        while (word.core_end > word.core_begin) {
+            const size_t mark = mark_at_end(sentence.substr(word.core_begin, word.core_end - word.core_begin));
+            if (mark == 0) break;
+            word.core_end -= mark;
+        }
+        words_.push_back(word);
+    }
+}
+
+std::string Readings::lowered(size_t index) const {
+    return index < words_.size() ? text::lowercase(core(words_[index])) : std::string();
+}
+
+bool Readings::ends_clause(size_t index) const {
+    if (index >= words_.size()) return true;
+    std::string_view text = this->text(words_[index]);
+    while (!text.empty() && (text.back() == ')' || text.back() == '"' || text.back() == '\'')) text.remove_suffix(1);
+    return std::any_of(std::begin(CLAUSE_ENDS), std::end(CLAUSE_ENDS), [text](std::string_view m) { return text.ends_with(m); });
+}
+
+bool Readings::taken(size_t begin, size_t end) const {
+    return std::any_of(stretches_.begin(), stretches_.end(), [&](const Stretch& s) { return s.begin < end && begin < s.end; });
+}
+
+void Readings::add(size_t begin, size_t end, Piece piece) {
+    if (begin >= end || piece.spoken.empty() || taken(begin, end)) return;
+    stretches_.push_back({begin, end, std::move(piece)});
+}
+
+std::vector<Stretch> Readings::stretches() const {
+    std::vector<Stretch> out = stretches_;
+    std::sort(out.begin(), out.end(), [](const Stretch& a, const Stretch& b) { return a.begin < b.begin; });
+    return out;
+}
+
+bool is_one_of(std::string_view lowered, Words words) {
+    return std::find(words.begin(), words.end(), lowered) != words.end();
+}
+
+void read_scores(Readings& readings, const ScoreWords& words) {
+    const std::vector<Word>& all = readings.words();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Word& word = all[i];
+        const std::string_view core = readings.core(word);
+        if (!words.unspaced) {
+            const std::optional<ScoreShape> shape = score_at(core);
+            if (!shape || shape->size != core.size()) continue;
+            if (i > 0 && is_one_of(readings.lowered(i - 1), words.not_after)) continue;
+            bool score = false;
+            for (size_t back = 1; back <= 3 && back <= i && !score; ++back) {
+                if (readings.ends_clause(i - back)) break;
+                score = is_one_of(readings.lowered(i - back), words.before);
+            }
+            for (size_t ahead = 1; ahead <= 2 && !score && !readings.ends_clause(i + ahead - 1); ++ahead)
+                score = i + ahead < all.size() && is_one_of(readings.lowered(i + ahead), words.after);
+            // Between two names, a colon is a score unless it has a clock's two digits after it.
+            if (!score && i > 0 && i + 1 < all.size() && !readings.ends_clause(i - 1) &&
+                is_capitalised_name(readings.core(all[i - 1])) && is_capitalised_name(readings.core(all[i + 1])))
+                score = !(shape->mark == ":" && shape->right.size() == 2);
+            if (score) readings.add(word.core_begin, word.core_end, {Reading::score, std::string(core), said_score(*shape, words)});
+            continue;
+        }
+        // Writing without spaces: the score anywhere in the word, the words of a result touching it.
+        const std::string_view text = readings.text(word);
+        for (size_t at = 0; at < text.size(); ++at) {
+            if (!ascii::is_digit(text[at]) || (at > 0 && joins_number(text, at - 1))) continue;
+            const std::optional<ScoreShape> shape = score_at(text.substr(at));
+            if (!shape || joins_number(text, at + shape->size)) continue;
+            const std::string_view before = text.substr(0, at), after = text.substr(at + shape->size);
+            const bool score = ends_with_one_of(before, words.before) || starts_with_one_of(after, words.after) ||
+                               (before.empty() && i > 0 && ends_with_one_of(readings.core(all[i - 1]), words.before));
+            if (score)
+                readings.add(word.begin + at, word.begin + at + shape->size,
+                             {Reading::score, std::string(text.substr(at, shape->size)), said_score(*shape, words)});
+            at += shape->size;
+        }
+    }
+}
+
+void read_versions(Readings& readings, const VersionWords& words) {
+    const std::vector<Word>& all = readings.words();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Word& word = all[i];
+        std::string_view core = readings.core(word);
+        size_t begin = word.core_begin;
+        // Writing without spaces: the digits at the end of the word, after a version word.
+        bool after_word = i > 0 && is_one_of(readings.lowered(i - 1), words.before);
+        if (words.unspaced) {
+            size_t start = core.size();
+            while (start > 0 && (ascii::is_digit(core[start - 1]) || core[start - 1] == '.')) --start;
+            if (start < core.size() && start > 0) {
+                after_word = after_word || ends_with_one_of(core.substr(0, start), words.before);
+                begin += start;
+                core.remove_prefix(start);
+            }
+        }
+        const bool with_v = core.size() > 1 && (core.front() == 'v' || core.front() == 'V') && ascii::is_digit(core[1]);
+        const std::optional<std::vector<std::string_view>> parts = version_parts(with_v ? core.substr(1) : core);
+        if (!parts) continue;
+        if (!with_v && !after_word && (parts->size() < 3 || is_date_or_grouping(*parts) || is_address(*parts))) continue;
+        readings.add(begin, word.core_end,
+                     {Reading::version, std::string(core), said_version(*parts, with_v, words), !words.unspaced});
+    }
+}
+
+void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
+    const std::vector<Word>& all = readings.words();
+    const auto is_name = [&dashes](std::string_view text) { return is_one_of(without_point(text), dashes.names); };
+    const std::string_view sentence = readings.sentence();
+    // The dash, and an ordinal that ends at `left_end` before it.
+    const auto add_dash = [&](size_t begin, std::string_view dash, size_t left_begin, size_t left_end) {
+        if (readings.taken(begin, begin + dash.size())) return;
+        if (dashes.ordinal && left_end > left_begin && sentence[left_end - 1] == '.') {
+            const std::string_view left = sentence.substr(left_begin, left_end - left_begin);
+            if (const std::optional<std::string> said = dashes.ordinal(left))
+                readings.add(left_begin, left_end, {Reading::ordinal, std::string(left), *said});
+        }
+        readings.add(begin, begin + dash.size(), {Reading::range, std::string(dash), std::string(dashes.to), true});
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Word& word = all[i];
+        const std::string_view core = readings.core(word);
+        // A dash that stands alone between two numbers or names ("9 – 17 Uhr").
+        if (is_one_of(core, dashes.dashes) && i > 0 && i + 1 < all.size()) {
+            const std::string_view before = readings.core(all[i - 1]), after = readings.core(all[i + 1]);
+            if ((ends_number(before) && !leading_digits(after).empty()) || (is_name(before) && is_name(after))) {
+                const Word& left = all[i - 1];
+                const size_t left_end = left.core_end < left.end && sentence[left.core_end] == '.' ? left.core_end + 1 : left.core_end;
+                add_dash(word.core_begin, core, left.core_begin, left_end);
+            }
+            continue;
+        }
+        for (const std::string_view dash : dashes.dashes) {
+            const size_t at = core.find(dash);
+            if (at == std::string_view::npos || at == 0 || at + dash.size() >= core.size()) continue;
+            const std::string_view left = core.substr(0, at), right = core.substr(at + dash.size());
+            bool range = false;
+            if (dashes.unspaced) {
+                // The number run around the dash holds nothing but the two numbers: no date
+                // ("2024-05-01"), telephone number ("03-4816-3712") or decimal joins them.
+                size_t from = at, to = at + dash.size();
+                while (from > 0 && joins_number(core, from - 1)) --from;
+                while (to < core.size() && joins_number(core, to)) ++to;
+                const std::string_view before = core.substr(from, at - from), after = core.substr(at + dash.size(), to - at - dash.size());
+                range = ascii::is_digits(before) && ascii::is_digits(after) && after.front() != '0' &&
+                        !(before.size() == 3 && after.size() == 4);
+            } else if (dash == "-") {
+                // A hyphen only between two plain numbers that no telephone number or date writes.
+                range = ascii::is_digits(left) && ascii::is_digits(right) && left.size() <= 4 && right.size() <= 4 &&
+                        right.front() != '0' && !(left.size() == 3 && right.size() == 4);
+            } else {
+                range = (ends_number(left) && !leading_digits(right).empty()) || (is_name(left) && is_name(right));
+            }
+            if (range) add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin + at);
+            break;
+        }
+    }
+}
+
+void read_number_signs(Readings& readings, std::string_view number_word) {
+    for (const Word& word : readings.words()) {
+        const std::string_view core = readings.core(word);
+        if (core.size() < 2 || core.front() != '#' || !ascii::is_digits(core.substr(1))) continue;
+        readings.add(word.core_begin, word.core_begin + 1, {Reading::code, "#", std::string(number_word), true});
+    }
+}
+
+void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view), std::span<const Reader> classes) {
+    for (const Word& word : readings.words()) {
+        const std::string_view core = readings.core(word);
+        if (core.size() < 2 || core.size() > 8) continue;
+        const bool capitals_and_digits = std::all_of(core.begin(), core.end(), [](char c) { return ascii::is_upper(c) || ascii::is_digit(c); });
+        if (!capitals_and_digits || !ascii::contains_digit(core) || ascii::is_digits(core)) continue;
+        if (std::any_of(classes.begin(), classes.end(), [core](Reader reader) { return reader(core).has_value(); })) continue;
+        std::string said;
+        for (size_t at = 0; at < core.size();) {
+            size_t end = at;
+            const bool digit_run = ascii::is_digit(core[at]);
+            while (end < core.size() && ascii::is_digit(core[end]) == digit_run) ++end;
+            const std::string_view run = core.substr(at, end - at);
+            if (!said.empty()) said += ' ';
+            if (!digit_run) said += run;
+            else if (run.size() <= 2 && run.front() != '0' && cardinal(run)) said += *cardinal(run);
+            else said += digits(run);
+            at = end;
+        }
+        readings.add(word.core_begin, word.core_end, {Reading::code, std::string(core), said, true});
+    }
+}
+
+void read_fractions(Readings& readings, Reader fraction) {
+    const std::vector<Word>& all = readings.words();
+    const auto written = [](std::string_view core) {
+        return core.find('/') != std::string_view::npos || fraction_shape::has_fraction_sign(core);
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string_view core = readings.core(all[i]);
+        // "2 1/2": a whole number, a blank, and a fraction.
+        if (ascii::is_digits(core) && i + 1 < all.size() && all[i].core_end == all[i].end &&
+            all[i + 1].core_begin == all[i + 1].begin && written(readings.core(all[i + 1]))) {
+            const std::string mixed = text::concat({core, " ", readings.core(all[i + 1])});
+            if (const std::optional<std::string> said = fraction(fraction_shape::with_slash(mixed))) {
+                readings.add(all[i].core_begin, all[i + 1].core_end, {Reading::other, mixed, *said});
+                ++i;
+                continue;
+            }
+        }
+        if (!written(core)) continue;
+        if (const std::optional<std::string> said = fraction(fraction_shape::with_slash(core)))
+            readings.add(all[i].core_begin, all[i].core_end, {Reading::other, std::string(core), *said});
+    }
+}
+
+void read_pointed_words(Readings& readings, Reader reader, Reading reading) {
+    const std::string_view sentence = readings.sentence();
+    for (const Word& word : readings.words()) {
+        if (word.core_end >= word.end || sentence[word.core_end] != '.') continue;
+        const std::string_view candidate = sentence.substr(word.core_begin, word.core_end + 1 - word.core_begin);
+        const std::optional<std::string> said = reader(candidate);
+        if (!said) continue;
+        const bool ends_sentence = text::trim_view(sentence.substr(word.core_end + 1)).empty();
+        readings.add(word.core_begin, ends_sentence ? word.core_end : word.core_end + 1, {reading, std::string(candidate), *said});
+    }
+}
+
+void read_marks_after_numbers(Readings& readings, Words marks) {
+    const std::string_view sentence = readings.sentence();
+    for (const Word& word : readings.words()) {
+        for (size_t at = word.begin + 1; at < word.end; ++at) {
+            if (!ascii::is_digit(sentence[at - 1])) continue;
+            for (const std::string_view mark : marks) {
+                if (sentence.substr(at).starts_with(mark))
+                    readings.add(at, at + mark.size(), {Reading::word, std::string(mark), std::string(mark)});
+            }
+        }
+    }
+}
+
+void read_short_names(Readings& readings, std::span<const ShortName> names, Words dashes, Words months) {
+    const std::vector<Word>& all = readings.words();
+    const std::string_view sentence = readings.sentence();
+    const auto find = [names](std::string_view written) -> const ShortName* {
+        for (const ShortName& name : names)
+            if (name.written == written) return &name;
+        return nullptr;
+    };
+    // The name with its full stop, when the text has one right after it.
+    const auto add = [&](size_t begin, size_t end, const ShortName& name) {
+        if (end < sentence.size() && sentence[end] == '.') ++end;
+        readings.add(begin, end, {Reading::other, std::string(sentence.substr(begin, end - begin)), std::string(name.spoken), true});
+    };
+    const auto starts_date = [&](size_t index) {
+        if (index >= all.size()) return false;
+        const std::string_view core = readings.core(all[index]);
+        return (!core.empty() && ascii::is_digit(core.front())) || is_one_of(without_point(core), months);
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string_view core = readings.core(all[i]);
+        // "Mon–Sat": a name on each side of a dash.
+        bool ranged = false;
+        for (const std::string_view dash : dashes) {
+            const size_t at = core.find(dash);
+            if (at == std::string_view::npos) continue;
+            std::string_view left = core.substr(0, at), right = core.substr(at + dash.size());
+            if (left.ends_with('.')) left.remove_suffix(1);
+            if (right.ends_with('.')) right.remove_suffix(1);
+            const ShortName *first = find(left), *second = find(right);
+            if (first && second) {
+                add(all[i].core_begin, all[i].core_begin + left.size(), *first);
+                const size_t right_begin = all[i].core_begin + at + dash.size();
+                add(right_begin, right_begin + right.size(), *second);
+                ranged = true;
+            }
+            break;
+        }
+        if (ranged) continue;
+        const ShortName* name = find(core);
+        if (!name) continue;
+        // "Mon – Sat": the dash a word of its own.
+        const bool dash_after = i + 2 < all.size() && is_one_of(readings.core(all[i + 1]), dashes) && find(readings.core(all[i + 2]));
+        const bool dash_before = i >= 2 && is_one_of(readings.core(all[i - 1]), dashes) && find(readings.core(all[i - 2]));
+        if (dash_after || dash_before || (name->day && starts_date(i + 1))) add(all[i].core_begin, all[i].core_end, *name);
+    }
+}
+
+}  // namespace veve::tn::first_readings
