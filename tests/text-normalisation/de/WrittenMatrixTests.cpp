@@ -1,5 +1,6 @@
 // The matrix of German written tokens (WrittenMatrix.h): every class German writes, in every
 // context, through both paths, with this test's own German speller.
+#include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 

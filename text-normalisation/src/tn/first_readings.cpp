@@ -380,6 +380,37 @@ void read_fractions(Readings& readings, Reader fraction) {
     }
 }
 
+void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal) {
+    const std::vector<Word>& all = readings.words();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string_view first = readings.core(all[i]);
+        if (first.empty() || first.size() > 3 || !ascii::is_digits(first) || first.front() == '0' || all[i].core_end != all[i].end)
+            continue;
+        // The groups of three after it, each a word of its own; marks only after the last.
+        size_t last = i;
+        std::string with_commas(first);
+        while (last + 1 < all.size() && all[last].core_end == all[last].end && all[last + 1].core_begin == all[last + 1].begin) {
+            const std::string_view group = readings.core(all[last + 1]);
+            if (group.size() != 3 || !ascii::is_digits(group)) break;
+            with_commas += ',';
+            with_commas += group;
+            ++last;
+        }
+        if (last == i) continue;
+        if (last + 1 < all.size() && all[last].core_end == all[last].end) {
+            const std::string_view unit = readings.core(all[last + 1]);
+            if (const std::optional<std::string> said = measure(text::concat({with_commas, " ", unit}))) {
+                readings.add(all[i].core_begin, all[last + 1].core_end, {Reading::measure, with_commas, *said});
+                i = last + 1;
+                continue;
+            }
+        }
+        if (const std::optional<std::string> said = cardinal(with_commas))
+            readings.add(all[i].core_begin, all[last].core_end, {Reading::cardinal, with_commas, *said});
+        i = last;
+    }
+}
+
 void read_pointed_words(Readings& readings, Reader reader, Reading reading) {
     const std::string_view sentence = readings.sentence();
     for (const Word& word : readings.words()) {
@@ -413,9 +444,10 @@ void read_short_names(Readings& readings, std::span<const ShortName> names, Word
             if (name.written == written) return &name;
         return nullptr;
     };
-    // The name with its full stop, when the text has one right after it.
+    // The name with its full stop, when the text has one right after it that does not end the
+    // sentence.
     const auto add = [&](size_t begin, size_t end, const ShortName& name) {
-        if (end < sentence.size() && sentence[end] == '.') ++end;
+        if (end < sentence.size() && sentence[end] == '.' && !text::trim_view(sentence.substr(end + 1)).empty()) ++end;
         readings.add(begin, end, {Reading::other, std::string(sentence.substr(begin, end - begin)), std::string(name.spoken), true});
     };
     const auto starts_date = [&](size_t index) {

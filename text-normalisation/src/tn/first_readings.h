@@ -128,6 +128,11 @@ void read_pointed_words(Readings& readings, Reader reader, Reading reading);
 // would read a slash between two numbers as a mark.
 void read_fractions(Readings& readings, Reader fraction);
 
+// A whole number grouped in thousands with blanks ("1 000", "1 234 567"), with the unit after it
+// when the measure class reads the two ("1 000 m"), read as its commas would write it: where the
+// grammars take the groups for numbers of their own.
+void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal);
+
 // A mark written right after a number's last digit ("25।") stands apart from it, as it stands,
 // so that the classes read the number without it.
 void read_marks_after_numbers(Readings& readings, Words marks);

@@ -2,6 +2,7 @@
 
 #include "tn/en/cardinal.h"
 #include "tn/en/fraction.h"
+#include "tn/en/measure.h"
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
 
@@ -45,6 +46,7 @@ std::vector<Stretch> read(std::string_view sentence) {
     read_dash_ranges(readings, {DASHES, "to", NAMES});
     read_number_signs(readings, "number");
     read_fractions(readings, fraction::parse);
+    read_spaced_groups(readings, measure::parse, cardinal::parse);
     return readings.stretches();
 }
 
