@@ -357,6 +357,21 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
     }
 }
 
+void read_days_and_months(Readings& readings, Reader date, Words before) {
+    const std::vector<Word>& all = readings.words();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string_view core = readings.core(all[i]);
+        const size_t slash = core.find('/');
+        if (slash == std::string_view::npos || core.find('/', slash + 1) != std::string_view::npos) continue;
+        const std::string_view day = core.substr(0, slash), month = core.substr(slash + 1);
+        if (!ascii::is_digits(day) || !ascii::is_digits(month) || day.size() > 2 || month.size() > 2) continue;
+        const bool after_word = i > 0 && is_one_of(readings.lowered(i - 1), before);
+        if (!after_word && (day.size() != 2 || month.size() != 2)) continue;
+        if (const std::optional<std::string> said = date(core))
+            readings.add(all[i].core_begin, all[i].core_end, {Reading::date, std::string(core), *said});
+    }
+}
+
 void read_fractions(Readings& readings, Reader fraction) {
     const std::vector<Word>& all = readings.words();
     const auto written = [](std::string_view core) {
@@ -380,7 +395,7 @@ void read_fractions(Readings& readings, Reader fraction) {
     }
 }
 
-void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal) {
+void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal, Reader telephone) {
     const std::vector<Word>& all = readings.words();
     for (size_t i = 0; i < all.size(); ++i) {
         const std::string_view first = readings.core(all[i]);
@@ -397,6 +412,27 @@ void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal) {
             ++last;
         }
         if (last == i) continue;
+        // Part of a longer run of digit groups ("+34 91 123 45 67"): the classes read the whole.
+        const auto digit_word = [&](size_t k) { return k < all.size() && ascii::is_digits(readings.core(all[k])); };
+        if (digit_word(last + 1) || (i > 0 && digit_word(i - 1))) {
+            i = last;
+            continue;
+        }
+        if (telephone) {
+            // With a country code before it ("+34 612 345 678").
+            size_t first_word = i;
+            if (i > 0 && all[i - 1].core_end == all[i - 1].end) {
+                const std::string_view code = readings.text(all[i - 1]);
+                if (code.size() >= 2 && code.size() <= 4 && code.front() == '+' && ascii::is_digits(code.substr(1))) first_word = i - 1;
+            }
+            const size_t begin = first_word == i ? all[i].core_begin : all[first_word].begin;
+            const std::string_view run = readings.sentence().substr(begin, all[last].core_end - begin);
+            if (const std::optional<std::string> said = telephone(run)) {
+                readings.add(begin, all[last].core_end, {Reading::telephone, std::string(run), *said});
+                i = last;
+                continue;
+            }
+        }
         if (last + 1 < all.size() && all[last].core_end == all[last].end) {
             const std::string_view unit = readings.core(all[last + 1]);
             if (const std::optional<std::string> said = measure(text::concat({with_commas, " ", unit}))) {

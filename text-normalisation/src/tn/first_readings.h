@@ -124,14 +124,21 @@ void read_short_names(Readings& readings, std::span<const ShortName> names, Word
 // sentence and stays.
 void read_pointed_words(Readings& readings, Reader reader, Reading reading);
 
+// A day and a month with a slash between them ("12/05"), after one of the words a date stands
+// after ("el", "le") or written with two digits each, read by the language's date class: a date,
+// not a fraction.
+void read_days_and_months(Readings& readings, Reader date, Words before);
+
 // Fractions ("3/4", "2 1/2", "¾", "2½"), read by the language's fraction class: the grammars
 // would read a slash between two numbers as a mark.
 void read_fractions(Readings& readings, Reader fraction);
 
-// A whole number grouped in thousands with blanks ("1 000", "1 234 567"), with the unit after it
-// when the measure class reads the two ("1 000 m"), read as its commas would write it: where the
-// grammars take the groups for numbers of their own.
-void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal);
+// Digits in groups of three after blanks ("1 000", "612 345 678"): the language's telephone class
+// reads them when it takes them for a telephone number, else they are a whole number, with the
+// unit after it when the measure class reads the two ("1 000 m"), read as commas would write
+// it. Both paths then read them alike, where the grammars would take the groups for numbers of
+// their own.
+void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal, Reader telephone = nullptr);
 
 // A mark written right after a number's last digit ("25।") stands apart from it, as it stands,
 // so that the classes read the number without it.

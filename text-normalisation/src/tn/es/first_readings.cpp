@@ -1,8 +1,12 @@
 #include "tn/es/first_readings.h"
 
 #include "tn/es/cardinal.h"
+#include "tn/es/date.h"
+#include "tn/es/fraction.h"
 #include "tn/es/measure.h"
 #include "tn/es/money.h"
+#include "tn/es/ordinal.h"
+#include "tn/es/telephone.h"
 #include "tn/es/time.h"
 #include "tn/es/mod.h"
 #include "tn/first_readings.h"
@@ -20,6 +24,7 @@ constexpr std::string_view SCORE_BEFORE[] = {
 constexpr std::string_view SCORE_AFTER[] = {"victoria", "derrota", "empate", "triunfo", "goleada"};
 constexpr std::string_view TIME_BEFORE[] = {"las", "la", "a", "hasta", "desde", "sobre"};
 constexpr std::string_view VERSION_BEFORE[] = {"versión", "version", "versiones", "actualización", "release", "firmware"};
+constexpr std::string_view DATE_WORDS[] = {"el", "del", "al"};
 constexpr std::string_view DASHES[] = {"\u2013", "\u2014"};
 constexpr std::string_view MONTHS[] = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto",
                                        "septiembre", "setiembre", "octubre", "noviembre", "diciembre", "ene", "feb",
@@ -46,7 +51,10 @@ std::vector<Stretch> read(std::string_view sentence) {
     read_scores(readings, {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse});
     read_versions(readings, {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits});
     read_short_names(readings, SHORT_NAMES, DASHES, MONTHS);
-    read_dash_ranges(readings, {DASHES, "a", NAMES});
+    read_dash_ranges(readings, {DASHES, "a", NAMES, false, ordinal::parse});
+    read_days_and_months(readings, date::parse_day_and_month, DATE_WORDS);
+    read_fractions(readings, fraction::parse);
+    read_spaced_groups(readings, measure::parse, cardinal::parse, telephone::parse);
     read_number_signs(readings, "numero");
     read_letter_codes(readings, cardinal::parse, spell_digits, CODE_CLASSES);
     return readings.stretches();

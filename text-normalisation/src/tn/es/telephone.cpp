@@ -9,9 +9,7 @@ namespace veve::tn::es::telephone {
 std::vector<std::string> split_phone_groups(std::string_view text) { return phone_groups::split(text); }
 
 std::optional<std::string> parse(std::string_view span) {
-    // Digits grouped in thousands, with full stops or spaces, are a number, which the cardinal reads.
-    const std::string_view text = text::trim_view(span);
-    if (phone_groups::is_number(text) || phone_groups::spaces_group_number(text, false)) return std::nullopt;
+    if (phone_groups::is_number(text::trim_view(span))) return std::nullopt;
     return phone_groups::read(span, {.plus = "mas", .spell_digits = spell_digits});
 }
 

@@ -2,8 +2,11 @@
 
 #include "tn/first_readings.h"
 #include "tn/fr/cardinal.h"
+#include "tn/fr/date.h"
+#include "tn/fr/fraction.h"
 #include "tn/fr/measure.h"
 #include "tn/fr/money.h"
+#include "tn/fr/ordinal.h"
 #include "tn/fr/time.h"
 #include "tn/fr/mod.h"
 
@@ -19,6 +22,7 @@ constexpr std::string_view SCORE_BEFORE[] = {
 constexpr std::string_view SCORE_AFTER[] = {"victoire", "défaite", "nul"};
 constexpr std::string_view TIME_BEFORE[] = {"à", "vers", "dès", "jusqu'à", "depuis", "avant", "après"};
 constexpr std::string_view VERSION_BEFORE[] = {"version", "versions", "release", "firmware", "build"};
+constexpr std::string_view DATE_WORDS[] = {"le", "du", "au", "d\u00E8s"};
 constexpr std::string_view DASHES[] = {"\u2013", "\u2014"};
 constexpr std::string_view MONTHS[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août",
                                        "septembre", "octobre", "novembre", "décembre", "janv", "févr", "fév",
@@ -45,7 +49,9 @@ std::vector<Stretch> read(std::string_view sentence) {
     read_scores(readings, {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse});
     read_versions(readings, {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits});
     read_short_names(readings, SHORT_NAMES, DASHES, MONTHS);
-    read_dash_ranges(readings, {DASHES, "\u00E0", NAMES});
+    read_dash_ranges(readings, {DASHES, "\u00E0", NAMES, false, ordinal::parse});
+    read_days_and_months(readings, date::parse_day_and_month, DATE_WORDS);
+    read_fractions(readings, fraction::parse);
     read_number_signs(readings, "numero");
     read_letter_codes(readings, cardinal::parse, spell_digits, CODE_CLASSES);
     return readings.stretches();
