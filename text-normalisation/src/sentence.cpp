@@ -134,16 +134,22 @@ std::string put_together(const std::vector<tn::Piece>& pieces, const std::vector
                c == ':' || c == '!' || c == '?';
     };
     std::string out;
-    bool last_apart = false;
+    bool last_apart = false, last_read = false;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const std::string& spoken = pieces[i].spoken;
         if (spoken.empty()) continue;
         std::string_view separator = out.empty() ? std::string_view() : separators[i];
-        if (separator.empty() && !out.empty() && (last_apart || pieces[i].apart) && out.back() != ' ' &&
+        const bool read = pieces[i].reading != Reading::word;
+        // Two readings, or a reading and a word, never run together letter to letter ("rokko"
+        // and "roppyaku" once the counter between them is said with the first).
+        const bool glued = (last_read || read) && !out.empty() && text::is_ascii_alphanumeric(out.back()) &&
+                           text::is_ascii_alphanumeric(spoken.front());
+        if (separator.empty() && !out.empty() && (last_apart || pieces[i].apart || glued) && out.back() != ' ' &&
             !opens(out.back()) && !closes(spoken.front()))
             separator = " ";
         push_detokenized(out, separator, spoken);
         last_apart = pieces[i].apart;
+        last_read = read;
     }
     return out;
 }

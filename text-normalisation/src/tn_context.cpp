@@ -9,7 +9,9 @@
 #include "tn/fr/context.h"
 #include "tn/fr/first_readings.h"
 #include "tn/hi/first_readings.h"
+#include "tn/ja/context.h"
 #include "tn/ja/first_readings.h"
+#include "tn/zh/context.h"
 #include "tn/zh/first_readings.h"
 
 namespace veve {
@@ -24,9 +26,11 @@ tn::ContextRules context_rules(Language language) {
         return &tn::es::context::say_in_context;
     case Language::fr:
         return &tn::fr::context::say_in_context;
-    case Language::hi:
     case Language::ja:
+        return &tn::ja::context::say_in_context;
     case Language::zh:
+        return &tn::zh::context::say_in_context;
+    case Language::hi:
         break;
     }
     return nullptr;

@@ -6,7 +6,7 @@
 
 namespace veve {
 
-// The context rules of the language written to spoken (en, de, es, fr), or none.
+// The context rules of the language written to spoken (none for Hindi).
 tn::ContextRules context_rules(Language language);
 
 // The readings the language makes from the words around them before its classes read a

@@ -206,6 +206,28 @@ bool is_one_of(std::string_view lowered, Words words) {
     return std::find(words.begin(), words.end(), lowered) != words.end();
 }
 
+std::vector<std::pair<size_t, size_t>> number_runs(const Readings& readings, const Word& word) {
+    const std::string_view sentence = readings.sentence();
+    const auto in_run = [](char c) { return ascii::is_digit(c) || c == '#' || c == '.' || c == '/' || c == ':' || c == ','; };
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t at = word.begin; at < word.end;) {
+        if (!in_run(sentence[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < word.end && in_run(sentence[end])) ++end;
+        // Marks at its edges belong to the words around it, but a sign before the digits.
+        size_t begin = at;
+        while (begin < end && !ascii::is_digit(sentence[begin]) && sentence[begin] != '#') ++begin;
+        size_t last = end;
+        while (last > begin && !ascii::is_digit(sentence[last - 1])) --last;
+        if (begin < last) runs.emplace_back(begin, last);
+        at = end;
+    }
+    return runs;
+}
+
 void read_scores(Readings& readings, const ScoreWords& words) {
     const std::vector<Word>& all = readings.words();
     for (size_t i = 0; i < all.size(); ++i) {
@@ -248,27 +270,26 @@ void read_scores(Readings& readings, const ScoreWords& words) {
 
 void read_versions(Readings& readings, const VersionWords& words) {
     const std::vector<Word>& all = readings.words();
+    const std::string_view sentence = readings.sentence();
+    const auto add = [&](size_t begin, size_t end, bool after_word) {
+        const std::string_view text = sentence.substr(begin, end - begin);
+        const bool with_v = text.size() > 1 && (text.front() == 'v' || text.front() == 'V') && ascii::is_digit(text[1]);
+        const std::optional<std::vector<std::string_view>> parts = version_parts(with_v ? text.substr(1) : text);
+        if (!parts) return;
+        if (!with_v && !after_word && (parts->size() < 3 || is_date_or_grouping(*parts) || is_address(*parts))) return;
+        readings.add(begin, end, {Reading::version, std::string(text), said_version(*parts, with_v, words), !words.unspaced});
+    };
     for (size_t i = 0; i < all.size(); ++i) {
-        const Word& word = all[i];
-        std::string_view core = readings.core(word);
-        size_t begin = word.core_begin;
-        // Writing without spaces: the digits at the end of the word, after a version word.
-        bool after_word = i > 0 && is_one_of(readings.lowered(i - 1), words.before);
-        if (words.unspaced) {
-            size_t start = core.size();
-            while (start > 0 && (ascii::is_digit(core[start - 1]) || core[start - 1] == '.')) --start;
-            if (start < core.size() && start > 0) {
-                after_word = after_word || ends_with_one_of(core.substr(0, start), words.before);
-                begin += start;
-                core.remove_prefix(start);
-            }
+        const bool word_before = i > 0 && is_one_of(readings.lowered(i - 1), words.before);
+        if (!words.unspaced) {
+            add(all[i].core_begin, all[i].core_end, word_before);
+            continue;
         }
-        const bool with_v = core.size() > 1 && (core.front() == 'v' || core.front() == 'V') && ascii::is_digit(core[1]);
-        const std::optional<std::vector<std::string_view>> parts = version_parts(with_v ? core.substr(1) : core);
-        if (!parts) continue;
-        if (!with_v && !after_word && (parts->size() < 3 || is_date_or_grouping(*parts) || is_address(*parts))) continue;
-        readings.add(begin, word.core_end,
-                     {Reading::version, std::string(core), said_version(*parts, with_v, words), !words.unspaced});
+        // Writing without spaces: the digits inside the word, after a version word.
+        for (const auto& [begin, end] : number_runs(readings, all[i])) {
+            const std::string_view before = sentence.substr(all[i].begin, begin - all[i].begin);
+            add(begin, end, (before.empty() && word_before) || ends_with_one_of(before, words.before));
+        }
     }
 }
 
@@ -299,21 +320,29 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
             }
             continue;
         }
+        // Writing without spaces may hold several ranges in a word: each dash of each kind is tried.
+        if (dashes.unspaced) {
+            for (const std::string_view dash : dashes.dashes) {
+                for (size_t at = core.find(dash); at != std::string_view::npos; at = core.find(dash, at + dash.size())) {
+                    if (at == 0 || at + dash.size() >= core.size()) continue;
+                    // The number run around the dash holds nothing but the two numbers: no date
+                    // ("2024-05-01"), telephone number ("03-4816-3712") or decimal joins them.
+                    size_t from = at, to = at + dash.size();
+                    while (from > 0 && joins_number(core, from - 1)) --from;
+                    while (to < core.size() && joins_number(core, to)) ++to;
+                    const std::string_view before = core.substr(from, at - from), after = core.substr(at + dash.size(), to - at - dash.size());
+                    if (ascii::is_digits(before) && ascii::is_digits(after) && after.front() != '0' && !(before.size() == 3 && after.size() == 4))
+                        add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin);
+                }
+            }
+            continue;
+        }
         for (const std::string_view dash : dashes.dashes) {
             const size_t at = core.find(dash);
             if (at == std::string_view::npos || at == 0 || at + dash.size() >= core.size()) continue;
             const std::string_view left = core.substr(0, at), right = core.substr(at + dash.size());
             bool range = false;
-            if (dashes.unspaced) {
-                // The number run around the dash holds nothing but the two numbers: no date
-                // ("2024-05-01"), telephone number ("03-4816-3712") or decimal joins them.
-                size_t from = at, to = at + dash.size();
-                while (from > 0 && joins_number(core, from - 1)) --from;
-                while (to < core.size() && joins_number(core, to)) ++to;
-                const std::string_view before = core.substr(from, at - from), after = core.substr(at + dash.size(), to - at - dash.size());
-                range = ascii::is_digits(before) && ascii::is_digits(after) && after.front() != '0' &&
-                        !(before.size() == 3 && after.size() == 4);
-            } else if (dash == "-") {
+            if (dash == "-") {
                 // A hyphen only between two plain numbers that no telephone number or date writes.
                 range = ascii::is_digits(left) && ascii::is_digits(right) && left.size() <= 4 && right.size() <= 4 &&
                         right.front() != '0' && !(left.size() == 3 && right.size() == 4);
@@ -326,11 +355,19 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
     }
 }
 
-void read_number_signs(Readings& readings, std::string_view number_word) {
+void read_number_signs(Readings& readings, std::string_view number_word, bool unspaced) {
+    const std::string_view sentence = readings.sentence();
+    const auto add = [&](size_t begin, size_t end) {
+        const std::string_view run = sentence.substr(begin, end - begin);
+        if (run.size() < 2 || run.front() != '#' || !ascii::is_digits(run.substr(1))) return;
+        readings.add(begin, begin + 1, {Reading::code, "#", std::string(number_word), !unspaced});
+    };
     for (const Word& word : readings.words()) {
-        const std::string_view core = readings.core(word);
-        if (core.size() < 2 || core.front() != '#' || !ascii::is_digits(core.substr(1))) continue;
-        readings.add(word.core_begin, word.core_begin + 1, {Reading::code, "#", std::string(number_word), true});
+        if (!unspaced) {
+            add(word.core_begin, word.core_end);
+            continue;
+        }
+        for (const auto& [begin, end] : number_runs(readings, word)) add(begin, end);
     }
 }
 
@@ -372,12 +409,22 @@ void read_days_and_months(Readings& readings, Reader date, Words before) {
     }
 }
 
-void read_fractions(Readings& readings, Reader fraction) {
+void read_fractions(Readings& readings, Reader fraction, bool unspaced) {
     const std::vector<Word>& all = readings.words();
     const auto written = [](std::string_view core) {
         return core.find('/') != std::string_view::npos || fraction_shape::has_fraction_sign(core);
     };
+    const auto add = [&](size_t begin, size_t end) {
+        const std::string_view text = readings.sentence().substr(begin, end - begin);
+        if (!written(text)) return;
+        if (const std::optional<std::string> said = fraction(fraction_shape::with_slash(text)))
+            readings.add(begin, end, {Reading::other, std::string(text), *said});
+    };
     for (size_t i = 0; i < all.size(); ++i) {
+        if (unspaced) {
+            for (const auto& [begin, end] : number_runs(readings, all[i])) add(begin, end);
+            continue;
+        }
         const std::string_view core = readings.core(all[i]);
         // "2 1/2": a whole number, a blank, and a fraction.
         if (ascii::is_digits(core) && i + 1 < all.size() && all[i].core_end == all[i].end &&
@@ -389,9 +436,7 @@ void read_fractions(Readings& readings, Reader fraction) {
                 continue;
             }
         }
-        if (!written(core)) continue;
-        if (const std::optional<std::string> said = fraction(fraction_shape::with_slash(core)))
-            readings.add(all[i].core_begin, all[i].core_end, {Reading::other, std::string(core), *said});
+        add(all[i].core_begin, all[i].core_end);
     }
 }
 
@@ -459,11 +504,10 @@ void read_pointed_words(Readings& readings, Reader reader, Reading reading) {
     }
 }
 
-void read_marks_after_numbers(Readings& readings, Words marks) {
+void read_marks_after_words(Readings& readings, Words marks) {
     const std::string_view sentence = readings.sentence();
     for (const Word& word : readings.words()) {
         for (size_t at = word.begin + 1; at < word.end; ++at) {
-            if (!ascii::is_digit(sentence[at - 1])) continue;
             for (const std::string_view mark : marks) {
                 if (sentence.substr(at).starts_with(mark))
                     readings.add(at, at + mark.size(), {Reading::word, std::string(mark), std::string(mark)});

@@ -100,7 +100,8 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes);
 
 // The sign "#" right before digits is the language's word for a number ("#314" is "number",
 // then the number).
-void read_number_signs(Readings& readings, std::string_view number_word);
+// In writing without spaces (`unspaced`) the sign may touch the words before it ("彼は#314").
+void read_number_signs(Readings& readings, std::string_view number_word, bool unspaced = false);
 
 // Codes of capitals and digits ("D9", "4B", "BA123", "A4"): the letters as written, and each run
 // of digits after them as a number when it has one or two digits without a leading zero, else
@@ -119,6 +120,10 @@ struct ShortName {
 // or a number ("Thu, Feb 6", "Mo 12.05."), said in full. As written, case and all.
 void read_short_names(Readings& readings, std::span<const ShortName> names, Words dashes, Words months);
 
+// The runs of digits and number marks inside a word, as bytes of the sentence: where the numbers
+// of writing without spaces stand among its words ("値段は¥1,200です" holds "1,200").
+std::vector<std::pair<size_t, size_t>> number_runs(const Readings& readings, const Word& word);
+
 // Each word whose core with the full stop after it the reader reads ("03.10."), said as it reads
 // it; the full stop is the word's own, except at the end of the sentence, where it also ends the
 // sentence and stays.
@@ -131,7 +136,7 @@ void read_days_and_months(Readings& readings, Reader date, Words before);
 
 // Fractions ("3/4", "2 1/2", "¾", "2½"), read by the language's fraction class: the grammars
 // would read a slash between two numbers as a mark.
-void read_fractions(Readings& readings, Reader fraction);
+void read_fractions(Readings& readings, Reader fraction, bool unspaced = false);
 
 // Digits in groups of three after blanks ("1 000", "612 345 678"): the language's telephone class
 // reads them when it takes them for a telephone number, else they are a whole number, with the
@@ -140,8 +145,8 @@ void read_fractions(Readings& readings, Reader fraction);
 // their own.
 void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal, Reader telephone = nullptr);
 
-// A mark written right after a number's last digit ("25।") stands apart from it, as it stands,
-// so that the classes read the number without it.
-void read_marks_after_numbers(Readings& readings, Words marks);
+// A sentence mark written right after a word ("25।", "10%।", "km।") stands apart from it, as it
+// stands, so that the classes read the word without it.
+void read_marks_after_words(Readings& readings, Words marks);
 
 }  // namespace veve::tn::first_readings

@@ -2,6 +2,8 @@
 
 #include "tn/first_readings.h"
 #include "tn/hi/cardinal.h"
+#include "tn/hi/fraction.h"
+#include "tn/hi/date.h"
 #include "tn/hi/measure.h"
 #include "tn/hi/money.h"
 #include "tn/hi/time.h"
@@ -29,9 +31,11 @@ std::vector<Stretch> read(std::string_view sentence) {
     read_scores(readings, {SCORE_BEFORE, SCORE_AFTER, {}, "", cardinal::parse});
     read_versions(readings, {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits});
     read_dash_ranges(readings, {DASHES, "se", {}, true});
+    read_days_and_months(readings, date::parse_day_and_month, {});
+    read_fractions(readings, fraction::parse);
     read_number_signs(readings, "sankhya");
     read_letter_codes(readings, cardinal::parse, spell_digits, CODE_CLASSES);
-    read_marks_after_numbers(readings, MARKS);
+    read_marks_after_words(readings, MARKS);
     return readings.stretches();
 }
 

@@ -2,6 +2,7 @@
 
 #include "tn/first_readings.h"
 #include "tn/ja/cardinal.h"
+#include "tn/ja/fraction.h"
 #include "tn/ja/measure.h"
 #include "tn/ja/money.h"
 #include "tn/ja/time.h"
@@ -28,7 +29,8 @@ std::vector<Stretch> read(std::string_view sentence) {
     read_scores(readings, {SCORE_BEFORE, SCORE_AFTER, {}, "tai", cardinal::parse, true});
     read_versions(readings, {VERSION_BEFORE, "baajon", "ten", cardinal::parse, spell_digits, true});
     read_dash_ranges(readings, {DASHES, "kara", {}, true});
-    read_number_signs(readings, "bangou");
+    read_fractions(readings, fraction::parse, true);
+    read_number_signs(readings, "bangou", true);
     read_letter_codes(readings, cardinal::parse, spell_digits, CODE_CLASSES);
     return readings.stretches();
 }

@@ -2,6 +2,7 @@
 
 #include "tn/first_readings.h"
 #include "tn/zh/cardinal.h"
+#include "tn/zh/fraction.h"
 #include "tn/zh/measure.h"
 #include "tn/zh/money.h"
 #include "tn/zh/time.h"
@@ -29,7 +30,8 @@ std::vector<Stretch> read(std::string_view sentence) {
     read_scores(readings, {SCORE_BEFORE, SCORE_AFTER, {}, "bi", cardinal::parse, true});
     read_versions(readings, {VERSION_BEFORE, "ban ben", "dian", cardinal::parse, spell_digits, true});
     read_dash_ranges(readings, {DASHES, "dao", {}, true});
-    read_number_signs(readings, "hao");
+    read_fractions(readings, fraction::parse, true);
+    read_number_signs(readings, "hao", true);
     read_letter_codes(readings, cardinal::parse, spell_digits, CODE_CLASSES);
     return readings.stretches();
 }
