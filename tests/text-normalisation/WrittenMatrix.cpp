@@ -1,5 +1,8 @@
 #include "text-normalisation/WrittenMatrix.h"
 
+#include "veve.h"
+
+#include <algorithm>
 #include <utility>
 
 namespace veve::testing {
@@ -150,9 +153,35 @@ std::vector<WrittenPiece> framed(const MatrixFrame& frame, std::vector<WrittenPi
     return pieces;
 }
 
+WrittenPiece number_piece(std::string written, std::vector<std::string> said) {
+    return {std::move(written), false, std::move(said), {}};
+}
+
 WrittenPiece written_back_as(WrittenPiece piece, std::string back) {
     piece.back = std::move(back);
     return piece;
+}
+
+void expect_neighbours_keep_their_reading(const std::string& code, const std::vector<Neighbour>& neighbours) {
+    for (const Neighbour& neighbour : neighbours) {
+        for (const bool grammar : {true, false}) {
+            char* out = grammar ? veve_tn_fst(neighbour.text.c_str(), code.c_str())
+                                : veve_tn_normalize_sentence_lang(neighbour.text.c_str(), code.c_str());
+            const std::string spoken = out ? out : "<null>";
+            veve_free_string(out);
+            const std::vector<std::string> words = WrittenSentenceProperty::words_of(spoken);
+            const auto has_run = [&words](const std::string& run) {
+                const std::vector<std::string> wanted = WrittenSentenceProperty::words_of(run);
+                return std::search(words.begin(), words.end(), wanted.begin(), wanted.end()) != words.end();
+            };
+            for (const std::string& run : neighbour.said)
+                EXPECT_TRUE(has_run(run)) << neighbour.text << (grammar ? " (veve_tn_fst)" : " (sentence search)") << "\n  said: " << spoken
+                                          << "\n  wanted: " << run;
+            for (const std::string& run : neighbour.not_said)
+                EXPECT_FALSE(has_run(run)) << neighbour.text << (grammar ? " (veve_tn_fst)" : " (sentence search)") << "\n  said: " << spoken
+                                           << "\n  not wanted: " << run;
+        }
+    }
 }
 
 MatrixClass not_written_back(std::string name, std::vector<WrittenPiece> (*draw)(std::mt19937_64&, const MatrixFrame&)) {

@@ -98,8 +98,23 @@ private:
 // the frame has them.
 std::vector<WrittenPiece> framed(const MatrixFrame& frame, std::vector<WrittenPiece> token);
 
+// A piece a class reads, said with the words given.
+WrittenPiece number_piece(std::string written, std::vector<std::string> said);
+
 // The piece as one that the other direction writes back as `back` ("-": not in digits).
 WrittenPiece written_back_as(WrittenPiece piece, std::string back);
+
+// A written neighbour of a class: a text whose token only looks like a member of it ("endete um
+// 20:30 Uhr" is a time, not a score), the words its own reading must say, in order, and the words
+// the other class would say that must not be said.
+struct Neighbour {
+    std::string text;
+    std::vector<std::string> said;
+    std::vector<std::string> not_said;
+};
+
+// Each neighbour read on both paths of the language; a failure names the text.
+void expect_neighbours_keep_their_reading(const std::string& code, const std::vector<Neighbour>& neighbours);
 
 // A class whose readings the other direction does not write back in digits (a date's day and
 // month words, a telephone number's digit words): its pieces are not compared there.

@@ -133,8 +133,6 @@ struct Preposition {
 const std::vector<Preposition> PREPOSITIONS{{"mit", true}, {"von", true}, {"bei", true}, {"aus", true},
                                             {"nach", true}, {"für", false}, {"durch", false}, {"ohne", false}};
 
-WrittenPiece number_piece(std::string written, std::vector<std::string> said) { return {std::move(written), false, std::move(said), {}}; }
-
 // "eine Frau", "ein Kind", "mit einer Frau", "für einen Mann": one before a noun, in the case its
 // preposition asks.
 std::string one_before(const MatrixNoun& noun, const Preposition* preposition) {
@@ -469,6 +467,26 @@ const WrittenMatrix& german_matrix() {
 
 TEST(GermanWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
     german_matrix().expect_sound_readings(135'000'000, 3000);
+}
+
+// Tokens that only look like a score, a version, a range or a date without a year keep their
+// own reading, for many values: a time after a score word but "um" before it, or between two
+// names with a clock's two minute digits; thousands grouped with full stops; a date with a
+// two-digit year; a telephone number and a date with hyphens, neither of which is a range.
+TEST(GermanWrittenMatrix, NeighboursOfTheNewClassesKeepTheirOwnReading) {
+    std::mt19937_64 random(135'050'000);
+    std::vector<Neighbour> neighbours;
+    for (int round = 0; round < 60; ++round) {
+        const int hour = between(random, 1, 23), minute = between(random, 10, 59), a = between(random, 1, 999), b = between(random, 100, 999);
+        const int day = between(random, 1, 28), month = between(random, 1, 12), year = between(random, 10, 99);
+        neighbours.push_back({"Das Spiel endete um " + std::to_string(hour) + ":" + std::to_string(minute) + " Uhr.", {clock(hour, minute)}, {"zu"}});
+        neighbours.push_back({"Abfahrt Berlin " + std::to_string(hour) + ":" + std::to_string(minute) + " Hamburg", {clock(hour, minute)}, {"zu"}});
+        neighbours.push_back({"Es sind " + grouped_digits(static_cast<uint64_t>(a) * 1'000'000 + b * 1000 + b, ".") + " Leute", {words(a * 1'000'000 + b * 1000 + b)}, {"punkt"}});
+        neighbours.push_back({"Am " + std::to_string(day) + "." + std::to_string(month) + "." + std::to_string(year) + " kam er", {MONTHS[static_cast<size_t>(month - 1)]}, {"punkt"}});
+        neighbours.push_back({"Ruf 030-" + std::to_string(b) + std::to_string(b) + std::to_string(a % 10) + " an", {digits_said("030")}, {"bis"}});
+        neighbours.push_back({"Am 2024-" + two_digits(month) + "-" + two_digits(day) + " kam er", {}, {"bis"}});
+    }
+    expect_neighbours_keep_their_reading("de", neighbours);
 }
 
 // The German speller writes umlauts and sharp s as two letters; the other direction reads them

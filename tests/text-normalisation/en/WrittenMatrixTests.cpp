@@ -97,8 +97,6 @@ const std::vector<MatrixNoun> NOUNS{{"birds", NounGender::neuter, true}, {"peopl
                                     {"cars", NounGender::neuter, true},  {"books", NounGender::neuter, true},
                                     {"house"},                           {"car"}};
 
-WrittenPiece number_piece(std::string written, std::vector<std::string> said) { return {std::move(written), false, std::move(said), {}}; }
-
 // --- The classes.
 
 std::vector<WrittenPiece> cardinal(std::mt19937_64& random, const MatrixFrame& frame) {
@@ -321,6 +319,24 @@ const WrittenMatrix& english_matrix() {
 
 TEST(EnglishWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
     english_matrix().expect_sound_readings(135'200'000, 3000);
+}
+
+// Tokens that only look like a score, a version or a range keep their own reading, for many
+// values: a time after a score word but "at" before it, or between two names with two minute
+// digits; an internet address; a telephone number and a date with hyphens.
+TEST(EnglishWrittenMatrix, NeighboursOfTheNewClassesKeepTheirOwnReading) {
+    std::mt19937_64 random(135'250'000);
+    std::vector<Neighbour> neighbours;
+    for (int round = 0; round < 60; ++round) {
+        const int hour = between(random, 1, 12), minute = between(random, 10, 59), a = between(random, 200, 999), b = between(random, 1000, 9999);
+        const int day = between(random, 10, 28), month = between(random, 1, 12), year = between(random, 2010, 2030);
+        neighbours.push_back({"The game ended at " + std::to_string(hour) + ":" + std::to_string(minute) + " pm.", {words(hour) + " " + words(minute)}, {"to"}});
+        neighbours.push_back({"Leeds " + std::to_string(hour) + ":" + std::to_string(minute) + " London", {words(hour) + " " + words(minute)}, {"to"}});
+        neighbours.push_back({"The host 192.168." + std::to_string(hour) + "." + std::to_string(minute) + " is up", {}, {"point"}});
+        neighbours.push_back({"Call " + std::to_string(a) + "-" + std::to_string(b) + " now", {digits_said(std::to_string(a))}, {"to"}});
+        neighbours.push_back({"It was " + std::to_string(year) + "-" + two_digits(month) + "-" + std::to_string(day) + " then", {MONTHS[static_cast<size_t>(month - 1)]}, {"to"}});
+    }
+    expect_neighbours_keep_their_reading("en", neighbours);
 }
 
 TEST(EnglishWrittenMatrix, TheSpokenFormWritesTheNumbersBack) {

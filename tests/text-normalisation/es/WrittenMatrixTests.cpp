@@ -90,8 +90,6 @@ const std::vector<MatrixNoun> NOUNS{{"libros", NounGender::masculine, true},   {
                                     {"estudiantes", NounGender::masculine, true}, {"noches", NounGender::feminine, true},
                                     {"libro", NounGender::masculine},          {"casa", NounGender::feminine}};
 
-WrittenPiece number_piece(std::string written, std::vector<std::string> said) { return {std::move(written), false, std::move(said), {}}; }
-
 // --- The classes.
 
 std::vector<WrittenPiece> cardinal(std::mt19937_64& random, const MatrixFrame& frame) {

@@ -91,8 +91,6 @@ const std::vector<MatrixNoun> NOUNS{{"voitures", NounGender::feminine, true}, {"
                                     {"coupes", NounGender::feminine, true},   {"maison", NounGender::feminine},
                                     {"chat", NounGender::masculine}};
 
-WrittenPiece number_piece(std::string written, std::vector<std::string> said) { return {std::move(written), false, std::move(said), {}}; }
-
 // --- The classes.
 
 std::vector<WrittenPiece> cardinal(std::mt19937_64& random, const MatrixFrame& frame) {

@@ -43,8 +43,6 @@ const std::vector<std::string> FILLERS{"\u0939\u092E\u0928\u0947", "\u0926\u0947
                                        "\u092B\u093F\u0930", "\u0932\u0917\u092D\u0917", "\u0906\u091C", "\u0935\u0939",
                                        "\u0925\u0947", "\u092D\u0940", "\u0938\u093F\u0930\u094D\u092B"};
 
-WrittenPiece number_piece(std::string written, std::vector<std::string> said) { return {std::move(written), false, std::move(said), {}}; }
-
 std::vector<WrittenPiece> cardinal(std::mt19937_64& random, const MatrixFrame& frame) {
     const int64_t value = draw_number(random, 99'99'99'999);
     std::string written = std::to_string(value);

@@ -48,8 +48,6 @@ std::string digits_said(std::string_view digits) {
 const std::vector<std::string> FILLERS{"参加者は", "です", "でした", "会議は", "電車は", "値段は", "くらい", "まで", "から",
                                        "そして", "今日は", "合計で", "約", "彼は", "東京", "大阪の", "が", "を", "と", "の"};
 
-WrittenPiece number_piece(std::string written, std::vector<std::string> said) { return {std::move(written), false, std::move(said), {}}; }
-
 std::vector<WrittenPiece> cardinal(std::mt19937_64& random, const MatrixFrame& frame) {
     const int64_t value = draw_number(random, 999'999'999);
     const std::string written = value >= 1000 && between(random, 0, 1) ? grouped_digits(static_cast<uint64_t>(value), ",") : std::to_string(value);

@@ -57,8 +57,6 @@ std::string digits_said(std::string_view digits) {
 
 const std::vector<std::string> FILLERS{"我们", "价格是", "他在", "会议", "开始", "到了", "大约", "一共", "今天", "北京", "上海的", "还有", "和", "的", "在"};
 
-WrittenPiece number_piece(std::string written, std::vector<std::string> said) { return {std::move(written), false, std::move(said), {}}; }
-
 std::vector<WrittenPiece> cardinal(std::mt19937_64& random, const MatrixFrame& frame) {
     const int64_t value = draw_number(random, 999'999'999) + 3;
     const std::string written = value >= 1000 && between(random, 0, 1) ? grouped_digits(static_cast<uint64_t>(value), ",") : std::to_string(value);

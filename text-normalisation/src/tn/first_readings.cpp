@@ -188,17 +188,23 @@ bool Readings::ends_clause(size_t index) const {
 }
 
 bool Readings::taken(size_t begin, size_t end) const {
-    return std::any_of(stretches_.begin(), stretches_.end(), [&](const Stretch& s) { return s.begin < end && begin < s.end; });
+    // The stretches do not overlap, so only the last one beginning before `end` may reach into
+    // [begin, end).
+    auto next = stretches_.lower_bound(end);
+    if (next == stretches_.begin()) return false;
+    const Stretch& last = std::prev(next)->second;
+    return last.end > begin;
 }
 
 void Readings::add(size_t begin, size_t end, Piece piece) {
     if (begin >= end || piece.spoken.empty() || taken(begin, end)) return;
-    stretches_.push_back({begin, end, std::move(piece)});
+    stretches_.emplace(begin, Stretch{begin, end, std::move(piece)});
 }
 
 std::vector<Stretch> Readings::stretches() const {
-    std::vector<Stretch> out = stretches_;
-    std::sort(out.begin(), out.end(), [](const Stretch& a, const Stretch& b) { return a.begin < b.begin; });
+    std::vector<Stretch> out;
+    out.reserve(stretches_.size());
+    for (const auto& [begin, stretch] : stretches_) out.push_back(stretch);
     return out;
 }
 
@@ -280,6 +286,10 @@ void read_versions(Readings& readings, const VersionWords& words) {
         readings.add(begin, end, {Reading::version, std::string(text), said_version(*parts, with_v, words), !words.unspaced});
     };
     for (size_t i = 0; i < all.size(); ++i) {
+        // Only a word with a digit and a full stop may hold a version: the word before is lowered
+        // for those alone.
+        const std::string_view text = readings.text(all[i]);
+        if (!ascii::contains_digit(text) || text.find('.') == std::string_view::npos) continue;
         const bool word_before = i > 0 && is_one_of(readings.lowered(i - 1), words.before);
         if (!words.unspaced) {
             add(all[i].core_begin, all[i].core_end, word_before);
@@ -327,11 +337,13 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
                     if (at == 0 || at + dash.size() >= core.size()) continue;
                     // The number run around the dash holds nothing but the two numbers: no date
                     // ("2024-05-01"), telephone number ("03-4816-3712") or decimal joins them.
+                    // Each side is its digits, and what stands past them must not join them.
                     size_t from = at, to = at + dash.size();
-                    while (from > 0 && joins_number(core, from - 1)) --from;
-                    while (to < core.size() && joins_number(core, to)) ++to;
+                    while (from > 0 && ascii::is_digit(core[from - 1])) --from;
+                    while (to < core.size() && ascii::is_digit(core[to])) ++to;
                     const std::string_view before = core.substr(from, at - from), after = core.substr(at + dash.size(), to - at - dash.size());
-                    if (ascii::is_digits(before) && ascii::is_digits(after) && after.front() != '0' && !(before.size() == 3 && after.size() == 4))
+                    const bool alone = (from == 0 || !joins_number(core, from - 1)) && !joins_number(core, to);
+                    if (alone && !before.empty() && !after.empty() && after.front() != '0' && !(before.size() == 3 && after.size() == 4))
                         add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin);
                 }
             }
@@ -562,6 +574,23 @@ void read_short_names(Readings& readings, std::span<const ShortName> names, Word
         const bool dash_before = i >= 2 && is_one_of(readings.core(all[i - 1]), dashes) && find(readings.core(all[i - 2]));
         if (dash_after || dash_before || (name->day && starts_date(i + 1))) add(all[i].core_begin, all[i].core_end, *name);
     }
+}
+
+std::vector<Stretch> read(std::string_view sentence, const Language& language) {
+    Readings readings(sentence);
+    read_scores(readings, language.scores);
+    read_versions(readings, language.versions);
+    if (!language.short_names.empty()) read_short_names(readings, language.short_names, language.ranges.dashes, language.months);
+    read_dash_ranges(readings, language.ranges);
+    if (language.pointed_date) read_pointed_words(readings, language.pointed_date, Reading::date);
+    if (language.day_and_month) read_days_and_months(readings, language.day_and_month, language.date_words);
+    if (language.fraction) read_fractions(readings, language.fraction, language.unspaced);
+    if (language.spaced_cardinal)
+        read_spaced_groups(readings, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone);
+    if (!language.number_word.empty()) read_number_signs(readings, language.number_word, language.unspaced);
+    if (language.code_cardinal) read_letter_codes(readings, language.code_cardinal, language.code_digits, language.code_classes);
+    if (!language.marks_after_words.empty()) read_marks_after_words(readings, language.marks_after_words);
+    return readings.stretches();
 }
 
 }  // namespace veve::tn::first_readings

@@ -2,6 +2,7 @@
 
 #include "tn/Stretch.h"
 
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -50,7 +51,7 @@ public:
 private:
     std::string_view sentence_;
     std::vector<Word> words_;
-    std::vector<Stretch> stretches_;
+    std::map<size_t, Stretch> stretches_;  // by where each begins
 };
 
 // Whether the word is one of them (`words` in lower case): the word lower-cased (Unicode).
@@ -148,5 +149,34 @@ void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal, Rea
 // A sentence mark written right after a word ("25।", "10%।", "km।") stands apart from it, as it
 // stands, so that the classes read the word without it.
 void read_marks_after_words(Readings& readings, Words marks);
+
+// What a language reads first, and with what: each reader runs when the language has its
+// words (an empty or null entry leaves it out), in this order, the earlier ones taking their
+// stretches first: scores, versions, short names of days and months, the dashes of ranges, words
+// with their own full stop (German "03.10."), days and months with a slash, fractions, digits in
+// groups after blanks, number signs, codes, and marks glued to words.
+struct Language {
+    ScoreWords scores{};
+    VersionWords versions{};
+    std::span<const ShortName> short_names{};
+    Words months{};  // with short_names: the month names a short day name may stand before
+    RangeDashes ranges{};
+    Reader pointed_date = nullptr;
+    Reader day_and_month = nullptr;
+    Words date_words{};  // with day_and_month: the words a date stands after ("el", "le")
+    Reader fraction = nullptr;
+    Reader spaced_measure = nullptr;  // with spaced_cardinal (and spaced_telephone): read_spaced_groups
+    Reader spaced_cardinal = nullptr;
+    Reader spaced_telephone = nullptr;
+    std::string_view number_word{};
+    Reader code_cardinal = nullptr;  // with code_digits and code_classes: read_letter_codes
+    std::string (*code_digits)(std::string_view) = nullptr;
+    std::span<const Reader> code_classes{};
+    Words marks_after_words{};
+    bool unspaced = false;
+};
+
+// The first readings of the sentence in the language.
+std::vector<Stretch> read(std::string_view sentence, const Language& language);
 
 }  // namespace veve::tn::first_readings

@@ -81,17 +81,9 @@ std::optional<std::string> numeric(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> parse_day_and_month(std::string_view span) {
-    std::string_view text = text::trim_view(span);
-    if (!text.ends_with('.')) return std::nullopt;
-    text.remove_suffix(1);
-    const size_t point = text.find('.');
-    if (point == std::string_view::npos) return std::nullopt;
-    const std::string_view day = text.substr(0, point), month = text.substr(point + 1);
-    if (day.size() > 2 || month.empty() || month.size() > 2 || !ascii::is_digits(day) || !ascii::is_digits(month))
-        return std::nullopt;
-    const uint32_t d = *ascii::parse_uint32(day), m = *ascii::parse_uint32(month);
-    if (d < 1 || d > 31 || m < 1 || m > 12) return std::nullopt;
-    return text::concat({ordinal::ordinal_word_ter(d), " ", GERMAN_MONTHS[m - 1]});
+    const std::optional<date_reading::DayAndMonth> date = date_reading::day_and_month(span, '.', true);
+    if (!date) return std::nullopt;
+    return text::concat({ordinal::ordinal_word_ter(date->day), " ", GERMAN_MONTHS[date->month - 1]});
 }
 
 std::string verbalize_year(uint32_t year) {

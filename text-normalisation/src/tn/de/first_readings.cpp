@@ -46,17 +46,18 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
 }  // namespace
 
-std::vector<Stretch> read(std::string_view sentence) {
-    Readings readings(sentence);
-    read_scores(readings, {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse});
-    read_versions(readings, {VERSION_BEFORE, "version", "punkt", cardinal::parse, spell_digits});
-    read_short_names(readings, SHORT_NAMES, DASHES, MONTHS);
-    read_dash_ranges(readings, {DASHES, "bis", NAMES, false, ordinal::parse});
-    read_pointed_words(readings, date::parse_day_and_month, Reading::date);
-    read_fractions(readings, fraction::parse);
-    read_number_signs(readings, "nummer");
-    read_letter_codes(readings, cardinal::parse, spell_digits, CODE_CLASSES);
-    return readings.stretches();
-}
+const Language GERMAN{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse},
+                      .versions = {VERSION_BEFORE, "version", "punkt", cardinal::parse, spell_digits},
+                      .short_names = SHORT_NAMES,
+                      .months = MONTHS,
+                      .ranges = {DASHES, "bis", NAMES, false, ordinal::parse},
+                      .pointed_date = date::parse_day_and_month,
+                      .fraction = fraction::parse,
+                      .number_word = "nummer",
+                      .code_cardinal = cardinal::parse,
+                      .code_digits = spell_digits,
+                      .code_classes = CODE_CLASSES};
+
+std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, GERMAN); }
 
 }  // namespace veve::tn::de::first_readings

@@ -38,16 +38,16 @@ constexpr ShortName SHORT_NAMES[] = {
 
 }  // namespace
 
-std::vector<Stretch> read(std::string_view sentence) {
-    Readings readings(sentence);
-    read_scores(readings, {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse});
-    read_versions(readings, {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits});
-    read_short_names(readings, SHORT_NAMES, DASHES, MONTHS);
-    read_dash_ranges(readings, {DASHES, "to", NAMES});
-    read_number_signs(readings, "number");
-    read_fractions(readings, fraction::parse);
-    read_spaced_groups(readings, measure::parse, cardinal::parse);
-    return readings.stretches();
-}
+const Language ENGLISH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse},
+                       .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
+                       .short_names = SHORT_NAMES,
+                       .months = MONTHS,
+                       .ranges = {DASHES, "to", NAMES},
+                       .fraction = fraction::parse,
+                       .spaced_measure = measure::parse,
+                       .spaced_cardinal = cardinal::parse,
+                       .number_word = "number"};
+
+std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, ENGLISH); }
 
 }  // namespace veve::tn::en::first_readings

@@ -46,18 +46,22 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
 }  // namespace
 
-std::vector<Stretch> read(std::string_view sentence) {
-    Readings readings(sentence);
-    read_scores(readings, {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse});
-    read_versions(readings, {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits});
-    read_short_names(readings, SHORT_NAMES, DASHES, MONTHS);
-    read_dash_ranges(readings, {DASHES, "a", NAMES, false, ordinal::parse});
-    read_days_and_months(readings, date::parse_day_and_month, DATE_WORDS);
-    read_fractions(readings, fraction::parse);
-    read_spaced_groups(readings, measure::parse, cardinal::parse, telephone::parse);
-    read_number_signs(readings, "numero");
-    read_letter_codes(readings, cardinal::parse, spell_digits, CODE_CLASSES);
-    return readings.stretches();
-}
+const Language SPANISH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse},
+                       .versions = {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits},
+                       .short_names = SHORT_NAMES,
+                       .months = MONTHS,
+                       .ranges = {DASHES, "a", NAMES, false, ordinal::parse},
+                       .day_and_month = date::parse_day_and_month,
+                       .date_words = DATE_WORDS,
+                       .fraction = fraction::parse,
+                       .spaced_measure = measure::parse,
+                       .spaced_cardinal = cardinal::parse,
+                       .spaced_telephone = telephone::parse,
+                       .number_word = "numero",
+                       .code_cardinal = cardinal::parse,
+                       .code_digits = spell_digits,
+                       .code_classes = CODE_CLASSES};
+
+std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, SPANISH); }
 
 }  // namespace veve::tn::es::first_readings

@@ -59,15 +59,9 @@ std::optional<std::string> numeric(std::string_view span) {
 std::string verbalize_year(uint32_t year) { return year == 0 ? "zero" : number_to_words(year); }
 
 std::optional<std::string> parse_day_and_month(std::string_view span) {
-    const std::string_view text = text::trim_view(span);
-    const size_t slash = text.find('/');
-    if (slash == std::string_view::npos) return std::nullopt;
-    const std::string_view day = text.substr(0, slash), month = text.substr(slash + 1);
-    if (day.empty() || month.empty() || day.size() > 2 || month.size() > 2 || !ascii::is_digits(day) || !ascii::is_digits(month))
-        return std::nullopt;
-    const uint32_t d = *ascii::parse_uint32(day), m = *ascii::parse_uint32(month);
-    if (d < 1 || d > 31 || m < 1 || m > 12) return std::nullopt;
-    return date_words(d, MONTHS[m - 1], std::nullopt);
+    const std::optional<date_reading::DayAndMonth> date = date_reading::day_and_month(span, '/', false);
+    if (!date) return std::nullopt;
+    return date_words(date->day, MONTHS[date->month - 1], std::nullopt);
 }
 
 std::optional<std::string> parse_french_date(std::string_view span) {

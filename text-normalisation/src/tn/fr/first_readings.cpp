@@ -44,17 +44,19 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
 }  // namespace
 
-std::vector<Stretch> read(std::string_view sentence) {
-    Readings readings(sentence);
-    read_scores(readings, {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse});
-    read_versions(readings, {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits});
-    read_short_names(readings, SHORT_NAMES, DASHES, MONTHS);
-    read_dash_ranges(readings, {DASHES, "\u00E0", NAMES, false, ordinal::parse});
-    read_days_and_months(readings, date::parse_day_and_month, DATE_WORDS);
-    read_fractions(readings, fraction::parse);
-    read_number_signs(readings, "numero");
-    read_letter_codes(readings, cardinal::parse, spell_digits, CODE_CLASSES);
-    return readings.stretches();
-}
+const Language FRENCH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse},
+                      .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
+                      .short_names = SHORT_NAMES,
+                      .months = MONTHS,
+                      .ranges = {DASHES, "\u00E0", NAMES, false, ordinal::parse},
+                      .day_and_month = date::parse_day_and_month,
+                      .date_words = DATE_WORDS,
+                      .fraction = fraction::parse,
+                      .number_word = "numero",
+                      .code_cardinal = cardinal::parse,
+                      .code_digits = spell_digits,
+                      .code_classes = CODE_CLASSES};
+
+std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, FRENCH); }
 
 }  // namespace veve::tn::fr::first_readings

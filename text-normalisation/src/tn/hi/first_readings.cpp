@@ -26,17 +26,17 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
 }  // namespace
 
-std::vector<Stretch> read(std::string_view sentence) {
-    Readings readings(sentence);
-    read_scores(readings, {SCORE_BEFORE, SCORE_AFTER, {}, "", cardinal::parse});
-    read_versions(readings, {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits});
-    read_dash_ranges(readings, {DASHES, "se", {}, true});
-    read_days_and_months(readings, date::parse_day_and_month, {});
-    read_fractions(readings, fraction::parse);
-    read_number_signs(readings, "sankhya");
-    read_letter_codes(readings, cardinal::parse, spell_digits, CODE_CLASSES);
-    read_marks_after_words(readings, MARKS);
-    return readings.stretches();
-}
+const Language HINDI{.scores = {SCORE_BEFORE, SCORE_AFTER, {}, "", cardinal::parse},
+                     .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
+                     .ranges = {DASHES, "se", {}, true},
+                     .day_and_month = date::parse_day_and_month,
+                     .fraction = fraction::parse,
+                     .number_word = "sankhya",
+                     .code_cardinal = cardinal::parse,
+                     .code_digits = spell_digits,
+                     .code_classes = CODE_CLASSES,
+                     .marks_after_words = MARKS};
+
+std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, HINDI); }
 
 }  // namespace veve::tn::hi::first_readings

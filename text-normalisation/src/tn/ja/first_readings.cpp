@@ -24,15 +24,16 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
 }  // namespace
 
-std::vector<Stretch> read(std::string_view sentence) {
-    Readings readings(sentence);
-    read_scores(readings, {SCORE_BEFORE, SCORE_AFTER, {}, "tai", cardinal::parse, true});
-    read_versions(readings, {VERSION_BEFORE, "baajon", "ten", cardinal::parse, spell_digits, true});
-    read_dash_ranges(readings, {DASHES, "kara", {}, true});
-    read_fractions(readings, fraction::parse, true);
-    read_number_signs(readings, "bangou", true);
-    read_letter_codes(readings, cardinal::parse, spell_digits, CODE_CLASSES);
-    return readings.stretches();
-}
+const Language JAPANESE{.scores = {SCORE_BEFORE, SCORE_AFTER, {}, "tai", cardinal::parse, true},
+                        .versions = {VERSION_BEFORE, "baajon", "ten", cardinal::parse, spell_digits, true},
+                        .ranges = {DASHES, "kara", {}, true},
+                        .fraction = fraction::parse,
+                        .number_word = "bangou",
+                        .code_cardinal = cardinal::parse,
+                        .code_digits = spell_digits,
+                        .code_classes = CODE_CLASSES,
+                        .unspaced = true};
+
+std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, JAPANESE); }
 
 }  // namespace veve::tn::ja::first_readings
