@@ -245,9 +245,9 @@ TEST(SentenceSearch, TwoBackquotesBecomeADoubleQuoteForSpeech) {
         if (span == "\"") return "quote";
         return std::nullopt;
     });
-    EXPECT_EQ(tn_normalize_sentence("say ``hi", recording.parsers), "say quotehi");
-    EXPECT_EQ(tn_normalize_sentence_lang("say ``hi", "", recording.parsers), "say quotehi");
-    EXPECT_EQ(tn_normalize_sentence_lang("say ``hi", "xx", recording.parsers), "say quotehi");
+    EXPECT_EQ(tn_normalize_sentence("say ``hi", recording.parsers), "say quote hi");
+    EXPECT_EQ(tn_normalize_sentence_lang("say ``hi", "", recording.parsers), "say quote hi");
+    EXPECT_EQ(tn_normalize_sentence_lang("say ``hi", "xx", recording.parsers), "say quote hi");
     EXPECT_EQ(tn_normalize_sentence("```", recording.parsers), "quote`");
     const ParserRegistry nothing;
     EXPECT_EQ(tn_normalize_sentence_lang("``a``", "de", nothing), "\"a\"");

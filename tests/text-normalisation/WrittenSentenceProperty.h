@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ struct WrittenPiece {
     std::vector<std::string> unit_words;
     // Written right after the piece before it, without the space (a comma after a number).
     bool attached = false;
+    // The digits the spoken-to-written direction writes back for the piece where they are not
+    // its own ("3" for "03.10.", read "dritten oktober"), or "-" where it writes none to compare.
+    std::optional<std::string> back = std::nullopt;
 };
 
 // A sentence drawn from one seed.

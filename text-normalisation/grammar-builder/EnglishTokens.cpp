@@ -375,7 +375,9 @@ Fst decimal_quantity() {
 }
 
 Fst decimals() {
-    const Fst integer = number("plain", up_to_digits(INT64_DIGITS));
+    // The whole part as the cardinal writes it: plain digits, or with commas among them ("1,234.5").
+    const Fst withComma = compose(then({plus(digit()), remove(","), without_commas(false)}), up_to_digits(INT64_DIGITS));
+    const Fst integer = number("plain", either({up_to_digits(INT64_DIGITS), withComma}));
     const Fst fraction = then({remove("."), word("point"), number("digits", digits())});
     const Fst pointed = then({optional(then({remove("-"), word("minus")})), optional(integer), fraction, optional(decimal_quantity())});
     const Fst counted = then({optional(then({remove("-"), word("minus")})), integer, decimal_quantity()});

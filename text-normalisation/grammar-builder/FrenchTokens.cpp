@@ -160,9 +160,9 @@ Fst time_token(const Speakers& speakers) {
 
 Fst ordinal_token(const Speakers& speakers) {
     // The endings the ordinal class reads, as it tries them.
-    const std::vector<std::string> endings{"ere", "re", "ieme", "eme", "er", "nd", "nde", "e"};
     std::vector<Fst> forms;
-    for (const std::string& ending : endings) {
+    for (const tn::fr::ordinal::Ending& form : tn::fr::ordinal::ENDINGS) {
+        const std::string ending(form.text);
         // One and two as the class says them with this ending, from three on "-ieme".
         const std::optional<std::string> one = tn::fr::ordinal::parse("1" + ending);
         const std::optional<std::string> two = tn::fr::ordinal::parse("2" + ending);
@@ -173,7 +173,7 @@ Fst ordinal_token(const Speakers& speakers) {
         forms.push_back(then({either(numbers), remove(ending)}));
     }
     const Fst spoken = either(forms);
-    std::vector<std::string> samples{"1er", "1re", "1ere", "2nd", "2nde", "2e", "3e", "5e", "9eme", "21e", "80e", "81e", "200e", "280e", "1000e", "3000e", "2000000e"};
+    std::vector<std::string> samples{"1er", "1re", "1ere", "1\u00E8re", "2nd", "2nde", "2e", "3e", "3\u00E8me", "5e", "9eme", "21e", "80e", "81e", "200e", "280e", "1000e", "3000e", "2000000e"};
     for (uint32_t n = 3; n <= 120; ++n) samples.push_back(std::to_string(n) + "e");
     expect_same(spoken, speakers.words, tn::fr::ordinal::parse, samples);
     Fst fst = spoken_token("ordinal", spoken);

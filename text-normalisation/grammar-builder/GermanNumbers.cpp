@@ -23,7 +23,13 @@ std::string large_words(uint32_t q, const LargeScale& scale) {
                   : tn::de::chunk_to_words(q) + " " + std::string(scale.plural);
 }
 
-std::string thousands_words(uint32_t q) { return q == 1 ? std::string("eintausend") : tn::de::chunk_to_words(q) + "tausend"; }
+// A count ending in one says "ein" before "tausend" ("einhunderteintausend"), as the speller does.
+std::string thousands_words(uint32_t q) {
+    if (q == 1) return "eintausend";
+    std::string count = tn::de::chunk_to_words(q);
+    if (count.size() >= 4 && count.compare(count.size() - 4, 4, "eins") == 0) count.pop_back();
+    return count + "tausend";
+}
 
 // One group of digits: the leading group (one to three digits without a leading zero) or a later
 // group (exactly three digits, "000" saying nothing when `zero` is set), each count written by

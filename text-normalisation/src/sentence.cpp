@@ -1,6 +1,7 @@
 #include "sentence.h"
 
 #include "EnglishSentenceText.h"
+#include "FixedStretches.h"
 #include "Language.h"
 #include "PartPlaces.h"
 #include "SpanAnswers.h"
@@ -119,13 +120,60 @@ bool ends_in_preposition(std::string_view span, const std::vector<Pretoken>& tok
 
 using tn::Reading;
 
-// The search's stretches of the text as pieces, said as the language's context rules ask, and
-// put back together.
-std::string said_in_context(const std::vector<Pretoken>& tokens, const std::vector<ChosenSpan>& chosen,
+// A chain that leaves alone every span holding a token its language read first.
+TaggedSpanChain around_fixed(const FixedStretches& fixed, TaggedSpanChain chain) {
+    return [&fixed, chain = std::move(chain)](std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
+        if (fixed.holds_fixed(place.begin, place.end)) return std::nullopt;
+        return chain(span, place);
+    };
+}
+
+// The pieces put back together, each after its separator. A piece said apart from its
+// neighbours gets a space where the text joins it to a word or number ("9–17": "neun bis
+// siebzehn"), not before a closing mark nor after an opening one.
+std::string put_together(const std::vector<tn::Piece>& pieces, const std::vector<std::string_view>& separators) {
+    const auto opens = [](char c) { return c == '(' || c == '[' || c == '{' || c == '"' || c == '\''; };
+    const auto closes = [](char c) {
+        return c == ')' || c == ']' || c == '}' || c == '"' || c == '\'' || c == ',' || c == '.' || c == ';' ||
+               c == ':' || c == '!' || c == '?';
+    };
+    std::string out;
+    bool last_apart = false, last_read = false;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::string& spoken = pieces[i].spoken;
+        if (spoken.empty()) continue;
+        std::string_view separator = out.empty() ? std::string_view() : separators[i];
+        const bool read = pieces[i].reading != Reading::word;
+        // Two readings, or a reading and a word, never run together letter to letter ("rokko"
+        // and "roppyaku" once the counter between them is said with the first).
+        const bool glued = (last_read || read) && !out.empty() && text::is_ascii_alphanumeric(out.back()) &&
+                           text::is_ascii_alphanumeric(spoken.front());
+        if (separator.empty() && !out.empty() && (last_apart || pieces[i].apart || glued) && out.back() != ' ' &&
+            !opens(out.back()) && !closes(spoken.front()))
+            separator = " ";
+        push_detokenized(out, separator, spoken);
+        last_apart = pieces[i].apart;
+        last_read = read;
+    }
+    return out;
+}
+
+// The search's stretches of the text and the stretches its language read first, as pieces,
+// said as the language's context rules ask, and put back together.
+std::string said_in_context(const FixedStretches& fixed, const std::vector<ChosenSpan>& chosen,
                             std::span<const Reading> readings, tn::ContextRules context) {
+    const std::vector<Pretoken>& tokens = fixed.tokens();
     std::vector<tn::Piece> pieces;
+    std::vector<std::string_view> separators;
     pieces.reserve(chosen.size());
     for (const ChosenSpan& span : chosen) {
+        if (const size_t stretch = fixed.stretch_of(span.begin); stretch != FixedStretches::NONE) {
+            // A stretch stands once, in the place of its first token.
+            if (span.begin > 0 && fixed.stretch_of(span.begin - 1) == stretch) continue;
+            pieces.push_back(fixed.stretches()[stretch].piece);
+            separators.push_back(tokens[span.begin].separator);
+            continue;
+        }
         tn::Piece piece;
         piece.written = span_text(tokens, span.begin, span.end);
         if (span.answer) {
@@ -135,14 +183,15 @@ std::string said_in_context(const std::vector<Pretoken>& tokens, const std::vect
             piece.spoken = piece.written;
         }
         pieces.push_back(std::move(piece));
+        separators.push_back(tokens[span.begin].separator);
     }
-    context(pieces);
-    std::string out;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (pieces[i].spoken.empty()) continue;
-        push_detokenized(out, out.empty() ? std::string_view() : tokens[chosen[i].begin].separator, pieces[i].spoken);
-    }
-    return out;
+    if (context) context(pieces);
+    return put_together(pieces, separators);
+}
+
+// The text's tokens, cut at the stretches its language reads first.
+FixedStretches read_first(std::string_view text, std::vector<Pretoken> tokens, tn::FirstReadings first) {
+    return FixedStretches(text, std::move(tokens), first ? first(text) : std::vector<tn::Stretch>());
 }
 
 // The English written-to-spoken chain of the search. A span that ends in marks after a number
@@ -158,11 +207,11 @@ TaggedSpanChain english_speech(const std::array<chains::Link, 17>& chain, const 
 }
 
 std::string speak_english(const std::string& text, size_t max_span_tokens, const ParserRegistry& parsers) {
-    const std::vector<Pretoken> tokens = pretokenize(text);
+    const FixedStretches fixed = read_first(text, pretokenize(text), parsers.tn_en.first_readings);
     const auto chain = chains::tn_en_span(parsers);
-    const std::vector<ChosenSpan> chosen =
-        choose_spans(tokens, max_span_tokens, SearchDirection::speech, english_speech(chain, tokens));
-    return said_in_context(tokens, chosen, chains::TN_EN_SPAN_READINGS, context_rules(Language::en));
+    const std::vector<ChosenSpan> chosen = choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech,
+                                                        around_fixed(fixed, english_speech(chain, fixed.tokens())));
+    return said_in_context(fixed, chosen, chains::TN_EN_SPAN_READINGS, context_rules(Language::en));
 }
 
 // The written-to-spoken chain of German, Spanish and French in the search. As in English, a
@@ -184,12 +233,13 @@ TaggedSpanChain european_speech(const std::array<chains::Link, 10>& chain, const
 }
 
 std::string speak_european(const std::string& text, size_t max_span_tokens, const std::array<chains::Link, 10>& chain,
-                           const SpeechParsers& language, tn::ContextRules context) {
-    const std::vector<Pretoken> tokens = pretokenize(text);
-    const std::vector<bool> ends_of_lines = line_ends(text, tokens);
+                           const SpeechParsers& language, Language code) {
+    const FixedStretches fixed = read_first(text, pretokenize(text), language.first_readings);
+    const std::vector<bool> ends_of_lines = line_ends(text, fixed.tokens());
     const std::vector<ChosenSpan> chosen =
-        choose_spans(tokens, max_span_tokens, SearchDirection::speech, european_speech(chain, language, ends_of_lines));
-    return said_in_context(tokens, chosen, chains::TN_LANGUAGE_READINGS, context);
+        choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech,
+                     around_fixed(fixed, european_speech(chain, language, ends_of_lines)));
+    return said_in_context(fixed, chosen, chains::TN_LANGUAGE_READINGS, context_rules(code));
 }
 
 // The span without the white space that stands after 年 or 月 and before a digit. A Japanese date
@@ -236,22 +286,49 @@ bool mark_apart_from_number(std::string_view span) {
 // token of its own, so that a date, time, amount or measure covers only its own characters and
 // the text around it is read on its own, never dropped.
 std::string asian_speech(const std::string& text, size_t max_span_tokens, const std::array<chains::Link, 10>& chain,
-                         const SpeechParsers& language, bool unspaced, bool japanese) {
-    const SpanChain ask = [&chain, &language, japanese](std::string_view span) -> std::optional<std::string> {
+                         const SpeechParsers& language, Language code) {
+    const bool japanese = code == Language::ja, unspaced = japanese || code == Language::zh;
+    const auto tagged = [](std::optional<std::pair<std::string, size_t>> answer) -> std::optional<TaggedAnswer> {
+        if (!answer) return std::nullopt;
+        return TaggedAnswer{std::move(answer->first), answer->second};
+    };
+    const TaggedSpanChain ask = [&chain, &language, japanese, tagged](std::string_view span,
+                                                                      const SpanPlace&) -> std::optional<TaggedAnswer> {
         if (ends_in_marks_after_digit(span)) return std::nullopt;
         if (mark_apart_from_number(span) && !(language.date && language.date(span))) return std::nullopt;
-        std::optional<std::string> answer = chains::ask(chain, span);
+        std::optional<TaggedAnswer> answer = tagged(chains::ask_which(chain, span));
         if (answer || !japanese) return answer;
         // Only white space after 年 or 月 is taken out: a span without any stays as it is.
         if (span.find_first_of(" \t") == std::string_view::npos && span.find("\u3000") == std::string_view::npos)
             return std::nullopt;
         const std::string joined = without_spaces_inside_date(span);
         if (joined == span) return std::nullopt;
-        return chains::ask(chain, joined);
+        return tagged(chains::ask_which(chain, joined));
     };
     std::vector<Pretoken> tokens = pretokenize(text);
     if (unspaced) tokens = split_unspaced(tokens);
-    return search_spans(tokens, max_span_tokens, SearchDirection::speech, ask);
+    const FixedStretches fixed = read_first(text, std::move(tokens), language.first_readings);
+    // The search asks each span text once, as the chain reads nothing else: slot 0 keeps the
+    // answer, and the slot after it of the link that gave it.
+    SpanAnswers answers(fixed.tokens().size());
+    const TaggedSpanChain once = [&ask, &answers, &chain](std::string_view span,
+                                                          const SpanPlace& place) -> std::optional<TaggedAnswer> {
+        SpanAnswers::Known& known = answers.of(span);
+        if (known.asked(0)) {
+            const std::string* answer = known.answer(0);
+            if (!answer) return std::nullopt;
+            size_t link = 0;
+            while (link + 1 < chain.size() && !known.asked(link + 1)) ++link;
+            return TaggedAnswer{*answer, link};
+        }
+        std::optional<TaggedAnswer> answer = ask(span, place);
+        known.keep(0, answer ? std::optional<std::string>(answer->text) : std::nullopt);
+        if (answer) known.keep(answer->link + 1, std::nullopt);
+        return answer;
+    };
+    const std::vector<ChosenSpan> chosen =
+        choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech, around_fixed(fixed, once));
+    return said_in_context(fixed, chosen, chains::TN_LANGUAGE_READINGS, context_rules(code));
 }
 
 // Two backquotes in a row become one double quote, left to right.
@@ -347,9 +424,8 @@ std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std:
     if (!own) return speak_english(quoted, max_span_tokens, parsers);
     const auto chain = chains::tn_language(*own);
     const bool european = language == Language::de || language == Language::es || language == Language::fr;
-    if (european) return speak_european(quoted, max_span_tokens, chain, *own, context_rules(*language));
-    return asian_speech(quoted, max_span_tokens, chain, *own, language == Language::ja || language == Language::zh,
-                        language == Language::ja);
+    if (european) return speak_european(quoted, max_span_tokens, chain, *own, *language);
+    return asian_speech(quoted, max_span_tokens, chain, *own, *language);
 }
 
 std::string tn_normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {

@@ -1,9 +1,18 @@
 #include "tn_context.h"
 
 #include "tn/de/context.h"
+#include "tn/de/first_readings.h"
 #include "tn/en/context.h"
+#include "tn/en/first_readings.h"
 #include "tn/es/context.h"
+#include "tn/es/first_readings.h"
 #include "tn/fr/context.h"
+#include "tn/fr/first_readings.h"
+#include "tn/hi/first_readings.h"
+#include "tn/ja/context.h"
+#include "tn/ja/first_readings.h"
+#include "tn/zh/context.h"
+#include "tn/zh/first_readings.h"
 
 namespace veve {
 
@@ -17,12 +26,34 @@ tn::ContextRules context_rules(Language language) {
         return &tn::es::context::say_in_context;
     case Language::fr:
         return &tn::fr::context::say_in_context;
-    case Language::hi:
     case Language::ja:
+        return &tn::ja::context::say_in_context;
     case Language::zh:
+        return &tn::zh::context::say_in_context;
+    case Language::hi:
         break;
     }
     return nullptr;
+}
+
+tn::FirstReadings first_readings(Language language) {
+    switch (language) {
+    case Language::en:
+        return &tn::en::first_readings::read;
+    case Language::de:
+        return &tn::de::first_readings::read;
+    case Language::es:
+        return &tn::es::first_readings::read;
+    case Language::fr:
+        return &tn::fr::first_readings::read;
+    case Language::hi:
+        return &tn::hi::first_readings::read;
+    case Language::ja:
+        return &tn::ja::first_readings::read;
+    case Language::zh:
+        break;
+    }
+    return &tn::zh::first_readings::read;
 }
 
 }  // namespace veve

@@ -2,10 +2,15 @@
 
 #include "Language.h"
 #include "tn/Piece.h"
+#include "tn/Stretch.h"
 
 namespace veve {
 
-// The context rules of the language written to spoken (en, de, es, fr), or none.
+// The context rules of the language written to spoken (none for Hindi).
 tn::ContextRules context_rules(Language language);
+
+// The readings the language makes from the words around them before its classes read a
+// sentence (every language has them).
+tn::FirstReadings first_readings(Language language);
 
 }  // namespace veve

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(German, GermanWrittenDateTable, ::testing::Values(
     SpanCase{"1.001.000", DECLINED}, SpanCase{"010.03.2024", DECLINED},
     SpanCase{"5/3/2024", "fuenfter maerz zweitausendvierundzwanzig"},
     SpanCase{"5-3-2024", "fuenfter maerz zweitausendvierundzwanzig"}, SpanCase{"2024-03-05", DECLINED},
-    SpanCase{"5.3.", DECLINED}, SpanCase{"20.10.2000", "zwanzigster oktober zweitausend"},
+    SpanCase{"5.3.", "fuenfter maerz"}, SpanCase{"20.10.2000", "zwanzigster oktober zweitausend"},
     SpanCase{"9.9.99", "neunter september neunundneunzig"}, SpanCase{"31.02.2024", "einunddreissigster februar zweitausendvierundzwanzig"}));
 
 class GermanWrittenTelephoneTable : public veve::testing::SpanTable {};

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(German, GermanWrittenSpellerTable, ::testing::Values(
     GermanNumberWordsCase{1990, "eintausend neunhundertneunzig"}, GermanNumberWordsCase{2000, "zweitausend"},
     GermanNumberWordsCase{2021, "zweitausendeinundzwanzig"}, GermanNumberWordsCase{2024, "zweitausendvierundzwanzig"},
     GermanNumberWordsCase{2500, "zweitausend fuenfhundert"}, GermanNumberWordsCase{21000, "einundzwanzigtausend"},
-    GermanNumberWordsCase{100000, "einhunderttausend"}, GermanNumberWordsCase{101000, "einhunderteinstausend"},
+    GermanNumberWordsCase{100000, "einhunderttausend"}, GermanNumberWordsCase{101000, "einhunderteintausend"}, GermanNumberWordsCase{21001, "einundzwanzigtausendeins"},
     GermanNumberWordsCase{1000000, "eine million"}, GermanNumberWordsCase{1001000, "eine million eintausend"},
     GermanNumberWordsCase{2000000, "zwei millionen"}, GermanNumberWordsCase{101000000, "einhunderteins millionen"},
     GermanNumberWordsCase{1000000000, "eine milliarde"}, GermanNumberWordsCase{2500000000, "zwei milliarden fuenfhundert millionen"},

@@ -17,7 +17,7 @@ TEST_P(GermanWrittenTimeTable, ReadsTheSpan) { EXPECT_EQ(time::parse(GetParam().
 
 INSTANTIATE_TEST_SUITE_P(German, GermanWrittenTimeTable, ::testing::Values(
     SpanCase{"14:30", "vierzehn uhr dreissig"}, SpanCase{"14 : 30", "vierzehn uhr dreissig"},
-    SpanCase{"9:05", "neun uhr fuenf"}, SpanCase{"1:00", "eins uhr"}, SpanCase{"0:00", "mitternacht"},
+    SpanCase{"9:05", "neun uhr fuenf"}, SpanCase{"1:00", "ein uhr"}, SpanCase{"0:00", "mitternacht"},
     SpanCase{"00:00", "mitternacht"}, SpanCase{"12:00", "mittag"}, SpanCase{"12:01", "zwoelf uhr eins"},
     SpanCase{"0:15", "null uhr fuenfzehn"}, SpanCase{"24:00", DECLINED}, SpanCase{"23:60", DECLINED},
     SpanCase{"14:30:15", DECLINED}, SpanCase{"14h30", DECLINED}, SpanCase{"14 Uhr", "vierzehn uhr"},

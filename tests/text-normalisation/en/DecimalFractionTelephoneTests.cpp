@@ -30,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(English, DecimalTable, ::testing::Values(
     SpanCase{"2 T", "two T"}, SpanCase{" 3.5 M ", "three point five M"},
     SpanCase{"1.5 km", DECLINED}, SpanCase{"$1.50", DECLINED}, SpanCase{"1.5K", DECLINED}, SpanCase{"1.5 b", DECLINED}, SpanCase{"1.5 Million", DECLINED},
     SpanCase{"million", DECLINED}, SpanCase{"K", DECLINED}, SpanCase{"5", DECLINED}, SpanCase{"5.", DECLINED},
-    SpanCase{"1,000.5", DECLINED}, SpanCase{"+1.5", DECLINED}, SpanCase{"1.5.2", DECLINED},
+    SpanCase{"1,000.5", "one thousand point five"}, SpanCase{"+1.5", DECLINED}, SpanCase{"1.5.2", DECLINED},
     SpanCase{"", DECLINED}, SpanCase{"-", DECLINED}, SpanCase{"1.x", DECLINED},
     SpanCase{"99999999999999999999.5", DECLINED}, SpanCase{"99999999999999999999 million", DECLINED},
     SpanCase{"9223372036854775807.5", "nine quintillion two hundred twenty three quadrillion three hundred "

@@ -19,11 +19,12 @@ namespace {
 using veve::testing::DECLINED;
 using veve::testing::SpanCase;
 
-TEST(EnglishUnits, TheTableHoldsFiftySixKeysOverFortySevenUnits) {
-    EXPECT_EQ(measure::UNITS->size(), 56u);
+TEST(EnglishUnits, TheTableHoldsFiftyEightKeysOverFortyNineUnits) {
+    EXPECT_EQ(measure::UNITS->size(), 58u);
     std::set<std::pair<std::string_view, std::string_view>> names;
     for (const auto& [key, unit] : *measure::UNITS) names.emplace(unit.singular, unit.plural);
-    EXPECT_EQ(names.size(), 47u);
+    EXPECT_EQ(names.size(), 49u);
+    EXPECT_EQ(measure::UNITS->at("tbsp").plural, "tablespoons");
     EXPECT_EQ(measure::UNITS->at("km").plural, "kilometers");
     EXPECT_EQ(measure::UNITS->at("\u00B0C").singular, "degree Celsius");
     EXPECT_EQ(measure::UNITS->count("KM"), 0u);

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchWrittenOrdinalTable, ::testing::Values(
     SpanCase{"200e", "deux centieme"}, SpanCase{"1200e", "mille deux centieme"}, SpanCase{"83e", "quatre-vingt-troisieme"},
     SpanCase{"2000000e", "deux millionieme"}, SpanCase{"3e", "troisieme"}, SpanCase{"103e", "cent troisieme"},
     SpanCase{"100e", "centieme"}, SpanCase{"1000e", "millieme"}, SpanCase{"3nd", "troisieme"},
-    SpanCase{"0e", DECLINED}, SpanCase{"2\u00E8me", DECLINED}, SpanCase{"e", DECLINED}, SpanCase{"-2e", DECLINED},
+    SpanCase{"0e", DECLINED}, SpanCase{"2\u00E8me", "deuxieme"}, SpanCase{"1\u00E8re", "premiere"}, SpanCase{"e", DECLINED}, SpanCase{"-2e", DECLINED},
     SpanCase{"2E", DECLINED}, SpanCase{"", DECLINED}, SpanCase{"9223372036854775808e", DECLINED}));
 
 struct TimeMoneyOrdinalSentenceCase {

@@ -131,7 +131,9 @@ TEST(FrenchWrittenSentences, TheSpokenFormWritesTheSameNumbersBack) {
 TEST(FrenchWrittenSentences, NumbersAgreeWithTheNounAfterThem) {
     const std::pair<const char*, bool> nouns[] = {{"voitures", true}, {"filles", true},    {"tonnes", true},
                                                   {"pages", true},    {"personnes", true}, {"jours", false},
-                                                  {"livres", true},   {"km", false},       {"euros", false},
+                                                  // "livres" alone is books: the words around it decide.
+                                                  {"livres", false},  {"km", false},       {"euros", false},
+                                                  {"lettres", true},
                                                   // Nouns in "-tion" are feminine by their ending,
                                                   // listed or not, but for a few.
                                                   {"notifications", true}, {"webinarisations", true},

@@ -43,7 +43,7 @@ TEST(JapaneseGrammarPath, SpeaksNumbersAsTheRuleBasedClasses) {
 }
 
 TEST(JapaneseGrammarPath, SpeaksTheNumbersInsideASentence) {
-    EXPECT_EQ(call(veve_tn_fst("りんごが12個", "ja")), "りんごがjuu ni個");
+    EXPECT_EQ(call(veve_tn_fst("りんごが12個", "ja")), "りんごがjuu ni ko");
     EXPECT_EQ(call(veve_tn_fst("10000000000000000", "ja")), "10000000000000000");
     // Grouped numbers, times, dates with their day readings and percentages as the classes say them.
     EXPECT_EQ(call(veve_tn_fst("参加者は 1 200 000 人です", "ja")), "参加者は hyaku ni juu man 人です");

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Hindi, HindiCardinalTable, ::testing::Values(
 class HindiOrdinalTable : public SpanTable {};
 TEST_P(HindiOrdinalTable, Speaks) { EXPECT_EQ(ordinal::parse(GetParam().span), GetParam().spoken); }
 INSTANTIATE_TEST_SUITE_P(Hindi, HindiOrdinalTable, ::testing::Values(
-    SpanCase{"1st", "pehla"}, SpanCase{"1th", "pehla"}, SpanCase{"1veen", "pehla"}, SpanCase{"2nd", "doosra"},
+    SpanCase{"1st", "pehla"}, SpanCase{"1th", "pehla"}, SpanCase{"1veen", "pehli"}, SpanCase{"2nd", "doosra"},
     SpanCase{"5th", "paanchvaan"}, SpanCase{"10th", "dasvaan"}, SpanCase{"11th", "gyaarahvaan"},
     SpanCase{"21st", "ikkeesvaan"}, SpanCase{"100vaan", "ek sauvaan"}, SpanCase{" 3rd ", "teesra"},
     SpanCase{"0th", DECLINED}, SpanCase{"11 th", DECLINED}, SpanCase{"th", DECLINED}, SpanCase{"vaan", DECLINED},

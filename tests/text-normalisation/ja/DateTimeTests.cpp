@@ -56,14 +56,14 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseDateTable, ::testing::Values(
     // Only the date's own characters: what follows 日 is read on its own in a sentence.
     SpanCase{"2024年3月15日(金)", DECLINED}, SpanCase{"2024年3月15日に", DECLINED},
     SpanCase{"5年3月1日", "go nen san gatsu tsuitachi"},
-    SpanCase{"2024年4月14日", "ni sen ni juu yon nen yon gatsu juu yokka"},
-    SpanCase{"2024年9月20日", "ni sen ni juu yon nen kyuu gatsu hatsuka"},
-    SpanCase{"2024年7月24日", "ni sen ni juu yon nen nana gatsu ni juu yokka"},
+    SpanCase{"2024年4月14日", "ni sen ni juu yon nen shi gatsu juu yokka"},
+    SpanCase{"2024年9月20日", "ni sen ni juu yon nen ku gatsu hatsuka"},
+    SpanCase{"2024年7月24日", "ni sen ni juu yon nen shichi gatsu ni juu yokka"},
     SpanCase{"2024年3月 15", "ni sen ni juu yon nen san gatsu juu go nichi"},
     SpanCase{"2024年3月", DECLINED}, SpanCase{"2024年", DECLINED}, SpanCase{"年3月1日", DECLINED},
     SpanCase{"2024年 3月1日", DECLINED}, SpanCase{"2024年3月 15日", DECLINED}, SpanCase{"2024年13月1日", DECLINED},
     SpanCase{"March 15, 2024", "ni sen ni juu yon nen san gatsu juu go nichi"},
-    SpanCase{"january 1st 2024", "ni sen ni juu yon nen ichi gatsu tsuitachi"}, SpanCase{"JULY 4", "nana gatsu yokka"},
+    SpanCase{"january 1st 2024", "ni sen ni juu yon nen ichi gatsu tsuitachi"}, SpanCase{"JULY 4", "shichi gatsu yokka"},
     SpanCase{"May 5th, 99", "kyuu juu kyuu nen go gatsu itsuka"}, SpanCase{"March 5", "san gatsu itsuka"},
     SpanCase{"March 5, abc", DECLINED}, SpanCase{"March 5,", DECLINED}, SpanCase{"June 10 24", DECLINED}, SpanCase{"March", DECLINED},
     SpanCase{"Mar 5", DECLINED}, SpanCase{"March the 5th", DECLINED}, SpanCase{"March 32", DECLINED},
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseDateTable, ::testing::Values(
     SpanCase{"2024/1", DECLINED}, SpanCase{"2024年3月15日 です", DECLINED},
     // A month and its day without the year: the day keeps its own reading.
     SpanCase{"5月1日", "go gatsu tsuitachi"}, SpanCase{"12月24日", "juu ni gatsu ni juu yokka"},
-    SpanCase{"4月20日", "yon gatsu hatsuka"}, SpanCase{"3月31日", "san gatsu san juu ichi nichi"},
+    SpanCase{"4月20日", "shi gatsu hatsuka"}, SpanCase{"3月31日", "san gatsu san juu ichi nichi"},
     SpanCase{"13月1日", DECLINED}, SpanCase{"5月32日", DECLINED}, SpanCase{"5月1", DECLINED}, SpanCase{"5月日", DECLINED},
     SpanCase{"月1日", DECLINED}, SpanCase{"5月1日(金)", DECLINED}, SpanCase{"5月 1日", DECLINED}));
 

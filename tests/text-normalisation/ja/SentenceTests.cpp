@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseSpeechUnspacedSentences, ::testing::V
     JapaneseSentenceCase{"会議は5月1日に", "会議はgo gatsu tsuitachiに"},
     JapaneseSentenceCase{"電車は10:30時に出ます", "電車はjuu ji san juppunに出ます"},
     // A comma standing apart from a number ends it: the numbers on either side are read apart.
-    JapaneseSentenceCase{"12, 15人", "juu ni, juu go人"}, JapaneseSentenceCase{"12 , 15人", "juu ni , juu go人"},
-    JapaneseSentenceCase{"彼は, 5個", "彼は, go個"}));
+    JapaneseSentenceCase{"12, 15人", "juu ni, juu go nin"}, JapaneseSentenceCase{"12 , 15人", "juu ni , juu go nin"},
+    JapaneseSentenceCase{"彼は, 5個", "彼は, go ko"}));
 
 // Digits grouped in thousands with spaces or no-break spaces are one number; other groups of
 // digits stay a telephone number.

@@ -20,12 +20,12 @@ namespace {
 
 namespace ja = tn::ja;
 
-// Words no class reads and no number takes in: none is a unit, a date or time character or a
+// Words no class reads and no number takes in: none is a unit, a counter, a date or time character or a
 // numeral.
 const std::vector<std::string> JAPANESE_WORDS{
     "参加者は", "です",   "でした", "会議は", "電車は", "に出ます", "値段は", "くらい", "まで", "から", "そして",
     "今日は",   "合計で", "約",     "彼は",   "東京",   "大阪の",   "駅まで", "が",     "を",   "と",   "の",
-    "人です",   "個",     "本",     "回",     "階",     "歳",       "、",     "。",     "ほど", "以上"};
+    "、",       "。",     "ほど",   "以上"};
 
 std::string ja_words(int64_t value) { return ja::number_to_words(value); }
 std::string ja_digits(std::string_view digits) { return ja::spell_digits(digits); }

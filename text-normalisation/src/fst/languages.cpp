@@ -3,10 +3,13 @@
 #include "fst/driver/normalize.h"
 #include "fst/driver/sentences.h"
 #include "sentence.h"
-#include "tn/de/context.h"
-#include "tn/en/context.h"
-#include "tn/es/context.h"
-#include "tn/fr/context.h"
+#include "ascii.h"
+#include "tn/de/whitelist.h"
+#include "tn/en/serial.h"
+#include "tn/en/whitelist.h"
+#include "tn/es/whitelist.h"
+#include "tn/fr/whitelist.h"
+#include "tn_context.h"
 
 namespace veve::fst {
 namespace {
@@ -23,7 +26,7 @@ using Classes = std::string (*)(std::string_view sentence);
 
 std::string run(const EmbeddedGrammar& classify, const EmbeddedGrammar& verbalize, const EmbeddedGrammar* post,
                 std::string_view text, std::string_view joiner, Classes classes = nullptr,
-                tn::ContextRules context = nullptr) {
+                const driver::LanguageReaders& readers = {}) {
     const Grammar& c = classify.get();
     const Grammar& v = verbalize.get();
     const Grammar* p = post ? &post->get() : nullptr;
@@ -32,11 +35,26 @@ std::string run(const EmbeddedGrammar& classify, const EmbeddedGrammar& verbaliz
     std::string spoken;
     for (size_t i = 0; i < sentences.size(); ++i) {
         const std::string said = classes ? driver::normalize(c, v, p, classes(sentences[i]), joiner)
-                                         : driver::normalize(c, v, p, sentences[i], joiner, context);
+                                         : driver::normalize(c, v, p, sentences[i], joiner, readers);
         if (!spoken.empty() && !said.empty() && driver::spaced_apart(sentences[i - 1], sentences[i])) spoken += ' ';
         spoken += said;
     }
     return spoken;
+}
+
+// What the sentence search says for a word the grammars leave as a name: a title or
+// abbreviation of the whitelist ("Dr.", "Mme", "Sra."), in English also a code ("D9", "4B").
+std::optional<std::string> german_name(std::string_view word) { return tn::de::whitelist::parse(word); }
+std::optional<std::string> spanish_name(std::string_view word) { return tn::es::whitelist::parse(word); }
+std::optional<std::string> french_name(std::string_view word) { return tn::fr::whitelist::parse(word); }
+std::optional<std::string> english_name(std::string_view word) {
+    if (std::optional<std::string> said = tn::en::whitelist::parse(word)) return said;
+    if (!ascii::contains_digit(word) || !ascii::is_alphanumeric(word.front())) return std::nullopt;
+    return tn::en::serial::parse(word);
+}
+
+driver::LanguageReaders readers_of(Language language, std::optional<std::string> (*name)(std::string_view)) {
+    return {context_rules(language), first_readings(language), name};
 }
 
 std::string hindi_classes(std::string_view sentence) { return tn_normalize_sentence_lang(sentence, "hi"); }
@@ -48,7 +66,7 @@ std::string chinese_classes(std::string_view sentence) { return tn_normalize_sen
 namespace de {
 constinit const EmbeddedGrammar CLASSIFY{"de_classify.fst"}, VERBALIZE{"de_verbalize.fst"};
 std::string normalize(std::string_view text) {
-    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, &tn::de::context::say_in_context);
+    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, readers_of(Language::de, german_name));
 }
 }  // namespace de
 
@@ -56,21 +74,21 @@ namespace en {
 constinit const EmbeddedGrammar CLASSIFY{"en_classify.fst"}, VERBALIZE{"en_verbalize.fst"},
     POST{"en_postprocess.fst"};
 std::string normalize(std::string_view text) {
-    return run(CLASSIFY, VERBALIZE, &POST, text, SPACE, nullptr, &tn::en::context::say_in_context);
+    return run(CLASSIFY, VERBALIZE, &POST, text, SPACE, nullptr, readers_of(Language::en, english_name));
 }
 }  // namespace en
 
 namespace es {
 constinit const EmbeddedGrammar CLASSIFY{"es_classify.fst"}, VERBALIZE{"es_verbalize.fst"};
 std::string normalize(std::string_view text) {
-    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, &tn::es::context::say_in_context);
+    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, readers_of(Language::es, spanish_name));
 }
 }  // namespace es
 
 namespace fr {
 constinit const EmbeddedGrammar CLASSIFY{"fr_classify.fst"}, VERBALIZE{"fr_verbalize.fst"};
 std::string normalize(std::string_view text) {
-    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, &tn::fr::context::say_in_context);
+    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, readers_of(Language::fr, french_name));
 }
 }  // namespace fr
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registry/Parser.h"
+#include "tn/Stretch.h"
 
 namespace veve {
 
@@ -23,6 +24,8 @@ struct EnglishSpeechParsers {
     Parser cardinal;
     Parser serial;
     Parser word;
+    // What the language reads from the words around it before these classes (tn/Stretch.h).
+    tn::FirstReadings first_readings = nullptr;
 };
 
 }  // namespace veve

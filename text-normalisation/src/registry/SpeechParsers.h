@@ -1,6 +1,7 @@
 #pragma once
 
 #include "registry/Parser.h"
+#include "tn/Stretch.h"
 
 namespace veve {
 
@@ -17,6 +18,8 @@ struct SpeechParsers {
     Parser ordinal;
     Parser decimal;
     Parser cardinal;
+    // What the language reads from the words around it before these classes (tn/Stretch.h).
+    tn::FirstReadings first_readings = nullptr;
 };
 
 }  // namespace veve

@@ -14,6 +14,9 @@ struct Piece {
     Reading reading = Reading::word;
     std::string written;
     std::string spoken;
+    // Said with a space on each side even where the text joins it to what stands next to it: a
+    // reading put in place of a mark ("9–17" is "neun bis siebzehn") or inside a word.
+    bool apart = false;
 };
 
 // A language's rules for what the words around a reading ask of it (tn/<language>/context.h).

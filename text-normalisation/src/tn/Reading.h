@@ -4,6 +4,11 @@
 // class that read it.
 namespace veve::tn {
 
-enum class Reading { word, whitelist, money, measure, date, time, electronic, telephone, ordinal, decimal, cardinal, other };
+// A first reading (tn/Stretch.h) may also be a score ("zwei zu null"), a version ("vier punkt
+// eins punkt zwei"), the word of a range said for its dash ("bis"), or a code ("D neun").
+enum class Reading {
+    word, whitelist, money, measure, date, time, electronic, telephone, ordinal, decimal, cardinal, other,
+    score, version, range, code
+};
 
 }  // namespace veve::tn

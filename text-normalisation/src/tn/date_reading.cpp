@@ -71,6 +71,22 @@ std::optional<EnglishDate> english_month_first(std::string_view lower) {
     return std::nullopt;
 }
 
+std::optional<DayAndMonth> day_and_month(std::string_view span, char separator, bool final_point) {
+    std::string_view text = text::trim_view(span);
+    if (final_point) {
+        if (!text.ends_with('.')) return std::nullopt;
+        text.remove_suffix(1);
+    }
+    const size_t at = text.find(separator);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view day = text.substr(0, at), month = text.substr(at + 1);
+    if (day.empty() || month.empty() || day.size() > 2 || month.size() > 2 || !ascii::is_digits(day) || !ascii::is_digits(month))
+        return std::nullopt;
+    const uint32_t d = *ascii::parse_uint32(day), m = *ascii::parse_uint32(month);
+    if (d < 1 || d > 31 || m < 1 || m > 12) return std::nullopt;
+    return DayAndMonth{d, m};
+}
+
 std::optional<NumericDate> numeric(std::string_view span, bool full_stops) {
     const auto count = [&](char c) { return std::count(span.begin(), span.end(), c); };
     char separator = 0;

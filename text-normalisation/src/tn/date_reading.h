@@ -43,6 +43,14 @@ struct NumericDate {
     uint32_t year;
 };
 
+// A day (1 to 31) and a month (1 to 12) of one or two digits each with `separator` between them
+// and no year ("12/05"; with `final_point`, German "03.10."), or nothing.
+struct DayAndMonth {
+    uint32_t day;
+    uint32_t month;
+};
+std::optional<DayAndMonth> day_and_month(std::string_view span, char separator, bool final_point);
+
 // Day, month and year in digits between slashes, or between two hyphens; with `full_stops`, two
 // full stops come first ("5.3.2024").
 std::optional<NumericDate> numeric(std::string_view span, bool full_stops);

@@ -118,30 +118,95 @@ tn::Piece piece_of(const Field& token) {
 
 std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
                       std::string_view joiner) {
-    return normalize(classify, verbalize, post, text, joiner, nullptr);
+    return normalize(classify, verbalize, post, text, joiner, LanguageReaders{});
 }
 
-std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
-                      std::string_view joiner, tn::ContextRules context) {
-    const std::optional<std::string> tagged = engine::apply(classify, text);
-    if (!tagged) return std::string(text);
-    std::vector<Field> tokens = TagParser(*tagged).fields();
+namespace {
 
+// The pieces of one stretch of text as the grammars read it, appended; false when the classify
+// grammar cannot read it.
+bool append_pieces(const Grammar& classify, const Grammar& verbalize, std::string_view text,
+                   std::vector<tn::Piece>& pieces) {
+    const std::optional<std::string> tagged = engine::apply(classify, text);
+    if (!tagged) return false;
+    std::vector<Field> tokens = TagParser(*tagged).fields();
+    pieces.reserve(pieces.size() + tokens.size());
+    for (Field& token : tokens) {
+        pieces.push_back(piece_of(token));
+        pieces.back().spoken = spoken_form(verbalize, std::move(token));
+    }
+    return true;
+}
+
+// The pieces of the text: the first readings' stretches as they stand, and the grammars'
+// tokens of the text between them (a stretch of it the classify grammar cannot read stands as
+// written).
+std::vector<tn::Piece> pieces_around(const Grammar& classify, const Grammar& verbalize, std::string_view text,
+                                     const std::vector<tn::Stretch>& stretches) {
+    std::vector<tn::Piece> pieces;
+    size_t at = 0;
+    const auto read_up_to = [&](size_t end) {
+        const std::string_view between = text::trim_view(text.substr(at, end - at));
+        if (!between.empty() && !append_pieces(classify, verbalize, between, pieces))
+            pieces.push_back({tn::Reading::word, std::string(between), std::string(between)});
+    };
+    for (const tn::Stretch& stretch : stretches) {
+        read_up_to(stretch.begin);
+        pieces.push_back(stretch.piece);
+        at = stretch.end;
+    }
+    read_up_to(text.size());
+    return pieces;
+}
+
+// Each name piece the reader reads, with the full stop piece after it when the reader reads the
+// two together, said as it reads it.
+void read_names(std::vector<tn::Piece>& pieces, std::optional<std::string> (*name)(std::string_view)) {
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        tn::Piece& piece = pieces[i];
+        if (piece.reading != tn::Reading::word || piece.written.empty() || piece.written == ".") continue;
+        const bool point = i + 1 < pieces.size() && pieces[i + 1].reading == tn::Reading::word && pieces[i + 1].written == ".";
+        if (point) {
+            if (std::optional<std::string> said = name(piece.written + ".")) {
+                piece.spoken = std::move(*said);
+                piece.reading = tn::Reading::whitelist;
+                pieces[i + 1].spoken.clear();
+                continue;
+            }
+        }
+        if (std::optional<std::string> said = name(piece.written)) {
+            piece.spoken = std::move(*said);
+            piece.reading = tn::Reading::whitelist;
+        }
+    }
+}
+
+}  // namespace
+
+std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
+                      std::string_view joiner, const LanguageReaders& readers) {
+    const std::vector<tn::Stretch> stretches = readers.first ? readers.first(text) : std::vector<tn::Stretch>();
+    const tn::ContextRules context = readers.context;
     std::string joined;
     joined.reserve(2 * text.size() + 16);
-    if (context) {
+    if (context || !stretches.empty() || readers.name) {
         std::vector<tn::Piece> pieces;
-        pieces.reserve(tokens.size());
-        for (Field& token : tokens) {
-            pieces.push_back(piece_of(token));
-            pieces.back().spoken = spoken_form(verbalize, std::move(token));
+        if (stretches.empty()) {
+            if (!append_pieces(classify, verbalize, text, pieces)) return std::string(text);
+        } else {
+            pieces = pieces_around(classify, verbalize, text, stretches);
         }
-        context(pieces);
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            if (i > 0) joined.append(joiner);
-            joined += pieces[i].spoken;
+        if (readers.name) read_names(pieces, readers.name);
+        if (context) context(pieces);
+        for (const tn::Piece& piece : pieces) {
+            if (piece.spoken.empty()) continue;
+            if (!joined.empty()) joined.append(joiner);
+            joined += piece.spoken;
         }
     } else {
+        const std::optional<std::string> tagged = engine::apply(classify, text);
+        if (!tagged) return std::string(text);
+        std::vector<Field> tokens = TagParser(*tagged).fields();
         for (size_t i = 0; i < tokens.size(); ++i) {
             if (i > 0) joined.append(joiner);
             joined += spoken_form(verbalize, std::move(tokens[i]));

@@ -2,7 +2,9 @@
 
 #include "fst/Grammar.h"
 #include "tn/Piece.h"
+#include "tn/Stretch.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +21,23 @@ namespace veve::fst::driver {
 std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
                       std::string_view joiner);
 
-// The same, with the spoken tokens handed to the language's context rules before they are
-// joined: each token as a piece of its class (a name token as a word, written as it stands; a
-// number token written as the digits of its fields).
+// What a language adds to its grammars' reading of a sentence.
+struct LanguageReaders {
+    // The rules the spoken tokens are handed to before they are joined: each token as a piece of
+    // its class (a name token as a word, written as it stands; a number token written as the
+    // digits of its fields).
+    tn::ContextRules context = nullptr;
+    // The stretches read first: they stand as pieces of their own, and the grammars read only
+    // the text between them, each stretch of it on its own.
+    tn::FirstReadings first = nullptr;
+    // The reading of a name token the grammars leave as written, with its full stop when one
+    // follows it ("Dr.", "D9"), or nothing: the sentence search's own reading of such a word.
+    std::optional<std::string> (*name)(std::string_view word) = nullptr;
+};
+
+// The same, with the language's readers (the context rules are asked last).
 std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
-                      std::string_view joiner, tn::ContextRules context);
+                      std::string_view joiner, const LanguageReaders& readers);
 
 // Puts back, or takes away, the spaces around each ASCII punctuation mark of text so that they
 // are as around the same mark in input (where ASCII white space of any kind counts as a space),

@@ -8,6 +8,7 @@
 #include "itn/zh/ordinal.h"
 #include "itn/zh/time.h"
 #include "itn/zh/whitelist.h"
+#include "tn/zh/first_readings.h"
 #include "tn/zh/cardinal.h"
 #include "tn/zh/date.h"
 #include "tn/zh/decimal.h"
@@ -35,6 +36,7 @@ void add_chinese(ParserRegistry& registry) {
     tn.ordinal = tn::zh::ordinal::parse;
     tn.decimal = tn::zh::decimal::parse;
     tn.cardinal = tn::zh::cardinal::parse;
+    tn.first_readings = tn::zh::first_readings::read;
 
     ChinesePasses& itn = registry.itn_zh;
     itn.whitelist = itn::zh::whitelist::process;

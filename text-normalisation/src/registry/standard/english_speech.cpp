@@ -5,6 +5,7 @@
 #include "tn/en/date.h"
 #include "tn/en/decimal.h"
 #include "tn/en/electronic.h"
+#include "tn/en/first_readings.h"
 #include "tn/en/fraction.h"
 #include "tn/en/math.h"
 #include "tn/en/measure.h"
@@ -40,6 +41,7 @@ void add_english_speech(ParserRegistry& registry) {
     en.cardinal = tn::en::cardinal::parse;
     en.serial = tn::en::serial::parse;
     en.word = tn::en::word::parse;
+    en.first_readings = tn::en::first_readings::read;
 }
 
 }  // namespace veve::standard

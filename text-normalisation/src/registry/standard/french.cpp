@@ -13,6 +13,7 @@
 #include "itn/fr/time.h"
 #include "itn/fr/whitelist.h"
 #include "itn/fr/word.h"
+#include "tn/fr/first_readings.h"
 #include "tn/fr/cardinal.h"
 #include "tn/fr/date.h"
 #include "tn/fr/decimal.h"
@@ -39,6 +40,7 @@ void add_french(ParserRegistry& registry) {
     tn.ordinal = tn::fr::ordinal::parse;
     tn.decimal = tn::fr::decimal::parse;
     tn.cardinal = tn::fr::cardinal::parse;
+    tn.first_readings = tn::fr::first_readings::read;
 
     EuropeanInverseParsers& itn = registry.itn_fr;
     itn.whitelist = itn::fr::whitelist::parse;

@@ -12,6 +12,7 @@
 #include "itn/de/telephone.h"
 #include "itn/de/time.h"
 #include "itn/de/whitelist.h"
+#include "tn/de/first_readings.h"
 #include "tn/de/cardinal.h"
 #include "tn/de/date.h"
 #include "tn/de/decimal.h"
@@ -38,6 +39,7 @@ void add_german(ParserRegistry& registry) {
     tn.ordinal = tn::de::ordinal::parse;
     tn.decimal = tn::de::decimal::parse;
     tn.cardinal = tn::de::cardinal::parse;
+    tn.first_readings = tn::de::first_readings::read;
 
     EuropeanInverseParsers& itn = registry.itn_de;
     itn.whitelist = itn::de::whitelist::parse;

@@ -11,6 +11,7 @@
 #include "itn/hi/telephone.h"
 #include "itn/hi/time.h"
 #include "itn/hi/whitelist.h"
+#include "tn/hi/first_readings.h"
 #include "tn/hi/cardinal.h"
 #include "tn/hi/date.h"
 #include "tn/hi/decimal.h"
@@ -37,6 +38,7 @@ void add_hindi(ParserRegistry& registry) {
     tn.ordinal = tn::hi::ordinal::parse;
     tn.decimal = tn::hi::decimal::parse;
     tn.cardinal = tn::hi::cardinal::parse;
+    tn.first_readings = tn::hi::first_readings::read;
 
     HindiPasses& itn = registry.itn_hi;
     itn.whitelist = itn::hi::whitelist::process;

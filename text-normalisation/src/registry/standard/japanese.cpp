@@ -6,6 +6,7 @@
 #include "itn/ja/fraction.h"
 #include "itn/ja/ordinal.h"
 #include "itn/ja/time.h"
+#include "tn/ja/first_readings.h"
 #include "tn/ja/cardinal.h"
 #include "tn/ja/date.h"
 #include "tn/ja/decimal.h"
@@ -32,6 +33,7 @@ void add_japanese(ParserRegistry& registry) {
     tn.ordinal = tn::ja::ordinal::parse;
     tn.decimal = tn::ja::decimal::parse;
     tn.cardinal = tn::ja::cardinal::parse;
+    tn.first_readings = tn::ja::first_readings::read;
 
     JapanesePasses& itn = registry.itn_ja;
     itn.fraction = itn::ja::fraction::process;

@@ -13,6 +13,7 @@
 #include "itn/es/telephone.h"
 #include "itn/es/time.h"
 #include "itn/es/whitelist.h"
+#include "tn/es/first_readings.h"
 #include "tn/es/cardinal.h"
 #include "tn/es/date.h"
 #include "tn/es/decimal.h"
@@ -39,6 +40,7 @@ void add_spanish(ParserRegistry& registry) {
     tn.ordinal = tn::es::ordinal::parse;
     tn.decimal = tn::es::decimal::parse;
     tn.cardinal = tn::es::cardinal::parse;
+    tn.first_readings = tn::es::first_readings::read;
 
     EuropeanInverseParsers& itn = registry.itn_es;
     itn.whitelist = itn::es::whitelist::parse;

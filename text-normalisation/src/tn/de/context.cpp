@@ -18,32 +18,82 @@
 namespace veve::tn::de::context {
 namespace {
 
-// The words before an ordinal that ask for the ending "en": the prepositions that hold "dem"
-// (am, im, vom, zum, beim, zur) and the articles in the dative and the genitive, and in the
-// accusative masculine.
+// The words before an ordinal that ask for the ending "en" whatever the noun: the prepositions
+// that hold "dem" (am, im, vom, zum, beim, zur) and the articles of the dative and the genitive,
+// and of the accusative masculine.
 constexpr std::string_view WEAK_EN[] = {"am", "im", "vom", "zum", "beim", "zur", "dem", "den", "des", "diesem",
                                         "diesen", "dieses", "jedem", "jeden", "jedes"};
-// "der", "die", "das" and their like, and "ins", "ans", "aufs" (in das, an das, auf das): "e".
-constexpr std::string_view WEAK_E[] = {"der", "die", "das", "dieser", "diese", "jeder", "jede", "ins", "ans", "aufs"};
+// "das" and its like, and "ins", "ans", "aufs" (in das, an das, auf das): "e".
+constexpr std::string_view WEAK_E[] = {"das", "ins", "ans", "aufs"};
+// "der" is the nominative of a masculine noun ("e"), else the dative or genitive of a feminine or
+// plural one ("en"); "die" the nominative or accusative of a feminine noun ("e") or of a plural
+// ("en").
+constexpr std::string_view DER[] = {"der", "dieser", "jeder"};
+constexpr std::string_view DIE[] = {"die", "diese", "jede"};
 // The words of the "ein" kind, without an ending: the ordinal takes the noun's gender ("es"
 // before a neuter noun, "er" else); with "e" they ask for "e", with "em", "en", "er" or "es" for "en".
 constexpr std::string_view EIN_KIND[] = {"ein", "kein", "mein", "dein", "sein", "ihr", "unser", "euer"};
+// The prepositions, each asking its case of the words after it.
+constexpr std::string_view DATIVE[] = {"mit", "von", "zu", "bei", "aus", "nach", "seit", "gegen\u00FCber", "ab",
+                                       "in", "an", "auf", "\u00FCber", "unter", "vor", "hinter", "neben", "zwischen"};
+constexpr std::string_view ACCUSATIVE[] = {"f\u00FCr", "durch", "gegen", "ohne", "um", "bis"};
+constexpr std::string_view GENITIVE[] = {"wegen", "w\u00E4hrend", "trotz", "statt", "innerhalb", "au\u00DFerhalb"};
 
-// The ending the word before an ordinal asks for, and the noun after it; none when the word
-// asks for none.
-std::optional<std::string_view> ending_after(std::string_view before, std::string_view noun) {
+bool is_preposition(std::string_view word) {
+    const std::string lower = text::lowercase(word);
+    return context_rules::is_one_of(lower, DATIVE) || context_rules::is_one_of(lower, ACCUSATIVE) ||
+           context_rules::is_one_of(lower, GENITIVE);
+}
+
+// The noun after an ordinal or a number: its gender (none when unknown) and whether it is a plural.
+struct Noun {
+    std::optional<Gender> gender;
+    bool plural = false;
+};
+
+Noun noun_of(std::string_view word) {
+    if (word.empty()) return {};
+    if (is_plural_noun(word)) return {std::nullopt, true};
+    return {noun_gender(word), false};
+}
+
+// The ending the words before an ordinal ask for, given the noun after it; none when they ask
+// for none. `after_preposition`: a preposition stands before the article.
+std::optional<std::string_view> ending_after(std::string_view before, const Noun& noun, bool after_preposition) {
     const std::string word = text::lowercase(before);
     if (context_rules::is_one_of(word, WEAK_EN)) return "en";
     if (context_rules::is_one_of(word, WEAK_E)) return "e";
-    if (context_rules::is_one_of(word, EIN_KIND)) return is_neuter_noun(noun) ? "es" : "er";
+    if (context_rules::is_one_of(word, DER))
+        return noun.plural || noun.gender == Gender::feminine || after_preposition ? "en" : "e";
+    if (context_rules::is_one_of(word, DIE)) return noun.plural ? "en" : "e";
+    if (context_rules::is_one_of(word, EIN_KIND)) return noun.gender == Gender::neuter ? "es" : "er";
     for (std::string_view kind : EIN_KIND) {
         if (kind == "euer") kind = "eur";  // "eure", "eurem"
         if (!word.starts_with(kind)) continue;
         const std::string_view inflection = std::string_view(word).substr(kind.size());
-        if (inflection == "e") return "e";
+        if (inflection == "e") return noun.plural ? "en" : "e";
         if (inflection == "em" || inflection == "en" || inflection == "er" || inflection == "es") return "en";
     }
     return std::nullopt;
+}
+
+// Without an article, an ordinal before a noun takes the noun's own ending: "dritter Platz",
+// "dritte Runde", "drittes Mal"; before a plural "e".
+std::optional<std::string_view> strong_ending(const Noun& noun) {
+    if (noun.plural) return "e";
+    if (!noun.gender) return std::nullopt;
+    return *noun.gender == Gender::masculine ? "er" : *noun.gender == Gender::feminine ? "e" : "es";
+}
+
+// "ein", "eine", "einen", "einem", "einer", "eines": one before a noun of the gender, in the case
+// the preposition before it asks (none: the nominative).
+std::string_view one_in_case(std::string_view preposition, Gender gender) {
+    const std::string word = text::lowercase(preposition);
+    if (context_rules::is_one_of(word, DATIVE)) return gender == Gender::feminine ? "einer" : "einem";
+    if (context_rules::is_one_of(word, GENITIVE)) return gender == Gender::feminine ? "einer" : "eines";
+    if (context_rules::is_one_of(word, ACCUSATIVE))
+        return gender == Gender::feminine ? "eine" : gender == Gender::masculine ? "einen" : "ein";
+    return gender == Gender::feminine ? "eine" : "ein";
 }
 
 // The word with its ordinal ending ("e" or "er" after the ordinal's "t") made `ending`; a word
@@ -74,6 +124,50 @@ bool counts(std::string_view word) {
 // it is not said twice.
 constexpr std::string_view DECADE_ARTICLES[] = {"die", "der", "den", "des", "diese", "dieser", "diesen", "jene"};
 
+bool is_word(const std::vector<Piece>& pieces, size_t i) { return i < pieces.size() && pieces[i].reading == Reading::word; }
+
+// The ordinals and dates take the ending their article and noun ask. A date's noun is its
+// month, a masculine one; an ordinal's the word after it that is a noun. The second ordinal of a
+// range takes the ending of the first ("vom dritten bis fuenften mai").
+void give_endings(std::vector<Piece>& pieces) {
+    std::vector<std::optional<std::string_view>> endings(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece& piece = pieces[i];
+        if (piece.reading != Reading::ordinal && piece.reading != Reading::date) continue;
+        const bool date = piece.reading == Reading::date;
+        const Noun noun = date ? Noun{Gender::masculine, false}
+                               : is_word(pieces, i + 1) && counts(pieces[i + 1].written) ? noun_of(pieces[i + 1].written) : Noun{};
+        std::optional<std::string_view> ending;
+        if (i >= 2 && pieces[i - 1].reading == Reading::range) ending = endings[i - 2];
+        else if (is_word(pieces, i - 1))
+            ending = ending_after(pieces[i - 1].written, noun, is_word(pieces, i - 2) && is_preposition(pieces[i - 2].written));
+        if (!ending && !date) ending = strong_ending(noun);
+        endings[i] = ending;
+        if (!ending) continue;
+        std::vector<std::string> words = text::split_white_space(piece.spoken);
+        if (words.empty()) continue;
+        // A date says its day first ("dritter oktober"), an ordinal its ending last.
+        std::string& ordinal = date ? words.front() : words.back();
+        if (give_ending(ordinal, *ending)) piece.spoken = text::join_words(words);
+    }
+}
+
+// A one before a noun is the article of its gender, in the case its preposition asks: "eine
+// Frau", "ein Kind", "mit einer Frau", "für einen Mann". After a noun it is a number's label
+// ("Seite 1 Absatz 2"), and stays "eins".
+void agree_ones(std::vector<Piece>& pieces) {
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        Piece& piece = pieces[i];
+        if (piece.reading != Reading::cardinal || piece.written != "1" || !is_word(pieces, i + 1) || !counts(pieces[i + 1].written))
+            continue;
+        const std::string_view before = is_word(pieces, i - 1) ? std::string_view(pieces[i - 1].written) : std::string_view();
+        if (i >= 2 && counts(before)) continue;
+        const Noun noun = noun_of(pieces[i + 1].written);
+        if (noun.plural) continue;
+        piece.spoken = one_in_case(before, noun.gender.value_or(Gender::masculine));
+    }
+}
+
 }  // namespace
 
 void say_in_context(std::vector<Piece>& pieces) {
@@ -87,18 +181,9 @@ void say_in_context(std::vector<Piece>& pieces) {
             std::string_view(piece.spoken).starts_with("die ") &&
             context_rules::is_one_of(pieces[i - 1].written, DECADE_ARTICLES))
             piece.spoken.erase(0, 4);
-        if (piece.reading != Reading::ordinal && piece.reading != Reading::date) continue;
-        if (i == 0 || pieces[i - 1].reading != Reading::word) continue;
-        const bool noun_follows = i + 1 < pieces.size() && pieces[i + 1].reading == Reading::word;
-        const std::optional<std::string_view> ending =
-            ending_after(pieces[i - 1].written, noun_follows ? std::string_view(pieces[i + 1].written) : std::string_view());
-        if (!ending) continue;
-        std::vector<std::string> words = text::split_white_space(piece.spoken);
-        if (words.empty()) continue;
-        // A date says its day first ("dritter oktober"), an ordinal its ending last.
-        std::string& ordinal = piece.reading == Reading::date ? words.front() : words.back();
-        if (give_ending(ordinal, *ending)) piece.spoken = text::join_words(words);
     }
+    give_endings(pieces);
+    agree_ones(pieces);
 }
 
 }  // namespace veve::tn::de::context

@@ -80,6 +80,12 @@ std::optional<std::string> numeric(std::string_view text) {
 
 }  // namespace
 
+std::optional<std::string> parse_day_and_month(std::string_view span) {
+    const std::optional<date_reading::DayAndMonth> date = date_reading::day_and_month(span, '.', true);
+    if (!date) return std::nullopt;
+    return text::concat({ordinal::ordinal_word_ter(date->day), " ", GERMAN_MONTHS[date->month - 1]});
+}
+
 std::string verbalize_year(uint32_t year) {
     // 1100 to 1999 are said in hundreds: "neunzehnhundertachtundneunzig".
     if (year < 1100 || year > 1999) return number_to_words(year);
@@ -93,6 +99,7 @@ std::optional<std::string> parse(std::string_view span) {
     const std::string lower = text::lowercase(text);
     if (auto answer = german_phrase(lower)) return answer;
     if (auto answer = english_month_first(lower)) return answer;
+    if (auto answer = parse_day_and_month(text)) return answer;
     return numeric(text);
 }
 

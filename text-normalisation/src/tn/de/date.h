@@ -7,7 +7,7 @@
 
 // German written dates for speech, the day as an ordinal: a decade ("1990s"), a day and a German
 // month ("5. Mai 2024"), an English month first ("January 5, 2024") and day, month and year in
-// digits ("05.03.2024", "5/3/2024", "5-3-2024"), each as "fuenfter mai zweitausendvierundzwanzig".
+// digits ("05.03.2024", "5/3/2024", "5-3-2024"), or without the year ("03.10."), each as "fuenfter mai zweitausendvierundzwanzig".
 // A month may be written with its umlaut ("3. März"). Every shape answers only for a span of its
 // own words. Pure and thread-safe.
 namespace veve::tn::de::date {
@@ -17,5 +17,7 @@ namespace veve::tn::de::date {
 std::string verbalize_year(uint32_t year);
 
 std::optional<std::string> parse(std::string_view span);
+// A day and a month in digits, each with its point and no year ("03.10." is "dritter oktober").
+std::optional<std::string> parse_day_and_month(std::string_view span);
 
 }  // namespace veve::tn::de::date

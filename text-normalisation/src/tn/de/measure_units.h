@@ -14,9 +14,9 @@ using unit_table::UnitInfo;
 using unit_table::UnitRow;
 using unit_table::UnitTable;
 
-// The 34 written unit symbols, compared byte for byte (case-sensitive), with their names and
+// The 38 written unit symbols, compared byte for byte (case-sensitive), with their names and
 // their gender. "in" is none of them: after a number it is the preposition in this language.
-inline constexpr std::array<UnitRow, 34> UNIT_ROWS{{
+inline constexpr std::array<UnitRow, 38> UNIT_ROWS{{
     {"mm", {"millimeter", "millimeter", Gender::masculine}},
     {"cm", {"zentimeter", "zentimeter", Gender::masculine}},
     {"m", {"meter", "meter", Gender::masculine}},
@@ -40,6 +40,10 @@ inline constexpr std::array<UnitRow, 34> UNIT_ROWS{{
     {"min", {"minute", "minuten", Gender::feminine}},
     {"h", {"stunde", "stunden", Gender::feminine}},
     {"hr", {"stunde", "stunden", Gender::feminine}},
+    {"Std.", {"stunde", "stunden", Gender::feminine}},
+    {"Std", {"stunde", "stunden", Gender::feminine}},
+    {"Min.", {"minute", "minuten", Gender::feminine}},
+    {"Sek.", {"sekunde", "sekunden", Gender::feminine}},
     {"°C", {"grad celsius", "grad celsius", Gender::masculine}},
     {"°F", {"grad fahrenheit", "grad fahrenheit", Gender::masculine}},
     {"KB", {"kilobyte", "kilobyte", Gender::neuter}},

@@ -62,6 +62,8 @@ std::string unsigned_to_words(uint64_t n) {
     if (n >= 1000) {
         const auto count = static_cast<uint32_t>(n / 1000);
         std::string thousands = count == 1 ? std::string("ein") : chunk_to_words(count);
+        // A count ending in one says "ein" before "tausend": "achthunderteintausend".
+        if (thousands.ends_with("eins")) thousands.pop_back();
         thousands += "tausend";
         n %= 1000;
         if (n >= 1 && n <= 99) {

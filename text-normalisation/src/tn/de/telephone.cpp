@@ -18,6 +18,8 @@ std::optional<std::string> parse(std::string_view span) {
     if (ascii::is_digits(text) ||
         (stop != std::string_view::npos && ascii::is_digits(text.substr(0, stop)) && ascii::is_digits(text.substr(stop + 1))))
         return std::nullopt;
+    // Digits grouped in thousands with spaces ("1 234 567") are a number, which the cardinal reads.
+    if (phone_groups::spaces_group_number(text, false)) return std::nullopt;
     return phone_groups::read(span, {.plus = "plus", .spell_digits = spell_digits});
 }
 

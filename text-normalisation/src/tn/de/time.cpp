@@ -56,10 +56,13 @@ std::optional<std::string> with_clock_word(std::string_view text) {
     return clock_with_word(*hour, *minute);
 }
 
+// The hour before "uhr": one is "ein uhr".
+std::string hour_words(uint32_t hour) { return hour == 1 ? std::string("ein") : number_to_words(hour); }
+
 }  // namespace
 
 std::string clock_with_word(uint32_t hour, uint32_t minute) {
-    std::string out = number_to_words(hour) + " uhr";
+    std::string out = hour_words(hour) + " uhr";
     if (minute != 0) {
         out += ' ';
         out += number_to_words(minute);
@@ -70,13 +73,7 @@ std::string clock_with_word(uint32_t hour, uint32_t minute) {
 std::string format_time(uint32_t hour, uint32_t minute) {
     if (hour == 0 && minute == 0) return "mitternacht";
     if (hour == 12 && minute == 0) return "mittag";
-    std::string out = number_to_words(hour);
-    out += " uhr";
-    if (minute != 0) {
-        out += ' ';
-        out += number_to_words(minute);
-    }
-    return out;
+    return clock_with_word(hour, minute);
 }
 
 std::optional<std::string> parse(std::string_view span) {

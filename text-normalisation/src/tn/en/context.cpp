@@ -1,8 +1,10 @@
 #include "tn/en/context.h"
 
 #include "ascii.h"
+#include "int128.h"
 #include "tn/context_rules.h"
 #include "tn/en/cardinal.h"
+#include "tn/en/date.h"
 #include "tn/en/measure.h"
 #include "tn/en/mod.h"
 #include "tn/en/telephone.h"
@@ -24,6 +26,21 @@ bool counts(std::string_view word) {
     return word.size() >= 3 && ascii::is_letters(word) && word.back() == 's' && !context_rules::is_one_of(word, NO_PLURALS);
 }
 
+// A number of four digits or more written without commas is a year or a code standing alone
+// ("in 1990", "order 12345"), but before a plural it counts: "12345 birds" is "twelve thousand
+// three hundred and forty five birds", "1990 people" "one thousand nine hundred and ninety".
+void read_counts(std::vector<Piece>& pieces) {
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        Piece& piece = pieces[i];
+        if (piece.written.size() < 4 || !ascii::is_digits(piece.written) || piece.written.front() == '0') continue;
+        // A date only as a year standing alone, read as the date class reads one.
+        const bool year = piece.reading == Reading::date && date::parse(piece.written) == piece.spoken;
+        if (piece.reading != Reading::cardinal && !year) continue;
+        if (pieces[i + 1].reading != Reading::word || !counts(pieces[i + 1].written)) continue;
+        if (const std::optional<uint128> value = parse_uint128(piece.written)) piece.spoken = number_to_words_and(*value);
+    }
+}
+
 }  // namespace
 
 void say_in_context(std::vector<Piece>& pieces) {
@@ -31,6 +48,7 @@ void say_in_context(std::vector<Piece>& pieces) {
     context_rules::drop_abbreviation_points(pieces);
     context_rules::read_codes(pieces, {DIAL, CALL, CODE, BETWEEN, {}, spell_digits, counts});
     context_rules::read_ranges(pieces, {" to ", cardinal::parse, measure::parse, counts});
+    read_counts(pieces);
 }
 
 }  // namespace veve::tn::en::context

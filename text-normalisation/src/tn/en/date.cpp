@@ -184,6 +184,9 @@ std::string with_year(std::string_view date_words, const std::optional<std::stri
 }
 
 std::optional<std::string> parse_word_date(std::string_view text) {
+    // A comma stands only between the day and the year; one before the date or after it belongs
+    // to the sentence, which would lose it ("Thu, Feb 6").
+    if (text.starts_with(',') || text.ends_with(',') || std::count(text.begin(), text.end(), ',') > 1) return std::nullopt;
     std::string spaced(text);
     std::replace(spaced.begin(), spaced.end(), ',', ' ');
     std::replace(spaced.begin(), spaced.end(), '-', ' ');

@@ -35,10 +35,13 @@ Split split_suffix(std::string_view text) {
 }
 
 std::optional<std::string> read_point_number(std::string_view number, size_t point) {
-    std::string_view integer = number.substr(0, point);
+    std::string_view written = number.substr(0, point);
     const std::string_view fraction = number.substr(point + 1);
     const bool negative = point != 0 && number.front() == '-';
-    if (negative) integer.remove_prefix(1);
+    if (negative) written.remove_prefix(1);
+    // The whole part as the cardinal writes it: commas may stand among its digits ("1,234.5").
+    if (written.starts_with(',') || written.ends_with(',')) return std::nullopt;
+    const std::string integer = ascii::without(written, ',');
     for (const char c : integer)
         if (!ascii::is_digit(c)) return std::nullopt;
     if (!ascii::is_digits(fraction)) return std::nullopt;

@@ -41,6 +41,8 @@ inline constexpr UnitRow UNIT_ROWS[] = {
     {"l", LITERS},
     {"L", LITERS},
     {"gal", {"gallon", "gallons"}},
+    {"tbsp", {"tablespoon", "tablespoons"}},
+    {"tsp", {"teaspoon", "teaspoons"}},
     {"km/h", KILOMETERS_PER_HOUR},
     {"kmh", KILOMETERS_PER_HOUR},
     {"kph", KILOMETERS_PER_HOUR},

@@ -51,6 +51,12 @@ std::optional<std::string> parse_ordinary(std::string_view text) {
     for (const char c : text)
         if (!ascii::is_digit(c) && !is_group_separator(c) && c != '+') return std::nullopt;
     if (std::none_of(text.begin(), text.end(), is_group_separator)) return std::nullopt;
+    // One digit run, a full stop and one digit run is a decimal ("17469.332"), and digits grouped
+    // in thousands with spaces a number ("1 234 567"): the later classes read them.
+    const size_t stop = text.find('.');
+    if (stop != std::string_view::npos && ascii::is_digits(text.substr(0, stop)) && ascii::is_digits(text.substr(stop + 1)))
+        return std::nullopt;
+    if (phone_groups::spaces_group_number(text, false)) return std::nullopt;
 
     const bool plus = text.front() == '+';
     if (plus) text = text::trim_view(text.substr(1));

@@ -56,9 +56,11 @@ constexpr std::string_view CALL[] = {"llame", "llama", "llamar", "llamen", "llam
 constexpr std::string_view CODE[] = {"pin", "c\u00F3digo", "codigo", "clave", "contrase\u00F1a", "extensi\u00F3n", "extension"};
 constexpr std::string_view BETWEEN[] = {"al", "el", "a", "es", "la", ":", "n\u00FAmero", "numero"};
 
-// The number words before words[end] agree with the noun, when it is one.
+// The number words before words[end] agree with the noun, when it is one: feminine only before a
+// noun known to be feminine, masculine ("un", "veintiun") before any other noun.
 void agree_with(std::vector<std::string>& words, size_t end, std::string_view noun) {
     if (const std::optional<Gender> gender = noun_gender(noun)) agree(words, end, *gender);
+    else if (may_count(noun) || may_be_a_noun(noun)) agree(words, end, Gender::masculine);
 }
 
 }  // namespace

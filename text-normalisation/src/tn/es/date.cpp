@@ -72,6 +72,12 @@ std::optional<std::string> numeric(std::string_view span) {
 
 std::string verbalize_year(uint32_t year) { return year == 0 ? "cero" : number_to_words(year); }
 
+std::optional<std::string> parse_day_and_month(std::string_view span) {
+    const std::optional<date_reading::DayAndMonth> date = date_reading::day_and_month(span, '/', false);
+    if (!date) return std::nullopt;
+    return day_and_month(date->day, MONTHS[date->month - 1]);
+}
+
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view trimmed = text::trim_view(span);
     if (trimmed.empty()) return std::nullopt;

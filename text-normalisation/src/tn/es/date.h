@@ -12,6 +12,8 @@
 namespace veve::tn::es::date {
 
 std::optional<std::string> parse(std::string_view span);
+// A day and a month with a slash and no year ("12/05" is "doce de mayo").
+std::optional<std::string> parse_day_and_month(std::string_view span);
 
 // "cero" for 0, else the number words of the year.
 std::string verbalize_year(uint32_t year);

@@ -21,7 +21,11 @@ constexpr std::string_view NO_NOUNS[] = {
     "mismas", "mismo",  "les",     "los",     "las",      "nos",    "mismos",   "mucha",    "muchas",   "mucho",    "muchos",  "nada",     "ninguna",
     "ninguno", "nosotros", "nunca",   "otra",     "otras",    "otro",     "otros",   "para",     "pero",
     "poco",   "pocos",    "por",      "sin",      "con",      "ante",     "bajo",     "tras",    "desde",    "sobre",
-    "segun",  "entre",    "mas",      "todos",    "todas",    "todo",     "toda"};
+    "segun",  "entre",    "mas",      "todos",    "todas",    "todo",     "toda",     "porque",   "aunque",
+    "sino",   "tambien",  "tampoco",  "siempre",  "aqui",     "ahi",      "hoy",      "ayer",     "solo",
+    "que",    "quien",    "cual",     "muy",      "son",      "eran",     "fueron",   "estan",    "estaban",
+    "hay",    "habia",    "tienen",   "tenian",   "vienen",   "llegan",   "quedan",   "salen",    "entonces",
+    "bien",   "mal",      "luego",    "pronto",   "temprano", "despacio", "todavia",  "aun"};
 
 // Nouns whose ending gives the other gender, or that end otherwise, sorted by their singular.
 constexpr std::string_view MASCULINE[] = {
@@ -33,7 +37,8 @@ constexpr std::string_view MASCULINE[] = {
     "plasma",  "poema",    "postre",   "prisma",   "problema",  "programa",  "puente",   "restaurante", "sistema",
     "sobre",   "sofa",     "sol",      "sintoma",  "telegrama", "tema",      "teorema",  "terabyte", "tomate",
     "tranvia", "trauma",   "valle",    "viaje",    "yen",       "animal",    "hotel",    "papel",    "pastel",
-    "hospital", "tunel",   "jardin",   "pan"};
+    "hospital", "tunel",   "jardin",   "pan",      "dalmata",   "pirata",    "atleta",   "poeta",    "astronauta",
+    "acrobata", "cosmonauta"};
 
 constexpr std::string_view FEMININE[] = {
     "base",   "calle",   "carcel",  "carne",   "catedral", "clase",   "coliflor", "cruz",   "fase",
@@ -56,6 +61,8 @@ bool listed(std::span<const std::string_view> words, std::string_view word) {
 }
 
 std::optional<Gender> by_ending(std::string_view word) {
+    // Nouns of people in "-ista" are of either gender ("los artistas", "las artistas").
+    if (word.ends_with("ista")) return std::nullopt;
     for (const std::string_view ending : {"cion", "sion", "xion", "dad", "tad", "tud", "umbre", "triz"})
         if (word.ends_with(ending)) return Gender::feminine;
     for (const std::string_view ending : {"aje", "or"})
@@ -68,8 +75,8 @@ std::optional<Gender> by_ending(std::string_view word) {
 // Whether the plain lower-case word may be a noun at all.
 bool may_be_noun(std::string_view word) {
     if (word.size() < 3 || listed(NO_NOUNS, word)) return false;
-    // The endings of verbs (vimos, tenemos, llegaba) make no nouns.
-    for (const std::string_view verb : {"amos", "emos", "imos", "aba", "abas", "aban"})
+    // The endings of verbs (vimos, tenemos, llegaba, llegaron) make no nouns.
+    for (const std::string_view verb : {"amos", "emos", "imos", "aba", "abas", "aban", "aron", "ieron", "ian", "aran", "ieran"})
         if (word.ends_with(verb)) return false;
     return std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
@@ -95,6 +102,8 @@ std::optional<Gender> gender_of(const std::string& word) {
 }  // namespace
 
 std::optional<Gender> noun_gender(std::string_view written) { return gender_of(plain_lower(written)); }
+
+bool may_be_a_noun(std::string_view written) { return may_be_noun(plain_lower(written)); }
 
 bool may_count(std::string_view written) {
     const std::string word = plain_lower(written);

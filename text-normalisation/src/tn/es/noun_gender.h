@@ -22,4 +22,8 @@ std::optional<Gender> noun_gender(std::string_view word);
 // ("clientes", "estudiantes", but not "todos", "pues", "tres" or "tienes").
 bool may_count(std::string_view word);
 
+// Whether the word may be a noun at all, singular or plural: of three letters or more and none of
+// the words and verb forms that are no nouns ("porque", "llegaron").
+bool may_be_a_noun(std::string_view word);
+
 }  // namespace veve::tn::es

@@ -1,6 +1,7 @@
 #include "tn/fr/context.h"
 
 #include "ascii.h"
+#include "text.h"
 #include "tn/context_rules.h"
 #include "tn/fr/cardinal.h"
 #include "tn/fr/measure.h"
@@ -8,6 +9,7 @@
 #include "tn/fr/noun_gender.h"
 #include "tn/fr/number_words.h"
 #include "tn/fr/telephone.h"
+#include "tn/plain_word.h"
 
 #include <algorithm>
 #include <string>
@@ -60,6 +62,32 @@ void agree_with(std::vector<std::string>& words, size_t end, std::string_view no
     if (is_feminine_noun(noun)) feminine_one(words[end - 1]);
 }
 
+// "livre" is a pound before "sterling" and a book elsewhere; "manche" a round among the words of
+// a game and a handle elsewhere: feminine only where the words around say so.
+constexpr std::string_view GAME_WORDS[] = {"match", "partie", "jeu", "set", "tennis", "score", "victoire", "gagne",
+                                           "gagn\u00E9", "perdu", "remport\u00E9", "remporte", "joueur", "joueuse"};
+
+bool feminine_homograph(const std::vector<Piece>& pieces, size_t noun) {
+    const std::string word = plain_lower(pieces[noun].written);
+    if (word == "livre" || word == "livres")
+        return noun + 1 < pieces.size() && plain_lower(pieces[noun + 1].written) == "sterling";
+    if (word != "manche" && word != "manches") return false;
+    return std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) {
+        return piece.reading == Reading::word && context_rules::is_one_of(text::lowercase(piece.written), GAME_WORDS);
+    });
+}
+
+void agree_with_homographs(std::vector<Piece>& pieces) {
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        if (pieces[i].reading != Reading::cardinal || pieces[i + 1].reading != Reading::word) continue;
+        if (!feminine_homograph(pieces, i + 1)) continue;
+        std::vector<std::string> words = text::split_white_space(pieces[i].spoken);
+        if (words.empty()) continue;
+        feminine_one(words.back());
+        pieces[i].spoken = text::join_words(words);
+    }
+}
+
 }  // namespace
 
 void say_in_context(std::vector<Piece>& pieces) {
@@ -70,6 +98,7 @@ void say_in_context(std::vector<Piece>& pieces) {
     // A time says its hour in agreement with its clock word itself ("vingt et une heures"): its
     // minutes count no hours.
     context_rules::agree_counts(pieces, {is_number_word, "virgule", agree_with});
+    agree_with_homographs(pieces);
 }
 
 }  // namespace veve::tn::fr::context

@@ -58,6 +58,12 @@ std::optional<std::string> numeric(std::string_view span) {
 
 std::string verbalize_year(uint32_t year) { return year == 0 ? "zero" : number_to_words(year); }
 
+std::optional<std::string> parse_day_and_month(std::string_view span) {
+    const std::optional<date_reading::DayAndMonth> date = date_reading::day_and_month(span, '/', false);
+    if (!date) return std::nullopt;
+    return date_words(date->day, MONTHS[date->month - 1], std::nullopt);
+}
+
 std::optional<std::string> parse_french_date(std::string_view span) {
     const std::vector<std::string> words = text::split_white_space(text::lowercase(span));
     if (words.size() != 2 && words.size() != 3) return std::nullopt;

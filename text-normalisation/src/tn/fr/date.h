@@ -11,6 +11,8 @@
 namespace veve::tn::fr::date {
 
 std::optional<std::string> parse(std::string_view span);
+// A day and a month with a slash and no year ("12/05" is "douze mai").
+std::optional<std::string> parse_day_and_month(std::string_view span);
 
 // "zero" for 0, otherwise the cardinal words of the year.
 std::string verbalize_year(uint32_t year);

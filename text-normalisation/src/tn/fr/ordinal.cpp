@@ -10,23 +10,6 @@
 namespace veve::tn::fr::ordinal {
 namespace {
 
-struct Ending {
-    std::string_view text;
-    bool feminine;
-};
-
-// Tried in this order; the first that ends the span decides.
-constexpr std::array<Ending, 8> ENDINGS{{
-    {"ere", true},
-    {"re", true},
-    {"ieme", false},
-    {"eme", false},
-    {"er", false},
-    {"nd", false},
-    {"nde", true},
-    {"e", false},
-}};
-
 // The ordinal is made on the singular of the last word: "deux centieme", "quatre-vingtieme",
 // "deux millionieme". "trois" is the only number word that ends in an "s" of its own.
 std::string ieme_form(int64_t value) {

@@ -14,10 +14,11 @@ bool is_separator(char c) { return c == ' ' || c == '(' || c == ')' || c == '-' 
 
 bool is_allowed(char c) { return ascii::is_digit(c) || c == '+' || is_separator(c); }
 
-// Digits in thousands groups ("2 000 000": one to three digits, then groups of three after single
-// spaces) are a number, which the cardinal class reads.
-bool groups_thousands(std::string_view span) {
-    const std::vector<std::string_view> groups = ascii::split(span, ' ');
+// Digits in thousands groups ("2 000 000", or "2.000.000" as the grammars read it too: one to
+// three digits, then groups of three after single spaces or full stops) are a number, which the
+// cardinal class reads.
+bool groups_thousands(std::string_view span, char separator) {
+    const std::vector<std::string_view> groups = ascii::split(span, separator);
     if (groups.size() < 2 || groups[0].empty() || groups[0].size() > 3 || !ascii::is_digits(groups[0]))
         return false;
     return std::all_of(groups.begin() + 1, groups.end(),
@@ -44,7 +45,7 @@ std::optional<std::string> parse(std::string_view span) {
     if (!std::all_of(trimmed.begin(), trimmed.end(), is_allowed)) return std::nullopt;
     if (std::count_if(trimmed.begin(), trimmed.end(), ascii::is_digit) < 7) return std::nullopt;
     if (std::none_of(trimmed.begin(), trimmed.end(), is_separator)) return std::nullopt;
-    if (groups_thousands(trimmed) || is_decimal(trimmed)) return std::nullopt;
+    if ((groups_thousands(trimmed, ' ') || groups_thousands(trimmed, '.')) || is_decimal(trimmed)) return std::nullopt;
     std::string out;
     std::string_view rest = trimmed;
     const bool plus = rest.starts_with('+');

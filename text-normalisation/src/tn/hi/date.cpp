@@ -60,6 +60,12 @@ std::optional<std::string> parse_month_day_year(std::string_view span) {
     return day_month_year(date->day, date->month, *year);
 }
 
+std::optional<std::string> parse_day_and_month(std::string_view span) {
+    const std::optional<date_reading::DayAndMonth> date = date_reading::day_and_month(span, '/', false);
+    if (!date) return std::nullopt;
+    return day_month(date->day, date->month - 1);
+}
+
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
     // Every form reads the day (a decade its year) from ASCII digits, which lower-casing
@@ -70,7 +76,12 @@ std::optional<std::string> parse(std::string_view span) {
         return text::concat({number_to_words(*year), " ka dashak"});
     if (auto spoken = parse_day_month_year(text)) return spoken;
     if (auto spoken = parse_month_day_year(text)) return spoken;
-    const std::optional<date_reading::NumericDate> numeric = date_reading::numeric(text, false);
+    // Hindi writes a date with slashes, hyphens or full stops ("15.08.2024"); with full stops only
+    // with a year of four digits, as other dotted numbers are versions or numbers.
+    const bool dotted = text.find('.') != std::string_view::npos;
+    if (dotted && (text.size() < 5 || !ascii::is_digits(text.substr(text.size() - 4)) || text[text.size() - 5] != '.'))
+        return std::nullopt;
+    const std::optional<date_reading::NumericDate> numeric = date_reading::numeric(text, dotted);
     if (!numeric) return std::nullopt;
     return day_month_year(numeric->day, numeric->month - 1, numeric->year);
 }

@@ -11,6 +11,8 @@
 namespace veve::tn::hi::date {
 
 std::optional<std::string> parse(std::string_view span);
+// A day and a month with a slash and no year ("15/08" is "pandrah agast").
+std::optional<std::string> parse_day_and_month(std::string_view span);
 
 // A day, an English month name and an optional four-digit year, and no other word.
 std::optional<std::string> parse_day_month_year(std::string_view span);

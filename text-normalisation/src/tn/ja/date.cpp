@@ -3,6 +3,7 @@
 #include "ascii.h"
 #include "text.h"
 #include "tn/english_month.h"
+#include "tn/ja/counters.h"
 #include "tn/ja/mod.h"
 
 #include <algorithm>
@@ -30,7 +31,9 @@ std::optional<uint32_t> in_range(std::string_view digits, uint32_t low, uint32_t
 }
 
 std::string full_date(uint32_t year, uint32_t month, uint32_t day) {
-    return text::concat({number_to_words(year), " nen ", month_to_romaji(month), " ", day_to_romaji(day)});
+    // The year as the counter reads it ("ni sen ni juu yo nen").
+    const std::string said_year = counters::read(year, NEN).value_or(text::concat({number_to_words(year), " nen"}));
+    return text::concat({said_year, " ", month_to_romaji(month), " ", day_to_romaji(day)});
 }
 
 std::optional<std::string> decade(std::string_view span) {
@@ -57,7 +60,11 @@ std::optional<std::string> digit_date(std::string_view span) {
 
 }  // namespace
 
-std::string month_to_romaji(uint32_t month) { return text::concat({number_to_words(month), " gatsu"}); }
+// April, July and September have readings of their own: "shi gatsu", "shichi gatsu", "ku gatsu".
+std::string month_to_romaji(uint32_t month) {
+    const std::string_view number = month == 4 ? "shi" : month == 7 ? "shichi" : month == 9 ? "ku" : "";
+    return text::concat({number.empty() ? number_to_words(month) : std::string(number), " gatsu"});
+}
 
 std::string day_to_romaji(uint32_t day) {
     for (const auto& [value, reading] : DAYS) {

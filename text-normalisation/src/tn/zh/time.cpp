@@ -53,7 +53,8 @@ std::optional<std::string> colon_form(std::string_view text) {
 }  // namespace
 
 std::string format_time(uint32_t hour, uint32_t minute) {
-    const std::string hours = number_to_words(hour);
+    // Two before the measure word 点 is "liang".
+    const std::string hours = hour == 2 ? std::string("liang") : number_to_words(hour);
     if (minute == 0) return text::concat({hours, " dian zheng"});
     const std::string minutes = number_to_words(minute);
     if (minute < 10) return text::concat({hours, " dian ling ", minutes, " fen"});

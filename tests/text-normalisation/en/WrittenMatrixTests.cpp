@@ -1,0 +1,349 @@
+// The matrix of English written tokens (WrittenMatrix.h): every class English writes, in every
+// context, through both paths, with this test's own English speller.
+#include "text-normalisation/SentenceProperties.h"
+#include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/fst/GrammarPathChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace veve::testing::english_matrix {
+namespace {
+
+// --- The speller: words apart, "and" only after "hundred" in a number's last group.
+
+constexpr std::array<const char*, 20> SMALL{"zero",    "one",     "two",       "three",    "four",
+                                            "five",    "six",     "seven",     "eight",    "nine",
+                                            "ten",     "eleven",  "twelve",    "thirteen", "fourteen",
+                                            "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+constexpr std::array<const char*, 10> TENS{"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+constexpr std::array<const char*, 4> SCALES{"", "thousand", "million", "billion"};
+
+std::string below_hundred(int64_t n) {
+    if (n < 20) return SMALL[static_cast<size_t>(n)];
+    return std::string(TENS[static_cast<size_t>(n / 10)]) + (n % 10 ? std::string(" ") + SMALL[static_cast<size_t>(n % 10)] : "");
+}
+
+std::string chunk(int64_t n, bool with_and) {
+    std::string out;
+    if (n >= 100) out = std::string(SMALL[static_cast<size_t>(n / 100)]) + " hundred";
+    if (n % 100 != 0) out += (out.empty() ? "" : with_and ? " and " : " ") + below_hundred(n % 100);
+    return out;
+}
+
+// `with_and`: "one hundred and twelve"; without, as a decimal's whole part, "one hundred twelve".
+std::string words(int64_t n, bool with_and = true) {
+    if (n < 0) return "minus " + words(-n, with_and);
+    if (n == 0) return "zero";
+    std::vector<std::string> groups;
+    for (size_t scale = 0; n > 0; ++scale, n /= 1000) {
+        const int64_t group = n % 1000;
+        if (group == 0) continue;
+        const std::string said = chunk(group, with_and && scale == 0);
+        groups.insert(groups.begin(), scale == 0 ? said : said + " " + SCALES[scale]);
+    }
+    std::string out;
+    for (const std::string& group : groups) out += (out.empty() ? "" : " ") + group;
+    return out;
+}
+
+// An amount of money: "and" also before a last group below a hundred ("one thousand and five").
+std::string amount_words(int64_t n) {
+    if (n < 1000 || n % 1000 >= 100 || n % 1000 == 0) return words(n);
+    return words(n - n % 1000) + " and " + words(n % 1000);
+}
+
+// Years: "nineteen ninety nine", "two thousand five", "twenty twenty four", "nineteen oh five".
+std::string year_words(int64_t y) {
+    if (y >= 2000 && y <= 2009) return words(y);
+    if (y % 100 == 0) return below_hundred(y / 100) + " hundred";
+    return below_hundred(y / 100) + " " + (y % 100 < 10 ? "oh " + below_hundred(y % 100) : below_hundred(y % 100));
+}
+
+std::string digits_said(std::string_view digits) {
+    std::string out;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') continue;
+        if (!out.empty()) out += ' ';
+        out += SMALL[static_cast<size_t>(c - '0')];
+    }
+    return out;
+}
+
+std::string ordinal_words(int64_t n) {
+    static const std::array<const char*, 20> FIRSTS{"zeroth",  "first",     "second",     "third",      "fourth",
+                                                    "fifth",   "sixth",     "seventh",    "eighth",     "ninth",
+                                                    "tenth",   "eleventh",  "twelfth",    "thirteenth", "fourteenth",
+                                                    "fifteenth", "sixteenth", "seventeenth", "eighteenth", "nineteenth"};
+    const int64_t last = n % 100;
+    std::string head = n >= 100 ? words(n - last, false) : "";
+    if (last == 0) return head + "th";
+    std::string tail;
+    if (last < 20) tail = FIRSTS[static_cast<size_t>(last)];
+    else if (last % 10 == 0) tail = std::string(TENS[static_cast<size_t>(last / 10)]).substr(0, std::string(TENS[static_cast<size_t>(last / 10)]).size() - 1) + "ieth";
+    else tail = std::string(TENS[static_cast<size_t>(last / 10)]) + " " + FIRSTS[static_cast<size_t>(last % 10)];
+    return head.empty() ? tail : head + " " + tail;
+}
+
+// --- Words around the tokens.
+
+const std::vector<std::string> FILLERS{"we", "saw", "then", "and", "or", "about", "nearly", "today", "they",
+                                       "came", "here", "it", "was", "only", "also", "again"};
+const std::vector<MatrixNoun> NOUNS{{"birds", NounGender::neuter, true}, {"people", NounGender::neuter, true},
+                                    {"cars", NounGender::neuter, true},  {"books", NounGender::neuter, true},
+                                    {"house"},                           {"car"}};
+
+// --- The classes.
+
+std::vector<WrittenPiece> cardinal(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t value = draw_number(random, 999'999'999);
+    // Below 1000 as written; larger with commas, blanks or narrow no-break spaces; and before a
+    // plural also plain (four plain digits alone would be a year, five a code).
+    const bool count = frame.noun && frame.noun->plural;
+    std::string written = std::to_string(value);
+    if (value >= 1000) {
+        switch (between(random, 0, count ? 3 : 2)) {
+        case 0: written = grouped_digits(static_cast<uint64_t>(value), ","); break;
+        case 1: written = grouped_digits(static_cast<uint64_t>(value), " "); break;
+        case 2: written = grouped_digits(static_cast<uint64_t>(value), "\u202F"); break;
+        default: break;
+        }
+    }
+    if (!count && frame.noun) return framed(frame, {number_piece("1", {"one"})});
+    if (between(random, 0, 5) == 0) return framed(frame, {number_piece("-" + std::to_string(value % 999 + 1), {words(-(value % 999 + 1))})});
+    WrittenPiece number = number_piece(written, {words(value)});
+    // The other direction writes whole millions with their word.
+    if (value >= 1'000'000 && value % 1'000'000 == 0) number.back = "-";
+    return framed(frame, {number});
+}
+
+std::vector<WrittenPiece> ordinal(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t n = between(random, 0, 2) == 0 ? draw_number(random, 999) + 1 : between(random, 1, 40);
+    const int64_t last = n % 100;
+    const char* suffix = last >= 11 && last <= 13 ? "th" : last % 10 == 1 ? "st" : last % 10 == 2 ? "nd" : last % 10 == 3 ? "rd" : "th";
+    return framed(frame, {number_piece(std::to_string(n) + suffix, {ordinal_words(n)})});
+}
+
+std::vector<WrittenPiece> decimal(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t whole = draw_number(random, 99'999);
+    const std::string fraction = random_digits(random, 3);
+    const std::string written = whole >= 1000 && between(random, 0, 1) ? grouped_digits(static_cast<uint64_t>(whole), ",") : std::to_string(whole);
+    return framed(frame, {number_piece(written + "." + fraction, {words(whole, false), "point", digits_said(fraction)})});
+}
+
+std::vector<WrittenPiece> fraction(std::mt19937_64& random, const MatrixFrame& frame) {
+    static const std::vector<std::pair<std::string, std::string>> SIGNS{{"\u00BD", "one half"}, {"\u00BC", "one quarter"}, {"\u00BE", "three quarters"}};
+    switch (between(random, 0, 3)) {
+    case 0: return framed(frame, {number_piece("1/2", {"one half"})});
+    case 1: {
+        const int n = between(random, 2, 9);
+        return framed(frame, {number_piece(std::to_string(n) + "/8", {words(n) + " eighths"})});
+    }
+    case 2: {
+        const int whole = between(random, 1, 20);
+        return framed(frame, {number_piece(std::to_string(whole) + " 1/2", {words(whole) + " and a half"})});
+    }
+    default: {
+        const auto& [sign, said] = pick(random, SIGNS);
+        return framed(frame, {number_piece(sign, {said})});
+    }
+    }
+}
+
+std::vector<WrittenPiece> percentage(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t value = draw_number(random, 999) + 2;
+    return framed(frame, {number_piece(std::to_string(value) + "%", {words(value), "percent"})});
+}
+
+std::vector<WrittenPiece> money(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t amount = draw_number(random, 99'999) + 2;
+    const int cents = between(random, 2, 99);
+    const std::string written = amount >= 1000 ? grouped_digits(static_cast<uint64_t>(amount), ",") : std::to_string(amount);
+    switch (between(random, 0, 3)) {
+    case 0: return framed(frame, {number_piece("$" + written + "." + two_digits(cents), {amount_words(amount), "dollars", words(cents), "cents"})});
+    case 1: return framed(frame, {number_piece("$" + written, {amount_words(amount), "dollars"})});
+    case 2: return framed(frame, {number_piece("\u20AC" + written, {amount_words(amount), "euros"})});
+    default: return framed(frame, {number_piece("\u00A3" + written, {amount_words(amount), "pounds"})});
+    }
+}
+
+struct Unit {
+    const char* written;
+    const char* one;
+    const char* many;
+};
+const std::vector<Unit> UNITS{{"km", "kilometer", "kilometers"}, {"kg", "kilogram", "kilograms"}, {"h", "hour", "hours"},
+                              {"min", "minute", "minutes"},      {"km/h", "kilometer per hour", "kilometers per hour"},
+                              {"tbsp", "tablespoon", "tablespoons"}, {"tsp", "teaspoon", "teaspoons"},
+                              {"GB", "gigabyte", "gigabytes"},   {"mph", "mile per hour", "miles per hour"}};
+
+std::vector<WrittenPiece> measure(std::mt19937_64& random, const MatrixFrame& frame) {
+    const Unit& unit = pick(random, UNITS);
+    const int64_t value = between(random, 0, 4) == 0 ? 1 : draw_number(random, 9999) + 2;
+    const std::string written = value >= 1000 && between(random, 0, 1) ? grouped_digits(static_cast<uint64_t>(value), ",") : std::to_string(value);
+    std::vector<std::string> said{words(value)};
+    for (const std::string& word : WrittenSentenceProperty::words_of(value == 1 ? unit.one : unit.many)) said.push_back(word);
+    return framed(frame, {number_piece(written + " " + unit.written, said)});
+}
+
+const std::vector<std::string> MONTHS{"january", "february", "march", "april", "may", "june", "july", "august", "september", "october", "november", "december"};
+const std::vector<std::string> SHORT_MONTHS{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::vector<WrittenPiece> date(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int day = between(random, 1, 28), month = between(random, 1, 12), year = between(random, 1901, 2099);
+    const std::string m = MONTHS[static_cast<size_t>(month - 1)];
+    switch (between(random, 0, 4)) {
+    case 0: return framed(frame, {number_piece(SHORT_MONTHS[static_cast<size_t>(month - 1)] + " " + std::to_string(day), {m, ordinal_words(day)})});
+    case 1:
+        return framed(frame, {number_piece(SHORT_MONTHS[static_cast<size_t>(month - 1)] + " " + std::to_string(day) + ", " + std::to_string(year),
+                                           {m, ordinal_words(day), ",", year_words(year)})});
+    case 2: {
+        static const std::vector<std::pair<std::string, std::string>> DAYS{{"Mon", "monday"}, {"Tue", "tuesday"}, {"Wed", "wednesday"},
+                                                                           {"Thu", "thursday"}, {"Fri", "friday"}, {"Sat", "saturday"}, {"Sun", "sunday"}};
+        const auto& [written, said] = pick(random, DAYS);
+        return framed(frame, {number_piece(written + ", " + SHORT_MONTHS[static_cast<size_t>(month - 1)] + " " + std::to_string(day),
+                                           {said, ",", m, ordinal_words(day)})});
+    }
+    case 3:
+        return framed(frame, {number_piece(std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year), {m, ordinal_words(day), year_words(year)})});
+    default: return framed(frame, {number_piece(std::to_string(year) + "-" + two_digits(month) + "-" + two_digits(day), {m, ordinal_words(day), year_words(year)})});
+    }
+}
+
+std::vector<WrittenPiece> time_of_day(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int hour = between(random, 1, 12), minute = between(random, 10, 59);
+    switch (between(random, 0, 2)) {
+    case 0: return framed(frame, {number_piece(std::to_string(hour) + ":" + std::to_string(minute), {words(hour), words(minute)})});
+    case 1: return framed(frame, {number_piece(std::to_string(hour) + ":" + std::to_string(minute) + " pm", {words(hour), words(minute), "PM"})});
+    default: return framed(frame, {number_piece(std::to_string(hour) + ":00", {words(hour), "o'clock"})});
+    }
+}
+
+std::vector<WrittenPiece> telephone(std::mt19937_64& random, const MatrixFrame&) {
+    const std::string area = std::to_string(between(random, 200, 999)), exchange = std::to_string(between(random, 200, 999)),
+                      line = std::to_string(between(random, 1000, 9999));
+    switch (between(random, 0, 3)) {
+    case 0: return {number_piece(exchange + "-" + line, {digits_said(exchange), digits_said(line)})};
+    case 1: return {number_piece("(" + area + ") " + exchange + "-" + line, {digits_said(area), digits_said(exchange), digits_said(line)})};
+    case 2: return {plain_piece("dial"), number_piece("911", {digits_said("911")})};
+    default: return {plain_piece("PIN"), number_piece(line, {digits_said(line)})};
+    }
+}
+
+std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
+    const int low = between(random, 1, 20), high = low + between(random, 1, 20);
+    const std::string l = std::to_string(low), h = std::to_string(high);
+    switch (between(random, 0, 3)) {
+    case 0: return {number_piece(l + "-" + h, {words(low) + " to " + words(high)}), plain_piece("days")};
+    case 1: return {number_piece(l + "\u2013" + h, {words(low) + " to " + words(high)})};
+    case 2: return {number_piece(l + "\u2014" + h, {words(low) + " to " + words(high)})};
+    default: return {number_piece("Mon \u2013 Fri", {"monday to friday"})};
+    }
+}
+
+std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
+    static const std::vector<std::string> WORDS{"won", "lost", "drew", "beat", "ended"};
+    const int a = between(random, 0, 9), b = between(random, 0, 9);
+    const std::string said = words(a) + " to " + words(b);
+    switch (between(random, 0, 2)) {
+    case 0: return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + "-" + std::to_string(b), {said})};
+    case 1: return {plain_piece("Arsenal"), number_piece(std::to_string(a) + ":" + std::to_string(b), {said}), plain_piece("Chelsea")};
+    default: return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + ":" + std::to_string(b), {said})};
+    }
+}
+
+std::vector<WrittenPiece> version(std::mt19937_64& random, const MatrixFrame&) {
+    const int a = between(random, 0, 20), b = between(random, 0, 20), c = between(random, 1, 30);
+    const std::string parts = std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c);
+    const std::string said = words(a) + " point " + words(b) + " point " + words(c);
+    switch (between(random, 0, 2)) {
+    case 0: return {plain_piece("version"), number_piece(parts, {said})};
+    case 1: return {number_piece("v" + parts, {"version " + said})};
+    default: return {plain_piece("release"), number_piece(std::to_string(a) + "." + std::to_string(c), {words(a) + " point " + words(c)})};
+    }
+}
+
+std::vector<WrittenPiece> code(std::mt19937_64& random, const MatrixFrame&) {
+    const int n = between(random, 1, 999);
+    const std::string letter(1, "ABCDEFGHJKLMNPRSTUVWXYZ"[between(random, 0, 22)]);
+    switch (between(random, 0, 3)) {
+    case 0: return {number_piece("#" + std::to_string(n), {"number " + words(n)})};
+    case 1: return {number_piece("No. " + std::to_string(n), {"number " + words(n)})};
+    case 2: {
+        // Capitals and a last digit of 0, 1 or 2 stay as written ("CO2"): not drawn.
+        int d = between(random, 3, 99);
+        if (d % 10 < 3) d += 3;
+        return {plain_piece("gate"), number_piece(letter + std::to_string(d), {letter + " " + words(d)})};
+    }
+    default: {
+        const int d = between(random, 1, 99);
+        return {plain_piece("room"), number_piece(std::to_string(d) + letter, {words(d) + " " + letter})};
+    }
+    }
+}
+
+std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
+    const int64_t y = between(random, 1901, 2099);
+    static const std::vector<std::string> BEFORE{"in", "since", "until", "by"};
+    return {plain_piece(pick(random, BEFORE)), number_piece(std::to_string(y), {year_words(y)})};
+}
+
+const WrittenMatrix& english_matrix() {
+    static const WrittenMatrix matrix({"en", true, FILLERS, {".", ",", ";", ":", "!", "?"},
+                                       {"with", "for", "without", "from", "to", "of"},
+                                       {"the", "a", "these", "those", "some"},
+                                       NOUNS,
+                                       {{"cardinal", cardinal},
+                                        not_written_back("ordinal", ordinal),
+                                        {"decimal", decimal},
+                                        not_written_back("fraction", fraction),
+                                        {"percentage", percentage},
+                                        {"money", money},
+                                        {"measure", measure},
+                                        not_written_back("date", date),
+                                        not_written_back("time", time_of_day),
+                                        not_written_back("telephone", telephone),
+                                        not_written_back("range", range),
+                                        not_written_back("score", score),
+                                        not_written_back("version", version),
+                                        not_written_back("code", code),
+                                        not_written_back("year", year)},
+                                       {},
+                                       ".:/%-"});
+    return matrix;
+}
+
+TEST(EnglishWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
+    english_matrix().expect_sound_readings(135'200'000, 3000);
+}
+
+// Tokens that only look like a score, a version or a range keep their own reading, for many
+// values: a time after a score word but "at" before it, or between two names with two minute
+// digits; an internet address; a telephone number and a date with hyphens.
+TEST(EnglishWrittenMatrix, NeighboursOfTheNewClassesKeepTheirOwnReading) {
+    std::mt19937_64 random(135'250'000);
+    std::vector<Neighbour> neighbours;
+    for (int round = 0; round < 60; ++round) {
+        const int hour = between(random, 1, 12), minute = between(random, 10, 59), a = between(random, 200, 999), b = between(random, 1000, 9999);
+        const int day = between(random, 10, 28), month = between(random, 1, 12), year = between(random, 2010, 2030);
+        neighbours.push_back({"The game ended at " + std::to_string(hour) + ":" + std::to_string(minute) + " pm.", {words(hour) + " " + words(minute)}, {"to"}});
+        neighbours.push_back({"Leeds " + std::to_string(hour) + ":" + std::to_string(minute) + " London", {words(hour) + " " + words(minute)}, {"to"}});
+        neighbours.push_back({"The host 192.168." + std::to_string(hour) + "." + std::to_string(minute) + " is up", {}, {"point"}});
+        neighbours.push_back({"Call " + std::to_string(a) + "-" + std::to_string(b) + " now", {digits_said(std::to_string(a))}, {"to"}});
+        neighbours.push_back({"It was " + std::to_string(year) + "-" + two_digits(month) + "-" + std::to_string(day) + " then", {MONTHS[static_cast<size_t>(month - 1)]}, {"to"}});
+    }
+    expect_neighbours_keep_their_reading("en", neighbours);
+}
+
+TEST(EnglishWrittenMatrix, TheSpokenFormWritesTheNumbersBack) {
+    english_matrix().expect_numbers_written_back(135'300'000, 1000, [](const std::string& spoken) {
+        return call(veve_normalize_sentence(spoken.c_str()));
+    });
+}
+
+}  // namespace
+}  // namespace veve::testing::english_matrix

@@ -1,0 +1,290 @@
+// The matrix of Spanish written tokens (WrittenMatrix.h): every class Spanish writes, in every
+// context, through both paths, with this test's own Spanish speller.
+#include "text-normalisation/SentenceProperties.h"
+#include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/fst/GrammarPathChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace veve::testing::spanish_matrix {
+namespace {
+
+// --- The speller: ASCII without accents ("dieciseis", "millon"); `noun` the gender of the noun
+// the number counts: masculine shortens a final "uno" ("veintiun libros"), feminine makes every
+// "uno" below the millions "una" and every hundred "-as".
+
+enum class Counting { alone, masculine, feminine };
+
+constexpr std::array<const char*, 30> SMALL{"cero",      "uno",        "dos",        "tres",        "cuatro",     "cinco",
+                                            "seis",      "siete",      "ocho",       "nueve",       "diez",       "once",
+                                            "doce",      "trece",      "catorce",    "quince",      "dieciseis",  "diecisiete",
+                                            "dieciocho", "diecinueve", "veinte",     "veintiuno",   "veintidos",  "veintitres",
+                                            "veinticuatro", "veinticinco", "veintiseis", "veintisiete", "veintiocho", "veintinueve"};
+constexpr std::array<const char*, 10> TENS{"", "", "", "treinta", "cuarenta", "cincuenta", "sesenta", "setenta", "ochenta", "noventa"};
+constexpr std::array<const char*, 10> HUNDREDS{"", "ciento", "doscientos", "trescientos", "cuatrocientos", "quinientos", "seiscientos", "setecientos", "ochocientos", "novecientos"};
+
+// 1 to 999 with its last "uno" as the counting asks ("un" before "mil" too).
+std::string chunk(int64_t n, Counting counting) {
+    std::vector<std::string> words;
+    if (n == 100) return "cien";
+    if (n >= 100) {
+        std::string hundred = HUNDREDS[static_cast<size_t>(n / 100)];
+        if (counting == Counting::feminine && n >= 200) hundred.replace(hundred.size() - 2, 2, "as");
+        words.push_back(hundred);
+    }
+    const int64_t rest = n % 100;
+    if (rest > 0) {
+        if (rest < 30) words.push_back(SMALL[static_cast<size_t>(rest)]);
+        else {
+            words.push_back(TENS[static_cast<size_t>(rest / 10)]);
+            if (rest % 10) {
+                words.push_back("y");
+                words.push_back(SMALL[static_cast<size_t>(rest % 10)]);
+            }
+        }
+        std::string& last = words.back();
+        if (last == "uno" || last == "veintiuno") {
+            if (counting == Counting::masculine) last.pop_back();
+            if (counting == Counting::feminine) last.back() = 'a';
+        }
+    }
+    std::string out;
+    for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+std::string words(int64_t n, Counting counting = Counting::alone) {
+    if (n < 0) return "menos " + words(-n, counting);
+    if (n == 0) return "cero";
+    std::string out;
+    const int64_t millions = n / 1'000'000, thousands = n / 1000 % 1000, rest = n % 1000;
+    if (millions) out = millions == 1 ? "un millon" : chunk(millions, Counting::masculine) + " millones";
+    if (thousands) {
+        const Counting before_mil = counting == Counting::feminine ? Counting::feminine : Counting::masculine;
+        out += (out.empty() ? "" : " ") + (thousands == 1 ? std::string("mil") : chunk(thousands, before_mil) + " mil");
+    }
+    if (rest) out += (out.empty() ? "" : " ") + chunk(rest, counting);
+    return out;
+}
+
+std::string digits_said(std::string_view digits) {
+    std::string out;
+    for (const char c : digits) {
+        if (!out.empty()) out += ' ';
+        out += SMALL[static_cast<size_t>(c - '0')];
+    }
+    return out;
+}
+
+// --- Words around the tokens.
+
+const std::vector<std::string> FILLERS{"vimos", "hoy", "y", "o", "luego", "casi", "entonces", "ayer", "muy", "bien",
+                                       "llegaron", "fueron", "solo", "tambien", "aqui"};
+const std::vector<MatrixNoun> NOUNS{{"libros", NounGender::masculine, true},   {"personas", NounGender::feminine, true},
+                                    {"billetes", NounGender::masculine, true}, {"casas", NounGender::feminine, true},
+                                    {"estudiantes", NounGender::masculine, true}, {"noches", NounGender::feminine, true},
+                                    {"libro", NounGender::masculine},          {"casa", NounGender::feminine}};
+
+// --- The classes.
+
+std::vector<WrittenPiece> cardinal(std::mt19937_64& random, const MatrixFrame& frame) {
+    int64_t value = draw_number(random, 999'999'999);
+    if (frame.noun) {
+        // Values that end in one, hundreds and thousands agree with the noun.
+        switch (between(random, 0, 3)) {
+        case 0: value = between(random, 2, 9) * 10 + 1; break;
+        case 1: value = between(random, 2, 9) * 100 + between(random, 0, 1); break;
+        case 2: value = between(random, 1, 900) * 1000 + between(random, 0, 1) * 101; break;
+        default: break;
+        }
+        if (!frame.noun->plural) value = 1;
+        if (value == 0) value = 2;
+    }
+    const Counting counting = !frame.noun ? Counting::alone : frame.noun->gender == NounGender::feminine ? Counting::feminine : Counting::masculine;
+    const std::string written = value >= 1000 && between(random, 0, 1) ? grouped_digits(static_cast<uint64_t>(value), ".") : std::to_string(value);
+    WrittenPiece number = number_piece(written, {words(value, counting)});
+    if (value >= 1'000'000 && value % 1'000'000 == 0) number.back = "-";
+    return framed(frame, {number});
+}
+
+std::vector<WrittenPiece> ordinal(std::mt19937_64& random, const MatrixFrame&) {
+    static const std::vector<std::pair<std::string, std::string>> ORDINALS{
+        {"1.\u00BA", "primero"}, {"2.\u00BA", "segundo"}, {"3.\u00BA", "tercero"}, {"4.\u00BA", "cuarto"}, {"5.\u00BA", "quinto"},
+        {"2.\u00AA", "segunda"}, {"3.\u00AA", "tercera"}, {"10.\u00BA", "decimo"}};
+    const auto& [written, said] = pick(random, ORDINALS);
+    // "primero" and "tercero" before a masculine noun are "primer" and "tercer".
+    if (between(random, 0, 1) && written.find("\u00BA") != std::string::npos) {
+        std::string shortened = said;
+        if (shortened == "primero" || shortened == "tercero") shortened.pop_back();
+        return {plain_piece("el"), number_piece(written, {shortened}), plain_piece("piso")};
+    }
+    return {number_piece(written, {said})};
+}
+
+std::vector<WrittenPiece> decimal(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t whole = draw_number(random, 9999);
+    const std::string fraction = random_digits(random, 3);
+    return framed(frame, {number_piece(std::to_string(whole) + "," + fraction, {words(whole), "coma", digits_said(fraction)})});
+}
+
+std::vector<WrittenPiece> fraction(std::mt19937_64& random, const MatrixFrame& frame) {
+    switch (between(random, 0, 3)) {
+    case 0: return framed(frame, {number_piece("1/2", {"un medio"})});
+    case 1: {
+        const int n = between(random, 2, 9);
+        return framed(frame, {number_piece(std::to_string(n) + "/4", {words(n) + " cuartos"})});
+    }
+    case 2: {
+        const int whole = between(random, 2, 20);
+        return framed(frame, {number_piece(std::to_string(whole) + " 1/2", {words(whole) + " y medio"})});
+    }
+    default: return framed(frame, {number_piece("\u00BE", {"tres cuartos"})});
+    }
+}
+
+std::vector<WrittenPiece> percentage(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t value = draw_number(random, 999) + 2;
+    // "por ciento" counts as a masculine noun: "sesenta y un por ciento".
+    return framed(frame, {number_piece(std::to_string(value) + " %", {words(value, Counting::masculine), "por ciento"})});
+}
+
+std::vector<WrittenPiece> money(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t euros = draw_number(random, 99'999) + 2;
+    const int cents = between(random, 2, 99);
+    switch (between(random, 0, 2)) {
+    case 0:
+        return framed(frame, {number_piece(std::to_string(euros) + "," + two_digits(cents) + " \u20AC",
+                                           {words(euros, Counting::masculine), "euros con", words(cents, Counting::masculine), "centimos"})});
+    case 1: return framed(frame, {number_piece(std::to_string(euros) + " \u20AC", {words(euros, Counting::masculine), "euros"})});
+    default: return framed(frame, {number_piece("$" + std::to_string(euros), {words(euros, Counting::masculine), "dolares"})});
+    }
+}
+
+struct Unit {
+    const char* written;
+    const char* one;
+    const char* many;
+    Counting counting;
+};
+const std::vector<Unit> UNITS{{"km", "kilometro", "kilometros", Counting::masculine}, {"kg", "kilogramo", "kilogramos", Counting::masculine},
+                              {"h", "hora", "horas", Counting::feminine},          {"min", "minuto", "minutos", Counting::masculine},
+                              {"km/h", "kilometro por hora", "kilometros por hora", Counting::masculine}};
+
+std::vector<WrittenPiece> measure(std::mt19937_64& random, const MatrixFrame& frame) {
+    const Unit& unit = pick(random, UNITS);
+    const int64_t value = between(random, 0, 4) == 0 ? 1 : draw_number(random, 9999) + 2;
+    std::vector<std::string> said{words(value, unit.counting)};
+    for (const std::string& word : WrittenSentenceProperty::words_of(value == 1 ? unit.one : unit.many)) said.push_back(word);
+    WrittenPiece piece = number_piece(std::to_string(value) + " " + unit.written, said);
+    if (std::string_view(unit.written).ends_with("h")) piece.unit_words = {"horas"};
+    return framed(frame, {piece});
+}
+
+const std::vector<std::string> MONTHS{"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+
+std::vector<WrittenPiece> date(std::mt19937_64& random, const MatrixFrame&) {
+    const int day = between(random, 1, 28), month = between(random, 1, 12), year = between(random, 1901, 2099);
+    const std::string m = MONTHS[static_cast<size_t>(month - 1)];
+    const std::string d = day == 1 ? "uno" : words(day);
+    switch (between(random, 0, 2)) {
+    case 0: return {plain_piece("el"), number_piece(two_digits(day) + "/" + two_digits(month), {d, "de", m})};
+    case 1: return {plain_piece("el"), number_piece(std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(year), {d, "de", m, "de", words(year)})};
+    default: return {number_piece(std::to_string(day) + " de " + m + " de " + std::to_string(year), {d, "de", m, "de", words(year)})};
+    }
+}
+
+std::vector<WrittenPiece> time_of_day(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int hour = between(random, 2, 23), minute = between(random, 10, 59);
+    // With its clock word the hour agrees with it: "veintiuna trece horas".
+    if (between(random, 0, 1))
+        return framed(frame, {{std::to_string(hour) + ":" + std::to_string(minute) + " h", false, {words(hour, Counting::feminine), words(minute), "horas"}, {"horas"}}});
+    return framed(frame, {number_piece(std::to_string(hour) + ":" + std::to_string(minute), {words(hour), words(minute)})});
+}
+
+std::vector<WrittenPiece> telephone(std::mt19937_64& random, const MatrixFrame&) {
+    const std::string a = std::to_string(between(random, 600, 699)), b = std::to_string(between(random, 100, 999)), c = std::to_string(between(random, 100, 999));
+    if (between(random, 0, 1)) return {number_piece(a + " " + b + " " + c, {digits_said(a), digits_said(b), digits_said(c)})};
+    return {number_piece("+34 " + a + " " + b + " " + c, {"mas", digits_said("34"), digits_said(a), digits_said(b), digits_said(c)})};
+}
+
+std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
+    const int low = between(random, 2, 12), high = low + between(random, 1, 11);
+    const std::string l = std::to_string(low), h = std::to_string(high);
+    switch (between(random, 0, 2)) {
+    case 0: return {number_piece(l + "-" + h, {words(low) + " a " + words(high)}), plain_piece("d\u00EDas")};
+    case 1: return {{l + "\u2013" + h + " h", false, {words(low) + " a " + words(high, Counting::feminine) + " horas"}, {"horas"}}};
+    default: return {number_piece(l + "\u2014" + h, {words(low) + " a " + words(high)})};
+    }
+}
+
+std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
+    static const std::vector<std::string> WORDS{"gan\u00F3", "perdi\u00F3", "empat\u00F3", "termin\u00F3", "acab\u00F3"};
+    const int a = between(random, 0, 9), b = between(random, 0, 9);
+    return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + "-" + std::to_string(b), {words(a) + " a " + words(b)})};
+}
+
+std::vector<WrittenPiece> version(std::mt19937_64& random, const MatrixFrame&) {
+    const int a = between(random, 0, 20), b = between(random, 0, 20), c = between(random, 1, 30);
+    const std::string parts = std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c);
+    const std::string said = words(a) + " punto " + words(b) + " punto " + words(c);
+    if (between(random, 0, 1)) return {plain_piece("la"), plain_piece("versi\u00F3n"), number_piece(parts, {said})};
+    return {number_piece("v" + parts, {"version " + said})};
+}
+
+std::vector<WrittenPiece> code(std::mt19937_64& random, const MatrixFrame&) {
+    const int n = between(random, 2, 999);
+    const std::string letter(1, "ABCDEFGJKLMNPRSTUVWXYZ"[between(random, 0, 21)]);
+    switch (between(random, 0, 2)) {
+    case 0: return {number_piece("#" + std::to_string(n), {"numero " + words(n)})};
+    case 1: return {plain_piece("puerta"), number_piece(letter + std::to_string(n % 98 + 2), {letter + " " + words(n % 98 + 2)})};
+    default: return {plain_piece("sala"), number_piece(std::to_string(n % 98 + 2) + letter, {words(n % 98 + 2) + " " + letter})};
+    }
+}
+
+std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
+    const int64_t y = between(random, 1100, 2099);
+    return {plain_piece(pick(random, std::vector<std::string>{"en", "desde", "hasta"})), number_piece(std::to_string(y), {words(y)})};
+}
+
+const WrittenMatrix& spanish_matrix() {
+    static const WrittenMatrix matrix({"es", true, FILLERS, {".", ",", ";", ":", "!", "?"},
+                                       {"con", "para", "sin", "desde", "sobre", "hacia"},
+                                       {"los", "las", "estos", "unos", "sus"},
+                                       NOUNS,
+                                       {{"cardinal", cardinal},
+                                        not_written_back("ordinal", ordinal),
+                                        {"decimal", decimal},
+                                        not_written_back("fraction", fraction),
+                                        {"percentage", percentage},
+                                        {"money", money},
+                                        {"measure", measure},
+                                        not_written_back("date", date),
+                                        not_written_back("time", time_of_day),
+                                        not_written_back("telephone", telephone),
+                                        not_written_back("range", range),
+                                        not_written_back("score", score),
+                                        not_written_back("version", version),
+                                        not_written_back("code", code),
+                                        {"year", year}},
+                                       {{"horas", "hora", "h"}},
+                                       ".:/%-"});
+    return matrix;
+}
+
+TEST(SpanishWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
+    spanish_matrix().expect_sound_readings(135'400'000, 3000);
+}
+
+TEST(SpanishWrittenMatrix, TheSpokenFormWritesTheNumbersBack) {
+    spanish_matrix().expect_numbers_written_back(135'500'000, 1000, [](const std::string& spoken) {
+        return call(veve_normalize_sentence_lang(spoken.c_str(), "es"));
+    });
+}
+
+}  // namespace
+}  // namespace veve::testing::spanish_matrix

@@ -1,0 +1,308 @@
+// The matrix of French written tokens (WrittenMatrix.h): every class French writes, in every
+// context, through both paths, with this test's own French speller.
+#include "text-normalisation/SentenceProperties.h"
+#include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/fst/GrammarPathChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace veve::testing::french_matrix {
+namespace {
+
+// --- The speller: ASCII, hyphens inside the compounds ("quatre-vingt-dix-sept"), " et un" for
+// 21 to 61 and "soixante et onze"; "cents" and "quatre-vingts" plural at the end; a final "un"
+// is "une" before a feminine noun.
+
+constexpr std::array<const char*, 17> SMALL{"zero", "un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit",
+                                            "neuf", "dix", "onze", "douze", "treize", "quatorze", "quinze", "seize"};
+constexpr std::array<const char*, 7> TENS{"", "", "vingt", "trente", "quarante", "cinquante", "soixante"};
+
+std::string below_hundred(int64_t n) {
+    if (n < 17) return SMALL[static_cast<size_t>(n)];
+    if (n < 20) return std::string("dix-") + SMALL[static_cast<size_t>(n - 10)];
+    if (n < 70) {
+        const int64_t unit = n % 10;
+        const std::string tens = TENS[static_cast<size_t>(n / 10)];
+        if (unit == 0) return tens;
+        if (unit == 1) return tens + " et un";
+        return tens + "-" + SMALL[static_cast<size_t>(unit)];
+    }
+    if (n < 80) return n == 71 ? "soixante et onze" : "soixante-" + below_hundred(n - 60);
+    if (n == 80) return "quatre-vingts";
+    return "quatre-vingt-" + below_hundred(n - 80);
+}
+
+// 1 to 999; `plural`: "cents" and "quatre-vingts" keep their "s" at the end.
+std::string chunk(int64_t n, bool plural) {
+    std::string out;
+    const int64_t hundreds = n / 100, rest = n % 100;
+    if (hundreds) out = hundreds == 1 ? "cent" : std::string(SMALL[static_cast<size_t>(hundreds)]) + " cent" + (rest == 0 && plural ? "s" : "");
+    if (rest) {
+        std::string said = below_hundred(rest);
+        if (!plural && said == "quatre-vingts") said = "quatre-vingt";
+        out += (out.empty() ? "" : " ") + said;
+    }
+    return out;
+}
+
+std::string words(int64_t n, bool feminine = false) {
+    if (n < 0) return "moins " + words(-n);
+    if (n == 0) return "zero";
+    std::string out;
+    const int64_t millions = n / 1'000'000, thousands = n / 1000 % 1000, rest = n % 1000;
+    if (millions) out = millions == 1 ? "un million" : chunk(millions, true) + " millions";
+    if (thousands) out += (out.empty() ? "" : " ") + (thousands == 1 ? std::string("mille") : chunk(thousands, false) + " mille");
+    if (rest) out += (out.empty() ? "" : " ") + chunk(rest, true);
+    if (feminine && (out == "un" || out.ends_with(" un") || out.ends_with("-un"))) out += "e";
+    return out;
+}
+
+std::string digits_said(std::string_view digits) {
+    std::string out;
+    for (const char c : digits) {
+        if (!out.empty()) out += ' ';
+        out += SMALL[static_cast<size_t>(c - '0')];
+    }
+    return out;
+}
+
+// "troisieme", "vingt et unieme", "quatre-vingtieme": the number's last word and "ieme".
+std::string ordinal_words(int64_t n) {
+    std::string said = words(n);
+    if (said.ends_with('s') && !said.ends_with("trois")) said.pop_back();
+    if (said.ends_with("cinq")) return said + "uieme";
+    if (said.ends_with("neuf")) return said.substr(0, said.size() - 1) + "vieme";
+    if (said.ends_with('e')) said.pop_back();
+    return said + "ieme";
+}
+
+// --- Words around the tokens.
+
+const std::vector<std::string> FILLERS{"nous", "avons", "vu", "hier", "et", "ou", "puis", "alors", "environ", "encore",
+                                       "aussi", "seulement", "ensuite", "presque", "bien"};
+const std::vector<MatrixNoun> NOUNS{{"voitures", NounGender::feminine, true}, {"jours", NounGender::masculine, true},
+                                    {"lettres", NounGender::feminine, true},  {"livres", NounGender::masculine, true},
+                                    {"personnes", NounGender::feminine, true}, {"arbres", NounGender::masculine, true},
+                                    {"coupes", NounGender::feminine, true},   {"maison", NounGender::feminine},
+                                    {"chat", NounGender::masculine}};
+
+// --- The classes.
+
+std::vector<WrittenPiece> cardinal(std::mt19937_64& random, const MatrixFrame& frame) {
+    int64_t value = draw_number(random, 999'999'999);
+    if (frame.noun) {
+        value = between(random, 0, 1) ? between(random, 2, 6) * 10 + 1 : between(random, 2, 999) * 100 + 1;
+        if (value % 100 == 71 || value % 100 == 91 || value % 100 == 11) value += 10;
+        if (!frame.noun->plural) value = 1;
+    }
+    const bool feminine = frame.noun && frame.noun->gender == NounGender::feminine;
+    const std::string written = value >= 1000 && between(random, 0, 1) ? grouped_digits(static_cast<uint64_t>(value), " ") : std::to_string(value);
+    WrittenPiece number = number_piece(written, {words(value, feminine)});
+    if (value >= 1'000'000 && value % 1'000'000 == 0) number.back = "-";
+    return framed(frame, {number});
+}
+
+std::vector<WrittenPiece> ordinal(std::mt19937_64& random, const MatrixFrame&) {
+    const int64_t n = between(random, 2, 99);
+    switch (between(random, 0, 3)) {
+    case 0: return {number_piece(std::to_string(n) + "e", {ordinal_words(n)})};
+    case 1: return {number_piece(std::to_string(n) + "\u00E8me", {ordinal_words(n)})};
+    case 2: return {plain_piece("le"), number_piece("1er", {"premier"})};
+    default: return {plain_piece("la"), number_piece("1re", {"premiere"})};
+    }
+}
+
+std::vector<WrittenPiece> decimal(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t whole = draw_number(random, 9999);
+    const std::string fraction = random_digits(random, 3);
+    return framed(frame, {number_piece(std::to_string(whole) + "," + fraction, {words(whole), "virgule", digits_said(fraction)})});
+}
+
+std::vector<WrittenPiece> fraction(std::mt19937_64& random, const MatrixFrame& frame) {
+    switch (between(random, 0, 3)) {
+    case 0: return framed(frame, {number_piece("1/2", {"un demi"})});
+    case 1: {
+        const int n = between(random, 2, 9);
+        return framed(frame, {number_piece(std::to_string(n) + "/4", {words(n) + " quarts"})});
+    }
+    case 2: {
+        const int whole = between(random, 2, 20);
+        return framed(frame, {number_piece(std::to_string(whole) + " 1/2", {words(whole) + " et demi"})});
+    }
+    default: return framed(frame, {number_piece("\u00BE", {"trois quarts"})});
+    }
+}
+
+std::vector<WrittenPiece> percentage(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t value = draw_number(random, 999) + 2;
+    return framed(frame, {number_piece(std::to_string(value) + " %", {words(value), "pour cent"})});
+}
+
+std::vector<WrittenPiece> money(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t euros = draw_number(random, 99'999) + 2;
+    const int cents = between(random, 2, 99);
+    switch (between(random, 0, 2)) {
+    case 0: return framed(frame, {number_piece(std::to_string(euros) + "," + two_digits(cents) + " \u20AC", {words(euros), "euros et", words(cents), "centimes"})});
+    case 1: return framed(frame, {number_piece(std::to_string(euros) + " \u20AC", {words(euros), "euros"})});
+    default: return framed(frame, {number_piece("$" + std::to_string(euros), {words(euros), "dollars"})});
+    }
+}
+
+struct Unit {
+    const char* written;
+    const char* one;
+    const char* many;
+    bool feminine;
+};
+const std::vector<Unit> UNITS{{"km", "kilometre", "kilometres", false}, {"kg", "kilogramme", "kilogrammes", false},
+                              {"h", "heure", "heures", true},           {"min", "minute", "minutes", true},
+                              {"t", "tonne", "tonnes", true}};
+
+std::vector<WrittenPiece> measure(std::mt19937_64& random, const MatrixFrame& frame) {
+    const Unit& unit = pick(random, UNITS);
+    const int64_t value = between(random, 0, 4) == 0 ? 1 : draw_number(random, 9999) + 2;
+    std::vector<std::string> said{words(value, unit.feminine)};
+    for (const std::string& word : WrittenSentenceProperty::words_of(value == 1 ? unit.one : unit.many)) said.push_back(word);
+    WrittenPiece piece = number_piece(std::to_string(value) + " " + unit.written, said);
+    if (std::string_view(unit.written) == "h") piece.unit_words = {"heures"};
+    return framed(frame, {piece});
+}
+
+const std::vector<std::string> MONTHS{"janvier", "fevrier", "mars", "avril", "mai", "juin", "juillet", "aout", "septembre", "octobre", "novembre", "decembre"};
+
+std::vector<WrittenPiece> date(std::mt19937_64& random, const MatrixFrame&) {
+    const int day = between(random, 1, 28), month = between(random, 1, 12), year = between(random, 1901, 2099);
+    const std::string m = MONTHS[static_cast<size_t>(month - 1)];
+    const std::string d = day == 1 ? "premier" : words(day);
+    switch (between(random, 0, 1)) {
+    case 0: return {plain_piece("le"), number_piece(two_digits(day) + "/" + two_digits(month), {d, m})};
+    default: return {plain_piece("le"), number_piece(std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(year), {d, m, words(year)})};
+    }
+}
+
+std::vector<WrittenPiece> time_of_day(std::mt19937_64& random, const MatrixFrame& frame) {
+    // Noon is "midi", without the clock word: not drawn.
+    int hour = between(random, 2, 22);
+    if (hour == 12) hour = 23;
+    const int minute = between(random, 10, 59);
+    return framed(frame, {{std::to_string(hour) + " h " + std::to_string(minute), false, {words(hour, true), "heures", words(minute)}, {"heures"}}});
+}
+
+std::vector<WrittenPiece> telephone(std::mt19937_64& random, const MatrixFrame&) {
+    std::string written = "0" + std::to_string(between(random, 1, 9));
+    std::vector<std::string> said{digits_said(written)};
+    for (int i = 0; i < 4; ++i) {
+        const std::string pair = two_digits(between(random, 0, 99));
+        written += " " + pair;
+        said.push_back(digits_said(pair));
+    }
+    return {number_piece(written, said)};
+}
+
+std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
+    const int low = between(random, 2, 12);
+    int high = low + between(random, 1, 11);
+    if (high == 12) high = 13;
+    const std::string l = std::to_string(low), h = std::to_string(high);
+    switch (between(random, 0, 2)) {
+    case 0: return {number_piece(l + "-" + h, {words(low) + " \u00E0 " + words(high)}), plain_piece("jours")};
+    case 1: return {{l + "\u2013" + h + " h", false, {words(low) + " \u00E0 " + words(high, true) + " heures"}, {"heures"}}};
+    default: return {number_piece(l + "\u2014" + h, {words(low) + " \u00E0 " + words(high)})};
+    }
+}
+
+std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
+    const int a = between(random, 0, 9), b = between(random, 0, 9);
+    return {plain_piece("a"), plain_piece(pick(random, std::vector<std::string>{"gagn\u00E9", "perdu"})),
+            number_piece(std::to_string(a) + "-" + std::to_string(b), {words(a) + " \u00E0 " + words(b)})};
+}
+
+std::vector<WrittenPiece> version(std::mt19937_64& random, const MatrixFrame&) {
+    const int a = between(random, 0, 20), b = between(random, 0, 20), c = between(random, 1, 30);
+    const std::string parts = std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c);
+    const std::string said = words(a) + " point " + words(b) + " point " + words(c);
+    if (between(random, 0, 1)) return {plain_piece("la"), plain_piece("version"), number_piece(parts, {said})};
+    return {number_piece("v" + parts, {"version " + said})};
+}
+
+std::vector<WrittenPiece> code(std::mt19937_64& random, const MatrixFrame&) {
+    const int n = between(random, 2, 999);
+    const std::string letter(1, "ABCDEFGJKLMNPRSTUVWXYZ"[between(random, 0, 21)]);
+    switch (between(random, 0, 2)) {
+    case 0: return {number_piece("#" + std::to_string(n), {"numero " + words(n)})};
+    case 1: return {plain_piece("porte"), number_piece(letter + std::to_string(n % 98 + 2), {letter + " " + words(n % 98 + 2)})};
+    default: return {plain_piece("salle"), number_piece(std::to_string(n % 98 + 2) + letter, {words(n % 98 + 2) + " " + letter})};
+    }
+}
+
+std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
+    const int64_t y = between(random, 1100, 2099);
+    return {plain_piece(pick(random, std::vector<std::string>{"en", "depuis", "jusqu'en"})), number_piece(std::to_string(y), {words(y)})};
+}
+
+const WrittenMatrix& french_matrix() {
+    static const WrittenMatrix matrix({"fr", true, FILLERS, {".", ",", ";", ":", "!", "?"},
+                                       {"avec", "pour", "sans", "vers", "sur", "chez"},
+                                       {"les", "des", "ces", "nos", "leurs"},
+                                       NOUNS,
+                                       {{"cardinal", cardinal},
+                                        not_written_back("ordinal", ordinal),
+                                        {"decimal", decimal},
+                                        not_written_back("fraction", fraction),
+                                        {"percentage", percentage},
+                                        {"money", money},
+                                        {"measure", measure},
+                                        not_written_back("date", date),
+                                        not_written_back("time", time_of_day),
+                                        not_written_back("telephone", telephone),
+                                        not_written_back("range", range),
+                                        not_written_back("score", score),
+                                        not_written_back("version", version),
+                                        not_written_back("code", code),
+                                        {"year", year}},
+                                       {{"heures", "heure", "h"}},
+                                       ".:/%"});
+    return matrix;
+}
+
+TEST(FrenchWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
+    french_matrix().expect_sound_readings(135'600'000, 3000);
+}
+
+TEST(FrenchWrittenMatrix, TheSpokenFormWritesTheNumbersBack) {
+    french_matrix().expect_numbers_written_back(135'700'000, 1000, [](const std::string& spoken) {
+        return call(veve_normalize_sentence_lang(spoken.c_str(), "fr"));
+    });
+}
+
+// "livre" and "manche" are feminine only where the words around them say so (a pound before
+// "sterling", a round among the words of a game), and masculine where nothing decides; a
+// feminine noun whose key a masculine one shares once its accents are gone ("lettre", "lettré")
+// is feminine as written. Every value ending in one, on both paths.
+TEST(FrenchWrittenMatrix, HomographsAgreeAsTheWordsAroundThemSay) {
+    struct Case {
+        const char* before;
+        const char* after;
+        bool feminine;
+    };
+    const Case cases[] = {{"Il a", "livres sterling", true},        {"Il a lu", "livres", false},
+                          {"Au match il a perdu", "manches", true}, {"Il a vendu", "manches", false},
+                          {"Il a écrit", "lettres", true},          {"Il a bu", "coupes", true},
+                          {"Il a vu", "côtes", true}};
+    for (const Case& c : cases) {
+        for (const int64_t value : {21, 31, 41, 51, 61, 81, 101, 201, 1001}) {
+            const std::string text = std::string(c.before) + " " + std::to_string(value) + " " + c.after + ".";
+            const std::string wanted = words(value, c.feminine);
+            for (const std::string& spoken : {call(veve_tn_normalize_sentence_lang(text.c_str(), "fr")), call(veve_tn_fst(text.c_str(), "fr"))})
+                EXPECT_NE(spoken.find(" " + wanted + " "), std::string::npos) << text << "\n  said: " << spoken << "\n  wanted: " << wanted;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veve::testing::french_matrix

@@ -1,0 +1,171 @@
+// The matrix of Japanese written tokens (WrittenMatrix.h): every class Japanese writes, in every
+// context, through both paths, with this test's own Japanese speller in romaji.
+#include "text-normalisation/SentenceProperties.h"
+#include "text-normalisation/WrittenMatrix.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace veve::testing::japanese_matrix {
+namespace {
+
+constexpr std::array<const char*, 10> DIGITS{"zero", "ichi", "ni", "san", "yon", "go", "roku", "nana", "hachi", "kyuu"};
+
+// 1 to 9999: "sen", "sanzen", "hassen"; "hyaku", "sanbyaku", "roppyaku", "happyaku"; "juu".
+std::string group(int64_t n) {
+    std::vector<std::string> parts;
+    const int64_t thousands = n / 1000, hundreds = n / 100 % 10, tens = n / 10 % 10, units = n % 10;
+    if (thousands) parts.push_back(thousands == 1 ? "sen" : thousands == 3 ? "sanzen" : thousands == 8 ? "hassen" : std::string(DIGITS[static_cast<size_t>(thousands)]) + " sen");
+    if (hundreds)
+        parts.push_back(hundreds == 1 ? "hyaku" : hundreds == 3 ? "sanbyaku" : hundreds == 6 ? "roppyaku" : hundreds == 8 ? "happyaku" : std::string(DIGITS[static_cast<size_t>(hundreds)]) + " hyaku");
+    if (tens) parts.push_back(tens == 1 ? "juu" : std::string(DIGITS[static_cast<size_t>(tens)]) + " juu");
+    if (units) parts.push_back(DIGITS[static_cast<size_t>(units)]);
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : " ") + part;
+    return out;
+}
+
+std::string words(int64_t n) {
+    if (n == 0) return "zero";
+    std::string out;
+    const int64_t oku = n / 100'000'000, man = n / 10'000 % 10'000, rest = n % 10'000;
+    if (oku) out = group(oku) + " oku";
+    if (man) out += (out.empty() ? "" : " ") + group(man) + " man";
+    if (rest) out += (out.empty() ? "" : " ") + group(rest);
+    return out;
+}
+
+std::string digits_said(std::string_view digits) {
+    std::string out;
+    for (const char c : digits) out += (out.empty() ? "" : " ") + std::string(DIGITS[static_cast<size_t>(c - '0')]);
+    return out;
+}
+
+const std::vector<std::string> FILLERS{"参加者は", "です", "でした", "会議は", "電車は", "値段は", "くらい", "まで", "から",
+                                       "そして", "今日は", "合計で", "約", "彼は", "東京", "大阪の", "が", "を", "と", "の"};
+
+std::vector<WrittenPiece> cardinal(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t value = draw_number(random, 999'999'999);
+    const std::string written = value >= 1000 && between(random, 0, 1) ? grouped_digits(static_cast<uint64_t>(value), ",") : std::to_string(value);
+    return framed(frame, {number_piece(written, {words(value)})});
+}
+
+// A number and its counter, with the counter's sound changes, and the months and days.
+std::vector<WrittenPiece> counted(std::mt19937_64& random, const MatrixFrame&) {
+    struct Count {
+        int value;
+        const char* written;
+        const char* said;
+    };
+    static const std::vector<Count> COUNTS{{1, "人", "hitori"},      {2, "人", "futari"},       {4, "人", "yo nin"},
+                                           {15, "人", "juu go nin"}, {1, "個", "ikko"},         {6, "個", "rokko"},
+                                           {10, "個", "jukko"},      {3, "本", "san bon"},      {8, "本", "happon"},
+                                           {1, "回", "ikkai"},       {20, "歳", "ni juu sai"}, {1, "冊", "issatsu"},
+                                           {4, "月", "shi gatsu"},   {7, "月", "shichi gatsu"}, {9, "月", "ku gatsu"},
+                                           {12, "月", "juu ni gatsu"}, {1, "日", "tsuitachi"},  {20, "日", "hatsuka"},
+                                           {5, "分", "go fun"},      {6, "分", "roppun"},       {3, "時間", "san jikan"},
+                                           {4, "時間", "yo jikan"}};
+    const Count& count = pick(random, COUNTS);
+    return {number_piece(std::to_string(count.value) + count.written, {count.said})};
+}
+
+std::vector<WrittenPiece> ordinal(std::mt19937_64& random, const MatrixFrame&) {
+    const int n = between(random, 2, 99);
+    if (between(random, 0, 1)) return {number_piece("第" + std::to_string(n), {"dai " + words(n)}), plain_piece("位")};
+    return {number_piece("第1回", {"dai ikkai"})};
+}
+
+std::vector<WrittenPiece> decimal(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t whole = draw_number(random, 9999);
+    const std::string fraction = random_digits(random, 3);
+    return framed(frame, {number_piece(std::to_string(whole) + "." + fraction, {words(whole), "ten", digits_said(fraction)})});
+}
+
+std::vector<WrittenPiece> fraction(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int n = between(random, 1, 9), d = between(random, 2, 12);
+    return framed(frame, {number_piece(std::to_string(n) + "/" + std::to_string(d), {words(d) + " bun no " + words(n)})});
+}
+
+std::vector<WrittenPiece> percentage(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t value = draw_number(random, 999) + 2;
+    return framed(frame, {number_piece(std::to_string(value) + "%", {words(value), "paasento"})});
+}
+
+std::vector<WrittenPiece> money(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t amount = draw_number(random, 9'999'999) + 2;
+    if (between(random, 0, 1)) return framed(frame, {number_piece("\u00A5" + grouped_digits(static_cast<uint64_t>(amount), ","), {words(amount), "en"})});
+    return framed(frame, {number_piece(std::to_string(amount) + "円", {words(amount), "en"})});
+}
+
+std::vector<WrittenPiece> measure(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int64_t value = draw_number(random, 9999) + 2;
+    if (between(random, 0, 1)) return framed(frame, {number_piece(std::to_string(value) + "km", {words(value), "kiromeetoru"})});
+    return framed(frame, {number_piece(std::to_string(value) + "kg", {words(value), "kiroguramu"})});
+}
+
+std::vector<WrittenPiece> date(std::mt19937_64& random, const MatrixFrame&) {
+    const int month = between(random, 1, 12), day = between(random, 11, 19), year = between(random, 1901, 2099);
+    const std::string m = month == 4 ? "shi gatsu" : month == 7 ? "shichi gatsu" : month == 9 ? "ku gatsu" : words(month) + " gatsu";
+    const std::string d = day == 14 ? "juu yokka" : words(day) + " nichi";
+    if (between(random, 0, 1)) return {number_piece(std::to_string(month) + "月" + std::to_string(day) + "日", {m, d})};
+    return {number_piece(std::to_string(year) + "年" + std::to_string(month) + "月" + std::to_string(day) + "日", {words(year) + " nen", m, d})};
+}
+
+// Four, seven and nine o'clock are "yo ji", "shichi ji", "ku ji".
+std::vector<WrittenPiece> time_of_day(std::mt19937_64& random, const MatrixFrame& frame) {
+    const int hour = between(random, 10, 23);
+    const int last = hour % 10;
+    const std::string said = (hour >= 20 ? "ni juu" : "juu") + std::string(last == 0 ? "" : " ") +
+                             (last == 4 ? "yo" : last == 7 ? "shichi" : last == 9 ? "ku" : last == 0 ? "" : DIGITS[static_cast<size_t>(last)]);
+    return framed(frame, {{std::to_string(hour) + ":00", false, {said, "ji"}, {"ji"}}});
+}
+
+std::vector<WrittenPiece> telephone(std::mt19937_64& random, const MatrixFrame&) {
+    const std::string b = std::to_string(between(random, 1000, 9999)), c = std::to_string(between(random, 1000, 9999));
+    return {number_piece("090-" + b + "-" + c, {digits_said("090"), digits_said(b), digits_said(c)})};
+}
+
+std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
+    const int low = between(random, 2, 20), high = low + between(random, 1, 20);
+    const std::string dash = pick(random, std::vector<std::string>{"-", "\u2013", "\u301C"});
+    return {number_piece(std::to_string(low) + dash + std::to_string(high), {words(low) + " kara " + words(high)}), plain_piece("くらい")};
+}
+
+std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
+    const int a = between(random, 0, 9), b = between(random, 0, 9);
+    return {plain_piece("スコアは"), number_piece(std::to_string(a) + "-" + std::to_string(b), {words(a) + " tai " + words(b)})};
+}
+
+std::vector<WrittenPiece> version(std::mt19937_64& random, const MatrixFrame&) {
+    const int a = between(random, 1, 20), b = between(random, 0, 20), c = between(random, 1, 30);
+    return {plain_piece("バージョン"),
+            number_piece(std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c), {words(a) + " ten " + words(b) + " ten " + words(c)})};
+}
+
+std::vector<WrittenPiece> code(std::mt19937_64&, const MatrixFrame&) { return {number_piece("#314", {"bangou sanbyaku juu yon"})}; }
+
+const WrittenMatrix& japanese_matrix() {
+    static const WrittenMatrix matrix({"ja", false, FILLERS, {"\u3002", "\u3001", "\uFF01", "\uFF1F"},
+                                       {"から", "まで", "で"},
+                                       {"約", "合計"},
+                                       {{"参加者"}},
+                                       {{"cardinal", cardinal}, {"counted", counted}, {"ordinal", ordinal}, {"decimal", decimal},
+                                        {"fraction", fraction}, {"percentage", percentage}, {"money", money}, {"measure", measure},
+                                        {"date", date}, {"time", time_of_day}, {"telephone", telephone}, {"range", range},
+                                        {"score", score}, {"version", version}, {"code", code}},
+                                       {{"ji", "\u6642"}},
+                                       // A telephone number's groups are said with a comma between them.
+                                       ".:/%-"});
+    return matrix;
+}
+
+TEST(JapaneseWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
+    japanese_matrix().expect_sound_readings(135'900'000, 3000);
+}
+
+}  // namespace
+}  // namespace veve::testing::japanese_matrix

@@ -1,0 +1,63 @@
+#include "tn/de/first_readings.h"
+
+#include "tn/de/cardinal.h"
+#include "tn/de/date.h"
+#include "tn/de/fraction.h"
+#include "tn/de/measure.h"
+#include "tn/de/money.h"
+#include "tn/de/ordinal.h"
+#include "tn/de/time.h"
+#include "tn/de/mod.h"
+#include "tn/first_readings.h"
+
+namespace veve::tn::de::first_readings {
+namespace {
+
+using namespace tn::first_readings;
+
+constexpr std::string_view SCORE_BEFORE[] = {
+    "endete",  "endet",    "enden",      "endeten",       "stand",         "steht",     "stehen",   "standen",
+    "gewann",  "gewinnt",  "gewinnen",   "gewonnen",      "verlor",        "verliert",  "verlieren", "verloren",
+    "siegte",  "siegt",    "siegen",     "gesiegt",       "unterlag",      "unterliegt", "schlug",   "schlägt",
+    "besiegte", "besiegt", "trennten",   "trennen",       "ergebnis",      "endstand",  "spielstand", "zwischenstand",
+    "halbzeitstand", "endergebnis", "resultat", "führt", "führte",       "führung",   "ausgang",  "remis"};
+constexpr std::string_view SCORE_AFTER[] = {"sieg",     "niederlage", "erfolg",   "führung", "remis",
+                                            "unentschieden", "heimsieg", "auswärtssieg", "gewonnen", "verloren"};
+constexpr std::string_view TIME_BEFORE[] = {"um", "gegen", "ab", "bis", "seit", "vor", "nach", "von"};
+constexpr std::string_view VERSION_BEFORE[] = {"version", "versionen", "release", "update", "firmware", "build"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014"};
+constexpr std::string_view MONTHS[] = {"januar", "februar", "märz", "maerz", "april", "mai", "juni", "juli",
+                                       "august", "september", "oktober", "november", "dezember", "jan", "feb",
+                                       "mär", "apr", "jun", "jul", "aug", "sep", "sept", "okt", "nov", "dez"};
+constexpr std::string_view NAMES[] = {"mo", "di", "mi", "do", "fr", "sa", "so", "montag", "dienstag", "mittwoch",
+                                      "donnerstag", "freitag", "samstag", "sonntag", "januar", "februar", "märz",
+                                      "april", "mai", "juni", "juli", "august", "september", "oktober", "november",
+                                      "dezember", "jan", "feb", "mär", "apr", "jun", "jul", "aug", "sep", "sept",
+                                      "okt", "nov", "dez"};
+constexpr ShortName SHORT_NAMES[] = {
+    {"Mo", "montag", true},    {"Di", "dienstag", true}, {"Mi", "mittwoch", true}, {"Do", "donnerstag", true},
+    {"Fr", "freitag", true},   {"Sa", "samstag", true},  {"So", "sonntag", true},  {"Jan", "januar"},
+    {"Feb", "februar"},        {"Mär", "maerz"},         {"Apr", "april"},         {"Jun", "juni"},
+    {"Jul", "juli"},           {"Aug", "august"},        {"Sep", "september"},     {"Sept", "september"},
+    {"Okt", "oktober"},        {"Nov", "november"},      {"Dez", "dezember"}};
+
+// The classes that read a word of capitals and digits before it could be a code ("14H").
+constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
+
+}  // namespace
+
+const Language GERMAN{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse},
+                      .versions = {VERSION_BEFORE, "version", "punkt", cardinal::parse, spell_digits},
+                      .short_names = SHORT_NAMES,
+                      .months = MONTHS,
+                      .ranges = {DASHES, "bis", NAMES, false, ordinal::parse},
+                      .pointed_date = date::parse_day_and_month,
+                      .fraction = fraction::parse,
+                      .number_word = "nummer",
+                      .code_cardinal = cardinal::parse,
+                      .code_digits = spell_digits,
+                      .code_classes = CODE_CLASSES};
+
+std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, GERMAN); }
+
+}  // namespace veve::tn::de::first_readings

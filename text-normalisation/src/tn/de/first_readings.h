@@ -1,0 +1,14 @@
+#pragma once
+
+#include "tn/Stretch.h"
+
+#include <string_view>
+#include <vector>
+
+namespace veve::tn::de::first_readings {
+
+// The stretches of the sentence read from the words around them before the classes read the
+// rest (tn/Stretch.h): scores, versions, the dashes of ranges, number signs, codes and the like.
+std::vector<Stretch> read(std::string_view sentence);
+
+}  // namespace veve::tn::de::first_readings

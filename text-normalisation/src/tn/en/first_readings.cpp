@@ -1,0 +1,53 @@
+#include "tn/en/first_readings.h"
+
+#include "tn/en/cardinal.h"
+#include "tn/en/fraction.h"
+#include "tn/en/measure.h"
+#include "tn/en/mod.h"
+#include "tn/first_readings.h"
+
+namespace veve::tn::en::first_readings {
+namespace {
+
+using namespace tn::first_readings;
+
+constexpr std::string_view SCORE_BEFORE[] = {
+    "won",    "win",   "wins",  "winning", "lost",  "lose",    "loses",   "losing", "beat",     "beats",
+    "beating", "defeated", "drew", "draw", "draws", "tied",   "ended",   "ends",   "finished", "score",
+    "scores", "result", "results", "lead", "leads", "led",    "leading", "trailed", "trailing", "victory",
+    "defeat", "scoreline", "final"};
+constexpr std::string_view SCORE_AFTER[] = {"win", "victory", "defeat", "loss", "draw", "lead", "tie", "thrashing", "rout"};
+constexpr std::string_view TIME_BEFORE[] = {"at", "until", "till", "from", "before", "after", "around", "about", "by"};
+constexpr std::string_view VERSION_BEFORE[] = {"version", "versions", "release", "update", "firmware", "build", "ver"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014"};
+constexpr std::string_view MONTHS[] = {"january", "february", "march", "april", "may", "june", "july", "august",
+                                       "september", "october", "november", "december", "jan", "feb", "mar", "apr",
+                                       "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"};
+constexpr std::string_view NAMES[] = {
+    "mon", "tue", "tues", "wed", "thu", "thur", "thurs", "fri", "sat", "sun", "monday", "tuesday", "wednesday",
+    "thursday", "friday", "saturday", "sunday", "january", "february", "march", "april", "may", "june", "july",
+    "august", "september", "october", "november", "december", "jan", "feb", "mar", "apr", "jun", "jul", "aug",
+    "sep", "sept", "oct", "nov", "dec"};
+constexpr ShortName SHORT_NAMES[] = {
+    {"Mon", "monday", true},   {"Tue", "tuesday", true},    {"Tues", "tuesday", true},  {"Wed", "wednesday", true},
+    {"Thu", "thursday", true}, {"Thur", "thursday", true},  {"Thurs", "thursday", true}, {"Fri", "friday", true},
+    {"Sat", "saturday", true}, {"Sun", "sunday", true},     {"Jan", "january"},         {"Feb", "february"},
+    {"Mar", "march"},          {"Apr", "april"},            {"Jun", "june"},            {"Jul", "july"},
+    {"Aug", "august"},         {"Sep", "september"},        {"Sept", "september"},      {"Oct", "october"},
+    {"Nov", "november"},       {"Dec", "december"}};
+
+}  // namespace
+
+const Language ENGLISH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse},
+                       .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
+                       .short_names = SHORT_NAMES,
+                       .months = MONTHS,
+                       .ranges = {DASHES, "to", NAMES},
+                       .fraction = fraction::parse,
+                       .spaced_measure = measure::parse,
+                       .spaced_cardinal = cardinal::parse,
+                       .number_word = "number"};
+
+std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, ENGLISH); }
+
+}  // namespace veve::tn::en::first_readings

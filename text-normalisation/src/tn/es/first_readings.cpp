@@ -1,0 +1,67 @@
+#include "tn/es/first_readings.h"
+
+#include "tn/es/cardinal.h"
+#include "tn/es/date.h"
+#include "tn/es/fraction.h"
+#include "tn/es/measure.h"
+#include "tn/es/money.h"
+#include "tn/es/ordinal.h"
+#include "tn/es/telephone.h"
+#include "tn/es/time.h"
+#include "tn/es/mod.h"
+#include "tn/first_readings.h"
+
+namespace veve::tn::es::first_readings {
+namespace {
+
+using namespace tn::first_readings;
+
+constexpr std::string_view SCORE_BEFORE[] = {
+    "ganó",     "gana",    "ganan",    "ganaron",  "ganar",    "perdió",  "pierde",   "pierden",  "perdieron",
+    "perder",   "empató",  "empatan",  "empataron", "empate",  "terminó", "termina",  "terminaron", "acabó",
+    "acaba",    "acabaron", "finalizó", "resultado", "marcador", "venció", "vence",    "vencieron", "derrotó",
+    "goleó",    "cayó",    "victoria", "derrota",  "gano",     "perdio",  "empato",   "termino",  "acabo"};
+constexpr std::string_view SCORE_AFTER[] = {"victoria", "derrota", "empate", "triunfo", "goleada"};
+constexpr std::string_view TIME_BEFORE[] = {"las", "la", "a", "hasta", "desde", "sobre"};
+constexpr std::string_view VERSION_BEFORE[] = {"versión", "version", "versiones", "actualización", "release", "firmware"};
+constexpr std::string_view DATE_WORDS[] = {"el", "del", "al"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014"};
+constexpr std::string_view MONTHS[] = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto",
+                                       "septiembre", "setiembre", "octubre", "noviembre", "diciembre", "ene", "feb",
+                                       "mar", "abr", "may", "jun", "jul", "ago", "sep", "sept", "oct", "nov", "dic"};
+constexpr std::string_view NAMES[] = {
+    "lun", "mar", "mié", "mie", "jue", "vie", "sáb", "sab", "dom", "lunes", "martes", "miércoles", "jueves",
+    "viernes", "sábado", "domingo", "enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto",
+    "septiembre", "octubre", "noviembre", "diciembre", "ene", "feb", "abr", "ago", "sep", "sept", "oct", "nov", "dic"};
+constexpr ShortName SHORT_NAMES[] = {
+    {"lun", "lunes", true},  {"mar", "martes", true},   {"mié", "miercoles", true}, {"jue", "jueves", true},
+    {"vie", "viernes", true}, {"sáb", "sabado", true},  {"dom", "domingo", true},   {"Lun", "lunes", true},
+    {"Mar", "martes", true}, {"Mié", "miercoles", true}, {"Jue", "jueves", true},   {"Vie", "viernes", true},
+    {"Sáb", "sabado", true}, {"Dom", "domingo", true},  {"ene", "enero"},           {"feb", "febrero"},
+    {"abr", "abril"},        {"ago", "agosto"},         {"sep", "septiembre"},      {"oct", "octubre"},
+    {"nov", "noviembre"},    {"dic", "diciembre"}};
+
+// The classes that read a word of capitals and digits before it could be a code ("14H").
+constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
+
+}  // namespace
+
+const Language SPANISH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse},
+                       .versions = {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits},
+                       .short_names = SHORT_NAMES,
+                       .months = MONTHS,
+                       .ranges = {DASHES, "a", NAMES, false, ordinal::parse},
+                       .day_and_month = date::parse_day_and_month,
+                       .date_words = DATE_WORDS,
+                       .fraction = fraction::parse,
+                       .spaced_measure = measure::parse,
+                       .spaced_cardinal = cardinal::parse,
+                       .spaced_telephone = telephone::parse,
+                       .number_word = "numero",
+                       .code_cardinal = cardinal::parse,
+                       .code_digits = spell_digits,
+                       .code_classes = CODE_CLASSES};
+
+std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, SPANISH); }
+
+}  // namespace veve::tn::es::first_readings

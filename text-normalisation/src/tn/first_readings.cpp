@@ -1,0 +1,596 @@
+#include "tn/first_readings.h"
+
+#include "ascii.h"
+#include "text.h"
+#include "tn/fraction_shape.h"
+
+#include "platform/foundation/Text.h"
+
+#include <algorithm>
+
+namespace veve::tn::first_readings {
+namespace {
+
+using platform::foundation::Text;
+
+constexpr std::string_view OPENING[] = {"(", "[", "{", "\"", "'", "\u00BF", "\u00A1", "\u00AB", "\u201E", "\u201C", "\u2018"};
+constexpr std::string_view CLOSING[] = {".",      ",",      ";",      ":",      "!",      "?",      ")",      "]",
+                                        "}",      "\"",     "'",      "\u00BB", "\u201C", "\u201D", "\u2019", "\u2026",
+                                        "\u0964", "\u0965", "\u3002", "\u3001", "\uFF01", "\uFF1F", "\uFF0C", "\uFF1B",
+                                        "\uFF1A"};
+// The marks after which a new clause begins.
+constexpr std::string_view CLAUSE_ENDS[] = {".", "!", "?", ";", "\u0964", "\u3002", "\uFF01", "\uFF1F"};
+
+size_t mark_at_start(std::string_view text) {
+    for (const std::string_view mark : OPENING)
+        if (text.starts_with(mark)) return mark.size();
+    return 0;
+}
+
+size_t mark_at_end(std::string_view text) {
+    for (const std::string_view mark : CLOSING)
+        if (text.ends_with(mark)) return mark.size();
+    return 0;
+}
+
+// The digits at the start of the text.
+std::string_view leading_digits(std::string_view text) {
+    size_t n = 0;
+    while (n < text.size() && ascii::is_digit(text[n])) ++n;
+    return text.substr(0, n);
+}
+
+bool is_capitalised_name(std::string_view word) {
+    if (word.empty()) return false;
+    size_t offset = 0;
+    const char32_t first = Text::nextScalar(word, offset);
+    if (!Text::isLetter(first) || !Text::isUppercase(word.substr(0, offset))) return false;
+    while (offset < word.size())
+        if (!Text::isLetter(Text::nextScalar(word, offset))) return false;
+    return true;
+}
+
+// A score "N:M" or "N-M" (or with a dash) at the start of the text, of one to three digits on
+// each side: its length, the two sides and the mark between them.
+struct ScoreShape {
+    size_t size = 0;
+    std::string_view left, mark, right;
+};
+
+constexpr std::string_view SCORE_MARKS[] = {":", "-", "\u2013", "\u2014"};
+
+std::optional<ScoreShape> score_at(std::string_view text) {
+    const std::string_view left = leading_digits(text);
+    if (left.empty() || left.size() > 3) return std::nullopt;
+    for (const std::string_view mark : SCORE_MARKS) {
+        if (!text.substr(left.size()).starts_with(mark)) continue;
+        const std::string_view right = leading_digits(text.substr(left.size() + mark.size()));
+        if (right.empty() || right.size() > 3) return std::nullopt;
+        return ScoreShape{left.size() + mark.size() + right.size(), left, mark, right};
+    }
+    return std::nullopt;
+}
+
+// Whether the byte at `at` may not stand right next to a number written on its own: a digit or
+// a mark that would join it to another ("1.2:0", "2:0:1").
+bool joins_number(std::string_view text, size_t at) {
+    if (at >= text.size()) return false;
+    const char c = text[at];
+    return ascii::is_digit(c) || c == ':' || c == '.' || c == ',' || c == '-' || c == '/';
+}
+
+bool ends_with_one_of(std::string_view text, Words words) {
+    return std::any_of(words.begin(), words.end(), [text](std::string_view w) { return !w.empty() && text.ends_with(w); });
+}
+
+bool starts_with_one_of(std::string_view text, Words words) {
+    return std::any_of(words.begin(), words.end(), [text](std::string_view w) { return !w.empty() && text.starts_with(w); });
+}
+
+std::string said_score(const ScoreShape& shape, const ScoreWords& words) {
+    const std::optional<std::string> left = words.cardinal(shape.left), right = words.cardinal(shape.right);
+    if (!left || !right) return {};
+    return words.to.empty() ? text::concat({*left, " ", *right}) : text::concat({*left, " ", words.to, " ", *right});
+}
+
+// A version's parts, "4", "1", "2" of "4.1.2"; none unless the whole text is digits and full
+// stops with digits on both sides of each.
+std::optional<std::vector<std::string_view>> version_parts(std::string_view text) {
+    std::vector<std::string_view> parts = ascii::split(text, '.');
+    if (parts.size() < 2) return std::nullopt;
+    for (const std::string_view part : parts)
+        if (!ascii::is_digits(part) || part.size() > 6) return std::nullopt;
+    return parts;
+}
+
+// Day, month and a year of two or four digits ("4.1.24"), or groups of thousands ("1.234.567").
+bool is_date_or_grouping(const std::vector<std::string_view>& parts) {
+    const bool grouping = parts.front().size() <= 3 &&
+                          std::all_of(parts.begin() + 1, parts.end(), [](std::string_view p) { return p.size() == 3; });
+    if (grouping) return true;
+    if (parts.size() != 3 || parts[0].size() > 2 || parts[1].size() > 2) return false;
+    const int day = std::stoi(std::string(parts[0])), month = std::stoi(std::string(parts[1]));
+    return day >= 1 && day <= 31 && month >= 1 && month <= 12 && (parts[2].size() == 2 || parts[2].size() == 4);
+}
+
+// Four parts of one to three digits: an internet address, which its own class reads.
+bool is_address(const std::vector<std::string_view>& parts) {
+    return parts.size() == 4 && std::all_of(parts.begin(), parts.end(), [](std::string_view p) { return p.size() <= 3; });
+}
+
+std::string said_version(const std::vector<std::string_view>& parts, bool with_v, const VersionWords& words) {
+    std::string out;
+    if (with_v) out = words.v;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!out.empty()) out += i > 0 ? text::concat({" ", words.point, " "}) : " ";
+        if (parts[i].size() > 1 && parts[i].front() == '0') {
+            out += words.digits(parts[i]);
+        } else {
+            const std::optional<std::string> said = words.cardinal(parts[i]);
+            if (!said) return {};
+            out += *said;
+        }
+    }
+    return out;
+}
+
+// Whether the text is a number's end: a digit, or an ordinal's point after one ("3.").
+bool ends_number(std::string_view text) {
+    if (text.ends_with('.')) text.remove_suffix(1);
+    return !text.empty() && ascii::is_digit(text.back());
+}
+
+std::string without_point(std::string_view text) {
+    if (text.ends_with('.')) text.remove_suffix(1);
+    return text::lowercase(text);
+}
+
+}  // namespace
+
+Readings::Readings(std::string_view sentence) : sentence_(sentence) {
+    size_t at = 0;
+    while (at < sentence.size()) {
+        size_t next = at;
+        if (text::is_white_space(Text::nextScalar(sentence, next))) {
+            at = next;
+            continue;
+        }
+        Word word{at, at, at, at};
+        while (at < sentence.size()) {
+            next = at;
+            if (text::is_white_space(Text::nextScalar(sentence, next))) break;
+            at = next;
+        }
+        word.end = word.core_end = at;
+        while (word.core_begin < word.core_end) {
+            const size_t mark = mark_at_start(sentence.substr(word.core_begin, word.core_end - word.core_begin));
+            if (mark == 0) break;
+            word.core_begin += mark;
+        }
+        while (word.core_end > word.core_begin) {
+            const size_t mark = mark_at_end(sentence.substr(word.core_begin, word.core_end - word.core_begin));
+            if (mark == 0) break;
+            word.core_end -= mark;
+        }
+        words_.push_back(word);
+    }
+}
+
+std::string Readings::lowered(size_t index) const {
+    return index < words_.size() ? text::lowercase(core(words_[index])) : std::string();
+}
+
+bool Readings::ends_clause(size_t index) const {
+    if (index >= words_.size()) return true;
+    std::string_view text = this->text(words_[index]);
+    while (!text.empty() && (text.back() == ')' || text.back() == '"' || text.back() == '\'')) text.remove_suffix(1);
+    return std::any_of(std::begin(CLAUSE_ENDS), std::end(CLAUSE_ENDS), [text](std::string_view m) { return text.ends_with(m); });
+}
+
+bool Readings::taken(size_t begin, size_t end) const {
+    // The stretches do not overlap, so only the last one beginning before `end` may reach into
+    // [begin, end).
+    auto next = stretches_.lower_bound(end);
+    if (next == stretches_.begin()) return false;
+    const Stretch& last = std::prev(next)->second;
+    return last.end > begin;
+}
+
+void Readings::add(size_t begin, size_t end, Piece piece) {
+    if (begin >= end || piece.spoken.empty() || taken(begin, end)) return;
+    stretches_.emplace(begin, Stretch{begin, end, std::move(piece)});
+}
+
+std::vector<Stretch> Readings::stretches() const {
+    std::vector<Stretch> out;
+    out.reserve(stretches_.size());
+    for (const auto& [begin, stretch] : stretches_) out.push_back(stretch);
+    return out;
+}
+
+bool is_one_of(std::string_view lowered, Words words) {
+    return std::find(words.begin(), words.end(), lowered) != words.end();
+}
+
+std::vector<std::pair<size_t, size_t>> number_runs(const Readings& readings, const Word& word) {
+    const std::string_view sentence = readings.sentence();
+    const auto in_run = [](char c) { return ascii::is_digit(c) || c == '#' || c == '.' || c == '/' || c == ':' || c == ','; };
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (size_t at = word.begin; at < word.end;) {
+        if (!in_run(sentence[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < word.end && in_run(sentence[end])) ++end;
+        // Marks at its edges belong to the words around it, but a sign before the digits.
+        size_t begin = at;
+        while (begin < end && !ascii::is_digit(sentence[begin]) && sentence[begin] != '#') ++begin;
+        size_t last = end;
+        while (last > begin && !ascii::is_digit(sentence[last - 1])) --last;
+        if (begin < last) runs.emplace_back(begin, last);
+        at = end;
+    }
+    return runs;
+}
+
+void read_scores(Readings& readings, const ScoreWords& words) {
+    const std::vector<Word>& all = readings.words();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Word& word = all[i];
+        const std::string_view core = readings.core(word);
+        if (!words.unspaced) {
+            const std::optional<ScoreShape> shape = score_at(core);
+            if (!shape || shape->size != core.size()) continue;
+            if (i > 0 && is_one_of(readings.lowered(i - 1), words.not_after)) continue;
+            bool score = false;
+            for (size_t back = 1; back <= 3 && back <= i && !score; ++back) {
+                if (readings.ends_clause(i - back)) break;
+                score = is_one_of(readings.lowered(i - back), words.before);
+            }
+            for (size_t ahead = 1; ahead <= 2 && !score && !readings.ends_clause(i + ahead - 1); ++ahead)
+                score = i + ahead < all.size() && is_one_of(readings.lowered(i + ahead), words.after);
+            // Between two names, a colon is a score unless it has a clock's two digits after it.
+            if (!score && i > 0 && i + 1 < all.size() && !readings.ends_clause(i - 1) &&
+                is_capitalised_name(readings.core(all[i - 1])) && is_capitalised_name(readings.core(all[i + 1])))
+                score = !(shape->mark == ":" && shape->right.size() == 2);
+            if (score) readings.add(word.core_begin, word.core_end, {Reading::score, std::string(core), said_score(*shape, words)});
+            continue;
+        }
+        // Writing without spaces: the score anywhere in the word, the words of a result touching it.
+        const std::string_view text = readings.text(word);
+        for (size_t at = 0; at < text.size(); ++at) {
+            if (!ascii::is_digit(text[at]) || (at > 0 && joins_number(text, at - 1))) continue;
+            const std::optional<ScoreShape> shape = score_at(text.substr(at));
+            if (!shape || joins_number(text, at + shape->size)) continue;
+            const std::string_view before = text.substr(0, at), after = text.substr(at + shape->size);
+            const bool score = ends_with_one_of(before, words.before) || starts_with_one_of(after, words.after) ||
+                               (before.empty() && i > 0 && ends_with_one_of(readings.core(all[i - 1]), words.before));
+            if (score)
+                readings.add(word.begin + at, word.begin + at + shape->size,
+                             {Reading::score, std::string(text.substr(at, shape->size)), said_score(*shape, words)});
+            at += shape->size;
+        }
+    }
+}
+
+void read_versions(Readings& readings, const VersionWords& words) {
+    const std::vector<Word>& all = readings.words();
+    const std::string_view sentence = readings.sentence();
+    const auto add = [&](size_t begin, size_t end, bool after_word) {
+        const std::string_view text = sentence.substr(begin, end - begin);
+        const bool with_v = text.size() > 1 && (text.front() == 'v' || text.front() == 'V') && ascii::is_digit(text[1]);
+        const std::optional<std::vector<std::string_view>> parts = version_parts(with_v ? text.substr(1) : text);
+        if (!parts) return;
+        if (!with_v && !after_word && (parts->size() < 3 || is_date_or_grouping(*parts) || is_address(*parts))) return;
+        readings.add(begin, end, {Reading::version, std::string(text), said_version(*parts, with_v, words), !words.unspaced});
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        // Only a word with a digit and a full stop may hold a version: the word before is lowered
+        // for those alone.
+        const std::string_view text = readings.text(all[i]);
+        if (!ascii::contains_digit(text) || text.find('.') == std::string_view::npos) continue;
+        const bool word_before = i > 0 && is_one_of(readings.lowered(i - 1), words.before);
+        if (!words.unspaced) {
+            add(all[i].core_begin, all[i].core_end, word_before);
+            continue;
+        }
+        // Writing without spaces: the digits inside the word, after a version word.
+        for (const auto& [begin, end] : number_runs(readings, all[i])) {
+            const std::string_view before = sentence.substr(all[i].begin, begin - all[i].begin);
+            add(begin, end, (before.empty() && word_before) || ends_with_one_of(before, words.before));
+        }
+    }
+}
+
+void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
+    const std::vector<Word>& all = readings.words();
+    const auto is_name = [&dashes](std::string_view text) { return is_one_of(without_point(text), dashes.names); };
+    const std::string_view sentence = readings.sentence();
+    // The dash, and an ordinal that ends at `left_end` before it.
+    const auto add_dash = [&](size_t begin, std::string_view dash, size_t left_begin, size_t left_end) {
+        if (readings.taken(begin, begin + dash.size())) return;
+        if (dashes.ordinal && left_end > left_begin && sentence[left_end - 1] == '.') {
+            const std::string_view left = sentence.substr(left_begin, left_end - left_begin);
+            if (const std::optional<std::string> said = dashes.ordinal(left))
+                readings.add(left_begin, left_end, {Reading::ordinal, std::string(left), *said});
+        }
+        readings.add(begin, begin + dash.size(), {Reading::range, std::string(dash), std::string(dashes.to), true});
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Word& word = all[i];
+        const std::string_view core = readings.core(word);
+        // A dash that stands alone between two numbers or names ("9 – 17 Uhr").
+        if (is_one_of(core, dashes.dashes) && i > 0 && i + 1 < all.size()) {
+            const std::string_view before = readings.core(all[i - 1]), after = readings.core(all[i + 1]);
+            if ((ends_number(before) && !leading_digits(after).empty()) || (is_name(before) && is_name(after))) {
+                const Word& left = all[i - 1];
+                const size_t left_end = left.core_end < left.end && sentence[left.core_end] == '.' ? left.core_end + 1 : left.core_end;
+                add_dash(word.core_begin, core, left.core_begin, left_end);
+            }
+            continue;
+        }
+        // Writing without spaces may hold several ranges in a word: each dash of each kind is tried.
+        if (dashes.unspaced) {
+            for (const std::string_view dash : dashes.dashes) {
+                for (size_t at = core.find(dash); at != std::string_view::npos; at = core.find(dash, at + dash.size())) {
+                    if (at == 0 || at + dash.size() >= core.size()) continue;
+                    // The number run around the dash holds nothing but the two numbers: no date
+                    // ("2024-05-01"), telephone number ("03-4816-3712") or decimal joins them.
+                    // Each side is its digits, and what stands past them must not join them.
+                    size_t from = at, to = at + dash.size();
+                    while (from > 0 && ascii::is_digit(core[from - 1])) --from;
+                    while (to < core.size() && ascii::is_digit(core[to])) ++to;
+                    const std::string_view before = core.substr(from, at - from), after = core.substr(at + dash.size(), to - at - dash.size());
+                    const bool alone = (from == 0 || !joins_number(core, from - 1)) && !joins_number(core, to);
+                    if (alone && !before.empty() && !after.empty() && after.front() != '0' && !(before.size() == 3 && after.size() == 4))
+                        add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin);
+                }
+            }
+            continue;
+        }
+        for (const std::string_view dash : dashes.dashes) {
+            const size_t at = core.find(dash);
+            if (at == std::string_view::npos || at == 0 || at + dash.size() >= core.size()) continue;
+            const std::string_view left = core.substr(0, at), right = core.substr(at + dash.size());
+            bool range = false;
+            if (dash == "-") {
+                // A hyphen only between two plain numbers that no telephone number or date writes.
+                range = ascii::is_digits(left) && ascii::is_digits(right) && left.size() <= 4 && right.size() <= 4 &&
+                        right.front() != '0' && !(left.size() == 3 && right.size() == 4);
+            } else {
+                range = (ends_number(left) && !leading_digits(right).empty()) || (is_name(left) && is_name(right));
+            }
+            if (range) add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin + at);
+            break;
+        }
+    }
+}
+
+void read_number_signs(Readings& readings, std::string_view number_word, bool unspaced) {
+    const std::string_view sentence = readings.sentence();
+    const auto add = [&](size_t begin, size_t end) {
+        const std::string_view run = sentence.substr(begin, end - begin);
+        if (run.size() < 2 || run.front() != '#' || !ascii::is_digits(run.substr(1))) return;
+        readings.add(begin, begin + 1, {Reading::code, "#", std::string(number_word), !unspaced});
+    };
+    for (const Word& word : readings.words()) {
+        if (!unspaced) {
+            add(word.core_begin, word.core_end);
+            continue;
+        }
+        for (const auto& [begin, end] : number_runs(readings, word)) add(begin, end);
+    }
+}
+
+void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view), std::span<const Reader> classes) {
+    for (const Word& word : readings.words()) {
+        const std::string_view core = readings.core(word);
+        if (core.size() < 2 || core.size() > 8) continue;
+        const bool capitals_and_digits = std::all_of(core.begin(), core.end(), [](char c) { return ascii::is_upper(c) || ascii::is_digit(c); });
+        if (!capitals_and_digits || !ascii::contains_digit(core) || ascii::is_digits(core)) continue;
+        if (std::any_of(classes.begin(), classes.end(), [core](Reader reader) { return reader(core).has_value(); })) continue;
+        std::string said;
+        for (size_t at = 0; at < core.size();) {
+            size_t end = at;
+            const bool digit_run = ascii::is_digit(core[at]);
+            while (end < core.size() && ascii::is_digit(core[end]) == digit_run) ++end;
+            const std::string_view run = core.substr(at, end - at);
+            if (!said.empty()) said += ' ';
+            if (!digit_run) said += run;
+            else if (run.size() <= 2 && run.front() != '0' && cardinal(run)) said += *cardinal(run);
+            else said += digits(run);
+            at = end;
+        }
+        readings.add(word.core_begin, word.core_end, {Reading::code, std::string(core), said, true});
+    }
+}
+
+void read_days_and_months(Readings& readings, Reader date, Words before) {
+    const std::vector<Word>& all = readings.words();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string_view core = readings.core(all[i]);
+        const size_t slash = core.find('/');
+        if (slash == std::string_view::npos || core.find('/', slash + 1) != std::string_view::npos) continue;
+        const std::string_view day = core.substr(0, slash), month = core.substr(slash + 1);
+        if (!ascii::is_digits(day) || !ascii::is_digits(month) || day.size() > 2 || month.size() > 2) continue;
+        const bool after_word = i > 0 && is_one_of(readings.lowered(i - 1), before);
+        if (!after_word && (day.size() != 2 || month.size() != 2)) continue;
+        if (const std::optional<std::string> said = date(core))
+            readings.add(all[i].core_begin, all[i].core_end, {Reading::date, std::string(core), *said});
+    }
+}
+
+void read_fractions(Readings& readings, Reader fraction, bool unspaced) {
+    const std::vector<Word>& all = readings.words();
+    const auto written = [](std::string_view core) {
+        return core.find('/') != std::string_view::npos || fraction_shape::has_fraction_sign(core);
+    };
+    const auto add = [&](size_t begin, size_t end) {
+        const std::string_view text = readings.sentence().substr(begin, end - begin);
+        if (!written(text)) return;
+        if (const std::optional<std::string> said = fraction(fraction_shape::with_slash(text)))
+            readings.add(begin, end, {Reading::other, std::string(text), *said});
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (unspaced) {
+            for (const auto& [begin, end] : number_runs(readings, all[i])) add(begin, end);
+            continue;
+        }
+        const std::string_view core = readings.core(all[i]);
+        // "2 1/2": a whole number, a blank, and a fraction.
+        if (ascii::is_digits(core) && i + 1 < all.size() && all[i].core_end == all[i].end &&
+            all[i + 1].core_begin == all[i + 1].begin && written(readings.core(all[i + 1]))) {
+            const std::string mixed = text::concat({core, " ", readings.core(all[i + 1])});
+            if (const std::optional<std::string> said = fraction(fraction_shape::with_slash(mixed))) {
+                readings.add(all[i].core_begin, all[i + 1].core_end, {Reading::other, mixed, *said});
+                ++i;
+                continue;
+            }
+        }
+        add(all[i].core_begin, all[i].core_end);
+    }
+}
+
+void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal, Reader telephone) {
+    const std::vector<Word>& all = readings.words();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string_view first = readings.core(all[i]);
+        if (first.empty() || first.size() > 3 || !ascii::is_digits(first) || first.front() == '0' || all[i].core_end != all[i].end)
+            continue;
+        // The groups of three after it, each a word of its own; marks only after the last.
+        size_t last = i;
+        std::string with_commas(first);
+        while (last + 1 < all.size() && all[last].core_end == all[last].end && all[last + 1].core_begin == all[last + 1].begin) {
+            const std::string_view group = readings.core(all[last + 1]);
+            if (group.size() != 3 || !ascii::is_digits(group)) break;
+            with_commas += ',';
+            with_commas += group;
+            ++last;
+        }
+        if (last == i) continue;
+        // Part of a longer run of digit groups ("+34 91 123 45 67"): the classes read the whole.
+        const auto digit_word = [&](size_t k) { return k < all.size() && ascii::is_digits(readings.core(all[k])); };
+        if (digit_word(last + 1) || (i > 0 && digit_word(i - 1))) {
+            i = last;
+            continue;
+        }
+        if (telephone) {
+            // With a country code before it ("+34 612 345 678").
+            size_t first_word = i;
+            if (i > 0 && all[i - 1].core_end == all[i - 1].end) {
+                const std::string_view code = readings.text(all[i - 1]);
+                if (code.size() >= 2 && code.size() <= 4 && code.front() == '+' && ascii::is_digits(code.substr(1))) first_word = i - 1;
+            }
+            const size_t begin = first_word == i ? all[i].core_begin : all[first_word].begin;
+            const std::string_view run = readings.sentence().substr(begin, all[last].core_end - begin);
+            if (const std::optional<std::string> said = telephone(run)) {
+                readings.add(begin, all[last].core_end, {Reading::telephone, std::string(run), *said});
+                i = last;
+                continue;
+            }
+        }
+        if (last + 1 < all.size() && all[last].core_end == all[last].end) {
+            const std::string_view unit = readings.core(all[last + 1]);
+            if (const std::optional<std::string> said = measure(text::concat({with_commas, " ", unit}))) {
+                readings.add(all[i].core_begin, all[last + 1].core_end, {Reading::measure, with_commas, *said});
+                i = last + 1;
+                continue;
+            }
+        }
+        if (const std::optional<std::string> said = cardinal(with_commas))
+            readings.add(all[i].core_begin, all[last].core_end, {Reading::cardinal, with_commas, *said});
+        i = last;
+    }
+}
+
+void read_pointed_words(Readings& readings, Reader reader, Reading reading) {
+    const std::string_view sentence = readings.sentence();
+    for (const Word& word : readings.words()) {
+        if (word.core_end >= word.end || sentence[word.core_end] != '.') continue;
+        const std::string_view candidate = sentence.substr(word.core_begin, word.core_end + 1 - word.core_begin);
+        const std::optional<std::string> said = reader(candidate);
+        if (!said) continue;
+        const bool ends_sentence = text::trim_view(sentence.substr(word.core_end + 1)).empty();
+        readings.add(word.core_begin, ends_sentence ? word.core_end : word.core_end + 1, {reading, std::string(candidate), *said});
+    }
+}
+
+void read_marks_after_words(Readings& readings, Words marks) {
+    const std::string_view sentence = readings.sentence();
+    for (const Word& word : readings.words()) {
+        for (size_t at = word.begin + 1; at < word.end; ++at) {
+            for (const std::string_view mark : marks) {
+                if (sentence.substr(at).starts_with(mark))
+                    readings.add(at, at + mark.size(), {Reading::word, std::string(mark), std::string(mark)});
+            }
+        }
+    }
+}
+
+void read_short_names(Readings& readings, std::span<const ShortName> names, Words dashes, Words months) {
+    const std::vector<Word>& all = readings.words();
+    const std::string_view sentence = readings.sentence();
+    const auto find = [names](std::string_view written) -> const ShortName* {
+        for (const ShortName& name : names)
+            if (name.written == written) return &name;
+        return nullptr;
+    };
+    // The name with its full stop, when the text has one right after it that does not end the
+    // sentence.
+    const auto add = [&](size_t begin, size_t end, const ShortName& name) {
+        if (end < sentence.size() && sentence[end] == '.' && !text::trim_view(sentence.substr(end + 1)).empty()) ++end;
+        readings.add(begin, end, {Reading::other, std::string(sentence.substr(begin, end - begin)), std::string(name.spoken), true});
+    };
+    const auto starts_date = [&](size_t index) {
+        if (index >= all.size()) return false;
+        const std::string_view core = readings.core(all[index]);
+        return (!core.empty() && ascii::is_digit(core.front())) || is_one_of(without_point(core), months);
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        const std::string_view core = readings.core(all[i]);
+        // "Mon–Sat": a name on each side of a dash.
+        bool ranged = false;
+        for (const std::string_view dash : dashes) {
+            const size_t at = core.find(dash);
+            if (at == std::string_view::npos) continue;
+            std::string_view left = core.substr(0, at), right = core.substr(at + dash.size());
+            if (left.ends_with('.')) left.remove_suffix(1);
+            if (right.ends_with('.')) right.remove_suffix(1);
+            const ShortName *first = find(left), *second = find(right);
+            if (first && second) {
+                add(all[i].core_begin, all[i].core_begin + left.size(), *first);
+                const size_t right_begin = all[i].core_begin + at + dash.size();
+                add(right_begin, right_begin + right.size(), *second);
+                ranged = true;
+            }
+            break;
+        }
+        if (ranged) continue;
+        const ShortName* name = find(core);
+        if (!name) continue;
+        // "Mon – Sat": the dash a word of its own.
+        const bool dash_after = i + 2 < all.size() && is_one_of(readings.core(all[i + 1]), dashes) && find(readings.core(all[i + 2]));
+        const bool dash_before = i >= 2 && is_one_of(readings.core(all[i - 1]), dashes) && find(readings.core(all[i - 2]));
+        if (dash_after || dash_before || (name->day && starts_date(i + 1))) add(all[i].core_begin, all[i].core_end, *name);
+    }
+}
+
+std::vector<Stretch> read(std::string_view sentence, const Language& language) {
+    Readings readings(sentence);
+    read_scores(readings, language.scores);
+    read_versions(readings, language.versions);
+    if (!language.short_names.empty()) read_short_names(readings, language.short_names, language.ranges.dashes, language.months);
+    read_dash_ranges(readings, language.ranges);
+    if (language.pointed_date) read_pointed_words(readings, language.pointed_date, Reading::date);
+    if (language.day_and_month) read_days_and_months(readings, language.day_and_month, language.date_words);
+    if (language.fraction) read_fractions(readings, language.fraction, language.unspaced);
+    if (language.spaced_cardinal)
+        read_spaced_groups(readings, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone);
+    if (!language.number_word.empty()) read_number_signs(readings, language.number_word, language.unspaced);
+    if (language.code_cardinal) read_letter_codes(readings, language.code_cardinal, language.code_digits, language.code_classes);
+    if (!language.marks_after_words.empty()) read_marks_after_words(readings, language.marks_after_words);
+    return readings.stretches();
+}
+
+}  // namespace veve::tn::first_readings

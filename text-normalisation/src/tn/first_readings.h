@@ -1,0 +1,182 @@
+#pragma once
+
+#include "tn/Stretch.h"
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The first readings every language shares (tn/Stretch.h): written tokens whose reading depends
+// on the words around them, found over the sentence as written before any class reads it. Each
+// language names its words. Pure and thread-safe.
+namespace veve::tn::first_readings {
+
+using Words = std::span<const std::string_view>;
+using Reader = std::optional<std::string> (*)(std::string_view);
+
+// One word of a sentence (a run between white space): its bytes, and its core, the word without
+// the quotation marks, brackets and sentence marks at its edges.
+struct Word {
+    size_t begin = 0;
+    size_t end = 0;
+    size_t core_begin = 0;
+    size_t core_end = 0;
+};
+
+// The stretches found in one sentence so far. A stretch that overlaps one found before is
+// dropped, so the readers run in the order of their weight.
+class Readings {
+public:
+    explicit Readings(std::string_view sentence);
+
+    std::string_view sentence() const { return sentence_; }
+    const std::vector<Word>& words() const { return words_; }
+    std::string_view text(const Word& word) const { return sentence_.substr(word.begin, word.end - word.begin); }
+    std::string_view core(const Word& word) const {
+        return sentence_.substr(word.core_begin, word.core_end - word.core_begin);
+    }
+    // The core of the word at `index` lower-cased (Unicode), or "" outside the sentence.
+    std::string lowered(size_t index) const;
+    // Whether the word at `index` ends the sentence before the next one (. ! ? and their like).
+    bool ends_clause(size_t index) const;
+
+    bool taken(size_t begin, size_t end) const;
+    void add(size_t begin, size_t end, Piece piece);
+    // The stretches in the sentence's order.
+    std::vector<Stretch> stretches() const;
+
+private:
+    std::string_view sentence_;
+    std::vector<Word> words_;
+    std::map<size_t, Stretch> stretches_;  // by where each begins
+};
+
+// Whether the word is one of them (`words` in lower case): the word lower-cased (Unicode).
+bool is_one_of(std::string_view lowered, Words words);
+
+// The words of a language for a score: "2:0", "3-1" or "2–1" after a word of a result
+// ("endete", "won", "ganó", "比分"), before one ("2-1 win", "2-1 से जीता"), or between two names
+// ("Bayern 2:1 Dortmund"), said with the language's "to" ("zwei zu null"); never a time.
+struct ScoreWords {
+    Words before;          // lower case; one of them up to three words before the score
+    Words after;           // lower case; one of them up to two words after
+    Words not_after;       // the words of a time right before the score ("um", "at")
+    std::string_view to;   // "zu", "to", "a", "à", "bi", "tai"; empty for none
+    Reader cardinal;       // the number words of each side
+    bool unspaced = false; // the words of the language may touch the score ("比分2:1")
+};
+void read_scores(Readings& readings, const ScoreWords& words);
+
+// The words of a language for a version: digits with full stops between ("4.1.2") after a
+// version word ("Version", "versión", "版本"), written with a "v" ("v3.0.1"), or of three or
+// more parts that no date has; each part said on its own, with the language's word for the
+// point between them ("vier punkt eins punkt zwei"), never as a date or one number.
+struct VersionWords {
+    Words before;                  // lower case
+    std::string_view v;            // what "v" before the digits says ("version")
+    std::string_view point;        // "punkt", "point", "punto", "ten", "dian"
+    Reader cardinal;               // a part's words
+    std::string (*digits)(std::string_view);  // a part with a leading zero, digit by digit
+    bool unspaced = false;
+};
+void read_versions(Readings& readings, const VersionWords& words);
+
+// The dashes of a language's ranges and the word said for them: a dash between two numbers
+// ("9–17", "3.–5.", "9:00 – 17:00"), or two day or month names ("Mon–Sat"), is the language's
+// "to" ("bis"), said apart from both sides, which the classes then read on their own (an ordinal
+// before the dash with the range).
+struct RangeDashes {
+    Words dashes;                   // "–", "—", and in some languages "-" and "〜"
+    std::string_view to;            // "bis", "to", "a", "à", "se", "kara", "dao"
+    Words names;                    // day and month names and abbreviations a range may join
+    bool unspaced = false;
+    // The reading of an ordinal before the dash ("3." of "3.–5. Mai"), read with the range so that
+    // the search does not take its point for a sentence's; none where a language writes none so.
+    Reader ordinal = nullptr;
+};
+void read_dash_ranges(Readings& readings, const RangeDashes& dashes);
+
+// The sign "#" right before digits is the language's word for a number ("#314" is "number",
+// then the number).
+// In writing without spaces (`unspaced`) the sign may touch the words before it ("彼は#314").
+void read_number_signs(Readings& readings, std::string_view number_word, bool unspaced = false);
+
+// Codes of capitals and digits ("D9", "4B", "BA123", "A4"): the letters as written, and each run
+// of digits after them as a number when it has one or two digits without a leading zero, else
+// digit by digit ("B fifty two", "BA one two three"). A word one of the language's classes reads
+// ("100W", "14H") is no code.
+void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view),
+                       std::span<const Reader> classes);
+
+// A day's or month's short name and what it says ("Thu": "thursday").
+struct ShortName {
+    std::string_view written;
+    std::string_view spoken;
+    bool day = false;
+};
+// Short names of days and months in a range ("Mon–Sat", "Jan – Mar"), and of days before a date
+// or a number ("Thu, Feb 6", "Mo 12.05."), said in full. As written, case and all.
+void read_short_names(Readings& readings, std::span<const ShortName> names, Words dashes, Words months);
+
+// The runs of digits and number marks inside a word, as bytes of the sentence: where the numbers
+// of writing without spaces stand among its words ("値段は¥1,200です" holds "1,200").
+std::vector<std::pair<size_t, size_t>> number_runs(const Readings& readings, const Word& word);
+
+// Each word whose core with the full stop after it the reader reads ("03.10."), said as it reads
+// it; the full stop is the word's own, except at the end of the sentence, where it also ends the
+// sentence and stays.
+void read_pointed_words(Readings& readings, Reader reader, Reading reading);
+
+// A day and a month with a slash between them ("12/05"), after one of the words a date stands
+// after ("el", "le") or written with two digits each, read by the language's date class: a date,
+// not a fraction.
+void read_days_and_months(Readings& readings, Reader date, Words before);
+
+// Fractions ("3/4", "2 1/2", "¾", "2½"), read by the language's fraction class: the grammars
+// would read a slash between two numbers as a mark.
+void read_fractions(Readings& readings, Reader fraction, bool unspaced = false);
+
+// Digits in groups of three after blanks ("1 000", "612 345 678"): the language's telephone class
+// reads them when it takes them for a telephone number, else they are a whole number, with the
+// unit after it when the measure class reads the two ("1 000 m"), read as commas would write
+// it. Both paths then read them alike, where the grammars would take the groups for numbers of
+// their own.
+void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal, Reader telephone = nullptr);
+
+// A sentence mark written right after a word ("25।", "10%।", "km।") stands apart from it, as it
+// stands, so that the classes read the word without it.
+void read_marks_after_words(Readings& readings, Words marks);
+
+// What a language reads first, and with what: each reader runs when the language has its
+// words (an empty or null entry leaves it out), in this order, the earlier ones taking their
+// stretches first: scores, versions, short names of days and months, the dashes of ranges, words
+// with their own full stop (German "03.10."), days and months with a slash, fractions, digits in
+// groups after blanks, number signs, codes, and marks glued to words.
+struct Language {
+    ScoreWords scores{};
+    VersionWords versions{};
+    std::span<const ShortName> short_names{};
+    Words months{};  // with short_names: the month names a short day name may stand before
+    RangeDashes ranges{};
+    Reader pointed_date = nullptr;
+    Reader day_and_month = nullptr;
+    Words date_words{};  // with day_and_month: the words a date stands after ("el", "le")
+    Reader fraction = nullptr;
+    Reader spaced_measure = nullptr;  // with spaced_cardinal (and spaced_telephone): read_spaced_groups
+    Reader spaced_cardinal = nullptr;
+    Reader spaced_telephone = nullptr;
+    std::string_view number_word{};
+    Reader code_cardinal = nullptr;  // with code_digits and code_classes: read_letter_codes
+    std::string (*code_digits)(std::string_view) = nullptr;
+    std::span<const Reader> code_classes{};
+    Words marks_after_words{};
+    bool unspaced = false;
+};
+
+// The first readings of the sentence in the language.
+std::vector<Stretch> read(std::string_view sentence, const Language& language);
+
+}  // namespace veve::tn::first_readings

@@ -1,0 +1,62 @@
+#include "tn/fr/first_readings.h"
+
+#include "tn/first_readings.h"
+#include "tn/fr/cardinal.h"
+#include "tn/fr/date.h"
+#include "tn/fr/fraction.h"
+#include "tn/fr/measure.h"
+#include "tn/fr/money.h"
+#include "tn/fr/ordinal.h"
+#include "tn/fr/time.h"
+#include "tn/fr/mod.h"
+
+namespace veve::tn::fr::first_readings {
+namespace {
+
+using namespace tn::first_readings;
+
+constexpr std::string_view SCORE_BEFORE[] = {
+    "gagné",  "gagne",  "gagnent", "gagnait", "perdu",   "perd",     "perdent",  "battu",  "bat",   "battent",
+    "emporté", "l'emporte", "emporte", "victoire", "défaite", "score", "terminé", "termine", "fini", "finit",
+    "mené",   "mène",   "imposé",  "impose",  "résultat", "gagne", "perdait", "s'impose"};
+constexpr std::string_view SCORE_AFTER[] = {"victoire", "défaite", "nul"};
+constexpr std::string_view TIME_BEFORE[] = {"à", "vers", "dès", "jusqu'à", "depuis", "avant", "après"};
+constexpr std::string_view VERSION_BEFORE[] = {"version", "versions", "release", "firmware", "build"};
+constexpr std::string_view DATE_WORDS[] = {"le", "du", "au", "d\u00E8s"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014"};
+constexpr std::string_view MONTHS[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août",
+                                       "septembre", "octobre", "novembre", "décembre", "janv", "févr", "fév",
+                                       "avr", "juil", "sept", "oct", "nov", "déc"};
+constexpr std::string_view NAMES[] = {
+    "lun", "mar", "mer", "jeu", "ven", "sam", "dim", "lundi", "mardi", "mercredi", "jeudi", "vendredi", "samedi",
+    "dimanche", "janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août", "septembre", "octobre",
+    "novembre", "décembre", "janv", "févr", "fév", "avr", "juil", "sept", "oct", "nov", "déc"};
+constexpr ShortName SHORT_NAMES[] = {
+    {"lun", "lundi", true},  {"mar", "mardi", true},   {"mer", "mercredi", true}, {"jeu", "jeudi", true},
+    {"ven", "vendredi", true}, {"sam", "samedi", true}, {"dim", "dimanche", true}, {"Lun", "lundi", true},
+    {"Mar", "mardi", true},  {"Mer", "mercredi", true}, {"Jeu", "jeudi", true},   {"Ven", "vendredi", true},
+    {"Sam", "samedi", true}, {"Dim", "dimanche", true}, {"janv", "janvier"},      {"févr", "fevrier"},
+    {"avr", "avril"},        {"juil", "juillet"},      {"sept", "septembre"},     {"oct", "octobre"},
+    {"nov", "novembre"},     {"déc", "decembre"}};
+
+// The classes that read a word of capitals and digits before it could be a code ("14H").
+constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
+
+}  // namespace
+
+const Language FRENCH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse},
+                      .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
+                      .short_names = SHORT_NAMES,
+                      .months = MONTHS,
+                      .ranges = {DASHES, "\u00E0", NAMES, false, ordinal::parse},
+                      .day_and_month = date::parse_day_and_month,
+                      .date_words = DATE_WORDS,
+                      .fraction = fraction::parse,
+                      .number_word = "numero",
+                      .code_cardinal = cardinal::parse,
+                      .code_digits = spell_digits,
+                      .code_classes = CODE_CLASSES};
+
+std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, FRENCH); }
+
+}  // namespace veve::tn::fr::first_readings

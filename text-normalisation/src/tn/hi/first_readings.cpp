@@ -1,0 +1,42 @@
+#include "tn/hi/first_readings.h"
+
+#include "tn/first_readings.h"
+#include "tn/hi/cardinal.h"
+#include "tn/hi/fraction.h"
+#include "tn/hi/date.h"
+#include "tn/hi/measure.h"
+#include "tn/hi/money.h"
+#include "tn/hi/time.h"
+#include "tn/hi/mod.h"
+
+namespace veve::tn::hi::first_readings {
+namespace {
+
+using namespace tn::first_readings;
+
+constexpr std::string_view SCORE_BEFORE[] = {"स्कोर", "स्कोरलाइन", "नतीजा", "परिणाम", "मुकाबला", "मैच"};
+constexpr std::string_view SCORE_AFTER[] = {"जीता", "जीती", "जीते", "हारा", "हारी", "हारे", "हराया", "हराकर",
+                                            "जीत", "हार", "बराबरी", "ड्रॉ"};
+constexpr std::string_view VERSION_BEFORE[] = {"वर्जन", "वर्ज़न", "संस्करण", "version"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
+constexpr std::string_view MARKS[] = {"\u0964", "\u0965"};
+
+// The classes that read a word of capitals and digits before it could be a code ("14H").
+constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
+
+}  // namespace
+
+const Language HINDI{.scores = {SCORE_BEFORE, SCORE_AFTER, {}, "", cardinal::parse},
+                     .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
+                     .ranges = {DASHES, "se", {}, true},
+                     .day_and_month = date::parse_day_and_month,
+                     .fraction = fraction::parse,
+                     .number_word = "sankhya",
+                     .code_cardinal = cardinal::parse,
+                     .code_digits = spell_digits,
+                     .code_classes = CODE_CLASSES,
+                     .marks_after_words = MARKS};
+
+std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, HINDI); }
+
+}  // namespace veve::tn::hi::first_readings

@@ -1,0 +1,40 @@
+#include "tn/zh/first_readings.h"
+
+#include "tn/first_readings.h"
+#include "tn/zh/cardinal.h"
+#include "tn/zh/fraction.h"
+#include "tn/zh/measure.h"
+#include "tn/zh/money.h"
+#include "tn/zh/time.h"
+#include "tn/zh/mod.h"
+
+namespace veve::tn::zh::first_readings {
+namespace {
+
+using namespace tn::first_readings;
+
+constexpr std::string_view SCORE_BEFORE[] = {"比分", "以", "比赛", "战胜", "击败", "打败", "赢了", "输了",
+                                             "踢成", "战成", "打成", "结果"};
+constexpr std::string_view SCORE_AFTER[] = {"获胜", "胜", "取胜", "战胜", "击败", "赢", "输", "落败", "告负",
+                                            "战平", "打平", "的比分"};
+constexpr std::string_view VERSION_BEFORE[] = {"版本", "版本号", "版本为", "版本是"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-", "~", "\uFF5E"};
+
+// The classes that read a word of capitals and digits before it could be a code ("14H").
+constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
+
+}  // namespace
+
+const Language CHINESE{.scores = {SCORE_BEFORE, SCORE_AFTER, {}, "bi", cardinal::parse, true},
+                       .versions = {VERSION_BEFORE, "ban ben", "dian", cardinal::parse, spell_digits, true},
+                       .ranges = {DASHES, "dao", {}, true},
+                       .fraction = fraction::parse,
+                       .number_word = "hao",
+                       .code_cardinal = cardinal::parse,
+                       .code_digits = spell_digits,
+                       .code_classes = CODE_CLASSES,
+                       .unspaced = true};
+
+std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, CHINESE); }
+
+}  // namespace veve::tn::zh::first_readings
