@@ -203,7 +203,13 @@ protected:
 
     // The program has SIGTERM and SIGINT blocked (it does from the first moments of main(), and
     // keeps them so while it waits for another instance): from then on both are its to handle.
+    // Only once the process runs the program: the test's own forked child, before its exec,
+    // may show the test's mask and then clear it, and a signal sent then would kill the
+    // program the default way before it ever blocks it.
     static bool blocksTermination(pid_t pid) {
+        std::error_code error;
+        const auto image = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+        if (error || image.filename() != "mirelo") return false;
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
         for (std::string line; std::getline(status, line);) {
             if (line.rfind("SigBlk:", 0) != 0) continue;
