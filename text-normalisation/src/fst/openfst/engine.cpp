@@ -3,6 +3,7 @@
 #include "fst/openfst/GrammarData.h"
 #include "fst/openfst/LayeredSearchIndex.h"
 #include "fst/openfst/text_acceptor.h"
+#include "ascii.h"
 
 #include <fst/compose.h>
 #include <fst/connect.h>
@@ -234,8 +235,11 @@ std::optional<std::string> composed_best_path(const Grammar& grammar, std::strin
 //   composed_search's.
 // The start is the grammar state `start` at distance `distance`; the final states are the
 // grammar's or, when `only_final` is a state, that state alone at no weight.
-std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst& grammar, StateId start,
-                                       StateId only_final, float distance) {
+//
+// The lists it builds are the caller's (`lists`), kept from one stretch of a text to the next,
+// so that a text of many stretches takes the room of its longest and sets up the grammar-sized
+// ones once.
+struct StretchLists {
     // An arc of the composition: its target state, and what it writes and weighs.
     struct Arc {
         StateId next;
@@ -243,15 +247,40 @@ std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst
         StdArc::Label olabel;
     };
     std::vector<StateId> grammar_state;  // of each state of the composition
-    std::vector<uint32_t> first_arc{0};  // each state's arcs, as epsilon removal leaves them
+    std::vector<uint32_t> first_arc;     // each state's arcs, as epsilon removal leaves them
     std::vector<Arc> arcs;
-    std::vector<uint32_t> base{0};       // where each position's states begin
+    std::vector<uint32_t> base;  // where each position's states begin
     // The number of the composition's state of each grammar state at the position expanded and at
-    // the next, counted from the position's first; -1 for none.
+    // the next, counted from the position's first; -1 for none, which every entry is again once a
+    // search ends.
+    std::vector<int32_t> here, next;
+    std::vector<StateId> at, after;  // the grammar states of the position and the next, as met
+};
+
+std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst& grammar, StateId start,
+                                       StateId only_final, float distance, StretchLists& lists) {
+    using Arc = StretchLists::Arc;
+    std::vector<StateId>& grammar_state = lists.grammar_state;
+    std::vector<uint32_t>& first_arc = lists.first_arc;
+    std::vector<Arc>& arcs = lists.arcs;
+    std::vector<uint32_t>& base = lists.base;
+    std::vector<StateId>& at = lists.at;
+    std::vector<StateId>& after = lists.after;
+    grammar_state.clear();
+    first_arc.assign(1, 0);
+    arcs.clear();
+    base.assign(1, 0);
+    at.assign(1, start);
+    after.clear();
     const auto count = static_cast<size_t>(grammar.NumStates());
-    std::vector<int32_t> here(count, -1), next(count, -1);
-    std::vector<StateId> at{start}, after;  // the grammar states of the position and the next, as met
-    here[static_cast<size_t>(start)] = 0;
+    if (lists.here.size() != count) {
+        lists.here.assign(count, -1);
+        lists.next.assign(count, -1);
+    }
+    // The position's and the next's, which trade places from one position to the next.
+    std::vector<int32_t>* here_met = &lists.here;
+    std::vector<int32_t>* next_met = &lists.next;
+    (*here_met)[static_cast<size_t>(start)] = 0;
     const size_t last = text.size();
     for (size_t position = 0;; ++position) {
         const size_t first_state = grammar_state.size();
@@ -267,7 +296,7 @@ std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst
             ::fst::ArcIterator<StdVectorFst> it(grammar, g);
             for (size_t k = 0; k < epsilons; ++k, it.Next()) {
                 const StdArc& arc = it.Value();
-                int32_t& met = here[static_cast<size_t>(arc.nextstate)];
+                int32_t& met = (*here_met)[static_cast<size_t>(arc.nextstate)];
                 if (met < 0) {
                     met = static_cast<int32_t>(at.size());
                     at.push_back(arc.nextstate);
@@ -289,7 +318,7 @@ std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst
                 }
                 for (it.Seek(low); !it.Done() && it.Value().ilabel == byte; it.Next()) {
                     const StdArc& arc = it.Value();
-                    int32_t& met = next[static_cast<size_t>(arc.nextstate)];
+                    int32_t& met = (*next_met)[static_cast<size_t>(arc.nextstate)];
                     if (met < 0) {
                         met = static_cast<int32_t>(after.size());
                         after.push_back(arc.nextstate);
@@ -322,18 +351,10 @@ std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst
         }
         first_arc.back() = write;
         arcs.resize(write);
-        for (const StateId g : at) here[static_cast<size_t>(g)] = -1;
+        for (const StateId g : at) (*here_met)[static_cast<size_t>(g)] = -1;
         if (position == last) break;
-        // A long stretch takes room for as many states and arcs a byte as its first bytes took,
-        // rather than copying them each time the lists double.
-        if (position == 63 && last > 256) {
-            const double bytes = static_cast<double>(last) / static_cast<double>(position + 1) * 1.125;
-            grammar_state.reserve(static_cast<size_t>(static_cast<double>(grammar_state.size()) * bytes));
-            first_arc.reserve(static_cast<size_t>(static_cast<double>(first_arc.size()) * bytes));
-            arcs.reserve(static_cast<size_t>(static_cast<double>(arcs.size()) * bytes));
-        }
         if (after.empty()) return std::nullopt;  // no path reads the stretch
-        std::swap(here, next);
+        std::swap(here_met, next_met);
         std::swap(at, after);
         after.clear();
     }
@@ -663,6 +684,38 @@ std::optional<std::string> path_written(const LayeredSearchIndex& index, const P
     return repair_utf8(std::move(bytes));
 }
 
+// The longest stretch decided as the composition of that stretch alone decides it. The ties of
+// the texts the grammars read lie in stretches of a few bytes; a run of short tokens whose readings
+// tie all along it ("1-1-1-…", "12/12/12…") has no position every path passes through one state,
+// and its stretch is the whole run.
+constexpr size_t LONGEST_STRETCH = 512;
+
+// Whether a piece of a long stretch may end at `p`: after a blank or a mark (ASCII, or one of the
+// ideographic marks U+3000-U+303F, the full-width ASCII marks or the Devanagari full stops).
+bool after_blank_or_mark(std::string_view text, size_t p) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char last = byte(p - 1);
+    if (last == ' ' || (last >= '\t' && last <= '\r')) return true;
+    if (last < 0x80) return last > ' ' && last < 0x7F && !ascii::is_alphanumeric(static_cast<char>(last));
+    if (p < 3) return false;
+    const unsigned char lead = byte(p - 3), second = byte(p - 2);
+    if (lead == 0xE3 && second == 0x80) return true;                                      // U+3000-U+303F
+    if (lead == 0xEF && second == 0xBC) return last <= 0x8F || (last >= 0x9A && last <= 0xA0);  // ！-／, ：-＠
+    return lead == 0xE0 && second == 0xA5 && (last == 0xA4 || last == 0xA5);                // । ॥
+}
+
+// Where the piece of a long stretch that begins at `from` ends: at the last blank or mark within
+// LONGEST_STRETCH bytes that leaves it at least half as long, else at the last character boundary
+// within that length.
+size_t piece_end(std::string_view text, size_t from) {
+    const size_t longest = from + LONGEST_STRETCH, shortest = from + LONGEST_STRETCH / 2;
+    for (size_t p = longest; p > shortest; --p)
+        if (after_blank_or_mark(text, p)) return p;
+    size_t p = longest;
+    while ((static_cast<unsigned char>(text[p]) & 0xC0) == 0x80) --p;
+    return p;
+}
+
 // The answer when the search by position met a tie on its best path, or at the end, which the
 // full search decides by the order in which it numbers and visits the composition's states.
 //
@@ -676,9 +729,15 @@ std::optional<std::string> path_written(const LayeredSearchIndex& index, const P
 // or the last stretch when the best total is shared, is searched on its own (stretch_search): the
 // grammar from the state of the cut before it, at the distance the search found there, either to
 // the state of the cut after it as the only final state or to the end of the text with the
-// grammar's final states. The rest of the path is the search's own, since every node on it had one best link.
-// A stretch whose best does not weigh what the search found would be a fault; the whole text is
-// then composed instead.
+// grammar's final states. The rest of the path is the search's own, since every node on it had one
+// best link.
+//
+// A stretch longer than LONGEST_STRETCH is cut into pieces, each ending at a blank or a mark
+// (piece_end), and each piece holding a tie is decided in the same way between the best path's
+// states at its ends: the path stays a best one, and the work and the room the text takes grow
+// with its length alone, however its tokens tie. A stretch whose best does not weigh what the
+// search found would be a fault: a text no longer than one stretch is then composed in full, and
+// in a longer one the search's own path crosses that stretch.
 std::optional<std::string> stretched_best_path(const Grammar& grammar, std::string_view text,
                                                const PositionSearch& search) {
     const LayeredSearchIndex& index = grammar.layered();
@@ -694,40 +753,44 @@ std::optional<std::string> stretched_best_path(const Grammar& grammar, std::stri
         at = static_cast<size_t>(nodes[at].previous);
     }
     const auto cut = [&](size_t p) { return search.met_at(p) == 1; };
-    // The stretches to compose, from the last back: [from, to], to the end of the text when `to`
-    // is n. A tie at position q was met reading the byte before it, so its stretch begins at the
-    // last cut before q.
-    std::vector<std::pair<size_t, size_t>> stretches;
-    const auto stretch_of = [&](size_t q) {
-        size_t from = q - 1;
-        while (!cut(from)) --from;  // the start is a cut
-        if (!stretches.empty() && stretches.back().first == from) return;
-        size_t to = q;
-        while (to < n && !cut(to)) ++to;
-        stretches.emplace_back(from, to);
-    };
-    if (search.best.shared) stretch_of(n);
-    for (size_t q = n; q > 0; --q)
-        if (nodes[static_cast<size_t>(path[q])].tied) stretch_of(q);
-    std::reverse(stretches.begin(), stretches.end());
 
     std::string bytes;
-    size_t p = 0;
+    size_t p = 0;  // the path is written up to here
     const auto follow_to = [&](size_t to) {
         for (; p < to; ++p) bytes += index.output(index.step_output(nodes[static_cast<size_t>(path[p + 1])].step));
     };
-    for (const auto& [from, to] : stretches) {
-        follow_to(from);
-        const Node& first = nodes[static_cast<size_t>(search.starts[from])];
+    StretchLists lists;
+    // The stretches and pieces one after another, [from, to]: a tie at position q was met reading
+    // the byte before it, so it belongs to the piece with from < q <= to.
+    bool tied = false;
+    for (size_t from = 0, to = 1; to <= n; ++to) {
+        tied = tied || nodes[static_cast<size_t>(path[to])].tied;
+        const bool ends = to == n || cut(to);
+        if (!ends && to - from < LONGEST_STRETCH) continue;
+        if (!ends) {
+            // Cut at a blank or mark: what lies after it goes with the next piece.
+            to = piece_end(text, from);
+            tied = false;
+            for (size_t q = from + 1; q <= to; ++q) tied = tied || nodes[static_cast<size_t>(path[q])].tied;
+        }
         const bool to_end = to == n;
-        const Node& last = nodes[static_cast<size_t>(search.starts[to])];
-        std::optional<Searched> searched =
-            stretch_search(text.substr(from, to - from), grammar.data().fst, index.state(first.node),
-                           to_end ? ::fst::kNoStateId : index.state(last.node), first.distance);
-        const float expected = to_end ? search.best.total : last.distance;
-        if (!searched || searched->total != expected) return composed_best_path(grammar, text);
-        bytes += searched->bytes;
-        p = to;
+        if (tied || (to_end && search.best.shared)) {
+            follow_to(from);
+            const Node& first = nodes[static_cast<size_t>(path[from])];
+            const Node& last = nodes[static_cast<size_t>(path[to])];
+            std::optional<Searched> searched =
+                stretch_search(text.substr(from, to - from), grammar.data().fst, index.state(first.node),
+                               to_end ? ::fst::kNoStateId : index.state(last.node), first.distance, lists);
+            const float expected = to_end ? search.best.total : last.distance;
+            if (searched && searched->total == expected) {
+                bytes += searched->bytes;
+                p = to;
+            } else if (n <= LONGEST_STRETCH) {
+                return composed_best_path(grammar, text);
+            }
+        }
+        from = to;
+        tied = false;
     }
     if (p != n) {
         follow_to(n);
