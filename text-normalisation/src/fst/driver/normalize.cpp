@@ -123,29 +123,34 @@ std::string normalize(const Grammar& classify, const Grammar& verbalize, const G
 
 std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
                       std::string_view joiner, tn::ContextRules context) {
-    const std::optional<std::string> tagged = engine::apply(classify, text);
-    if (!tagged) return std::string(text);
-    std::vector<Field> tokens = TagParser(*tagged).fields();
-
+    std::optional<TagParser> parser;
+    {
+        const std::optional<std::string> tagged = engine::apply(classify, text);
+        if (!tagged) return std::string(text);
+        parser.emplace(*tagged);
+    }
+    // The tokens are read and spoken one at a time: a long text's tokens are never all held at
+    // once as fields, only as the pieces the context rules look at.
     std::string joined;
     joined.reserve(2 * text.size() + 16);
     if (context) {
         std::vector<tn::Piece> pieces;
-        pieces.reserve(tokens.size());
-        for (Field& token : tokens) {
-            pieces.push_back(piece_of(token));
-            pieces.back().spoken = spoken_form(verbalize, std::move(token));
+        while (std::optional<Field> token = parser->field()) {
+            pieces.push_back(piece_of(*token));
+            pieces.back().spoken = spoken_form(verbalize, std::move(*token));
         }
+        parser.reset();
         context(pieces);
         for (size_t i = 0; i < pieces.size(); ++i) {
             if (i > 0) joined.append(joiner);
             joined += pieces[i].spoken;
         }
     } else {
-        for (size_t i = 0; i < tokens.size(); ++i) {
-            if (i > 0) joined.append(joiner);
-            joined += spoken_form(verbalize, std::move(tokens[i]));
+        for (bool first = true; std::optional<Field> token = parser->field(); first = false) {
+            if (!first) joined.append(joiner);
+            joined += spoken_form(verbalize, std::move(*token));
         }
+        parser.reset();
     }
     std::string spoken = text::trim(collapse_spaces(std::move(joined)));
     if (post) {
