@@ -563,17 +563,44 @@ struct BestEnd {
     bool shared = false;
 };
 
-// What the search by position met: every node, those of one position side by side, where the
-// nodes of each position begin (and, last, where the nodes of the text's end stop), and the best
-// way to end.
+// What the search by position met: the nodes a best path of some node of the last position may
+// run through, those of one position side by side and in the order of their positions; whether
+// each position was reached by one node only (a cut); where the nodes of the last position begin;
+// and the best way to end.
 struct PositionSearch {
     std::vector<Node> nodes;
-    std::vector<int32_t> starts;
+    std::vector<bool> single;
+    int32_t last_first = 0;
     BestEnd best;
-
-    // The number of nodes at a position.
-    int32_t met_at(size_t position) const { return starts[position + 1] - starts[position]; }
 };
+
+// The nodes the nodes from `frontier` on (the position being read) are reached through, kept in
+// their order, and the others let go: most nodes a position meets lead nowhere, and the history
+// the text's best path is read back from would otherwise grow by every one of them. The frontier
+// layer is renumbered with them. Returns how many nodes stay.
+size_t keep_reaching(std::vector<Node>& nodes, Layer& frontier, std::vector<int32_t>& renumbered) {
+    const auto first = static_cast<size_t>(frontier.first());
+    renumbered.assign(nodes.size(), -1);
+    // A node's link always points to an earlier node, so one walk back marks every node reached.
+    for (size_t at = nodes.size(); at-- > 0;) {
+        if (at < first && renumbered[at] < 0) continue;
+        renumbered[at] = 0;
+        if (nodes[at].previous >= 0) renumbered[static_cast<size_t>(nodes[at].previous)] = 0;
+    }
+    size_t kept = 0;
+    for (size_t at = 0; at < nodes.size(); ++at) {
+        if (renumbered[at] < 0) continue;
+        renumbered[at] = static_cast<int32_t>(kept);
+        Node& node = nodes[kept++] = nodes[at];
+        if (node.previous >= 0) node.previous = renumbered[static_cast<size_t>(node.previous)];
+    }
+    const int32_t end = frontier.end(), moved_first = renumbered[first];
+    nodes.resize(kept);
+    frontier.start(moved_first);
+    for (int32_t member = moved_first; member < moved_first + (end - static_cast<int32_t>(first)); ++member)
+        frontier.add(nodes);
+    return kept;
+}
 
 // The search by position over the whole text (LayeredSearchIndex): each node of a position takes
 // its steps that read the next byte into the next position. False when a position has no node:
@@ -584,19 +611,22 @@ bool search_by_position(const LayeredSearchIndex& index, std::string_view text, 
     // About one node per byte: most grammars keep one or two paths alive at a time. A first
     // block below the allocator's large sizes keeps it from sorting its free lists on each call.
     nodes.reserve(text.size() + 16);
-    search.starts.reserve(text.size() + 2);
+    search.single.reserve(text.size() + 1);
     nodes.emplace_back().node = index.start();
     Layer layers[2];
     Layer* here = &layers[0];
     Layer* next = &layers[1];
     here->start(0);
     here->add(nodes);
-    search.starts.push_back(0);
+    search.single.push_back(true);
+    // The history is let go of what leads nowhere once it holds twice what stayed the last time
+    // and more than the text's length in nodes: in all, work and room in proportion to the text.
+    std::vector<int32_t> renumbered;
+    size_t stayed = text.size() + 16;
 
     for (const char c : text) {
         const auto byte = static_cast<uint8_t>(c);
         next->start(static_cast<int32_t>(nodes.size()));
-        search.starts.push_back(static_cast<int32_t>(nodes.size()));
         for (int32_t member = here->first(); member < here->end(); ++member) {
             const float distance = nodes[static_cast<size_t>(member)].distance;
             const Index::Node& from = index.node(nodes[static_cast<size_t>(member)].node);
@@ -629,16 +659,18 @@ bool search_by_position(const LayeredSearchIndex& index, std::string_view text, 
             }
         }
         if (next->empty()) return false;
+        search.single.push_back(next->end() - next->first() == 1);
         std::swap(here, next);
+        if (nodes.size() > 2 * stayed) stayed = std::max(keep_reaching(nodes, *here, renumbered), text.size() + 16);
     }
-    search.starts.push_back(static_cast<int32_t>(nodes.size()));
+    search.last_first = here->first();
     return true;
 }
 
 BestEnd best_end(const LayeredSearchIndex& index, const PositionSearch& search) {
     BestEnd best;
     const std::vector<Node>& nodes = search.nodes;
-    for (auto member = search.starts[search.starts.size() - 2]; member < static_cast<int32_t>(nodes.size()); ++member) {
+    for (auto member = search.last_first; member < static_cast<int32_t>(nodes.size()); ++member) {
         const Node& node = nodes[static_cast<size_t>(member)];
         const auto [firstEnd, endEnd] = index.ends_of(node.node);
         for (uint32_t e = firstEnd; e < endEnd; ++e) {
@@ -752,7 +784,7 @@ std::optional<std::string> stretched_best_path(const Grammar& grammar, std::stri
         if (p == 0) break;
         at = static_cast<size_t>(nodes[at].previous);
     }
-    const auto cut = [&](size_t p) { return search.met_at(p) == 1; };
+    const auto cut = [&](size_t p) { return search.single[p]; };
 
     std::string bytes;
     size_t p = 0;  // the path is written up to here
