@@ -80,6 +80,12 @@ double status_kilobytes(const char* field) {
 
 }  // namespace
 
+std::string shown_token(const std::string& token) {
+    std::string out = "\"";
+    for (const char c : token) out += c == ' ' ? std::string("\u2423") : std::string(1, c);
+    return out + "\"";
+}
+
 double resident_kilobytes() { return status_kilobytes("VmRSS:"); }
 
 bool restart_peak() {

@@ -33,6 +33,9 @@ std::vector<std::string> japanese_kanji_sentences();
 std::vector<std::string> hindi_sentences();
 std::vector<std::string> hindi_spoken_sentences();
 
+// A token as a label: quoted, each space shown as U+2423, so that "( " and "(" tell apart.
+std::string shown_token(const std::string& token);
+
 // The resident set in kilobytes, from /proc/self/status.
 double resident_kilobytes();
 

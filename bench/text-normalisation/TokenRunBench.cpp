@@ -125,13 +125,6 @@ Cost cost_of(const std::string& code, const std::string& text) {
     return cost;
 }
 
-// The token as a label: spaces shown.
-std::string shown(const std::string& token) {
-    std::string out = "\"";
-    for (const char c : token) out += c == ' ' ? std::string("\u2423") : std::string(1, c);
-    return out + "\"";
-}
-
 void token_runs(benchmark::State& state, const Language& language) {
     const std::string code = language.code;
     const std::vector<std::string> tokens = tokens_of(language);
@@ -159,8 +152,8 @@ void token_runs(benchmark::State& state, const Language& language) {
     state.counters["slowest_per_char_100k_over_25k"] = growth;
     char label[160];
     std::snprintf(label, sizeof label, "slowest %s %.3f s (%.1f MB), hungriest %s %.1f MB (%.3f s)",
-                  shown(slowest).c_str(), slowest_cost.seconds, slowest_cost.kilobytes / 1024,
-                  shown(hungriest).c_str(), hungriest_cost.kilobytes / 1024, hungriest_cost.seconds);
+                  veve::bench::shown_token(slowest).c_str(), slowest_cost.seconds, slowest_cost.kilobytes / 1024,
+                  veve::bench::shown_token(hungriest).c_str(), hungriest_cost.kilobytes / 1024, hungriest_cost.seconds);
     state.SetLabel(label);
 }
 

@@ -386,41 +386,42 @@ TEST(Apply, DecidesATieAtEveryWordAsTheFullCompositionDoes) {
     EXPECT_EQ(shown(run(grammar, text)), shown(full));
 }
 
-// A text whose readings tie all along it and that no position cuts is one stretch: up to the
-// longest stretch decided whole, its ties go as in the full composition.
-TEST(Apply, DecidesATextThatNoPositionCutsAsTheFullComposition) {
-    std::mt19937 random(20261230);
-    std::uniform_int_distribution<size_t> length(1, 500);
-    for (int round = 0; round < 60; ++round) {
+// Over `rounds` twin word grammars, `texts` texts of each that the grammar reads, of `shortest`
+// to `longest` bytes (a walk may go a word past), each handed to `check` with its round.
+template <class Check>
+void for_texts_of_twin_words(uint32_t seed, int rounds, int texts, size_t shortest, size_t longest, Check check) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<size_t> length(shortest, longest);
+    for (int round = 0; round < rounds; ++round) {
         const StdVectorFst fst = twin_words(random);
         const veve::fst::Grammar grammar = grammar_of(fst);
         ASSERT_TRUE(grammar.layered().usable()) << "round " << round;
-        for (int t = 0; t < 3; ++t) {
-            const std::string text = random_path_input(fst, random, length(random));
-            if (text.size() > 512) continue;
-            ASSERT_EQ(shown(run(grammar, text)), shown(veve::fst::engine::apply_in_full(grammar, text)))
-                << "round " << round << ", text \"" << text << "\"";
-        }
+        for (int t = 0; t < texts; ++t) check(grammar, random_path_input(fst, random, length(random)), round);
     }
+}
+
+// A text whose readings tie all along it and that no position cuts is one stretch: up to the
+// longest stretch decided whole, its ties go as in the full composition.
+TEST(Apply, DecidesATextThatNoPositionCutsAsTheFullComposition) {
+    for_texts_of_twin_words(20261230, 60, 3, 1, 500, [](const veve::fst::Grammar& grammar, const std::string& text,
+                                                         int round) {
+        if (text.size() > 512) return;
+        ASSERT_EQ(shown(run(grammar, text)), shown(veve::fst::engine::apply_in_full(grammar, text)))
+            << "round " << round << ", text \"" << text << "\"";
+    });
 }
 
 // Longer, the stretch is cut into pieces, each decided on its own: what comes back is still what
 // a best path of the whole text writes.
 TEST(Apply, CutsALongStretchIntoPiecesAlongABestPath) {
-    std::mt19937 random(20261231);
-    std::uniform_int_distribution<size_t> length(520, 3000);
-    for (int round = 0; round < 40; ++round) {
-        const StdVectorFst fst = twin_words(random);
-        const veve::fst::Grammar grammar = grammar_of(fst);
-        for (int t = 0; t < 2; ++t) {
-            const std::string text = random_path_input(fst, random, length(random));
-            const std::optional<std::string> written = run(grammar, text);
-            ASSERT_TRUE(written.has_value()) << "round " << round << ", text \"" << text << "\"";
-            const veve::testing::PathWeights weights = veve::testing::path_weights(grammar, text, *written);
-            ASSERT_EQ(weights.writing, weights.best)
-                << "round " << round << ", text \"" << text << "\", written \"" << *written << "\"";
-        }
-    }
+    for_texts_of_twin_words(20261231, 40, 2, 520, 3000, [](const veve::fst::Grammar& grammar, const std::string& text,
+                                                           int round) {
+        const std::optional<std::string> written = run(grammar, text);
+        ASSERT_TRUE(written.has_value()) << "round " << round << ", text \"" << text << "\"";
+        const veve::testing::PathWeights weights = veve::testing::path_weights(grammar, text, *written);
+        ASSERT_EQ(weights.writing, weights.best)
+            << "round " << round << ", text \"" << text << "\", written \"" << *written << "\"";
+    });
 }
 
 // Texts long enough that the search lets go of the nodes that lead nowhere, many times over,
