@@ -15,7 +15,8 @@
 // set above what it was before the call, the heap's free memory handed back and the kernel's
 // high-water mark set back first. The goals, for every token: at most 1 s and 100 MB per
 // 100,000 characters ("worst_s_100k", "worst_mb_100k"), and linear: the cost per character of the
-// slowest token at 100,000 over that at 25,000 at most 1.3 ("slowest_per_char_100k_over_25k").
+// slowest token at 100,000 over that at 25,000 (the best of three calls) at most 1.3
+// ("slowest_per_char_100k_over_25k").
 // The label names the slowest and the hungriest token with their figures; "tokens" counts them.
 #include "BenchSupport.h"
 
@@ -23,6 +24,7 @@
 
 #include "veve.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -138,7 +140,12 @@ void token_runs(benchmark::State& state, const Language& language) {
             if (large.seconds > slowest_cost.seconds) {
                 slowest = token;
                 slowest_cost = large;
-                growth = (large.seconds / 4) / cost_of(code, run_of(token, 25'000)).seconds;
+                // The shorter call is over in a few tens of milliseconds, which the other work of
+                // a loaded machine stretches most: the best of three.
+                const std::string quarter = run_of(token, 25'000);
+                double seconds = cost_of(code, quarter).seconds;
+                for (int round = 0; round < 2; ++round) seconds = std::min(seconds, cost_of(code, quarter).seconds);
+                growth = (large.seconds / 4) / seconds;
             }
             if (large.kilobytes > hungriest_cost.kilobytes) {
                 hungriest = token;
