@@ -723,7 +723,8 @@ std::optional<std::string> path_written(const LayeredSearchIndex& index, const P
 constexpr size_t LONGEST_STRETCH = 512;
 
 // Whether a piece of a long stretch may end at `p`: after a blank or a mark (ASCII, or one of the
-// ideographic marks U+3000-U+303F, the full-width ASCII marks or the Devanagari full stops).
+// ideographic space and marks U+3000-U+303F, the full-width marks ！ to ／ and ： to ＠, or the
+// Devanagari full stops).
 bool after_blank_or_mark(std::string_view text, size_t p) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char last = byte(p - 1);
