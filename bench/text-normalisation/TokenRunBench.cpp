@@ -137,6 +137,10 @@ void token_runs(benchmark::State& state, const Language& language) {
     for (auto _ : state) {
         for (const std::string& token : tokens) {
             const Cost large = cost_of(code, run_of(token, 100'000));
+            if (large.kilobytes < 0) {
+                state.SkipWithError("the peak of the resident set cannot be set back (/proc/self/clear_refs)");
+                return;
+            }
             if (large.seconds > slowest_cost.seconds) {
                 slowest = token;
                 slowest_cost = large;
