@@ -569,7 +569,7 @@ struct BestEnd {
 // and the best way to end.
 struct PositionSearch {
     std::vector<Node> nodes;
-    std::vector<bool> single;
+    std::vector<uint8_t> single;
     int32_t last_first = 0;
     BestEnd best;
 };
@@ -611,14 +611,15 @@ bool search_by_position(const LayeredSearchIndex& index, std::string_view text, 
     // About one node per byte: most grammars keep one or two paths alive at a time. A first
     // block below the allocator's large sizes keeps it from sorting its free lists on each call.
     nodes.reserve(text.size() + 16);
-    search.single.reserve(text.size() + 1);
+    search.single.assign(text.size() + 1, 0);
     nodes.emplace_back().node = index.start();
     Layer layers[2];
     Layer* here = &layers[0];
     Layer* next = &layers[1];
     here->start(0);
     here->add(nodes);
-    search.single.push_back(true);
+    search.single[0] = 1;
+    size_t position = 0;
     // The history is let go of what leads nowhere once it holds twice what stayed the last time
     // and more than the text's length in nodes: in all, work and room in proportion to the text.
     std::vector<int32_t> renumbered;
@@ -659,7 +660,7 @@ bool search_by_position(const LayeredSearchIndex& index, std::string_view text, 
             }
         }
         if (next->empty()) return false;
-        search.single.push_back(next->end() - next->first() == 1);
+        search.single[++position] = next->end() - next->first() == 1;
         std::swap(here, next);
         if (nodes.size() > 2 * stayed) stayed = std::max(keep_reaching(nodes, *here, renumbered), text.size() + 16);
     }
@@ -785,7 +786,7 @@ std::optional<std::string> stretched_best_path(const Grammar& grammar, std::stri
         if (p == 0) break;
         at = static_cast<size_t>(nodes[at].previous);
     }
-    const auto cut = [&](size_t p) { return search.single[p]; };
+    const auto cut = [&](size_t p) { return search.single[p] != 0; };
 
     std::string bytes;
     size_t p = 0;  // the path is written up to here
