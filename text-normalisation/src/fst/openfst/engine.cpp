@@ -577,8 +577,9 @@ struct PositionSearch {
 // The nodes the nodes from `frontier` on (the position being read) are reached through, kept in
 // their order, and the others let go: most nodes a position meets lead nowhere, and the history
 // the text's best path is read back from would otherwise grow by every one of them. The frontier
-// layer is renumbered with them. Returns how many nodes stay.
-size_t keep_reaching(std::vector<Node>& nodes, Layer& frontier, std::vector<int32_t>& renumbered) {
+// layer is renumbered with them. Returns how many nodes stay. Rarely called, and kept out of the
+// search's loop so that the loop's code stays as tight as without it.
+[[gnu::cold]] [[gnu::noinline]] size_t keep_reaching(std::vector<Node>& nodes, Layer& frontier, std::vector<int32_t>& renumbered) {
     const auto first = static_cast<size_t>(frontier.first());
     renumbered.assign(nodes.size(), -1);
     // A node's link always points to an earlier node, so one walk back marks every node reached.
@@ -619,14 +620,13 @@ bool search_by_position(const LayeredSearchIndex& index, std::string_view text, 
     here->start(0);
     here->add(nodes);
     search.single[0] = 1;
-    size_t position = 0;
     // The history is let go of what leads nowhere once it holds twice what stayed the last time
-    // and more than the text's length in nodes: in all, work and room in proportion to the text.
+    // and twice the text's length in nodes: in all, work and room in proportion to the text.
     std::vector<int32_t> renumbered;
-    size_t stayed = text.size() + 16;
+    size_t limit = 2 * (text.size() + 16);
 
-    for (const char c : text) {
-        const auto byte = static_cast<uint8_t>(c);
+    for (size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<uint8_t>(text[at]);
         next->start(static_cast<int32_t>(nodes.size()));
         for (int32_t member = here->first(); member < here->end(); ++member) {
             const float distance = nodes[static_cast<size_t>(member)].distance;
@@ -660,9 +660,9 @@ bool search_by_position(const LayeredSearchIndex& index, std::string_view text, 
             }
         }
         if (next->empty()) return false;
-        search.single[++position] = next->end() - next->first() == 1;
+        search.single[at + 1] = next->end() - next->first() == 1;
         std::swap(here, next);
-        if (nodes.size() > 2 * stayed) stayed = std::max(keep_reaching(nodes, *here, renumbered), text.size() + 16);
+        if (nodes.size() > limit) limit = 2 * std::max(keep_reaching(nodes, *here, renumbered), text.size() + 16);
     }
     search.last_first = here->first();
     return true;
