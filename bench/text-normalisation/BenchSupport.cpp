@@ -1,8 +1,10 @@
 #include "BenchSupport.h"
 
+#include <cstring>
 #include <filesystem>
 #include <ctime>
 #include <fstream>
+#include <malloc.h>
 #include <stdexcept>
 
 namespace veve::bench {
@@ -65,12 +67,35 @@ std::vector<std::string> hindi_sentences() { return corpus_column("hindi_sentenc
 
 std::vector<std::string> hindi_spoken_sentences() { return corpus_column("hindi_sentences.tsv", 1); }
 
-double resident_kilobytes() {
+namespace {
+
+// A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"), or 0.
+double status_kilobytes(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field)));
     return 0;
 }
+
+}  // namespace
+
+std::string shown_token(const std::string& token) {
+    std::string out = "\"";
+    for (const char c : token) out += c == ' ' ? std::string("\u2423") : std::string(1, c);
+    return out + "\"";
+}
+
+double resident_kilobytes() { return status_kilobytes("VmRSS:"); }
+
+bool restart_peak() {
+    malloc_trim(0);
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+double peak_resident_kilobytes() { return status_kilobytes("VmHWM:"); }
 
 }  // namespace veve::bench

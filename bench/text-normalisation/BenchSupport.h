@@ -33,8 +33,18 @@ std::vector<std::string> japanese_kanji_sentences();
 std::vector<std::string> hindi_sentences();
 std::vector<std::string> hindi_spoken_sentences();
 
+// A token as a label: quoted, each space shown as U+2423, so that "( " and "(" tell apart.
+std::string shown_token(const std::string& token);
+
 // The resident set in kilobytes, from /proc/self/status.
 double resident_kilobytes();
+
+// The kernel's high-water mark of the resident set set back to the resident set as it is, after
+// the heap has handed its free memory back, so that memory earlier work left free counts again
+// when it is taken afresh; false when the mark cannot be set back (/proc/self/clear_refs).
+bool restart_peak();
+// The high-water mark of the resident set in kilobytes, from /proc/self/status.
+double peak_resident_kilobytes();
 
 // The calling thread's CPU time in seconds: every timed side runs on one thread, and a loaded
 // machine's other work then stretches neither side of a ratio.

@@ -95,13 +95,6 @@ double seconds_of(const Call& call, const std::string& text, int rounds) {
     return veve::bench::best_seconds(rounds, [&] { call(text); });
 }
 
-// The token as a label: spaces and marks shown, so that "( " and "(" tell apart.
-std::string shown(const std::string& token) {
-    std::string out = "\"";
-    for (const char c : token) out += c == ' ' ? std::string("\u2423") : std::string(1, c);
-    return out + "\"";
-}
-
 // Each token said again and again to `units` (the best of `rounds`) and to a quarter of that (the
 // best of two), timed on its own.
 struct TokenTimes {
@@ -120,7 +113,7 @@ TokenTimes token_times(const Call& call, const std::vector<std::string>& tokens,
         if (seconds > times.slowest_seconds) times = {token, seconds, growth, std::move(times.all)};
         char figures[48];
         std::snprintf(figures, sizeof figures, " %.2f (%.2f)", seconds, growth);
-        times.all += (times.all.empty() ? "" : ", ") + shown(token) + figures;
+        times.all += (times.all.empty() ? "" : ", ") + veve::bench::shown_token(token) + figures;
     }
     return times;
 }
@@ -157,8 +150,8 @@ void inverse(benchmark::State& state, const LongTextLanguage& language) {
     state.counters["per_byte_1mb_over_64kb"] = (large / 16) / small;
     state.counters["worst_token_s_1mb"] = tokens.slowest_seconds;
     state.counters["slowest_token_per_byte_1mb_over_256kb"] = tokens.slowest_growth;
-    state.SetLabel("slowest token " + shown(tokens.slowest) + "; each token's s at 1 MB (per byte over 256 KB): " +
-                   tokens.all);
+    state.SetLabel("slowest token " + veve::bench::shown_token(tokens.slowest) +
+                   "; each token's s at 1 MB (per byte over 256 KB): " + tokens.all);
 }
 
 // The sentences without the marks that could end them: a full stop, exclamation or question
@@ -226,7 +219,7 @@ void grammar(benchmark::State& state, const LongTextLanguage& language) {
         state.counters[name + "sentences_100k"] = static_cast<double>(cuts[k]);
     }
     state.counters["worst_token_s_100k"] = slowest.second;
-    state.SetLabel("slowest token " + shown(slowest.first));
+    state.SetLabel("slowest token " + veve::bench::shown_token(slowest.first));
 }
 
 // The written tokens every language shares: digits alone and grouped, a decimal comma between

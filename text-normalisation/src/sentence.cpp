@@ -266,6 +266,21 @@ std::string without_spaces_inside_date(std::string_view span) {
     return out;
 }
 
+// Whether white space (a space, a tab or the ideographic space) stands right after a 年 or a 月
+// of the span: the only spans without_spaces_inside_date changes. One pass over the bytes, as
+// most spans the search asks hold neither.
+bool space_after_year_or_month(std::string_view span) {
+    static constexpr std::string_view YEAR = "\u5E74", MONTH = "\u6708", IDEOGRAPHIC_SPACE = "\u3000";
+    for (size_t i = 0; i + YEAR.size() < span.size(); ++i) {
+        if (span[i] != YEAR[0] && span[i] != MONTH[0]) continue;
+        const std::string_view at = span.substr(i);
+        if (!at.starts_with(YEAR) && !at.starts_with(MONTH)) continue;
+        const std::string_view after = at.substr(YEAR.size());
+        if (after[0] == ' ' || after[0] == '\t' || after.starts_with(IDEOGRAPHIC_SPACE)) return true;
+    }
+    return false;
+}
+
 // Whether a comma or full stop that a space or the end of the span follows stands first in the
 // span, after a space or right after a digit ("12, 15", "12 , 15", "budget, 517%", "-9 ,"). Such a
 // mark ends what stands before it; it never groups digits nor stands for a decimal point, so no
@@ -292,15 +307,18 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
         if (!answer) return std::nullopt;
         return TaggedAnswer{std::move(answer->first), answer->second};
     };
-    const TaggedSpanChain ask = [&chain, &language, japanese, tagged](std::string_view span,
-                                                                      const SpanPlace&) -> std::optional<TaggedAnswer> {
+    // What the spans are looked through for below, looked for once in the whole text first: most
+    // texts hold neither, and their spans are then not read again for it.
+    const bool marks = text.find_first_of(",.") != std::string::npos;
+    const bool date_gaps = japanese && space_after_year_or_month(text);
+    const TaggedSpanChain ask = [&chain, &language, marks, date_gaps, tagged](
+                                    std::string_view span, const SpanPlace&) -> std::optional<TaggedAnswer> {
         if (ends_in_marks_after_digit(span)) return std::nullopt;
-        if (mark_apart_from_number(span) && !(language.date && language.date(span))) return std::nullopt;
+        if (marks && mark_apart_from_number(span) && !(language.date && language.date(span))) return std::nullopt;
         std::optional<TaggedAnswer> answer = tagged(chains::ask_which(chain, span));
-        if (answer || !japanese) return answer;
+        if (answer || !date_gaps) return answer;
         // Only white space after 年 or 月 is taken out: a span without any stays as it is.
-        if (span.find_first_of(" \t") == std::string_view::npos && span.find("\u3000") == std::string_view::npos)
-            return std::nullopt;
+        if (!space_after_year_or_month(span)) return std::nullopt;
         const std::string joined = without_spaces_inside_date(span);
         if (joined == span) return std::nullopt;
         return tagged(chains::ask_which(chain, joined));

@@ -5,6 +5,11 @@
 #include "text.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <type_traits>
 
 namespace veve {
@@ -72,6 +77,26 @@ std::optional<Candidate<Answer>> longest_change(const std::vector<Pretoken>& tok
     return std::nullopt;
 }
 
+// For each token, whether an earlier token holds the same text: the tokens placed by their
+// text's hash in a table of twice their number, looked through from the place on.
+std::vector<bool> said_before_them(const std::vector<Pretoken>& tokens) {
+    std::vector<bool> said(tokens.size(), false);
+    const size_t mask = std::bit_ceil(std::max<size_t>(2 * tokens.size(), 8)) - 1;
+    std::vector<int32_t> places(mask + 1, -1);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const std::string_view text = tokens[i].text;
+        size_t place = std::hash<std::string_view>{}(text) & mask;
+        for (; places[place] >= 0; place = (place + 1) & mask) {
+            if (tokens[static_cast<size_t>(places[place])].text == text) {
+                said[i] = true;
+                break;
+            }
+        }
+        if (!said[i]) places[place] = static_cast<int32_t>(i);
+    }
+    return said;
+}
+
 }  // namespace
 
 std::string span_text(const std::vector<Pretoken>& tokens, size_t begin, size_t end) {
@@ -97,11 +122,16 @@ std::vector<size_t> next_refused(const std::vector<Pretoken>& tokens, const Toke
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
                          const SpanChain& chain, const SpanReach& reach) {
     // The chain reads nothing but the span text, so a span text said again is answered as before.
-    SpanAnswers answers(tokens.size());
+    // A span says again one asked before only where its first token says again an earlier token:
+    // the spans from every other start go to the chain at once, without the cost of keeping them.
+    const std::vector<bool> said_before = said_before_them(tokens);
+    std::optional<SpanAnswers> answers;
     return search_placed_spans(
         tokens, max_span_tokens, direction,
-        [&chain, &answers](std::string_view span, const SpanPlace&) {
-            SpanAnswers::Known& known = answers.of(span);
+        [&chain, &answers, &said_before, count = tokens.size()](std::string_view span, const SpanPlace& place) {
+            if (!said_before[place.begin]) return chain(span);
+            if (!answers) answers.emplace(count);
+            SpanAnswers::Known& known = answers->of(span);
             if (known.asked(0)) {
                 const std::string* answer = known.answer(0);
                 return answer ? std::optional<std::string>(*answer) : std::nullopt;

@@ -74,6 +74,21 @@ std::string trim(std::string_view text) {
 }
 
 std::string_view trim_view(std::string_view text) {
+    // Most texts begin and end with a character that is no white space and needs no decoding:
+    // ASCII, or a sequence of three bytes or four that is not U+3000, the last white space (so
+    // kana and ideographs too).
+    const auto kept = [&](size_t at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80) return !is_ascii_white_space(text[at]);
+        return byte >= 0xE4 || (byte == 0xE3 && text.substr(at, 3) != "\xE3\x80\x80");
+    };
+    if (!text.empty() && kept(0)) {
+        size_t start = text.size() - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+        const size_t length = text.size() - start;
+        if ((length == 1 || length == sequence_length(static_cast<unsigned char>(text[start]))) && kept(start))
+            return text;
+    }
     size_t begin = 0;
     while (begin < text.size()) {
         const size_t length = sequence_length(static_cast<unsigned char>(text[begin]));

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
 namespace {
 
 using veve::fst::driver::Field;
@@ -46,6 +51,25 @@ TEST(TagParser, StopsWhereItCannotRead) {
     EXPECT_EQ(parse("a ! b: \"2\""), (std::vector<Field>{group("a", {})}));
     // A missing closing brace is forgiven.
     EXPECT_EQ(parse("tokens { name: \"x\" "), (std::vector<Field>{group("tokens", {text("name", "x")})}));
+}
+
+// Texts drawn from the pieces of the tagged syntax, well formed or not: read field by field they
+// give what the whole list gives, and the reading stops where the list does.
+TEST(TagParser, ReadsFieldByFieldWhatTheWholeListGives) {
+    static const std::vector<std::string> PIECES{"tokens", " { ", " } ", "name", ": ", "\"x\" ", "\"a b\" ",
+                                                 "preserve_order: true ", "cardinal", "integer: \"12\" ", "}", "!",
+                                                 " ", "\"", "date {", "\u00E9t\u00E9"};
+    std::mt19937 random(20261231);
+    std::uniform_int_distribution<size_t> piece(0, PIECES.size() - 1), count(0, 24);
+    for (int round = 0; round < 2000; ++round) {
+        std::string tagged;
+        for (size_t i = count(random); i > 0; --i) tagged += PIECES[piece(random)];
+        TagParser one_by_one(tagged);
+        std::vector<Field> read;
+        while (std::optional<Field> field = one_by_one.field()) read.push_back(std::move(*field));
+        ASSERT_EQ(read, parse(tagged)) << "round " << round << ", text \"" << tagged << "\"";
+        EXPECT_FALSE(one_by_one.field().has_value()) << "round " << round << ", text \"" << tagged << "\"";
+    }
 }
 
 TEST(Perms, GivesEveryOrderingInLexicographicOrder) {

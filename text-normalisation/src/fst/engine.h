@@ -21,7 +21,9 @@ namespace veve::fst::engine {
 // reaches, which costs time in proportion to the text; only when that search meets a tie that
 // the composition's numbering of states would decide is a composition built, and only of the
 // stretch of text around the tie between the nearest positions on either side that every path
-// passes through one state (at the farthest, the start and the end of the text).
+// passes through one state. A stretch of more than a few hundred bytes (a run of tokens whose
+// readings tie all along it) is cut into pieces at blanks or marks and each piece decided on its
+// own, so that the time and the room a text takes grow with its length alone.
 std::optional<std::string> apply(const Grammar& grammar, std::string_view text);
 
 // The same answer from the composition of the whole text built in full, without the search by

@@ -4,6 +4,7 @@
 #include "fst/languages.h"
 #include "fst/openfst/GrammarData.h"
 #include "fst/openfst/LayeredSearchIndex.h"
+#include "text-normalisation/fst/openfst/TestGrammars.h"
 
 #include <fst/arcsort.h>
 #include <fst/determinize.h>
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,32 @@ TEST(EmbeddedGrammars, DecideTiesInLongSentencesAsTheFullComposition) {
             EXPECT_EQ(veve::fst::engine::apply(grammar->get(), text),
                       veve::fst::engine::apply_in_full(grammar->get(), text))
                 << text;
+        }
+    }
+}
+
+// Runs of a short token whose readings tie all along them, longer than the longest stretch the
+// search decides whole, drawn for each classify grammar: cut into pieces, the run is still
+// written as a best path of the whole text writes it.
+TEST(EmbeddedGrammars, WriteLongRunsOfTiedTokensAlongABestPath) {
+    const std::vector<std::string> tokens{"1-", "12-", "1/", "1:", "1.", "1,", "-1", "1-1 ", "a1", "3%81-"};
+    const std::vector<const EmbeddedGrammar*> grammars{&veve::fst::de::CLASSIFY, &veve::fst::en::CLASSIFY,
+                                                       &veve::fst::es::CLASSIFY, &veve::fst::fr::CLASSIFY,
+                                                       &veve::fst::hi::CLASSIFY, &veve::fst::ja::CLASSIFY,
+                                                       &veve::fst::zh::CLASSIFY};
+    std::mt19937 random(20261233);
+    std::uniform_int_distribution<size_t> token(0, tokens.size() - 1), length(600, 1400);
+    for (const EmbeddedGrammar* grammar : grammars) {
+        for (int round = 0; round < 2; ++round) {
+            const std::string& each = tokens[token(random)];
+            std::string text = "Wir sahen ";
+            for (const size_t end = text.size() + length(random); text.size() < end;) text += each;
+            text += " und dann";
+            const std::optional<std::string> written = veve::fst::engine::apply(grammar->get(), text);
+            ASSERT_TRUE(written.has_value()) << grammar->file() << ", text \"" << text << "\"";
+            const veve::testing::PathWeights weights = veve::testing::path_weights(grammar->get(), text, *written);
+            EXPECT_NEAR(weights.writing, weights.best, 1e-3)
+                << grammar->file() << ", text \"" << text << "\", written \"" << *written << "\"";
         }
     }
 }

@@ -141,8 +141,10 @@ StdVectorFst random_wide(std::mt19937& random) {
 // Words between single spaces: from one state (the start, final) letters lead into a small
 // acyclic part, and a space leads from some of its states back to that state, so every path
 // passes it after each space. Weights are whole numbers from 0 to 2 and outputs a few letters,
-// so that many paths weigh the same and write different things.
-StdVectorFst random_words(std::mt19937& random) {
+// so that many paths weigh the same and write different things. With `spaces_everywhere`, every
+// state of a word has its space, so that a walk through the grammar never ends in a state it
+// cannot leave.
+StdVectorFst random_words(std::mt19937& random, bool spaces_everywhere = false) {
     std::uniform_int_distribution<int> states(2, 6), letter(0, 1), out(0, 3), coin(0, 2), weight(0, 2);
     StdVectorFst fst;
     const auto between = fst.AddState();
@@ -161,11 +163,82 @@ StdVectorFst random_words(std::mt19937& random) {
                 fst.AddArc(i, StdArc(in, written(), static_cast<float>(weight(random)), j));
             }
         }
-        if (i == n || coin(random) != 0) fst.AddArc(i, StdArc(' ', ' ', static_cast<float>(weight(random)), between));
+        if (spaces_everywhere || i == n || coin(random) != 0)
+            fst.AddArc(i, StdArc(' ', ' ', static_cast<float>(weight(random)), between));
         if (i == n || coin(random) == 0) fst.SetFinal(i, static_cast<float>(weight(random)));
     }
     ::fst::ArcSort(&fst, ::fst::ILabelCompare<StdArc>());
     return fst;
+}
+
+// Two copies of a word grammar (random_words) side by side from one start, the second writing
+// capitals: every position is reached in both, so that no position is one every path passes
+// through one state, and the copies tie all along the text.
+StdVectorFst twin_words(std::mt19937& random) {
+    const StdVectorFst words = random_words(random, true);
+    const int n = words.NumStates();
+    StdVectorFst fst;
+    const auto start = fst.AddState();
+    for (int i = 0; i < 2 * n; ++i) fst.AddState();
+    fst.SetStart(start);
+    fst.SetFinal(start, words.Final(words.Start()));
+    for (int copy = 0; copy < 2; ++copy) {
+        const int base = 1 + copy * n;
+        for (int s = 0; s < n; ++s) {
+            fst.SetFinal(base + s, words.Final(s));
+            for (::fst::ArcIterator<StdVectorFst> a(words, s); !a.Done(); a.Next()) {
+                StdArc arc = a.Value();
+                if (copy == 1 && arc.olabel >= 'w' && arc.olabel <= 'z') arc.olabel += 'W' - 'w';
+                arc.nextstate += base;
+                fst.AddArc(base + s, arc);
+                if (s == words.Start()) fst.AddArc(start, arc);
+            }
+        }
+    }
+    ::fst::ArcSort(&fst, ::fst::ILabelCompare<StdArc>());
+    return fst;
+}
+
+// Rows of states that each read a and b into rows drawn at random, loops included, and some that
+// write without reading into a later row, with weights from a continuous range: every text of
+// a and b is read, dozens of states meet at each position of a long one, and no two paths weigh
+// the same.
+StdVectorFst random_wide_loops(std::mt19937& random) {
+    constexpr int rows = 40;
+    std::uniform_int_distribution<int> row(0, rows - 1), out(0, 2), coin(0, 2);
+    std::uniform_real_distribution<float> weight(0.0f, 5.0f);
+    StdVectorFst fst;
+    for (int r = 0; r < rows; ++r) fst.AddState();
+    fst.SetStart(0);
+    for (int r = 0; r < rows; ++r) {
+        for (const char letter : {'a', 'b', 'a', 'b'}) {
+            const int written = out(random);
+            fst.AddArc(r, StdArc(letter, written == 0 ? 0 : 'w' + written, weight(random), row(random)));
+        }
+        if (r + 1 < rows && coin(random) == 0)
+            fst.AddArc(r, StdArc(0, 'z', weight(random), std::uniform_int_distribution<int>(r + 1, rows - 1)(random)));
+        if (coin(random) != 0) fst.SetFinal(r, weight(random));
+    }
+    ::fst::ArcSort(&fst, ::fst::ILabelCompare<StdArc>());
+    return fst;
+}
+
+// The input of a path drawn arc by arc from the start, at least `length` bytes long and ending in
+// a final state: a text the grammar reads. A walk that has gone far past the length without
+// ending, or that meets a state it cannot leave, starts again.
+std::string random_path_input(const StdVectorFst& fst, std::mt19937& random, size_t length) {
+    while (true) {
+        std::string text;
+        for (auto s = fst.Start(); text.size() < length + 64;) {
+            if (text.size() >= length && fst.Final(s) != StdArc::Weight::Zero()) return text;
+            const auto arcs = fst.NumArcs(s);
+            if (arcs == 0) break;
+            ::fst::ArcIterator<StdVectorFst> arc(fst, s);
+            arc.Seek(std::uniform_int_distribution<size_t>(0, arcs - 1)(random));
+            if (arc.Value().ilabel != 0) text += static_cast<char>(arc.Value().ilabel);
+            s = arc.Value().nextstate;
+        }
+    }
 }
 
 // Optionals printed as text, so the comparisons read plainly in a failure.
@@ -311,6 +384,52 @@ TEST(Apply, DecidesATieAtEveryWordAsTheFullCompositionDoes) {
     const auto full = veve::fst::engine::apply_in_full(grammar, text);
     ASSERT_TRUE(full.has_value());
     EXPECT_EQ(shown(run(grammar, text)), shown(full));
+}
+
+// Over `rounds` twin word grammars, `texts` texts of each that the grammar reads, of `shortest`
+// to `longest` bytes (a walk may go a word past), each handed to `check` with its round.
+template <class Check>
+void for_texts_of_twin_words(uint32_t seed, int rounds, int texts, size_t shortest, size_t longest, Check check) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<size_t> length(shortest, longest);
+    for (int round = 0; round < rounds; ++round) {
+        const StdVectorFst fst = twin_words(random);
+        const veve::fst::Grammar grammar = grammar_of(fst);
+        ASSERT_TRUE(grammar.layered().usable()) << "round " << round;
+        for (int t = 0; t < texts; ++t) check(grammar, random_path_input(fst, random, length(random)), round);
+    }
+}
+
+// A text whose readings tie all along it and that no position cuts is one stretch: up to the
+// longest stretch decided whole, its ties go as in the full composition.
+TEST(Apply, DecidesATextThatNoPositionCutsAsTheFullComposition) {
+    for_texts_of_twin_words(20261230, 60, 3, 1, 500, [](const veve::fst::Grammar& grammar, const std::string& text,
+                                                         int round) {
+        if (text.size() > 512) return;
+        ASSERT_EQ(shown(run(grammar, text)), shown(veve::fst::engine::apply_in_full(grammar, text)))
+            << "round " << round << ", text \"" << text << "\"";
+    });
+}
+
+// Longer, the stretch is cut into pieces, each decided on its own: what comes back is still what
+// a best path of the whole text writes.
+TEST(Apply, CutsALongStretchIntoPiecesAlongABestPath) {
+    for_texts_of_twin_words(20261231, 40, 2, 520, 3000, [](const veve::fst::Grammar& grammar, const std::string& text,
+                                                           int round) {
+        const std::optional<std::string> written = run(grammar, text);
+        ASSERT_TRUE(written.has_value()) << "round " << round << ", text \"" << text << "\"";
+        const veve::testing::PathWeights weights = veve::testing::path_weights(grammar, text, *written);
+        ASSERT_EQ(weights.writing, weights.best)
+            << "round " << round << ", text \"" << text << "\", written \"" << *written << "\"";
+    });
+}
+
+// Texts long enough that the search lets go of the nodes that lead nowhere, many times over,
+// through grammars that keep dozens of states at each position: the output and the weights of
+// the full composition.
+TEST(Apply, SearchByPositionAgreesWithOpenFstOnLongTextsThroughWideGrammars) {
+    expect_search_by_position_agrees(20261232, 30, 4, 600, 2,
+                                     [](std::mt19937& random) { return random_wide_loops(random); });
 }
 
 TEST(Apply, ReadsOutputBytesAsUtf8) {

@@ -1,16 +1,43 @@
 #include "text-normalisation/fst/openfst/TestGrammars.h"
 
 #include "fst/openfst/GrammarData.h"
+#include "fst/openfst/text_acceptor.h"
 #include "text-normalisation/fst/openfst/OpenFstFiles.h"
 
 #include <fst/arcsort.h>
+#include <fst/compose.h>
+#include <fst/shortest-distance.h>
 
 #include <zlib.h>
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace veve::testing {
+
+namespace {
+
+// The least weight of a path from the start to a final state.
+float least_weight(const ::fst::StdVectorFst& transducer) {
+    if (transducer.Start() == ::fst::kNoStateId) return ::fst::StdArc::Weight::Zero().Value();
+    std::vector<::fst::StdArc::Weight> to_final;
+    ::fst::ShortestDistance(transducer, &to_final, true);
+    const auto start = static_cast<size_t>(transducer.Start());
+    return start < to_final.size() ? to_final[start].Value() : ::fst::StdArc::Weight::Zero().Value();
+}
+
+}  // namespace
+
+PathWeights path_weights(const fst::Grammar& grammar, const std::string& text, const std::string& written) {
+    ::fst::StdVectorFst reading;
+    ::fst::Compose(fst::text_acceptor(text), grammar.data().fst, &reading);
+    ::fst::StdVectorFst by_output = reading;
+    ::fst::ArcSort(&by_output, ::fst::OLabelCompare<::fst::StdArc>());
+    ::fst::StdVectorFst writing;
+    ::fst::Compose(by_output, fst::text_acceptor(written), &writing);
+    return {least_weight(reading), least_weight(writing)};
+}
 
 fst::Grammar grammar_of(const ::fst::StdVectorFst& transducer) {
     auto data = std::make_shared<fst::GrammarData>();

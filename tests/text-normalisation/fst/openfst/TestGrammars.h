@@ -14,6 +14,15 @@ namespace veve::testing {
 // sorted. One start state, shared by all the paths.
 fst::Grammar string_map(const std::vector<std::pair<std::string, std::string>>& paths);
 
+// The least weight of the grammar's paths that read the text, and of those of them that write
+// `written`: the two are the same when `written` is what a best path writes, and infinite when
+// no path reads the text or none of them writes it.
+struct PathWeights {
+    float best;
+    float writing;
+};
+PathWeights path_weights(const fst::Grammar& grammar, const std::string& text, const std::string& written);
+
 struct GzipOptions {
     std::string name = "test.fst";
     std::string extra;    // an extra field of this content, when not empty

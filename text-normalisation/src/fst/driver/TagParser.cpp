@@ -52,37 +52,38 @@ std::vector<Field> TagParser::fields() {
     std::vector<Field> read;
     // Most groups hold a field or three; the list of tokens grows from there.
     read.reserve(4);
-    while (true) {
+    while (std::optional<Field> next = field()) read.push_back(std::move(*next));
+    return read;
+}
+
+std::optional<Field> TagParser::field() {
+    skip_white_space();
+    if (at_end() || text_[at_] == '}') return std::nullopt;
+    const size_t nameStart = at_;
+    while (!at_end() && is_name_character(text_[at_])) ++at_;
+    if (at_ == nameStart) return std::nullopt;
+    std::string ownName = text_.substr(nameStart, at_ - nameStart);
+    if (!at_end()) skip_white_space();
+    if (ownName == "preserve_order") {
+        if (!at_end() && text_[at_] == ':') ++at_;
         skip_white_space();
-        if (at_end() || text_[at_] == '}') return read;
-        const size_t nameStart = at_;
-        while (!at_end() && is_name_character(text_[at_])) ++at_;
-        if (at_ == nameStart) return read;
-        std::string ownName = text_.substr(nameStart, at_ - nameStart);
-        if (!at_end()) skip_white_space();
-        if (ownName == "preserve_order") {
-            if (!at_end() && text_[at_] == ':') ++at_;
-            skip_white_space();
-            while (!at_end() && ascii::is_letter(text_[at_])) ++at_;
-            read.push_back({std::move(ownName), Val{Val::Flag{}}});
-            continue;
-        }
-        skip_white_space();
-        if (!at_end() && text_[at_] == ':') {
-            ++at_;
-            skip_white_space();
-            if (!at_end() && text_[at_] == '"') ++at_;
-            read.push_back({std::move(ownName), Val{read_value()}});
-            continue;
-        }
-        // A brace opens a nested list; anything else is read as one too, which stops at once
-        // on a character that cannot start a name and leaves the group empty.
-        if (!at_end() && text_[at_] == '{') ++at_;
-        std::vector<Field> nested = fields();
-        skip_white_space();
-        if (!at_end() && text_[at_] == '}') ++at_;
-        read.push_back({std::move(ownName), Val{std::move(nested)}});
+        while (!at_end() && ascii::is_letter(text_[at_])) ++at_;
+        return Field{std::move(ownName), Val{Val::Flag{}}};
     }
+    skip_white_space();
+    if (!at_end() && text_[at_] == ':') {
+        ++at_;
+        skip_white_space();
+        if (!at_end() && text_[at_] == '"') ++at_;
+        return Field{std::move(ownName), Val{read_value()}};
+    }
+    // A brace opens a nested list; anything else is read as one too, which stops at once on a
+    // character that cannot start a name and leaves the group empty.
+    if (!at_end() && text_[at_] == '{') ++at_;
+    std::vector<Field> nested = fields();
+    skip_white_space();
+    if (!at_end() && text_[at_] == '}') ++at_;
+    return Field{std::move(ownName), Val{std::move(nested)}};
 }
 
 }  // namespace veve::fst::driver

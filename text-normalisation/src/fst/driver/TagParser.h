@@ -3,6 +3,7 @@
 #include "fst/driver/Field.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ public:
     // The fields from the current position up to the end, a closing brace (left unread) or
     // something that cannot start a name.
     std::vector<Field> fields();
+
+    // The next of those fields, or none where the list ends: a long text's tokens read one at a
+    // time, so that only the one being spoken is held.
+    std::optional<Field> field();
 
 private:
     bool at_end() const { return at_ >= text_.size(); }

@@ -129,11 +129,12 @@ bool append_pieces(const Grammar& classify, const Grammar& verbalize, std::strin
                    std::vector<tn::Piece>& pieces) {
     const std::optional<std::string> tagged = engine::apply(classify, text);
     if (!tagged) return false;
-    std::vector<Field> tokens = TagParser(*tagged).fields();
-    pieces.reserve(pieces.size() + tokens.size());
-    for (Field& token : tokens) {
-        pieces.push_back(piece_of(token));
-        pieces.back().spoken = spoken_form(verbalize, std::move(token));
+    // The tokens are read and spoken one at a time: a long text's tokens are never all held at
+    // once as fields, only as the pieces the readers look at.
+    TagParser parser(*tagged);
+    while (std::optional<Field> token = parser.field()) {
+        pieces.push_back(piece_of(*token));
+        pieces.back().spoken = spoken_form(verbalize, std::move(*token));
     }
     return true;
 }
@@ -206,10 +207,10 @@ std::string normalize(const Grammar& classify, const Grammar& verbalize, const G
     } else {
         const std::optional<std::string> tagged = engine::apply(classify, text);
         if (!tagged) return std::string(text);
-        std::vector<Field> tokens = TagParser(*tagged).fields();
-        for (size_t i = 0; i < tokens.size(); ++i) {
-            if (i > 0) joined.append(joiner);
-            joined += spoken_form(verbalize, std::move(tokens[i]));
+        TagParser parser(*tagged);
+        for (bool first = true; std::optional<Field> token = parser.field(); first = false) {
+            if (!first) joined.append(joiner);
+            joined += spoken_form(verbalize, std::move(*token));
         }
     }
     std::string spoken = text::trim(collapse_spaces(std::move(joined)));

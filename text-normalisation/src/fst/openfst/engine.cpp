@@ -3,6 +3,7 @@
 #include "fst/openfst/GrammarData.h"
 #include "fst/openfst/LayeredSearchIndex.h"
 #include "fst/openfst/text_acceptor.h"
+#include "ascii.h"
 
 #include <fst/compose.h>
 #include <fst/connect.h>
@@ -234,8 +235,11 @@ std::optional<std::string> composed_best_path(const Grammar& grammar, std::strin
 //   composed_search's.
 // The start is the grammar state `start` at distance `distance`; the final states are the
 // grammar's or, when `only_final` is a state, that state alone at no weight.
-std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst& grammar, StateId start,
-                                       StateId only_final, float distance) {
+//
+// The lists it builds are the caller's (`lists`), kept from one stretch of a text to the next,
+// so that a text of many stretches takes the room of its longest and sets up the grammar-sized
+// ones once.
+struct StretchLists {
     // An arc of the composition: its target state, and what it writes and weighs.
     struct Arc {
         StateId next;
@@ -243,15 +247,40 @@ std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst
         StdArc::Label olabel;
     };
     std::vector<StateId> grammar_state;  // of each state of the composition
-    std::vector<uint32_t> first_arc{0};  // each state's arcs, as epsilon removal leaves them
+    std::vector<uint32_t> first_arc;     // each state's arcs, as epsilon removal leaves them
     std::vector<Arc> arcs;
-    std::vector<uint32_t> base{0};       // where each position's states begin
+    std::vector<uint32_t> base;  // where each position's states begin
     // The number of the composition's state of each grammar state at the position expanded and at
-    // the next, counted from the position's first; -1 for none.
+    // the next, counted from the position's first; -1 for none, which every entry is again once a
+    // search ends.
+    std::vector<int32_t> here, next;
+    std::vector<StateId> at, after;  // the grammar states of the position and the next, as met
+};
+
+std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst& grammar, StateId start,
+                                       StateId only_final, float distance, StretchLists& lists) {
+    using Arc = StretchLists::Arc;
+    std::vector<StateId>& grammar_state = lists.grammar_state;
+    std::vector<uint32_t>& first_arc = lists.first_arc;
+    std::vector<Arc>& arcs = lists.arcs;
+    std::vector<uint32_t>& base = lists.base;
+    std::vector<StateId>& at = lists.at;
+    std::vector<StateId>& after = lists.after;
+    grammar_state.clear();
+    first_arc.assign(1, 0);
+    arcs.clear();
+    base.assign(1, 0);
+    at.assign(1, start);
+    after.clear();
     const auto count = static_cast<size_t>(grammar.NumStates());
-    std::vector<int32_t> here(count, -1), next(count, -1);
-    std::vector<StateId> at{start}, after;  // the grammar states of the position and the next, as met
-    here[static_cast<size_t>(start)] = 0;
+    if (lists.here.size() != count) {
+        lists.here.assign(count, -1);
+        lists.next.assign(count, -1);
+    }
+    // The position's and the next's, which trade places from one position to the next.
+    std::vector<int32_t>* here_met = &lists.here;
+    std::vector<int32_t>* next_met = &lists.next;
+    (*here_met)[static_cast<size_t>(start)] = 0;
     const size_t last = text.size();
     for (size_t position = 0;; ++position) {
         const size_t first_state = grammar_state.size();
@@ -267,7 +296,7 @@ std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst
             ::fst::ArcIterator<StdVectorFst> it(grammar, g);
             for (size_t k = 0; k < epsilons; ++k, it.Next()) {
                 const StdArc& arc = it.Value();
-                int32_t& met = here[static_cast<size_t>(arc.nextstate)];
+                int32_t& met = (*here_met)[static_cast<size_t>(arc.nextstate)];
                 if (met < 0) {
                     met = static_cast<int32_t>(at.size());
                     at.push_back(arc.nextstate);
@@ -289,7 +318,7 @@ std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst
                 }
                 for (it.Seek(low); !it.Done() && it.Value().ilabel == byte; it.Next()) {
                     const StdArc& arc = it.Value();
-                    int32_t& met = next[static_cast<size_t>(arc.nextstate)];
+                    int32_t& met = (*next_met)[static_cast<size_t>(arc.nextstate)];
                     if (met < 0) {
                         met = static_cast<int32_t>(after.size());
                         after.push_back(arc.nextstate);
@@ -322,18 +351,10 @@ std::optional<Searched> stretch_search(std::string_view text, const StdVectorFst
         }
         first_arc.back() = write;
         arcs.resize(write);
-        for (const StateId g : at) here[static_cast<size_t>(g)] = -1;
+        for (const StateId g : at) (*here_met)[static_cast<size_t>(g)] = -1;
         if (position == last) break;
-        // A long stretch takes room for as many states and arcs a byte as its first bytes took,
-        // rather than copying them each time the lists double.
-        if (position == 63 && last > 256) {
-            const double bytes = static_cast<double>(last) / static_cast<double>(position + 1) * 1.125;
-            grammar_state.reserve(static_cast<size_t>(static_cast<double>(grammar_state.size()) * bytes));
-            first_arc.reserve(static_cast<size_t>(static_cast<double>(first_arc.size()) * bytes));
-            arcs.reserve(static_cast<size_t>(static_cast<double>(arcs.size()) * bytes));
-        }
         if (after.empty()) return std::nullopt;  // no path reads the stretch
-        std::swap(here, next);
+        std::swap(here_met, next_met);
         std::swap(at, after);
         after.clear();
     }
@@ -542,17 +563,45 @@ struct BestEnd {
     bool shared = false;
 };
 
-// What the search by position met: every node, those of one position side by side, where the
-// nodes of each position begin (and, last, where the nodes of the text's end stop), and the best
-// way to end.
+// What the search by position met: the nodes a best path of some node of the last position may
+// run through, those of one position side by side and in the order of their positions; whether
+// each position was reached by one node only (a cut); where the nodes of the last position begin;
+// and the best way to end.
 struct PositionSearch {
     std::vector<Node> nodes;
-    std::vector<int32_t> starts;
+    std::vector<uint8_t> single;
+    int32_t last_first = 0;
     BestEnd best;
-
-    // The number of nodes at a position.
-    int32_t met_at(size_t position) const { return starts[position + 1] - starts[position]; }
 };
+
+// The nodes the nodes from `frontier` on (the position being read) are reached through, kept in
+// their order, and the others let go: most nodes a position meets lead nowhere, and the history
+// the text's best path is read back from would otherwise grow by every one of them. The frontier
+// layer is renumbered with them. Returns how many nodes stay. Rarely called, and kept out of the
+// search's loop so that the loop's code stays as tight as without it.
+[[gnu::cold]] [[gnu::noinline]] size_t keep_reaching(std::vector<Node>& nodes, Layer& frontier, std::vector<int32_t>& renumbered) {
+    const auto first = static_cast<size_t>(frontier.first());
+    renumbered.assign(nodes.size(), -1);
+    // A node's link always points to an earlier node, so one walk back marks every node reached.
+    for (size_t at = nodes.size(); at-- > 0;) {
+        if (at < first && renumbered[at] < 0) continue;
+        renumbered[at] = 0;
+        if (nodes[at].previous >= 0) renumbered[static_cast<size_t>(nodes[at].previous)] = 0;
+    }
+    size_t kept = 0;
+    for (size_t at = 0; at < nodes.size(); ++at) {
+        if (renumbered[at] < 0) continue;
+        renumbered[at] = static_cast<int32_t>(kept);
+        Node& node = nodes[kept++] = nodes[at];
+        if (node.previous >= 0) node.previous = renumbered[static_cast<size_t>(node.previous)];
+    }
+    const int32_t end = frontier.end(), moved_first = renumbered[first];
+    nodes.resize(kept);
+    frontier.start(moved_first);
+    for (int32_t member = moved_first; member < moved_first + (end - static_cast<int32_t>(first)); ++member)
+        frontier.add(nodes);
+    return kept;
+}
 
 // The search by position over the whole text (LayeredSearchIndex): each node of a position takes
 // its steps that read the next byte into the next position. False when a position has no node:
@@ -563,19 +612,22 @@ bool search_by_position(const LayeredSearchIndex& index, std::string_view text, 
     // About one node per byte: most grammars keep one or two paths alive at a time. A first
     // block below the allocator's large sizes keeps it from sorting its free lists on each call.
     nodes.reserve(text.size() + 16);
-    search.starts.reserve(text.size() + 2);
+    search.single.assign(text.size() + 1, 0);
     nodes.emplace_back().node = index.start();
     Layer layers[2];
     Layer* here = &layers[0];
     Layer* next = &layers[1];
     here->start(0);
     here->add(nodes);
-    search.starts.push_back(0);
+    search.single[0] = 1;
+    // The history is let go of what leads nowhere once it holds twice what stayed the last time
+    // and twice the text's length in nodes: in all, work and room in proportion to the text.
+    std::vector<int32_t> renumbered;
+    size_t limit = 2 * (text.size() + 16);
 
-    for (const char c : text) {
-        const auto byte = static_cast<uint8_t>(c);
+    for (size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<uint8_t>(text[at]);
         next->start(static_cast<int32_t>(nodes.size()));
-        search.starts.push_back(static_cast<int32_t>(nodes.size()));
         for (int32_t member = here->first(); member < here->end(); ++member) {
             const float distance = nodes[static_cast<size_t>(member)].distance;
             const Index::Node& from = index.node(nodes[static_cast<size_t>(member)].node);
@@ -608,16 +660,18 @@ bool search_by_position(const LayeredSearchIndex& index, std::string_view text, 
             }
         }
         if (next->empty()) return false;
+        search.single[at + 1] = next->end() - next->first() == 1;
         std::swap(here, next);
+        if (nodes.size() > limit) limit = 2 * std::max(keep_reaching(nodes, *here, renumbered), text.size() + 16);
     }
-    search.starts.push_back(static_cast<int32_t>(nodes.size()));
+    search.last_first = here->first();
     return true;
 }
 
 BestEnd best_end(const LayeredSearchIndex& index, const PositionSearch& search) {
     BestEnd best;
     const std::vector<Node>& nodes = search.nodes;
-    for (auto member = search.starts[search.starts.size() - 2]; member < static_cast<int32_t>(nodes.size()); ++member) {
+    for (auto member = search.last_first; member < static_cast<int32_t>(nodes.size()); ++member) {
         const Node& node = nodes[static_cast<size_t>(member)];
         const auto [firstEnd, endEnd] = index.ends_of(node.node);
         for (uint32_t e = firstEnd; e < endEnd; ++e) {
@@ -663,6 +717,39 @@ std::optional<std::string> path_written(const LayeredSearchIndex& index, const P
     return repair_utf8(std::move(bytes));
 }
 
+// The longest stretch decided as the composition of that stretch alone decides it. The ties of
+// the texts the grammars read lie in stretches of a few bytes; a run of short tokens whose readings
+// tie all along it ("1-1-1-…", "12/12/12…") has no position every path passes through one state,
+// and its stretch is the whole run.
+constexpr size_t LONGEST_STRETCH = 512;
+
+// Whether a piece of a long stretch may end at `p`: after a blank or a mark (ASCII, or one of the
+// ideographic space and marks U+3000-U+303F, the full-width marks ！ to ／ and ： to ＠, or the
+// Devanagari full stops).
+bool after_blank_or_mark(std::string_view text, size_t p) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char last = byte(p - 1);
+    if (last == ' ' || (last >= '\t' && last <= '\r')) return true;
+    if (last < 0x80) return last > ' ' && last < 0x7F && !ascii::is_alphanumeric(static_cast<char>(last));
+    if (p < 3) return false;
+    const unsigned char lead = byte(p - 3), second = byte(p - 2);
+    if (lead == 0xE3 && second == 0x80) return true;                                      // U+3000-U+303F
+    if (lead == 0xEF && second == 0xBC) return last <= 0x8F || (last >= 0x9A && last <= 0xA0);  // ！-／, ：-＠
+    return lead == 0xE0 && second == 0xA5 && (last == 0xA4 || last == 0xA5);                // । ॥
+}
+
+// Where the piece of a long stretch that begins at `from` ends: at the last blank or mark within
+// LONGEST_STRETCH bytes that leaves it at least half as long, else at the last character boundary
+// within that length.
+size_t piece_end(std::string_view text, size_t from) {
+    const size_t longest = from + LONGEST_STRETCH, shortest = from + LONGEST_STRETCH / 2;
+    for (size_t p = longest; p > shortest; --p)
+        if (after_blank_or_mark(text, p)) return p;
+    size_t p = longest;
+    while ((static_cast<unsigned char>(text[p]) & 0xC0) == 0x80) --p;
+    return p;
+}
+
 // The answer when the search by position met a tie on its best path, or at the end, which the
 // full search decides by the order in which it numbers and visits the composition's states.
 //
@@ -676,9 +763,15 @@ std::optional<std::string> path_written(const LayeredSearchIndex& index, const P
 // or the last stretch when the best total is shared, is searched on its own (stretch_search): the
 // grammar from the state of the cut before it, at the distance the search found there, either to
 // the state of the cut after it as the only final state or to the end of the text with the
-// grammar's final states. The rest of the path is the search's own, since every node on it had one best link.
-// A stretch whose best does not weigh what the search found would be a fault; the whole text is
-// then composed instead.
+// grammar's final states. The rest of the path is the search's own, since every node on it had one
+// best link.
+//
+// A stretch longer than LONGEST_STRETCH is cut into pieces, each ending at a blank or a mark
+// (piece_end), and each piece holding a tie is decided in the same way between the best path's
+// states at its ends: the path stays a best one, and the work and the room the text takes grow
+// with its length alone, however its tokens tie. A stretch whose best does not weigh what the
+// search found would be a fault: a text no longer than one stretch is then composed in full, and
+// in a longer one the search's own path crosses that stretch.
 std::optional<std::string> stretched_best_path(const Grammar& grammar, std::string_view text,
                                                const PositionSearch& search) {
     const LayeredSearchIndex& index = grammar.layered();
@@ -693,41 +786,45 @@ std::optional<std::string> stretched_best_path(const Grammar& grammar, std::stri
         if (p == 0) break;
         at = static_cast<size_t>(nodes[at].previous);
     }
-    const auto cut = [&](size_t p) { return search.met_at(p) == 1; };
-    // The stretches to compose, from the last back: [from, to], to the end of the text when `to`
-    // is n. A tie at position q was met reading the byte before it, so its stretch begins at the
-    // last cut before q.
-    std::vector<std::pair<size_t, size_t>> stretches;
-    const auto stretch_of = [&](size_t q) {
-        size_t from = q - 1;
-        while (!cut(from)) --from;  // the start is a cut
-        if (!stretches.empty() && stretches.back().first == from) return;
-        size_t to = q;
-        while (to < n && !cut(to)) ++to;
-        stretches.emplace_back(from, to);
-    };
-    if (search.best.shared) stretch_of(n);
-    for (size_t q = n; q > 0; --q)
-        if (nodes[static_cast<size_t>(path[q])].tied) stretch_of(q);
-    std::reverse(stretches.begin(), stretches.end());
+    const auto cut = [&](size_t p) { return search.single[p] != 0; };
 
     std::string bytes;
-    size_t p = 0;
+    size_t p = 0;  // the path is written up to here
     const auto follow_to = [&](size_t to) {
         for (; p < to; ++p) bytes += index.output(index.step_output(nodes[static_cast<size_t>(path[p + 1])].step));
     };
-    for (const auto& [from, to] : stretches) {
-        follow_to(from);
-        const Node& first = nodes[static_cast<size_t>(search.starts[from])];
+    StretchLists lists;
+    // The stretches and pieces one after another, [from, to]: a tie at position q was met reading
+    // the byte before it, so it belongs to the piece with from < q <= to.
+    bool tied = false;
+    for (size_t from = 0, to = 1; to <= n; ++to) {
+        tied = tied || nodes[static_cast<size_t>(path[to])].tied;
+        const bool ends = to == n || cut(to);
+        if (!ends && to - from < LONGEST_STRETCH) continue;
+        if (!ends) {
+            // Cut at a blank or mark: what lies after it goes with the next piece.
+            to = piece_end(text, from);
+            tied = false;
+            for (size_t q = from + 1; q <= to; ++q) tied = tied || nodes[static_cast<size_t>(path[q])].tied;
+        }
         const bool to_end = to == n;
-        const Node& last = nodes[static_cast<size_t>(search.starts[to])];
-        std::optional<Searched> searched =
-            stretch_search(text.substr(from, to - from), grammar.data().fst, index.state(first.node),
-                           to_end ? ::fst::kNoStateId : index.state(last.node), first.distance);
-        const float expected = to_end ? search.best.total : last.distance;
-        if (!searched || searched->total != expected) return composed_best_path(grammar, text);
-        bytes += searched->bytes;
-        p = to;
+        if (tied || (to_end && search.best.shared)) {
+            follow_to(from);
+            const Node& first = nodes[static_cast<size_t>(path[from])];
+            const Node& last = nodes[static_cast<size_t>(path[to])];
+            std::optional<Searched> searched =
+                stretch_search(text.substr(from, to - from), grammar.data().fst, index.state(first.node),
+                               to_end ? ::fst::kNoStateId : index.state(last.node), first.distance, lists);
+            const float expected = to_end ? search.best.total : last.distance;
+            if (searched && searched->total == expected) {
+                bytes += searched->bytes;
+                p = to;
+            } else if (n <= LONGEST_STRETCH) {
+                return composed_best_path(grammar, text);
+            }
+        }
+        from = to;
+        tied = false;
     }
     if (p != n) {
         follow_to(n);

@@ -5,6 +5,7 @@
 #include "tn/ja/mod.h"
 #include "tn/ja/written.h"
 
+#include <algorithm>
 #include <array>
 
 namespace veve::tn::ja::decimal {
@@ -26,8 +27,9 @@ std::pair<std::string_view, std::string_view> split_scale(std::string_view text)
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
-    // A decimal needs its separator.
-    if (text.find_first_of(".,") == std::string_view::npos) return std::nullopt;
+    // A decimal needs its separator (looked for byte by byte: find_first_of calls memchr on the
+    // set for every byte, and most spans the search asks are declined here).
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == '.' || c == ','; })) return std::nullopt;
     const auto [written, scale] = split_scale(text);
     std::string number(written);
     std::string_view integer_part = before_full_stop(number);

@@ -141,7 +141,8 @@ std::optional<std::string> numeric(std::string_view text) {
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
-    if (text.empty()) return std::nullopt;
+    // Every form reads its numbers from ASCII digits: a span without one is no date.
+    if (!ascii::contains_digit(text)) return std::nullopt;
     if (std::optional<std::string> spoken = decade(text)) return spoken;
     if (std::optional<std::string> spoken = with_markers(text)) return spoken;
     if (std::optional<std::string> spoken = english(text)) return spoken;

@@ -10,7 +10,8 @@ namespace veve::tn::zh::decimal {
 
 std::optional<std::string> parse(std::string_view span) {
     std::string_view number = text::trim_view(span);
-    if (number.empty()) return std::nullopt;
+    // A decimal is split at its point: a span without one is none.
+    if (number.find('.') == std::string_view::npos) return std::nullopt;
     std::string_view scale;
     constexpr std::array<std::string_view, 2> SCALES = {"yi", "wan"};
     for (const std::string_view word : SCALES) {

@@ -59,6 +59,8 @@ std::optional<std::string> parse(std::string_view span) {
         if (pieces.size() != 2 || pieces[0].empty() || pieces[1].empty()) return std::nullopt;
         return text::concat({spell_domain(pieces[0]), " at ", spell_domain(pieces[1])});
     }
+    // Without an @, only an address that begins "http://", "https://" or "www." is read.
+    if (const char first = text.front(); first != 'h' && first != 'H' && first != 'w' && first != 'W') return std::nullopt;
     const std::string lowered = ascii::lower(text);
     struct Scheme {
         std::string_view prefix;

@@ -115,6 +115,8 @@ std::optional<std::string> parse(std::string_view span) {
     if (text.ends_with('%')) {
         if (std::optional<std::string> spoken = percent(text)) return spoken;
     }
+    // A quantity is read from ASCII digits only: a span without one is no measure, whatever its unit.
+    if (std::none_of(text.begin(), text.end(), ascii::is_digit)) return std::nullopt;
     std::vector<std::pair<std::string_view, const UnitInfo*>> rows;
     for (const auto& [unit, info] : *UNITS) {
         if (text.ends_with(unit) && passes_boundary(text, unit)) rows.emplace_back(unit, &info);

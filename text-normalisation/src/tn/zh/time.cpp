@@ -63,6 +63,8 @@ std::string format_time(uint32_t hour, uint32_t minute) {
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
+    // Both forms read the hour from ASCII digits: a span without one is no time.
+    if (!ascii::contains_digit(text)) return std::nullopt;
     if (std::optional<std::string> spoken = marker_form(text)) return spoken;
     return colon_form(text);
 }
