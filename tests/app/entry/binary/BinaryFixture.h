@@ -203,21 +203,31 @@ protected:
 
     // The program has SIGTERM and SIGINT blocked (it does from the first moments of main(), and
     // keeps them so while it waits for another instance): from then on both are its to handle.
-    // Only once the process runs the program: the test's own forked child, before its exec,
-    // may show the test's mask and then clear it, and a signal sent then would kill the
-    // program the default way before it ever blocks it.
+    // Only once the process runs the program and every one of its threads blocks them: the
+    // test's own forked child, before its exec, may show the test's mask and then clear it, and
+    // before the program starts itself again the threads its libraries started hold no block;
+    // a signal sent then would end it the default way.
     static bool blocksTermination(pid_t pid) {
+        const std::filesystem::path process = "/proc/" + std::to_string(pid);
         std::error_code error;
-        const auto image = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+        const auto image = std::filesystem::read_symlink(process / "exe", error);
         if (error || image.filename() != "mirelo") return false;
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("SigBlk:", 0) != 0) continue;
-            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-            const auto bit = [](int number) { return 1ULL << (number - 1); };
-            return (mask & bit(SIGTERM)) && (mask & bit(SIGINT));
+        const auto blocks = [](const std::filesystem::path& status) {
+            std::ifstream in(status);
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("SigBlk:", 0) != 0) continue;
+                const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+                const auto bit = [](int number) { return 1ULL << (number - 1); };
+                return (mask & bit(SIGTERM)) != 0 && (mask & bit(SIGINT)) != 0;
+            }
+            return false;
+        };
+        bool any = false;
+        for (const auto& task : std::filesystem::directory_iterator(process / "task", error)) {
+            if (!blocks(task.path() / "status")) return false;
+            any = true;
         }
-        return false;
+        return any;
     }
 
     // Runs without a session bus.
