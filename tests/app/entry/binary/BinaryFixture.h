@@ -203,10 +203,13 @@ protected:
 
     // The program has SIGTERM and SIGINT blocked (it does from the first moments of main(), and
     // keeps them so while it waits for another instance): from then on both are its to handle.
-    // Only once the process runs the program and every one of its threads blocks them: the
-    // test's own forked child, before its exec, may show the test's mask and then clear it, and
+    // Only once the process runs the program and every one of its threads blocks them for good:
+    // the test's own forked child, before its exec, may show the test's mask and then clear it;
     // before the program starts itself again the threads its libraries started hold no block;
-    // a signal sent then would end it the default way.
+    // and while the C library starts a thread, the creator and the new thread block every
+    // signal for a moment and then return to the mask they had. A signal sent in any of those
+    // would end the program the default way. The C library's own cancellation signal (32) is
+    // blocked only in such a moment, never by a program, which tells it apart.
     static bool blocksTermination(pid_t pid) {
         const std::filesystem::path process = "/proc/" + std::to_string(pid);
         std::error_code error;
@@ -218,16 +221,19 @@ protected:
                 if (line.rfind("SigBlk:", 0) != 0) continue;
                 const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
                 const auto bit = [](int number) { return 1ULL << (number - 1); };
-                return (mask & bit(SIGTERM)) != 0 && (mask & bit(SIGINT)) != 0;
+                constexpr int libraryCancellation = 32;
+                return (mask & bit(SIGTERM)) != 0 && (mask & bit(SIGINT)) != 0 &&
+                       (mask & bit(libraryCancellation)) == 0;
             }
             return false;
         };
         bool any = false;
-        for (const auto& task : std::filesystem::directory_iterator(process / "task", error)) {
-            if (!blocks(task.path() / "status")) return false;
+        std::filesystem::directory_iterator task(process / "task", error);
+        for (; !error && task != std::filesystem::directory_iterator(); task.increment(error)) {
+            if (!blocks(task->path() / "status")) return false;
             any = true;
         }
-        return any;
+        return any && !error;
     }
 
     // Runs without a session bus.
