@@ -164,6 +164,10 @@ std::optional<int128> words_to_number(std::string_view text) {
         last_scale = scale;
         return true;
     };
+    // A thousand is said "mil": "un" or "una" before it is an article ("un mil novecientos" is no
+    // number; "un millón" is one).
+    if (words.size() >= 2 && is_article(words[0]) && (words[1] == "mil" || words[1].starts_with("MIL_")))
+        return std::nullopt;
     for (const std::string& word : words) {
         if (word == "MIL_MILLONES" || word == "MIL_BILLONES" || word == "MIL_TRILLONES") {
             // "dos mil mil millones" holds its "mil" twice.

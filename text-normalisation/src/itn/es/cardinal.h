@@ -30,8 +30,9 @@ extern const Lazy<std::vector<std::string_view>> PASSTHROUGH;
 // The value of lower-case number words; nothing for an unknown word, a word that cannot follow
 // the one before it in a well-formed number (a tens word after a units word, "cinco treinta"; a
 // second units word, "doce uno"; a "y" that joins no tens word to a units word, "dos y tres"; a
-// second "mil" or a scale word not below the one before it, "mil mil", "un millón dos millones"),
-// an overflow, or a value of zero other than the text "cero".
+// second "mil" or a scale word not below the one before it, "mil mil", "un millón dos millones";
+// the article "un" or "una" before "mil", "un mil"), an overflow, or a value of zero other than
+// the text "cero".
 std::optional<int128> words_to_number(std::string_view text);
 
 // The digit of one exact word ("cero" 0, "un", "uno", "una" 1, ... "nueve" 9).
