@@ -44,10 +44,13 @@ bool is_article(std::string_view word);
 // Whether a word of the text is a hundreds or a scale word.
 bool contains_heavy_structure(std::string_view text);
 
+// A number, or "entre" and two numbers joined by "y" ("entre veinte y treinta" is "entre 20 y 30");
+// words that make one number are no range ("entre cincuenta y dos": 52 is one number).
 std::optional<std::string> parse(std::string_view span);
 
 // The sentence search's form: in running text the article "un" or "una" alone, or after the
-// comma of the comma form, is a word ("compré un coche", "sí, un café"), not the number one.
+// comma of the comma form, is a word ("compré un coche", "sí, un café"), not the number one, and
+// "ciento" alone is the word of "por ciento", not 100.
 std::optional<std::string> parse_in_sentence(std::string_view span);
 
 }  // namespace veve::itn::es::cardinal
