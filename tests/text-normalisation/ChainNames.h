@@ -49,7 +49,7 @@ inline Names itn_de_es_in_sentence(const std::string& module) {
 
 inline const Names ITN_FR_IN_SENTENCE = joined({"custom_rules"},
     prefixed("itn::fr", {"whitelist", "punctuation (in sentence)", "word (in sentence)", "time", "date", "money",
-                         "measure (in sentence)", "electronic", "fraction", "ordinal", "decimal",
+                         "measure (in sentence)", "electronic (in sentence)", "fraction", "ordinal", "decimal",
                          "cardinal (in sentence)", "telephone (in sentence)"}));
 
 inline const Names TN_EN = prefixed("tn::en", {"whitelist", "math", "roman", "money", "measure", "date", "time",

@@ -65,7 +65,8 @@ public:
                              bool (*number_before)(std::string_view word) = nullptr) const;
 
 private:
-    void read_around() const;
+    void find_text() const;  // the words around are read from, without reading any of them
+    void read_around() const;  // the words after the span
     void read_before(size_t count) const;
 
     std::vector<std::string> words_;
@@ -74,12 +75,13 @@ private:
     size_t words_after_;
     Casing casing_;
     const TextWords* text_words_;
+    mutable bool found_ = false;
     mutable bool read_ = false;
     mutable std::optional<TextWords> own_words_;    // the place's, where the text's are not given
     mutable std::vector<std::string_view> before_;  // the nearest first
     mutable std::vector<std::string_view> after_;   // the nearest first
     mutable bool more_after_ = false;
-    mutable const TextWords* text_ = nullptr;  // the words read from, once read_around has run
+    mutable const TextWords* text_ = nullptr;  // the words read from, once find_text has run
     mutable size_t before_end_ = 0;            // the token after the last word read before the span
 };
 

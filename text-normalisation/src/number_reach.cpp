@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "itn/de/cardinal.h"
+#include "itn/de/telephone.h"
 #include "itn/en/cardinal.h"
 #include "itn/es/cardinal.h"
 #include "itn/fr/cardinal.h"
@@ -131,20 +132,58 @@ struct TokenWords {
     }
 };
 
+// The tokens from the start that a German telephone number said in digit groups apart by commas
+// may hold (itn::de::telephone::parse_in_sentence): groups of two digit words or more, the first
+// perhaps "plus" and one or more, two groups at least and one of three or more; 0 where no such
+// number begins at the start. The limit would cut its last group in two.
+size_t telephone_groups_run(TokenWords& t, const std::vector<Pretoken>& tokens, size_t start, const NumberWords& kind,
+                            const Pass& spelling) {
+    size_t groups = 0;
+    size_t group_words = 0;
+    bool plus = false;
+    bool long_group = false;
+    size_t end = start;  // after the last whole group
+    const auto close = [&]() {
+        if (group_words < (plus && groups == 0 ? 1 : 2)) return false;
+        long_group = long_group || group_words >= 3;
+        ++groups;
+        group_words = 0;
+        return true;
+    };
+    size_t i = start;
+    for (; i < tokens.size() && i - start < LONGEST_NUMBER_TOKENS; ++i) {
+        if (tokens[i].text == ",") {
+            if (!close()) break;
+            end = i;
+            continue;
+        }
+        t.kind_of(tokens, i, kind, false, spelling);
+        if (!itn::de::telephone::is_group_word(t.words[i], i == start)) break;
+        plus = plus || (i == start && t.words[i] == "plus");
+        if (!(i == start && plus)) ++group_words;
+    }
+    if (i - start < LONGEST_NUMBER_TOKENS && close()) end = i;
+    return groups >= 2 && long_group ? end - start : 0;
+}
+
 }  // namespace
 
 SpanReach spoken_number_reach(Language language, size_t max_span_tokens, const Pass& spelling) {
     const std::optional<NumberWords> kind = number_words(language);
     if (!kind || max_span_tokens < DEFAULT_MAX_SPAN_TOKENS) return {};
     const bool english = language == Language::en;
+    const bool german = language == Language::de;
     auto seen = std::make_shared<TokenWords>();
-    return [kind = *kind, limit = max_span_tokens, english, spelling, seen](const std::vector<Pretoken>& tokens,
+    return [kind = *kind, limit = max_span_tokens, english, german, spelling, seen](const std::vector<Pretoken>& tokens,
                                                                              size_t start) -> size_t {
         TokenWords& t = *seen;
         if (t.first != tokens.data() || t.count != tokens.size()) t.reset(tokens);
         // More number words than the limit, and a hundreds or scale word among the first of them:
         // without one no well-formed number has more than three words.
         if (start + limit >= tokens.size()) return 0;
+        if (german) {
+            if (const size_t run = telephone_groups_run(t, tokens, start, kind, spelling); run > limit) return run;
+        }
         bool scaled = false;
         for (size_t i = start; i <= start + limit; ++i) {
             const TokenWords::Kind read = t.kind_of(tokens, i, kind, english, spelling);

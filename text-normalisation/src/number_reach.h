@@ -19,8 +19,10 @@ namespace veve {
 // library's largest value takes), and six tokens more for a unit or currency after it. Everywhere
 // else, and for a span limit below the default of 16 (a caller asking for short spans), the limit
 // holds. `spelling` is the language's spelling pass (Spanish accents), applied before reading;
-// English, German, Spanish and French have readers, any other language none. Cheap where no long
-// number stands: one word looked at per start.
+// English, German, Spanish and French have readers, any other language none. A German telephone
+// number said in digit groups apart by commas (two or more, one of three digit words or more)
+// reaches to the end of its last group (up to 64 tokens), so that the limit never cuts it. Cheap where
+// no long number stands: one word looked at per start.
 SpanReach spoken_number_reach(Language language, size_t max_span_tokens, const Pass& spelling = {});
 
 }  // namespace veve

@@ -8,6 +8,7 @@
 
 #include "../SentenceClasses.h"
 #include "../SentenceProperties.h"
+#include "../TranscriptNumbers.h"
 
 #include "tn/de/mod.h"
 #include "tn/es/mod.h"
@@ -52,22 +53,15 @@ std::string failure(const Draw& draw, const std::string& spoken, const std::stri
     return testing::failed_draw(draw, spoken, written);
 }
 
-// The speller's words with the language's letters: each plain spelling replaced wherever it
-// stands, inside a compound too; a spelling with spaces around it is a whole word.
+// The speller's words with the language's letters.
 std::string say(const EuropeanLanguage& language, int64_t value) {
-    std::string words = " " + language.speller(value) + " ";
-    for (const auto& [plain, written] : language.spelling) {
-        for (size_t at = words.find(plain); at != std::string::npos; at = words.find(plain, at + written.size()))
-            words.replace(at, plain.size(), written);
-    }
-    return words.substr(1, words.size() - 2);
+    return testing::respelled(language.speller(value), language.spelling);
 }
 
 const EuropeanLanguage SPANISH{
     "es",
     tn::es::number_to_words,
-    {{" dieciseis ", " dieciséis "}, {" veintidos ", " veintidós "}, {" veintitres ", " veintitrés "},
-     {" veintiseis ", " veintiséis "}, {" veintiun ", " veintiún "}, {" millon ", " millón "}, {" billon ", " billón "}},
+    testing::spanish_spelling(),
     // "y" joins a tens word from treinta on to a units word, also one that counts thousands
     // ("ciento treinta y dos", "treinta y dos mil").
     [](int64_t a, int64_t b) {
@@ -85,7 +79,7 @@ const EuropeanLanguage SPANISH{
 const EuropeanLanguage GERMAN{
     "de",
     tn::de::number_to_words,
-    {{"fuenf", "fünf"}, {"zwoelf", "zwölf"}, {"dreissig", "dreißig"}},
+    testing::german_spelling(),
     // "und" joins a units word to a tens word ("drei und zwanzig", "drei und zwanzigtausend"), and
     // follows "hundert" or "tausend" before the rest of the number ("zweihundert und fünf",
     // "zweihundert und fünftausend", "tausend und zweihundert").
@@ -107,7 +101,7 @@ const EuropeanLanguage GERMAN{
 const EuropeanLanguage FRENCH{
     "fr",
     tn::fr::number_to_words,
-    {{" zero ", " zéro "}},
+    testing::french_spelling(),
     // "et" joins vingt to soixante to un or onze ("cent vingt et un", "soixante et onze").
     [](int64_t a, int64_t b) { return a % 10 == 0 && a % 100 >= 20 && a % 100 <= 60 && (b == 1 || b == 11); },
     {"zéro", "un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit", "neuf"},

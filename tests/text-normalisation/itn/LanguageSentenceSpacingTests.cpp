@@ -10,6 +10,7 @@
 
 #include "../SentenceClasses.h"
 #include "../SentenceProperties.h"
+#include "../TranscriptNumbers.h"
 
 #include "tn/de/mod.h"
 #include "tn/fr/mod.h"
@@ -33,15 +34,7 @@ std::string failure(const Draw& draw, const std::string& spoken, const std::stri
 }
 
 // The German speller's words with the letters a transcript writes.
-std::string german(int64_t value) {
-    std::string words = tn::de::number_to_words(value);
-    for (const auto& [plain, written] : std::vector<std::pair<std::string, std::string>>{
-             {"fuenf", "f\u00fcnf"}, {"zwoelf", "zw\u00f6lf"}, {"dreissig", "drei\u00dfig"}}) {
-        for (size_t at = words.find(plain); at != std::string::npos; at = words.find(plain, at + written.size()))
-            words.replace(at, plain.size(), written);
-    }
-    return words;
-}
+std::string german(int64_t value) { return testing::german_words(value); }
 
 const std::vector<std::string> GERMAN_DIGITS{"null", "eins", "zwei", "drei", "vier", "f\u00fcnf", "sechs", "sieben",
                                              "acht", "neun"};

@@ -130,7 +130,7 @@ std::array<Link, 14> itn_fr(const ParserRegistry& r, EuropeanForm form) {
         {&fr.date, ALWAYS, known},
         {&fr.money, ALWAYS, known, FR_MONEY_KEEPING},
         {in_form(form, fr.measure, fr.measure_in_sentence), ALWAYS, known},
-        {&fr.electronic},
+        {in_form(form, fr.electronic, fr.electronic_in_sentence)},
         {&fr.fraction, in_sentence, known},
         {&fr.ordinal, in_sentence, known},
         {&fr.decimal, ALWAYS, known},

@@ -121,6 +121,17 @@ bool continues_after_scale(const std::vector<std::string>& words, size_t at) {
     return true;
 }
 
+// Whether `after` may stand right after `before` (no "und" between) in one number: anything after
+// a scale word, and a scale word after anything; after a tens word a units word (spoken loosely,
+// "zwanzig drei" is 23), and nothing else. A ones or teens word followed by another number
+// word is two numbers, or an article and a number ("eine siebenundneunzigtausend" is no 98000,
+// "ein achtzehn uhr" no 19 Uhr, "zwei drei" no 5).
+bool follows_in_one_number(std::string_view before, std::string_view after) {
+    if (SCALES->contains(before) || SCALES->contains(after)) return true;
+    const auto unit = ONES->find(after);
+    return TENS->contains(before) && unit != ONES->end() && unit->second >= 1 && unit->second <= 9;
+}
+
 }  // namespace
 
 constinit const Lazy<WordValues> ONES{&build_ones};
@@ -161,9 +172,12 @@ std::optional<int128> words_to_number(std::string_view text) {
     std::vector<std::string_view> tokens;
     bool joined = false;
     for (size_t i = 0; i < words.size(); ++i) {
+        const bool after_und = joined;
         joined = words[i] == "und" && i > 0 && i + 1 < words.size() && !joined && und_joins(words[i - 1], words[i + 1]);
         if (joined && SCALES->contains(words[i - 1]) && !continues_after_scale(words, i)) return std::nullopt;
-        if (!joined) tokens.push_back(words[i]);
+        if (joined) continue;
+        if (!after_und && !tokens.empty() && !follows_in_one_number(tokens.back(), words[i])) return std::nullopt;
+        tokens.push_back(words[i]);
     }
     if (tokens.empty()) return std::nullopt;
     if (tokens.size() == 1) return single_value(tokens[0]);

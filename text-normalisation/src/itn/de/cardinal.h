@@ -36,7 +36,10 @@ std::string decompose_compound_public(std::string_view text);
 // The value of lower-case number words; nothing for an unknown word, a lone scale word, an "und"
 // that joins no two words of one number (und_joins), an "und" after "hundert" or "tausend" with
 // a number after it that does not go on with the one before ("hundert und zweihundert",
-// "tausend und zweitausend" are two numbers), an overflow or a total of zero.
+// "tausend und zweitausend" are two numbers), two number words side by side that make no one
+// number (a ones or teens word before anything but a scale word: "ein achtzehn", "eine
+// siebenundneunzigtausend", "zwei drei"; a tens word before anything but a units or scale word),
+// an overflow or a total of zero.
 std::optional<int128> words_to_number(std::string_view text);
 
 // Whether "und" between the two words belongs to a number: after a units word and before a tens

@@ -81,6 +81,37 @@ std::optional<std::string> month_year(std::string_view t) {
     return std::nullopt;
 }
 
+// The words joining the two days of a range and the articles that may follow them ("vom vierten
+// bis zum zwanzigsten", "zwischen dem vierten und dem zwanzigsten").
+constexpr std::array<std::string_view, 3> RANGE_JOINS{"bis", "und", "oder"};
+constexpr std::array<std::string_view, 3> RANGE_ARTICLES{"zum", "dem", "den"};
+
+// A range of days before the month: "vierten bis zwanzigsten november" is "4. bis 20. Nov.", both
+// days written alike, never the first left in words.
+std::optional<std::string> day_range(std::string_view t) {
+    const size_t space = t.find(' ');
+    if (space == std::string_view::npos) return std::nullopt;
+    const std::optional<int128> first = day_of(t.substr(0, space));
+    if (!first) return std::nullopt;
+    std::string_view rest = text::trim_view(t.substr(space + 1));
+    const auto take = [&rest](const auto& words) -> std::string_view {
+        for (const std::string_view word : words) {
+            if (rest.starts_with(word) && rest.size() > word.size() && rest[word.size()] == ' ') {
+                rest = text::trim_view(rest.substr(word.size() + 1));
+                return word;
+            }
+        }
+        return {};
+    };
+    const std::string_view join = take(RANGE_JOINS);
+    if (join.empty()) return std::nullopt;
+    const std::string_view article = take(RANGE_ARTICLES);
+    std::optional<std::string> last = day_month_year(rest);
+    if (!last) last = day_month(rest);
+    if (!last) return std::nullopt;
+    return text::concat({to_decimal(*first), ". ", join, " ", article, article.empty() ? "" : " ", *last});
+}
+
 }  // namespace
 
 std::optional<int128> parse_ordinal_day(std::string_view text) {
@@ -121,6 +152,7 @@ std::optional<int128> parse_year(std::string_view text) {
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string t = text::trim(text::lowercase(span));
+    if (auto answer = day_range(t)) return answer;
     if (auto answer = day_month_year(t)) return answer;
     if (auto answer = day_month(t)) return answer;
     if (auto answer = month_year(t)) return answer;

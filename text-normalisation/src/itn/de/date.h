@@ -7,7 +7,8 @@
 #include <string_view>
 
 // German spoken dates with abbreviated months: "erster mai zweitausendzwanzig" is "1. Mai 2020",
-// "dritter oktober" "3. Okt.", "juni zweitausend" "Jun. 2000", a year alone ("neunzehn achtzig")
+// "dritter oktober" "3. Okt.", a range of days both written ("vierten bis zum zwanzigsten november" is
+// "4. bis zum 20. Nov."), "juni zweitausend" "Jun. 2000", a year alone ("neunzehn achtzig")
 // "1980", and a decade keeps its word ("neunzehnhundert achtziger" is "1900 achtziger"). Pure and
 // thread-safe.
 namespace veve::itn::de::date {

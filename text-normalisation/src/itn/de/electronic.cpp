@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "itn/de/cardinal.h"
+#include "itn/numbers_with_points.h"
 #include "text.h"
 
 #include <array>
@@ -44,32 +45,10 @@ bool reads_as_sentence(const std::vector<std::string>& words) {
     return false;
 }
 
-// Numbers of one word each between "punkt" ("zehn punkt drei", "zwei punkt null"): a version or
-// a number with a point, each read whole.
-std::optional<std::string> numbers_with_points(const std::vector<std::string>& words) {
-    std::string out;
-    std::string piece;
-    size_t pieces = 0;
-    const auto close = [&]() {
-        if (piece.empty()) return false;
-        const std::optional<int128> value =
-            piece == "null" ? std::optional<int128>(0) : cardinal::words_to_number(cardinal::decompose_compound(piece));
-        if (!value) return false;
-        if (pieces++ > 0) out += '.';
-        out += to_decimal(*value);
-        piece.clear();
-        return true;
-    };
-    for (const std::string& word : words) {
-        if (word == "punkt") {
-            if (!close()) return std::nullopt;
-            continue;
-        }
-        if (!piece.empty()) return std::nullopt;
-        piece = word;
-    }
-    if (!close() || pieces < 2) return std::nullopt;
-    return out;
+// The value of one part of a number with points: "null" is zero.
+std::optional<int128> part_value(std::string_view words) {
+    if (words == "null") return 0;
+    return cardinal::words_to_number(words);
 }
 
 }  // namespace
@@ -90,9 +69,10 @@ std::optional<std::string> parse(std::string_view span) {
 }
 
 std::optional<std::string> parse_in_sentence(std::string_view span) {
-    if (!text::lowercase_may_hold(span, {" punkt "})) return parse(span);
+    if (!text::lowercase_may_hold(span, {"punkt"})) return parse(span);
     const std::vector<std::string> words = text::split_white_space(text::lowercase(text::trim_view(span)));
-    if (auto numbers = numbers_with_points(words)) return numbers;
+    if (auto numbers = numbers_with_points::read(words, "punkt", part_value)) return numbers;
+    if (numbers_with_points::ends_in_number(words, "punkt", part_value)) return std::nullopt;
     return parse(span);
 }
 

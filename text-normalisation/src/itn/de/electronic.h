@@ -12,8 +12,12 @@ namespace veve::itn::de::electronic {
 
 std::optional<std::string> parse(std::string_view span);
 
-// The sentence search's form: numbers of one word each between "punkt" are a version or a number
-// with a point ("zehn punkt drei" is 10.3, never the name "zehn.3"); every other span as parse.
+// The sentence search's form: numbers between "punkt" are a version or a number with a point, every
+// part in digits ("zehn punkt drei" is 10.3, never the name "zehn.3"; "neunzehn punkt eins punkt
+// dreiundzwanzig" 19.1.23), and a span that begins or ends in "punkt", or has a number word after its
+// last "punkt", is no address ("version null punkt null punkt dreiundzwanzig" leaves "version" a
+// word of its own);
+// every other span as parse.
 std::optional<std::string> parse_in_sentence(std::string_view span);
 
 }  // namespace veve::itn::de::electronic

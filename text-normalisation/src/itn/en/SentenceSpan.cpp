@@ -226,6 +226,13 @@ std::optional<size_t> SentenceSpan::text_word_token(size_t at) const {
     return word_cursor_->second;
 }
 
+bool SentenceSpan::is_one_before_digit(ptrdiff_t at) const {
+    const auto in_run = [](std::string_view word) { return is_digit_word(word) || is_repeat_word(word); };
+    const std::string_view before = word_at(at - 1);
+    return word_at(at) == "one" && is_plain_digit(word_at(at + 1)) && !in_run(word_at(at + 2)) && !in_run(before) &&
+           before != "point";
+}
+
 bool SentenceSpan::begins_one_day_clause(ptrdiff_t at) const {
     if (word_at(at + 1) != "day" || !phrases::begins_clause(word_at(at + 2))) return false;
     const std::string_view before = word_at(at - 1);
@@ -304,6 +311,7 @@ bool SentenceSpan::may_hold_number() const {
         leadingZero = leadingZero || (digit && starts_leading_zero_run(i));
         const auto at = static_cast<ptrdiff_t>(i);
         if (word == "one" && (is_pronoun_one(at) || begins_one_day_clause(at))) return false;
+        if (i + 1 < words_.size() && is_one_before_digit(at) && !is_count_before_measure()) return false;
         if (in_fixed_expression(at)) return false;
     }
     return !leadingZero || digitsOnly;

@@ -54,6 +54,8 @@ public:
     //   point five", "take five minutes");
     // - "one day" begins a clause at the start of a sentence or after "and", "but", "then" ("one
     //   day she will see it");
+    // - "one" and one digit word after it are all the digit words there (is_one_before_digit),
+    //   but for a count before a compound measure ("one nine day breaks");
     // - the span begins with "o" or "oh", the interjection before a number, unless the span is a
     //   digit string of three digit words or more, not all of them "oh" ("oh oh four two");
     // - a run of digit words begins with a zero ("zero zero seven", "oh four") and the span holds
@@ -143,6 +145,10 @@ private:
     bool quantity_follows() const;
     bool is_hour_and_digit() const;
     bool begins_one_day_clause(ptrdiff_t at) const;
+    // "one" at the position, a digit word from "one" to "nine" after it, and no digit word nor
+    // "point" before the two and no digit word after them: a count and the number after it, never
+    // a digit string ("one five dollars" is one $5, not $15; "one three quarters" 1 3/4).
+    bool is_one_before_digit(ptrdiff_t at) const;
     // How many words at the span's end are a time marker ("a m", "pm", "in the morning").
     size_t marker_words() const;
     // The hour and minutes of a span that is "H M" (with a marker or not), as the clock reads it.

@@ -5,6 +5,7 @@
 #include "itn/en/cardinal.h"
 #include "text.h"
 
+#include <algorithm>
 #include <array>
 
 namespace veve::itn::en::decimal {
@@ -22,8 +23,15 @@ bool holds_scale_word(std::string_view words) {
     return false;
 }
 
+// The digits after the point: digit words one by one, a tens and a ones word as one group; words
+// holding a scale word are one number ("point six hundred fifteen" is .615, never .610015).
 std::optional<std::string> fraction_digits(std::string_view words) {
     const std::vector<std::string> split = text::split_white_space(words);
+    if (std::any_of(split.begin(), split.end(), [](const std::string& word) { return cardinal::SCALES->contains(word); })) {
+        const std::optional<int128> value = cardinal::words_to_number(words);
+        if (!value || *value < 0) return std::nullopt;
+        return to_decimal(*value);
+    }
     std::string digits;
     for (size_t i = 0; i < split.size(); ++i) {
         if (const std::optional<char> digit = cardinal::single_digit_char(split[i])) {

@@ -111,15 +111,34 @@ bool is_number_cue(std::string_view word) {
     return one != ONES->end() && one->second >= 10;
 }
 
+// Whether the " y " at `at` joins a tens word to a units word inside one number ("cincuenta y dos"
+// is 52, never 50 and 2).
+bool joins_compound(std::string_view r, size_t at) {
+    const size_t last_begin = r.rfind(' ', at == 0 ? 0 : at - 1);
+    const std::string_view last = r.substr(last_begin == std::string_view::npos ? 0 : last_begin + 1,
+                                           at - (last_begin == std::string_view::npos ? 0 : last_begin + 1));
+    const std::string_view rest = r.substr(at + 3);
+    const std::string_view first = rest.substr(0, rest.find(' '));
+    return TENS->contains(last) && words_to_number(text::concat({last, " y ", first})).has_value();
+}
+
 // "entre" and two numbers, split at the first " y " that leaves a well-formed number on each side
-// ("treinta y dos y cuarenta" is 32 and 40).
+// ("treinta y dos y cuarenta" is 32 and 40). A " y " inside a compound is passed over while
+// another split reads: words that make one number ("cincuenta y dos", 52) are no range, and
+// only words no other split reads are split there ("dieciocho mil trescientos sesenta y nueve
+// mil cuatrocientos" is 18360 and 9400).
 std::optional<std::string> range(std::string_view r) {
+    std::optional<std::string> inside_compound;
     for (size_t at = r.find(" y "); at != std::string_view::npos; at = r.find(" y ", at + 1)) {
         const std::optional<int128> a = words_to_number(r.substr(0, at));
         const std::optional<int128> b = words_to_number(r.substr(at + 3));
-        if (a && b) return "entre " + to_decimal(*a) + " y " + to_decimal(*b);
+        if (!a || !b) continue;
+        std::string read = "entre " + to_decimal(*a) + " y " + to_decimal(*b);
+        if (!joins_compound(r, at)) return read;
+        if (!inside_compound) inside_compound = std::move(read);
     }
-    return std::nullopt;
+    if (words_to_number(r)) return std::nullopt;
+    return inside_compound;
 }
 
 bool is_passthrough(std::string_view word) {
@@ -164,6 +183,10 @@ std::optional<int128> words_to_number(std::string_view text) {
         last_scale = scale;
         return true;
     };
+    // A thousand is said "mil": "un" or "una" before it is an article ("un mil novecientos" is no
+    // number; "un millón" is one).
+    if (words.size() >= 2 && is_article(words[0]) && (words[1] == "mil" || words[1].starts_with("MIL_")))
+        return std::nullopt;
     for (const std::string& word : words) {
         if (word == "MIL_MILLONES" || word == "MIL_BILLONES" || word == "MIL_TRILLONES") {
             // "dos mil mil millones" holds its "mil" twice.
@@ -253,6 +276,8 @@ std::optional<std::string> parse_in_sentence(std::string_view span) {
     std::string_view number(s);
     if (number.starts_with(", ")) number.remove_prefix(2);
     if (is_article(number)) return std::nullopt;
+    // "ciento" alone is the word of "por ciento" ("el tanto por ciento"), never 100 after "por".
+    if (number == "ciento") return std::nullopt;
     return parse(span);
 }
 

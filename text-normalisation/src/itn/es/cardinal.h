@@ -30,8 +30,9 @@ extern const Lazy<std::vector<std::string_view>> PASSTHROUGH;
 // The value of lower-case number words; nothing for an unknown word, a word that cannot follow
 // the one before it in a well-formed number (a tens word after a units word, "cinco treinta"; a
 // second units word, "doce uno"; a "y" that joins no tens word to a units word, "dos y tres"; a
-// second "mil" or a scale word not below the one before it, "mil mil", "un millón dos millones"),
-// an overflow, or a value of zero other than the text "cero".
+// second "mil" or a scale word not below the one before it, "mil mil", "un millón dos millones";
+// the article "un" or "una" before "mil", "un mil"), an overflow, or a value of zero other than
+// the text "cero".
 std::optional<int128> words_to_number(std::string_view text);
 
 // The digit of one exact word ("cero" 0, "un", "uno", "una" 1, ... "nueve" 9).
@@ -43,10 +44,13 @@ bool is_article(std::string_view word);
 // Whether a word of the text is a hundreds or a scale word.
 bool contains_heavy_structure(std::string_view text);
 
+// A number, or "entre" and two numbers joined by "y" ("entre veinte y treinta" is "entre 20 y 30");
+// words that make one number are no range ("entre cincuenta y dos": 52 is one number).
 std::optional<std::string> parse(std::string_view span);
 
 // The sentence search's form: in running text the article "un" or "una" alone, or after the
-// comma of the comma form, is a word ("compré un coche", "sí, un café"), not the number one.
+// comma of the comma form, is a word ("compré un coche", "sí, un café"), not the number one, and
+// "ciento" alone is the word of "por ciento", not 100.
 std::optional<std::string> parse_in_sentence(std::string_view span);
 
 }  // namespace veve::itn::es::cardinal

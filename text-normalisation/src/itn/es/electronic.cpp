@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "itn/es/cardinal.h"
+#include "itn/numbers_with_points.h"
 #include "text.h"
 
 #include <algorithm>
@@ -97,6 +98,14 @@ std::optional<std::string> parse(std::string_view span) {
     }
     if (out.empty() || out == text) return std::nullopt;
     return out;
+}
+
+std::optional<std::string> parse_in_sentence(std::string_view span) {
+    if (!text::lowercase_may_hold(span, {"punto"})) return parse(span);
+    const std::vector<std::string> words = text::split_white_space(text::lowercase(text::trim_view(span)));
+    if (auto numbers = numbers_with_points::read(words, "punto", cardinal::words_to_number)) return numbers;
+    if (numbers_with_points::ends_in_number(words, "punto", cardinal::words_to_number)) return std::nullopt;
+    return parse(span);
 }
 
 }  // namespace veve::itn::es::electronic

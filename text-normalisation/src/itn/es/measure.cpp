@@ -130,6 +130,12 @@ std::optional<std::string> number_and_unit(std::string_view t, const std::string
             if (!t.ends_with(name)) continue;
             const std::string head = text::trim(before(t, name));
             if (head.empty()) continue;
+            // A range of quantities: "entre cincuenta y sesenta por ciento" is "entre 50 y 60 %".
+            if (head.starts_with("entre ")) {
+                const std::optional<std::string> range = cardinal::parse(head);
+                if (!range || !range->starts_with("entre ") || !sign.empty()) return std::nullopt;
+                return text::concat({*range, " ", unit.symbol});
+            }
             const std::optional<int128> value =
                 head == "un" || head == "una" ? std::optional<int128>(1) : cardinal::words_to_number(head);
             if (!value) return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace veve::itn::fr::cardinal {
 namespace {
@@ -69,7 +70,7 @@ std::optional<int128> words_to_number(std::string_view text) {
     for (char& c : spaced)
         if (c == '-') c = ' ';
     const std::vector<std::string> words = text::split_white_space(spaced);
-    if (words.empty()) return std::nullopt;
+    if (words.empty() || !in_number_order(spaced)) return std::nullopt;
     int128 total = 0;
     int128 current = 0;
     int128 last = 0;
@@ -147,16 +148,23 @@ bool in_number_order(std::string_view text) {
     std::string spaced(text);
     std::replace(spaced.begin(), spaced.end(), '-', ' ');
     int64_t below = 0;  // the value read since the last hundred or scale word
+    bool article = false;  // the words so far are "un" or "une" alone
+    bool first_word = true;
     for (const std::string& word : text::split_white_space(spaced)) {
+        const bool opening = std::exchange(first_word, false);
         if (word == "et") continue;
-        if (SCALES->contains(word)) {
+        if (const auto scale = SCALES->find(word); scale != SCALES->end()) {
+            // A hundred and a thousand are said without "un": "un" before them is an article.
+            if (article && scale->second < 1'000'000) return false;
             below = 0;
+            article = false;
             continue;
         }
+        article = opening && (word == "un" || word == "une");
         if (word == "vingt" || word == "vingts") {
-            // "vingt" alone, or the twenties of "quatre vingt".
-            if (below != 0 && below != 4) return false;
-            below = below == 4 ? 80 : 20;
+            // "vingt" alone, or the twenties of "quatre vingt" ("trois vingts" is 60).
+            if (below != 0 && (below < 2 || below > 4)) return false;
+            below = below == 0 ? 20 : 20 * below;
             continue;
         }
         if (const auto ten = TENS->find(word); ten != TENS->end()) {

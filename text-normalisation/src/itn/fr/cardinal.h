@@ -30,8 +30,9 @@ extern const Lazy<ScaleValues> SCALES;
 bool et_joins(std::string_view before, std::string_view after);
 
 // The value of lower-case number words (hyphens count as spaces); nothing for an unknown word, an
-// "et" that joins no tens word to un, une or onze ("vingt et trente" is two numbers), no word, an
-// overflow or a value of zero.
+// "et" that joins no tens word to un, une or onze ("vingt et trente" is two numbers), words out of
+// the order of one number (in_number_order: "une dix-huit", "un douze" are an article and a number,
+// "six trente" two numbers), no word, an overflow or a value of zero.
 std::optional<int128> words_to_number(std::string_view text);
 
 std::optional<std::string> parse(std::string_view span);
@@ -40,7 +41,9 @@ std::optional<std::string> parse(std::string_view span);
 // number: below each hundred or scale word a tens word comes first and a ones word after it
 // ("trente et un", "soixante douze", "quatre vingt dix sept", "dix huit"), never a ones word
 // before a tens word nor two numbers below a hundred in a row ("six trente", "trente et un
-// quarante deux"). Words that are no number words are passed over.
+// quarante deux"). "un" or "une" before "cent" or "mille" is an article, as French says a hundred
+// and a thousand without it ("un mille neuf cent" is no number; "un million" is one). Words that
+// are no number words are passed over.
 bool in_number_order(std::string_view text);
 
 // The sentence search's form of parse: only words in the order of one number, so that the

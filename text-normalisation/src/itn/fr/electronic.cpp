@@ -1,5 +1,7 @@
 #include "itn/fr/electronic.h"
 
+#include "itn/fr/cardinal.h"
+#include "itn/numbers_with_points.h"
 #include "text.h"
 
 #include <algorithm>
@@ -55,6 +57,12 @@ bool reads_as_words(const std::vector<Piece>& pieces) {
     return false;
 }
 
+// The value of one part of a number with points: "zéro" is zero.
+std::optional<int128> part_value(std::string_view words) {
+    if (words == "z\u00e9ro" || words == "zero") return 0;
+    return cardinal::words_to_number(words);
+}
+
 }  // namespace
 
 std::string convert_email_part(std::string_view text) { return joined(convert(text)); }
@@ -79,6 +87,13 @@ std::optional<std::string> parse(std::string_view span) {
     const std::string right = joined(domain);
     if (left.empty() || right.empty()) return std::nullopt;
     return text::concat({left, "@", right});
+}
+
+std::optional<std::string> parse_in_sentence(std::string_view span) {
+    if (!text::lowercase_may_hold(span, {"point"})) return parse(span);
+    const std::vector<std::string> words = text::split_white_space(text::lowercase(text::trim_view(span)));
+    if (auto numbers = numbers_with_points::read(words, "point", part_value)) return numbers;
+    return parse(span);
 }
 
 }  // namespace veve::itn::fr::electronic

@@ -52,6 +52,7 @@ void add_french(ParserRegistry& registry) {
     itn.money = itn::fr::money::parse;
     itn.measure = itn::fr::measure::parse;
     itn.electronic = itn::fr::electronic::parse;
+    itn.electronic_in_sentence = itn::fr::electronic::parse_in_sentence;
     itn.fraction = itn::fr::fraction::parse;
     itn.ordinal = itn::fr::ordinal::parse;
     itn.decimal = itn::fr::decimal::parse;

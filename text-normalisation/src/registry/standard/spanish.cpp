@@ -51,6 +51,7 @@ void add_spanish(ParserRegistry& registry) {
     itn.money = itn::es::money::parse;
     itn.measure = itn::es::measure::parse;
     itn.electronic = itn::es::electronic::parse;
+    itn.electronic_in_sentence = itn::es::electronic::parse_in_sentence;
     itn.ordinal = itn::es::ordinal::parse;
     itn.fraction = itn::es::fraction::parse;
     itn.decimal = itn::es::decimal::parse;
