@@ -352,6 +352,9 @@ public:
     // Renames a call's row after the meeting window's title, unless the user renamed it or the
     // name it has is still on screen.
     void refreshMeetingContext();
+    // Seconds from the microphone track's first sample to the system track's, as the two
+    // captures measured them; none before both have begun.
+    static std::optional<double> systemOffset(const Recorder& recorder, const SystemAudioCapturer& capturer);
     // Explains a silent input and, where another input is there, carries the meeting over.
     void handleDeadMicWhileRecording();
     // Holds the capture so far as a piece and, after the restart delay, starts recording again
@@ -744,6 +747,9 @@ private:
     // A start asked for whose capture is not yet open (waiting for its task, or being opened on
     // a worker): no second start may begin meanwhile.
     bool startingCapture_ = false;
+    // The system track's offset as last kept in the capture folder (SystemTrackOffset), so that
+    // a capture cut off by a kill is lined up as it was recorded; reset by every start.
+    std::optional<double> savedSystemOffset_;
     std::optional<platform::foundation::Date> deadAirSnoozeUntil_;
     std::optional<platform::foundation::Date> lastLiveTurnAt_;
     bool liveStallWarned_ = false;
@@ -765,6 +771,8 @@ private:
     double deadMicThreshold() const;
     bool callAudible(platform::foundation::Date at) const;
     void reportFailedWrites();
+    // Keeps the system track's measured offset in the capture folder when it has moved.
+    void keepSystemOffset();
     std::optional<AudioInputDevice> otherInput();
     void switchInput(const AudioInputDevice& from, const AudioInputDevice& to, const std::string& reason);
     // Processing runs: the run's blocking work (server check, then the engine or a note's filing).

@@ -11,6 +11,7 @@
 
 #include "app/capture/MeetingDetector.h"
 #include "app/controller/AppController.h"
+#include "core/audio/SystemTrackOffset.h"
 #include "platform/foundation/CountText.h"
 
 namespace mirelo {
@@ -147,7 +148,8 @@ void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
             std::error_code error;
             if (fs::exists(folder / "system.caf", error)) {
                 fragment.systemAudioURL = Url::fileURL(folder / "system.caf");
-                fragment.systemAudioStartOffset = 0.0;
+                // Where it was measured while recording; from the piece's start when that was lost.
+                fragment.systemAudioStartOffset = SystemTrackOffset::load(folder).value_or(0.0);
             }
             auto fragments = carriedFragments_;
             fragments.push_back(std::move(fragment));

@@ -132,6 +132,7 @@ void AppController::finishCapture(CaptureLaunch launch) {
 
     recorder_ = launch.recorder;
     currentRecordID_ = launch.id;
+    savedSystemOffset_.reset();
     sessions_->noteActivity(launch.id);
     setState(State::recording(now()));
     setLastError(std::nullopt);

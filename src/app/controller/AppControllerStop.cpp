@@ -9,6 +9,7 @@
 #include "core/audio/AudioMixer.h"
 #include "core/audio/AudioPeak.h"
 #include "core/audio/CallTracks.h"
+#include "core/audio/SystemTrackOffset.h"
 #include "engine/support/Log.h"
 #include "platform/foundation/CountText.h"
 
@@ -30,6 +31,7 @@ constexpr const char* stitchFailedText = "stitching failed: this piece could not
 
 // One stopped piece on its way to being held or processed.
 struct AppController::HandOff {
+    std::shared_ptr<Recorder> recorder;  // stopped; what the system track is lined up against
     std::shared_ptr<SystemAudioCapturer> capturer;
     Recording recording;
     bool carryForward = false;
@@ -73,6 +75,7 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
     // Taken now, so a start right after this one begins the next piece at once.
     auto recorder = std::move(recorder_);
     recorder_.reset();
+    handOff.recorder = recorder;
     workers_.run([recorder] { return recorder->stop(); },
                  [this, handOff = std::move(handOff)](WorkerThreads::Outcome<Recording> outcome) mutable {
                      afterMicrophoneStop(std::move(outcome), std::move(handOff));
@@ -130,9 +133,16 @@ void AppController::handOff(HandOff handOff) {
         Recording& recording = handOff.recording;
         recording.micAudioURL = recording.audioURL;
         recording.systemAudioURL = handOff.systemFile;
-        const auto first = handOff.capturer ? handOff.capturer->firstSampleAt() : std::nullopt;
-        recording.systemAudioStartOffset =
-            first ? std::optional<double>(first->secondsSince(recording.startedAt)) : std::nullopt;
+        // Where the two files' first samples were heard; the first buffer's arrival only when
+        // that is not known (it comes late on a loaded machine).
+        auto offset = handOff.recorder && handOff.capturer ? systemOffset(*handOff.recorder, *handOff.capturer)
+                                                           : std::nullopt;
+        if (offset) {
+            SystemTrackOffset::save(handOff.systemFile->path().parent_path(), *offset);
+        } else if (const auto first = handOff.capturer ? handOff.capturer->firstSampleAt() : std::nullopt) {
+            offset = first->secondsSince(recording.startedAt);
+        }
+        recording.systemAudioStartOffset = offset;
     }
     if (handOff.carryForward)
         carryPiece(std::move(handOff));

@@ -13,6 +13,7 @@
 #include "app/controller/AppController.h"
 #include "app/menubar/DeadAirPanel.h"
 #include "app/support/Notifier.h"
+#include "core/audio/SystemTrackOffset.h"
 #include "core/models/MeetingName.h"
 #include "platform/foundation/Text.h"
 
@@ -87,6 +88,7 @@ void AppController::levelTick() {
     levels_.push_back(level);
     if (moved) emit changed();
     if (mic >= micActivityLevel) tick.lastMicActivity = at;
+    keepSystemOffset();
 
     tick.secondElapsed += tickSeconds;
     if (tick.secondElapsed >= 1.0) {
@@ -112,6 +114,23 @@ void AppController::levelTick() {
         tick.deadMicHandled = true;
         handleDeadMicWhileRecording();
     }
+}
+
+std::optional<double> AppController::systemOffset(const Recorder& recorder, const SystemAudioCapturer& capturer) {
+    const auto mic = recorder.trackStart();
+    const auto system = capturer.trackStart();
+    if (!mic || !system) return std::nullopt;
+    return std::chrono::duration<double>(*system - *mic).count();
+}
+
+void AppController::keepSystemOffset() {
+    if (!recorder_ || !systemCapturer_ || !currentRecordID_) return;
+    const auto offset = systemOffset(*recorder_, *systemCapturer_);
+    // Written again only when the measure moved by more than a millisecond: it settles within
+    // the first buffers.
+    if (!offset || (savedSystemOffset_ && std::fabs(*offset - *savedSystemOffset_) <= 0.001)) return;
+    savedSystemOffset_ = offset;
+    SystemTrackOffset::save(capturesDir() / currentRecordID_->string(), *offset);
 }
 
 void AppController::reportFailedWrites() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 
+#include "core/audio/SystemTrackOffset.h"
 #include "core/config/CorruptCopy.h"
 #include "core/config/detail/JsonProblem.h"
 #include "platform/avfoundation/AVURLAsset.h"
@@ -313,7 +314,7 @@ std::vector<RelaunchState::Fragment> RelaunchState::piecesIn(const std::filesyst
         Fragment piece{Date::fromUnixSeconds(std::floor(endedAt.secondsSince1970() - seconds)), mic.string()};
         if (usableAudio(folder / "system.caf")) {
             piece.systemAudioPath = (folder / "system.caf").string();
-            piece.systemAudioStartOffset = 0.0;
+            piece.systemAudioStartOffset = SystemTrackOffset::load(folder).value_or(0.0);
         }
         found.push_back({std::move(piece), endedAt});
     }

@@ -3,6 +3,7 @@
 #include "app/controller/KeptCopies.h"
 #include "app/controller/LibraryTestSupport.h"
 #include "app/controller/StartupFixture.h"
+#include "core/audio/SystemTrackOffset.h"
 #include "support/AudioTools.h"
 #include "support/FileDamage.h"
 #include "support/FileSpoilers.h"
@@ -377,6 +378,21 @@ TEST_F(Resume, TwoUsableRowsAreCarriedNewestFirstWithTheirSystemTrack) {
     EXPECT_EQ(controller.history().record(noFolder.id), noFolder);      // left unchanged
     EXPECT_EQ(controller.history().record(processing.id), processing);  // not the resume's business
     EXPECT_EQ(controller.resumedFragmentCount(), 2);
+}
+
+// A capture cut off with its other side carries that side where it was measured to begin
+// while recording.
+TEST_F(Resume, ASystemTrackIsCarriedAtTheOffsetMeasuredWhileRecording) {
+    const auto cut = row(Status::recording, now_.adding(-1200), 4000);
+    writeBytes(fs::path(*cut.captureDir) / "system.caf", 4000);
+    SystemTrackOffset::save(*cut.captureDir, 1.375);
+    store(cut);
+    marker(10);
+
+    auto& controller = launch();
+    ASSERT_EQ(controller.carriedFragments().size(), 1u);
+    EXPECT_EQ(controller.carriedFragments()[0].systemAudioStartOffset, 1.375);
+    EXPECT_EQ(relaunchFiles().loadFragments().front().systemAudioStartOffset, 1.375);
 }
 
 TEST_F(Resume, TheQuitWaitWithNothingBusyEndsAtOnce) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/audio/SystemTrackOffset.h"
 #include "core/sessions/RelaunchState.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
@@ -342,6 +343,11 @@ TEST_F(RelaunchStateTest, PiecesAreFoundAgainInTheCapturesFolder) {
     EXPECT_EQ(found[1].micAudioPath, (captures / "late" / "audio.caf").string());
     EXPECT_FALSE(found[1].systemAudioPath);
     EXPECT_NEAR(found[1].startedAt.secondsSince1970(), 1765800300 - 3, 1.0);
+    // A system track kept with the offset measured while recording begins there.
+    mirelo::SystemTrackOffset::save(captures / "early", 0.625);
+    EXPECT_EQ(RelaunchState::piecesIn(captures, {captures / "filed"}, Date::fromUnixSeconds(1765800400))[0]
+                  .systemAudioStartOffset,
+              0.625);
     EXPECT_TRUE(RelaunchState::piecesIn(dir / "absent", {}, Date::fromUnixSeconds(1765800400)).empty());
     // A list written long after the last piece ended finds none of them.
     EXPECT_TRUE(RelaunchState::piecesIn(captures, {}, Date::fromUnixSeconds(1765800400 + 3600)).empty());
