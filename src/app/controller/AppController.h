@@ -232,7 +232,8 @@ public:
     SystemAudioCapturer* systemCapturer() const { return systemCapturer_.get(); }
     const std::optional<platform::foundation::Uuid>& currentRecordID() const { return currentRecordID_; }
     const std::vector<CarriedFragment>& carriedFragments() const { return carriedFragments_; }
-    // Writing rewrites fragments.json; an empty list deletes it.
+    // Writing rewrites fragments.json (with the pieces still being filed); an empty list and
+    // none being filed delete it.
     void setCarriedFragments(std::vector<CarriedFragment> fragments);
     bool recordingIsCall() const { return recordingIsCall_; }
     void setRecordingIsCall(bool isCall) { recordingIsCall_ = isCall; }
@@ -588,6 +589,21 @@ private:
     // Titled as the latest piece's own row was, else `title`, else from the relaunch marker,
     // else "Recording"; with that row's app, kind and capture folder's id.
     void fileHeldFragments(std::optional<std::string> title = std::nullopt);
+    // Files `pieces` as one recording of their own, as fileHeldFragments does; its row's id.
+    platform::foundation::Uuid filePieces(std::vector<CarriedFragment> pieces, std::optional<std::string> title);
+    // The piece a recording is, as it is carried or filed: its tracks, and what its row says.
+    CarriedFragment pieceOf(const Recording& recording, const std::optional<platform::foundation::Uuid>& recordID) const;
+    // The piece of the capture being stopped as far as its row and its system capture tell it
+    // before the capture has handed over; none without a row naming its audio.
+    std::optional<CarriedFragment> pieceBeingStopped(const platform::foundation::Uuid& recordID,
+                                                     const std::shared_ptr<SystemAudioCapturer>& capturer) const;
+    // fragments.json: the pieces held for the meeting in progress, then those being filed.
+    void saveHeldPieces();
+    // The pieces a recording is being stitched from stay listed, as filed as `recordID`, until
+    // what replaces them is whole and the row names it; this replaces any listed before.
+    void holdWhileFiled(const platform::foundation::Uuid& recordID, std::vector<CarriedFragment> pieces);
+    // The pieces filed as `recordID` (when given) are no longer listed; saves the list.
+    void releaseFiled(const std::optional<platform::foundation::Uuid>& recordID);
     // A call detected while a recording runs (or is starting): the recording names the call's
     // app, counts as a call and gains the call's other side; it still ends as it would have.
     void joinCall(const std::string& app);
@@ -715,6 +731,9 @@ private:
     std::set<std::string> deadInputUIDs_;
     std::optional<AudioInputDevice> pendingRecoveryDevice_;
     std::vector<CarriedFragment> carriedFragments_;
+    // The pieces of recordings whose stitching is under way (each one's filedAs set): listed in
+    // fragments.json too, so that a start after an abrupt end files them again.
+    std::vector<CarriedFragment> filing_;
     // The piece files a stitched meeting track holds, by the stitched track's path: once a run
     // of the meeting has succeeded, its clean-up deletes the pieces' CAFs as it does a
     // recording's own (the stitched M4A stays beside them in the capture folder).

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,10 +68,26 @@ void AppController::recoverInterrupted() {
         held.push_back(std::move(piece));
     }
     for (const auto& fragment : held) heldFragmentFolders_.insert(fragment.micAudioURL.path().parent_path().lexically_normal());
-    setCarriedFragments(held);
     if (!held.empty())
         log("relaunch: picked up " + platform::foundation::countText(static_cast<std::int64_t>(held.size()), "held fragment", "held fragments") +
             " from a previous run");
+    // Pieces that were being filed as a recording when the program ended are filed as it now,
+    // whatever becomes of the meeting in progress (they stay listed until that is whole).
+    std::map<platform::foundation::Uuid, std::vector<CarriedFragment>> beingFiled;
+    std::vector<CarriedFragment> live;
+    for (auto& piece : held) {
+        if (piece.filedAs)
+            beingFiled[*piece.filedAs].push_back(std::move(piece));
+        else
+            live.push_back(std::move(piece));
+    }
+    carriedFragments_ = std::move(live);
+    std::set<platform::foundation::Uuid> filedNow;
+    for (auto& [id, pieces] : beingFiled) {
+        filedNow.insert(id);
+        filedNow.insert(filePieces(std::move(pieces), std::nullopt));
+    }
+    saveHeldPieces();
 
     // 2. A fresh marker: the meeting goes on. A stale one is deleted by the check, so its
     // title is read first for held pieces that are filed on their own.
@@ -83,7 +101,7 @@ void AppController::recoverInterrupted() {
     // 3. The rows that never finished, taken before held pieces get a row of their own.
     std::vector<RecordingRecord> rows;
     for (const auto& row : history_.records())
-        if (interrupted(row)) rows.push_back(row);
+        if (interrupted(row) && !filedNow.count(row.id)) rows.push_back(row);
     if (!carriedFragments_.empty()) fileHeldFragments(stored ? std::optional<std::string>(stored->title) : std::nullopt);
     if (rows.empty()) return;
 

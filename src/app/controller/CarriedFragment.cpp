@@ -13,6 +13,7 @@ RelaunchState::Fragment CarriedFragment::fragment() const {
     row.title = title;
     row.activeApp = activeApp;
     row.isCall = isCall;
+    if (filedAs) row.filedAs = filedAs->string();
     return row;
 }
 
@@ -25,6 +26,7 @@ CarriedFragment CarriedFragment::from(const RelaunchState::Fragment& row) {
     fragment.title = row.title;
     fragment.activeApp = row.activeApp;
     fragment.isCall = row.isCall;
+    if (row.filedAs) fragment.filedAs = platform::foundation::Uuid::parse(*row.filedAs);
     return fragment;
 }
 

@@ -6,6 +6,7 @@
 #include "core/sessions/RelaunchState.h"
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Url.h"
+#include "platform/foundation/Uuid.h"
 
 namespace mirelo {
 
@@ -21,6 +22,9 @@ struct CarriedFragment {
     std::optional<std::string> title;
     std::optional<std::string> activeApp;
     bool isCall = false;
+    // The recording this piece is being filed with, while its stitching is under way; none
+    // while it is held for the meeting in progress.
+    std::optional<platform::foundation::Uuid> filedAs;
 
     bool operator==(const CarriedFragment&) const = default;
 

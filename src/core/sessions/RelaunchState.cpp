@@ -111,6 +111,7 @@ Json RelaunchState::Fragment::toJson() const {
     if (title) json["title"] = *title;
     if (activeApp) json["activeApp"] = *activeApp;
     if (isCall) json["isCall"] = true;
+    if (filedAs) json["filedAs"] = *filedAs;
     return json;
 }
 
@@ -122,7 +123,8 @@ RelaunchState::Fragment RelaunchState::Fragment::fromJson(const Json& json) {
                     JsonRead::optional<double>(json, "systemAudioStartOffset"),
                     JsonRead::lenient<std::string>(json, "title"),
                     JsonRead::lenient<std::string>(json, "activeApp"),
-                    JsonRead::lenient<bool>(json, "isCall", false)};
+                    JsonRead::lenient<bool>(json, "isCall", false),
+                    JsonRead::lenient<std::string>(json, "filedAs")};
 }
 
 std::optional<std::string> RelaunchState::lossOf(const std::filesystem::path& file, const std::string& bytes) {

@@ -60,6 +60,10 @@ public:
         std::optional<std::string> title = std::nullopt;
         std::optional<std::string> activeApp = std::nullopt;
         bool isCall = false;
+        // The recording (its id) the piece is being filed with, while the stitching of its
+        // pieces is under way ("filedAs", left out when none, read leniently): a piece no longer
+        // held for the meeting in progress, that a start files with the others of that id.
+        std::optional<std::string> filedAs = std::nullopt;
 
         bool operator==(const Fragment&) const = default;
         platform::foundation::Json toJson() const;

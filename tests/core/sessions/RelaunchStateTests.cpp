@@ -143,8 +143,8 @@ TEST_F(RelaunchStateTest, APieceKeepsItsRowAndAMarkerItsTrigger) {
 }
 
 // Whatever a piece's row said comes back as it was written: titles and app names of any
-// characters, with or without a system track and an offset. Fixed seeds; a failure names its
-// seed and piece.
+// characters, with or without a system track and an offset, held or being filed as a
+// recording. Fixed seeds; a failure names its seed and piece.
 TEST_F(RelaunchStateTest, EveryPieceComesBackAsItWasHeld) {
     const std::vector<std::string> words{"Zoom call", "Design / review", "\"quoted\"", "back\\slash", "Ünïcode 会议",
                                          "", "line\nbreak", "Google Meet (Chrome)"};
@@ -163,6 +163,7 @@ TEST_F(RelaunchStateTest, EveryPieceComesBackAsItWasHeld) {
             if (pick(3)) piece.title = words[static_cast<std::size_t>(pick(static_cast<int>(words.size())))];
             if (pick(2)) piece.activeApp = words[static_cast<std::size_t>(pick(static_cast<int>(words.size())))];
             piece.isCall = pick(2) == 1;
+            if (pick(3) == 0) piece.filedAs = "6F9619FF-8B86-D011-B42D-00C04FC964F" + std::to_string(pick(10));
             pieces.push_back(piece);
         }
         state.saveFragments(pieces);
