@@ -623,6 +623,10 @@ private:
     void afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff);
     void handOff(HandOff handOff);
     void carryPiece(HandOff handOff);
+    // The meeting whose pieces are held is over before its next piece began (its call ended,
+    // the microphone was let go): logs `line`, files the pieces as `title` and records nothing
+    // more.
+    void endCarriedMeeting(const std::string& line, const std::string& title);
     void finishMeeting(HandOff handOff);
     void stitchHeldPieces(HandOff handOff);
     void processOrDiscard(HandOff handOff);

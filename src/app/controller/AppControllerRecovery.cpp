@@ -183,14 +183,22 @@ void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
     refreshRecents();
     const int count = static_cast<int>(carriedFragments_.size());
 
-    // A call goes on only while its meeting app still holds the microphone. One that ended
-    // while the program was not running is filed now as the call it was, and nothing more is
-    // recorded. When the audio server cannot tell, the meeting goes on as any other.
+    // A call goes on only while its meeting app still holds the microphone, and a recording
+    // that microphone activity started only while another program does (the watcher tells
+    // only of changes, so it is asked now). One whose reason ended while the program was not
+    // running is filed now as what it was, and nothing more is recorded. When the audio server
+    // cannot tell, the meeting goes on as any other.
     if (marker.isCall && callDetector_->resume(callAppOf(carriedFragments_)) == CallDetector::Resumed::ended) {
-        log("relaunch: the call '" + marker.title + "' ended while Mirelo was not running \u2014 filing its " +
-            platform::foundation::countText(count, "fragment", "fragments") + ", recording nothing more");
-        fileHeldFragments(marker.title);
-        relaunch_.clearMarker();
+        endCarriedMeeting("relaunch: the call '" + marker.title + "' ended while Mirelo was not running \u2014 filing its " +
+                              platform::foundation::countText(count, "fragment", "fragments") + ", recording nothing more",
+                          marker.title);
+        return;
+    }
+    if (!marker.isCall && marker.startedByMicActivity && watcher_->heldElsewhere() == false) {
+        endCarriedMeeting("relaunch: the microphone was let go while Mirelo was not running \u2014 filing the " +
+                              platform::foundation::countText(count, "fragment", "fragments") + " of '" + marker.title +
+                              "', recording nothing more",
+                          marker.title);
         return;
     }
 

@@ -174,6 +174,24 @@ void AppController::carryPiece(HandOff handOff) {
         std::to_string(carriedFragments_.size()) + " held)");
 }
 
+void AppController::endCarriedMeeting(const std::string& line, const std::string& title) {
+    log(line);
+    recordingIsCall_ = false;
+    startedByMicActivity_ = false;
+    lastStopCarried_ = false;
+    callToJoin_.reset();
+    callEndedWhileStarting_ = false;
+    publish(resumedFragmentCount_, 0);
+    relaunch_.clearMarker();
+    if (carriedFragments_.empty()) {
+        // Nothing was carried after all (its stop failed): nothing is left to file.
+        if (!recorder_ && !startingCapture_) setState(State::idle());
+        applyArmState();
+        return;
+    }
+    fileHeldFragments(title);
+}
+
 void AppController::finishMeeting(HandOff handOff) {
     if (handOff.heldPieces.empty()) {
         processOrDiscard(std::move(handOff));

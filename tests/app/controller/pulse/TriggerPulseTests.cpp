@@ -266,6 +266,83 @@ TEST_F(TriggersOnPulse, ARecordingStartedByTheMicrophoneStillEndsWithItAfterARel
     EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragments"));
 }
 
+struct CutOffByMicrophone {
+    std::string name;
+    bool quit;        // cut off by a quit (else the program just ended)
+    bool stillHeld;   // the other program still holds the microphone at the next launch
+    double downtime;  // seconds the program was down, within the time a meeting is resumed
+};
+
+class MicActivityCutOff : public TriggersOnPulse, public ::testing::WithParamInterface<CutOffByMicrophone> {};
+
+// A recording microphone activity started, cut off by a quit or a crash, goes on at the next
+// launch only while the other program still holds the microphone (and then ends with it), however
+// long the program was down. One whose program let the microphone go meanwhile is filed at once
+// as what it was, and nothing more is recorded.
+TEST_P(MicActivityCutOff, GoesOnAtTheNextLaunchOnlyWhileAnotherProgramHoldsTheMicrophone) {
+    const auto& c = GetParam();
+    auto& first = arm();
+    auto other = daemon_.holdStream("arecord");
+    ASSERT_TRUE(recording(false));
+    const Uuid id = *first.currentRecordID();
+    const std::string title = row(id).title;
+    speak("Talking to myself before the break.");
+    if (c.quit) {
+        first.stopRecordingAndProcess(true);
+        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+    }
+    controller_.reset();
+    if (!c.stillHeld) {
+        other->terminate();
+        ASSERT_TRUE(waitFor([&] { return daemon_.sourceOutputCount() == 0; }));
+    }
+    RelaunchState relaunch(support());
+    auto marker = relaunch.loadMarker();
+    ASSERT_TRUE(marker);
+    ASSERT_TRUE(marker->startedByMicActivity);
+    marker->heartbeatAt = marker->heartbeatAt.adding(-c.downtime);
+    relaunch.writeMarker(*marker);
+    lines_.clear();
+    auto& next = arm();
+
+    if (c.stillHeld) {
+        ASSERT_TRUE(waitFor([&] { return lines_.contains("relaunch: resuming"); }));
+        ASSERT_TRUE(recording(false));
+        const Uuid resumed = *next.currentRecordID();
+        speak("Still talking after the break.");
+        other->terminate();
+        ASSERT_TRUE(filed(resumed));
+        EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragments"));
+        EXPECT_EQ(next.history().records().size(), 1u);
+        return;
+    }
+    ASSERT_TRUE(waitFor([&] { return lines_.contains("relaunch: the microphone was let go while Mirelo was not running"); }))
+        << ::testing::PrintToString(lines_.lines());
+    ASSERT_TRUE(filed(id));
+    spin(quiet);
+    EXPECT_FALSE(next.recorder());
+    EXPECT_FALSE(lines_.contains("startRecording:"));
+    EXPECT_FALSE(lines_.contains("relaunch: resuming"));
+    EXPECT_EQ(daemon_.sourceOutputCount(), 0);
+    EXPECT_FALSE(next.relaunch().loadMarker());
+    EXPECT_TRUE(next.carriedFragments().empty());
+    const RecordingRecord filedRow = row(id);
+    EXPECT_EQ(filedRow.title, title);
+    EXPECT_FALSE(filedRow.isCall);
+    EXPECT_NE(filedRow.silent, true);
+    EXPECT_EQ(next.history().records().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, MicActivityCutOff,
+    ::testing::Values(CutOffByMicrophone{"EndedByACrashLetGoAtOnce", false, false, 0},
+                      CutOffByMicrophone{"EndedByACrashLetGoForAMinute", false, false, 60},
+                      CutOffByMicrophone{"QuitLetGoForAlmostTenMinutes", true, false, 590},
+                      CutOffByMicrophone{"QuitLetGoAtOnce", true, false, 0},
+                      CutOffByMicrophone{"EndedByACrashStillHeld", false, true, 60},
+                      CutOffByMicrophone{"QuitStillHeld", true, true, 0}),
+    [](const auto& info) { return info.param.name; });
+
 struct CutOffCall {
     std::string name;
     bool quit;                             // cut off by a quit (else the program just ended)
