@@ -360,6 +360,9 @@ public:
     void handleDeadMicWhileRecording();
     // Holds the capture so far as a piece and, after the restart delay, starts recording again
     // on `device` (none: the input the choice rules give, leaving out the dead ones).
+    // The next piece begins only while what the recording is kept going for still holds: its
+    // call, or for a recording microphone activity started, another program on the microphone;
+    // else the meeting is filed as it stands and nothing more is recorded.
     void restartCapture(std::optional<AudioInputDevice> device);
     // Opens the live note, or says in lastError that there is none yet.
     void openLiveTranscript();
@@ -623,6 +626,9 @@ private:
     void afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff);
     void handOff(HandOff handOff);
     void carryPiece(HandOff handOff);
+    // Runs `then` once every carrying stop under way has held its piece (at once when none is).
+    void whenCarried(std::function<void()> then);
+    void carried();
     // The meeting whose pieces are held is over before its next piece began (its call ended,
     // the microphone was let go): logs `line`, files the pieces as `title` and records nothing
     // more.
@@ -763,10 +769,16 @@ private:
     // The latest stop carried its piece forward to a next one (an input switch, a quit), so the
     // recording is not over while that stop is handed over.
     bool lastStopCarried_ = false;
+    // Carrying stops whose piece is not held yet, and what waits for them.
+    int carriesInFlight_ = 0;
+    std::vector<std::function<void()>> whenCarried_;
     // A call detected while a start was still on its way, joined once the capture runs.
     std::optional<std::string> callToJoin_;
     // The call ended while its recording was still starting: it stops once the capture runs.
     bool callEndedWhileStarting_ = false;
+    // The other program let the microphone go while a recording it started was still starting:
+    // it stops once the capture runs.
+    bool micLetGoWhileStarting_ = false;
     // A start asked for whose capture is not yet open (waiting for its task, or being opened on
     // a worker): no second start may begin meanwhile.
     bool startingCapture_ = false;
@@ -796,6 +808,18 @@ private:
     void reportFailedWrites();
     // Keeps the system track's measured offset in the capture folder when it has moved.
     void keepSystemOffset();
+    // A restart's decision once its pause is over, with what the audio server said: which
+    // meeting app records an input, and whether another program records from the microphone.
+    void continueRestart(const std::optional<std::string>& meetingApp, std::optional<bool> heldElsewhere);
+    // What a restart carries the recording over for (remembered across its pause, while nothing
+    // records): a call (and its app, when the detector named one), or microphone activity.
+    struct Restart {
+        bool call = false;
+        std::optional<std::string> callApp;
+        bool byMicActivity = false;
+        bool letGo = false;  // the other program let the microphone go meanwhile
+    };
+    std::optional<Restart> restart_;  // while a restart waits for its next piece
     std::optional<AudioInputDevice> otherInput();
     void switchInput(const AudioInputDevice& from, const AudioInputDevice& to, const std::string& reason);
     // Processing runs: the run's blocking work (server check, then the engine or a note's filing).

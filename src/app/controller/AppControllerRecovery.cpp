@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/capture/MeetingDetector.h"
 #include "app/controller/AppController.h"
 #include "core/audio/SystemTrackOffset.h"
 #include "platform/foundation/CountText.h"
@@ -36,19 +35,6 @@ bool usableAudio(const fs::path& file) {
 
 bool interrupted(const RecordingRecord& row) {
     return row.status == RecordingRecord::Status::recording || row.status == RecordingRecord::Status::processing;
-}
-
-// The meeting app of the call the pieces were recorded in: the latest call piece's, when it
-// names an app of the meeting table; none when no piece tells.
-std::optional<std::string> callAppOf(const std::vector<CarriedFragment>& pieces) {
-    const CarriedFragment* latest = nullptr;
-    for (const auto& piece : pieces)
-        if (piece.isCall && piece.activeApp && (!latest || latest->startedAt < piece.startedAt)) latest = &piece;
-    if (!latest) return std::nullopt;
-    const auto& apps = MeetingDetector::meetingApps;
-    const bool known = std::any_of(apps.begin(), apps.end(),
-                                   [&](const MeetingApp& app) { return app.displayName == *latest->activeApp; });
-    return known ? latest->activeApp : std::nullopt;
 }
 
 }  // namespace
@@ -188,7 +174,7 @@ void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
     // only of changes, so it is asked now). One whose reason ended while the program was not
     // running is filed now as what it was, and nothing more is recorded. When the audio server
     // cannot tell, the meeting goes on as any other.
-    if (marker.isCall && callDetector_->resume(callAppOf(carriedFragments_)) == CallDetector::Resumed::ended) {
+    if (marker.isCall && callDetector_->resume(CarriedFragment::callAppOf(carriedFragments_)) == CallDetector::Resumed::ended) {
         endCarriedMeeting("relaunch: the call '" + marker.title + "' ended while Mirelo was not running \u2014 filing its " +
                               platform::foundation::countText(count, "fragment", "fragments") + ", recording nothing more",
                           marker.title);

@@ -54,9 +54,11 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
     recordingIsCall_ = false;
     callToJoin_.reset();
     callEndedWhileStarting_ = false;
+    micLetGoWhileStarting_ = false;
     // A piece carried to the next one keeps how the recording began; a final stop ends it.
     if (!carryForward) startedByMicActivity_ = false;
     lastStopCarried_ = carryForward;
+    if (carryForward) ++carriesInFlight_;
 
     HandOff handOff;
     handOff.capturer = std::move(systemCapturer_);
@@ -111,6 +113,7 @@ void AppController::afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcom
         // A newer capture may have started meanwhile; its state stands.
         if (!recorder_) setState(State::idle());
         applyArmState();
+        if (handOff.carryForward) carried();
         return;
     }
 
@@ -172,6 +175,21 @@ void AppController::carryPiece(HandOff handOff) {
     const double seconds = recording.endedAt ? recording.endedAt->secondsSince(recording.startedAt) : 0;
     log("recovery: holding " + appControllerStopWholeSeconds(seconds) + "s fragment to stitch into this meeting (" +
         std::to_string(carriedFragments_.size()) + " held)");
+    carried();
+}
+
+void AppController::whenCarried(std::function<void()> then) {
+    if (carriesInFlight_ == 0) {
+        then();
+        return;
+    }
+    whenCarried_.push_back(std::move(then));
+}
+
+void AppController::carried() {
+    if (carriesInFlight_ > 0) --carriesInFlight_;
+    if (carriesInFlight_ > 0) return;
+    for (auto& then : std::exchange(whenCarried_, {})) then();
 }
 
 void AppController::endCarriedMeeting(const std::string& line, const std::string& title) {
@@ -181,6 +199,7 @@ void AppController::endCarriedMeeting(const std::string& line, const std::string
     lastStopCarried_ = false;
     callToJoin_.reset();
     callEndedWhileStarting_ = false;
+    micLetGoWhileStarting_ = false;
     publish(resumedFragmentCount_, 0);
     relaunch_.clearMarker();
     if (carriedFragments_.empty()) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/sessions/RelaunchState.h"
 #include "platform/foundation/Date.h"
@@ -30,6 +31,9 @@ struct CarriedFragment {
 
     RelaunchState::Fragment fragment() const;
     static CarriedFragment from(const RelaunchState::Fragment& fragment);
+    // The meeting app of the call the pieces were recorded in: the latest call piece's, when it
+    // names an app of the meeting table; none when no piece tells.
+    static std::optional<std::string> callAppOf(const std::vector<CarriedFragment>& pieces);
 };
 
 }  // namespace mirelo
