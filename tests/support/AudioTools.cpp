@@ -1,6 +1,7 @@
 #include "support/AudioTools.h"
 
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -99,6 +100,20 @@ double rms(const std::vector<float>& samples, int rate, double fromSeconds, doub
     double sum = 0;
     for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(samples[i]) * samples[i];
     return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+std::vector<double> onsets(const std::filesystem::path& path, float loud, double apartSeconds) {
+    const int rate = 16000;
+    const auto samples = decodeFirstChannel(path, rate);
+    const auto apart = static_cast<std::size_t>(apartSeconds * rate);
+    std::vector<double> found;
+    std::optional<std::size_t> lastLoud;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::fabs(samples[i]) <= loud) continue;
+        if (!lastLoud || i - *lastLoud > apart) found.push_back(static_cast<double>(i) / rate);
+        lastLoud = i;
+    }
+    return found;
 }
 
 }  // namespace mirelo::testing::AudioTools

@@ -45,6 +45,10 @@ int probeSampleRate(const std::filesystem::path& path);
 std::vector<float> decodeFirstChannel(const std::filesystem::path& path, int rate);
 // Root mean square of samples[from·rate, to·rate).
 double rms(const std::vector<float>& samples, int rate, double fromSeconds, double toSeconds);
+// The moments (in seconds, to a sixteenth of a millisecond) at which a sound begins in the
+// file's first channel: each sample louder than `loud` more than `apartSeconds` after the last
+// such sample.
+std::vector<double> onsets(const std::filesystem::path& path, float loud = 0.1f, double apartSeconds = 0.5);
 
 }  // namespace AudioTools
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/capture/detail/AudioServer.h"
 #include "platform/coreaudio/PulseConnection.h"
 #include "platform/coreaudio/PulseError.h"
 
@@ -35,6 +36,14 @@ bool MicActivityWatcher::runningSomewhere(std::uint32_t device, const std::vecto
         return true;
     }
     return false;
+}
+
+std::optional<bool> MicActivityWatcher::heldElsewhere() const {
+    const auto device = detail::readDefaultSourceIndex();
+    if (!device) return std::nullopt;
+    const auto outputs = detail::readSourceOutputs();
+    if (!outputs) return std::nullopt;
+    return runningSomewhere(*device, *outputs, [this](int processId) { return own_.includes(processId); });
 }
 
 void MicActivityWatcher::start() {

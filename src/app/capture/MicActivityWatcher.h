@@ -55,6 +55,11 @@ public:
     std::uint32_t watchedDevice();
     bool isActive();
 
+    // Whether another program records from the default input now, asked of the audio server
+    // at once (the watcher itself tells only of changes); none when the server cannot tell.
+    // Blocks; any thread.
+    std::optional<bool> heldElsewhere() const;
+
     // Whether a source counts as running: an uncorked stream on it held by a process that is
     // not one of ours (a stream that names no process counts).
     static bool runningSomewhere(std::uint32_t device, const std::vector<platform::coreaudio::PulseSourceOutput>& outputs,

@@ -10,6 +10,7 @@
 #include "core/audio/AudioLevel.h"
 #include "engine/support/Log.h"
 #include "platform/avfoundation/AVCaptureDevice.h"
+#include "platform/foundation/ContinuousClock.h"
 #include "platform/foundation/CountText.h"
 #include "platform/foundation/DecimalText.h"
 #include "platform/foundation/Uuid.h"
@@ -20,6 +21,7 @@ using platform::avfoundation::AudioFileSettings;
 using platform::avfoundation::AVAudioCommonFormat;
 using platform::avfoundation::AVAudioFile;
 using platform::avfoundation::AVAudioPCMBuffer;
+using platform::avfoundation::AVAudioTime;
 using platform::avfoundation::AVAuthorizationStatus;
 using platform::avfoundation::AVCaptureDevice;
 using platform::avfoundation::AVMediaTypeAudio;
@@ -65,6 +67,11 @@ float Recorder::currentLevel() const {
 float Recorder::peakLevel() const {
     std::lock_guard lock(meter_);
     return peak_;
+}
+
+std::optional<std::chrono::nanoseconds> Recorder::trackStart() const {
+    std::lock_guard lock(meter_);
+    return trackStart_.at();
 }
 
 std::optional<std::string> Recorder::writeError() const {
@@ -123,10 +130,12 @@ Url Recorder::start(const Url& folder) {
         peak_ = 0;
         currentLevel_ = 0;
         writeError_.reset();
+        trackStart_ = TrackStart();
     }
     failedWrites_.store(0);
 
-    input.installTapOnBus(0, tapBufferFrames, [this](const AVAudioPCMBuffer& buffer) { process(buffer); });
+    input.installTapOnBus(0, tapBufferFrames,
+                          [this](const AVAudioPCMBuffer& buffer, const AVAudioTime& when) { process(buffer, when); });
     engine_.prepare();
     try {
         engine_.start();
@@ -151,7 +160,8 @@ Url Recorder::start(const Url& folder) {
     return fileURL;
 }
 
-void Recorder::process(const AVAudioPCMBuffer& buffer) {
+void Recorder::process(const AVAudioPCMBuffer& buffer, const AVAudioTime& when) {
+    const auto arrivedAt = platform::foundation::ContinuousClock::now();
     // Meter: one pass over every sample of every channel.
     float* const* data = buffer.floatChannelData();
     const auto frames = buffer.frameLength();
@@ -177,6 +187,17 @@ void Recorder::process(const AVAudioPCMBuffer& buffer) {
     if (audioFile_) {
         try {
             audioFile_->write(buffer);
+            const double rate = buffer.format().sampleRate();
+            if (rate > 0) {
+                const double seconds = static_cast<double>(buffer.frameLength()) / rate;
+                // Untimed, its first frame was heard a buffer's length before it arrived.
+                const auto heardAt = when.isHostTimeValid()
+                                         ? when.hostTime()
+                                         : arrivedAt - std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                           std::chrono::duration<double>(seconds));
+                std::lock_guard lock(meter_);
+                trackStart_.written(heardAt, seconds);
+            }
         } catch (const std::exception& error) {
             noteWriteFailure("could not write audio to " + audioFile_->url().lastPathComponent(), error.what());
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "app/capture/AudioInputDevice.h"
 #include "app/capture/RecorderError.h"
 #include "app/capture/detail/HandlerSlot.h"
+#include "core/audio/TrackStart.h"
 #include "core/models/ActiveAppContext.h"
 #include "core/models/Recording.h"
 #include "platform/avfoundation/AVAudioEngine.h"
@@ -31,7 +33,7 @@ namespace mirelo {
 // owner's thread (setActiveApp too). The per-buffer work (meter, file append, onBuffer) runs on the audio
 // engine's thread; stop() and destruction remove the tap and stop the engine first, so no
 // buffer reaches a recorder that has stopped or gone. `meter` guards the peak, the level and
-// the first write error.
+// the first write error and the track's start.
 class Recorder {
 public:
     using BufferHandler = std::function<void(const platform::avfoundation::AVAudioPCMBuffer&)>;
@@ -70,6 +72,9 @@ public:
     // The level of the latest buffer and the peak since start, each read under `meter`.
     float currentLevel() const;
     float peakLevel() const;
+    // When the first sample of audio.caf was heard, on the continuous clock (TrackStart): what
+    // a call's other side is lined up against. None before the first buffer; kept after stop().
+    std::optional<std::chrono::nanoseconds> trackStart() const;
 
     // Buffers that could not be written since start (a full disk, a removed folder): the
     // first is logged, every one is counted, and the first reason is kept for the owner.
@@ -77,7 +82,7 @@ public:
     std::optional<std::string> writeError() const;
 
 private:
-    void process(const platform::avfoundation::AVAudioPCMBuffer& buffer);
+    void process(const platform::avfoundation::AVAudioPCMBuffer& buffer, const platform::avfoundation::AVAudioTime& when);
     void noteWriteFailure(const std::string& what, const std::string& reason);
 
     platform::avfoundation::AVAudioEngine engine_;
@@ -91,6 +96,7 @@ private:
     float peak_ = 0;
     float currentLevel_ = 0;
     std::optional<std::string> writeError_;  // under meter_
+    TrackStart trackStart_;                  // under meter_
     std::atomic<std::uint64_t> failedWrites_{0};
     detail::HandlerSlot<BufferHandler> onBuffer_;
     AudioInputDevice device_;

@@ -9,6 +9,7 @@
 #include "engine/support/Log.h"
 #include "platform/avfoundation/AVMediaType.h"
 #include "platform/avfoundation/SCShareableContent.h"
+#include "platform/foundation/ContinuousClock.h"
 
 namespace mirelo {
 
@@ -50,6 +51,14 @@ double stridedPeak(const std::byte* data, std::size_t length) {
         peak = std::max(peak, std::fabs(static_cast<double>(value)));
     }
     return peak;
+}
+
+// How long the buffer's audio lasts; 0 when its format says no rate.
+double systemAudioCapturerBufferSeconds(const CMSampleBuffer& buffer) {
+    const auto* description = buffer.formatDescription();
+    const auto* stream = description ? description->streamBasicDescription() : nullptr;
+    if (!stream || !(stream->mSampleRate > 0)) return 0;
+    return static_cast<double>(buffer.numSamples()) / stream->mSampleRate;
 }
 
 }  // namespace
@@ -117,6 +126,11 @@ std::optional<Date> SystemAudioCapturer::firstSampleAt() const {
     return firstSampleAt_;
 }
 
+std::optional<std::chrono::nanoseconds> SystemAudioCapturer::trackStart() const {
+    std::lock_guard lock(lock_);
+    return trackStart_.at();
+}
+
 std::optional<Date> SystemAudioCapturer::lastAudibleAt() const {
     std::lock_guard lock(lock_);
     return lastAudibleAt_;
@@ -170,6 +184,7 @@ bool SystemAudioCapturer::startTap(const Url& fileURL) {
         startedSession_ = false;
         wroteAnySamples_ = false;
         firstSampleAt_.reset();
+        trackStart_ = TrackStart();
     }
     auto tap = SystemAudioTap::start(
         queue_, [this](const CMSampleBuffer& buffer) { ingest(buffer); }, options_.tapFault);
@@ -242,6 +257,7 @@ bool SystemAudioCapturer::startStream(const Url& fileURL) {
             startedSession_ = false;
             wroteAnySamples_ = false;
             firstSampleAt_.reset();
+            trackStart_ = TrackStart();
         }
     }
     if (stopped) {
@@ -281,11 +297,20 @@ void SystemAudioCapturer::ingest(const CMSampleBuffer& buffer) {
         writer = writer_;
         input = input_;
     }
-    input->append(buffer);
+    // A buffer timed on the continuous clock says when its first frame was heard; any other
+    // counts as heard a buffer's length before it arrived.
+    const double seconds = systemAudioCapturerBufferSeconds(buffer);
+    const CMTime stamp = buffer.presentationTimeStamp();
+    const auto heardAt =
+        stamp.isNumeric() ? std::chrono::nanoseconds(stamp.convertScale(1'000'000'000).value)
+                          : platform::foundation::ContinuousClock::now() -
+                                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
+    const bool appended = input->append(buffer);
     const float measured = signalLevel(buffer);
     {
         std::lock_guard lock(lock_);
         const Date now = options_.now();
+        if (appended) trackStart_.written(heardAt, seconds);
         if (!wroteAnySamples_) firstSampleAt_ = now;
         wroteAnySamples_ = true;
         levelValue_ = measured;

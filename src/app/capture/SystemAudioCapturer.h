@@ -8,6 +8,7 @@
 
 #include "app/capture/SystemAudioTap.h"
 #include "app/capture/detail/HandlerSlot.h"
+#include "core/audio/TrackStart.h"
 #include "platform/avfoundation/AVAssetWriter.h"
 #include "platform/avfoundation/AVAssetWriterInput.h"
 #include "platform/avfoundation/CMSampleBuffer.h"
@@ -88,6 +89,9 @@ public:
     float levelValue() const;
     platform::foundation::Date levelAt() const;
     std::optional<platform::foundation::Date> firstSampleAt() const;
+    // When the first sample of the file was heard, on the continuous clock (TrackStart), which
+    // the arrival of a delayed first buffer does not move: what the track is lined up by.
+    std::optional<std::chrono::nanoseconds> trackStart() const;
     std::optional<platform::foundation::Date> lastAudibleAt() const;
     std::optional<platform::foundation::Url> outputURL() const;
     // May be set at any time, also while buffers flow.
@@ -113,6 +117,7 @@ private:
     std::optional<platform::foundation::Url> outputURL_;
     bool wroteAnySamples_ = false;
     std::optional<platform::foundation::Date> firstSampleAt_;
+    TrackStart trackStart_;
     std::optional<platform::foundation::Date> lastAudibleAt_;
     float levelValue_ = 0;
     platform::foundation::Date levelAt_;

@@ -93,7 +93,9 @@ std::unique_ptr<SystemAudioTap> SystemAudioTap::start(platform::foundation::Seri
     SystemAudioTap* self = tap.get();
     tap->stream_ = std::make_unique<PulseRecordStream>(
         *tap->connection_, "Mirelo system audio (tap)", options,
-        PulseRecordStream::BytesHandler([self](const std::byte* bytes, std::size_t frames) { self->deliver(bytes, frames); }));
+        PulseRecordStream::BytesHandler([self](const std::byte* bytes, std::size_t frames, PulseRecordStream::HeardAt heardAt) {
+            self->deliver(bytes, frames, heardAt);
+        }));
     status = injected(fault, Step::aggregate);
     if (status == 0) {
         try {
@@ -161,8 +163,8 @@ void SystemAudioTap::teardown() {
 }
 
 // On the connection's thread: one sample buffer per fragment, handed to the queue.
-void SystemAudioTap::deliver(const std::byte* bytes, std::size_t frames) {
-    auto buffer = CMSampleBuffer::captured(format_, bytes, frames);
+void SystemAudioTap::deliver(const std::byte* bytes, std::size_t frames, std::optional<std::chrono::nanoseconds> heardAt) {
+    auto buffer = CMSampleBuffer::captured(format_, bytes, frames, heardAt);
     if (!buffer) return;  // less than one frame: no buffer, no callback
     queue_.async([handler = onBuffer_, buffer = std::move(*buffer)] {
         if (handler) handler(buffer);

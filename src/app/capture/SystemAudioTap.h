@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <functional>
 #include <memory>
 
@@ -50,7 +52,7 @@ public:
 private:
     SystemAudioTap(platform::foundation::SerialQueue& queue, BufferHandler onBuffer)
         : queue_(queue), onBuffer_(std::move(onBuffer)) {}
-    void deliver(const std::byte* bytes, std::size_t frames);
+    void deliver(const std::byte* bytes, std::size_t frames, std::optional<std::chrono::nanoseconds> heardAt);
 
     platform::foundation::SerialQueue& queue_;
     BufferHandler onBuffer_;

@@ -141,10 +141,7 @@ void AppController::setConfig(AppConfig config) {
 
 void AppController::setCarriedFragments(std::vector<CarriedFragment> fragments) {
     carriedFragments_ = std::move(fragments);
-    std::vector<RelaunchState::Fragment> rows;
-    rows.reserve(carriedFragments_.size());
-    for (const auto& fragment : carriedFragments_) rows.push_back(fragment.fragment());
-    relaunch_.saveFragments(rows);
+    saveHeldPieces();
 }
 
 SpeakerProfileStore& AppController::speakerStore() { return *speakerStore_; }

@@ -232,7 +232,8 @@ public:
     SystemAudioCapturer* systemCapturer() const { return systemCapturer_.get(); }
     const std::optional<platform::foundation::Uuid>& currentRecordID() const { return currentRecordID_; }
     const std::vector<CarriedFragment>& carriedFragments() const { return carriedFragments_; }
-    // Writing rewrites fragments.json; an empty list deletes it.
+    // Writing rewrites fragments.json (with the pieces still being filed); an empty list and
+    // none being filed delete it.
     void setCarriedFragments(std::vector<CarriedFragment> fragments);
     bool recordingIsCall() const { return recordingIsCall_; }
     void setRecordingIsCall(bool isCall) { recordingIsCall_ = isCall; }
@@ -352,10 +353,16 @@ public:
     // Renames a call's row after the meeting window's title, unless the user renamed it or the
     // name it has is still on screen.
     void refreshMeetingContext();
+    // Seconds from the microphone track's first sample to the system track's, as the two
+    // captures measured them; none before both have begun.
+    static std::optional<double> systemOffset(const Recorder& recorder, const SystemAudioCapturer& capturer);
     // Explains a silent input and, where another input is there, carries the meeting over.
     void handleDeadMicWhileRecording();
     // Holds the capture so far as a piece and, after the restart delay, starts recording again
     // on `device` (none: the input the choice rules give, leaving out the dead ones).
+    // The next piece begins only while what the recording is kept going for still holds: its
+    // call, or for a recording microphone activity started, another program on the microphone;
+    // else the meeting is filed as it stands and nothing more is recorded.
     void restartCapture(std::optional<AudioInputDevice> device);
     // Opens the live note, or says in lastError that there is none yet.
     void openLiveTranscript();
@@ -585,6 +592,21 @@ private:
     // Titled as the latest piece's own row was, else `title`, else from the relaunch marker,
     // else "Recording"; with that row's app, kind and capture folder's id.
     void fileHeldFragments(std::optional<std::string> title = std::nullopt);
+    // Files `pieces` as one recording of their own, as fileHeldFragments does; its row's id.
+    platform::foundation::Uuid filePieces(std::vector<CarriedFragment> pieces, std::optional<std::string> title);
+    // The piece a recording is, as it is carried or filed: its tracks, and what its row says.
+    CarriedFragment pieceOf(const Recording& recording, const std::optional<platform::foundation::Uuid>& recordID) const;
+    // The piece of the capture being stopped as far as its row and its system capture tell it
+    // before the capture has handed over; none without a row naming its audio.
+    std::optional<CarriedFragment> pieceBeingStopped(const platform::foundation::Uuid& recordID,
+                                                     const std::shared_ptr<SystemAudioCapturer>& capturer) const;
+    // fragments.json: the pieces held for the meeting in progress, then those being filed.
+    void saveHeldPieces();
+    // The pieces a recording is being stitched from stay listed, as filed as `recordID`, until
+    // what replaces them is whole and the row names it; this replaces any listed before.
+    void holdWhileFiled(const platform::foundation::Uuid& recordID, std::vector<CarriedFragment> pieces);
+    // The pieces filed as `recordID` (when given) are no longer listed; saves the list.
+    void releaseFiled(const std::optional<platform::foundation::Uuid>& recordID);
     // A call detected while a recording runs (or is starting): the recording names the call's
     // app, counts as a call and gains the call's other side; it still ends as it would have.
     void joinCall(const std::string& app);
@@ -604,6 +626,13 @@ private:
     void afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff);
     void handOff(HandOff handOff);
     void carryPiece(HandOff handOff);
+    // Runs `then` once every carrying stop under way has held its piece (at once when none is).
+    void whenCarried(std::function<void()> then);
+    void carried();
+    // The meeting whose pieces are held is over before its next piece began (its call ended,
+    // the microphone was let go): logs `line`, files the pieces as `title` and records nothing
+    // more.
+    void endCarriedMeeting(const std::string& line, const std::string& title);
     void finishMeeting(HandOff handOff);
     void stitchHeldPieces(HandOff handOff);
     void processOrDiscard(HandOff handOff);
@@ -712,6 +741,9 @@ private:
     std::set<std::string> deadInputUIDs_;
     std::optional<AudioInputDevice> pendingRecoveryDevice_;
     std::vector<CarriedFragment> carriedFragments_;
+    // The pieces of recordings whose stitching is under way (each one's filedAs set): listed in
+    // fragments.json too, so that a start after an abrupt end files them again.
+    std::vector<CarriedFragment> filing_;
     // The piece files a stitched meeting track holds, by the stitched track's path: once a run
     // of the meeting has succeeded, its clean-up deletes the pieces' CAFs as it does a
     // recording's own (the stitched M4A stays beside them in the capture folder).
@@ -737,13 +769,22 @@ private:
     // The latest stop carried its piece forward to a next one (an input switch, a quit), so the
     // recording is not over while that stop is handed over.
     bool lastStopCarried_ = false;
+    // Carrying stops whose piece is not held yet, and what waits for them.
+    int carriesInFlight_ = 0;
+    std::vector<std::function<void()>> whenCarried_;
     // A call detected while a start was still on its way, joined once the capture runs.
     std::optional<std::string> callToJoin_;
     // The call ended while its recording was still starting: it stops once the capture runs.
     bool callEndedWhileStarting_ = false;
+    // The other program let the microphone go while a recording it started was still starting:
+    // it stops once the capture runs.
+    bool micLetGoWhileStarting_ = false;
     // A start asked for whose capture is not yet open (waiting for its task, or being opened on
     // a worker): no second start may begin meanwhile.
     bool startingCapture_ = false;
+    // The system track's offset as last kept in the capture folder (SystemTrackOffset), so that
+    // a capture cut off by a kill is lined up as it was recorded; reset by every start.
+    std::optional<double> savedSystemOffset_;
     std::optional<platform::foundation::Date> deadAirSnoozeUntil_;
     std::optional<platform::foundation::Date> lastLiveTurnAt_;
     bool liveStallWarned_ = false;
@@ -765,6 +806,20 @@ private:
     double deadMicThreshold() const;
     bool callAudible(platform::foundation::Date at) const;
     void reportFailedWrites();
+    // Keeps the system track's measured offset in the capture folder when it has moved.
+    void keepSystemOffset();
+    // A restart's decision once its pause is over, with what the audio server said: which
+    // meeting app records an input, and whether another program records from the microphone.
+    void continueRestart(const std::optional<std::string>& meetingApp, std::optional<bool> heldElsewhere);
+    // What a restart carries the recording over for (remembered across its pause, while nothing
+    // records): a call (and its app, when the detector named one), or microphone activity.
+    struct Restart {
+        bool call = false;
+        std::optional<std::string> callApp;
+        bool byMicActivity = false;
+        bool letGo = false;  // the other program let the microphone go meanwhile
+    };
+    std::optional<Restart> restart_;  // while a restart waits for its next piece
     std::optional<AudioInputDevice> otherInput();
     void switchInput(const AudioInputDevice& from, const AudioInputDevice& to, const std::string& reason);
     // Processing runs: the run's blocking work (server check, then the engine or a note's filing).

@@ -34,6 +34,9 @@ void AppController::configureWatcher() {
 }
 
 void AppController::handleMicActivation() {
+    // Taken again before a recording it started runs: that recording goes on.
+    if (restart_) restart_->letGo = false;
+    micLetGoWhileStarting_ = false;
     if (!config_.autoRecordOnMicActivation) return;
     if (state_.isRecording() || recorder_ || startingCapture_) return;
     // A meeting is the call detector's to decide.
@@ -53,15 +56,28 @@ void AppController::handleMicDeactivation() {
     // Not gated by the setting: a stopped watcher still reports, and a recording it started
     // still ends with the microphone. A call ends with the call, and a recording started by
     // hand or by its session runs until it is stopped, whoever else uses the microphone.
+    // While nothing records (a restart's pause, a start on its way) the end is kept for the
+    // moment the next piece would begin.
+    if (restart_) {
+        if (restart_->byMicActivity) restart_->letGo = true;
+        return;
+    }
     if (recordingIsCall_ || !startedByMicActivity_) return;
+    if (startingCapture_ && !recorder_) {
+        micLetGoWhileStarting_ = true;
+        return;
+    }
     if (state_.isRecording()) stopRecordingAndProcess(false);
 }
 
 void AppController::handleCallStarted(const std::string& app) {
     if (!config_.autoRecordOnMicActivation) return;
-    // A recording in progress (or on its way) takes the call in, unless it is that call's own
-    // recording already (a resumed one among them).
-    const bool joining = recorder_ || startingCapture_;
+    // A call's recording restarting on another input goes on only while its call does, which
+    // its restart decides; another app's call is taken up once it has.
+    if (restart_ && restart_->call) return;
+    // A recording in progress (or on its way, or restarting) takes the call in, unless it is
+    // that call's own recording already (a resumed one among them).
+    const bool joining = recorder_ || startingCapture_ || restart_;
     if (joining ? recordingIsCall_ : awaitingNextPiece()) return;
     if (config_.consentMode == ConsentMode::twoParty) {
         log("call detected: " + app + " \u2192 announcing for consent (two-party)" +
@@ -102,8 +118,8 @@ void AppController::startPendingCallRecording() {
     if (!pendingCallApp_) return;
     const std::string app = *pendingCallApp_;
     publish(pendingCallApp_, std::optional<std::string>());
-    if (recorder_ || startingCapture_) {
-        if (!recordingIsCall_) joinCall(app);
+    if (recorder_ || startingCapture_ || restart_) {
+        if (!recordingIsCall_ && !(restart_ && restart_->call)) joinCall(app);
         return;
     }
     if (awaitingNextPiece()) return;

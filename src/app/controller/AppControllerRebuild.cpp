@@ -4,6 +4,7 @@
 
 #include "app/controller/AppController.h"
 #include "core/audio/CallTracks.h"
+#include "core/audio/SystemTrackOffset.h"
 #include "platform/avfoundation/AVURLAsset.h"
 
 namespace mirelo {
@@ -46,7 +47,9 @@ Recording AppController::rebuildRecording(const RecordingRecord& row, const Url&
     std::string line = "recovery: reprocessing from " + tracks.mic->filename().string();
     if (tracks.system) {
         recording.systemAudioURL = Url::fileURL(*tracks.system);
-        recording.systemAudioStartOffset = 0.0;
+        // A copy begins where the microphone does; a capture file where it was measured to.
+        const bool copy = tracks.system->filename() == CallTracks::systemTrackName;
+        recording.systemAudioStartOffset = copy ? 0.0 : SystemTrackOffset::load(*folder).value_or(0.0);
         line += " + " + tracks.system->filename().string();
         // A call is mixed again from the tracks found, whatever of its own files the row names
         // (its capture, a copy or the mix, which the cut-off run may not have finished).

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "app/capture/MeetingDetector.h"
 #include "app/controller/AppController.h"
+#include "core/audio/SystemTrackOffset.h"
 #include "platform/foundation/CountText.h"
 
 namespace mirelo {
@@ -35,19 +37,6 @@ bool interrupted(const RecordingRecord& row) {
     return row.status == RecordingRecord::Status::recording || row.status == RecordingRecord::Status::processing;
 }
 
-// The meeting app of the call the pieces were recorded in: the latest call piece's, when it
-// names an app of the meeting table; none when no piece tells.
-std::optional<std::string> callAppOf(const std::vector<CarriedFragment>& pieces) {
-    const CarriedFragment* latest = nullptr;
-    for (const auto& piece : pieces)
-        if (piece.isCall && piece.activeApp && (!latest || latest->startedAt < piece.startedAt)) latest = &piece;
-    if (!latest) return std::nullopt;
-    const auto& apps = MeetingDetector::meetingApps;
-    const bool known = std::any_of(apps.begin(), apps.end(),
-                                   [&](const MeetingApp& app) { return app.displayName == *latest->activeApp; });
-    return known ? latest->activeApp : std::nullopt;
-}
-
 }  // namespace
 
 void AppController::recoverInterrupted() {
@@ -65,10 +54,26 @@ void AppController::recoverInterrupted() {
         held.push_back(std::move(piece));
     }
     for (const auto& fragment : held) heldFragmentFolders_.insert(fragment.micAudioURL.path().parent_path().lexically_normal());
-    setCarriedFragments(held);
     if (!held.empty())
         log("relaunch: picked up " + platform::foundation::countText(static_cast<std::int64_t>(held.size()), "held fragment", "held fragments") +
             " from a previous run");
+    // Pieces that were being filed as a recording when the program ended are filed as it now,
+    // whatever becomes of the meeting in progress (they stay listed until that is whole).
+    std::map<platform::foundation::Uuid, std::vector<CarriedFragment>> beingFiled;
+    std::vector<CarriedFragment> live;
+    for (auto& piece : held) {
+        if (piece.filedAs)
+            beingFiled[*piece.filedAs].push_back(std::move(piece));
+        else
+            live.push_back(std::move(piece));
+    }
+    carriedFragments_ = std::move(live);
+    std::set<platform::foundation::Uuid> filedNow;
+    for (auto& [id, pieces] : beingFiled) {
+        filedNow.insert(id);
+        filedNow.insert(filePieces(std::move(pieces), std::nullopt));
+    }
+    saveHeldPieces();
 
     // 2. A fresh marker: the meeting goes on. A stale one is deleted by the check, so its
     // title is read first for held pieces that are filed on their own.
@@ -82,7 +87,7 @@ void AppController::recoverInterrupted() {
     // 3. The rows that never finished, taken before held pieces get a row of their own.
     std::vector<RecordingRecord> rows;
     for (const auto& row : history_.records())
-        if (interrupted(row)) rows.push_back(row);
+        if (interrupted(row) && !filedNow.count(row.id)) rows.push_back(row);
     if (!carriedFragments_.empty()) fileHeldFragments(stored ? std::optional<std::string>(stored->title) : std::nullopt);
     if (rows.empty()) return;
 
@@ -147,7 +152,8 @@ void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
             std::error_code error;
             if (fs::exists(folder / "system.caf", error)) {
                 fragment.systemAudioURL = Url::fileURL(folder / "system.caf");
-                fragment.systemAudioStartOffset = 0.0;
+                // Where it was measured while recording; from the piece's start when that was lost.
+                fragment.systemAudioStartOffset = SystemTrackOffset::load(folder).value_or(0.0);
             }
             auto fragments = carriedFragments_;
             fragments.push_back(std::move(fragment));
@@ -163,14 +169,22 @@ void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
     refreshRecents();
     const int count = static_cast<int>(carriedFragments_.size());
 
-    // A call goes on only while its meeting app still holds the microphone. One that ended
-    // while the program was not running is filed now as the call it was, and nothing more is
-    // recorded. When the audio server cannot tell, the meeting goes on as any other.
-    if (marker.isCall && callDetector_->resume(callAppOf(carriedFragments_)) == CallDetector::Resumed::ended) {
-        log("relaunch: the call '" + marker.title + "' ended while Mirelo was not running \u2014 filing its " +
-            platform::foundation::countText(count, "fragment", "fragments") + ", recording nothing more");
-        fileHeldFragments(marker.title);
-        relaunch_.clearMarker();
+    // A call goes on only while its meeting app still holds the microphone, and a recording
+    // that microphone activity started only while another program does (the watcher tells
+    // only of changes, so it is asked now). One whose reason ended while the program was not
+    // running is filed now as what it was, and nothing more is recorded. When the audio server
+    // cannot tell, the meeting goes on as any other.
+    if (marker.isCall && callDetector_->resume(CarriedFragment::callAppOf(carriedFragments_)) == CallDetector::Resumed::ended) {
+        endCarriedMeeting("relaunch: the call '" + marker.title + "' ended while Mirelo was not running \u2014 filing its " +
+                              platform::foundation::countText(count, "fragment", "fragments") + ", recording nothing more",
+                          marker.title);
+        return;
+    }
+    if (!marker.isCall && marker.startedByMicActivity && watcher_->heldElsewhere() == false) {
+        endCarriedMeeting("relaunch: the microphone was let go while Mirelo was not running \u2014 filing the " +
+                              platform::foundation::countText(count, "fragment", "fragments") + " of '" + marker.title +
+                              "', recording nothing more",
+                          marker.title);
         return;
     }
 

@@ -19,6 +19,7 @@ using platform::foundation::Uuid;
 // What the worker found and opened for one start.
 struct AppController::CaptureLaunch {
     std::optional<std::string> callApp;
+    std::optional<std::string> ownCallApp;  // the call's app as the detector told it at the start
     std::vector<std::string> callInputs;
     std::optional<AudioInputDevice> boundDirectly;  // the recovery input, still connected
     std::optional<AudioInputDevice> device;
@@ -75,6 +76,7 @@ void AppController::beginCapture(bool isRecovery) {
     workers_.run(
         [=] {
             CaptureLaunch launch;
+            launch.ownCallApp = ownCallApp;
             const auto apps = CallDetector::meetingAppsUsingInput().value_or(std::vector<std::string>{});
             if (ownCallApp && std::find(apps.begin(), apps.end(), *ownCallApp) != apps.end())
                 launch.callApp = ownCallApp;
@@ -132,6 +134,7 @@ void AppController::finishCapture(CaptureLaunch launch) {
 
     recorder_ = launch.recorder;
     currentRecordID_ = launch.id;
+    savedSystemOffset_.reset();
     sessions_->noteActivity(launch.id);
     setState(State::recording(now()));
     setLastError(std::nullopt);
@@ -139,9 +142,14 @@ void AppController::finishCapture(CaptureLaunch launch) {
 
     ActiveAppContext frontmost = ActiveAppProvider::current();
     // A call is of its meeting app, whichever window has the focus (Mirelo's own popover,
-    // where the call's recording may have been started): the title and the note name it.
-    if (recordingIsCall_ && launch.callApp) {
-        frontmost = namedApp(*launch.callApp, frontmost.capturedAt);
+    // where the call's recording may have been started): the title and the note name it. One
+    // whose app let the microphone go as the piece started (its call is ending) is still that
+    // app's, as the detector or the meeting's earlier pieces name it.
+    const auto callApp = launch.callApp     ? launch.callApp
+                         : launch.ownCallApp ? launch.ownCallApp
+                                             : CarriedFragment::callAppOf(carriedFragments_);
+    if (recordingIsCall_ && callApp) {
+        frontmost = namedApp(*callApp, frontmost.capturedAt);
         recorder_->setActiveApp(frontmost);
     }
     const auto startedAt = now();
@@ -185,6 +193,7 @@ void AppController::finishCapture(CaptureLaunch launch) {
     maybeStartSystemAudio(launch.folder);
     if (auto app = std::exchange(callToJoin_, std::nullopt)) joinCall(*app);
     if (std::exchange(callEndedWhileStarting_, false)) handleCallEnded();
+    if (std::exchange(micLetGoWhileStarting_, false)) handleMicDeactivation();
 }
 
 ActiveAppContext AppController::namedApp(const std::string& name, Date at) {
@@ -207,6 +216,7 @@ void AppController::giveUpStart() {
     startedByMicActivity_ = false;
     callToJoin_.reset();
     callEndedWhileStarting_ = false;
+    micLetGoWhileStarting_ = false;
     applyArmState();
 }
 

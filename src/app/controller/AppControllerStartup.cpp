@@ -240,14 +240,14 @@ void AppController::pruneBackups() {
     if (days < 1) return;
     const double cutoff = now().secondsSince1970() - static_cast<double>(days) * 86400.0;
 
-    // Captures still being recorded or processed, and the pieces held for a meeting.
+    // Captures still being recorded or processed, and the pieces held for a meeting or being filed.
     std::set<fs::path> protectedFolders = heldFragmentFolders_;
     for (const auto& row : history_.records())
         if (row.captureDir && (row.status == RecordingRecord::Status::recording ||
                                row.status == RecordingRecord::Status::processing))
             protectedFolders.insert(comparable(*row.captureDir));
-    for (const auto& fragment : carriedFragments_)
-        protectedFolders.insert(comparable(fragment.micAudioURL.path().parent_path()));
+    for (const auto* pieces : {&carriedFragments_, &filing_})
+        for (const auto& fragment : *pieces) protectedFolders.insert(comparable(fragment.micAudioURL.path().parent_path()));
 
     std::error_code error;
     fs::directory_iterator entries(capturesDir(), error);

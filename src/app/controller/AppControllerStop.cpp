@@ -9,6 +9,7 @@
 #include "core/audio/AudioMixer.h"
 #include "core/audio/AudioPeak.h"
 #include "core/audio/CallTracks.h"
+#include "core/audio/SystemTrackOffset.h"
 #include "engine/support/Log.h"
 #include "platform/foundation/CountText.h"
 
@@ -30,6 +31,7 @@ constexpr const char* stitchFailedText = "stitching failed: this piece could not
 
 // One stopped piece on its way to being held or processed.
 struct AppController::HandOff {
+    std::shared_ptr<Recorder> recorder;  // stopped; what the system track is lined up against
     std::shared_ptr<SystemAudioCapturer> capturer;
     Recording recording;
     bool carryForward = false;
@@ -52,9 +54,11 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
     recordingIsCall_ = false;
     callToJoin_.reset();
     callEndedWhileStarting_ = false;
+    micLetGoWhileStarting_ = false;
     // A piece carried to the next one keeps how the recording began; a final stop ends it.
     if (!carryForward) startedByMicActivity_ = false;
     lastStopCarried_ = carryForward;
+    if (carryForward) ++carriesInFlight_;
 
     HandOff handOff;
     handOff.capturer = std::move(systemCapturer_);
@@ -65,14 +69,24 @@ void AppController::stopRecordingAndProcess(bool carryForward) {
     if (!carryForward) {
         relaunch_.clearMarker();
         publish(resumedFragmentCount_, 0);
-        handOff.heldPieces = carriedFragments_;
-        setCarriedFragments({});
+        handOff.heldPieces = std::exchange(carriedFragments_, {});
+        // The pieces stay listed until the meeting's stitched tracks are whole and its row
+        // names them, with this last piece as far as it is known now: should the program end
+        // meanwhile, the next start files them all together.
+        if (!handOff.heldPieces.empty() && handOff.recordID) {
+            auto pieces = handOff.heldPieces;
+            if (auto last = pieceBeingStopped(*handOff.recordID, handOff.capturer)) pieces.push_back(std::move(*last));
+            holdWhileFiled(*handOff.recordID, std::move(pieces));
+        } else {
+            saveHeldPieces();
+        }
     }
     finishLiveTranscript();
 
     // Taken now, so a start right after this one begins the next piece at once.
     auto recorder = std::move(recorder_);
     recorder_.reset();
+    handOff.recorder = recorder;
     workers_.run([recorder] { return recorder->stop(); },
                  [this, handOff = std::move(handOff)](WorkerThreads::Outcome<Recording> outcome) mutable {
                      afterMicrophoneStop(std::move(outcome), std::move(handOff));
@@ -92,12 +106,14 @@ void AppController::afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcom
         if (!handOff.heldPieces.empty()) {
             auto pieces = std::move(handOff.heldPieces);
             pieces.insert(pieces.end(), carriedFragments_.begin(), carriedFragments_.end());
-            setCarriedFragments(std::move(pieces));
+            carriedFragments_ = std::move(pieces);
+            releaseFiled(handOff.recordID);
         }
         if (auto capturer = handOff.capturer) workers_.run([capturer] { capturer->stop(); }, [](auto) {});
         // A newer capture may have started meanwhile; its state stands.
         if (!recorder_) setState(State::idle());
         applyArmState();
+        if (handOff.carryForward) carried();
         return;
     }
 
@@ -130,9 +146,16 @@ void AppController::handOff(HandOff handOff) {
         Recording& recording = handOff.recording;
         recording.micAudioURL = recording.audioURL;
         recording.systemAudioURL = handOff.systemFile;
-        const auto first = handOff.capturer ? handOff.capturer->firstSampleAt() : std::nullopt;
-        recording.systemAudioStartOffset =
-            first ? std::optional<double>(first->secondsSince(recording.startedAt)) : std::nullopt;
+        // Where the two files' first samples were heard; the first buffer's arrival only when
+        // that is not known (it comes late on a loaded machine).
+        auto offset = handOff.recorder && handOff.capturer ? systemOffset(*handOff.recorder, *handOff.capturer)
+                                                           : std::nullopt;
+        if (offset) {
+            SystemTrackOffset::save(handOff.systemFile->path().parent_path(), *offset);
+        } else if (const auto first = handOff.capturer ? handOff.capturer->firstSampleAt() : std::nullopt) {
+            offset = first->secondsSince(recording.startedAt);
+        }
+        recording.systemAudioStartOffset = offset;
     }
     if (handOff.carryForward)
         carryPiece(std::move(handOff));
@@ -142,26 +165,50 @@ void AppController::handOff(HandOff handOff) {
 
 void AppController::carryPiece(HandOff handOff) {
     const Recording& recording = handOff.recording;
-    CarriedFragment fragment;
-    fragment.startedAt = recording.startedAt;
-    fragment.micAudioURL = recording.micAudioURL.value_or(recording.audioURL);
-    fragment.systemAudioURL = recording.systemAudioURL;
-    fragment.systemAudioStartOffset = recording.systemAudioStartOffset;
     // The piece has no row of its own: the meeting gets one when it finally stops. What the row
     // said goes with the piece, should it be filed on its own.
-    if (const auto row = handOff.recordID ? history_.record(*handOff.recordID) : std::nullopt) {
-        fragment.title = row->title;
-        fragment.activeApp = row->activeApp;
-        fragment.isCall = row->isCall;
-    }
     auto fragments = carriedFragments_;
-    fragments.push_back(fragment);
+    fragments.push_back(pieceOf(recording, handOff.recordID));
     setCarriedFragments(std::move(fragments));
     if (handOff.recordID) history_.remove(*handOff.recordID);
     refreshRecents();
     const double seconds = recording.endedAt ? recording.endedAt->secondsSince(recording.startedAt) : 0;
     log("recovery: holding " + appControllerStopWholeSeconds(seconds) + "s fragment to stitch into this meeting (" +
         std::to_string(carriedFragments_.size()) + " held)");
+    carried();
+}
+
+void AppController::whenCarried(std::function<void()> then) {
+    if (carriesInFlight_ == 0) {
+        then();
+        return;
+    }
+    whenCarried_.push_back(std::move(then));
+}
+
+void AppController::carried() {
+    if (carriesInFlight_ > 0) --carriesInFlight_;
+    if (carriesInFlight_ > 0) return;
+    for (auto& then : std::exchange(whenCarried_, {})) then();
+}
+
+void AppController::endCarriedMeeting(const std::string& line, const std::string& title) {
+    log(line);
+    recordingIsCall_ = false;
+    startedByMicActivity_ = false;
+    lastStopCarried_ = false;
+    callToJoin_.reset();
+    callEndedWhileStarting_ = false;
+    micLetGoWhileStarting_ = false;
+    publish(resumedFragmentCount_, 0);
+    relaunch_.clearMarker();
+    if (carriedFragments_.empty()) {
+        // Nothing was carried after all (its stop failed): nothing is left to file.
+        if (!recorder_ && !startingCapture_) setState(State::idle());
+        applyArmState();
+        return;
+    }
+    fileHeldFragments(title);
 }
 
 void AppController::finishMeeting(HandOff handOff) {
@@ -261,6 +308,13 @@ void AppController::stitch(std::vector<CarriedFragment> taken, Recording recordi
     const double ownSystemAt = recording.startedAt.secondsSince(origin) + recording.systemAudioStartOffset.value_or(0);
     if (recording.systemAudioURL) system.push_back({*recording.systemAudioURL, ownSystemAt});
 
+    // Listed together as the recording they are filed as, until that is whole.
+    if (recordID) {
+        auto pieces = taken;
+        pieces.push_back(pieceOf(recording, recordID));
+        holdWhileFiled(*recordID, std::move(pieces));
+    }
+
     log("recovery: stitching " + platform::foundation::countText(static_cast<std::int64_t>(taken.size() + 1), "fragment", "fragments") +
         " spanning " +
         appControllerStopWholeSeconds(now().secondsSince(origin)) + "s into one meeting");
@@ -295,6 +349,7 @@ void AppController::stitch(std::vector<CarriedFragment> taken, Recording recordi
                 log("recovery: kept " +
                     platform::foundation::countText(static_cast<std::int64_t>(taken.size()), "earlier piece as a recording of its own",
                                                     "earlier pieces as recordings of their own"));
+                releaseFiled(recordID);  // each has a row now
                 refreshRecents();
                 then(std::move(recording));
                 return;
@@ -327,6 +382,7 @@ void AppController::stitch(std::vector<CarriedFragment> taken, Recording recordi
                 row.recordedAt = origin;
                 row.audioPath = stitched.mic->path().string();
             });
+            releaseFiled(recordID);
             then(std::move(recording));
         });
 }
@@ -350,10 +406,63 @@ RecordingRecord AppController::heldPieceRow(const CarriedFragment& piece, const 
     return row;
 }
 
+CarriedFragment AppController::pieceOf(const Recording& recording, const std::optional<Uuid>& recordID) const {
+    CarriedFragment piece;
+    piece.startedAt = recording.startedAt;
+    piece.micAudioURL = recording.micAudioURL.value_or(recording.audioURL);
+    piece.systemAudioURL = recording.systemAudioURL;
+    piece.systemAudioStartOffset = recording.systemAudioStartOffset;
+    if (const auto row = recordID ? history_.record(*recordID) : std::nullopt) {
+        piece.title = row->title;
+        piece.activeApp = row->activeApp;
+        piece.isCall = row->isCall;
+    }
+    return piece;
+}
+
+std::optional<CarriedFragment> AppController::pieceBeingStopped(const Uuid& recordID,
+                                                                const std::shared_ptr<SystemAudioCapturer>& capturer) const {
+    const auto row = history_.record(recordID);
+    if (!row || !row->audioPath) return std::nullopt;
+    Recording recording;
+    recording.startedAt = row->recordedAt;
+    recording.audioURL = Url::fileURL(*row->audioPath);
+    if (const auto system = capturer ? capturer->outputURL() : std::nullopt) {
+        recording.systemAudioURL = system;
+        recording.systemAudioStartOffset = SystemTrackOffset::load(system->path().parent_path()).value_or(0);
+    }
+    return pieceOf(recording, recordID);
+}
+
+void AppController::saveHeldPieces() {
+    std::vector<RelaunchState::Fragment> rows;
+    rows.reserve(carriedFragments_.size() + filing_.size());
+    for (const auto& fragment : carriedFragments_) rows.push_back(fragment.fragment());
+    for (const auto& fragment : filing_) rows.push_back(fragment.fragment());
+    relaunch_.saveFragments(rows);
+}
+
+void AppController::holdWhileFiled(const Uuid& recordID, std::vector<CarriedFragment> pieces) {
+    std::erase_if(filing_, [&](const CarriedFragment& piece) { return piece.filedAs == recordID; });
+    for (auto& piece : pieces) {
+        piece.filedAs = recordID;
+        filing_.push_back(std::move(piece));
+    }
+    saveHeldPieces();
+}
+
+void AppController::releaseFiled(const std::optional<Uuid>& recordID) {
+    if (recordID) std::erase_if(filing_, [&](const CarriedFragment& piece) { return piece.filedAs == recordID; });
+    saveHeldPieces();
+}
+
 void AppController::fileHeldFragments(std::optional<std::string> title) {
     if (carriedFragments_.empty()) return;
-    auto taken = carriedFragments_;
-    setCarriedFragments({});
+    // Listed again below, as the recording they are filed as, before anything is saved.
+    filePieces(std::exchange(carriedFragments_, {}), std::move(title));
+}
+
+Uuid AppController::filePieces(std::vector<CarriedFragment> taken, std::optional<std::string> title) {
     log("recovery: filing " +
         platform::foundation::countText(static_cast<std::int64_t>(taken.size()), "held fragment as a recording of its own",
                                         "held fragments as a recording of their own"));
@@ -367,12 +476,24 @@ void AppController::fileHeldFragments(std::optional<std::string> title) {
     }
 
     // Filed as the meeting's last piece would have been at its final stop: under that piece's
-    // own row, in its capture folder, with both tracks.
+    // own row, in its capture folder, with both tracks. A row the piece still has (a meeting
+    // whose stitching was cut off) keeps what it says of the recording.
     RecordingRecord row = heldPieceRow(last, std::nullopt, title);
+    if (const auto existing = history_.record(row.id)) {
+        row.title = existing->title;
+        row.activeApp = existing->activeApp;
+        row.isCall = existing->isCall;
+        row.callKey = existing->callKey;
+        row.namedFromWindow = existing->namedFromWindow;
+        row.renamedByUser = existing->renamedByUser;
+        if (existing->endedAt) row.endedAt = existing->endedAt;
+    }
     row.recordedAt = taken.empty() ? last.startedAt : taken.front().startedAt;
     row.status = RecordingRecord::Status::processing;
     history_.upsert(row);
     refreshRecents();
+    // A piece alone is named by its row from now on; pieces to stitch stay listed until then.
+    if (taken.empty()) saveHeldPieces();
 
     Recording recording;
     recording.id = row.id;
@@ -389,6 +510,7 @@ void AppController::fileHeldFragments(std::optional<std::string> title) {
     const auto recordID = std::optional<Uuid>(recording.id);
     stitch(std::move(taken), std::move(recording), recordID,
            [this, recordID](Recording stitched) { runPipeline(std::move(stitched), recordID, std::nullopt, 0); });
+    return row.id;
 }
 
 }  // namespace mirelo

@@ -13,6 +13,7 @@
 #include "app/controller/AppController.h"
 #include "app/menubar/DeadAirPanel.h"
 #include "app/support/Notifier.h"
+#include "core/audio/SystemTrackOffset.h"
 #include "core/models/MeetingName.h"
 #include "platform/foundation/Text.h"
 
@@ -87,6 +88,7 @@ void AppController::levelTick() {
     levels_.push_back(level);
     if (moved) emit changed();
     if (mic >= micActivityLevel) tick.lastMicActivity = at;
+    keepSystemOffset();
 
     tick.secondElapsed += tickSeconds;
     if (tick.secondElapsed >= 1.0) {
@@ -112,6 +114,23 @@ void AppController::levelTick() {
         tick.deadMicHandled = true;
         handleDeadMicWhileRecording();
     }
+}
+
+std::optional<double> AppController::systemOffset(const Recorder& recorder, const SystemAudioCapturer& capturer) {
+    const auto mic = recorder.trackStart();
+    const auto system = capturer.trackStart();
+    if (!mic || !system) return std::nullopt;
+    return std::chrono::duration<double>(*system - *mic).count();
+}
+
+void AppController::keepSystemOffset() {
+    if (!recorder_ || !systemCapturer_ || !currentRecordID_) return;
+    const auto offset = systemOffset(*recorder_, *systemCapturer_);
+    // Written again only when the measure moved by more than a millisecond: it settles within
+    // the first buffers.
+    if (!offset || (savedSystemOffset_ && std::fabs(*offset - *savedSystemOffset_) <= 0.001)) return;
+    savedSystemOffset_ = offset;
+    SystemTrackOffset::save(capturesDir() / currentRecordID_->string(), *offset);
 }
 
 void AppController::reportFailedWrites() {
@@ -302,20 +321,69 @@ void AppController::switchInput(const AudioInputDevice& from, const AudioInputDe
                    std::nullopt, settings, 15.0);
 }
 
+// While the capture restarts nothing records to hear what the recording is kept going for end:
+// its call (its app letting the microphone go) or, for a recording microphone activity started,
+// the other program's use of the microphone. So the restart remembers which it was, and its next
+// piece begins only while that still holds; otherwise the meeting is over and filed. An end that
+// comes once the next piece is on its way is heard by that piece's start.
 void AppController::restartCapture(std::optional<AudioInputDevice> device) {
+    Restart restart;
+    restart.call = recordingIsCall_;
+    restart.callApp = recordingIsCall_ ? callDetector_->callApp() : std::nullopt;
+    restart.byMicActivity = startedByMicActivity_;
     pendingRecoveryDevice_ = std::move(device);
     stopRecordingAndProcess(true);
+    restart_ = restart;
     const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(options_.restartDelay);
     QTimer::singleShot(delay, this, [this] {
-        // Which meeting app holds an input asks the audio server, so off the main thread.
+        // Which meeting app holds an input, and whether another program records, ask the audio
+        // server, so off the main thread.
+        struct Answers {
+            std::optional<std::string> meetingApp;
+            std::optional<bool> heldElsewhere;
+        };
         auto probe = probes().meetingAppUsingInput;
-        workers_.run([probe] { return probe(); },
-                     [this](WorkerThreads::Outcome<std::optional<std::string>> callApp) {
-                         if (recorder_) return;  // something else started meanwhile
-                         recordingIsCall_ = callApp.value && callApp.value->has_value();
-                         startRecording(true, false);
-                     });
+        const bool askHeld = restart_ && restart_->byMicActivity;
+        const MicActivityWatcher* watcher = watcher_.get();
+        workers_.run(
+            [probe, askHeld, watcher] {
+                Answers answers;
+                answers.meetingApp = probe();
+                if (askHeld) answers.heldElsewhere = watcher->heldElsewhere();
+                return answers;
+            },
+            [this](WorkerThreads::Outcome<Answers> answers) {
+                const Answers found = answers.value.value_or(Answers{});
+                continueRestart(found.meetingApp, found.heldElsewhere);
+            });
     });
+}
+
+void AppController::continueRestart(const std::optional<std::string>& meetingApp, std::optional<bool> heldElsewhere) {
+    const auto restart = std::exchange(restart_, std::nullopt);
+    if (recorder_ || startingCapture_ || !restart) return;  // something else started meanwhile
+    std::optional<std::string> over;
+    if (restart->call) {
+        // The detector follows the call (and has told of its end, or of another app's call in
+        // its place); one that is not following it asks the audio server now.
+        const bool goesOn = callDetector_->inCall()
+                                ? !restart->callApp || callDetector_->callApp() == restart->callApp
+                                : callDetector_->resume(restart->callApp) != CallDetector::Resumed::ended;
+        if (!goesOn) over = "call ended during the input switch \u2192 filing what was recorded, recording nothing more";
+    } else if (restart->byMicActivity && (restart->letGo || heldElsewhere == false)) {
+        over = "microphone let go during the input switch \u2192 filing what was recorded, recording nothing more";
+    }
+    if (over) {
+        whenCarried([this, line = *over] {
+            const auto marker = relaunch_.loadMarker();
+            endCarriedMeeting(line, marker ? marker->title : std::string("Recording"));
+            // Another app's call that began meanwhile is a call of its own.
+            if (callDetector_->inCall() && callDetector_->callApp()) handleCallStarted(*callDetector_->callApp());
+        });
+        return;
+    }
+    recordingIsCall_ = restart->call || meetingApp.has_value();
+    startRecording(true, false);
 }
 
 void AppController::openLiveTranscript() {

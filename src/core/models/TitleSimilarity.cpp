@@ -11,7 +11,7 @@ using platform::foundation::Text;
 
 namespace {
 
-std::vector<std::string> wordsOf(std::string_view text) {
+std::vector<std::string> titleSimilarityWordsOf(std::string_view text) {
     std::vector<std::string> words;
     std::string current;
     for (const auto& character : Text::characters(Text::lowercased(text))) {
@@ -41,7 +41,7 @@ const std::set<std::string>& TitleSimilarity::stopwords() {
 
 std::string TitleSimilarity::normalized(std::string_view text) {
     std::string out;
-    for (const auto& word : wordsOf(text)) {
+    for (const auto& word : titleSimilarityWordsOf(text)) {
         if (!out.empty()) out.push_back(' ');
         out += word;
     }
@@ -49,7 +49,7 @@ std::string TitleSimilarity::normalized(std::string_view text) {
 }
 
 std::set<std::string> TitleSimilarity::terms(std::string_view text) {
-    const auto words = wordsOf(text);
+    const auto words = titleSimilarityWordsOf(text);
     std::set<std::string> kept;
     for (const auto& word : words)
         if (!stopwords().contains(word) && Text::characterCount(word) > 1) kept.insert(word);

@@ -11,7 +11,7 @@ using platform::foundation::Text;
 namespace {
 
 // The sentence lower-cased and cut at every character that is neither a letter nor a digit.
-std::vector<std::string> wordsOf(std::string_view sentence) {
+std::vector<std::string> questionDetectorWordsOf(std::string_view sentence) {
     std::vector<std::string> words;
     const std::string normalized = TitleSimilarity::normalized(sentence);
     size_t start = 0;
@@ -92,7 +92,7 @@ std::optional<std::string> QuestionDetector::question(std::string_view turn) {
 }
 
 bool QuestionDetector::isQuestion(std::string_view sentence) {
-    const auto words = wordsOf(sentence);
+    const auto words = questionDetectorWordsOf(sentence);
     if (words.size() < 3) return false;
     if (isFiller(words)) return false;
     if (Text::trimmed(sentence).ends_with('?')) return true;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 
+#include "core/audio/SystemTrackOffset.h"
 #include "core/config/CorruptCopy.h"
 #include "core/config/detail/JsonProblem.h"
 #include "platform/avfoundation/AVURLAsset.h"
@@ -110,6 +111,7 @@ Json RelaunchState::Fragment::toJson() const {
     if (title) json["title"] = *title;
     if (activeApp) json["activeApp"] = *activeApp;
     if (isCall) json["isCall"] = true;
+    if (filedAs) json["filedAs"] = *filedAs;
     return json;
 }
 
@@ -121,7 +123,8 @@ RelaunchState::Fragment RelaunchState::Fragment::fromJson(const Json& json) {
                     JsonRead::optional<double>(json, "systemAudioStartOffset"),
                     JsonRead::lenient<std::string>(json, "title"),
                     JsonRead::lenient<std::string>(json, "activeApp"),
-                    JsonRead::lenient<bool>(json, "isCall", false)};
+                    JsonRead::lenient<bool>(json, "isCall", false),
+                    JsonRead::lenient<std::string>(json, "filedAs")};
 }
 
 std::optional<std::string> RelaunchState::lossOf(const std::filesystem::path& file, const std::string& bytes) {
@@ -313,7 +316,7 @@ std::vector<RelaunchState::Fragment> RelaunchState::piecesIn(const std::filesyst
         Fragment piece{Date::fromUnixSeconds(std::floor(endedAt.secondsSince1970() - seconds)), mic.string()};
         if (usableAudio(folder / "system.caf")) {
             piece.systemAudioPath = (folder / "system.caf").string();
-            piece.systemAudioStartOffset = 0.0;
+            piece.systemAudioStartOffset = SystemTrackOffset::load(folder).value_or(0.0);
         }
         found.push_back({std::move(piece), endedAt});
     }

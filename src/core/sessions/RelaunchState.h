@@ -60,6 +60,10 @@ public:
         std::optional<std::string> title = std::nullopt;
         std::optional<std::string> activeApp = std::nullopt;
         bool isCall = false;
+        // The recording (its id) the piece is being filed with, while the stitching of its
+        // pieces is under way ("filedAs", left out when none, read leniently): a piece no longer
+        // held for the meeting in progress, that a start files with the others of that id.
+        std::optional<std::string> filedAs = std::nullopt;
 
         bool operator==(const Fragment&) const = default;
         platform::foundation::Json toJson() const;
@@ -115,9 +119,10 @@ public:
     // The capture pieces found again on disk when fragments.json could not say which they are:
     // folders directly inside `captures` (links not followed) that hold a microphone file
     // "audio.caf" of more than 1000 bytes and are not one of `taken` (the folders something
-    // else accounts for), each as a fragment with its "system.caf" (from the piece's start)
-    // when there is one. A piece ends when its microphone file was last written and starts
-    // where its audio's length says (at its end when the length cannot be read).
+    // else accounts for), each as a fragment with its "system.caf" when there is one (at the
+    // offset kept beside it, SystemTrackOffset, else from the piece's start). A piece ends when
+    // its microphone file was last written and starts where its audio's length says (at its end
+    // when the length cannot be read).
     //
     // Only the pieces of the meeting the list held count, as a resume would have joined them:
     // the last one ended at most `resumeWindow` before `heldUntil` (and not after it), and each

@@ -36,6 +36,7 @@ void AVAudioEngine::start() {
         pending_ = AVAudioPCMBuffer::make(format, frames);
         if (!pending_) throw AVFoundationError(AVFoundationError::Code::engineStartFailed, "no memory for audio buffers");
         pending_->setFrameLength(0);
+        pendingHeardAt_ = AVAudioTime();
 
         PulseRecordStream::Options options;
         options.sourceName = source->first;
@@ -45,12 +46,20 @@ void AVAudioEngine::start() {
         const unsigned channels = format.channelCount();
         // Runs on the connection's thread: deinterleave into the buffer being filled and
         // hand every full one to the tap.
-        auto handler = [this, channels](const float* interleaved, std::size_t count) {
+        const double rate = format.sampleRate();
+        auto handler = [this, channels, rate](const float* interleaved, std::size_t count,
+                                              PulseRecordStream::HeardAt heardAt) {
             AVAudioPCMBuffer& buffer = *pending_;
             float* const* out = buffer.floatChannelData();
             std::size_t done = 0;
             while (done < count) {
                 const AVAudioFrameCount at = buffer.frameLength();
+                // A buffer begins with this fragment's frame `done`, heard that much later.
+                if (at == 0)
+                    pendingHeardAt_ =
+                        heardAt ? AVAudioTime(*heardAt + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                             std::chrono::duration<double>(double(done) / rate)))
+                                : AVAudioTime();
                 const std::size_t room = buffer.frameCapacity() - at;
                 const std::size_t take = std::min(room, count - done);
                 for (std::size_t f = 0; f < take; ++f)
@@ -58,7 +67,7 @@ void AVAudioEngine::start() {
                 buffer.setFrameLength(static_cast<AVAudioFrameCount>(at + take));
                 done += take;
                 if (buffer.frameLength() == buffer.frameCapacity()) {
-                    input_->deliver(buffer);
+                    input_->deliver(buffer, pendingHeardAt_);
                     buffer.setFrameLength(0);
                 }
             }

@@ -44,6 +44,7 @@ private:
     std::unique_ptr<coreaudio::PulseConnection> connection_;
     std::unique_ptr<coreaudio::PulseRecordStream> stream_;
     std::optional<AVAudioPCMBuffer> pending_;  // the buffer being filled (audio thread only while running)
+    AVAudioTime pendingHeardAt_;               // when its first frame was heard (the same)
 };
 
 }  // namespace platform::avfoundation

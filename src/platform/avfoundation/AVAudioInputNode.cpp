@@ -59,9 +59,9 @@ void AVAudioInputNode::removeTapOnBus(AVAudioNodeBus bus) {
     tap_ = nullptr;
 }
 
-void AVAudioInputNode::deliver(const AVAudioPCMBuffer& buffer) {
+void AVAudioInputNode::deliver(const AVAudioPCMBuffer& buffer, const AVAudioTime& when) {
     std::lock_guard lock(tapMutex_);
-    if (tap_) tap_(buffer);
+    if (tap_) tap_(buffer, when);
 }
 
 }  // namespace platform::avfoundation

@@ -7,6 +7,7 @@
 
 #include "platform/avfoundation/AVAudioFormat.h"
 #include "platform/avfoundation/AVAudioPCMBuffer.h"
+#include "platform/avfoundation/AVAudioTime.h"
 
 namespace platform::coreaudio {
 class PulseConnection;
@@ -17,7 +18,8 @@ namespace platform::avfoundation {
 class AVAudioEngine;
 
 using AVAudioNodeBus = unsigned;
-using AVAudioNodeTapBlock = std::function<void(const AVAudioPCMBuffer& buffer)>;
+// Each buffer with the moment its first frame was heard (when the server told it).
+using AVAudioNodeTapBlock = std::function<void(const AVAudioPCMBuffer& buffer, const AVAudioTime& when)>;
 
 // The engine's microphone: one audio-server source (the server's default unless a device
 // is chosen), delivered on bus 0 as standard 32-bit float at the source's own rate and
@@ -46,7 +48,7 @@ private:
     // The uid of the source that a start would record, with its format.
     std::optional<std::pair<std::string, AVAudioFormat>> resolveSource();
     // Called by the engine's audio thread for each full buffer.
-    void deliver(const AVAudioPCMBuffer& buffer);
+    void deliver(const AVAudioPCMBuffer& buffer, const AVAudioTime& when);
 
     AVAudioEngine& engine_;
     std::optional<std::string> device_;

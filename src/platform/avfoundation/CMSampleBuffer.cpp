@@ -32,12 +32,14 @@ OSStatus CMSampleBuffer::setDataBuffer(std::vector<std::byte> data) {
 }
 
 std::optional<CMSampleBuffer> CMSampleBuffer::captured(const AudioStreamBasicDescription& format,
-                                                      const std::byte* interleaved, std::size_t frames) {
+                                                      const std::byte* interleaved, std::size_t frames,
+                                                      std::optional<std::chrono::nanoseconds> heardAt) {
     const auto rate = static_cast<std::int32_t>(format.mSampleRate);  // the fraction cut off
     if (frames < 1 || format.mBytesPerFrame == 0 || rate < 1 || interleaved == nullptr) return std::nullopt;
     const auto now = foundation::ContinuousClock::now();
     const CMTime presentation =
-        CMTime::make(now.count(), 1'000'000'000) - CMTime::make(static_cast<std::int64_t>(frames), rate);
+        heardAt ? CMTime::make(heardAt->count(), 1'000'000'000)
+                : CMTime::make(now.count(), 1'000'000'000) - CMTime::make(static_cast<std::int64_t>(frames), rate);
     CMSampleBuffer buffer(CMAudioFormatDescription(format), static_cast<CMItemCount>(frames), presentation,
                           CMTime::make(1, rate));
     const std::size_t bytes = frames * format.mBytesPerFrame;

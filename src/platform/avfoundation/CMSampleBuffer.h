@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,11 +38,13 @@ public:
     CMSampleBuffer(std::optional<CMAudioFormatDescription> formatDescription, CMItemCount numSamples,
                    CMTime presentationTimeStamp, CMTime duration);
     // A fragment of interleaved audio just received from capture: made without data, timed
-    // on the continuous clock (its first frame `frames` frames before now, each frame lasting
-    // 1 / the whole sample rate), then given a copy of the bytes. None when there is not one
-    // whole frame or the description has no rate or frame size.
+    // on the continuous clock (its first frame at `heardAt` when the audio server told when
+    // it was heard, else `frames` frames before now; each frame lasting 1 / the whole sample
+    // rate), then given a copy of the bytes. None when there is not one whole frame or the
+    // description has no rate or frame size.
     static std::optional<CMSampleBuffer> captured(const AudioStreamBasicDescription& format, const std::byte* interleaved,
-                                                  std::size_t frames);
+                                                  std::size_t frames,
+                                                  std::optional<std::chrono::nanoseconds> heardAt = std::nullopt);
     // The frameLength frames of a PCM buffer, with its format's description.
     static CMSampleBuffer make(const AVAudioPCMBuffer& buffer);
 

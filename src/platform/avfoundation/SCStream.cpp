@@ -38,7 +38,9 @@ void SCStream::startCapture() {
     auto record = std::make_unique<coreaudio::PulseRecordStream>(
         *connection, "Mirelo system audio", options,
         coreaudio::PulseRecordStream::BytesHandler(
-            [this](const std::byte* samples, std::size_t frames) { deliver(samples, frames); }));
+            [this](const std::byte* samples, std::size_t frames, coreaudio::PulseRecordStream::HeardAt heardAt) {
+                deliver(samples, frames, heardAt);
+            }));
     record->connect();
     connection_ = std::move(connection);
     record_ = std::move(record);
@@ -54,11 +56,11 @@ void SCStream::stopCapture() {
 }
 
 // On the connection's thread.
-void SCStream::deliver(const std::byte* samples, std::size_t frames) {
+void SCStream::deliver(const std::byte* samples, std::size_t frames, std::optional<std::chrono::nanoseconds> heardAt) {
     const auto format = AVAudioFormat::make(AVAudioCommonFormat::pcmFormatFloat32, configuration_.sampleRate,
                                             static_cast<AVAudioChannelCount>(configuration_.channelCount), true);
     if (!format) return;
-    const auto buffer = CMSampleBuffer::captured(format->streamDescription(), samples, frames);
+    const auto buffer = CMSampleBuffer::captured(format->streamDescription(), samples, frames, heardAt);
     if (!buffer) return;
     for (const auto& target : targets_) {
         if (target.type != SCStreamOutputType::audio) continue;

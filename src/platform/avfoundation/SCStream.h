@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/avfoundation/SCContentFilter.h"
@@ -53,7 +55,7 @@ private:
         foundation::SerialQueue* queue;
     };
 
-    void deliver(const std::byte* samples, std::size_t frames);
+    void deliver(const std::byte* samples, std::size_t frames, std::optional<std::chrono::nanoseconds> heardAt);
     void reportFailure(int code);
 
     SCContentFilter filter_;

@@ -4,6 +4,7 @@
 
 #include "platform/coreaudio/PulseError.h"
 #include "platform/coreaudio/detail/MainloopLock.h"
+#include "platform/foundation/ContinuousClock.h"
 
 namespace platform::coreaudio {
 
@@ -46,9 +47,19 @@ void PulseRecordStream::onRead(pa_stream* stream, std::size_t, void* raw) {
     while (pa_stream_readable_size(stream) > 0) {
         if (pa_stream_peek(stream, &data, &bytes) < 0) return;
         if (bytes == 0) return;  // nothing more queued
+        // The latency of a record stream is how long ago the next frame to read was heard
+        // (negative: a monitor's frame of sound still to be played).
+        HeardAt heardAt;
+        pa_usec_t latency = 0;
+        int negative = 0;
+        if (pa_stream_get_latency(stream, &latency, &negative) == 0) {
+            const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::microseconds(latency));
+            heardAt = foundation::ContinuousClock::now() + (negative ? since : -since);
+        }
         // A hole (data missing from the source) has no samples to hand on.
-        if (data && self->handler_) self->handler_(static_cast<const float*>(data), bytes / frameBytes);
-        if (data && self->bytesHandler_) self->bytesHandler_(static_cast<const std::byte*>(data), bytes / frameBytes);
+        if (data && self->handler_) self->handler_(static_cast<const float*>(data), bytes / frameBytes, heardAt);
+        if (data && self->bytesHandler_)
+            self->bytesHandler_(static_cast<const std::byte*>(data), bytes / frameBytes, heardAt);
         pa_stream_drop(stream);
     }
 }
@@ -87,7 +98,8 @@ void PulseRecordStream::connect() {
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.fragsize =
         options_.fragmentFrames * static_cast<std::uint32_t>(bytesPerSample(options_.format)) * options_.channels;
-    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE |
+                                                PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
     if (options_.startCorked) flags = static_cast<pa_stream_flags_t>(flags | PA_STREAM_START_CORKED);
     const char* device = options_.sourceName ? options_.sourceName->c_str() : nullptr;
     if (pa_stream_connect_record(stream_, device, &attributes, flags) < 0) {

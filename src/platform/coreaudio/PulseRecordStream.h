@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,7 +16,9 @@ namespace platform::coreaudio {
 
 // A record stream of one source: interleaved samples (32-bit float unless asked otherwise) at
 // the rate and channel count asked for, delivered in fragments of about `fragmentFrames`
-// frames.
+// frames. Each fragment comes with the moment its first frame was heard at the source, on the
+// continuous clock (platform::foundation::ContinuousClock), as the server's timing tells it
+// (a monitor's may lie ahead of its arrival); none while the server has given no timing yet.
 //
 // The handlers run on the connection's thread for every fragment the server sends; it must
 // not call the connection's blocking queries. disconnect() (and the destructor) returns only
@@ -34,9 +37,10 @@ public:
         // the server (its source went away, the server failed).
         std::function<void(int code)> onFailure;
     };
-    using Handler = std::function<void(const float* interleaved, std::size_t frames)>;
+    using HeardAt = std::optional<std::chrono::nanoseconds>;
+    using Handler = std::function<void(const float* interleaved, std::size_t frames, HeardAt heardAt)>;
     // The samples of a fragment as bytes, in the stream's format.
-    using BytesHandler = std::function<void(const std::byte* interleaved, std::size_t frames)>;
+    using BytesHandler = std::function<void(const std::byte* interleaved, std::size_t frames, HeardAt heardAt)>;
 
     // `handler` takes float samples and needs the float32 format.
     PulseRecordStream(PulseConnection& connection, std::string streamName, Options options, Handler handler);

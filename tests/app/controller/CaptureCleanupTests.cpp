@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/controller/ControllerTestSupport.h"
+#include "core/audio/SystemTrackOffset.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Text.h"
 #include "support/AudioTools.h"
@@ -153,6 +154,9 @@ struct TrackCase {
     std::optional<std::string> mic;
     std::optional<std::string> system;
     const char* logLine;  // empty: none
+    // The system track's offset kept beside the capture while recording, and the one rebuilt.
+    std::optional<double> kept = std::nullopt;
+    double offset = 0;
 };
 
 TEST_F(RebuildRecording, PrefersTheStitchedTracks) {
@@ -163,12 +167,18 @@ TEST_F(RebuildRecording, PrefersTheStitchedTracks) {
          "meeting-system.m4a", "recovery: reprocessing from meeting-mic.m4a + meeting-system.m4a"},
         {"microphone only", {"audio.caf"}, "audio.caf", std::nullopt, "recovery: reprocessing from audio.caf"},
         {"system audio alone gives no tracks", {"system.caf"}, std::nullopt, std::nullopt, ""},
+        {"raw call tracks at the offset measured", {"audio.caf", "system.caf"}, "audio.caf", "system.caf",
+         "recovery: reprocessing from audio.caf + system.caf", 2.75, 2.75},
+        {"stitched copies begin together", {"audio.caf", "system.caf", "meeting-mic.m4a", "meeting-system.m4a"},
+         "meeting-mic.m4a", "meeting-system.m4a", "recovery: reprocessing from meeting-mic.m4a + meeting-system.m4a",
+         2.75, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         for (const auto& file : c.files) makeAudio(folder_ / file);
+        if (c.kept) SystemTrackOffset::save(folder_, *c.kept);
         const int lines = log_.count("recovery: ");
         const auto r = row();
         const auto audio = Url::fileURL(dir_ / "given.m4a");
@@ -176,7 +186,7 @@ TEST_F(RebuildRecording, PrefersTheStitchedTracks) {
         EXPECT_EQ(rebuilt.audioURL, audio);
         EXPECT_EQ(rebuilt.micAudioURL, c.mic ? std::optional<Url>(Url::fileURL(folder_ / *c.mic)) : std::nullopt);
         EXPECT_EQ(rebuilt.systemAudioURL, c.system ? std::optional<Url>(Url::fileURL(folder_ / *c.system)) : std::nullopt);
-        EXPECT_EQ(rebuilt.systemAudioStartOffset, c.system ? std::optional<double>(0.0) : std::nullopt);
+        EXPECT_EQ(rebuilt.systemAudioStartOffset, c.system ? std::optional<double>(c.offset) : std::nullopt);
         if (*c.logLine) {
             EXPECT_EQ(log_.lines().back(), c.logLine);
         } else {

@@ -3,6 +3,7 @@
 #include "app/controller/KeptCopies.h"
 #include "app/controller/LibraryTestSupport.h"
 #include "app/controller/StartupFixture.h"
+#include "core/audio/SystemTrackOffset.h"
 #include "support/AudioTools.h"
 #include "support/FileDamage.h"
 #include "support/FileSpoilers.h"
@@ -43,6 +44,66 @@ TEST_F(Recovery, HeldPiecesWhoseFileIsGoneAreDroppedAndTheRestCarried) {
     EXPECT_TRUE(log().contains("relaunch: picked up 2 held fragments from a previous run"));
     EXPECT_EQ(relaunchFiles().loadFragments(), (std::vector<RelaunchState::Fragment>{saved[0], saved[2]}));
     EXPECT_EQ(controller.resumedFragmentCount(), 2);
+}
+
+// The program ended while a recording's pieces were being stitched (its stop, or held pieces
+// filed on their own): the list still names them, as filed as that recording, whose row may
+// still name only its last piece. The next start files them together under that row, whether
+// or not a meeting is resumed then; the meeting resumed carries only its own pieces, and the
+// row is not processed again on its own.
+TEST_F(Recovery, PiecesCutOffWhileBeingFiledAreFiledTogetherAtTheNextStart) {
+    for (const bool fresh : {false, true}) {
+        SCOPED_TRACE(fresh ? "a meeting resumed as well" : "no meeting to resume");
+        fs::remove_all(support());
+        freshLog();
+        const double base = std::floor(Date::now().secondsSince1970()) - 120;
+        auto last = row(Status::processing, Date::fromUnixSeconds(base + 30));
+        last.title = "Zoom call";
+        last.activeApp = "Zoom";
+        last.isCall = true;
+        store(last);
+        std::vector<RelaunchState::Fragment> listed;
+        const auto folderOf = [&](int i) {
+            return i == 1 ? fs::path(*last.captureDir) : captures() / platform::foundation::Uuid::random().string();
+        };
+        for (int i = 0; i < 2; ++i) {
+            const fs::path folder = folderOf(i);
+            fs::create_directories(folder);
+            testing::AudioTools::synth(folder / "audio.caf", 16000, 1, 2, "sine 330 vol 0.3");
+            RelaunchState::Fragment piece{Date::fromUnixSeconds(base + 30 * i), (folder / "audio.caf").string()};
+            piece.filedAs = last.id.string();
+            listed.push_back(piece);
+        }
+        const auto live = fragment("live", 5);
+        if (fresh) listed.push_back(live);
+        relaunchFiles().saveFragments(listed);
+        if (fresh) marker(60);
+
+        auto& controller = launch();
+        EXPECT_TRUE(log().contains("recovery: filing 2 held fragments as a recording of their own"));
+        EXPECT_TRUE(log().contains("recovery: stitching 2 fragments"));
+        EXPECT_FALSE(log().contains("recovery: reprocessing " + last.id.string()));
+        if (fresh) {
+            ASSERT_EQ(controller.carriedFragments().size(), 1u);
+            EXPECT_EQ(controller.carriedFragments()[0].micAudioURL.path(), fs::path(live.micAudioPath));
+            EXPECT_TRUE(log().contains("relaunch: resuming 'Design sync' with 1 fragment carried"));
+        }
+        ASSERT_TRUE(testing::waitFor([&] { return controller.workInFlight() == 0 && controller.processingJobs().empty(); }));
+        const auto rows = controller.history().records();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].id, last.id);
+        EXPECT_EQ(rows[0].title, "Zoom call");
+        EXPECT_EQ(rows[0].activeApp, "Zoom");
+        EXPECT_TRUE(rows[0].isCall);
+        EXPECT_EQ(rows[0].recordedAt, Date::fromUnixSeconds(base));
+        ASSERT_TRUE(rows[0].audioPath);
+        EXPECT_EQ(fs::path(*rows[0].audioPath).parent_path(), fs::path(*last.captureDir));
+        // Filed, the pieces are no longer listed; a meeting resumed keeps its own.
+        std::vector<RelaunchState::Fragment> left;
+        if (fresh) left.push_back(live);
+        EXPECT_EQ(relaunchFiles().loadFragments(), left);
+        controller_.reset();
+    }
 }
 
 // A heartbeat at most 600 s old resumes the meeting and leaves the rows alone; an older one is
@@ -377,6 +438,21 @@ TEST_F(Resume, TwoUsableRowsAreCarriedNewestFirstWithTheirSystemTrack) {
     EXPECT_EQ(controller.history().record(noFolder.id), noFolder);      // left unchanged
     EXPECT_EQ(controller.history().record(processing.id), processing);  // not the resume's business
     EXPECT_EQ(controller.resumedFragmentCount(), 2);
+}
+
+// A capture cut off with its other side carries that side where it was measured to begin
+// while recording.
+TEST_F(Resume, ASystemTrackIsCarriedAtTheOffsetMeasuredWhileRecording) {
+    const auto cut = row(Status::recording, now_.adding(-1200), 4000);
+    writeBytes(fs::path(*cut.captureDir) / "system.caf", 4000);
+    SystemTrackOffset::save(*cut.captureDir, 1.375);
+    store(cut);
+    marker(10);
+
+    auto& controller = launch();
+    ASSERT_EQ(controller.carriedFragments().size(), 1u);
+    EXPECT_EQ(controller.carriedFragments()[0].systemAudioStartOffset, 1.375);
+    EXPECT_EQ(relaunchFiles().loadFragments().front().systemAudioStartOffset, 1.375);
 }
 
 TEST_F(Resume, TheQuitWaitWithNothingBusyEndsAtOnce) {

@@ -3,7 +3,7 @@
 #include "core/overlay/TopicSegmenter.h"
 
 using namespace mirelo;
-using Kind = TopicSegmenter::Outcome::Kind;
+using TopicOutcome = TopicSegmenter::Outcome::Kind;
 using Span = TopicSegment::Span;
 
 namespace {
@@ -11,7 +11,7 @@ namespace {
 struct Step {
     const char* title;  // nullptr: begin at the time
     double at;
-    Kind outcome = Kind::unchanged;
+    TopicOutcome outcome = TopicOutcome::unchanged;
     int segment = -1;  // for opened and reopened: the index of that segment afterwards
 };
 
@@ -66,11 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Budget", {{5, std::nullopt}}}},
                  0},
         Sequence{"blank titles change nothing, even while one is pending",
-                 {{nullptr, 0}, {"Budget", 1}, {"Hiring", 10}, {"  \n", 15}, {"", 18}, {"Hiring plan", 20, Kind::opened, 1}},
+                 {{nullptr, 0}, {"Budget", 1}, {"Hiring", 10}, {"  \n", 15}, {"", 18}, {"Hiring plan", 20, TopicOutcome::opened, 1}},
                  {{"Budget", {{0, 10.0}}}, {"Hiring", {{10, std::nullopt}}}},
                  1},
         Sequence{"a switch needs two agreeing proposals",
-                 {{nullptr, 0}, {"Budget", 1}, {"Hiring", 40}, {"Hiring", 60, Kind::opened, 1}},
+                 {{nullptr, 0}, {"Budget", 1}, {"Hiring", 40}, {"Hiring", 60, TopicOutcome::opened, 1}},
                  {{"Budget", {{0, 40.0}}}, {"Hiring", {{40, std::nullopt}}}},
                  1},
         Sequence{"a rewording keeps the current title",
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Q3 budget", {{0, std::nullopt}}}},
                  0},
         Sequence{"a match with the current topic clears the pending title",
-                 {{nullptr, 0}, {"Budget", 1}, {"Hiring", 10}, {"Budget", 20}, {"Hiring", 30}, {"Hiring", 40, Kind::opened, 1}},
+                 {{nullptr, 0}, {"Budget", 1}, {"Hiring", 10}, {"Budget", 20}, {"Hiring", 30}, {"Hiring", 40, TopicOutcome::opened, 1}},
                  {{"Budget", {{0, 30.0}}}, {"Hiring", {{30, std::nullopt}}}},
                  1},
         Sequence{"a third proposal replaces an unconfirmed one",
@@ -86,28 +86,28 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Budget", {{0, std::nullopt}}}},
                  0},
         Sequence{"the switch never ends a span before it began",
-                 {{nullptr, 50}, {"Budget", 51}, {"Hiring", 10}, {"Hiring", 60, Kind::opened, 1}},
+                 {{nullptr, 50}, {"Budget", 51}, {"Hiring", 10}, {"Hiring", 60, TopicOutcome::opened, 1}},
                  {{"Budget", {{50, 50.0}}}, {"Hiring", {{50, std::nullopt}}}},
                  1},
         Sequence{"returning to a recent topic reopens it",
-                 {{nullptr, 0}, {"Budget", 1}, {"Hiring", 10}, {"Hiring", 20, Kind::opened, 1},
-                  {"Budget numbers", 30}, {"Budget", 40, Kind::reopened, 0}},
+                 {{nullptr, 0}, {"Budget", 1}, {"Hiring", 10}, {"Hiring", 20, TopicOutcome::opened, 1},
+                  {"Budget numbers", 30}, {"Budget", 40, TopicOutcome::reopened, 0}},
                  {{"Budget", {{0, 10.0}, {30, std::nullopt}}}, {"Hiring", {{10, 30.0}}}},
                  0},
         // "Budget plan" shares only half its terms with "Budget numbers", so it opens a topic of
         // its own; "Budget" then matches both.
         Sequence{"the more recent of two matches is reopened",
-                 {{nullptr, 0}, {"Budget numbers", 1}, {"Hiring", 10}, {"Hiring", 11, Kind::opened, 1},
-                  {"Budget plan", 20}, {"Budget plan", 21, Kind::opened, 2}, {"Roadmap", 30},
-                  {"Roadmap", 31, Kind::opened, 3}, {"Budget", 40}, {"Budget", 41, Kind::reopened, 2}},
+                 {{nullptr, 0}, {"Budget numbers", 1}, {"Hiring", 10}, {"Hiring", 11, TopicOutcome::opened, 1},
+                  {"Budget plan", 20}, {"Budget plan", 21, TopicOutcome::opened, 2}, {"Roadmap", 30},
+                  {"Roadmap", 31, TopicOutcome::opened, 3}, {"Budget", 40}, {"Budget", 41, TopicOutcome::reopened, 2}},
                  {{"Budget numbers", {{0, 10.0}}}, {"Hiring", {{10, 20.0}}},
                   {"Budget plan", {{20, 30.0}, {40, std::nullopt}}}, {"Roadmap", {{30, 40.0}}}},
                  2},
         Sequence{"a topic older than the last four opens anew",
-                 {{nullptr, 0}, {"Budget", 1}, {"Hiring", 10}, {"Hiring", 11, Kind::opened, 1}, {"Roadmap", 20},
-                  {"Roadmap", 21, Kind::opened, 2}, {"Pricing", 30}, {"Pricing", 31, Kind::opened, 3},
-                  {"Security", 40}, {"Security", 41, Kind::opened, 4}, {"Budget", 50},
-                  {"Budget", 51, Kind::opened, 5}},
+                 {{nullptr, 0}, {"Budget", 1}, {"Hiring", 10}, {"Hiring", 11, TopicOutcome::opened, 1}, {"Roadmap", 20},
+                  {"Roadmap", 21, TopicOutcome::opened, 2}, {"Pricing", 30}, {"Pricing", 31, TopicOutcome::opened, 3},
+                  {"Security", 40}, {"Security", 41, TopicOutcome::opened, 4}, {"Budget", 50},
+                  {"Budget", 51, TopicOutcome::opened, 5}},
                  {{"Budget", {{0, 10.0}}}, {"Hiring", {{10, 20.0}}}, {"Roadmap", {{20, 30.0}}},
                   {"Pricing", {{30, 40.0}}}, {"Security", {{40, 50.0}}}, {"Budget", {{50, std::nullopt}}}},
                  5}),
@@ -123,8 +123,8 @@ TEST(TopicSegmenter, SimilarityOfExactlyTheThresholdCountsAsSame) {
     TopicSegmenter segmenter;
     segmenter.begin(0);
     segmenter.observe("alpha beta gamma delta epsilon", 1);
-    EXPECT_EQ(segmenter.observe("alpha beta gamma zeta theta", 10).kind, Kind::unchanged);
-    EXPECT_EQ(segmenter.observe("alpha beta gamma zeta theta", 20).kind, Kind::unchanged);
+    EXPECT_EQ(segmenter.observe("alpha beta gamma zeta theta", 10).kind, TopicOutcome::unchanged);
+    EXPECT_EQ(segmenter.observe("alpha beta gamma zeta theta", 20).kind, TopicOutcome::unchanged);
     EXPECT_EQ(segmenter.segments().size(), 1u);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/audio/SystemTrackOffset.h"
 #include "core/sessions/RelaunchState.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
@@ -142,8 +143,8 @@ TEST_F(RelaunchStateTest, APieceKeepsItsRowAndAMarkerItsTrigger) {
 }
 
 // Whatever a piece's row said comes back as it was written: titles and app names of any
-// characters, with or without a system track and an offset. Fixed seeds; a failure names its
-// seed and piece.
+// characters, with or without a system track and an offset, held or being filed as a
+// recording. Fixed seeds; a failure names its seed and piece.
 TEST_F(RelaunchStateTest, EveryPieceComesBackAsItWasHeld) {
     const std::vector<std::string> words{"Zoom call", "Design / review", "\"quoted\"", "back\\slash", "Ünïcode 会议",
                                          "", "line\nbreak", "Google Meet (Chrome)"};
@@ -162,6 +163,7 @@ TEST_F(RelaunchStateTest, EveryPieceComesBackAsItWasHeld) {
             if (pick(3)) piece.title = words[static_cast<std::size_t>(pick(static_cast<int>(words.size())))];
             if (pick(2)) piece.activeApp = words[static_cast<std::size_t>(pick(static_cast<int>(words.size())))];
             piece.isCall = pick(2) == 1;
+            if (pick(3) == 0) piece.filedAs = "6F9619FF-8B86-D011-B42D-00C04FC964F" + std::to_string(pick(10));
             pieces.push_back(piece);
         }
         state.saveFragments(pieces);
@@ -342,6 +344,11 @@ TEST_F(RelaunchStateTest, PiecesAreFoundAgainInTheCapturesFolder) {
     EXPECT_EQ(found[1].micAudioPath, (captures / "late" / "audio.caf").string());
     EXPECT_FALSE(found[1].systemAudioPath);
     EXPECT_NEAR(found[1].startedAt.secondsSince1970(), 1765800300 - 3, 1.0);
+    // A system track kept with the offset measured while recording begins there.
+    mirelo::SystemTrackOffset::save(captures / "early", 0.625);
+    EXPECT_EQ(RelaunchState::piecesIn(captures, {captures / "filed"}, Date::fromUnixSeconds(1765800400))[0]
+                  .systemAudioStartOffset,
+              0.625);
     EXPECT_TRUE(RelaunchState::piecesIn(dir / "absent", {}, Date::fromUnixSeconds(1765800400)).empty());
     // A list written long after the last piece ended finds none of them.
     EXPECT_TRUE(RelaunchState::piecesIn(captures, {}, Date::fromUnixSeconds(1765800400 + 3600)).empty());

@@ -79,7 +79,7 @@ TEST(PulseRecordStream, DeliversFramesAndReportsAMissingSource) {
     options.rate = 48000;
     options.channels = 1;
     options.fragmentFrames = 1024;
-    PulseRecordStream stream(*connection, "test", options, [&](const float*, std::size_t n) { frames += n; });
+    PulseRecordStream stream(*connection, "test", options, [&](const float*, std::size_t n, auto) { frames += n; });
     stream.connect();
     EXPECT_TRUE(stream.isConnected());
     ASSERT_TRUE(PulseDaemon::waitFor([&] { return frames.load() >= 4800; }));
@@ -88,7 +88,7 @@ TEST(PulseRecordStream, DeliversFramesAndReportsAMissingSource) {
     EXPECT_FALSE(stream.isConnected());
 
     options.sourceName = "no-such-source";
-    PulseRecordStream missing(*connection, "test", options, [](const float*, std::size_t) {});
+    PulseRecordStream missing(*connection, "test", options, [](const float*, std::size_t, auto) {});
     try {
         missing.connect();
         FAIL() << "connected";

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
             options.sourceName = source;
             options.startCorked = *stream == "corked";
             record = std::make_unique<platform::coreaudio::PulseRecordStream>(*connection, "zoom call", options,
-                                                                              [](const float*, std::size_t) {});
+                                                                              [](const float*, std::size_t, auto) {});
             record->connect();
         } catch (const std::exception& error) {
             std::fprintf(stderr, "zoom: %s\n", error.what());

@@ -249,5 +249,40 @@ TEST_F(CarriedPieces, AFailedSystemStitchKeepsTheFinalSystemTrackAtItsOffsetFrom
     EXPECT_TRUE(std::filesystem::exists(first.systemAudioURL->path()));
 }
 
+// A call carried over to its next piece by a restart (an input switch) keeps its two sides in
+// step: beeps both sides heard at once (a sink plays into both), before and after the restart,
+// begin at the same moment of the meeting's two tracks, within one of the quarter-second frames
+// levels are read in (the test's sound server itself puts up to a tenth of a second between
+// the two sides).
+TEST_F(CarriedPieces, ARestartKeepsTheTwoSidesOfACallInStep) {
+    daemon_.pactl(std::string("load-module module-combine-sink sink_name=both slaves=") + testing::PulseDaemon::micFeed +
+                  "," + testing::PulseDaemon::speakers);
+    const auto beep = dir_ / "beep.wav";
+    testing::AudioTools::synth(beep, 48000, 1, 0.3, "sine 880 vol 0.5 pad 1 1");
+    launchMeetingApp();
+    auto& controller = make();
+    controller.setRecordingIsCall(true);
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(systemAudioFlows());
+    daemon_.play(beep, "both");
+    const auto first = *controller.currentRecordID();
+    controller.restartCapture(std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return controller.currentRecordID() && *controller.currentRecordID() != first; }));
+    ASSERT_TRUE(systemAudioFlows());
+    ASSERT_EQ(controller.carriedFragments().size(), 1u);
+    daemon_.play(beep, "both");
+    const Uuid last = *controller.currentRecordID();
+    controller.stopRecordingAndProcess(false);
+    ASSERT_TRUE(settled(last));
+
+    const auto mic = testing::AudioTools::onsets(folderOf(last) / "meeting-mic.m4a");
+    const auto system = testing::AudioTools::onsets(folderOf(last) / "meeting-system.m4a");
+    ASSERT_EQ(mic.size(), 2u) << ::testing::PrintToString(mic);
+    ASSERT_EQ(system.size(), 2u) << ::testing::PrintToString(system);
+    for (std::size_t i = 0; i < mic.size(); ++i)
+        EXPECT_NEAR(system[i], mic[i], 0.25) << "beep " << i + 1 << ": mic " << ::testing::PrintToString(mic)
+                                             << " system " << ::testing::PrintToString(system);
+}
+
 }  // namespace
 }  // namespace mirelo

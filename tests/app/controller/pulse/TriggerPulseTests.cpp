@@ -1,5 +1,7 @@
 #include "app/controller/pulse/ControllerPulseFixture.h"
 
+#include <random>
+
 #include "app/support/Notifier.h"
 #include "support/qt/NotificationTestBench.h"
 
@@ -266,6 +268,83 @@ TEST_F(TriggersOnPulse, ARecordingStartedByTheMicrophoneStillEndsWithItAfterARel
     EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragments"));
 }
 
+struct CutOffByMicrophone {
+    std::string name;
+    bool quit;        // cut off by a quit (else the program just ended)
+    bool stillHeld;   // the other program still holds the microphone at the next launch
+    double downtime;  // seconds the program was down, within the time a meeting is resumed
+};
+
+class MicActivityCutOff : public TriggersOnPulse, public ::testing::WithParamInterface<CutOffByMicrophone> {};
+
+// A recording microphone activity started, cut off by a quit or a crash, goes on at the next
+// launch only while the other program still holds the microphone (and then ends with it), however
+// long the program was down. One whose program let the microphone go meanwhile is filed at once
+// as what it was, and nothing more is recorded.
+TEST_P(MicActivityCutOff, GoesOnAtTheNextLaunchOnlyWhileAnotherProgramHoldsTheMicrophone) {
+    const auto& c = GetParam();
+    auto& first = arm();
+    auto other = daemon_.holdStream("arecord");
+    ASSERT_TRUE(recording(false));
+    const Uuid id = *first.currentRecordID();
+    const std::string title = row(id).title;
+    speak("Talking to myself before the break.");
+    if (c.quit) {
+        first.stopRecordingAndProcess(true);
+        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+    }
+    controller_.reset();
+    if (!c.stillHeld) {
+        other->terminate();
+        ASSERT_TRUE(waitFor([&] { return daemon_.sourceOutputCount() == 0; }));
+    }
+    RelaunchState relaunch(support());
+    auto marker = relaunch.loadMarker();
+    ASSERT_TRUE(marker);
+    ASSERT_TRUE(marker->startedByMicActivity);
+    marker->heartbeatAt = marker->heartbeatAt.adding(-c.downtime);
+    relaunch.writeMarker(*marker);
+    lines_.clear();
+    auto& next = arm();
+
+    if (c.stillHeld) {
+        ASSERT_TRUE(waitFor([&] { return lines_.contains("relaunch: resuming"); }));
+        ASSERT_TRUE(recording(false));
+        const Uuid resumed = *next.currentRecordID();
+        speak("Still talking after the break.");
+        other->terminate();
+        ASSERT_TRUE(filed(resumed));
+        EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragments"));
+        EXPECT_EQ(next.history().records().size(), 1u);
+        return;
+    }
+    ASSERT_TRUE(waitFor([&] { return lines_.contains("relaunch: the microphone was let go while Mirelo was not running"); }))
+        << ::testing::PrintToString(lines_.lines());
+    ASSERT_TRUE(filed(id));
+    spin(quiet);
+    EXPECT_FALSE(next.recorder());
+    EXPECT_FALSE(lines_.contains("startRecording:"));
+    EXPECT_FALSE(lines_.contains("relaunch: resuming"));
+    EXPECT_EQ(daemon_.sourceOutputCount(), 0);
+    EXPECT_FALSE(next.relaunch().loadMarker());
+    EXPECT_TRUE(next.carriedFragments().empty());
+    const RecordingRecord filedRow = row(id);
+    EXPECT_EQ(filedRow.title, title);
+    EXPECT_FALSE(filedRow.isCall);
+    EXPECT_NE(filedRow.silent, true);
+    EXPECT_EQ(next.history().records().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, MicActivityCutOff,
+    ::testing::Values(CutOffByMicrophone{"EndedByACrashLetGoAtOnce", false, false, 0},
+                      CutOffByMicrophone{"EndedByACrashLetGoForAMinute", false, false, 60},
+                      CutOffByMicrophone{"QuitLetGoForAlmostTenMinutes", true, false, 590},
+                      CutOffByMicrophone{"QuitLetGoAtOnce", true, false, 0},
+                      CutOffByMicrophone{"EndedByACrashStillHeld", false, true, 60},
+                      CutOffByMicrophone{"QuitStillHeld", true, true, 0}),
+    [](const auto& info) { return info.param.name; });
+
 struct CutOffCall {
     std::string name;
     bool quit;                             // cut off by a quit (else the program just ended)
@@ -359,6 +438,92 @@ INSTANTIATE_TEST_SUITE_P(
                       CutOffCall{"EndedByACrashItsAppStillInTheCall", false, "zoom"},
                       CutOffCall{"QuitItsAppStillInTheCall", true, "zoom"}),
     [](const auto& info) { return info.param.name; });
+
+// What a recording's restart on another input (the input switch) meets: a call, or a recording
+// microphone activity started, whose reason ends `endAfter` ms after the restart began (before it
+// when negative: the end is told while the restart runs), or as soon as its next piece is on its
+// way (`asNextStarts`), with a pause of `pause` ms.
+struct RestartMoment {
+    bool call;
+    int pause;
+    int endAfter;
+    bool asNextStarts;
+};
+
+std::string restartMomentText(const RestartMoment& m) {
+    return std::string(m.call ? "a call" : "a recording the microphone started") + ", a pause of " +
+           std::to_string(m.pause) + " ms, its " + (m.call ? "app" : "other program") + " letting the microphone go " +
+           (m.asNextStarts ? std::string("as the next piece starts")
+                           : std::to_string(m.endAfter) + " ms after the restart began");
+}
+
+class EndDuringRestart : public TriggersOnPulse, public ::testing::WithParamInterface<unsigned> {};
+
+// The end of what a recording is kept going for (its call, the other program's use of the
+// microphone), wherever in a restart on another input it comes: before the pause is over,
+// while the next piece is on its way, or once it runs. Moments drawn from fixed seeds. Whatever
+// the moment, the recording is filed as one of its pieces, as what it was, and nothing records
+// after it; nothing is left held.
+TEST_P(EndDuringRestart, IsHonouredWhereverItComes) {
+    std::mt19937 random(GetParam());
+    RestartMoment m;
+    m.call = random() % 2 == 0;
+    m.pause = 40 + static_cast<int>(random() % 760);
+    m.endAfter = static_cast<int>(random() % static_cast<unsigned>(m.pause + 500)) - 80;
+    m.asNextStarts = random() % 3 == 0;
+    SCOPED_TRACE(restartMomentText(m));
+
+    auto options = testing::testOptions(dir_.path(), lines_);
+    options.runningMeetingApp = [call = m.call]() -> std::optional<std::string> {
+        return call ? std::optional<std::string>("Zoom") : std::nullopt;
+    };
+    options.notifier = &notifier_;
+    options.restartDelay = std::chrono::milliseconds(m.pause);
+    auto& controller = make(options);
+    controller.configureWatcher();
+    controller.applyArmState();
+    auto holder = daemon_.holdStream(m.call ? "zoom" : "arecord");
+    ASSERT_TRUE(recording(m.call));
+    speak("This is the first part, before the switch.");
+
+    if (m.asNextStarts) {
+        controller.restartCapture(std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return controller.startingCapture() || controller.recorder(); }));
+        holder->terminate();
+    } else if (m.endAfter < 0) {
+        holder->terminate();
+        spin(std::chrono::milliseconds(-m.endAfter));
+        controller.restartCapture(std::nullopt);
+    } else {
+        controller.restartCapture(std::nullopt);
+        spin(std::chrono::milliseconds(m.endAfter));
+        holder->terminate();
+    }
+
+    // Over, and filed; then nothing records any more.
+    ASSERT_TRUE(waitFor([&] {
+        const auto rows = controller.history().records();
+        return !controller.recorder() && !controller.startingCapture() && controller.workInFlight() == 0 &&
+               controller.processingJobs().empty() && rows.size() == 1 &&
+               rows.front().status == RecordingRecord::Status::completed;
+    })) << ::testing::PrintToString(lines_.lines());
+    spin(quiet);
+    EXPECT_FALSE(controller.recorder());
+    EXPECT_FALSE(controller.startingCapture());
+    EXPECT_EQ(daemon_.sourceOutputCount(), 0);
+    EXPECT_EQ(controller.state(), AppController::State::armed());
+    const auto filedRow = controller.history().records().front();
+    EXPECT_EQ(filedRow.isCall, m.call);
+    if (m.call) {
+        EXPECT_EQ(filedRow.activeApp, "Zoom");
+    }
+    EXPECT_NE(filedRow.silent, true);
+    EXPECT_TRUE(controller.carriedFragments().empty());
+    EXPECT_FALSE(std::filesystem::exists(support() / "fragments.json"));
+    EXPECT_FALSE(controller.relaunch().loadMarker());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, EndDuringRestart, ::testing::Range(1u, 17u));
 
 // Under two-party consent the next app's call, right after a call's recording was stopped and
 // while that recording is still being handed over, is announced, and consent starts it.

@@ -1,0 +1,99 @@
+#include "CallsFixture.h"
+
+namespace mirelo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+
+struct CutOffCall {
+    const char* name;
+    int signal;
+    // The recording was started by hand and the call joined it a few seconds later (its other
+    // side starts that much later in the first piece); else the call started the recording.
+    bool joinedLater;
+};
+
+void PrintTo(const CutOffCall& c, std::ostream* out) { *out << c.name; }
+
+// A call whose other side and microphone hear the same beeps: a sink plays into both at once.
+class CallTracksInStep : public Calls, public ::testing::WithParamInterface<CutOffCall> {
+protected:
+    CallTracksInStep() {
+        pulse->pactl(std::string("load-module module-combine-sink sink_name=both slaves=") + PulseDaemon::micFeed + "," +
+                     PulseDaemon::speakers);
+        // Each beep with a second of quiet before and after it, so that every one stands apart.
+        AudioTools::synth(beep(), 48000, 1, 0.3, "sine 880 vol 0.5 pad 1 1");
+    }
+    fs::path beep() const { return dir.path() / "beep.wav"; }
+    void bothSidesBeep() const { pulse->play(beep(), "both"); }
+};
+
+// Beeps heard by both sides before the run is cut off (a quit's SIGTERM, a crash's SIGKILL) and
+// after the next start takes the recording up again: in the call's two tracks each beep begins
+// at the same moment, within one of the quarter-second frames its levels are read in (the
+// test's sound server itself puts up to a tenth of a second between the two sides).
+TEST_P(CallTracksInStep, AfterTheRunIsCutOffAndTakenUpAgain) {
+    const CutOffCall& c = GetParam();
+    std::shared_ptr<platform::foundation::ChildProcess> zoom;
+    auto first = start();
+    ASSERT_TRUE(waitUntilOffered());
+    if (c.joinedLater) {
+        ASSERT_EQ(run({"start-session", "standup"}).standardOutput, "Started Daily standup. Recording.\n");
+        ASSERT_TRUE(waitUntil([&] { return logged("recorder: started into"); })) << log();
+        bothSidesBeep();
+        zoom = startZoom();
+        ASSERT_TRUE(waitUntil([&] { return logged("call detected: Zoom \u2192 adding it to the recording in progress"); },
+                              seconds(60)))
+            << log();
+    } else {
+        zoom = startZoom();
+    }
+    ASSERT_TRUE(recordingBothSides(1)) << log();
+    bothSidesBeep();
+    bothSidesBeep();
+    first->signal(c.signal);
+    ASSERT_TRUE(first->wait(seconds(20)));
+
+    auto second = start();
+    ASSERT_TRUE(waitUntilOffered());
+    ASSERT_TRUE(waitUntil([&] { return logged("relaunch: resuming '"); })) << log();
+    ASSERT_TRUE(recordingBothSides(2)) << log();
+    bothSidesBeep();
+    bothSidesBeep();
+    if (c.joinedLater) {
+        ASSERT_EQ(run({"end-session"}).terminationStatus, 0);
+    } else {
+        zoom->terminate();
+        ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+    }
+    ASSERT_TRUE(filed(1)) << log();
+
+    const auto all = rows();
+    ASSERT_EQ(all.size(), 1u) << log();
+    ASSERT_TRUE(all.front().captureDir);
+    const fs::path folder(*all.front().captureDir);
+    const auto mic = AudioTools::onsets(folder / "meeting-mic.m4a");
+    const auto system = AudioTools::onsets(folder / "meeting-system.m4a");
+    const std::size_t heard = c.joinedLater ? 5 : 4;
+    ASSERT_EQ(mic.size(), heard) << ::testing::PrintToString(mic);
+    // The first beep of a call joined later came before the other side was recorded (unless a
+    // meeting app ran somewhere on the machine from the start: another test's stand-in).
+    ASSERT_TRUE(system.size() == heard || (c.joinedLater && system.size() == heard - 1))
+        << ::testing::PrintToString(system);
+    const std::size_t skipped = heard - system.size();
+    for (std::size_t i = 0; i < system.size(); ++i)
+        EXPECT_NEAR(system[i], mic[i + skipped], quarter)
+            << "beep " << i + 1 << ": mic " << ::testing::PrintToString(mic) << " system " << ::testing::PrintToString(system);
+    EXPECT_TRUE(second->running());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CallTracksInStep,
+                         ::testing::Values(CutOffCall{"CallTerminated", SIGTERM, false},
+                                           CutOffCall{"CallKilled", SIGKILL, false},
+                                           CutOffCall{"CallJoinedLaterTerminated", SIGTERM, true},
+                                           CutOffCall{"CallJoinedLaterKilled", SIGKILL, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace mirelo::testing
