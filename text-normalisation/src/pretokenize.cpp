@@ -45,6 +45,7 @@ void tokenize_word(std::u32string_view word, std::string_view separator, std::ve
 }
 
 char32_t last_scalar(std::string_view text) {
+    if (static_cast<unsigned char>(text.back()) < 0x80) return static_cast<unsigned char>(text.back());
     size_t start = text.size() - 1;
     while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
     const std::u32string scalars = Text::scalars(text.substr(start));
@@ -78,8 +79,8 @@ std::vector<Pretoken> pretokenize(std::string_view trimmed) {
 void push_detokenized(std::string& out, std::string_view separator, std::string_view piece) {
     if (!separator.empty()) {
         out += separator;
-    } else if (!out.empty() && !piece.empty() && is_one_of(last_scalar(out), CLOSING_MARKS) &&
-               text::is_ascii_alphanumeric(piece.front())) {
+    } else if (!out.empty() && !piece.empty() && text::is_ascii_alphanumeric(piece.front()) &&
+               is_one_of(last_scalar(out), CLOSING_MARKS)) {
         out += ' ';
     }
     out += piece;

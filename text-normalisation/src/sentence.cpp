@@ -311,8 +311,7 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
     // texts hold neither, and their spans are then not read again for it.
     const bool marks = text.find_first_of(",.") != std::string::npos;
     const bool date_gaps = japanese && space_after_year_or_month(text);
-    const TaggedSpanChain ask = [&chain, &language, marks, date_gaps, tagged](
-                                    std::string_view span, const SpanPlace&) -> std::optional<TaggedAnswer> {
+    const auto ask = [&chain, &language, marks, date_gaps, tagged](std::string_view span) -> std::optional<TaggedAnswer> {
         if (ends_in_marks_after_digit(span)) return std::nullopt;
         if (marks && mark_apart_from_number(span) && !(language.date && language.date(span))) return std::nullopt;
         std::optional<TaggedAnswer> answer = tagged(chains::ask_which(chain, span));
@@ -327,11 +326,17 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
     if (unspaced) tokens = split_unspaced(tokens);
     const FixedStretches fixed = read_first(text, std::move(tokens), language.first_readings);
     // The search asks each span text once, as the chain reads nothing else: slot 0 keeps the
-    // answer, and the slot after it of the link that gave it.
-    SpanAnswers answers(fixed.tokens().size());
-    const TaggedSpanChain once = [&ask, &answers, &chain](std::string_view span,
-                                                          const SpanPlace& place) -> std::optional<TaggedAnswer> {
-        SpanAnswers::Known& known = answers.of(span);
+    // answer, and the slot after it of the link that gave it. A span says again one asked before
+    // only where its first token (its first two, for a longer span) stands at an earlier start
+    // too; every other span goes to the chain at once, and a text without such a start builds no
+    // table.
+    const std::vector<bool> one_before = said_before(fixed.tokens(), 1), two_before = said_before(fixed.tokens(), 2);
+    std::optional<SpanAnswers> answers;
+    const TaggedSpanChain once = [&](std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
+        if (fixed.holds_fixed(place.begin, place.end)) return std::nullopt;
+        if (!(place.end - place.begin == 1 ? one_before : two_before)[place.begin]) return ask(span);
+        if (!answers) answers.emplace(fixed.tokens().size());
+        SpanAnswers::Known& known = answers->of(span);
         if (known.asked(0)) {
             const std::string* answer = known.answer(0);
             if (!answer) return std::nullopt;
@@ -339,13 +344,12 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
             while (link + 1 < chain.size() && !known.asked(link + 1)) ++link;
             return TaggedAnswer{*answer, link};
         }
-        std::optional<TaggedAnswer> answer = ask(span, place);
+        std::optional<TaggedAnswer> answer = ask(span);
         known.keep(0, answer ? std::optional<std::string>(answer->text) : std::nullopt);
         if (answer) known.keep(answer->link + 1, std::nullopt);
         return answer;
     };
-    const std::vector<ChosenSpan> chosen =
-        choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech, around_fixed(fixed, once));
+    const std::vector<ChosenSpan> chosen = choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech, once);
     return said_in_context(fixed, chosen, chains::TN_LANGUAGE_READINGS, context_rules(code));
 }
 

@@ -32,6 +32,12 @@ std::vector<Pretoken> split_unspaced(const std::vector<Pretoken>& tokens) {
         };
         for (size_t offset = 0; offset < token.text.size();) {
             const size_t start = offset;
+            // ASCII bytes are never unspaced characters: their run is taken at once.
+            while (offset < token.text.size() && static_cast<unsigned char>(token.text[offset]) < 0x80) ++offset;
+            if (offset > start) {
+                run.append(token.text, start, offset - start);
+                continue;
+            }
             const char32_t scalar = Text::nextScalar(token.text, offset);
             if (!is_unspaced_character(scalar)) {
                 run.append(token.text, start, offset - start);

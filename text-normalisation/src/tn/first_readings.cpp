@@ -21,15 +21,19 @@ constexpr std::string_view CLOSING[] = {".",      ",",      ";",      ":",      
 // The marks after which a new clause begins.
 constexpr std::string_view CLAUSE_ENDS[] = {".", "!", "?", ";", "\u0964", "\u3002", "\uFF01", "\uFF1F"};
 
+// Each mark's first (last) byte is looked at before the whole of it: most words start and end
+// with none of them.
 size_t mark_at_start(std::string_view text) {
+    if (text.empty()) return 0;
     for (const std::string_view mark : OPENING)
-        if (text.starts_with(mark)) return mark.size();
+        if (text.front() == mark.front() && text.starts_with(mark)) return mark.size();
     return 0;
 }
 
 size_t mark_at_end(std::string_view text) {
+    if (text.empty()) return 0;
     for (const std::string_view mark : CLOSING)
-        if (text.ends_with(mark)) return mark.size();
+        if (text.back() == mark.back() && text.ends_with(mark)) return mark.size();
     return 0;
 }
 
