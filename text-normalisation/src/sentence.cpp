@@ -166,6 +166,7 @@ std::string said_in_context(const FixedStretches& fixed, const std::vector<Chose
     std::vector<tn::Piece> pieces;
     std::vector<std::string_view> separators;
     pieces.reserve(chosen.size());
+    separators.reserve(chosen.size());
     for (const ChosenSpan& span : chosen) {
         if (const size_t stretch = fixed.stretch_of(span.begin); stretch != FixedStretches::NONE) {
             // A stretch stands once, in the place of its first token.
@@ -307,13 +308,22 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
         if (!answer) return std::nullopt;
         return TaggedAnswer{std::move(answer->first), answer->second};
     };
-    // What the spans are looked through for below, looked for once in the whole text first: most
-    // texts hold neither, and their spans are then not read again for it.
-    const bool marks = text.find_first_of(",.") != std::string::npos;
+    std::vector<Pretoken> tokens = pretokenize(text);
+    if (unspaced) tokens = split_unspaced(tokens);
+    const FixedStretches fixed = read_first(text, std::move(tokens), language.first_readings);
+    // What the spans are looked through for below, looked for once in the text first: the
+    // tokens holding a comma or full stop (a span without one has no mark apart from a number),
+    // and whether white space follows a 年 or 月 anywhere. Most texts hold neither, and their
+    // spans are then not read again for it.
+    const std::vector<size_t> next_marked = next_refused(fixed.tokens(), [](std::string_view token) {
+        return std::none_of(token.begin(), token.end(), [](char c) { return c == ',' || c == '.'; });
+    });
     const bool date_gaps = japanese && space_after_year_or_month(text);
-    const auto ask = [&chain, &language, marks, date_gaps, tagged](std::string_view span) -> std::optional<TaggedAnswer> {
+    const auto ask = [&chain, &language, &next_marked, date_gaps, tagged](
+                         std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
         if (ends_in_marks_after_digit(span)) return std::nullopt;
-        if (marks && mark_apart_from_number(span) && !(language.date && language.date(span))) return std::nullopt;
+        if (next_marked[place.begin] < place.end && mark_apart_from_number(span) && !(language.date && language.date(span)))
+            return std::nullopt;
         std::optional<TaggedAnswer> answer = tagged(chains::ask_which(chain, span));
         if (answer || !date_gaps) return answer;
         // Only white space after 年 or 月 is taken out: a span without any stays as it is.
@@ -322,9 +332,6 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
         if (joined == span) return std::nullopt;
         return tagged(chains::ask_which(chain, joined));
     };
-    std::vector<Pretoken> tokens = pretokenize(text);
-    if (unspaced) tokens = split_unspaced(tokens);
-    const FixedStretches fixed = read_first(text, std::move(tokens), language.first_readings);
     // The search asks each span text once, as the chain reads nothing else: slot 0 keeps the
     // answer, and the slot after it of the link that gave it. A span says again one asked before
     // only where its first token (its first two, for a longer span) stands at an earlier start
@@ -334,7 +341,7 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
     std::optional<SpanAnswers> answers;
     const TaggedSpanChain once = [&](std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
         if (fixed.holds_fixed(place.begin, place.end)) return std::nullopt;
-        if (!(place.end - place.begin == 1 ? one_before : two_before)[place.begin]) return ask(span);
+        if (!(place.end - place.begin == 1 ? one_before : two_before)[place.begin]) return ask(span, place);
         if (!answers) answers.emplace(fixed.tokens().size());
         SpanAnswers::Known& known = answers->of(span);
         if (known.asked(0)) {
@@ -344,7 +351,7 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
             while (link + 1 < chain.size() && !known.asked(link + 1)) ++link;
             return TaggedAnswer{*answer, link};
         }
-        std::optional<TaggedAnswer> answer = ask(span);
+        std::optional<TaggedAnswer> answer = ask(span, place);
         known.keep(0, answer ? std::optional<std::string>(answer->text) : std::nullopt);
         if (answer) known.keep(answer->link + 1, std::nullopt);
         return answer;

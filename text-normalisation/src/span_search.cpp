@@ -33,6 +33,9 @@ struct JoinedTokens {
     std::vector<size_t> ends;    // ends[i]: where it ends
 
     explicit JoinedTokens(const std::vector<Pretoken>& tokens) {
+        size_t size = 0;
+        for (const Pretoken& token : tokens) size += token.separator.size() + token.text.size();
+        text.reserve(size);
         begins.reserve(tokens.size());
         ends.reserve(tokens.size());
         for (size_t i = 0; i < tokens.size(); ++i) {
@@ -192,6 +195,7 @@ std::vector<ChosenSpan> choose_spans(const std::vector<Pretoken>& tokens, size_t
     const size_t limit = std::max<size_t>(max_span_tokens, 1);
     SearchState state(tokens, direction);
     std::vector<ChosenSpan> chosen;
+    chosen.reserve(tokens.size());
     size_t start = 0;
     while (start < tokens.size()) {
         if (auto candidate = longest_change(tokens, start, limit, direction, state, chain, SpanReach{})) {
