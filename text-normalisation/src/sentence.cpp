@@ -337,11 +337,11 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
     // only where its first token (its first two, for a longer span) stands at an earlier start
     // too; every other span goes to the chain at once, and a text without such a start builds no
     // table.
-    const std::vector<bool> one_before = said_before(fixed.tokens(), 1), two_before = said_before(fixed.tokens(), 2);
+    const std::vector<uint8_t> said_before = runs_said_before(fixed.tokens(), 2);
     std::optional<SpanAnswers> answers;
     const TaggedSpanChain once = [&](std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
         if (fixed.holds_fixed(place.begin, place.end)) return std::nullopt;
-        if (!(place.end - place.begin == 1 ? one_before : two_before)[place.begin]) return ask(span, place);
+        if (said_before[place.begin] < std::min<size_t>(place.end - place.begin, 2)) return ask(span, place);
         if (!answers) answers.emplace(fixed.tokens().size());
         SpanAnswers::Known& known = answers->of(span);
         if (known.asked(0)) {

@@ -96,43 +96,49 @@ std::string span_text(const std::vector<Pretoken>& tokens, size_t begin, size_t 
     return out;
 }
 
-std::vector<bool> said_before(const std::vector<Pretoken>& tokens, size_t width) {
-    std::vector<bool> said(tokens.size(), false);
-    if (width == 0 || tokens.size() < width) return said;
-    const size_t starts = tokens.size() - width + 1;
-    // A short hash of each token's text (FNV-1a: most tokens are a few bytes), the run's made of
-    // its tokens' and of whether each separator inside it is empty, the only two it may be.
+std::vector<uint8_t> runs_said_before(const std::vector<Pretoken>& tokens, uint8_t longest) {
+    std::vector<uint8_t> said(tokens.size(), 0);
+    // A short hash of each token's text (FNV-1a: most tokens are a few bytes); a run's is made
+    // of its tokens' and of whether each separator inside it is empty, the only two it may be.
     std::vector<size_t> token_hashes(tokens.size());
     for (size_t i = 0; i < tokens.size(); ++i) {
         uint64_t h = 14695981039346656037ull;
         for (const char c : tokens[i].text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         token_hashes[i] = static_cast<size_t>(h);
     }
-    const auto hash = [&tokens, &token_hashes, width](size_t start) {
-        size_t h = token_hashes[start];
-        for (size_t i = start + 1; i < start + width; ++i)
-            h = (h * 31 + (tokens[i].separator.empty() ? 1 : 2)) * 31 + token_hashes[i];
-        return h ^ (h >> 29);
-    };
-    const auto same = [&tokens, width](size_t a, size_t b) {
-        if (tokens[a].text != tokens[b].text) return false;
-        for (size_t i = 1; i < width; ++i) {
-            if (tokens[a + i].separator.empty() != tokens[b + i].separator.empty() || tokens[a + i].text != tokens[b + i].text)
-                return false;
-        }
-        return true;
-    };
-    const size_t mask = std::bit_ceil(std::max<size_t>(2 * starts, 8)) - 1;
-    std::vector<size_t> places(mask + 1, tokens.size());
-    for (size_t i = 0; i < starts; ++i) {
-        size_t place = hash(i) & mask;
-        for (; places[place] < tokens.size(); place = (place + 1) & mask) {
-            if (same(places[place], i)) {
-                said[i] = true;
-                break;
+    std::vector<size_t> places;
+    for (size_t width = 1; width <= longest && width <= tokens.size(); ++width) {
+        const size_t starts = tokens.size() - width + 1;
+        const auto hash = [&tokens, &token_hashes, width](size_t start) {
+            size_t h = token_hashes[start];
+            for (size_t i = start + 1; i < start + width; ++i)
+                h = (h * 31 + (tokens[i].separator.empty() ? 1 : 2)) * 31 + token_hashes[i];
+            return h ^ (h >> 29);
+        };
+        const auto same = [&tokens, width](size_t a, size_t b) {
+            for (size_t i = 0; i < width; ++i) {
+                if ((i > 0 && tokens[a + i].separator.empty() != tokens[b + i].separator.empty()) ||
+                    tokens[a + i].text != tokens[b + i].text)
+                    return false;
             }
+            return true;
+        };
+        // The starts placed by their run's hash in a table of twice their number, looked
+        // through from the place on.
+        const size_t mask = std::bit_ceil(std::max<size_t>(2 * starts, 8)) - 1;
+        places.assign(mask + 1, tokens.size());
+        for (size_t i = 0; i < starts; ++i) {
+            size_t place = hash(i) & mask;
+            bool found = false;
+            for (; places[place] < tokens.size(); place = (place + 1) & mask) {
+                if (same(places[place], i)) {
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) places[place] = i;
+            else if (said[i] == width - 1) said[i] = static_cast<uint8_t>(width);
         }
-        if (!said[i]) places[place] = i;
     }
     return said;
 }
@@ -153,12 +159,12 @@ std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_to
     // The chain reads nothing but the span text, so a span text said again is answered as before.
     // A span says again one asked before only where its first token says again an earlier token:
     // the spans from every other start go to the chain at once, without the cost of keeping them.
-    const std::vector<bool> said_before = veve::said_before(tokens, 1);
+    const std::vector<uint8_t> said_before = runs_said_before(tokens, 1);
     std::optional<SpanAnswers> answers;
     return search_placed_spans(
         tokens, max_span_tokens, direction,
         [&chain, &answers, &said_before, count = tokens.size()](std::string_view span, const SpanPlace& place) {
-            if (!said_before[place.begin]) return chain(span);
+            if (said_before[place.begin] == 0) return chain(span);
             if (!answers) answers.emplace(count);
             SpanAnswers::Known& known = answers->of(span);
             if (known.asked(0)) {
