@@ -160,14 +160,14 @@ std::string put_together(const std::vector<tn::Piece>& pieces, const std::vector
 
 // The search's stretches of the text and the stretches its language read first, as pieces,
 // said as the language's context rules ask, and put back together.
-std::string said_in_context(const FixedStretches& fixed, const std::vector<ChosenSpan>& chosen,
+std::string said_in_context(const FixedStretches& fixed, std::vector<ChosenSpan> chosen,
                             std::span<const Reading> readings, tn::ContextRules context) {
     const std::vector<Pretoken>& tokens = fixed.tokens();
     std::vector<tn::Piece> pieces;
     std::vector<std::string_view> separators;
     pieces.reserve(chosen.size());
     separators.reserve(chosen.size());
-    for (const ChosenSpan& span : chosen) {
+    for (ChosenSpan& span : chosen) {
         if (const size_t stretch = fixed.stretch_of(span.begin); stretch != FixedStretches::NONE) {
             // A stretch stands once, in the place of its first token.
             if (span.begin > 0 && fixed.stretch_of(span.begin - 1) == stretch) continue;
@@ -179,7 +179,7 @@ std::string said_in_context(const FixedStretches& fixed, const std::vector<Chose
         piece.written = span_text(tokens, span.begin, span.end);
         if (span.answer) {
             piece.reading = readings[span.answer->link];
-            piece.spoken = span.answer->text;
+            piece.spoken = std::move(span.answer->text);
         } else {
             piece.spoken = piece.written;
         }
@@ -210,9 +210,9 @@ TaggedSpanChain english_speech(const std::array<chains::Link, 17>& chain, const 
 std::string speak_english(const std::string& text, size_t max_span_tokens, const ParserRegistry& parsers) {
     const FixedStretches fixed = read_first(text, pretokenize(text), parsers.tn_en.first_readings);
     const auto chain = chains::tn_en_span(parsers);
-    const std::vector<ChosenSpan> chosen = choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech,
-                                                        around_fixed(fixed, english_speech(chain, fixed.tokens())));
-    return said_in_context(fixed, chosen, chains::TN_EN_SPAN_READINGS, context_rules(Language::en));
+    std::vector<ChosenSpan> chosen = choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech,
+                                                  around_fixed(fixed, english_speech(chain, fixed.tokens())));
+    return said_in_context(fixed, std::move(chosen), chains::TN_EN_SPAN_READINGS, context_rules(Language::en));
 }
 
 // The written-to-spoken chain of German, Spanish and French in the search. As in English, a
@@ -237,10 +237,10 @@ std::string speak_european(const std::string& text, size_t max_span_tokens, cons
                            const SpeechParsers& language, Language code) {
     const FixedStretches fixed = read_first(text, pretokenize(text), language.first_readings);
     const std::vector<bool> ends_of_lines = line_ends(text, fixed.tokens());
-    const std::vector<ChosenSpan> chosen =
+    std::vector<ChosenSpan> chosen =
         choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech,
                      around_fixed(fixed, european_speech(chain, language, ends_of_lines)));
-    return said_in_context(fixed, chosen, chains::TN_LANGUAGE_READINGS, context_rules(code));
+    return said_in_context(fixed, std::move(chosen), chains::TN_LANGUAGE_READINGS, context_rules(code));
 }
 
 // The span without the white space that stands after 年 or 月 and before a digit. A Japanese date
@@ -309,15 +309,19 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
         return TaggedAnswer{std::move(answer->first), answer->second};
     };
     std::vector<Pretoken> tokens = pretokenize(text);
-    if (unspaced) tokens = split_unspaced(tokens);
+    if (unspaced) tokens = split_unspaced(std::move(tokens));
     const FixedStretches fixed = read_first(text, std::move(tokens), language.first_readings);
     // What the spans are looked through for below, looked for once in the text first: the
     // tokens holding a comma or full stop (a span without one has no mark apart from a number),
     // and whether white space follows a 年 or 月 anywhere. Most texts hold neither, and their
     // spans are then not read again for it.
-    const std::vector<size_t> next_marked = next_refused(fixed.tokens(), [](std::string_view token) {
-        return std::none_of(token.begin(), token.end(), [](char c) { return c == ',' || c == '.'; });
-    });
+    const std::vector<Pretoken>& all = fixed.tokens();
+    std::vector<size_t> next_marked(all.size(), all.size());
+    for (size_t t = all.size(); t > 0; --t) {
+        const std::string_view token = all[t - 1].text;
+        const bool marked = std::any_of(token.begin(), token.end(), [](char c) { return c == ',' || c == '.'; });
+        next_marked[t - 1] = marked ? t - 1 : t < all.size() ? next_marked[t] : all.size();
+    }
     const bool date_gaps = japanese && space_after_year_or_month(text);
     const auto ask = [&chain, &language, &next_marked, date_gaps, tagged](
                          std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
@@ -356,8 +360,8 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
         if (answer) known.keep(answer->link + 1, std::nullopt);
         return answer;
     };
-    const std::vector<ChosenSpan> chosen = choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech, once);
-    return said_in_context(fixed, chosen, chains::TN_LANGUAGE_READINGS, context_rules(code));
+    std::vector<ChosenSpan> chosen = choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech, once);
+    return said_in_context(fixed, std::move(chosen), chains::TN_LANGUAGE_READINGS, context_rules(code));
 }
 
 // Two backquotes in a row become one double quote, left to right.
@@ -444,9 +448,10 @@ std::string tn_normalize_sentence(std::string_view text, const ParserRegistry& p
 std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std::string_view lang,
                                                      size_t max_span_tokens, const ParserRegistry& parsers) {
     if (lang.empty() || lang == "en") return tn_normalize_sentence_with_max_span(text, max_span_tokens, parsers);
-    const std::string trimmed = text::trim(text);
+    std::string trimmed = text::trim(text);
     if (trimmed.empty()) return {};
-    const std::string quoted = replace_backquote_pairs(trimmed);
+    const std::string quoted =
+        trimmed.find("``") == std::string::npos ? std::move(trimmed) : replace_backquote_pairs(trimmed);
 
     const std::optional<Language> language = language_from_code(lang);
     const SpeechParsers* own = language ? parsers.tn_parsers(*language) : nullptr;

@@ -29,25 +29,23 @@ const std::string& text_of(const TaggedAnswer& answer) { return answer.text; }
 // once per text, so that no span is copied to be asked.
 struct JoinedTokens {
     std::string text;
-    std::vector<size_t> begins;  // begins[i]: where the text of token i starts
-    std::vector<size_t> ends;    // ends[i]: where it ends
+    std::vector<size_t> ends;  // ends[i]: where the text of token i ends
 
     explicit JoinedTokens(const std::vector<Pretoken>& tokens) {
         size_t size = 0;
         for (const Pretoken& token : tokens) size += token.separator.size() + token.text.size();
         text.reserve(size);
-        begins.reserve(tokens.size());
         ends.reserve(tokens.size());
         for (size_t i = 0; i < tokens.size(); ++i) {
             if (i > 0) text += tokens[i].separator;
-            begins.push_back(text.size());
             text += tokens[i].text;
             ends.push_back(text.size());
         }
     }
     // The text of tokens [begin, end), end > begin.
-    std::string_view span(size_t begin, size_t end) const {
-        return std::string_view(text).substr(begins[begin], ends[end - 1] - begins[begin]);
+    std::string_view span(const std::vector<Pretoken>& tokens, size_t begin, size_t end) const {
+        const size_t from = ends[begin] - tokens[begin].text.size();
+        return std::string_view(text).substr(from, ends[end - 1] - from);
     }
 };
 
@@ -73,7 +71,7 @@ std::optional<Candidate<Answer>> longest_change(const std::vector<Pretoken>& tok
     // Written so that a limit near the largest size cannot wrap around.
     const size_t longest = std::min(limit, tokens.size() - start);
     for (size_t end = start + longest; end > start; --end) {
-        const std::string_view span = state.joined.span(start, end);
+        const std::string_view span = state.joined.span(tokens, start, end);
         if (span.empty()) continue;
         if (direction == SearchDirection::inverse && state.worded[start] >= end) continue;
         std::optional<Answer> answer = chain(span, SpanPlace{tokens, start, end});

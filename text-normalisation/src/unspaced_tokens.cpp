@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Text.h"
 
+#include <algorithm>
 #include <string>
 
 namespace veve {
@@ -17,11 +18,16 @@ bool is_unspaced_character(char32_t scalar) {
            (scalar >= 0x20000 && scalar <= 0x3FFFF);    // the supplementary ideographic planes
 }
 
-std::vector<Pretoken> split_unspaced(const std::vector<Pretoken>& tokens) {
+std::vector<Pretoken> split_unspaced(std::vector<Pretoken> tokens) {
     using platform::foundation::Text;
     std::vector<Pretoken> out;
     out.reserve(tokens.size());
-    for (const Pretoken& token : tokens) {
+    for (Pretoken& token : tokens) {
+        // A token of ASCII alone holds no unspaced character: it stays as it is.
+        if (std::all_of(token.text.begin(), token.text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            out.push_back(std::move(token));
+            continue;
+        }
         std::string_view separator = token.separator;
         std::string run;
         const auto close_run = [&] {
