@@ -21,17 +21,6 @@ constexpr std::string_view CLOSING[] = {".",      ",",      ";",      ":",      
 // The marks after which a new clause begins.
 constexpr std::string_view CLAUSE_ENDS[] = {".", "!", "?", ";", "\u0964", "\u3002", "\uFF01", "\uFF1F"};
 
-// Whether the scalar at byte `at` is white space, `at` moved past it; an ASCII byte is told at
-// once.
-bool white_space_at(std::string_view text, size_t& at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x80) {
-        ++at;
-        return byte == ' ' || (byte >= '\t' && byte <= '\r');
-    }
-    return text::is_white_space(Text::nextScalar(text, at));
-}
-
 // Each mark's first (last) byte is looked at before the whole of it: most words start and end
 // with none of them.
 size_t mark_at_start(std::string_view text) {
@@ -166,14 +155,14 @@ Readings::Readings(std::string_view sentence) : sentence_(sentence) {
     size_t at = 0;
     while (at < sentence.size()) {
         size_t next = at;
-        if (white_space_at(sentence, next)) {
+        if (text::next_is_white_space(sentence, next)) {
             at = next;
             continue;
         }
         Word word{at, at, at, at};
         while (at < sentence.size()) {
             next = at;
-            if (white_space_at(sentence, next)) break;
+            if (text::next_is_white_space(sentence, next)) break;
             at = next;
         }
         word.end = word.core_end = at;
