@@ -137,6 +137,8 @@ std::vector<uint8_t> runs_said_before(const std::vector<Pretoken>& tokens, uint8
             if (!found) places[place] = i;
             else if (said[i] == width - 1) said[i] = static_cast<uint8_t>(width);
         }
+        // A longer run stands earlier only where this one does.
+        if (std::find(said.begin(), said.end(), static_cast<uint8_t>(width)) == said.end()) break;
     }
     return said;
 }

@@ -18,10 +18,33 @@ bool is_unspaced_character(char32_t scalar) {
            (scalar >= 0x20000 && scalar <= 0x3FFFF);    // the supplementary ideographic planes
 }
 
+namespace {
+
+// The scalar at byte `offset`, read as Text::nextScalar reads it, and `offset` moved past it. A
+// lead byte E1 to EC and two continuation bytes, always one scalar (most of the unspaced
+// characters among them), are decoded here.
+char32_t next_scalar(std::string_view text, size_t& offset) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[offset + i]); };
+    if (byte(0) >= 0xE1 && byte(0) <= 0xEC && offset + 2 < text.size() && (byte(1) & 0xC0) == 0x80 &&
+        (byte(2) & 0xC0) == 0x80) {
+        const char32_t scalar = (char32_t{byte(0)} & 0x0F) << 12 | (char32_t{byte(1)} & 0x3F) << 6 | (char32_t{byte(2)} & 0x3F);
+        offset += 3;
+        return scalar;
+    }
+    return platform::foundation::Text::nextScalar(text, offset);
+}
+
+}  // namespace
+
 std::vector<Pretoken> split_unspaced(std::vector<Pretoken> tokens) {
-    using platform::foundation::Text;
+    // At most a token for each scalar that is no ASCII, and one for each token besides.
+    size_t most = tokens.size();
+    for (const Pretoken& token : tokens)
+        most += static_cast<size_t>(std::count_if(token.text.begin(), token.text.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0xC0;
+        }));
     std::vector<Pretoken> out;
-    out.reserve(tokens.size());
+    out.reserve(most);
     for (Pretoken& token : tokens) {
         // A token of ASCII alone holds no unspaced character: it stays as it is.
         if (std::all_of(token.text.begin(), token.text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
@@ -44,7 +67,7 @@ std::vector<Pretoken> split_unspaced(std::vector<Pretoken> tokens) {
                 run.append(token.text, start, offset - start);
                 continue;
             }
-            const char32_t scalar = Text::nextScalar(token.text, offset);
+            const char32_t scalar = next_scalar(token.text, offset);
             if (!is_unspaced_character(scalar)) {
                 run.append(token.text, start, offset - start);
                 continue;

@@ -7,6 +7,7 @@
 #include "platform/foundation/Text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace veve::tn::first_readings {
 namespace {
@@ -21,17 +22,26 @@ constexpr std::string_view CLOSING[] = {".",      ",",      ";",      ":",      
 // The marks after which a new clause begins.
 constexpr std::string_view CLAUSE_ENDS[] = {".", "!", "?", ";", "\u0964", "\u3002", "\uFF01", "\uFF1F"};
 
-// Each mark's first (last) byte is looked at before the whole of it: most words start and end
-// with none of them.
+// The bytes that begin (or end) one of the marks.
+template <size_t N>
+constexpr std::array<bool, 256> edge_bytes(const std::string_view (&marks)[N], bool last) {
+    std::array<bool, 256> bytes{};
+    for (const std::string_view mark : marks) bytes[static_cast<unsigned char>(last ? mark.back() : mark.front())] = true;
+    return bytes;
+}
+constexpr std::array<bool, 256> OPENING_FIRST = edge_bytes(OPENING, false);
+constexpr std::array<bool, 256> CLOSING_LAST = edge_bytes(CLOSING, true);
+
+// A word's first (last) byte is looked at before any mark: most words start and end with none.
 size_t mark_at_start(std::string_view text) {
-    if (text.empty()) return 0;
+    if (text.empty() || !OPENING_FIRST[static_cast<unsigned char>(text.front())]) return 0;
     for (const std::string_view mark : OPENING)
         if (text.front() == mark.front() && text.starts_with(mark)) return mark.size();
     return 0;
 }
 
 size_t mark_at_end(std::string_view text) {
-    if (text.empty()) return 0;
+    if (text.empty() || !CLOSING_LAST[static_cast<unsigned char>(text.back())]) return 0;
     for (const std::string_view mark : CLOSING)
         if (text.back() == mark.back() && text.ends_with(mark)) return mark.size();
     return 0;
@@ -385,6 +395,8 @@ void read_number_signs(Readings& readings, std::string_view number_word, bool un
             add(word.core_begin, word.core_end);
             continue;
         }
+        // Each sign is a run's first byte: a word without one holds none.
+        if (readings.text(word).find('#') == std::string_view::npos) continue;
         for (const auto& [begin, end] : number_runs(readings, word)) add(begin, end);
     }
 }
