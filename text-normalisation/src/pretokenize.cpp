@@ -82,6 +82,7 @@ std::vector<Pretoken> pretokenize(std::string_view trimmed) {
     if (!ascii::is_ascii(trimmed) && !Text::isValidUtf8(trimmed))
         return pretokenize(Text::fromScalars(Text::scalars(trimmed)));
     std::vector<Pretoken> tokens;
+    tokens.reserve(trimmed.size() / 4 + 1);  // a guess at most texts' tokens, kept from growing often
     size_t at = 0;
     bool first = true;
     while (at < trimmed.size()) {

@@ -452,6 +452,8 @@ void read_fractions(Readings& readings, Reader fraction, bool unspaced) {
     };
     for (size_t i = 0; i < all.size(); ++i) {
         if (unspaced) {
+            // A number run is ASCII, so it is written as a fraction only with a slash.
+            if (readings.text(all[i]).find('/') == std::string_view::npos) continue;
             for (const auto& [begin, end] : number_runs(readings, all[i])) add(begin, end);
             continue;
         }
