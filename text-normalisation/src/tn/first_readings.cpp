@@ -162,6 +162,7 @@ std::string without_point(std::string_view text) {
 }  // namespace
 
 Readings::Readings(std::string_view sentence) : sentence_(sentence) {
+    words_.reserve(sentence.size() / 8 + 1);  // a guess at most sentences' words, kept from growing often
     size_t at = 0;
     while (at < sentence.size()) {
         size_t next = at;
