@@ -282,14 +282,24 @@ bool space_after_year_or_month(std::string_view span) {
     return false;
 }
 
-// Whether a comma or full stop that a space or the end of the span follows stands first in the
-// span, after a space or right after a digit ("12, 15", "12 , 15", "budget, 517%", "-9 ,"). Such a
-// mark ends what stands before it; it never groups digits nor stands for a decimal point, so no
-// number runs across it or takes it in. After a letter it ends a word ("Rs. 500").
-bool mark_apart_from_number(std::string_view span) {
-    for (size_t i = 0; i < span.size(); ++i) {
-        if ((span[i] != ',' && span[i] != '.') || (i + 1 < span.size() && span[i + 1] != ' ')) continue;
-        if (i == 0 || span[i - 1] == ' ' || ascii::is_digit(span[i - 1])) return true;
+// Whether, in the span of tokens [begin, end), a comma or full stop that a space or the end of
+// the span follows stands first in the span, after a space or right after a digit ("12, 15",
+// "12 , 15", "budget, 517%", "-9 ,"). Such a mark ends what stands before it; it never groups
+// digits nor stands for a decimal point, so no number runs across it or takes it in. After a
+// letter it ends a word ("Rs. 500"). A token holds no space, so such a mark is the last byte of
+// its token: only the tokens `ends_marked` gives (for each token, the first from there on that
+// ends in a comma or full stop, or the token count) are looked at.
+bool mark_apart_from_number(const std::vector<Pretoken>& tokens, size_t begin, size_t end,
+                            const std::vector<size_t>& ends_marked) {
+    for (size_t t = ends_marked[begin]; t < end; t = t + 1 < tokens.size() ? ends_marked[t + 1] : tokens.size()) {
+        if (t + 1 < end && tokens[t + 1].separator.empty()) continue;  // the next token touches the mark
+        const std::string& text = tokens[t].text;
+        if (text.size() > 1) {
+            if (ascii::is_digit(text[text.size() - 2])) return true;
+            continue;
+        }
+        // A mark on its own: first in the span, after a space, or after the digit ending the token before.
+        if (t == begin || !tokens[t].separator.empty() || ascii::is_digit(tokens[t - 1].text.back())) return true;
     }
     return false;
 }
@@ -312,21 +322,20 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
     if (unspaced) tokens = split_unspaced(std::move(tokens));
     const FixedStretches fixed = read_first(text, std::move(tokens), language.first_readings);
     // What the spans are looked through for below, looked for once in the text first: the
-    // tokens holding a comma or full stop (a span without one has no mark apart from a number),
-    // and whether white space follows a 年 or 月 anywhere. Most texts hold neither, and their
-    // spans are then not read again for it.
+    // tokens ending in a comma or full stop (a mark apart from a number ends its token), and
+    // whether white space follows a 年 or 月 anywhere. Most texts hold neither, and their spans
+    // are then not read again for it.
     const std::vector<Pretoken>& all = fixed.tokens();
-    std::vector<size_t> next_marked(all.size(), all.size());
+    std::vector<size_t> ends_marked(all.size(), all.size());
     for (size_t t = all.size(); t > 0; --t) {
-        const std::string_view token = all[t - 1].text;
-        const bool marked = std::any_of(token.begin(), token.end(), [](char c) { return c == ',' || c == '.'; });
-        next_marked[t - 1] = marked ? t - 1 : t < all.size() ? next_marked[t] : all.size();
+        const char last = all[t - 1].text.back();
+        ends_marked[t - 1] = last == ',' || last == '.' ? t - 1 : t < all.size() ? ends_marked[t] : all.size();
     }
     const bool date_gaps = japanese && space_after_year_or_month(text);
-    const auto ask = [&chain, &language, &next_marked, date_gaps, tagged](
+    const auto ask = [&chain, &language, &all, &ends_marked, date_gaps, tagged](
                          std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
         if (ends_in_marks_after_digit(span)) return std::nullopt;
-        if (next_marked[place.begin] < place.end && mark_apart_from_number(span) && !(language.date && language.date(span)))
+        if (mark_apart_from_number(all, place.begin, place.end, ends_marked) && !(language.date && language.date(span)))
             return std::nullopt;
         std::optional<TaggedAnswer> answer = tagged(chains::ask_which(chain, span));
         if (answer || !date_gaps) return answer;
