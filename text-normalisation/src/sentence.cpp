@@ -457,7 +457,9 @@ std::string tn_normalize_sentence(std::string_view text, const ParserRegistry& p
 std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std::string_view lang,
                                                      size_t max_span_tokens, const ParserRegistry& parsers) {
     if (lang.empty() || lang == "en") return tn_normalize_sentence_with_max_span(text, max_span_tokens, parsers);
-    std::string trimmed = text::trim(text);
+    // Well-formed text is trimmed as a view, without decoding every character of it.
+    std::string trimmed =
+        platform::foundation::Text::isValidUtf8(text) ? std::string(text::trim_view(text)) : text::trim(text);
     if (trimmed.empty()) return {};
     const std::string quoted =
         trimmed.find("``") == std::string::npos ? std::move(trimmed) : replace_backquote_pairs(trimmed);
