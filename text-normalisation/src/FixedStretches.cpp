@@ -35,7 +35,13 @@ std::optional<std::vector<size_t>> token_offsets(std::string_view text, const st
 
 FixedStretches::FixedStretches(std::string_view text, std::vector<Pretoken> tokens, std::vector<tn::Stretch> stretches) {
     const std::optional<std::vector<size_t>> offsets = stretches.empty() ? std::nullopt : token_offsets(text, tokens);
-    if (!offsets) stretches.clear();
+    if (!offsets) {
+        // Nothing read first: the tokens stand as they are, none of them covered.
+        tokens_ = std::move(tokens);
+        stretch_of_.assign(tokens_.size(), NONE);
+        next_fixed_.assign(tokens_.size() + 1, tokens_.size());
+        return;
+    }
     std::vector<size_t> cuts;
     for (const tn::Stretch& stretch : stretches) {
         cuts.push_back(stretch.begin);
@@ -43,6 +49,8 @@ FixedStretches::FixedStretches(std::string_view text, std::vector<Pretoken> toke
     }
     std::sort(cuts.begin(), cuts.end());
 
+    tokens_.reserve(tokens.size() + cuts.size());
+    stretch_of_.reserve(tokens.size() + cuts.size());
     size_t stretch = 0;
     for (size_t t = 0; t < tokens.size(); ++t) {
         const size_t begin = offsets ? (*offsets)[t] : 0, end = begin + tokens[t].text.size();
@@ -52,7 +60,8 @@ FixedStretches::FixedStretches(std::string_view text, std::vector<Pretoken> toke
         auto cut = std::upper_bound(cuts.begin(), cuts.end(), begin);
         while (true) {
             const size_t to = cut != cuts.end() && *cut < end ? *cut : end;
-            tokens_.push_back({tokens[t].text.substr(from - begin, to - from), separator});
+            if (from == begin && to == end) tokens_.push_back(std::move(tokens[t]));  // not cut
+            else tokens_.push_back({tokens[t].text.substr(from - begin, to - from), separator});
             while (stretch < stretches.size() && stretches[stretch].end <= from) ++stretch;
             const bool covered = stretch < stretches.size() && stretches[stretch].begin <= from && to <= stretches[stretch].end;
             stretch_of_.push_back(covered ? stretch : NONE);

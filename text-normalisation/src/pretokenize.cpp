@@ -1,5 +1,6 @@
 #include "pretokenize.h"
 
+#include "ascii.h"
 #include "platform/foundation/Text.h"
 #include "text.h"
 
@@ -17,34 +18,54 @@ constexpr std::u32string_view CLOSING_MARKS = U"!)?]}\u2013";
 
 bool is_one_of(char32_t scalar, std::u32string_view set) { return set.find(scalar) != std::u32string_view::npos; }
 
-void push_token(std::vector<Pretoken>& tokens, std::u32string_view scalars, std::string_view& separator) {
-    tokens.push_back({Text::fromScalars(scalars), separator});
+// The bytes of the scalar that the lead byte begins, in well-formed UTF-8.
+size_t scalar_size(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+// Whether the scalar at byte `at` of well-formed UTF-8 is one of the set: ASCII set members are
+// one byte, the others the bytes they encode to.
+bool is_mark_at(std::string_view word, size_t at, std::u32string_view set) {
+    const auto lead = static_cast<unsigned char>(word[at]);
+    if (lead < 0x80) return is_one_of(lead, set);
+    size_t offset = at;
+    return is_one_of(Text::nextScalar(word, offset), set);
+}
+
+void push_token(std::vector<Pretoken>& tokens, std::string_view text, std::string_view& separator) {
+    tokens.emplace_back(Pretoken{std::string(text), separator});
     separator = "";  // only the first token of a word carries its separator
 }
 
-void tokenize_word(std::u32string_view word, std::string_view separator, std::vector<Pretoken>& tokens) {
+// The word, in well-formed UTF-8, cut at its marks. Every edge mark is ASCII, a byte of its own.
+void tokenize_word(std::string_view word, std::string_view separator, std::vector<Pretoken>& tokens) {
+    const auto edge = [&word](size_t at) {
+        return static_cast<unsigned char>(word[at]) < 0x80 && is_one_of(static_cast<unsigned char>(word[at]), EDGE_MARKS);
+    };
     size_t leading = 0;
-    while (leading < word.size() && is_one_of(word[leading], EDGE_MARKS)) ++leading;
+    while (leading < word.size() && edge(leading)) ++leading;
     if (leading == word.size()) {
         for (size_t i = 0; i < word.size(); ++i) push_token(tokens, word.substr(i, 1), separator);
         return;
     }
     size_t end = word.size();  // the trailing run is word[end, size)
-    while (end > leading && is_one_of(word[end - 1], EDGE_MARKS)) --end;
+    while (end > leading && edge(end - 1)) --end;
 
     for (size_t i = 0; i < leading; ++i) push_token(tokens, word.substr(i, 1), separator);
     size_t stretch = leading;
-    for (size_t i = leading; i < end; ++i) {
-        if (!is_one_of(word[i], SPLIT_MARKS)) continue;
-        if (i > stretch) push_token(tokens, word.substr(stretch, i - stretch), separator);
-        push_token(tokens, word.substr(i, 1), separator);
-        stretch = i + 1;
+    for (size_t i = leading; i < end;) {
+        const size_t size = scalar_size(static_cast<unsigned char>(word[i]));
+        if (is_mark_at(word, i, SPLIT_MARKS)) {
+            if (i > stretch) push_token(tokens, word.substr(stretch, i - stretch), separator);
+            push_token(tokens, word.substr(i, size), separator);
+            stretch = i + size;
+        }
+        i += size;
     }
     if (end > stretch) push_token(tokens, word.substr(stretch, end - stretch), separator);
     for (size_t i = end; i < word.size(); ++i) push_token(tokens, word.substr(i, 1), separator);
 }
 
 char32_t last_scalar(std::string_view text) {
+    if (static_cast<unsigned char>(text.back()) < 0x80) return static_cast<unsigned char>(text.back());
     size_t start = text.size() - 1;
     while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
     const std::u32string scalars = Text::scalars(text.substr(start));
@@ -56,21 +77,29 @@ char32_t last_scalar(std::string_view text) {
 bool is_edge_mark(char32_t scalar) { return is_one_of(scalar, EDGE_MARKS); }
 
 std::vector<Pretoken> pretokenize(std::string_view trimmed) {
+    // Each byte that is no scalar reads as U+FFFD: a text with such bytes is cut as the
+    // well-formed text its scalars write.
+    if (!ascii::is_ascii(trimmed) && !Text::isValidUtf8(trimmed))
+        return pretokenize(Text::fromScalars(Text::scalars(trimmed)));
     std::vector<Pretoken> tokens;
-    const std::u32string scalars = Text::scalars(trimmed);
-    const std::u32string_view all(scalars);
-    size_t i = 0;
+    tokens.reserve(trimmed.size() / 4 + 1);  // a guess at most texts' tokens, kept from growing often
+    size_t at = 0;
     bool first = true;
-    while (i < all.size()) {
-        if (text::is_white_space(all[i])) {
-            ++i;
+    while (at < trimmed.size()) {
+        size_t next = at;
+        if (text::next_is_white_space(trimmed, next)) {
+            at = next;
             continue;
         }
-        size_t end = i;
-        while (end < all.size() && !text::is_white_space(all[end])) ++end;
-        tokenize_word(all.substr(i, end - i), first ? "" : " ", tokens);
+        size_t end = at;
+        while (end < trimmed.size()) {
+            next = end;
+            if (text::next_is_white_space(trimmed, next)) break;
+            end = next;
+        }
+        tokenize_word(trimmed.substr(at, end - at), first ? "" : " ", tokens);
         first = false;
-        i = end;
+        at = end;
     }
     return tokens;
 }
@@ -78,8 +107,8 @@ std::vector<Pretoken> pretokenize(std::string_view trimmed) {
 void push_detokenized(std::string& out, std::string_view separator, std::string_view piece) {
     if (!separator.empty()) {
         out += separator;
-    } else if (!out.empty() && !piece.empty() && is_one_of(last_scalar(out), CLOSING_MARKS) &&
-               text::is_ascii_alphanumeric(piece.front())) {
+    } else if (!out.empty() && !piece.empty() && text::is_ascii_alphanumeric(piece.front()) &&
+               is_one_of(last_scalar(out), CLOSING_MARKS)) {
         out += ' ';
     }
     out += piece;

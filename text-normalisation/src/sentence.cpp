@@ -160,13 +160,14 @@ std::string put_together(const std::vector<tn::Piece>& pieces, const std::vector
 
 // The search's stretches of the text and the stretches its language read first, as pieces,
 // said as the language's context rules ask, and put back together.
-std::string said_in_context(const FixedStretches& fixed, const std::vector<ChosenSpan>& chosen,
+std::string said_in_context(const FixedStretches& fixed, std::vector<ChosenSpan> chosen,
                             std::span<const Reading> readings, tn::ContextRules context) {
     const std::vector<Pretoken>& tokens = fixed.tokens();
     std::vector<tn::Piece> pieces;
     std::vector<std::string_view> separators;
     pieces.reserve(chosen.size());
-    for (const ChosenSpan& span : chosen) {
+    separators.reserve(chosen.size());
+    for (ChosenSpan& span : chosen) {
         if (const size_t stretch = fixed.stretch_of(span.begin); stretch != FixedStretches::NONE) {
             // A stretch stands once, in the place of its first token.
             if (span.begin > 0 && fixed.stretch_of(span.begin - 1) == stretch) continue;
@@ -178,7 +179,7 @@ std::string said_in_context(const FixedStretches& fixed, const std::vector<Chose
         piece.written = span_text(tokens, span.begin, span.end);
         if (span.answer) {
             piece.reading = readings[span.answer->link];
-            piece.spoken = span.answer->text;
+            piece.spoken = std::move(span.answer->text);
         } else {
             piece.spoken = piece.written;
         }
@@ -209,9 +210,9 @@ TaggedSpanChain english_speech(const std::array<chains::Link, 17>& chain, const 
 std::string speak_english(const std::string& text, size_t max_span_tokens, const ParserRegistry& parsers) {
     const FixedStretches fixed = read_first(text, pretokenize(text), parsers.tn_en.first_readings);
     const auto chain = chains::tn_en_span(parsers);
-    const std::vector<ChosenSpan> chosen = choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech,
-                                                        around_fixed(fixed, english_speech(chain, fixed.tokens())));
-    return said_in_context(fixed, chosen, chains::TN_EN_SPAN_READINGS, context_rules(Language::en));
+    std::vector<ChosenSpan> chosen = choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech,
+                                                  around_fixed(fixed, english_speech(chain, fixed.tokens())));
+    return said_in_context(fixed, std::move(chosen), chains::TN_EN_SPAN_READINGS, context_rules(Language::en));
 }
 
 // The written-to-spoken chain of German, Spanish and French in the search. As in English, a
@@ -236,10 +237,10 @@ std::string speak_european(const std::string& text, size_t max_span_tokens, cons
                            const SpeechParsers& language, Language code) {
     const FixedStretches fixed = read_first(text, pretokenize(text), language.first_readings);
     const std::vector<bool> ends_of_lines = line_ends(text, fixed.tokens());
-    const std::vector<ChosenSpan> chosen =
+    std::vector<ChosenSpan> chosen =
         choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech,
                      around_fixed(fixed, european_speech(chain, language, ends_of_lines)));
-    return said_in_context(fixed, chosen, chains::TN_LANGUAGE_READINGS, context_rules(code));
+    return said_in_context(fixed, std::move(chosen), chains::TN_LANGUAGE_READINGS, context_rules(code));
 }
 
 // The span without the white space that stands after 年 or 月 and before a digit. A Japanese date
@@ -281,14 +282,24 @@ bool space_after_year_or_month(std::string_view span) {
     return false;
 }
 
-// Whether a comma or full stop that a space or the end of the span follows stands first in the
-// span, after a space or right after a digit ("12, 15", "12 , 15", "budget, 517%", "-9 ,"). Such a
-// mark ends what stands before it; it never groups digits nor stands for a decimal point, so no
-// number runs across it or takes it in. After a letter it ends a word ("Rs. 500").
-bool mark_apart_from_number(std::string_view span) {
-    for (size_t i = 0; i < span.size(); ++i) {
-        if ((span[i] != ',' && span[i] != '.') || (i + 1 < span.size() && span[i + 1] != ' ')) continue;
-        if (i == 0 || span[i - 1] == ' ' || ascii::is_digit(span[i - 1])) return true;
+// Whether, in the span of tokens [begin, end), a comma or full stop that a space or the end of
+// the span follows stands first in the span, after a space or right after a digit ("12, 15",
+// "12 , 15", "budget, 517%", "-9 ,"). Such a mark ends what stands before it; it never groups
+// digits nor stands for a decimal point, so no number runs across it or takes it in. After a
+// letter it ends a word ("Rs. 500"). A token holds no space, so such a mark is the last byte of
+// its token: only the tokens `ends_marked` gives (for each token, the first from there on that
+// ends in a comma or full stop, or the token count) are looked at.
+bool mark_apart_from_number(const std::vector<Pretoken>& tokens, size_t begin, size_t end,
+                            const std::vector<size_t>& ends_marked) {
+    for (size_t t = ends_marked[begin]; t < end; t = t + 1 < tokens.size() ? ends_marked[t + 1] : tokens.size()) {
+        if (t + 1 < end && tokens[t + 1].separator.empty()) continue;  // the next token touches the mark
+        const std::string& text = tokens[t].text;
+        if (text.size() > 1) {
+            if (ascii::is_digit(text[text.size() - 2])) return true;
+            continue;
+        }
+        // A mark on its own: first in the span, after a space, or after the digit ending the token before.
+        if (t == begin || !tokens[t].separator.empty() || ascii::is_digit(tokens[t - 1].text.back())) return true;
     }
     return false;
 }
@@ -307,14 +318,25 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
         if (!answer) return std::nullopt;
         return TaggedAnswer{std::move(answer->first), answer->second};
     };
-    // What the spans are looked through for below, looked for once in the whole text first: most
-    // texts hold neither, and their spans are then not read again for it.
-    const bool marks = text.find_first_of(",.") != std::string::npos;
+    std::vector<Pretoken> tokens = pretokenize(text);
+    if (unspaced) tokens = split_unspaced(std::move(tokens));
+    const FixedStretches fixed = read_first(text, std::move(tokens), language.first_readings);
+    // What the spans are looked through for below, looked for once in the text first: the
+    // tokens ending in a comma or full stop (a mark apart from a number ends its token), and
+    // whether white space follows a 年 or 月 anywhere. Most texts hold neither, and their spans
+    // are then not read again for it.
+    const std::vector<Pretoken>& all = fixed.tokens();
+    std::vector<size_t> ends_marked(all.size(), all.size());
+    for (size_t t = all.size(); t > 0; --t) {
+        const char last = all[t - 1].text.back();
+        ends_marked[t - 1] = last == ',' || last == '.' ? t - 1 : t < all.size() ? ends_marked[t] : all.size();
+    }
     const bool date_gaps = japanese && space_after_year_or_month(text);
-    const TaggedSpanChain ask = [&chain, &language, marks, date_gaps, tagged](
-                                    std::string_view span, const SpanPlace&) -> std::optional<TaggedAnswer> {
+    const auto ask = [&chain, &language, &all, &ends_marked, date_gaps, tagged](
+                         std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
         if (ends_in_marks_after_digit(span)) return std::nullopt;
-        if (marks && mark_apart_from_number(span) && !(language.date && language.date(span))) return std::nullopt;
+        if (mark_apart_from_number(all, place.begin, place.end, ends_marked) && !(language.date && language.date(span)))
+            return std::nullopt;
         std::optional<TaggedAnswer> answer = tagged(chains::ask_which(chain, span));
         if (answer || !date_gaps) return answer;
         // Only white space after 年 or 月 is taken out: a span without any stays as it is.
@@ -323,15 +345,18 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
         if (joined == span) return std::nullopt;
         return tagged(chains::ask_which(chain, joined));
     };
-    std::vector<Pretoken> tokens = pretokenize(text);
-    if (unspaced) tokens = split_unspaced(tokens);
-    const FixedStretches fixed = read_first(text, std::move(tokens), language.first_readings);
     // The search asks each span text once, as the chain reads nothing else: slot 0 keeps the
-    // answer, and the slot after it of the link that gave it.
-    SpanAnswers answers(fixed.tokens().size());
-    const TaggedSpanChain once = [&ask, &answers, &chain](std::string_view span,
-                                                          const SpanPlace& place) -> std::optional<TaggedAnswer> {
-        SpanAnswers::Known& known = answers.of(span);
+    // answer, and the slot after it of the link that gave it. A span says again one asked before
+    // only where its first token (its first two, for a longer span) stands at an earlier start
+    // too; every other span goes to the chain at once, and a text without such a start builds no
+    // table.
+    const std::vector<uint8_t> said_before = runs_said_before(fixed.tokens(), 2);
+    std::optional<SpanAnswers> answers;
+    const TaggedSpanChain once = [&](std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
+        if (fixed.holds_fixed(place.begin, place.end)) return std::nullopt;
+        if (said_before[place.begin] < std::min<size_t>(place.end - place.begin, 2)) return ask(span, place);
+        if (!answers) answers.emplace(fixed.tokens().size());
+        SpanAnswers::Known& known = answers->of(span);
         if (known.asked(0)) {
             const std::string* answer = known.answer(0);
             if (!answer) return std::nullopt;
@@ -344,9 +369,8 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
         if (answer) known.keep(answer->link + 1, std::nullopt);
         return answer;
     };
-    const std::vector<ChosenSpan> chosen =
-        choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech, around_fixed(fixed, once));
-    return said_in_context(fixed, chosen, chains::TN_LANGUAGE_READINGS, context_rules(code));
+    std::vector<ChosenSpan> chosen = choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech, once);
+    return said_in_context(fixed, std::move(chosen), chains::TN_LANGUAGE_READINGS, context_rules(code));
 }
 
 // Two backquotes in a row become one double quote, left to right.
@@ -433,9 +457,12 @@ std::string tn_normalize_sentence(std::string_view text, const ParserRegistry& p
 std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std::string_view lang,
                                                      size_t max_span_tokens, const ParserRegistry& parsers) {
     if (lang.empty() || lang == "en") return tn_normalize_sentence_with_max_span(text, max_span_tokens, parsers);
-    const std::string trimmed = text::trim(text);
+    // Well-formed text is trimmed as a view, without decoding every character of it.
+    std::string trimmed =
+        platform::foundation::Text::isValidUtf8(text) ? std::string(text::trim_view(text)) : text::trim(text);
     if (trimmed.empty()) return {};
-    const std::string quoted = replace_backquote_pairs(trimmed);
+    const std::string quoted =
+        trimmed.find("``") == std::string::npos ? std::move(trimmed) : replace_backquote_pairs(trimmed);
 
     const std::optional<Language> language = language_from_code(lang);
     const SpeechParsers* own = language ? parsers.tn_parsers(*language) : nullptr;

@@ -24,23 +24,29 @@ struct Candidate {
 const std::string& text_of(const std::string& answer) { return answer; }
 const std::string& text_of(const TaggedAnswer& answer) { return answer.text; }
 
-// The spans from one start: the text of the longest, each shorter one being the first bytes of
-// it, and how many bytes the span of each length takes. Kept from start to start, so that its
-// buffers are allocated once per text.
-struct SpansFrom {
+// The tokens of the text written one after the other, each after its separator but the first:
+// every span is a piece of it, from its first token's text to its last token's end. Written
+// once per text, so that no span is copied to be asked.
+struct JoinedTokens {
     std::string text;
-    std::vector<size_t> sizes;  // sizes[k]: the bytes of the span of k + 1 tokens
+    std::vector<size_t> ends;  // ends[i]: where the text of token i ends
 
-    void read(const std::vector<Pretoken>& tokens, size_t start, size_t longest) {
-        text = tokens[start].text;
-        sizes.assign(1, text.size());
-        for (size_t i = start + 1; i < start + longest; ++i) {
-            text += tokens[i].separator;
+    explicit JoinedTokens(const std::vector<Pretoken>& tokens) {
+        size_t size = 0;
+        for (const Pretoken& token : tokens) size += token.separator.size() + token.text.size();
+        text.reserve(size);
+        ends.reserve(tokens.size());
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            if (i > 0) text += tokens[i].separator;
             text += tokens[i].text;
-            sizes.push_back(text.size());
+            ends.push_back(text.size());
         }
     }
-    std::string_view span(size_t tokens) const { return std::string_view(text).substr(0, sizes[tokens - 1]); }
+    // The text of tokens [begin, end), end > begin.
+    std::string_view span(const std::vector<Pretoken>& tokens, size_t begin, size_t end) const {
+        const size_t from = ends[begin] - tokens[begin].text.size();
+        return std::string_view(text).substr(from, ends[end - 1] - from);
+    }
 };
 
 // What the search works out once per text and keeps from start to start.
@@ -48,12 +54,13 @@ struct SearchState {
     // For each token, the first token from there on that holds a word (a token count when none
     // does), for the inverse direction: a span holds a word exactly when that token lies inside it.
     std::vector<size_t> worded;
-    SpansFrom spans;
+    JoinedTokens joined;
 
     SearchState(const std::vector<Pretoken>& tokens, SearchDirection direction)
         : worded(direction == SearchDirection::inverse
                      ? next_refused(tokens, [](std::string_view text) { return text::count_words(text) == 0; })
-                     : std::vector<size_t>()) {}
+                     : std::vector<size_t>()),
+          joined(tokens) {}
 };
 
 template <class Chain, class Answer = typename std::invoke_result_t<Chain, std::string_view, SpanPlace>::value_type>
@@ -63,9 +70,8 @@ std::optional<Candidate<Answer>> longest_change(const std::vector<Pretoken>& tok
     if (reach) limit = std::max(limit, reach(tokens, start));
     // Written so that a limit near the largest size cannot wrap around.
     const size_t longest = std::min(limit, tokens.size() - start);
-    state.spans.read(tokens, start, longest);
     for (size_t end = start + longest; end > start; --end) {
-        const std::string_view span = state.spans.span(end - start);
+        const std::string_view span = state.joined.span(tokens, start, end);
         if (span.empty()) continue;
         if (direction == SearchDirection::inverse && state.worded[start] >= end) continue;
         std::optional<Answer> answer = chain(span, SpanPlace{tokens, start, end});
@@ -77,26 +83,6 @@ std::optional<Candidate<Answer>> longest_change(const std::vector<Pretoken>& tok
     return std::nullopt;
 }
 
-// For each token, whether an earlier token holds the same text: the tokens placed by their
-// text's hash in a table of twice their number, looked through from the place on.
-std::vector<bool> said_before_them(const std::vector<Pretoken>& tokens) {
-    std::vector<bool> said(tokens.size(), false);
-    const size_t mask = std::bit_ceil(std::max<size_t>(2 * tokens.size(), 8)) - 1;
-    std::vector<int32_t> places(mask + 1, -1);
-    for (size_t i = 0; i < tokens.size(); ++i) {
-        const std::string_view text = tokens[i].text;
-        size_t place = std::hash<std::string_view>{}(text) & mask;
-        for (; places[place] >= 0; place = (place + 1) & mask) {
-            if (tokens[static_cast<size_t>(places[place])].text == text) {
-                said[i] = true;
-                break;
-            }
-        }
-        if (!said[i]) places[place] = static_cast<int32_t>(i);
-    }
-    return said;
-}
-
 }  // namespace
 
 std::string span_text(const std::vector<Pretoken>& tokens, size_t begin, size_t end) {
@@ -106,6 +92,55 @@ std::string span_text(const std::vector<Pretoken>& tokens, size_t begin, size_t 
         out += tokens[i].text;
     }
     return out;
+}
+
+std::vector<uint8_t> runs_said_before(const std::vector<Pretoken>& tokens, uint8_t longest) {
+    std::vector<uint8_t> said(tokens.size(), 0);
+    // A short hash of each token's text (FNV-1a: most tokens are a few bytes); a run's is made
+    // of its tokens' and of whether each separator inside it is empty, the only two it may be.
+    std::vector<size_t> token_hashes(tokens.size());
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        uint64_t h = 14695981039346656037ull;
+        for (const char c : tokens[i].text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        token_hashes[i] = static_cast<size_t>(h);
+    }
+    std::vector<size_t> places;
+    for (size_t width = 1; width <= longest && width <= tokens.size(); ++width) {
+        const size_t starts = tokens.size() - width + 1;
+        const auto hash = [&tokens, &token_hashes, width](size_t start) {
+            size_t h = token_hashes[start];
+            for (size_t i = start + 1; i < start + width; ++i)
+                h = (h * 31 + (tokens[i].separator.empty() ? 1 : 2)) * 31 + token_hashes[i];
+            return h ^ (h >> 29);
+        };
+        const auto same = [&tokens, width](size_t a, size_t b) {
+            for (size_t i = 0; i < width; ++i) {
+                if ((i > 0 && tokens[a + i].separator.empty() != tokens[b + i].separator.empty()) ||
+                    tokens[a + i].text != tokens[b + i].text)
+                    return false;
+            }
+            return true;
+        };
+        // The starts placed by their run's hash in a table of twice their number, looked
+        // through from the place on.
+        const size_t mask = std::bit_ceil(std::max<size_t>(2 * starts, 8)) - 1;
+        places.assign(mask + 1, tokens.size());
+        for (size_t i = 0; i < starts; ++i) {
+            size_t place = hash(i) & mask;
+            bool found = false;
+            for (; places[place] < tokens.size(); place = (place + 1) & mask) {
+                if (same(places[place], i)) {
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) places[place] = i;
+            else if (said[i] == width - 1) said[i] = static_cast<uint8_t>(width);
+        }
+        // A longer run stands earlier only where this one does.
+        if (std::find(said.begin(), said.end(), static_cast<uint8_t>(width)) == said.end()) break;
+    }
+    return said;
 }
 
 std::vector<size_t> next_refused(const std::vector<Pretoken>& tokens, const TokenTest& test) {
@@ -124,12 +159,12 @@ std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_to
     // The chain reads nothing but the span text, so a span text said again is answered as before.
     // A span says again one asked before only where its first token says again an earlier token:
     // the spans from every other start go to the chain at once, without the cost of keeping them.
-    const std::vector<bool> said_before = said_before_them(tokens);
+    const std::vector<uint8_t> said_before = runs_said_before(tokens, 1);
     std::optional<SpanAnswers> answers;
     return search_placed_spans(
         tokens, max_span_tokens, direction,
         [&chain, &answers, &said_before, count = tokens.size()](std::string_view span, const SpanPlace& place) {
-            if (!said_before[place.begin]) return chain(span);
+            if (said_before[place.begin] == 0) return chain(span);
             if (!answers) answers.emplace(count);
             SpanAnswers::Known& known = answers->of(span);
             if (known.asked(0)) {
@@ -166,6 +201,7 @@ std::vector<ChosenSpan> choose_spans(const std::vector<Pretoken>& tokens, size_t
     const size_t limit = std::max<size_t>(max_span_tokens, 1);
     SearchState state(tokens, direction);
     std::vector<ChosenSpan> chosen;
+    chosen.reserve(tokens.size());
     size_t start = 0;
     while (start < tokens.size()) {
         if (auto candidate = longest_change(tokens, start, limit, direction, state, chain, SpanReach{})) {

@@ -5,6 +5,7 @@
 #include "registry/Parser.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,6 +35,12 @@ using SpanReach = std::function<size_t(const std::vector<Pretoken>& tokens, size
 // limit at a start lets that start ask its longer spans first.
 std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens, SearchDirection direction,
                          const SpanChain& chain, const SpanReach& reach = {});
+
+// For each token, up to `longest`, the most tokens k such that the runs of 1 to k tokens from it
+// (their texts, and whether a separator stands inside them) each stand at an earlier token too.
+// A span text says again one from an earlier start where its first tokens do: a cache of the
+// search's answers is looked into only there.
+std::vector<uint8_t> runs_said_before(const std::vector<Pretoken>& tokens, uint8_t longest);
 
 // For each token, the first token from there on that the test refuses, or the token count when
 // it refuses none of them: a span holds a refused token exactly when that token lies before its

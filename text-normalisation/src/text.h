@@ -14,6 +14,9 @@
 namespace veve::text {
 
 bool is_white_space(char32_t scalar);
+// Whether the scalar at byte `at` (below text.size()) is white space, read as Text::scalars reads
+// it; `at` moves past it.
+bool next_is_white_space(std::string_view text, size_t& at);
 
 // Without white space at either end.
 std::string trim(std::string_view text);

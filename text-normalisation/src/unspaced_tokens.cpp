@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Text.h"
 
+#include <algorithm>
 #include <string>
 
 namespace veve {
@@ -17,11 +18,39 @@ bool is_unspaced_character(char32_t scalar) {
            (scalar >= 0x20000 && scalar <= 0x3FFFF);    // the supplementary ideographic planes
 }
 
-std::vector<Pretoken> split_unspaced(const std::vector<Pretoken>& tokens) {
-    using platform::foundation::Text;
+namespace {
+
+// The scalar at byte `offset`, read as Text::nextScalar reads it, and `offset` moved past it. A
+// lead byte E1 to EC and two continuation bytes, always one scalar (most of the unspaced
+// characters among them), are decoded here.
+char32_t next_scalar(std::string_view text, size_t& offset) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[offset + i]); };
+    if (byte(0) >= 0xE1 && byte(0) <= 0xEC && offset + 2 < text.size() && (byte(1) & 0xC0) == 0x80 &&
+        (byte(2) & 0xC0) == 0x80) {
+        const char32_t scalar = (char32_t{byte(0)} & 0x0F) << 12 | (char32_t{byte(1)} & 0x3F) << 6 | (char32_t{byte(2)} & 0x3F);
+        offset += 3;
+        return scalar;
+    }
+    return platform::foundation::Text::nextScalar(text, offset);
+}
+
+}  // namespace
+
+std::vector<Pretoken> split_unspaced(std::vector<Pretoken> tokens) {
+    // At most a token for each scalar that is no ASCII, and one for each token besides.
+    size_t most = tokens.size();
+    for (const Pretoken& token : tokens)
+        most += static_cast<size_t>(std::count_if(token.text.begin(), token.text.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0xC0;
+        }));
     std::vector<Pretoken> out;
-    out.reserve(tokens.size());
-    for (const Pretoken& token : tokens) {
+    out.reserve(most);
+    for (Pretoken& token : tokens) {
+        // A token of ASCII alone holds no unspaced character: it stays as it is.
+        if (std::all_of(token.text.begin(), token.text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            out.push_back(std::move(token));
+            continue;
+        }
         std::string_view separator = token.separator;
         std::string run;
         const auto close_run = [&] {
@@ -32,7 +61,13 @@ std::vector<Pretoken> split_unspaced(const std::vector<Pretoken>& tokens) {
         };
         for (size_t offset = 0; offset < token.text.size();) {
             const size_t start = offset;
-            const char32_t scalar = Text::nextScalar(token.text, offset);
+            // ASCII bytes are never unspaced characters: their run is taken at once.
+            while (offset < token.text.size() && static_cast<unsigned char>(token.text[offset]) < 0x80) ++offset;
+            if (offset > start) {
+                run.append(token.text, start, offset - start);
+                continue;
+            }
+            const char32_t scalar = next_scalar(token.text, offset);
             if (!is_unspaced_character(scalar)) {
                 run.append(token.text, start, offset - start);
                 continue;

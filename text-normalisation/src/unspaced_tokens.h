@@ -14,6 +14,6 @@ bool is_unspaced_character(char32_t scalar);
 // first piece of a token keeps the token's separator). Chinese and Japanese run a date, an amount
 // and the words around it together ("2024年3月3日团队花了¥1,250"); cut so, the sentence search
 // finds the span of each number and reads the characters around it on their own.
-std::vector<Pretoken> split_unspaced(const std::vector<Pretoken>& tokens);
+std::vector<Pretoken> split_unspaced(std::vector<Pretoken> tokens);
 
 }  // namespace veve

@@ -7,6 +7,7 @@
 #include "platform/foundation/Text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace veve::tn::first_readings {
 namespace {
@@ -21,15 +22,28 @@ constexpr std::string_view CLOSING[] = {".",      ",",      ";",      ":",      
 // The marks after which a new clause begins.
 constexpr std::string_view CLAUSE_ENDS[] = {".", "!", "?", ";", "\u0964", "\u3002", "\uFF01", "\uFF1F"};
 
+// The bytes that begin (or end) one of the marks.
+template <size_t N>
+constexpr std::array<bool, 256> edge_bytes(const std::string_view (&marks)[N], bool last) {
+    std::array<bool, 256> bytes{};
+    for (const std::string_view mark : marks) bytes[static_cast<unsigned char>(last ? mark.back() : mark.front())] = true;
+    return bytes;
+}
+constexpr std::array<bool, 256> OPENING_FIRST = edge_bytes(OPENING, false);
+constexpr std::array<bool, 256> CLOSING_LAST = edge_bytes(CLOSING, true);
+
+// A word's first (last) byte is looked at before any mark: most words start and end with none.
 size_t mark_at_start(std::string_view text) {
+    if (text.empty() || !OPENING_FIRST[static_cast<unsigned char>(text.front())]) return 0;
     for (const std::string_view mark : OPENING)
-        if (text.starts_with(mark)) return mark.size();
+        if (text.front() == mark.front() && text.starts_with(mark)) return mark.size();
     return 0;
 }
 
 size_t mark_at_end(std::string_view text) {
+    if (text.empty() || !CLOSING_LAST[static_cast<unsigned char>(text.back())]) return 0;
     for (const std::string_view mark : CLOSING)
-        if (text.ends_with(mark)) return mark.size();
+        if (text.back() == mark.back() && text.ends_with(mark)) return mark.size();
     return 0;
 }
 
@@ -148,17 +162,18 @@ std::string without_point(std::string_view text) {
 }  // namespace
 
 Readings::Readings(std::string_view sentence) : sentence_(sentence) {
+    words_.reserve(sentence.size() / 8 + 1);  // a guess at most sentences' words, kept from growing often
     size_t at = 0;
     while (at < sentence.size()) {
         size_t next = at;
-        if (text::is_white_space(Text::nextScalar(sentence, next))) {
+        if (text::next_is_white_space(sentence, next)) {
             at = next;
             continue;
         }
         Word word{at, at, at, at};
         while (at < sentence.size()) {
             next = at;
-            if (text::is_white_space(Text::nextScalar(sentence, next))) break;
+            if (text::next_is_white_space(sentence, next)) break;
             at = next;
         }
         word.end = word.core_end = at;
@@ -332,6 +347,8 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
         }
         // Writing without spaces may hold several ranges in a word: each dash of each kind is tried.
         if (dashes.unspaced) {
+            // Each range there has digits before its dash.
+            if (!ascii::contains_digit(core)) continue;
             for (const std::string_view dash : dashes.dashes) {
                 for (size_t at = core.find(dash); at != std::string_view::npos; at = core.find(dash, at + dash.size())) {
                     if (at == 0 || at + dash.size() >= core.size()) continue;
@@ -379,6 +396,8 @@ void read_number_signs(Readings& readings, std::string_view number_word, bool un
             add(word.core_begin, word.core_end);
             continue;
         }
+        // Each sign is a run's first byte: a word without one holds none.
+        if (readings.text(word).find('#') == std::string_view::npos) continue;
         for (const auto& [begin, end] : number_runs(readings, word)) add(begin, end);
     }
 }
@@ -434,6 +453,8 @@ void read_fractions(Readings& readings, Reader fraction, bool unspaced) {
     };
     for (size_t i = 0; i < all.size(); ++i) {
         if (unspaced) {
+            // A number run is ASCII, so it is written as a fraction only with a slash.
+            if (readings.text(all[i]).find('/') == std::string_view::npos) continue;
             for (const auto& [begin, end] : number_runs(readings, all[i])) add(begin, end);
             continue;
         }

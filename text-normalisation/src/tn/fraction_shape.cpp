@@ -59,6 +59,8 @@ std::optional<Fraction> read(std::string_view span) {
 }
 
 bool has_fraction_sign(std::string_view text) {
+    // Every sign begins with the byte C2 or E2: a text without either holds none.
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == '\xC2' || c == '\xE2'; })) return false;
     return std::any_of(SIGNS.begin(), SIGNS.end(), [text](const Sign& sign) { return text.find(sign.written) != std::string_view::npos; });
 }
 
