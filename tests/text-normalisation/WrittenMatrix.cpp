@@ -193,4 +193,13 @@ MatrixClass not_written_back(std::string name, std::vector<WrittenPiece> (*draw)
             }};
 }
 
+DrawnVersion draw_version(std::mt19937_64& random, const std::function<std::string(int64_t)>& words,
+                          const std::string& point) {
+    const int a = between(random, 0, 20), b = between(random, 0, 20), c = between(random, 1, 30);
+    const std::string joined = " " + point + " ";
+    return {std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c),
+            words(a) + joined + words(b) + joined + words(c), std::to_string(a) + "." + std::to_string(c),
+            words(a) + joined + words(c)};
+}
+
 }  // namespace veve::testing

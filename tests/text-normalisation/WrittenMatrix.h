@@ -116,6 +116,14 @@ struct Neighbour {
 // Each neighbour read on both paths of the language; a failure names the text.
 void expect_neighbours_keep_their_reading(const std::string& code, const std::vector<Neighbour>& neighbours);
 
+// A version of three parts (0-20, 0-20, 1-30) as written ("4.1.2") and as said, its parts joined by
+// the language's word for a point; and its first and last parts alone ("4.2"), for a version of two.
+struct DrawnVersion {
+    std::string written, said, written_two, said_two;
+};
+DrawnVersion draw_version(std::mt19937_64& random, const std::function<std::string(int64_t)>& words,
+                          const std::string& point);
+
 // A class whose readings the other direction does not write back in digits (a date's day and
 // month words, a telephone number's digit words): its pieces are not compared there.
 MatrixClass not_written_back(std::string name, std::vector<WrittenPiece> (*draw)(std::mt19937_64&, const MatrixFrame&));

@@ -403,13 +403,11 @@ std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
 }
 
 std::vector<WrittenPiece> version(std::mt19937_64& random, const MatrixFrame&) {
-    const int a = between(random, 0, 20), b = between(random, 0, 20), c = between(random, 1, 30);
-    const std::string parts = std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c);
-    const std::string said = words(a) + " punkt " + words(b) + " punkt " + words(c);
+    const DrawnVersion v = draw_version(random, words, "punkt");
     switch (between(random, 0, 2)) {
-    case 0: return {plain_piece("Version"), number_piece(parts, {said})};
-    case 1: return {number_piece("v" + parts, {"version " + said})};
-    default: return {plain_piece("Version"), number_piece(std::to_string(a) + "." + std::to_string(c), {words(a) + " punkt " + words(c)})};
+    case 0: return {plain_piece("Version"), number_piece(v.written, {v.said})};
+    case 1: return {number_piece("v" + v.written, {"version " + v.said})};
+    default: return {plain_piece("Version"), number_piece(v.written_two, {v.said_two})};
     }
 }
 

@@ -257,13 +257,11 @@ std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
 }
 
 std::vector<WrittenPiece> version(std::mt19937_64& random, const MatrixFrame&) {
-    const int a = between(random, 0, 20), b = between(random, 0, 20), c = between(random, 1, 30);
-    const std::string parts = std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c);
-    const std::string said = words(a) + " point " + words(b) + " point " + words(c);
+    const DrawnVersion v = draw_version(random, [](int64_t n) { return words(n); }, "point");
     switch (between(random, 0, 2)) {
-    case 0: return {plain_piece("version"), number_piece(parts, {said})};
-    case 1: return {number_piece("v" + parts, {"version " + said})};
-    default: return {plain_piece("release"), number_piece(std::to_string(a) + "." + std::to_string(c), {words(a) + " point " + words(c)})};
+    case 0: return {plain_piece("version"), number_piece(v.written, {v.said})};
+    case 1: return {number_piece("v" + v.written, {"version " + v.said})};
+    default: return {plain_piece("release"), number_piece(v.written_two, {v.said_two})};
     }
 }
 

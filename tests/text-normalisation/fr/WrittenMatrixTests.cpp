@@ -223,11 +223,9 @@ std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
 }
 
 std::vector<WrittenPiece> version(std::mt19937_64& random, const MatrixFrame&) {
-    const int a = between(random, 0, 20), b = between(random, 0, 20), c = between(random, 1, 30);
-    const std::string parts = std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c);
-    const std::string said = words(a) + " point " + words(b) + " point " + words(c);
-    if (between(random, 0, 1)) return {plain_piece("la"), plain_piece("version"), number_piece(parts, {said})};
-    return {number_piece("v" + parts, {"version " + said})};
+    const DrawnVersion v = draw_version(random, [](int64_t n) { return words(n); }, "point");
+    if (between(random, 0, 1)) return {plain_piece("la"), plain_piece("version"), number_piece(v.written, {v.said})};
+    return {number_piece("v" + v.written, {"version " + v.said})};
 }
 
 std::vector<WrittenPiece> code(std::mt19937_64& random, const MatrixFrame&) {
