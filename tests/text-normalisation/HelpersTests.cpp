@@ -175,6 +175,7 @@ TEST(NumberSpacing, SetsWordsOfTheSpanApartFromTheNumbers) {
         {"john at gmail dot com please", "john@gmail.complease", std::nullopt},
         {"a info arroba ejemplo punto com", "ainfo@ejemplo.com", std::nullopt},
         {"o w w w punto ejemplo punto com", "owww.ejemplo.com", std::nullopt},
+        {"live at w w w dot example dot com", "live@www.example.com", std::nullopt},
         {"john at gmail dot com or mary", "john@gmail.com or mary", std::nullopt},
         {"anna two at post dot de", "anna2@post.de", "anna2@post.de"},
         {"w w w dot drive dot io", "www.drive.io", "www.drive.io"},

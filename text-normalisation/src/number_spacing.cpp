@@ -124,7 +124,7 @@ bool holds_glued_word(const std::string& run, const std::vector<std::string>& wo
 // word of the span glued to other letters in it came from the sentence around it ("write to
 // john at gmail dot com please" is no "john@gmail.complease", "mail john at ..." no
 // "mailjohn@..."); so is the start of an address cut off after its dot ("mailwww.yahoo."), and
-// so is a letter before the "www" that begins a web address.
+// so is a letter or an "@" before the "www" that begins a web address.
 // And an address that stands with the span's own first or last word copied beside it
 // ("john@gmail.com or mary at yahoo dot com") leaves those words unread, the next address among
 // them: the shorter span reads the address alone.
@@ -151,6 +151,9 @@ bool takes_in_words(std::string_view span, std::string_view answer) {
         // ("o w w w punto ..." is no "owww.").
         const size_t web = text::lowercase(piece).find("www.");
         if (web != std::string::npos && web > 0 && is_letter_byte(piece[web - 1])) return true;
+        // Nor is it the domain of an e-mail: "at" before it is the word of the sentence ("the docs
+        // live at w w w dot ..." is no "live@www.").
+        if (web != std::string::npos && web > 0 && piece[web - 1] == '@') return true;
         for (const std::string& part : runs_of(piece, [](char c) { return is_letter_byte(c) || ascii::is_digit(c); }))
             if (holds_glued_word(part, words)) return true;
     }

@@ -33,6 +33,8 @@ struct AddressLanguage {
     std::vector<std::string> top_levels;
     // How "www" is spoken, or nothing where the language reads no web address without a user.
     std::vector<std::string> web;
+    // A word that may stand before a web address ("at"), or nothing.
+    std::string before_web;
     // Words no class of the language reads, none of them an address word.
     std::vector<std::string> words;
 };
@@ -47,8 +49,9 @@ const std::vector<AddressLanguage>& languages() {
          {"gmail", "example", "acme", "yahoo", "mail"},
          {"com", "org", "net", "io"},
          {"w w w"},
+         "at",
          {"write", "to", "mail", "visit", "please", "today", "and", "then", "call", "the", "office", "send", "it",
-          "me", "or", "now", "later", "thanks", "our", "site", "is", "you", "can", "reach", "us", "soon", "so"}},
+          "me", "or", "now", "later", "thanks", "our", "site", "is", "you", "can", "reach", "us", "soon", "so", "live"}},
         {"de",
          "at",
          "punkt",
@@ -57,6 +60,7 @@ const std::vector<AddressLanguage>& languages() {
          {"beispiel", "firma", "web", "post"},
          {"de", "com", "org"},
          {"w w w"},
+         "",
          {"schreib", "an", "bitte", "heute", "und", "dann", "ruf", "mich", "die", "adresse", "ist", "oder",
           "morgen", "danke", "gut", "noch", "wir", "haben", "sofort", "mail"}},
         {"es",
@@ -66,8 +70,9 @@ const std::vector<AddressLanguage>& languages() {
          {"ejemplo", "correo", "empresa"},
          {"com", "es", "org"},
          {"w w w"},
+         "",
          {"escribe", "a", "o", "y", "algo", "as\u00ed", "por", "favor", "la", "direcci\u00f3n", "es", "luego",
-          "llama", "hoy", "ma\u00f1ana", "gracias", "env\u00eda", "tu", "mensaje", "de", "te"}},
+          "llama", "hoy", "ma\u00f1ana", "gracias", "env\u00eda", "tu", "mensaje", "de", "te", "en"}},
         {"fr",
          "arobase",
          "point",
@@ -75,6 +80,7 @@ const std::vector<AddressLanguage>& languages() {
          {"exemple", "orange", "free"},
          {"fr", "com", "org"},
          {},
+         "",
          {"\u00e9cris", "\u00e0", "merci", "bien", "et", "puis", "appelle", "moi", "demain", "mon", "adresse", "est",
           "ou", "alors", "vite", "envoie", "le", "message", "a"}},
     };
@@ -92,8 +98,9 @@ Said draw_address(Draw& draw, const AddressLanguage& language) {
     parts.push_back(draw.pick(language.top_levels));
     std::string spoken, written;
     if (web) {
-        spoken = draw.pick(language.web);
-        written = "www";
+        const bool before = !language.before_web.empty() && draw.chance(0.5);
+        spoken = (before ? language.before_web + " " : "") + draw.pick(language.web);
+        written = (before ? language.before_web + " " : "") + "www";
     } else {
         const Said& user = draw.pick(language.users);
         spoken = user.first + " " + language.at;
