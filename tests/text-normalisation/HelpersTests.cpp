@@ -151,7 +151,7 @@ TEST(LanguageCodes, OnlyTheSevenCodesByteForByte) {
 
 // An answer keeps the spaces around its numbers: a word of the span glued to a digit is set apart,
 // one glued through a point or comma makes no reading, and addresses, ordinal endings and units
-// stay as written.
+// stay as written; an address that takes in a word of the span makes no reading.
 TEST(NumberSpacing, SetsWordsOfTheSpanApartFromTheNumbers) {
     struct Case {
         const char* span;
@@ -171,6 +171,15 @@ TEST(NumberSpacing, SetsWordsOfTheSpanApartFromTheNumbers) {
         {"two five minute", "2 5-minute", "2 5-minute"},
         {"zwölf euro fünfzig", "\u20AC12,50", "\u20AC12,50"},
         {"", "", ""},
+        // An address that takes in a word of the sentence around it is no reading.
+        {"john at gmail dot com please", "john@gmail.complease", std::nullopt},
+        {"a info arroba ejemplo punto com", "ainfo@ejemplo.com", std::nullopt},
+        {"o w w w punto ejemplo punto com", "owww.ejemplo.com", std::nullopt},
+        {"live at w w w dot example dot com", "live@www.example.com", std::nullopt},
+        {"john at gmail dot com or mary", "john@gmail.com or mary", std::nullopt},
+        {"anna two at post dot de", "anna2@post.de", "anna2@post.de"},
+        {"w w w dot drive dot io", "www.drive.io", "www.drive.io"},
+        {"five p m", "5 p.m.", "5 p.m."},
     };
     for (const Case& c : cases) EXPECT_EQ(with_numbers_apart(c.span, c.answer), c.written) << c.span;
 }

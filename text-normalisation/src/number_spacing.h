@@ -14,7 +14,11 @@ namespace veve {
 // nothing is given, and the sentence search reads the shorter span. Letters that no word of the
 // span is (ordinal endings as in "3rd" or "1er", units, "x2") are left as they are, and so is
 // anything in an e-mail or web address: a piece of the answer holding "@" or "/", or ending in a
-// dot and letters (a domain, "firma2.de"). Cheap where the answer has no digit beside a letter.
+// dot and letters (a domain, "firma2.de"). An answer whose address takes in a word of the span
+// is no reading either (a word glued to a part of the address, a letter or an "@" before its
+// "www", or the span's own first or last word copied beside it): the search reads a shorter span, so the
+// address covers only its own words. Cheap where the answer has no digit beside a letter and
+// neither "@" nor a dot.
 std::optional<std::string> with_numbers_apart(std::string_view span, std::string answer);
 
 }  // namespace veve
