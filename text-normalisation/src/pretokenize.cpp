@@ -18,20 +18,32 @@ constexpr std::u32string_view CLOSING_MARKS = U"!)?]}\u2013";
 
 bool is_one_of(char32_t scalar, std::u32string_view set) { return set.find(scalar) != std::u32string_view::npos; }
 
+constexpr bool below_ideographic_space(std::u32string_view set) {
+    for (const char32_t scalar : set)
+        if (scalar >= U'\u3000') return false;
+    return true;
+}
+static_assert(below_ideographic_space(SPLIT_MARKS) && below_ideographic_space(EDGE_MARKS));
+
 // The bytes of the scalar that the lead byte begins, in well-formed UTF-8.
 size_t scalar_size(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
 // Whether the scalar at byte `at` of well-formed UTF-8 is one of the set: ASCII set members are
-// one byte, the others the bytes they encode to.
+// one byte, the others the bytes they encode to. Every mark of the sets lies below U+3000, and
+// a lead byte from E3 on begins a scalar from there on (the kana and ideographs among them):
+// told without decoding.
 bool is_mark_at(std::string_view word, size_t at, std::u32string_view set) {
     const auto lead = static_cast<unsigned char>(word[at]);
     if (lead < 0x80) return is_one_of(lead, set);
+    if (lead >= 0xE3) return false;
     size_t offset = at;
     return is_one_of(Text::nextScalar(word, offset), set);
 }
 
 void push_token(std::vector<Pretoken>& tokens, std::string_view text, std::string_view& separator) {
-    tokens.emplace_back(Pretoken{std::string(text), separator});
+    Pretoken& token = tokens.emplace_back();
+    token.text.assign(text);
+    token.separator = separator;
     separator = "";  // only the first token of a word carries its separator
 }
 
@@ -80,7 +92,11 @@ std::vector<Pretoken> pretokenize(std::string_view trimmed) {
     // Each byte that is no scalar reads as U+FFFD: a text with such bytes is cut as the
     // well-formed text its scalars write.
     if (!ascii::is_ascii(trimmed) && !Text::isValidUtf8(trimmed))
-        return pretokenize(Text::fromScalars(Text::scalars(trimmed)));
+        return pretokenize_well_formed(Text::fromScalars(Text::scalars(trimmed)));
+    return pretokenize_well_formed(trimmed);
+}
+
+std::vector<Pretoken> pretokenize_well_formed(std::string_view trimmed) {
     std::vector<Pretoken> tokens;
     tokens.reserve(trimmed.size() / 4 + 1);  // a guess at most texts' tokens, kept from growing often
     size_t at = 0;

@@ -13,6 +13,8 @@ namespace veve {
 // the en dash inside it stand as tokens of their own, while full stops, commas and colons inside a
 // word stay in it (so 3.5, 1,000 and 10:30 are one token each).
 std::vector<Pretoken> pretokenize(std::string_view trimmed);
+// The same for a text already known to be well-formed UTF-8, which is not looked through again.
+std::vector<Pretoken> pretokenize_well_formed(std::string_view trimmed);
 
 // Whether the character is one of the marks that stand apart at a word's edges:
 // ! " ( ) , . : ; ? [ ] ` { }

@@ -137,7 +137,12 @@ std::string put_together(const std::vector<tn::Piece>& pieces, const std::vector
         return c == ')' || c == ']' || c == '}' || c == '"' || c == '\'' || c == ',' || c == '.' || c == ';' ||
                c == ':' || c == '!' || c == '?';
     };
+    // Room for every piece and separator, and a space between any two, so that the text is
+    // written without growing.
+    size_t size = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) size += separators[i].size() + pieces[i].spoken.size() + 1;
     std::string out;
+    out.reserve(size);
     bool last_apart = false, last_read = false;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const std::string& spoken = pieces[i].spoken;
@@ -175,15 +180,16 @@ std::string said_in_context(const FixedStretches& fixed, std::vector<ChosenSpan>
             separators.push_back(tokens[span.begin].separator);
             continue;
         }
-        tn::Piece piece;
-        piece.written = span_text(tokens, span.begin, span.end);
+        tn::Piece& piece = pieces.emplace_back();
         if (span.answer) {
+            piece.written = span_text(tokens, span.begin, span.end);
             piece.reading = readings[span.answer->link];
             piece.spoken = std::move(span.answer->text);
         } else {
-            piece.spoken = piece.written;
+            // A stretch without an answer is the one token written back as it was.
+            piece.written = tokens[span.begin].text;
+            piece.spoken = tokens[span.begin].text;
         }
-        pieces.push_back(std::move(piece));
         separators.push_back(tokens[span.begin].separator);
     }
     if (context) context(pieces);
@@ -311,14 +317,14 @@ bool mark_apart_from_number(const std::vector<Pretoken>& tokens, size_t begin, s
 // side are read apart and the mark stays. In Chinese and Japanese every character of the writing without spaces is a
 // token of its own, so that a date, time, amount or measure covers only its own characters and
 // the text around it is read on its own, never dropped.
-std::string asian_speech(const std::string& text, size_t max_span_tokens, const std::array<chains::Link, 10>& chain,
-                         const SpeechParsers& language, Language code) {
+std::string asian_speech(std::string_view text, bool well_formed, size_t max_span_tokens,
+                         const std::array<chains::Link, 10>& chain, const SpeechParsers& language, Language code) {
     const bool japanese = code == Language::ja, unspaced = japanese || code == Language::zh;
     const auto tagged = [](std::optional<std::pair<std::string, size_t>> answer) -> std::optional<TaggedAnswer> {
         if (!answer) return std::nullopt;
         return TaggedAnswer{std::move(answer->first), answer->second};
     };
-    std::vector<Pretoken> tokens = pretokenize(text);
+    std::vector<Pretoken> tokens = well_formed ? pretokenize_well_formed(text) : pretokenize(text);
     if (unspaced) tokens = split_unspaced(std::move(tokens));
     const FixedStretches fixed = read_first(text, std::move(tokens), language.first_readings);
     // What the spans are looked through for below, looked for once in the text first: the
@@ -352,7 +358,7 @@ std::string asian_speech(const std::string& text, size_t max_span_tokens, const 
     // table.
     const std::vector<uint8_t> said_before = runs_said_before(fixed.tokens(), 2);
     std::optional<SpanAnswers> answers;
-    const TaggedSpanChain once = [&](std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
+    const auto once = [&](std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
         if (fixed.holds_fixed(place.begin, place.end)) return std::nullopt;
         if (said_before[place.begin] < std::min<size_t>(place.end - place.begin, 2)) return ask(span, place);
         if (!answers) answers.emplace(fixed.tokens().size());
@@ -457,20 +463,30 @@ std::string tn_normalize_sentence(std::string_view text, const ParserRegistry& p
 std::string tn_normalize_sentence_with_max_span_lang(std::string_view text, std::string_view lang,
                                                      size_t max_span_tokens, const ParserRegistry& parsers) {
     if (lang.empty() || lang == "en") return tn_normalize_sentence_with_max_span(text, max_span_tokens, parsers);
-    // Well-formed text is trimmed as a view, without decoding every character of it.
-    std::string trimmed =
-        platform::foundation::Text::isValidUtf8(text) ? std::string(text::trim_view(text)) : text::trim(text);
-    if (trimmed.empty()) return {};
-    const std::string quoted =
-        trimmed.find("``") == std::string::npos ? std::move(trimmed) : replace_backquote_pairs(trimmed);
+    // Well-formed text is trimmed as a view, without decoding every character of it, and is
+    // copied only where its backquotes are replaced.
+    std::string owned;
+    std::string_view quoted;
+    const bool well_formed = platform::foundation::Text::isValidUtf8(text);
+    if (well_formed) {
+        quoted = text::trim_view(text);
+    } else {
+        owned = text::trim(text);
+        quoted = owned;
+    }
+    if (quoted.empty()) return {};
+    if (quoted.find("``") != std::string_view::npos) {
+        owned = replace_backquote_pairs(quoted);
+        quoted = owned;
+    }
 
     const std::optional<Language> language = language_from_code(lang);
     const SpeechParsers* own = language ? parsers.tn_parsers(*language) : nullptr;
-    if (!own) return speak_english(quoted, max_span_tokens, parsers);
+    if (!own) return speak_english(std::string(quoted), max_span_tokens, parsers);
     const auto chain = chains::tn_language(*own);
     const bool european = language == Language::de || language == Language::es || language == Language::fr;
-    if (european) return speak_european(quoted, max_span_tokens, chain, *own, *language);
-    return asian_speech(quoted, max_span_tokens, chain, *own, *language);
+    if (european) return speak_european(std::string(quoted), max_span_tokens, chain, *own, *language);
+    return asian_speech(quoted, well_formed, max_span_tokens, chain, *own, *language);
 }
 
 std::string tn_normalize_sentence_lang(std::string_view text, std::string_view lang, const ParserRegistry& parsers) {

@@ -10,80 +10,8 @@
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <type_traits>
 
 namespace veve {
-namespace {
-
-template <class Answer>
-struct Candidate {
-    Answer replacement;
-    size_t end;
-};
-
-const std::string& text_of(const std::string& answer) { return answer; }
-const std::string& text_of(const TaggedAnswer& answer) { return answer.text; }
-
-// The tokens of the text written one after the other, each after its separator but the first:
-// every span is a piece of it, from its first token's text to its last token's end. Written
-// once per text, so that no span is copied to be asked.
-struct JoinedTokens {
-    std::string text;
-    std::vector<size_t> ends;  // ends[i]: where the text of token i ends
-
-    explicit JoinedTokens(const std::vector<Pretoken>& tokens) {
-        size_t size = 0;
-        for (const Pretoken& token : tokens) size += token.separator.size() + token.text.size();
-        text.reserve(size);
-        ends.reserve(tokens.size());
-        for (size_t i = 0; i < tokens.size(); ++i) {
-            if (i > 0) text += tokens[i].separator;
-            text += tokens[i].text;
-            ends.push_back(text.size());
-        }
-    }
-    // The text of tokens [begin, end), end > begin.
-    std::string_view span(const std::vector<Pretoken>& tokens, size_t begin, size_t end) const {
-        const size_t from = ends[begin] - tokens[begin].text.size();
-        return std::string_view(text).substr(from, ends[end - 1] - from);
-    }
-};
-
-// What the search works out once per text and keeps from start to start.
-struct SearchState {
-    // For each token, the first token from there on that holds a word (a token count when none
-    // does), for the inverse direction: a span holds a word exactly when that token lies inside it.
-    std::vector<size_t> worded;
-    JoinedTokens joined;
-
-    SearchState(const std::vector<Pretoken>& tokens, SearchDirection direction)
-        : worded(direction == SearchDirection::inverse
-                     ? next_refused(tokens, [](std::string_view text) { return text::count_words(text) == 0; })
-                     : std::vector<size_t>()),
-          joined(tokens) {}
-};
-
-template <class Chain, class Answer = typename std::invoke_result_t<Chain, std::string_view, SpanPlace>::value_type>
-std::optional<Candidate<Answer>> longest_change(const std::vector<Pretoken>& tokens, size_t start, size_t limit,
-                                                SearchDirection direction, SearchState& state, const Chain& chain,
-                                                const SpanReach& reach) {
-    if (reach) limit = std::max(limit, reach(tokens, start));
-    // Written so that a limit near the largest size cannot wrap around.
-    const size_t longest = std::min(limit, tokens.size() - start);
-    for (size_t end = start + longest; end > start; --end) {
-        const std::string_view span = state.joined.span(tokens, start, end);
-        if (span.empty()) continue;
-        if (direction == SearchDirection::inverse && state.worded[start] >= end) continue;
-        std::optional<Answer> answer = chain(span, SpanPlace{tokens, start, end});
-        if (!answer) continue;
-        const std::string trimmed = text::trim(text_of(*answer));
-        if (trimmed.empty() || trimmed == span) continue;
-        return Candidate<Answer>{std::move(*answer), end};
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::string span_text(const std::vector<Pretoken>& tokens, size_t begin, size_t end) {
     std::string out = tokens[begin].text;
@@ -178,41 +106,28 @@ std::string search_spans(const std::vector<Pretoken>& tokens, size_t max_span_to
         reach);
 }
 
+SpanSearchState span_search_state(const std::vector<Pretoken>& tokens, SearchDirection direction) {
+    if (direction == SearchDirection::speech) return SpanSearchState(tokens, {});
+    return SpanSearchState(tokens, next_refused(tokens, [](std::string_view text) { return text::count_words(text) == 0; }));
+}
+
 std::string search_placed_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
                                 SearchDirection direction, const PlacedSpanChain& chain, const SpanReach& reach) {
     const size_t limit = std::max<size_t>(max_span_tokens, 1);
-    SearchState state(tokens, direction);
+    const SpanSearchState state = span_search_state(tokens, direction);
     std::string out;
     size_t start = 0;
     while (start < tokens.size()) {
-        if (auto candidate = longest_change(tokens, start, limit, direction, state, chain, reach)) {
-            push_detokenized(out, tokens[start].separator, candidate->replacement);
-            start = candidate->end;
+        const size_t reached = reach ? std::max(limit, reach(tokens, start)) : limit;
+        if (auto change = state.longest_change(start, reached, chain)) {
+            push_detokenized(out, tokens[start].separator, change->replacement);
+            start = change->end;
         } else {
             push_detokenized(out, tokens[start].separator, tokens[start].text);
             ++start;
         }
     }
     return out;
-}
-
-std::vector<ChosenSpan> choose_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
-                                     SearchDirection direction, const TaggedSpanChain& chain) {
-    const size_t limit = std::max<size_t>(max_span_tokens, 1);
-    SearchState state(tokens, direction);
-    std::vector<ChosenSpan> chosen;
-    chosen.reserve(tokens.size());
-    size_t start = 0;
-    while (start < tokens.size()) {
-        if (auto candidate = longest_change(tokens, start, limit, direction, state, chain, SpanReach{})) {
-            chosen.push_back({start, candidate->end, std::move(candidate->replacement)});
-            start = candidate->end;
-        } else {
-            chosen.push_back({start, start + 1, std::nullopt});
-            ++start;
-        }
-    }
-    return chosen;
 }
 
 }  // namespace veve

@@ -2,14 +2,17 @@
 
 #include "Pretoken.h"
 #include "SpanPlace.h"
+#include "SpanSearchState.h"
 #include "registry/Parser.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace veve {
@@ -72,8 +75,29 @@ struct ChosenSpan {
     std::optional<TaggedAnswer> answer;
 };
 
-// The same search, giving the stretches it cut the text into instead of their text.
+// What the search works out once per text, for the tokens and the direction.
+SpanSearchState span_search_state(const std::vector<Pretoken>& tokens, SearchDirection direction);
+
+// The same search, giving the stretches it cut the text into instead of their text. The chain is
+// any callable of a TaggedSpanChain's form, asked directly.
+template <class Chain>
 std::vector<ChosenSpan> choose_spans(const std::vector<Pretoken>& tokens, size_t max_span_tokens,
-                                     SearchDirection direction, const TaggedSpanChain& chain);
+                                     SearchDirection direction, const Chain& chain) {
+    const size_t limit = std::max<size_t>(max_span_tokens, 1);
+    const SpanSearchState state = span_search_state(tokens, direction);
+    std::vector<ChosenSpan> chosen;
+    chosen.reserve(tokens.size());
+    size_t start = 0;
+    while (start < tokens.size()) {
+        if (auto change = state.longest_change(start, limit, chain)) {
+            chosen.push_back({start, change->end, std::move(change->replacement)});
+            start = change->end;
+        } else {
+            chosen.push_back({start, start + 1, std::nullopt});
+            ++start;
+        }
+    }
+    return chosen;
+}
 
 }  // namespace veve

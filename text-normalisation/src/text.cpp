@@ -53,24 +53,7 @@ size_t sequence_length(unsigned char lead) {
 
 }  // namespace
 
-bool next_is_white_space(std::string_view text, size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) {
-        ++at;
-        return is_ascii_white_space(static_cast<char>(lead));
-    }
-    // A lead byte E3 to EC, EE or EF and two continuation bytes are always one scalar, U+3000 to
-    // U+CFFF or U+E000 to U+FFFF (the kana and the ideographs among them), of which only U+3000
-    // is white space: told without decoding.
-    const auto continues = [&](size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
-    if (((lead >= 0xE3 && lead <= 0xEC) || lead >= 0xEE) && lead <= 0xEF && at + 2 < text.size() && continues(at + 1) &&
-        continues(at + 2)) {
-        const bool ideographic_space = lead == 0xE3 && text[at + 1] == '\x80' && text[at + 2] == '\x80';
-        at += 3;
-        return ideographic_space;
-    }
-    return is_white_space(Text::nextScalar(text, at));
-}
+bool next_scalar_is_white_space(std::string_view text, size_t& at) { return is_white_space(Text::nextScalar(text, at)); }
 
 std::string trim(std::string_view text) {
     // Nearly every text the parsers trim is ASCII, whose white space is a byte of its own.

@@ -14,9 +14,29 @@
 namespace veve::text {
 
 bool is_white_space(char32_t scalar);
+// The same for the scalar at byte `at`, decoded; `at` moves past it.
+bool next_scalar_is_white_space(std::string_view text, size_t& at);
 // Whether the scalar at byte `at` (below text.size()) is white space, read as Text::scalars reads
-// it; `at` moves past it.
-bool next_is_white_space(std::string_view text, size_t& at);
+// it; `at` moves past it. Inline, as the text's passes ask it for every character: ASCII and the
+// three-byte scalars of the kana and ideographs are told without decoding.
+inline bool next_is_white_space(std::string_view text, size_t& at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+        ++at;
+        return lead == ' ' || (lead >= '\t' && lead <= '\r');
+    }
+    // A lead byte E3 to EC, EE or EF and two continuation bytes are always one scalar, U+3000 to
+    // U+CFFF or U+E000 to U+FFFF (the kana and the ideographs among them), of which only U+3000
+    // is white space.
+    const auto continues = [&](size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+    if (((lead >= 0xE3 && lead <= 0xEC) || lead >= 0xEE) && lead <= 0xEF && at + 2 < text.size() && continues(at + 1) &&
+        continues(at + 2)) {
+        const bool ideographic_space = lead == 0xE3 && text[at + 1] == '\x80' && text[at + 2] == '\x80';
+        at += 3;
+        return ideographic_space;
+    }
+    return next_scalar_is_white_space(text, at);
+}
 
 // Without white space at either end.
 std::string trim(std::string_view text);

@@ -51,32 +51,29 @@ std::vector<Pretoken> split_unspaced(std::vector<Pretoken> tokens) {
             out.push_back(std::move(token));
             continue;
         }
+        // Each new token is written in its place in `out`; the run of other characters is the
+        // stretch [run, offset) of the token's text, contiguous as it is.
         std::string_view separator = token.separator;
-        std::string run;
-        const auto close_run = [&] {
-            if (run.empty()) return;
-            out.push_back({std::move(run), separator});
-            run.clear();
+        const std::string_view text = token.text;
+        const auto push = [&](size_t begin, size_t end) {
+            Pretoken& piece = out.emplace_back();
+            piece.text.assign(text.data() + begin, end - begin);
+            piece.separator = separator;
             separator = "";
         };
-        for (size_t offset = 0; offset < token.text.size();) {
+        size_t run = 0;
+        for (size_t offset = 0; offset < text.size();) {
             const size_t start = offset;
             // ASCII bytes are never unspaced characters: their run is taken at once.
-            while (offset < token.text.size() && static_cast<unsigned char>(token.text[offset]) < 0x80) ++offset;
-            if (offset > start) {
-                run.append(token.text, start, offset - start);
-                continue;
-            }
-            const char32_t scalar = next_scalar(token.text, offset);
-            if (!is_unspaced_character(scalar)) {
-                run.append(token.text, start, offset - start);
-                continue;
-            }
-            close_run();
-            out.push_back({token.text.substr(start, offset - start), separator});
-            separator = "";
+            while (offset < text.size() && static_cast<unsigned char>(text[offset]) < 0x80) ++offset;
+            if (offset > start) continue;
+            const char32_t scalar = next_scalar(text, offset);
+            if (!is_unspaced_character(scalar)) continue;
+            if (start > run) push(run, start);
+            push(start, offset);
+            run = offset;
         }
-        close_run();
+        if (text.size() > run) push(run, text.size());
     }
     return out;
 }

@@ -110,6 +110,8 @@ std::string said_score(const ScoreShape& shape, const ScoreWords& words) {
 // A version's parts, "4", "1", "2" of "4.1.2"; none unless the whole text is digits and full
 // stops with digits on both sides of each.
 std::optional<std::vector<std::string_view>> version_parts(std::string_view text) {
+    // Most number runs of writing without spaces hold no full stop: no parts to cut them into.
+    if (text.find('.') == std::string_view::npos) return std::nullopt;
     std::vector<std::string_view> parts = ascii::split(text, '.');
     if (parts.size() < 2) return std::nullopt;
     for (const std::string_view part : parts)
