@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -368,11 +369,39 @@ std::vector<WrittenPiece> telephone(std::mt19937_64& random, const MatrixFrame&)
     }
 }
 
+// A range is joined by a hyphen, an en dash or an em dash alike.
+const std::vector<std::string> DASHES{"-", "\u2013", "\u2014"};
+
+// Ranges whose words around are capitalised nouns (German writes every noun so) and no score's
+// sign, money ranges, page ranges and weekday ranges, with any dash.
+std::vector<WrittenPiece> range_among_nouns(std::mt19937_64& random) {
+    const int low = between(random, 2, 12), high = low + between(random, 1, 11);
+    const std::string l = std::to_string(low), h = std::to_string(high), dash = pick(random, DASHES);
+    const WrittenPiece token = number_piece(l + dash + h, {words(low) + " bis " + words(high)});
+    switch (between(random, 0, 5)) {
+    case 0: return {plain_piece(pick(random, std::vector<std::string>{"Kinder", "Zimmer", "Gruppen"})), token, plain_piece(pick(random, std::vector<std::string>{"Jahre", "Personen", "Betten"}))};
+    case 1: return {plain_piece(pick(random, std::vector<std::string>{"Zimmer", "Seiten", "S."})), token};
+    case 2: return {number_piece(l + dash + h + " \u20AC", {words(low) + " bis " + words(high), "euro"})};
+    case 3: return {number_piece("\u20AC" + l + dash + h, {words(low) + " bis " + words(high), "euro"})};
+    case 4:
+        if (high == 12) return {plain_piece("Ge\u00F6ffnet"), number_piece(l + dash + h + " Uhr", {words(low) + " bis mittag"})};
+        return {plain_piece("Ge\u00F6ffnet"), {l + dash + h + " Uhr", false, {words(low) + " bis " + words(high) + " uhr"}, {"uhr"}}};
+    default: {
+        static const std::vector<std::pair<std::string, std::string>> DAYS{{"Mo", "montag"}, {"Di", "dienstag"}, {"Mi", "mittwoch"},
+                                                                            {"Do", "donnerstag"}, {"Fr", "freitag"}, {"Sa", "samstag"}};
+        const auto& [first, first_said] = pick(random, DAYS);
+        const auto& [last, last_said] = pick(random, DAYS);
+        return {number_piece(first + dash + last, {first_said + " bis " + last_said})};
+    }
+    }
+}
+
 std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
     const int low = between(random, 1, 12), high = low + between(random, 1, 11);
     const std::string l = std::to_string(low), h = std::to_string(high);
-    switch (between(random, 0, 4)) {
+    switch (between(random, 0, 5)) {
     case 0: return {number_piece(l + "-" + h, {words(low) + " bis " + words(high)}), plain_piece("Tage")};
+    case 5: return range_among_nouns(random);
     case 1:
         if (high == 12) return {number_piece(l + "\u2013" + h + " Uhr", {words(low) + " bis mittag"})};
         return {{l + "\u2013" + h + " Uhr", false, {words(low) + " bis " + words(high) + " uhr"}, {"uhr"}}};
@@ -384,7 +413,7 @@ std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
         const int month = between(random, 1, 12);
         // The other direction leaves the first day a word ("vom vierten bis 20. Nov.").
         return {plain_piece("vom"),
-                written_back_as(number_piece(l + ".\u2013" + h + ". " + WRITTEN_MONTHS[static_cast<size_t>(month - 1)],
+                written_back_as(number_piece(l + "." + pick(random, DASHES) + h + ". " + WRITTEN_MONTHS[static_cast<size_t>(month - 1)],
                                              {ordinal_stem(low) + "en bis " + ordinal_stem(high) + "en", MONTHS[static_cast<size_t>(month - 1)]}),
                                 "-")};
     }
@@ -395,9 +424,21 @@ std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
     static const std::vector<std::string> WORDS{"endete", "gewann", "verlor", "stand", "Endstand", "siegte"};
     const int a = between(random, 0, 9), b = between(random, 0, 9);
     const std::string said = words(a) + " zu " + words(b);
-    switch (between(random, 0, 2)) {
+    const WrittenPiece token = number_piece(std::to_string(a) + pick(random, std::vector<std::string>{":", "-", "\u2013"}) + std::to_string(b), {said});
+    switch (between(random, 0, 4)) {
     case 0: return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + ":" + std::to_string(b), {said})};
     case 1: return {plain_piece("Bayern"), number_piece(std::to_string(a) + ":" + std::to_string(b), {said}), plain_piece("Dortmund")};
+    // Two sides named before the score, with a word of a match or a dash between them.
+    case 2: return {plain_piece("Bayern"), plain_piece(pick(random, std::vector<std::string>{"gegen", "vs", "\u2013", "-"})), plain_piece("Dortmund"), token};
+    // Beside two capitalised words a dash is a score only where no range could be meant: the
+    // first number not below the last.
+    case 3: {
+        const int first = std::max(a, b), last = std::min(a, b);
+        const WrittenPiece result = number_piece(std::to_string(first) + pick(random, std::vector<std::string>{"-", "\u2013"}) + std::to_string(last),
+                                                 {words(first) + " zu " + words(last)});
+        if (between(random, 0, 1)) return {plain_piece("Bayern"), result, plain_piece("Dortmund")};
+        return {plain_piece("Bayern"), plain_piece("Dortmund"), result};
+    }
     default: return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + "-" + std::to_string(b), {said})};
     }
 }
@@ -483,6 +524,12 @@ TEST(GermanWrittenMatrix, NeighboursOfTheNewClassesKeepTheirOwnReading) {
         neighbours.push_back({"Am " + std::to_string(day) + "." + std::to_string(month) + "." + std::to_string(year) + " kam er", {MONTHS[static_cast<size_t>(month - 1)]}, {"punkt"}});
         neighbours.push_back({"Ruf 030-" + std::to_string(b) + std::to_string(b) + std::to_string(a % 10) + " an", {digits_said("030")}, {"bis"}});
         neighbours.push_back({"Am 2024-" + two_digits(month) + "-" + two_digits(day) + " kam er", {}, {"bis"}});
+        neighbours.push_back({"Bayern \u2013 Dortmund um " + std::to_string(hour) + ":" + std::to_string(minute) + " Uhr", {clock(hour, minute)}, {"zu"}});
+        neighbours.push_back({"Ausgang A-" + std::to_string(day) + " oder Gate " + std::to_string(month) + "B", {words(month) + " B"}, {"bis"}});
+        neighbours.push_back({"Ruf 0800-" + std::to_string(b) + " an", {}, {"bis"}});
+        // Two sides in one word, joined by a dash: a score after them, never a time.
+        neighbours.push_back({"Bayern\u2013Dortmund " + std::to_string(day % 10) + ":" + std::to_string(month % 10) + " heute",
+                              {words(day % 10) + " zu " + words(month % 10)}, {"uhr"}});
     }
     expect_neighbours_keep_their_reading("de", neighbours);
 }

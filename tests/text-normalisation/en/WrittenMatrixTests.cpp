@@ -234,14 +234,31 @@ std::vector<WrittenPiece> telephone(std::mt19937_64& random, const MatrixFrame&)
     }
 }
 
+// A range is joined by a hyphen, an en dash or an em dash alike.
+const std::vector<std::string> DASHES{"-", "\u2013", "\u2014"};
+
 std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
     const int low = between(random, 1, 20), high = low + between(random, 1, 20);
-    const std::string l = std::to_string(low), h = std::to_string(high);
-    switch (between(random, 0, 3)) {
-    case 0: return {number_piece(l + "-" + h, {words(low) + " to " + words(high)}), plain_piece("days")};
-    case 1: return {number_piece(l + "\u2013" + h, {words(low) + " to " + words(high)})};
-    case 2: return {number_piece(l + "\u2014" + h, {words(low) + " to " + words(high)})};
-    default: return {number_piece("Mon \u2013 Fri", {"monday to friday"})};
+    const std::string l = std::to_string(low), h = std::to_string(high), dash = pick(random, DASHES);
+    const WrittenPiece token = number_piece(l + dash + h, {words(low) + " to " + words(high)});
+    switch (between(random, 0, 6)) {
+    case 0: return {token, plain_piece("days")};
+    case 1: return {token};
+    case 2: return {plain_piece(pick(random, std::vector<std::string>{"Rooms", "Ages", "Open", "Gates"})), token, plain_piece("are")};
+    case 3: return {plain_piece(pick(random, std::vector<std::string>{"pp.", "pages", "chapters"})), token};
+    case 4: {
+        const std::string gap = dash == "-" || between(random, 0, 1) ? "" : " ";
+        return {number_piece("$" + l + gap + dash + gap + h, {words(low) + " to " + words(high), "dollars"})};
+    }
+    case 5: return {number_piece(l + dash + h + " dollars", {words(low) + " to " + words(high), "dollars"})};
+    default: {
+        static const std::vector<std::pair<std::string, std::string>> DAYS{{"Mon", "monday"}, {"Tue", "tuesday"}, {"Wed", "wednesday"},
+                                                                            {"Thu", "thursday"}, {"Fri", "friday"}, {"Sat", "saturday"}};
+        const auto& [first, first_said] = pick(random, DAYS);
+        const auto& [last, last_said] = pick(random, DAYS);
+        const std::string gap = dash == "-" || between(random, 0, 1) ? "" : " ";
+        return {number_piece(first + gap + dash + gap + last, {first_said + " to " + last_said})};
+    }
     }
 }
 
@@ -249,9 +266,13 @@ std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
     static const std::vector<std::string> WORDS{"won", "lost", "drew", "beat", "ended"};
     const int a = between(random, 0, 9), b = between(random, 0, 9);
     const std::string said = words(a) + " to " + words(b);
-    switch (between(random, 0, 2)) {
+    const std::string mark = pick(random, std::vector<std::string>{":", "-", "\u2013"});
+    const WrittenPiece token = number_piece(std::to_string(a) + mark + std::to_string(b), {said});
+    switch (between(random, 0, 4)) {
     case 0: return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + "-" + std::to_string(b), {said})};
-    case 1: return {plain_piece("Arsenal"), number_piece(std::to_string(a) + ":" + std::to_string(b), {said}), plain_piece("Chelsea")};
+    case 1: return {plain_piece("Arsenal"), token, plain_piece("Chelsea")};
+    case 2: return {plain_piece("Leeds"), plain_piece(pick(random, std::vector<std::string>{"versus", "against"})), plain_piece("Chelsea"), token};
+    case 3: return {plain_piece("Arsenal"), plain_piece(pick(random, std::vector<std::string>{"\u2013", "-"})), plain_piece("Chelsea"), token};
     default: return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + ":" + std::to_string(b), {said})};
     }
 }
@@ -333,6 +354,9 @@ TEST(EnglishWrittenMatrix, NeighboursOfTheNewClassesKeepTheirOwnReading) {
         neighbours.push_back({"The host 192.168." + std::to_string(hour) + "." + std::to_string(minute) + " is up", {}, {"point"}});
         neighbours.push_back({"Call " + std::to_string(a) + "-" + std::to_string(b) + " now", {digits_said(std::to_string(a))}, {"to"}});
         neighbours.push_back({"It was " + std::to_string(year) + "-" + two_digits(month) + "-" + std::to_string(day) + " then", {MONTHS[static_cast<size_t>(month - 1)]}, {"to"}});
+        neighbours.push_back({"Arsenal \u2013 Chelsea at " + std::to_string(hour) + ":" + std::to_string(minute) + " pm.", {words(hour) + " " + words(minute)}, {"to"}});
+        neighbours.push_back({"Take exit A-" + std::to_string(day) + " or gate " + std::to_string(month) + "B now", {words(month) + " B"}, {"to"}});
+        neighbours.push_back({"Dial 0800-" + std::to_string(a) + " now", {}, {"to"}});
     }
     expect_neighbours_keep_their_reading("en", neighbours);
 }

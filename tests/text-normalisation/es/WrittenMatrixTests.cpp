@@ -212,11 +212,17 @@ std::vector<WrittenPiece> telephone(std::mt19937_64& random, const MatrixFrame&)
     return {number_piece("+34 " + a + " " + b + " " + c, {"mas", digits_said("34"), digits_said(a), digits_said(b), digits_said(c)})};
 }
 
+// A range is joined by a hyphen, an en dash or an em dash alike.
+const std::vector<std::string> DASHES{"-", "\u2013", "\u2014"};
+
 std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
     const int low = between(random, 2, 12), high = low + between(random, 1, 11);
-    const std::string l = std::to_string(low), h = std::to_string(high);
-    switch (between(random, 0, 2)) {
-    case 0: return {number_piece(l + "-" + h, {words(low) + " a " + words(high)}), plain_piece("d\u00EDas")};
+    const std::string l = std::to_string(low), h = std::to_string(high), dash = pick(random, DASHES);
+    switch (between(random, 0, 6)) {
+    case 0: return {number_piece(l + "-" + h, {words(low) + " a " + words(high, Counting::masculine)}), plain_piece("d\u00EDas")};
+    case 3: return {plain_piece(pick(random, std::vector<std::string>{"p\u00E1gs.", "p\u00E1ginas", "Habitaciones"})), number_piece(l + dash + h, {words(low) + " a " + words(high)})};
+    case 4: return {number_piece(l + dash + h + " \u20AC", {words(low) + " a " + words(high, Counting::masculine), "euros"})};
+    case 5: return {number_piece("$" + l + dash + h, {words(low) + " a " + words(high, Counting::masculine), "dolares"})};
     case 1: return {{l + "\u2013" + h + " h", false, {words(low) + " a " + words(high, Counting::feminine) + " horas"}, {"horas"}}};
     default: return {number_piece(l + "\u2014" + h, {words(low) + " a " + words(high)})};
     }
@@ -225,7 +231,14 @@ std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
 std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
     static const std::vector<std::string> WORDS{"gan\u00F3", "perdi\u00F3", "empat\u00F3", "termin\u00F3", "acab\u00F3"};
     const int a = between(random, 0, 9), b = between(random, 0, 9);
-    return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + "-" + std::to_string(b), {words(a) + " a " + words(b)})};
+    const WrittenPiece token = number_piece(std::to_string(a) + pick(random, std::vector<std::string>{":", "-", "\u2013"}) + std::to_string(b), {words(a) + " a " + words(b)});
+    switch (between(random, 0, 3)) {
+    // Two sides named around or before the score, with or without a word of a match or a dash.
+    case 0: return {plain_piece("Madrid"), plain_piece(pick(random, std::vector<std::string>{"contra", "vs", "\u2013"})), plain_piece("Barcelona"), token};
+    case 1: return {plain_piece("Madrid"), plain_piece("Barcelona"), token, plain_piece("ayer")};
+    case 2: return {plain_piece("Madrid"), token, plain_piece("Barcelona")};
+    default: return {plain_piece(pick(random, WORDS)), number_piece(std::to_string(a) + "-" + std::to_string(b), {words(a) + " a " + words(b)})};
+    }
 }
 
 std::vector<WrittenPiece> version(std::mt19937_64& random, const MatrixFrame&) {
@@ -276,6 +289,22 @@ const WrittenMatrix& spanish_matrix() {
 
 TEST(SpanishWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
     spanish_matrix().expect_sound_readings(135'400'000, 3000);
+}
+
+// What a hyphen or dash joins that is no range or score keeps its own reading, for many values:
+// a time after two named sides, a telephone number with its leading zero, a date with hyphens.
+TEST(SpanishWrittenMatrix, NeighboursOfRangesAndScoresKeepTheirOwnReading) {
+    std::mt19937_64 random(135'450'000);
+    std::vector<Neighbour> neighbours;
+    for (int round = 0; round < 60; ++round) {
+        const int hour = between(random, 1, 12), minute = between(random, 10, 59), b = between(random, 100, 999);
+        const int day = between(random, 10, 28), month = between(random, 1, 12);
+        const std::string score_reading = words(hour) + " a " + words(minute);
+        neighbours.push_back({"Madrid \u2013 Barcelona a las " + std::to_string(hour) + ":" + std::to_string(minute) + " hoy", {}, {score_reading}});
+        neighbours.push_back({"Llame al 0800-" + std::to_string(b) + " hoy", {}, {"a"}});
+        neighbours.push_back({"Fue el 2024-" + two_digits(month) + "-" + std::to_string(day) + " entonces", {}, {"a"}});
+    }
+    expect_neighbours_keep_their_reading("es", neighbours);
 }
 
 TEST(SpanishWrittenMatrix, TheSpokenFormWritesTheNumbersBack) {

@@ -204,13 +204,18 @@ std::vector<WrittenPiece> telephone(std::mt19937_64& random, const MatrixFrame&)
     return {number_piece(written, said)};
 }
 
+// A range is joined by a hyphen, an en dash or an em dash alike.
+const std::vector<std::string> DASHES{"-", "\u2013", "\u2014"};
+
 std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
     const int low = between(random, 2, 12);
     int high = low + between(random, 1, 11);
     if (high == 12) high = 13;
-    const std::string l = std::to_string(low), h = std::to_string(high);
-    switch (between(random, 0, 2)) {
+    const std::string l = std::to_string(low), h = std::to_string(high), dash = pick(random, DASHES);
+    switch (between(random, 0, 5)) {
     case 0: return {number_piece(l + "-" + h, {words(low) + " \u00E0 " + words(high)}), plain_piece("jours")};
+    case 3: return {plain_piece(pick(random, std::vector<std::string>{"p.", "pages", "Chambres"})), number_piece(l + dash + h, {words(low) + " \u00E0 " + words(high)})};
+    case 4: return {number_piece(l + dash + h + " \u20AC", {words(low) + " \u00E0 " + words(high), "euros"})};
     case 1: return {{l + "\u2013" + h + " h", false, {words(low) + " \u00E0 " + words(high, true) + " heures"}, {"heures"}}};
     default: return {number_piece(l + "\u2014" + h, {words(low) + " \u00E0 " + words(high)})};
     }
@@ -218,8 +223,15 @@ std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
 
 std::vector<WrittenPiece> score(std::mt19937_64& random, const MatrixFrame&) {
     const int a = between(random, 0, 9), b = between(random, 0, 9);
-    return {plain_piece("a"), plain_piece(pick(random, std::vector<std::string>{"gagn\u00E9", "perdu"})),
-            number_piece(std::to_string(a) + "-" + std::to_string(b), {words(a) + " \u00E0 " + words(b)})};
+    const WrittenPiece token = number_piece(std::to_string(a) + pick(random, std::vector<std::string>{":", "-", "\u2013"}) + std::to_string(b), {words(a) + " \u00E0 " + words(b)});
+    switch (between(random, 0, 2)) {
+    // Two sides named before or around the score, with a word of a match or a dash between them.
+    case 0: return {plain_piece("Paris"), plain_piece(pick(random, std::vector<std::string>{"contre", "vs", "\u2013"})), plain_piece("Lyon"), token};
+    case 1: return {plain_piece("Paris"), token, plain_piece("Lyon")};
+    default:
+        return {plain_piece("a"), plain_piece(pick(random, std::vector<std::string>{"gagn\u00E9", "perdu"})),
+                number_piece(std::to_string(a) + "-" + std::to_string(b), {words(a) + " \u00E0 " + words(b)})};
+    }
 }
 
 std::vector<WrittenPiece> version(std::mt19937_64& random, const MatrixFrame&) {
@@ -270,6 +282,22 @@ const WrittenMatrix& french_matrix() {
 
 TEST(FrenchWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
     french_matrix().expect_sound_readings(135'600'000, 3000);
+}
+
+// What a hyphen or dash joins that is no range or score keeps its own reading, for many values:
+// a time after two named sides, a telephone number with its leading zero, a date with hyphens.
+TEST(FrenchWrittenMatrix, NeighboursOfRangesAndScoresKeepTheirOwnReading) {
+    std::mt19937_64 random(135'650'000);
+    std::vector<Neighbour> neighbours;
+    for (int round = 0; round < 60; ++round) {
+        const int hour = between(random, 1, 23), minute = between(random, 10, 59), b = between(random, 100, 999);
+        const int day = between(random, 10, 28), month = between(random, 1, 12);
+        const std::string score_reading = words(hour) + " \u00E0 " + words(minute);
+        neighbours.push_back({"Paris \u2013 Lyon \u00E0 " + std::to_string(hour) + ":" + std::to_string(minute) + " ce soir", {}, {score_reading}});
+        neighbours.push_back({"Appelez le 0800-" + std::to_string(b) + " maintenant", {}, {"\u00E0"}});
+        neighbours.push_back({"C'\u00E9tait le 2024-" + two_digits(month) + "-" + std::to_string(day) + " alors", {}, {"\u00E0"}});
+    }
+    expect_neighbours_keep_their_reading("fr", neighbours);
 }
 
 TEST(FrenchWrittenMatrix, TheSpokenFormWritesTheNumbersBack) {

@@ -123,6 +123,8 @@ std::vector<WrittenPiece> telephone(std::mt19937_64& random, const MatrixFrame&)
 std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
     const int low = between(random, 3, 20), high = low + between(random, 1, 20);
     const std::string dash = pick(random, std::vector<std::string>{"-", "\u2013", "~"});
+    // A money range says its sign once, after the last number.
+    if (between(random, 0, 2) == 0) return {number_piece("\u00A5" + std::to_string(low) + dash + std::to_string(high), {words(low) + " dao " + words(high), "yuan"})};
     return {number_piece(std::to_string(low) + dash + std::to_string(high), {words(low) + " dao " + words(high)}), plain_piece("天")};
 }
 

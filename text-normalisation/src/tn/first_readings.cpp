@@ -101,6 +101,38 @@ bool starts_with_one_of(std::string_view text, Words words) {
     return std::any_of(words.begin(), words.end(), [text](std::string_view w) { return !w.empty() && text.starts_with(w); });
 }
 
+// Whether the words right before the score at `index` are two sides: a name, a word of a match
+// ("gegen", "vs") or a dash, and a name ("Bayern gegen Dortmund", "Bayern – Dortmund"), or two
+// names joined by a dash in one word ("Bayern–Dortmund"; by a hyphen only before a colon, as
+// names are hyphened too).
+bool after_two_sides(const Readings& readings, size_t index, Words versus, bool colon) {
+    const std::vector<Word>& all = readings.words();
+    if (index == 0 || readings.ends_clause(index - 1)) return false;
+    const std::string_view last = readings.core(all[index - 1]);
+    for (const std::string_view dash : {std::string_view("\u2013"), std::string_view("\u2014"), std::string_view("-")}) {
+        const size_t at = last.find(dash);
+        if (at == std::string_view::npos || (dash == "-" && !colon)) continue;
+        if (is_capitalised_name(last.substr(0, at)) && is_capitalised_name(last.substr(at + dash.size()))) return true;
+    }
+    if (index < 3 || readings.ends_clause(index - 2) || readings.ends_clause(index - 3)) return false;
+    const std::string_view between = readings.core(all[index - 2]);
+    const bool joined = between == "\u2013" || between == "\u2014" || between == "-" || is_one_of(readings.lowered(index - 2), versus);
+    return joined && is_capitalised_name(last) && is_capitalised_name(readings.core(all[index - 3]));
+}
+
+// Whether the score at `index` stands between two capitalised words, or after two.
+bool between_names(const Readings& readings, size_t index) {
+    const std::vector<Word>& all = readings.words();
+    return index > 0 && index + 1 < all.size() && !readings.ends_clause(index - 1) &&
+           is_capitalised_name(readings.core(all[index - 1])) && is_capitalised_name(readings.core(all[index + 1]));
+}
+
+bool after_names(const Readings& readings, size_t index) {
+    const std::vector<Word>& all = readings.words();
+    return index > 1 && !readings.ends_clause(index - 1) && !readings.ends_clause(index - 2) &&
+           is_capitalised_name(readings.core(all[index - 1])) && is_capitalised_name(readings.core(all[index - 2]));
+}
+
 std::string said_score(const ScoreShape& shape, const ScoreWords& words) {
     const std::optional<std::string> left = words.cardinal(shape.left), right = words.cardinal(shape.right);
     if (!left || !right) return {};
@@ -159,6 +191,44 @@ bool ends_number(std::string_view text) {
 std::string without_point(std::string_view text) {
     if (text.ends_with('.')) text.remove_suffix(1);
     return text::lowercase(text);
+}
+
+// A number a hyphen joins into a range: one to four digits with no leading zero, with an
+// ordinal's point where the language reads one ("3.-5. Mai").
+bool hyphened_number(std::string_view text, bool pointed) {
+    if (pointed && text.ends_with('.')) text.remove_suffix(1);
+    return !text.empty() && text.size() <= 4 && ascii::is_digits(text) && (text.size() == 1 || text.front() != '0');
+}
+
+// A money range's sign before its first number, and what is said for each number.
+struct MoneyRange {
+    std::string_view sign;
+    std::string first, last;
+};
+
+std::optional<MoneyRange> money_range(std::string_view left, std::string_view right, const RangeDashes& dashes) {
+    if (!dashes.money || !dashes.cardinal || right.empty() || !ascii::is_digits(right)) return std::nullopt;
+    size_t digits = left.size();
+    while (digits > 0 && ascii::is_digit(left[digits - 1])) --digits;
+    if (digits == 0 || digits == left.size() || ascii::contains_digit(left.substr(0, digits))) return std::nullopt;
+    const std::string_view sign = left.substr(0, digits);
+    if (!dashes.money(left)) return std::nullopt;
+    const std::optional<std::string> first = dashes.cardinal(left.substr(digits));
+    const std::optional<std::string> last = dashes.money(text::concat({sign, right}));
+    if (!first || !last) return std::nullopt;
+    return MoneyRange{sign, *first, *last};
+}
+
+// Whether a hyphen joins the two sides of a word into a range ("3-5", "$5-10", "5-10€").
+bool hyphen_range(std::string_view left, std::string_view right, const RangeDashes& dashes) {
+    const bool pointed = dashes.ordinal != nullptr && left.ends_with('.');
+    const std::string_view right_digits = leading_digits(right);
+    const bool right_number = hyphened_number(right, pointed) ||
+                              (dashes.money && right_digits.size() < right.size() && dashes.money(right));
+    if (right_digits.empty() || right.front() == '0' || !right_number) return false;
+    // Three digits then four are a telephone number's ("555-1234").
+    if (left.size() == 3 && right_digits.size() == 4 && ascii::is_digits(left)) return false;
+    return hyphened_number(left, pointed) || money_range(left, right, dashes).has_value();
 }
 
 }  // namespace
@@ -261,16 +331,24 @@ void read_scores(Readings& readings, const ScoreWords& words) {
             if (!shape || shape->size != core.size()) continue;
             if (i > 0 && is_one_of(readings.lowered(i - 1), words.not_after)) continue;
             bool score = false;
+            // A word of a result reaches the score only across words without a number: the one
+            // nearer has it ("verlor 7:4 und 3-5 Tage").
             for (size_t back = 1; back <= 3 && back <= i && !score; ++back) {
-                if (readings.ends_clause(i - back)) break;
+                if (readings.ends_clause(i - back) || (back > 1 && ascii::contains_digit(readings.core(all[i - back + 1])))) break;
                 score = is_one_of(readings.lowered(i - back), words.before);
             }
-            for (size_t ahead = 1; ahead <= 2 && !score && !readings.ends_clause(i + ahead - 1); ++ahead)
+            for (size_t ahead = 1; ahead <= 2 && !score && !readings.ends_clause(i + ahead - 1); ++ahead) {
+                if (ahead > 1 && ascii::contains_digit(readings.core(all[i + ahead - 1]))) break;
                 score = i + ahead < all.size() && is_one_of(readings.lowered(i + ahead), words.after);
-            // Between two names, a colon is a score unless it has a clock's two digits after it.
-            if (!score && i > 0 && i + 1 < all.size() && !readings.ends_clause(i - 1) &&
-                is_capitalised_name(readings.core(all[i - 1])) && is_capitalised_name(readings.core(all[i + 1])))
-                score = !(shape->mark == ":" && shape->right.size() == 2);
+            }
+            if (!score) score = after_two_sides(readings, i, words.versus, shape->mark == ":");
+            // Beside two capitalised words, a colon is a score unless it has a clock's two digits
+            // after it. Where every noun is capitalised, a dash there is a score only when its
+            // numbers are no range's, the first not below the last.
+            if (!score && (between_names(readings, i) || after_names(readings, i))) {
+                if (shape->mark == ":") score = shape->right.size() != 2;
+                else score = !words.capitalised_nouns || std::stoi(std::string(shape->left)) >= std::stoi(std::string(shape->right));
+            }
             if (score) readings.add(word.core_begin, word.core_end, {Reading::score, std::string(core), said_score(*shape, words)});
             continue;
         }
@@ -324,11 +402,18 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
     const std::vector<Word>& all = readings.words();
     const auto is_name = [&dashes](std::string_view text) { return is_one_of(without_point(text), dashes.names); };
     const std::string_view sentence = readings.sentence();
-    // The dash, and an ordinal that ends at `left_end` before it.
-    const auto add_dash = [&](size_t begin, std::string_view dash, size_t left_begin, size_t left_end) {
+    // The dash, and an ordinal that ends at `left_end` before it, or the money sign before the
+    // first number, which the last one takes ("$5-10": "five to ten dollars").
+    // The right side is [right_begin, right_end).
+    const auto add_dash = [&](size_t begin, std::string_view dash, size_t left_begin, size_t left_end, size_t right_begin, size_t right_end) {
         if (readings.taken(begin, begin + dash.size())) return;
-        if (dashes.ordinal && left_end > left_begin && sentence[left_end - 1] == '.') {
-            const std::string_view left = sentence.substr(left_begin, left_end - left_begin);
+        const std::string_view left = sentence.substr(left_begin, left_end - left_begin);
+        const std::string_view right = sentence.substr(right_begin, right_end - right_begin);
+        if (const std::optional<MoneyRange> money = money_range(left, right, dashes)) {
+            // The sign is said with the last number, so the first one's stretch holds it unsaid.
+            readings.add(left_begin, left_end, {Reading::cardinal, std::string(left.substr(money->sign.size())), money->first});
+            readings.add(right_begin, right_end, {Reading::money, std::string(right), money->last});
+        } else if (dashes.ordinal && left_end > left_begin && sentence[left_end - 1] == '.') {
             if (const std::optional<std::string> said = dashes.ordinal(left))
                 readings.add(left_begin, left_end, {Reading::ordinal, std::string(left), *said});
         }
@@ -343,7 +428,7 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
             if ((ends_number(before) && !leading_digits(after).empty()) || (is_name(before) && is_name(after))) {
                 const Word& left = all[i - 1];
                 const size_t left_end = left.core_end < left.end && sentence[left.core_end] == '.' ? left.core_end + 1 : left.core_end;
-                add_dash(word.core_begin, core, left.core_begin, left_end);
+                add_dash(word.core_begin, core, left.core_begin, left_end, all[i + 1].core_begin, all[i + 1].core_end);
             }
             continue;
         }
@@ -362,8 +447,15 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
                     while (to < core.size() && ascii::is_digit(core[to])) ++to;
                     const std::string_view before = core.substr(from, at - from), after = core.substr(at + dash.size(), to - at - dash.size());
                     const bool alone = (from == 0 || !joins_number(core, from - 1)) && !joins_number(core, to);
-                    if (alone && !before.empty() && !after.empty() && after.front() != '0' && !(before.size() == 3 && after.size() == 4))
-                        add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin);
+                    if (!alone || before.empty() || after.empty() || after.front() == '0' || (before.size() == 3 && after.size() == 4)) continue;
+                    // A money sign right before the first number ("¥5-10"), which the last one takes.
+                    size_t sign_begin = from;
+                    for (size_t length = 1; length <= 4 && length <= from && sign_begin == from; ++length) {
+                        const bool lead_byte = (static_cast<unsigned char>(core[from - length]) & 0xC0) != 0x80;
+                        if (lead_byte && money_range(core.substr(from - length, at - from + length), after, dashes)) sign_begin = from - length;
+                    }
+                    if (sign_begin < from) add_dash(word.core_begin + at, dash, word.core_begin + sign_begin, word.core_begin + at, word.core_begin + at + dash.size(), word.core_begin + to);
+                    else add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin, word.core_begin + at + dash.size(), word.core_begin + to);
                 }
             }
             continue;
@@ -374,13 +466,13 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
             const std::string_view left = core.substr(0, at), right = core.substr(at + dash.size());
             bool range = false;
             if (dash == "-") {
-                // A hyphen only between two plain numbers that no telephone number or date writes.
-                range = ascii::is_digits(left) && ascii::is_digits(right) && left.size() <= 4 && right.size() <= 4 &&
-                        right.front() != '0' && !(left.size() == 3 && right.size() == 4);
+                // A hyphen only between two plain numbers that no telephone number, date or code
+                // writes, one of them with its money sign, or between two day or month names.
+                range = hyphen_range(left, right, dashes) || (is_name(left) && is_name(right));
             } else {
                 range = (ends_number(left) && !leading_digits(right).empty()) || (is_name(left) && is_name(right));
             }
-            if (range) add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin + at);
+            if (range) add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin + at, word.core_begin + at + dash.size(), word.core_end);
             break;
         }
     }

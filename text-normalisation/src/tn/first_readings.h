@@ -58,8 +58,12 @@ private:
 bool is_one_of(std::string_view lowered, Words words);
 
 // The words of a language for a score: "2:0", "3-1" or "2–1" after a word of a result
-// ("endete", "won", "ganó", "比分"), before one ("2-1 win", "2-1 से जीता"), or between two names
-// ("Bayern 2:1 Dortmund"), said with the language's "to" ("zwei zu null"); never a time.
+// ("endete", "won", "ganó", "比分"), before one ("2-1 win", "2-1 से जीता"), after two names
+// with a word of a match or a dash between them ("Bayern gegen Dortmund 2-1", "Bayern –
+// Dortmund 2:1"), or beside two names ("Bayern 2:1 Dortmund"), said with the language's "to"
+// ("zwei zu null"); never a time. Where a capitalised word is no sure name (German writes every
+// noun so), a dash beside two of them joins a range ("Kinder 6-12 Jahre") unless its numbers
+// could be none ("Bayern 2-1 Dortmund").
 struct ScoreWords {
     Words before;          // lower case; one of them up to three words before the score
     Words after;           // lower case; one of them up to two words after
@@ -67,6 +71,8 @@ struct ScoreWords {
     std::string_view to;   // "zu", "to", "a", "à", "bi", "tai"; empty for none
     Reader cardinal;       // the number words of each side
     bool unspaced = false; // the words of the language may touch the score ("比分2:1")
+    Words versus{};        // lower case: the words between two sides ("gegen", "vs", "contra")
+    bool capitalised_nouns = false;  // every noun is written with a capital, not only names
 };
 void read_scores(Readings& readings, const ScoreWords& words);
 
@@ -89,13 +95,21 @@ void read_versions(Readings& readings, const VersionWords& words);
 // "to" ("bis"), said apart from both sides, which the classes then read on their own (an ordinal
 // before the dash with the range).
 struct RangeDashes {
-    Words dashes;                   // "–", "—", and in some languages "-" and "〜"
+    // "–", "—", "-", and in some languages "〜"; a hyphen joins only plain numbers that no
+    // telephone number, date or code writes ("3-5", not "555-1234", "2024-05-01" or "0800-123"),
+    // a money sign's number, or day and month names ("Mon-Sat").
+    Words dashes;
     std::string_view to;            // "bis", "to", "a", "à", "se", "kara", "dao"
     Words names;                    // day and month names and abbreviations a range may join
     bool unspaced = false;
     // The reading of an ordinal before the dash ("3." of "3.–5. Mai"), read with the range so that
     // the search does not take its point for a sentence's; none where a language writes none so.
     Reader ordinal = nullptr;
+    // A money range with the sign before its first number ("$5-10", "€5–10") is said as the
+    // language says one: the first number alone, the sign with the last ("five to ten dollars").
+    // None where a language has no such reader.
+    Reader money = nullptr;
+    Reader cardinal = nullptr;
 };
 void read_dash_ranges(Readings& readings, const RangeDashes& dashes);
 

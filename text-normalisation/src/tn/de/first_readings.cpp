@@ -25,7 +25,9 @@ constexpr std::string_view SCORE_AFTER[] = {"sieg",     "niederlage", "erfolg", 
                                             "unentschieden", "heimsieg", "auswärtssieg", "gewonnen", "verloren"};
 constexpr std::string_view TIME_BEFORE[] = {"um", "gegen", "ab", "bis", "seit", "vor", "nach", "von"};
 constexpr std::string_view VERSION_BEFORE[] = {"version", "versionen", "release", "update", "firmware", "build"};
-constexpr std::string_view DASHES[] = {"\u2013", "\u2014"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
+// The words between the two sides of a match.
+constexpr std::string_view VERSUS[] = {"gegen", "vs", "versus"};
 constexpr std::string_view MONTHS[] = {"januar", "februar", "märz", "maerz", "april", "mai", "juni", "juli",
                                        "august", "september", "oktober", "november", "dezember", "jan", "feb",
                                        "mär", "apr", "jun", "jul", "aug", "sep", "sept", "okt", "nov", "dez"};
@@ -46,11 +48,11 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
 }  // namespace
 
-const Language GERMAN{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse},
+const Language GERMAN{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse, false, VERSUS, true},
                       .versions = {VERSION_BEFORE, "version", "punkt", cardinal::parse, spell_digits},
                       .short_names = SHORT_NAMES,
                       .months = MONTHS,
-                      .ranges = {DASHES, "bis", NAMES, false, ordinal::parse},
+                      .ranges = {DASHES, "bis", NAMES, false, ordinal::parse, money::parse, cardinal::parse},
                       .pointed_date = date::parse_day_and_month,
                       .fraction = fraction::parse,
                       .number_word = "nummer",

@@ -3,6 +3,7 @@
 #include "tn/en/cardinal.h"
 #include "tn/en/fraction.h"
 #include "tn/en/measure.h"
+#include "tn/en/money.h"
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
 
@@ -19,7 +20,9 @@ constexpr std::string_view SCORE_BEFORE[] = {
 constexpr std::string_view SCORE_AFTER[] = {"win", "victory", "defeat", "loss", "draw", "lead", "tie", "thrashing", "rout"};
 constexpr std::string_view TIME_BEFORE[] = {"at", "until", "till", "from", "before", "after", "around", "about", "by"};
 constexpr std::string_view VERSION_BEFORE[] = {"version", "versions", "release", "update", "firmware", "build", "ver"};
-constexpr std::string_view DASHES[] = {"\u2013", "\u2014"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
+// The words between the two sides of a match.
+constexpr std::string_view VERSUS[] = {"vs", "v", "versus", "against"};
 constexpr std::string_view MONTHS[] = {"january", "february", "march", "april", "may", "june", "july", "august",
                                        "september", "october", "november", "december", "jan", "feb", "mar", "apr",
                                        "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec"};
@@ -38,11 +41,11 @@ constexpr ShortName SHORT_NAMES[] = {
 
 }  // namespace
 
-const Language ENGLISH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse},
+const Language ENGLISH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse, false, VERSUS},
                        .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                        .short_names = SHORT_NAMES,
                        .months = MONTHS,
-                       .ranges = {DASHES, "to", NAMES},
+                       .ranges = {DASHES, "to", NAMES, false, nullptr, money::parse, cardinal::parse},
                        .fraction = fraction::parse,
                        .spaced_measure = measure::parse,
                        .spaced_cardinal = cardinal::parse,

@@ -59,16 +59,17 @@ std::optional<std::string> parse_dash_range(std::string_view text) {
     }
     if (const auto rightMeasure = measure::parse(right)) return joined(cardinal::parse(left), " to ", rightMeasure);
     if (is_decade(left) && is_decade(right)) return joined(date::parse(left), " to ", date::parse(right));
-    if (left.size() == 4 && ascii::is_digits(left) && ascii::is_digits(right)) {
+    // Years: no year is written with a leading zero.
+    if (left.size() == 4 && left.front() != '0' && ascii::is_digits(left) && ascii::is_digits(right)) {
         const std::string leftYear = date::verbalize_year(*ascii::parse_uint32(left));
         const std::optional<std::string> rightWords =
             right.size() == 4 ? date::verbalize_year(*ascii::parse_uint32(right)) : cardinal::parse(right);
         return joined(leftYear, " to ", rightWords);
     }
-    // Three digits and four, or digits after the hyphen with a leading zero, are a telephone
-    // number's groups (555-0199), left to the telephone class.
+    // Three digits and four, or digits on either side with a leading zero, are a telephone
+    // number's groups (555-0199, 0800-589), left to the telephone class.
     if (ascii::is_digits(left) && ascii::is_digits(right) &&
-        (right.front() == '0' || (left.size() == 3 && right.size() == 4)))
+        (right.front() == '0' || (left.size() > 1 && left.front() == '0') || (left.size() == 3 && right.size() == 4)))
         return std::nullopt;
     return joined(cardinal::parse(left), " - ", cardinal::parse(right));
 }

@@ -25,7 +25,9 @@ constexpr std::string_view SCORE_AFTER[] = {"victoria", "derrota", "empate", "tr
 constexpr std::string_view TIME_BEFORE[] = {"las", "la", "a", "hasta", "desde", "sobre"};
 constexpr std::string_view VERSION_BEFORE[] = {"versión", "version", "versiones", "actualización", "release", "firmware"};
 constexpr std::string_view DATE_WORDS[] = {"el", "del", "al"};
-constexpr std::string_view DASHES[] = {"\u2013", "\u2014"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
+// The words between the two sides of a match.
+constexpr std::string_view VERSUS[] = {"contra", "vs", "versus"};
 constexpr std::string_view MONTHS[] = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto",
                                        "septiembre", "setiembre", "octubre", "noviembre", "diciembre", "ene", "feb",
                                        "mar", "abr", "may", "jun", "jul", "ago", "sep", "sept", "oct", "nov", "dic"};
@@ -46,11 +48,11 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
 }  // namespace
 
-const Language SPANISH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse},
+const Language SPANISH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse, false, VERSUS},
                        .versions = {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits},
                        .short_names = SHORT_NAMES,
                        .months = MONTHS,
-                       .ranges = {DASHES, "a", NAMES, false, ordinal::parse},
+                       .ranges = {DASHES, "a", NAMES, false, ordinal::parse, money::parse, cardinal::parse},
                        .day_and_month = date::parse_day_and_month,
                        .date_words = DATE_WORDS,
                        .fraction = fraction::parse,

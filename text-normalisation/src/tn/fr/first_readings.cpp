@@ -23,7 +23,9 @@ constexpr std::string_view SCORE_AFTER[] = {"victoire", "défaite", "nul"};
 constexpr std::string_view TIME_BEFORE[] = {"à", "vers", "dès", "jusqu'à", "depuis", "avant", "après"};
 constexpr std::string_view VERSION_BEFORE[] = {"version", "versions", "release", "firmware", "build"};
 constexpr std::string_view DATE_WORDS[] = {"le", "du", "au", "d\u00E8s"};
-constexpr std::string_view DASHES[] = {"\u2013", "\u2014"};
+constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-"};
+// The words between the two sides of a match.
+constexpr std::string_view VERSUS[] = {"contre", "vs", "versus"};
 constexpr std::string_view MONTHS[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août",
                                        "septembre", "octobre", "novembre", "décembre", "janv", "févr", "fév",
                                        "avr", "juil", "sept", "oct", "nov", "déc"};
@@ -44,11 +46,11 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
 }  // namespace
 
-const Language FRENCH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse},
+const Language FRENCH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse, false, VERSUS},
                       .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                       .short_names = SHORT_NAMES,
                       .months = MONTHS,
-                      .ranges = {DASHES, "\u00E0", NAMES, false, ordinal::parse},
+                      .ranges = {DASHES, "\u00E0", NAMES, false, ordinal::parse, money::parse, cardinal::parse},
                       .day_and_month = date::parse_day_and_month,
                       .date_words = DATE_WORDS,
                       .fraction = fraction::parse,

@@ -26,7 +26,7 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
 const Language JAPANESE{.scores = {SCORE_BEFORE, SCORE_AFTER, {}, "tai", cardinal::parse, true},
                         .versions = {VERSION_BEFORE, "baajon", "ten", cardinal::parse, spell_digits, true},
-                        .ranges = {DASHES, "kara", {}, true},
+                        .ranges = {DASHES, "kara", {}, true, nullptr, money::parse, cardinal::parse},
                         .fraction = fraction::parse,
                         .number_word = "bangou",
                         .code_cardinal = cardinal::parse,

@@ -27,7 +27,7 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
 const Language CHINESE{.scores = {SCORE_BEFORE, SCORE_AFTER, {}, "bi", cardinal::parse, true},
                        .versions = {VERSION_BEFORE, "ban ben", "dian", cardinal::parse, spell_digits, true},
-                       .ranges = {DASHES, "dao", {}, true},
+                       .ranges = {DASHES, "dao", {}, true, nullptr, money::parse, cardinal::parse},
                        .fraction = fraction::parse,
                        .number_word = "hao",
                        .code_cardinal = cardinal::parse,
