@@ -3,6 +3,7 @@
 #include "veve.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace veve::testing {
@@ -29,7 +30,52 @@ std::string digits_of(std::string_view text) {
     return digits;
 }
 
+// The last day of the month in the year, from the standard library's calendar.
+int last_day(int year, int month) {
+    using namespace std::chrono;
+    const year_month_day_last last{std::chrono::year{year}, month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
+    return static_cast<int>(static_cast<unsigned>(last.day()));
+}
+
+std::string four_two_two(int first, int second, int third) {
+    std::string first_group = std::to_string(first);
+    first_group.insert(0, 4 - first_group.size(), '0');
+    return first_group + "-" + two_digits(second) + "-" + two_digits(third);
+}
+
 }  // namespace
+
+YearFirstDate draw_year_first_date(std::mt19937_64& random) {
+    const int year = between(random, 1000, 2099), month = between(random, 1, 12);
+    const int last = last_day(year, month);
+    const int day = between(random, 0, 3) == 0 ? last : between(random, 1, last);
+    return {year, month, day, four_two_two(year, month, day)};
+}
+
+std::vector<Neighbour> year_first_neighbours(std::mt19937_64& random, int count, const std::string& before,
+                                             const std::string& after, std::string (*digits)(std::string_view),
+                                             const std::vector<std::string>& months) {
+    std::vector<Neighbour> neighbours;
+    const auto add = [&](const std::string& written, std::vector<std::string> said) {
+        neighbours.push_back({before + written + after, std::move(said), months});
+    };
+    const auto add_digits = [&](int first, int second, int third) {
+        const std::string written = four_two_two(first, second, third);
+        add(written, {digits(written.substr(0, 4)), digits(written.substr(5, 2)), digits(written.substr(8, 2))});
+    };
+    for (int round = 0; round < count; ++round) {
+        const int year = between(random, 1000, 2099), month = between(random, 1, 12);
+        add_digits(year, between(random, 0, 1) == 0 ? 0 : between(random, 13, 99), between(random, 1, 28));
+        add_digits(year, month, between(random, 0, 1) == 0 ? 0 : between(random, last_day(year, month) + 1, 99));
+        // The day after the last of a short month, which a month of 31 days would have.
+        const int short_month = pick(random, std::vector<int>{2, 4, 6, 9, 11});
+        add_digits(year, short_month, last_day(year, short_month) + 1);
+        add_digits(between(random, 1, 999), month, between(random, 1, 28));
+        const int from = between(random, 1900, 2090);
+        add(std::to_string(from) + "-" + std::to_string(from + between(random, 1, 9)), {});
+    }
+    return neighbours;
+}
 
 WrittenMatrix::WrittenMatrix(MatrixLanguage language)
     : language_(std::move(language)),

@@ -124,6 +124,24 @@ struct DrawnVersion {
 DrawnVersion draw_version(std::mt19937_64& random, const std::function<std::string(int64_t)>& words,
                           const std::string& point);
 
+// A date written year first ("2024-03-05"): a year from 1000 to 2099, a month, and a day the
+// month has in that year (its last day among them, and 29 February in a leap year).
+struct YearFirstDate {
+    int year = 0, month = 0, day = 0;
+    std::string written;
+};
+YearFirstDate draw_year_first_date(std::mt19937_64& random);
+
+// Texts of a year-first date's shape that keep their own reading, each put between `before` and
+// `after` ("Am ", " kam er."), `count` of each kind: four digits, two and two that no calendar
+// has (month 00 or past 12, day 00 or past its month's last: 30 February, 29 February of a
+// common year, 31 April) or whose first group begins with 0 as an area code does
+// ("0301-12-05"), read digit by digit as they are now (`digits`, one group's words); and a range
+// of two years ("2020-2024"). None says any of the language's `months` (lower case, as said).
+std::vector<Neighbour> year_first_neighbours(std::mt19937_64& random, int count, const std::string& before,
+                                             const std::string& after, std::string (*digits)(std::string_view),
+                                             const std::vector<std::string>& months);
+
 // A class whose readings the other direction does not write back in digits (a date's day and
 // month words, a telephone number's digit words): its pieces are not compared there.
 MatrixClass not_written_back(std::string name, std::vector<WrittenPiece> (*draw)(std::mt19937_64&, const MatrixFrame&));

@@ -305,8 +305,8 @@ std::vector<WrittenPiece> measure(std::mt19937_64& random, const MatrixFrame& fr
 const std::vector<std::string> MONTHS{"januar", "februar", "maerz", "april", "mai", "juni", "juli", "august", "september", "oktober", "november", "dezember"};
 const std::vector<std::string> WRITTEN_MONTHS{"Januar", "Februar", "M\u00E4rz", "April", "Mai", "Juni", "Juli", "August", "September", "Oktober", "November", "Dezember"};
 
-// A date, with and without its year, after the words a date stands after, its day's ending
-// as they ask.
+// A date, with and without its year and written year first, after the words a date stands
+// after, its day's ending as they ask.
 std::vector<WrittenPiece> date(std::mt19937_64& random, const MatrixFrame&) {
     const int day = between(random, 1, 28), month = between(random, 1, 12), year = between(random, 1100, 2099);
     static const std::vector<std::pair<std::string, std::string>> BEFORE{
@@ -315,7 +315,7 @@ std::vector<WrittenPiece> date(std::mt19937_64& random, const MatrixFrame&) {
     std::vector<WrittenPiece> pieces;
     for (const std::string& word : WrittenSentenceProperty::words_of(before)) pieces.push_back(plain_piece(word));
     const std::string day_word = ordinal_stem(day) + ending;
-    switch (between(random, 0, 3)) {
+    switch (between(random, 0, 4)) {
     case 0:
         pieces.push_back(number_piece(std::to_string(day) + ". " + WRITTEN_MONTHS[static_cast<size_t>(month - 1)] + " " + std::to_string(year),
                                       {day_word, MONTHS[static_cast<size_t>(month - 1)], year_words(year)}));
@@ -329,6 +329,11 @@ std::vector<WrittenPiece> date(std::mt19937_64& random, const MatrixFrame&) {
         pieces.push_back(written_back_as(number_piece(two_digits(day) + "." + two_digits(month) + ".", {day_word, MONTHS[static_cast<size_t>(month - 1)]}), "-"));
         pieces.push_back(plain_piece(pick(random, FILLERS)));
         break;
+    case 3: {
+        const YearFirstDate iso = draw_year_first_date(random);
+        pieces.push_back(number_piece(iso.written, {ordinal_stem(iso.day) + ending, MONTHS[static_cast<size_t>(iso.month - 1)], year_words(iso.year)}));
+        break;
+    }
     default:
         pieces.push_back(number_piece(std::to_string(day) + ". " + WRITTEN_MONTHS[static_cast<size_t>(month - 1)], {day_word, MONTHS[static_cast<size_t>(month - 1)]}));
         break;
@@ -532,6 +537,11 @@ TEST(GermanWrittenMatrix, NeighboursOfTheNewClassesKeepTheirOwnReading) {
                               {words(day % 10) + " zu " + words(month % 10)}, {"uhr"}});
     }
     expect_neighbours_keep_their_reading("de", neighbours);
+}
+
+TEST(GermanWrittenMatrix, YearFirstShapesThatAreNoDateKeepTheirReading) {
+    std::mt19937_64 random(135'060'000);
+    expect_neighbours_keep_their_reading("de", year_first_neighbours(random, 40, "Am ", " kam er.", digits_said, MONTHS));
 }
 
 // The German speller writes umlauts and sharp s as two letters; the other direction reads them

@@ -191,9 +191,16 @@ std::vector<WrittenPiece> date(std::mt19937_64& random, const MatrixFrame&) {
     const int day = between(random, 1, 28), month = between(random, 1, 12), year = between(random, 1901, 2099);
     const std::string m = MONTHS[static_cast<size_t>(month - 1)];
     const std::string d = day == 1 ? "uno" : words(day);
-    switch (between(random, 0, 2)) {
+    switch (between(random, 0, 3)) {
     case 0: return {plain_piece("el"), number_piece(two_digits(day) + "/" + two_digits(month), {d, "de", m})};
     case 1: return {plain_piece("el"), number_piece(std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(year), {d, "de", m, "de", words(year)})};
+    case 2: {
+        const YearFirstDate iso = draw_year_first_date(random);
+        std::vector<WrittenPiece> pieces;
+        if (between(random, 0, 1)) pieces.push_back(plain_piece(pick(random, std::vector<std::string>{"el", "del", "al", "desde el"})));
+        pieces.push_back(number_piece(iso.written, {iso.day == 1 ? "uno" : words(iso.day), "de", MONTHS[static_cast<size_t>(iso.month - 1)], "de", words(iso.year)}));
+        return pieces;
+    }
     default: return {number_piece(std::to_string(day) + " de " + m + " de " + std::to_string(year), {d, "de", m, "de", words(year)})};
     }
 }
@@ -305,6 +312,11 @@ TEST(SpanishWrittenMatrix, NeighboursOfRangesAndScoresKeepTheirOwnReading) {
         neighbours.push_back({"Fue el 2024-" + two_digits(month) + "-" + std::to_string(day) + " entonces", {}, {"a"}});
     }
     expect_neighbours_keep_their_reading("es", neighbours);
+}
+
+TEST(SpanishWrittenMatrix, YearFirstShapesThatAreNoDateKeepTheirReading) {
+    std::mt19937_64 random(135'450'000);
+    expect_neighbours_keep_their_reading("es", year_first_neighbours(random, 40, "Llegó el ", " a casa.", digits_said, MONTHS));
 }
 
 TEST(SpanishWrittenMatrix, TheSpokenFormWritesTheNumbersBack) {

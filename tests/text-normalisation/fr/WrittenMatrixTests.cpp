@@ -179,8 +179,15 @@ std::vector<WrittenPiece> date(std::mt19937_64& random, const MatrixFrame&) {
     const int day = between(random, 1, 28), month = between(random, 1, 12), year = between(random, 1901, 2099);
     const std::string m = MONTHS[static_cast<size_t>(month - 1)];
     const std::string d = day == 1 ? "premier" : words(day);
-    switch (between(random, 0, 1)) {
+    switch (between(random, 0, 2)) {
     case 0: return {plain_piece("le"), number_piece(two_digits(day) + "/" + two_digits(month), {d, m})};
+    case 1: {
+        const YearFirstDate iso = draw_year_first_date(random);
+        std::vector<WrittenPiece> pieces;
+        if (between(random, 0, 1)) pieces.push_back(plain_piece(pick(random, std::vector<std::string>{"le", "du", "au", "depuis le"})));
+        pieces.push_back(number_piece(iso.written, {iso.day == 1 ? "premier" : words(iso.day), MONTHS[static_cast<size_t>(iso.month - 1)], words(iso.year)}));
+        return pieces;
+    }
     default: return {plain_piece("le"), number_piece(std::to_string(day) + "/" + std::to_string(month) + "/" + std::to_string(year), {d, m, words(year)})};
     }
 }
@@ -298,6 +305,11 @@ TEST(FrenchWrittenMatrix, NeighboursOfRangesAndScoresKeepTheirOwnReading) {
         neighbours.push_back({"C'\u00E9tait le 2024-" + two_digits(month) + "-" + std::to_string(day) + " alors", {}, {"\u00E0"}});
     }
     expect_neighbours_keep_their_reading("fr", neighbours);
+}
+
+TEST(FrenchWrittenMatrix, YearFirstShapesThatAreNoDateKeepTheirReading) {
+    std::mt19937_64 random(135'650'000);
+    expect_neighbours_keep_their_reading("fr", year_first_neighbours(random, 40, "Il vient le ", " chez nous.", digits_said, MONTHS));
 }
 
 TEST(FrenchWrittenMatrix, TheSpokenFormWritesTheNumbersBack) {

@@ -107,9 +107,13 @@ const std::vector<std::string> MONTHS{"janvari", "farvari", "march", "aprail", "
 std::vector<WrittenPiece> date(std::mt19937_64& random, const MatrixFrame&) {
     const int day = between(random, 1, 28), month = between(random, 1, 12), year = between(random, 1901, 2099);
     const std::string m = MONTHS[static_cast<size_t>(month - 1)];
-    switch (between(random, 0, 2)) {
+    switch (between(random, 0, 3)) {
     case 0: return {number_piece(two_digits(day) + "/" + two_digits(month) + "/" + std::to_string(year), {small(day), m, words(year)})};
-    case 1: return {number_piece(two_digits(day) + "." + two_digits(month) + "." + std::to_string(year), {small(day), m, words(year)})};
+    case 1: {
+        const YearFirstDate iso = draw_year_first_date(random);
+        return {number_piece(iso.written, {small(iso.day), MONTHS[static_cast<size_t>(iso.month - 1)], words(iso.year)})};
+    }
+    case 2: return {number_piece(two_digits(day) + "." + two_digits(month) + "." + std::to_string(year), {small(day), m, words(year)})};
     default: return {number_piece(two_digits(day) + "/" + two_digits(month), {small(day), m})};
     }
 }
@@ -172,6 +176,11 @@ const WrittenMatrix& hindi_matrix() {
 
 TEST(HindiWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
     hindi_matrix().expect_sound_readings(135'800'000, 3000);
+}
+
+TEST(HindiWrittenMatrix, YearFirstShapesThatAreNoDateKeepTheirReading) {
+    std::mt19937_64 random(135'850'000);
+    expect_neighbours_keep_their_reading("hi", year_first_neighbours(random, 40, "\u0935\u0939 ", " \u0915\u094B \u0906\u092F\u093E\u0964", digits_said, MONTHS));
 }
 
 }  // namespace

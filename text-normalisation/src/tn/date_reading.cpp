@@ -13,6 +13,13 @@ constexpr std::array<std::string_view, 12> ENGLISH_MONTHS{"january", "february",
                                                           "may",     "june",     "july",      "august",
                                                           "september", "october", "november", "december"};
 
+// The days of the month (1 to 12) in the year of the Gregorian calendar.
+uint32_t days_in_month(uint32_t year, uint32_t month) {
+    constexpr std::array<uint32_t, 12> DAYS{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : DAYS[month - 1];
+}
+
 }  // namespace
 
 std::string_view without_trailing_marks(std::string_view text) {
@@ -112,6 +119,17 @@ std::optional<NumericDate> numeric(std::string_view span, bool full_stops) {
     const auto [day, month, year] = values;
     if (day < 1 || day > 31 || month < 1 || month > 12) return std::nullopt;
     return NumericDate{day, month, year};
+}
+
+std::optional<NumericDate> year_first(std::string_view span) {
+    if (span.size() != 10 || span[4] != '-' || span[7] != '-') return std::nullopt;
+    const std::string_view year = span.substr(0, 4), month = span.substr(5, 2), day = span.substr(8, 2);
+    // A year never begins with 0; a telephone number's area code does ("0301-12-05").
+    if (!ascii::is_digits(year) || year.front() == '0' || !ascii::is_digits(month) || !ascii::is_digits(day))
+        return std::nullopt;
+    const uint32_t y = *ascii::parse_uint32(year), m = *ascii::parse_uint32(month), d = *ascii::parse_uint32(day);
+    if (m < 1 || m > 12 || d < 1 || d > days_in_month(y, m)) return std::nullopt;
+    return NumericDate{d, m, y};
 }
 
 }  // namespace veve::tn::date_reading

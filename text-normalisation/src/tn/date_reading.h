@@ -55,4 +55,9 @@ std::optional<DayAndMonth> day_and_month(std::string_view span, char separator, 
 // full stops come first ("5.3.2024").
 std::optional<NumericDate> numeric(std::string_view span, bool full_stops);
 
+// A year of four digits (1000 to 9999), a month of two and a day of two with hyphens between them
+// ("2024-03-05"), the month 01 to 12 and the day one the month has in that year (29 February
+// only in a leap year), or nothing.
+std::optional<NumericDate> year_first(std::string_view span);
+
 }  // namespace veve::tn::date_reading

@@ -534,6 +534,14 @@ void read_days_and_months(Readings& readings, Reader date, Words before) {
     }
 }
 
+void read_year_first_dates(Readings& readings, Reader date) {
+    for (const Word& word : readings.words()) {
+        const std::string_view core = readings.core(word);
+        if (const std::optional<std::string> said = date(core))
+            readings.add(word.core_begin, word.core_end, {Reading::date, std::string(core), *said});
+    }
+}
+
 void read_fractions(Readings& readings, Reader fraction, bool unspaced) {
     const std::vector<Word>& all = readings.words();
     const auto written = [](std::string_view core) {
@@ -695,6 +703,7 @@ std::vector<Stretch> read(std::string_view sentence, const Language& language) {
     Readings readings(sentence);
     read_scores(readings, language.scores);
     read_versions(readings, language.versions);
+    if (language.year_first_date) read_year_first_dates(readings, language.year_first_date);
     if (!language.short_names.empty()) read_short_names(readings, language.short_names, language.ranges.dashes, language.months);
     read_dash_ranges(readings, language.ranges);
     if (language.pointed_date) read_pointed_words(readings, language.pointed_date, Reading::date);

@@ -149,6 +149,10 @@ void read_pointed_words(Readings& readings, Reader reader, Reading reading);
 // not a fraction.
 void read_days_and_months(Readings& readings, Reader date, Words before);
 
+// A date written year first ("2024-03-05"), read by the language's date class, which declines a
+// month or a day no calendar has: the grammars would read its digits as a telephone number's.
+void read_year_first_dates(Readings& readings, Reader date);
+
 // Fractions ("3/4", "2 1/2", "¾", "2½"), read by the language's fraction class: the grammars
 // would read a slash between two numbers as a mark.
 void read_fractions(Readings& readings, Reader fraction, bool unspaced = false);
@@ -166,12 +170,13 @@ void read_marks_after_words(Readings& readings, Words marks);
 
 // What a language reads first, and with what: each reader runs when the language has its
 // words (an empty or null entry leaves it out), in this order, the earlier ones taking their
-// stretches first: scores, versions, short names of days and months, the dashes of ranges, words
-// with their own full stop (German "03.10."), days and months with a slash, fractions, digits in
-// groups after blanks, number signs, codes, and marks glued to words.
+// stretches first: scores, versions, dates written year first, short names of days and months,
+// the dashes of ranges, words with their own full stop (German "03.10."), days and months with a
+// slash, fractions, digits in groups after blanks, number signs, codes, and marks glued to words.
 struct Language {
     ScoreWords scores{};
     VersionWords versions{};
+    Reader year_first_date = nullptr;
     std::span<const ShortName> short_names{};
     Words months{};  // with short_names: the month names a short day name may stand before
     RangeDashes ranges{};

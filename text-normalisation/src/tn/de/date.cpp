@@ -71,12 +71,13 @@ std::optional<std::string> english_month_first(std::string_view lower) {
     return text::concat({spoken, " ", verbalize_year(*value)});
 }
 
-std::optional<std::string> numeric(std::string_view text) {
-    const std::optional<date_reading::NumericDate> date = date_reading::numeric(text, true);
+std::optional<std::string> said(const std::optional<date_reading::NumericDate>& date) {
     if (!date) return std::nullopt;
     return text::concat({ordinal::ordinal_word_ter(date->day), " ", GERMAN_MONTHS[date->month - 1], " ",
                          verbalize_year(date->year)});
 }
+
+std::optional<std::string> numeric(std::string_view text) { return said(date_reading::numeric(text, true)); }
 
 }  // namespace
 
@@ -85,6 +86,8 @@ std::optional<std::string> parse_day_and_month(std::string_view span) {
     if (!date) return std::nullopt;
     return text::concat({ordinal::ordinal_word_ter(date->day), " ", GERMAN_MONTHS[date->month - 1]});
 }
+
+std::optional<std::string> parse_year_first(std::string_view span) { return said(date_reading::year_first(span)); }
 
 std::string verbalize_year(uint32_t year) {
     // 1100 to 1999 are said in hundreds: "neunzehnhundertachtundneunzig".

@@ -19,5 +19,9 @@ std::string verbalize_year(uint32_t year);
 std::optional<std::string> parse(std::string_view span);
 // A day and a month in digits, each with its point and no year ("03.10." is "dritter oktober").
 std::optional<std::string> parse_day_and_month(std::string_view span);
+// A date written year first, its month and day of two digits each and one the calendar has
+// ("2024-03-05" is "fuenfter maerz zweitausendvierundzwanzig"): the first readings ask about a
+// word of its own; parse leaves it alone.
+std::optional<std::string> parse_year_first(std::string_view span);
 
 }  // namespace veve::tn::de::date

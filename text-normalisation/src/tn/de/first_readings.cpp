@@ -50,6 +50,7 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
 const Language GERMAN{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse, false, VERSUS, true},
                       .versions = {VERSION_BEFORE, "version", "punkt", cardinal::parse, spell_digits},
+                      .year_first_date = date::parse_year_first,
                       .short_names = SHORT_NAMES,
                       .months = MONTHS,
                       .ranges = {DASHES, "bis", NAMES, false, ordinal::parse, money::parse, cardinal::parse},

@@ -60,15 +60,18 @@ std::optional<std::string> english_month_first(const std::string& lower) {
     return day_and_month(date->day, month) + " de " + *words;
 }
 
-std::optional<std::string> numeric(std::string_view span) {
-    const std::optional<date_reading::NumericDate> date = date_reading::numeric(span, false);
+std::optional<std::string> said(const std::optional<date_reading::NumericDate>& date) {
     if (!date) return std::nullopt;
     const std::optional<std::string> words = year_words(date->year);
     if (!words) return std::nullopt;
     return day_and_month(date->day, MONTHS[date->month - 1]) + " de " + *words;
 }
 
+std::optional<std::string> numeric(std::string_view span) { return said(date_reading::numeric(span, false)); }
+
 }  // namespace
+
+std::optional<std::string> parse_year_first(std::string_view span) { return said(date_reading::year_first(span)); }
 
 std::string verbalize_year(uint32_t year) { return year == 0 ? "cero" : number_to_words(year); }
 

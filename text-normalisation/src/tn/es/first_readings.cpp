@@ -50,6 +50,7 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
 const Language SPANISH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse, false, VERSUS},
                        .versions = {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits},
+                       .year_first_date = date::parse_year_first,
                        .short_names = SHORT_NAMES,
                        .months = MONTHS,
                        .ranges = {DASHES, "a", NAMES, false, ordinal::parse, money::parse, cardinal::parse},

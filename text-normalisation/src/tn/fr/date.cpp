@@ -48,15 +48,18 @@ std::optional<std::string> english_month_first(const std::string& lower) {
     return date_words(date->day, MONTHS[date->month], year);
 }
 
-std::optional<std::string> numeric(std::string_view span) {
-    const std::optional<date_reading::NumericDate> date = date_reading::numeric(span, false);
+std::optional<std::string> said(const std::optional<date_reading::NumericDate>& date) {
     if (!date) return std::nullopt;
     return date_words(date->day, MONTHS[date->month - 1], date->year);
 }
 
+std::optional<std::string> numeric(std::string_view span) { return said(date_reading::numeric(span, false)); }
+
 }  // namespace
 
 std::string verbalize_year(uint32_t year) { return year == 0 ? "zero" : number_to_words(year); }
+
+std::optional<std::string> parse_year_first(std::string_view span) { return said(date_reading::year_first(span)); }
 
 std::optional<std::string> parse_day_and_month(std::string_view span) {
     const std::optional<date_reading::DayAndMonth> date = date_reading::day_and_month(span, '/', false);

@@ -13,6 +13,10 @@ namespace veve::tn::fr::date {
 std::optional<std::string> parse(std::string_view span);
 // A day and a month with a slash and no year ("12/05" is "douze mai").
 std::optional<std::string> parse_day_and_month(std::string_view span);
+// A date written year first, its month and day of two digits each and one the calendar has
+// ("2024-03-05" is "cinq mars deux mille vingt-quatre"): the first readings ask about a
+// word of its own; parse leaves it alone.
+std::optional<std::string> parse_year_first(std::string_view span);
 
 // "zero" for 0, otherwise the cardinal words of the year.
 std::string verbalize_year(uint32_t year);

@@ -48,6 +48,7 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
 const Language FRENCH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse, false, VERSUS},
                       .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
+                      .year_first_date = date::parse_year_first,
                       .short_names = SHORT_NAMES,
                       .months = MONTHS,
                       .ranges = {DASHES, "\u00E0", NAMES, false, ordinal::parse, money::parse, cardinal::parse},

@@ -66,6 +66,12 @@ std::optional<std::string> parse_day_and_month(std::string_view span) {
     return day_month(date->day, date->month - 1);
 }
 
+std::optional<std::string> parse_year_first(std::string_view span) {
+    const std::optional<date_reading::NumericDate> date = date_reading::year_first(span);
+    if (!date) return std::nullopt;
+    return day_month_year(date->day, date->month - 1, date->year);
+}
+
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
     // Every form reads the day (a decade its year) from ASCII digits, which lower-casing

@@ -28,6 +28,7 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
 const Language HINDI{.scores = {SCORE_BEFORE, SCORE_AFTER, {}, "", cardinal::parse},
                      .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
+                     .year_first_date = date::parse_year_first,
                      .ranges = {DASHES, "se", {}, true, nullptr, money::parse, cardinal::parse},
                      .day_and_month = date::parse_day_and_month,
                      .fraction = fraction::parse,
