@@ -544,6 +544,31 @@ TEST(GermanWrittenMatrix, YearFirstShapesThatAreNoDateKeepTheirReading) {
     expect_neighbours_keep_their_reading("de", year_first_neighbours(random, 40, "Am ", " kam er.", digits_said, MONTHS));
 }
 
+// A date in brackets is read as a date on both paths, its brackets kept: a bracket before a
+// leading zero is no area code's.
+TEST(GermanWrittenMatrix, ADateInBracketsIsReadAsADateWithItsBrackets) {
+    std::mt19937_64 random(135'070'000);
+    static const std::vector<std::string> BEFORE{"Am", "Es war", "Der Termin", "Wir kamen"};
+    static const std::vector<std::string> AFTER{"ist es.", "an.", "vorbei.", "schon."};
+    for (int round = 0; round < 120; ++round) {
+        const int day = between(random, 1, 28), month = between(random, 1, 12), year = between(random, 1100, 2099);
+        const bool padded = between(random, 0, 1) == 1;
+        const std::string date = (padded ? two_digits(day) : std::to_string(day)) + "." +
+                                 (padded ? two_digits(month) : std::to_string(month)) + "." +
+                                 (between(random, 0, 2) == 0 ? std::string() : std::to_string(year));
+        const std::string text = pick(random, BEFORE) + " (" + date + ") " + pick(random, AFTER);
+        for (const bool grammar : {true, false}) {
+            char* out = grammar ? veve_tn_fst(text.c_str(), "de") : veve_tn_normalize_sentence_lang(text.c_str(), "de");
+            const std::string spoken = out ? out : "<null>";
+            veve_free_string(out);
+            const auto count = [&spoken](char mark) { return std::count(spoken.begin(), spoken.end(), mark); };
+            EXPECT_TRUE(count('(') == 1 && count(')') == 1 && spoken.find(MONTHS[static_cast<size_t>(month - 1)]) != std::string::npos &&
+                        spoken.find("null") == std::string::npos)
+                << text << (grammar ? " (veve_tn_fst)" : " (sentence search)") << "\n  said: " << spoken;
+        }
+    }
+}
+
 // The German speller writes umlauts and sharp s as two letters; the other direction reads them
 // as written.
 std::string with_umlauts(std::string text) {
