@@ -327,6 +327,12 @@ void AppController::switchInput(const AudioInputDevice& from, const AudioInputDe
 // piece begins only while that still holds; otherwise the meeting is over and filed. An end that
 // comes once the next piece is on its way is heard by that piece's start.
 void AppController::restartCapture(std::optional<AudioInputDevice> device) {
+    // Only a recording that runs is restarted: one that has just ended (its call over, a stop)
+    // stays ended, and nothing new is started in its place.
+    if (!recorder_) {
+        log("capture: no recording running — nothing to restart");
+        return;
+    }
     Restart restart;
     restart.call = recordingIsCall_;
     restart.callApp = recordingIsCall_ ? callDetector_->callApp() : std::nullopt;

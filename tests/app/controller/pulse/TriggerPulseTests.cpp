@@ -525,6 +525,40 @@ TEST_P(EndDuringRestart, IsHonouredWhereverItComes) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EndDuringRestart, ::testing::Range(1u, 17u));
 
+// A restart on another input asked for just after the recording ended (its call over before the
+// switch came) starts nothing: the call is filed as the call it was, and nothing records after it.
+TEST_F(TriggersOnPulse, ARestartAskedForAfterTheCallEndedStartsNothing) {
+    auto options = testing::testOptions(dir_.path(), lines_);
+    options.runningMeetingApp = []() -> std::optional<std::string> { return std::string("Zoom"); };
+    options.notifier = &notifier_;
+    options.restartDelay = std::chrono::milliseconds(40);
+    auto& controller = make(options);
+    controller.configureWatcher();
+    controller.applyArmState();
+    auto holder = daemon_.holdStream("zoom");
+    ASSERT_TRUE(recording(true));
+    speak("This is the call, before it ends.");
+    holder->terminate();
+    ASSERT_TRUE(waitFor([&] { return !controller.recorder() && !controller.startingCapture(); }));
+
+    controller.restartCapture(std::nullopt);
+
+    ASSERT_TRUE(waitFor([&] {
+        const auto rows = controller.history().records();
+        return controller.workInFlight() == 0 && controller.processingJobs().empty() && rows.size() == 1 &&
+               rows.front().status == RecordingRecord::Status::completed;
+    })) << ::testing::PrintToString(lines_.lines());
+    spin(quiet);
+    EXPECT_FALSE(controller.recorder());
+    EXPECT_FALSE(controller.startingCapture());
+    EXPECT_EQ(daemon_.sourceOutputCount(), 0);
+    EXPECT_EQ(controller.state(), AppController::State::armed());
+    const auto filedRow = controller.history().records().front();
+    EXPECT_TRUE(filedRow.isCall);
+    EXPECT_EQ(filedRow.activeApp, "Zoom");
+    EXPECT_TRUE(lines_.contains("capture: no recording running \u2014 nothing to restart")) << ::testing::PrintToString(lines_.lines());
+}
+
 // Under two-party consent the next app's call, right after a call's recording was stopped and
 // while that recording is still being handed over, is announced, and consent starts it.
 TEST_F(TriggersOnPulse, UnderTwoPartyConsentTheNextCallRightAfterAStopStartsOnConsent) {
