@@ -43,6 +43,25 @@ protected:
         spin(quiet);
         return !controller_->recorder() && !lines_.contains("startRecording:");
     }
+    // Waits until the one recording is over and filed, then checks that nothing records after
+    // it; gives the row filed.
+    std::optional<RecordingRecord> filedAndNothingRecordsAfter() {
+        AppController& controller = *controller_;
+        const bool over = waitFor([&] {
+            const auto rows = controller.history().records();
+            return !controller.recorder() && !controller.startingCapture() && controller.workInFlight() == 0 &&
+                   controller.processingJobs().empty() && rows.size() == 1 &&
+                   rows.front().status == RecordingRecord::Status::completed;
+        });
+        EXPECT_TRUE(over) << ::testing::PrintToString(lines_.lines());
+        if (!over) return std::nullopt;
+        spin(quiet);
+        EXPECT_FALSE(controller.recorder());
+        EXPECT_FALSE(controller.startingCapture());
+        EXPECT_EQ(daemon_.sourceOutputCount(), 0);
+        EXPECT_EQ(controller.state(), AppController::State::armed());
+        return controller.history().records().front();
+    }
     // Waits until the recording was stopped and filed, and the detectors armed again.
     bool filed(const Uuid& id) {
         return settled(id) && row(id).status == RecordingRecord::Status::completed &&
@@ -501,23 +520,13 @@ TEST_P(EndDuringRestart, IsHonouredWhereverItComes) {
     }
 
     // Over, and filed; then nothing records any more.
-    ASSERT_TRUE(waitFor([&] {
-        const auto rows = controller.history().records();
-        return !controller.recorder() && !controller.startingCapture() && controller.workInFlight() == 0 &&
-               controller.processingJobs().empty() && rows.size() == 1 &&
-               rows.front().status == RecordingRecord::Status::completed;
-    })) << ::testing::PrintToString(lines_.lines());
-    spin(quiet);
-    EXPECT_FALSE(controller.recorder());
-    EXPECT_FALSE(controller.startingCapture());
-    EXPECT_EQ(daemon_.sourceOutputCount(), 0);
-    EXPECT_EQ(controller.state(), AppController::State::armed());
-    const auto filedRow = controller.history().records().front();
-    EXPECT_EQ(filedRow.isCall, m.call);
+    const auto filedRow = filedAndNothingRecordsAfter();
+    ASSERT_TRUE(filedRow);
+    EXPECT_EQ(filedRow->isCall, m.call);
     if (m.call) {
-        EXPECT_EQ(filedRow.activeApp, "Zoom");
+        EXPECT_EQ(filedRow->activeApp, "Zoom");
     }
-    EXPECT_NE(filedRow.silent, true);
+    EXPECT_NE(filedRow->silent, true);
     EXPECT_TRUE(controller.carriedFragments().empty());
     EXPECT_FALSE(std::filesystem::exists(support() / "fragments.json"));
     EXPECT_FALSE(controller.relaunch().loadMarker());
@@ -543,19 +552,10 @@ TEST_F(TriggersOnPulse, ARestartAskedForAfterTheCallEndedStartsNothing) {
 
     controller.restartCapture(std::nullopt);
 
-    ASSERT_TRUE(waitFor([&] {
-        const auto rows = controller.history().records();
-        return controller.workInFlight() == 0 && controller.processingJobs().empty() && rows.size() == 1 &&
-               rows.front().status == RecordingRecord::Status::completed;
-    })) << ::testing::PrintToString(lines_.lines());
-    spin(quiet);
-    EXPECT_FALSE(controller.recorder());
-    EXPECT_FALSE(controller.startingCapture());
-    EXPECT_EQ(daemon_.sourceOutputCount(), 0);
-    EXPECT_EQ(controller.state(), AppController::State::armed());
-    const auto filedRow = controller.history().records().front();
-    EXPECT_TRUE(filedRow.isCall);
-    EXPECT_EQ(filedRow.activeApp, "Zoom");
+    const auto filedRow = filedAndNothingRecordsAfter();
+    ASSERT_TRUE(filedRow);
+    EXPECT_TRUE(filedRow->isCall);
+    EXPECT_EQ(filedRow->activeApp, "Zoom");
     EXPECT_TRUE(lines_.contains("capture: no recording running \u2014 nothing to restart")) << ::testing::PrintToString(lines_.lines());
 }
 
