@@ -59,9 +59,9 @@ bool is_plural_noun(std::string_view word);
 
 bool is_digit_word(std::string_view word) { return cardinal::single_digit_char(word).has_value(); }
 
-// The denominator of a fraction after a count: "half", "quarters", "thirds", "fifths".
+// The denominator of a fraction after a count: "half", "quarters", "thirds", "hundredth".
 bool is_fraction_word(std::string_view word) {
-    if (is_one_of(word, {"half", "halves", "quarter", "quarters"})) return true;
+    if (is_one_of(word, {"half", "halves", "quarter", "quarters"}) || ordinal::ORDINAL_SCALES->contains(word)) return true;
     return word.size() > 3 && word.ends_with('s') && is_ordinal_word(word.substr(0, word.size() - 1));
 }
 bool is_zero_word(std::string_view word) { return cardinal::single_digit_char(word) == '0'; }
@@ -195,8 +195,11 @@ bool stands_in_fixed_expression(ptrdiff_t at, const WordAt& word_at, const Marke
         for (ptrdiff_t j = 0; j < length; ++j)
             if (word_at(first + j) != expression[static_cast<size_t>(j)] || (j + 1 < length && marked(first + j)))
                 return false;
-        if (marked(first + length - 1)) return !goes_on_with_number(word_at(first - 1));
-        return !counts_on(word_at(first + length)) && !goes_on_with_number(word_at(first - 1));
+        // A mark after the word before the expression, or after its last word, ends the number
+        // there ("twenty nine, number one").
+        const bool numberBefore = !marked(first - 1) && goes_on_with_number(word_at(first - 1));
+        if (marked(first + length - 1)) return !numberBefore;
+        return !counts_on(word_at(first + length)) && !numberBefore;
     };
     const std::string_view word = word_at(at);
     const phrases::ExpressionPlaces goingOn = phrases::expressions_going_on(word, word_at(at + 1));
@@ -587,7 +590,8 @@ bool SentenceSpan::before_street() const {
 }
 
 bool SentenceSpan::is_count_before_measure() const {
-    if (words_.size() < 3) return false;
+    // "two thirty four p m sales calls": a marker makes the numbers a time, never a measure.
+    if (words_.size() < 3 || marker_words() > 0) return false;
     const std::string_view noun = words_.back();
     if (!is_content_word(noun) || phrases::keeps_clock(noun) || is_plural_noun(noun)) return false;
     return is_plural_noun(word_after(static_cast<ptrdiff_t>(words_.size())));
