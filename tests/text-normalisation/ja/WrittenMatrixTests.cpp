@@ -87,8 +87,11 @@ std::vector<WrittenPiece> decimal(std::mt19937_64& random, const MatrixFrame& fr
 }
 
 std::vector<WrittenPiece> fraction(std::mt19937_64& random, const MatrixFrame& frame) {
+    // Before the particle of what it counts: beside "から" or "まで" a day and a month with a slash
+    // is a date ("4/7から").
     const int n = between(random, 1, 9), d = between(random, 2, 12);
-    return framed(frame, {number_piece(std::to_string(n) + "/" + std::to_string(d), {words(d) + " bun no " + words(n)})});
+    return framed(frame, {number_piece(std::to_string(n) + "/" + std::to_string(d), {words(d) + " bun no " + words(n)}),
+                          plain_piece("\u306E")});
 }
 
 std::vector<WrittenPiece> percentage(std::mt19937_64& random, const MatrixFrame& frame) {
@@ -161,7 +164,13 @@ const SignSpeech& signs_speech() {
         .by = "kakeru", .hashtag = "hasshutagu", .section = "sekushon",
         .percent = [](int64_t n) { return std::vector<std::string>{words(n), "paasento"}; },
         .celsius_one = "do", .celsius_many = "do", .fahrenheit_one = "do", .fahrenheit_many = "do",
-        .degree_one = "do", .degree_many = "do"};
+        .degree_one = "do", .degree_many = "do",
+        .date = [](int month, int day) {
+            const std::string m = month == 4 ? "shi gatsu" : month == 7 ? "shichi gatsu" : month == 9 ? "ku gatsu" : words(month) + " gatsu";
+            return m + " " + (day == 14 ? std::string("juu yokka") : words(day) + " nichi");
+        },
+        .month_first = true, .date_before = {"締め切りは", "期限は", "日付は"}, .date_after = {"（月）", "(金)"},
+        .first_day = 11, .last_day = 19, .slash_word = "surasshu"};
     return speech;
 }
 

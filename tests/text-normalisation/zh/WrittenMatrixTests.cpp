@@ -84,8 +84,13 @@ std::vector<WrittenPiece> decimal(std::mt19937_64& random, const MatrixFrame& fr
 }
 
 std::vector<WrittenPiece> fraction(std::mt19937_64& random, const MatrixFrame& frame) {
+    // Before the particle of what it counts, and after no preposition: beside "从", "到" or "开始"
+    // a month and a day with a slash is a date ("从3/15", "3/15开始").
+    MatrixFrame counting = frame;
+    counting.before.clear();
     const int n = between(random, 3, 9), d = between(random, 11, 19);
-    return framed(frame, {number_piece(std::to_string(n) + "/" + std::to_string(d), {words(d) + " fen zhi " + words(n)})});
+    return framed(counting, {number_piece(std::to_string(n) + "/" + std::to_string(d), {words(d) + " fen zhi " + words(n)}),
+                          plain_piece("\u7684")});
 }
 
 std::vector<WrittenPiece> percentage(std::mt19937_64& random, const MatrixFrame& frame) {
@@ -155,7 +160,10 @@ const SignSpeech& signs_speech() {
         .by = "cheng", .hashtag = "jing hao", .section = "jie",
         .percent = [](int64_t n) { return std::vector<std::string>{"bai fen zhi", words(n)}; },
         .celsius_one = "sheshidu", .celsius_many = "sheshidu", .fahrenheit_one = "huashidu",
-        .fahrenheit_many = "huashidu", .degree_one = "du", .degree_many = "du"};
+        .fahrenheit_many = "huashidu", .degree_one = "du", .degree_many = "du",
+        .date = [](int month, int day) { return words(month) + " yue " + words(day) + " ri"; },
+        .month_first = true, .date_before = {"截止日期是", "日期是", "定于"}, .date_after = {"前", "之前"},
+        .first_day = 3, .last_day = 28, .first_month = 3, .fraction_before = {"从", "到"}, .slash_word = "xie gang"};
     return speech;
 }
 

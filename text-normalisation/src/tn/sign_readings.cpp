@@ -78,6 +78,17 @@ bool holds_at(std::string_view s, size_t at, std::string_view what) {
 
 bool digit_at(std::string_view s, size_t at) { return at < s.size() && ascii::is_digit(s[at]); }
 
+// Whether the word begins with a capital letter and holds letters only ("Windows").
+bool is_capitalised_word(std::string_view word) {
+    if (word.empty()) return false;
+    size_t offset = 0;
+    const char32_t first = Text::nextScalar(word, offset);
+    if (!Text::isLetter(first) || !Text::isUppercase(word.substr(0, offset))) return false;
+    while (offset < word.size())
+        if (!Text::isLetter(Text::nextScalar(word, offset))) return false;
+    return true;
+}
+
 // Whether a number begins at `at`: a digit, or a money sign right before one.
 bool number_at(std::string_view s, size_t at) {
     if (digit_at(s, at)) return true;
@@ -108,6 +119,35 @@ bool ends_in_number(std::string_view core) {
     return !core.empty() && ascii::is_digit(core.back());
 }
 
+// Whether the word is a number as written: digits with marks among them, after a sign or a
+// money sign, before a percentage's sign ("4", "4.50", "$4.50", "−3", "12%"; not "dir1").
+bool is_number_word(std::string_view core) {
+    for (const std::string_view sign : {std::string_view("-"), std::string_view("+"), SIGN_MINUS})
+        if (core.starts_with(sign)) {
+            core.remove_prefix(sign.size());
+            break;
+        }
+    for (const std::string_view sign : SIGN_CURRENCIES)
+        if (core.starts_with(sign)) {
+            core.remove_prefix(sign.size());
+            break;
+        }
+    if (core.ends_with('%')) core.remove_suffix(1);
+    if (core.empty() || !ascii::is_digit(core.front()) || !ascii::is_digit(core.back())) return false;
+    return std::all_of(core.begin(), core.end(), [](char c) { return ascii::is_digit(c) || c == '.' || c == ','; });
+}
+
+// The words of the C preprocessor, which "#" begins as code, never as a tag ("#include").
+constexpr std::string_view SIGN_DIRECTIVES[] = {"include", "define", "undef", "if", "ifdef", "ifndef", "elif",
+                                                "else", "endif", "pragma", "error", "warning", "line"};
+
+bool directive_at(std::string_view s, size_t at) {
+    for (const std::string_view directive : SIGN_DIRECTIVES)
+        if (holds_at(s, at, directive) && (at + directive.size() >= s.size() || !ascii::is_alphanumeric(s[at + directive.size()])))
+            return true;
+    return false;
+}
+
 // Whether the word begins with a number, a money sign or a sign before one ("4", "$4.50", "−3").
 bool begins_with_number(std::string_view core) {
     if (number_at(core, 0)) return true;
@@ -122,7 +162,7 @@ using first_readings::SignWords;
 using first_readings::Word;
 using first_readings::Words;
 
-void addresses_of(Readings& readings, Reader electronic, bool unspaced) {
+void addresses_of(Readings& readings, Reader electronic) {
     if (!electronic) return;
     const std::string_view s = readings.sentence();
     for (const Word& word : readings.words()) {
@@ -145,7 +185,7 @@ void addresses_of(Readings& readings, Reader electronic, bool unspaced) {
             const std::string_view run = s.substr(begin, last - begin);
             if (!run.empty() && is_written_address(run)) {
                 if (const std::optional<std::string> said = electronic(run))
-                    readings.add(begin, last, {Reading::electronic, std::string(run), *said, !unspaced});
+                    readings.add(begin, last, {Reading::electronic, std::string(run), *said});
             }
             at = end;
         }
@@ -234,8 +274,18 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
         const std::string_view core = readings.core(word);
-        const bool number_before = i > 0 && !readings.ends_clause(i - 1) && ends_in_number(readings.core(all[i - 1]));
+        // Where words touch, the number before stands at the end of the word before ("会議は10").
+        const auto number_ends = [unspaced](std::string_view before) {
+            if (!unspaced) return is_number_word(before);
+            size_t at = before.size();
+            while (at > 0 && (ascii::is_digit(before[at - 1]) || before[at - 1] == '.' || before[at - 1] == ',')) --at;
+            return at < before.size() && (at == 0 || static_cast<unsigned char>(before[at - 1]) >= 0x80) &&
+                   is_number_word(before.substr(at));
+        };
+        const bool number_before = i > 0 && !readings.ends_clause(i - 1) && number_ends(readings.core(all[i - 1]));
         const bool number_after = i + 1 < all.size() && begins_with_number(readings.core(all[i + 1]));
+        // In an equation a lone operator joins any two sides ("E = MC ** 2 +- 3db").
+        const bool sides = equation && i > 0 && i + 1 < all.size() && !readings.ends_clause(i - 1);
         // Signs standing alone as words.
         if (core == "@") {
             add(word.core_begin, word.core_end, words.at, false);
@@ -250,8 +300,16 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             continue;
         }
         if (core == "+" || core == SIGN_MINUS || core == "*" || core == "\u00F7" || core == "-" || core == "/") {
-            if (number_before && number_after && ((core != "-" && core != "/") || equation))
+            if ((number_before && number_after && ((core != "-" && core != "/") || equation)) || sides)
                 add(word.core_begin, word.core_end, operator_word(core, equation), false);
+            continue;
+        }
+        // Operators written together in an equation, each said ("+-", "**").
+        const auto operator_byte = [](char c) { return c == '+' || c == '-' || c == '*' || c == '/'; };
+        if (sides && core.size() == 2 && std::all_of(core.begin(), core.end(), operator_byte)) {
+            const std::string said =
+                text::concat({operator_word(core.substr(0, 1), true), " ", operator_word(core.substr(1), true)});
+            readings.add(word.core_begin, word.core_end, {Reading::other, std::string(core), said, false});
             continue;
         }
         if (core == "x" || core == SIGN_TIMES || core == "X") {
@@ -279,7 +337,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             if (c == '#' && !alphanumeric_before(at) && (at == from || s[at - 1] != '&') && at + 1 < to) {
                 size_t next = at + 1;
                 const char32_t first = Text::nextScalar(span, next);
-                if (!Text::isLetter(first)) {
+                if (!Text::isLetter(first) || directive_at(span, at + 1)) {
                     ++at;
                     continue;
                 }
@@ -326,9 +384,23 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 at = end;
                 continue;
             }
-            // "x=5", "a=b": a "=" between two letters or digits ("==" is none).
-            if (c == '=' && alphanumeric_before(at) && at + 1 < to && ascii::is_alphanumeric(s[at + 1])) {
-                add(at, at + 1, words.equals, !unspaced);
+            // "x=5", "n=8", "KB=1000": one "=" between a name or a number and a number, each a word
+            // of letters, digits and underscores of its own, the number ending where the word does
+            // or at a mark; "==", "a=b=0" and "x=1..5" are no such sign.
+            if (c == '=' && alphanumeric_before(at) && at + 1 < to) {
+                const auto name_byte = [](char b) { return ascii::is_alphanumeric(b) || b == '_'; };
+                size_t left = at;
+                while (left > from && name_byte(s[left - 1])) --left;
+                size_t right = at + 1;
+                while (right < to && ascii::is_digit(s[right])) ++right;
+                if (right < to && (s[right] == '.' || s[right] == ',') && digit_at(span, right + 1)) {
+                    ++right;
+                    while (right < to && ascii::is_digit(s[right])) ++right;
+                }
+                const bool ends = right == to || (!name_byte(s[right]) && s[right] != '=' && s[right] != '.' &&
+                                                  !(s[right] == ',' && digit_at(span, right + 1)));
+                const bool alone = left == from || (s[left - 1] != '=' && s[left - 1] != '.');
+                if (right > at + 1 && ends && alone) add(at, at + 1, words.equals, !unspaced);
                 ++at;
                 continue;
             }
@@ -369,7 +441,13 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 size_t digits = at;
                 while (digits < last && (ascii::is_digit(s[digits]) || s[digits] == '.' || s[digits] == ',')) ++digits;
                 const std::string_view sign = operator_at(span, digits);
-                if ((sign == "x" || sign == SIGN_TIMES) && digits + sign.size() == end && digits > at && ascii::is_digit(s[digits - 1]))
+                // Not "0x" (a hexadecimal number's start), "xdu(1x)" (a manual's section), nor
+                // after a name ("Windows 9x").
+                const bool section = at > from + 1 && s[at - 1] == '(' && ascii::is_letter(s[at - 2]);
+                const bool named = !unspaced && at == from && i > 0 && !readings.ends_clause(i - 1) &&
+                                   is_capitalised_word(readings.core(all[i - 1]));
+                if ((sign == "x" || sign == SIGN_TIMES) && digits + sign.size() == end && digits > at &&
+                    ascii::is_digit(s[digits - 1]) && s.substr(at, digits - at) != "0" && !section && !named)
                     add(digits, end, words.times, !unspaced);
             }
             at = operators ? end : at + 1;
@@ -400,8 +478,8 @@ void degree_ordinals_of(Readings& readings, const SignWords& words) {
 
 namespace veve::tn::first_readings {
 
-void read_addresses(Readings& readings, Reader electronic, bool unspaced) {
-    written_signs::addresses_of(readings, electronic, unspaced);
+void read_addresses(Readings& readings, Reader electronic) {
+    written_signs::addresses_of(readings, electronic);
 }
 
 void read_signs(Readings& readings, const SignWords& words, bool unspaced) {

@@ -34,7 +34,7 @@ struct SignWords {
 };
 
 // The e-mail and web addresses of the sentence, read by the language's class.
-void read_addresses(Readings& readings, Reader electronic, bool unspaced);
+void read_addresses(Readings& readings, Reader electronic);
 
 // The signs of the sentence said as words where they stand as signs: "@" alone or before a
 // name, "=" between two sides, "§", a "+" or "−" before a number that is no telephone

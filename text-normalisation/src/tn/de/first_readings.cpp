@@ -11,6 +11,7 @@
 #include "tn/de/mod.h"
 #include "tn/first_readings.h"
 #include "tn/sign_readings.h"
+#include "tn/slash_readings.h"
 
 namespace veve::tn::de::first_readings {
 namespace {
@@ -53,9 +54,15 @@ constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals =
                           .by = "mal", .divided = "geteilt durch", .hashtag = "hashtag", .section = "paragraf",
                           .sections = "paragrafen", .measure = measure::parse};
 
+// The words after which a numbered thing's reference with a slash is no fraction ("Az. 3/2021").
+constexpr std::string_view REFERENCE_WORDS[] = {"gesetz", "rechnung", "aktenzeichen", "az", "nr", "verordnung", "richtlinie",
+                                                "beschluss", "urteil", "bestellung", "vorgang", "antrag", "ref", "nummer"};
+constexpr SlashWords SLASHES{.month_and_year = date::parse_month_and_year, .slash = "schraegstrich", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
+
 }  // namespace
 
 const Language GERMAN{.signs = &SIGNS,
+                      .slashes = &SLASHES,
                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse, false, VERSUS, true},
                       .versions = {VERSION_BEFORE, "version", "punkt", cardinal::parse, spell_digits},
                       .year_first_date = date::parse_year_first,

@@ -12,6 +12,7 @@
 #include "tn/es/mod.h"
 #include "tn/first_readings.h"
 #include "tn/sign_readings.h"
+#include "tn/slash_readings.h"
 
 namespace veve::tn::es::first_readings {
 namespace {
@@ -61,9 +62,23 @@ constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arroba", .equa
                           .sections = "parrafos", .measure = measure::parse, .ordinal = ordinal::parse,
                           .ordinal_nouns = DEGREE_ORDINAL_NOUNS, .months = MONTHS};
 
+// The words a day and a month with a slash stand after or between as a date ("hasta 12/5"), and
+// those after which a numbered thing's reference is no fraction ("Ley 39/2015").
+constexpr std::string_view DATE_BEFORE_UNLESS_FRACTION[] = {"desde"};
+constexpr std::string_view DATE_BEFORE[] = {"hasta", "lunes", "martes", "miercoles", "miércoles", "jueves",
+                                            "viernes", "sabado", "sábado", "domingo"};
+constexpr std::string_view DATE_JOINING[] = {"a", "hasta", "-", "\u2013", "\u2014"};
+constexpr std::string_view REFERENCE_WORDS[] = {
+    "ley", "factura", "decreto", "expediente", "orden", "sentencia", "resolucion", "resolución", "directiva",
+    "reglamento", "referencia", "ref", "pedido", "num", "núm", "n.º", "nº", "no", "numero", "número", "caso"};
+constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_BEFORE,
+                             .before_unless_fraction = DATE_BEFORE_UNLESS_FRACTION, .joining = DATE_JOINING,
+                             .month_and_year = date::parse_month_and_year, .slash = "barra", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
+
 }  // namespace
 
 const Language SPANISH{.signs = &SIGNS,
+                       .slashes = &SLASHES,
                        .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse, false, VERSUS},
                        .versions = {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits},
                        .year_first_date = date::parse_year_first,

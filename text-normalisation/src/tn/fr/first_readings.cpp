@@ -2,6 +2,7 @@
 
 #include "tn/first_readings.h"
 #include "tn/sign_readings.h"
+#include "tn/slash_readings.h"
 #include "tn/fr/cardinal.h"
 #include "tn/fr/electronic.h"
 #include "tn/fr/date.h"
@@ -51,9 +52,23 @@ constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arobase", .equ
                           .by = "sur", .divided = "divise par", .hashtag = "hashtag", .section = "paragraphe",
                           .sections = "paragraphes", .measure = measure::parse};
 
+// The words a day and a month with a slash stand after or between as a date ("jusqu'au 28/8"),
+// and those after which a numbered thing's reference is no fraction ("loi 2016/1321").
+constexpr std::string_view DATE_BEFORE_UNLESS_FRACTION[] = {"depuis"};
+constexpr std::string_view DATE_BEFORE[] = {"jusqu'au", "jusqu\u2019au", "jusqu'à", "jusqu\u2019à", "lundi",
+                                            "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"};
+constexpr std::string_view DATE_JOINING[] = {"au", "-", "\u2013", "\u2014"};
+constexpr std::string_view REFERENCE_WORDS[] = {"loi", "facture", "décret", "decret", "arrêté", "arrete", "dossier",
+                                                "commande", "directive", "règlement", "reglement", "référence",
+                                                "reference", "réf", "ref", "n°", "no", "numéro", "numero", "affaire"};
+constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_BEFORE,
+                             .before_unless_fraction = DATE_BEFORE_UNLESS_FRACTION, .joining = DATE_JOINING,
+                             .month_and_year = date::parse_month_and_year, .slash = "barre", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
+
 }  // namespace
 
 const Language FRENCH{.signs = &SIGNS,
+                      .slashes = &SLASHES,
                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse, false, VERSUS},
                       .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                       .year_first_date = date::parse_year_first,
