@@ -88,8 +88,19 @@ TEST_F(Recovery, PiecesCutOffWhileBeingFiledAreFiledTogetherAtTheNextStart) {
             EXPECT_EQ(controller.carriedFragments()[0].micAudioURL.path(), fs::path(live.micAudioPath));
             EXPECT_TRUE(log().contains("relaunch: resuming 'Design sync' with 1 fragment carried"));
         }
-        ASSERT_TRUE(testing::waitFor([&] { return controller.workInFlight() == 0 && controller.processingJobs().empty(); }));
-        const auto rows = controller.history().records();
+        // The meeting resumed finds no input here, so what it carries is filed on its own then.
+        ASSERT_TRUE(testing::waitFor([&] {
+            return controller.workInFlight() == 0 && controller.processingJobs().empty() &&
+                   (!fresh || log().contains("recovery: the recording could not go on"));
+        }));
+        auto rows = controller.history().records();
+        if (fresh) {
+            ASSERT_EQ(rows.size(), 2u);
+            const auto own = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.id != last.id; });
+            EXPECT_EQ(own->captureDir, (captures() / "live").string());
+            EXPECT_EQ(own->title, "Design sync");
+            rows.erase(own);
+        }
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].id, last.id);
         EXPECT_EQ(rows[0].title, "Zoom call");
@@ -98,10 +109,8 @@ TEST_F(Recovery, PiecesCutOffWhileBeingFiledAreFiledTogetherAtTheNextStart) {
         EXPECT_EQ(rows[0].recordedAt, Date::fromUnixSeconds(base));
         ASSERT_TRUE(rows[0].audioPath);
         EXPECT_EQ(fs::path(*rows[0].audioPath).parent_path(), fs::path(*last.captureDir));
-        // Filed, the pieces are no longer listed; a meeting resumed keeps its own.
-        std::vector<RelaunchState::Fragment> left;
-        if (fresh) left.push_back(live);
-        EXPECT_EQ(relaunchFiles().loadFragments(), left);
+        // Filed, the pieces are no longer listed.
+        EXPECT_TRUE(relaunchFiles().loadFragments().empty());
         controller_.reset();
     }
 }
@@ -393,13 +402,14 @@ TEST_F(Recovery, ADamagedMarkerIsKeptAsideAndItsRecordingFiledInsteadOfResumed) 
 class Resume : public Recovery {};
 
 // A capture cut off while recording carries its microphone file when it holds more than
-// 1000 bytes; otherwise its row fails.
+// 1000 bytes; otherwise its row fails. A resumed recording that cannot record (no input here)
+// files what it carries.
 TEST_F(Resume, OnlyMicrophoneFilesAbove1000BytesAreCarried) {
     const auto exact = row(Status::recording, now_.adding(-1200), 1000);
     const auto above = row(Status::recording, now_.adding(-2400), 1001);
     store(exact);
     store(above);
-    marker(30, "Standup", true);
+    marker(30, "Standup");
 
     auto& controller = launch();
     EXPECT_EQ(controller.history().record(exact.id)->status, Status::failed);
@@ -414,9 +424,16 @@ TEST_F(Resume, OnlyMicrophoneFilesAbove1000BytesAreCarried) {
     EXPECT_EQ(controller.resumedFragmentCount(), 1);
     EXPECT_EQ(relaunchFiles().loadFragments().size(), 1u);
     EXPECT_TRUE(log().contains("relaunch: resuming 'Standup' with 1 fragment carried"));
-    // The continuing capture is started (and here finds no input).
+    // The continuing capture is started (and here finds no input): a continuing start keeps
+    // them until it gives up, then they are filed, never left held for some later start.
     EXPECT_TRUE(testing::waitFor([&] { return log().contains("startRecording: no input device"); }));
-    EXPECT_EQ(controller.carriedFragments().size(), 1u);  // a continuing start keeps them
+    EXPECT_TRUE(log().contains("recovery: the recording could not go on \u2014 filing the 1 fragment of 'Standup', "
+                               "recording nothing more"));
+    EXPECT_TRUE(log().contains("recovery: filing 1 held fragment as a recording of its own"));
+    EXPECT_TRUE(controller.carriedFragments().empty());
+    ASSERT_TRUE(controller.history().record(above.id));
+    EXPECT_EQ(controller.history().record(above.id)->title, above.title);
+    EXPECT_TRUE(testing::waitFor([&] { return controller.processingJobs().empty() && controller.workInFlight() == 0; }));
 }
 
 TEST_F(Resume, TwoUsableRowsAreCarriedNewestFirstWithTheirSystemTrack) {
