@@ -189,6 +189,8 @@ void AppController::askBeforeResuming() {
 
 void AppController::decideResume(const RelaunchState::Marker& marker, const std::optional<MicrophoneHolders>& holders) {
     pendingResume_.reset();
+    // A server that answered only now: the watcher connects to it (it gave up at the start).
+    if (holders) applyArmState();
     const bool micActive = std::exchange(micActiveWhileDeciding_, false);
     std::vector<RelaunchState::Fragment> pieces;
     for (const auto& piece : carriedFragments_) pieces.push_back(piece.fragment());

@@ -494,6 +494,71 @@ TEST_F(Resume, ASystemTrackIsCarriedAtTheOffsetMeasuredWhileRecording) {
     EXPECT_EQ(relaunchFiles().loadFragments().front().systemAudioStartOffset, 1.375);
 }
 
+// A sound server that does not answer at the start (a login after a crash) is asked again for a
+// while: nothing is recorded meanwhile, and the recording cut off goes on only once it answers.
+// One that never answers within the wait is filed as what it was, and nothing more is recorded;
+// a recording started by hand meanwhile files the pieces first, and the answer that comes later
+// changes nothing.
+TEST_F(Resume, WaitsForTheSoundServerAndGoesOnOnlyOnceItAnswers) {
+    struct Case {
+        const char* name;
+        std::optional<int> answersAt;  // the ask the server first answers; none: never
+        bool startByHandWhileWaiting;
+    };
+    for (const Case c : {Case{"answers at the third ask", 3, false}, Case{"never answers", std::nullopt, false},
+                         Case{"a start by hand while it waits", 6, true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(support());
+        freshLog();
+        const auto cut = row(Status::recording, now_.adding(-1200), 4000);
+        store(cut);
+        marker(30, "Design sync");
+        auto options = this->options();
+        options.resumeAnswerWait = std::chrono::milliseconds(400);
+        options.resumeAskInterval = std::chrono::milliseconds(20);
+        auto asks = std::make_shared<std::atomic<int>>(0);
+        options.microphoneHolders = [asks, at = c.answersAt]() -> std::optional<MicrophoneHolders> {
+            if (!at || ++*asks < *at) return std::nullopt;
+            return MicrophoneHolders{};
+        };
+
+        auto& controller = launch(options);
+        EXPECT_TRUE(log().contains("relaunch: the sound server does not answer yet \u2014 waiting up to "));
+        EXPECT_TRUE(log().contains(" before taking 'Design sync' up again"));
+        EXPECT_FALSE(log().contains("relaunch: resuming"));
+        EXPECT_FALSE(controller.recorder());
+        ASSERT_EQ(controller.carriedFragments().size(), 1u);  // held meanwhile
+        if (c.startByHandWhileWaiting) {
+            controller.startRecording(false, false);
+            EXPECT_TRUE(log().contains("recovery: filing 1 held fragment as a recording of its own"));
+            ASSERT_TRUE(testing::waitFor([&] { return testing::idle(controller); }));
+            testing::spin(std::chrono::milliseconds(600));  // past the wait and the answer
+            EXPECT_FALSE(log().contains("relaunch: resuming"));
+            EXPECT_FALSE(log().contains("relaunch: the sound server did not answer"));
+        } else if (c.answersAt) {
+            ASSERT_TRUE(testing::waitFor([&] { return log().contains("relaunch: resuming 'Design sync' with 1 fragment carried"); }));
+            EXPECT_EQ(*asks, *c.answersAt);
+            EXPECT_FALSE(log().contains("relaunch: the sound server did not answer"));
+        } else {
+            ASSERT_TRUE(testing::waitFor([&] {
+                return log().contains("relaunch: the sound server did not answer \u2014 filing the 1 fragment of "
+                                      "'Design sync', recording nothing more");
+            }));
+            EXPECT_TRUE(log().contains("recovery: filing 1 held fragment as a recording of its own"));
+            EXPECT_FALSE(log().contains("startRecording:"));
+            EXPECT_FALSE(log().contains("relaunch: resuming"));
+            EXPECT_FALSE(relaunchFiles().loadMarker());
+            EXPECT_TRUE(controller.carriedFragments().empty());
+            ASSERT_TRUE(controller.history().record(cut.id));
+            EXPECT_EQ(controller.history().record(cut.id)->title, cut.title);
+        }
+        ASSERT_TRUE(testing::waitFor([&] { return testing::idle(controller) && controller.carriedFragments().empty(); }));
+        // Every piece filed once: the capture cut off is one row, whatever became of it.
+        EXPECT_EQ(log().count("recovery: filing 1 held fragment"), 1);
+        controller_.reset();
+    }
+}
+
 TEST_F(Resume, TheQuitWaitWithNothingBusyEndsAtOnce) {
     auto options = this->options();
     int sleeps = 0;
