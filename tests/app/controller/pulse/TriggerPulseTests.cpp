@@ -287,6 +287,45 @@ TEST_F(TriggersOnPulse, ARecordingStartedByTheMicrophoneStillEndsWithItAfterARel
     EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragments"));
 }
 
+// A recording the microphone's use started, cut off by a crash, at a start whose sound server
+// comes up only later: nothing records while the server does not answer; once it does, the
+// recording goes on, since the program that started it still records, and it still ends when
+// that program lets the microphone go (the watcher, which found no server at the start, is
+// connected then).
+TEST_F(TriggersOnPulse, ARecordingTheMicrophoneStartedGoesOnOnceALateSoundServerAnswersAndEndsWithIt) {
+    auto& first = arm();
+    auto other = daemon_.holdStream("arecord");
+    ASSERT_TRUE(recording(false));
+    const Uuid id = *first.currentRecordID();
+    speak("Talking before the crash.");
+    controller_.reset();
+    lines_.clear();
+    {
+        // The server is reached through a path where nothing answers until the daemon is there.
+        const std::filesystem::path late = dir_ / "late-pulse";
+        testing::ScopedEnv lateServer("PULSE_SERVER", "unix:" + late.string());
+        auto& next = arm();
+        ASSERT_TRUE(lines_.contains("relaunch: the sound server does not answer yet"));
+        spin(quiet);
+        EXPECT_FALSE(next.recorder());
+        EXPECT_FALSE(lines_.contains("relaunch: resuming"));
+        std::filesystem::create_symlink(daemon_.runtimeDir() / "pulse" / "native", late);
+
+        ASSERT_TRUE(waitFor([&] { return lines_.contains("relaunch: resuming"); })) << ::testing::PrintToString(lines_.lines());
+        ASSERT_TRUE(recording(false));
+        const Uuid resumed = *next.currentRecordID();
+        speak("Talking after the restart.");
+        other->terminate();
+        ASSERT_TRUE(filed(resumed)) << ::testing::PrintToString(lines_.lines());
+        EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragments"));
+        const auto rows = next.history().records();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows.front().id, resumed);
+        EXPECT_FALSE(next.history().record(id));
+        controller_.reset();  // before the server's address changes back
+    }
+}
+
 struct CutOffByMicrophone {
     std::string name;
     bool quit;        // cut off by a quit (else the program just ended)
