@@ -35,10 +35,12 @@ With the words come the counters a numeral counts before (the dictionary's count
 the measure words in Chinese, and the units of dates and times): where the text after a word's
 first numerals holds a counter longer than the rest of the word, the numerals count (十分钟 is
 10分钟, though 十分 is a word). And the words whose numerals end where the word ends, though
-numerals follow (the time words of jieba: 星期三十点 is 星期三 10点); the numerals at the end of any
-other word run on into the numerals after it (他说一千七百 is 他说1,700).
+numerals follow (jieba's series of time words counted through with a digit: 星期三十点 is 星期三
+10点); the numerals at the end of any other word run on into the numerals after it (他说一千七百 is
+他说1,700).
 """
 
+import collections
 import pathlib
 import sys
 
@@ -86,8 +88,8 @@ ZH_UNITS = {"元", "美元", "欧元", "英镑", "日元", "港元", "公斤", "
 # pronouns, conjunctions, adjectives, verbs, idioms, set phrases and their like).
 ZH_NUMBER_TAGS = {"m", "mq", "q"}
 ZH_WORD_TAGS = {"d", "r", "c", "a", "ad", "an", "b", "i", "l", "v", "vn", "vd", "z", "y", "e", "o", "u", "p"}
-# The tags of time words: one that ends in a numeral (星期三, 周一) ends there, and a number may follow
-# it (星期三十点 is Wednesday at ten).
+# The tags of time words: in a series of them counted through with a digit (星期三, 周一) the digit
+# ends the word, and a number may follow it (星期三十点 is Wednesday at ten).
 ZH_TIME_TAGS = {"t", "tg"}
 
 
@@ -187,7 +189,7 @@ def chinese(dictionary, own):
         return None
 
     words = set()
-    closed = set()
+    series = collections.defaultdict(set)
     for line in path.read_text(encoding="utf-8").splitlines():
         fields = line.split()
         if len(fields) != 3:
@@ -207,7 +209,10 @@ def chinese(dictionary, own):
             continue
         words.add(word)
         if tag in ZH_TIME_TAGS and word[-1] in ZH_NUMERALS:
-            closed.add(word)
+            series[word[:-1]].add(word)
+    # A series of time words counted through with digits (星期一 to 星期日, 周一, 初一): their
+    # digit ends the word.
+    closed = set().union(*(named for named in series.values() if len(named) >= 5))
     return check_own(own, ZH_NUMERALS, "Chinese") | words, counters | {"分之"}, closed
 
 
