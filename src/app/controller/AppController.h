@@ -36,6 +36,7 @@
 #include "app/overlay/OverlayPanel.h"
 #include "app/support/Notifier.h"
 #include "app/sessions/SessionManager.h"
+#include "core/sessions/MicrophoneHolders.h"
 #include "app/update/UpdateRelease.h"
 #include "app/update/Updater.h"
 #include "core/config/AppConfig.h"
@@ -172,6 +173,13 @@ public:
         // microphone trigger asks; none: MeetingDetector and ActiveAppProvider.
         std::function<std::optional<std::string>()> runningMeetingApp;
         std::function<ActiveAppContext()> frontmostApp;
+        // Who records from the microphone, as a resume and a start by microphone activity ask
+        // (blocks; asked on the main thread at a start-up, else on workers); none: the sound
+        // server (MicActivityWatcher::holders). How long a resume waits for an answer, and how
+        // often it asks meanwhile.
+        std::function<std::optional<MicrophoneHolders>()> microphoneHolders;
+        std::chrono::nanoseconds resumeAnswerWait = std::chrono::seconds(30);
+        std::chrono::nanoseconds resumeAskInterval = std::chrono::milliseconds(500);
     };
 
     static constexpr std::size_t levelBarCount = 14;
@@ -779,6 +787,16 @@ private:
     // The other program let the microphone go while a recording it started was still starting:
     // it stops once the capture runs.
     bool micLetGoWhileStarting_ = false;
+    // A recording cut off before this process began, waiting for the sound server to tell
+    // whether it goes on: its marker, and how often the server was asked. Meanwhile a call or the
+    // microphone's use reported starts nothing; the decision takes them up.
+    struct PendingResume {
+        RelaunchState::Marker marker;
+        int asks = 0;
+    };
+    std::optional<PendingResume> pendingResume_;
+    // Another program took up the microphone while a resume was being decided.
+    bool micActiveWhileDeciding_ = false;
     // A start asked for whose capture is not yet open (waiting for its task, or being opened on
     // a worker): no second start may begin meanwhile.
     bool startingCapture_ = false;
@@ -846,6 +864,13 @@ private:
     // filed as it is instead of resumed.
     void setDamagedMarkerAside();
     void resumeAfterRelaunch(const RelaunchState::Marker& marker);
+    // Asks the sound server again, on a worker, who holds the microphone for the pending resume;
+    // decides once it answers or the wait is over.
+    void askBeforeResuming();
+    // The carried recording goes on, or is filed as what it was (ResumeDecision); whatever
+    // holds the microphone in its place is taken up as a recording of its own.
+    void decideResume(const RelaunchState::Marker& marker, const std::optional<MicrophoneHolders>& holders);
+    std::function<std::optional<MicrophoneHolders>()> microphoneHolders() const;
     void quitWaitCheck(int checks, std::function<void()> completion);
     std::filesystem::path capturesDir() const { return supportDir_ / "captures"; }
     // Whether the captures folder holds `path`, a capture folder (or a file in one) that a state
