@@ -289,6 +289,11 @@ public:
 
     // Checks the update channel in the background and publishes a newer release; shows nothing.
     void checkForUpdatesQuietly();
+    // The user's End of the running session (the popover's, the end-session verb's): it stops
+    // a recording started by hand, whichever session counted it; a call or another program's
+    // use of the microphone goes on being recorded, as after any session's end. Nothing
+    // without a running session.
+    void endSession();
     // Settles the sessions recorded on other devices whose recordings need no more processing.
     void reconcileRemoteSessions();
     // Runs a completed session's end command; `done` is called once it has finished (or at once
@@ -629,6 +634,18 @@ private:
                                  const std::optional<std::string>& title) const;
     // The app of a recording named `name`: a meeting app's identifier comes with it.
     static ActiveAppContext namedApp(const std::string& name, platform::foundation::Date at);
+
+    // A session ended (by hand, by a newer session, by idleness or at its hard stop) while the
+    // recording in progress counts in it: a call's recording, or one another program's use of
+    // the microphone started, is filed as the session's part and the call or the use goes on
+    // being recorded as a recording of its own (a session running then counts it); a recording
+    // started by hand goes on as it was.
+    void sessionEnded(const ActiveSession& ended);
+    // What a recording that goes on after its session goes on for.
+    enum class RecordsFor { call, microphoneUse };
+    // Logs `line`, stops the recording for good (it is filed) and starts the next one at once
+    // for `reason`: the call in progress, or another program's use of the microphone.
+    void recordOnAsItsOwn(RecordsFor reason, const std::string& line);
 
     // Stop.
     void afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff);
