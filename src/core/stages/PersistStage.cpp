@@ -150,16 +150,18 @@ public:
         folders_.insert(folders_.end(), missing.begin(), missing.end());  // deepest first
     }
 
+    // A failure names the file the user will see, never its staged name.
     void write(const fs::path& target, std::string_view text) {
         const fs::path staged = stage(target);
-        FileIO::writeAtomically(staged, text);
+        StagedName::writing(staged, target, [&] { FileIO::writeAtomically(staged, text); });
     }
 
     void copy(const fs::path& source, const fs::path& target) {
         // Copying a file onto itself would remove the only copy before reading it.
         std::error_code error;
         if (fs::equivalent(source, target, error) && !error) return;
-        FileCopy::make(source, stage(target));
+        const fs::path staged = stage(target);
+        StagedName::writing(staged, target, [&] { FileCopy::make(source, staged); });
     }
 
     // Renames everything into place in the order staged: the note, staged first, goes last, so
@@ -169,7 +171,7 @@ public:
             const bool replaces = occupied(entry->target);
             std::error_code error;
             fs::rename(entry->staged, entry->target, error);
-            if (error) throw fs::filesystem_error("cannot file", entry->staged, entry->target, error);
+            if (error) throw fs::filesystem_error("cannot file", entry->target, error);
             entry->placed = true;
             entry->replaced = replaces;
         }
