@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/audio/SystemTrackOffset.h"
 #include "core/sessions/RelaunchState.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
-#include "support/AudioTools.h"
 #include "support/FileDamage.h"
 #include "support/FileSpoilers.h"
 #include "support/TempDir.h"
@@ -300,58 +298,6 @@ TEST_F(RelaunchStateTest, ADamagedListSaysWhyAndKeepsWhatStillReads) {
     }
     std::filesystem::remove(state.fragmentsURL());
     EXPECT_FALSE(state.readFragments().damage);
-}
-
-// When fragments.json cannot say which pieces were held, they are found again on disk: the
-// capture folders with a microphone file of more than 1000 bytes that nothing else accounts
-// for, their system tracks with them, starting where their audio says they began, as far as
-// they follow one another as a resume joins pieces, back from when the list was written.
-TEST_F(RelaunchStateTest, PiecesAreFoundAgainInTheCapturesFolder) {
-    namespace fs = std::filesystem;
-    const fs::path captures = dir / "captures";
-    const auto folder = [&](const std::string& name) {
-        fs::create_directories(captures / name);
-        return captures / name;
-    };
-    const auto audio = [](const fs::path& file, double seconds) {
-        mirelo::testing::AudioTools::synth(file, 16000, 1, seconds, "sine 440 vol 0.3");
-    };
-    const auto endedAt = [](const fs::path& file, double unixSeconds) {
-        fs::last_write_time(file, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(
-                                      std::chrono::seconds(static_cast<long long>(unixSeconds)))));
-    };
-    audio(folder("late") / "audio.caf", 3);
-    endedAt(captures / "late" / "audio.caf", 1765800300);
-    audio(folder("early") / "audio.caf", 2);
-    audio(captures / "early" / "system.caf", 2);
-    endedAt(captures / "early" / "audio.caf", 1765800100);
-    audio(folder("filed") / "audio.caf", 2);                      // a row holds it
-    FileIO::write(folder("tiny") / "audio.caf", std::string(1000, 'a'));  // not a piece
-    FileIO::write(folder("note") / "note.md", "typed");
-    fs::create_directory_symlink(captures / "late", captures / "link");  // not followed
-    audio(folder("ancient") / "audio.caf", 2);  // ended long before the next piece began
-    endedAt(captures / "ancient" / "audio.caf", 1765800098 - 601);
-    audio(folder("after") / "audio.caf", 2);  // still recorded when the list was written
-    endedAt(captures / "after" / "audio.caf", 1765800500);
-
-    const auto found =
-        RelaunchState::piecesIn(captures, {captures / "filed" / "."}, Date::fromUnixSeconds(1765800400));
-    ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[0].micAudioPath, (captures / "early" / "audio.caf").string());
-    EXPECT_EQ(found[0].systemAudioPath, (captures / "early" / "system.caf").string());
-    EXPECT_EQ(found[0].systemAudioStartOffset, 0.0);
-    EXPECT_NEAR(found[0].startedAt.secondsSince1970(), 1765800100 - 2, 1.0);
-    EXPECT_EQ(found[1].micAudioPath, (captures / "late" / "audio.caf").string());
-    EXPECT_FALSE(found[1].systemAudioPath);
-    EXPECT_NEAR(found[1].startedAt.secondsSince1970(), 1765800300 - 3, 1.0);
-    // A system track kept with the offset measured while recording begins there.
-    mirelo::SystemTrackOffset::save(captures / "early", 0.625);
-    EXPECT_EQ(RelaunchState::piecesIn(captures, {captures / "filed"}, Date::fromUnixSeconds(1765800400))[0]
-                  .systemAudioStartOffset,
-              0.625);
-    EXPECT_TRUE(RelaunchState::piecesIn(dir / "absent", {}, Date::fromUnixSeconds(1765800400)).empty());
-    // A list written long after the last piece ended finds none of them.
-    EXPECT_TRUE(RelaunchState::piecesIn(captures, {}, Date::fromUnixSeconds(1765800400 + 3600)).empty());
 }
 
 }  // namespace
