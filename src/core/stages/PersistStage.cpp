@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -129,6 +130,11 @@ bool outOfSpace(const std::exception_ptr& error) {
     } catch (...) {
         return false;
     }
+}
+
+std::mutex& persistStageFilingTurn() {
+    static std::mutex turn;
+    return turn;
 }
 
 // The files of one filing, each written complete under a hidden name of its own beside its
@@ -329,6 +335,9 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
 
     // The first numbering under which nothing of another recording would be replaced: its
     // own note (by `recording_id`) and the files filed beside that note may be replaced.
+    // Filings of this process take their turn from here until their files are in place, so two
+    // recordings filed at once under one name never both take the same number.
+    std::unique_lock turn(persistStageFilingTurn());
     const Uuid& id = context.recording.id;
     int number = 1;
     for (;; ++number) {
@@ -388,6 +397,7 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
         if (outOfSpace(std::current_exception())) throw PersistError::notEnoughSpace(folder.string());
         throw;
     }
+    turn.unlock();
 
     // The mirror follows the filed note; its failure never undoes the filing.
     if (noteName && vaultMirror_) {

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
+#include <thread>
 #include <sstream>
 
 #include "core/stages/PersistError.h"
@@ -559,6 +561,44 @@ TEST_F(PersistStageTest, ADestinationFolderThatCannotBeMadeIsAnError) {
     FileIO::write(root / "Blocked", "a file");
     route("Blocked/Sub/");
     EXPECT_THROW(stage().run(context, {}), fs::filesystem_error);
+}
+
+// Recordings filed at the same moment under one name each get a number of their own: none
+// replaces another's note or audio, whichever finishes first.
+TEST_F(PersistStageTest, RecordingsFiledAtOnceUnderOneNameEachKeepTheirOwnFiles) {
+    constexpr int recordings = 8;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        std::vector<PipelineContext> contexts;
+        for (int i = 0; i < recordings; ++i) {
+            PipelineContext filing = context;
+            filing.recording.id = Uuid::random();
+            const fs::path own = scratch / std::to_string(i);
+            fs::create_directories(own);
+            FileIO::write(own / "2025-03-04-0905-zoom.md", summarisedNote + "\n" + std::to_string(i));
+            FileIO::write(own / "audio-archive.m4a", "AUDIO " + std::to_string(i));
+            filing.transcriptURL = Url::fileURL(own / "2025-03-04-0905-zoom.md");
+            filing.archivedAudioURL = Url::fileURL(own / "audio-archive.m4a");
+            filing.routing = RoutingDecision{"Clients/", std::nullopt, 1.0, std::nullopt};
+            contexts.push_back(filing);
+        }
+        std::vector<std::thread> threads;
+        for (auto& filing : contexts) threads.emplace_back([&] { stage().run(filing, {}); });
+        for (auto& thread : threads) thread.join();
+        std::set<fs::path> notes;
+        for (int i = 0; i < recordings; ++i) {
+            ASSERT_EQ(contexts[i].finalPaths.size(), 2u);
+            const fs::path note = contexts[i].finalPaths[0].path();
+            EXPECT_TRUE(notes.insert(note).second) << note;
+            const std::string text = FileIO::read(note);
+            EXPECT_NE(text.find("recording_id: " + contexts[i].recording.id.string()), std::string::npos) << text;
+            EXPECT_TRUE(text.ends_with("\n" + std::to_string(i) + "\n") || text.ends_with("\n" + std::to_string(i)))
+                << text;
+            EXPECT_EQ(FileIO::read(contexts[i].finalPaths[1].path()), "AUDIO " + std::to_string(i));
+        }
+    }
 }
 
 // A knowledge folder that refuses the filing (a read-only file system, the way root meets it) is
