@@ -823,7 +823,8 @@ private:
     std::optional<AudioInputDevice> otherInput();
     void switchInput(const AudioInputDevice& from, const AudioInputDevice& to, const std::string& reason);
     // Processing runs: the run's blocking work (server check, then the engine or a note's filing).
-    PipelineContext runStages(const PipelineRun& run, const std::optional<std::string>& forced) const;
+    PipelineContext runStages(const PipelineRun& run, const Recording& recording,
+                              const std::optional<std::string>& forced) const;
     std::filesystem::path voicesDir(const std::string& sub) const;
     // After a run of a remembered remote-session recording: a reconciliation in a main-thread task.
     void reconcileIfRemote(const std::optional<platform::foundation::Uuid>& recordID);
