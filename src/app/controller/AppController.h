@@ -687,7 +687,8 @@ private:
     // is kept aside and replaced now, and the user told once in lastError.
     void replaceLossyFiles(const std::optional<std::string>& configLoss);
     // Shows a notice about a file the app reads back. While the app starts, every such notice
-    // goes into one; later each replaces the one before.
+    // goes into one; later each replaces the one before. Such a notice stands until another
+    // replaces it: the start of a recording does not clear it.
     void tell(std::string notice);
     // The voice and attribution stores, bound to this controller: their lines go to its log,
     // and a damaged file they keep aside is said on the main thread.
@@ -721,6 +722,8 @@ private:
     AppConfig settingsOnDisk_;   // what config.json held when it last read in full or was saved
     bool startingUp_ = true;     // until the start-up sequence is over
     std::optional<std::string> lastError_;
+    // The notice about the user's files (tell) lastError shows, while it shows it.
+    std::optional<std::string> standingNotice_;
     // The recording whose failure lastError tells of, while it does: the notice goes once that
     // recording is filed (or its row deleted). Any other notice shown clears it.
     std::optional<platform::foundation::Uuid> lastErrorAbout_;
