@@ -177,7 +177,7 @@ public:
     static constexpr std::size_t levelBarCount = 14;
     static constexpr std::string_view permissionExplainedKey = "systemAudioPermissionExplained";
     // The device-inbox files refused so far (DeviceInboxRefusals), each as "<id> <audio size>
-    // <audio time>", or "name:<hex> <size> <time>" for a file of no capture.
+    // <audio time> <audio inode>", or "name:<hex> <size> <time> <inode>" for a file of no capture.
     static constexpr std::string_view refusedInboxKey = "deviceInboxRefused";
 
     // The app's controller, made on first use and kept for the process.
@@ -881,7 +881,26 @@ private:
     struct ResortBatch;
     void resortNext(std::shared_ptr<ResortBatch> batch);
     // Typed notes, merging recordings, device-inbox import, renaming and deleting.
-    void archiveIngested(const DeviceInbox::Pending& capture);
+    // Moves the capture's files into Processed (its audio only when `withAudio`: another capture
+    // of the batch names the same file). A file of that name holding other bytes is kept: the
+    // one moved takes the name numbered "-2", "-3", ...
+    void archiveIngested(const DeviceInbox::Pending& capture, bool withAudio = true);
+    // The recording a capture of the inbox is again: a row made of its id (its own, or the
+    // device's id kept under another) whose audio holds the same bytes.
+    std::optional<RecordingRecord> importedBefore(const DeviceInbox::Pending& capture) const;
+    // The id a capture is filed as: the device's, unless a recording or a capture folder already
+    // has it; then one of its own.
+    platform::foundation::Uuid importID(const DeviceInbox::Pending& capture) const;
+    // One file of the inbox the notice names, and the refusal's fingerprint it stands for.
+    struct InboxNoticeLine {
+        std::string fingerprint;
+        std::string text;
+    };
+    // Shows the files of the inbox not imported, these with those said before whose files still
+    // lie there as they were, in one notice.
+    void tellInboxRefusals(std::vector<InboxNoticeLine> fresh);
+    std::vector<InboxNoticeLine> inboxNotice_;
+    std::optional<std::string> inboxNoticeShown_;  // its text as last shown
     void joinMergedAudio(platform::foundation::Uuid id, MergePlan::Outcome outcome,
                          std::vector<platform::foundation::Uuid> sources);
     // Updates.

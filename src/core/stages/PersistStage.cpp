@@ -378,6 +378,9 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
             std::string text = stampFrontmatter(persistStageReadUtf8(context.transcriptURL->path()), destination, routingNote,
                                                 by == userInfo.end() ? stampModel_ : by->second);
             text = setFrontmatterKey(text, recordingIDKey, id.string());
+            // A device's capture filed under an id of its own keeps the device's id beside it.
+            if (const auto& device = context.recording.deviceCaptureID)
+                text = setFrontmatterKey(text, "device_capture_id", device->string());
             if (copyAudio_) text = setFrontmatterKey(text, "audio_file", audioName);
             filing.write(filedNote, text);
             finalPaths.push_back(Url::fileURL(filedNote));
