@@ -203,6 +203,11 @@ WrittenPiece number_piece(std::string written, std::vector<std::string> said) {
     return {std::move(written), false, std::move(said), {}};
 }
 
+WrittenPiece word_piece(std::string written, std::string said) {
+    if (said.empty()) return plain_piece(std::move(written));
+    return number_piece(std::move(written), {std::move(said)});
+}
+
 WrittenPiece written_back_as(WrittenPiece piece, std::string back) {
     piece.back = std::move(back);
     return piece;

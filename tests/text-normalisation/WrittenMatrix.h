@@ -101,6 +101,10 @@ std::vector<WrittenPiece> framed(const MatrixFrame& frame, std::vector<WrittenPi
 // A piece a class reads, said with the words given.
 WrittenPiece number_piece(std::string written, std::vector<std::string> said);
 
+// A word of the sentence: as written when `said` is empty, else an abbreviation read as the
+// words `said` ("pp.": "pages").
+WrittenPiece word_piece(std::string written, std::string said = {});
+
 // The piece as one that the other direction writes back as `back` ("-": not in digits).
 WrittenPiece written_back_as(WrittenPiece piece, std::string back);
 

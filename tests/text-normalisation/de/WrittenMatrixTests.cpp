@@ -385,7 +385,10 @@ std::vector<WrittenPiece> range_among_nouns(std::mt19937_64& random) {
     const WrittenPiece token = number_piece(l + dash + h, {words(low) + " bis " + words(high)});
     switch (between(random, 0, 5)) {
     case 0: return {plain_piece(pick(random, std::vector<std::string>{"Kinder", "Zimmer", "Gruppen"})), token, plain_piece(pick(random, std::vector<std::string>{"Jahre", "Personen", "Betten"}))};
-    case 1: return {plain_piece(pick(random, std::vector<std::string>{"Zimmer", "Seiten", "S."})), token};
+    case 1: {
+        const std::string word = pick(random, std::vector<std::string>{"Zimmer", "Seiten", "S."});
+        return {word_piece(word, word == "S." ? "seite" : ""), token};
+    }
     case 2: return {number_piece(l + dash + h + " \u20AC", {words(low) + " bis " + words(high), "euro"})};
     case 3: return {number_piece("\u20AC" + l + dash + h, {words(low) + " bis " + words(high), "euro"})};
     case 4:

@@ -245,7 +245,11 @@ std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
     case 0: return {token, plain_piece("days")};
     case 1: return {token};
     case 2: return {plain_piece(pick(random, std::vector<std::string>{"Rooms", "Ages", "Open", "Gates"})), token, plain_piece("are")};
-    case 3: return {plain_piece(pick(random, std::vector<std::string>{"pp.", "pages", "chapters"})), token};
+    case 3: {
+        // "pp." is read as the word it stands for.
+        const std::string word = pick(random, std::vector<std::string>{"pp.", "pages", "chapters"});
+        return {word == "pp." ? number_piece(word, {"pages"}) : plain_piece(word), token};
+    }
     case 4: {
         const std::string gap = dash == "-" || between(random, 0, 1) ? "" : " ";
         return {number_piece("$" + l + gap + dash + gap + h, {words(low) + " to " + words(high), "dollars"})};

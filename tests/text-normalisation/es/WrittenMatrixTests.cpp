@@ -227,7 +227,10 @@ std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
     const std::string l = std::to_string(low), h = std::to_string(high), dash = pick(random, DASHES);
     switch (between(random, 0, 6)) {
     case 0: return {number_piece(l + "-" + h, {words(low) + " a " + words(high, Counting::masculine)}), plain_piece("d\u00EDas")};
-    case 3: return {plain_piece(pick(random, std::vector<std::string>{"p\u00E1gs.", "p\u00E1ginas", "Habitaciones"})), number_piece(l + dash + h, {words(low) + " a " + words(high)})};
+    case 3: {
+        const std::string word = pick(random, std::vector<std::string>{"p\u00E1gs.", "p\u00E1ginas", "Habitaciones"});
+        return {word_piece(word, word == "p\u00E1gs." ? "paginas" : ""), number_piece(l + dash + h, {words(low) + " a " + words(high)})};
+    }
     case 4: return {number_piece(l + dash + h + " \u20AC", {words(low) + " a " + words(high, Counting::masculine), "euros"})};
     case 5: return {number_piece("$" + l + dash + h, {words(low) + " a " + words(high, Counting::masculine), "dolares"})};
     case 1: return {{l + "\u2013" + h + " h", false, {words(low) + " a " + words(high, Counting::feminine) + " horas"}, {"horas"}}};

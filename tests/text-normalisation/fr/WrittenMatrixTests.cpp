@@ -221,7 +221,10 @@ std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
     const std::string l = std::to_string(low), h = std::to_string(high), dash = pick(random, DASHES);
     switch (between(random, 0, 5)) {
     case 0: return {number_piece(l + "-" + h, {words(low) + " \u00E0 " + words(high)}), plain_piece("jours")};
-    case 3: return {plain_piece(pick(random, std::vector<std::string>{"p.", "pages", "Chambres"})), number_piece(l + dash + h, {words(low) + " \u00E0 " + words(high)})};
+    case 3: {
+        const std::string word = pick(random, std::vector<std::string>{"p.", "pages", "Chambres"});
+        return {word_piece(word, word == "p." ? "page" : ""), number_piece(l + dash + h, {words(low) + " \u00E0 " + words(high)})};
+    }
     case 4: return {number_piece(l + dash + h + " \u20AC", {words(low) + " \u00E0 " + words(high), "euros"})};
     case 1: return {{l + "\u2013" + h + " h", false, {words(low) + " \u00E0 " + words(high, true) + " heures"}, {"heures"}}};
     default: return {number_piece(l + "\u2014" + h, {words(low) + " \u00E0 " + words(high)})};
