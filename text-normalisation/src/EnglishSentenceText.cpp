@@ -22,6 +22,23 @@ EnglishSentenceText::EnglishSentenceText(std::string_view trimmed, const ParserR
                                 itn::en::cardinal::SCALES->contains(token) ||
                                 itn::en::cardinal::single_digit_char(token).has_value());
     }
+    const std::vector<bool> articles = itn::en::SentenceSpan::articles_of_numbers(tokens, words, fixed_words);
+    next_article.assign(tokens.size(), tokens.size());
+    for (size_t t = tokens.size(); t > 0; --t) {
+        next_article[t - 1] = articles[t - 1] ? t - 1 : t < tokens.size() ? next_article[t] : tokens.size();
+        // Read as "one", the article is a number word of the span.
+        if (articles[t - 1]) number_tokens[t - 1] = true;
+    }
+}
+
+std::optional<std::string> EnglishSentenceText::respelled(const SpanPlace& place) const {
+    if (next_article[place.begin] >= place.end) return std::nullopt;
+    std::string text;
+    for (size_t t = place.begin; t < place.end; ++t) {
+        if (t > place.begin) text += tokens[t].separator;
+        text += t == next_article[t] ? std::string_view("one") : std::string_view(tokens[t].text);
+    }
+    return text;
 }
 
 chains::SpanContext EnglishSentenceText::context(const SpanPlace& place, bool digit_reading, bool keep_second) {

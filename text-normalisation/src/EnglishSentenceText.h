@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +29,11 @@ struct EnglishSentenceText {
     // The span's context as the search hands it to the chain, with the flags given.
     chains::SpanContext context(const SpanPlace& place, bool digit_reading = false, bool keep_second = false);
 
+    // The text the chain reads for the span at the place, where it differs from the span: an
+    // article that is the "one" of the number after it is read as "one" ("a hundred guests" as
+    // "one hundred guests"), so that every class reads that number whole.
+    std::optional<std::string> respelled(const SpanPlace& place) const;
+
     std::array<chains::Link, chains::EN_SENTENCE_LINKS> chain;
     std::vector<Pretoken> tokens;
     TextWords words;
@@ -35,6 +42,9 @@ struct EnglishSentenceText {
     PartPlaces keeping;
     std::vector<bool> number_tokens;  // whether each token is a number, scale or digit word
     std::vector<bool> fixed_words;    // itn::en::SentenceSpan::fixed_expression_words
+    // For each token, the first token from there on that is read as "one"
+    // (itn::en::SentenceSpan::articles_of_numbers), or the token count.
+    std::vector<size_t> next_article;
 };
 
 }  // namespace veve

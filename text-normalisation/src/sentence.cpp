@@ -411,9 +411,13 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     return search_placed_spans(
         read.tokens, max_span_tokens, SearchDirection::inverse,
         [&read, digit_reading, keep_second](std::string_view span, const SpanPlace& place) {
+            const std::optional<std::string> respelled = read.respelled(place);
+            const std::string_view asked = respelled ? std::string_view(*respelled) : span;
             std::optional<std::string> answer =
-                chains::ask(read.chain, span, read.context(place, digit_reading, keep_second));
-            return answer ? with_numbers_apart(span, std::move(*answer)) : answer;
+                chains::ask(read.chain, asked, read.context(place, digit_reading, keep_second));
+            // An answer that gives the respelled words back unchanged changes nothing.
+            if (!answer || (respelled && text::trim_view(*answer) == text::trim_view(asked))) return std::optional<std::string>();
+            return with_numbers_apart(asked, std::move(*answer));
         },
         spoken_number_reach(Language::en, max_span_tokens));
 }

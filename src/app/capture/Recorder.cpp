@@ -8,6 +8,7 @@
 #include "app/capture/AudioInputDevices.h"
 #include "app/capture/WindowTitleProvider.h"
 #include "core/audio/AudioLevel.h"
+#include "core/audio/CallTracks.h"
 #include "engine/support/Log.h"
 #include "platform/avfoundation/AVCaptureDevice.h"
 #include "platform/foundation/ContinuousClock.h"
@@ -100,7 +101,7 @@ bool Recorder::ensureMicAccess() {
 Url Recorder::start(const Url& folder) {
     if (isRecording_) throw RecorderError::alreadyRecording();
     std::filesystem::create_directories(folder.path());
-    const Url fileURL = folder.appending("audio.caf");
+    const Url fileURL = folder.appending(std::string(CallTracks::micCaptureName));
 
     auto& input = engine_.inputNode();
     if (const int status = input.setCurrentDevice(device_.uid); status != 0)

@@ -10,6 +10,7 @@
 #include "app/capture/AudioInputDevices.h"
 #include "app/capture/Recorder.h"
 #include "core/audio/AudioLevel.h"
+#include "core/audio/CallTracks.h"
 #include "core/config/AppConfig.h"
 #include "core/config/ConfigStore.h"
 #include "platform/foundation/ScratchBase.h"
@@ -118,7 +119,7 @@ int SelfCheck::perform(Options options) {
         out << "✗ mic: " << error.what() << "\n" << std::flush;
         return 1;
     }
-    const bool systemStarted = capturer.start(Url::fileURL(folder.path() / "system.caf"));
+    const bool systemStarted = capturer.start(Url::fileURL(folder.path() / CallTracks::systemCaptureName));
 
     // The sound server delivers the first buffers a while after the stream opens (up to a
     // second), so a fixed sleep would keep well under the time announced. The check waits

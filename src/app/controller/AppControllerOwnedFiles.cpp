@@ -8,6 +8,7 @@
 
 #include "app/controller/MainThread.h"
 #include "app/controller/detail/KeptAside.h"
+#include "core/sessions/CarriedPieces.h"
 #include "core/config/detail/DecodeLoss.h"
 #include "platform/foundation/CountText.h"
 #include "platform/foundation/FileIO.h"
@@ -52,26 +53,16 @@ void AppController::keptAsideWhileRunning(const fs::path& file, const fs::path& 
 }
 
 std::vector<RelaunchState::Fragment> AppController::heldPiecesAtStart() {
-    auto held = relaunch_.readFragments();
-    if (!held.damage) return std::move(held.fragments);
-    // The list is lost, not the pieces: each capture folder holding audio that neither a
-    // history row nor an entry still read accounts for is one of them. What a damaged list
-    // still names counts only inside the captures folder.
-    std::erase_if(held.fragments, [captures = capturesDir().lexically_normal()](const auto& fragment) {
-        return fs::path(fragment.micAudioPath).lexically_normal().parent_path().parent_path() != captures;
-    });
+    // Each capture folder a history row accounts for is no held piece of a lost list.
     std::set<fs::path> taken;
     for (const auto& row : history_.records()) {
         if (row.captureDir) taken.insert(*row.captureDir);
         if (row.audioPath) taken.insert(fs::path(*row.audioPath).parent_path());
     }
-    for (const auto& fragment : held.fragments) taken.insert(fs::path(fragment.micAudioPath).parent_path());
-    std::vector<RelaunchState::Fragment> pieces = std::move(held.fragments);
-    for (auto& found : RelaunchState::piecesIn(capturesDir(), taken, held.writtenAt.value_or(Date::now())))
-        pieces.push_back(std::move(found));
-    std::stable_sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.startedAt < b.startedAt; });
-
-    const auto copy = relaunch_.setAside(relaunch_.fragmentsURL(), *held.damage, now());
+    auto held = CarriedPieces::heldAtStart(relaunch_, capturesDir(), std::move(taken), now());
+    if (!held.damage) return std::move(held.pieces);
+    const auto& pieces = held.pieces;
+    const auto& copy = held.copy;
     const std::string name = relaunch_.fragmentsURL().filename().string();
     const std::string count = platform::foundation::countText(static_cast<std::int64_t>(pieces.size()), "piece", "pieces");
     log("relaunch: " + name + " could not be read (" + *held.damage + ") \u2014 " + count +
@@ -83,7 +74,7 @@ std::vector<RelaunchState::Fragment> AppController::heldPiecesAtStart() {
                                                              "captures folder and are filed with it";
     tell("The list of held pieces " + name + " could not be read (" + *held.damage + "); " + found + "." +
          detail::keptAside(copy));
-    return pieces;
+    return std::move(held.pieces);
 }
 
 void AppController::setDamagedMarkerAside() {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/controller/AppController.h"
-#include "core/audio/SystemTrackOffset.h"
+#include "core/sessions/CarriedPieces.h"
 #include "platform/foundation/CountText.h"
 
 namespace mirelo {
@@ -23,15 +23,7 @@ using platform::foundation::Url;
 namespace {
 
 constexpr const char* interruptedText = "interrupted before audio was saved";
-constexpr std::uintmax_t smallestUsableAudio = 1000;  // bytes; more than this is usable
 constexpr int quitWaitChecks = 40;
-
-// A file that exists with a readable size above 1000 bytes.
-bool usableAudio(const fs::path& file) {
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    return !error && size > smallestUsableAudio;
-}
 
 bool interrupted(const RecordingRecord& row) {
     return row.status == RecordingRecord::Status::recording || row.status == RecordingRecord::Status::processing;
@@ -97,7 +89,7 @@ void AppController::recoverInterrupted() {
         " found at launch");
     std::vector<RecordingRecord> salvageable;
     for (const auto& row : rows) {
-        if (row.audioPath && usableAudio(*row.audioPath)) {
+        if (row.audioPath && CarriedPieces::usable(*row.audioPath)) {
             salvageable.push_back(row);
             continue;
         }
@@ -140,21 +132,11 @@ void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
     for (const auto& row : rows) {
         const auto captured = captureFolder(row, "relaunch");
         if (!captured) continue;
-        const fs::path& folder = *captured;
-        const fs::path mic = folder / "audio.caf";
-        if (usableAudio(mic)) {
-            CarriedFragment fragment;
-            fragment.startedAt = row.recordedAt;
-            fragment.micAudioURL = Url::fileURL(mic);
+        if (const auto piece = CarriedPieces::inCapture(*captured, row.recordedAt)) {
+            CarriedFragment fragment = CarriedFragment::from(*piece);
             fragment.title = row.title;
             fragment.activeApp = row.activeApp;
             fragment.isCall = row.isCall;
-            std::error_code error;
-            if (fs::exists(folder / "system.caf", error)) {
-                fragment.systemAudioURL = Url::fileURL(folder / "system.caf");
-                // Where it was measured while recording; from the piece's start when that was lost.
-                fragment.systemAudioStartOffset = SystemTrackOffset::load(folder).value_or(0.0);
-            }
             auto fragments = carriedFragments_;
             fragments.push_back(std::move(fragment));
             setCarriedFragments(std::move(fragments));

@@ -8,6 +8,7 @@
 #include "app/capture/MeetingDetector.h"
 #include "app/capture/WindowTitleProvider.h"
 #include "app/controller/AppController.h"
+#include "core/audio/CallTracks.h"
 #include "core/models/MeetingName.h"
 
 namespace mirelo {
@@ -181,7 +182,7 @@ void AppController::finishCapture(CaptureLaunch launch) {
     row.isCall = recordingIsCall_;
     row.status = RecordingRecord::Status::recording;
     row.captureDir = launch.folder.string();
-    row.audioPath = (launch.folder / "audio.caf").string();
+    row.audioPath = (launch.folder / CallTracks::micCaptureName).string();
     row.callKey = key;
     row.namedFromWindow = namedFromWindow;
     history_.upsert(row);
@@ -243,7 +244,7 @@ void AppController::maybeStartSystemAudio(const std::filesystem::path& scratchDi
 
     auto capturer = options_.makeSystemCapturer ? options_.makeSystemCapturer() : std::make_shared<SystemAudioCapturer>();
     systemCapturer_ = capturer;
-    const Url file = Url::fileURL(scratchDir / "system.caf");
+    const Url file = Url::fileURL(scratchDir / CallTracks::systemCaptureName);
     workers_.run([capturer, file] { return capturer->start(file); },
                  [this, capturer](WorkerThreads::Outcome<bool> outcome) {
                      const bool started = outcome.value.value_or(false);

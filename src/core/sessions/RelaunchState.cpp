@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <exception>
 
-#include "core/audio/SystemTrackOffset.h"
 #include "core/config/CorruptCopy.h"
 #include "core/config/detail/JsonProblem.h"
-#include "platform/avfoundation/AVURLAsset.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
 #include "platform/foundation/JsonError.h"
 #include "platform/foundation/JsonRead.h"
-#include "platform/foundation/Url.h"
 
 namespace mirelo {
 
@@ -32,8 +28,6 @@ Date relaunchStateRequiredDate(const Json& json, std::string_view key) {
     if (!date) throw JsonError("Member \"" + std::string(key) + "\" is not an ISO 8601 date-time");
     return *date;
 }
-
-constexpr std::uintmax_t smallestUsableAudio = 1000;  // bytes; more than this is a piece
 
 std::optional<Json> readJson(const std::filesystem::path& file) {
     try {
@@ -77,13 +71,6 @@ std::optional<std::string> fragmentsProblem(const std::string& bytes) {
 Date fileTime(std::filesystem::file_time_type time) {
     return Date::fromUnixSeconds(
         std::chrono::duration<double>(std::chrono::file_clock::to_sys(time).time_since_epoch()).count());
-}
-
-bool usableAudio(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error))) return false;
-    const auto size = std::filesystem::file_size(file, error);
-    return !error && size > smallestUsableAudio;
 }
 
 }  // namespace
@@ -139,7 +126,7 @@ void RelaunchState::write(const std::filesystem::path& file, const Json& json) c
             [&file](const std::string& bytes) { return lossOf(file, bytes); }, {}, "relaunch", log, &reason);
         if (copy && onKeptAside) onKeptAside(file, *copy, reason);
     } catch (const std::exception&) {
-        // Nothing is reported: the earlier file, or none, stays.
+        // Said by the write path; the earlier file, or none, stays.
     }
 }
 
@@ -150,7 +137,7 @@ void RelaunchState::remove(const std::filesystem::path& file) const {
             file, [&file](const std::string& bytes) { return lossOf(file, bytes); }, {}, "relaunch", log, &reason);
         if (copy && onKeptAside) onKeptAside(file, *copy, reason);
     } catch (const std::exception&) {
-        // Left as it is.
+        // Said by the write path, and left as it is.
     }
 }
 
@@ -276,65 +263,6 @@ std::optional<std::filesystem::path> RelaunchState::setAside(const std::filesyst
     } catch (const std::exception&) {
         return std::nullopt;
     }
-}
-
-std::vector<RelaunchState::Fragment> RelaunchState::piecesIn(const std::filesystem::path& captures,
-                                                             const std::set<std::filesystem::path>& taken,
-                                                             Date heldUntil) {
-    // Folders compared as written, normalised and without a trailing separator.
-    const auto comparable = [](const std::filesystem::path& folder) {
-        std::filesystem::path normal = folder.lexically_normal();
-        if (!normal.has_filename() && normal.has_parent_path()) normal = normal.parent_path();
-        return normal;
-    };
-    std::set<std::filesystem::path> skipped;
-    for (const auto& folder : taken) skipped.insert(comparable(folder));
-
-    struct Found {
-        Fragment piece;
-        Date endedAt;
-    };
-    std::vector<Found> found;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(captures, error), end; !error && it != end; it.increment(error)) {
-        std::error_code kind;
-        if (!it->is_directory(kind) || it->is_symlink(kind)) continue;
-        const std::filesystem::path folder = comparable(it->path());
-        if (skipped.count(folder)) continue;
-        const auto mic = folder / "audio.caf";
-        if (!usableAudio(mic)) continue;
-        std::error_code unreadable;
-        const auto written = std::filesystem::last_write_time(mic, unreadable);
-        if (unreadable) continue;  // when it ended is not known, so neither is whose it is
-        const Date endedAt = fileTime(written);
-        double seconds = 0;
-        try {
-            seconds = platform::avfoundation::AVURLAsset(platform::foundation::Url::fileURL(mic)).loadDuration().seconds();
-        } catch (const std::exception&) {
-        }
-        if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
-        Fragment piece{Date::fromUnixSeconds(std::floor(endedAt.secondsSince1970() - seconds)), mic.string()};
-        if (usableAudio(folder / "system.caf")) {
-            piece.systemAudioPath = (folder / "system.caf").string();
-            piece.systemAudioStartOffset = SystemTrackOffset::load(folder).value_or(0.0);
-        }
-        found.push_back({std::move(piece), endedAt});
-    }
-
-    // From the newest back, each piece joined to the one after it as a resume would have.
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.endedAt > b.endedAt; });
-    std::vector<Fragment> meeting;
-    Date next = heldUntil;
-    for (const auto& candidate : found) {
-        // Still being written when the list was last: not a piece it held (a moment's grace for
-        // a file closed as the list was written).
-        if (candidate.endedAt > heldUntil.adding(2)) continue;
-        if (next.secondsSince(candidate.endedAt) > resumeWindow) break;
-        meeting.push_back(candidate.piece);
-        next = std::min(next, candidate.piece.startedAt);
-    }
-    std::reverse(meeting.begin(), meeting.end());
-    return meeting;
 }
 
 }  // namespace mirelo

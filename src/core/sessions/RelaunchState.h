@@ -116,22 +116,6 @@ public:
     std::optional<std::filesystem::path> setAside(const std::filesystem::path& file, const std::string& reason,
                                                   platform::foundation::Date moment) const;
 
-    // The capture pieces found again on disk when fragments.json could not say which they are:
-    // folders directly inside `captures` (links not followed) that hold a microphone file
-    // "audio.caf" of more than 1000 bytes and are not one of `taken` (the folders something
-    // else accounts for), each as a fragment with its "system.caf" when there is one (at the
-    // offset kept beside it, SystemTrackOffset, else from the piece's start). A piece ends when
-    // its microphone file was last written and starts where its audio's length says (at its end
-    // when the length cannot be read).
-    //
-    // Only the pieces of the meeting the list held count, as a resume would have joined them:
-    // the last one ended at most `resumeWindow` before `heldUntil` (and not after it), and each
-    // earlier one at most `resumeWindow` before the next one started. Anything older is some
-    // other recording's and is left where it is. Sorted by start.
-    static std::vector<Fragment> piecesIn(const std::filesystem::path& captures,
-                                          const std::set<std::filesystem::path>& taken,
-                                          platform::foundation::Date heldUntil);
-
     std::filesystem::path directory;
     Log log;
     KeptAside onKeptAside;

@@ -440,6 +440,28 @@ TEST_F(Resume, TwoUsableRowsAreCarriedNewestFirstWithTheirSystemTrack) {
     EXPECT_EQ(controller.resumedFragmentCount(), 2);
 }
 
+// A system file too small to hold audio (empty, or no more than 1000 bytes) is no side of the
+// carried piece, as it is none of a piece found again: the piece goes on with its microphone.
+TEST_F(Resume, ASystemFileTooSmallToHoldAudioIsNotCarried) {
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{1000}, std::size_t{1001}}) {
+        SCOPED_TRACE(std::to_string(bytes) + " bytes");
+        fs::remove_all(support());
+        const auto cut = row(Status::recording, now_.adding(-1200), 4000);
+        writeBytes(fs::path(*cut.captureDir) / "system.caf", bytes);
+        store(cut);
+        marker(10);
+
+        auto& controller = launch();
+        ASSERT_EQ(controller.carriedFragments().size(), 1u);
+        const auto& carried = controller.carriedFragments()[0];
+        EXPECT_EQ(carried.systemAudioURL.has_value(), bytes > 1000);
+        EXPECT_EQ(carried.systemAudioStartOffset.has_value(), bytes > 1000);
+        ASSERT_EQ(relaunchFiles().loadFragments().size(), 1u);
+        EXPECT_EQ(relaunchFiles().loadFragments()[0].systemAudioPath.has_value(), bytes > 1000);
+        controller_.reset();
+    }
+}
+
 // A capture cut off with its other side carries that side where it was measured to begin
 // while recording.
 TEST_F(Resume, ASystemTrackIsCarriedAtTheOffsetMeasuredWhileRecording) {

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "core/audio/SystemTrackOffset.h"
+#include "core/config/CorruptCopy.h"
 #include "core/sessions/RelaunchState.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
-#include "support/AudioTools.h"
 #include "support/FileDamage.h"
 #include "support/FileSpoilers.h"
 #include "support/TempDir.h"
@@ -208,6 +208,7 @@ TEST_F(RelaunchStateTest, ADamagedFileIsKeptAsideBeforeItIsWrittenOverOrRemoved)
         return found;
     };
     mirelo::testing::FileDamage damage(2291, mirelo::testing::FileSpoilers::relaunch);
+    std::map<std::filesystem::path, std::filesystem::path> firstCopy;
     for (int round = 0; round < 40; ++round) {
         const bool markerFile = round % 2 == 0;
         if (markerFile)
@@ -232,18 +233,27 @@ TEST_F(RelaunchStateTest, ADamagedFileIsKeptAsideBeforeItIsWrittenOverOrRemoved)
         case 2: state.clearMarker(); break;
         default: state.saveFragments({}); break;
         }
-        std::vector<std::filesystem::path> made;
-        for (const auto& copy : copies())
-            if (!before.count(copy)) made.push_back(copy);
-        ASSERT_EQ(made.size(), 1u);
-        EXPECT_EQ(FileIO::read(made[0]), form.bytes);
+        // One copy holds the damaged bytes: a new one, or the one that held the same bytes
+        // already; the copies of a file stay few, and the first one stays.
+        std::vector<std::filesystem::path> holding;
+        for (const auto& copy : CorruptCopy::copiesOf(file))
+            if (FileIO::read(copy) == form.bytes) holding.push_back(copy);
+        ASSERT_EQ(holding.size(), 1u);
+        const bool fresh = !before.count(holding[0]);
+        EXPECT_LE(CorruptCopy::copiesOf(file).size(), static_cast<std::size_t>(CorruptCopy::copiesAtMost));
+        if (!firstCopy.count(file)) firstCopy[file] = holding[0];
+        EXPECT_TRUE(std::filesystem::exists(firstCopy[file]));
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].substr(0, told[0].find('|')), file.filename().string());
-        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_GE(lines.size(), 1u);
         EXPECT_EQ(lines[0], "relaunch: " + file.filename().string() + " could not be read in full (" +
-                                told[0].substr(told[0].find('|') + 1) + "); kept the original as " +
-                                made[0].filename().string() +
+                                told[0].substr(told[0].find('|') + 1) + "); " +
+                                (fresh ? "kept the original as " : "the original is kept already as ") +
+                                holding[0].filename().string() +
                                 (round % 4 < 2 ? " before replacing it" : " before removing it"));
+        for (std::size_t more = 1; more < lines.size(); ++more)  // only a copy given way to the bound
+            EXPECT_EQ(lines[more].rfind("relaunch: removed " + file.filename().string() + ".corrupt-", 0), 0u)
+                << lines[more];
         switch (round % 4) {
         case 0: {
             Marker moved = marker;
@@ -300,58 +310,6 @@ TEST_F(RelaunchStateTest, ADamagedListSaysWhyAndKeepsWhatStillReads) {
     }
     std::filesystem::remove(state.fragmentsURL());
     EXPECT_FALSE(state.readFragments().damage);
-}
-
-// When fragments.json cannot say which pieces were held, they are found again on disk: the
-// capture folders with a microphone file of more than 1000 bytes that nothing else accounts
-// for, their system tracks with them, starting where their audio says they began, as far as
-// they follow one another as a resume joins pieces, back from when the list was written.
-TEST_F(RelaunchStateTest, PiecesAreFoundAgainInTheCapturesFolder) {
-    namespace fs = std::filesystem;
-    const fs::path captures = dir / "captures";
-    const auto folder = [&](const std::string& name) {
-        fs::create_directories(captures / name);
-        return captures / name;
-    };
-    const auto audio = [](const fs::path& file, double seconds) {
-        mirelo::testing::AudioTools::synth(file, 16000, 1, seconds, "sine 440 vol 0.3");
-    };
-    const auto endedAt = [](const fs::path& file, double unixSeconds) {
-        fs::last_write_time(file, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(
-                                      std::chrono::seconds(static_cast<long long>(unixSeconds)))));
-    };
-    audio(folder("late") / "audio.caf", 3);
-    endedAt(captures / "late" / "audio.caf", 1765800300);
-    audio(folder("early") / "audio.caf", 2);
-    audio(captures / "early" / "system.caf", 2);
-    endedAt(captures / "early" / "audio.caf", 1765800100);
-    audio(folder("filed") / "audio.caf", 2);                      // a row holds it
-    FileIO::write(folder("tiny") / "audio.caf", std::string(1000, 'a'));  // not a piece
-    FileIO::write(folder("note") / "note.md", "typed");
-    fs::create_directory_symlink(captures / "late", captures / "link");  // not followed
-    audio(folder("ancient") / "audio.caf", 2);  // ended long before the next piece began
-    endedAt(captures / "ancient" / "audio.caf", 1765800098 - 601);
-    audio(folder("after") / "audio.caf", 2);  // still recorded when the list was written
-    endedAt(captures / "after" / "audio.caf", 1765800500);
-
-    const auto found =
-        RelaunchState::piecesIn(captures, {captures / "filed" / "."}, Date::fromUnixSeconds(1765800400));
-    ASSERT_EQ(found.size(), 2u);
-    EXPECT_EQ(found[0].micAudioPath, (captures / "early" / "audio.caf").string());
-    EXPECT_EQ(found[0].systemAudioPath, (captures / "early" / "system.caf").string());
-    EXPECT_EQ(found[0].systemAudioStartOffset, 0.0);
-    EXPECT_NEAR(found[0].startedAt.secondsSince1970(), 1765800100 - 2, 1.0);
-    EXPECT_EQ(found[1].micAudioPath, (captures / "late" / "audio.caf").string());
-    EXPECT_FALSE(found[1].systemAudioPath);
-    EXPECT_NEAR(found[1].startedAt.secondsSince1970(), 1765800300 - 3, 1.0);
-    // A system track kept with the offset measured while recording begins there.
-    mirelo::SystemTrackOffset::save(captures / "early", 0.625);
-    EXPECT_EQ(RelaunchState::piecesIn(captures, {captures / "filed"}, Date::fromUnixSeconds(1765800400))[0]
-                  .systemAudioStartOffset,
-              0.625);
-    EXPECT_TRUE(RelaunchState::piecesIn(dir / "absent", {}, Date::fromUnixSeconds(1765800400)).empty());
-    // A list written long after the last piece ended finds none of them.
-    EXPECT_TRUE(RelaunchState::piecesIn(captures, {}, Date::fromUnixSeconds(1765800400 + 3600)).empty());
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& r) {
         {&en.cardinal_aviation, LinkCondition::en_number_digit_reading, KNOWN},
         {&en.house_number, LinkCondition::en_number_words, KNOWN, {}, LinkCondition::en_before_street},
         {&en.date, LinkCondition::en_number, KNOWN, {}, LinkCondition::en_no_clock_nor_quantity},
-        {&en.year_of_two_groups, LinkCondition::en_number, KNOWN, {}, LinkCondition::en_no_clock_nor_quantity},
+        {&en.year_of_two_groups, LinkCondition::en_number, KNOWN, {}, LinkCondition::en_two_group_year},
         {&en.time_in_sentence, LinkCondition::en_number_time, KNOWN, EN_TIME_KEEPING},
         {&en.electronic},
         {&en.telephone_in_sentence, LinkCondition::en_number, KNOWN},
@@ -295,6 +295,9 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
         return placed.may_hold_number() && !placed.get().is_clock_by_context();
     case LinkCondition::en_no_clock_nor_quantity:
         return !placed.get().is_clock_by_context() && !placed.get().before_quantity();
+    case LinkCondition::en_two_group_year:
+        return !placed.get().is_clock_by_context() && !placed.get().before_quantity() &&
+               placed.get().year_said_before();
     case LinkCondition::en_priced:
         return placed.may_hold_number() && placed.get().is_amount_pair();
     case LinkCondition::en_before_street:

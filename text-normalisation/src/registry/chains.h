@@ -37,6 +37,9 @@ enum class LinkCondition {
     // The English sentence search's conditions on an answer:
     en_no_clock_nor_quantity,  // the span is no pair of numbers that its context makes a clock time, nor
                                // numbers before a quantity ("eleven twelve years old")
+    en_two_group_year,         // as en_no_clock_nor_quantity, and a year that begins with "ten", "eleven" or
+                               // "twelve" only where the words before make it one
+                               // (itn::en::SentenceSpan::year_said_before)
     en_priced,                 // a number may stand there and the words around price a pair of numbers
                                // (itn::en::SentenceSpan::is_amount_pair)
     en_before_street,          // a number may stand there and a street word follows the span

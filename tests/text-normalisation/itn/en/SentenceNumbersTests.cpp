@@ -51,8 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                              {"we counted nine hundred ninety nine million nine hundred ninety nine thousand nine "
                               "hundred ninety nine votes",
                               "we counted 999999999 votes"},
-                             // The article before a number stays a word of the sentence.
-                             {"a thousand and one nights", "a 1001 nights"},
+                             // "a" before a scale word is the number's one; a fixed expression
+                             // keeps its words.
+                             {"a thousand and five people", "1005 people"},
+                             {"a thousand and one nights", "a thousand and one nights"},
                              // A word that cannot follow the one before starts a new number.
                              {"ages twenty one thirty two", "ages 21 32"},
                              // Longer than the span limit of 16 tokens.
@@ -67,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"two, three or four people", "2, 3 or 4 people"},
                              {"from seven hundred to nine hundred", "from 700 to 900"},
                              {"between two hundred and five hundred people", "between 200 and 500 people"},
-                             {"a thousand and two thousand", "a 1000 and 2000"},
+                             {"a thousand and two thousand", "1000 and 2000"},
                              {"between one million and two million", "between 1 million and 2 million"},
                              {"five hundred and nine and two thousand", "509 and 2000"},
                          }},
@@ -97,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"mix in two and a half cups", "mix in 2 and a half cups"},
                              {"one hundred and five", "105"},
                              {"two thousand and nine", "2009"},
-                             {"a hundred people", "a 100 people"},
+                             {"a hundred people", "100 people"},
                              {"it costs five dollars and fifty cents", "it costs $5.50"},
                              {"wake me at seven a m", "wake me at 07:00 a.m."},
                          }},

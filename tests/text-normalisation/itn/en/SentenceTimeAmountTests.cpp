@@ -77,7 +77,8 @@ std::string spoken_minutes(Draw& draw, int64_t minutes) {
 }
 
 // The time words before which a pair of numbers is a clock time; the ones marked also say a year
-// where the pair reads as one ("since twenty twelve"), and are drawn for other hours only.
+// where the pair reads as one ("since twenty twelve", "by eighteen forty four"), and are drawn for
+// other pairs only.
 struct TimeWord {
     std::string words;
     bool year_too;
@@ -87,6 +88,12 @@ const std::vector<TimeWord> TIME_WORDS{{"see you at", false}, {"we meet at", fal
                                        {"stay till", true},      {"open from", true},  {"we waited since", true},
                                        {"call before", true},    {"it starts after", true}, {"around", true},
                                        {"at about", false},      {"it's around", true}};
+
+// Whether "H M" after "since", "by", "until" and their like is a century and a year of it: a
+// century from thirteen to eighteen and a year of ten or more, or nineteen and twenty with any.
+bool reads_as_year(int64_t hour, int64_t minutes) {
+    return hour == 19 || hour == 20 || (hour >= 13 && hour <= 18 && minutes >= 10);
+}
 
 // One clock time "H M" with its time word or marker, and the written time it must give.
 struct ClockDraw {
@@ -115,7 +122,7 @@ ClockDraw draw_clock(Draw& draw, bool bare = false) {
     }
     if (bare) return {said, time};
     const TimeWord* word = &draw.pick(TIME_WORDS);
-    while (word->year_too && (hour == 19 || hour == 20)) word = &draw.pick(TIME_WORDS);
+    while (word->year_too && reads_as_year(hour, minutes)) word = &draw.pick(TIME_WORDS);
     // Now and then a disfluency between the time word and the time.
     const std::string filler = draw.chance(0.15) ? draw.pick(std::vector<std::string>{"um ", "uh ", "er "}) : "";
     return {word->words + " " + filler + said, word->words + " " + filler + time};
@@ -398,31 +405,55 @@ TEST(EnglishOrdinals, BothEndsOfARangeAreWrittenAlike) {
     }
 }
 
-// An article before a number stays a word of the sentence: "a million people" keeps its "a"
-// before the number in digits, and "a quarter past" is the clock's own.
-TEST(EnglishFixedExpressions, AnArticleBeforeANumberIsNeverDropped) {
+// "a" right before hundred, thousand, million, billion or dozen is the number's one: the number
+// is written in digits without it ("a hundred guests" is 100 guests, "a hundred and twenty acres"
+// 120 acres, "a dozen eggs" 1 dozen eggs), as "one" there would be, and every other word stays.
+// After a number, a unit or "half" the "a" says "each" ("five dollars a dozen") and stays, and
+// so it does before a compound whose singular unit the number measures ("a thousand foot drop").
+TEST(EnglishFixedExpressions, AnArticleBeforeAScaleWordIsTheNumbersOne) {
     const std::vector<std::pair<std::string, int64_t>> scales{
-        {"hundred", 100}, {"thousand", 1000}, {"million", 1'000'000}, {"billion", 1'000'000'000}};
-    const std::vector<std::string> nouns{"people", "copies", "dollars", "users", "votes", "reasons", ""};
-    const std::vector<std::string> before{"we sold", "there were", "she has", "it took", "about", ""};
-    for (uint64_t seed = 1; seed <= 1000; ++seed) {
+        {"hundred", 100}, {"thousand", 1000}, {"million", 1'000'000}, {"billion", 1'000'000'000}, {"dozen", 1}};
+    const std::vector<std::string> nouns{"people", "copies", "dollars", "users", "votes", "reasons", "acres", "guests", ""};
+    const std::vector<std::string> before{"we sold", "there were", "she has", "it took", "about", "we invited",
+                                          "they own", "nearly", ""};
+    const std::vector<std::pair<std::string, int>> written_scales{{"million", 6}, {"billion", 9}, {"dozen", 0}};
+    for (uint64_t seed = 1; seed <= 2000; ++seed) {
         Draw draw(seed);
         const Frame frame = draw_frame(draw);
         const auto& [scale, value] = draw.pick(scales);
         // (Not "and one": "a million and one" is a fixed expression.)
-        const int64_t rest = draw.chance(0.3) ? draw.between(2, 99) : 0;
+        const int64_t rest = scale != "dozen" && draw.chance(0.3) ? draw.between(2, 99) : 0;
         const std::string number = "a " + scale + (rest > 0 ? " and " + words_for(rest) : "");
-        const std::string& noun = draw.pick(nouns);
+        std::string noun = draw.pick(nouns);
+        // "a dozen" counts only what follows it ("a dozen are only a chorus" keeps its words).
+        while (scale == "dozen" && (noun.empty() || noun == "dollars")) noun = draw.pick(nouns);
         const std::string& word = draw.pick(before);
-        const std::string sentence = joined({frame.before, word, number, noun, frame.after});
+        const bool each = scale != "dozen" && rest == 0 && draw.chance(0.15);
+        // "they cost five dollars a hundred": after an amount the "a" says "each".
+        const std::string sentence = each ? joined({frame.before, "they cost five dollars", number, frame.after})
+                                          : joined({frame.before, word, number, noun, frame.after});
         const std::string written = read(sentence);
-        const std::vector<std::string> kept = testing::words_of(joined({frame.before, word, "a", frame.after}));
+        if (draw.chance(0.1) && scale != "dozen" && rest == 0) {
+            const std::string compound = joined({frame.before, word, "a", scale, "foot drop", frame.after});
+            const std::string read_compound = read(compound);
+            EXPECT_TRUE(testing::holds_phrase(read_compound, "a " + std::to_string(value) + " ft drop"))
+                << failure(draw, compound, read_compound);
+        }
+        if (each) {
+            EXPECT_TRUE(testing::holds_phrase(written, "$5 a " + std::to_string(value))) << failure(draw, sentence, written);
+            continue;
+        }
+        // "dollars" goes into the amount ($100).
+        const std::string counted = noun == "dollars" ? "" : noun;
+        const std::vector<std::string> kept = testing::words_of(joined({frame.before, word, counted, frame.after}));
         EXPECT_TRUE(testing::holds_in_order(written, kept)) << failure(draw, sentence, written);
-        const std::vector<std::string> numbers = testing::written_numbers(written, {});
+        EXPECT_FALSE(testing::holds_in_order(written, {"a"})) << failure(draw, sentence, written);
+        const std::vector<std::string> numbers = testing::written_numbers(written, written_scales);
         const std::string digits = std::to_string(value + rest);
-        EXPECT_TRUE(testing::holds_in_order(written, {"a"}) && !numbers.empty() &&
-                    (numbers.back() == digits || written.find("$" + digits) != std::string::npos))
-            << failure(draw, sentence, written);
+        EXPECT_EQ(numbers, std::vector<std::string>{digits}) << failure(draw, sentence, written);
+        if (scale == "dozen") {
+            EXPECT_TRUE(testing::holds_phrase(written, "1 dozen")) << failure(draw, sentence, written);
+        }
     }
 }
 
@@ -491,7 +522,7 @@ TEST(EnglishFixedExpressions, TheirNumberWordsCountWhereTheExpressionIsNotWhole)
     EXPECT_GT(checked, 150u);
 }
 
-// The issue's own counting uses beside their expressions, and sentence-initial "one day".
+// Counting uses of the expressions' own words, and sentence-initial "one day".
 TEST(EnglishFixedExpressions, ACountingUseOfTheSameWordsIsDigits) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"we have two heads and one body", "we have 2 heads and 1 body"},

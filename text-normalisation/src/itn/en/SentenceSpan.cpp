@@ -58,6 +58,12 @@ bool counts_on(std::string_view word) {
 bool is_plural_noun(std::string_view word);
 
 bool is_digit_word(std::string_view word) { return cardinal::single_digit_char(word).has_value(); }
+
+// The denominator of a fraction after a count: "half", "quarters", "thirds", "hundredth".
+bool is_fraction_word(std::string_view word) {
+    if (is_one_of(word, {"half", "halves", "quarter", "quarters"}) || ordinal::ORDINAL_SCALES->contains(word)) return true;
+    return word.size() > 3 && word.ends_with('s') && is_ordinal_word(word.substr(0, word.size() - 1));
+}
 bool is_zero_word(std::string_view word) { return cardinal::single_digit_char(word) == '0'; }
 bool is_repeat_word(std::string_view word) { return word == "double" || word == "triple"; }
 
@@ -74,6 +80,12 @@ bool has_letter_or_digit(std::string_view word) {
 // A word that may be a noun or an adjective: letters, and neither a function word nor a number.
 bool is_content_word(std::string_view word) {
     return has_letter_or_digit(word) && !phrases::is_function_word(word) && !is_cardinal_word(word);
+}
+
+// Nouns whose plural is no "s" form: "a hundred people came" counts them.
+bool is_irregular_plural(std::string_view word) {
+    return is_one_of(word, {"people", "men", "women", "children", "feet", "teeth", "mice", "geese", "sheep", "fish",
+                            "deer", "cattle", "police", "staff", "folk"});
 }
 
 bool is_plural_noun(std::string_view word) {
@@ -104,6 +116,18 @@ bool reads_as_number(const std::vector<std::string_view>& words) {
     return !number.empty() && cardinal::grammatical_words_to_number(number).has_value();
 }
 
+// Whether a pair of numbers after "since", "by", "until" and their like is a century and a year
+// of it rather than a clock time: a century word from thirteen to twenty and a group of ten to
+// ninety nine ("since sixteen eighteen", "by eighteen forty four"), and "nineteen" or "twenty"
+// with any year ("since nineteen oh five", "until twenty twelve"). "by eleven fifteen" and
+// "from sixteen oh five" stay times.
+bool is_century_and_year(std::string_view first_word, int64_t hour, int64_t minutes) {
+    // An hour up to twenty is said in one word, `first_word`.
+    if (hour > 20) return false;
+    if (first_word == "nineteen" || first_word == "twenty") return true;
+    return hour >= 13 && minutes >= 10;
+}
+
 }  // namespace
 
 SentenceSpan::SentenceSpan(std::string_view span, const SpanPlace* place, const TextWords* words,
@@ -126,7 +150,7 @@ bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
     const std::string_view next = word_at(at + 1);
     // "the one hundred", "the one thousandth", "twenty one of them", "a hundred and one of them",
     // "either one or two": parts of a number, or the first of a list of numbers.
-    const bool numberGoesOn = goes_on_with_number(next) || is_digit_word(next) ||
+    const bool numberGoesOn = goes_on_with_number(next) || is_digit_word(next) || next == "dozen" ||
                               ordinal::ORDINAL_SCALES->contains(next) ||
                               (is_one_of(next, {"or", "and", "to"}) && is_number_word(word_at(at + 2)));
     // "a quarter past one": the hour of a clock time.
@@ -159,17 +183,23 @@ bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
 namespace {
 
 // Whether the number or ordinal word at `at` stands in a fixed expression that stands whole
-// around it, with no number going on after it or before it; `word_at` gives the words around.
-template <class WordAt>
-bool stands_in_fixed_expression(ptrdiff_t at, const WordAt& word_at) {
+// around it, with no number going on after it or before it; `word_at` gives the words around, and
+// `marked(k)` whether marks ended the word at k (no expression runs on past such a word).
+template <class WordAt, class Marked>
+bool stands_in_fixed_expression(ptrdiff_t at, const WordAt& word_at, const Marked& marked) {
     const std::vector<std::vector<std::string_view>>& phrases = phrases::fixed_expressions().phrases;
     const auto stands = [&](const std::pair<size_t, size_t>& where) {
         const std::vector<std::string_view>& expression = phrases[where.first];
         const ptrdiff_t first = at - static_cast<ptrdiff_t>(where.second);
         const auto length = static_cast<ptrdiff_t>(expression.size());
         for (ptrdiff_t j = 0; j < length; ++j)
-            if (word_at(first + j) != expression[static_cast<size_t>(j)]) return false;
-        return !counts_on(word_at(first + length)) && !goes_on_with_number(word_at(first - 1));
+            if (word_at(first + j) != expression[static_cast<size_t>(j)] || (j + 1 < length && marked(first + j)))
+                return false;
+        // A mark after the word before the expression, or after its last word, ends the number
+        // there ("twenty nine, number one").
+        const bool numberBefore = !marked(first - 1) && goes_on_with_number(word_at(first - 1));
+        if (marked(first + length - 1)) return !numberBefore;
+        return !counts_on(word_at(first + length)) && !numberBefore;
     };
     const std::string_view word = word_at(at);
     const phrases::ExpressionPlaces goingOn = phrases::expressions_going_on(word, word_at(at + 1));
@@ -181,29 +211,88 @@ bool is_number_or_ordinal(std::string_view word) {
     return is_number_word(word) || is_scale(word) || is_ordinal_word(word);
 }
 
+// A token of the marks that end a word in running text: ".", ",", "?", a closing bracket or
+// quote; never an apostrophe, which belongs to the word ("years'").
+bool ends_word(std::string_view token) {
+    return !token.empty() &&
+           std::all_of(token.begin(), token.end(), [](char c) { return std::string_view(".,;:!?)]}\"").find(c) != std::string_view::npos; });
+}
+
 }  // namespace
 
 std::vector<bool> SentenceSpan::fixed_expression_words(const std::vector<Pretoken>& tokens, const TextWords& words) {
-    std::vector<std::string_view> text;  // the text's words
+    std::vector<std::string_view> text;  // the text's words, without the marks that end them
+    std::vector<bool> marked;            // whether marks ended each
     std::vector<size_t> starts;          // the first token of each
     for (size_t t = 0; t < tokens.size(); t = words.word_end(t)) {
         starts.push_back(t);
-        text.push_back(words.text(t, words.word_end(t)));
+        size_t end = words.word_end(t);
+        // "million." and "first," are the words of an expression that ends there.
+        while (end > t + 1 && ends_word(tokens[end - 1].text)) --end;
+        text.push_back(words.text(t, end));
+        marked.push_back(end < words.word_end(t));
     }
     const auto word_at = [&text](ptrdiff_t at) {
         return at >= 0 && at < static_cast<ptrdiff_t>(text.size()) ? text[static_cast<size_t>(at)] : std::string_view();
     };
+    const auto marked_at = [&marked](ptrdiff_t at) {
+        return at >= 0 && at < static_cast<ptrdiff_t>(marked.size()) && marked[static_cast<size_t>(at)];
+    };
     std::vector<bool> fixed(tokens.size(), false);
     for (size_t w = 0; w < text.size(); ++w)
         if (is_number_or_ordinal(text[w]))
-            fixed[starts[w]] = stands_in_fixed_expression(static_cast<ptrdiff_t>(w), word_at);
+            fixed[starts[w]] = stands_in_fixed_expression(static_cast<ptrdiff_t>(w), word_at, marked_at);
     return fixed;
+}
+
+std::vector<bool> SentenceSpan::articles_of_numbers(const std::vector<Pretoken>& tokens, const TextWords& words,
+                                                   const std::vector<bool>& fixed_words) {
+    std::vector<bool> articles(tokens.size(), false);
+    // The article and the number word are tokens of their own, with marks at most before the
+    // article and after the number word ("(a hundred.").
+    const auto marks = [&](size_t begin, size_t end) {
+        for (size_t t = begin; t < end; ++t)
+            if (has_letter_or_digit(tokens[t].text)) return false;
+        return true;
+    };
+    const auto word_of = [&](size_t t) {
+        return t < tokens.size() ? words.text(words.word_begin(t), words.word_end(t)) : std::string_view();
+    };
+    // The word after the token's word without the marks that end it.
+    const auto plain = [&](size_t t) {
+        std::string_view word = t < tokens.size() ? words.text(t, t + 1) : std::string_view();
+        return has_letter_or_digit(word) ? word : std::string_view();
+    };
+    for (size_t t = 0; t + 1 < tokens.size(); ++t) {
+        if (words.text(t, t + 1) != "a" || fixed_words[t + 1] || !tokens[t + 1].separator.size()) continue;
+        const std::string_view scale = words.text(t + 1, t + 2);
+        if (!is_one_of(scale, {"hundred", "thousand", "million", "billion", "trillion", "dozen"})) continue;
+        if (words.word_end(t) != t + 1 || !marks(words.word_begin(t), t) || !marks(t + 2, words.word_end(t + 1)))
+            continue;
+        const std::string_view before = words.word_begin(t) == 0 ? std::string_view() : word_of(words.word_begin(t) - 1);
+        if (before == "half" || counts_on(before)) continue;
+        const size_t next = words.word_end(t + 1);
+        const std::string_view after = words.word_end(t + 1) == t + 2 ? plain(next) : std::string_view();
+        // "a dozen" is a number only before what it counts ("a dozen eggs", not "a dozen are").
+        if (scale == "dozen" && !is_plural_noun(after) && !is_irregular_plural(after)) continue;
+        // "a thousand foot drop", "a million dollar house": the article is the compound's, whose
+        // singular unit or noun the number measures.
+        const auto noun = [](std::string_view word) {
+            return is_content_word(word) && !phrases::keeps_clock(word) && !word.ends_with("ly");
+        };
+        const bool singular = noun(after) && !after.ends_with('s') && !is_irregular_plural(after) && after != "percent";
+        const std::string_view then =
+            next < tokens.size() && words.word_end(next) == next + 1 ? plain(words.word_end(next)) : std::string_view();
+        if (singular && noun(then)) continue;
+        articles[t] = true;
+    }
+    return articles;
 }
 
 bool SentenceSpan::in_fixed_expression(ptrdiff_t at) const {
     if (const std::optional<size_t> token = text_word_token(static_cast<size_t>(at))) return (*fixed_words_)[*token];
     if (!is_number_or_ordinal(word_at(at))) return false;
-    return stands_in_fixed_expression(at, [this](ptrdiff_t k) { return word_at(k); });
+    return stands_in_fixed_expression(at, [this](ptrdiff_t k) { return word_at(k); }, [](ptrdiff_t) { return false; });
 }
 
 std::optional<size_t> SentenceSpan::text_word_token(size_t at) const {
@@ -229,12 +318,15 @@ std::optional<size_t> SentenceSpan::text_word_token(size_t at) const {
 bool SentenceSpan::is_one_before_digit(ptrdiff_t at) const {
     const auto in_run = [](std::string_view word) { return is_digit_word(word) || is_repeat_word(word); };
     const std::string_view before = word_at(at - 1);
-    return word_at(at) == "one" && is_plain_digit(word_at(at + 1)) && !in_run(word_at(at + 2)) && !in_run(before) &&
-           before != "point";
+    if (word_at(at) != "one" || !is_plain_digit(word_at(at + 1)) || in_run(before) || before == "point") return false;
+    // Only a digit that counts or measures what follows it is a number apart from the "one"
+    // before it; else the two are digits said one by one ("gate one five" is gate 15).
+    const std::string_view after = word_after(at + 2);
+    return !in_run(after) && (counts_on(after) || is_fraction_word(after));
 }
 
 bool SentenceSpan::begins_one_day_clause(ptrdiff_t at) const {
-    if (word_at(at + 1) != "day" || !phrases::begins_clause(word_at(at + 2))) return false;
+    if (!phrases::is_story_time(word_at(at + 1)) || !phrases::begins_clause(word_at(at + 2))) return false;
     const std::string_view before = word_at(at - 1);
     return !has_letter_or_digit(before) || phrases::joins_clauses(before);
 }
@@ -449,13 +541,14 @@ bool SentenceSpan::follows_clock(ptrdiff_t joining) const {
             const auto pair =
                 time::hour_and_minutes(std::span<const std::string_view>(words.data(), static_cast<size_t>(length)));
             if (!pair) continue;
-            if (marker > 0 || says_clock_before(first, words[0], pair->first)) return true;
+            if (marker > 0 || says_clock_before(first, words[0], pair->first, pair->second)) return true;
         }
     }
     return false;
 }
 
-bool SentenceSpan::says_clock_before(ptrdiff_t first, std::string_view first_word, int64_t hour) const {
+bool SentenceSpan::says_clock_before(ptrdiff_t first, std::string_view first_word, int64_t hour,
+                                     int64_t minutes) const {
     ptrdiff_t at = spoken_before(first - 1);
     // "at about ten thirty", "it's around four fifteen": the time word before the word of
     // approximation says time.
@@ -464,17 +557,23 @@ bool SentenceSpan::says_clock_before(ptrdiff_t first, std::string_view first_wor
     const std::string_view before = word_at(at);
     if (phrases::is_clock_context(before) || (before == "is" && word_at(spoken_before(at - 1)) == "it")) return true;
     if (!phrases::is_year_or_clock_context(before)) return false;
-    // After "since", "by", "until" and their like a pair of a century and a year is a year.
-    return !(is_one_of(first_word, {"nineteen", "twenty"}) && hour < 21);
+    return !is_century_and_year(first_word, hour, minutes);
 }
 
 bool SentenceSpan::clock_context() const {
-    if (priced() || count_follows()) return false;
+    // A marker makes the pair a time whatever words come after it ("ten oh five p m department
+    // heads met"): the marker is then read with the time, always written the same way.
     if (marker_words() > 0 || time_marker_follows()) return true;
+    if (priced() || count_follows()) return false;
     const ptrdiff_t joining = spoken_before(-1);
     if (is_one_of(word_at(joining), {"or", "and", "to"}) && follows_clock(joining)) return true;
     const std::optional<std::pair<int64_t, int64_t>> pair = clock_pair();
-    return pair && says_clock_before(0, words_[0], pair->first);
+    return pair && says_clock_before(0, words_[0], pair->first, pair->second);
+}
+
+bool SentenceSpan::year_said_before() const {
+    if (words_.empty() || !is_one_of(words_[0], {"ten", "eleven", "twelve"})) return true;
+    return is_one_of(word_at(spoken_before(-1)), {"in", "year", "circa"});
 }
 
 bool SentenceSpan::is_amount_pair() const { return numbers_only() && priced(); }
@@ -491,7 +590,8 @@ bool SentenceSpan::before_street() const {
 }
 
 bool SentenceSpan::is_count_before_measure() const {
-    if (words_.size() < 3) return false;
+    // "two thirty four p m sales calls": a marker makes the numbers a time, never a measure.
+    if (words_.size() < 3 || marker_words() > 0) return false;
     const std::string_view noun = words_.back();
     if (!is_content_word(noun) || phrases::keeps_clock(noun) || is_plural_noun(noun)) return false;
     return is_plural_noun(word_after(static_cast<ptrdiff_t>(words_.size())));

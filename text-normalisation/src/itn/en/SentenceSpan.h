@@ -35,6 +35,14 @@ public:
     // fixed expression whole (as may_hold_number asks it), read once for the text: a span whose
     // words are the text's own then looks its words up instead of reading the expressions again.
     static std::vector<bool> fixed_expression_words(const std::vector<Pretoken>& tokens, const TextWords& words);
+    // For each token of a text, whether it is an article "a" that is the "one" of the number after
+    // it: a word of its own right before "hundred", "thousand", "million", "billion", "trillion"
+    // or "dozen" ("a hundred guests" is 100 guests, "a dozen eggs" 1 dozen eggs). Not where that
+    // word stands in a fixed expression ("thanks a million", "a thousand apologies"), nor after
+    // "half", a number, a unit or a quantity, where "a" says "each" ("five dollars a dozen").
+    // `fixed_words` is fixed_expression_words of the text.
+    static std::vector<bool> articles_of_numbers(const std::vector<Pretoken>& tokens, const TextWords& words,
+                                                 const std::vector<bool>& fixed_words);
     SentenceSpan(const SentenceSpan&) = delete;
     SentenceSpan& operator=(const SentenceSpan&) = delete;
 
@@ -52,8 +60,9 @@ public:
     //   ("at first glance", "one of these days", "two heads are better than one", "dressed to the
     //   nines"), unless a number word, a unit or a quantity goes on after the expression ("at one
     //   point five", "take five minutes");
-    // - "one day" begins a clause at the start of a sentence or after "and", "but", "then" ("one
-    //   day she will see it");
+    // - "one day", "one morning", "one summer" and their like begin a clause at the start of a
+    //   sentence or after "and", "but", "then" ("one day she will see it", "one night we went
+    //   out");
     // - "one" and one digit word after it are all the digit words there (is_one_before_digit),
     //   but for a count before a compound measure ("one nine day breaks");
     // - the span begins with "o" or "oh", the interjection before a number, unless the span is a
@@ -79,6 +88,11 @@ public:
     // five", "at twelve thirty"): the date classes, which would read it as a year, are then not
     // asked.
     bool is_clock_by_context() const;
+
+    // Whether a year of two groups may be read from the span: one that begins with "ten",
+    // "eleven" or "twelve" only after "in", "year" or "circa" ("in ten sixty six" is 1066), any
+    // other ("twenty twenty") wherever it stands.
+    bool year_said_before() const;
 
     // Whether the span is a pair of numbers that the words around price: "costs nine fifty",
     // "fourteen seventy five each" (an amount, never a clock time or one number).
@@ -145,9 +159,10 @@ private:
     bool quantity_follows() const;
     bool is_hour_and_digit() const;
     bool begins_one_day_clause(ptrdiff_t at) const;
-    // "one" at the position, a digit word from "one" to "nine" after it, and no digit word nor
-    // "point" before the two and no digit word after them: a count and the number after it, never
-    // a digit string ("one five dollars" is one $5, not $15; "one three quarters" 1 3/4).
+    // "one" at the position, a digit word from "one" to "nine" after it, no digit word nor
+    // "point" before the two, and after them a unit, a quantity, a number going on or a fraction's
+    // denominator: a count and the number after it, never a digit string ("one five dollars" is
+    // one $5, not $15; "one three quarters" 1 3/4; but "gate one five" is gate 15).
     bool is_one_before_digit(ptrdiff_t at) const;
     // How many words at the span's end are a time marker ("a m", "pm", "in the morning").
     size_t marker_words() const;
@@ -166,9 +181,10 @@ private:
     // "and", "to"), so that the span is the next time of a list or range.
     bool follows_clock(ptrdiff_t joining) const;
     // Whether the words before the position `first` say that the pair of numbers there, of
-    // `first_word` and the hour `hour`, is a clock time: "at", "it's", "it is", or "since", "by"
-    // and their like unless the pair is a century and a year; fillers and "about" passed over.
-    bool says_clock_before(ptrdiff_t first, std::string_view first_word, int64_t hour) const;
+    // `first_word`, the hour `hour` and the minutes `minutes`, is a clock time: "at", "it's", "it
+    // is", or "since", "by" and their like unless the pair is a century and a year; fillers and
+    // "about" passed over.
+    bool says_clock_before(ptrdiff_t first, std::string_view first_word, int64_t hour, int64_t minutes) const;
     bool priced() const;
     // The position of the nearest word at or before `at` (negative, before the span) that is no
     // filler ("um", "uh"): "see you at um ten thirty" still has its time word.

@@ -32,6 +32,12 @@ constexpr std::array<std::pair<std::string_view, int>, 10> CENTURIES = {{
     {"eleven", 1100},    {"twelve", 1200},   {"thirteen", 1300}, {"fourteen", 1400}, {"fifteen", 1500},
     {"sixteen", 1600},   {"seventeen", 1700}, {"eighteen", 1800}, {"nineteen", 1900}, {"twenty", 2000},
 }};
+// The centuries that a two-group year after "in" may begin with beyond the teen ones that
+// bare_year reads: "in ten sixty six" is 1066.
+constexpr std::array<std::string_view, 3> EARLY_CENTURIES = {"ten", "eleven", "twelve"};
+constexpr std::array<std::pair<std::string_view, int>, 3> CENTURIES_FROM_TEN = {{
+    {"ten", 1000}, {"eleven", 1100}, {"twelve", 1200},
+}};
 constexpr std::array<std::string_view, 9> TEEN_CENTURIES = {"eleven",  "twelve",    "thirteen", "fourteen", "fifteen",
                                                             "sixteen", "seventeen", "eighteen", "nineteen"};
 constexpr std::array<std::string_view, 10> TEENS = {"ten",     "eleven",    "twelve",   "thirteen", "fourteen",
@@ -97,6 +103,13 @@ std::optional<std::string> era(std::string_view lower) {
 }
 
 std::optional<std::string> decade(std::string_view lower) {
+    // "the eighteen hundreds": the century's years, 1800s.
+    if (lower.ends_with(" hundreds")) {
+        const std::string before = text::trim(lower.substr(0, lower.size() - 9));
+        if (before == "ten") return "1000s";
+        if (const std::optional<int> century = find_value(CENTURIES, before)) return std::to_string(*century) + "s";
+        return std::nullopt;
+    }
     for (const auto& [word, value] : DECADES) {
         if (!lower.ends_with(word)) continue;
         const std::string before = text::trim(lower.substr(0, lower.size() - word.size()));
@@ -214,11 +227,26 @@ std::optional<int64_t> parse_year_number(std::string_view text) {
 }
 
 std::optional<std::string> parse_two_group_year(std::string_view text) {
-    // "twenty" and one word more: most spans are other words.
+    // "twenty", "ten", "eleven" or "twelve" and a word or two more: most spans are other words.
     const std::string_view trimmed = text::trim_view(text);
-    if (trimmed.size() < 7 || !text::equals_ignoring_ascii_case(trimmed.substr(0, 7), "twenty ")) return std::nullopt;
+    const size_t space = trimmed.find(' ');
+    if (space == std::string_view::npos || space < 3 || space > 6) return std::nullopt;
+    std::array<char, 6> first{};
+    for (size_t i = 0; i < space; ++i) first[i] = ascii::is_upper(trimmed[i]) ? static_cast<char>(trimmed[i] - 'A' + 'a') : trimmed[i];
+    const std::string_view century(first.data(), space);
+    if (century != "twenty" && !among(EARLY_CENTURIES, century)) return std::nullopt;
     const std::vector<std::string> words = text::split_white_space(ascii::lower(text));
-    if (words.size() != 2 || words[0] != "twenty" || !among(TENS, words[1])) return std::nullopt;
+    if (century == "twenty") {
+        if (words.size() != 2 || !among(TENS, words[1])) return std::nullopt;
+    } else {
+        // A group of ten to ninety nine: a teen or tens word, or a tens word and a digit.
+        const std::optional<int64_t> group = words.size() == 2 || words.size() == 3
+                                                 ? number(text::join_words(words, 1, words.size()))
+                                                 : std::nullopt;
+        const bool spoken = words.size() == 2 ? (among(TEENS, words[1]) || among(TENS, words[1])) : among(TENS, words[1]);
+        if (!group || !spoken || *group < 10 || *group > 99) return std::nullopt;
+        return std::to_string(*find_value(CENTURIES_FROM_TEN, century) + *group);
+    }
     const std::optional<int64_t> year = parse_year_number(text::join_words(words));
     if (!year) return std::nullopt;
     return std::to_string(*year);

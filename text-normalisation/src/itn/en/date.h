@@ -20,8 +20,10 @@ std::optional<std::string_view> find_month(std::string_view word);
 std::optional<int64_t> parse_year_number(std::string_view text);
 
 // "twenty" and a tens word, the year of two two-digit groups that parse leaves out ("twenty
-// twenty" is 2020, "twenty thirty" 2030). Only the sentence search asks it: in running speech
-// such a pair is a year, while parse alone still gives it nothing.
+// twenty" is 2020, "twenty thirty" 2030), and "ten", "eleven" or "twelve" and a group of ten to
+// ninety nine ("ten sixty six" is 1066). Only the sentence search asks it, the second kind only
+// where the words before make it a year: in running speech such a pair is a year, while parse
+// alone still gives it nothing.
 std::optional<std::string> parse_two_group_year(std::string_view text);
 
 }  // namespace veve::itn::en::date

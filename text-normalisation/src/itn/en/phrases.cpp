@@ -118,6 +118,13 @@ constexpr std::string_view CLAUSE_STARTS[] = {
     "when", "after", "while", "soon", "maybe", "perhaps", "all", "some", "things", "life", "he'll", "she'll",
     "i'll", "we'll", "you'll", "they'll", "it'll",
 };
+// The times after "one" at the start of a clause that tell a story: "one night we went out".
+constexpr std::string_view STORY_TIMES[] = {
+    "day", "morning", "afternoon", "evening", "night", "week", "weekend", "month", "year", "summer",
+    "winter", "spring", "autumn", "fall", "monday", "tuesday", "wednesday", "thursday", "friday",
+    "saturday", "sunday", "christmas", "holiday", "semester",
+};
+
 // The words after which "one day" begins a clause as at the start of a sentence.
 constexpr std::string_view CLAUSE_JOINS[] = {"and",   "but",   "so",   "then",      "maybe",
                                              "perhaps", "until", "till", "hopefully", "well"};
@@ -256,6 +263,8 @@ bool keeps_clock(std::string_view word) { return AFTER_CLOCK_SET->contains(word)
 bool begins_clause(std::string_view word) { return among(CLAUSE_STARTS, word); }
 
 bool joins_clauses(std::string_view word) { return among(CLAUSE_JOINS, word); }
+
+bool is_story_time(std::string_view word) { return among(STORY_TIMES, word); }
 
 bool starts_with_time_marker(std::span<const std::string_view> words) {
     const auto at = [&words](size_t i) { return i < words.size() ? words[i] : std::string_view(); };

@@ -68,6 +68,10 @@ bool is_street_word(std::string_view word);
 // the days of the week, "please".
 bool keeps_clock(std::string_view word);
 
+// "day", "morning", "night", "summer", "monday" and their like: the times after which "one"
+// begins a story at the start of a clause ("one night we went out").
+bool is_story_time(std::string_view word);
+
 // Words that begin a clause after "one day" ("one day she will see it"), and the words after
 // which such a clause begins as at the start of a sentence ("and one day we will").
 bool begins_clause(std::string_view word);
