@@ -487,6 +487,41 @@ std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
     return pieces;
 }
 
+const MatrixAbbreviations ABBREVIATIONS{
+    {{"Dr.", "doktor"}, {"Prof.", "professor"}, {"Fr.", "frau"}, {"Hr.", "herr"}},
+    {{"Str.", "strasse"}},
+    {},
+    {{"S.", "seite"}, {"Nr.", "nummer"}, {"Kap.", "kapitel"}, {"Abb.", "abbildung"}, {"Bd.", "band"}, {"Tab.", "tabelle"}},
+    {{"Mio.", "millionen"}, {"Mrd.", "milliarden"}, {"Pkt.", "punkte"}, {"Stk.", "stueck"}},
+    {{"z. B.", "zum beispiel"}, {"d. h.", "das heisst"}, {"u. a.", "unter anderem"}, {"ca.", "circa"},
+     {"bzw.", "beziehungsweise"}, {"vgl.", "vergleiche"}, {"inkl.", "inklusive"}},
+    {{"usw.", "und so weiter"}, {"etc.", "et cetera"}},
+    {"Weber", "Schmidt", "Berliner", "Wagner"},
+    [](int64_t n) { return words(n); }};
+
+// A ruler's number, "der Vierzehnte", in the case the word before the name asks.
+std::string ruler_said(int value, const std::string& name, const MatrixFrame& frame) {
+    std::string ordinal = ordinal_stem(value) + "e";
+    ordinal.front() = static_cast<char>(ordinal.front() - 'a' + 'A');
+    const bool woman = name == "Elisabeth";
+    const std::string before = frame.before;
+    const bool dative = before == "mit" || before == "von" || before == "bei" || before == "aus" || before == "dem";
+    const bool accusative = before == "für" || before == "ohne" || before == "den";
+    if (woman) return dative ? "der " + ordinal + "n" : "die " + ordinal;
+    if (dative) return "dem " + ordinal + "n";
+    if (accusative) return "den " + ordinal + "n";
+    return "der " + ordinal;
+}
+
+const MatrixNumerals NUMERALS{{"Ludwig", "Heinrich", "Karl", "Friedrich", "Elisabeth"},
+                              ruler_said,
+                              {"Band", "Teil", "Kapitel", "Akt", "Staffel"},
+                              [](int64_t n) { return words(n); },
+                              39,
+                              "."};
+
+const std::vector<std::string> AFTER{"heute", "noch", "dann"};
+
 const WrittenMatrix& german_matrix() {
     static const WrittenMatrix matrix({"de", true, FILLERS, {".", ",", ";", ":", "!", "?"},
                                        {"mit", "von", "für", "ohne", "bei", "aus"},
@@ -506,6 +541,8 @@ const WrittenMatrix& german_matrix() {
                                         not_written_back("score", score),
                                         not_written_back("version", version),
                                         not_written_back("code", code),
+                                        abbreviation_class(ABBREVIATIONS, AFTER),
+                                        numeral_class(NUMERALS, AFTER),
                                         {"year", year}},
                                        {{"uhr", "Uhr", "h"}},
                                        ".:/%-"});

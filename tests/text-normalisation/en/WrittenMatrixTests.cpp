@@ -315,6 +315,24 @@ std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
     return {plain_piece(pick(random, BEFORE)), number_piece(std::to_string(y), {year_words(y)})};
 }
 
+const MatrixAbbreviations ABBREVIATIONS{
+    {{"Dr.", "doctor"}, {"Mr.", "mister"}, {"Mrs.", "misses"}, {"Prof.", "professor"}, {"St.", "saint"}, {"Capt.", "captain"}},
+    {{"St.", "Street"}, {"Rd.", "Road"}, {"Ave.", "Avenue"}, {"Dr.", "Drive"}, {"Blvd", "Boulevard"}, {"Ln", "Lane"}},
+    {},
+    {{"p.", "page"}, {"pp.", "pages"}, {"No.", "number"}, {"vol.", "volume"}, {"ch.", "chapter"}, {"fig.", "figure"}},
+    {{"pts", "points"}, {"yrs", "years"}, {"wks", "weeks"}, {"mins", "minutes"}},
+    {{"e.g.", "for example"}, {"i.e.", "that is"}, {"approx.", "approximately"}, {"incl.", "including"}, {"vs.", "versus"}},
+    {{"etc.", "et cetera"}},
+    {"Smith", "Jones", "Baker", "Carter"},
+    [](int64_t n) { return words(n); }};
+
+const MatrixNumerals NUMERALS{{"Henry", "Louis", "Edward", "George", "Charles", "Elizabeth", "Pius"},
+                              [](int value, const std::string&, const MatrixFrame&) { return "the " + ordinal_words(value); },
+                              {"Volume", "Chapter", "Part", "Act", "World War", "Super Bowl", "phase", "type"},
+                              [](int64_t n) { return words(n); }};
+
+const std::vector<std::string> AFTER{"today", "again", "here"};
+
 const WrittenMatrix& english_matrix() {
     static const WrittenMatrix matrix({"en", true, FILLERS, {".", ",", ";", ":", "!", "?"},
                                        {"with", "for", "without", "from", "to", "of"},
@@ -334,7 +352,9 @@ const WrittenMatrix& english_matrix() {
                                         not_written_back("score", score),
                                         not_written_back("version", version),
                                         not_written_back("code", code),
-                                        not_written_back("year", year)},
+                                        not_written_back("year", year),
+                                        abbreviation_class(ABBREVIATIONS, AFTER),
+                                        numeral_class(NUMERALS, AFTER)},
                                        {},
                                        ".:/%-"});
     return matrix;

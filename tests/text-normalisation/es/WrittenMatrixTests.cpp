@@ -272,6 +272,35 @@ std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
     return {plain_piece(pick(random, std::vector<std::string>{"en", "desde", "hasta"})), number_piece(std::to_string(y), {words(y)})};
 }
 
+const MatrixAbbreviations ABBREVIATIONS{
+    {{"Sr.", "senor"}, {"Sra.", "senora"}, {"Dr.", "doctor"}, {"Dra.", "doctora"}, {"Prof.", "profesor"}},
+    {},
+    {{"Avda.", "avenida"}, {"C/", "calle"}, {"Pza.", "plaza"}},
+    {{"p\u00E1g.", "pagina"}, {"n\u00FAm.", "numero"}, {"n.\u00BA", "numero"}, {"cap.", "capitulo"}, {"vol.", "volumen"},
+     {"art.", "articulo"}},
+    {},
+    {{"aprox.", "aproximadamente"}, {"p. ej.", "por ejemplo"}},
+    {{"etc.", "etcetera"}},
+    {"P\u00E9rez", "Garc\u00EDa", "Mayor", "Sol"},
+    [](int64_t n) { return words(n); }};
+
+// A ruler's number: the first ten as ordinals in the name's gender, the others as cardinals.
+std::string ruler_said(int value, const std::string& name, const MatrixFrame&) {
+    static const std::vector<std::string> FIRST_TEN{"primero", "segundo", "tercero", "cuarto", "quinto",
+                                                    "sexto",   "septimo", "octavo",  "noveno", "decimo"};
+    if (value > 10) return words(value);
+    std::string said = FIRST_TEN[static_cast<size_t>(value - 1)];
+    if (name == "Isabel") said.back() = 'a';
+    return said;
+}
+
+const MatrixNumerals NUMERALS{{"Felipe", "Alfonso", "Carlos", "Fernando", "Isabel"},
+                              ruler_said,
+                              {"siglo", "cap\u00EDtulo", "tomo", "parte"},
+                              [](int64_t n) { return words(n); }};
+
+const std::vector<std::string> AFTER{"hoy", "ayer", "luego"};
+
 const WrittenMatrix& spanish_matrix() {
     static const WrittenMatrix matrix({"es", true, FILLERS, {".", ",", ";", ":", "!", "?"},
                                        {"con", "para", "sin", "desde", "sobre", "hacia"},
@@ -291,6 +320,8 @@ const WrittenMatrix& spanish_matrix() {
                                         not_written_back("score", score),
                                         not_written_back("version", version),
                                         not_written_back("code", code),
+                                        abbreviation_class(ABBREVIATIONS, AFTER),
+                                        numeral_class(NUMERALS, AFTER),
                                         {"year", year}},
                                        {{"horas", "hora", "h"}},
                                        ".:/%-"});

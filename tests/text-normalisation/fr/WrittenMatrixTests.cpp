@@ -265,6 +265,27 @@ std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
     return {plain_piece(pick(random, std::vector<std::string>{"en", "depuis", "jusqu'en"})), number_piece(std::to_string(y), {words(y)})};
 }
 
+const MatrixAbbreviations ABBREVIATIONS{
+    {{"M.", "monsieur"}, {"Mme", "madame"}, {"Mlle", "mademoiselle"}, {"Dr", "docteur"}},
+    {},
+    {{"av.", "avenue"}, {"bd", "boulevard"}},
+    {{"p.", "page"}, {"n\u00B0", "numero"}, {"chap.", "chapitre"}, {"fig.", "figure"}, {"vol.", "volume"}},
+    {},
+    {{"p. ex.", "par exemple"}},
+    {{"etc.", "et cetera"}},
+    {"Dupont", "Martin", "Foch", "Haussmann"},
+    [](int64_t n) { return words(n); }};
+
+// A ruler's number: the first is "premier", the others their cardinal ("Louis quatorze").
+std::string ruler_said(int value, const std::string&, const MatrixFrame&) { return value == 1 ? "premier" : words(value); }
+
+const MatrixNumerals NUMERALS{{"Louis", "Henri", "Charles", "Philippe"},
+                              ruler_said,
+                              {"chapitre", "tome", "acte", "volume"},
+                              [](int64_t n) { return words(n); }};
+
+const std::vector<std::string> AFTER{"hier", "puis", "alors"};
+
 const WrittenMatrix& french_matrix() {
     static const WrittenMatrix matrix({"fr", true, FILLERS, {".", ",", ";", ":", "!", "?"},
                                        {"avec", "pour", "sans", "vers", "sur", "chez"},
@@ -284,6 +305,8 @@ const WrittenMatrix& french_matrix() {
                                         not_written_back("score", score),
                                         not_written_back("version", version),
                                         not_written_back("code", code),
+                                        abbreviation_class(ABBREVIATIONS, AFTER),
+                                        numeral_class(NUMERALS, AFTER),
                                         {"year", year}},
                                        {{"heures", "heure", "h"}},
                                        ".:/%"});

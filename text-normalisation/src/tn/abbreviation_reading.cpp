@@ -286,6 +286,11 @@ private:
         const std::string_view before = readings_.core(all_[i - 1]);
         const bool name = is_name(before);
         if (!name && !is_digit_ordinal(before)) return false;
+        // A capitalised word that begins its clause is no sure name ("(By Dr."): a street word
+        // after it only where the sentence goes on after the street in lower case ("Baker St.
+        // again").
+        const bool first_in_clause = i < 2 || readings_.ends_clause(i - 2) || all_[i - 1].core_begin != all_[i - 1].begin;
+        if (name && first_in_clause && !goes_on_in_lower_case(sentence_, all_[found.last].end)) return false;
         const Word& last = all_[found.last];
         const bool alone = found.end == last.end || (found.end + 1 == last.end && sentence_[found.end] == '.');
         if (!alone || !name_after(found.last)) return true;
@@ -335,11 +340,18 @@ private:
         const size_t street_end = row.written.back() == '.' ? found.end - 1 : found.end;
         std::optional<std::string> said = language_.address(sentence_.substr(begin, street_end - begin));
         if (!said) return false;
+        // Longer stretches as far as the address class reads them and leaves no digit unread (it
+        // passes an apartment's number or a ZIP+4 code on as written).
         size_t end = street_end;
+        std::vector<size_t> candidates;
+        if (all_[found.last].core_end > street_end) candidates.push_back(all_[found.last].core_end);
         for (size_t k = found.last + 1; k < all_.size() && k <= found.last + 8; ++k) {
             if (readings_.ends_clause(k - 1)) break;
-            const size_t candidate = all_[k].core_end;
-            if (std::optional<std::string> longer = language_.address(sentence_.substr(begin, candidate - begin))) {
+            candidates.push_back(all_[k].core_end);
+        }
+        for (const size_t candidate : candidates) {
+            std::optional<std::string> longer = language_.address(sentence_.substr(begin, candidate - begin));
+            if (longer && !ascii::contains_digit(*longer)) {
                 said = std::move(longer);
                 end = candidate;
             }

@@ -125,7 +125,11 @@ private:
             // article and the noun it ranks.
             std::optional<bool> feminine;
             if (!ending.empty()) feminine = false;
-            else if (point && i + 1 < all_.size() && is_name(readings_.core(all_[i + 1]))) feminine = false;
+            // With its full stop before a noun ("XIX. Jahrhundert", "I. Weltkrieg"); of the single
+            // letters only I, as "V." or "M." is more often an abbreviation or an initial.
+            else if (point && word.core_end + 1 == word.end && (numeral.size() > 1 || numeral == "I") &&
+                     i + 1 < all_.size() && is_name(readings_.core(all_[i + 1])))
+                feminine = false;
             else if (joined && !language_.articles.empty() && i + 1 < all_.size() && word.core_end == word.end) {
                 const auto found = std::find(language_.articles.begin(), language_.articles.end(), before);
                 const bool small = value < 90 && numeral.find_first_of("CDM") == std::string_view::npos;

@@ -82,7 +82,6 @@ constexpr Abbreviation ROWS[] = {
     {"s. o.", "siehe oben", anywhere},
     {"s. u.", "siehe unten", anywhere},
     {"S.", "seite", before_number, "Seite"},
-    {"s.", "siehe", inside},
     {"Sep.", "september", month},
     {"Sept.", "september", month},
     {"sog.", "sogenannte", inside},

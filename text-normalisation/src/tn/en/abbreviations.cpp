@@ -129,7 +129,6 @@ constexpr Abbreviation ROWS[] = {
     {"Sgt.", "sergeant", before_name},
     {"Sq.", "Square", after_name},
     {"Sr.", "senior", after_name},
-    {"Sr.", "sister", before_name},
     {"St.", "Street", after_name},
     {"St.", "saint", before_name},
     {"St", "Street", after_name},

@@ -14,7 +14,7 @@ constexpr std::string_view RULERS[] = {
     "bela",      "benedict",  "boleslaw",   "boniface",  "boris",     "callixtus", "carlos",    "casimir",
     "catherine", "celestine", "charles",    "christian", "christina", "clement",   "constantine", "cyrus",
     "darius",    "david",     "duncan",     "edmund",    "edward",    "elizabeth", "ernest",    "eugene",
-    "faisal",    "felipe",    "felix",      "ferdinand", "francis",   "frederick", "fuad",      "gregory",
+    "faisal",    "felipe",    "felix",      "ferdinand", "francis",   "frederick", "fuad",      "george",    "gregory",
     "gustav",    "gustavus",  "haakon",     "hadrian",   "harald",    "harold",    "hassan",    "henry",
     "honorius",  "hussein",   "innocent",   "isabella",  "ivan",      "james",     "joan",      "joanna",
     "john",      "joseph",    "juan",       "julius",    "kamehameha", "kenneth",  "ladislaus", "leo",

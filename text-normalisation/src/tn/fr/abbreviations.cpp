@@ -52,6 +52,8 @@ constexpr Abbreviation ROWS[] = {
     {"n°", "numero", before_number},
     {"N°", "numero", before_number},
     {"nº", "numero", before_number},
+    {"no.", "numero", before_number},
+    {"No.", "numero", before_number},
     {"no", "numero", before_number},
     {"No", "numero", before_number},
     {"nov.", "novembre", month},
