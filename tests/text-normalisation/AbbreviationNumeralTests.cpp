@@ -160,6 +160,7 @@ TEST(WrittenAbbreviations, WordsThatOnlyLookLikeOnesKeepTheirWords) {
         neighbours.push_back({"I think " + f + " that I came", {"I think"}, {"one think", "the first"}});
         neighbours.push_back({"He lives in Washington DC " + f, {"Washington DC"}, {"hundred"}});
         neighbours.push_back({"John D. Rockefeller came " + f, {"John D."}, {"hundred"}});
+        neighbours.push_back({"Malcolm X spoke " + f, {"Malcolm X"}, {"tenth"}});
         neighbours.push_back({"a CD and MIX " + f, {"CD", "MIX"}, {"hundred", "thousand"}});
     }
     expect_neighbours_keep_their_reading("en", neighbours);

@@ -18,7 +18,7 @@ constexpr std::string_view RULERS[] = {
     "gustav",    "gustavus",  "haakon",     "hadrian",   "harald",    "harold",    "hassan",    "henry",
     "honorius",  "hussein",   "innocent",   "isabella",  "ivan",      "james",     "joan",      "joanna",
     "john",      "joseph",    "juan",       "julius",    "kamehameha", "kenneth",  "ladislaus", "leo",
-    "leopold",   "louis",     "ludwig",     "malcolm",   "manuel",    "margaret",  "maria",     "marcellus",
+    "leopold",   "louis",     "ludwig",     "manuel",    "margaret",  "maria",     "marcellus",
     "martin",    "mary",      "matilda",    "matthias",  "maximilian", "mehmed",   "michael",   "murad",
     "napoleon",  "nicholas",  "olaf",       "otto",      "paul",      "pedro",     "peter",     "philip",
     "pius",      "ptolemy",   "rama",       "ramesses",  "ramses",    "richard",   "robert",    "rudolf",
