@@ -157,6 +157,14 @@ std::optional<Claim> Wait::through(const Gate& gate) {
             case Take::waiting: break;
         }
         const auto waited = Clock::now() - began_;
+        // Said before a give-up too, should the machine be too busy to look in between: the
+        // start always says that it waits before it says that it gave up.
+        if (!toldWaiting_ && !holderQuitting && waited >= options_.noticeAfter) {
+            say("the instance holding " + gate.what + " (" + gate.holderText() +
+                    ") does not answer — waiting for it to end before starting",
+                "Mirelo is waiting to start");
+            toldWaiting_ = true;
+        }
         if (waited >= options_.giveUpAfter) {
             say("gave up after " + secondsText(options_.giveUpAfter) + ": the instance holding " + gate.what + " (" +
                     gate.holderText() + ") " + (holderQuitting ? "is still quitting" : "still does not answer") +
@@ -164,12 +172,6 @@ std::optional<Claim> Wait::through(const Gate& gate) {
                 "Mirelo did not start");
             finish(Claim{Outcome::gaveUp, 0});
             return;
-        }
-        if (!toldWaiting_ && !holderQuitting && waited >= options_.noticeAfter) {
-            say("the instance holding " + gate.what + " (" + gate.holderText() +
-                    ") does not answer — waiting for it to end before starting",
-                "Mirelo is waiting to start");
-            toldWaiting_ = true;
         }
         // One question at a time, and none again to a holder that is quitting: asked anew
         // are a holder that was not there to answer (still starting, or gone) and a new one.
