@@ -247,6 +247,16 @@ std::optional<std::string> parse_aviation(std::string_view text) {
     return parse_with_reading(text, words_to_number_aviation);
 }
 
+std::optional<std::string> parse_code(std::string_view text) {
+    const std::string_view trimmed = text::trim_view(text);
+    if (trimmed.size() > 2 && ascii::is_letter(trimmed[0]) && trimmed[1] == ' ') {
+        const std::optional<std::string> digits = parse_aviation(trimmed.substr(2));
+        if (!digits || !ascii::is_digit(digits->front())) return std::nullopt;
+        return std::string(1, trimmed[0]) + *digits;
+    }
+    return parse_aviation(text);
+}
+
 bool strip_sign_word(std::string_view& text) {
     if (text.size() >= 6 && text.starts_with("minus ")) {
         text.remove_prefix(6);
