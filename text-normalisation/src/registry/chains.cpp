@@ -328,7 +328,7 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
         return number_tokens_only(context, 0).value_or(starts_with_number_word(span, context));
     case LinkCondition::en_whole_phrase:
         return !starts_with_number_word(span, context) ||
-               !(placed.get().is_clock_by_context() || placed.get().before_street());
+               !(placed.get().is_clock_by_context() || placed.get().is_code_number() || placed.get().is_amount_pair());
 
     case LinkCondition::en_mark:
         return !placed.get().names_a_mark();

@@ -53,8 +53,9 @@ enum class LinkCondition {
     en_code_words,             // the span is number words, or a single letter and number words
     en_mark,                   // the span is no name of a mark used as a noun ("a period of time", "on the
                                // dot"; itn::en::SentenceSpan::names_a_mark)
-    // The English whole-phrase whitelist: not for numbers that their context makes a clock time
-    // or a house number ("by seven eleven" is 07:11, "seven eleven elm road" 711).
+    // The English whole-phrase whitelist: not for numbers that their context makes a clock time,
+    // a house number or code, or a price ("by seven eleven" is 07:11, "seven eleven elm road"
+    // 711, "room seven eleven" 711, "it costs seven eleven" 7.11).
     en_whole_phrase,
     en_number_time,            // a clock time is meant there
     en_number_decimal,         // the span is no whole number of thousands

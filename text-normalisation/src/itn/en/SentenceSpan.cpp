@@ -715,7 +715,7 @@ bool SentenceSpan::ordinal_ranks() const {
     if (!has_letter_or_digit(before) || before == "a" || before == "an") return false;
     // The first of a range or list of ordinals ranks what the last does ("from the first to the
     // third of june").
-    if (is_one_of(next, {"to", "and", "or", "through"})) {
+    if (is_one_of(next, {"to", "and", "or", "through", "until", "till"})) {
         const std::string_view other = word_at(2) == "the" ? word_at(3) : word_at(2);
         return is_ordinal_word(other) || is_number_word(other);
     }
