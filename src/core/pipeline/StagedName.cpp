@@ -16,7 +16,13 @@ constexpr std::size_t digits = 8;
 
 std::filesystem::path StagedName::beside(const std::filesystem::path& target) {
     const std::string unique = platform::foundation::Uuid::random().string().substr(0, digits);
-    return target.parent_path() / ("." + target.filename().string() + std::string(marker) + unique);
+    const std::string file = target.filename().string();
+    // Appended piece by piece: GCC's -Wrestrict misreads the inlined "." + string + … chain.
+    std::string staged;
+    staged.reserve(1 + file.size() + marker.size() + unique.size());
+    staged.push_back('.');
+    staged.append(file).append(marker).append(unique);
+    return target.parent_path() / staged;
 }
 
 bool StagedName::is(std::string_view name) {

@@ -126,7 +126,7 @@ void RelaunchState::write(const std::filesystem::path& file, const Json& json) c
             [&file](const std::string& bytes) { return lossOf(file, bytes); }, {}, "relaunch", log, &reason);
         if (copy && onKeptAside) onKeptAside(file, *copy, reason);
     } catch (const std::exception&) {
-        // Nothing is reported: the earlier file, or none, stays.
+        // Said by the write path; the earlier file, or none, stays.
     }
 }
 
@@ -137,7 +137,7 @@ void RelaunchState::remove(const std::filesystem::path& file) const {
             file, [&file](const std::string& bytes) { return lossOf(file, bytes); }, {}, "relaunch", log, &reason);
         if (copy && onKeptAside) onKeptAside(file, *copy, reason);
     } catch (const std::exception&) {
-        // Left as it is.
+        // Said by the write path, and left as it is.
     }
 }
 

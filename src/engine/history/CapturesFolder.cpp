@@ -1,7 +1,7 @@
 #include "engine/history/CapturesFolder.h"
 
-#include <iterator>
 #include <system_error>
+#include <vector>
 
 namespace mirelo {
 
@@ -25,15 +25,26 @@ CapturesFolder::CapturesFolder(fs::path folder) : folder_(plain(folder)) {}
 
 bool CapturesFolder::holds(const fs::path& path) const {
     if (path.empty() || path.native().find('\0') != std::string::npos) return false;
+    // The kernel follows a link before it reads the ".." after it, so a ".." read away as
+    // written can name a folder outside: "captures/link/../x" is "<link's target>/../x". The
+    // callers use the path as written, so it must hold no ".." at all.
+    for (const fs::path& part : path)
+        if (part == "..") return false;
     const fs::path target = plain(path);
     const fs::path inside = target.lexically_relative(folder_);
     if (inside.empty() || inside == "." || *inside.begin() == "..") return false;
-    // Every folder between the captures folder and the last component is a real folder.
-    fs::path walked = folder_;
-    auto last = std::prev(inside.end());
-    for (auto part = inside.begin(); part != last; ++part) {
-        walked /= *part;
-        std::error_code error;
+    // Every folder the kernel passes through below the captures folder is a real folder. That is
+    // every component as written but the last: "link/." and "link/" go through the link.
+    std::error_code error;
+    fs::path written = fs::absolute(path, error);
+    if (error) written = path;
+    const std::vector<fs::path> parts(written.begin(), written.end());
+    fs::path walked;
+    for (std::size_t at = 0; at + 1 < parts.size(); ++at) {
+        if (parts[at].empty() || parts[at] == ".") continue;
+        walked /= parts[at];
+        const fs::path below = walked.lexically_relative(folder_);
+        if (below.empty() || below == "." || *below.begin() == "..") continue;
         if (fs::symlink_status(walked, error).type() == fs::file_type::symlink) return false;
     }
     return true;

@@ -15,9 +15,10 @@ public:
 
     const std::filesystem::path& path() const { return folder_; }
 
-    // Whether `path` lies strictly inside the folder: made absolute, with "." and ".." read away
-    // (links are not followed), it is below the folder, and no folder on the way down from it is
-    // a link. The last component may be a link: what is acted on is then the link itself.
+    // Whether `path` lies strictly inside the folder: it holds no ".." component, made absolute
+    // with "." read away it is below the folder, and no folder the kernel passes through below
+    // the folder (every component as written but the last, so "link/." passes the link) is a
+    // link. The last component may be a link: what is acted on is then the link itself.
     bool holds(const std::filesystem::path& path) const;
 
 private:

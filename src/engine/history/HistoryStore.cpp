@@ -123,10 +123,10 @@ std::optional<std::filesystem::path> HistoryStore::save() {
     for (const auto& row : records_) rows.push_back(row.toJson());
     std::string text = JsonText::write(rows, {.pretty = true, .escapeSlashes = true});
     // What is in place is kept aside first when it is not what was read or written here and
-    // does not decode: loaded with loss, or damaged since. Bytes a copy already holds (the
-    // write over them failed) are not copied again.
+    // does not decode: loaded with loss, or damaged since. A failed save is said by the write
+    // path; the change stays in memory until a later save succeeds.
     const auto lossOf = [this](const std::string& bytes) -> std::optional<std::string> {
-        if (bytes == onDisk_ || bytes == keptBytes_) return std::nullopt;
+        if (bytes == onDisk_) return std::nullopt;
         try {
             decode(bytes);
             return std::nullopt;
@@ -134,37 +134,17 @@ std::optional<std::filesystem::path> HistoryStore::save() {
             return std::string(error.what());
         }
     };
-    const std::string name = url_.filename().string();
     std::optional<std::filesystem::path> copy;
     std::string reason;
     try {
-        copy = CorruptCopy::keepAside(url_, lossOf, {}, "history", CorruptCopy::Then::replacing, log_, &reason);
-    } catch (const std::exception& error) {
-        // The change stays in memory until a later save succeeds. That the original could not
-        // be kept is said; a write that failed is not.
-        if (log_ && (keepOriginalBeforeSaving_ || !reason.empty()))
-            log_("history: " + name + " could not be read nor copied aside (" + error.what() + "); not saving over it");
-        return std::nullopt;
-    }
-    if (copy) {
-        keptBytes_ = FileIO::read(*copy);
-        keptCopy_ = *copy;
-        keptReason_ = reason;
-    }
-    try {
-        FileIO::writeAtomically(url_, text);
-    } catch (const std::exception& error) {
-        if (log_ && keptCopy_)
-            log_("history: could not save " + name + " (" + error.what() + "); it stays as it is, and so does its copy " +
-                 keptCopy_->filename().string());
+        copy = CorruptCopy::replace(url_, text, lossOf, {}, "history", log_, &reason);
+    } catch (const std::exception&) {
         return std::nullopt;
     }
     keepOriginalBeforeSaving_ = false;
     onDisk_ = std::move(text);
-    const std::optional<std::filesystem::path> told = std::exchange(keptCopy_, std::nullopt);
-    keptBytes_.reset();
-    if (told && onKeptAside_) onKeptAside_(*told, keptReason_);
-    return told;
+    if (copy && onKeptAside_) onKeptAside_(*copy, reason);
+    return copy;
 }
 
 const std::filesystem::path& HistoryStore::dir() {

@@ -89,11 +89,6 @@ private:
     bool keepOriginalBeforeSaving_ = false;  // the file on disk loaded with loss
     std::string lossReason_;                 // why, for the log line of the copy
     std::optional<std::string> onDisk_;      // the bytes last read in full or written here
-    // A copy kept aside whose write over the file has not succeeded yet: its bytes, so they
-    // are not copied again, and what to tell once the write succeeds.
-    std::optional<std::string> keptBytes_;
-    std::optional<std::filesystem::path> keptCopy_;
-    std::string keptReason_;
 };
 
 }  // namespace mirelo

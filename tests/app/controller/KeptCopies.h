@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "core/config/CorruptCopy.h"
 #include "platform/foundation/FileIO.h"
 
 namespace mirelo::testing {
@@ -22,14 +24,21 @@ inline std::set<std::filesystem::path> copiesOf(const std::filesystem::path& fil
     return found;
 }
 
-// Exactly one copy was made beside the file since `before`, and it holds `bytes`.
+// One copy beside the file holds `bytes`: made since `before`, or, for the same damage again,
+// the one that held them already; and the copies of the file stay few, the first one kept.
 inline void expectOneNewCopy(const std::filesystem::path& file, const std::set<std::filesystem::path>& before,
                              const std::string& bytes) {
-    std::vector<std::filesystem::path> made;
-    for (const auto& copy : copiesOf(file))
-        if (!before.count(copy)) made.push_back(copy);
-    ASSERT_EQ(made.size(), 1u) << file;
-    EXPECT_EQ(platform::foundation::FileIO::read(made[0]), bytes);
+    std::vector<std::filesystem::path> holding;
+    const auto now = copiesOf(file);
+    for (const auto& copy : now)
+        if (platform::foundation::FileIO::read(copy) == bytes) holding.push_back(copy);
+    ASSERT_EQ(holding.size(), 1u) << file;
+    const bool made = !before.count(holding[0]);
+    EXPECT_EQ(now.size(), made ? std::min<std::size_t>(before.size() + 1, CorruptCopy::copiesAtMost) : before.size())
+        << file;
+    if (!before.empty()) {
+        EXPECT_TRUE(now.count(*before.begin())) << "the first copy stays: " << *before.begin();
+    }
 }
 
 }  // namespace mirelo::testing

@@ -258,8 +258,9 @@ TEST_F(OwnedFiles, AHistoryDamagedWhileTheAppRunsIsKeptAsideBeforeTheNextChange)
         ASSERT_EQ(onDisk.size(), held.size());
         EXPECT_EQ(onDisk.at(0).title, title);
 
+        const auto kept = copiesOf(path);
         controller.rename(held.at(1).id, title);  // the file it wrote itself: nothing more kept
-        EXPECT_EQ(copiesOf(path).size(), before.size() + 1);
+        EXPECT_EQ(copiesOf(path), kept);
     }
 }
 
@@ -296,19 +297,22 @@ TEST_F(OwnedFiles, AVoicesOrAttributionsFileDamagedWhileTheAppRunsIsKeptAsideAnd
             const std::string said = std::string(file.name) + " could not be read in full (";
             ASSERT_TRUE(testing::waitFor([&] { return notices.with(said).size() == std::size_t(round + 1); }));
             expectKeptAsideNotice(controller, file.name);
-            std::set<fs::path> made = copiesOf(path);
-            for (const auto& copy : before) made.erase(copy);
-            ASSERT_EQ(made.size(), 1u);
-            EXPECT_NE(controller.lastError()->find("kept beside it as " + made.begin()->filename().string() + "."),
+            const auto kept = copiesOf(path);
+            fs::path copy;
+            for (const auto& candidate : kept)
+                if (FileIO::read(candidate) == form.bytes) copy = candidate;
+            ASSERT_FALSE(copy.empty());
+            EXPECT_NE(controller.lastError()->find("kept beside it as " + copy.filename().string() + "."),
                       std::string::npos)
                 << *controller.lastError();
             EXPECT_EQ(log().count(std::string(file.area) + ": " + said), 1);
-            EXPECT_EQ(log().count("kept the original as " + made.begin()->filename().string() + " before replacing it"),
+            EXPECT_EQ(log().count((before.count(copy) ? "the original is kept already as " : "kept the original as ") +
+                                  copy.filename().string() + " before replacing it"),
                       1);
 
             file.change(controller, ++changes);  // the file it wrote itself
             runPosted(controller);
-            EXPECT_EQ(copiesOf(path).size(), before.size() + 1);
+            EXPECT_EQ(copiesOf(path), kept);
             EXPECT_EQ(notices.with(said).size(), std::size_t(round + 1));
         }
     }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/config/CorruptCopy.h"
 #include "core/sessions/RelaunchState.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Iso8601.h"
@@ -206,6 +208,7 @@ TEST_F(RelaunchStateTest, ADamagedFileIsKeptAsideBeforeItIsWrittenOverOrRemoved)
         return found;
     };
     mirelo::testing::FileDamage damage(2291, mirelo::testing::FileSpoilers::relaunch);
+    std::map<std::filesystem::path, std::filesystem::path> firstCopy;
     for (int round = 0; round < 40; ++round) {
         const bool markerFile = round % 2 == 0;
         if (markerFile)
@@ -230,18 +233,27 @@ TEST_F(RelaunchStateTest, ADamagedFileIsKeptAsideBeforeItIsWrittenOverOrRemoved)
         case 2: state.clearMarker(); break;
         default: state.saveFragments({}); break;
         }
-        std::vector<std::filesystem::path> made;
-        for (const auto& copy : copies())
-            if (!before.count(copy)) made.push_back(copy);
-        ASSERT_EQ(made.size(), 1u);
-        EXPECT_EQ(FileIO::read(made[0]), form.bytes);
+        // One copy holds the damaged bytes: a new one, or the one that held the same bytes
+        // already; the copies of a file stay few, and the first one stays.
+        std::vector<std::filesystem::path> holding;
+        for (const auto& copy : CorruptCopy::copiesOf(file))
+            if (FileIO::read(copy) == form.bytes) holding.push_back(copy);
+        ASSERT_EQ(holding.size(), 1u);
+        const bool fresh = !before.count(holding[0]);
+        EXPECT_LE(CorruptCopy::copiesOf(file).size(), static_cast<std::size_t>(CorruptCopy::copiesAtMost));
+        if (!firstCopy.count(file)) firstCopy[file] = holding[0];
+        EXPECT_TRUE(std::filesystem::exists(firstCopy[file]));
         ASSERT_EQ(told.size(), 1u);
         EXPECT_EQ(told[0].substr(0, told[0].find('|')), file.filename().string());
-        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_GE(lines.size(), 1u);
         EXPECT_EQ(lines[0], "relaunch: " + file.filename().string() + " could not be read in full (" +
-                                told[0].substr(told[0].find('|') + 1) + "); kept the original as " +
-                                made[0].filename().string() +
+                                told[0].substr(told[0].find('|') + 1) + "); " +
+                                (fresh ? "kept the original as " : "the original is kept already as ") +
+                                holding[0].filename().string() +
                                 (round % 4 < 2 ? " before replacing it" : " before removing it"));
+        for (std::size_t more = 1; more < lines.size(); ++more)  // only a copy given way to the bound
+            EXPECT_EQ(lines[more].rfind("relaunch: removed " + file.filename().string() + ".corrupt-", 0), 0u)
+                << lines[more];
         switch (round % 4) {
         case 0: {
             Marker moved = marker;

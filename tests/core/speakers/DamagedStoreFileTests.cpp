@@ -4,10 +4,12 @@
 // held and nothing the file held is lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
 
+#include "core/config/CorruptCopy.h"
 #include "core/speakers/AttributionStore.h"
 #include "core/speakers/SpeakerProfileStore.h"
 #include "core/speakers/StoreFiles.h"
@@ -90,15 +92,6 @@ const std::vector<StoreCase>& storeCases() {
     return cases;
 }
 
-// The one copy in `after` that is not in `before`.
-std::filesystem::path newCopy(const std::vector<std::filesystem::path>& before,
-                              const std::vector<std::filesystem::path>& after) {
-    const std::set<std::filesystem::path> known(before.begin(), before.end());
-    for (const auto& copy : after)
-        if (!known.count(copy)) return copy;
-    return {};
-}
-
 TEST(DamagedStoreFile, TheNextChangeKeepsTheDamagedFileAsideAndPutsTheStoreOverIt) {
     for (const auto& c : storeCases()) {
         mirelo::testing::TempDir dir;
@@ -120,17 +113,28 @@ TEST(DamagedStoreFile, TheNextChangeKeepsTheDamagedFileAsideAndPutsTheStoreOverI
 
             change(++changes);
             const auto after = corruptCopies(dir.path());
-            ASSERT_EQ(after.size(), before.size() + 1);
-            const auto copy = newCopy(before, after);
-            EXPECT_EQ(FileIO::read(copy), form.bytes);
-            ASSERT_EQ(log.lines.size(), 1u);
+            // One copy holds the damaged bytes: a new one, or the one that held the same bytes
+            // already (the same damage again). The copies stay few, and the first one stays.
+            std::vector<std::filesystem::path> holding;
+            for (const auto& kept : after)
+                if (FileIO::read(kept) == form.bytes) holding.push_back(kept);
+            ASSERT_EQ(holding.size(), 1u);
+            const auto copy = holding[0];
+            const bool fresh = std::find(before.begin(), before.end(), copy) == before.end();
+            EXPECT_EQ(after.size(), fresh ? std::min(before.size() + 1, static_cast<std::size_t>(CorruptCopy::copiesAtMost))
+                                          : before.size());
+            if (!before.empty()) {
+            EXPECT_EQ(after.front(), before.front());
+        }
+            ASSERT_EQ(log.lines.size(), fresh && after.size() == before.size() ? 2u : 1u);
             EXPECT_NE(log.lines[0].find(std::string(c.file) + " could not be read in full ("), std::string::npos)
                 << log.lines[0];
             EXPECT_EQ(c.held(url), static_cast<std::size_t>(changes));
             ASSERT_EQ(owner.told.size(), 1u);
             EXPECT_EQ(owner.told[0].file, url);
             EXPECT_EQ(owner.told[0].copy, copy);
-            EXPECT_NE(log.lines[0].find("(" + owner.told[0].reason + "); kept the original as " +
+            EXPECT_NE(log.lines[0].find("(" + owner.told[0].reason + "); " +
+                                        (fresh ? "kept the original as " : "the original is kept already as ") +
                                         copy.filename().string() + " before replacing it"),
                       std::string::npos)
                 << log.lines[0];

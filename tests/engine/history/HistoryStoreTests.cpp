@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 
+#include "core/config/CorruptCopy.h"
 #include "engine/history/HistoryStore.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/FixedEnvironment.h"
@@ -58,6 +59,7 @@ std::vector<std::filesystem::path> corruptCopiesIn(const std::filesystem::path& 
     std::vector<std::filesystem::path> out;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().filename().string().starts_with("history.json.corrupt-")) out.push_back(entry.path());
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -360,12 +362,19 @@ TEST(HistoryStore, AFileDamagedAfterItWasReadIsKeptAsideBeforeTheNextSave) {
         ++n;
         store.upsert(row(n, 10.0 * n));
         const auto after = corruptCopiesIn(dir.path());
-        ASSERT_EQ(after.size(), before.size() + 1);
+        // One copy holds the damaged bytes: a new one, or the one that held the same bytes
+        // already (the same damage again). The copies stay few, and the first one stays.
+        std::vector<std::filesystem::path> holding;
         for (const auto& copy : after)
-            if (std::find(before.begin(), before.end(), copy) == before.end()) {
-                EXPECT_EQ(FileIO::read(copy), form.bytes);
-            }
-        EXPECT_EQ(log.lines.size(), 1u);
+            if (FileIO::read(copy) == form.bytes) holding.push_back(copy);
+        ASSERT_EQ(holding.size(), 1u);
+        const bool fresh = std::find(before.begin(), before.end(), holding[0]) == before.end();
+        EXPECT_EQ(after.size(), fresh ? std::min(before.size() + 1, static_cast<std::size_t>(CorruptCopy::copiesAtMost))
+                                      : before.size());
+        if (!before.empty()) {
+            EXPECT_EQ(after.front(), before.front());
+        }
+        EXPECT_EQ(log.lines.size(), fresh && after.size() == before.size() ? 2u : 1u);
         ASSERT_EQ(told.size(), 1u);
         EXPECT_FALSE(told[0].empty());
         EXPECT_EQ(HistoryStore(url, {}).records().size(), static_cast<std::size_t>(n));

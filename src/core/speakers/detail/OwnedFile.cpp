@@ -35,48 +35,24 @@ void OwnedFile::markLoss(std::string reason) {
 
 bool OwnedFile::write(std::string_view bytes) {
     // What is in place is kept aside first when it loaded with loss, or changed since it was
-    // last seen here and does not read in full; the damaged bytes a copy already holds (its
-    // write over them failed) are not copied again.
-    std::optional<std::string> damaged;
+    // last seen here and does not read in full. The write path says why when nothing could be
+    // written, and keeps the same damaged bytes once however often the write is tried.
     const auto lossOf = [&](const std::string& existing) -> std::optional<std::string> {
-        if (kept_ && existing == kept_->damaged) return std::nullopt;
         std::optional<std::string> reason = lossReason_;
         if (!reason && existing != onDisk_ && lossOf_) reason = lossOf_(existing);
-        if (reason) damaged = existing;
         return reason;
     };
-    const std::string name = url_.filename().string();
     std::string reason;
+    std::optional<std::filesystem::path> copy;
     try {
-        const auto copy = CorruptCopy::keepAside(url_, lossOf, [this] { return now(); }, area_,
-                                                 CorruptCopy::Then::replacing,
-                                                 [this](std::string line) { log(std::move(line)); }, &reason);
-        if (copy) kept_ = Kept{std::move(*damaged), *copy, reason};
-    } catch (const std::exception& error) {
-        if (lossReason_ || !reason.empty())
-            log(area_ + ": " + name + " could not be read in full nor copied aside (" + error.what() +
-                "); not saving over it");
-        else
-            logSaveFailure(error.what());
-        return false;
-    }
-    try {
-        FileIO::writeAtomically(url_, bytes);
-    } catch (const std::exception& error) {
-        if (kept_)
-            log(area_ + ": could not save " + name + " (" + error.what() + "); it stays as it is, and so does its copy " +
-                kept_->copy.filename().string());
-        else
-            logSaveFailure(error.what());
+        copy = CorruptCopy::replace(url_, bytes, lossOf, [this] { return now(); }, area_,
+                                    [this](std::string line) { log(std::move(line)); }, &reason);
+    } catch (const std::exception&) {
         return false;
     }
     lossReason_.reset();
     onDisk_ = std::string(bytes);
-    if (kept_) {
-        const Kept told = std::move(*kept_);
-        kept_.reset();
-        listeners_->keptAside(url_, told.copy, told.reason);
-    }
+    if (copy) listeners_->keptAside(url_, *copy, reason);
     return true;
 }
 

@@ -49,13 +49,6 @@ public:
     platform::foundation::Date now() const;
 
 private:
-    // A copy kept aside whose write over the file has not been done yet.
-    struct Kept {
-        std::string damaged;  // the bytes copied
-        std::filesystem::path copy;
-        std::string reason;
-    };
-
     std::filesystem::path url_;
     std::string area_;
     std::shared_ptr<BoundListeners> listeners_;
@@ -63,7 +56,6 @@ private:
     LossOf lossOf_;
     std::optional<std::string> lossReason_;
     std::optional<std::string> onDisk_;  // the bytes last read in full or written here
-    std::optional<Kept> kept_;
 };
 
 }  // namespace mirelo::detail

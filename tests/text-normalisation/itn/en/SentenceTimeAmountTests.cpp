@@ -522,7 +522,7 @@ TEST(EnglishFixedExpressions, TheirNumberWordsCountWhereTheExpressionIsNotWhole)
     EXPECT_GT(checked, 150u);
 }
 
-// The issue's own counting uses beside their expressions, and sentence-initial "one day".
+// Counting uses of the expressions' own words, and sentence-initial "one day".
 TEST(EnglishFixedExpressions, ACountingUseOfTheSameWordsIsDigits) {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"we have two heads and one body", "we have 2 heads and 1 body"},
