@@ -326,6 +326,15 @@ bool SentenceSpan::is_one_before_digit(ptrdiff_t at) const {
     return !in_run(after) && (counts_on(after) || is_fraction_word(after));
 }
 
+bool SentenceSpan::in_one_or_two_things(ptrdiff_t at) const {
+    const ptrdiff_t one = word_at(at) == "one" ? at : at - 2;
+    // "either one or two" names the two.
+    if (word_at(one) != "one" || word_at(one + 1) != "or" || word_at(one + 2) != "two" || word_at(one - 1) == "either")
+        return false;
+    const std::string_view after = word_after(one + 3);
+    return is_plural_noun(after) || is_irregular_plural(after);
+}
+
 bool SentenceSpan::begins_one_day_clause(ptrdiff_t at) const {
     if (!phrases::is_story_time(word_at(at + 1)) || !phrases::begins_clause(word_at(at + 2))) return false;
     const std::string_view before = word_at(at - 1);
@@ -412,6 +421,7 @@ bool SentenceSpan::may_hold_number() const {
         leadingZero = leadingZero || (digit && starts_leading_zero_run(i));
         const auto at = static_cast<ptrdiff_t>(i);
         if (word == "one" && (is_pronoun_one(at) || begins_one_day_clause(at))) return false;
+        if ((word == "one" || word == "two") && in_one_or_two_things(at)) return false;
         if (i + 1 < words_.size() && is_one_before_digit(at) && !is_count_before_measure()) return false;
         if (in_fixed_expression(at)) return false;
     }

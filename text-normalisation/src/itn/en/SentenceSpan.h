@@ -60,6 +60,7 @@ public:
     //   ("at first glance", "one of these days", "two heads are better than one", "dressed to the
     //   nines"), unless a number word, a unit or a quantity goes on after the expression ("at one
     //   point five", "take five minutes");
+    // - "one or two" stands before a plural noun ("one or two questions": a few);
     // - "one day", "one morning", "one summer" and their like begin a clause at the start of a
     //   sentence or after "and", "but", "then" ("one day she will see it", "one night we went
     //   out");
@@ -175,6 +176,9 @@ private:
     bool quantity_follows() const;
     bool is_hour_and_digit() const;
     bool begins_one_day_clause(ptrdiff_t at) const;
+    // Whether the "one" or "two" at the position is one of "one or two" before a plural noun: a
+    // few of them, no count ("I have one or two questions").
+    bool in_one_or_two_things(ptrdiff_t at) const;
     // "one" at the position, a digit word from "one" to "nine" after it, no digit word nor
     // "point" before the two, and after them a unit, a quantity, a number going on or a fraction's
     // denominator: a count and the number after it, never a digit string ("one five dollars" is
