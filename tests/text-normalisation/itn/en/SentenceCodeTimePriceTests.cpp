@@ -250,5 +250,50 @@ TEST(EnglishDigitStrings, AStringOfZerosAfterOhKeepsEveryZero) {
     }
 }
 
+// "one morning", "one night", "one summer" and their like begin a story at the start of a clause
+// and stay words, as "one or two" before a plural noun does (a few of them); the same words
+// counting something ("we stayed one night in town", "press one or two") are digits.
+TEST(EnglishFixedExpressions, StoryTimesAndAFewStayWordsWhileCountsAreDigits) {
+    const std::vector<std::string> times{"day", "morning", "night", "evening", "summer", "winter", "week", "year",
+                                         "afternoon", "weekend", "spring", "monday", "friday"};
+    const std::vector<std::string> clauses{"she woke up early", "we went out", "he called", "they drove north",
+                                           "the team met", "it rained", "I saw it", "everyone left"};
+    const std::vector<std::string> joins{"", "and", "but", "then", "well"};
+    const std::vector<std::string> things{"questions", "ideas", "people", "issues", "notes", "things", "changes"};
+    for (uint64_t seed = 1; seed <= 2000; ++seed) {
+        Draw draw(seed);
+        const Around around = draw_around(draw);
+        const std::string& time = draw.pick(times);
+        switch (draw.between(0, 3)) {
+        case 0: {  // a story begins
+            const std::string& join = draw.pick(joins);
+            const std::string sentence = joined({join, "one", time, draw.pick(clauses), around.after});
+            const std::string written = read(sentence);
+            EXPECT_TRUE(testing::holds_phrase(written, "one " + time)) << failure(draw, sentence, written);
+            break;
+        }
+        case 1: {  // a count of the same times
+            const std::string sentence = joined({around.before, "we stayed one", time, "in town", around.after});
+            const std::string written = read(sentence);
+            EXPECT_TRUE(testing::holds_phrase(written, "stayed 1 " + time)) << failure(draw, sentence, written);
+            break;
+        }
+        case 2: {  // a few things
+            const std::string& thing = draw.pick(things);
+            const std::string sentence = joined({around.before, "I have one or two", thing, around.after});
+            const std::string written = read(sentence);
+            EXPECT_TRUE(testing::holds_phrase(written, "one or two " + thing)) << failure(draw, sentence, written);
+            break;
+        }
+        default: {  // a choice of numbers
+            const std::string sentence = joined({around.before, "press one or two", around.after});
+            const std::string written = read(sentence);
+            EXPECT_TRUE(testing::holds_phrase(written, "press 1 or 2")) << failure(draw, sentence, written);
+            break;
+        }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veve::sentence_code_time_price_tests

@@ -5,7 +5,6 @@
 #include "itn/en/measure.h"
 #include "itn/en/ordinal.h"
 #include "itn/en/phrases.h"
-#include "itn/en/punctuation.h"
 #include "itn/en/time.h"
 #include "text.h"
 
@@ -331,7 +330,11 @@ bool SentenceSpan::in_one_or_two_things(ptrdiff_t at) const {
     // "either one or two" names the two.
     if (word_at(one) != "one" || word_at(one + 1) != "or" || word_at(one + 2) != "two" || word_at(one - 1) == "either")
         return false;
+    // Not before a unit or a measure ("one or two quarts", "one or two cups"): a count of it.
     const std::string_view after = word_after(one + 3);
+    if (counts_on(after) || is_one_of(after, {"quarts", "pints", "gallons", "cups", "spoons", "tablespoons", "teaspoons",
+                                              "ounces", "pounds", "liters", "litres", "inches", "feet", "miles"}))
+        return false;
     return is_plural_noun(after) || is_irregular_plural(after);
 }
 
@@ -648,9 +651,15 @@ bool SentenceSpan::before_street() const {
 }
 
 bool SentenceSpan::names_a_mark() const {
-    if (!punctuation::parse(text::join_words(words_))) return false;
+    // The marks whose names are nouns of everyday speech ("a period of time", "add a dash of
+    // salt"); "a plus b", "a slash b" and "A equals B" say a letter and an operator.
+    const std::string name = text::join_words(words_);
+    const bool vowel = is_one_of(name, {"ellipsis", "exclamation mark", "exclamation point"});
+    if (!vowel && !is_one_of(name, {"period", "dot", "comma", "colon", "semicolon", "dash", "hyphen", "question mark",
+                                    "full stop"}))
+        return false;
     const std::string_view before = word_at(-1);
-    return before == "a" || before == "an" || phrases::is_determiner(before);
+    return (before == (vowel ? "an" : "a")) || (before != "a" && phrases::is_determiner(before));
 }
 
 bool SentenceSpan::is_code_number() const {
@@ -662,11 +671,12 @@ bool SentenceSpan::is_code_number() const {
                                     [](const std::string& word) { return is_digit_word(word); });
     if (!lettered) return before_street() || (numbers_only() && !digits && phrases::takes_code(word_at(spoken_before(-1))) &&
                                               !quantity_follows());
-    // A letter of a code, not the article, "i", "o" or a letter spelled among others ("a b c one").
+    // A letter of a code, not the article, "i", "o" or a letter spelled among others ("a b c one"),
+    // nor the "x" between two measures ("twelve inches x eight inches").
     if (is_one_of(first, {"a", "i", "o"}) || quantity_follows()) return false;
     const std::string_view before = word_at(-1);
     const bool spelled = before.size() == 1 && ascii::is_letter(before[0]);
-    return !before.empty() && has_letter_or_digit(before) && !spelled && !goes_on_with_number(before) &&
+    return !before.empty() && has_letter_or_digit(before) && !spelled && !counts_on(before) && !is_plural_noun(before) &&
            !is_digit_word(before) && !phrases::is_function_word(before);
 }
 

@@ -310,11 +310,15 @@ std::optional<std::string> parse_clock(std::string_view span) {
         }
     }
     if (!read) {
-        if (zone.empty()) return parse(span);
-        // The other readings ("ten to nine", "nine o'clock") with the zone after them.
-        std::optional<std::string> other = parse(zoneless);
-        if (!other) return std::nullopt;
-        return *other + " " + zone;
+        // The other readings ("ten to nine", "nine e s t") with the zone after them in capitals.
+        std::optional<std::string> other = parse(span);
+        if (other && !zone.empty() && other->size() >= zone.size() &&
+            text::equals_ignoring_ascii_case(std::string_view(*other).substr(other->size() - zone.size()), zone))
+            other->replace(other->size() - zone.size(), zone.size(), zone);
+        if (other || zone.empty()) return other;
+        std::optional<std::string> zoneless_time = parse(zoneless);
+        if (!zoneless_time) return std::nullopt;
+        return *zoneless_time + " " + zone;
     }
     if (!period.empty() && (read->first > 12 || read->first == 0)) return std::nullopt;
     return format_time(read->first, read->second, period, zone);
