@@ -80,7 +80,7 @@ std::vector<Neighbour> year_first_neighbours(std::mt19937_64& random, int count,
 WrittenMatrix::WrittenMatrix(MatrixLanguage language)
     : language_(std::move(language)),
       property_({language_.code, language_.spaced, [this](std::mt19937_64& random) { return draw(random); },
-                 language_.families, language_.number_marks}) {}
+                 language_.families, language_.number_marks, language_.signs}) {}
 
 std::vector<WrittenPiece> WrittenMatrix::draw(std::mt19937_64& random) const {
     const MatrixClass& drawn = pick(random, language_.classes);

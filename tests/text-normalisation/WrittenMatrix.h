@@ -10,7 +10,8 @@
 
 // The matrix of written tokens: every class of written token a language writes (cardinals,
 // ordinals, decimals, fractions, percentages, money, measures, dates, times, telephone numbers
-// and codes, ranges, scores, versions, number signs, years), crossed with every context a token
+// and codes, ranges, scores, versions, number signs, years, and the rows of WrittenSignRows.h:
+// addresses, signs and temperatures), crossed with every context a token
 // stands in (the start, middle and end of a sentence, before each mark, after a preposition,
 // after an article or determiner, before a noun of each gender and number, beside a second
 // token, inside a long sentence). One generator serves the seven languages: each gives its own
@@ -68,6 +69,8 @@ struct MatrixLanguage {
     std::vector<MatrixClass> classes;
     std::vector<std::vector<std::string>> families;  // as WrittenLanguage::families
     std::string number_marks = ",.:/%-";
+    // As WrittenLanguage::signs.
+    std::vector<std::string> signs{"@", "=", "#", "\u00A7", "+", "\u00D7", "\u2212", "\u00B0", "\u2103", "\u2109"};
 };
 
 class WrittenMatrix {

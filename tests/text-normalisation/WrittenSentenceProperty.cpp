@@ -137,6 +137,17 @@ std::string WrittenSentenceProperty::folded(std::string_view word) const {
     if (marks_of(spoken) != plain_marks)
         return failure() << "marks of a number are left: \"" << marks_of(spoken) << "\" where the words have \""
                          << plain_marks << "\"";
+    const auto count = [](std::string_view text, const std::string& sign) {
+        size_t times = 0;
+        for (size_t at = text.find(sign); at != std::string_view::npos; at = text.find(sign, at + sign.size())) ++times;
+        return times;
+    };
+    for (const std::string& sign : language_.signs) {
+        size_t in_words = 0;
+        for (const WrittenPiece& piece : sentence.pieces)
+            if (piece.plain) in_words += count(piece.written, sign);
+        if (count(spoken, sign) > in_words) return failure() << "the sign \"" << sign << "\" is left";
+    }
     std::vector<std::string> said;
     for (const std::string& word : words_of(spoken)) said.push_back(folded(word));
     size_t at = 0;

@@ -72,6 +72,8 @@ struct WrittenLanguage {
     // The marks a number is written with, none of which may be left in the output beyond the
     // plain words' own ("%", ",", ".", ":", "/", "-").
     std::string number_marks = ",.:/%-";
+    // Signs that no reading may leave for a voice beyond the plain words' own ("@", "§", "°").
+    std::vector<std::string> signs{};
 };
 
 class WrittenSentenceProperty {

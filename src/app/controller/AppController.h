@@ -36,6 +36,7 @@
 #include "app/overlay/OverlayPanel.h"
 #include "app/support/Notifier.h"
 #include "app/sessions/SessionManager.h"
+#include "core/sessions/MicrophoneHolders.h"
 #include "app/update/UpdateRelease.h"
 #include "app/update/Updater.h"
 #include "core/config/AppConfig.h"
@@ -172,6 +173,13 @@ public:
         // microphone trigger asks; none: MeetingDetector and ActiveAppProvider.
         std::function<std::optional<std::string>()> runningMeetingApp;
         std::function<ActiveAppContext()> frontmostApp;
+        // Who records from the microphone, as a resume and a start by microphone activity ask
+        // (blocks; asked on the main thread at a start-up, else on workers); none: the sound
+        // server (MicActivityWatcher::holders). How long a resume waits for an answer, and how
+        // often it asks meanwhile.
+        std::function<std::optional<MicrophoneHolders>()> microphoneHolders;
+        std::chrono::nanoseconds resumeAnswerWait = std::chrono::seconds(30);
+        std::chrono::nanoseconds resumeAskInterval = std::chrono::milliseconds(500);
     };
 
     static constexpr std::size_t levelBarCount = 14;
@@ -281,6 +289,11 @@ public:
 
     // Checks the update channel in the background and publishes a newer release; shows nothing.
     void checkForUpdatesQuietly();
+    // The user's End of the running session (the popover's, the end-session verb's): it stops
+    // a recording started by hand, whichever session counted it; a call or another program's
+    // use of the microphone goes on being recorded, as after any session's end. Nothing
+    // without a running session.
+    void endSession();
     // Settles the sessions recorded on other devices whose recordings need no more processing.
     void reconcileRemoteSessions();
     // Runs a completed session's end command; `done` is called once it has finished (or at once
@@ -622,6 +635,18 @@ private:
     // The app of a recording named `name`: a meeting app's identifier comes with it.
     static ActiveAppContext namedApp(const std::string& name, platform::foundation::Date at);
 
+    // A session ended (by hand, by a newer session, by idleness or at its hard stop) while the
+    // recording in progress counts in it: a call's recording, or one another program's use of
+    // the microphone started, is filed as the session's part and the call or the use goes on
+    // being recorded as a recording of its own (a session running then counts it); a recording
+    // started by hand goes on as it was.
+    void sessionEnded(const ActiveSession& ended);
+    // What a recording that goes on after its session goes on for.
+    enum class RecordsFor { call, microphoneUse };
+    // Logs `line`, stops the recording for good (it is filed) and starts the next one at once
+    // for `reason`: the call in progress, or another program's use of the microphone.
+    void recordOnAsItsOwn(RecordsFor reason, const std::string& line);
+
     // Stop.
     void afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcome, HandOff handOff);
     void handOff(HandOff handOff);
@@ -779,6 +804,16 @@ private:
     // The other program let the microphone go while a recording it started was still starting:
     // it stops once the capture runs.
     bool micLetGoWhileStarting_ = false;
+    // A recording cut off before this process began, waiting for the sound server to tell
+    // whether it goes on: its marker, and how often the server was asked. Meanwhile a call or the
+    // microphone's use reported starts nothing; the decision takes them up.
+    struct PendingResume {
+        RelaunchState::Marker marker;
+        int asks = 0;
+    };
+    std::optional<PendingResume> pendingResume_;
+    // Another program took up the microphone while a resume was being decided.
+    bool micActiveWhileDeciding_ = false;
     // A start asked for whose capture is not yet open (waiting for its task, or being opened on
     // a worker): no second start may begin meanwhile.
     bool startingCapture_ = false;
@@ -846,6 +881,13 @@ private:
     // filed as it is instead of resumed.
     void setDamagedMarkerAside();
     void resumeAfterRelaunch(const RelaunchState::Marker& marker);
+    // Asks the sound server again, on a worker, who holds the microphone for the pending resume;
+    // decides once it answers or the wait is over.
+    void askBeforeResuming();
+    // The carried recording goes on, or is filed as what it was (ResumeDecision); whatever
+    // holds the microphone in its place is taken up as a recording of its own.
+    void decideResume(const RelaunchState::Marker& marker, const std::optional<MicrophoneHolders>& holders);
+    std::function<std::optional<MicrophoneHolders>()> microphoneHolders() const;
     void quitWaitCheck(int checks, std::function<void()> completion);
     std::filesystem::path capturesDir() const { return supportDir_ / "captures"; }
     // Whether the captures folder holds `path`, a capture folder (or a file in one) that a state

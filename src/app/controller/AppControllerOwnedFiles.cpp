@@ -59,7 +59,7 @@ std::vector<RelaunchState::Fragment> AppController::heldPiecesAtStart() {
         if (row.captureDir) taken.insert(*row.captureDir);
         if (row.audioPath) taken.insert(fs::path(*row.audioPath).parent_path());
     }
-    auto held = CarriedPieces::heldAtStart(relaunch_, capturesDir(), std::move(taken), now());
+    auto held = CarriedPieces::heldAtStart(relaunch_, capturesDir(), std::move(taken), now(), relaunch_.loadMarker());
     if (!held.damage) return std::move(held.pieces);
     const auto& pieces = held.pieces;
     const auto& copy = held.copy;

@@ -2,6 +2,7 @@
 // context, through both paths, with this test's own German speller.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenSignRows.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
 #include <gtest/gtest.h>
@@ -389,7 +390,6 @@ std::vector<WrittenPiece> range_among_nouns(std::mt19937_64& random) {
     case 2: return {number_piece(l + dash + h + " \u20AC", {words(low) + " bis " + words(high), "euro"})};
     case 3: return {number_piece("\u20AC" + l + dash + h, {words(low) + " bis " + words(high), "euro"})};
     case 4:
-        if (high == 12) return {plain_piece("Ge\u00F6ffnet"), number_piece(l + dash + h + " Uhr", {words(low) + " bis mittag"})};
         return {plain_piece("Ge\u00F6ffnet"), {l + dash + h + " Uhr", false, {words(low) + " bis " + words(high) + " uhr"}, {"uhr"}}};
     default: {
         static const std::vector<std::pair<std::string, std::string>> DAYS{{"Mo", "montag"}, {"Di", "dienstag"}, {"Mi", "mittwoch"},
@@ -408,11 +408,9 @@ std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
     case 0: return {number_piece(l + "-" + h, {words(low) + " bis " + words(high)}), plain_piece("Tage")};
     case 5: return range_among_nouns(random);
     case 1:
-        if (high == 12) return {number_piece(l + "\u2013" + h + " Uhr", {words(low) + " bis mittag"})};
         return {{l + "\u2013" + h + " Uhr", false, {words(low) + " bis " + words(high) + " uhr"}, {"uhr"}}};
     case 2: return {number_piece(l + "\u2014" + h, {words(low) + " bis " + words(high)})};
     case 3:
-        if (high == 12) return {number_piece(l, {words(low)}), plain_piece("bis"), number_piece(h + " Uhr", {"mittag"})};
         return {number_piece(l, {words(low)}), plain_piece("bis"), {h + " Uhr", false, {clock(high, 0)}, {"uhr"}}};
     default: {
         const int month = between(random, 1, 12);
@@ -484,12 +482,27 @@ std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
     return pieces;
 }
 
+// How the language says the addresses, signs and temperatures of the matrix (WrittenSignRows.h).
+const SignSpeech& signs_speech() {
+    static const SignSpeech speech{
+        .spaced = true, .words = [](int64_t n) { return words(n); },
+        .counting = [](int64_t n) { return n == 1 ? std::string("ein") : words(n); },
+        .digits = digits_said, .dot = "punkt", .at_in_address = "at", .slash = "schraegstrich",
+        .www = "w w w", .at = "at", .equals = "gleich", .plus = "plus", .minus = "minus",
+        .positive = "plus", .negative = "minus", .times = "mal", .by = "mal", .hashtag = "hashtag",
+        .section = "paragraf",
+        .percent = [](int64_t n) { return std::vector<std::string>{words(n), "prozent"}; },
+        .celsius_one = "grad celsius", .celsius_many = "grad celsius", .fahrenheit_one = "grad fahrenheit",
+        .fahrenheit_many = "grad fahrenheit", .degree_one = "grad", .degree_many = "grad"};
+    return speech;
+}
+
 const WrittenMatrix& german_matrix() {
     static const WrittenMatrix matrix({"de", true, FILLERS, {".", ",", ";", ":", "!", "?"},
                                        {"mit", "von", "für", "ohne", "bei", "aus"},
                                        {"der", "die", "das", "den", "dem", "ein", "eine", "sein"},
                                        NOUNS,
-                                       {{"cardinal", cardinal},
+                                       with_rows({{"cardinal", cardinal},
                                         not_written_back("ordinal", ordinal),
                                         {"decimal", decimal},
                                         not_written_back("fraction", fraction),
@@ -503,7 +516,7 @@ const WrittenMatrix& german_matrix() {
                                         not_written_back("score", score),
                                         not_written_back("version", version),
                                         not_written_back("code", code),
-                                        {"year", year}},
+                                        {"year", year}}, sign_rows(signs_speech())),
                                        {{"uhr", "Uhr", "h"}},
                                        ".:/%-"});
     return matrix;
@@ -511,6 +524,12 @@ const WrittenMatrix& german_matrix() {
 
 TEST(GermanWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
     german_matrix().expect_sound_readings(135'000'000, 3000);
+}
+
+// A sign that only looks like one of the signs read keeps its own reading ("C#", "0x1F", "3XL").
+TEST(GermanWrittenMatrix, SignsThatAreNoneKeepTheirReading) {
+    std::mt19937_64 random(142200000);
+    expect_neighbours_keep_their_reading("de", sign_neighbours(random, 20, signs_speech()));
 }
 
 // Tokens that only look like a score, a version, a range or a date without a year keep their

@@ -19,14 +19,16 @@ namespace {
 using veve::testing::DECLINED;
 using veve::testing::SpanCase;
 
-TEST(EnglishUnits, TheTableHoldsFiftyEightKeysOverFortyNineUnits) {
-    EXPECT_EQ(measure::UNITS->size(), 58u);
+TEST(EnglishUnits, TheTableHoldsSixtyOneKeysOverFiftyUnits) {
+    EXPECT_EQ(measure::UNITS->size(), 61u);
     std::set<std::pair<std::string_view, std::string_view>> names;
     for (const auto& [key, unit] : *measure::UNITS) names.emplace(unit.singular, unit.plural);
-    EXPECT_EQ(names.size(), 49u);
+    EXPECT_EQ(names.size(), 50u);
     EXPECT_EQ(measure::UNITS->at("tbsp").plural, "tablespoons");
     EXPECT_EQ(measure::UNITS->at("km").plural, "kilometers");
     EXPECT_EQ(measure::UNITS->at("\u00B0C").singular, "degree Celsius");
+    EXPECT_EQ(measure::UNITS->at("\u2103").plural, "degrees Celsius");
+    EXPECT_EQ(measure::UNITS->at("\u00B0").plural, "degrees");
     EXPECT_EQ(measure::UNITS->count("KM"), 0u);
 }
 

@@ -74,7 +74,7 @@ TEST(EnglishSentences, InAfterANumberIsTheInchOnlyWhereItCannotBeThePreposition)
         {"It is 12 in.", "It is twelve inches."},
         {"It is 12 in", "It is twelve inches"},
         {"It is 12 in, then 8 in.", "It is twelve inches, then eight inches."},
-        {"12 in x 8 in", "twelve inches x eight inches"},
+        {"12 in x 8 in", "twelve inches by eight inches"},
         {"a 12 in by 8 in board", "a twelve inches by eight in board"},
     };
     for (const auto& [written, spoken] : cases) EXPECT_EQ(tn_normalize_sentence(written), spoken) << written;

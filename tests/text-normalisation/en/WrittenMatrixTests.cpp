@@ -2,6 +2,7 @@
 // context, through both paths, with this test's own English speller.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenSignRows.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
 #include <gtest/gtest.h>
@@ -311,12 +312,27 @@ std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
     return {plain_piece(pick(random, BEFORE)), number_piece(std::to_string(y), {year_words(y)})};
 }
 
+// How the language says the addresses, signs and temperatures of the matrix (WrittenSignRows.h).
+const SignSpeech& signs_speech() {
+    static const SignSpeech speech{
+        .spaced = true, .words = [](int64_t n) { return words(n); },
+        .counting = [](int64_t n) { return words(n); }, .digits = digits_said, .address_words = true,
+        .dot = "dot", .at_in_address = "at", .slash = "slash", .www = "WWW", .at = "at", .equals = "equals",
+        .plus = "plus", .minus = "minus", .positive = "plus", .negative = "minus", .times = "times",
+        .by = "by", .hashtag = "hashtag", .section = "section",
+        .percent = [](int64_t n) { return std::vector<std::string>{words(n), "percent"}; },
+        .celsius_one = "degree Celsius", .celsius_many = "degrees Celsius",
+        .fahrenheit_one = "degree Fahrenheit", .fahrenheit_many = "degrees Fahrenheit",
+        .degree_one = "degree", .degree_many = "degrees"};
+    return speech;
+}
+
 const WrittenMatrix& english_matrix() {
     static const WrittenMatrix matrix({"en", true, FILLERS, {".", ",", ";", ":", "!", "?"},
                                        {"with", "for", "without", "from", "to", "of"},
                                        {"the", "a", "these", "those", "some"},
                                        NOUNS,
-                                       {{"cardinal", cardinal},
+                                       with_rows({{"cardinal", cardinal},
                                         not_written_back("ordinal", ordinal),
                                         {"decimal", decimal},
                                         not_written_back("fraction", fraction),
@@ -330,7 +346,7 @@ const WrittenMatrix& english_matrix() {
                                         not_written_back("score", score),
                                         not_written_back("version", version),
                                         not_written_back("code", code),
-                                        not_written_back("year", year)},
+                                        not_written_back("year", year)}, sign_rows(signs_speech())),
                                        {},
                                        ".:/%-"});
     return matrix;
@@ -338,6 +354,12 @@ const WrittenMatrix& english_matrix() {
 
 TEST(EnglishWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
     english_matrix().expect_sound_readings(135'200'000, 3000);
+}
+
+// A sign that only looks like one of the signs read keeps its own reading ("C#", "0x1F", "3XL").
+TEST(EnglishWrittenMatrix, SignsThatAreNoneKeepTheirReading) {
+    std::mt19937_64 random(142100000);
+    expect_neighbours_keep_their_reading("en", sign_neighbours(random, 20, signs_speech()));
 }
 
 // Tokens that only look like a score, a version or a range keep their own reading, for many

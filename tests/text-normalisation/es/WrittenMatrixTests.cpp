@@ -2,6 +2,7 @@
 // context, through both paths, with this test's own Spanish speller.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenSignRows.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
 #include <gtest/gtest.h>
@@ -269,12 +270,27 @@ std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
     return {plain_piece(pick(random, std::vector<std::string>{"en", "desde", "hasta"})), number_piece(std::to_string(y), {words(y)})};
 }
 
+// How the language says the addresses, signs and temperatures of the matrix (WrittenSignRows.h).
+const SignSpeech& signs_speech() {
+    static const SignSpeech speech{
+        .spaced = true, .words = [](int64_t n) { return words(n); },
+        .counting = [](int64_t n) { return words(n, Counting::masculine); }, .digits = digits_said,
+        .dot = "punto", .at_in_address = "arroba", .slash = "barra", .www = "w w w", .at = "arroba",
+        .equals = "igual a", .plus = "mas", .minus = "menos", .positive = "mas", .negative = "menos",
+        .times = "por", .by = "por", .hashtag = "hashtag", .section = "parrafo",
+        .percent = [](int64_t n) { return std::vector<std::string>{words(n, Counting::masculine), "por ciento"}; },
+        .celsius_one = "grado celsius", .celsius_many = "grados celsius",
+        .fahrenheit_one = "grado fahrenheit", .fahrenheit_many = "grados fahrenheit",
+        .degree_one = "grado", .degree_many = "grados"};
+    return speech;
+}
+
 const WrittenMatrix& spanish_matrix() {
     static const WrittenMatrix matrix({"es", true, FILLERS, {".", ",", ";", ":", "!", "?"},
                                        {"con", "para", "sin", "desde", "sobre", "hacia"},
                                        {"los", "las", "estos", "unos", "sus"},
                                        NOUNS,
-                                       {{"cardinal", cardinal},
+                                       with_rows({{"cardinal", cardinal},
                                         not_written_back("ordinal", ordinal),
                                         {"decimal", decimal},
                                         not_written_back("fraction", fraction),
@@ -288,7 +304,7 @@ const WrittenMatrix& spanish_matrix() {
                                         not_written_back("score", score),
                                         not_written_back("version", version),
                                         not_written_back("code", code),
-                                        {"year", year}},
+                                        {"year", year}}, sign_rows(signs_speech())),
                                        {{"horas", "hora", "h"}},
                                        ".:/%-"});
     return matrix;
@@ -296,6 +312,12 @@ const WrittenMatrix& spanish_matrix() {
 
 TEST(SpanishWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
     spanish_matrix().expect_sound_readings(135'400'000, 3000);
+}
+
+// A sign that only looks like one of the signs read keeps its own reading ("C#", "0x1F", "3XL").
+TEST(SpanishWrittenMatrix, SignsThatAreNoneKeepTheirReading) {
+    std::mt19937_64 random(142300000);
+    expect_neighbours_keep_their_reading("es", sign_neighbours(random, 20, signs_speech()));
 }
 
 // What a hyphen or dash joins that is no range or score keeps its own reading, for many values:

@@ -2,6 +2,7 @@
 // context, through both paths, with this test's own French speller.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenSignRows.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
 #include <gtest/gtest.h>
@@ -262,12 +263,27 @@ std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
     return {plain_piece(pick(random, std::vector<std::string>{"en", "depuis", "jusqu'en"})), number_piece(std::to_string(y), {words(y)})};
 }
 
+// How the language says the addresses, signs and temperatures of the matrix (WrittenSignRows.h).
+const SignSpeech& signs_speech() {
+    static const SignSpeech speech{
+        .spaced = true, .words = [](int64_t n) { return words(n); },
+        .counting = [](int64_t n) { return words(n); }, .digits = digits_said, .dot = "point",
+        .at_in_address = "arobase", .slash = "barre oblique", .www = "w w w", .at = "arobase",
+        .equals = "egale", .plus = "plus", .minus = "moins", .positive = "plus", .negative = "moins",
+        .times = "fois", .by = "sur", .hashtag = "hashtag", .section = "paragraphe",
+        .percent = [](int64_t n) { return std::vector<std::string>{words(n), "pour cent"}; },
+        .celsius_one = "degre celsius", .celsius_many = "degres celsius",
+        .fahrenheit_one = "degre fahrenheit", .fahrenheit_many = "degres fahrenheit",
+        .degree_one = "degre", .degree_many = "degres"};
+    return speech;
+}
+
 const WrittenMatrix& french_matrix() {
     static const WrittenMatrix matrix({"fr", true, FILLERS, {".", ",", ";", ":", "!", "?"},
                                        {"avec", "pour", "sans", "vers", "sur", "chez"},
                                        {"les", "des", "ces", "nos", "leurs"},
                                        NOUNS,
-                                       {{"cardinal", cardinal},
+                                       with_rows({{"cardinal", cardinal},
                                         not_written_back("ordinal", ordinal),
                                         {"decimal", decimal},
                                         not_written_back("fraction", fraction),
@@ -281,7 +297,7 @@ const WrittenMatrix& french_matrix() {
                                         not_written_back("score", score),
                                         not_written_back("version", version),
                                         not_written_back("code", code),
-                                        {"year", year}},
+                                        {"year", year}}, sign_rows(signs_speech())),
                                        {{"heures", "heure", "h"}},
                                        ".:/%"});
     return matrix;
@@ -289,6 +305,12 @@ const WrittenMatrix& french_matrix() {
 
 TEST(FrenchWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
     french_matrix().expect_sound_readings(135'600'000, 3000);
+}
+
+// A sign that only looks like one of the signs read keeps its own reading ("C#", "0x1F", "3XL").
+TEST(FrenchWrittenMatrix, SignsThatAreNoneKeepTheirReading) {
+    std::mt19937_64 random(142400000);
+    expect_neighbours_keep_their_reading("fr", sign_neighbours(random, 20, signs_speech()));
 }
 
 // What a hyphen or dash joins that is no range or score keeps its own reading, for many values:

@@ -4,6 +4,7 @@
 // crore) is this test's own.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenSignRows.h"
 
 #include "tn/hi/mod.h"
 
@@ -159,15 +160,30 @@ std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
     return {number_piece(std::to_string(y), {words(y)}), plain_piece("\u092E\u0947\u0902")};
 }
 
+// How the language says the addresses, signs and temperatures of the matrix (WrittenSignRows.h).
+const SignSpeech& signs_speech() {
+    static const SignSpeech speech{
+        .spaced = true, .words = [](int64_t n) { return words(n); },
+        .counting = [](int64_t n) { return words(n); }, .digits = digits_said, .dot = "dot",
+        .at_in_address = "at", .slash = "slash", .www = "w w w", .at = "at", .equals = "barabar",
+        .plus = "plus", .minus = "minus", .positive = "plus", .negative = "rhin", .times = "guna",
+        .by = "guna", .hashtag = "hashtag", .section = "dhara",
+        .percent = [](int64_t n) { return std::vector<std::string>{words(n), "pratishat"}; },
+        .celsius_one = "digri selsiyas", .celsius_many = "digri selsiyas",
+        .fahrenheit_one = "digri farenheit", .fahrenheit_many = "digri farenheit", .degree_one = "digri",
+        .degree_many = "digri"};
+    return speech;
+}
+
 const WrittenMatrix& hindi_matrix() {
     static const WrittenMatrix matrix({"hi", true, FILLERS, {"\u0964", ",", "?", "!"},
                                        {"\u0938\u0947", "\u092E\u0947\u0902", "\u0924\u0915"},
                                        {"\u092F\u0947", "\u0935\u094B"},
                                        {{"\u0932\u094B\u0917"}, {"\u0915\u093F\u0924\u093E\u092C\u0947\u0902", NounGender::feminine, true}},
-                                       {{"cardinal", cardinal}, {"ordinal", ordinal}, {"decimal", decimal}, {"fraction", fraction},
+                                       with_rows({{"cardinal", cardinal}, {"ordinal", ordinal}, {"decimal", decimal}, {"fraction", fraction},
                                         {"percentage", percentage}, {"money", money}, {"measure", measure}, {"date", date},
                                         {"time", time_of_day}, {"telephone", telephone}, {"range", range}, {"score", score},
-                                        {"version", version}, {"code", code}, {"year", year}},
+                                        {"version", version}, {"code", code}, {"year", year}}, sign_rows(signs_speech())),
                                        {{"baje", "baj", BAJE}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});
@@ -176,6 +192,12 @@ const WrittenMatrix& hindi_matrix() {
 
 TEST(HindiWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
     hindi_matrix().expect_sound_readings(135'800'000, 3000);
+}
+
+// A sign that only looks like one of the signs read keeps its own reading ("C#", "0x1F", "3XL").
+TEST(HindiWrittenMatrix, SignsThatAreNoneKeepTheirReading) {
+    std::mt19937_64 random(142500000);
+    expect_neighbours_keep_their_reading("hi", sign_neighbours(random, 20, signs_speech()));
 }
 
 TEST(HindiWrittenMatrix, YearFirstShapesThatAreNoDateKeepTheirReading) {

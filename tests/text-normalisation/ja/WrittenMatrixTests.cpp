@@ -2,6 +2,7 @@
 // context, through both paths, with this test's own Japanese speller in romaji.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenSignRows.h"
 
 #include <gtest/gtest.h>
 
@@ -150,15 +151,29 @@ std::vector<WrittenPiece> version(std::mt19937_64& random, const MatrixFrame&) {
 
 std::vector<WrittenPiece> code(std::mt19937_64&, const MatrixFrame&) { return {number_piece("#314", {"bangou sanbyaku juu yon"})}; }
 
+// How the language says the addresses, signs and temperatures of the matrix (WrittenSignRows.h).
+const SignSpeech& signs_speech() {
+    static const SignSpeech speech{
+        .spaced = false, .words = [](int64_t n) { return words(n); },
+        .counting = [](int64_t n) { return words(n); }, .digits = digits_said, .dot = "dotto",
+        .at_in_address = "atto", .slash = "surasshu", .www = "w w w", .at = "atto", .equals = "ikooru",
+        .plus = "tasu", .minus = "hiku", .positive = "purasu", .negative = "mainasu", .times = "kakeru",
+        .by = "kakeru", .hashtag = "hasshutagu", .section = "sekushon",
+        .percent = [](int64_t n) { return std::vector<std::string>{words(n), "paasento"}; },
+        .celsius_one = "do", .celsius_many = "do", .fahrenheit_one = "do", .fahrenheit_many = "do",
+        .degree_one = "do", .degree_many = "do"};
+    return speech;
+}
+
 const WrittenMatrix& japanese_matrix() {
     static const WrittenMatrix matrix({"ja", false, FILLERS, {"\u3002", "\u3001", "\uFF01", "\uFF1F"},
                                        {"から", "まで", "で"},
                                        {"約", "合計"},
                                        {{"参加者"}},
-                                       {{"cardinal", cardinal}, {"counted", counted}, {"ordinal", ordinal}, {"decimal", decimal},
+                                       with_rows({{"cardinal", cardinal}, {"counted", counted}, {"ordinal", ordinal}, {"decimal", decimal},
                                         {"fraction", fraction}, {"percentage", percentage}, {"money", money}, {"measure", measure},
                                         {"date", date}, {"time", time_of_day}, {"telephone", telephone}, {"range", range},
-                                        {"score", score}, {"version", version}, {"code", code}},
+                                        {"score", score}, {"version", version}, {"code", code}}, sign_rows(signs_speech())),
                                        {{"ji", "\u6642"}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});
@@ -167,6 +182,12 @@ const WrittenMatrix& japanese_matrix() {
 
 TEST(JapaneseWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
     japanese_matrix().expect_sound_readings(135'900'000, 3000);
+}
+
+// A sign that only looks like one of the signs read keeps its own reading ("C#", "0x1F", "3XL").
+TEST(JapaneseWrittenMatrix, SignsThatAreNoneKeepTheirReading) {
+    std::mt19937_64 random(142600000);
+    expect_neighbours_keep_their_reading("ja", sign_neighbours(random, 20, signs_speech()));
 }
 
 }  // namespace

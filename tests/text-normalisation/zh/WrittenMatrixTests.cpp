@@ -2,6 +2,7 @@
 // context, through both paths, with this test's own Chinese speller in toneless pinyin.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenSignRows.h"
 
 #include <gtest/gtest.h>
 
@@ -144,15 +145,29 @@ std::vector<WrittenPiece> code(std::mt19937_64& random, const MatrixFrame&) {
     return {number_piece("#" + std::to_string(n), {"hao " + words(n)})};
 }
 
+// How the language says the addresses, signs and temperatures of the matrix (WrittenSignRows.h).
+const SignSpeech& signs_speech() {
+    static const SignSpeech speech{
+        .spaced = false, .words = [](int64_t n) { return words(n); },
+        .counting = [](int64_t n) { return words(n); }, .digits = digits_said, .dot = "dian",
+        .at_in_address = "at", .slash = "xie gang", .www = "w w w", .dot_is_unit_word = true, .at = "at", .equals = "deng yu",
+        .plus = "jia", .minus = "jian", .positive = "zheng", .negative = "fu", .times = "cheng",
+        .by = "cheng", .hashtag = "jing hao", .section = "jie",
+        .percent = [](int64_t n) { return std::vector<std::string>{"bai fen zhi", words(n)}; },
+        .celsius_one = "sheshidu", .celsius_many = "sheshidu", .fahrenheit_one = "huashidu",
+        .fahrenheit_many = "huashidu", .degree_one = "du", .degree_many = "du"};
+    return speech;
+}
+
 const WrittenMatrix& chinese_matrix() {
     static const WrittenMatrix matrix({"zh", false, FILLERS, {"\u3002", "\uFF0C", "\uFF01", "\uFF1F"},
                                        {"从", "到", "在"},
                                        {"这", "那"},
                                        {{"公司"}},
-                                       {{"cardinal", cardinal}, {"counted", counted}, {"ordinal", ordinal}, {"decimal", decimal},
+                                       with_rows({{"cardinal", cardinal}, {"counted", counted}, {"ordinal", ordinal}, {"decimal", decimal},
                                         {"fraction", fraction}, {"percentage", percentage}, {"money", money}, {"measure", measure},
                                         {"date", date}, {"time", time_of_day}, {"telephone", telephone}, {"range", range},
-                                        {"score", score}, {"version", version}, {"code", code}},
+                                        {"score", score}, {"version", version}, {"code", code}}, sign_rows(signs_speech())),
                                        {{"dian", "\u70B9"}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});
@@ -161,6 +176,12 @@ const WrittenMatrix& chinese_matrix() {
 
 TEST(ChineseWrittenMatrix, EveryClassInEveryContextReadsSoundlyOnBothPaths) {
     chinese_matrix().expect_sound_readings(136'000'000, 3000);
+}
+
+// A sign that only looks like one of the signs read keeps its own reading ("C#", "0x1F", "3XL").
+TEST(ChineseWrittenMatrix, SignsThatAreNoneKeepTheirReading) {
+    std::mt19937_64 random(142700000);
+    expect_neighbours_keep_their_reading("zh", sign_neighbours(random, 20, signs_speech()));
 }
 
 }  // namespace

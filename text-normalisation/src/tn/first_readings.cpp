@@ -3,6 +3,7 @@
 #include "ascii.h"
 #include "text.h"
 #include "tn/fraction_shape.h"
+#include "tn/sign_readings.h"
 
 #include "platform/foundation/Text.h"
 
@@ -701,6 +702,11 @@ void read_short_names(Readings& readings, std::span<const ShortName> names, Word
 
 std::vector<Stretch> read(std::string_view sentence, const Language& language) {
     Readings readings(sentence);
+    if (language.signs) {
+        read_addresses(readings, language.signs->electronic, language.unspaced);
+        read_signs(readings, *language.signs, language.unspaced);
+        read_degree_ordinals(readings, *language.signs);
+    }
     read_scores(readings, language.scores);
     read_versions(readings, language.versions);
     if (language.year_first_date) read_year_first_dates(readings, language.year_first_date);

@@ -168,12 +168,16 @@ void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal, Rea
 // stands, so that the classes read the word without it.
 void read_marks_after_words(Readings& readings, Words marks);
 
+struct SignWords;  // tn/sign_readings.h
+
 // What a language reads first, and with what: each reader runs when the language has its
 // words (an empty or null entry leaves it out), in this order, the earlier ones taking their
-// stretches first: scores, versions, dates written year first, short names of days and months,
-// the dashes of ranges, words with their own full stop (German "03.10."), days and months with a
-// slash, fractions, digits in groups after blanks, number signs, codes, and marks glued to words.
+// stretches first: addresses and signs (tn/sign_readings.h), scores, versions, dates written
+// year first, short names of days and months, the dashes of ranges, words with their own full
+// stop (German "03.10."), days and months with a slash, fractions, digits in groups after
+// blanks, number signs, codes, and marks glued to words.
 struct Language {
+    const SignWords* signs = nullptr;
     ScoreWords scores{};
     VersionWords versions{};
     Reader year_first_date = nullptr;

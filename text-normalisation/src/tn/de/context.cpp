@@ -8,6 +8,7 @@
 #include "tn/de/mod.h"
 #include "tn/de/noun_gender.h"
 #include "tn/de/telephone.h"
+#include "tn/de/time.h"
 
 #include <algorithm>
 #include <optional>
@@ -168,6 +169,19 @@ void agree_ones(std::vector<Piece>& pieces) {
     }
 }
 
+// The last hour of a range is said with its clock word, as its first ("10–12 Uhr", "von 10 bis
+// 12 Uhr": "zehn bis zwoelf uhr"), never as the noon or midnight a time standing alone may be.
+void read_range_hours(std::vector<Piece>& pieces) {
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        Piece& piece = pieces[i];
+        const Piece& before = pieces[i - 1];
+        const bool ranged = before.reading == Reading::range || (before.reading == Reading::word && text::lowercase(before.written) == "bis");
+        if (piece.reading != Reading::time || !ranged) continue;
+        if (piece.spoken == "mittag") piece.spoken = time::clock_with_word(12, 0);
+        else if (piece.spoken == "mitternacht") piece.spoken = time::clock_with_word(0, 0);
+    }
+}
+
 }  // namespace
 
 void say_in_context(std::vector<Piece>& pieces) {
@@ -184,6 +198,7 @@ void say_in_context(std::vector<Piece>& pieces) {
     }
     give_endings(pieces);
     agree_ones(pieces);
+    read_range_hours(pieces);
 }
 
 }  // namespace veve::tn::de::context

@@ -1,6 +1,7 @@
 #include "tn/de/first_readings.h"
 
 #include "tn/de/cardinal.h"
+#include "tn/de/electronic.h"
 #include "tn/de/date.h"
 #include "tn/de/fraction.h"
 #include "tn/de/measure.h"
@@ -9,6 +10,7 @@
 #include "tn/de/time.h"
 #include "tn/de/mod.h"
 #include "tn/first_readings.h"
+#include "tn/sign_readings.h"
 
 namespace veve::tn::de::first_readings {
 namespace {
@@ -46,9 +48,15 @@ constexpr ShortName SHORT_NAMES[] = {
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
+constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "gleich", .plus = "plus",
+                          .minus = "minus", .positive = "plus", .negative = "minus", .times = "mal",
+                          .by = "mal", .divided = "geteilt durch", .hashtag = "hashtag", .section = "paragraf",
+                          .sections = "paragrafen", .measure = measure::parse};
+
 }  // namespace
 
-const Language GERMAN{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse, false, VERSUS, true},
+const Language GERMAN{.signs = &SIGNS,
+                      .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse, false, VERSUS, true},
                       .versions = {VERSION_BEFORE, "version", "punkt", cardinal::parse, spell_digits},
                       .year_first_date = date::parse_year_first,
                       .short_names = SHORT_NAMES,

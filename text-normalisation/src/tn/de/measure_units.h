@@ -16,7 +16,7 @@ using unit_table::UnitTable;
 
 // The 38 written unit symbols, compared byte for byte (case-sensitive), with their names and
 // their gender. "in" is none of them: after a number it is the preposition in this language.
-inline constexpr std::array<UnitRow, 38> UNIT_ROWS{{
+inline constexpr std::array<UnitRow, 41> UNIT_ROWS{{
     {"mm", {"millimeter", "millimeter", Gender::masculine}},
     {"cm", {"zentimeter", "zentimeter", Gender::masculine}},
     {"m", {"meter", "meter", Gender::masculine}},
@@ -46,6 +46,9 @@ inline constexpr std::array<UnitRow, 38> UNIT_ROWS{{
     {"Sek.", {"sekunde", "sekunden", Gender::feminine}},
     {"°C", {"grad celsius", "grad celsius", Gender::masculine}},
     {"°F", {"grad fahrenheit", "grad fahrenheit", Gender::masculine}},
+    {"℃", {"grad celsius", "grad celsius", Gender::masculine}},
+    {"℉", {"grad fahrenheit", "grad fahrenheit", Gender::masculine}},
+    {"°", {"grad", "grad", Gender::masculine}},
     {"KB", {"kilobyte", "kilobyte", Gender::neuter}},
     {"MB", {"megabyte", "megabyte", Gender::neuter}},
     {"GB", {"gigabyte", "gigabyte", Gender::neuter}},

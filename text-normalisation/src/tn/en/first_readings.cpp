@@ -1,11 +1,13 @@
 #include "tn/en/first_readings.h"
 
 #include "tn/en/cardinal.h"
+#include "tn/en/electronic.h"
 #include "tn/en/fraction.h"
 #include "tn/en/measure.h"
 #include "tn/en/money.h"
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
+#include "tn/sign_readings.h"
 
 namespace veve::tn::en::first_readings {
 namespace {
@@ -39,9 +41,15 @@ constexpr ShortName SHORT_NAMES[] = {
     {"Aug", "august"},         {"Sep", "september"},        {"Sept", "september"},      {"Oct", "october"},
     {"Nov", "november"},       {"Dec", "december"}};
 
+constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "equals", .plus = "plus",
+                          .minus = "minus", .positive = "plus", .negative = "minus", .times = "times",
+                          .by = "by", .divided = "divided by", .hashtag = "hashtag", .section = "section",
+                          .sections = "sections", .measure = measure::parse};
+
 }  // namespace
 
-const Language ENGLISH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse, false, VERSUS},
+const Language ENGLISH{.signs = &SIGNS,
+                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse, false, VERSUS},
                        .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                        .short_names = SHORT_NAMES,
                        .months = MONTHS,

@@ -1,6 +1,7 @@
 #include "tn/es/first_readings.h"
 
 #include "tn/es/cardinal.h"
+#include "tn/es/electronic.h"
 #include "tn/es/date.h"
 #include "tn/es/fraction.h"
 #include "tn/es/measure.h"
@@ -10,6 +11,7 @@
 #include "tn/es/time.h"
 #include "tn/es/mod.h"
 #include "tn/first_readings.h"
+#include "tn/sign_readings.h"
 
 namespace veve::tn::es::first_readings {
 namespace {
@@ -46,9 +48,23 @@ constexpr ShortName SHORT_NAMES[] = {
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
+// The nouns after which a number with the degree sign is an ordinal ("el 2° piso").
+constexpr std::string_view DEGREE_ORDINAL_NOUNS[] = {
+    "piso", "lugar", "puesto", "año", "curso", "grado", "nivel", "planta", "edición", "aniversario", "día",
+    "semestre", "trimestre", "capítulo", "premio", "round", "vez", "categoría", "clase", "etapa", "fase",
+    "ronda", "parte", "plaza", "juzgado", "distrito", "sección", "congreso", "festival", "concurso",
+    "encuentro", "torneo", "batallón", "regimiento", "izquierda", "derecha"};
+
+constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arroba", .equals = "igual a", .plus = "mas",
+                          .minus = "menos", .positive = "mas", .negative = "menos", .times = "por", .by = "por",
+                          .divided = "entre", .hashtag = "hashtag", .section = "parrafo",
+                          .sections = "parrafos", .measure = measure::parse, .ordinal = ordinal::parse,
+                          .ordinal_nouns = DEGREE_ORDINAL_NOUNS, .months = MONTHS};
+
 }  // namespace
 
-const Language SPANISH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse, false, VERSUS},
+const Language SPANISH{.signs = &SIGNS,
+                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse, false, VERSUS},
                        .versions = {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits},
                        .year_first_date = date::parse_year_first,
                        .short_names = SHORT_NAMES,

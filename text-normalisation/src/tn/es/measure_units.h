@@ -17,7 +17,7 @@ using unit_table::UnitTable;
 // The 34 written unit symbols, compared byte for byte (case-sensitive), with their names and
 // their gender. "in" is none of them: text in this language writes the inch out, and an "in"
 // after a number is a word of the text ("in situ", a German or English phrase).
-inline constexpr std::array<UnitRow, 34> UNIT_ROWS{{
+inline constexpr std::array<UnitRow, 37> UNIT_ROWS{{
     {"mm", {"milimetro", "milimetros", Gender::masculine}},
     {"cm", {"centimetro", "centimetros", Gender::masculine}},
     {"m", {"metro", "metros", Gender::masculine}},
@@ -43,6 +43,9 @@ inline constexpr std::array<UnitRow, 34> UNIT_ROWS{{
     {"hr", {"hora", "horas", Gender::feminine}},
     {"°C", {"grado celsius", "grados celsius", Gender::masculine}},
     {"°F", {"grado fahrenheit", "grados fahrenheit", Gender::masculine}},
+    {"℃", {"grado celsius", "grados celsius", Gender::masculine}},
+    {"℉", {"grado fahrenheit", "grados fahrenheit", Gender::masculine}},
+    {"°", {"grado", "grados", Gender::masculine}},
     {"KB", {"kilobyte", "kilobytes", Gender::masculine}},
     {"MB", {"megabyte", "megabytes", Gender::masculine}},
     {"GB", {"gigabyte", "gigabytes", Gender::masculine}},

@@ -1,7 +1,9 @@
 #include "tn/fr/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/sign_readings.h"
 #include "tn/fr/cardinal.h"
+#include "tn/fr/electronic.h"
 #include "tn/fr/date.h"
 #include "tn/fr/fraction.h"
 #include "tn/fr/measure.h"
@@ -44,9 +46,15 @@ constexpr ShortName SHORT_NAMES[] = {
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
+constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arobase", .equals = "egale", .plus = "plus",
+                          .minus = "moins", .positive = "plus", .negative = "moins", .times = "fois",
+                          .by = "sur", .divided = "divise par", .hashtag = "hashtag", .section = "paragraphe",
+                          .sections = "paragraphes", .measure = measure::parse};
+
 }  // namespace
 
-const Language FRENCH{.scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse, false, VERSUS},
+const Language FRENCH{.signs = &SIGNS,
+                      .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse, false, VERSUS},
                       .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                       .year_first_date = date::parse_year_first,
                       .short_names = SHORT_NAMES,

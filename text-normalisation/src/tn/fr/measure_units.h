@@ -17,7 +17,7 @@ using unit_table::UnitTable;
 // The 34 written unit symbols, compared byte for byte (case-sensitive), with their names and
 // their gender. "in" is none of them: text in this language writes the inch out, and an "in"
 // after a number is a word of the text ("in situ", a German or English phrase).
-inline constexpr std::array<UnitRow, 34> UNIT_ROWS{{
+inline constexpr std::array<UnitRow, 37> UNIT_ROWS{{
     {"mm", {"millimetre", "millimetres", Gender::masculine}},
     {"cm", {"centimetre", "centimetres", Gender::masculine}},
     {"m", {"metre", "metres", Gender::masculine}},
@@ -43,6 +43,9 @@ inline constexpr std::array<UnitRow, 34> UNIT_ROWS{{
     {"hr", {"heure", "heures", Gender::feminine}},
     {"°C", {"degre celsius", "degres celsius", Gender::masculine}},
     {"°F", {"degre fahrenheit", "degres fahrenheit", Gender::masculine}},
+    {"℃", {"degre celsius", "degres celsius", Gender::masculine}},
+    {"℉", {"degre fahrenheit", "degres fahrenheit", Gender::masculine}},
+    {"°", {"degre", "degres", Gender::masculine}},
     {"KB", {"kilooctet", "kilooctets", Gender::masculine}},
     {"MB", {"megaoctet", "megaoctets", Gender::masculine}},
     {"GB", {"gigaoctet", "gigaoctets", Gender::masculine}},

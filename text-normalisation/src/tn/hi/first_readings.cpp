@@ -1,7 +1,9 @@
 #include "tn/hi/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/sign_readings.h"
 #include "tn/hi/cardinal.h"
+#include "tn/hi/electronic.h"
 #include "tn/hi/fraction.h"
 #include "tn/hi/date.h"
 #include "tn/hi/measure.h"
@@ -24,9 +26,15 @@ constexpr std::string_view MARKS[] = {"\u0964", "\u0965"};
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
+constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "barabar", .plus = "plus",
+                          .minus = "minus", .positive = "plus", .negative = "rhin", .times = "guna",
+                          .by = "guna", .divided = "bhaag", .hashtag = "hashtag", .section = "dhara",
+                          .sections = "dhara", .measure = measure::parse};
+
 }  // namespace
 
-const Language HINDI{.scores = {SCORE_BEFORE, SCORE_AFTER, {}, "", cardinal::parse},
+const Language HINDI{.signs = &SIGNS,
+                     .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "", cardinal::parse},
                      .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                      .year_first_date = date::parse_year_first,
                      .ranges = {DASHES, "se", {}, true, nullptr, money::parse, cardinal::parse},

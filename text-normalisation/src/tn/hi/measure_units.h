@@ -15,7 +15,7 @@ using unit_table::UnitTable;
 
 // The 35 written unit symbols, compared byte for byte (case-sensitive), with their names; only
 // the hour has a plural of its own.
-inline constexpr std::array<UnitRow, 35> UNIT_ROWS{{
+inline constexpr std::array<UnitRow, 38> UNIT_ROWS{{
     {"mm", {"millimetre", "millimetre"}},
     {"cm", {"centimetre", "centimetre"}},
     {"m", {"metre", "metre"}},
@@ -42,6 +42,9 @@ inline constexpr std::array<UnitRow, 35> UNIT_ROWS{{
     {"hr", {"ghanta", "ghante"}},
     {"\u00B0C", {"digri selsiyas", "digri selsiyas"}},
     {"\u00B0F", {"digri farenheit", "digri farenheit"}},
+    {"\u2103", {"digri selsiyas", "digri selsiyas"}},
+    {"\u2109", {"digri farenheit", "digri farenheit"}},
+    {"\u00B0", {"digri", "digri"}},
     {"KB", {"kilobyte", "kilobyte"}},
     {"MB", {"megabyte", "megabyte"}},
     {"GB", {"gigabyte", "gigabyte"}},

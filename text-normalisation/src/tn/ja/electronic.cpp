@@ -62,8 +62,9 @@ std::optional<std::string> parse(std::string_view span) {
         return text.size() >= prefix.size() && text::equals_ignoring_ascii_case(text.substr(0, prefix.size()), prefix);
     };
     if (text.find('@') == std::string_view::npos && !begins("http") && !begins("www.")) return std::nullopt;
-    // An address is one word: words around it are no part of it.
-    if (text.empty() || holds_white_space(text)) return std::nullopt;
+    // An address is one word of ASCII characters: the words around it, and the characters of
+    // the writing it touches ("メールはa@b.jpです"), are no part of it.
+    if (text.empty() || holds_white_space(text) || !ascii::is_ascii(text)) return std::nullopt;
     if (const size_t at = text.find('@'); at != std::string_view::npos) {
         const std::string_view local = text.substr(0, at);
         const std::string_view domain = text.substr(at + 1);

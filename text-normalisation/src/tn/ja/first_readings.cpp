@@ -1,7 +1,9 @@
 #include "tn/ja/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/sign_readings.h"
 #include "tn/ja/cardinal.h"
+#include "tn/ja/electronic.h"
 #include "tn/ja/fraction.h"
 #include "tn/ja/measure.h"
 #include "tn/ja/money.h"
@@ -22,9 +24,15 @@ constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-", "\u301C", "\uFF5
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
+constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "atto", .equals = "ikooru", .plus = "tasu",
+                          .minus = "hiku", .positive = "purasu", .negative = "mainasu", .times = "kakeru",
+                          .by = "kakeru", .divided = "waru", .hashtag = "hasshutagu", .section = "sekushon",
+                          .sections = "sekushon", .measure = measure::parse};
+
 }  // namespace
 
-const Language JAPANESE{.scores = {SCORE_BEFORE, SCORE_AFTER, {}, "tai", cardinal::parse, true},
+const Language JAPANESE{.signs = &SIGNS,
+                        .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "tai", cardinal::parse, true},
                         .versions = {VERSION_BEFORE, "baajon", "ten", cardinal::parse, spell_digits, true},
                         .ranges = {DASHES, "kara", {}, true, nullptr, money::parse, cardinal::parse},
                         .fraction = fraction::parse,

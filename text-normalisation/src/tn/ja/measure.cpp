@@ -62,7 +62,8 @@ const std::map<std::string_view, UnitInfo>& UNITS() {
         {"kg", {"kiroguramu"}}, {"lb", {"pondo"}}, {"oz", {"onsu"}}, {"t", {"ton"}}, {"ml", {"miririttoru"}},
         {"l", {"rittoru"}}, {"L", {"rittoru"}}, {"km/h", {"kiromeetoru mai ji"}}, {"mph", {"mairu mai ji"}},
         {"m/s", {"meetoru mai byou"}}, {"s", {"byou"}}, {"sec", {"byou"}}, {"min", {"fun"}}, {"h", {"jikan"}},
-        {"hr", {"jikan"}}, {"\u00B0C", {"do"}}, {"\u00B0F", {"do"}}, {"KB", {"kirobaito"}}, {"MB", {"megabaito"}},
+        {"hr", {"jikan"}}, {"\u00B0C", {"do"}}, {"\u00B0F", {"do"}}, {"\u2103", {"do"}}, {"\u2109", {"do"}},
+        {"\u00B0", {"do"}}, {"KB", {"kirobaito"}}, {"MB", {"megabaito"}},
         {"GB", {"gigabaito"}}, {"TB", {"terabaito"}}, {"%", {"paasento"}}, {"Hz", {"herutsu"}},
         {"kHz", {"kiroherutsu"}}, {"MHz", {"megaherutsu"}}, {"GHz", {"gigaherutsu"}},
     };

@@ -53,7 +53,11 @@ std::string spell_domain(std::string_view text) {
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view text = text::trim_view(span);
-    if (text.empty()) return std::nullopt;
+    // An address is one word of ASCII characters: the characters of the writing it touches
+    // ("我的邮箱是wang@mail.cn") and the words around it are no part of it.
+    if (text.empty() || !ascii::is_ascii(text)) return std::nullopt;
+    for (const char c : text)
+        if (c == ' ' || c == '\t') return std::nullopt;
     if (text.find('@') != std::string_view::npos) {
         const std::vector<std::string_view> pieces = ascii::split(text, '@');
         if (pieces.size() != 2 || pieces[0].empty() || pieces[1].empty()) return std::nullopt;

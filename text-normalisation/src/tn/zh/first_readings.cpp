@@ -1,7 +1,9 @@
 #include "tn/zh/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/sign_readings.h"
 #include "tn/zh/cardinal.h"
+#include "tn/zh/electronic.h"
 #include "tn/zh/fraction.h"
 #include "tn/zh/measure.h"
 #include "tn/zh/money.h"
@@ -23,9 +25,15 @@ constexpr std::string_view DASHES[] = {"\u2013", "\u2014", "-", "~", "\uFF5E"};
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
+constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "deng yu", .plus = "jia",
+                          .minus = "jian", .positive = "zheng", .negative = "fu", .times = "cheng",
+                          .by = "cheng", .divided = "chu yi", .hashtag = "jing hao", .section = "jie",
+                          .sections = "jie", .measure = measure::parse};
+
 }  // namespace
 
-const Language CHINESE{.scores = {SCORE_BEFORE, SCORE_AFTER, {}, "bi", cardinal::parse, true},
+const Language CHINESE{.signs = &SIGNS,
+                       .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "bi", cardinal::parse, true},
                        .versions = {VERSION_BEFORE, "ban ben", "dian", cardinal::parse, spell_digits, true},
                        .ranges = {DASHES, "dao", {}, true, nullptr, money::parse, cardinal::parse},
                        .fraction = fraction::parse,

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tn/first_readings.h"
+
+#include <string_view>
+
+// Addresses and the signs of writing, read as words before any class reads the rest of a
+// sentence (tn/first_readings.h), so that both written-to-spoken paths say them alike and no
+// sign is left for a voice to spell or skip. Pure and thread-safe.
+namespace veve::tn::first_readings {
+
+// What a language says for the signs. An empty word leaves its sign as written.
+struct SignWords {
+    // E-mail and web addresses ("jane.doe@example.com", "https://…", "www.…", "example.com"):
+    // each covers only its own characters, never the words it touches in writing without spaces.
+    Reader electronic = nullptr;
+    std::string_view at;                  // "@" alone or before a name ("@mirelo")
+    std::string_view equals;              // "=" between two sides
+    std::string_view plus, minus;         // "+", "−" between two numbers ("2 + 3", "8 − 2")
+    std::string_view positive, negative;  // "+", "−" before a number ("+12 %", "−30 °C")
+    std::string_view times;               // "x", "×" after a number ("3x a day", "5 x 3", "2 x Latte")
+    std::string_view by;                  // "x", "×" between two sizes ("2 x 4 m", "1920x1080")
+    std::string_view divided;             // "÷", and "/" between two numbers of an equation ("6/3=2")
+    std::string_view hashtag;             // "#" before a word ("#Berlin")
+    std::string_view section, sections;   // "§", "§§"
+    Reader measure = nullptr;             // whether a number and the word after it are a size ("4 m")
+    // Where the degree sign is written for an ordinal's mark ("el 1° de mayo", "el 2° piso"):
+    // the ordinal class, which reads the number with the ordinal's mark ("2º"), and the words
+    // after which the sign is that mark, a month after "de" or one of the nouns; elsewhere it is
+    // a degree.
+    Reader ordinal = nullptr;
+    Words ordinal_nouns{};
+    Words months{};
+};
+
+// The e-mail and web addresses of the sentence, read by the language's class.
+void read_addresses(Readings& readings, Reader electronic, bool unspaced);
+
+// The signs of the sentence said as words where they stand as signs: "@" alone or before a
+// name, "=" between two sides, "§", a "+" or "−" before a number that is no telephone
+// number's, the operators between two numbers ("2 + 3", "2+2=4", "5 x 3", "1920x1080"; a
+// hyphen or slash only in an equation, "6/3=2", else it is a range's or a fraction's), "x" or
+// "×" after a number ("3x"), and "#" before a word. Digits in groups around an expression make
+// it a telephone number's ("+91 98765+43210"), and a size with its unit is the measure class's.
+void read_signs(Readings& readings, const SignWords& words, bool unspaced);
+
+// Numbers with the degree sign written for an ordinal's mark (SignWords::ordinal), read as the
+// ordinal.
+void read_degree_ordinals(Readings& readings, const SignWords& words);
+
+}  // namespace veve::tn::first_readings
