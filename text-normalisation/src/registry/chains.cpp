@@ -71,7 +71,7 @@ std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& r) {
     constexpr bool KNOWN = true;
     return {{
         {&r.custom_rules},
-        {&en.whitelist_whole_phrase, LinkCondition::en_whole_phrase, KNOWN},
+        {&en.whitelist_whole_phrase, ALWAYS, KNOWN, {}, LinkCondition::en_whole_phrase},
         {&en.punctuation, ALWAYS, KNOWN, {}, LinkCondition::en_mark},
         {&en.count_and_measure, LinkCondition::en_number_words_then_one, false, {}, LinkCondition::en_count_measure},
         {&en.amount_without_currency, LinkCondition::en_number_words, KNOWN, {}, LinkCondition::en_priced},

@@ -293,7 +293,7 @@ bool moves_a_time(std::string_view word) { return among(MOVING_VERBS, word); }
 
 bool sets_a_time(std::string_view word) { return among(SETTING_VERBS, word); }
 
-bool is_time_zone(std::string_view word) { return among(TIME_ZONES, word); }
+bool is_time_zone(std::string_view word) { return word.size() >= 3 && word.size() <= 4 && among(TIME_ZONES, word); }
 
 bool takes_code(std::string_view word) { return CODE_WORD_SET->contains(word); }
 

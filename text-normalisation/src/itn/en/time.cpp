@@ -82,6 +82,10 @@ std::string zone_of(Clock& clock) { return zone_in(clock, ZONES); }
 
 // Any zone the sentence's clock reads, in capitals.
 std::string zone_in_capitals(Clock& clock) {
+    // A zone's last word is a letter of it or the whole zone of three or four letters.
+    const size_t space = clock.lower.rfind(' ');
+    const size_t last = space == std::string::npos ? clock.lower.size() : clock.lower.size() - space - 1;
+    if (last != 1 && last != 3 && last != 4) return {};
     std::string zone = zone_in(clock, ZONES);
     if (zone.empty()) zone = zone_in(clock, MORE_ZONES);
     for (char& c : zone) c = ascii::is_upper(c) ? c : static_cast<char>(c - 'a' + 'A');
