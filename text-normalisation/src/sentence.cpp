@@ -203,13 +203,17 @@ FixedStretches read_first(std::string_view text, std::vector<Pretoken> tokens, t
 
 // The English written-to-spoken chain of the search. A span that ends in marks after a number
 // is left unread, so the search reads the number without them and writes them back after it,
-// and so is a span whose "in" after a number is the preposition.
-TaggedSpanChain english_speech(const std::array<chains::Link, 17>& chain, const std::vector<Pretoken>& tokens) {
-    return [&chain, &tokens](std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
+// and so is a span whose "in" after a number is the preposition. Roman numerals are read first,
+// from the words beside them (tn/roman_reading.h): in a sentence a span the roman class reads
+// without them ("Washington DC") is no numeral.
+TaggedSpanChain english_speech(const std::array<chains::Link, 17>& chain, const std::vector<Pretoken>& tokens,
+                               const Parser* roman) {
+    return [&chain, &tokens, roman](std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
         if (span.empty() || ends_in_marks_after_digit(span) || ends_in_preposition(span, tokens, place.end))
             return std::nullopt;
-        if (auto answer = chains::ask_which(chain, span)) return TaggedAnswer{std::move(answer->first), answer->second};
-        return std::nullopt;
+        auto answer = chains::ask_which(chain, span);
+        if (!answer || chain[answer->second].parser == roman) return std::nullopt;
+        return TaggedAnswer{std::move(answer->first), answer->second};
     };
 }
 
@@ -217,7 +221,7 @@ std::string speak_english(const std::string& text, size_t max_span_tokens, const
     const FixedStretches fixed = read_first(text, pretokenize(text), parsers.tn_en.first_readings);
     const auto chain = chains::tn_en_span(parsers);
     std::vector<ChosenSpan> chosen = choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech,
-                                                  around_fixed(fixed, english_speech(chain, fixed.tokens())));
+                                                  around_fixed(fixed, english_speech(chain, fixed.tokens(), &parsers.tn_en.roman)));
     return said_in_context(fixed, std::move(chosen), chains::TN_EN_SPAN_READINGS, context_rules(Language::en));
 }
 
