@@ -38,7 +38,11 @@ TEST_F(InboxBinary, RefusedFilesAreNamedOnceAsTheUserNamedThemAcrossLaunches) {
     dropCapture("Minutes 12.wav", "minutes.json", "Meeting notes\nBudget: final\n");  // a text named .wav
     platform::foundation::FileIO::write(inbox() / "R\xe9union.m4a", "audio of a name that is not UTF-8");
     dropCapture("memo.wav", "caf\xff.json", "RIFF");  // a sidecar whose name is not UTF-8
+    // A sidecar that is not JSON, its recording beside it.
+    platform::foundation::FileIO::write(inbox() / "Interview.m4a", "RIFF");
+    platform::foundation::FileIO::write(inbox() / "Interview.json", "{\"schema\": 2, \"id\": \"4C1D");
     const std::vector<std::string> refusals = {
+        "device inbox: couldn't import Interview.json \u2014 it is not JSON, so the recording it describes cannot be found",
         "device inbox: couldn't import Minutes 12.wav \u2014 The file \"Minutes 12.wav\" could not be opened as audio",
         "device inbox: couldn't import R\uFFFDunion.m4a \u2014 its name is not valid UTF-8",
         "device inbox: couldn't import caf\uFFFD.json \u2014 its name is not valid UTF-8",
@@ -62,6 +66,8 @@ TEST_F(InboxBinary, RefusedFilesAreNamedOnceAsTheUserNamedThemAcrossLaunches) {
     EXPECT_TRUE(std::filesystem::exists(inbox() / "Minutes 12.wav"));
     EXPECT_TRUE(std::filesystem::exists(inbox() / "R\xe9union.m4a"));
     EXPECT_TRUE(std::filesystem::exists(inbox() / "caf\xff.json"));
+    EXPECT_TRUE(std::filesystem::exists(inbox() / "Interview.json"));
+    EXPECT_TRUE(std::filesystem::exists(inbox() / "Interview.m4a"));
 }
 
 }  // namespace
