@@ -122,7 +122,11 @@ def main():
         if not line:
             continue
         words = line.split()
-        if too_long(words) or number_with_apostrophe(words) or numbers_side_by_side(words):
+        # Our own list may hold a number word with "'s" ("two's company"), which the sentence
+        # matches as the whole word.
+        apostrophe = any("'" in word and not (word.endswith("'s") and word[:-2] in NUMBER_WORDS) and
+                         word.split("'")[0] in NUMBER_WORDS for word in words)
+        if too_long(words) or apostrophe or numbers_side_by_side(words):
             sys.exit(f"fixed_expressions.py: \"{line}\" has a number word more than {REACH} words from one of "
                      "its ends, with an apostrophe or beside another, which the sentence does not match whole")
         expressions.append(" ".join(words))

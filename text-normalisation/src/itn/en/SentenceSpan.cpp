@@ -176,6 +176,7 @@ bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
     if (is_content_word(before) && is_content_word(twoBefore) && determinedBefore(at - 3) && !is_content_word(next))
         return pronoun();
     if (before == "by" && twoBefore == "one") return pronoun();  // the second "one" of "one by one"
+    if (next == "'s") return true;                                 // "under one's feet"
     return next == "of" || next == "another" || (next == "by" && word_at(at + 2) == "one") ||
            (next == "at" && word_at(at + 2) == "a" && word_at(at + 3) == "time");
 }
@@ -239,8 +240,12 @@ std::vector<bool> SentenceSpan::fixed_expression_words(const std::vector<Pretoke
         return at >= 0 && at < static_cast<ptrdiff_t>(marked.size()) && marked[static_cast<size_t>(at)];
     };
     std::vector<bool> fixed(tokens.size(), false);
+    // A number word with "'s" ("two's company") stands in an expression as the whole word.
+    const auto possessive = [](std::string_view word) {
+        return word.size() > 2 && word.ends_with("'s") && is_number_word(word.substr(0, word.size() - 2));
+    };
     for (size_t w = 0; w < text.size(); ++w)
-        if (is_number_or_ordinal(text[w]))
+        if (is_number_or_ordinal(text[w]) || possessive(text[w]))
             fixed[starts[w]] = stands_in_fixed_expression(static_cast<ptrdiff_t>(w), word_at, marked_at);
     return fixed;
 }
@@ -302,8 +307,19 @@ std::optional<size_t> SentenceSpan::text_word_token(size_t at) const {
     const std::span<const Pretoken> tokens = place->tokens;
     // The span's words are the text's own but where the span cuts a word at one of its ends.
     if (at == 0 && place->begin > 0 && tokens[place->begin].separator.empty()) return std::nullopt;
-    if (at + 1 == words_.size() && place->end < tokens.size() && tokens[place->end].separator.empty())
+    // A span that ends inside its last word ("two" of "two's") has the word's first token: a
+    // flag set there says the whole word stands in an expression, which holds of its number too.
+    if (at + 1 == words_.size() && place->end < tokens.size() && tokens[place->end].separator.empty()) {
+        const size_t first = at == 0 ? place->begin : text_word_token_uncut(at).value_or(tokens.size());
+        if (first < tokens.size() && (*fixed_words_)[first]) return first;
         return std::nullopt;
+    }
+    return text_word_token_uncut(at);
+}
+
+std::optional<size_t> SentenceSpan::text_word_token_uncut(size_t at) const {
+    const SpanPlace* place = span_.place();
+    const std::span<const Pretoken> tokens = place->tokens;
     // The words are asked in order: the token of each is found from the one before.
     if (!word_cursor_ || word_cursor_->first > at) word_cursor_ = std::pair{size_t{0}, place->begin};
     while (word_cursor_->first < at) {

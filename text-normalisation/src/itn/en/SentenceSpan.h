@@ -169,6 +169,8 @@ private:
     // The text's token that begins the span's word at `at`, where the span begins and ends at word
     // edges and the text's fixed-expression words are given.
     std::optional<size_t> text_word_token(size_t at) const;
+    // The same, found from the span's first token word by word, whatever the span's ends cut.
+    std::optional<size_t> text_word_token_uncut(size_t at) const;
     bool and_joins_one_number(size_t at) const;
     bool is_digit_string() const;
     bool starts_leading_zero_run(size_t at) const;

@@ -177,6 +177,8 @@ WordSet set_of(const std::string_view (&words)[N]) {
 }
 
 bool is_number_or_ordinal(std::string_view word) {
+    // A number word with "'s" ("two's company") is found as the whole word.
+    if (word.size() > 2 && word.ends_with("'s")) word.remove_suffix(2);
     return cardinal::ONES->contains(word) || cardinal::TENS->contains(word) || cardinal::SCALES->contains(word) ||
            ordinal::ORDINAL_ONES->contains(word) || ordinal::ORDINAL_TENS->contains(word) ||
            ordinal::ORDINAL_SCALES->contains(word);
