@@ -223,7 +223,9 @@ std::optional<int64_t> parse_year_number(std::string_view text) {
         }
         // The year of the century is one group ("eighty four"), never digits said one by one:
         // "twenty four seven" is no year 2047.
-        const bool digits = words.size() > 2 && std::all_of(words.begin() + 1, words.end(), [](const std::string& word) {
+        // ("twenty zero five", a zero and a digit, is 2005.)
+        const bool digits = words.size() > 2 && !(words.size() == 3 && cardinal::single_digit_char(words[1]) == '0') &&
+                            std::all_of(words.begin() + 1, words.end(), [](const std::string& word) {
                                 return cardinal::single_digit_char(word).has_value();
                             });
         const std::optional<int64_t> n = digits ? std::nullopt : number(rest);
