@@ -6,7 +6,7 @@
 
 namespace mirelo::testing {
 
-LongMeeting LongMeeting::of(unsigned seed, std::size_t characters) {
+LongMeeting LongMeeting::of(unsigned seed, std::size_t characters, bool punctuated) {
     static const std::vector<std::string> vocabulary = {
         "budget",   "launch",   "hiring",    "roadmap",  "vendor",     "contract", "migration", "quarter",
         "release",  "design",   "review",    "customer", "pricing",    "support",  "security",  "audit",
@@ -26,10 +26,11 @@ LongMeeting LongMeeting::of(unsigned seed, std::size_t characters) {
             for (int word = 0, length = 6 + static_cast<int>(random() % 12); word < length; ++word) {
                 std::string picked = vocabulary[random() % vocabulary.size()];
                 meeting.words.insert(wordsOf(picked).front());
-                if (word == 0) picked[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(picked[0])));
+                if (word == 0 && punctuated)
+                    picked[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(picked[0])));
                 text += (word ? " " : "") + picked;
             }
-            turn += " " + text + (random() % 5 == 0 ? "?" : ".");
+            turn += " " + text + (!punctuated ? "" : random() % 5 == 0 ? "?" : ".");
         }
         meeting.transcript += turn + "\n\n";
         seconds += 4 + static_cast<int>(random() % 20);

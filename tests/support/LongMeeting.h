@@ -14,8 +14,9 @@ struct LongMeeting {
     std::string transcript;       // the turns, one paragraph each
     std::set<std::string> words;  // every word said, lower-cased ("speaker" of the labels too)
 
-    // At least `characters` characters of turns.
-    static LongMeeting of(unsigned seed, std::size_t characters);
+    // At least `characters` characters of turns; without punctuation, as a recogniser that
+    // writes none gives them, when `punctuated` is false.
+    static LongMeeting of(unsigned seed, std::size_t characters, bool punctuated = true);
     // The note the transcribe stage would write of it, titled `title`.
     std::string note(std::string_view title) const;
 

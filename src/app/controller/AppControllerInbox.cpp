@@ -119,7 +119,8 @@ void AppController::ingest(std::vector<DeviceInbox::Pending> captures, std::vect
         const auto refusal = [&](std::string why) {
             return DeviceInbox::Refusal{userName, std::move(why), pending.audio, capture.id};
         };
-        const std::string fingerprint = DeviceInboxRefusals::fingerprint(pending.audio, capture.id);
+        // The file as it lies: what a refusal remembers it by, and what the watcher knows it by.
+        const std::string fingerprint = DeviceInboxWatcher::identity(pending);
         if (inboxRefusals_.remembers(fingerprint)) continue;
         // Another capture of this look that names the same audio file takes it to Processed.
         const bool audioNamedLater = std::any_of(captures.begin() + static_cast<std::ptrdiff_t>(index) + 1, captures.end(),

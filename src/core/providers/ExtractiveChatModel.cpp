@@ -326,7 +326,8 @@ std::string ExtractiveChatModel::summarize(std::string_view transcript) {
 std::string ExtractiveChatModel::condense(std::string_view part) {
     const ExtractiveReading reading = extractiveReading(part);
     std::string out;
-    for (const size_t index : reading.key) out += (out.empty() ? "- " : "\n- ") + reading.sentences[index];
+    for (const size_t index : reading.key)
+        out += (out.empty() ? "- " : "\n- ") + clip(reading.sentences[index], keySentenceWords);
     return out;
 }
 

@@ -43,8 +43,8 @@ public:
     // "\n\nWrite the summary", trimmed; without the marker, the text unchanged.
     static std::string transcript(std::string_view user);
     static std::string summarize(std::string_view transcript);
-    // The key sentences of one part of a transcript (up to five, in spoken order, whole), one
-    // bullet "- " each; empty when the part holds no sentence.
+    // The key sentences of one part of a transcript (up to five, in spoken order, each clipped
+    // as a key point is), one bullet "- " each; empty when the part holds no sentence.
     static std::string condense(std::string_view part);
     // Notes as sentences to summarise: each line without its list marker, closing its sentence
     // (a full stop added where it ends without one); blank lines dropped.

@@ -65,7 +65,7 @@ TEST(LongMeetingFiling, TheRowAndTheNoteSayWhatWasSaidWhateverSummarises) {
     unsigned seed = 30;
     for (const LongMeetingFilingCase& c : cases) {
         ++seed;
-        const LongMeeting meeting = LongMeeting::of(seed, 12000 * (1 + seed % 3) + 500);
+        const LongMeeting meeting = LongMeeting::of(seed, 12000 * (1 + seed % 3) + 500, seed % 2 == 0);
         SCOPED_TRACE(c.name + ", seed " + std::to_string(seed) + ", " + std::to_string(meeting.transcript.size()) +
                      " characters");
         ASSERT_GT(meeting.transcript.size(), SummarizeStage::singleRequestCharacters);

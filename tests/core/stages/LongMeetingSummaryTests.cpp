@@ -89,20 +89,28 @@ void expectFromTheMeeting(const LongMeetingSummary& summary, const LongMeeting& 
         for (const std::string& word : LongMeeting::wordsOf(*title))
             EXPECT_TRUE(meeting.words.contains(word)) << "title word \"" << word << "\" was not said: " << *title;
     }
+    // A word may be cut where the joined notes are cut to one request's length.
+    const auto saidOrCut = [&](const std::string& word) {
+        return meeting.words.contains(word) || std::any_of(meeting.words.begin(), meeting.words.end(), [&](const std::string& said) {
+                   return said.starts_with(word);
+               });
+    };
     for (const std::string& word : LongMeeting::wordsOf(summary.summary))
-        EXPECT_TRUE(meeting.words.contains(word) || longMeetingShapeWord(word))
+        EXPECT_TRUE(saidOrCut(word) || longMeetingShapeWord(word))
             << "summary word \"" << word << "\" was not said:\n" << summary.summary;
 }
 
 TEST(LongMeetingSummary, NoFramingReachesTheNoteWhateverEngineSummarises) {
-    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
-        // From within one request to five parts.
-        const std::size_t length = seed == 1 ? 6000 : 12500 * (seed - 1) + 997 * seed;
-        const LongMeeting meeting = LongMeeting::of(seed, length);
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        // From within one request to five parts, with and without punctuation.
+        const std::size_t length = seed == 1 ? 6000 : 12500 * ((seed - 1) % 5) + 997 * seed;
+        const bool punctuated = seed % 3 != 0;
+        const LongMeeting meeting = LongMeeting::of(seed, length, punctuated);
         const auto manner = static_cast<SmallModelServer::Manner>(seed % SmallModelServer::mannerCount);
         const auto flakyManner = static_cast<SmallModelServer::Manner>((seed + 2) % SmallModelServer::mannerCount);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(meeting.transcript.size()) +
-                     " characters, the server " + SmallModelServer::name(manner) + ", the flaky one " +
+                     " characters" + (punctuated ? "" : " unpunctuated") + ", the server " +
+                     SmallModelServer::name(manner) + ", the flaky one " +
                      SmallModelServer::name(flakyManner));
         SmallModelServer server(manner);
         SmallModelServer flaky(flakyManner, 2);
