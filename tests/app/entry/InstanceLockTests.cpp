@@ -4,7 +4,12 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -231,6 +236,65 @@ TEST(InstanceLock, EveryStartIsKeptOutWhereverALockCanBeHad) {
                 EXPECT_EQ(outcome.status, 0) << lockCaseName(user) << ", " << lockCaseName(folder) << ", " << lockCaseName(file)
                                              << ":\n" << outcome.output;
             }
+}
+
+// From here on this process's flock(2) fails as on a file system without locks (ENOLCK).
+bool lockCaseWithoutLocks() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOLCK & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// On a file system without locks nothing can be locked, whatever the file: every start says
+// so (with the reason), none holds anything, and nothing there is changed.
+TEST(InstanceLock, NothingIsTakenWhereTheFileSystemHasNoLocks) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the stand-in for such a file system filters x86-64 system calls";
+#endif
+    TempDir dir;
+    int index = 0;
+    for (const LockCaseFile file : {LockCaseFile::missing, LockCaseFile::empty, LockCaseFile::linkToFile,
+                                    LockCaseFile::folder}) {
+        const fs::path root = dir / std::to_string(++index);
+        fs::create_directories(root);
+        const auto outcome = PrivateMounts::run([&] {
+            if (!lockCasePrepare(root, LockCaseUser::root, LockCaseFolder::plain, file)) return 3;
+            if (!lockCaseWithoutLocks()) {
+                std::cout << "no system-call filter: " << std::strerror(errno) << "\n";
+                return 3;
+            }
+            const fs::path lockFile = root / "support" / InstanceLock::fileName;
+            const std::string before = lockCaseSnapshot(lockFile);
+            int failures = 0;
+            for (int start = 0; start < 2; ++start) {
+                InstanceLock lock(lockFile);
+                if (lock.tryTake() != InstanceLock::Attempt::unavailable || lock.held()) {
+                    std::cout << "start " << start << " took a lock\n";
+                    ++failures;
+                }
+                if (lock.problem().find(std::strerror(ENOLCK)) == std::string::npos) {
+                    std::cout << "the reason is not given: " << lock.problem() << "\n";
+                    ++failures;
+                }
+            }
+            if (file != LockCaseFile::missing && lockCaseSnapshot(lockFile) != before) {
+                std::cout << "the lock file changed\n";
+                ++failures;
+            }
+            return failures == 0 ? 0 : 1;
+        });
+        ASSERT_TRUE(outcome.ran) << outcome.refusal;
+        EXPECT_EQ(outcome.status, 0) << lockCaseName(file) << ":\n" << outcome.output;
+    }
 }
 
 }  // namespace
