@@ -2,6 +2,7 @@
 
 #include "Language.h"
 #include "int128.h"
+#include "itn/NumeralWords.h"
 #include "platform/foundation/Text.h"
 #include "registry/chains.h"
 #include "text.h"
@@ -80,6 +81,15 @@ std::string tn_language_chain(std::string_view span, const SpeechParsers& langua
     std::vector<tn::Piece> pieces{{chains::TN_LANGUAGE_READINGS[answer->second], std::string(span), std::move(answer->first)}};
     context(pieces);
     return std::move(pieces.front().spoken);
+}
+
+// The passes write every numeral they find in digits: the numerals of the words written with
+// them (もう一度, 一样) are hidden from them, and written back after them.
+std::string run_passes_around_words(std::span<const Pass* const> passes, std::string_view text,
+                                    const itn::NumeralWords& words) {
+    if (const std::optional<std::string> hidden = words.hidden(text))
+        return itn::NumeralWords::shown(chains::run_passes(passes, *hidden));
+    return chains::run_passes(passes, text);
 }
 
 }  // namespace
@@ -175,12 +185,14 @@ std::string tn_normalize_lang_ja(std::string_view span, const ParserRegistry& pa
 
 std::string normalize_lang_ja(std::string_view text, const ParserRegistry& parsers) {
     const auto passes = chains::itn_ja(parsers);
-    return chains::run_passes(passes, text);
+    return run_passes_around_words(passes, text, itn::NumeralWords::japanese());
 }
 
+// The whitelist reads its phrases first, as written: some hold such a word (统一资源定位符).
 std::string normalize_lang_zh(std::string_view text, const ParserRegistry& parsers) {
     const auto passes = chains::itn_zh(parsers);
-    return chains::run_passes(passes, text);
+    const std::span<const Pass* const> all(passes);
+    return run_passes_around_words(all.subspan(1), chains::run_passes(all.first(1), text), itn::NumeralWords::chinese());
 }
 
 std::optional<std::pair<std::string, std::string>> strip_trailing_punctuation(std::string_view text) {

@@ -87,10 +87,14 @@ CallDetector::Resumed CallDetector::resume(const std::optional<std::string>& app
     if (!apps) return Resumed::unknown;
     const auto holding = app ? std::find(apps->begin(), apps->end(), *app) : apps->begin();
     if (holding == apps->end()) return Resumed::ended;
-    inCall_ = true;
-    callApp_ = *holding;
-    offStreak_ = 0;
+    takeUp(*holding);
     return Resumed::goesOn;
+}
+
+void CallDetector::takeUp(const std::string& app) {
+    inCall_ = true;
+    callApp_ = app;
+    offStreak_ = 0;
 }
 
 std::optional<std::string> CallDetector::meetingAppUsingInput(const std::vector<PulseSourceOutput>& outputs) {

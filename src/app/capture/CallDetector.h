@@ -60,6 +60,9 @@ public:
     // nothing changes, so a meeting app holding the microphone is reported as a call of its own
     // at the next poll.
     Resumed resume(const std::optional<std::string>& app);
+    // Takes `app`'s call, which began before this process and still goes on (as the caller
+    // found out), for the call in progress: no start is reported for it, its end will be.
+    void takeUp(const std::string& app);
 
     bool inCall() const { return inCall_; }
     // The app of the call in progress, as reported (or taken up by resume); none between calls.

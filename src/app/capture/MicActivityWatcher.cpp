@@ -1,6 +1,9 @@
 #include "app/capture/MicActivityWatcher.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "app/capture/CallDetector.h"
 
 #include "app/capture/detail/AudioServer.h"
 #include "platform/coreaudio/PulseConnection.h"
@@ -44,6 +47,24 @@ std::optional<bool> MicActivityWatcher::heldElsewhere() const {
     const auto outputs = detail::readSourceOutputs();
     if (!outputs) return std::nullopt;
     return runningSomewhere(*device, *outputs, [this](int processId) { return own_.includes(processId); });
+}
+
+std::optional<MicrophoneHolders> MicActivityWatcher::holders() const {
+    const auto outputs = detail::readSourceOutputs();
+    if (!outputs) return std::nullopt;
+    MicrophoneHolders holders;
+    holders.meetingApps = CallDetector::meetingAppsUsingInput(*outputs);
+    const auto device = detail::readDefaultSourceIndex();
+    if (!device) return holders;
+    for (const auto& output : *outputs) {
+        if (output.sourceIndex != *device || output.corked) continue;
+        if (output.processId && own_.includes(*output.processId)) continue;
+        if (!CallDetector::meetingAppsUsingInput(std::vector<PulseSourceOutput>{output}).empty()) continue;
+        const std::string name = output.processBinary.value_or("");
+        if (std::find(holders.programs.begin(), holders.programs.end(), name) == holders.programs.end())
+            holders.programs.push_back(name);
+    }
+    return holders;
 }
 
 void MicActivityWatcher::start() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/capture/OwnProcesses.h"
+#include "core/sessions/MicrophoneHolders.h"
 #include "platform/coreaudio/PulseSourceOutput.h"
 #include "platform/foundation/SerialQueue.h"
 #include "platform/foundation/Timer.h"
@@ -59,6 +60,10 @@ public:
     // at once (the watcher itself tells only of changes); none when the server cannot tell.
     // Blocks; any thread.
     std::optional<bool> heldElsewhere() const;
+    // Who records from the microphone now: the meeting apps recording from any input, and the
+    // other programs (by binary name) recording from the default input; none when the server
+    // cannot be asked. Blocks; any thread.
+    std::optional<MicrophoneHolders> holders() const;
 
     // Whether a source counts as running: an uncorked stream on it held by a process that is
     // not one of ours (a stream that names no process counts).

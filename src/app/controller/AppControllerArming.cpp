@@ -37,6 +37,10 @@ void AppController::handleMicActivation() {
     // Taken again before a recording it started runs: that recording goes on.
     if (restart_) restart_->letGo = false;
     micLetGoWhileStarting_ = false;
+    if (pendingResume_) {
+        micActiveWhileDeciding_ = true;  // the resume's decision takes it up
+        return;
+    }
     if (!config_.autoRecordOnMicActivation) return;
     if (state_.isRecording() || recorder_ || startingCapture_) return;
     // A meeting is the call detector's to decide.
@@ -62,6 +66,7 @@ void AppController::handleMicDeactivation() {
         if (restart_->byMicActivity) restart_->letGo = true;
         return;
     }
+    micActiveWhileDeciding_ = false;
     if (recordingIsCall_ || !startedByMicActivity_) return;
     if (startingCapture_ && !recorder_) {
         micLetGoWhileStarting_ = true;
@@ -72,6 +77,9 @@ void AppController::handleMicDeactivation() {
 
 void AppController::handleCallStarted(const std::string& app) {
     if (!config_.autoRecordOnMicActivation) return;
+    // While a resume is being decided the detector keeps the call, which the decision takes up
+    // as the call resumed or as a recording of its own.
+    if (pendingResume_) return;
     // A call's recording restarting on another input goes on only while its call does, which
     // its restart decides; another app's call is taken up once it has.
     if (restart_ && restart_->call) return;
@@ -146,6 +154,11 @@ void AppController::joinCall(const std::string& app) {
         row.activeApp = app;
         row.isCall = true;
     });
+    // Should the program end, the call it took in is what the recording goes on for.
+    if (auto marker = relaunch_.loadMarker()) {
+        marker->callApp = app;
+        relaunch_.writeMarker(*marker);
+    }
     refreshRecents();
     // The call's other side, from now on: its track starts where the call joined.
     if (!systemCapturer_ && currentRecordID_) maybeStartSystemAudio(capturesDir() / currentRecordID_->string());

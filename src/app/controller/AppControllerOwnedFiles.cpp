@@ -26,6 +26,7 @@ void AppController::tell(std::string notice) {
     // replaces the one before.
     if (startingUp_ && lastError_ && !lastError_->empty()) notice = *lastError_ + " " + notice;
     setLastError(std::move(notice));
+    standingNotice_ = lastError_;
 }
 
 void AppController::bindVoiceStores() {
@@ -59,7 +60,7 @@ std::vector<RelaunchState::Fragment> AppController::heldPiecesAtStart() {
         if (row.captureDir) taken.insert(*row.captureDir);
         if (row.audioPath) taken.insert(fs::path(*row.audioPath).parent_path());
     }
-    auto held = CarriedPieces::heldAtStart(relaunch_, capturesDir(), std::move(taken), now());
+    auto held = CarriedPieces::heldAtStart(relaunch_, capturesDir(), std::move(taken), now(), relaunch_.loadMarker());
     if (!held.damage) return std::move(held.pieces);
     const auto& pieces = held.pieces;
     const auto& copy = held.copy;

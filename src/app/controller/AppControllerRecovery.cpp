@@ -13,6 +13,7 @@
 
 #include "app/controller/AppController.h"
 #include "core/sessions/CarriedPieces.h"
+#include "core/sessions/ResumeDecision.h"
 #include "platform/foundation/CountText.h"
 
 namespace mirelo {
@@ -149,27 +150,62 @@ void AppController::resumeAfterRelaunch(const RelaunchState::Marker& marker) {
         }
     }
     refreshRecents();
+
+    // Whether it goes on is the sound server's to tell (who holds the microphone now). One that
+    // does not answer yet (a login after a crash) is asked again for a while; meanwhile nothing
+    // is recorded and the pieces stay held.
+    if (const auto holders = microphoneHolders()()) {
+        decideResume(marker, holders);
+        return;
+    }
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(options_.resumeAnswerWait).count();
+    log("relaunch: the sound server does not answer yet — waiting up to " +
+        platform::foundation::countText(seconds, "second", "seconds") + " before taking '" + marker.title + "' up again");
+    pendingResume_ = PendingResume{marker, 1};
+    const auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(options_.resumeAskInterval);
+    QTimer::singleShot(interval, this, [this] { askBeforeResuming(); });
+}
+
+std::function<std::optional<MicrophoneHolders>()> AppController::microphoneHolders() const {
+    if (options_.microphoneHolders) return options_.microphoneHolders;
+    return [watcher = watcher_.get()] { return watcher->holders(); };
+}
+
+void AppController::askBeforeResuming() {
+    if (!pendingResume_) return;  // something else took the pieces meanwhile (a start by hand)
+    workers_.run(microphoneHolders(), [this](WorkerThreads::Outcome<std::optional<MicrophoneHolders>> answer) {
+        if (!pendingResume_) return;
+        const auto holders = answer.value.value_or(std::nullopt);
+        const int asks = ++pendingResume_->asks;
+        if (!holders && options_.resumeAskInterval * asks < options_.resumeAnswerWait) {
+            const auto interval = std::chrono::duration_cast<std::chrono::milliseconds>(options_.resumeAskInterval);
+            QTimer::singleShot(interval, this, [this] { askBeforeResuming(); });
+            return;
+        }
+        const auto marker = pendingResume_->marker;
+        decideResume(marker, holders);
+    });
+}
+
+void AppController::decideResume(const RelaunchState::Marker& marker, const std::optional<MicrophoneHolders>& holders) {
+    pendingResume_.reset();
+    // A server that answered only now: the watcher connects to it (it gave up at the start).
+    if (holders) applyArmState();
+    const bool micActive = std::exchange(micActiveWhileDeciding_, false);
+    std::vector<RelaunchState::Fragment> pieces;
+    for (const auto& piece : carriedFragments_) pieces.push_back(piece.fragment());
+    const auto verdict = ResumeDecision::of(marker, pieces, holders);
+    if (!verdict.goesOn) {
+        endCarriedMeeting(verdict.line, marker.title);
+        // What holds the microphone now is a recording of its own.
+        if (callDetector_->inCall() && callDetector_->callApp())
+            handleCallStarted(*callDetector_->callApp());
+        else if (micActive)
+            handleMicActivation();
+        return;
+    }
+    if (verdict.call) callDetector_->takeUp(*verdict.call);
     const int count = static_cast<int>(carriedFragments_.size());
-
-    // A call goes on only while its meeting app still holds the microphone, and a recording
-    // that microphone activity started only while another program does (the watcher tells
-    // only of changes, so it is asked now). One whose reason ended while the program was not
-    // running is filed now as what it was, and nothing more is recorded. When the audio server
-    // cannot tell, the meeting goes on as any other.
-    if (marker.isCall && callDetector_->resume(CarriedFragment::callAppOf(carriedFragments_)) == CallDetector::Resumed::ended) {
-        endCarriedMeeting("relaunch: the call '" + marker.title + "' ended while Mirelo was not running \u2014 filing its " +
-                              platform::foundation::countText(count, "fragment", "fragments") + ", recording nothing more",
-                          marker.title);
-        return;
-    }
-    if (!marker.isCall && marker.startedByMicActivity && watcher_->heldElsewhere() == false) {
-        endCarriedMeeting("relaunch: the microphone was let go while Mirelo was not running \u2014 filing the " +
-                              platform::foundation::countText(count, "fragment", "fragments") + " of '" + marker.title +
-                              "', recording nothing more",
-                          marker.title);
-        return;
-    }
-
     publish(resumedFragmentCount_, count);
     log("relaunch: resuming '" + marker.title + "' with " + platform::foundation::countText(count, "fragment", "fragments") + " carried");
     recordingIsCall_ = marker.isCall;

@@ -10,6 +10,7 @@
 #include "app/controller/AppController.h"
 #include "core/audio/CallTracks.h"
 #include "core/models/MeetingName.h"
+#include "platform/foundation/CountText.h"
 
 namespace mirelo {
 
@@ -22,6 +23,7 @@ struct AppController::CaptureLaunch {
     std::optional<std::string> callApp;
     std::optional<std::string> ownCallApp;  // the call's app as the detector told it at the start
     std::vector<std::string> callInputs;
+    std::vector<std::string> micPrograms;  // for a start by microphone activity: who records
     std::optional<AudioInputDevice> boundDirectly;  // the recovery input, still connected
     std::optional<AudioInputDevice> device;
     Uuid id;
@@ -35,6 +37,9 @@ void AppController::startRecording(bool isRecovery, bool continuing) {
     // meeting keeps its pieces when a call detected meanwhile asks for a start as well.
     if (recorder_ || startingCapture_) return;
     if (!isRecovery && !continuing) {
+        // A recording of its own: the one cut off before is filed, whatever its resume would
+        // have found.
+        pendingResume_.reset();
         deadInputUIDs_.clear();
         pendingRecoveryDevice_.reset();
         startedByMicActivity_ = false;  // its trigger says so after this call
@@ -72,6 +77,9 @@ void AppController::beginCapture(bool isRecovery) {
     // A call is recorded as the call the detector reported (or took up again): its app, while
     // that app is among those holding the microphone.
     const auto ownCallApp = recordingIsCall_ ? callDetector_->callApp() : std::nullopt;
+    // A recording the microphone's use started goes on, should the program end, while one of
+    // the programs recording now still does.
+    const auto holders = startedByMicActivity_ ? microphoneHolders() : std::function<std::optional<MicrophoneHolders>()>{};
 
     // The audio server's queries and the recorder's start block, so they run on a worker.
     workers_.run(
@@ -84,6 +92,8 @@ void AppController::beginCapture(bool isRecovery) {
             else if (!apps.empty())
                 launch.callApp = apps.front();
             if (launch.callApp) launch.callInputs = CallDetector::meetingAppDeviceUIDs();
+            if (holders)
+                if (const auto found = holders()) launch.micPrograms = found->programs;
             if (isRecovery && pending) {
                 const auto devices = AudioInputDevices::all(*environment);
                 if (std::any_of(devices.begin(), devices.end(), [&](const auto& d) { return d.uid == pending->uid; }))
@@ -138,7 +148,9 @@ void AppController::finishCapture(CaptureLaunch launch) {
     savedSystemOffset_.reset();
     sessions_->noteActivity(launch.id);
     setState(State::recording(now()));
-    setLastError(std::nullopt);
+    // What went wrong before is over; what is said of the user's files (kept aside, not
+    // imported) still holds.
+    if (!lastError_ || lastError_ != standingNotice_) setLastError(std::nullopt);
     startLevelTimer();
 
     ActiveAppContext frontmost = ActiveAppProvider::current();
@@ -188,7 +200,10 @@ void AppController::finishCapture(CaptureLaunch launch) {
     history_.upsert(row);
     refreshRecents();
 
-    relaunch_.writeMarker(RelaunchState::Marker{startedAt, title, recordingIsCall_, startedAt, startedByMicActivity_});
+    RelaunchState::Marker marker{startedAt, title, recordingIsCall_, startedAt, startedByMicActivity_};
+    if (recordingIsCall_) marker.callApp = callApp;
+    if (startedByMicActivity_) marker.startedByPrograms = launch.micPrograms;
+    relaunch_.writeMarker(marker);
     log("startRecording: capturing into " + launch.folder.string());
     startLiveTranscript(recorder_, title, startedAt, windowTitles);
     maybeStartSystemAudio(launch.folder);
@@ -218,6 +233,17 @@ void AppController::giveUpStart() {
     callToJoin_.reset();
     callEndedWhileStarting_ = false;
     micLetGoWhileStarting_ = false;
+    // The recording whose next piece this was (taken up again at a launch, or moved to another
+    // input) cannot go on: what it holds is filed now, not left held for some later start.
+    if (!carriedFragments_.empty() && !recorder_) {
+        const auto marker = relaunch_.loadMarker();
+        const std::string title = marker ? marker->title : std::string("Recording");
+        endCarriedMeeting("recovery: the recording could not go on — filing the " +
+                              platform::foundation::countText(static_cast<std::int64_t>(carriedFragments_.size()),
+                                                              "fragment", "fragments") +
+                              " of '" + title + "', recording nothing more",
+                          title);
+    }
     applyArmState();
 }
 

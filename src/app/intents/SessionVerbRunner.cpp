@@ -22,8 +22,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long an answer to a request taken up just before its deadline may take to arrive (at most
-// a quarter of the wait).
+// A request's deadline is the end of the wait; past it the verb still waits, for the start itself
+// (a margin of at most a quarter of the wait) and then for the answer to arrive (as much again),
+// so that a request the app takes up a moment before its deadline is answered before this verb
+// gives up, and the verb never says "failed" of what was carried out.
+constexpr std::chrono::milliseconds longestStartMargin{2000};
 constexpr std::chrono::milliseconds longestAnswerGrace{1000};
 
 int listSessions(const SessionVerbRunner::Options& options) {
@@ -69,10 +72,12 @@ int SessionVerbRunner::run(const SessionVerb& verb, const Options& options) {
     }
     // The request carries the moment this verb stops offering it, so that an app that takes it
     // up later (stopped, or its main thread held up meanwhile) drops it instead of carrying out
-    // what the user is told has failed. The answer to a request taken up just in time still has
-    // a little while to arrive.
-    const auto stopAsking = Clock::now() + options.wait;
+    // what the user is told has failed. A request taken up just in time still has the start's
+    // margin and the answer's grace to be answered.
+    const auto startMargin = std::min<std::chrono::milliseconds>(longestStartMargin, options.wait / 4);
     const auto answerGrace = std::min<std::chrono::milliseconds>(longestAnswerGrace, options.wait / 4);
+    const auto stopOffering = Clock::now() + options.wait;
+    const auto stopWaiting = stopOffering + startMargin + answerGrace;
     const RequestDeadline deadline = RequestDeadline::in(options.wait);
     QDBusMessage call = QDBusMessage::createMethodCall(
         MireloBus::service, MireloBus::path, MireloBus::sessionsInterface,
@@ -93,10 +98,9 @@ int SessionVerbRunner::run(const SessionVerb& verb, const Options& options) {
     }
 
     QDBusMessage reply;
-    while (Clock::now() < stopAsking) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(stopAsking - Clock::now());
-        const auto answerWithin = std::max<std::int64_t>(0, left.count()) + answerGrace.count();
-        reply = bus.call(call, QDBus::Block, static_cast<int>(answerWithin));
+    while (Clock::now() < stopOffering) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(stopWaiting - Clock::now());
+        reply = bus.call(call, QDBus::Block, static_cast<int>(std::max<std::int64_t>(0, left.count())));
         if (!notThereYet(reply)) break;
         std::this_thread::sleep_for(options.retryPause);
     }

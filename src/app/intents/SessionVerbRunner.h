@@ -18,8 +18,9 @@ namespace mirelo {
 //      wait, an app started for the purpose included): one line on standard error saying so.
 // list-sessions reads routing.json itself and needs no running app. The other verbs call the
 // running app on the session bus and start it (detached) when none owns the name. Their
-// request carries its deadline, the end of the wait, so that an app taking it up later does
-// not carry out what this run reported as failed. Needs a QCoreApplication.
+// request carries its deadline, the end of the wait, so that an app taking it up later does not
+// carry out what this run reported as failed; one taken up just in time is waited for through a
+// margin for the start itself and the answer's grace. Needs a QCoreApplication.
 class SessionVerbRunner {
 public:
     struct Options {

@@ -101,7 +101,8 @@ std::vector<RelaunchState::Fragment> CarriedPieces::foundAgain(const fs::path& c
 }
 
 CarriedPieces::Held CarriedPieces::heldAtStart(const RelaunchState& state, const fs::path& captures,
-                                               std::set<fs::path> taken, Date now) {
+                                               std::set<fs::path> taken, Date now,
+                                               const std::optional<RelaunchState::Marker>& cutOff) {
     auto read = state.readFragments();
     Held held;
     if (!read.damage) {
@@ -115,8 +116,14 @@ CarriedPieces::Held CarriedPieces::heldAtStart(const RelaunchState& state, const
     });
     for (const auto& fragment : read.fragments) taken.insert(fs::path(fragment.micAudioPath).parent_path());
     held.pieces = std::move(read.fragments);
-    for (auto& found : foundAgain(captures, taken, read.writtenAt.value_or(Date::now())))
+    for (auto& found : foundAgain(captures, taken, read.writtenAt.value_or(Date::now()))) {
+        if (cutOff) {
+            found.title = cutOff->title;
+            found.isCall = cutOff->isCall || cutOff->callApp.has_value();
+            found.activeApp = cutOff->callApp;
+        }
         held.pieces.push_back(std::move(found));
+    }
     std::stable_sort(held.pieces.begin(), held.pieces.end(),
                      [](const auto& a, const auto& b) { return a.startedAt < b.startedAt; });
     held.damage = std::move(read.damage);

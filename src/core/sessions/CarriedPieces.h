@@ -62,8 +62,11 @@ public:
     // The pieces held by an earlier run. A list that does not read loses no piece: it is kept
     // aside at `now` and removed, and each capture folder holding a piece that neither `taken`
     // (the folders the history accounts for) nor an entry still read accounts for is one of them.
+    // A piece found so is of the recording `cutOff` (the marker, when it reads) names: its
+    // title, call and app, as far as it tells them.
     static Held heldAtStart(const RelaunchState& state, const std::filesystem::path& captures,
-                            std::set<std::filesystem::path> taken, platform::foundation::Date now);
+                            std::set<std::filesystem::path> taken, platform::foundation::Date now,
+                            const std::optional<RelaunchState::Marker>& cutOff);
 };
 
 }  // namespace mirelo

@@ -57,6 +57,18 @@ std::optional<std::string> problemOf(const std::string& bytes, const std::functi
     return std::nullopt;
 }
 
+// The marker's "startedByPrograms": the names it lists, none when it is not a list of names.
+std::vector<std::string> relaunchStatePrograms(const Json& json) {
+    const auto found = json.find("startedByPrograms");
+    if (found == json.end() || !found->is_array()) return {};
+    std::vector<std::string> programs;
+    for (const Json& name : *found) {
+        if (!name.is_string()) return {};
+        programs.push_back(name.get<std::string>());
+    }
+    return programs;
+}
+
 std::optional<std::string> markerProblem(const std::string& bytes) {
     return problemOf(bytes, [](const Json& json) { RelaunchState::Marker::fromJson(json); });
 }
@@ -81,6 +93,8 @@ Json RelaunchState::Marker::toJson() const {
               {"isCall", isCall},
               {"heartbeatAt", Iso8601::format(heartbeatAt)}};
     if (startedByMicActivity) json["startedByMicActivity"] = true;
+    if (callApp) json["callApp"] = *callApp;
+    if (!startedByPrograms.empty()) json["startedByPrograms"] = startedByPrograms;
     return json;
 }
 
@@ -88,7 +102,9 @@ RelaunchState::Marker RelaunchState::Marker::fromJson(const Json& json) {
     JsonRead::requireObject(json, "The relaunch marker");
     return Marker{relaunchStateRequiredDate(json, "startedAt"), JsonRead::required<std::string>(json, "title"),
                   JsonRead::required<bool>(json, "isCall"), relaunchStateRequiredDate(json, "heartbeatAt"),
-                  JsonRead::lenient<bool>(json, "startedByMicActivity", false)};
+                  JsonRead::lenient<bool>(json, "startedByMicActivity", false),
+                  JsonRead::lenient<std::string>(json, "callApp"),
+                  relaunchStatePrograms(json)};
 }
 
 Json RelaunchState::Fragment::toJson() const {

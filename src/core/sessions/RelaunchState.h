@@ -43,6 +43,12 @@ public:
         // The recording was started by another program's use of the microphone, so it ends when
         // that use does ("startedByMicActivity", written only when true, read leniently).
         bool startedByMicActivity = false;
+        // The meeting app of the call the recording is, or took in ("callApp", its display
+        // name, left out when none, read leniently).
+        std::optional<std::string> callApp = std::nullopt;
+        // The programs whose use of the microphone started the recording, by their binary names
+        // ("startedByPrograms", left out when none, read leniently).
+        std::vector<std::string> startedByPrograms = {};
 
         bool operator==(const Marker&) const = default;
         platform::foundation::Json toJson() const;

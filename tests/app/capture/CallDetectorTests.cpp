@@ -253,12 +253,16 @@ struct ResumeCase {
     std::optional<std::vector<std::string>> holding;      // who records input now
     CallDetector::Resumed expected;
     std::optional<std::string> takenUp;                   // the call the detector holds after it
+    // Who records input at the polls after it; none: as at the resume.
+    std::optional<std::optional<std::vector<std::string>>> later = std::nullopt;
 };
 
 class Resume : public CallFixture, public ::testing::WithParamInterface<ResumeCase> {};
 
 // A call recorded before the program began goes on only while its app holds the microphone;
-// when it does, its end is reported as any call's is, and no start is reported for it.
+// when it does, its end is reported as any call's is, and no start is reported for it. Without
+// an answer nothing is taken up: a meeting app found once the server answers is a call of its
+// own.
 TEST_P(Resume, GoesOnOnlyWhileItsAppHoldsTheMicrophone) {
     const auto& c = GetParam();
     std::optional<std::vector<std::string>> holding = c.holding;
@@ -272,13 +276,14 @@ TEST_P(Resume, GoesOnOnlyWhileItsAppHoldsTheMicrophone) {
     EXPECT_EQ(detector->callApp(), c.takenUp);
     EXPECT_EQ(owner.pending(), 0u);  // asked at once, on the caller's thread
 
+    if (c.later) holding = *c.later;
     detector->start();
     owner.drain();
     tick();
     // The call taken up is the one in progress; any other meeting app holding the microphone
     // is a call of its own.
     std::vector<std::string> expected;
-    const auto apps = c.holding.value_or(std::vector<std::string>{});
+    const auto apps = (c.later ? *c.later : c.holding).value_or(std::vector<std::string>{});
     if (!c.takenUp && !apps.empty()) expected.push_back("+" + apps.front());
     EXPECT_EQ(events, expected);
 
@@ -300,11 +305,36 @@ INSTANTIATE_TEST_SUITE_P(
         ResumeCase{"AnotherAppHoldsIt", "Zoom", std::vector<std::string>{"Google Meet (Chrome)"},
                    CallDetector::Resumed::ended, std::nullopt},
         ResumeCase{"NoServerAnswers", "Zoom", std::nullopt, CallDetector::Resumed::unknown, std::nullopt},
+        ResumeCase{"NoServerAnswersUntilItsAppHoldsIt", "Zoom", std::nullopt, CallDetector::Resumed::unknown,
+                   std::nullopt, std::vector<std::string>{"Zoom"}},
+        ResumeCase{"NoServerAnswersUntilAnotherAppHoldsIt", "Zoom", std::nullopt, CallDetector::Resumed::unknown,
+                   std::nullopt, std::vector<std::string>{"Webex"}},
         ResumeCase{"OfNoKnownAppWhileOneHoldsIt", std::nullopt, std::vector<std::string>{"Webex", "Zoom"},
                    CallDetector::Resumed::goesOn, "Webex"},
         ResumeCase{"OfNoKnownAppWhileNoneHoldsIt", std::nullopt, std::vector<std::string>{},
                    CallDetector::Resumed::ended, std::nullopt}),
     [](const auto& info) { return info.param.name; });
+
+// A call its owner found going on (asked of the sound server itself) is taken up as the call in
+// progress: no start is reported for it, its end is, and another app holding the microphone in
+// its place is the next call.
+TEST_F(CallFixture, ACallTakenUpIsTheCallInProgressUntilItEnds) {
+    std::optional<std::vector<std::string>> holding = std::vector<std::string>{"Webex", "Zoom"};
+    detector = std::make_unique<CallDetector>(std::chrono::seconds(2), owner.executor(), timers, [&] { return holding; });
+    std::vector<std::string> events;
+    detector->onCallStarted = [&](const std::string& app) { events.push_back("+" + app); };
+    detector->onCallEnded = [&] { events.push_back("-"); };
+    detector->takeUp("Zoom");
+    EXPECT_TRUE(detector->inCall());
+    EXPECT_EQ(detector->callApp(), "Zoom");
+    detector->start();
+    owner.drain();
+    tick();
+    EXPECT_TRUE(events.empty());
+    holding = std::vector<std::string>{"Webex"};
+    tick();
+    EXPECT_EQ(events, (std::vector<std::string>{"-", "+Webex"}));
+}
 
 TEST_F(CallFixture, PollsPostedAfterTheDetectorIsGoneDoNothing) {
     app = "Zoom";

@@ -88,8 +88,19 @@ TEST_F(Recovery, PiecesCutOffWhileBeingFiledAreFiledTogetherAtTheNextStart) {
             EXPECT_EQ(controller.carriedFragments()[0].micAudioURL.path(), fs::path(live.micAudioPath));
             EXPECT_TRUE(log().contains("relaunch: resuming 'Design sync' with 1 fragment carried"));
         }
-        ASSERT_TRUE(testing::waitFor([&] { return controller.workInFlight() == 0 && controller.processingJobs().empty(); }));
-        const auto rows = controller.history().records();
+        // The meeting resumed finds no input here, so what it carries is filed on its own then.
+        ASSERT_TRUE(testing::waitFor([&] {
+            return controller.workInFlight() == 0 && controller.processingJobs().empty() &&
+                   (!fresh || log().contains("recovery: the recording could not go on"));
+        }));
+        auto rows = controller.history().records();
+        if (fresh) {
+            ASSERT_EQ(rows.size(), 2u);
+            const auto own = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.id != last.id; });
+            EXPECT_EQ(own->captureDir, (captures() / "live").string());
+            EXPECT_EQ(own->title, "Design sync");
+            rows.erase(own);
+        }
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].id, last.id);
         EXPECT_EQ(rows[0].title, "Zoom call");
@@ -98,10 +109,8 @@ TEST_F(Recovery, PiecesCutOffWhileBeingFiledAreFiledTogetherAtTheNextStart) {
         EXPECT_EQ(rows[0].recordedAt, Date::fromUnixSeconds(base));
         ASSERT_TRUE(rows[0].audioPath);
         EXPECT_EQ(fs::path(*rows[0].audioPath).parent_path(), fs::path(*last.captureDir));
-        // Filed, the pieces are no longer listed; a meeting resumed keeps its own.
-        std::vector<RelaunchState::Fragment> left;
-        if (fresh) left.push_back(live);
-        EXPECT_EQ(relaunchFiles().loadFragments(), left);
+        // Filed, the pieces are no longer listed.
+        EXPECT_TRUE(relaunchFiles().loadFragments().empty());
         controller_.reset();
     }
 }
@@ -393,13 +402,14 @@ TEST_F(Recovery, ADamagedMarkerIsKeptAsideAndItsRecordingFiledInsteadOfResumed) 
 class Resume : public Recovery {};
 
 // A capture cut off while recording carries its microphone file when it holds more than
-// 1000 bytes; otherwise its row fails.
+// 1000 bytes; otherwise its row fails. A resumed recording that cannot record (no input here)
+// files what it carries.
 TEST_F(Resume, OnlyMicrophoneFilesAbove1000BytesAreCarried) {
     const auto exact = row(Status::recording, now_.adding(-1200), 1000);
     const auto above = row(Status::recording, now_.adding(-2400), 1001);
     store(exact);
     store(above);
-    marker(30, "Standup", true);
+    marker(30, "Standup");
 
     auto& controller = launch();
     EXPECT_EQ(controller.history().record(exact.id)->status, Status::failed);
@@ -414,9 +424,16 @@ TEST_F(Resume, OnlyMicrophoneFilesAbove1000BytesAreCarried) {
     EXPECT_EQ(controller.resumedFragmentCount(), 1);
     EXPECT_EQ(relaunchFiles().loadFragments().size(), 1u);
     EXPECT_TRUE(log().contains("relaunch: resuming 'Standup' with 1 fragment carried"));
-    // The continuing capture is started (and here finds no input).
+    // The continuing capture is started (and here finds no input): a continuing start keeps
+    // them until it gives up, then they are filed, never left held for some later start.
     EXPECT_TRUE(testing::waitFor([&] { return log().contains("startRecording: no input device"); }));
-    EXPECT_EQ(controller.carriedFragments().size(), 1u);  // a continuing start keeps them
+    EXPECT_TRUE(log().contains("recovery: the recording could not go on \u2014 filing the 1 fragment of 'Standup', "
+                               "recording nothing more"));
+    EXPECT_TRUE(log().contains("recovery: filing 1 held fragment as a recording of its own"));
+    EXPECT_TRUE(controller.carriedFragments().empty());
+    ASSERT_TRUE(controller.history().record(above.id));
+    EXPECT_EQ(controller.history().record(above.id)->title, above.title);
+    EXPECT_TRUE(testing::waitFor([&] { return controller.processingJobs().empty() && controller.workInFlight() == 0; }));
 }
 
 TEST_F(Resume, TwoUsableRowsAreCarriedNewestFirstWithTheirSystemTrack) {
@@ -475,6 +492,71 @@ TEST_F(Resume, ASystemTrackIsCarriedAtTheOffsetMeasuredWhileRecording) {
     ASSERT_EQ(controller.carriedFragments().size(), 1u);
     EXPECT_EQ(controller.carriedFragments()[0].systemAudioStartOffset, 1.375);
     EXPECT_EQ(relaunchFiles().loadFragments().front().systemAudioStartOffset, 1.375);
+}
+
+// A sound server that does not answer at the start (a login after a crash) is asked again for a
+// while: nothing is recorded meanwhile, and the recording cut off goes on only once it answers.
+// One that never answers within the wait is filed as what it was, and nothing more is recorded;
+// a recording started by hand meanwhile files the pieces first, and the answer that comes later
+// changes nothing.
+TEST_F(Resume, WaitsForTheSoundServerAndGoesOnOnlyOnceItAnswers) {
+    struct Case {
+        const char* name;
+        std::optional<int> answersAt;  // the ask the server first answers; none: never
+        bool startByHandWhileWaiting;
+    };
+    for (const Case c : {Case{"answers at the third ask", 3, false}, Case{"never answers", std::nullopt, false},
+                         Case{"a start by hand while it waits", 6, true}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(support());
+        freshLog();
+        const auto cut = row(Status::recording, now_.adding(-1200), 4000);
+        store(cut);
+        marker(30, "Design sync");
+        auto options = this->options();
+        options.resumeAnswerWait = std::chrono::milliseconds(400);
+        options.resumeAskInterval = std::chrono::milliseconds(20);
+        auto asks = std::make_shared<std::atomic<int>>(0);
+        options.microphoneHolders = [asks, at = c.answersAt]() -> std::optional<MicrophoneHolders> {
+            if (!at || ++*asks < *at) return std::nullopt;
+            return MicrophoneHolders{};
+        };
+
+        auto& controller = launch(options);
+        EXPECT_TRUE(log().contains("relaunch: the sound server does not answer yet \u2014 waiting up to "));
+        EXPECT_TRUE(log().contains(" before taking 'Design sync' up again"));
+        EXPECT_FALSE(log().contains("relaunch: resuming"));
+        EXPECT_FALSE(controller.recorder());
+        ASSERT_EQ(controller.carriedFragments().size(), 1u);  // held meanwhile
+        if (c.startByHandWhileWaiting) {
+            controller.startRecording(false, false);
+            EXPECT_TRUE(log().contains("recovery: filing 1 held fragment as a recording of its own"));
+            ASSERT_TRUE(testing::waitFor([&] { return testing::idle(controller); }));
+            testing::spin(std::chrono::milliseconds(600));  // past the wait and the answer
+            EXPECT_FALSE(log().contains("relaunch: resuming"));
+            EXPECT_FALSE(log().contains("relaunch: the sound server did not answer"));
+        } else if (c.answersAt) {
+            ASSERT_TRUE(testing::waitFor([&] { return log().contains("relaunch: resuming 'Design sync' with 1 fragment carried"); }));
+            EXPECT_EQ(*asks, *c.answersAt);
+            EXPECT_FALSE(log().contains("relaunch: the sound server did not answer"));
+        } else {
+            ASSERT_TRUE(testing::waitFor([&] {
+                return log().contains("relaunch: the sound server did not answer \u2014 filing the 1 fragment of "
+                                      "'Design sync', recording nothing more");
+            }));
+            EXPECT_TRUE(log().contains("recovery: filing 1 held fragment as a recording of its own"));
+            EXPECT_FALSE(log().contains("startRecording:"));
+            EXPECT_FALSE(log().contains("relaunch: resuming"));
+            EXPECT_FALSE(relaunchFiles().loadMarker());
+            EXPECT_TRUE(controller.carriedFragments().empty());
+            ASSERT_TRUE(controller.history().record(cut.id));
+            EXPECT_EQ(controller.history().record(cut.id)->title, cut.title);
+        }
+        ASSERT_TRUE(testing::waitFor([&] { return testing::idle(controller) && controller.carriedFragments().empty(); }));
+        // Every piece filed once: the capture cut off is one row, whatever became of it.
+        EXPECT_EQ(log().count("recovery: filing 1 held fragment"), 1);
+        controller_.reset();
+    }
 }
 
 TEST_F(Resume, TheQuitWaitWithNothingBusyEndsAtOnce) {

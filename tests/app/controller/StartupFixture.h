@@ -39,6 +39,9 @@ protected:
         auto options = testOptions(dir_.path(), log());
         options.environment = &env_;
         options.clock = [this] { return now_; };
+        // A sound server that answers, with nothing recording from the microphone: what a
+        // resume asks it (the listing of inputs stays staged).
+        options.microphoneHolders = [this] { return holders_; };
         return options;
     }
     // Writes the settings (unless `withConfig` is false) and launches.
@@ -96,6 +99,7 @@ protected:
     std::list<LogLines> logs_;
     platform::foundation::FixedEnvironment env_;
     ScopedEnv noServer_;
+    std::optional<MicrophoneHolders> holders_ = MicrophoneHolders{};
     AppConfig config_;
     platform::foundation::Date now_ = platform::foundation::Date::fromUnixSeconds(1765800000);  // 2025-12-15 12:00 UTC
     std::unique_ptr<AppController> controller_;

@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Japanese, JapaneseChainTable, ::testing::Values(
     ChainCase{"十分の時間", "10分の時間"}, ChainCase{"千分の一", "1/1000"}, ChainCase{"千二百点五", "1200.5"},
     ChainCase{"一万年", "10000年"}, ChainCase{"一万人", "10,000人"}, ChainCase{"百万円", "1,000,000円"},
     ChainCase{"三時十五分", "3時15分"}, ChainCase{"二〇二四年", "二〇二四年"}, ChainCase{"二十一世紀", "21世紀"},
-    ChainCase{"三月五日月曜日", "3月5日(月)"}, ChainCase{"十から二十日まで", "10〜20日まで"},
+    ChainCase{"三月五日月曜日", "3月5日月曜日"}, ChainCase{"十から二十日まで", "10〜20日まで"},
     ChainCase{"第二十一番目", "第21番目"}, ChainCase{"マイナス一と二分の一", "-1 1/2"}, ChainCase{"三人で一点五", "3人で1.5"},
     ChainCase{"三点五点六", "3.5点6"}, ChainCase{"三から五年", "3から5年"}, ChainCase{"3万", "3万"},
     ChainCase{"  三十人  ", "30人"}, ChainCase{"", ""}));

@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Chinese, ChineseChain, ::testing::Values(
     PassCase{"一二三元", "¥一二三"}, PassCase{"公元二零二四年", "公元2024年"},
     PassCase{"脱氧核糖核酸和核糖核酸", "DNA和RNA"}, PassCase{"统一资源定位符", "URL"}, PassCase{"发光二极管", "LED"},
     PassCase{" 两千年 ", "2,000年"}, PassCase{"二零二四年一月一号", "2024年1月1号"},
-    PassCase{"两千零二十四年", "2024年"}, PassCase{"一样", "1样"}, PassCase{"新纪元", "新公元"},
+    PassCase{"两千零二十四年", "2024年"}, PassCase{"一样", "一样"}, PassCase{"新纪元", "新公元"},
     PassCase{"三十分之一", "1/30"}, PassCase{"第二十一届", "第21届"}, PassCase{"一万点五", "10,000.5"},
     PassCase{"3十", "3十"}, PassCase{"03:15三", "03:15三"}, PassCase{"下午三点半开会", "下午3点半开会"}));
 

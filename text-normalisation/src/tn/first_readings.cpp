@@ -2,7 +2,9 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/abbreviation_reading.h"
 #include "tn/fraction_shape.h"
+#include "tn/roman_reading.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
 
@@ -722,6 +724,8 @@ std::vector<Stretch> read(std::string_view sentence, const Language& language) {
     if (!language.number_word.empty()) read_number_signs(readings, language.number_word, language.unspaced);
     if (language.code_cardinal) read_letter_codes(readings, language.code_cardinal, language.code_digits, language.code_classes);
     if (!language.marks_after_words.empty()) read_marks_after_words(readings, language.marks_after_words);
+    if (language.numerals) roman_reading::read(readings, *language.numerals);
+    if (language.abbreviations) abbreviation_reading::read(readings, *language.abbreviations);
     return readings.stretches();
 }
 

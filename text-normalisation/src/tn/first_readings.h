@@ -9,6 +9,13 @@
 #include <string_view>
 #include <vector>
 
+namespace veve::tn::abbreviation_reading {
+struct Language;
+}  // namespace veve::tn::abbreviation_reading
+namespace veve::tn::roman_reading {
+struct Language;
+}  // namespace veve::tn::roman_reading
+
 // The first readings every language shares (tn/Stretch.h): written tokens whose reading depends
 // on the words around them, found over the sentence as written before any class reads it. Each
 // language names its words. Pure and thread-safe.
@@ -177,7 +184,7 @@ struct SlashWords;  // tn/slash_readings.h
 // around make dates or references (tn/slash_readings.h), scores, versions, dates written
 // year first, short names of days and months, the dashes of ranges, words with their own full
 // stop (German "03.10."), days and months with a slash, fractions, digits in groups after
-// blanks, number signs, codes, and marks glued to words.
+// blanks, number signs, codes, marks glued to words, roman numerals and abbreviations.
 struct Language {
     const SignWords* signs = nullptr;
     const SlashWords* slashes = nullptr;
@@ -200,6 +207,12 @@ struct Language {
     std::span<const Reader> code_classes{};
     Words marks_after_words{};
     bool unspaced = false;
+    // The abbreviations read as words where the words beside them show they are ones
+    // (tn/abbreviation_reading.h), read after all of the above.
+    const abbreviation_reading::Language* abbreviations = nullptr;
+    // The roman numerals read where the words beside them show they are ones
+    // (tn/roman_reading.h), read before the abbreviations.
+    const roman_reading::Language* numerals = nullptr;
 };
 
 // The first readings of the sentence in the language.

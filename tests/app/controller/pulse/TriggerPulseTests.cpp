@@ -287,11 +287,53 @@ TEST_F(TriggersOnPulse, ARecordingStartedByTheMicrophoneStillEndsWithItAfterARel
     EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragments"));
 }
 
+// A recording the microphone's use started, cut off by a crash, at a start whose sound server
+// comes up only later: nothing records while the server does not answer; once it does, the
+// recording goes on, since the program that started it still records, and it still ends when
+// that program lets the microphone go (the watcher, which found no server at the start, is
+// connected then).
+TEST_F(TriggersOnPulse, ARecordingTheMicrophoneStartedGoesOnOnceALateSoundServerAnswersAndEndsWithIt) {
+    auto& first = arm();
+    auto other = daemon_.holdStream("arecord");
+    ASSERT_TRUE(recording(false));
+    const Uuid id = *first.currentRecordID();
+    speak("Talking before the crash.");
+    controller_.reset();
+    lines_.clear();
+    {
+        // The server is reached through a path where nothing answers until the daemon is there.
+        const std::filesystem::path late = dir_ / "late-pulse";
+        testing::ScopedEnv lateServer("PULSE_SERVER", "unix:" + late.string());
+        auto& next = arm();
+        ASSERT_TRUE(lines_.contains("relaunch: the sound server does not answer yet"));
+        spin(quiet);
+        EXPECT_FALSE(next.recorder());
+        EXPECT_FALSE(lines_.contains("relaunch: resuming"));
+        std::filesystem::create_symlink(daemon_.runtimeDir() / "pulse" / "native", late);
+
+        ASSERT_TRUE(waitFor([&] { return lines_.contains("relaunch: resuming"); })) << ::testing::PrintToString(lines_.lines());
+        ASSERT_TRUE(recording(false));
+        const Uuid resumed = *next.currentRecordID();
+        speak("Talking after the restart.");
+        other->terminate();
+        ASSERT_TRUE(filed(resumed)) << ::testing::PrintToString(lines_.lines());
+        EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragments"));
+        const auto rows = next.history().records();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows.front().id, resumed);
+        EXPECT_FALSE(next.history().record(id));
+        controller_.reset();  // before the server's address changes back
+    }
+}
+
 struct CutOffByMicrophone {
     std::string name;
     bool quit;        // cut off by a quit (else the program just ended)
     bool stillHeld;   // the other program still holds the microphone at the next launch
     double downtime;  // seconds the program was down, within the time a meeting is resumed
+    // Who else holds the microphone at the next launch: the stand-in meeting app ("zoom", in a
+    // call) or another program; none: nobody.
+    std::optional<std::string> besides = std::nullopt;
 };
 
 class MicActivityCutOff : public TriggersOnPulse, public ::testing::WithParamInterface<CutOffByMicrophone> {};
@@ -317,14 +359,52 @@ TEST_P(MicActivityCutOff, GoesOnAtTheNextLaunchOnlyWhileAnotherProgramHoldsTheMi
         other->terminate();
         ASSERT_TRUE(waitFor([&] { return daemon_.sourceOutputCount() == 0; }));
     }
+    std::shared_ptr<platform::foundation::ChildProcess> besides;
+    if (c.besides == "zoom")
+        besides = launchZoom({"--stream", "running"});
+    else if (c.besides)
+        besides = daemon_.holdStream(*c.besides);
+    if (c.besides) {
+        ASSERT_TRUE(waitFor([&] { return daemon_.sourceOutputCount() == (c.stillHeld ? 2 : 1); }));
+    }
     RelaunchState relaunch(support());
     auto marker = relaunch.loadMarker();
     ASSERT_TRUE(marker);
     ASSERT_TRUE(marker->startedByMicActivity);
+    EXPECT_EQ(marker->startedByPrograms, std::vector<std::string>{"arecord"});
     marker->heartbeatAt = marker->heartbeatAt.adding(-c.downtime);
     relaunch.writeMarker(*marker);
     lines_.clear();
-    auto& next = arm();
+    auto& next = arm(c.besides == "zoom" ? std::optional<std::string>("Zoom") : std::nullopt);
+
+    if (c.besides) {
+        // What the recording ran for is gone, or a call began meanwhile: it is filed as what it
+        // was, and whoever holds the microphone now is a recording of its own.
+        const std::string why = c.stillHeld ? "relaunch: Zoom holds the microphone in a call of its own"
+                                            : "relaunch: the microphone was let go while Mirelo was not running";
+        ASSERT_TRUE(waitFor([&] { return lines_.contains(why); })) << ::testing::PrintToString(lines_.lines());
+        EXPECT_FALSE(lines_.contains("relaunch: resuming"));
+        ASSERT_TRUE(recording(c.besides == "zoom"));
+        const Uuid own = *next.currentRecordID();
+        EXPECT_NE(own, id);
+        ASSERT_TRUE(settled(id));
+        if (c.besides == "zoom") {
+            EXPECT_EQ(row(own).activeApp, "Zoom");
+            EXPECT_TRUE(lines_.contains("call detected: Zoom \u2192 auto-recording"));
+        }
+        speak("Something said in a recording of its own.");
+        besides->terminate();
+        if (c.stillHeld) other->terminate();
+        ASSERT_TRUE(filed(own));
+        const RecordingRecord filedRow = row(id);
+        EXPECT_EQ(filedRow.status, RecordingRecord::Status::completed);
+        EXPECT_EQ(filedRow.title, title);
+        EXPECT_FALSE(filedRow.isCall);
+        EXPECT_NE(filedRow.activeApp, "Zoom");
+        EXPECT_FALSE(lines_.contains("recovery: stitching"));  // nothing of one went into the other
+        EXPECT_EQ(next.history().records().size(), 2u);
+        return;
+    }
 
     if (c.stillHeld) {
         ASSERT_TRUE(waitFor([&] { return lines_.contains("relaunch: resuming"); }));
@@ -361,13 +441,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CutOffByMicrophone{"QuitLetGoForAlmostTenMinutes", true, false, 590},
                       CutOffByMicrophone{"QuitLetGoAtOnce", true, false, 0},
                       CutOffByMicrophone{"EndedByACrashStillHeld", false, true, 60},
-                      CutOffByMicrophone{"QuitStillHeld", true, true, 0}),
+                      CutOffByMicrophone{"QuitStillHeld", true, true, 0},
+                      CutOffByMicrophone{"QuitLetGoAMeetingAppInACall", true, false, 0, "zoom"},
+                      CutOffByMicrophone{"EndedByACrashAnotherProgramInItsPlace", false, false, 0, "parecord"},
+                      CutOffByMicrophone{"QuitStillHeldAMeetingAppInACallBeside", true, true, 0, "zoom"}),
     [](const auto& info) { return info.param.name; });
 
 struct CutOffCall {
     std::string name;
     bool quit;                             // cut off by a quit (else the program just ended)
     std::optional<std::string> holderNow;  // the meeting app holding the microphone at the next launch
+    // The list of held pieces damaged before the next launch (the pieces are found again on
+    // disk), with a marker of an older program that names no app.
+    bool listDamaged = false;
+    bool olderMarker = false;
 };
 
 class CallCutOff : public TriggersOnPulse, public ::testing::WithParamInterface<CutOffCall> {};
@@ -398,8 +485,43 @@ TEST_P(CallCutOff, GoesOnAtTheNextLaunchOnlyWhileItsAppHoldsTheMicrophone) {
         if (c.holderNow) other = daemon_.holdStream(*c.holderNow);
         ASSERT_TRUE(waitFor([&] { return daemon_.sourceOutputCount() == (c.holderNow ? 1 : 0); }));
     }
+    const RelaunchState relaunch(support());
+    auto marker = relaunch.loadMarker();
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(marker->callApp, "Zoom");
+    if (c.olderMarker) {
+        marker->callApp.reset();
+        relaunch.writeMarker(*marker);
+    }
+    if (c.listDamaged) platform::foundation::FileIO::write(relaunch.fragmentsURL(), "[{\"startedAt\": ");
     lines_.clear();
     auto& next = arm("Zoom");
+    if (c.listDamaged) {
+        ASSERT_TRUE(lines_.contains("relaunch: fragments.json could not be read ("));
+    }
+
+    if (c.olderMarker) {
+        // Its pieces found again name no app, and neither does the marker: the meeting app
+        // holding the microphone now is not taken for the call's; its call is a recording of its
+        // own, and the pieces are filed as the call they were.
+        ASSERT_TRUE(waitFor([&] { return lines_.contains("relaunch: the call 'Zoom call' is of no meeting app Mirelo can tell"); }))
+            << ::testing::PrintToString(lines_.lines());
+        ASSERT_TRUE(recording(true));
+        const Uuid call = *next.currentRecordID();
+        EXPECT_NE(call, id);
+        ASSERT_TRUE(settled(id));
+        EXPECT_FALSE(lines_.contains("relaunch: resuming"));
+        const RecordingRecord filedRow = row(id);
+        EXPECT_EQ(filedRow.status, RecordingRecord::Status::completed) << filedRow.errorText.value_or("");
+        EXPECT_EQ(filedRow.title, "Zoom call");
+        EXPECT_TRUE(filedRow.isCall);
+        speak("Something said in a recording of its own.");
+        zoom->terminate();
+        ASSERT_TRUE(filed(call));
+        EXPECT_EQ(row(call).activeApp, "Zoom");
+        EXPECT_FALSE(lines_.contains("recovery: stitching"));
+        return;
+    }
 
     if (c.holderNow == "zoom") {
         ASSERT_TRUE(recording(true));
@@ -455,7 +577,110 @@ INSTANTIATE_TEST_SUITE_P(
                       CutOffCall{"EndedByACrashAnotherAppInACall", false, "chromium"},
                       CutOffCall{"QuitAnotherAppInACall", true, "chromium"},
                       CutOffCall{"EndedByACrashItsAppStillInTheCall", false, "zoom"},
-                      CutOffCall{"QuitItsAppStillInTheCall", true, "zoom"}),
+                      CutOffCall{"QuitItsAppStillInTheCall", true, "zoom"},
+                      CutOffCall{"QuitListDamagedAnotherAppInACall", true, "chromium", true},
+                      CutOffCall{"QuitListDamagedItsAppStillInTheCall", true, "zoom", true},
+                      CutOffCall{"QuitListDamagedByAnOlderProgramItsAppStillInTheCall", true, "zoom", true, true}),
+    [](const auto& info) { return info.param.name; });
+
+struct CutOffByHand {
+    std::string name;
+    bool quit;                          // cut off by a quit (else the program just ended)
+    std::optional<std::string> holder;  // who holds the microphone at the next launch ("zoom": in a call)
+    bool tookInACall = false;           // the stand-in meeting app's call joined it before it was cut off
+};
+
+class HandCutOff : public TriggersOnPulse, public ::testing::WithParamInterface<CutOffByHand> {};
+
+// A recording started by hand, cut off by a quit or a crash, is the user's: it goes on at the next
+// launch whoever else records from the microphone, until it is stopped by hand, as one recording.
+// A call that began while the program was down is a recording of its own: the recording cut off
+// is filed as what it was, never named after that call nor joined to it.
+TEST_P(HandCutOff, GoesOnAtTheNextLaunchUnlessACallBeganMeanwhile) {
+    const auto& c = GetParam();
+    auto& first = arm();
+    ASSERT_TRUE(start());
+    const Uuid id = *first.currentRecordID();
+    const std::string title = row(id).title;
+    speak("Notes I started myself.");
+    std::shared_ptr<platform::foundation::ChildProcess> joined;
+    if (c.tookInACall) {
+        joined = launchZoom({"--stream", "running"});
+        ASSERT_TRUE(waitFor([&] { return lines_.contains("call detected: Zoom \u2192 adding it to the recording in progress"); }));
+        EXPECT_EQ(row(id).activeApp, "Zoom");
+        ASSERT_TRUE(first.relaunch().loadMarker());
+        EXPECT_EQ(first.relaunch().loadMarker()->callApp, "Zoom");
+    }
+    if (c.quit) {
+        first.stopRecordingAndProcess(true);
+        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+    }
+    controller_.reset();
+    std::shared_ptr<platform::foundation::ChildProcess> holder;
+    if (joined && c.holder == "zoom") {
+        holder = joined;  // the call it took in goes on
+    } else {
+        if (joined) joined->terminate();
+        if (c.holder == "zoom")
+            holder = launchZoom({"--stream", "running"});
+        else if (c.holder)
+            holder = daemon_.holdStream(*c.holder);
+    }
+    ASSERT_TRUE(waitFor([&] { return daemon_.sourceOutputCount() == (c.holder ? 1 : 0); }));
+    lines_.clear();
+    auto& next = arm(c.holder == "zoom" ? std::optional<std::string>("Zoom") : std::nullopt);
+
+    if (c.holder == "zoom" && !c.tookInACall) {
+        ASSERT_TRUE(waitFor([&] { return lines_.contains("relaunch: Zoom holds the microphone in a call of its own"); }))
+            << ::testing::PrintToString(lines_.lines());
+        ASSERT_TRUE(recording(true));
+        const Uuid call = *next.currentRecordID();
+        EXPECT_NE(call, id);
+        ASSERT_TRUE(settled(id));
+        speak("Something said in a recording of its own.");
+        holder->terminate();
+        ASSERT_TRUE(filed(call));
+        EXPECT_EQ(row(call).activeApp, "Zoom");
+        const RecordingRecord own = row(id);
+        EXPECT_EQ(own.status, RecordingRecord::Status::completed);
+        EXPECT_EQ(own.title, title);
+        EXPECT_FALSE(own.isCall);
+        EXPECT_NE(own.activeApp, "Zoom");
+        EXPECT_FALSE(lines_.contains("relaunch: resuming"));
+        EXPECT_FALSE(lines_.contains("recovery: stitching"));
+        EXPECT_EQ(next.history().records().size(), 2u);
+        return;
+    }
+    ASSERT_TRUE(waitFor([&] { return lines_.contains("relaunch: resuming"); })) << ::testing::PrintToString(lines_.lines());
+    ASSERT_TRUE(recording(false));
+    const Uuid resumed = *next.currentRecordID();
+    speak("Still my own notes.");
+    if (holder) {
+        holder->terminate();  // another program letting the microphone go ends nothing of it
+        spin(quiet);
+        EXPECT_TRUE(next.recorder());
+    }
+    next.stopRecordingAndProcess(false);
+    ASSERT_TRUE(filed(resumed));
+    EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragments"));
+    EXPECT_FALSE(lines_.contains("in a call of its own"));
+    EXPECT_EQ(next.history().records().size(), 1u);
+    // The call it took in, still going on, is taken in again; a call it took in that is over
+    // ended nothing of it.
+    EXPECT_EQ(row(resumed).isCall, c.holder == "zoom");
+    if (c.holder == "zoom") {
+        EXPECT_EQ(row(resumed).activeApp, "Zoom");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HandCutOff,
+    ::testing::Values(CutOffByHand{"QuitNobodyHoldsTheMicrophone", true, std::nullopt},
+                      CutOffByHand{"EndedByACrashAnotherProgramHoldsIt", false, "parecord"},
+                      CutOffByHand{"QuitAMeetingAppInACall", true, "zoom"},
+                      CutOffByHand{"EndedByACrashAMeetingAppInACall", false, "zoom"},
+                      CutOffByHand{"QuitTheCallItTookInGoesOn", true, "zoom", true},
+                      CutOffByHand{"EndedByACrashTheCallItTookInOver", false, std::nullopt, true}),
     [](const auto& info) { return info.param.name; });
 
 // What a recording's restart on another input (the input switch) meets: a call, or a recording

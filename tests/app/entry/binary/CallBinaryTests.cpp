@@ -324,6 +324,43 @@ INSTANTIATE_TEST_SUITE_P(Gaps, CallEndedWhileDown,
                                            Downtime{"TerminatedAndStartedAtOnce", SIGTERM, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A call cut off by a kill, started again at a login whose sound server comes up only after the
+// program (a server started after the app): the start records nothing while the server does not
+// answer, asks again, and once it answers takes the call up, since its app still holds the
+// microphone; the call's end is heard as any call's, and the call is one note of both halves.
+TEST_F(Calls, ACallCutOffGoesOnOnlyOnceTheSoundServerThatCameUpLateSaysItDoes) {
+    auto zoom = startMeetingApp("zoom");
+    auto first = start();
+    ASSERT_TRUE(waitUntilOffered());
+    ASSERT_TRUE(recordingBothSides(1)) << log();
+    otherSideSpeaks();
+    first->signal(SIGKILL);
+    ASSERT_TRUE(first->wait(seconds(20)));
+
+    // The program's sound server is reached through a path where nothing answers until the
+    // daemon comes up there.
+    const fs::path late = dir.path() / "late-pulse";
+    auto second = start({}, {{"PULSE_SERVER", "unix:" + late.string()}});
+    ASSERT_TRUE(waitUntilOffered());
+    ASSERT_TRUE(waitUntil([&] { return logged("relaunch: the sound server does not answer yet"); })) << log();
+    EXPECT_EQ(pulse->sourceOutputCount(), 1) << "only the meeting app records";
+    EXPECT_FALSE(logged("relaunch: resuming")) << log();
+    fs::create_symlink(pulse->runtimeDir() / "pulse" / "native", late);
+
+    ASSERT_TRUE(waitUntil([&] { return logged("relaunch: resuming 'Zoom call' with 1 fragment carried"); })) << log();
+    ASSERT_TRUE(recordingBothSides(2)) << log();
+    iSpeak();
+    zoom->terminate();
+    ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+    ASSERT_TRUE(filed(1)) << log();
+    EXPECT_TRUE(logged("recovery: stitching 2 fragments")) << log();
+    EXPECT_FALSE(logged("relaunch: the sound server did not answer")) << log();
+    FiledCall filed;
+    ASSERT_NO_FATAL_FAILURE(expectOneFiledCall(filed));
+    ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() == 0; })) << "something still records";
+    EXPECT_TRUE(second->running());
+}
+
 class BackToBackCalls : public Calls, public ::testing::WithParamInterface<int> {};
 
 // A call in one meeting app, then, after a pause of 1 to 5 s, a call in another: two notes,

@@ -2,10 +2,8 @@
 
 #include "itn/ja/cardinal.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <utility>
 
 namespace veve::itn::ja::date {
 namespace {
@@ -18,30 +16,6 @@ constexpr std::string_view NEN = "\u5E74";            // 年
 constexpr std::string_view DAI = "\u4EE3";            // 代
 constexpr std::string_view GATSU = "\u6708";          // 月
 constexpr std::string_view NICHI = "\u65E5";          // 日
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 7> WEEKDAYS = {{
-    {"\u6708\u66DC\u65E5", "(\u6708)"}, {"\u706B\u66DC\u65E5", "(\u706B)"}, {"\u6C34\u66DC\u65E5", "(\u6C34)"},
-    {"\u6728\u66DC\u65E5", "(\u6728)"}, {"\u91D1\u66DC\u65E5", "(\u91D1)"}, {"\u571F\u66DC\u65E5", "(\u571F)"},
-    {"\u65E5\u66DC\u65E5", "(\u65E5)"},
-}};
-
-std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
-    std::string out;
-    size_t start = 0;
-    for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
-        out += text.substr(start, at - start);
-        out += to;
-        start = at + from.size();
-    }
-    out += text.substr(start);
-    return out;
-}
-
-std::string abbreviate_weekdays(std::string_view text) {
-    std::string out(text);
-    for (const auto& [name, abbreviation] : WEEKDAYS) out = replace_all(out, name, abbreviation);
-    return out;
-}
 
 std::string ranges(std::string_view text) {
     std::string out;
@@ -93,8 +67,7 @@ std::string process_suffix(std::string_view text, std::string_view suffix) {
 }
 
 std::string process(std::string_view text) {
-    std::string out = abbreviate_weekdays(text);
-    out = ranges(out);
+    std::string out = ranges(text);
     out = process_suffix(out, SEIKI);
     out = process_suffix(out, NENDAI);
     out = years(out);

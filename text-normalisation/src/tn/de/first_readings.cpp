@@ -10,6 +10,8 @@
 #include "tn/de/time.h"
 #include "tn/de/mod.h"
 #include "tn/first_readings.h"
+#include "tn/de/abbreviations.h"
+#include "tn/de/roman_numerals.h"
 #include "tn/sign_readings.h"
 #include "tn/slash_readings.h"
 
@@ -74,7 +76,9 @@ const Language GERMAN{.signs = &SIGNS,
                       .number_word = "nummer",
                       .code_cardinal = cardinal::parse,
                       .code_digits = spell_digits,
-                      .code_classes = CODE_CLASSES};
+                      .code_classes = CODE_CLASSES,
+                      .abbreviations = &abbreviations::GERMAN,
+                      .numerals = &roman_numerals::NUMERALS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, GERMAN); }
 

@@ -1,0 +1,184 @@
+#include "itn/NumeralWords.h"
+
+#include "ascii.h"
+#include "itn/ja/cardinal.h"
+#include "itn/numeral_words.h"
+#include "itn/zh/cardinal.h"
+#include "itn/zh/numerals.h"
+#include "platform/foundation/Text.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace veve::itn {
+namespace {
+
+using platform::foundation::Text;
+
+// A stand-in is the numeral's scalar moved from U+3000..U+FFFF to U+F0000..U+FFFFF (plane 15,
+// private use): four bytes beginning with 0xF3, which no character of the numerals' block has.
+constexpr char32_t BLOCK = 0x3000;
+constexpr char32_t STAND_INS = 0xF0000;
+constexpr char STAND_IN_LEAD = '\xF3';
+constexpr char32_t ORDINAL_PREFIX = U'\u7B2C';  // 第
+
+uint64_t pair_key(char32_t first, char32_t second) { return (static_cast<uint64_t>(first) << 21) | second; }
+
+}  // namespace
+
+// The text read once into its characters: each one's scalar and where its bytes begin.
+struct NumeralWords::Characters {
+    std::string_view text;
+    std::vector<char32_t> scalars;
+    std::vector<size_t> starts;  // one more than the scalars: the text's length last
+
+    std::string_view slice(size_t begin, size_t end) const {
+        return text.substr(starts[begin], starts[end] - starts[begin]);
+    }
+};
+
+NumeralWords::NumeralWords(std::span<const std::string_view> words, std::span<const std::string_view> counters,
+                           std::span<const std::string_view> closed, Belongs is_numeral, Reads reads)
+    : words_(words.begin(), words.end()),
+      counters_(counters.begin(), counters.end()),
+      closed_(closed.begin(), closed.end()),
+      is_numeral_(is_numeral),
+      reads_(reads) {
+    for (const std::string_view word : words) {
+        const std::u32string scalars = Text::scalars(word);
+        if (scalars.size() < 2) continue;
+        uint8_t& longest = starts_[pair_key(scalars[0], scalars[1])];
+        longest = std::max(longest, static_cast<uint8_t>(std::min<size_t>(scalars.size(), UINT8_MAX)));
+    }
+    for (const std::string_view counter : counters)
+        longest_counter_ = std::max(longest_counter_, Text::characterCount(counter));
+}
+
+const NumeralWords& NumeralWords::japanese() {
+    static const NumeralWords words(numeral_words::japanese_words(), numeral_words::japanese_counters(),
+                                    numeral_words::japanese_closed(), ja::cardinal::is_numeral,
+                                    [](std::string_view run) { return ja::cardinal::kanji_to_number(run).has_value(); });
+    return words;
+}
+
+const NumeralWords& NumeralWords::chinese() {
+    static const NumeralWords words(numeral_words::chinese_words(), numeral_words::chinese_counters(),
+                                    numeral_words::chinese_closed(), zh::numerals::is_numeral,
+                                    [](std::string_view run) { return zh::cardinal::zh_to_number(run).has_value(); });
+    return words;
+}
+
+// The characters of the longest counter that begins at `at`, or 0.
+size_t NumeralWords::counter_at(const Characters& text, size_t at) const {
+    const size_t count = text.scalars.size();
+    for (size_t length = std::min(longest_counter_, count - at); length > 0; --length)
+        if (counters_.contains(text.slice(at, at + length))) return length;
+    return 0;
+}
+
+// Whether the character at `at` is a numeral that counts: one of no word taken before.
+bool NumeralWords::counting_numeral(const Characters& text, const std::vector<bool>& kept, size_t at) const {
+    return is_numeral_(text.scalars[at]) && !kept[at];
+}
+
+// Whether a counter ends right before character `at` and a numeral that counts stands before it.
+bool NumeralWords::counted_before(const Characters& text, const std::vector<bool>& kept, size_t at) const {
+    for (size_t length = 1; length <= longest_counter_ && length < at; ++length)
+        if (counting_numeral(text, kept, at - length - 1) && counters_.contains(text.slice(at - length, at)))
+            return true;
+    return false;
+}
+
+// Whether the word of characters [begin, end) is a word here, by its numerals and what stands
+// around them; `kept` marks the numerals of the words taken before it.
+bool NumeralWords::takes(const Characters& text, const std::vector<bool>& kept, size_t begin, size_t end) const {
+    const std::vector<char32_t>& c = text.scalars;
+    // The numeral ending the word counts where a counter follows and the word without it is a
+    // word too (唯一 一个), and a counter right after a numeral is that count's (七時 三十四分).
+    if (is_numeral_(c[end - 1]) && end < c.size() && counter_at(text, end) > 0 &&
+        words_.contains(text.slice(begin, end - 1)))
+        return false;
+    if (is_numeral_(c[end - 1]) && end < c.size() && is_numeral_(c[end]) && !closed_.contains(text.slice(begin, end))) {
+        size_t first = end - 1, last = end + 1;
+        while (first > begin && is_numeral_(c[first - 1])) --first;
+        while (last < c.size() && is_numeral_(c[last])) ++last;
+        if (reads_(text.slice(first, last))) return false;
+    }
+    if (begin > 0 && counting_numeral(text, kept, begin - 1) && counter_at(text, begin) > 0) return false;
+    if (!is_numeral_(c[begin])) return true;
+    if (begin > 0 && (counting_numeral(text, kept, begin - 1) || c[begin - 1] == ORDINAL_PREFIX ||
+                      (c[begin - 1] < 0x80 && ascii::is_digit(static_cast<char>(c[begin - 1])))))
+        return false;
+    // Numerals right after a count go on with it (六点 十分, 一米 八).
+    if (counted_before(text, kept, begin)) return false;
+    size_t numerals = begin;
+    while (numerals < end && is_numeral_(c[numerals])) ++numerals;
+    if (numerals == end) return end == c.size() || !is_numeral_(c[end]);
+    return counter_at(text, numerals) <= end - numerals;
+}
+
+std::optional<std::string> NumeralWords::hidden(std::string_view text) const {
+    if (text.find(STAND_IN_LEAD) != std::string_view::npos) return std::nullopt;
+    Characters chars{text, {}, {}};
+    chars.scalars.reserve(text.size());
+    chars.starts.reserve(text.size() + 1);
+    std::vector<size_t> numerals;
+    for (size_t at = 0; at < text.size();) {
+        chars.starts.push_back(at);
+        const char32_t scalar = Text::nextScalar(text, at);
+        if (is_numeral_(scalar)) numerals.push_back(chars.scalars.size());
+        chars.scalars.push_back(scalar);
+    }
+    chars.starts.push_back(text.size());
+    if (numerals.empty()) return std::nullopt;
+
+    const std::vector<char32_t>& c = chars.scalars;
+    const size_t count = c.size();
+    std::vector<bool> kept(count, false);
+    bool any = false;
+    size_t covered = 0;  // no word begins before this character
+    for (const size_t numeral : numerals) {
+        if (numeral < covered) continue;
+        // The longest word that reaches over the numeral from a place after the words taken.
+        size_t best_begin = 0, best_end = 0;
+        for (size_t begin = numeral >= 7 ? std::max(covered, numeral - 7) : covered; begin <= numeral; ++begin) {
+            if (begin + 1 >= count) break;
+            const auto found = starts_.find(pair_key(c[begin], c[begin + 1]));
+            if (found == starts_.end()) continue;
+            const size_t shortest = std::max({begin + 2, numeral + 1, begin + (best_end - best_begin) + 1});
+            for (size_t end = std::min<size_t>(begin + found->second, count); end >= shortest; --end) {
+                if (words_.contains(chars.slice(begin, end)) && takes(chars, kept, begin, end)) {
+                    best_begin = begin;
+                    best_end = end;
+                    break;
+                }
+            }
+        }
+        if (best_end == 0) continue;
+        for (size_t i = best_begin; i < best_end; ++i) kept[i] = kept[i] || is_numeral_(c[i]);
+        any = true;
+        covered = best_end;
+    }
+    if (!any) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (size_t i = 0; i < count; ++i) {
+        if (kept[i] && c[i] >= BLOCK && c[i] <= 0xFFFF) Text::appendScalar(out, STAND_INS + (c[i] - BLOCK));
+        else out.append(chars.slice(i, i + 1));
+    }
+    return out;
+}
+
+std::string NumeralWords::shown(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const size_t start = at;
+        const char32_t scalar = Text::nextScalar(text, at);
+        if (scalar >= STAND_INS && scalar <= STAND_INS + (0xFFFF - BLOCK)) Text::appendScalar(out, BLOCK + (scalar - STAND_INS));
+        else out.append(text.substr(start, at - start));
+    }
+    return out;
+}
+
+}  // namespace veve::itn
