@@ -147,6 +147,42 @@ std::vector<WrittenPiece> sign_row_reference(const SignSpeech& speech, std::mt19
     return {plain_piece(pick(random, speech.reference_words)), reference};
 }
 
+std::vector<WrittenPiece> sign_row_hours(const SignSpeech& speech, std::mt19937_64& random) {
+    static const std::vector<std::pair<std::string, std::string>> PLACES{
+        {"Paris", "Berlin"}, {"Madrid", "Lyon"}, {"Rom", "Wien"}, {"LHR", "JFK"}, {"CDG", "FRA"}};
+    const int kinds = speech.english_hours ? 5 : speech.to.empty() ? 1 : 2;
+    switch (between(random, 0, kinds - 1)) {
+    case 0: {
+        const int64_t hours = between(random, 2, 99);
+        WrittenPiece piece = number_piece(std::to_string(hours) + "h", {(speech.hours_count ? speech.hours_count : speech.words)(hours), speech.hours});
+        if (speech.hours_unit_word) piece.unit_words = {speech.hours};
+        return {piece};
+    }
+    case 1: {
+        const auto& [from, to] = pick(random, PLACES);
+        // A hyphen joins codes of capitals only: names are written with one ("Baden-Baden").
+        const bool code = from == "LHR" || from == "CDG";
+        const std::string dash = code && between(random, 0, 1) == 0 ? "-" : "\u2013";
+        return {number_piece(from + dash + to, {from, speech.to, to})};
+    }
+    case 2: {
+        const int64_t hour = between(random, 13, 23);
+        return {number_piece(std::to_string(hour) + ":00", {speech.words(hour) + " hundred"})};
+    }
+    case 3: {
+        const int64_t first = between(random, 1, 10), last = between(random, first + 1, 11);
+        const std::string a = between(random, 0, 1) == 0 ? "am" : "pm", dash = between(random, 0, 1) == 0 ? "-" : "\u2013";
+        return {number_piece(std::to_string(first) + a + dash + std::to_string(last) + "pm",
+                             {speech.words(first), a == "am" ? "AM" : "PM", "to", speech.words(last), "PM"})};
+    }
+    default: {
+        const int64_t feet = between(random, 4, 7), inches = between(random, 1, 11);
+        return {number_piece(std::to_string(feet) + "'" + std::to_string(inches) + "\"",
+                             {speech.words(feet) + " foot " + speech.words(inches)})};
+    }
+    }
+}
+
 }  // namespace
 
 std::vector<MatrixClass> sign_rows(const SignSpeech& speech) {
@@ -162,6 +198,7 @@ std::vector<MatrixClass> sign_rows(const SignSpeech& speech) {
     std::vector<MatrixClass> rows{row("address", sign_row_address), row("sign", sign_row_sign),
                                   row("temperature", sign_row_temperature), row("reference", sign_row_reference)};
     if (speech.date) rows.push_back(row("slash date", sign_row_slash_date));
+    if (!speech.hours.empty()) rows.push_back(row("hours", sign_row_hours));
     return rows;
 }
 

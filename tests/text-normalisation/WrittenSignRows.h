@@ -45,9 +45,20 @@ struct SignSpeech {
     // References with a slash ("Ley 39/2015"): the words before them, and the word for the slash.
     std::vector<std::string> reference_words{};
     std::string slash_word;
+    // Hours glued to their number ("47h"): the word for more than one hour, and whether it is one
+    // of the language's unit words.
+    std::string hours;
+    bool hours_unit_word = false;
+    std::function<std::string(int64_t)> hours_count{};  // the number before the hours' word, when it agrees with it
+    // Places joined by a dash ("Paris–Berlin", "LHR–JFK"): the language's "to", or none where
+    // places are not drawn.
+    std::string to{};
+    // English only: an hour of the twenty-four-hour clock on the hour ("16:00", "sixteen hundred"),
+    // ranges of hours with "am" and "pm" ("7pm–11pm") and heights ("6'2\"", "six foot two").
+    bool english_hours = false;
 };
 
-// The rows "address", "sign", "temperature", "slash date" and "reference".
+// The rows "address", "sign", "temperature", "reference", "slash date" and "hours".
 std::vector<MatrixClass> sign_rows(const SignSpeech& speech);
 
 // The classes followed by the rows.

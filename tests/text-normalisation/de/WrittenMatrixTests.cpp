@@ -532,7 +532,8 @@ const SignSpeech& signs_speech() {
         .percent = [](int64_t n) { return std::vector<std::string>{words(n), "prozent"}; },
         .celsius_one = "grad celsius", .celsius_many = "grad celsius", .fahrenheit_one = "grad fahrenheit",
         .fahrenheit_many = "grad fahrenheit", .degree_one = "grad", .degree_many = "grad",
-        .reference_words = {"Rechnung", "Aktenzeichen", "Bestellung"}, .slash_word = "schraegstrich"};
+        .reference_words = {"Rechnung", "Aktenzeichen", "Bestellung"}, .slash_word = "schraegstrich",
+        .hours = "stunden", .to = "bis"};
     return speech;
 }
 

@@ -316,7 +316,8 @@ const SignSpeech& signs_speech() {
         .degree_one = "grado", .degree_many = "grados",
         .date = [](int month, int day) { return (day == 1 ? std::string("uno") : words(day)) + " de " + MONTHS[static_cast<size_t>(month - 1)]; },
         .date_before = {"hasta", "lunes", "viernes", "el"}, .fraction_before = {"desde"},
-        .reference_words = {"Ley", "Factura", "Decreto", "Expediente"}, .slash_word = "barra"};
+        .reference_words = {"Ley", "Factura", "Decreto", "Expediente"}, .slash_word = "barra", .hours = "horas",
+        .hours_unit_word = true, .hours_count = [](int64_t n) { return words(n, Counting::feminine); }, .to = "a"};
     return speech;
 }
 

@@ -334,6 +334,8 @@ void read_scores(Readings& readings, const ScoreWords& words) {
             const std::optional<ScoreShape> shape = score_at(core);
             if (!shape || shape->size != core.size()) continue;
             if (i > 0 && is_one_of(readings.lowered(i - 1), words.not_after)) continue;
+            // Hours with their clock word after them ("10–12 Uhr") are no score.
+            if (i + 1 < all.size() && word.core_end == word.end && is_one_of(readings.lowered(i + 1), words.not_before)) continue;
             bool score = false;
             // A word of a result reaches the score only across words without a number: the one
             // nearer has it ("verlor 7:4 und 3-5 Tage").
@@ -405,6 +407,22 @@ void read_versions(Readings& readings, const VersionWords& words) {
 void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
     const std::vector<Word>& all = readings.words();
     const auto is_name = [&dashes](std::string_view text) { return is_one_of(without_point(text), dashes.names); };
+    const auto times = [&dashes](std::string_view left, std::string_view right) {
+        return dashes.time && !left.empty() && ascii::is_digit(left.front()) && !right.empty() && ascii::is_digit(right.front()) &&
+               dashes.time(left) && dashes.time(right);
+    };
+    // A score read after the word ("Bayern–Dortmund 2:1") makes its dash a match's.
+    const auto score_after = [&](size_t index) {
+        return index + 1 < all.size() && readings.taken(all[index + 1].core_begin, all[index + 1].core_end);
+    };
+    const auto is_code = [](std::string_view text) {
+        return text.size() == 3 && std::all_of(text.begin(), text.end(), [](char c) { return ascii::is_upper(c); });
+    };
+    const auto places = [&](std::string_view left, std::string_view right, bool hyphen, size_t index) {
+        if (!dashes.places || score_after(index)) return false;
+        if (is_code(left) && is_code(right)) return true;
+        return !hyphen && is_capitalised_name(left) && is_capitalised_name(right);
+    };
     const std::string_view sentence = readings.sentence();
     // The dash, and an ordinal that ends at `left_end` before it, or the money sign before the
     // first number, which the last one takes ("$5-10": "five to ten dollars").
@@ -426,10 +444,11 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
         const std::string_view core = readings.core(word);
-        // A dash that stands alone between two numbers or names ("9 – 17 Uhr").
+        // A dash that stands alone between two numbers, names or times ("9 – 17 Uhr", "7pm – 11pm").
         if (is_one_of(core, dashes.dashes) && i > 0 && i + 1 < all.size()) {
             const std::string_view before = readings.core(all[i - 1]), after = readings.core(all[i + 1]);
-            if ((ends_number(before) && !leading_digits(after).empty()) || (is_name(before) && is_name(after))) {
+            if ((ends_number(before) && !leading_digits(after).empty()) || (is_name(before) && is_name(after)) ||
+                times(before, after)) {
                 const Word& left = all[i - 1];
                 const size_t left_end = left.core_end < left.end && sentence[left.core_end] == '.' ? left.core_end + 1 : left.core_end;
                 add_dash(word.core_begin, core, left.core_begin, left_end, all[i + 1].core_begin, all[i + 1].core_end);
@@ -471,10 +490,13 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
             bool range = false;
             if (dash == "-") {
                 // A hyphen only between two plain numbers that no telephone number, date or code
-                // writes, one of them with its money sign, or between two day or month names.
-                range = hyphen_range(left, right, dashes) || (is_name(left) && is_name(right));
+                // writes, one of them with its money sign, between two day or month names, two
+                // clock times or two codes of places.
+                range = hyphen_range(left, right, dashes) || (is_name(left) && is_name(right)) || times(left, right) ||
+                        places(left, right, true, i);
             } else {
-                range = (ends_number(left) && !leading_digits(right).empty()) || (is_name(left) && is_name(right));
+                range = (ends_number(left) && !leading_digits(right).empty()) || (is_name(left) && is_name(right)) ||
+                        times(left, right) || places(left, right, false, i);
             }
             if (range) add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin + at, word.core_begin + at + dash.size(), word.core_end);
             break;

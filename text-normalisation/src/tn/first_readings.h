@@ -80,6 +80,7 @@ struct ScoreWords {
     bool unspaced = false; // the words of the language may touch the score ("比分2:1")
     Words versus{};        // lower case: the words between two sides ("gegen", "vs", "contra")
     bool capitalised_nouns = false;  // every noun is written with a capital, not only names
+    Words not_before{};    // lower case: the clock words right after a time or a range of hours ("uhr", "h")
 };
 void read_scores(Readings& readings, const ScoreWords& words);
 
@@ -117,6 +118,12 @@ struct RangeDashes {
     // None where a language has no such reader.
     Reader money = nullptr;
     Reader cardinal = nullptr;
+    // Two clock times the language's time class reads ("7pm–11pm", "9am-5pm"), each read by it.
+    Reader time = nullptr;
+    // Two places or codes joined by a dash ("Paris–Berlin", "LHR–JFK", "LHR-JFK"): capitalised
+    // words with an en or em dash between them, or codes of three capitals with any dash, that no
+    // score follows ("Bayern–Dortmund 2:1" is a match's), said with the language's "to".
+    bool places = false;
 };
 void read_dash_ranges(Readings& readings, const RangeDashes& dashes);
 

@@ -137,6 +137,33 @@ bool is_number_word(std::string_view core) {
     return std::all_of(core.begin(), core.end(), [](char c) { return ascii::is_digit(c) || c == '.' || c == ','; });
 }
 
+// Where a height in feet and inches that begins at `at` ends ("6'2\"", "5’11”", "6'2"), or none:
+// one or two digits, a foot mark, inches below twelve, and an inch mark or the word's end; the
+// sentence's marks after it are its own.
+std::optional<size_t> height_end(std::string_view s, size_t at, size_t end) {
+    size_t i = at;
+    while (i < end && ascii::is_digit(s[i])) ++i;
+    if (i == at || i - at > 2) return std::nullopt;
+    bool marked = false;
+    for (const std::string_view mark : {std::string_view("'"), std::string_view("\u2019"), std::string_view("\u2032")})
+        if (holds_at(s.substr(0, end), i, mark)) {
+            i += mark.size();
+            marked = true;
+            break;
+        }
+    if (!marked) return std::nullopt;
+    const size_t inches = i;
+    while (i < end && ascii::is_digit(s[i])) ++i;
+    if (i == inches || i - inches > 2 || *ascii::parse_uint32(s.substr(inches, i - inches)) > 11) return std::nullopt;
+    for (const std::string_view mark : {std::string_view("\""), std::string_view("\u201D"), std::string_view("\u2033"),
+                                        std::string_view("''")})
+        if (holds_at(s.substr(0, end), i, mark)) return i + mark.size();
+    // Without an inch mark only the marks that end a sentence or a clause may follow.
+    for (size_t rest = i; rest < end; ++rest)
+        if (s[rest] != '.' && s[rest] != ',' && s[rest] != ';' && s[rest] != '!' && s[rest] != '?') return std::nullopt;
+    return i;
+}
+
 // The words of the C preprocessor, which "#" begins as code, never as a tag ("#include").
 constexpr std::string_view SIGN_DIRECTIVES[] = {"include", "define", "undef", "if", "ifdef", "ifndef", "elif",
                                                 "else", "endif", "pragma", "error", "warning", "line"};
@@ -274,6 +301,30 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
         const std::string_view core = readings.core(word);
+        // "47h": the hours said as the measure class says "47 h".
+        if (words.glued_hours && words.measure && !unspaced && core.size() >= 2 && core.back() == 'h' &&
+            ascii::is_digits(core.substr(0, core.size() - 1))) {
+            const std::string spaced = text::concat({core.substr(0, core.size() - 1), " h"});
+            if (const std::optional<std::string> said = words.measure(spaced))
+                readings.add(word.core_begin, word.core_end, {Reading::measure, spaced, *said});
+            continue;
+        }
+        // "6'2\"", "5’11”": feet, the foot mark, inches below twelve and the inch mark or nothing.
+        if (!words.foot.empty() && words.cardinal && !unspaced && !core.empty() && ascii::is_digit(core.front())) {
+            if (const std::optional<size_t> end = height_end(s, word.core_begin, word.end)) {
+                const std::string_view height = s.substr(word.core_begin, *end - word.core_begin);
+                size_t feet = 0;
+                while (ascii::is_digit(height[feet])) ++feet;
+                size_t inch = feet;
+                while (inch < height.size() && !ascii::is_digit(height[inch])) ++inch;
+                size_t inch_end = inch;
+                while (inch_end < height.size() && ascii::is_digit(height[inch_end])) ++inch_end;
+                const std::optional<std::string> a = words.cardinal(height.substr(0, feet)),
+                                                 b = words.cardinal(height.substr(inch, inch_end - inch));
+                if (a && b) readings.add(word.core_begin, *end, {Reading::measure, std::string(height), text::concat({*a, " ", words.foot, " ", *b})});
+                continue;
+            }
+        }
         // Where words touch, the number before stands at the end of the word before ("会議は10").
         const auto number_ends = [unspaced](std::string_view before) {
             if (!unspaced) return is_number_word(before);
@@ -414,6 +465,15 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             while (end < to && (ascii::is_digit(s[end]) || s[end] == '.' || s[end] == ',' || !operator_at(span, end).empty()))
                 end += std::max<size_t>(operator_at(span, end).size(), 1);
             const bool joined = end < to && ascii::is_alphanumeric(s[end]);
+            // "47h" where words touch ("47h後"): the hours said as the measure class says "47 h".
+            if (joined && unspaced && words.glued_hours && words.measure && s[end] == 'h' &&
+                (end + 1 >= to || !ascii::is_alphanumeric(s[end + 1])) && ascii::is_digits(s.substr(at, end - at))) {
+                const std::string spaced = text::concat({s.substr(at, end - at), " h"});
+                if (const std::optional<std::string> said = words.measure(spaced))
+                    readings.add(at, end + 1, {Reading::measure, spaced, *said});
+                at = end + 1;
+                continue;
+            }
             size_t last = end;
             while (last > at && (s[last - 1] == '.' || s[last - 1] == ',')) --last;
             const std::optional<std::vector<Operator>> operators = joined ? std::nullopt : expression_operators(s, at, last);

@@ -24,6 +24,12 @@ struct SignWords {
     std::string_view hashtag;             // "#" before a word ("#Berlin")
     std::string_view section, sections;   // "§", "§§"
     Reader measure = nullptr;             // whether a number and the word after it are a size ("4 m")
+    // Hours written right after their number ("47h"): the measure class reads them with a space.
+    bool glued_hours = false;
+    // A height in feet and inches ("6'2\""): the word between the two numbers ("six foot two");
+    // none where the language writes no height so.
+    std::string_view foot{};
+    Reader cardinal = nullptr;
     // Where the degree sign is written for an ordinal's mark ("el 1° de mayo", "el 2° piso"):
     // the ordinal class, which reads the number with the ordinal's mark ("2º"), and the words
     // after which the sign is that mark, a month after "de" or one of the nouns; elsewhere it is
@@ -40,7 +46,8 @@ void read_addresses(Readings& readings, Reader electronic);
 // name, "=" between two sides, "§", a "+" or "−" before a number that is no telephone
 // number's, the operators between two numbers ("2 + 3", "2+2=4", "5 x 3", "1920x1080"; a
 // hyphen or slash only in an equation, "6/3=2", else it is a range's or a fraction's), "x" or
-// "×" after a number ("3x"), and "#" before a word. Digits in groups around an expression make
+// "×" after a number ("3x"), "#" before a word, hours glued to their number ("47h") and heights
+// in feet and inches ("6'2\""). Digits in groups around an expression make
 // it a telephone number's ("+91 98765+43210"), and a size with its unit is the measure class's.
 void read_signs(Readings& readings, const SignWords& words, bool unspaced);
 

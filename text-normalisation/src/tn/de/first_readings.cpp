@@ -51,10 +51,13 @@ constexpr ShortName SHORT_NAMES[] = {
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
+// The clock words after hours that make them no score ("10–12 Uhr").
+constexpr std::string_view CLOCK_WORDS[] = {"uhr", "h"};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "gleich", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "mal",
                           .by = "mal", .divided = "geteilt durch", .hashtag = "hashtag", .section = "paragraf",
-                          .sections = "paragrafen", .measure = measure::parse};
+                          .sections = "paragrafen", .measure = measure::parse, .glued_hours = true};
 
 // The words after which a numbered thing's reference with a slash is no fraction ("Az. 3/2021").
 constexpr std::string_view REFERENCE_WORDS[] = {"gesetz", "rechnung", "aktenzeichen", "az", "nr", "verordnung", "richtlinie",
@@ -65,12 +68,13 @@ constexpr SlashWords SLASHES{.month_and_year = date::parse_month_and_year, .slas
 
 const Language GERMAN{.signs = &SIGNS,
                       .slashes = &SLASHES,
-                      .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse, false, VERSUS, true},
+                      .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse, false, VERSUS, true,
+                                 CLOCK_WORDS},
                       .versions = {VERSION_BEFORE, "version", "punkt", cardinal::parse, spell_digits},
                       .year_first_date = date::parse_year_first,
                       .short_names = SHORT_NAMES,
                       .months = MONTHS,
-                      .ranges = {DASHES, "bis", NAMES, false, ordinal::parse, money::parse, cardinal::parse},
+                      .ranges = {DASHES, "bis", NAMES, false, ordinal::parse, money::parse, cardinal::parse, time::parse, true},
                       .pointed_date = date::parse_day_and_month,
                       .fraction = fraction::parse,
                       .number_word = "nummer",

@@ -6,6 +6,7 @@
 #include "tn/en/fraction.h"
 #include "tn/en/measure.h"
 #include "tn/en/money.h"
+#include "tn/en/time.h"
 #include "tn/en/roman_numerals.h"
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
@@ -45,10 +46,14 @@ constexpr ShortName SHORT_NAMES[] = {
     {"Aug", "august"},         {"Sep", "september"},        {"Sept", "september"},      {"Oct", "october"},
     {"Nov", "november"},       {"Dec", "december"}};
 
+// The clock words after hours that make them no score ("10–12 Uhr").
+constexpr std::string_view CLOCK_WORDS[] = {"am", "pm", "h", "hours", "hrs"};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "equals", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "times",
                           .by = "by", .divided = "divided by", .hashtag = "hash", .section = "section",
-                          .sections = "sections", .measure = measure::parse};
+                          .sections = "sections", .measure = measure::parse, .glued_hours = true, .foot = "foot",
+                          .cardinal = cardinal::parse};
 
 // The words a day and a month with a slash stand after or between as a date ("on 3/4", "from
 // 4/9 to 4/12"), and those after which a numbered thing's reference is no fraction.
@@ -68,11 +73,12 @@ constexpr SlashWords SLASHES{.date = date::parse_month_and_day, .before = DATE_B
 
 const Language ENGLISH{.signs = &SIGNS,
                        .slashes = &SLASHES,
-                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse, false, VERSUS},
+                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse, false, VERSUS, false,
+                                  CLOCK_WORDS},
                        .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                        .short_names = SHORT_NAMES,
                        .months = MONTHS,
-                       .ranges = {DASHES, "to", NAMES, false, nullptr, money::parse, cardinal::parse},
+                       .ranges = {DASHES, "to", NAMES, false, nullptr, money::parse, cardinal::parse, time::parse, true},
                        .fraction = fraction::parse,
                        .spaced_measure = measure::parse,
                        .spaced_cardinal = cardinal::parse,

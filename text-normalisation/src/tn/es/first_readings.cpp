@@ -58,10 +58,13 @@ constexpr std::string_view DEGREE_ORDINAL_NOUNS[] = {
     "ronda", "parte", "plaza", "juzgado", "distrito", "sección", "congreso", "festival", "concurso",
     "encuentro", "torneo", "batallón", "regimiento", "izquierda", "derecha"};
 
+// The clock words after hours that make them no score ("10–12 Uhr").
+constexpr std::string_view CLOCK_WORDS[] = {"h", "horas", "hs"};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arroba", .equals = "igual a", .plus = "mas",
                           .minus = "menos", .positive = "mas", .negative = "menos", .times = "por", .by = "por",
                           .divided = "entre", .hashtag = "hashtag", .section = "parrafo",
-                          .sections = "parrafos", .measure = measure::parse, .ordinal = ordinal::parse,
+                          .sections = "parrafos", .measure = measure::parse, .glued_hours = true, .ordinal = ordinal::parse,
                           .ordinal_nouns = DEGREE_ORDINAL_NOUNS, .months = MONTHS};
 
 // The words a day and a month with a slash stand after or between as a date ("hasta 12/5"), and
@@ -81,12 +84,13 @@ constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_B
 
 const Language SPANISH{.signs = &SIGNS,
                        .slashes = &SLASHES,
-                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse, false, VERSUS},
+                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse, false, VERSUS, false,
+                                  CLOCK_WORDS},
                        .versions = {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits},
                        .year_first_date = date::parse_year_first,
                        .short_names = SHORT_NAMES,
                        .months = MONTHS,
-                       .ranges = {DASHES, "a", NAMES, false, ordinal::parse, money::parse, cardinal::parse},
+                       .ranges = {DASHES, "a", NAMES, false, ordinal::parse, money::parse, cardinal::parse, time::parse, true},
                        .day_and_month = date::parse_day_and_month,
                        .date_words = DATE_WORDS,
                        .fraction = fraction::parse,

@@ -49,10 +49,13 @@ constexpr ShortName SHORT_NAMES[] = {
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
+// The clock words after hours that make them no score ("10–12 Uhr").
+constexpr std::string_view CLOCK_WORDS[] = {"h", "heures", "heure"};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arobase", .equals = "egale", .plus = "plus",
                           .minus = "moins", .positive = "plus", .negative = "moins", .times = "fois",
                           .by = "sur", .divided = "divise par", .hashtag = "hashtag", .section = "paragraphe",
-                          .sections = "paragraphes", .measure = measure::parse};
+                          .sections = "paragraphes", .measure = measure::parse, .glued_hours = true};
 
 // The words a day and a month with a slash stand after or between as a date ("jusqu'au 28/8"),
 // and those after which a numbered thing's reference is no fraction ("loi 2016/1321").
@@ -71,12 +74,13 @@ constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_B
 
 const Language FRENCH{.signs = &SIGNS,
                       .slashes = &SLASHES,
-                      .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse, false, VERSUS},
+                      .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse, false, VERSUS, false,
+                                 CLOCK_WORDS},
                       .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                       .year_first_date = date::parse_year_first,
                       .short_names = SHORT_NAMES,
                       .months = MONTHS,
-                      .ranges = {DASHES, "\u00E0", NAMES, false, ordinal::parse, money::parse, cardinal::parse},
+                      .ranges = {DASHES, "\u00E0", NAMES, false, ordinal::parse, money::parse, cardinal::parse, time::parse, true},
                       .day_and_month = date::parse_day_and_month,
                       .date_words = DATE_WORDS,
                       .fraction = fraction::parse,

@@ -30,7 +30,7 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "atto", .equals = "ikooru", .plus = "tasu",
                           .minus = "hiku", .positive = "purasu", .negative = "mainasu", .times = "kakeru",
                           .by = "kakeru", .divided = "waru", .hashtag = "hasshutagu", .section = "sekushon",
-                          .sections = "sekushon", .measure = measure::parse};
+                          .sections = "sekushon", .measure = measure::parse, .glued_hours = true};
 
 // A month and a day with a slash ("2/10"), read as the date class reads 2月10日.
 std::optional<std::string> slashed_month_and_day(std::string_view text) {
