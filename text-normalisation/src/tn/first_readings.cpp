@@ -396,10 +396,14 @@ void read_versions(Readings& readings, const VersionWords& words) {
             add(all[i].core_begin, all[i].core_end, word_before);
             continue;
         }
-        // Writing without spaces: the digits inside the word, after a version word.
+        // Writing without spaces: the digits inside the word, after a version word or a "v" that
+        // no other letter joins ("升级到v3.0").
         for (const auto& [begin, end] : number_runs(readings, all[i])) {
             const std::string_view before = sentence.substr(all[i].begin, begin - all[i].begin);
-            add(begin, end, (before.empty() && word_before) || ends_with_one_of(before, words.before));
+            const bool v = (before.ends_with('v') || before.ends_with('V')) &&
+                           (before.size() == 1 || !ascii::is_alphanumeric(before[before.size() - 2]));
+            if (v) add(begin - 1, end, false);
+            else add(begin, end, (before.empty() && word_before) || ends_with_one_of(before, words.before));
         }
     }
 }
@@ -470,7 +474,11 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
                     while (to < core.size() && ascii::is_digit(core[to])) ++to;
                     const std::string_view before = core.substr(from, at - from), after = core.substr(at + dash.size(), to - at - dash.size());
                     const bool alone = (from == 0 || !joins_number(core, from - 1)) && !joins_number(core, to);
-                    if (!alone || before.empty() || after.empty() || after.front() == '0' || (before.size() == 3 && after.size() == 4)) continue;
+                    // An area code's leading zero or a group of five digits or more are a telephone
+                    // number's ("010-62236875").
+                    const bool telephone = (before.size() > 1 && before.front() == '0') || after.size() > 4 ||
+                                           (before.size() == 3 && after.size() == 4);
+                    if (!alone || before.empty() || after.empty() || after.front() == '0' || telephone) continue;
                     // A money sign right before the first number ("¥5-10"), which the last one takes.
                     size_t sign_begin = from;
                     for (size_t length = 1; length <= 4 && length <= from && sign_begin == from; ++length) {
@@ -522,11 +530,37 @@ void read_number_signs(Readings& readings, std::string_view number_word, bool un
     }
 }
 
-void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view), std::span<const Reader> classes) {
+void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view), std::span<const Reader> classes,
+                       bool unspaced) {
+    const std::string_view sentence = readings.sentence();
+    const auto code_byte = [](char c) { return ascii::is_upper(c) || ascii::is_digit(c); };
+    // The code's bytes: a word's core, or where words touch, a run of capitals and digits that no
+    // other letter, digit or mark of a number joins ("MP3プレーヤー", "5G网络").
+    std::vector<std::pair<size_t, size_t>> codes;
     for (const Word& word : readings.words()) {
-        const std::string_view core = readings.core(word);
+        if (!unspaced) {
+            codes.emplace_back(word.core_begin, word.core_end);
+            continue;
+        }
+        for (size_t at = word.begin; at < word.end;) {
+            if (!code_byte(sentence[at])) {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < word.end && code_byte(sentence[end])) ++end;
+            const auto joins = [&](size_t byte) {
+                const char c = sentence[byte];
+                return ascii::is_alphanumeric(c) || c == '.' || c == ',' || c == ':' || c == '/' || c == '-' || c == '#' || c == '%';
+            };
+            if ((at == word.begin || !joins(at - 1)) && (end == word.end || !joins(end))) codes.emplace_back(at, end);
+            at = end;
+        }
+    }
+    for (const auto& [code_begin, code_end] : codes) {
+        const std::string_view core = sentence.substr(code_begin, code_end - code_begin);
         if (core.size() < 2 || core.size() > 8) continue;
-        const bool capitals_and_digits = std::all_of(core.begin(), core.end(), [](char c) { return ascii::is_upper(c) || ascii::is_digit(c); });
+        const bool capitals_and_digits = std::all_of(core.begin(), core.end(), code_byte);
         if (!capitals_and_digits || !ascii::contains_digit(core) || ascii::is_digits(core)) continue;
         if (std::any_of(classes.begin(), classes.end(), [core](Reader reader) { return reader(core).has_value(); })) continue;
         std::string said;
@@ -541,7 +575,7 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
             else said += digits(run);
             at = end;
         }
-        readings.add(word.core_begin, word.core_end, {Reading::code, std::string(core), said, true});
+        readings.add(code_begin, code_end, {Reading::code, std::string(core), said, !unspaced});
     }
 }
 
@@ -744,7 +778,8 @@ std::vector<Stretch> read(std::string_view sentence, const Language& language) {
     if (language.spaced_cardinal)
         read_spaced_groups(readings, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone);
     if (!language.number_word.empty()) read_number_signs(readings, language.number_word, language.unspaced);
-    if (language.code_cardinal) read_letter_codes(readings, language.code_cardinal, language.code_digits, language.code_classes);
+    if (language.code_cardinal)
+        read_letter_codes(readings, language.code_cardinal, language.code_digits, language.code_classes, language.unspaced);
     if (!language.marks_after_words.empty()) read_marks_after_words(readings, language.marks_after_words);
     if (language.numerals) roman_reading::read(readings, *language.numerals);
     if (language.abbreviations) abbreviation_reading::read(readings, *language.abbreviations);

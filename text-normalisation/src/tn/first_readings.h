@@ -135,9 +135,10 @@ void read_number_signs(Readings& readings, std::string_view number_word, bool un
 // Codes of capitals and digits ("D9", "4B", "BA123", "A4"): the letters as written, and each run
 // of digits after them as a number when it has one or two digits without a leading zero, else
 // digit by digit ("B fifty two", "BA one two three"). A word one of the language's classes reads
-// ("100W", "14H") is no code.
+// ("100W", "14H") is no code. In writing without spaces (`unspaced`) a code is a run of capitals
+// and digits among the other characters ("MP3プレーヤー", "5G网络").
 void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view),
-                       std::span<const Reader> classes);
+                       std::span<const Reader> classes, bool unspaced = false);
 
 // A day's or month's short name and what it says ("Thu": "thursday").
 struct ShortName {

@@ -55,7 +55,7 @@ constexpr SlashWords SLASHES{.date = slashed_month_and_day, .before = DATE_BEFOR
 const Language JAPANESE{.signs = &SIGNS,
                         .slashes = &SLASHES,
                         .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "tai", cardinal::parse, true},
-                        .versions = {VERSION_BEFORE, "baajon", "ten", cardinal::parse, spell_digits, true},
+                        .versions = {VERSION_BEFORE, "V", "ten", cardinal::parse, spell_digits, true},
                         .ranges = {DASHES, "kara", {}, true, nullptr, money::parse, cardinal::parse},
                         .fraction = fraction::parse,
                         .number_word = "bangou",

@@ -59,7 +59,7 @@ constexpr SlashWords SLASHES{.date = slashed_month_and_day, .before = DATE_BEFOR
 const Language CHINESE{.signs = &SIGNS,
                        .slashes = &SLASHES,
                        .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "bi", cardinal::parse, true},
-                       .versions = {VERSION_BEFORE, "ban ben", "dian", cardinal::parse, spell_digits, true},
+                       .versions = {VERSION_BEFORE, "V", "dian", cardinal::parse, spell_digits, true},
                        .ranges = {DASHES, "dao", {}, true, nullptr, money::parse, cardinal::parse},
                        .fraction = fraction::parse,
                        .number_word = "hao",
