@@ -174,6 +174,33 @@ const SignSpeech& signs_speech() {
     return speech;
 }
 
+// One day before a count: "ichinichi", never the first of a month ("1日2回", "1日8時間", "1日中").
+std::vector<WrittenPiece> per_day(std::mt19937_64& random, const MatrixFrame&) {
+    switch (between(random, 0, 2)) {
+    case 0: {
+        const int times = pick(random, std::vector<int>{2, 3, 4, 5});
+        return {number_piece("1日" + std::to_string(times) + "回", {"ichinichi", words(times) + " kai"})};
+    }
+    case 1: {
+        const int hours = pick(random, std::vector<int>{2, 3, 5, 6, 8});
+        return {number_piece("1日" + std::to_string(hours) + "時間", {"ichinichi", words(hours) + " jikan"})};
+    }
+    default: return {number_piece("1日", {"ichinichi"}), plain_piece("中")};
+    }
+}
+
+// A code of capitals and digits and a version with its "v", among the characters around them.
+std::vector<WrittenPiece> code_among_characters(std::mt19937_64& random, const MatrixFrame&) {
+    if (between(random, 0, 1) == 0) {
+        static const std::vector<std::pair<std::string, std::string>> CODES{
+            {"MP3", "MP san"}, {"5G", "go G"}, {"B2B", "B ni B"}, {"4K", "yon K"}, {"A4", "A yon"}};
+        const auto& [written, said] = pick(random, CODES);
+        return {number_piece(written, {said})};
+    }
+    const int a = between(random, 1, 20), b = between(random, 1, 9);
+    return {number_piece("v" + std::to_string(a) + "." + std::to_string(b), {"V " + words(a) + " ten " + words(b)})};
+}
+
 const WrittenMatrix& japanese_matrix() {
     static const WrittenMatrix matrix({"ja", false, FILLERS, {"\u3002", "\u3001", "\uFF01", "\uFF1F"},
                                        {"から", "まで", "で"},
@@ -182,7 +209,9 @@ const WrittenMatrix& japanese_matrix() {
                                        with_rows({{"cardinal", cardinal}, {"counted", counted}, {"ordinal", ordinal}, {"decimal", decimal},
                                         {"fraction", fraction}, {"percentage", percentage}, {"money", money}, {"measure", measure},
                                         {"date", date}, {"time", time_of_day}, {"telephone", telephone}, {"range", range},
-                                        {"score", score}, {"version", version}, {"code", code}}, sign_rows(signs_speech())),
+                                        {"score", score}, {"version", version}, {"code", code},
+                                        {"per day", per_day}, {"code among characters", code_among_characters}},
+                                       sign_rows(signs_speech())),
                                        {{"ji", "\u6642"}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});

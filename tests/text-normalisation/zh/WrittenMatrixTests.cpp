@@ -167,6 +167,39 @@ const SignSpeech& signs_speech() {
     return speech;
 }
 
+// Two before a measure word, said "liang", the measure word written over one or two characters.
+std::vector<WrittenPiece> two_counted(std::mt19937_64& random, const MatrixFrame&) {
+    static const std::vector<std::string> MEASURES{"小时", "分钟", "公斤", "公里", "岁", "片", "粒", "袋", "支", "个"};
+    return {number_piece("2", {"liang"}), plain_piece(pick(random, MEASURES))};
+}
+
+// A code of capitals and digits, a version with its "v", an area code and its number, and a
+// number to dial after its word, among the characters around them.
+std::vector<WrittenPiece> code_among_characters(std::mt19937_64& random, const MatrixFrame&) {
+    switch (between(random, 0, 3)) {
+    case 0: {
+        static const std::vector<std::pair<std::string, std::string>> CODES{
+            {"MP3", "MP san"}, {"5G", "wu G"}, {"B2B", "B er B"}, {"4K", "si K"}, {"A4", "A si"}};
+        const auto& [written, said] = pick(random, CODES);
+        return {number_piece(written, {said})};
+    }
+    case 1: {
+        const int a = between(random, 3, 20), b = between(random, 3, 9);
+        return {{"v" + std::to_string(a) + "." + std::to_string(b), false, {"V " + words(a) + " dian " + words(b)}, {"dian"}}};
+    }
+    case 2: {
+        const std::string number = std::to_string(between(random, 20'000'000, 89'999'999));
+        return {number_piece("010-" + number, {digits_said("010"), digits_said(number)})};
+    }
+    default: {
+        static const std::vector<std::pair<std::string, std::string>> NUMBERS{
+            {"110", "yao yao ling"}, {"120", "yao er ling"}, {"119", "yao yao jiu"}, {"12315", "yao er san yao wu"}};
+        const auto& [written, said] = pick(random, NUMBERS);
+        return {plain_piece(pick(random, std::vector<std::string>{"拨打", "急救电话", "报警电话"})), number_piece(written, {said})};
+    }
+    }
+}
+
 const WrittenMatrix& chinese_matrix() {
     static const WrittenMatrix matrix({"zh", false, FILLERS, {"\u3002", "\uFF0C", "\uFF01", "\uFF1F"},
                                        {"从", "到", "在"},
@@ -175,7 +208,9 @@ const WrittenMatrix& chinese_matrix() {
                                        with_rows({{"cardinal", cardinal}, {"counted", counted}, {"ordinal", ordinal}, {"decimal", decimal},
                                         {"fraction", fraction}, {"percentage", percentage}, {"money", money}, {"measure", measure},
                                         {"date", date}, {"time", time_of_day}, {"telephone", telephone}, {"range", range},
-                                        {"score", score}, {"version", version}, {"code", code}}, sign_rows(signs_speech())),
+                                        {"score", score}, {"version", version}, {"code", code},
+                                        {"two counted", two_counted}, {"code among characters", code_among_characters}},
+                                       sign_rows(signs_speech())),
                                        {{"dian", "\u70B9"}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});
