@@ -6,6 +6,7 @@
 #include "tn/plain_word.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 namespace veve::tn::fr {
@@ -15,10 +16,38 @@ namespace {
 // ("livre" and "manche" are not: the words around them decide, see the context rules.)
 constexpr std::string_view MOSTLY_FEMININE[] = {"page", "somme"};
 
+// The feminine of a noun of persons or animals with both genders, which the dictionary lists
+// under its masculine ("cousin", "joueur"): the common ones whose ending does not tell it, and
+// the endings a feminine is made with ("joueuse", "actrice", "musicienne", "infirmiere",
+// "patronne", "princesse", "etudiante", "cliente", "employee"), but for the masculine nouns so
+// ending.
+constexpr std::string_view FEMININE_OF_BOTH[] = {
+    "amie",     "avocate",  "candidate", "chatte",  "cousine", "copine",  "deleguee", "deputee",
+    "epouse",   "heroine",  "marchande", "marquise", "ourse",  "reine",   "sportive", "veuve",    "voisine",
+    "americaine", "africaine", "allemande", "anglaise", "chinoise", "francaise", "japonaise", "marocaine"};
+constexpr std::string_view FEMININE_ENDINGS[] = {"euse", "rice", "ienne", "enne", "iere", "onne", "esse",
+                                                 "ette", "ante", "ente", "ee"};
+constexpr std::string_view MASCULINE_SO_ENDING[] = {
+    "apogee", "athee", "caducee", "camee", "caprice", "cimetiere", "colisee", "coryphee", "dentifrice",
+    "derriere", "empyree", "lycee", "mausolee", "musee", "orifice", "perigee", "pygmee", "renne", "scarabee",
+    "squelette", "trophee", "volontiers"};
+
+bool listed_key(std::span<const std::string_view> words, std::string_view key) {
+    return std::find(words.begin(), words.end(), key) != words.end();
+}
+
+bool is_feminine_of_both(std::string_view key) {
+    if (listed_key(FEMININE_OF_BOTH, key)) return true;
+    if (key.size() < 5 || listed_key(MASCULINE_SO_ENDING, key)) return false;
+    return std::any_of(std::begin(FEMININE_ENDINGS), std::end(FEMININE_ENDINGS),
+                       [key](std::string_view ending) { return key.ends_with(ending); });
+}
+
 bool is_feminine_key(std::string_view key) {
     if (key.ends_with("tion")) return !NOT_FEMININE_TION_NOUNS.contains(key);
     if (FEMININE_NOUNS.contains(key)) return true;
-    return std::find(std::begin(MOSTLY_FEMININE), std::end(MOSTLY_FEMININE), key) != std::end(MOSTLY_FEMININE);
+    if (std::find(std::begin(MOSTLY_FEMININE), std::end(MOSTLY_FEMININE), key) != std::end(MOSTLY_FEMININE)) return true;
+    return is_feminine_of_both(key);
 }
 
 }  // namespace
