@@ -38,7 +38,7 @@ using Outcome = SingleInstance::Outcome;
 
 enum class Answer { shown, quitting, notThere };
 
-enum class Take {
+enum class GateTake {
     held,     // this run holds it (or may go on without it)
     waiting,  // another one holds it
     refused,  // it cannot be had, and the run may not go on without it (said already)
@@ -47,7 +47,7 @@ enum class Take {
 // One thing a start must hold before it goes on: the bus name, then the lock.
 struct Gate {
     std::string what;                         // named in the messages
-    std::function<Take()> take;
+    std::function<GateTake()> take;
     std::function<std::string()> holder;      // who holds it now: asked again when that changes
     std::function<std::string()> holderText;  // "process <id>", else "another process"
     // Asks the holder to show itself. `answered` runs later, on this thread's loop, unless the
@@ -113,9 +113,9 @@ private:
 
 std::optional<Claim> Wait::through(const Gate& gate) {
     switch (gate.take()) {
-        case Take::held: return std::nullopt;
-        case Take::refused: return Claim{Outcome::refused, 0};
-        case Take::waiting: break;
+        case GateTake::held: return std::nullopt;
+        case GateTake::refused: return Claim{Outcome::refused, 0};
+        case GateTake::waiting: break;
     }
 
     QEventLoop loop;
@@ -152,9 +152,9 @@ std::optional<Claim> Wait::through(const Gate& gate) {
     const auto look = [&] {
         if (held || ended) return;
         switch (gate.take()) {
-            case Take::held: finish(std::nullopt); return;
-            case Take::refused: finish(Claim{Outcome::refused, 0}); return;
-            case Take::waiting: break;
+            case GateTake::held: finish(std::nullopt); return;
+            case GateTake::refused: finish(Claim{Outcome::refused, 0}); return;
+            case GateTake::waiting: break;
         }
         const auto waited = Clock::now() - began_;
         // Said before a give-up too, should the machine be too busy to look in between: the
@@ -215,7 +215,7 @@ bool holdsName(QDBusConnection& bus) {
 Gate nameGate(QDBusConnection& bus) {
     Gate gate;
     gate.what = MireloBus::service;
-    gate.take = [&bus] { return !bus.isConnected() || holdsName(bus) ? Take::held : Take::waiting; };
+    gate.take = [&bus] { return !bus.isConnected() || holdsName(bus) ? GateTake::held : GateTake::waiting; };
     gate.holder = [&bus] { return bus.interface()->serviceOwner(MireloBus::service).value().toStdString(); };
     gate.holderText = [&bus] {
         const auto pid = bus.interface()->servicePid(MireloBus::service);
@@ -241,7 +241,7 @@ Gate nameGate(QDBusConnection& bus) {
 }
 
 // Asks the first of `channels` that someone listens at; notThere when none does.
-void askInTurn(QObject* scope, std::vector<std::filesystem::path> channels, std::function<void(Answer)> answered) {
+void askChannelsInTurn(QObject* scope, std::vector<std::filesystem::path> channels, std::function<void(Answer)> answered) {
     if (channels.empty()) {
         QTimer::singleShot(0, scope, [answered = std::move(answered)] { answered(Answer::notThere); });
         return;
@@ -252,7 +252,7 @@ void askInTurn(QObject* scope, std::vector<std::filesystem::path> channels, std:
         channel,
         [scope, rest = std::move(channels), answered = std::move(answered)](InstanceQuestion::Answer answer) mutable {
             if (answer == InstanceQuestion::Answer::unreachable) {
-                askInTurn(scope, std::move(rest), std::move(answered));
+                askChannelsInTurn(scope, std::move(rest), std::move(answered));
                 return;
             }
             answered(answer == InstanceQuestion::Answer::shown ? Answer::shown : Answer::quitting);
@@ -270,22 +270,22 @@ Gate lockGate(InstanceLock& lock, const Wait& wait, bool onBus) {
         switch (lock.tryTake()) {
             case InstanceLock::Attempt::taken:
                 if (!lock.shortfall().empty()) wait.log("app: the instance lock: " + lock.shortfall());
-                return Take::held;
-            case InstanceLock::Attempt::heldElsewhere: return Take::waiting;
+                return GateTake::held;
+            case InstanceLock::Attempt::heldElsewhere: return GateTake::waiting;
             case InstanceLock::Attempt::unavailable: break;
         }
         if (onBus) {
             wait.log("app: the instance lock " + lock.file().string() + " cannot be taken: " + lock.problem() +
                      " — starting without it; the session bus keeps one Mirelo in this session, but not one in "
                      "another session on this support folder");
-            return Take::held;
+            return GateTake::held;
         }
         wait.say("the instance lock " + lock.file().string() + " cannot be taken: " + lock.problem() +
                      " — without it and without a session bus nothing keeps a second Mirelo off this support folder, "
                      "so Mirelo does not start; remove that file, or make the folder one where it can be locked, "
                      "then start Mirelo again",
                  "Mirelo did not start");
-        return Take::refused;
+        return GateTake::refused;
     };
     gate.holder = [&lock] {
         const auto holder = lock.holder();
@@ -305,7 +305,7 @@ Gate lockGate(InstanceLock& lock, const Wait& wait, bool onBus) {
         }
         if (const auto named = lock.holder().channel; named && (channels.empty() || channels.front() != *named))
             channels.push_back(*named);
-        askInTurn(scope, std::move(channels), std::move(answered));
+        askChannelsInTurn(scope, std::move(channels), std::move(answered));
     };
     return gate;
 }

@@ -4,7 +4,12 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,38 +33,38 @@ namespace fs = std::filesystem;
 using testing::PrivateMounts;
 using testing::TempDir;
 
-constexpr uid_t lockNobody = 65534;
+constexpr uid_t lockCaseNobody = 65534;
 
-enum class LockUser { root, nobody };
-enum class LockFolder { plain, readOnly, unreadable };
-enum class LockFile { missing, empty, stale, foreign, linkToFile, danglingLink, linkToFolder, folder, pipe };
+enum class LockCaseUser { root, nobody };
+enum class LockCaseFolder { plain, readOnly, unreadable };
+enum class LockCaseFile { missing, empty, stale, foreign, linkToFile, danglingLink, linkToFolder, folder, pipe };
 
-const char* lockName(LockUser user) { return user == LockUser::root ? "root" : "another user"; }
-const char* lockName(LockFolder folder) {
+const char* lockCaseName(LockCaseUser user) { return user == LockCaseUser::root ? "root" : "another user"; }
+const char* lockCaseName(LockCaseFolder folder) {
     switch (folder) {
-        case LockFolder::plain: return "a folder of its own";
-        case LockFolder::readOnly: return "a read-only folder";
-        case LockFolder::unreadable: return "a folder it may not read";
+        case LockCaseFolder::plain: return "a folder of its own";
+        case LockCaseFolder::readOnly: return "a read-only folder";
+        case LockCaseFolder::unreadable: return "a folder it may not read";
     }
     return "";
 }
-const char* lockName(LockFile file) {
+const char* lockCaseName(LockCaseFile file) {
     switch (file) {
-        case LockFile::missing: return "no lock file";
-        case LockFile::empty: return "an empty lock file of its own";
-        case LockFile::stale: return "a lock file of root's naming process 1, readable";
-        case LockFile::foreign: return "a lock file of root's, private (0600)";
-        case LockFile::linkToFile: return "a link to a file";
-        case LockFile::danglingLink: return "a link to nothing";
-        case LockFile::linkToFolder: return "a link to a folder";
-        case LockFile::folder: return "a folder in its place";
-        case LockFile::pipe: return "a pipe in its place";
+        case LockCaseFile::missing: return "no lock file";
+        case LockCaseFile::empty: return "an empty lock file of its own";
+        case LockCaseFile::stale: return "a lock file of root's naming process 1, readable";
+        case LockCaseFile::foreign: return "a lock file of root's, private (0600)";
+        case LockCaseFile::linkToFile: return "a link to a file";
+        case LockCaseFile::danglingLink: return "a link to nothing";
+        case LockCaseFile::linkToFolder: return "a link to a folder";
+        case LockCaseFile::folder: return "a folder in its place";
+        case LockCaseFile::pipe: return "a pipe in its place";
     }
     return "";
 }
 
 // What a path is, to tell that a lock attempt left it as it was.
-std::string lockSnapshot(const fs::path& path) {
+std::string lockCaseSnapshot(const fs::path& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return "absent";
     std::ostringstream text;
@@ -73,13 +78,13 @@ std::string lockSnapshot(const fs::path& path) {
 }
 
 // Sets the case up as root, then becomes the user. Returns false (and says why) when it cannot.
-bool lockPrepare(const fs::path& root, LockUser user, LockFolder folderKind, LockFile fileKind) {
+bool lockCasePrepare(const fs::path& root, LockCaseUser user, LockCaseFolder folderKind, LockCaseFile fileKind) {
     const fs::path folder = root / "support";
     const fs::path elsewhere = root / "elsewhere";
     fs::create_directories(folder);
     fs::create_directories(elsewhere / "folder");
     { std::ofstream(elsewhere / "target") << "not the lock's\n"; }
-    const uid_t owner = user == LockUser::root ? 0 : lockNobody;
+    const uid_t owner = user == LockCaseUser::root ? 0 : lockCaseNobody;
     const fs::path file = folder / InstanceLock::fileName;
     const auto write = [&](const std::string& text, mode_t mode, uid_t uid) {
         { std::ofstream(file) << text; }
@@ -88,24 +93,24 @@ bool lockPrepare(const fs::path& root, LockUser user, LockFolder folderKind, Loc
     };
     bool made = true;
     switch (fileKind) {
-        case LockFile::missing: break;
-        case LockFile::empty: made = write("", 0600, owner); break;
-        case LockFile::stale: made = write("1\n/nowhere/instance.socket\n", 0644, 0); break;
-        case LockFile::foreign: made = write("1\n", 0600, 0); break;
-        case LockFile::linkToFile: fs::create_symlink(elsewhere / "target", file); break;
-        case LockFile::danglingLink: fs::create_symlink(elsewhere / "missing", file); break;
-        case LockFile::linkToFolder: fs::create_symlink(elsewhere / "folder", file); break;
-        case LockFile::folder: fs::create_directory(file); break;
-        case LockFile::pipe: made = ::mkfifo(file.c_str(), 0600) == 0 && ::chown(file.c_str(), owner, owner) == 0; break;
+        case LockCaseFile::missing: break;
+        case LockCaseFile::empty: made = write("", 0600, owner); break;
+        case LockCaseFile::stale: made = write("1\n/nowhere/instance.socket\n", 0644, 0); break;
+        case LockCaseFile::foreign: made = write("1\n", 0600, 0); break;
+        case LockCaseFile::linkToFile: fs::create_symlink(elsewhere / "target", file); break;
+        case LockCaseFile::danglingLink: fs::create_symlink(elsewhere / "missing", file); break;
+        case LockCaseFile::linkToFolder: fs::create_symlink(elsewhere / "folder", file); break;
+        case LockCaseFile::folder: fs::create_directory(file); break;
+        case LockCaseFile::pipe: made = ::mkfifo(file.c_str(), 0600) == 0 && ::chown(file.c_str(), owner, owner) == 0; break;
     }
     if (!made) {
         std::cout << "could not make the lock file\n";
         return false;
     }
     switch (folderKind) {
-        case LockFolder::plain: made = ::chown(folder.c_str(), owner, owner) == 0; break;
-        case LockFolder::readOnly:
-            if (user == LockUser::root) {
+        case LockCaseFolder::plain: made = ::chown(folder.c_str(), owner, owner) == 0; break;
+        case LockCaseFolder::readOnly:
+            if (user == LockCaseUser::root) {
                 // Root may write anywhere but on a read-only mount.
                 made = ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
                        ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
@@ -113,15 +118,15 @@ bool lockPrepare(const fs::path& root, LockUser user, LockFolder folderKind, Loc
                 made = ::chmod(folder.c_str(), 0755) == 0;
             }
             break;
-        case LockFolder::unreadable: made = ::chmod(folder.c_str(), 0311) == 0; break;
+        case LockCaseFolder::unreadable: made = ::chmod(folder.c_str(), 0311) == 0; break;
     }
     if (!made) {
         std::cout << "could not make the folder: " << std::strerror(errno) << "\n";
         return false;
     }
-    if (user == LockUser::nobody &&
-        (::setgroups(0, nullptr) != 0 || ::setresgid(lockNobody, lockNobody, lockNobody) != 0 ||
-         ::setresuid(lockNobody, lockNobody, lockNobody) != 0)) {
+    if (user == LockCaseUser::nobody &&
+        (::setgroups(0, nullptr) != 0 || ::setresgid(lockCaseNobody, lockCaseNobody, lockCaseNobody) != 0 ||
+         ::setresuid(lockCaseNobody, lockCaseNobody, lockCaseNobody) != 0)) {
         std::cout << "could not become another user: " << std::strerror(errno) << "\n";
         return false;
     }
@@ -129,22 +134,22 @@ bool lockPrepare(const fs::path& root, LockUser user, LockFolder folderKind, Loc
 }
 
 // Whether a start can lock anything at all in this case.
-bool lockExpectedToBeHad(LockUser user, LockFolder folder, LockFile file) {
-    const bool asRoot = user == LockUser::root;
-    const bool folderLockable = asRoot || folder != LockFolder::unreadable;
+bool lockCaseCanBeHad(LockCaseUser user, LockCaseFolder folder, LockCaseFile file) {
+    const bool asRoot = user == LockCaseUser::root;
+    const bool folderLockable = asRoot || folder != LockCaseFolder::unreadable;
     bool fileOpenable = false;
     switch (file) {
-        case LockFile::missing: fileOpenable = folder == LockFolder::plain; break;
-        case LockFile::empty:
-        case LockFile::stale: fileOpenable = true; break;
-        case LockFile::foreign: fileOpenable = asRoot; break;
+        case LockCaseFile::missing: fileOpenable = folder == LockCaseFolder::plain; break;
+        case LockCaseFile::empty:
+        case LockCaseFile::stale: fileOpenable = true; break;
+        case LockCaseFile::foreign: fileOpenable = asRoot; break;
         default: fileOpenable = false; break;
     }
     return folderLockable || fileOpenable;
 }
 
 // Another process's attempt on the same lock: 0 taken, 1 held elsewhere, 2 unavailable.
-int lockAttemptElsewhere(const fs::path& file) {
+int lockCaseAttemptElsewhere(const fs::path& file) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
@@ -159,11 +164,11 @@ int lockAttemptElsewhere(const fs::path& file) {
 }
 
 // The checks of one case, as its user, in a process of its own; what failed is printed.
-int lockCase(const fs::path& root, LockUser user, LockFolder folderKind, LockFile fileKind) {
-    if (!lockPrepare(root, user, folderKind, fileKind)) return 3;
+int lockCase(const fs::path& root, LockCaseUser user, LockCaseFolder folderKind, LockCaseFile fileKind) {
+    if (!lockCasePrepare(root, user, folderKind, fileKind)) return 3;
     const fs::path file = root / "support" / InstanceLock::fileName;
-    const std::string before = lockSnapshot(file);
-    const std::string targetBefore = lockSnapshot(root / "elsewhere" / "target");
+    const std::string before = lockCaseSnapshot(file);
+    const std::string targetBefore = lockCaseSnapshot(root / "elsewhere" / "target");
     int failures = 0;
     const auto check = [&](bool holds, const std::string& what) {
         if (holds) return;
@@ -171,7 +176,7 @@ int lockCase(const fs::path& root, LockUser user, LockFolder folderKind, LockFil
         ++failures;
     };
 
-    const bool had = lockExpectedToBeHad(user, folderKind, fileKind);
+    const bool had = lockCaseCanBeHad(user, folderKind, fileKind);
     auto first = std::make_unique<InstanceLock>(file);
     const auto attempt = first->tryTake();
     check(attempt == (had ? InstanceLock::Attempt::taken : InstanceLock::Attempt::unavailable),
@@ -181,28 +186,28 @@ int lockCase(const fs::path& root, LockUser user, LockFolder folderKind, LockFil
     const auto secondAttempt = second.tryTake();
     check(secondAttempt == (had ? InstanceLock::Attempt::heldElsewhere : InstanceLock::Attempt::unavailable),
           "a second start in the same process: " + std::to_string(int(secondAttempt)));
-    check(lockAttemptElsewhere(file) == (had ? 1 : 2), "a start in another process was not kept out");
+    check(lockCaseAttemptElsewhere(file) == (had ? 1 : 2), "a start in another process was not kept out");
     if (had) {
         check(second.holder().pid == ::getpid(), "the holder is not named");
         // Its own file names it; anything else stays as it was: a link is never followed,
         // nobody else's file written.
-        const bool ownFile = fileKind == LockFile::empty ||
-                             (user == LockUser::root && (fileKind == LockFile::stale || fileKind == LockFile::foreign));
-        const bool writable = user == LockUser::nobody || folderKind != LockFolder::readOnly;
-        const bool written = fileKind == LockFile::missing ? folderKind == LockFolder::plain : ownFile && writable;
+        const bool ownFile = fileKind == LockCaseFile::empty ||
+                             (user == LockCaseUser::root && (fileKind == LockCaseFile::stale || fileKind == LockCaseFile::foreign));
+        const bool writable = user == LockCaseUser::nobody || folderKind != LockCaseFolder::readOnly;
+        const bool written = fileKind == LockCaseFile::missing ? folderKind == LockCaseFolder::plain : ownFile && writable;
         if (written) {
             std::ifstream in(file);
             std::string line;
             std::getline(in, line);
             check(line == std::to_string(::getpid()), "its own lock file does not name it: " + line);
-        } else if (fileKind != LockFile::missing) {
-            check(lockSnapshot(file) == before, "the lock file changed: " + before + " became " + lockSnapshot(file));
+        } else if (fileKind != LockCaseFile::missing) {
+            check(lockCaseSnapshot(file) == before, "the lock file changed: " + before + " became " + lockCaseSnapshot(file));
         }
         // Once it lets go, the next start takes it.
         first.reset();
-        check(lockAttemptElsewhere(file) == 0, "the lock was not let go");
+        check(lockCaseAttemptElsewhere(file) == 0, "the lock was not let go");
     }
-    check(lockSnapshot(root / "elsewhere" / "target") == targetBefore, "the link's target was written");
+    check(lockCaseSnapshot(root / "elsewhere" / "target") == targetBefore, "the link's target was written");
     check(!fs::exists(root / "elsewhere" / "missing"), "the dangling link's target was made");
     return failures == 0 ? 0 : 1;
 }
@@ -216,21 +221,80 @@ TEST(InstanceLock, EveryStartIsKeptOutWhereverALockCanBeHad) {
     TempDir dir;
     ::chmod(dir.path().c_str(), 0755);
     int index = 0;
-    for (const LockUser user : {LockUser::root, LockUser::nobody})
-        for (const LockFolder folder : {LockFolder::plain, LockFolder::readOnly, LockFolder::unreadable})
-            for (const LockFile file : {LockFile::missing, LockFile::empty, LockFile::stale, LockFile::foreign,
-                                        LockFile::linkToFile, LockFile::danglingLink, LockFile::linkToFolder,
-                                        LockFile::folder, LockFile::pipe}) {
-                if (user == LockUser::root && folder == LockFolder::unreadable) continue;  // root reads any
+    for (const LockCaseUser user : {LockCaseUser::root, LockCaseUser::nobody})
+        for (const LockCaseFolder folder : {LockCaseFolder::plain, LockCaseFolder::readOnly, LockCaseFolder::unreadable})
+            for (const LockCaseFile file : {LockCaseFile::missing, LockCaseFile::empty, LockCaseFile::stale, LockCaseFile::foreign,
+                                        LockCaseFile::linkToFile, LockCaseFile::danglingLink, LockCaseFile::linkToFolder,
+                                        LockCaseFile::folder, LockCaseFile::pipe}) {
+                if (user == LockCaseUser::root && folder == LockCaseFolder::unreadable) continue;  // root reads any
                 const fs::path root = dir / std::to_string(++index);
                 fs::create_directories(root);
                 ::chmod(root.c_str(), 0755);
                 const auto outcome =
                     PrivateMounts::run([&] { return lockCase(root, user, folder, file); });
                 ASSERT_TRUE(outcome.ran) << outcome.refusal;
-                EXPECT_EQ(outcome.status, 0) << lockName(user) << ", " << lockName(folder) << ", " << lockName(file)
+                EXPECT_EQ(outcome.status, 0) << lockCaseName(user) << ", " << lockCaseName(folder) << ", " << lockCaseName(file)
                                              << ":\n" << outcome.output;
             }
+}
+
+// From here on this process's flock(2) fails as on a file system without locks (ENOLCK).
+bool lockCaseWithoutLocks() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOLCK & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// On a file system without locks nothing can be locked, whatever the file: every start says
+// so (with the reason), none holds anything, and nothing there is changed.
+TEST(InstanceLock, NothingIsTakenWhereTheFileSystemHasNoLocks) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the stand-in for such a file system filters x86-64 system calls";
+#endif
+    TempDir dir;
+    int index = 0;
+    for (const LockCaseFile file : {LockCaseFile::missing, LockCaseFile::empty, LockCaseFile::linkToFile,
+                                    LockCaseFile::folder}) {
+        const fs::path root = dir / std::to_string(++index);
+        fs::create_directories(root);
+        const auto outcome = PrivateMounts::run([&] {
+            if (!lockCasePrepare(root, LockCaseUser::root, LockCaseFolder::plain, file)) return 3;
+            if (!lockCaseWithoutLocks()) {
+                std::cout << "no system-call filter: " << std::strerror(errno) << "\n";
+                return 3;
+            }
+            const fs::path lockFile = root / "support" / InstanceLock::fileName;
+            const std::string before = lockCaseSnapshot(lockFile);
+            int failures = 0;
+            for (int start = 0; start < 2; ++start) {
+                InstanceLock lock(lockFile);
+                if (lock.tryTake() != InstanceLock::Attempt::unavailable || lock.held()) {
+                    std::cout << "start " << start << " took a lock\n";
+                    ++failures;
+                }
+                if (lock.problem().find(std::strerror(ENOLCK)) == std::string::npos) {
+                    std::cout << "the reason is not given: " << lock.problem() << "\n";
+                    ++failures;
+                }
+            }
+            if (file != LockCaseFile::missing && lockCaseSnapshot(lockFile) != before) {
+                std::cout << "the lock file changed\n";
+                ++failures;
+            }
+            return failures == 0 ? 0 : 1;
+        });
+        ASSERT_TRUE(outcome.ran) << outcome.refusal;
+        EXPECT_EQ(outcome.status, 0) << lockCaseName(file) << ":\n" << outcome.output;
+    }
 }
 
 }  // namespace

@@ -37,12 +37,12 @@ void silenceLibraryLog() {
     std::call_once(once, [] { err_set_logfp(nullptr); });
 }
 
-cmn_t* cepstralMean(ps_decoder_t* decoder) {
+cmn_t* sessionCepstralMean(ps_decoder_t* decoder) {
     feat_t* features = ps_get_feat(decoder);
     return features ? features->cmn_struct : nullptr;
 }
 
-constexpr double silent = -std::numeric_limits<double>::infinity();
+constexpr double sessionSilentLevel = -std::numeric_limits<double>::infinity();
 
 }  // namespace
 
@@ -51,8 +51,8 @@ PocketSphinxSession::PocketSphinxSession(const std::filesystem::path& acousticMo
                                          const std::filesystem::path& dictionary, bool volatileResults)
     : volatileResults_(volatileResults),
       gate_(keptSilenceSamples, 32768.0 * std::pow(10.0, quietDecibels / 20.0)),
-      previousLoudest_(silent),
-      utteranceLoudest_(silent) {
+      previousLoudest_(sessionSilentLevel),
+      utteranceLoudest_(sessionSilentLevel) {
     silenceLibraryLog();
     cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.c_str(), "-lm",
                                    languageModel.c_str(), "-dict", dictionary.c_str(),
@@ -134,8 +134,8 @@ bool PocketSphinxSession::risenAboveQuiet() const {
 
 void PocketSphinxSession::startUtterance() {
     if (ps_start_utt(decoder_) < 0) throw SpeechError::recognizerFailed("the decoder would not start");
-    utteranceLoudest_ = silent;
-    if (cmn_t* mean = cepstralMean(decoder_)) {
+    utteranceLoudest_ = sessionSilentLevel;
+    if (cmn_t* mean = sessionCepstralMean(decoder_)) {
         meanBefore_.resize(static_cast<size_t>(mean->veclen));
         cmn_live_get(mean, meanBefore_.data());
     }
@@ -161,7 +161,7 @@ void PocketSphinxSession::endUtterance(RecognizerOutput& out) {
     }
     if (first < 0 || !risenAboveQuiet()) {
         // Nothing was said: the utterance is as if it had not been.
-        cmn_t* mean = cepstralMean(decoder_);
+        cmn_t* mean = sessionCepstralMean(decoder_);
         if (mean && meanBefore_.size() == static_cast<size_t>(mean->veclen)) cmn_live_set(mean, meanBefore_.data());
         return;
     }

@@ -10,7 +10,7 @@ namespace {
 
 // The last anchor at or before `decoderSample`, in a list kept in decoder order.
 template <typename Anchors>
-auto anchorAfter(const Anchors& anchors, std::int64_t decoderSample) {
+auto silenceGateAnchorAfter(const Anchors& anchors, std::int64_t decoderSample) {
     return std::upper_bound(anchors.begin(), anchors.end(), decoderSample,
                             [](std::int64_t value, const auto& anchor) { return value < anchor.decoder; });
 }
@@ -91,14 +91,14 @@ void SilenceGate::decide(std::int16_t sample, bool loud, std::vector<std::int16_
 }
 
 std::int64_t SilenceGate::trackSample(std::int64_t decoderSample) const {
-    const auto after = anchorAfter(anchors_, decoderSample);
+    const auto after = silenceGateAnchorAfter(anchors_, decoderSample);
     if (after == anchors_.begin()) return 0;
     const Anchor& anchor = *(after - 1);
     return std::clamp<std::int64_t>(anchor.track + (decoderSample - anchor.decoder), 0, received_);
 }
 
 void SilenceGate::forgetBefore(std::int64_t decoderSample) {
-    const auto after = anchorAfter(anchors_, decoderSample);
+    const auto after = silenceGateAnchorAfter(anchors_, decoderSample);
     if (after - anchors_.begin() > 1) anchors_.erase(anchors_.begin(), after - 1);
 }
 

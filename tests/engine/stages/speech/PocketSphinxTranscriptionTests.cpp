@@ -106,7 +106,7 @@ TEST(PocketSphinxTranscription, LiveSpeechFedInRealTimeGivesPartialsAndSegmentsW
 
 // The segments a live transcriber gives for the file, fed in capture-sized buffers as fast as
 // it takes them.
-std::vector<TranscribedSegment> liveSegments(const std::filesystem::path& wav) {
+std::vector<TranscribedSegment> quietLeadLiveSegments(const std::filesystem::path& wav) {
     auto file = AVAudioFile::forReading(Url::fileURL(wav));
     std::mutex mutex;
     std::vector<TranscribedSegment> segments;
@@ -153,7 +153,7 @@ TEST(PocketSphinxTranscription, SpeechAfterSilenceIsTranscribedAsAtTheStartOnThe
     };
     expectShifted(SpeechTranscriberEngine().transcribeSegments(dir / "after.wav", "", {}),
                   SpeechTranscriberEngine().transcribeSegments(dir / "at-start.wav", "", {}), "file");
-    expectShifted(liveSegments(dir / "after.wav"), liveSegments(dir / "at-start.wav"), "live");
+    expectShifted(quietLeadLiveSegments(dir / "after.wav"), quietLeadLiveSegments(dir / "at-start.wav"), "live");
 }
 
 }  // namespace
