@@ -222,8 +222,9 @@ std::optional<MoneyRange> money_range(std::string_view left, std::string_view ri
     return MoneyRange{sign, *first, *last};
 }
 
-// Numbers of three digits or more whose second is not above the first are a model's or a
-// standard's parts ("747-400", "9001-2015"), no range.
+// Numbers of three digits or more whose second is not above the first, right after a name or
+// capitals, are a model's or a standard's parts ("Boeing 747-400", "ISO 9001-2015"), no range;
+// elsewhere they may be years counted down ("384-322 v. Chr.").
 bool model_parts(std::string_view left, std::string_view right) {
     return ascii::is_digits(left) && ascii::is_digits(right) && left.size() >= 3 && left.size() <= 6 &&
            right.size() + 1 >= left.size() && right.size() <= 6 && right.front() != '0' &&
@@ -231,7 +232,7 @@ bool model_parts(std::string_view left, std::string_view right) {
 }
 
 // Whether a hyphen joins the two sides of a word into a range ("3-5", "$5-10", "5-10€").
-bool hyphen_range(std::string_view left, std::string_view right, const RangeDashes& dashes) {
+bool hyphen_range(std::string_view left, std::string_view right, const RangeDashes& dashes, bool model) {
     const bool pointed = dashes.ordinal != nullptr && left.ends_with('.');
     const std::string_view right_digits = leading_digits(right);
     const bool right_number = hyphened_number(right, pointed) ||
@@ -239,7 +240,7 @@ bool hyphen_range(std::string_view left, std::string_view right, const RangeDash
     if (right_digits.empty() || right.front() == '0' || !right_number) return false;
     // Three digits then four are a telephone number's ("555-1234").
     if (left.size() == 3 && right_digits.size() == 4 && ascii::is_digits(left)) return false;
-    if (model_parts(left, right)) return false;
+    if (model && model_parts(left, right)) return false;
     return hyphened_number(left, pointed) || money_range(left, right, dashes).has_value();
 }
 
@@ -475,6 +476,13 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
             }
             continue;
         }
+        // Right after capitals ("ISO 9001-2015"), or a name inside its clause ("the Boeing
+        // 747-400"), with nothing between.
+        const std::string_view before = i > 0 ? readings.core(all[i - 1]) : std::string_view();
+        const bool capitals = before.size() >= 2 && std::all_of(before.begin(), before.end(), [](char c) { return ascii::is_upper(c); });
+        const bool inside_name = i > 1 && !readings.ends_clause(i - 2) && is_capitalised_name(before);
+        const bool model = i > 0 && all[i - 1].core_end == all[i - 1].end && all[i - 1].core_begin == all[i - 1].begin &&
+                           word.core_begin == word.begin && (capitals || inside_name);
         for (const std::string_view dash : dashes.dashes) {
             const size_t at = core.find(dash);
             if (at == std::string_view::npos || at == 0 || at + dash.size() >= core.size()) continue;
@@ -483,13 +491,13 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
             if (dash == "-") {
                 // A hyphen only between two plain numbers that no telephone number, date or code
                 // writes, one of them with its money sign, or between two day or month names.
-                range = hyphen_range(left, right, dashes) || (is_name(left) && is_name(right));
+                range = hyphen_range(left, right, dashes, model) || (is_name(left) && is_name(right));
             } else {
                 range = (ends_number(left) && !leading_digits(right).empty()) || (is_name(left) && is_name(right));
             }
             if (range) {
                 add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin + at, word.core_begin + at + dash.size(), word.core_end);
-            } else if (dash == "-" && dashes.cardinal && model_parts(left, right)) {
+            } else if (dash == "-" && dashes.cardinal && model && model_parts(left, right)) {
                 // Each part its own number, the hyphen not said ("Boeing 747-400").
                 const std::optional<std::string> first = dashes.cardinal(left), second = dashes.cardinal(right);
                 if (first && second)

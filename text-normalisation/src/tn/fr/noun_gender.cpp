@@ -36,18 +36,20 @@ bool listed_key(std::span<const std::string_view> words, std::string_view key) {
     return std::find(words.begin(), words.end(), key) != words.end();
 }
 
-bool is_feminine_of_both(std::string_view key) {
+// `plural`: the key is a plural's without its "s"; the endings tell a noun only there, as a
+// singular so ending may be a verb ("represente").
+bool is_feminine_of_both(std::string_view key, bool plural) {
     if (listed_key(FEMININE_OF_BOTH, key)) return true;
-    if (key.size() < 5 || listed_key(MASCULINE_SO_ENDING, key)) return false;
+    if (!plural || key.size() < 5 || listed_key(MASCULINE_SO_ENDING, key)) return false;
     return std::any_of(std::begin(FEMININE_ENDINGS), std::end(FEMININE_ENDINGS),
                        [key](std::string_view ending) { return key.ends_with(ending); });
 }
 
-bool is_feminine_key(std::string_view key) {
+bool is_feminine_key(std::string_view key, bool plural = false) {
     if (key.ends_with("tion")) return !NOT_FEMININE_TION_NOUNS.contains(key);
     if (FEMININE_NOUNS.contains(key)) return true;
     if (std::find(std::begin(MOSTLY_FEMININE), std::end(MOSTLY_FEMININE), key) != std::end(MOSTLY_FEMININE)) return true;
-    return is_feminine_of_both(key);
+    return is_feminine_of_both(key, plural);
 }
 
 }  // namespace
@@ -62,7 +64,8 @@ bool is_feminine_noun(std::string_view word) {
     const std::string key = plain_lower(word);
     if (key.size() < 2) return false;
     if (is_feminine_key(key)) return true;
-    if ((key.ends_with('s') || key.ends_with('x')) && is_feminine_key(std::string_view(key).substr(0, key.size() - 1))) return true;
+    if ((key.ends_with('s') || key.ends_with('x')) && is_feminine_key(std::string_view(key).substr(0, key.size() - 1), key.ends_with('s')))
+        return true;
     const std::string lower = text::lowercase(word);
     if (is_feminine_spelling(lower)) return true;
     return (lower.ends_with('s') || lower.ends_with('x')) && is_feminine_spelling(std::string_view(lower).substr(0, lower.size() - 1));
