@@ -160,9 +160,8 @@ std::vector<WrittenPiece> sign_row_hours(const SignSpeech& speech, std::mt19937_
     }
     case 1: {
         const auto& [from, to] = pick(random, PLACES);
-        // A hyphen joins codes of capitals only: names are written with one ("Baden-Baden").
-        const bool code = from == "LHR" || from == "CDG";
-        const std::string dash = code && between(random, 0, 1) == 0 ? "-" : "\u2013";
+        // An en or em dash: a hyphen joins words of their own ("Baden-Baden", "SIT-COM").
+        const std::string dash = between(random, 0, 1) == 0 ? "\u2014" : "\u2013";
         return {number_piece(from + dash + to, {from, speech.to, to})};
     }
     case 2: {

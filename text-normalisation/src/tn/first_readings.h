@@ -120,9 +120,9 @@ struct RangeDashes {
     Reader cardinal = nullptr;
     // Two clock times the language's time class reads ("7pm–11pm", "9am-5pm"), each read by it.
     Reader time = nullptr;
-    // Two places or codes joined by a dash ("Paris–Berlin", "LHR–JFK", "LHR-JFK"): capitalised
-    // words with an en or em dash between them, or codes of three capitals with any dash, that no
-    // score follows ("Bayern–Dortmund 2:1" is a match's), said with the language's "to".
+    // Two places or codes joined by an en or em dash ("Paris–Berlin", "LHR–JFK"): capitalised
+    // words or codes of three capitals that no score follows ("Bayern–Dortmund 2:1" is a match's),
+    // said with the language's "to"; a hyphen joins words of their own ("SIT-COM").
     bool places = false;
 };
 void read_dash_ranges(Readings& readings, const RangeDashes& dashes);
@@ -157,7 +157,7 @@ std::vector<std::pair<size_t, size_t>> number_runs(const Readings& readings, con
 // Each word whose core with the full stop after it the reader reads ("03.10."), said as it reads
 // it; the full stop is the word's own, except at the end of the sentence, where it also ends the
 // sentence and stays.
-void read_pointed_words(Readings& readings, Reader reader, Reading reading);
+void read_pointed_words(Readings& readings, Reader reader, Reading reading, Words not_after = {});
 
 // A day and a month with a slash between them ("12/05"), after one of the words a date stands
 // after ("el", "le") or written with two digits each, read by the language's date class: a date,
@@ -203,6 +203,7 @@ struct Language {
     Words months{};  // with short_names: the month names a short day name may stand before
     RangeDashes ranges{};
     Reader pointed_date = nullptr;
+    Words pointed_not_after{};  // with pointed_date: the words after which it reads no date ("Kapitel")
     Reader day_and_month = nullptr;
     Words date_words{};  // with day_and_month: the words a date stands after ("el", "le")
     Reader fraction = nullptr;

@@ -335,8 +335,15 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
         };
         const bool number_before = i > 0 && !readings.ends_clause(i - 1) && number_ends(readings.core(all[i - 1]));
         const bool number_after = i + 1 < all.size() && begins_with_number(readings.core(all[i + 1]));
-        // In an equation a lone operator joins any two sides ("E = MC ** 2 +- 3db").
-        const bool sides = equation && i > 0 && i + 1 < all.size() && !readings.ends_clause(i - 1);
+        // In an equation a lone operator joins two sides that a number or a short name of letters
+        // and digits is on ("E = MC ** 2 +- 3db", "x = y - 2"), never words ("Universe -- and").
+        const auto operand = [&](size_t index) {
+            const std::string_view side = readings.core(all[index]);
+            return begins_with_number(side) || (side.size() <= 3 && !side.empty() &&
+                                                std::all_of(side.begin(), side.end(), [](char c) { return ascii::is_alphanumeric(c); }));
+        };
+        const bool sides = equation && i > 0 && i + 1 < all.size() && !readings.ends_clause(i - 1) && core != "--" &&
+                           operand(i - 1) && operand(i + 1);
         // Signs standing alone as words.
         if (core == "@") {
             add(word.core_begin, word.core_end, words.at, false);
