@@ -486,10 +486,9 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
                     while (to < core.size() && ascii::is_digit(core[to])) ++to;
                     const std::string_view before = core.substr(from, at - from), after = core.substr(at + dash.size(), to - at - dash.size());
                     const bool alone = (from == 0 || !joins_number(core, from - 1)) && !joins_number(core, to);
-                    // An area code's leading zero or a group of five digits or more are a telephone
-                    // number's ("010-62236875").
-                    const bool telephone = (before.size() > 1 && before.front() == '0') || after.size() > 4 ||
-                                           (before.size() == 3 && after.size() == 4);
+                    // An area code's leading zero, or three digits and four, are a telephone number's
+                    // ("010-62236875", "555-1234").
+                    const bool telephone = (before.size() > 1 && before.front() == '0') || (before.size() == 3 && after.size() == 4);
                     if (!alone || before.empty() || after.empty() || after.front() == '0' || telephone) continue;
                     // A money sign right before the first number ("¥5-10"), which the last one takes.
                     size_t sign_begin = from;
@@ -563,19 +562,20 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
     // other letter, digit or mark of a number joins ("MP3プレーヤー", "5G网络").
     std::vector<std::pair<size_t, size_t>> codes;
     for (const Word& word : readings.words()) {
-        if (!unspaced) {
-            const std::string_view core = readings.core(word);
-            // Letters joined to a number by a hyphen ("COVID-19", "F-16"): the letters as written and
-            // the number read, the hyphen not said.
-            const size_t hyphen = core.find('-');
-            if (hyphen != std::string_view::npos && hyphen >= 1 && hyphen + 1 < core.size() && core.size() - hyphen - 1 <= 3) {
-                const std::string_view letters = core.substr(0, hyphen), number = core.substr(hyphen + 1);
-                const bool capitals = std::all_of(letters.begin(), letters.end(), [](char c) { return ascii::is_upper(c); });
-                if (capitals && ascii::is_digits(number) && number.front() != '0')
-                    if (const std::optional<std::string> said = cardinal(number))
-                        readings.add(word.core_begin, word.core_end, {Reading::code, std::string(core), text::concat({letters, " ", *said}), true});
-                continue;
-            }
+        const std::string_view core = readings.core(word);
+        const bool ascii_word = std::all_of(core.begin(), core.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        // Letters joined to a number by a hyphen ("COVID-19", "F-16"): the letters as written and
+        // the number read, the hyphen not said.
+        const size_t hyphen = core.find('-');
+        if (ascii_word && hyphen != std::string_view::npos && hyphen >= 1 && hyphen + 1 < core.size() && core.size() - hyphen - 1 <= 3) {
+            const std::string_view letters = core.substr(0, hyphen), number = core.substr(hyphen + 1);
+            const bool capitals = std::all_of(letters.begin(), letters.end(), [](char c) { return ascii::is_upper(c); });
+            if (capitals && ascii::is_digits(number) && number.front() != '0')
+                if (const std::optional<std::string> said = cardinal(number))
+                    readings.add(word.core_begin, word.core_end, {Reading::code, std::string(core), text::concat({letters, " ", *said}), true});
+            continue;
+        }
+        if (!unspaced || ascii_word) {
             codes.emplace_back(word.core_begin, word.core_end);
             continue;
         }
@@ -586,11 +586,18 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
             }
             size_t end = at;
             while (end < word.end && code_byte(sentence[end])) ++end;
-            const auto joins = [&](size_t byte) {
+            // What joins the run to more of a name or number: a letter, a digit, an underscore, a
+            // hyphen, a slash or a sign, or a full stop, comma or colon with a letter or digit on
+            // its other side ("IPV6_ADD", "v3.0"; not "RFC1337: …").
+            const auto joins = [&](size_t byte, bool before) {
                 const char c = sentence[byte];
-                return ascii::is_alphanumeric(c) || c == '.' || c == ',' || c == ':' || c == '/' || c == '-' || c == '#' || c == '%';
+                if (ascii::is_alphanumeric(c) || c == '_' || c == '-' || c == '/' || c == '#' || c == '%' || c == '@' || c == '+')
+                    return true;
+                if (c != '.' && c != ',' && c != ':') return false;
+                const size_t other = before ? byte - 1 : byte + 1;
+                return (before ? byte > word.begin : other < word.end) && ascii::is_alphanumeric(sentence[other]);
             };
-            if ((at == word.begin || !joins(at - 1)) && (end == word.end || !joins(end))) codes.emplace_back(at, end);
+            if ((at == word.begin || !joins(at - 1, true)) && (end == word.end || !joins(end, false))) codes.emplace_back(at, end);
             at = end;
         }
     }

@@ -211,8 +211,17 @@ void addresses_of(Readings& readings, Reader electronic) {
             while (last > begin && !ascii::is_alphanumeric(s[last - 1]) && s[last - 1] != '/') --last;
             const std::string_view run = s.substr(begin, last - begin);
             if (!run.empty() && is_written_address(run)) {
+                // Apart from a letter it touches ("müller@x.de": the "mü" of the word is no part of
+                // it), not from the brackets and marks around it ("<x@y.z>", "“www.x.de”").
+                const auto letter = [&](size_t at) {
+                    size_t next = at;
+                    return Text::isLetter(Text::nextScalar(s, next));
+                };
+                size_t before = begin;
+                while (before > word.begin && (static_cast<unsigned char>(s[before - 1]) & 0xC0) == 0x80) --before;
+                const bool touching = (before > word.begin && letter(before - 1)) || (last < word.end && letter(last));
                 if (const std::optional<std::string> said = electronic(run))
-                    readings.add(begin, last, {Reading::electronic, std::string(run), *said});
+                    readings.add(begin, last, {Reading::electronic, std::string(run), *said, touching});
             }
             at = end;
         }
@@ -301,10 +310,19 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
         const std::string_view core = readings.core(word);
-        // "47h": the hours said as the measure class says "47 h".
+        // "47h": the hours said as the measure class says "47 h"; after a word of a time ("bis 19h",
+        // "at 9h") an hour of the clock, said as the time class says "19:00".
         if (words.glued_hours && words.measure && !unspaced && core.size() >= 2 && core.back() == 'h' &&
             ascii::is_digits(core.substr(0, core.size() - 1))) {
-            const std::string spaced = text::concat({core.substr(0, core.size() - 1), " h"});
+            const std::string_view hours = core.substr(0, core.size() - 1);
+            const bool clock = words.time && i > 0 && first_readings::is_one_of(readings.lowered(i - 1), words.time_before) &&
+                               hours.size() <= 2 && *ascii::parse_uint32(hours) <= 24;
+            if (clock) {
+                if (const std::optional<std::string> said = words.time(text::concat({hours, ":00"})))
+                    readings.add(word.core_begin, word.core_end, {Reading::time, std::string(core), *said});
+                continue;
+            }
+            const std::string spaced = text::concat({hours, " h"});
             if (const std::optional<std::string> said = words.measure(spaced))
                 readings.add(word.core_begin, word.core_end, {Reading::measure, spaced, *said});
             continue;
@@ -455,10 +473,23 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                     ++right;
                     while (right < to && ascii::is_digit(s[right])) ++right;
                 }
-                const bool ends = right == to || (!name_byte(s[right]) && s[right] != '=' && s[right] != '.' &&
-                                                  !(s[right] == ',' && digit_at(span, right + 1)));
+                // A unit or a suffix after the number ("1GB=1048576k").
+                if (right > at + 1) {
+                    size_t suffix = right;
+                    while (suffix < to && ascii::is_letter(s[suffix])) ++suffix;
+                    if (suffix - right <= 3) right = suffix;
+                }
+                const auto ends_at = [&](size_t end) {
+                    return end == to || (!name_byte(s[end]) && s[end] != '=' && s[end] != '.' && !(s[end] == ',' && digit_at(span, end + 1)));
+                };
+                // Or two short names, one of them a number's or a letter's ("E=mc2", "-5=x").
+                size_t name_end = at + 1;
+                while (name_end < to && name_byte(s[name_end])) ++name_end;
+                const bool short_sides = at - left <= 3 && name_end > at + 1 && name_end - at - 1 <= 3 && ends_at(name_end) &&
+                                         std::all_of(s.begin() + static_cast<std::ptrdiff_t>(at + 1), s.begin() + static_cast<std::ptrdiff_t>(name_end),
+                                                     [](char b) { return ascii::is_alphanumeric(b); });
                 const bool alone = left == from || (s[left - 1] != '=' && s[left - 1] != '.');
-                if (right > at + 1 && ends && alone) add(at, at + 1, words.equals, !unspaced);
+                if (((right > at + 1 && ends_at(right)) || short_sides) && alone) add(at, at + 1, words.equals, !unspaced);
                 ++at;
                 continue;
             }
@@ -511,7 +542,12 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 // Not "0x" (a hexadecimal number's start), "xdu(1x)" (a manual's section), nor
                 // after a name ("Windows 9x").
                 const bool section = at > from + 1 && s[at - 1] == '(' && ascii::is_letter(s[at - 2]);
-                const bool named = !unspaced && at == from && i > 0 && !readings.ends_clause(i - 1) &&
+                const bool lower_after = i + 1 < all.size() && !readings.ends_clause(i) && [&] {
+                    const std::string_view next = readings.core(all[i + 1]);
+                    size_t offset = 0;
+                    return !next.empty() && Text::isLetter(Text::nextScalar(next, offset)) && !Text::isUppercase(next.substr(0, offset));
+                }();
+                const bool named = !unspaced && at == from && i > 0 && !readings.ends_clause(i - 1) && !lower_after &&
                                    is_capitalised_word(readings.core(all[i - 1]));
                 if ((sign == "x" || sign == SIGN_TIMES) && digits + sign.size() == end && digits > at &&
                     ascii::is_digit(s[digits - 1]) && s.substr(at, digits - at) != "0" && !section && !named)

@@ -24,8 +24,11 @@ struct SignWords {
     std::string_view hashtag;             // "#" before a word ("#Berlin")
     std::string_view section, sections;   // "§", "§§"
     Reader measure = nullptr;             // whether a number and the word after it are a size ("4 m")
-    // Hours written right after their number ("47h"): the measure class reads them with a space.
+    // Hours written right after their number ("47h"): the measure class reads them with a space;
+    // after one of `time_before` ("bis 19h") an hour of the clock, which `time` reads as "19:00".
     bool glued_hours = false;
+    Reader time = nullptr;
+    Words time_before{};
     // A height in feet and inches ("6'2\""): the word between the two numbers ("six foot two");
     // none where the language writes no height so.
     std::string_view foot{};

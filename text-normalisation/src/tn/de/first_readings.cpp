@@ -63,7 +63,8 @@ constexpr std::string_view CLOCK_WORDS[] = {"uhr", "h"};
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "gleich", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "mal",
                           .by = "mal", .divided = "geteilt durch", .hashtag = "hashtag", .section = "paragraf",
-                          .sections = "paragrafen", .measure = measure::parse, .glued_hours = true};
+                          .sections = "paragrafen", .measure = measure::parse, .glued_hours = true,
+                          .time = time::parse, .time_before = TIME_BEFORE};
 
 // The words after which a numbered thing's reference with a slash is no fraction ("Az. 3/2021").
 constexpr std::string_view REFERENCE_WORDS[] = {"gesetz", "rechnung", "aktenzeichen", "az", "nr", "verordnung", "richtlinie",

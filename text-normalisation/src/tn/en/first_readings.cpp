@@ -52,7 +52,8 @@ constexpr std::string_view CLOCK_WORDS[] = {"am", "pm", "h", "hours", "hrs"};
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "equals", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "times",
                           .by = "by", .divided = "divided by", .hashtag = "hash", .section = "section",
-                          .sections = "sections", .measure = measure::parse, .glued_hours = true, .foot = "foot",
+                          .sections = "sections", .measure = measure::parse, .glued_hours = true,
+                          .time = time::parse, .time_before = TIME_BEFORE, .foot = "foot",
                           .cardinal = cardinal::parse};
 
 // The words a day and a month with a slash stand after or between as a date ("on 3/4", "from

@@ -64,7 +64,8 @@ constexpr std::string_view CLOCK_WORDS[] = {"h", "horas", "hs"};
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arroba", .equals = "igual a", .plus = "mas",
                           .minus = "menos", .positive = "mas", .negative = "menos", .times = "por", .by = "por",
                           .divided = "entre", .hashtag = "hashtag", .section = "parrafo",
-                          .sections = "parrafos", .measure = measure::parse, .glued_hours = true, .ordinal = ordinal::parse,
+                          .sections = "parrafos", .measure = measure::parse, .glued_hours = true,
+                          .time = time::parse, .time_before = TIME_BEFORE, .ordinal = ordinal::parse,
                           .ordinal_nouns = DEGREE_ORDINAL_NOUNS, .months = MONTHS};
 
 // The words a day and a month with a slash stand after or between as a date ("hasta 12/5"), and
