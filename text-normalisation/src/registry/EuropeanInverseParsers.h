@@ -38,6 +38,9 @@ struct EuropeanInverseParsers {
     // telephone number only in their national shape.
     Parser word_in_sentence;
     Parser punctuation_in_sentence;
+    // A price said in two groups after a word that pays or prices is an amount ("das macht
+    // sechsundzwanzig neunundvierzig" is 26,49).
+    Parser money_in_sentence;
     Parser measure_in_sentence;
     Parser cardinal_in_sentence;
     Parser telephone_in_sentence;

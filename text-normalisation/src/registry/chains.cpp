@@ -3,6 +3,7 @@
 #include "PartPlaces.h"
 #include "SpanAnswers.h"
 #include "ascii.h"
+#include "itn/de/time.h"
 #include "itn/en/SentenceSpan.h"
 #include "itn/en/cardinal.h"
 #include "itn/fr/SentenceSpan.h"
@@ -101,10 +102,10 @@ std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInversePar
     return {{
         {&r.custom_rules},
         {form == EuropeanForm::sentence ? &language.whitelist_whole_phrase : &language.whitelist, ALWAYS, known},
-        {&language.punctuation, ALWAYS, known},
+        {&language.punctuation, form == EuropeanForm::sentence ? LinkCondition::mark_outside_time : ALWAYS, known},
         {&language.time, ALWAYS, known},
         {&language.date, ALWAYS, known},
-        {&language.money, ALWAYS, known},
+        {in_form(form, language.money, language.money_in_sentence), ALWAYS, known},
         {in_form(form, language.measure, language.measure_in_sentence), ALWAYS, known},
         {in_form(form, language.electronic, language.electronic_in_sentence)},
         {&language.ordinal, ALWAYS, known, ordinal_keeping},
@@ -128,7 +129,7 @@ std::array<Link, 14> itn_fr(const ParserRegistry& r, EuropeanForm form) {
         {in_form(form, fr.word, fr.word_in_sentence), ALWAYS, known},
         {&fr.time, ALWAYS, known},
         {&fr.date, ALWAYS, known},
-        {&fr.money, ALWAYS, known, FR_MONEY_KEEPING},
+        {in_form(form, fr.money, fr.money_in_sentence), ALWAYS, known, FR_MONEY_KEEPING},
         {in_form(form, fr.measure, fr.measure_in_sentence), ALWAYS, known},
         {in_form(form, fr.electronic, fr.electronic_in_sentence)},
         {&fr.fraction, in_sentence, known},
@@ -279,6 +280,32 @@ bool starts_with_number_word(std::string_view span, const SpanContext& context) 
     return itn::en::cardinal::ONES->contains(word) || itn::en::cardinal::TENS->contains(word);
 }
 
+// The German words after which "punkt" and an hour are a time ("ab punkt zehn", "um punkt acht").
+constexpr std::array<std::string_view, 8> DE_TIME_PREPOSITIONS{"um", "ab", "bis", "gegen", "seit", "von", "vor", "nach"};
+
+// Whether the span is a word of a time that the punctuation would read as a full stop: German
+// "punkt" right before a number word of an hour, after a time preposition or before "uhr" ("ab
+// punkt zehn", "punkt acht uhr"; "eins zwei drei punkt vier" keeps its mark); Spanish "punto"
+// right after "en".
+bool time_word(std::string_view span, const SpanContext& context) {
+    if (!context.place) return false;
+    const SpanPlace& place = *context.place;
+    const std::string_view word = text::trim_view(span);
+    if (text::equals_ignoring_ascii_case(word, "punkt")) {
+        if (place.end >= place.tokens.size()) return false;
+        const std::optional<int64_t> hour = itn::de::time::parse_time_number(text::lowercase(place.tokens[place.end].text));
+        if (!hour || *hour > 24) return false;
+        const bool after_preposition =
+            place.begin > 0 && std::any_of(DE_TIME_PREPOSITIONS.begin(), DE_TIME_PREPOSITIONS.end(), [&](std::string_view p) {
+                return text::equals_ignoring_ascii_case(place.tokens[place.begin - 1].text, p);
+            });
+        return after_preposition || (place.end + 1 < place.tokens.size() &&
+                                     text::equals_ignoring_ascii_case(place.tokens[place.end + 1].text, "uhr"));
+    }
+    return text::equals_ignoring_ascii_case(word, "punto") && place.begin > 0 &&
+           text::equals_ignoring_ascii_case(place.tokens[place.begin - 1].text, "en");
+}
+
 bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed) {
     switch (condition) {
     case LinkCondition::always:
@@ -324,6 +351,8 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
         return !context.digit_reading && placed.may_hold_number();
     case LinkCondition::fr_number:
         return placed.may_hold_french_number();
+    case LinkCondition::mark_outside_time:
+        return !time_word(span, context);
     }
     return true;
 }

@@ -58,6 +58,10 @@ enum class LinkCondition {
     // The French sentence search's ordinal and fraction links: asked only where such a word may
     // be read (itn::fr::SentenceSpan::may_hold_number).
     fr_number,
+    // The German and Spanish sentence search's punctuation: not for a word of a time that the
+    // words around it make one (German "punkt" right before an hour after a time preposition or
+    // before "uhr", "ab punkt zehn uhr"; Spanish "punto" of "en punto", "a las dos en punto").
+    mark_outside_time,
 };
 
 struct Link {

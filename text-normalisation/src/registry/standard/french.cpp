@@ -50,6 +50,7 @@ void add_french(ParserRegistry& registry) {
     itn.time = itn::fr::time::parse;
     itn.date = itn::fr::date::parse;
     itn.money = itn::fr::money::parse;
+    itn.money_in_sentence = itn::fr::money::parse_in_sentence;
     itn.measure = itn::fr::measure::parse;
     itn.electronic = itn::fr::electronic::parse;
     itn.electronic_in_sentence = itn::fr::electronic::parse_in_sentence;

@@ -48,12 +48,14 @@ void add_german(ParserRegistry& registry) {
     itn.time = itn::de::time::parse;
     itn.date = itn::de::date::parse;
     itn.money = itn::de::money::parse;
+    itn.money_in_sentence = itn::de::money::parse_in_sentence;
     itn.measure = itn::de::measure::parse;
     itn.electronic = itn::de::electronic::parse;
     itn.ordinal = itn::de::ordinal::parse;
     itn.fraction = itn::de::fraction::parse;
     itn.decimal = itn::de::decimal::parse;
     itn.cardinal = itn::de::cardinal::parse;
+    itn.cardinal_in_sentence = itn::de::cardinal::parse_in_sentence;
     itn.telephone = itn::de::telephone::parse;
     itn.telephone_in_sentence = itn::de::telephone::parse_in_sentence;
     itn.electronic_in_sentence = itn::de::electronic::parse_in_sentence;

@@ -49,6 +49,7 @@ void add_spanish(ParserRegistry& registry) {
     itn.time = itn::es::time::parse;
     itn.date = itn::es::date::parse;
     itn.money = itn::es::money::parse;
+    itn.money_in_sentence = itn::es::money::parse_in_sentence;
     itn.measure = itn::es::measure::parse;
     itn.electronic = itn::es::electronic::parse;
     itn.electronic_in_sentence = itn::es::electronic::parse_in_sentence;
