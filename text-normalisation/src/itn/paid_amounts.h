@@ -26,6 +26,9 @@ struct Language {
     std::string_view joiner;
     // The value of lower-case number words, or nothing.
     std::optional<int128> (*number)(std::string_view words);
+    // Whether one lower-case word may stand in a number (a number, scale or joining word): a
+    // quick look before the words are read.
+    bool (*number_word)(std::string_view word);
     // Whether two groups of lower-case number words read as one number ("dreihundert fünfzig").
     bool (*one_number)(std::string_view whole, std::string_view cents);
     // The language's money reading of lower-case words, or nothing.
@@ -35,5 +38,16 @@ struct Language {
 // The span read as paying words, fillers and a price: the paying words and fillers as written,
 // then the amount; nothing for any other span.
 std::optional<std::string> read(std::string_view span, const Language& language);
+
+// Whether the word is the first word of one of the language's paying phrases, in any case.
+bool begins_paying(std::string_view word, const Language& language);
+
+// What German, Spanish and French say ("kostet", "macht", "zahlten"; "cuesta", "pagué", "sale a";
+// "coûte", "payé", "ça fait"), with their readers of number words and money. The paying words are
+// no words the closed classes read (they stand here, not with the classes): the sentence search
+// asks this reading only of spans that begin with one (registry/chains.cpp).
+const Language& german();
+const Language& spanish();
+const Language& french();
 
 }  // namespace veve::itn::paid_amounts

@@ -240,34 +240,4 @@ std::optional<std::string> parse(std::string_view span) {
     return text::concat({negative ? "-" : "", to_decimal(*value)});
 }
 
-namespace {
-
-bool is_lone_digit(std::string_view words) {
-    return std::find(PASSTHROUGH->begin(), PASSTHROUGH->end(), words) != PASSTHROUGH->end();
-}
-
-// The two ends of "zwischen A und B", A and B lower case.
-std::optional<std::string> between(std::string_view ends) {
-    for (size_t at = ends.find(" und "); at != std::string_view::npos; at = ends.find(" und ", at + 1)) {
-        const std::string_view first = text::trim_view(ends.substr(0, at));
-        const std::string_view second = text::trim_view(ends.substr(at + 5));
-        const std::optional<int128> a = words_to_number(first);
-        const std::optional<int128> b = words_to_number(second);
-        if (!a || !b) continue;
-        if (is_lone_digit(first) && is_lone_digit(second)) return std::nullopt;
-        return text::concat({"zwischen ", to_decimal(*a), " und ", to_decimal(*b)});
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<std::string> parse_in_sentence(std::string_view span) {
-    const std::string s = text::trim(text::lowercase(span));
-    constexpr std::string_view BETWEEN = "zwischen ";
-    if (std::string_view(s).starts_with(BETWEEN) && s.find(" und ") != std::string::npos)
-        return between(std::string_view(s).substr(BETWEEN.size()));
-    return parse(span);
-}
-
 }  // namespace veve::itn::de::cardinal

@@ -49,11 +49,5 @@ bool und_joins(std::string_view before, std::string_view after);
 
 std::optional<std::string> parse(std::string_view span);
 
-// The sentence search's form: "zwischen" and the two ends of a range, split at the first spaced
-// "und" with a number on each side ("zwischen sieben und zwanzig" is "zwischen 7 und 20", never
-// 27; "zwischen neunhundert und eintausendeinhundert" 900 und 1100), both ends written alike: in
-// digits, or as words where both are single digits ("zwischen drei und fünf" declines). Any other
-// span as parse reads it.
-std::optional<std::string> parse_in_sentence(std::string_view span);
 
 }  // namespace veve::itn::de::cardinal

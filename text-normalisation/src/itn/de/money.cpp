@@ -3,7 +3,6 @@
 #include "itn/de/cardinal.h"
 #include "itn/de/decimal.h"
 #include "itn/de/written.h"
-#include "itn/paid_amounts.h"
 #include "text.h"
 
 #include <array>
@@ -202,40 +201,6 @@ std::optional<std::string> parse(std::string_view span) {
     if (auto answer = major_in_middle(t)) return answer;
     if (auto answer = parse_simple_money(t)) return answer;
     return parse_cents_only(t);
-}
-
-namespace {
-
-// The words that pay or price, and the words that may stand before the price.
-constexpr std::array<std::string_view, 34> DE_PAYING{
-    "kostet",     "kosten",    "kostete",    "kosteten",  "gekostet",  "macht",     "machte",    "machen",
-    "zahle",      "zahlst",    "zahlt",      "zahlen",    "zahlte",    "zahlten",   "gezahlt",   "bezahle",
-    "bezahlst",   "bezahlt",   "bezahlen",   "bezahlte",  "bezahlten", "verlangt",  "verlangte", "verlangen",
-    "kassiert",   "kassierte", "beträgt",    "betrug",    "betragen",  "preis ist", "preis von", "preis beträgt",
-    "kostenpunkt", "gibt's für"};
-constexpr std::array<std::string_view, 14> DE_PAYING_FILLERS{"nur",   "noch",  "etwa",  "ungefähr", "genau",
-                                                             "insgesamt", "jetzt", "bloß", "knapp", "rund",
-                                                             "circa", "zusammen", "heute", "dann"};
-
-// A whole part ending in a scale word goes on with the words after it ("dreihundert fünfzig" is 350).
-bool de_one_number(std::string_view whole, std::string_view) {
-    const std::string parts = cardinal::decompose_compound_public(whole);
-    const size_t space = parts.rfind(' ');
-    return cardinal::SCALES->contains(std::string_view(parts).substr(space == std::string::npos ? 0 : space + 1));
-}
-
-std::optional<int128> de_paid_number(std::string_view words) { return cardinal::words_to_number(words); }
-
-std::optional<std::string> de_paid_money(std::string_view words) { return parse(words); }
-
-const paid_amounts::Language DE_PAID{DE_PAYING, DE_PAYING_FILLERS, "", de_paid_number,
-                                        de_one_number, de_paid_money};
-
-}  // namespace
-
-std::optional<std::string> parse_in_sentence(std::string_view span) {
-    if (auto amount = paid_amounts::read(span, DE_PAID)) return amount;
-    return parse(span);
 }
 
 }  // namespace veve::itn::de::money

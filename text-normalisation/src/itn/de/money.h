@@ -21,8 +21,4 @@ std::optional<std::string> parse_cents_only(std::string_view text);
 
 std::optional<std::string> parse(std::string_view span);
 
-// The sentence search's form of parse: also a price said in two groups after a word that pays
-// or prices ("das macht sechsundzwanzig neunundvierzig" is "das macht 26,49", itn/paid_amounts.h).
-std::optional<std::string> parse_in_sentence(std::string_view span);
-
 }  // namespace veve::itn::de::money

@@ -2,7 +2,6 @@
 
 #include "int128.h"
 #include "itn/es/cardinal.h"
-#include "itn/paid_amounts.h"
 #include "text.h"
 
 #include <array>
@@ -262,39 +261,6 @@ std::optional<std::string> parse_subunit_only(std::string_view s) {
         }
     }
     return std::nullopt;
-}
-
-namespace {
-
-// The words that pay or price, and the words that may stand before the price.
-constexpr std::array<std::string_view, 36> ES_PAYING{
-    "cuesta",   "cuestan",  "costó",    "costaron", "costaba",   "costaban",  "costará",  "vale",     "valen",
-    "valió",    "valía",    "pagué",    "pagó",     "pagaste",   "pagamos",   "pagaron",  "pago",     "pagas",
-    "paga",     "pagan",    "pagar",    "pagaba",   "pagaré",    "cobra",     "cobran",   "cobró",    "cobraron",
-    "cobramos", "cobraba",  "cobré",    "sale a",   "salen a",   "precio es", "precio de", "importe es", "total es"};
-constexpr std::array<std::string_view, 10> ES_PAYING_FILLERS{"solo",   "sólo",  "solamente", "unos", "casi",
-                                                             "apenas", "exactamente", "hoy", "ahora", "como"};
-
-// A whole part ending in a hundreds or scale word goes on with the words after it ("doscientos
-// cincuenta" is 250).
-bool es_one_number(std::string_view whole, std::string_view) {
-    const size_t space = whole.rfind(' ');
-    const std::string_view last = whole.substr(space == std::string_view::npos ? 0 : space + 1);
-    return cardinal::HUNDREDS->contains(last) || cardinal::SCALES->contains(last);
-}
-
-std::optional<int128> es_paid_number(std::string_view words) { return cardinal::words_to_number(words); }
-
-std::optional<std::string> es_paid_money(std::string_view words) { return parse(words); }
-
-const paid_amounts::Language ES_PAID{ES_PAYING, ES_PAYING_FILLERS, "con", es_paid_number,
-                                        es_one_number, es_paid_money};
-
-}  // namespace
-
-std::optional<std::string> parse_in_sentence(std::string_view span) {
-    if (auto amount = paid_amounts::read(span, ES_PAID)) return amount;
-    return parse(span);
 }
 
 }  // namespace veve::itn::es::money

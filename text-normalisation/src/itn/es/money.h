@@ -17,9 +17,4 @@ std::optional<std::string> parse_simple(std::string_view s);
 std::optional<std::string> parse_cents_only(std::string_view s);
 std::optional<std::string> parse_subunit_only(std::string_view s);
 
-// The sentence search's form of parse: also a price said in two groups after a word that pays
-// or prices ("cuesta nueve noventa y cinco" is "cuesta 9,95", "pagué tres con noventa y nueve"
-// "pagué 3,99", itn/paid_amounts.h).
-std::optional<std::string> parse_in_sentence(std::string_view span);
-
 }  // namespace veve::itn::es::money

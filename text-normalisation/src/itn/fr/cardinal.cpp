@@ -70,7 +70,7 @@ std::optional<int128> words_to_number(std::string_view text) {
     for (char& c : spaced)
         if (c == '-') c = ' ';
     const std::vector<std::string> words = text::split_white_space(spaced);
-    if (words.empty() || !in_number_order(spaced)) return std::nullopt;
+    if (words.empty()) return std::nullopt;
     int128 total = 0;
     int128 current = 0;
     int128 last = 0;
@@ -121,6 +121,9 @@ std::optional<int128> words_to_number(std::string_view text) {
     }
     const std::optional<int128> value = checked_add(total, current);
     if (!value || *value == 0) return std::nullopt;
+    // The order of the words is looked at last: most words that are no number are told by a word
+    // of their own.
+    if (!in_number_order(spaced)) return std::nullopt;
     return value;
 }
 
@@ -186,41 +189,9 @@ bool in_number_order(std::string_view text) {
     return true;
 }
 
-namespace {
-
-// One end of a range: number words in the order of one number.
-std::optional<int128> range_end(std::string_view words) {
-    if (words.empty() || !in_number_order(words)) return std::nullopt;
-    return words_to_number(words);
-}
-
-// The two ends of "entre A et B", lower case: split at the first " et " with a number on each side
-// that joins no tens word to "un", "une" or "onze" ("vingt et un" is 21, no range).
-std::optional<std::string> between(std::string_view ends) {
-    for (size_t at = ends.find(" et "); at != std::string_view::npos; at = ends.find(" et ", at + 1)) {
-        const std::string_view first = ends.substr(0, at);
-        const std::string_view second = ends.substr(at + 4);
-        const std::string_view last_word = first.substr(first.rfind(' ') == std::string_view::npos ? 0 : first.rfind(' ') + 1);
-        const std::string_view next_word = second.substr(0, second.find(' '));
-        if (one_of(last_word, JOINED_TENS) && one_of(next_word, JOINED_UNITS)) continue;
-        const std::optional<int128> a = range_end(first);
-        const std::optional<int128> b = range_end(second);
-        if (!a || !b) continue;
-        if (one_of(first, LONE_DIGITS) && one_of(second, LONE_DIGITS)) return std::nullopt;
-        return text::concat({"entre ", to_decimal(*a), " et ", to_decimal(*b)});
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 std::optional<std::string> parse_in_sentence(std::string_view span) {
-    const std::string t = text::trim(text::lowercase(span));
-    constexpr std::string_view BETWEEN = "entre ";
-    if (std::string_view(t).starts_with(BETWEEN) && t.find(" et ") != std::string::npos)
-        return between(std::string_view(t).substr(BETWEEN.size()));
     std::optional<std::string> answer = parse(span);
-    if (!answer || !in_number_order(t)) return std::nullopt;
+    if (!answer || !in_number_order(text::lowercase(text::trim(span)))) return std::nullopt;
     return answer;
 }
 

@@ -47,10 +47,7 @@ std::optional<std::string> parse(std::string_view span);
 bool in_number_order(std::string_view text);
 
 // The sentence search's form of parse: only words in the order of one number, so that the
-// digit groups of a telephone number said in pairs are never added up; and "entre" with the two
-// ends of a range, split at the first " et " that joins no "vingt et un" ("entre sept et vingt" is
-// "entre 7 et 20"), both ends written alike: in digits, or as words where both are single digits
-// ("entre trois et cinq" declines).
+// digit groups of a telephone number said in pairs are never added up.
 std::optional<std::string> parse_in_sentence(std::string_view span);
 
 }  // namespace veve::itn::fr::cardinal

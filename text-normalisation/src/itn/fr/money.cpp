@@ -3,7 +3,6 @@
 #include "int128.h"
 #include "itn/fr/cardinal.h"
 #include "itn/fr/decimal.h"
-#include "itn/paid_amounts.h"
 #include "text.h"
 
 #include <algorithm>
@@ -180,41 +179,6 @@ std::optional<std::string> parse(std::string_view span) {
         if (auto answer = cents_alone(text, row)) return answer;
     }
     return std::nullopt;
-}
-
-namespace {
-
-// The words that pay or price, and the words that may stand before the price.
-constexpr std::array<std::string_view, 30> FR_PAYING{
-    "coûte",   "coûtent",  "coûtait",  "coûtaient", "coûté",    "coutera",  "coûtera",  "coute",   "coutent",
-    "payé",    "paie",     "paye",     "paies",     "payes",    "payons",   "payez",    "paient",  "payent",
-    "payer",   "payais",   "payait",   "vaut",      "valent",   "valait",   "ça fait",  "ca fait", "cela fait",
-    "prix est", "prix de", "total est"};
-constexpr std::array<std::string_view, 9> FR_PAYING_FILLERS{"que",   "seulement", "environ", "exactement", "juste",
-                                                            "presque", "aujourd'hui", "maintenant", "plus"};
-
-// Two groups in the order of one number ("quatre vingt", "soixante dix"), or a whole part ending
-// in a hundred or scale word ("deux cent cinquante"), make one number.
-bool fr_one_number(std::string_view whole, std::string_view cents) {
-    const std::string both = text::concat({whole, " ", cents});
-    if (cardinal::in_number_order(both) && cardinal::words_to_number(both)) return true;
-    const size_t space = whole.rfind(' ');
-    const std::string_view last = whole.substr(space == std::string_view::npos ? 0 : space + 1);
-    return cardinal::SCALES->contains(last);
-}
-
-std::optional<int128> fr_paid_number(std::string_view words) { return cardinal::in_number_order(words) ? cardinal::words_to_number(words) : std::nullopt; }
-
-std::optional<std::string> fr_paid_money(std::string_view words) { return parse(words); }
-
-const paid_amounts::Language FR_PAID{FR_PAYING, FR_PAYING_FILLERS, "", fr_paid_number,
-                                        fr_one_number, fr_paid_money};
-
-}  // namespace
-
-std::optional<std::string> parse_in_sentence(std::string_view span) {
-    if (auto amount = paid_amounts::read(span, FR_PAID)) return amount;
-    return parse(span);
 }
 
 }  // namespace veve::itn::fr::money

@@ -16,8 +16,4 @@ std::optional<std::string> parse_money_number(std::string_view words);
 
 std::optional<std::string> parse(std::string_view span);
 
-// The sentence search's form of parse: also a price said in two groups after a word that pays
-// or prices ("ça coûte douze cinquante" is "ça coûte 12,50", itn/paid_amounts.h).
-std::optional<std::string> parse_in_sentence(std::string_view span);
-
 }  // namespace veve::itn::fr::money

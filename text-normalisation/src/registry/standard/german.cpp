@@ -8,10 +8,13 @@
 #include "itn/de/measure.h"
 #include "itn/de/money.h"
 #include "itn/de/ordinal.h"
+#include "itn/de/range.h"
 #include "itn/de/punctuation.h"
 #include "itn/de/telephone.h"
 #include "itn/de/time.h"
 #include "itn/de/whitelist.h"
+#include "itn/paid_amounts.h"
+#include "text.h"
 #include "tn/de/first_readings.h"
 #include "tn/de/cardinal.h"
 #include "tn/de/date.h"
@@ -48,14 +51,20 @@ void add_german(ParserRegistry& registry) {
     itn.time = itn::de::time::parse;
     itn.date = itn::de::date::parse;
     itn.money = itn::de::money::parse;
-    itn.money_in_sentence = itn::de::money::parse_in_sentence;
+    itn.opened_in_sentence = [](std::string_view span) {
+        if (auto amount = itn::paid_amounts::read(span, itn::paid_amounts::german())) return amount;
+        return itn::de::range::parse(span);
+    };
+    itn.opens = [](std::string_view token) {
+        return itn::paid_amounts::begins_paying(token, itn::paid_amounts::german()) ||
+               text::equals_ignoring_ascii_case(token, "zwischen");
+    };
     itn.measure = itn::de::measure::parse;
     itn.electronic = itn::de::electronic::parse;
     itn.ordinal = itn::de::ordinal::parse;
     itn.fraction = itn::de::fraction::parse;
     itn.decimal = itn::de::decimal::parse;
     itn.cardinal = itn::de::cardinal::parse;
-    itn.cardinal_in_sentence = itn::de::cardinal::parse_in_sentence;
     itn.telephone = itn::de::telephone::parse;
     itn.telephone_in_sentence = itn::de::telephone::parse_in_sentence;
     itn.electronic_in_sentence = itn::de::electronic::parse_in_sentence;
