@@ -88,7 +88,9 @@ AppController::AppController(Options options, QObject* parent)
     SessionManager::Services services{executor(), timers_, defaults_, [this](std::string line) { log(line); }};
     if (options_.clock) services.clock = options_.clock;
     services.tickInterval = options_.sessionTickInterval;
+    services.liveRecording = [this] { return recorder_ ? currentRecordID_ : std::nullopt; };
     sessions_ = std::make_unique<SessionManager>(supportDir_, [this] { return sessionKinds(); }, std::move(services));
+    sessions_->setOnEnded([this](const ActiveSession& ended) { sessionEnded(ended); });
 
     startUp();
     startingUp_ = false;

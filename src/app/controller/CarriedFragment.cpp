@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/capture/MeetingDetector.h"
+#include "core/sessions/ResumeDecision.h"
 
 namespace mirelo {
 
@@ -35,14 +36,14 @@ CarriedFragment CarriedFragment::from(const RelaunchState::Fragment& row) {
 }
 
 std::optional<std::string> CarriedFragment::callAppOf(const std::vector<CarriedFragment>& pieces) {
-    const CarriedFragment* latest = nullptr;
-    for (const auto& piece : pieces)
-        if (piece.isCall && piece.activeApp && (!latest || latest->startedAt < piece.startedAt)) latest = &piece;
-    if (!latest) return std::nullopt;
+    std::vector<RelaunchState::Fragment> rows;
+    for (const auto& piece : pieces) rows.push_back(piece.fragment());
+    const auto app = ResumeDecision::callAppOf(rows);
+    if (!app) return std::nullopt;
     const auto& apps = MeetingDetector::meetingApps;
-    const bool known = std::any_of(apps.begin(), apps.end(),
-                                   [&](const MeetingApp& app) { return app.displayName == *latest->activeApp; });
-    return known ? latest->activeApp : std::nullopt;
+    const bool known =
+        std::any_of(apps.begin(), apps.end(), [&](const MeetingApp& meeting) { return meeting.displayName == *app; });
+    return known ? app : std::nullopt;
 }
 
 }  // namespace mirelo

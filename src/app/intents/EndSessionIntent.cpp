@@ -6,13 +6,10 @@ namespace mirelo {
 
 std::string EndSessionIntent::perform(AppController& controller) const {
     SessionManager& sessions = controller.sessions();
-    // Read first: ending the session clears it.
-    const std::optional<std::string> name =
-        sessions.profile() ? std::optional<std::string>(sessions.profile()->name) : std::nullopt;
     if (!sessions.active() || !sessions.active()->isRunning()) return "No session is running.";
-    if (controller.state().isRecording()) controller.stopRecordingAndProcess(false);
-    sessions.end(ActiveSession::EndReason::explicit_);
-    return "Ended " + name.value_or("the session") + ".";
+    const std::string name = sessions.shownName().value_or("the session");
+    controller.endSession();
+    return "Ended " + name + ".";
 }
 
 }  // namespace mirelo

@@ -17,10 +17,11 @@ struct StartSessionIntent {
     bool startRecording = true;
 
     // On the main thread. Answers the dialog: "Started <label, else the profile's name>." and,
-    // when a recording was asked for, " Recording." or, while a capture already runs,
-    // " Already recording."; a session that was running and ended for this one comes first,
-    // "Ended <its label, else its profile's name>. ". Throws SessionIntentError::sessionMissing
-    // when routing.json does not hold the profile; nothing starts or ends then.
+    // when a recording was asked for, " Recording." or, while a capture already runs or is on
+    // its way, " Already recording."; a session that was running and ended for this one comes
+    // first, "Ended <its label, else its profile's name>. ". Throws
+    // SessionIntentError::sessionMissing when routing.json does not hold the profile; nothing
+    // starts or ends then.
     std::string perform(AppController& controller) const;
 };
 

@@ -122,6 +122,13 @@ bool SessionManager::start(const std::string& profileID, const std::optional<std
     std::string line = "session: started '" + profile->id + "'";
     if (session.label) line += " \u2014 " + *session.label;
     log(line);
+    // What records as the session begins is one of its recordings from now on; one that an
+    // ended session counted stays that session's.
+    const auto live = services_.liveRecording ? services_.liveRecording() : std::nullopt;
+    if (live && !countedByEnded_.contains(*live)) {
+        noteActivity(*live);
+        log("session: '" + profile->id + "' takes in the recording in progress");
+    }
     return true;
 }
 
@@ -137,6 +144,7 @@ void SessionManager::end(EndReason reason) {
     ticker_.reset();
     log("session: '" + ended.profileID + "' ended (" + std::string(ActiveSession::rawValue(reason)) + ") with " +
         platform::foundation::countText(static_cast<std::int64_t>(ended.recordingIDs.size()), "recording", "recordings"));
+    if (onEnded_) onEnded_(ended);
     // Completed later with its own record and profile, even when a new session replaces it.
     post([ended, profile](SessionManager& self) { self.complete(ended, profile); });
 }
@@ -194,6 +202,13 @@ void SessionManager::noteActivity(const std::optional<Uuid>& recordingID) {
 std::optional<std::string> SessionManager::destinationOverride() const {
     if (!active_ || !active_->isRunning() || !profile_) return std::nullopt;
     return profile_->destination;
+}
+
+std::optional<std::string> SessionManager::shownName() const {
+    if (!active_) return std::nullopt;
+    if (active_->label) return active_->label;
+    if (profile_) return profile_->name;
+    return std::nullopt;
 }
 
 std::optional<std::string> SessionManager::destinationFor(const std::optional<Uuid>& recordingID) const {

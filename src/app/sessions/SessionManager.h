@@ -43,6 +43,7 @@ public:
     using RemoteCompletion = std::function<void(RemoteSession::Run, SessionProfile, Done)>;
     using Settled = std::function<bool(const platform::foundation::Uuid&)>;
     using Observer = std::function<void()>;
+    using Ended = std::function<void(const ActiveSession&)>;
     using LogSink = std::function<void(std::string)>;
 
     static constexpr std::string_view remoteItemsKey = "mirelo.sessions.remoteItems";
@@ -57,6 +58,8 @@ public:
         std::function<platform::foundation::Date()> clock = {};              // none: the system clock
         std::function<platform::foundation::Calendar()> calendar = {};       // none: the user's calendar
         std::chrono::nanoseconds tickInterval = std::chrono::seconds(60);
+        // The recording in progress, if any: a session started while it records counts it.
+        std::function<std::optional<platform::foundation::Uuid>()> liveRecording = {};
     };
 
     // session.json lives in `directory`; `profiles` is asked afresh at every lookup. Reads
@@ -76,11 +79,17 @@ public:
     // Called with every ended session and its profile; the session is stamped completed once
     // `done` has been called.
     void setOnComplete(Completion completion) { onComplete_ = std::move(completion); }
+    // Told of every session that ends, whatever ends it (by hand, by a newer session, by
+    // idleness, at its hard stop), with the ended record, inside the call that ends it: before
+    // a session that replaces it starts, and before its completion.
+    void setOnEnded(Ended ended) { onEnded_ = std::move(ended); }
 
     // At launch: takes up the stored session. A running one is evaluated at once (so a limit
     // passed while the app was away ends it now); an ended one is completed.
     void restore();
-    // False (and a log line) when no profile has this id. A running session ends first.
+    // False (and a log line) when no profile has this id. A running session ends first. The
+    // recording in progress is counted in the new session at once, unless a session that has
+    // ended counted it.
     bool start(const std::string& profileID, const std::optional<std::string>& label = std::nullopt);
     // After the profiles changed: a running session takes up its profile as it is now (as it
     // would once the app started again) and is evaluated at once, so a hard stop or idle time
@@ -94,6 +103,9 @@ public:
     void noteActivity(const std::optional<platform::foundation::Uuid>& recordingID = std::nullopt);
     // The running session's destination folder, if it forces one.
     std::optional<std::string> destinationOverride() const;
+    // The current session's name as the user sees it: its label, else its profile's name. None
+    // without a session.
+    std::optional<std::string> shownName() const;
     // The folder a recording is filed under, however it stopped: the destination of the session
     // that counted it (running, ended, or ended earlier in this run or before the launch that
     // restored it), else the running session's. None when neither forces one.
@@ -135,6 +147,7 @@ private:
     Profiles profiles_;
     Services services_;
     Completion onComplete_;
+    Ended onEnded_;
     std::optional<ActiveSession> active_;
     std::optional<SessionProfile> profile_;
     // The recordings of sessions ended in this run (or restored ended), with their session's

@@ -16,7 +16,10 @@ bool resumeDecisionHas(const std::vector<std::string>& names, const std::string&
 
 std::optional<std::string> ResumeDecision::callAppOf(const RelaunchState::Marker& marker,
                                                      const std::vector<RelaunchState::Fragment>& pieces) {
-    if (marker.callApp) return marker.callApp;
+    return marker.callApp ? marker.callApp : callAppOf(pieces);
+}
+
+std::optional<std::string> ResumeDecision::callAppOf(const std::vector<RelaunchState::Fragment>& pieces) {
     const RelaunchState::Fragment* latest = nullptr;
     for (const auto& piece : pieces)
         if (piece.isCall && piece.activeApp && (!latest || latest->startedAt < piece.startedAt)) latest = &piece;

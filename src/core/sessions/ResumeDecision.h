@@ -42,9 +42,11 @@ public:
                       const std::optional<MicrophoneHolders>& holders);
 
     // The meeting app of the call the recording is or took in: the marker's, else the latest
-    // call piece's; none when neither tells.
+    // call piece's (callAppOf(pieces)); none when neither tells.
     static std::optional<std::string> callAppOf(const RelaunchState::Marker& marker,
                                                 const std::vector<RelaunchState::Fragment>& pieces);
+    // The app the latest piece recorded in a call names; none when no call piece names one.
+    static std::optional<std::string> callAppOf(const std::vector<RelaunchState::Fragment>& pieces);
 };
 
 }  // namespace mirelo

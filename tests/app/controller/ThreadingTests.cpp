@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVirtualObject>
 #include <QObject>
 #include <QThread>
 
@@ -18,6 +22,7 @@
 #include "app/controller/MainThread.h"
 #include "app/controller/MainThreadTimerSource.h"
 #include "app/controller/WorkerThreads.h"
+#include "support/PrivateBus.h"
 #include "support/ScopedEnv.h"
 
 namespace mirelo {
@@ -118,7 +123,7 @@ public:
     ::_exit(0);
 }
 
-// The suppressions leave out what runs below Qt's D-Bus library, not our own threads: a race of
+// The suppressions leave out races inside Qt's D-Bus library, not our own threads: a race of
 // ours on one of our objects is reported, even where its top frame is Qt's inline accessor of
 // the object's private data.
 TEST(MainThreadHopDeathTest, UnderThreadSanitizerARaceOnOurObjectsPrivateDataIsReported) {
@@ -127,6 +132,57 @@ TEST(MainThreadHopDeathTest, UnderThreadSanitizerARaceOnOurObjectsPrivateDataIsR
     EXPECT_EXIT(readPrivateDataThenWriteIt(true), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(readPrivateDataThenWriteIt(false), ::testing::ExitedWithCode(66),
                 "ThreadSanitizer: data race.*QScopedPointer<QObjectData");
+}
+
+// A bus call to one of our objects, as a verb's call to an adaptor: its work writes a value that
+// one of our worker threads writes too, after the worker's write or, racing, not.
+class RacingBusCalls : public QDBusVirtualObject {
+public:
+    explicit RacingBusCalls(bool ordered) : ordered_(ordered) {}
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        int value = 0;
+        std::atomic<bool> wrote{false};
+        std::thread worker([&] {
+            value = 1;
+            wrote.store(true, ordered_ ? std::memory_order_release : std::memory_order_relaxed);
+        });
+        while (!wrote.load(ordered_ ? std::memory_order_acquire : std::memory_order_relaxed)) std::this_thread::yield();
+        value = 2;
+        worker.join();
+        connection.send(message.createReply());
+        answered = true;
+        return true;
+    }
+    std::atomic<bool> answered{false};
+
+private:
+    bool ordered_;
+};
+
+[[noreturn]] void busCallThenRaceAWorker(bool ordered) {
+    testing::PrivateBus bus;
+    auto server = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), QStringLiteral("race-server"));
+    RacingBusCalls calls(ordered);
+    if (!server.registerVirtualObject(QStringLiteral("/org/mirelo/Race"), &calls) ||
+        !server.registerService(QStringLiteral("org.mirelo.Race")))
+        ::_exit(2);
+    auto client = QDBusConnection::connectToBus(QString::fromStdString(bus.address()), QStringLiteral("race-client"));
+    client.asyncCall(QDBusMessage::createMethodCall(QStringLiteral("org.mirelo.Race"), QStringLiteral("/org/mirelo/Race"),
+                                                    QStringLiteral("org.mirelo.Race"), QStringLiteral("Touch")));
+    const bool answered = waitFor([&] { return calls.answered.load(); });
+    std::fflush(nullptr);
+    ::_exit(answered ? 0 : 1);
+}
+
+// What runs below Qt's D-Bus library is ours and checked: a race between the work of a bus call
+// to one of our objects and one of our threads is reported, with the preset's suppressions in
+// force.
+TEST(MainThreadHopDeathTest, UnderThreadSanitizerARaceInABusCallsWorkIsReported) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ScopedEnv halting("TSAN_OPTIONS", haltingOnTheFirstRace());
+    EXPECT_EXIT(busCallThenRaceAWorker(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(busCallThenRaceAWorker(false), ::testing::ExitedWithCode(66), "ThreadSanitizer: data race");
 }
 #endif
 

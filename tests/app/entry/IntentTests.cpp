@@ -195,8 +195,9 @@ TEST_F(SessionsFixture, AProfileGoneFromRoutingJsonIsAskedForAgain) {
 
 TEST_F(SessionsFixture, EndSessionEndsTheRunningSessionOnce) {
     EXPECT_EQ(EndSessionIntent().perform(controller()), "No session is running.");
+    // A labelled session is named by its label, as its start named it.
     StartSessionIntent{{"one", "1:1"}, "with Ana", false}.perform(controller());
-    EXPECT_EQ(EndSessionIntent().perform(controller()), "Ended 1:1.");
+    EXPECT_EQ(EndSessionIntent().perform(controller()), "Ended with Ana.");
     ASSERT_TRUE(controller().sessions().active());
     EXPECT_FALSE(controller().sessions().active()->isRunning());
     EXPECT_EQ(EndSessionIntent().perform(controller()), "No session is running.");

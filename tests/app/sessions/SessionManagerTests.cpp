@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -33,6 +35,14 @@ namespace {
 
 Date at(const char* text) { return *Iso8601::parse(text); }
 
+// "HH:mm" of a moment in UTC.
+std::string hourMinute(Date date) {
+    const auto parts = Calendar("UTC").components(date);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", parts.hour, parts.minute);
+    return text;
+}
+
 // The manager on a scripted owner's thread, with hand-fired ticks, a settable clock, a
 // session folder and a real user-defaults file in a temporary configuration folder.
 class SessionManagerTest : public ::testing::Test {
@@ -47,7 +57,8 @@ protected:
                                      .defaults = defaults,
                                      .log = [this](std::string line) { logged.push_back(std::move(line)); },
                                      .clock = [this] { return now; },
-                                     .calendar = [] { return Calendar("UTC"); }});
+                                     .calendar = [] { return Calendar("UTC"); },
+                                     .liveRecording = [this] { return live; }});
         made->setOnComplete([this](ActiveSession session, SessionProfile profile, SessionManager::Done done) {
             completions.emplace_back(std::move(session), std::move(profile));
             pendingDone.push_back(std::move(done));
@@ -84,6 +95,7 @@ protected:
     std::vector<std::pair<ActiveSession, SessionProfile>> completions;
     std::vector<SessionManager::Done> pendingDone;
     bool finishCompletionsAtOnce = true;
+    std::optional<Uuid> live;  // the recording in progress, as the owner tells it
     std::unique_ptr<SessionManager> manager;
 };
 
@@ -180,6 +192,147 @@ TEST_F(SessionManagerTest, ARecordingKeepsTheDestinationOfTheSessionThatCountedI
         // Another recording goes where the running session sends it, if anywhere.
         EXPECT_EQ(manager->destinationFor(Uuid::random()), c.running);
         EXPECT_EQ(manager->destinationFor(std::nullopt), c.running);
+    }
+}
+
+// A session started while a recording runs counts that recording from its start: its card,
+// its end line and its completion count it, and it is filed in the session's folder. One that a
+// session which has ended counted stays that session's alone when a newer one starts.
+TEST_F(SessionManagerTest, ASessionStartedWhileARecordingRunsCountsIt) {
+    profiles.push_back({"retro", "Retro", "Retros/", 3600, std::nullopt, std::nullopt});
+    live = Uuid::random();
+    ASSERT_TRUE(manager->start("standup", "Q3"));
+    EXPECT_EQ(manager->active()->recordingIDs, std::vector<Uuid>{*live});
+    EXPECT_EQ(stored(), manager->active());
+    EXPECT_EQ(logged, (Lines{"session: started 'standup' \u2014 Q3", "session: 'standup' takes in the recording in progress"}));
+    EXPECT_EQ(manager->destinationFor(live), "Clients/Acme/");
+
+    ASSERT_TRUE(manager->start("retro"));  // the same recording still runs
+    EXPECT_TRUE(manager->active()->recordingIDs.empty());
+    EXPECT_EQ(manager->destinationFor(live), "Clients/Acme/");
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "session: 'standup' ended (explicit) with 1 recording"), 1);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "session: 'retro' takes in the recording in progress"), 0);
+
+    live = Uuid::random();  // the next recording runs as the next session starts
+    ASSERT_TRUE(manager->start("standup"));
+    EXPECT_EQ(manager->active()->recordingIDs, std::vector<Uuid>{*live});
+    owner.drain();
+    ASSERT_EQ(completions.size(), 2u);
+    EXPECT_EQ(completions[0].first.recordingIDs.size(), 1u);
+    EXPECT_TRUE(completions[1].first.recordingIDs.empty());
+
+    live.reset();
+    manager->end(EndReason::explicit_);
+    ASSERT_TRUE(manager->start("retro"));
+    EXPECT_TRUE(manager->active()->recordingIDs.empty()) << "nothing records";
+}
+
+// However a session ends (by hand, by a newer session, by idleness, at its hard stop, by an edit
+// of its profile that passed its hard stop), its owner is told once, with the ended record,
+// while that record is still the current one: before a newer session starts and before its
+// completion runs. Random walks over starts, ends, ticks, edits and recordings (fixed seeds).
+TEST_F(SessionManagerTest, EverySessionsEndIsToldOnceBeforeAnythingElseHappens) {
+    for (const unsigned seed : {3u, 71u, 909u, 4242u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::filesystem::remove_all(dir / "support");
+        now = at("2025-03-04T09:30:00Z");
+        profiles = {{"standup", "Standup", "Clients/Acme/", 600, std::nullopt, std::nullopt},
+                    {"review", "Review", std::nullopt, 900, std::nullopt, std::nullopt}};
+        completions.clear();
+        logged.clear();
+        live.reset();
+        manager = make();
+        std::vector<ActiveSession> told;
+        std::string walk;
+        manager->setOnEnded([&](const ActiveSession& ended) {
+            told.push_back(ended);
+            ASSERT_TRUE(manager->active()) << walk;
+            EXPECT_EQ(*manager->active(), ended) << walk;
+            EXPECT_FALSE(ended.isRunning()) << walk;
+            EXPECT_TRUE(ended.endReason) << walk;
+            EXPECT_FALSE(ended.completedAt) << walk;
+            // Records alike (the same kind started and ended at the same moments) are told apart
+            // by their number.
+            const auto completed = std::count_if(completions.begin(), completions.end(),
+                                                 [&](const auto& completion) { return completion.first == ended; });
+            EXPECT_LT(completed, std::count(told.begin(), told.end(), ended)) << "completed before it was told of\n" << walk;
+        });
+        for (int step = 0; step < 150; ++step) {
+            const bool wasRunning = manager->active() && manager->active()->isRunning();
+            const std::size_t before = told.size();
+            std::size_t expectedEnds = 0;
+            switch (random() % 7) {
+                case 0:
+                case 1: {
+                    const std::string id = random() % 2 ? "standup" : "review";
+                    walk += "start " + id + "\n";
+                    ASSERT_TRUE(manager->start(id));
+                    expectedEnds = wasRunning ? 1 : 0;
+                    if (live) {
+                        // Counted by the new session unless an ended one counted it.
+                        const bool endedCounted = std::any_of(told.begin(), told.end(), [&](const ActiveSession& ended) {
+                            const auto& ids = ended.recordingIDs;
+                            return std::find(ids.begin(), ids.end(), *live) != ids.end();
+                        });
+                        const auto& ids = manager->active()->recordingIDs;
+                        EXPECT_EQ(std::find(ids.begin(), ids.end(), *live) != ids.end(), !endedCounted) << walk;
+                    }
+                    break;
+                }
+                case 2:
+                    walk += "end\n";
+                    manager->end(EndReason::explicit_);
+                    expectedEnds = wasRunning ? 1 : 0;
+                    break;
+                case 3: {
+                    const double seconds = static_cast<double>(random() % 1200);
+                    walk += "tick after " + std::to_string(seconds) + " s\n";
+                    now = now.adding(seconds);
+                    const bool due = wasRunning && now.secondsSince(manager->active()->lastActivityAt) >=
+                                                       manager->profile()->idleTimeout;
+                    timers.tick();
+                    owner.drain();
+                    expectedEnds = due ? 1 : 0;
+                    break;
+                }
+                case 4: {
+                    walk += "hard stop edited to one just passed\n";
+                    const auto running = manager->profile();
+                    if (wasRunning) {
+                        for (auto& profile : profiles)
+                            if (profile.id == running->id)
+                                profile.hardStop = hourMinute(manager->active()->startedAt);
+                        now = now.adding(24 * 3600);
+                    }
+                    manager->followProfileEdits();
+                    for (auto& profile : profiles) profile.hardStop.reset();
+                    expectedEnds = wasRunning ? 1 : 0;
+                    break;
+                }
+                case 5:
+                    live = random() % 3 ? std::optional<Uuid>(Uuid::random()) : std::nullopt;
+                    walk += live ? "a recording runs\n" : "nothing records\n";
+                    manager->noteActivity(live);
+                    break;
+                default:
+                    walk += "completions run\n";
+                    owner.drain();
+                    break;
+            }
+            ASSERT_EQ(told.size() - before, expectedEnds) << walk;
+        }
+        owner.drain();
+        EXPECT_EQ(completions.size(), told.size());
+        for (std::size_t i = 0; i < told.size() && i < completions.size(); ++i)
+            EXPECT_EQ(completions[i].first, told[i]) << "completed with the record it ended with";
+        const auto ends = std::count_if(logged.begin(), logged.end(),
+                                        [](const std::string& line) { return line.find("' ended (") != std::string::npos; });
+        EXPECT_EQ(static_cast<std::size_t>(ends), told.size());
+        // The walk met every way a session ends.
+        for (const EndReason reason : {EndReason::explicit_, EndReason::idle, EndReason::hardStop})
+            EXPECT_TRUE(std::any_of(told.begin(), told.end(), [&](const ActiveSession& ended) { return ended.endReason == reason; }))
+                << ActiveSession::rawValue(reason);
     }
 }
 

@@ -74,14 +74,14 @@ std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& r) {
     constexpr bool KNOWN = true;
     return {{
         {&r.custom_rules},
-        {&en.whitelist_whole_phrase, LinkCondition::en_whole_phrase, KNOWN},
-        {&en.punctuation, ALWAYS, KNOWN},
+        {&en.whitelist_whole_phrase, ALWAYS, KNOWN, {}, LinkCondition::en_whole_phrase},
+        {&en.punctuation, ALWAYS, KNOWN, {}, LinkCondition::en_mark},
         {&en.count_and_measure, LinkCondition::en_number_words_then_one, false, {}, LinkCondition::en_count_measure},
         {&en.amount_without_currency, LinkCondition::en_number_words, KNOWN, {}, LinkCondition::en_priced},
         {&en.money, LinkCondition::en_number, KNOWN},
         {&en.measure, LinkCondition::en_number, KNOWN},
         {&en.cardinal_aviation, LinkCondition::en_number_digit_reading, KNOWN},
-        {&en.house_number, LinkCondition::en_number_words, KNOWN, {}, LinkCondition::en_before_street},
+        {&en.house_number, LinkCondition::en_code_words, KNOWN, {}, LinkCondition::en_code_place},
         {&en.date, LinkCondition::en_number, KNOWN, {}, LinkCondition::en_no_clock_nor_quantity},
         {&en.year_of_two_groups, LinkCondition::en_number, KNOWN, {}, LinkCondition::en_two_group_year},
         {&en.time_in_sentence, LinkCondition::en_number_time, KNOWN, EN_TIME_KEEPING},
@@ -311,6 +311,25 @@ bool time_word(std::string_view, const SpanContext& context) {
            text::equals_ignoring_ascii_case(place.tokens[place.begin - 1].text, "en");
 }
 
+// Whether the span is number words, or one letter and then number words ("t four eighty"): from
+// the text's number tokens where the search gives them.
+bool letter_then_number_tokens(std::string_view span, const SpanContext& context) {
+    if (!context.number_tokens || !context.place || context.respelled) {
+        const std::string_view trimmed = text::trim_view(span);
+        const bool letter = trimmed.size() > 2 && ascii::is_letter(trimmed[0]) && trimmed[1] == ' ';
+        return starts_with_number_word(letter ? trimmed.substr(2) : trimmed, SpanContext{});
+    }
+    const size_t begin = context.place->begin;
+    const size_t end = context.place->end;
+    const std::span<const Pretoken> tokens = context.place->tokens;
+    // A letter that is a word of its own ("t", never the "s" of "it's").
+    const bool letter = tokens[begin].text.size() == 1 && ascii::is_letter(tokens[begin].text[0]) && end - begin >= 2 &&
+                        !tokens[begin + 1].separator.empty() && (begin == 0 || !tokens[begin].separator.empty());
+    for (size_t t = letter ? begin + 1 : begin; t < end; ++t)
+        if (!(*context.number_tokens)[t]) return false;
+    return end > begin;
+}
+
 bool holds_other(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed);
 
 // Most links hold always: that is told without a call.
@@ -333,22 +352,27 @@ bool holds_other(LinkCondition condition, std::string_view span, const SpanConte
     case LinkCondition::en_number_date:
         return placed.may_hold_number() && !placed.get().is_clock_by_context();
     case LinkCondition::en_no_clock_nor_quantity:
-        return !placed.get().is_clock_by_context() && !placed.get().before_quantity();
+        return !placed.get().is_clock_by_context() && !placed.get().before_quantity() &&
+               !placed.get().ends_ordinal_range();
     case LinkCondition::en_two_group_year:
         return !placed.get().is_clock_by_context() && !placed.get().before_quantity() &&
                placed.get().year_said_before();
     case LinkCondition::en_priced:
         return placed.may_hold_number() && placed.get().is_amount_pair();
-    case LinkCondition::en_before_street:
-        return placed.may_hold_number() && placed.get().before_street();
+    case LinkCondition::en_code_place:
+        return placed.may_hold_number() && placed.get().is_code_number();
     // A price and a house number are number words only: other spans are told from the text's
     // number tokens, without reading the span's words.
     case LinkCondition::en_number_words:
         return number_tokens_only(context, 0).value_or(starts_with_number_word(span, context));
     case LinkCondition::en_whole_phrase:
         return !starts_with_number_word(span, context) ||
-               !(placed.get().is_clock_by_context() || placed.get().before_street());
+               !(placed.get().is_clock_by_context() || placed.get().is_code_number() || placed.get().is_amount_pair());
 
+    case LinkCondition::en_mark:
+        return !placed.get().names_a_mark();
+    case LinkCondition::en_code_words:
+        return letter_then_number_tokens(span, context);
     case LinkCondition::en_number_words_then_one:
         return number_tokens_only(context, 1).value_or(starts_with_number_word(span, context));
     case LinkCondition::en_count_measure:
@@ -388,7 +412,8 @@ bool admits(const Link& link, std::string_view span, const SpanContext& context)
 
 // Whether the condition is told by the span's tokens alone, whatever stands around them.
 bool told_by_tokens(LinkCondition condition) {
-    return condition == LinkCondition::en_number_words || condition == LinkCondition::en_number_words_then_one;
+    return condition == LinkCondition::en_number_words || condition == LinkCondition::en_number_words_then_one ||
+           condition == LinkCondition::en_code_words;
 }
 
 // Whether the link is asked the span: it admits the span, and its condition holds.

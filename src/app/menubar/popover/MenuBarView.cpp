@@ -349,11 +349,7 @@ QWidget* MenuBarView::buildSessionCard() {
     auto* end = new QPushButton(QStringLiteral("End"), sessionCard_);
     end->setObjectName(QStringLiteral("endSession"));
     end->setFont(ViewStyle::font(TextStyle::callout));
-    connect(end, &QPushButton::clicked, this, [this] {
-        // A recording in progress goes to processing before its session ends.
-        if (controller_.state().isRecording()) controller_.stopRecordingAndProcess(false);
-        controller_.sessions().end(ActiveSession::EndReason::explicit_);
-    });
+    connect(end, &QPushButton::clicked, this, [this] { controller_.endSession(); });
     layout->addWidget(end, 0, Qt::AlignVCenter);
 
     startSession_ = new QToolButton(this);
@@ -588,7 +584,7 @@ void MenuBarView::redrawSession() {
     if (section == SessionSection::card) {
         const ActiveSession& active = *sessions.active();
         const SessionProfile& profile = *sessions.profile();
-        sessionTitle_->setText(q(active.label.value_or(profile.name)));
+        sessionTitle_->setText(q(sessions.shownName().value_or(profile.name)));
         sessionSubtitle_->setText(q(sessionSubtitle(profile.name, active.recordingIDs.size())));
     }
     if (section == SessionSection::startMenu && profiles != menuProfiles_) {

@@ -587,6 +587,7 @@ struct CutOffByHand {
     std::string name;
     bool quit;                          // cut off by a quit (else the program just ended)
     std::optional<std::string> holder;  // who holds the microphone at the next launch ("zoom": in a call)
+    bool tookInACall = false;           // the stand-in meeting app's call joined it before it was cut off
 };
 
 class HandCutOff : public TriggersOnPulse, public ::testing::WithParamInterface<CutOffByHand> {};
@@ -602,21 +603,34 @@ TEST_P(HandCutOff, GoesOnAtTheNextLaunchUnlessACallBeganMeanwhile) {
     const Uuid id = *first.currentRecordID();
     const std::string title = row(id).title;
     speak("Notes I started myself.");
+    std::shared_ptr<platform::foundation::ChildProcess> joined;
+    if (c.tookInACall) {
+        joined = launchZoom({"--stream", "running"});
+        ASSERT_TRUE(waitFor([&] { return lines_.contains("call detected: Zoom \u2192 adding it to the recording in progress"); }));
+        EXPECT_EQ(row(id).activeApp, "Zoom");
+        ASSERT_TRUE(first.relaunch().loadMarker());
+        EXPECT_EQ(first.relaunch().loadMarker()->callApp, "Zoom");
+    }
     if (c.quit) {
         first.stopRecordingAndProcess(true);
         ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
     }
     controller_.reset();
     std::shared_ptr<platform::foundation::ChildProcess> holder;
-    if (c.holder == "zoom")
-        holder = launchZoom({"--stream", "running"});
-    else if (c.holder)
-        holder = daemon_.holdStream(*c.holder);
+    if (joined && c.holder == "zoom") {
+        holder = joined;  // the call it took in goes on
+    } else {
+        if (joined) joined->terminate();
+        if (c.holder == "zoom")
+            holder = launchZoom({"--stream", "running"});
+        else if (c.holder)
+            holder = daemon_.holdStream(*c.holder);
+    }
     ASSERT_TRUE(waitFor([&] { return daemon_.sourceOutputCount() == (c.holder ? 1 : 0); }));
     lines_.clear();
     auto& next = arm(c.holder == "zoom" ? std::optional<std::string>("Zoom") : std::nullopt);
 
-    if (c.holder == "zoom") {
+    if (c.holder == "zoom" && !c.tookInACall) {
         ASSERT_TRUE(waitFor([&] { return lines_.contains("relaunch: Zoom holds the microphone in a call of its own"); }))
             << ::testing::PrintToString(lines_.lines());
         ASSERT_TRUE(recording(true));
@@ -649,8 +663,14 @@ TEST_P(HandCutOff, GoesOnAtTheNextLaunchUnlessACallBeganMeanwhile) {
     next.stopRecordingAndProcess(false);
     ASSERT_TRUE(filed(resumed));
     EXPECT_TRUE(lines_.contains("recovery: stitching 2 fragments"));
+    EXPECT_FALSE(lines_.contains("in a call of its own"));
     EXPECT_EQ(next.history().records().size(), 1u);
-    EXPECT_FALSE(row(resumed).isCall);
+    // The call it took in, still going on, is taken in again; a call it took in that is over
+    // ended nothing of it.
+    EXPECT_EQ(row(resumed).isCall, c.holder == "zoom");
+    if (c.holder == "zoom") {
+        EXPECT_EQ(row(resumed).activeApp, "Zoom");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -658,7 +678,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CutOffByHand{"QuitNobodyHoldsTheMicrophone", true, std::nullopt},
                       CutOffByHand{"EndedByACrashAnotherProgramHoldsIt", false, "parecord"},
                       CutOffByHand{"QuitAMeetingAppInACall", true, "zoom"},
-                      CutOffByHand{"EndedByACrashAMeetingAppInACall", false, "zoom"}),
+                      CutOffByHand{"EndedByACrashAMeetingAppInACall", false, "zoom"},
+                      CutOffByHand{"QuitTheCallItTookInGoesOn", true, "zoom", true},
+                      CutOffByHand{"EndedByACrashTheCallItTookInOver", false, std::nullopt, true}),
     [](const auto& info) { return info.param.name; });
 
 // What a recording's restart on another input (the input switch) meets: a call, or a recording

@@ -62,15 +62,20 @@ TEST_P(CallTracksInStep, AfterTheRunIsCutOffAndTakenUpAgain) {
     bothSidesBeep();
     bothSidesBeep();
     if (c.joinedLater) {
+        // The session's recording ends with the session; the call goes on as one of its own.
         ASSERT_EQ(run({"end-session"}).terminationStatus, 0);
-    } else {
-        zoom->terminate();
-        ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+        ASSERT_TRUE(recordingBothSides(3)) << log();
+        bothSidesBeep();
     }
-    ASSERT_TRUE(filed(1)) << log();
+    zoom->terminate();
+    ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+    const std::size_t recordings = c.joinedLater ? 2 : 1;
+    ASSERT_TRUE(filed(recordings)) << log();
 
-    const auto all = rows();
-    ASSERT_EQ(all.size(), 1u) << log();
+    auto all = rows();
+    ASSERT_EQ(all.size(), recordings) << log();
+    // The recording cut off and taken up again is the first.
+    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.recordedAt < b.recordedAt; });
     ASSERT_TRUE(all.front().captureDir);
     const fs::path folder(*all.front().captureDir);
     const auto mic = AudioTools::onsets(folder / "meeting-mic.m4a");

@@ -4,6 +4,7 @@
 
 #include "app/controller/KeptCopies.h"
 #include "platform/foundation/FileIO.h"
+#include "platform/foundation/Json.h"
 #include "support/AudioTools.h"
 #include "support/FileDamage.h"
 #include "support/FileSpoilers.h"
@@ -100,7 +101,6 @@ TEST_F(SessionFiling, ARecordingStoppedByTheSessionsEndIsFiledInItsFolder) {
 // note filed at the session's end holds both pieces.
 TEST_F(SessionFiling, AHeldPieceWhoseListIsDamagedIsFoundAgainAndFiledWithTheMeeting) {
     namespace fs = std::filesystem;
-    using std::chrono::duration;
     FileDamage damage(5150, FileSpoilers::relaunch);
     const fs::path list = support() / "fragments.json";
     std::size_t filed = 0;
@@ -109,12 +109,16 @@ TEST_F(SessionFiling, AHeldPieceWhoseListIsDamagedIsFoundAgainAndFiledWithTheMee
         ASSERT_TRUE(waitUntilOffered());
         ASSERT_EQ(run({"start-session", "standup"}).terminationStatus, 0);
         ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() > 0; })) << log();
-        const auto firstStarted = Clock::now();
         pulse->play(AudioTools::speech());
-        const auto firstEnded = Clock::now();
         app->signal(SIGTERM);
         ASSERT_TRUE(app->wait(std::chrono::seconds(20)));
         ASSERT_TRUE(fs::exists(list)) << log();
+        // How much the first piece holds, as its own capture file says.
+        const auto held = platform::foundation::JsonText::parse(platform::foundation::FileIO::read(list));
+        ASSERT_TRUE(held.is_array() && held.size() == 1) << held.dump();
+        const double firstPiece =
+            AudioTools::decodeFirstChannel(held[0].at("micAudioPath").get<std::string>(), 16000).size() / 16000.0;
+        ASSERT_GT(firstPiece, 1.0);
 
         const auto form = damage.of(platform::foundation::FileIO::read(list), kind);
         SCOPED_TRACE(form.describe());
@@ -129,21 +133,19 @@ TEST_F(SessionFiling, AHeldPieceWhoseListIsDamagedIsFoundAgainAndFiledWithTheMee
         EXPECT_EQ(logCount("relaunch: fragments.json could not be read ("), static_cast<int>(filed) + 1);
         expectOneNewCopy(list, copiesBefore, form.bytes);
         ASSERT_TRUE(waitUntil([&] { return pulse->sourceOutputCount() > 0; })) << log();
-        const auto secondStarted = Clock::now();
         pulse->play(AudioTools::speech());
         ASSERT_EQ(run({"end-session"}).terminationStatus, 0);
-        const auto secondEnded = Clock::now();
         ++filed;
         ASSERT_TRUE(waitUntil([&] { return notesIn("Standups").size() == filed; }, std::chrono::seconds(90))) << log();
         EXPECT_EQ(logCount("recovery: stitching 2 fragments"), static_cast<int>(filed)) << log();
 
-        // The filed audio spans both pieces, not only the one recorded after the start.
+        // The filed audio spans both pieces, not only the one recorded after the start: the first
+        // piece as its capture held it, and at least the speech played into the second.
         std::optional<fs::path> audio;
         for (const auto& entry : fs::directory_iterator(root() / "Standups"))
             if (entry.path().extension() == ".m4a") audio = entry.path();
         ASSERT_TRUE(audio);
-        const double pieces = duration<double>(firstEnded - firstStarted + secondEnded - secondStarted).count();
-        EXPECT_GT(AudioTools::probeDuration(*audio), pieces - 1.5);
+        EXPECT_GT(AudioTools::probeDuration(*audio), firstPiece + AudioTools::probeDuration(AudioTools::speech()) - 0.3);
         next->signal(SIGTERM);
         ASSERT_TRUE(next->wait(std::chrono::seconds(20)));
         fs::remove(*audio);
