@@ -127,15 +127,9 @@ constexpr size_t MOST_CENTS_WORDS = 3;  // "noventa y cinco", "vingt et un"
 // The word in lower case: ASCII byte by byte, other text in full.
 std::string lowered(std::string_view word) { return ascii::is_ascii(word) ? ascii::lower(word) : text::lowercase(word); }
 
-// Whether the word, in any case, is one of the lower-case words.
-bool same_word(std::string_view word, std::string_view lower) {
-    if (text::equals_ignoring_ascii_case(word, lower)) return true;
-    return std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) &&
-           lowered(word) == lower;
-}
-
 bool one_of(std::string_view word, std::span<const std::string_view> words) {
-    return std::any_of(words.begin(), words.end(), [word](std::string_view lower) { return same_word(word, lower); });
+    const std::string lower = lowered(word);
+    return std::find(words.begin(), words.end(), lower) != words.end();
 }
 
 std::string joined(const std::vector<std::string>& words, size_t begin, size_t end) {
@@ -149,13 +143,14 @@ std::string joined(const std::vector<std::string>& words, size_t begin, size_t e
 
 // The number of words the paying words at the start take: the longest that matches, or 0.
 size_t paying_words(const std::vector<std::string_view>& words, std::span<const std::string_view> paying) {
+    const std::string first = lowered(words[0]);
+    const std::string second = words.size() > 1 ? lowered(words[1]) : std::string();
     size_t longest = 0;
     for (const std::string_view phrase : paying) {
         const size_t space = phrase.find(' ');
         if (space == std::string_view::npos) {
-            if (same_word(words[0], phrase)) longest = std::max<size_t>(longest, 1);
-        } else if (words.size() > 1 && same_word(words[0], phrase.substr(0, space)) &&
-                   same_word(words[1], phrase.substr(space + 1))) {
+            if (first == phrase) longest = std::max<size_t>(longest, 1);
+        } else if (words.size() > 1 && first == phrase.substr(0, space) && second == phrase.substr(space + 1)) {
             longest = 2;
         }
     }
