@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "itn/ja/cardinal.h"
+#include "itn/numeral_runs.h"
 #include "itn/numeral_words.h"
 #include "itn/zh/cardinal.h"
 #include "itn/zh/numerals.h"
@@ -119,6 +120,12 @@ bool NumeralWords::takes(const Characters& text, const std::vector<bool>& kept, 
 
 std::optional<std::string> NumeralWords::hidden(std::string_view text) const {
     if (text.find(STAND_IN_LEAD) != std::string_view::npos) return std::nullopt;
+    // Most texts hold no numeral: every numeral is a three-byte character, found before the
+    // text is read into its characters.
+    bool numeral = false;
+    for (size_t at = 0; at + 2 < text.size() && !numeral; ++at)
+        numeral = (static_cast<unsigned char>(text[at]) & 0xF0) == 0xE0 && is_numeral_(numeral_runs::three_byte_scalar(text.substr(at)));
+    if (!numeral) return std::nullopt;
     Characters chars{text, {}, {}};
     chars.scalars.reserve(text.size());
     chars.starts.reserve(text.size() + 1);
