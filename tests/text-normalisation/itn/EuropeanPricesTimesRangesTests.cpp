@@ -158,8 +158,8 @@ TEST_P(EuropeanPrices, APriceAfterAPayingWordIsOneAmount) {
         EXPECT_NE(written.find(amount), std::string::npos) << testing::failed_draw(draw, sentence, written);
         EXPECT_EQ(testing::written_digits(written), std::to_string(whole) + pricesTwoDigits(cents))
             << testing::failed_draw(draw, sentence, written);
-        EXPECT_TRUE(testing::holds_in_order(written, testing::words_of(joined({around.before, paying, filler, around.after}))))
-            << testing::failed_draw(draw, sentence, written);
+        const std::vector<std::string> others = testing::words_of(joined({around.before, paying, filler, around.after}));
+        EXPECT_TRUE(testing::holds_in_order(written, others)) << testing::failed_draw(draw, sentence, written);
     }
 }
 
@@ -220,14 +220,16 @@ TEST_P(EuropeanPrices, TheTwoEndsOfARangeAreTwoNumbers) {
         const std::string written = pricesRead(sentence, language.code);
         const std::vector<std::string> numbers{std::to_string(first), std::to_string(second)};
         EXPECT_EQ(testing::written_numbers(written, {}), numbers) << testing::failed_draw(draw, sentence, written);
-        EXPECT_TRUE(testing::holds_in_order(written, testing::words_of(joined(
-                                                         {around.before, language.range_start, language.range_and, around.after}))))
-            << testing::failed_draw(draw, sentence, written);
+        const std::vector<std::string> others =
+            testing::words_of(joined({around.before, language.range_start, language.range_and, around.after}));
+        EXPECT_TRUE(testing::holds_in_order(written, others)) << testing::failed_draw(draw, sentence, written);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EuropeanPrices, ::testing::Values(GERMAN_PRICES, SPANISH_PRICES, FRENCH_PRICES),
-                         [](const ::testing::TestParamInfo<PricedLanguage>& info) { return std::string(info.param.code); });
+                         [](const ::testing::TestParamInfo<PricedLanguage>& info) {
+                             return std::string(info.param.code);
+                         });
 
 // German: "punkt" before an hour is a word of the time, never a full stop ("ab punkt zehn uhr" is
 // "ab punkt 10 Uhr"), with or without "uhr" and minutes.

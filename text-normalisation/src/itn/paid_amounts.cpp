@@ -97,7 +97,9 @@ bool fr_one_number(std::string_view whole, std::string_view cents) {
     return fr::cardinal::SCALES->contains(last);
 }
 
-std::optional<int128> fr_paid_number(std::string_view words) { return fr::cardinal::in_number_order(words) ? fr::cardinal::words_to_number(words) : std::nullopt; }
+std::optional<int128> fr_paid_number(std::string_view words) {
+    return fr::cardinal::in_number_order(words) ? fr::cardinal::words_to_number(words) : std::nullopt;
+}
 
 std::optional<std::string> fr_paid_money(std::string_view words) { return fr::money::parse(words); }
 
@@ -125,7 +127,9 @@ constexpr size_t MOST_WORDS = 12;
 constexpr size_t MOST_CENTS_WORDS = 3;  // "noventa y cinco", "vingt et un"
 
 // The word in lower case: ASCII byte by byte, other text in full.
-std::string lowered(std::string_view word) { return ascii::is_ascii(word) ? ascii::lower(word) : text::lowercase(word); }
+std::string lowered(std::string_view word) {
+    return ascii::is_ascii(word) ? ascii::lower(word) : text::lowercase(word);
+}
 
 bool one_of(std::string_view word, std::span<const std::string_view> words) {
     const std::string lower = lowered(word);
@@ -211,8 +215,10 @@ std::optional<std::string> read(std::string_view span, const Language& language)
     // are lower-cased only once that holds.
     size_t at = paying_words(views, language.paying);
     if (at == 0) return std::nullopt;
-    for (size_t fillers = 0; fillers < MOST_FILLERS && at < views.size() && one_of(views[at], language.fillers); ++fillers)
+    for (size_t fillers = 0; fillers < MOST_FILLERS && at < views.size(); ++fillers) {
+        if (!one_of(views[at], language.fillers)) break;
         ++at;
+    }
     if (at + 2 > views.size()) return std::nullopt;
     // The price's words, lower case: number words to the end, but for the joiner and a currency
     // word last. The words before the price are not needed lower case.
@@ -246,7 +252,8 @@ bool begins_paying(std::string_view word, const Language& language) {
     const std::string_view first = text::trim_view(word);
     if (first.empty()) return false;
     const auto begins = [&paying](std::string_view candidate, bool exact) {
-        const char initial = ascii::is_upper(candidate.front()) ? static_cast<char>(candidate.front() - 'A' + 'a') : candidate.front();
+        const char front = candidate.front();
+        const char initial = ascii::is_upper(front) ? static_cast<char>(front - 'A' + 'a') : front;
         return std::any_of(paying.begin(), paying.end(), [candidate, exact, initial](std::string_view phrase) {
             if (phrase.front() != initial || phrase.size() < candidate.size() ||
                 (phrase.size() > candidate.size() && phrase[candidate.size()] != ' '))

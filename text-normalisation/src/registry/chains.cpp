@@ -285,7 +285,8 @@ bool starts_with_number_word(std::string_view span, const SpanContext& context) 
 }
 
 // The German words after which "punkt" and an hour are a time ("ab punkt zehn", "um punkt acht").
-constexpr std::array<std::string_view, 8> DE_TIME_PREPOSITIONS{"um", "ab", "bis", "gegen", "seit", "von", "vor", "nach"};
+constexpr std::array<std::string_view, 8> DE_TIME_PREPOSITIONS{"um",   "ab",  "bis", "gegen",
+                                                                "seit", "von", "vor", "nach"};
 
 // Whether the span is a word of a time that the punctuation would read as a full stop: German
 // "punkt" right before a number word of an hour, after a time preposition or before "uhr" ("ab
@@ -298,12 +299,14 @@ bool time_word(std::string_view, const SpanContext& context) {
     const std::string_view word = place.tokens[place.begin].text;
     if (text::equals_ignoring_ascii_case(word, "punkt")) {
         if (place.end >= place.tokens.size()) return false;
-        const std::optional<int64_t> hour = itn::de::time::parse_time_number(text::lowercase(place.tokens[place.end].text));
+        const std::optional<int64_t> hour =
+            itn::de::time::parse_time_number(text::lowercase(place.tokens[place.end].text));
         if (!hour || *hour > 24) return false;
+        const auto before = [&](std::string_view preposition) {
+            return text::equals_ignoring_ascii_case(place.tokens[place.begin - 1].text, preposition);
+        };
         const bool after_preposition =
-            place.begin > 0 && std::any_of(DE_TIME_PREPOSITIONS.begin(), DE_TIME_PREPOSITIONS.end(), [&](std::string_view p) {
-                return text::equals_ignoring_ascii_case(place.tokens[place.begin - 1].text, p);
-            });
+            place.begin > 0 && std::any_of(DE_TIME_PREPOSITIONS.begin(), DE_TIME_PREPOSITIONS.end(), before);
         return after_preposition || (place.end + 1 < place.tokens.size() &&
                                      text::equals_ignoring_ascii_case(place.tokens[place.end + 1].text, "uhr"));
     }

@@ -11,15 +11,17 @@ namespace {
 constexpr std::string_view BETWEEN = "zwischen ";
 
 bool is_lone_digit(std::string_view words) {
-    return std::find(cardinal::PASSTHROUGH->begin(), cardinal::PASSTHROUGH->end(), words) != cardinal::PASSTHROUGH->end();
+    const std::vector<std::string_view>& digits = *cardinal::PASSTHROUGH;
+    return std::find(digits.begin(), digits.end(), words) != digits.end();
 }
 
 }  // namespace
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view trimmed = text::trim_view(span);
-    if (trimmed.size() <= BETWEEN.size() || !text::equals_ignoring_ascii_case(trimmed.substr(0, BETWEEN.size()), BETWEEN))
-        return std::nullopt;
+    const bool opens = trimmed.size() > BETWEEN.size() &&
+                       text::equals_ignoring_ascii_case(trimmed.substr(0, BETWEEN.size()), BETWEEN);
+    if (!opens) return std::nullopt;
     const std::string lower = text::lowercase(trimmed);
     const std::string_view ends = std::string_view(lower).substr(BETWEEN.size());
     for (size_t at = ends.find(" und "); at != std::string_view::npos; at = ends.find(" und ", at + 1)) {

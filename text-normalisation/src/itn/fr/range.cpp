@@ -30,8 +30,9 @@ std::optional<int128> end_value(std::string_view words) {
 
 std::optional<std::string> parse(std::string_view span) {
     const std::string_view trimmed = text::trim_view(span);
-    if (trimmed.size() <= BETWEEN.size() || !text::equals_ignoring_ascii_case(trimmed.substr(0, BETWEEN.size()), BETWEEN))
-        return std::nullopt;
+    const bool opens = trimmed.size() > BETWEEN.size() &&
+                       text::equals_ignoring_ascii_case(trimmed.substr(0, BETWEEN.size()), BETWEEN);
+    if (!opens) return std::nullopt;
     const std::string lower = text::lowercase(trimmed);
     const std::string_view ends = std::string_view(lower).substr(BETWEEN.size());
     for (size_t at = ends.find(" et "); at != std::string_view::npos; at = ends.find(" et ", at + 1)) {
