@@ -263,7 +263,7 @@ TEST(ChineseNumeralWords, ACountingUseIsWrittenInDigitsAmongWords) {
                                  CHINESE_AFTER, "zh");
 }
 
-// The kind of sentence: the words a transcript holds every day, beside counts.
+// Everyday sentences: the words a transcript holds every day, beside counts.
 TEST(NumeralWords, EverydayWordsStayAndCountsAreDigits) {
     const struct {
         const char* lang;
