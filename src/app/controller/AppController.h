@@ -267,7 +267,9 @@ public:
     void refreshRecents();
 
     // Recording start: returns at once, the capture starts in a main-thread task. Does
-    // nothing while a capture runs or is on its way. Failures end in lastError and the log.
+    // nothing while a capture runs or is on its way, nor once the program is quitting (whoever
+    // asks: a call, the microphone's use, a restart on another input, a resume, the user).
+    // Failures end in lastError and the log.
     void startRecording(bool isRecovery, bool continuing);
     void startLevelTimer();
     void stopLevelTimer();
@@ -430,8 +432,12 @@ public:
     void startRemoteSessionWatch();
     bool remoteSessionTimerRunning() const { return remoteSessionTimer_ != nullptr; }
     // While quitting with a capture being handed over: calls `completion` once, as soon as no
-    // recorder is held and nothing is processing, after at most 40 checks.
+    // recorder is held and nothing is processing, after at most 40 checks. From this call on
+    // the controller is quitting: it starts no recording any more (startRecording).
     void prepareForRelaunch(std::function<void()> completion);
+    bool quitting() const { return quitting_; }
+    // A carrying stop's piece (a quit's, an input switch's) is still being handed over.
+    bool carryingForward() const { return carriesInFlight_ > 0; }
 
     // Input favourites and the input override.
     using FavoriteInputChoice = mirelo::FavoriteInputChoice;
@@ -799,6 +805,9 @@ private:
     bool lastStopCarried_ = false;
     // Carrying stops whose piece is not held yet, and what waits for them.
     int carriesInFlight_ = 0;
+    // The program is quitting (prepareForRelaunch): what it carried forward waits for the next
+    // start, and no recording begins meanwhile.
+    bool quitting_ = false;
     std::vector<std::function<void()>> whenCarried_;
     // A call detected while a start was still on its way, joined once the capture runs.
     std::optional<std::string> callToJoin_;
