@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "app/controller/SpeakerSeparation.h"
@@ -33,9 +35,26 @@ AppController& AppController::shared() {
 
 namespace {
 
+// MIRELO_DETECTOR_INTERVAL: how soon the detectors tell what they see, in seconds (a positive
+// number up to 60, fractions allowed): the call detector's poll interval and the microphone
+// watcher's debounce, so that a test of the program has calls and the microphone's use told at once.
+std::optional<std::chrono::duration<double>> appControllerDetectorInterval(const platform::foundation::Environment& env) {
+    const auto value = env.nonEmpty("MIRELO_DETECTOR_INTERVAL");
+    if (!value) return std::nullopt;
+    char* end = nullptr;
+    const double seconds = std::strtod(value->c_str(), &end);
+    if (end == value->c_str() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > 60)
+        return std::nullopt;
+    return std::chrono::duration<double>(seconds);
+}
+
 AppController::Options appOptions() {
     AppController::Options options;
     options.notifier = &Notifier::shared();
+    if (const auto interval = appControllerDetectorInterval(*options.environment)) {
+        options.callDetectorInterval = *interval;
+        options.micWatcherDebounce = *interval;
+    }
     return options;
 }
 

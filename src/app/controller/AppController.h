@@ -108,6 +108,8 @@ public:
         Clock clock;     // none: the system clock
         LogSink log;     // none: the app log; called from the main thread and from workers
         std::chrono::nanoseconds levelTimerInterval = std::chrono::milliseconds(70);
+        // The app's own controller (shared()) takes MIRELO_DETECTOR_INTERVAL, in seconds, for
+        // both when it is set.
         std::chrono::duration<double> callDetectorInterval{2.0};
         std::chrono::duration<double> micWatcherDebounce{1.5};
         // The program whose processes never make the microphone watcher record (this program's
