@@ -378,7 +378,11 @@ TEST(FrenchWrittenMatrix, HomographsAgreeAsTheWordsAroundThemSay) {
     const Case cases[] = {{"Il a", "livres sterling", true},        {"Il a lu", "livres", false},
                           {"Au match il a perdu", "manches", true}, {"Il a vendu", "manches", false},
                           {"Il a écrit", "lettres", true},          {"Il a bu", "coupes", true},
-                          {"Il a vu", "côtes", true}};
+                          {"Il a vu", "côtes", true},
+                          // "tour", "poste" and their like: feminine before a feminine adjective.
+                          {"Il y a", "tours anciennes", true},     {"Il a fait", "tours rapides", false},
+                          {"Il y a", "postes locales", true},      {"Il y a", "postes vacants", false},
+                          {"Il a vu", "voiles blanches", true},    {"Il a vu", "modes nouvelles", true}};
     for (const Case& c : cases) {
         for (const int64_t value : {21, 31, 41, 51, 61, 81, 101, 201, 1001}) {
             const std::string text = std::string(c.before) + " " + std::to_string(value) + " " + c.after + ".";

@@ -149,7 +149,7 @@ std::vector<std::pair<size_t, size_t>> number_runs(const Readings& readings, con
 // Each word whose core with the full stop after it the reader reads ("03.10."), said as it reads
 // it; the full stop is the word's own, except at the end of the sentence, where it also ends the
 // sentence and stays.
-void read_pointed_words(Readings& readings, Reader reader, Reading reading);
+void read_pointed_words(Readings& readings, Reader reader, Reading reading, Words not_after = {});
 
 // A day and a month with a slash between them ("12/05"), after one of the words a date stands
 // after ("el", "le") or written with two digits each, read by the language's date class: a date,
@@ -192,6 +192,7 @@ struct Language {
     Words months{};  // with short_names: the month names a short day name may stand before
     RangeDashes ranges{};
     Reader pointed_date = nullptr;
+    Words pointed_not_after{};  // with pointed_date: the words after which it reads no date ("Kapitel")
     Reader day_and_month = nullptr;
     Words date_words{};  // with day_and_month: the words a date stands after ("el", "le")
     Reader fraction = nullptr;

@@ -47,6 +47,12 @@ constexpr ShortName SHORT_NAMES[] = {
     {"Jul", "juli"},           {"Aug", "august"},        {"Sep", "september"},     {"Sept", "september"},
     {"Okt", "oktober"},        {"Nov", "november"},      {"Dez", "dezember"}};
 
+// The words a section's number follows ("Kapitel 5.1."), which is no date.
+constexpr std::string_view NUMBERED[] = {"kapitel", "kap", "abschnitt", "absatz", "abs", "paragraph", "paragraf",
+                                         "punkt", "ziffer", "teil", "nr", "nummer", "seite", "tabelle", "tab",
+                                         "abbildung", "abb", "anhang", "anlage", "artikel", "art", "version", "band",
+                                         "bd", "schritt", "frage", "aufgabe"};
+
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
@@ -65,6 +71,7 @@ const Language GERMAN{.signs = &SIGNS,
                       .months = MONTHS,
                       .ranges = {DASHES, "bis", NAMES, false, ordinal::parse, money::parse, cardinal::parse},
                       .pointed_date = date::parse_day_and_month,
+                      .pointed_not_after = NUMBERED,
                       .fraction = fraction::parse,
                       .number_word = "nummer",
                       .code_cardinal = cardinal::parse,
