@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 #include "app/controller/SpeakerSeparation.h"
@@ -33,25 +33,25 @@ AppController& AppController::shared() {
     return *controller;
 }
 
-namespace {
-
-// MIRELO_DETECTOR_INTERVAL: how soon the detectors tell what they see, in seconds (a positive
-// number up to 60, fractions allowed): the call detector's poll interval and the microphone
-// watcher's debounce, so that a test of the program has calls and the microphone's use told at once.
-std::optional<std::chrono::duration<double>> appControllerDetectorInterval(const platform::foundation::Environment& env) {
+std::optional<std::chrono::duration<double>> AppController::detectorInterval(const platform::foundation::Environment& env) {
     const auto value = env.nonEmpty("MIRELO_DETECTOR_INTERVAL");
     if (!value) return std::nullopt;
-    char* end = nullptr;
-    const double seconds = std::strtod(value->c_str(), &end);
-    if (end == value->c_str() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > 60)
+    // Read whole and in the C locale whatever the user's, so that "0.05" means the same in a
+    // locale that writes a decimal comma.
+    double seconds = 0;
+    const char* end = value->data() + value->size();
+    const auto [at, error] = std::from_chars(value->data(), end, seconds);
+    if (error != std::errc() || at != end || !(seconds >= shortestDetectorInterval && seconds <= longestDetectorInterval))
         return std::nullopt;
     return std::chrono::duration<double>(seconds);
 }
 
+namespace {
+
 AppController::Options appOptions() {
     AppController::Options options;
     options.notifier = &Notifier::shared();
-    if (const auto interval = appControllerDetectorInterval(*options.environment)) {
+    if (const auto interval = AppController::detectorInterval(*options.environment)) {
         options.callDetectorInterval = *interval;
         options.micWatcherDebounce = *interval;
     }

@@ -108,8 +108,7 @@ public:
         Clock clock;     // none: the system clock
         LogSink log;     // none: the app log; called from the main thread and from workers
         std::chrono::nanoseconds levelTimerInterval = std::chrono::milliseconds(70);
-        // The app's own controller (shared()) takes MIRELO_DETECTOR_INTERVAL, in seconds, for
-        // both when it is set.
+        // The app's own controller (shared()) takes detectorInterval() for both when it is set.
         std::chrono::duration<double> callDetectorInterval{2.0};
         std::chrono::duration<double> micWatcherDebounce{1.5};
         // The program whose processes never make the microphone watcher record (this program's
@@ -192,6 +191,13 @@ public:
 
     // The app's controller, made on first use and kept for the process.
     static AppController& shared();
+    // MIRELO_DETECTOR_INTERVAL: how soon the detectors tell what they see, in seconds, for the
+    // call detector's poll and the microphone watcher's debounce (a test of the program has
+    // calls and the microphone's use told at once). A number from the shortest to the longest
+    // below, read whole; anything else leaves the defaults.
+    static std::optional<std::chrono::duration<double>> detectorInterval(const platform::foundation::Environment& env);
+    static constexpr double shortestDetectorInterval = 0.05;
+    static constexpr double longestDetectorInterval = 60;
 
     AppController();
     explicit AppController(Options options, QObject* parent = nullptr);
