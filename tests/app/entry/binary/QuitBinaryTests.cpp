@@ -46,7 +46,8 @@ protected:
 // A SIGTERM during a recording carries it forward, and while the program quits nothing more is
 // recorded, whatever begins meanwhile: the one piece is held with the meeting's marker, and the
 // next start takes the meeting up again as one (or, when its call is over, files it as the call
-// it was, the other app's call a recording of its own).
+// it was, the other app's call a recording of its own). A call that goes on is filed, once it
+// ends, as one note holding both sides of both pieces.
 TEST_P(QuitDuringARecording, RecordsNothingMoreAndKeepsTheMeetingOne) {
     const auto& c = GetParam();
     const bool call = c.started == QuitStarted::call;
@@ -65,6 +66,9 @@ TEST_P(QuitDuringARecording, RecordsNothingMoreAndKeepsTheMeetingOne) {
     ASSERT_TRUE(started);
     const std::string title = started->title;
     EXPECT_EQ(started->isCall, call);
+    // The other side speaks before the quit, while the microphone hears nothing: the filed call
+    // shows it was the first piece's.
+    if (c.meanwhile == QuitMeanwhile::nothing) otherSideSpeaks();
 
     first->signal(SIGTERM);
     ASSERT_TRUE(waitUntil([&] { return logged("relaunch: quitting with a recording live"); })) << log();
@@ -116,6 +120,24 @@ TEST_P(QuitDuringARecording, RecordsNothingMoreAndKeepsTheMeetingOne) {
             << log();
         ASSERT_TRUE(waitUntil([&] { return times("startRecording: capturing into") == 2; })) << log();
         EXPECT_FALSE(logged("recovery: filing")) << log();
+    }
+    if (c.meanwhile == QuitMeanwhile::nothing) {
+        // The call goes on and ends: one note holds it all, stitched from the piece the quit
+        // carried and the one recorded after the relaunch.
+        ASSERT_TRUE(recordingBothSides(2)) << log();
+        iSpeak();
+        zoom->terminate();
+        ASSERT_TRUE(waitUntil([&] { return logged("call ended \u2192 stopping recording"); }, seconds(60))) << log();
+        ASSERT_TRUE(filed(1)) << log();
+        EXPECT_TRUE(logged("recovery: stitching 2 fragments")) << log();
+        EXPECT_FALSE(logged("recovery: filing")) << log();
+        FiledCall filed;
+        ASSERT_NO_FATAL_FAILURE(expectOneFiledCall(filed));
+        const auto firstWords =
+            std::find_if(filed.mic.begin(), filed.mic.end(), [](double level) { return level > loud; });
+        ASSERT_NE(firstWords, filed.mic.end()) << filed.levels();
+        expectCopyHolds(filed, otherSideOnly(filed.mic, filed.system,
+                                             static_cast<std::size_t>(firstWords - filed.mic.begin())));
     }
     EXPECT_TRUE(second->running());
 }
