@@ -142,7 +142,7 @@ TEST_P(NothingStartsWhileQuitting, AndTheMeetingCarriedForwardStaysOne) {
         first.restartCapture(std::nullopt);
         ASSERT_TRUE(waitFor([&] { return first.recorder() && first.currentRecordID() != before; }));
         ASSERT_TRUE(heard());
-            pieces = 2;
+        pieces = 2;
     }
     const auto marker = first.relaunch().loadMarker();
     ASSERT_TRUE(marker);
