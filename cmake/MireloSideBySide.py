@@ -11,12 +11,21 @@ summary of the whole set, so a set whose tests all skipped reads as one that ski
 
     MireloSideBySide.py JOBS EXECUTABLE ARGUMENTS...   (ARGUMENTS hold --gtest_filter=...)
 """
+import ctypes
 import os
 import re
 import signal
 import subprocess
 import sys
 import threading
+
+PR_SET_PDEATHSIG = 1
+
+
+def end_with_parent():
+    # In the child before its exec: a runner killed outright (a CTest timeout) takes its tests
+    # with it instead of leaving them running.
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def listed_tests(executable, arguments):
@@ -55,7 +64,7 @@ def main():
 
     def run_one(name):
         process = subprocess.Popen([executable, "--gtest_filter=" + name] + others, stdout=subprocess.PIPE,
-                                   stderr=subprocess.STDOUT, start_new_session=False)
+                                   stderr=subprocess.STDOUT, preexec_fn=end_with_parent)
         with lock:
             running.add(process)
         output = process.stdout.read().decode(errors="replace")
