@@ -55,12 +55,10 @@ cv::Mat packValues(const MLMultiArray& array, const std::vector<std::int64_t>& s
         sizes.push_back(static_cast<int>(extent));
         count *= extent;
     }
+    if (array.dataType() == MLMultiArrayDataType::float32 && array.isPacked())
+        return cv::Mat(static_cast<int>(sizes.size()), sizes.data(), CV_32F, array.dataPointer());
     cv::Mat tensor(static_cast<int>(sizes.size()), sizes.data(), CV_32F);
     float* out = tensor.ptr<float>();
-    if (array.dataType() == MLMultiArrayDataType::float32 && array.isPacked()) {
-        std::memcpy(out, array.dataPointer(), static_cast<std::size_t>(count) * sizeof(float));
-        return tensor;
-    }
     // Half-precision caches and states are the largest arrays that cross: widened in one run.
     if (array.dataType() == MLMultiArrayDataType::float16 && array.isPacked()) {
         Float16::convert(static_cast<const std::uint16_t*>(array.dataPointer()), out, static_cast<std::size_t>(count));
