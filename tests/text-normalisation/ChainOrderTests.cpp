@@ -26,6 +26,10 @@ struct ChainCase {
     const char* label;
     Run run;
     Names order;  // every name asked when nothing answers, in order
+    // Those whose answer the operation does not take: the English sentence search reads roman
+    // numerals from the words beside them, before its chain, and takes no answer of the roman
+    // class for a span on its own.
+    Names unused = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const ChainCase& c) { return out << c.label; }
@@ -91,9 +95,10 @@ std::vector<ChainCase> chainCases() {
          itn_de_es("itn::es", "whitelist (whole phrase)")},
         {"normalize_sentence_lang, code fr", sentence([](auto t, auto& r) { return normalize_sentence_lang(t, "fr", r); }),
          ITN_FR},
-        {"tn_normalize_sentence", sentence([](auto t, auto& r) { return tn_normalize_sentence(t, r); }), TN_EN_SPAN},
+        {"tn_normalize_sentence", sentence([](auto t, auto& r) { return tn_normalize_sentence(t, r); }), TN_EN_SPAN,
+         {"tn::en::roman"}},
         {"tn_normalize_sentence_lang, code xx",
-         sentence([](auto t, auto& r) { return tn_normalize_sentence_lang(t, "xx", r); }), TN_EN_SPAN},
+         sentence([](auto t, auto& r) { return tn_normalize_sentence_lang(t, "xx", r); }), TN_EN_SPAN, {"tn::en::roman"}},
         {"tn_normalize_sentence_lang, code de",
          sentence([](auto t, auto& r) { return tn_normalize_sentence_lang(t, "de", r); }), tn_language("tn::de")},
         {"tn_normalize_sentence_lang, code es",
@@ -124,7 +129,9 @@ TEST_P(ChainOrder, TheFirstAnswerWinsAndLaterParsersAreNotAsked) {
         if (std::find(order.begin(), order.begin() + place, name) != order.begin() + place) continue;
         RecordingParsers recording;
         recording.answer(name, "answer of " + name);
-        EXPECT_EQ(GetParam().run(recording.parsers), "answer of " + name);
+        const Names& unused = GetParam().unused;
+        const bool taken = std::find(unused.begin(), unused.end(), name) == unused.end();
+        EXPECT_EQ(GetParam().run(recording.parsers), taken ? "answer of " + name : SPAN) << name;
         EXPECT_EQ(recording.asked(), Names(order.begin(), order.begin() + place + 1)) << name;
     }
 }

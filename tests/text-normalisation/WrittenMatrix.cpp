@@ -203,6 +203,78 @@ WrittenPiece number_piece(std::string written, std::vector<std::string> said) {
     return {std::move(written), false, std::move(said), {}};
 }
 
+WrittenPiece word_piece(std::string written, std::string said) {
+    if (said.empty()) return plain_piece(std::move(written));
+    return number_piece(std::move(written), {std::move(said)});
+}
+
+WrittenPiece read_as(std::string written, std::string said) {
+    WrittenPiece piece = number_piece(written, {std::move(said)});
+    piece.back = "-";
+    for (std::string& word : WrittenSentenceProperty::words_of(written)) {
+        const bool letters = std::any_of(word.begin(), word.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        });
+        if (letters) piece.gone.push_back(std::move(word));
+    }
+    return piece;
+}
+
+std::string roman(int value) {
+    static const std::vector<std::pair<int, std::string>> PARTS{
+        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+        {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+    std::string out;
+    for (const auto& [part, letters] : PARTS)
+        for (; value >= part; value -= part) out += letters;
+    return out;
+}
+
+MatrixClass abbreviation_class(MatrixAbbreviations rows, std::vector<std::string> after) {
+    return {"abbreviation", [rows = std::move(rows), after = std::move(after)](std::mt19937_64& random, const MatrixFrame& frame) {
+                std::vector<std::vector<WrittenPiece>> kinds;
+                const std::string& name = pick(random, rows.names);
+                const int n = between(random, 2, 99);
+                const auto row = [&random](const MatrixAbbreviations::Rows& of) -> const std::pair<std::string, std::string>* {
+                    return of.empty() ? nullptr : &pick(random, of);
+                };
+                if (const auto* r = row(rows.titles)) kinds.push_back({read_as(r->first, r->second), plain_piece(name)});
+                if (const auto* r = row(rows.streets_after)) kinds.push_back({plain_piece(name), read_as(r->first, r->second)});
+                if (const auto* r = row(rows.streets_before)) kinds.push_back({read_as(r->first, r->second), plain_piece(name)});
+                if (const auto* r = row(rows.before_number))
+                    kinds.push_back({read_as(r->first, r->second), number_piece(std::to_string(n), {rows.words(n)})});
+                if (const auto* r = row(rows.after_number))
+                    kinds.push_back({number_piece(std::to_string(n), {rows.words(n)}), read_as(r->first, r->second)});
+                if (const auto* r = row(rows.inside)) kinds.push_back({read_as(r->first, r->second)});
+                if (const auto* r = row(rows.anywhere)) kinds.push_back({read_as(r->first, r->second)});
+                std::vector<WrittenPiece> token = std::move(kinds[static_cast<size_t>(between(random, 0, static_cast<int>(kinds.size()) - 1))]);
+                token.push_back(plain_piece(pick(random, after)));
+                // A noun after a title's name or a number would be counted by it: none here.
+                MatrixFrame around = frame;
+                around.noun = nullptr;
+                return framed(around, std::move(token));
+            }};
+}
+
+MatrixClass numeral_class(MatrixNumerals numerals, std::vector<std::string> after) {
+    return {"numeral", [numerals = std::move(numerals), after = std::move(after)](std::mt19937_64& random, const MatrixFrame& frame) {
+                std::vector<WrittenPiece> token;
+                const int value = between(random, 1, numerals.largest);
+                if (between(random, 0, 1) == 0) {
+                    const std::string& name = pick(random, numerals.rulers);
+                    token = {plain_piece(name), read_as(roman(value) + numerals.point, numerals.ruler(value, name, frame))};
+                } else {
+                    for (const std::string& word : WrittenSentenceProperty::words_of(pick(random, numerals.numbered)))
+                        token.push_back(plain_piece(word));
+                    token.push_back(read_as(roman(value), numerals.words(value)));
+                }
+                token.push_back(plain_piece(pick(random, after)));
+                MatrixFrame around = frame;
+                around.noun = nullptr;
+                return framed(around, std::move(token));
+            }};
+}
+
 WrittenPiece written_back_as(WrittenPiece piece, std::string back) {
     piece.back = std::move(back);
     return piece;

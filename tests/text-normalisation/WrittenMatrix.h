@@ -104,6 +104,47 @@ std::vector<WrittenPiece> framed(const MatrixFrame& frame, std::vector<WrittenPi
 // A piece a class reads, said with the words given.
 WrittenPiece number_piece(std::string written, std::vector<std::string> said);
 
+// A word of the sentence: as written when `said` is empty, else an abbreviation read as the
+// words `said` ("pp.": "pages").
+WrittenPiece word_piece(std::string written, std::string said = {});
+
+// An abbreviation or a numeral read as the words `said`: none of its letters are left ("Dr."
+// is "doctor", "VIII" "the eighth").
+WrittenPiece read_as(std::string written, std::string said);
+
+// The value in roman numerals, in their standard form ("XIV").
+std::string roman(int value);
+
+// A language's abbreviations for the matrix, by the place they are ones in, each with what it
+// says; names to stand beside titles and street words; and the language's speller.
+struct MatrixAbbreviations {
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    Rows titles;          // before a name ("Dr.", "doctor")
+    Rows streets_after;   // after a name ("St.", "Street")
+    Rows streets_before;  // before a name ("Avda.", "avenida")
+    Rows before_number;   // ("p.", "page")
+    Rows after_number;    // ("pts", "points"), after a number of two or more
+    Rows inside;          // ("e.g.", "for example"), always inside a sentence
+    Rows anywhere;        // ("etc.", "et cetera")
+    std::vector<std::string> names;
+    std::function<std::string(int64_t)> words;
+};
+// The class of abbreviations: one of them in its place, with a word after it in the token so
+// that its full stop stands inside the sentence (the stops at its end are tested apart).
+MatrixClass abbreviation_class(MatrixAbbreviations abbreviations, std::vector<std::string> after);
+
+// A language's roman numerals for the matrix: rulers' names with what their number says, and
+// words things are numbered by, whose number is said as the speller says it.
+struct MatrixNumerals {
+    std::vector<std::string> rulers;
+    std::function<std::string(int value, const std::string& name, const MatrixFrame& frame)> ruler;
+    std::vector<std::string> numbered;  // one or more words ("World War")
+    std::function<std::string(int64_t)> words;
+    int largest = 39;
+    std::string point = {};  // written after a ruler's numeral as an ordinal's ("Ludwig XIV.")
+};
+MatrixClass numeral_class(MatrixNumerals numerals, std::vector<std::string> after);
+
 // The piece as one that the other direction writes back as `back` ("-": not in digits).
 WrittenPiece written_back_as(WrittenPiece piece, std::string back);
 

@@ -150,6 +150,18 @@ std::string WrittenSentenceProperty::folded(std::string_view word) const {
     }
     std::vector<std::string> said;
     for (const std::string& word : words_of(spoken)) said.push_back(folded(word));
+    std::vector<std::string> plain_words;
+    for (const WrittenPiece& piece : sentence.pieces)
+        if (piece.plain)
+            for (const std::string& word : words_of(piece.written)) plain_words.push_back(folded(word));
+    for (const WrittenPiece& piece : sentence.pieces) {
+        for (const std::string& word : piece.gone) {
+            const std::string left = folded(word);
+            if (std::find(said.begin(), said.end(), left) != said.end() &&
+                std::find(plain_words.begin(), plain_words.end(), left) == plain_words.end())
+                return failure() << "\"" << word << "\" (of \"" << piece.written << "\") is left for the voice";
+        }
+    }
     size_t at = 0;
     for (const WrittenPiece& piece : sentence.pieces) {
         for (const std::string& number : piece.number_words) {

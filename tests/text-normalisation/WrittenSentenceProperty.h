@@ -47,6 +47,9 @@ struct WrittenPiece {
     // The digits the spoken-to-written direction writes back for the piece where they are not
     // its own ("3" for "03.10.", read "dritten oktober"), or "-" where it writes none to compare.
     std::optional<std::string> back = std::nullopt;
+    // Words of the piece as written that must not be said (an abbreviation or a numeral read as
+    // words: "Dr", "VIII"), in any ASCII case, unless a plain word of the sentence is one.
+    std::vector<std::string> gone = {};
 };
 
 // A sentence drawn from one seed.

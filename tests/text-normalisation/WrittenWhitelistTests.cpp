@@ -33,11 +33,13 @@ std::vector<LanguageCase> languages() {
          {{" Dr. ", "doktor"}, {"Dr", "doktor"}, {"z.B.", "zum beispiel"}, {"AG", "aktiengesellschaft"},
           {"GmbH", "gesellschaft mit beschraenkter haftung"}, {"dr.", DECLINED}, {"DR.", DECLINED},
           {"Jr", DECLINED}, {"Dr. Weber", DECLINED}, {"", DECLINED}}},
-        {"Spanish", tn::es::whitelist::parse, &tn::es::whitelist::WHITELIST, 43,
-         {{"Dr.", "doctor"}, {"Dr", "doctor"}, {"Sra.", "senora"}, {"No", "numero"}, {"No.", "numero"},
+        // "No", "no" and "M" are words too: the abbreviation reading reads them where they are
+        // abbreviations ("No. 5", "M. Dupont").
+        {"Spanish", tn::es::whitelist::parse, &tn::es::whitelist::WHITELIST, 41,
+         {{"Dr.", "doctor"}, {"Dr", "doctor"}, {"Sra.", "senora"}, {"No", DECLINED}, {"No.", DECLINED},
           {"S.A.", "sociedad anonima"}, {"no", DECLINED}, {"NO", DECLINED}, {"Sr. Ruiz", DECLINED}, {"", DECLINED}}},
-        {"French", tn::fr::whitelist::parse, &tn::fr::whitelist::WHITELIST, 23,
-         {{"Dr", "docteur"}, {"Dr.", "docteur"}, {"M.", "monsieur"}, {"no", "numero"}, {"No", "numero"},
+        {"French", tn::fr::whitelist::parse, &tn::fr::whitelist::WHITELIST, 20,
+         {{"Dr", "docteur"}, {"Dr.", "docteur"}, {"M.", "monsieur"}, {"no", DECLINED}, {"No", DECLINED}, {"M", DECLINED},
           {"c.-\u00E0-d.", "c'est-a-dire"}, {"c-\u00E0-d", "c'est-a-dire"}, {"NO", DECLINED}, {"Prof", DECLINED},
           {"Jr", DECLINED}, {"", DECLINED}}},
     };

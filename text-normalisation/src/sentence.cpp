@@ -45,6 +45,24 @@ std::string read_european(const std::string& trimmed, size_t max_span_tokens, co
     const std::vector<size_t> refused = next_refused(tokens, language.known_token);
     const TokenTest kept = [&language](std::string_view token) { return language.spelling(token) == token; };
     const std::vector<size_t> respelled = next_refused(tokens, language.spelling ? kept : TokenTest());
+    // Where a word that opens a reading of its own (a paying word, "zwischen", "entre"), as written
+    // or as the language spells it, begins a span with a number word among the three tokens after
+    // it (a second paying word and fillers may come first): those readings are asked only there.
+    std::vector<size_t> opening(tokens.size(), tokens.size());
+    if (language.opens) {
+        const auto known_soon = [&](size_t t) {
+            for (size_t next = t + 1; next < std::min(t + 4, tokens.size()); ++next)
+                if (refused[next] != next) return true;
+            return false;
+        };
+        for (size_t t = tokens.size(), next = tokens.size(); t > 0; --t) {
+            const std::string& token = tokens[t - 1].text;
+            if (known_soon(t - 1) &&
+                (language.opens(token) || (respelled[t - 1] == t - 1 && language.opens(language.spelling(token)))))
+                next = t - 1;
+            opening[t - 1] = next;
+        }
+    }
     SpanAnswers answers(tokens.size());
     const PartPlaces keeping(tokens, chains::keeping_words(chain));
     return search_placed_spans(
@@ -54,7 +72,8 @@ std::string read_european(const std::string& trimmed, size_t max_span_tokens, co
                                               .words = words ? &*words : nullptr,
                                               .answers = &answers,
                                               .unknown_token = refused[place.begin] < place.end,
-                                              .keeping_places = &keeping};
+                                              .keeping_places = &keeping,
+                                              .next_opening = &opening};
             std::optional<std::string> answer = respelled[place.begin] >= place.end
                                                     ? chains::ask(chain, span, context)
                                                     : chains::ask_spelled(chain, language, span, context);
@@ -203,13 +222,17 @@ FixedStretches read_first(std::string_view text, std::vector<Pretoken> tokens, t
 
 // The English written-to-spoken chain of the search. A span that ends in marks after a number
 // is left unread, so the search reads the number without them and writes them back after it,
-// and so is a span whose "in" after a number is the preposition.
-TaggedSpanChain english_speech(const std::array<chains::Link, 17>& chain, const std::vector<Pretoken>& tokens) {
-    return [&chain, &tokens](std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
+// and so is a span whose "in" after a number is the preposition. Roman numerals are read first,
+// from the words beside them (tn/roman_reading.h): in a sentence a span the roman class reads
+// without them ("Washington DC") is no numeral.
+TaggedSpanChain english_speech(const std::array<chains::Link, 17>& chain, const std::vector<Pretoken>& tokens,
+                               const Parser* roman) {
+    return [&chain, &tokens, roman](std::string_view span, const SpanPlace& place) -> std::optional<TaggedAnswer> {
         if (span.empty() || ends_in_marks_after_digit(span) || ends_in_preposition(span, tokens, place.end))
             return std::nullopt;
-        if (auto answer = chains::ask_which(chain, span)) return TaggedAnswer{std::move(answer->first), answer->second};
-        return std::nullopt;
+        auto answer = chains::ask_which(chain, span);
+        if (!answer || chain[answer->second].parser == roman) return std::nullopt;
+        return TaggedAnswer{std::move(answer->first), answer->second};
     };
 }
 
@@ -217,7 +240,7 @@ std::string speak_english(const std::string& text, size_t max_span_tokens, const
     const FixedStretches fixed = read_first(text, pretokenize(text), parsers.tn_en.first_readings);
     const auto chain = chains::tn_en_span(parsers);
     std::vector<ChosenSpan> chosen = choose_spans(fixed.tokens(), max_span_tokens, SearchDirection::speech,
-                                                  around_fixed(fixed, english_speech(chain, fixed.tokens())));
+                                                  around_fixed(fixed, english_speech(chain, fixed.tokens(), &parsers.tn_en.roman)));
     return said_in_context(fixed, std::move(chosen), chains::TN_EN_SPAN_READINGS, context_rules(Language::en));
 }
 
@@ -406,14 +429,17 @@ std::string normalize_sentence_inner(std::string_view text, size_t max_span_toke
     EnglishSentenceText read(trimmed, parsers);
     return search_placed_spans(
         read.tokens, max_span_tokens, SearchDirection::inverse,
-        [&read, digit_reading, keep_second](std::string_view span, const SpanPlace& place) {
+        [&read, &parsers, digit_reading, keep_second](std::string_view span, const SpanPlace& place) {
             const std::optional<std::string> respelled = read.respelled(place);
             const std::string_view asked = respelled ? std::string_view(*respelled) : span;
-            std::optional<std::string> answer =
-                chains::ask(read.chain, asked, read.context(place, digit_reading, keep_second));
+            std::optional<std::pair<std::string, size_t>> answer =
+                chains::ask_which(read.chain, asked, read.context(place, digit_reading, keep_second));
             // An answer that gives the respelled words back unchanged changes nothing.
-            if (!answer || (respelled && text::trim_view(*answer) == text::trim_view(asked))) return std::optional<std::string>();
-            return with_numbers_apart(asked, std::move(*answer));
+            if (!answer || (respelled && text::trim_view(answer->first) == text::trim_view(asked)))
+                return std::optional<std::string>();
+            // A code keeps its letter with its digits ("t480").
+            if (read.chain[answer->second].parser == &parsers.itn_en.house_number) return std::optional(std::move(answer->first));
+            return with_numbers_apart(asked, std::move(answer->first));
         },
         spoken_number_reach(Language::en, max_span_tokens));
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the English fixed expressions whose number words count nothing, as a C++ source.
 
-    fixed_expressions.py <output.cpp> <own list> <wordnet folder>
+    fixed_expressions.py <output.cpp> <own list> <wordnet folder> <gcide.dict.dz>
 
 The own list holds one expression a line ("#" starts a comment). From WordNet's index files
 (index.noun, index.verb, index.adj, index.adv) come the multiword entries that hold a number word,
@@ -12,7 +12,18 @@ times", "fifty percent", "two weeks", "bits per second", "first of may"), an ord
 that count in everyday speech. Entries with a number word more than seven words from one of their
 ends are left out (the sentence rules look at most seven words to each side of a number), and so
 are those with two number words side by side.
+
+From the GNU Collaborative International Dictionary of English (its dictd file) come the phrases
+its entries define ("{At first hand}, from the first or original source", "{To play second
+fiddle}"), read as said: without the "to" of a verb, the brackets around a word taken away. Under
+the same rules as WordNet's, and less the phrases of a field of knowledge (marked "(Mus.)",
+"(Geom.)", not "(Colloq.)" or "(Fig.)"), those with a number word before a plural noun, which
+count it ("space of three dimensions"), and those of two words one of which is a function word
+("at one", "in two"), which ordinary counting says too.
 """
+
+import gzip
+import re
 
 import pathlib
 import sys
@@ -69,15 +80,53 @@ def fixed(words):
     return " ".join(words) not in COUNTING
 
 
+# Labels of a GCIDE phrase that say everyday speech rather than a field of knowledge.
+EVERYDAY_LABELS = {"Colloq.", "Fig.", "Slang", "Prov.", "Colloq. U.S.", "Slang, U.S.", "Colloq. & Fig."}
+FUNCTION_WORDS = {"a", "an", "the", "of", "to", "in", "on", "at", "by", "for", "with", "from", "after", "before",
+                  "all", "ever", "is", "and", "or", "as", "into"}
+
+
+def gcide_phrases(path):
+    """The phrases with a number word that the dictionary's entries define, as said."""
+    text = gzip.open(path).read().decode("utf-8", "replace")
+    phrases = []
+    for match in re.finditer(r"\n   \{([^{}\n]+)\}( \(([^)]*)\))?", text):
+        label = match.group(3)
+        if label and label not in EVERYDAY_LABELS:
+            continue
+        said = re.sub(r"^to ", "", match.group(1).strip().lower()).replace("(", "").replace(")", "")
+        if not re.fullmatch(r"[a-z' ]+", said):
+            continue
+        words = said.split()
+        if not fixed(words):
+            continue
+        counted = any(a in NUMBER_WORDS and b.endswith("s") and not b.endswith("ss") for a, b in zip(words, words[1:]))
+        if counted or (len(words) == 2 and any(word in FUNCTION_WORDS for word in words)):
+            continue
+        # "one or two questions" is a vague count only before a plural noun: the sentence rules
+        # tell it, not the table.
+        if any(a in NUMBER_WORDS and b in ("or", "and") and c in NUMBER_WORDS for a, b, c in zip(words, words[1:], words[2:])):
+            continue
+        phrases.append(" ".join(words))
+    return sorted(set(phrases))
+
+
 def main():
     output, own, wordnet = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+    gcide = pathlib.Path(sys.argv[4])
+    if not gcide.is_file():
+        sys.exit(f"fixed_expressions.py: {gcide} is missing (Debian's dict-gcide, scripts/packages.txt)")
     expressions = []
     for line in own.read_text(encoding="utf-8").splitlines():
         line = line.split("#", 1)[0].strip()
         if not line:
             continue
         words = line.split()
-        if too_long(words) or number_with_apostrophe(words) or numbers_side_by_side(words):
+        # Our own list may hold a number word with "'s" ("two's company"), which the sentence
+        # matches as the whole word.
+        apostrophe = any("'" in word and not (word.endswith("'s") and word[:-2] in NUMBER_WORDS) and
+                         word.split("'")[0] in NUMBER_WORDS for word in words)
+        if too_long(words) or apostrophe or numbers_side_by_side(words):
             sys.exit(f"fixed_expressions.py: \"{line}\" has a number word more than {REACH} words from one of "
                      "its ends, with an apostrophe or beside another, which the sentence does not match whole")
         expressions.append(" ".join(words))
@@ -94,6 +143,7 @@ def main():
             words = lemma.replace("-", "_").split("_")
             if all(word.isascii() for word in words) and fixed(words):
                 expressions.append(" ".join(words))
+    expressions.extend(gcide_phrases(gcide))
     seen = set()
     unique = [e for e in expressions if not (e in seen or seen.add(e))]
     body = "\n".join(f'    "{e}",' for e in unique)

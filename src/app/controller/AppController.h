@@ -185,7 +185,7 @@ public:
     static constexpr std::size_t levelBarCount = 14;
     static constexpr std::string_view permissionExplainedKey = "systemAudioPermissionExplained";
     // The device-inbox files refused so far (DeviceInboxRefusals), each as "<id> <audio size>
-    // <audio time>", or "name:<hex> <size> <time>" for a file of no capture.
+    // <audio time> <audio inode>", or "name:<hex> <size> <time> <inode>" for a file of no capture.
     static constexpr std::string_view refusedInboxKey = "deviceInboxRefused";
 
     // The app's controller, made on first use and kept for the process.
@@ -712,7 +712,8 @@ private:
     // is kept aside and replaced now, and the user told once in lastError.
     void replaceLossyFiles(const std::optional<std::string>& configLoss);
     // Shows a notice about a file the app reads back. While the app starts, every such notice
-    // goes into one; later each replaces the one before.
+    // goes into one; later each replaces the one before. Such a notice stands until another
+    // replaces it: the start of a recording does not clear it.
     void tell(std::string notice);
     // The voice and attribution stores, bound to this controller: their lines go to its log,
     // and a damaged file they keep aside is said on the main thread.
@@ -746,6 +747,8 @@ private:
     AppConfig settingsOnDisk_;   // what config.json held when it last read in full or was saved
     bool startingUp_ = true;     // until the start-up sequence is over
     std::optional<std::string> lastError_;
+    // The notice about the user's files (tell) lastError shows, while it shows it.
+    std::optional<std::string> standingNotice_;
     // The recording whose failure lastError tells of, while it does: the notice goes once that
     // recording is filed (or its row deleted). Any other notice shown clears it.
     std::optional<platform::foundation::Uuid> lastErrorAbout_;
@@ -858,7 +861,8 @@ private:
     std::optional<AudioInputDevice> otherInput();
     void switchInput(const AudioInputDevice& from, const AudioInputDevice& to, const std::string& reason);
     // Processing runs: the run's blocking work (server check, then the engine or a note's filing).
-    PipelineContext runStages(const PipelineRun& run, const std::optional<std::string>& forced) const;
+    PipelineContext runStages(const PipelineRun& run, const Recording& recording,
+                              const std::optional<std::string>& forced) const;
     std::filesystem::path voicesDir(const std::string& sub) const;
     // After a run of a remembered remote-session recording: a reconciliation in a main-thread task.
     void reconcileIfRemote(const std::optional<platform::foundation::Uuid>& recordID);
@@ -919,7 +923,26 @@ private:
     struct ResortBatch;
     void resortNext(std::shared_ptr<ResortBatch> batch);
     // Typed notes, merging recordings, device-inbox import, renaming and deleting.
-    void archiveIngested(const DeviceInbox::Pending& capture);
+    // Moves the capture's files into Processed (its audio only when `withAudio`: another capture
+    // of the batch names the same file). A file of that name holding other bytes is kept: the
+    // one moved takes the name numbered "-2", "-3", ...
+    void archiveIngested(const DeviceInbox::Pending& capture, bool withAudio = true);
+    // The recording a capture of the inbox is again: a row made of its id (its own, or the
+    // device's id kept under another) whose audio holds the same bytes.
+    std::optional<RecordingRecord> importedBefore(const DeviceInbox::Pending& capture) const;
+    // The id a capture is filed as: the device's, unless a recording or a capture folder already
+    // has it; then one of its own.
+    platform::foundation::Uuid importID(const DeviceInbox::Pending& capture) const;
+    // One file of the inbox the notice names, and the refusal's fingerprint it stands for.
+    struct InboxNoticeLine {
+        std::string fingerprint;
+        std::string text;
+    };
+    // Shows the files of the inbox not imported, these with those said before whose files still
+    // lie there as they were, in one notice.
+    void tellInboxRefusals(std::vector<InboxNoticeLine> fresh);
+    std::vector<InboxNoticeLine> inboxNotice_;
+    std::optional<std::string> inboxNoticeShown_;  // its text as last shown
     void joinMergedAudio(platform::foundation::Uuid id, MergePlan::Outcome outcome,
                          std::vector<platform::foundation::Uuid> sources);
     // Updates.

@@ -26,6 +26,7 @@ void AppController::tell(std::string notice) {
     // replaces the one before.
     if (startingUp_ && lastError_ && !lastError_->empty()) notice = *lastError_ + " " + notice;
     setLastError(std::move(notice));
+    standingNotice_ = lastError_;
 }
 
 void AppController::bindVoiceStores() {

@@ -33,21 +33,38 @@ namespace {
 
 constexpr const char* startingStage = "Starting";
 
-// A recording whose every track reads as silence, however it comes to be filed (its capture's
-// stop, a call's among them, a retry, a recovery, an import, a merge): nothing in it can be
-// transcribed. A microphone its capture measured as heard needs no reading; a track that cannot
-// be read says nothing either way, so the run goes on and reports what it finds.
-bool heardNothing(const Recording& recording) {
-    if (recording.isNote) return false;
-    if (recording.peakLevel && !AudioLevel::isSilent(*recording.peakLevel)) return false;
+// What a recording's tracks hold, however it comes to be filed (its capture's stop, a call's
+// among them, a retry, a recovery, an import, a merge). A microphone its capture measured as
+// heard needs no reading; a track that cannot be read says nothing either way.
+enum class Hearing {
+    nothing,    // every track reads as silence: nothing in it can be transcribed
+    something,  // a track holds sound (the other side of a call, when the microphone was silent)
+    unknown,    // no track holds sound, and one could not be read: the run goes on and reports
+};
+
+Hearing hearingOf(const Recording& recording) {
+    if (recording.isNote) return Hearing::unknown;
+    if (recording.peakLevel && !AudioLevel::isSilent(*recording.peakLevel)) return Hearing::something;
     std::vector<Url> tracks{recording.audioURL};
     for (const auto& track : {recording.micAudioURL, recording.systemAudioURL})
         if (track && std::find(tracks.begin(), tracks.end(), *track) == tracks.end()) tracks.push_back(*track);
-    return std::all_of(tracks.begin(), tracks.end(), [](const Url& track) {
+    bool unread = false;
+    for (const Url& track : tracks) {
         const auto peak = AudioPeak::of(track, AudioLevel::silencePeakThreshold);
-        return peak && AudioLevel::isSilent(*peak);
-    });
+        if (!peak) {
+            unread = true;
+        } else if (!AudioLevel::isSilent(*peak)) {
+            return Hearing::something;
+        }
+    }
+    return unread ? Hearing::unknown : Hearing::nothing;
 }
+
+// What one run's stages made, and what its hearing check found.
+struct PipelineOutcome {
+    Hearing hearing = Hearing::unknown;
+    std::optional<PipelineContext> context;  // none: nothing was heard, nothing ran
+};
 
 }  // namespace
 
@@ -70,6 +87,10 @@ struct AppController::PipelineRun {
     std::shared_ptr<const PipelineEngine> engine;
     std::optional<Uuid> recordID;
     int attempt = 0;
+    // The row was marked silent when the run was asked for (its microphone read silence), and
+    // its title then: a recording in which nothing is heard keeps it.
+    bool rowSilent = false;
+    std::string rowTitle;
 };
 
 void AppController::runPipeline(Recording recording, std::optional<Uuid> recordID, std::optional<Url> seedTranscript,
@@ -110,9 +131,8 @@ void AppController::runPipeline(Recording recording, std::optional<Uuid> recordI
     // its capture folder), not the id a capture or a rebuild happened to give the recording,
     // so a retry re-files the same recording instead of filing a second one beside it.
     if (recordID) recording.id = *recordID;
-    // A silent capture keeps its row's title (nothing said in it can name it), so its note is
-    // given that title too: the list and the note agree.
-    if (row && row->silent == true) recording.title = row->title;
+    run->rowSilent = row && row->silent == true;
+    run->rowTitle = row ? row->title : std::string();
     run->recording = std::move(recording);
     MainThread::post(this, [this, run] { runPipelineTask(run); });
 }
@@ -184,29 +204,43 @@ void AppController::runStagesTask(std::shared_ptr<const PipelineRun> run) {
         if (!forced) forced = sessions_->remoteDestination(run->recordID);
     }
     workers_.run(
-        [this, run, forced]() -> std::optional<PipelineContext> {
-            if (!run->seedTranscript && heardNothing(run->recording)) return std::nullopt;
-            return runStages(*run, forced);
+        [this, run, forced]() -> PipelineOutcome {
+            PipelineOutcome outcome;
+            Recording recording = run->recording;
+            if (!run->seedTranscript) {
+                outcome.hearing = hearingOf(recording);
+                if (outcome.hearing == Hearing::nothing) return outcome;
+                // A silent capture keeps its row's title (nothing said in it can name it), so its
+                // note is given that title too: the list and the note agree. One whose other side
+                // was heard is titled as what was said.
+                if (run->rowSilent && outcome.hearing != Hearing::something) recording.title = run->rowTitle;
+            }
+            outcome.context = runStages(*run, recording, forced);
+            return outcome;
         },
-        [this, run](WorkerThreads::Outcome<std::optional<PipelineContext>> outcome) {
+        [this, run](WorkerThreads::Outcome<PipelineOutcome> outcome) {
+            // Heard on some track: the row holds sound, whatever its microphone read.
+            if (outcome.value && outcome.value->hearing == Hearing::something && run->rowSilent)
+                markRow(run->recordID, [](RecordingRecord& row) { row.silent = false; });
             if (outcome.error) {
                 pipelineFailed(*run, outcome.error);
-            } else if (!*outcome.value) {
+            } else if (!outcome.value->context) {
                 // Said as the stop of such a capture says it; nothing is filed.
                 discardEmptyCapture(run->recordID);
                 reconcileIfRemote(run->recordID);
                 endProcessingJob(run->jobID);
             } else {
-                pipelineSucceeded(*run, std::move(**outcome.value));
+                pipelineSucceeded(*run, std::move(*outcome.value->context));
             }
         });
 }
 
 // On the worker: reads only what the run fixed and the controller's settings-free services.
-PipelineContext AppController::runStages(const PipelineRun& run, const std::optional<std::string>& forced) const {
+PipelineContext AppController::runStages(const PipelineRun& run, const Recording& recording,
+                                         const std::optional<std::string>& forced) const {
     ensureOllamaRunning(run.config);
-    if (run.seedTranscript) return processNote(run.recording, *run.seedTranscript, run.config, run.routing);
-    return run.engine->process(run.recording, std::nullopt, forced);
+    if (run.seedTranscript) return processNote(recording, *run.seedTranscript, run.config, run.routing);
+    return run.engine->process(recording, std::nullopt, forced);
 }
 
 PipelineContext AppController::processNote(const Recording& recording, const Url& transcript,

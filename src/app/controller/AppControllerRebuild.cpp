@@ -36,6 +36,7 @@ Recording AppController::rebuildRecording(const RecordingRecord& row, const Url&
         recording.endedAt = now();
     }
     if (row.activeApp) recording.activeApp = ActiveAppContext{row.activeApp, std::nullopt, row.recordedAt};
+    recording.deviceCaptureID = row.deviceCaptureID;
     const auto folder = captureFolder(row, "recovery");
     if (!folder) return recording;
 

@@ -148,7 +148,9 @@ void AppController::finishCapture(CaptureLaunch launch) {
     savedSystemOffset_.reset();
     sessions_->noteActivity(launch.id);
     setState(State::recording(now()));
-    setLastError(std::nullopt);
+    // What went wrong before is over; what is said of the user's files (kept aside, not
+    // imported) still holds.
+    if (!lastError_ || lastError_ != standingNotice_) setLastError(std::nullopt);
     startLevelTimer();
 
     ActiveAppContext frontmost = ActiveAppProvider::current();

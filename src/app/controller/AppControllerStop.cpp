@@ -125,8 +125,9 @@ void AppController::afterMicrophoneStop(WorkerThreads::Outcome<Recording> outcom
         row.status = RecordingRecord::Status::processing;
         row.endedAt = handOff.recording.endedAt;
         // A meeting of several pieces is silent only when every piece was: the held ones are
-        // heard once it is finished.
-        row.silent = handOff.silent && handOff.heldPieces.empty();
+        // heard once it is finished. A call's other side may hold what the microphone did not:
+        // its filing hears it.
+        row.silent = handOff.silent && handOff.heldPieces.empty() && !handOff.capturer;
     });
 
     auto capturer = handOff.capturer;
@@ -220,9 +221,15 @@ void AppController::finishMeeting(HandOff handOff) {
         stitchHeldPieces(std::move(handOff));
         return;
     }
-    // The last piece heard nothing: the meeting is silent when its earlier pieces did not either.
+    // The last piece's microphone heard nothing: the meeting is silent when none of its other
+    // tracks did either (its earlier pieces, the other side of its call).
     std::vector<Url> earlier;
-    for (const auto& piece : handOff.heldPieces) earlier.push_back(piece.micAudioURL);
+    for (const auto& piece : handOff.heldPieces) {
+        earlier.push_back(piece.micAudioURL);
+        if (piece.systemAudioURL) earlier.push_back(*piece.systemAudioURL);
+    }
+    if (handOff.systemFile) earlier.push_back(*handOff.systemFile);
+    if (handOff.recording.systemAudioURL) earlier.push_back(*handOff.recording.systemAudioURL);
     workers_.run(
         [earlier] {
             return std::all_of(earlier.begin(), earlier.end(), [](const Url& piece) {

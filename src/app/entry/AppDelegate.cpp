@@ -72,7 +72,7 @@ void AppDelegate::offerChannel() {
     if (!options_.lock || !options_.lock->held()) return;
     try {
         channel_ = std::make_unique<InstanceChannel>(
-            InstanceChannel::socketFor(options_.lock->file()), [this] { return quitting_; },
+            InstanceChannel::socketFor(options_.lock->folder()), [this] { return quitting_; },
             [this] {
                 if (statusBar_) statusBar_->showPopover();
             });

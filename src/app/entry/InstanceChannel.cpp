@@ -28,12 +28,16 @@ std::optional<uid_t> peerUser(int fd) {
 
 }  // namespace
 
-std::filesystem::path InstanceChannel::socketFor(const std::filesystem::path& lockFile,
-                                                 const platform::foundation::Environment& env) {
+std::string InstanceChannel::socketName(const std::filesystem::path& supportFolder) {
     struct stat info {};
-    if (::stat(lockFile.c_str(), &info) != 0) fail("stat");
-    return platform::foundation::ScratchBase::prepare(env) /
-           ("instance-" + std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino) + ".socket");
+    if (::stat(supportFolder.c_str(), &info) != 0) fail("stat");
+    return "instance-" + std::to_string(info.st_dev) + "-" + std::to_string(info.st_ino) + ".socket";
+}
+
+std::filesystem::path InstanceChannel::socketFor(const std::filesystem::path& supportFolder,
+                                                 const platform::foundation::Environment& env) {
+    const std::string name = socketName(supportFolder);
+    return platform::foundation::ScratchBase::prepare(env) / name;
 }
 
 InstanceChannel::InstanceChannel(std::filesystem::path socket, std::function<bool()> quitting,

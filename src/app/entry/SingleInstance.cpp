@@ -17,7 +17,9 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "app/entry/InstanceChannel.h"
 #include "app/entry/InstanceLock.h"
 #include "app/entry/InstanceQuestion.h"
 #include "app/entry/TerminationWatcher.h"
@@ -36,10 +38,16 @@ using Outcome = SingleInstance::Outcome;
 
 enum class Answer { shown, quitting, notThere };
 
+enum class GateTake {
+    held,     // this run holds it (or may go on without it)
+    waiting,  // another one holds it
+    refused,  // it cannot be had, and the run may not go on without it (said already)
+};
+
 // One thing a start must hold before it goes on: the bus name, then the lock.
 struct Gate {
     std::string what;                         // named in the messages
-    std::function<bool()> take;               // true once this run holds it (or may go on without it)
+    std::function<GateTake()> take;
     std::function<std::string()> holder;      // who holds it now: asked again when that changes
     std::function<std::string()> holderText;  // "process <id>", else "another process"
     // Asks the holder to show itself. `answered` runs later, on this thread's loop, unless the
@@ -104,7 +112,11 @@ private:
 };
 
 std::optional<Claim> Wait::through(const Gate& gate) {
-    if (gate.take()) return std::nullopt;
+    switch (gate.take()) {
+        case GateTake::held: return std::nullopt;
+        case GateTake::refused: return Claim{Outcome::refused, 0};
+        case GateTake::waiting: break;
+    }
 
     QEventLoop loop;
     std::optional<Claim> ended;
@@ -139,11 +151,20 @@ std::optional<Claim> Wait::through(const Gate& gate) {
 
     const auto look = [&] {
         if (held || ended) return;
-        if (gate.take()) {
-            finish(std::nullopt);
-            return;
+        switch (gate.take()) {
+            case GateTake::held: finish(std::nullopt); return;
+            case GateTake::refused: finish(Claim{Outcome::refused, 0}); return;
+            case GateTake::waiting: break;
         }
         const auto waited = Clock::now() - began_;
+        // Said before a give-up too, should the machine be too busy to look in between: the
+        // start always says that it waits before it says that it gave up.
+        if (!toldWaiting_ && !holderQuitting && waited >= options_.noticeAfter) {
+            say("the instance holding " + gate.what + " (" + gate.holderText() +
+                    ") does not answer — waiting for it to end before starting",
+                "Mirelo is waiting to start");
+            toldWaiting_ = true;
+        }
         if (waited >= options_.giveUpAfter) {
             say("gave up after " + secondsText(options_.giveUpAfter) + ": the instance holding " + gate.what + " (" +
                     gate.holderText() + ") " + (holderQuitting ? "is still quitting" : "still does not answer") +
@@ -151,12 +172,6 @@ std::optional<Claim> Wait::through(const Gate& gate) {
                 "Mirelo did not start");
             finish(Claim{Outcome::gaveUp, 0});
             return;
-        }
-        if (!toldWaiting_ && !holderQuitting && waited >= options_.noticeAfter) {
-            say("the instance holding " + gate.what + " (" + gate.holderText() +
-                    ") does not answer — waiting for it to end before starting",
-                "Mirelo is waiting to start");
-            toldWaiting_ = true;
         }
         // One question at a time, and none again to a holder that is quitting: asked anew
         // are a holder that was not there to answer (still starting, or gone) and a new one.
@@ -200,7 +215,7 @@ bool holdsName(QDBusConnection& bus) {
 Gate nameGate(QDBusConnection& bus) {
     Gate gate;
     gate.what = MireloBus::service;
-    gate.take = [&bus] { return !bus.isConnected() || holdsName(bus); };
+    gate.take = [&bus] { return !bus.isConnected() || holdsName(bus) ? GateTake::held : GateTake::waiting; };
     gate.holder = [&bus] { return bus.interface()->serviceOwner(MireloBus::service).value().toStdString(); };
     gate.holderText = [&bus] {
         const auto pid = bus.interface()->servicePid(MireloBus::service);
@@ -225,19 +240,52 @@ Gate nameGate(QDBusConnection& bus) {
     return gate;
 }
 
-// The lock in the support folder; one that cannot be used at all lets the run go on (it says so).
-Gate lockGate(InstanceLock& lock, const Wait& wait) {
+// Asks the first of `channels` that someone listens at; notThere when none does.
+void askChannelsInTurn(QObject* scope, std::vector<std::filesystem::path> channels, std::function<void(Answer)> answered) {
+    if (channels.empty()) {
+        QTimer::singleShot(0, scope, [answered = std::move(answered)] { answered(Answer::notThere); });
+        return;
+    }
+    const auto channel = channels.front();
+    channels.erase(channels.begin());
+    new InstanceQuestion(
+        channel,
+        [scope, rest = std::move(channels), answered = std::move(answered)](InstanceQuestion::Answer answer) mutable {
+            if (answer == InstanceQuestion::Answer::unreachable) {
+                askChannelsInTurn(scope, std::move(rest), std::move(answered));
+                return;
+            }
+            answered(answer == InstanceQuestion::Answer::shown ? Answer::shown : Answer::quitting);
+        },
+        scope);
+}
+
+// The lock in the support folder. Where no lock can be had there, nothing keeps a second start
+// off the folder: without the session bus the run does not start; on the bus, whose name keeps
+// one per session, it goes on (it says so).
+Gate lockGate(InstanceLock& lock, const Wait& wait, bool onBus) {
     Gate gate;
     gate.what = lock.file().string();
-    gate.take = [&lock, &wait] {
+    gate.take = [&lock, &wait, onBus] {
         switch (lock.tryTake()) {
-            case InstanceLock::Attempt::taken: return true;
-            case InstanceLock::Attempt::heldElsewhere: return false;
+            case InstanceLock::Attempt::taken:
+                if (!lock.shortfall().empty()) wait.log("app: the instance lock: " + lock.shortfall());
+                return GateTake::held;
+            case InstanceLock::Attempt::heldElsewhere: return GateTake::waiting;
             case InstanceLock::Attempt::unavailable: break;
         }
-        wait.log("app: the instance lock " + lock.file().string() + " cannot be used (" + lock.problem() +
-                 ") — starting without it");
-        return true;
+        if (onBus) {
+            wait.log("app: the instance lock " + lock.file().string() + " cannot be taken: " + lock.problem() +
+                     " — starting without it; the session bus keeps one Mirelo in this session, but not one in "
+                     "another session on this support folder");
+            return GateTake::held;
+        }
+        wait.say("the instance lock " + lock.file().string() + " cannot be taken: " + lock.problem() +
+                     " — without it and without a session bus nothing keeps a second Mirelo off this support folder, "
+                     "so Mirelo does not start; remove that file, or make the folder one where it can be locked, "
+                     "then start Mirelo again",
+                 "Mirelo did not start");
+        return GateTake::refused;
     };
     gate.holder = [&lock] {
         const auto holder = lock.holder();
@@ -248,20 +296,16 @@ Gate lockGate(InstanceLock& lock, const Wait& wait) {
         return processText(pid ? std::optional<std::int64_t>(*pid) : std::nullopt);
     };
     gate.ask = [&lock](QObject* scope, milliseconds, std::function<void(Answer)> answered) {
-        const auto channel = lock.holder().channel;
-        if (!channel) {
-            // Still starting: it has not opened its channel yet.
-            QTimer::singleShot(0, scope, [answered = std::move(answered)] { answered(Answer::notThere); });
-            return;
+        // The holder answers at the channel named after the folder; one of an earlier version
+        // at the channel the file names.
+        std::vector<std::filesystem::path> channels;
+        try {
+            channels.push_back(InstanceChannel::socketFor(lock.folder()));
+        } catch (const std::exception&) {
         }
-        new InstanceQuestion(
-            *channel,
-            [answered = std::move(answered)](InstanceQuestion::Answer answer) {
-                answered(answer == InstanceQuestion::Answer::shown      ? Answer::shown
-                         : answer == InstanceQuestion::Answer::quitting ? Answer::quitting
-                                                                        : Answer::notThere);
-            },
-            scope);
+        if (const auto named = lock.holder().channel; named && (channels.empty() || channels.front() != *named))
+            channels.push_back(*named);
+        askChannelsInTurn(scope, std::move(channels), std::move(answered));
     };
     return gate;
 }
@@ -293,7 +337,7 @@ SingleInstance::Claim SingleInstance::claim(QDBusConnection bus, InstanceLock& l
             }
         }
     }
-    if (const auto end = wait.through(lockGate(lock, wait))) {
+    if (const auto end = wait.through(lockGate(lock, wait, onBus))) {
         if (end->outcome == Outcome::gaveUp && onBus && bus.isConnected()) holdsName(bus);
         return *end;
     }
@@ -304,6 +348,7 @@ int SingleInstance::exitStatus(const Claim& claim) {
     switch (claim.outcome) {
         case Outcome::interrupted: return 128 + claim.signal;
         case Outcome::gaveUp: return gaveUpStatus;
+        case Outcome::refused: return refusedStatus;
         case Outcome::primary:
         case Outcome::alone:
         case Outcome::handedOver: break;

@@ -26,6 +26,8 @@ class InstanceLock;
 // notification where a notification server runs), and starts when it holds both; after
 // `giveUpAfter` it ends without starting, saying so the same way. SIGTERM or SIGINT during the
 // wait end it at once. It never starts beside an instance that holds the name or the lock.
+// Without a session bus, where the lock cannot be had at all, it does not start either: it
+// says why the same three ways and ends with refusedStatus.
 class SingleInstance {
 public:
     enum class Outcome {
@@ -34,6 +36,7 @@ public:
         handedOver,   // another instance runs and was shown: this run ends with status 0
         interrupted,  // SIGTERM or SIGINT came while waiting: ends with 128 + the signal
         gaveUp,       // the instance in the way did not let go in time: ends with gaveUpStatus
+        refused,      // no session bus, and the lock cannot be had at all: ends with refusedStatus
     };
 
     struct Claim {
@@ -44,6 +47,7 @@ public:
     // How long a start waits at most for an instance in its way.
     static constexpr std::chrono::seconds longestWait{60};
     static constexpr int gaveUpStatus = 1;
+    static constexpr int refusedStatus = 1;
 
     struct Options {
         // How long the run waits before it says why, and at most; the pause between looks.

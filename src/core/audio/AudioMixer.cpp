@@ -182,11 +182,7 @@ std::optional<Url> AudioMixer::exportComposition(const av::AVMutableComposition&
     }
     // The reason names the file as the caller knows it, not the staged name it was written under.
     std::string reason = session->error() ? session->error()->what() : "";
-    if (staged) {
-        const std::string stagedName = staged->filename().string();
-        for (auto at = reason.find(stagedName); at != std::string::npos; at = reason.find(stagedName, at))
-            reason.replace(at, stagedName.size(), output.lastPathComponent());
-    }
+    if (staged) reason = StagedName::shownAs(std::move(reason), *staged, output.path());
     say(log, "mixer: export failed (" + std::to_string(static_cast<int>(status)) + ") " + reason);
     return std::nullopt;
 }

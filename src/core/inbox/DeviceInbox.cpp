@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <system_error>
 
+#include "platform/foundation/FileError.h"
 #include "platform/foundation/FileIO.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
@@ -31,14 +33,52 @@ bool isPlainFileName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-std::optional<DeviceCapture> readSidecar(const std::filesystem::path& file) {
+// A sidecar as it reads: its capture, or why it is none.
+struct SidecarReading {
+    std::optional<DeviceCapture> capture;
+    std::string problem;
+    bool empty = false;
+};
+
+std::string firstLetterLowered(std::string text) {
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+SidecarReading readSidecar(const std::filesystem::path& file) {
+    SidecarReading reading;
+    std::string bytes;
     try {
-        const auto json = JsonText::tryParse(FileIO::read(file));
-        if (!json) return std::nullopt;
-        return DeviceCapture::fromJson(*json);
-    } catch (const std::exception&) {
-        return std::nullopt;
+        bytes = FileIO::read(file);
+    } catch (const platform::foundation::FileError& error) {
+        reading.problem = "it cannot be read (" + firstLetterLowered(std::strerror(error.errorNumber())) + ")";
+        return reading;
+    } catch (const std::exception& error) {
+        reading.problem = "it cannot be read (" + firstLetterLowered(error.what()) + ")";
+        return reading;
     }
+    if (bytes.empty()) {
+        reading.problem = "the file is empty";
+        reading.empty = true;
+        return reading;
+    }
+    const auto json = JsonText::tryParse(bytes);
+    if (!json) {
+        reading.problem = "it is not JSON, so the recording it describes cannot be found";
+        return reading;
+    }
+    try {
+        reading.capture = DeviceCapture::fromJson(*json);
+    } catch (const std::exception& error) {
+        reading.problem = "it is not a recording's description Mirelo reads (" + firstLetterLowered(error.what()) + ")";
+        return reading;
+    }
+    if (reading.capture->schema > DeviceCapture::currentSchema) {
+        reading.problem = "it was written by a newer version of the recorder (its schema is " +
+                          std::to_string(reading.capture->schema) + "); a newer Mirelo reads it";
+        reading.capture.reset();
+    }
+    return reading;
 }
 
 }  // namespace
@@ -85,9 +125,15 @@ DeviceInbox::Listing DeviceInbox::list(const std::filesystem::path& root, const 
         const std::string extension = entry.extension().string();
         if (Text::lowercased(extension) != ".json") continue;
         const std::filesystem::path& sidecar = entry;
+        std::error_code kind;
+        if (std::filesystem::is_directory(sidecar, kind)) continue;  // a folder is no sidecar
 
-        auto capture = readSidecar(sidecar);
-        if (!capture || capture->schema > DeviceCapture::currentSchema) continue;
+        SidecarReading reading = readSidecar(sidecar);
+        if (!reading.capture) {
+            listing.unreadableSidecars.push_back({sidecar, std::move(reading.problem), reading.empty});
+            continue;
+        }
+        auto& capture = reading.capture;
 
         const std::string sidecarName = sidecar.filename().string();
         if (!isPlainFileName(capture->audioFilename)) {

@@ -39,6 +39,15 @@ public:
         // Files whose names are not valid UTF-8: no sidecar can name such a file, and a sidecar
         // of such a name is not read.
         std::vector<std::filesystem::path> unreadableNames;
+        // Sidecars that do not read as a capture: the recording each describes cannot be found
+        // until it does. In listing order.
+        struct UnreadableSidecar {
+            std::filesystem::path sidecar;
+            std::string reason;  // why, in words for the notice and the log
+            bool empty = false;  // it holds nothing (yet): still arriving, perhaps
+            bool operator==(const UnreadableSidecar&) const = default;
+        };
+        std::vector<UnreadableSidecar> unreadableSidecars;
     };
 
     // A file of Inbox that is not taken as it stands. `name` is the file's name as the user
@@ -90,7 +99,9 @@ public:
     static std::vector<Pending> pending(const std::filesystem::path& root, const LogSink& log = {});
 
     // The look pending() is made of, with what it leaves out for now: captures whose audio is
-    // still empty, and files whose names cannot be read. Throws as pending() does.
+    // still empty, files whose names cannot be read, and sidecars that do not read as a capture
+    // (empty, not JSON, not a capture's record, of a newer schema, or not readable at all).
+    // Throws as pending() does.
     static Listing list(const std::filesystem::path& root, const LogSink& log = {});
 
     // A file name as the user reads it on one line: every byte sequence that is not UTF-8 and

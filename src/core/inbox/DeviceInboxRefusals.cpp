@@ -26,12 +26,29 @@ std::string DeviceInboxRefusals::fingerprint(const std::filesystem::path& file,
             owner += digits[byte & 0xF];
         }
     }
+    // The file itself too: two files of one capture's id, of one size and written within the
+    // clock's tick, are two files.
     return owner + " " + std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
-           std::to_string(info.st_mtim.tv_nsec);
+           std::to_string(info.st_mtim.tv_nsec) + " " + std::to_string(info.st_ino);
 }
 
+namespace {
+
+// A fingerprint as earlier versions wrote it: without the file's number at the end.
+std::string inboxRefusalsEarlierForm(const std::string& fingerprint) {
+    const auto last = fingerprint.rfind(' ');
+    const auto first = fingerprint.find(' ');
+    if (last == std::string::npos || last == first || fingerprint.find(' ', first + 1) == last) return fingerprint;
+    return fingerprint.substr(0, last);
+}
+
+}  // namespace
+
 bool DeviceInboxRefusals::remembers(const std::string& fingerprint) const {
-    return !fingerprint.empty() && std::find(entries_.begin(), entries_.end(), fingerprint) != entries_.end();
+    if (fingerprint.empty()) return false;
+    const std::string earlier = inboxRefusalsEarlierForm(fingerprint);
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const std::string& entry) { return entry == fingerprint || entry == earlier; });
 }
 
 void DeviceInboxRefusals::remember(const std::string& fingerprint) {
@@ -41,7 +58,10 @@ void DeviceInboxRefusals::remember(const std::string& fingerprint) {
 }
 
 void DeviceInboxRefusals::keepOnly(const std::unordered_set<std::string>& present) {
-    if (std::erase_if(entries_, [&](const std::string& entry) { return !present.contains(entry); }) > 0) save();
+    std::unordered_set<std::string> earlier;
+    for (const std::string& fingerprint : present) earlier.insert(inboxRefusalsEarlierForm(fingerprint));
+    if (std::erase_if(entries_, [&](const std::string& entry) { return !present.contains(entry) && !earlier.contains(entry); }) > 0)
+        save();
 }
 
 void DeviceInboxRefusals::save() {

@@ -35,6 +35,10 @@ void DeviceInboxWatcher::retarget(const std::optional<std::filesystem::path>& fo
     });
 }
 
+std::string DeviceInboxWatcher::identity(const DeviceInbox::Pending& capture) {
+    return DeviceInboxRefusals::fingerprint(capture.audio, capture.capture.id);
+}
+
 bool DeviceInboxWatcher::remembered(const std::string& fingerprint) const {
     return options_.refusals && options_.refusals->remembers(fingerprint);
 }
@@ -60,24 +64,40 @@ void DeviceInboxWatcher::scan(const std::filesystem::path& folder) {
     for (auto& pending : listing.pending) {
         const std::string fingerprint = DeviceInboxRefusals::fingerprint(pending.audio, pending.capture.id);
         present.insert(fingerprint);
-        if (!seen.contains(pending.capture.id) && !remembered(fingerprint)) fresh.push_back(std::move(pending));
+        if (!seen.contains(fingerprint) && !remembered(fingerprint)) fresh.push_back(std::move(pending));
     }
 
     std::vector<DeviceInbox::Refusal> refused;
     const Date now = options_.now ? options_.now() : Date::now();
     const double patience = std::chrono::duration<double>(options_.emptyPatience).count();
     std::unordered_map<std::string, Date> stillEmpty;
-    for (const auto& pending : listing.empty) {
-        const std::string fingerprint = DeviceInboxRefusals::fingerprint(pending.audio, pending.capture.id);
-        present.insert(fingerprint);
-        if (fingerprint.empty() || seen.contains(pending.capture.id) || remembered(fingerprint)) continue;
-        // A file that changed has a new fingerprint, so its wait starts again.
+    // An empty file may still be arriving: it is refused once it has stayed the same and empty
+    // for the patience. A file that changed has a new fingerprint, so its wait starts again.
+    const auto refuseOnceItStaysEmpty = [&](const std::string& fingerprint, DeviceInbox::Refusal refusal) {
         const auto earlier = emptySince_.find(fingerprint);
         const Date since = earlier == emptySince_.end() ? now : earlier->second;
         stillEmpty.emplace(fingerprint, since);
-        if (now.secondsSince(since) >= patience)
-            refused.push_back({DeviceInbox::displayName(pending.capture.audioFilename), "the file is empty",
-                               pending.audio, pending.capture.id});
+        if (now.secondsSince(since) >= patience) refused.push_back(std::move(refusal));
+    };
+    for (const auto& pending : listing.empty) {
+        const std::string fingerprint = DeviceInboxRefusals::fingerprint(pending.audio, pending.capture.id);
+        present.insert(fingerprint);
+        if (fingerprint.empty() || seen.contains(fingerprint) || remembered(fingerprint)) continue;
+        refuseOnceItStaysEmpty(fingerprint, {DeviceInbox::displayName(pending.capture.audioFilename), "the file is empty",
+                                             pending.audio, pending.capture.id});
+    }
+    // A sidecar that does not read leaves the recording it describes waiting unseen: it is
+    // refused by its own name, as any other file the inbox cannot take.
+    for (const auto& unreadable : listing.unreadableSidecars) {
+        const std::string fingerprint = DeviceInboxRefusals::fingerprint(unreadable.sidecar, std::nullopt);
+        present.insert(fingerprint);
+        if (fingerprint.empty() || remembered(fingerprint)) continue;
+        DeviceInbox::Refusal refusal{DeviceInbox::displayName(unreadable.sidecar.filename().string()), unreadable.reason,
+                                     unreadable.sidecar, std::nullopt};
+        if (unreadable.empty)
+            refuseOnceItStaysEmpty(fingerprint, std::move(refusal));
+        else
+            refused.push_back(std::move(refusal));
     }
     emptySince_ = std::move(stillEmpty);
 

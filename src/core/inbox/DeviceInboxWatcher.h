@@ -21,13 +21,14 @@
 namespace mirelo {
 
 // Looks into a companion-device inbox when pointed at it and then every 30 s, and hands its
-// owner, in one batch per look, the captures it finds whose ids are not in `seen`, with the
+// owner, in one batch per look, the captures it finds that are not in `seen`, with the
 // files it refuses as they stand: a capture whose audio file has stayed the same and empty for
-// a minute, and a file whose name is not valid UTF-8. What the refusals remember is neither
+// a minute, a file whose name is not valid UTF-8, and a sidecar that does not read as a capture
+// (at once; an empty one once it has stayed the same and empty for a minute). What the refusals remember is neither
 // handed on again nor counted as new, until the file changes. A sidecar it skips is logged once
 // per inbox watched, an inbox it cannot read at every look. Lives on its owner's thread: every
 // call, scan and callback happens there (ticks hop through the executor). The owner adds a
-// capture's id to `seen` once it has imported it, and remembers what it refuses.
+// capture to `seen` (by `identity`) once it has imported it, and remembers what it refuses.
 class DeviceInboxWatcher {
 public:
     using OnFound = std::function<void(std::vector<DeviceInbox::Pending>, std::vector<DeviceInbox::Refusal>)>;
@@ -38,7 +39,7 @@ public:
 
     struct Options {
         std::chrono::nanoseconds interval = defaultInterval;
-        // How long an empty audio file may stay unchanged before its capture is refused.
+        // How long an empty audio file or sidecar may stay unchanged before it is refused.
         std::chrono::nanoseconds emptyPatience = defaultEmptyPatience;
         std::function<platform::foundation::Date()> now;  // none: the system clock
         DeviceInboxRefusals* refusals = nullptr;            // none: nothing is remembered
@@ -55,7 +56,13 @@ public:
     // stops watching.
     void retarget(const std::optional<std::filesystem::path>& folder);
 
-    std::unordered_set<platform::foundation::Uuid> seen;
+    // A capture as it lies in the inbox: its id with its audio file's size and time
+    // (DeviceInboxRefusals::fingerprint). Another capture that carries the same id is another
+    // capture: it is handed on. Empty when the audio cannot be looked at.
+    static std::string identity(const DeviceInbox::Pending& capture);
+
+    // The captures imported while the watcher runs, by identity.
+    std::unordered_set<std::string> seen;
 
 private:
     void scan(const std::filesystem::path& folder);

@@ -89,6 +89,7 @@ Json Recording::toJson(DateEncoding dates) const {
     if (micAudioURL) json["micAudioURL"] = micAudioURL->absoluteString();
     if (systemAudioURL) json["systemAudioURL"] = systemAudioURL->absoluteString();
     if (systemAudioStartOffset) json["systemAudioStartOffset"] = *systemAudioStartOffset;
+    if (deviceCaptureID) json["deviceCaptureID"] = deviceCaptureID->string();
     return json;
 }
 
@@ -125,6 +126,7 @@ Recording Recording::fromJson(const Json& json, DateEncoding dates) {
     recording.micAudioURL = JsonUrl::lenient(json, "micAudioURL");
     recording.systemAudioURL = JsonUrl::lenient(json, "systemAudioURL");
     recording.systemAudioStartOffset = JsonRead::lenient<double>(json, "systemAudioStartOffset");
+    if (const auto device = JsonRead::lenient<std::string>(json, "deviceCaptureID")) recording.deviceCaptureID = Uuid::parse(*device);
     return recording;
 }
 

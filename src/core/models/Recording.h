@@ -29,6 +29,9 @@ struct Recording {
     std::optional<platform::foundation::Url> micAudioURL;
     std::optional<platform::foundation::Url> systemAudioURL;
     std::optional<double> systemAudioStartOffset;  // seconds from startedAt to the first system-audio sample
+    // A companion device's capture filed under an id of its own (the device's id was taken):
+    // the device's id, which the filed note keeps as `device_capture_id`.
+    std::optional<platform::foundation::Uuid> deviceCaptureID;
 
     bool operator==(const Recording&) const = default;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/foundation/FileError.h"
 #include "platform/foundation/Uuid.h"
 
 namespace mirelo {
@@ -33,6 +34,31 @@ bool StagedName::is(std::string_view name) {
     if (name.size() < 1 + 1 + marker.size() + digits || name.front() != '.') return false;
     const std::string_view tail = name.substr(name.size() - marker.size() - digits);
     return tail.starts_with(marker) && hex(tail.substr(marker.size()));
+}
+
+std::string StagedName::shownAs(std::string text, const std::filesystem::path& staged,
+                                const std::filesystem::path& target) {
+    // The longer mention first: a path holds the name.
+    for (const auto& [hidden, shown] : {std::pair{staged.string(), target.string()},
+                                        std::pair{staged.filename().string(), target.filename().string()}}) {
+        if (hidden.empty()) continue;
+        for (std::size_t at = text.find(hidden); at != std::string::npos; at = text.find(hidden, at + shown.size())) {
+            std::size_t length = hidden.size();
+            // An atomic write's temporary: the staged name, ".tmp-" and six characters.
+            if (text.compare(at + length, 5, ".tmp-") == 0 && text.size() >= at + length + 11) length += 11;
+            text.replace(at, length, shown);
+        }
+    }
+    return text;
+}
+
+void StagedName::writing(const std::filesystem::path& staged, const std::filesystem::path& target,
+                         const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const platform::foundation::FileError& error) {
+        throw platform::foundation::FileError(shownAs(error.what(), staged, target), error.errorNumber());
+    }
 }
 
 }  // namespace mirelo

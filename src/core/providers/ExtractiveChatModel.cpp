@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/providers/SummaryRequest.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 
@@ -122,7 +123,17 @@ const std::unordered_set<std::string>& ExtractiveChatModel::fillerWords() {
 std::string ExtractiveChatModel::chat(const std::string&, const std::string& user, bool jsonFormat, int,
                                       std::stop_token) const {
     if (jsonFormat) return routingReply;
-    return summarize(transcript(user));
+    // Only what was said is read, never the framing around it: one part of a long transcript
+    // is condensed into its key sentences, and the notes of all the parts are summarised as a
+    // transcript is.
+    const auto request = SummaryRequest::read(user);
+    if (!request) return summarize(user);
+    switch (request->kind) {
+        case SummaryRequest::Kind::part: return condense(request->content);
+        case SummaryRequest::Kind::condensedNotes: return summarize(notesAsSentences(request->content));
+        case SummaryRequest::Kind::whole: break;
+    }
+    return summarize(request->content);
 }
 
 std::string ExtractiveChatModel::transcript(std::string_view user) {
@@ -243,43 +254,96 @@ std::string ExtractiveChatModel::deriveTitle(std::string_view sentence, const st
     return title.empty() ? "Recording" : title;
 }
 
-std::string ExtractiveChatModel::summarize(std::string_view transcript) {
+namespace {
+
+// The sentences of what was said, scored: the index of the best one, and of the key ones (up to
+// five) in spoken order.
+struct ExtractiveReading {
+    std::vector<std::string> sentences;
+    ExtractiveChatModel::WordFrequencies frequencies;
+    std::size_t best = 0;
+    std::vector<std::size_t> key;
+};
+
+std::vector<std::string> extractiveLines(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+ExtractiveReading extractiveReading(std::string_view transcript) {
     // Only what was said: no speaker labels or time stamps, and a sentence that ran across
     // paragraphs on one line (a key point is one Markdown list item).
+    ExtractiveReading reading;
     const std::string cleaned =
         whitespaceRun().replaceAll(timeStamp().replaceAll(speakerLabel().replaceAll(transcript, ""), ""), " ");
-    const auto sentences = splitSentences(cleaned);
-    if (sentences.empty()) {
-        return "TITLE: Recording\n\n**TL;DR:** (no transcript content)\n\n**Key Points:**\n- N/A\n\n"
-               "**Action Items:**\n- N/A";
-    }
+    reading.sentences = ExtractiveChatModel::splitSentences(cleaned);
+    if (reading.sentences.empty()) return reading;
 
-    const WordFrequencies frequencies = wordFrequencies(cleaned);
+    reading.frequencies = ExtractiveChatModel::wordFrequencies(cleaned);
     std::vector<double> scores;
-    scores.reserve(sentences.size());
-    for (const auto& sentence : sentences) {
-        const auto tokens = tokenize(sentence);
+    scores.reserve(reading.sentences.size());
+    for (const auto& sentence : reading.sentences) {
+        const auto tokens = ExtractiveChatModel::tokenize(sentence);
         double sum = 0;
         for (const auto& token : tokens) {
-            const auto found = frequencies.find(token);
-            if (found != frequencies.end()) sum += found->second;
+            const auto found = reading.frequencies.find(token);
+            if (found != reading.frequencies.end()) sum += found->second;
         }
         scores.push_back(tokens.empty() ? 0 : sum / static_cast<double>(tokens.size()));
     }
 
-    std::vector<size_t> order(sentences.size());
+    std::vector<size_t> order(reading.sentences.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return scores[a] > scores[b]; });
+    reading.best = order.front();
+    reading.key.assign(order.begin(), order.begin() + std::min(keySentenceCount, order.size()));
+    std::sort(reading.key.begin(), reading.key.end());
+    return reading;
+}
 
-    const std::string& best = sentences[order.front()];
-    std::vector<size_t> key(order.begin(), order.begin() + std::min(keySentenceCount, order.size()));
-    std::sort(key.begin(), key.end());
+}  // namespace
 
-    const std::string title = deriveTitle(best, topKeywords(frequencies, keywordCount));
+std::string ExtractiveChatModel::summarize(std::string_view transcript) {
+    const ExtractiveReading reading = extractiveReading(transcript);
+    if (reading.sentences.empty()) {
+        return "TITLE: Recording\n\n**TL;DR:** (no transcript content)\n\n**Key Points:**\n- N/A\n\n"
+               "**Action Items:**\n- N/A";
+    }
+    const std::string& best = reading.sentences[reading.best];
+    const std::string title = deriveTitle(best, topKeywords(reading.frequencies, keywordCount));
     std::string out = "TITLE: " + title + "\n\n**TL;DR:** " + clip(best, summaryWords) + "\n\n**Key Points:**";
-    for (const size_t index : key) out += "\n- " + clip(sentences[index], keySentenceWords);
+    for (const size_t index : reading.key) out += "\n- " + clip(reading.sentences[index], keySentenceWords);
     out += "\n\n**Action Items:**\n- (extract manually \u2014 generated without a language model)";
     return out;
+}
+
+std::string ExtractiveChatModel::condense(std::string_view part) {
+    const ExtractiveReading reading = extractiveReading(part);
+    std::string out;
+    for (const size_t index : reading.key)
+        out += (out.empty() ? "- " : "\n- ") + clip(reading.sentences[index], keySentenceWords);
+    return out;
+}
+
+std::string ExtractiveChatModel::notesAsSentences(std::string_view notes) {
+    static const Regex bullet(R"(^[ \t]*(?:[-*+\u2022]|\d+[.)])[ \t]+)");
+    std::string text;
+    for (const std::string& raw : extractiveLines(notes)) {
+        std::string line = Text::trimmedHorizontalWhitespace(bullet.replaceAll(raw, ""));
+        if (line.empty()) continue;
+        // A note that does not close its sentence still ends where its line does.
+        const auto characters = Text::characters(line);
+        const std::string& last = characters.back();
+        if (last != "." && last != "!" && last != "?") line += ".";
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    return text;
 }
 
 }  // namespace mirelo

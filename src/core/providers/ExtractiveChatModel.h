@@ -13,9 +13,12 @@ namespace mirelo {
 
 // The chat model that needs no language model: it stands last in every cascade so that a
 // summary and a routing answer always come back. A JSON request is taken as a routing request
-// and gets a fixed reply with an empty destination; anything else is taken as a summary
-// request and answered with an extractive summary in the Markdown shape the summarize prompt
-// asks of a real model ("TITLE: ...", TL;DR, key points, action items).
+// and gets a fixed reply with an empty destination. A request for one part of a long
+// transcript is answered with that part's key sentences as bullets, as the condense prompt asks;
+// anything else is taken as a summary request (of a transcript, or of the notes of a long
+// transcript's parts) and answered with an extractive summary in the Markdown shape the
+// summarize prompt asks of a real model ("TITLE: ...", TL;DR, key points, action items). Only
+// what was said is read: the framing of the requests (SummaryRequest) never is.
 //
 // Stateless apart from the two word sets, built once per process and then only read; every
 // function is safe on any thread and never throws on input. tokenize() and splitSentences()
@@ -40,6 +43,12 @@ public:
     // "\n\nWrite the summary", trimmed; without the marker, the text unchanged.
     static std::string transcript(std::string_view user);
     static std::string summarize(std::string_view transcript);
+    // The key sentences of one part of a transcript (up to five, in spoken order, each clipped
+    // as a key point is), one bullet "- " each; empty when the part holds no sentence.
+    static std::string condense(std::string_view part);
+    // Notes as sentences to summarise: each line without its list marker, closing its sentence
+    // (a full stop added where it ends without one); blank lines dropped.
+    static std::string notesAsSentences(std::string_view notes);
 
     // Sentences closed by ".", "!" or "?", trimmed; pieces under 13 characters are dropped.
     static std::vector<std::string> splitSentences(std::string_view text);

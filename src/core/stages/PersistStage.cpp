@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
@@ -131,6 +132,11 @@ bool outOfSpace(const std::exception_ptr& error) {
     }
 }
 
+std::mutex& persistStageFilingTurn() {
+    static std::mutex turn;
+    return turn;
+}
+
 // The files of one filing, each written complete under a hidden name of its own beside its
 // place, then all renamed into place together. Until then no name a note, a row or the notes
 // index reads is touched; a failure on the way removes everything written and every folder
@@ -150,16 +156,18 @@ public:
         folders_.insert(folders_.end(), missing.begin(), missing.end());  // deepest first
     }
 
+    // A failure names the file the user will see, never its staged name.
     void write(const fs::path& target, std::string_view text) {
         const fs::path staged = stage(target);
-        FileIO::writeAtomically(staged, text);
+        StagedName::writing(staged, target, [&] { FileIO::writeAtomically(staged, text); });
     }
 
     void copy(const fs::path& source, const fs::path& target) {
         // Copying a file onto itself would remove the only copy before reading it.
         std::error_code error;
         if (fs::equivalent(source, target, error) && !error) return;
-        FileCopy::make(source, stage(target));
+        const fs::path staged = stage(target);
+        StagedName::writing(staged, target, [&] { FileCopy::make(source, staged); });
     }
 
     // Renames everything into place in the order staged: the note, staged first, goes last, so
@@ -169,7 +177,7 @@ public:
             const bool replaces = occupied(entry->target);
             std::error_code error;
             fs::rename(entry->staged, entry->target, error);
-            if (error) throw fs::filesystem_error("cannot file", entry->staged, entry->target, error);
+            if (error) throw fs::filesystem_error("cannot file", entry->target, error);
             entry->placed = true;
             entry->replaced = replaces;
         }
@@ -327,6 +335,9 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
 
     // The first numbering under which nothing of another recording would be replaced: its
     // own note (by `recording_id`) and the files filed beside that note may be replaced.
+    // Filings of this process take their turn from here until their files are in place, so two
+    // recordings filed at once under one name never both take the same number.
+    std::unique_lock turn(persistStageFilingTurn());
     const Uuid& id = context.recording.id;
     int number = 1;
     for (;; ++number) {
@@ -367,6 +378,9 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
             std::string text = stampFrontmatter(persistStageReadUtf8(context.transcriptURL->path()), destination, routingNote,
                                                 by == userInfo.end() ? stampModel_ : by->second);
             text = setFrontmatterKey(text, recordingIDKey, id.string());
+            // A device's capture filed under an id of its own keeps the device's id beside it.
+            if (const auto& device = context.recording.deviceCaptureID)
+                text = setFrontmatterKey(text, "device_capture_id", device->string());
             if (copyAudio_) text = setFrontmatterKey(text, "audio_file", audioName);
             filing.write(filedNote, text);
             finalPaths.push_back(Url::fileURL(filedNote));
@@ -386,6 +400,7 @@ void PersistStage::run(PipelineContext& context, std::stop_token) {
         if (outOfSpace(std::current_exception())) throw PersistError::notEnoughSpace(folder.string());
         throw;
     }
+    turn.unlock();
 
     // The mirror follows the filed note; its failure never undoes the filing.
     if (noteName && vaultMirror_) {

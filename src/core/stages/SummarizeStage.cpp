@@ -5,6 +5,7 @@
 
 #include "core/audio/SpeakerTurns.h"
 #include "core/providers/OllamaClient.h"
+#include "core/providers/SummaryRequest.h"
 #include "core/stages/FrontMatterQuote.h"
 #include "core/stages/FrontMatterReader.h"
 #include "core/stages/SpeakerNames.h"
@@ -88,32 +89,9 @@ SummarizeStage::SummarizeStage(std::shared_ptr<const ChatModel> model) : model_(
 
 SummarizeStage::SummarizeStage(const AppConfig& config) : model_(std::make_shared<OllamaClient>(config.ollama)) {}
 
-const std::string& SummarizeStage::summaryPrompt() {
-    static const std::string prompt = detail::joinLines({
-        "You summarize a meeting transcript. Respond in Markdown with EXACTLY this shape:",
-        "First line: `TITLE: <3-7 word title>`",
-        "Then a blank line, then `**TL;DR:** <one sentence>`,",
-        "then `**Key Points:**` as a short bullet list,",
-        "then `**Action Items:**` as a bullet list (owner + task when stated, else `N/A`).",
-        "If the transcript labels speakers generically (Speaker 1, Speaker 2, \u2026) AND the conversation itself "
-        "reveals who they are (people addressed or introduced by name), end with `**Speakers:**` as a bullet list "
-        "like `- Speaker 2: Norella` \u2014 only for speakers you are confident about; omit the section entirely "
-        "when unsure. A name that is merely mentioned is NOT identification: references to absent people, "
-        "products, or pop culture (e.g. \"Rick and Morty\") never name a speaker.",
-        "Be faithful to the transcript; do not invent.",
-    });
-    return prompt;
-}
+const std::string& SummarizeStage::summaryPrompt() { return SummaryRequest::summaryPrompt(); }
 
-const std::string& SummarizeStage::condensePrompt() {
-    static const std::string prompt = detail::joinLines({
-        "You condense one part of a longer meeting transcript. Respond with 3-6 terse",
-        "Markdown bullets covering the topics discussed, decisions made, and any action",
-        "items (owner + task when stated). No preamble, no headings \u2014 bullets only.",
-        "Be faithful to the transcript; do not invent.",
-    });
-    return prompt;
-}
+const std::string& SummarizeStage::condensePrompt() { return SummaryRequest::condensePrompt(); }
 
 void SummarizeStage::run(PipelineContext& context, std::stop_token stop) {
     if (!context.transcriptURL) return;
@@ -248,27 +226,26 @@ std::vector<std::string> SummarizeStage::chunk(std::string_view text, std::ptrdi
 }
 
 std::string SummarizeStage::summarize(std::string_view transcript, const ChatModel& model, std::stop_token stop) {
-    const std::string_view summaryTail = "\n\nWrite the summary now.";
-    if (Text::characterCount(transcript) <= singleRequestCharacters) {
-        const std::string user = "TRANSCRIPT:\n\n" + std::string(transcript) + std::string(summaryTail);
-        return model.chat(summaryPrompt(), user, false, summaryMaxTokens, stop);
-    }
+    // What comes back is the model's account of the meeting: any of the framing it echoes is
+    // taken out, so it never reaches the notes of the parts, a note's title or its summary.
+    if (Text::characterCount(transcript) <= singleRequestCharacters)
+        return SummaryRequest::withoutFraming(
+            model.chat(summaryPrompt(), SummaryRequest::whole(transcript), false, summaryMaxTokens, stop));
 
     // Map: each part condensed on its own, in order; reduce: one summary of the notes.
     const std::vector<std::string> chunks = chunk(transcript, static_cast<std::ptrdiff_t>(singleRequestCharacters));
-    const std::string count = std::to_string(chunks.size());
     std::vector<std::string> notes;
     for (size_t i = 0; i < chunks.size(); ++i) {
-        const std::string user = "TRANSCRIPT PART " + std::to_string(i + 1) + " OF " + count + ":\n\n" + chunks[i] +
-                                 "\n\nWrite the bullets now.";
-        notes.push_back(Text::trimmed(model.chat(condensePrompt(), user, false, chunkMaxTokens, stop)));
+        const std::string reply = model.chat(condensePrompt(), SummaryRequest::part(i + 1, chunks.size(), chunks[i]),
+                                             false, chunkMaxTokens, stop);
+        if (std::string note = Text::trimmed(SummaryRequest::withoutFraming(reply)); !note.empty())
+            notes.push_back(std::move(note));
     }
     std::string joined = detail::joinLines(notes);
     if (Text::characterCount(joined) > singleRequestCharacters) joined = Text::prefix(joined, singleRequestCharacters);
 
-    const std::string user =
-        "CONDENSED NOTES FROM A MEETING (in chronological order):\n\n" + joined + std::string(summaryTail);
-    return model.chat(summaryPrompt(), user, false, summaryMaxTokens, stop);
+    return SummaryRequest::withoutFraming(
+        model.chat(summaryPrompt(), SummaryRequest::condensedNotes(joined), false, summaryMaxTokens, stop));
 }
 
 std::string SummarizeStage::undecorate(std::string_view text) {

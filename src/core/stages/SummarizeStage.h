@@ -83,8 +83,9 @@ public:
     static std::vector<std::string> chunk(std::string_view text, std::ptrdiff_t budget);
 
     // The model's summary of the transcript: one request, or for a long transcript one
-    // condense request per chunk and a final request over the condensed notes. The first
-    // model error is thrown.
+    // condense request per chunk and a final request over the condensed notes (the requests as
+    // SummaryRequest writes them). Every reply, each part's notes included, is taken without
+    // the framing it may echo (SummaryRequest::withoutFraming). The first model error is thrown.
     static std::string summarize(std::string_view transcript, const ChatModel& model, std::stop_token stop = {});
 
     // Without "*", "_", "`", "#" and ">", and trimmed of white space (not line breaks).
@@ -94,7 +95,7 @@ public:
     // The sentence after the first "TL;DR:" (any letter case), asterisks removed.
     static std::optional<std::string> extractTLDR(std::string_view text);
 
-    // The two system prompts, exactly as sent.
+    // The two system prompts, exactly as sent (SummaryRequest's).
     static const std::string& summaryPrompt();
     static const std::string& condensePrompt();
 

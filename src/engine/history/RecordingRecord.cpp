@@ -81,6 +81,7 @@ Json RecordingRecord::toJson() const {
     put(json, "namedFromWindow", namedFromWindow);
     put(json, "renamedByUser", renamedByUser);
     put(json, "silent", silent);
+    if (deviceCaptureID) json["deviceCaptureID"] = deviceCaptureID->string();
     return json;
 }
 
@@ -108,6 +109,10 @@ RecordingRecord RecordingRecord::fromJson(const Json& json) {
     row.namedFromWindow = JsonRead::optional<bool>(json, "namedFromWindow");
     row.renamedByUser = JsonRead::optional<bool>(json, "renamedByUser");
     row.silent = JsonRead::optional<bool>(json, "silent");
+    if (const auto device = JsonRead::optional<std::string>(json, "deviceCaptureID")) {
+        row.deviceCaptureID = Uuid::parse(*device);
+        if (!row.deviceCaptureID) throw JsonError("Member \"deviceCaptureID\" is not a UUID");
+    }
     return row;
 }
 

@@ -33,6 +33,9 @@ struct RecordingRecord {
     std::optional<bool> namedFromWindow;
     std::optional<bool> renamedByUser;
     std::optional<bool> silent;
+    // A companion device's capture filed under an id of its own because the device's id was
+    // taken: the device's id.
+    std::optional<platform::foundation::Uuid> deviceCaptureID;
 
     bool operator==(const RecordingRecord&) const = default;
 

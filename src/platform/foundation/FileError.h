@@ -11,6 +11,8 @@ class FileError : public std::runtime_error {
 public:
     FileError(const std::string& action, const std::filesystem::path& path, int errorNumber);
     explicit FileError(const std::string& message) : std::runtime_error(message) {}
+    // A message of the caller's own, for the given error number.
+    FileError(const std::string& message, int errorNumber) : std::runtime_error(message), errorNumber_(errorNumber) {}
 
     int errorNumber() const { return errorNumber_; }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fstream>
@@ -114,6 +115,25 @@ void FileIO::write(const std::filesystem::path& path, std::string_view data) {
 
 void FileIO::append(const std::filesystem::path& path, std::string_view data) {
     writeWithFlags(path, data, O_APPEND);
+}
+
+bool FileIO::sameContents(const std::filesystem::path& first, const std::filesystem::path& second) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(first, error) || !std::filesystem::is_regular_file(second, error)) return false;
+    const auto size = std::filesystem::file_size(first, error);
+    if (error || std::filesystem::file_size(second, error) != size || error) return false;
+    std::ifstream a(first, std::ios::binary);
+    std::ifstream b(second, std::ios::binary);
+    if (!a || !b) return false;
+    std::vector<char> left(1 << 16);
+    std::vector<char> right(1 << 16);
+    for (;;) {
+        a.read(left.data(), static_cast<std::streamsize>(left.size()));
+        b.read(right.data(), static_cast<std::streamsize>(right.size()));
+        const auto got = a.gcount();
+        if (got != b.gcount() || !std::equal(left.begin(), left.begin() + got, right.begin())) return false;
+        if (got == 0 || a.eof() || b.eof()) return a.eof() == b.eof() && !a.bad() && !b.bad();
+    }
 }
 
 }  // namespace platform::foundation

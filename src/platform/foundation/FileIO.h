@@ -23,6 +23,10 @@ public:
     // A plain (not atomic) write that creates or truncates the file.
     static void write(const std::filesystem::path& path, std::string_view data);
     static void append(const std::filesystem::path& path, std::string_view data);
+
+    // Whether both are regular files (links followed) holding the same bytes; false when either
+    // cannot be read. Reads both in pieces, never whole.
+    static bool sameContents(const std::filesystem::path& first, const std::filesystem::path& second);
 };
 
 }  // namespace platform::foundation

@@ -7,6 +7,7 @@
 #include "app/controller/ControllerTestSupport.h"
 #include "app/controller/LibraryTestSupport.h"
 #include "core/inbox/DeviceInbox.h"
+#include "core/stages/FrontMatterReader.h"
 #include "platform/avfoundation/AVAudioFile.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/FileIO.h"
@@ -80,6 +81,7 @@ TEST_F(InboxImport, ACaptureBecomesARecordingAndIsArchived) {
     capture.sessionLabel = "Daily";
     rewrite(capture);
     const std::string audioBytes = FileIO::read(inbox() / "Memo 12.WAV");
+    const double seconds = *AppController::audioSeconds(platform::foundation::Url::fileURL(inbox() / "Memo 12.WAV"));
 
     controller->ingest(waiting());
 
@@ -94,7 +96,8 @@ TEST_F(InboxImport, ACaptureBecomesARecordingAndIsArchived) {
     // user's locale.
     expected.title = "Pixel 8 \u2014 15.12.2025, 10:30";
     expected.recordedAt = capture.startedAt;
-    expected.endedAt = capture.startedAt.adding(1800);
+    // As long as its audio, whatever the sidecar says (1800 s).
+    expected.endedAt = capture.startedAt.adding(seconds);
     expected.status = RecordingRecord::Status::processing;
     expected.captureDir = (captures() / id).string();
     expected.audioPath = copy.string();
@@ -120,6 +123,57 @@ TEST_F(InboxImport, ACaptureBecomesARecordingAndIsArchived) {
     EXPECT_EQ(handed.endedAt, expected.endedAt);
     EXPECT_FALSE(handed.isNote);
     EXPECT_EQ(controller->history().record(capture.id)->status, RecordingRecord::Status::completed);
+}
+
+// Whatever length the sidecar claims (negative, none, longer than any recording, a little off),
+// the recording lasts as long as its audio: the row, the recording handed over, and the note
+// the transcribe stage writes of it.
+TEST_F(InboxImport, TheLengthComesFromTheAudioWhateverTheSidecarSays) {
+    const std::vector<double> claimed = {-5, -0.5, 0, 0.25, 3, 1800, 86400.0 * 365 * 1000, 1e300, -1e300};
+    for (const double duration : claimed) {
+        SCOPED_TRACE("the sidecar says " + std::to_string(duration));
+        DeviceCapture capture = drop("memo.wav");
+        capture.duration = duration;
+        capture.sessionID = "standup";
+        rewrite(capture);
+        const double seconds = *AppController::audioSeconds(platform::foundation::Url::fileURL(inbox() / "memo.wav"));
+        ASSERT_GT(seconds, 0.5);
+        controller->ingest(waiting());
+        EXPECT_TRUE(controller->sessions().isRemote(capture.id));
+        ASSERT_TRUE(waitForRuns());
+        const auto row = controller->history().record(capture.id);
+        ASSERT_TRUE(row && row->endedAt);
+        EXPECT_NEAR(row->endedAt->secondsSince(row->recordedAt), seconds, 0.001);
+        const Recording handed = testing::handedOver(context());
+        ASSERT_TRUE(handed.durationSeconds());
+        EXPECT_NEAR(*handed.durationSeconds(), seconds, 0.001);
+        for (const auto& entry : fs::directory_iterator(processed())) fs::remove(entry.path());
+    }
+}
+
+// The note as the built-in transcribe stage writes it of a capture whose sidecar says -5 s.
+TEST(InboxImportNote, ANegativeLengthNeverReachesTheNote) {
+    mirelo::testing::TempDir dir;
+    testing::LogLines log;
+    AppConfig config = testing::testConfig(dir / "notes", dir / "ctx.json");
+    for (auto& stage : config.pipeline.stages)
+        stage.provider = stage.id == StageID::transcribe || stage.id == StageID::persist ? StageProvider::native()
+                                                                                         : StageProvider::disabled();
+    config.destinations.deviceInbox = (dir / "device").string();
+    testing::writeConfig(dir / "config.json", config);
+    AppController controller(testing::testOptions(dir.path(), log));
+    const DeviceCapture capture = testing::dropIntoInbox(
+        dir / "device" / "Inbox", "memo.wav",
+        [](const fs::path& audio) { testing::AudioTools::speak(audio, "the budget is final and the launch moves"); },
+        Date::fromUnixSeconds(1765794600), -5);
+    const double seconds =
+        *AppController::audioSeconds(platform::foundation::Url::fileURL(dir / "device" / "Inbox" / "memo.wav"));
+    controller.ingest(DeviceInbox::pending(dir / "device"));
+    ASSERT_TRUE(testing::waitFor([&] { return testing::idle(controller); })) << ::testing::PrintToString(log.lines());
+    const auto row = controller.history().record(capture.id);
+    ASSERT_TRUE(row && row->documentPath) << ::testing::PrintToString(log.lines());
+    const std::string note = FileIO::read(*row->documentPath);
+    EXPECT_EQ(FrontMatterReader::noteValue(note, "duration_seconds"), std::to_string(std::llround(seconds))) << note;
 }
 
 TEST_F(InboxImport, TheTitleHintIsTakenAsItStandsAndNoSessionMeansNoRemoteItem) {
@@ -238,6 +292,9 @@ TEST_F(InboxImport, OnlyAudioFilesAreImported) {
     EXPECT_TRUE(fs::exists(inbox() / "notes.txt"));
 }
 
+// A capture folder of the capture's id is someone's (a held piece, a recording whose row is
+// gone but whose backup stays): nothing is added to it, and the capture is filed under an id of
+// its own, the device's id kept in its row.
 TEST_F(InboxImport, AnIdNamingAnExistingCaptureFolderLeavesItsFilesAlone) {
     const DeviceCapture capture = drop("audio.caf");
     const std::string deviceBytes = FileIO::read(inbox() / "audio.caf");
@@ -249,17 +306,38 @@ TEST_F(InboxImport, AnIdNamingAnExistingCaptureFolderLeavesItsFilesAlone) {
     controller->ingest(waiting());
     EXPECT_EQ(FileIO::read(folder / "audio.caf"), "the app's own capture");
     EXPECT_EQ(FileIO::read(folder / "note.md"), "a typed note");
-    EXPECT_EQ(FileIO::read(folder / (capture.id.string() + ".caf")), deviceBytes);
+    EXPECT_FALSE(fs::exists(folder / (capture.id.string() + ".caf")));
+    EXPECT_FALSE(controller->history().record(capture.id));
+    ASSERT_EQ(controller->history().records().size(), 1u);
+    const RecordingRecord row = controller->history().records().front();
+    EXPECT_EQ(row.deviceCaptureID, capture.id);
+    EXPECT_EQ(FileIO::read(*row.audioPath), deviceBytes);
+    EXPECT_EQ(fs::path(*row.audioPath), captures() / row.id.string() / (row.id.string() + ".caf"));
 }
 
+// The capture's own earlier copy is all its folder may hold: the same bytes are taken up again
+// under the device's id (its row was deleted, its backup kept); other bytes stay, and the
+// capture is filed under an id of its own.
 TEST_F(InboxImport, ImportingAgainReplacesOnlyItsOwnCopy) {
-    const DeviceCapture capture = drop("a.wav");
-    const fs::path copy = captures() / capture.id.string() / (capture.id.string() + ".wav");
-    fs::create_directories(copy.parent_path());
-    FileIO::write(copy, "first sync");
-    controller->ingest(waiting());
-    EXPECT_EQ(FileIO::read(copy), FileIO::read(processed() / "a.wav"));
-    EXPECT_EQ(controller->history().records().size(), 1u);
+    for (const bool same : {true, false}) {
+        SCOPED_TRACE(same ? "the same bytes" : "other bytes");
+        const DeviceCapture capture = drop("a.wav");
+        const fs::path copy = captures() / capture.id.string() / (capture.id.string() + ".wav");
+        fs::create_directories(copy.parent_path());
+        if (same)
+            fs::copy_file(inbox() / "a.wav", copy);
+        else
+            FileIO::write(copy, "first sync");
+        const std::string bytes = FileIO::read(copy);
+        controller->ingest(waiting());
+        const auto row = controller->history().record(capture.id);
+        EXPECT_EQ(row.has_value(), same);
+        EXPECT_EQ(FileIO::read(copy), bytes);
+        EXPECT_EQ(fs::directory_iterator(copy.parent_path()) == fs::directory_iterator(), false);
+        ASSERT_TRUE(waitForRuns());
+        for (const auto& entry : fs::directory_iterator(processed())) fs::remove(entry.path());
+    }
+    EXPECT_EQ(controller->history().records().size(), 2u);
 }
 
 TEST_F(InboxImport, AnArchiveThatCannotBeMadeKeepsTheImport) {

@@ -28,13 +28,43 @@ using platform::foundation::Uuid;
 
 // One file the generator puts into the inbox, and what must become of it.
 struct OddInboxMember {
-    enum class Kind { zeroByte, unreadableAudioName, unreadableSidecarName, mislabelled, good, filledInTime };
+    enum class Kind {
+        zeroByte,
+        unreadableAudioName,
+        unreadableSidecarName,
+        mislabelled,
+        good,
+        filledInTime,
+        notJsonSidecar,    // a sidecar that is not JSON beside its recording
+        notACapture,       // JSON, but not a capture's record
+        newerSchema,       // a capture's record of a schema this version does not read
+        emptySidecar,      // a sidecar that stays empty
+    };
     Kind kind;
     std::string fileName;  // as it lies in the inbox (the sidecar's, for a sidecar of such a name)
     Uuid capture = Uuid::random();
     std::string shown() const { return DeviceInbox::displayName(fileName); }
     bool refused() const { return kind != Kind::good && kind != Kind::filledInTime; }
 };
+
+// What a sidecar of that kind holds, made from a good one's text.
+std::string oddSidecarText(OddInboxMember::Kind kind, const std::string& good) {
+    switch (kind) {
+        case OddInboxMember::Kind::notJsonSidecar: return good.substr(0, good.size() / 2);  // cut short
+        case OddInboxMember::Kind::notACapture: {
+            std::string text = good;
+            const auto at = text.find("\"appVersion\"");
+            return text.replace(at, 12, "\"appRelease\"");
+        }
+        case OddInboxMember::Kind::newerSchema: {
+            std::string text = good;
+            const auto at = text.find("\"schema\": ");
+            return text.replace(at, 10, "\"schema\": 3, \"was\": ");
+        }
+        case OddInboxMember::Kind::emptySidecar: return "";
+        default: return good;
+    }
+}
 
 const char* oddInboxKindName(OddInboxMember::Kind kind) {
     switch (kind) {
@@ -44,6 +74,10 @@ const char* oddInboxKindName(OddInboxMember::Kind kind) {
         case OddInboxMember::Kind::mislabelled: return "mislabelled";
         case OddInboxMember::Kind::good: return "good";
         case OddInboxMember::Kind::filledInTime: return "filled in time";
+        case OddInboxMember::Kind::notJsonSidecar: return "sidecar not JSON";
+        case OddInboxMember::Kind::notACapture: return "sidecar not a capture";
+        case OddInboxMember::Kind::newerSchema: return "sidecar of a newer schema";
+        case OddInboxMember::Kind::emptySidecar: return "empty sidecar";
     }
     return "";
 }
@@ -119,6 +153,10 @@ protected:
         add(OddInboxMember::Kind::mislabelled, 1);
         add(OddInboxMember::Kind::good, 1);
         add(OddInboxMember::Kind::filledInTime, 1);
+        add(OddInboxMember::Kind::notJsonSidecar, 1);
+        add(OddInboxMember::Kind::notACapture, 1);
+        add(OddInboxMember::Kind::newerSchema, 1);
+        add(OddInboxMember::Kind::emptySidecar, 1);
         for (OddInboxMember& member : members) {
             const std::string audio = names.readable() + "." + names.extension();
             switch (member.kind) {
@@ -144,6 +182,15 @@ protected:
                 case OddInboxMember::Kind::good:
                     member.fileName = names.readable() + (names.next(2) ? ".wav" : ".WAV");
                     drop(member, member.fileName, [&](const fs::path& file) { fs::copy_file(dir / "tone.wav", file); });
+                    break;
+                case OddInboxMember::Kind::notJsonSidecar:
+                case OddInboxMember::Kind::notACapture:
+                case OddInboxMember::Kind::newerSchema:
+                case OddInboxMember::Kind::emptySidecar:
+                    // The recording it describes waits beside it.
+                    member.fileName = names.readable() + (names.next(2) ? ".json" : ".JSON");
+                    drop(member, audio, [&](const fs::path& file) { fs::copy_file(dir / "tone.wav", file); }, member.fileName);
+                    FileIO::write(inbox() / member.fileName, oddSidecarText(member.kind, FileIO::read(inbox() / member.fileName)));
                     break;
             }
         }
@@ -186,8 +233,9 @@ TEST_F(OddInboxFiles, EachIsRefusedOnceNamedAsTheUserNamedIt) {
             return [kinds](const OddInboxMember& m) { return std::find(kinds.begin(), kinds.end(), m.kind) != kinds.end(); };
         };
         const auto atOnce = kindIs({OddInboxMember::Kind::unreadableAudioName, OddInboxMember::Kind::unreadableSidecarName,
-                                    OddInboxMember::Kind::mislabelled});
-        const auto zeroByte = kindIs({OddInboxMember::Kind::zeroByte});
+                                    OddInboxMember::Kind::mislabelled, OddInboxMember::Kind::notJsonSidecar,
+                                    OddInboxMember::Kind::notACapture, OddInboxMember::Kind::newerSchema});
+        const auto zeroByte = kindIs({OddInboxMember::Kind::zeroByte, OddInboxMember::Kind::emptySidecar});
 
         // The first look: names that cannot be read and files the reader refuses, in one notice;
         // good captures go in; empty files wait.
@@ -220,6 +268,7 @@ TEST_F(OddInboxFiles, EachIsRefusedOnceNamedAsTheUserNamedIt) {
             if (zeroByte(member)) {
                 EXPECT_NE(controller->lastError()->find(member.shown() + " (the file is empty)"), std::string::npos)
                     << *controller->lastError();
+                EXPECT_NE(controller->lastError()->find(member.shown()), std::string::npos) << *controller->lastError();
             }
         }
 
@@ -260,6 +309,69 @@ TEST_F(OddInboxFiles, EachIsRefusedOnceNamedAsTheUserNamedIt) {
                 EXPECT_EQ(line.find(member.capture.string() + "."), std::string::npos) << line;
         controller.reset();
     }
+}
+
+// Files refused while the app runs, each in a look of its own, are all in the popover's notice
+// (as those a start finds are), a capture imported between them changing nothing of it; a
+// refused file taken out of the inbox leaves the notice with the next refusal.
+TEST_F(OddInboxFiles, RefusalsFoundWhileRunningAreAllShown) {
+    testing::AudioTools::synth(dir / "tone.wav", 16000, 1, 1, "sine 440 vol 0.3");
+    fs::create_directories(inbox());
+    AppConfig config = testing::testConfig(dir / "notes", dir / "ctx.json");
+    config.destinations.deviceInbox = (dir / "device").string();
+    testing::writeConfig(dir / "config.json", config);
+    launch();
+    ASSERT_TRUE(testing::waitFor([&] { return log.contains("device inbox: watching "); }));
+    OddInboxNames names(77);
+    const std::vector<OddInboxMember::Kind> kinds = {OddInboxMember::Kind::mislabelled, OddInboxMember::Kind::notJsonSidecar,
+                                                     OddInboxMember::Kind::unreadableAudioName,
+                                                     OddInboxMember::Kind::notACapture, OddInboxMember::Kind::newerSchema};
+    std::vector<OddInboxMember> refused;
+    for (int i = 0; i < 8; ++i) {
+        OddInboxMember member{kinds[i % kinds.size()], ""};
+        const std::string audio = names.readable() + "." + names.extension();
+        switch (member.kind) {
+            case OddInboxMember::Kind::mislabelled:
+                member.fileName = audio;
+                drop(member, audio, [&](const fs::path& file) { FileIO::write(file, names.notAudio()); });
+                break;
+            case OddInboxMember::Kind::unreadableAudioName:
+                member.fileName = names.unreadable() + "." + names.extension();
+                FileIO::write(inbox() / member.fileName, names.notAudio());
+                break;
+            default:
+                member.fileName = names.readable() + ".json";
+                drop(member, audio, [&](const fs::path& file) { fs::copy_file(dir / "tone.wav", file); }, member.fileName);
+                FileIO::write(inbox() / member.fileName, oddSidecarText(member.kind, FileIO::read(inbox() / member.fileName)));
+                break;
+        }
+        refused.push_back(member);
+        SCOPED_TRACE("refusal " + std::to_string(i + 1) + ": " + describe(refused));
+        ASSERT_TRUE(testing::waitFor([&] { return refusedLines(member) == 1; })) << ::testing::PrintToString(log.lines());
+        if (i == 3) {
+            OddInboxMember good{OddInboxMember::Kind::good, "between.wav"};
+            drop(good, good.fileName, [&](const fs::path& file) { fs::copy_file(dir / "tone.wav", file); });
+            ASSERT_TRUE(testing::waitFor([&] { return imported(good); }));
+        }
+        ASSERT_TRUE(controller->lastError());
+        for (const OddInboxMember& each : refused)
+            EXPECT_NE(controller->lastError()->find(each.shown()), std::string::npos)
+                << each.shown() << " is not in: " << *controller->lastError();
+        if (refused.size() > 1) {
+            EXPECT_EQ(controller->lastError()->find("Couldn't import " + std::to_string(refused.size()) + " files"), 0u)
+                << *controller->lastError();
+        }
+    }
+    // Two taken out of the inbox; the next refusal's notice names the rest and the new one.
+    for (int i : {1, 4}) fs::remove(inbox() / refused[i].fileName);
+    OddInboxMember last{OddInboxMember::Kind::mislabelled, "last of all.wav"};
+    drop(last, last.fileName, [&](const fs::path& file) { FileIO::write(file, names.notAudio()); });
+    ASSERT_TRUE(testing::waitFor([&] { return refusedLines(last) == 1; }));
+    ASSERT_TRUE(controller->lastError());
+    for (std::size_t i = 0; i < refused.size(); ++i)
+        EXPECT_EQ(controller->lastError()->find(refused[i].shown()) != std::string::npos, i != 1 && i != 4)
+            << refused[i].shown() << ": " << *controller->lastError();
+    EXPECT_EQ(controller->lastError()->find("Couldn't import 7 files"), 0u) << *controller->lastError();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/stages/PersistStage.h"
 #include "engine/stages/TranscriptNote.h"
 #include "platform/foundation/FileIO.h"
+#include "support/AudioTools.h"
 #include "support/FrontMatterSamples.h"
 #include "support/TempDir.h"
 
@@ -250,7 +251,8 @@ TEST_F(PipelineRuns, RowsEndAsTheRunAndTheirFlagsSay) {
 
 // A silent capture keeps its row's title; its note, as the transcribe stage writes it and
 // persist files it, carries the same title, so the list and the note agree. A capture that
-// was heard takes the note's title into its row.
+// was heard takes the note's title into its row, and so does a call whose microphone read
+// silence while its other side was heard: its row is no longer marked silent.
 TEST_F(PipelineRuns, ASilentCallsNoteIsTitledAsItsRow) {
     auto config = testing::testConfig(dir_ / "notes", dir_ / "ctx.json");
     for (auto& stage : config.pipeline.stages)
@@ -270,8 +272,12 @@ TEST_F(PipelineRuns, ASilentCallsNoteIsTitledAsItsRow) {
         stages.push_back(std::make_shared<PersistStage>(notes, "test", false, std::nullopt));
         return stages;
     };
-    for (const bool silent : {true, false}) {
-        SCOPED_TRACE(silent ? "silent" : "heard");
+    testing::AudioTools::synth(dir_ / "mic.wav", 16000, 1, 1, "sine 440 vol 0");
+    testing::AudioTools::synth(dir_ / "other-side.wav", 16000, 1, 1, "sine 300 vol 0.3");
+    for (const int kind : {0, 1, 2}) {
+        const bool silent = kind != 1;
+        const bool otherSideHeard = kind == 2;
+        SCOPED_TRACE(kind == 0 ? "silent" : kind == 1 ? "heard" : "only the other side heard");
         AppController controller(options);
         const auto r = row([&](RecordingRecord& call) {
             call.title = "Zoom call";
@@ -282,6 +288,12 @@ TEST_F(PipelineRuns, ASilentCallsNoteIsTitledAsItsRow) {
         controller.history().upsert(r);
         Recording captured = recording(std::nullopt);  // a capture carries no title of its own
         captured.activeApp = ActiveAppContext{"Zoom", std::nullopt, captured.startedAt};
+        if (otherSideHeard) {
+            captured.audioURL = Url::fileURL(dir_ / "mic.wav");
+            captured.micAudioURL = captured.audioURL;
+            captured.systemAudioURL = Url::fileURL(dir_ / "other-side.wav");
+            captured.peakLevel = 0.0f;
+        }
         controller.runPipeline(captured, r.id, std::nullopt, 0);
         ASSERT_TRUE(testing::waitFor([&] {
             return controller.processingJobs().empty() && controller.workInFlight() == 0 &&
@@ -290,8 +302,9 @@ TEST_F(PipelineRuns, ASilentCallsNoteIsTitledAsItsRow) {
         const auto done = *controller.history().record(r.id);
         ASSERT_TRUE(done.documentPath);
         EXPECT_EQ(AppController::frontmatterTitle(Url::fileURL(*done.documentPath)), done.title);
-        if (silent) EXPECT_EQ(done.title, "Zoom call");
+        if (silent && !otherSideHeard) EXPECT_EQ(done.title, "Zoom call");
         else EXPECT_NE(done.title, "Zoom call") << "the note's title";
+        EXPECT_EQ(done.silent == true, silent && !otherSideHeard);
     }
 }
 

@@ -309,10 +309,14 @@ TEST(SingleInstance, WithoutABusAStartWhileTheHolderQuitsWaitsForTheLockAndTakes
 
 // A holder that never answers, of the name or of the lock, is waited for as long as the bounded
 // wait allows; then the start ends without starting and says why, on standard error, in the
-// log and as a notification, as it said that it waits.
+// log and as a notification, as it said that it waits. It says that it waits first however
+// busy the machine: with the give-up due as soon as the notice, as when nothing could look in
+// between, the notice still comes first.
 TEST(SingleInstance, AHolderThatNeverAnswersIsGivenUpOnAfterTheBoundedWait) {
-    for (const bool onBus : {true, false}) {
-        SCOPED_TRACE(onBus ? "the name" : "the lock");
+    for (const auto& [onBus, giveUpAfter] : {std::pair{true, 1500}, std::pair{false, 1500}, std::pair{true, 300},
+                                             std::pair{false, 300}}) {
+        SCOPED_TRACE(std::string(onBus ? "the name" : "the lock") + ", giving up after " + std::to_string(giveUpAfter) +
+                     " ms");
         PrivateBus bus;
         TempDir dir;
         std::unique_ptr<SilentInstance> silentOwner;
@@ -322,7 +326,7 @@ TEST(SingleInstance, AHolderThatNeverAnswersIsGivenUpOnAfterTheBoundedWait) {
         else
             silentHolder = std::make_unique<LockHolder>(dir, LockHolder::Kind::silent);
         SecondStart second(onBus ? std::optional<std::string>(bus.address()) : std::nullopt, dir / "instance.lock",
-                           {std::chrono::milliseconds(300), std::chrono::milliseconds(1500)});
+                           {std::chrono::milliseconds(300), std::chrono::milliseconds(giveUpAfter)});
         ASSERT_TRUE(QTest::qWaitFor([&] { return second.finished(); }, 30000));
         const auto claim = second.claim();
         EXPECT_EQ(claim.outcome, SingleInstance::Outcome::gaveUp);
@@ -334,7 +338,8 @@ TEST(SingleInstance, AHolderThatNeverAnswersIsGivenUpOnAfterTheBoundedWait) {
                                     (onBus ? std::string("org.mirelo.Mirelo") : (dir / "instance.lock").string()) +
                                     " (process " + std::to_string(::getpid()) + ")";
         const std::string waiting = holding + " does not answer \u2014 waiting for it to end before starting";
-        const std::string gaveUp = "gave up after 1.5 s: " + holding +
+        const std::string gaveUp = std::string(giveUpAfter == 1500 ? "gave up after 1.5 s: " : "gave up after 0.3 s: ") +
+                                   holding +
                                    " still does not answer, and Mirelo does not start beside it \u2014 end that "
                                    "process, then start Mirelo again";
         EXPECT_EQ(second.told(), (std::vector<std::string>{waiting, gaveUp}));
@@ -347,7 +352,6 @@ TEST(SingleInstance, AHolderThatNeverAnswersIsGivenUpOnAfterTheBoundedWait) {
 
 TEST(SingleInstance, TheBoundedWaitIsSixtySecondsUnlessTheEnvironmentSaysOtherwise) {
     using std::chrono::milliseconds;
-    EXPECT_EQ(SingleInstance::longestWait, std::chrono::seconds(60));
     const std::vector<std::pair<std::optional<std::string>, milliseconds>> cases{
         {std::nullopt, milliseconds(60000)}, {"", milliseconds(60000)},  {"2", milliseconds(2000)},
         {"0.25", milliseconds(250)},         {"0", milliseconds(60000)}, {"-3", milliseconds(60000)},

@@ -64,9 +64,10 @@ TEST_F(TextNormalizerMasking, AContentWordIsHiddenFromTheLibraryAndComesBack) {
     EXPECT_EQ(masked.restore, (std::map<char32_t, std::string>{{0xE000, "dash"}}));
     EXPECT_EQ(normalizer.normalizeSentence("add a dash of salt"), "add a dash of salt");
     EXPECT_EQ(taggedTexts.back(), "add a dash of salt");
-    // Read otherwise, the library writes the punctuation mark.
-    EXPECT_EQ(scripted({{6, NLTag::otherWord}}).normalizeSentence("add a dash of salt"), "add a - of salt");
-    EXPECT_EQ(scripted({}).normalizeSentence("add a dash of salt"), "add a - of salt");
+    // Read otherwise, the library writes the punctuation mark where no article makes the word a
+    // noun of its own.
+    EXPECT_EQ(scripted({{4, NLTag::otherWord}}).normalizeSentence("add dash of salt"), "add - of salt");
+    EXPECT_EQ(scripted({}).normalizeSentence("add dash of salt"), "add - of salt");
 }
 
 TEST_F(TextNormalizerMasking, EveryContentTagHidesAndTheCapitalsStay) {

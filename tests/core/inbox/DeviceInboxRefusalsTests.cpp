@@ -66,6 +66,34 @@ TEST_F(InboxRefusals, ARefusalHoldsForTheFileAsItStandsAcrossLaunches) {
     EXPECT_FALSE(later.remembers(""));
 }
 
+// Two files of one capture's id, of one size and one time (written within the clock's tick, or
+// given it), are two files; an entry as earlier versions stored it (without the file number)
+// still holds for its file, and is kept while that file is there.
+TEST_F(InboxRefusals, TwoFilesOfOneIdAreTwoFilesAndEarlierEntriesStillHold) {
+    const Uuid id = Uuid::random();
+    const timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 250}};
+    const auto first = file("memo.wav", "same bytes");
+    const auto second = file("memo copy.wav", "same bytes");
+    for (const auto& audio : {first, second}) ASSERT_EQ(::utimensat(AT_FDCWD, audio.c_str(), times, 0), 0);
+    const std::string one = DeviceInboxRefusals::fingerprint(first, id);
+    const std::string other = DeviceInboxRefusals::fingerprint(second, id);
+    EXPECT_NE(one, other);
+    DeviceInboxRefusals refusals(defaults, refusalsKey);
+    refusals.remember(one);
+    EXPECT_TRUE(refusals.remembers(one));
+    EXPECT_FALSE(refusals.remembers(other));
+
+    const std::string earlierForm = id.string() + " 10 1700000000.250";
+    ASSERT_EQ(one.rfind(earlierForm + " ", 0), 0u) << one;
+    defaults.setStringArray(refusalsKey, {earlierForm});
+    DeviceInboxRefusals earlier(defaults, refusalsKey);
+    EXPECT_TRUE(earlier.remembers(one));
+    earlier.keepOnly({one});
+    EXPECT_EQ(stored(), std::vector<std::string>{earlierForm});
+    earlier.keepOnly({DeviceInboxRefusals::fingerprint(file("another.wav"), id)});
+    EXPECT_EQ(stored(), std::vector<std::string>{});
+}
+
 // Entries of files no look finds any more (gone, or changed) are dropped; the rest stay.
 TEST_F(InboxRefusals, OnlyTheFilesStillThereAsTheyWereStayRemembered) {
     DeviceInboxRefusals refusals(defaults, refusalsKey);

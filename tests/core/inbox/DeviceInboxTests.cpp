@@ -173,12 +173,36 @@ TEST_F(Inbox, SidecarsThatDoNotReadAreLeftOut) {
         writeSidecar("a.json", json);
         writeAudio("a.m4a");
         EXPECT_EQ(list().size(), c.listed ? 1u : 0u) << c.what;
+        // The look names each one left out, and why, for its owner to say.
+        const DeviceInbox::Listing listing = DeviceInbox::list(root.path());
+        ASSERT_EQ(listing.unreadableSidecars.size(), c.listed ? 0u : 1u) << c.what;
+        if (!c.listed) {
+            const auto& unreadable = listing.unreadableSidecars.front();
+            EXPECT_EQ(unreadable.sidecar, folder() / "a.json");
+            EXPECT_FALSE(unreadable.empty);
+            const std::string expected = std::string(c.what) == "schema 3"
+                                             ? "it was written by a newer version of the recorder (its schema is 3)"
+                                             : "it is not a recording's description Mirelo reads (";
+            EXPECT_EQ(unreadable.reason.rfind(expected, 0), 0u) << c.what << ": " << unreadable.reason;
+        }
     }
-    std::filesystem::remove_all(folder());
-    std::filesystem::create_directories(folder());
-    FileIO::write(folder() / "broken.json", "{\"schema\": 2,");
-    writeAudio("broken.m4a");
-    EXPECT_TRUE(list().empty());
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"{\"schema\": 2,", "it is not JSON, so the recording it describes cannot be found"},
+        {"not json at all", "it is not JSON, so the recording it describes cannot be found"},
+        {"", "the file is empty"},
+    };
+    for (const auto& [text, reason] : texts) {
+        std::filesystem::remove_all(folder());
+        std::filesystem::create_directories(folder());
+        FileIO::write(folder() / "broken.json", text);
+        writeAudio("broken.m4a");
+        std::filesystem::create_directories(folder() / "folder.json");  // a folder is no sidecar
+        EXPECT_TRUE(list().empty());
+        const DeviceInbox::Listing listing = DeviceInbox::list(root.path());
+        ASSERT_EQ(listing.unreadableSidecars.size(), 1u) << text;
+        EXPECT_EQ(listing.unreadableSidecars.front(),
+                  (DeviceInbox::Listing::UnreadableSidecar{folder() / "broken.json", reason, text.empty()}));
+    }
     EXPECT_TRUE(logged.empty());  // all of these are silent
 }
 

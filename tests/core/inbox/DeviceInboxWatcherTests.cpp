@@ -50,6 +50,11 @@ protected:
         return capture.id;
     }
 
+    // How the watcher knows a capture added here (its audio named after its id) once imported.
+    std::string seenAs(const Uuid& id) const {
+        return DeviceInboxRefusals::fingerprint(DeviceInbox::inbox(root) / (id.string() + ".m4a"), id);
+    }
+
     // The ticks of the timer, delivered on the owner's thread.
     void tick() {
         timers.tick();
@@ -87,7 +92,7 @@ TEST_F(InboxWatcher, ScansAtOnceThenEveryThirtySeconds) {
     EXPECT_EQ(timers.live(), 1u);
     EXPECT_EQ(timers.interval(), 30s);
 
-    watcher.seen.insert(first);
+    watcher.seen.insert(seenAs(first));
     const Uuid second = addCapture(root, 2);
     tick();
     EXPECT_EQ(batches(), (std::vector<std::vector<Uuid>>{{first}, {second}}));
@@ -102,7 +107,7 @@ TEST_F(InboxWatcher, ThreeNewCapturesMakeOneCallAndOneLine) {
 
 TEST_F(InboxWatcher, SeenCapturesAreNeverOfferedAgain) {
     const Uuid a = addCapture(root, 1);
-    watcher.seen.insert(a);
+    watcher.seen.insert(seenAs(a));
     watcher.retarget(root);
     tick();
     EXPECT_TRUE(found.empty());

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,9 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
+#include <thread>
+#include <sstream>
 
 #include "core/stages/PersistError.h"
 #include "core/stages/PersistStage.h"
@@ -557,6 +561,122 @@ TEST_F(PersistStageTest, ADestinationFolderThatCannotBeMadeIsAnError) {
     FileIO::write(root / "Blocked", "a file");
     route("Blocked/Sub/");
     EXPECT_THROW(stage().run(context, {}), fs::filesystem_error);
+}
+
+// Recordings filed at the same moment under one name each get a number of their own: none
+// replaces another's note or audio, whichever finishes first.
+TEST_F(PersistStageTest, RecordingsFiledAtOnceUnderOneNameEachKeepTheirOwnFiles) {
+    constexpr int recordings = 8;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(root);
+        fs::create_directories(root);
+        std::vector<PipelineContext> contexts;
+        for (int i = 0; i < recordings; ++i) {
+            PipelineContext filing = context;
+            filing.recording.id = Uuid::random();
+            const fs::path own = scratch / std::to_string(i);
+            fs::create_directories(own);
+            FileIO::write(own / "2025-03-04-0905-zoom.md", summarisedNote + "\n" + std::to_string(i));
+            FileIO::write(own / "audio-archive.m4a", "AUDIO " + std::to_string(i));
+            filing.transcriptURL = Url::fileURL(own / "2025-03-04-0905-zoom.md");
+            filing.archivedAudioURL = Url::fileURL(own / "audio-archive.m4a");
+            filing.routing = RoutingDecision{"Clients/", std::nullopt, 1.0, std::nullopt};
+            contexts.push_back(filing);
+        }
+        std::vector<std::thread> threads;
+        for (auto& filing : contexts) threads.emplace_back([&] { stage().run(filing, {}); });
+        for (auto& thread : threads) thread.join();
+        std::set<fs::path> notes;
+        for (int i = 0; i < recordings; ++i) {
+            ASSERT_EQ(contexts[i].finalPaths.size(), 2u);
+            const fs::path note = contexts[i].finalPaths[0].path();
+            EXPECT_TRUE(notes.insert(note).second) << note;
+            const std::string text = FileIO::read(note);
+            EXPECT_NE(text.find("recording_id: " + contexts[i].recording.id.string()), std::string::npos) << text;
+            EXPECT_TRUE(text.ends_with("\n" + std::to_string(i) + "\n") || text.ends_with("\n" + std::to_string(i)))
+                << text;
+            EXPECT_EQ(FileIO::read(contexts[i].finalPaths[1].path()), "AUDIO " + std::to_string(i));
+        }
+    }
+}
+
+// A knowledge folder that refuses the filing (a read-only file system, the way root meets it) is
+// reported with the names the user knows: the note's, the summary's or the audio copy's, never
+// the hidden name a file is staged under. Over destinations, titles, and what is filed.
+TEST_F(PersistStageTest, ARefusedFilingNamesTheFileTheUserWillSee) {
+    struct Shape {
+        std::string destination;
+        std::optional<std::string> title;
+        bool note;
+        bool summary;
+        bool copyAudio;
+    };
+    std::mt19937 random(7733);
+    const std::vector<std::string> destinations = {"Inbox/", "Clients/", "Clients/Acme/", "Caf\u00e9 notes/", "a b/c/"};
+    const std::vector<std::optional<std::string>> titles = {std::nullopt, "Weekly Sync", "R\u00e9union d\u2019\u00e9quipe",
+                                                            "100% done: Q3", "\U0001F3A4 standup"};
+    std::vector<Shape> shapes;
+    for (int i = 0; i < 24; ++i) {
+        Shape shape{destinations[random() % destinations.size()], titles[random() % titles.size()], random() % 4 != 0,
+                    random() % 3 == 0, random() % 2 == 0};
+        if (!shape.note && !shape.summary) shape.copyAudio = true;
+        shapes.push_back(shape);
+    }
+    const fs::path notes = dir / "ReadOnlyNotes";
+    for (const Shape& shape : shapes) fs::create_directories(notes / shape.destination);
+    const auto outcome = PrivateMounts::run([&] {
+        const char* at = notes.c_str();
+        if (::mount(at, at, nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, at, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            std::fprintf(stderr, "cannot mount %s read-only\n", at);
+            return 2;
+        }
+        for (const Shape& shape : shapes) {
+            PipelineContext filing = context;
+            if (!shape.note) filing.transcriptURL.reset();
+            if (shape.summary) {
+                FileIO::write(scratch / "summary.md", "Short.");
+                filing.summaryURL = Url::fileURL(scratch / "summary.md");
+            }
+            if (shape.title) filing.userInfo["summaryTitle"] = *shape.title;
+            filing.routing = RoutingDecision{shape.destination, std::nullopt, 1.0, std::nullopt};
+            std::string said;
+            try {
+                PersistStage(notes, "gemma4:12b", shape.copyAudio, std::nullopt, {}, [] {
+                    return *Iso8601::parse("2025-03-04T10:00:00Z");
+                }).run(filing, {});
+                said = "filed";
+            } catch (const std::exception& error) {
+                said = error.what();
+            }
+            const std::string slug = shape.title ? filing.recording.slug(*shape.title) : "2025-03-04-0905-zoom";
+            const std::string first = shape.note ? slug + ".md" : shape.summary ? "summary.md" : slug + ".m4a";
+            std::printf("%s|%s|%s\n", (notes / shape.destination / first).c_str(), first.c_str(), said.c_str());
+        }
+        return 0;
+    });
+    if (!outcome.ran && PrivateMounts::maySkip()) GTEST_SKIP() << "no private read-only mount here: " << outcome.refusal;
+    ASSERT_TRUE(outcome.ran) << outcome.refusal;
+    ASSERT_EQ(outcome.status, 0) << outcome.output;
+    std::size_t reports = 0;
+    std::istringstream lines(outcome.output);
+    for (std::string line; std::getline(lines, line);) {
+        const auto bar = line.find('|');
+        const auto second = line.find('|', bar + 1);
+        if (bar == std::string::npos || second == std::string::npos) continue;
+        ++reports;
+        const std::string path = line.substr(0, bar);
+        const std::string said = line.substr(second + 1);
+        SCOPED_TRACE(path);
+        EXPECT_EQ(said.find(".filing-"), std::string::npos) << said;
+        EXPECT_EQ(said.find(".tmp-"), std::string::npos) << said;
+        EXPECT_NE(said.find(path), std::string::npos) << "names the file as the user will see it: " << said;
+        EXPECT_NE(said.find("Read-only file system"), std::string::npos) << said;
+    }
+    EXPECT_EQ(reports, shapes.size()) << outcome.output;
+    for (const auto& entry : fs::recursive_directory_iterator(notes))
+        EXPECT_TRUE(entry.is_directory()) << "nothing filed: " << entry.path();
 }
 
 // The hidden copies a filing killed half way leaves beside its places (here: the note staged,

@@ -133,7 +133,7 @@ TEST(SummarizeStageSummarize, CountsTheLimitInCharacters) {
 TEST(SummarizeStageSummarize, CondensesALongTranscriptPartByPart) {
     auto model = std::make_shared<ScriptedChatModel>([](const ScriptedChatModel::Request& request) -> std::string {
         if (request.system == SummarizeStage::condensePrompt())
-            return "  - bullet for " + request.user.substr(0, request.user.find(':')) + "\n\n";
+            return "  - bullet for part " + request.user.substr(16, 1) + "\n\n";
         return "TITLE: Final";
     });
     const std::string transcript = sentences(300, 100);
@@ -154,8 +154,7 @@ TEST(SummarizeStageSummarize, CondensesALongTranscriptPartByPart) {
     EXPECT_EQ(requests[3].system, SummarizeStage::summaryPrompt());
     EXPECT_EQ(requests[3].user,
               "CONDENSED NOTES FROM A MEETING (in chronological order):\n\n"
-              "- bullet for TRANSCRIPT PART 1 OF 3\n- bullet for TRANSCRIPT PART 2 OF 3\n"
-              "- bullet for TRANSCRIPT PART 3 OF 3\n\nWrite the summary now.");
+              "- bullet for part 1\n- bullet for part 2\n- bullet for part 3\n\nWrite the summary now.");
     EXPECT_EQ(requests[3].maxTokens, 1024);
 }
 

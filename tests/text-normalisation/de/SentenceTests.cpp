@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(German, GermanSpeechSentences, ::testing::Values(
     GermanSentenceCase{"ruf +49 30 1234567.", "ruf plus vier neun, drei null, eins zwei drei vier fuenf sechs sieben."},
     GermanSentenceCase{"am 24.12.2024.", "am vierundzwanzigsten dezember zweitausendvierundzwanzig."},
     GermanSentenceCase{"sie wurde 3. im Rennen", "sie wurde dritte im Rennen"},
-    GermanSentenceCase{"in der Hauptstr. 5 wohnt er", "in der Hauptstr. fuenf wohnt er"}));
+    GermanSentenceCase{"in der Hauptstr. 5 wohnt er", "in der Hauptstrasse fuenf wohnt er"}));
 
 // A date answers only for its own words, in every shape.
 INSTANTIATE_TEST_SUITE_P(DatesReadOnlyTheirWords, GermanSpeechSentences, ::testing::Values(

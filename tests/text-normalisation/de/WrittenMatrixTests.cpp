@@ -386,7 +386,10 @@ std::vector<WrittenPiece> range_among_nouns(std::mt19937_64& random) {
     const WrittenPiece token = number_piece(l + dash + h, {words(low) + " bis " + words(high)});
     switch (between(random, 0, 5)) {
     case 0: return {plain_piece(pick(random, std::vector<std::string>{"Kinder", "Zimmer", "Gruppen"})), token, plain_piece(pick(random, std::vector<std::string>{"Jahre", "Personen", "Betten"}))};
-    case 1: return {plain_piece(pick(random, std::vector<std::string>{"Zimmer", "Seiten", "S."})), token};
+    case 1: {
+        const std::string word = pick(random, std::vector<std::string>{"Zimmer", "Seiten", "S."});
+        return {word_piece(word, word == "S." ? "seite" : ""), token};
+    }
     case 2: return {number_piece(l + dash + h + " \u20AC", {words(low) + " bis " + words(high), "euro"})};
     case 3: return {number_piece("\u20AC" + l + dash + h, {words(low) + " bis " + words(high), "euro"})};
     case 4:
@@ -482,6 +485,41 @@ std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
     return pieces;
 }
 
+const MatrixAbbreviations ABBREVIATIONS{
+    {{"Dr.", "doktor"}, {"Prof.", "professor"}, {"Fr.", "frau"}, {"Hr.", "herr"}},
+    {{"Str.", "strasse"}},
+    {},
+    {{"S.", "seite"}, {"Nr.", "nummer"}, {"Kap.", "kapitel"}, {"Abb.", "abbildung"}, {"Bd.", "band"}, {"Tab.", "tabelle"}},
+    {{"Mio.", "millionen"}, {"Mrd.", "milliarden"}, {"Pkt.", "punkte"}, {"Stk.", "stueck"}},
+    {{"z. B.", "zum beispiel"}, {"d. h.", "das heisst"}, {"u. a.", "unter anderem"}, {"ca.", "circa"},
+     {"bzw.", "beziehungsweise"}, {"vgl.", "vergleiche"}, {"inkl.", "inklusive"}},
+    {{"usw.", "und so weiter"}, {"etc.", "et cetera"}},
+    {"Weber", "Schmidt", "Berliner", "Wagner"},
+    [](int64_t n) { return words(n); }};
+
+// A ruler's number, "der Vierzehnte", in the case the word before the name asks.
+std::string ruler_said(int value, const std::string& name, const MatrixFrame& frame) {
+    std::string ordinal = ordinal_stem(value) + "e";
+    ordinal.front() = static_cast<char>(ordinal.front() - 'a' + 'A');
+    const bool woman = name == "Elisabeth";
+    const std::string before = frame.before;
+    const bool dative = before == "mit" || before == "von" || before == "bei" || before == "aus" || before == "dem";
+    const bool accusative = before == "für" || before == "ohne" || before == "den";
+    if (woman) return dative ? "der " + ordinal + "n" : "die " + ordinal;
+    if (dative) return "dem " + ordinal + "n";
+    if (accusative) return "den " + ordinal + "n";
+    return "der " + ordinal;
+}
+
+const MatrixNumerals NUMERALS{{"Ludwig", "Heinrich", "Karl", "Friedrich", "Elisabeth"},
+                              ruler_said,
+                              {"Band", "Teil", "Kapitel", "Akt", "Staffel"},
+                              [](int64_t n) { return words(n); },
+                              39,
+                              "."};
+
+const std::vector<std::string> AFTER{"heute", "noch", "dann"};
+
 // How the language says the addresses, signs and temperatures of the matrix (WrittenSignRows.h).
 const SignSpeech& signs_speech() {
     static const SignSpeech speech{
@@ -516,6 +554,8 @@ const WrittenMatrix& german_matrix() {
                                         not_written_back("score", score),
                                         not_written_back("version", version),
                                         not_written_back("code", code),
+                                        abbreviation_class(ABBREVIATIONS, AFTER),
+                                        numeral_class(NUMERALS, AFTER),
                                         {"year", year}}, sign_rows(signs_speech())),
                                        {{"uhr", "Uhr", "h"}},
                                        ".:/%-"});

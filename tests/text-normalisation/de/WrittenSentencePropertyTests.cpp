@@ -168,6 +168,56 @@ struct OrdinalCase {
     const char* ending;
 };
 
+// Two ordinals of one noun take the same ending, the one the words before the first ask with
+// the noun after the last ("alle 36. und 39. Plätze", "den 100. und 103. Klassen", "vom 4. bis
+// 20. Nov."); and a one before a noun is its article after any noun but one that labels a number
+// ("Laufzeit 1 Jahr", but "Seite 1").
+TEST(GermanWrittenSentences, TwoOrdinalsOfOneNounTakeOneEndingAndAOneBeforeANounAgrees) {
+    struct Pair {
+        const char* before;
+        const char* noun;
+        const char* ending;
+    };
+    const std::vector<Pair> pairs{{"alle", "Pl\u00E4tze", "en"}, {"den", "Klassen", "en"}, {"die", "Runde", "e"},
+                                  {"beide", "Runden", "en"},       {"am", "Tag", "en"},       {"der", "Platz", "e"}};
+    const char* joins[] = {"und", "oder", "bis"};
+    std::mt19937_64 random(142'210'000);
+    for (int round = 0; round < 120; ++round) {
+        const Pair& pair = pick(random, pairs);
+        const uint64_t first = static_cast<uint64_t>(between(random, 1, 120)), second = first + static_cast<uint64_t>(between(random, 1, 9));
+        const std::string text = std::string("Wir nehmen ") + pair.before + " " + std::to_string(first) + ". " +
+                                 joins[between(random, 0, 2)] + " " + std::to_string(second) + ". " + pair.noun + " heute.";
+        std::string stems[2];
+        for (int k = 0; k < 2; ++k) {
+            std::string stem = de::ordinal::ordinal_word_ter(k == 0 ? first : second);
+            stem.resize(stem.size() - 2);
+            stems[k] = words_of(stem).back() + pair.ending;
+        }
+        for (const std::string& spoken :
+             {call(veve_tn_normalize_sentence_lang(text.c_str(), "de")), call(veve_tn_fst(text.c_str(), "de"))}) {
+            const std::vector<std::string> words = words_of(spoken);
+            for (const std::string& wanted : stems)
+                EXPECT_NE(std::find(words.begin(), words.end(), wanted), words.end())
+                    << text << "\n  said: " << spoken << "\n  wanted: " << wanted;
+        }
+    }
+    const std::pair<const char*, const char*> nouns[] = {{"Jahr", "ein"}, {"Frau", "eine"}, {"Kind", "ein"}, {"Tag", "ein"}};
+    const char* heads[] = {"Laufzeit", "Dauer", "Gewinner", "Rest", "Ergebnis"};
+    const char* labels[] = {"Seite", "Gleis", "Zimmer", "Kapitel"};
+    for (int round = 0; round < 60; ++round) {
+        const auto& [noun, one] = nouns[between(random, 0, 3)];
+        const std::string counted = std::string("Die ") + heads[between(random, 0, 4)] + " 1 " + noun + " war gut.";
+        const std::string labelled = std::string("Siehe ") + labels[between(random, 0, 3)] + " 1 " + noun + " dort.";
+        for (const bool grammar : {false, true}) {
+            const auto said = [grammar](const std::string& text) {
+                return call(grammar ? veve_tn_fst(text.c_str(), "de") : veve_tn_normalize_sentence_lang(text.c_str(), "de"));
+            };
+            EXPECT_NE(said(counted).find(std::string(" ") + one + " " + noun), std::string::npos) << counted << "\n  said: " << said(counted);
+            EXPECT_NE(said(labelled).find(std::string(" eins ") + noun), std::string::npos) << labelled << "\n  said: " << said(labelled);
+        }
+    }
+}
+
 TEST(GermanWrittenSentences, OrdinalsTakeTheEndingTheirArticleAsks) {
     const OrdinalCase cases[] = {{"am", "", "en"},        {"im", "Stock", "en"},   {"vom", "", "en"},
                                  {"zum", "Mal", "en"},    {"beim", "Versuch", "en"}, {"den", "Platz", "en"},

@@ -22,14 +22,16 @@ INSTANTIATE_TEST_SUITE_P(English, WhitelistTable, ::testing::Values(
     SpanCase{" e.g. ", "for example"}, SpanCase{"i.e.", "that is"}, SpanCase{"etc.", "et cetera"},
     SpanCase{"vs", "versus"}, SpanCase{"lbs.", "pounds"}, SpanCase{"approx.", "approximately"},
     SpanCase{"tv", "TV"}, SpanCase{"ssn", "SSN"}, SpanCase{"401(k)", "four oh one k"},
-    SpanCase{"No.", "number"}, SpanCase{"Co.", "company"},
+    SpanCase{"Co.", "company"}, SpanCase{"No.", DECLINED}, SpanCase{"in.", DECLINED},
     SpanCase{"U.S.", "US"}, SpanCase{"U.S.A.", "USA"}, SpanCase{"U. S. A.", "USA"}, SpanCase{"J. R. R.", "JRR"},
     SpanCase{"U.S", "US"}, SpanCase{"U..S.", "US"},
     SpanCase{"dr.", DECLINED}, SpanCase{"DR.", DECLINED}, SpanCase{"TV", DECLINED}, SpanCase{"A.", DECLINED},
     SpanCase{"U S A", DECLINED}, SpanCase{"a.m.", DECLINED}, SpanCase{"Ph.D.", DECLINED}, SpanCase{"U.2.", DECLINED},
     SpanCase{"\u00C9.U.", DECLINED}, SpanCase{"", DECLINED}, SpanCase{" \t ", DECLINED}, SpanCase{"Dr. Who", DECLINED}));
 
-TEST(EnglishWhitelist, TheTableHoldsItsFortyOneRows) { EXPECT_EQ(whitelist::WHITELIST->size(), 41u); }
+// The rows of words that are also ordinary words before a full stop ("No.", "in.") are read by
+// the abbreviation reading in their places.
+TEST(EnglishWhitelist, TheTableHoldsItsThirtyNineRows) { EXPECT_EQ(whitelist::WHITELIST->size(), 39u); }
 
 class AddressTable : public veve::testing::SpanTable {};
 

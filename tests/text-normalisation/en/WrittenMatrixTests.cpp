@@ -246,7 +246,11 @@ std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
     case 0: return {token, plain_piece("days")};
     case 1: return {token};
     case 2: return {plain_piece(pick(random, std::vector<std::string>{"Rooms", "Ages", "Open", "Gates"})), token, plain_piece("are")};
-    case 3: return {plain_piece(pick(random, std::vector<std::string>{"pp.", "pages", "chapters"})), token};
+    case 3: {
+        // "pp." is read as the word it stands for.
+        const std::string word = pick(random, std::vector<std::string>{"pp.", "pages", "chapters"});
+        return {word == "pp." ? number_piece(word, {"pages"}) : plain_piece(word), token};
+    }
     case 4: {
         const std::string gap = dash == "-" || between(random, 0, 1) ? "" : " ";
         return {number_piece("$" + l + gap + dash + gap + h, {words(low) + " to " + words(high), "dollars"})};
@@ -312,6 +316,23 @@ std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
     return {plain_piece(pick(random, BEFORE)), number_piece(std::to_string(y), {year_words(y)})};
 }
 
+const MatrixAbbreviations ABBREVIATIONS{
+    {{"Dr.", "doctor"}, {"Mr.", "mister"}, {"Mrs.", "misses"}, {"Prof.", "professor"}, {"St.", "saint"}, {"Capt.", "captain"}},
+    {{"St.", "Street"}, {"Rd.", "Road"}, {"Ave.", "Avenue"}, {"Dr.", "Drive"}, {"Blvd", "Boulevard"}, {"Ln", "Lane"}},
+    {},
+    {{"p.", "page"}, {"pp.", "pages"}, {"No.", "number"}, {"vol.", "volume"}, {"ch.", "chapter"}, {"fig.", "figure"}},
+    {{"pts", "points"}, {"yrs", "years"}, {"wks", "weeks"}, {"mins", "minutes"}},
+    {{"e.g.", "for example"}, {"i.e.", "that is"}, {"approx.", "approximately"}, {"incl.", "including"}, {"vs.", "versus"}},
+    {{"etc.", "et cetera"}},
+    {"Smith", "Jones", "Baker", "Carter"},
+    [](int64_t n) { return words(n); }};
+
+const MatrixNumerals NUMERALS{{"Henry", "Louis", "Edward", "George", "Charles", "Elizabeth", "Pius"},
+                              [](int value, const std::string&, const MatrixFrame&) { return "the " + ordinal_words(value); },
+                              {"Volume", "Chapter", "Part", "Act", "World War", "Super Bowl", "phase", "type"},
+                              [](int64_t n) { return words(n); }};
+
+const std::vector<std::string> AFTER{"today", "again", "here"};
 // How the language says the addresses, signs and temperatures of the matrix (WrittenSignRows.h).
 const SignSpeech& signs_speech() {
     static const SignSpeech speech{
@@ -346,7 +367,9 @@ const WrittenMatrix& english_matrix() {
                                         not_written_back("score", score),
                                         not_written_back("version", version),
                                         not_written_back("code", code),
-                                        not_written_back("year", year)}, sign_rows(signs_speech())),
+                                        not_written_back("year", year),
+                                        abbreviation_class(ABBREVIATIONS, AFTER),
+                                        numeral_class(NUMERALS, AFTER)}, sign_rows(signs_speech())),
                                        {},
                                        ".:/%-"});
     return matrix;

@@ -228,7 +228,10 @@ std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
     const std::string l = std::to_string(low), h = std::to_string(high), dash = pick(random, DASHES);
     switch (between(random, 0, 6)) {
     case 0: return {number_piece(l + "-" + h, {words(low) + " a " + words(high, Counting::masculine)}), plain_piece("d\u00EDas")};
-    case 3: return {plain_piece(pick(random, std::vector<std::string>{"p\u00E1gs.", "p\u00E1ginas", "Habitaciones"})), number_piece(l + dash + h, {words(low) + " a " + words(high)})};
+    case 3: {
+        const std::string word = pick(random, std::vector<std::string>{"p\u00E1gs.", "p\u00E1ginas", "Habitaciones"});
+        return {word_piece(word, word == "p\u00E1gs." ? "paginas" : ""), number_piece(l + dash + h, {words(low) + " a " + words(high)})};
+    }
     case 4: return {number_piece(l + dash + h + " \u20AC", {words(low) + " a " + words(high, Counting::masculine), "euros"})};
     case 5: return {number_piece("$" + l + dash + h, {words(low) + " a " + words(high, Counting::masculine), "dolares"})};
     case 1: return {{l + "\u2013" + h + " h", false, {words(low) + " a " + words(high, Counting::feminine) + " horas"}, {"horas"}}};
@@ -270,6 +273,35 @@ std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
     return {plain_piece(pick(random, std::vector<std::string>{"en", "desde", "hasta"})), number_piece(std::to_string(y), {words(y)})};
 }
 
+const MatrixAbbreviations ABBREVIATIONS{
+    {{"Sr.", "senor"}, {"Sra.", "senora"}, {"Dr.", "doctor"}, {"Dra.", "doctora"}, {"Prof.", "profesor"}},
+    {},
+    {{"Avda.", "avenida"}, {"C/", "calle"}, {"Pza.", "plaza"}},
+    {{"p\u00E1g.", "pagina"}, {"n\u00FAm.", "numero"}, {"n.\u00BA", "numero"}, {"cap.", "capitulo"}, {"vol.", "volumen"},
+     {"art.", "articulo"}},
+    {},
+    {{"aprox.", "aproximadamente"}, {"p. ej.", "por ejemplo"}},
+    {{"etc.", "etcetera"}},
+    {"P\u00E9rez", "Garc\u00EDa", "Mayor", "Sol"},
+    [](int64_t n) { return words(n); }};
+
+// A ruler's number: the first ten as ordinals in the name's gender, the others as cardinals.
+std::string ruler_said(int value, const std::string& name, const MatrixFrame&) {
+    static const std::vector<std::string> FIRST_TEN{"primero", "segundo", "tercero", "cuarto", "quinto",
+                                                    "sexto",   "septimo", "octavo",  "noveno", "decimo"};
+    if (value > 10) return words(value);
+    std::string said = FIRST_TEN[static_cast<size_t>(value - 1)];
+    if (name == "Isabel") said.back() = 'a';
+    return said;
+}
+
+const MatrixNumerals NUMERALS{{"Felipe", "Alfonso", "Carlos", "Fernando", "Isabel"},
+                              ruler_said,
+                              {"siglo", "cap\u00EDtulo", "tomo", "parte"},
+                              [](int64_t n) { return words(n); }};
+
+const std::vector<std::string> AFTER{"hoy", "ayer", "luego"};
+
 // How the language says the addresses, signs and temperatures of the matrix (WrittenSignRows.h).
 const SignSpeech& signs_speech() {
     static const SignSpeech speech{
@@ -304,6 +336,8 @@ const WrittenMatrix& spanish_matrix() {
                                         not_written_back("score", score),
                                         not_written_back("version", version),
                                         not_written_back("code", code),
+                                        abbreviation_class(ABBREVIATIONS, AFTER),
+                                        numeral_class(NUMERALS, AFTER),
                                         {"year", year}}, sign_rows(signs_speech())),
                                        {{"horas", "hora", "h"}},
                                        ".:/%-"});

@@ -161,9 +161,13 @@ std::string agreeing_words(int64_t value, bool feminine) {
 }
 
 TEST(SpanishWrittenSentences, NumbersAgreeWithTheNounAfterThem) {
+    // With nouns that end as verbs do ("primos", "gramos") and nouns in "-ión" ("reuniones").
     const std::pair<const char*, bool> nouns[] = {{"libros", false}, {"a\u00F1os", false}, {"euros", false},
                                                   {"km", false},     {"personas", true},   {"casas", true},
-                                                  {"toneladas", true}, {"horas", true},    {"libras", true}};
+                                                  {"toneladas", true}, {"horas", true},    {"libras", true},
+                                                  {"primos", false}, {"gramos", false},    {"pr\u00E9stamos", false},
+                                                  {"reuniones", true}, {"regiones", true}, {"opiniones", true},
+                                                  {"camiones", false}, {"aviones", false}};
     for (const auto& [noun, feminine] : nouns) {
         for (const int64_t value : agreeing_values()) {
             if (value == 1) continue;  // "1 libros" is no sentence
@@ -175,6 +179,17 @@ TEST(SpanishWrittenSentences, NumbersAgreeWithTheNounAfterThem) {
                 EXPECT_TRUE(said.size() > wanted.size() && std::equal(wanted.begin(), wanted.end(), said.begin() + 1))
                     << text << "\n  said: " << spoken << "\n  wanted: " << agreeing_words(value, feminine);
             }
+        }
+    }
+    // A code read digit by digit counts nothing: its last "uno" agrees with no word after it.
+    std::mt19937_64 random(142'200'000);
+    for (int round = 0; round < 60; ++round) {
+        const std::string code = std::to_string(between(random, 100, 9999)) + "1";
+        for (const char* word : {"funciona", "vale", "caduca", "sirve"}) {
+            const std::string text = std::string("El c\u00F3digo ") + code + " " + word + " hoy.";
+            for (const std::string& spoken :
+                 {call(veve_tn_normalize_sentence_lang(text.c_str(), "es")), call(veve_tn_fst(text.c_str(), "es"))})
+                EXPECT_NE(spoken.find(std::string(" uno ") + word), std::string::npos) << text << "\n  said: " << spoken;
         }
     }
     for (const auto& [text, spoken] : {std::pair{"Hay 1 persona.", "Hay una persona."}, std::pair{"Es el 3.er piso.", "Es el tercer piso."},

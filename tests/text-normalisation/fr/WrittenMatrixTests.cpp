@@ -222,7 +222,10 @@ std::vector<WrittenPiece> range(std::mt19937_64& random, const MatrixFrame&) {
     const std::string l = std::to_string(low), h = std::to_string(high), dash = pick(random, DASHES);
     switch (between(random, 0, 5)) {
     case 0: return {number_piece(l + "-" + h, {words(low) + " \u00E0 " + words(high)}), plain_piece("jours")};
-    case 3: return {plain_piece(pick(random, std::vector<std::string>{"p.", "pages", "Chambres"})), number_piece(l + dash + h, {words(low) + " \u00E0 " + words(high)})};
+    case 3: {
+        const std::string word = pick(random, std::vector<std::string>{"p.", "pages", "Chambres"});
+        return {word_piece(word, word == "p." ? "page" : ""), number_piece(l + dash + h, {words(low) + " \u00E0 " + words(high)})};
+    }
     case 4: return {number_piece(l + dash + h + " \u20AC", {words(low) + " \u00E0 " + words(high), "euros"})};
     case 1: return {{l + "\u2013" + h + " h", false, {words(low) + " \u00E0 " + words(high, true) + " heures"}, {"heures"}}};
     default: return {number_piece(l + "\u2014" + h, {words(low) + " \u00E0 " + words(high)})};
@@ -263,6 +266,26 @@ std::vector<WrittenPiece> year(std::mt19937_64& random, const MatrixFrame&) {
     return {plain_piece(pick(random, std::vector<std::string>{"en", "depuis", "jusqu'en"})), number_piece(std::to_string(y), {words(y)})};
 }
 
+const MatrixAbbreviations ABBREVIATIONS{
+    {{"M.", "monsieur"}, {"Mme", "madame"}, {"Mlle", "mademoiselle"}, {"Dr", "docteur"}},
+    {},
+    {{"av.", "avenue"}, {"bd", "boulevard"}},
+    {{"p.", "page"}, {"n\u00B0", "numero"}, {"chap.", "chapitre"}, {"fig.", "figure"}, {"vol.", "volume"}},
+    {},
+    {{"p. ex.", "par exemple"}},
+    {{"etc.", "et cetera"}},
+    {"Dupont", "Martin", "Foch", "Haussmann"},
+    [](int64_t n) { return words(n); }};
+
+// A ruler's number: the first is "premier", the others their cardinal ("Louis quatorze").
+std::string ruler_said(int value, const std::string&, const MatrixFrame&) { return value == 1 ? "premier" : words(value); }
+
+const MatrixNumerals NUMERALS{{"Louis", "Henri", "Charles", "Philippe"},
+                              ruler_said,
+                              {"chapitre", "tome", "acte", "volume"},
+                              [](int64_t n) { return words(n); }};
+
+const std::vector<std::string> AFTER{"hier", "puis", "alors"};
 // How the language says the addresses, signs and temperatures of the matrix (WrittenSignRows.h).
 const SignSpeech& signs_speech() {
     static const SignSpeech speech{
@@ -297,6 +320,8 @@ const WrittenMatrix& french_matrix() {
                                         not_written_back("score", score),
                                         not_written_back("version", version),
                                         not_written_back("code", code),
+                                        abbreviation_class(ABBREVIATIONS, AFTER),
+                                        numeral_class(NUMERALS, AFTER),
                                         {"year", year}}, sign_rows(signs_speech())),
                                        {{"heures", "heure", "h"}},
                                        ".:/%"});
@@ -353,7 +378,11 @@ TEST(FrenchWrittenMatrix, HomographsAgreeAsTheWordsAroundThemSay) {
     const Case cases[] = {{"Il a", "livres sterling", true},        {"Il a lu", "livres", false},
                           {"Au match il a perdu", "manches", true}, {"Il a vendu", "manches", false},
                           {"Il a écrit", "lettres", true},          {"Il a bu", "coupes", true},
-                          {"Il a vu", "côtes", true}};
+                          {"Il a vu", "côtes", true},
+                          // "tour", "poste" and their like: feminine before a feminine adjective.
+                          {"Il y a", "tours anciennes", true},     {"Il a fait", "tours rapides", false},
+                          {"Il y a", "postes locales", true},      {"Il y a", "postes vacants", false},
+                          {"Il a vu", "voiles blanches", true},    {"Il a vu", "modes nouvelles", true}};
     for (const Case& c : cases) {
         for (const int64_t value : {21, 31, 41, 51, 61, 81, 101, 201, 1001}) {
             const std::string text = std::string(c.before) + " " + std::to_string(value) + " " + c.after + ".";

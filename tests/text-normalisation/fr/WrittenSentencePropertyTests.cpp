@@ -137,7 +137,15 @@ TEST(FrenchWrittenSentences, NumbersAgreeWithTheNounAfterThem) {
                                                   // Nouns in "-tion" are feminine by their ending,
                                                   // listed or not, but for a few.
                                                   {"notifications", true}, {"webinarisations", true},
-                                                  {"bastions", false}};
+                                                  {"bastions", false},
+                                                  // The feminine of nouns of both genders, listed
+                                                  // under their masculine, by their endings or
+                                                  // their own list; the masculine nouns so ending.
+                                                  {"cousines", true}, {"voisines", true}, {"amies", true},
+                                                  {"\u00E9tudiantes", true}, {"clientes", true}, {"employ\u00E9es", true},
+                                                  {"joueuses", true}, {"actrices", true}, {"musiciennes", true},
+                                                  {"infirmi\u00E8res", true}, {"princesses", true}, {"candidates", true},
+                                                  {"lyc\u00E9es", false}, {"mus\u00E9es", false}, {"caprices", false}};
     std::vector<int64_t> values;
     for (int64_t n = 21; n <= 81; n += 10) values.push_back(n);
     for (int64_t n = 100; n <= 900; n += 100) {

@@ -4,7 +4,13 @@
 #include "fst/driver/sentences.h"
 #include "sentence.h"
 #include "ascii.h"
+#include "tn/abbreviation_reading.h"
 #include "tn/de/whitelist.h"
+#include "tn/de/abbreviations.h"
+#include "tn/en/abbreviations.h"
+#include "tn/es/abbreviations.h"
+#include "tn/fr/abbreviations.h"
+#include "tn/roman_reading.h"
 #include "tn/en/serial.h"
 #include "tn/en/whitelist.h"
 #include "tn/es/whitelist.h"
@@ -26,12 +32,12 @@ using Classes = std::string (*)(std::string_view sentence);
 
 std::string run(const EmbeddedGrammar& classify, const EmbeddedGrammar& verbalize, const EmbeddedGrammar* post,
                 std::string_view text, std::string_view joiner, Classes classes = nullptr,
-                const driver::LanguageReaders& readers = {}) {
+                const driver::LanguageReaders& readers = {}, driver::GoesOn goes_on = nullptr) {
     const Grammar& c = classify.get();
     const Grammar& v = verbalize.get();
     const Grammar* p = post ? &post->get() : nullptr;
     // Sentence by sentence, so the work on a long text is that of its sentences.
-    const std::vector<std::string_view> sentences = driver::sentences(text);
+    const std::vector<std::string_view> sentences = driver::sentences(text, goes_on);
     std::string spoken;
     for (size_t i = 0; i < sentences.size(); ++i) {
         const std::string said = classes ? driver::normalize(c, v, p, classes(sentences[i]), joiner)
@@ -53,6 +59,17 @@ std::optional<std::string> english_name(std::string_view word) {
     return tn::en::serial::parse(word);
 }
 
+// A title, or a word a number or the rest of its sentence follows, ends no sentence with its
+// full stop: the first readings read it with the words after it.
+bool english_goes_on(std::string_view before, std::string_view after) { return tn::abbreviation_reading::goes_on_after(before, after, tn::en::abbreviations::ENGLISH); }
+bool spanish_goes_on(std::string_view before, std::string_view after) { return tn::abbreviation_reading::goes_on_after(before, after, tn::es::abbreviations::SPANISH); }
+bool french_goes_on(std::string_view before, std::string_view after) { return tn::abbreviation_reading::goes_on_after(before, after, tn::fr::abbreviations::FRENCH); }
+// German writes an ordinal with a full stop after a roman numeral too ("im XIX. Jahrhundert").
+bool german_goes_on(std::string_view before, std::string_view after) {
+    return tn::abbreviation_reading::goes_on_after(before, after, tn::de::abbreviations::GERMAN) ||
+           tn::roman_reading::ends_in_pointed_numeral(before);
+}
+
 driver::LanguageReaders readers_of(Language language, std::optional<std::string> (*name)(std::string_view)) {
     return {context_rules(language), first_readings(language), name};
 }
@@ -66,7 +83,7 @@ std::string chinese_classes(std::string_view sentence) { return tn_normalize_sen
 namespace de {
 constinit const EmbeddedGrammar CLASSIFY{"de_classify.fst"}, VERBALIZE{"de_verbalize.fst"};
 std::string normalize(std::string_view text) {
-    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, readers_of(Language::de, german_name));
+    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, readers_of(Language::de, german_name), german_goes_on);
 }
 }  // namespace de
 
@@ -74,21 +91,21 @@ namespace en {
 constinit const EmbeddedGrammar CLASSIFY{"en_classify.fst"}, VERBALIZE{"en_verbalize.fst"},
     POST{"en_postprocess.fst"};
 std::string normalize(std::string_view text) {
-    return run(CLASSIFY, VERBALIZE, &POST, text, SPACE, nullptr, readers_of(Language::en, english_name));
+    return run(CLASSIFY, VERBALIZE, &POST, text, SPACE, nullptr, readers_of(Language::en, english_name), english_goes_on);
 }
 }  // namespace en
 
 namespace es {
 constinit const EmbeddedGrammar CLASSIFY{"es_classify.fst"}, VERBALIZE{"es_verbalize.fst"};
 std::string normalize(std::string_view text) {
-    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, readers_of(Language::es, spanish_name));
+    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, readers_of(Language::es, spanish_name), spanish_goes_on);
 }
 }  // namespace es
 
 namespace fr {
 constinit const EmbeddedGrammar CLASSIFY{"fr_classify.fst"}, VERBALIZE{"fr_verbalize.fst"};
 std::string normalize(std::string_view text) {
-    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, readers_of(Language::fr, french_name));
+    return run(CLASSIFY, VERBALIZE, nullptr, text, SPACE, nullptr, readers_of(Language::fr, french_name), french_goes_on);
 }
 }  // namespace fr
 

@@ -28,7 +28,7 @@ struct EnglishInverseParsers {
     Parser time_in_sentence;       // time::parse_clock
     Parser amount_without_currency;  // money::parse_amount_without_currency
     Parser count_and_measure;      // cardinal::parse_count_and_measure
-    Parser house_number;           // cardinal::parse_aviation, before a street word
+    Parser house_number;           // cardinal::parse_code, before a street word or after a code word
 
     // Whether a token may stand in a span that a class of the sentence chain's known tokens
     // reads, as for EuropeanInverseParsers::known_token. Empty: every token may.

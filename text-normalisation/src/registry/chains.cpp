@@ -3,6 +3,7 @@
 #include "PartPlaces.h"
 #include "SpanAnswers.h"
 #include "ascii.h"
+#include "itn/de/time.h"
 #include "itn/en/SentenceSpan.h"
 #include "itn/en/cardinal.h"
 #include "itn/fr/SentenceSpan.h"
@@ -24,6 +25,8 @@ constexpr std::array<std::string_view, 1> EN_TIME_KEEPING{" to "};
 // The French scale words (million, milliard, billion, billiard, trillion) all hold "illi".
 constexpr std::array<std::string_view, 1> FR_MONEY_KEEPING{"illi"};
 constexpr std::array<std::string_view, 1> ES_ORDINAL_KEEPING{"("};
+// No class: a link the form does not ask.
+const Parser NO_PARSER;
 
 // The class's sentence form where the chain reads running text and the class has one.
 const Parser* in_form(EuropeanForm form, const Parser& whole_input, const Parser& sentence) {
@@ -71,14 +74,14 @@ std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& r) {
     constexpr bool KNOWN = true;
     return {{
         {&r.custom_rules},
-        {&en.whitelist_whole_phrase, LinkCondition::en_whole_phrase, KNOWN},
-        {&en.punctuation, ALWAYS, KNOWN},
+        {&en.whitelist_whole_phrase, ALWAYS, KNOWN, {}, LinkCondition::en_whole_phrase},
+        {&en.punctuation, ALWAYS, KNOWN, {}, LinkCondition::en_mark},
         {&en.count_and_measure, LinkCondition::en_number_words_then_one, false, {}, LinkCondition::en_count_measure},
         {&en.amount_without_currency, LinkCondition::en_number_words, KNOWN, {}, LinkCondition::en_priced},
         {&en.money, LinkCondition::en_number, KNOWN},
         {&en.measure, LinkCondition::en_number, KNOWN},
         {&en.cardinal_aviation, LinkCondition::en_number_digit_reading, KNOWN},
-        {&en.house_number, LinkCondition::en_number_words, KNOWN, {}, LinkCondition::en_before_street},
+        {&en.house_number, LinkCondition::en_code_words, KNOWN, {}, LinkCondition::en_code_place},
         {&en.date, LinkCondition::en_number, KNOWN, {}, LinkCondition::en_no_clock_nor_quantity},
         {&en.year_of_two_groups, LinkCondition::en_number, KNOWN, {}, LinkCondition::en_two_group_year},
         {&en.time_in_sentence, LinkCondition::en_number_time, KNOWN, EN_TIME_KEEPING},
@@ -92,7 +95,7 @@ std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& r) {
     }};
 }
 
-std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInverseParsers& language, EuropeanForm form) {
+std::array<Link, 14> itn_de_es(const ParserRegistry& r, const EuropeanInverseParsers& language, EuropeanForm form) {
     // In the sentence search every class but the custom rules and the addresses reads known
     // tokens only.
     const bool known = form == EuropeanForm::sentence;
@@ -101,10 +104,11 @@ std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInversePar
     return {{
         {&r.custom_rules},
         {form == EuropeanForm::sentence ? &language.whitelist_whole_phrase : &language.whitelist, ALWAYS, known},
-        {&language.punctuation, ALWAYS, known},
+        {&language.punctuation, form == EuropeanForm::sentence ? LinkCondition::mark_outside_time : ALWAYS, known},
         {&language.time, ALWAYS, known},
         {&language.date, ALWAYS, known},
         {&language.money, ALWAYS, known},
+        {form == EuropeanForm::sentence ? &language.opened_in_sentence : &NO_PARSER, LinkCondition::opened_first},
         {in_form(form, language.measure, language.measure_in_sentence), ALWAYS, known},
         {in_form(form, language.electronic, language.electronic_in_sentence)},
         {&language.ordinal, ALWAYS, known, ordinal_keeping},
@@ -115,7 +119,7 @@ std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInversePar
     }};
 }
 
-std::array<Link, 14> itn_fr(const ParserRegistry& r, EuropeanForm form) {
+std::array<Link, 15> itn_fr(const ParserRegistry& r, EuropeanForm form) {
     const EuropeanInverseParsers& fr = r.itn_fr;
     // In the sentence search every class but the custom rules and the addresses reads known
     // tokens only.
@@ -129,6 +133,7 @@ std::array<Link, 14> itn_fr(const ParserRegistry& r, EuropeanForm form) {
         {&fr.time, ALWAYS, known},
         {&fr.date, ALWAYS, known},
         {&fr.money, ALWAYS, known, FR_MONEY_KEEPING},
+        {form == EuropeanForm::sentence ? &fr.opened_in_sentence : &NO_PARSER, LinkCondition::opened_first},
         {in_form(form, fr.measure, fr.measure_in_sentence), ALWAYS, known},
         {in_form(form, fr.electronic, fr.electronic_in_sentence)},
         {&fr.fraction, in_sentence, known},
@@ -279,7 +284,63 @@ bool starts_with_number_word(std::string_view span, const SpanContext& context) 
     return itn::en::cardinal::ONES->contains(word) || itn::en::cardinal::TENS->contains(word);
 }
 
-bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed) {
+// The German words after which "punkt" and an hour are a time ("ab punkt zehn", "um punkt acht").
+constexpr std::array<std::string_view, 8> DE_TIME_PREPOSITIONS{"um",   "ab",  "bis", "gegen",
+                                                                "seit", "von", "vor", "nach"};
+
+// Whether the span is a word of a time that the punctuation would read as a full stop: German
+// "punkt" right before a number word of an hour, after a time preposition or before "uhr" ("ab
+// punkt zehn", "punkt acht uhr"; "eins zwei drei punkt vier" keeps its mark); Spanish "punto"
+// right after "en".
+bool time_word(std::string_view, const SpanContext& context) {
+    // A span of one token: the word is its text.
+    if (!context.place || context.place->end != context.place->begin + 1) return false;
+    const SpanPlace& place = *context.place;
+    const std::string_view word = place.tokens[place.begin].text;
+    if (text::equals_ignoring_ascii_case(word, "punkt")) {
+        if (place.end >= place.tokens.size()) return false;
+        const std::optional<int64_t> hour =
+            itn::de::time::parse_time_number(text::lowercase(place.tokens[place.end].text));
+        if (!hour || *hour > 24) return false;
+        const auto before = [&](std::string_view preposition) {
+            return text::equals_ignoring_ascii_case(place.tokens[place.begin - 1].text, preposition);
+        };
+        const bool after_preposition =
+            place.begin > 0 && std::any_of(DE_TIME_PREPOSITIONS.begin(), DE_TIME_PREPOSITIONS.end(), before);
+        return after_preposition || (place.end + 1 < place.tokens.size() &&
+                                     text::equals_ignoring_ascii_case(place.tokens[place.end + 1].text, "uhr"));
+    }
+    return text::equals_ignoring_ascii_case(word, "punto") && place.begin > 0 &&
+           text::equals_ignoring_ascii_case(place.tokens[place.begin - 1].text, "en");
+}
+
+// Whether the span is number words, or one letter and then number words ("t four eighty"): from
+// the text's number tokens where the search gives them.
+bool letter_then_number_tokens(std::string_view span, const SpanContext& context) {
+    if (!context.number_tokens || !context.place || context.respelled) {
+        const std::string_view trimmed = text::trim_view(span);
+        const bool letter = trimmed.size() > 2 && ascii::is_letter(trimmed[0]) && trimmed[1] == ' ';
+        return starts_with_number_word(letter ? trimmed.substr(2) : trimmed, SpanContext{});
+    }
+    const size_t begin = context.place->begin;
+    const size_t end = context.place->end;
+    const std::span<const Pretoken> tokens = context.place->tokens;
+    // A letter that is a word of its own ("t", never the "s" of "it's").
+    const bool letter = tokens[begin].text.size() == 1 && ascii::is_letter(tokens[begin].text[0]) && end - begin >= 2 &&
+                        !tokens[begin + 1].separator.empty() && (begin == 0 || !tokens[begin].separator.empty());
+    for (size_t t = letter ? begin + 1 : begin; t < end; ++t)
+        if (!(*context.number_tokens)[t]) return false;
+    return end > begin;
+}
+
+bool holds_other(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed);
+
+// Most links hold always: that is told without a call.
+inline bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed) {
+    return condition == LinkCondition::always || holds_other(condition, span, context, placed);
+}
+
+bool holds_other(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed) {
     switch (condition) {
     case LinkCondition::always:
         return true;
@@ -294,22 +355,27 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
     case LinkCondition::en_number_date:
         return placed.may_hold_number() && !placed.get().is_clock_by_context();
     case LinkCondition::en_no_clock_nor_quantity:
-        return !placed.get().is_clock_by_context() && !placed.get().before_quantity();
+        return !placed.get().is_clock_by_context() && !placed.get().before_quantity() &&
+               !placed.get().ends_ordinal_range();
     case LinkCondition::en_two_group_year:
         return !placed.get().is_clock_by_context() && !placed.get().before_quantity() &&
                placed.get().year_said_before();
     case LinkCondition::en_priced:
         return placed.may_hold_number() && placed.get().is_amount_pair();
-    case LinkCondition::en_before_street:
-        return placed.may_hold_number() && placed.get().before_street();
+    case LinkCondition::en_code_place:
+        return placed.may_hold_number() && placed.get().is_code_number();
     // A price and a house number are number words only: other spans are told from the text's
     // number tokens, without reading the span's words.
     case LinkCondition::en_number_words:
         return number_tokens_only(context, 0).value_or(starts_with_number_word(span, context));
     case LinkCondition::en_whole_phrase:
         return !starts_with_number_word(span, context) ||
-               !(placed.get().is_clock_by_context() || placed.get().before_street());
+               !(placed.get().is_clock_by_context() || placed.get().is_code_number() || placed.get().is_amount_pair());
 
+    case LinkCondition::en_mark:
+        return !placed.get().names_a_mark();
+    case LinkCondition::en_code_words:
+        return letter_then_number_tokens(span, context);
     case LinkCondition::en_number_words_then_one:
         return number_tokens_only(context, 1).value_or(starts_with_number_word(span, context));
     case LinkCondition::en_count_measure:
@@ -324,6 +390,11 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
         return !context.digit_reading && placed.may_hold_number();
     case LinkCondition::fr_number:
         return placed.may_hold_french_number();
+    case LinkCondition::mark_outside_time:
+        return !time_word(span, context);
+    case LinkCondition::opened_first:
+        return context.place && context.next_opening &&
+               (*context.next_opening)[context.place->begin] == context.place->begin;
     }
     return true;
 }
@@ -344,7 +415,8 @@ bool admits(const Link& link, std::string_view span, const SpanContext& context)
 
 // Whether the condition is told by the span's tokens alone, whatever stands around them.
 bool told_by_tokens(LinkCondition condition) {
-    return condition == LinkCondition::en_number_words || condition == LinkCondition::en_number_words_then_one;
+    return condition == LinkCondition::en_number_words || condition == LinkCondition::en_number_words_then_one ||
+           condition == LinkCondition::en_code_words;
 }
 
 // Whether the link is asked the span: it admits the span, and its condition holds.

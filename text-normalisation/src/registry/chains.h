@@ -36,20 +36,26 @@ enum class LinkCondition {
     en_number_date,            // the span is no hour and digit that its context makes a time
     // The English sentence search's conditions on an answer:
     en_no_clock_nor_quantity,  // the span is no pair of numbers that its context makes a clock time, nor
-                               // numbers before a quantity ("eleven twelve years old")
+                               // numbers before a quantity ("eleven twelve years old"), nor the second end
+                               // of a range of ordinals ("the first to the tenth of june")
     en_two_group_year,         // as en_no_clock_nor_quantity, and a year that begins with "ten", "eleven" or
                                // "twelve" only where the words before make it one
                                // (itn::en::SentenceSpan::year_said_before)
     en_priced,                 // a number may stand there and the words around price a pair of numbers
                                // (itn::en::SentenceSpan::is_amount_pair)
-    en_before_street,          // a number may stand there and a street word follows the span
+    en_code_place,             // a number may stand there and it is a house number or code
+                               // (itn::en::SentenceSpan::is_code_number)
     en_count_measure,          // a number may stand there, the span ends in a noun, a plural noun after it
     // And before asking:
     // (These two are told by the span's tokens alone.)
     en_number_words,           // the span is number, scale and digit words only
     en_number_words_then_one,  // the span is number words and then one word more
-    // The English whole-phrase whitelist: not for numbers that their context makes a clock time
-    // or a house number ("by seven eleven" is 07:11, "seven eleven elm road" 711).
+    en_code_words,             // the span is number words, or a single letter and number words
+    en_mark,                   // the span is no name of a mark used as a noun ("a period of time", "on the
+                               // dot"; itn::en::SentenceSpan::names_a_mark)
+    // The English whole-phrase whitelist: not for numbers that their context makes a clock time,
+    // a house number or code, or a price ("by seven eleven" is 07:11, "seven eleven elm road"
+    // 711, "room seven eleven" 711, "it costs seven eleven" 7.11).
     en_whole_phrase,
     en_number_time,            // a clock time is meant there
     en_number_decimal,         // the span is no whole number of thousands
@@ -58,6 +64,14 @@ enum class LinkCondition {
     // The French sentence search's ordinal and fraction links: asked only where such a word may
     // be read (itn::fr::SentenceSpan::may_hold_number).
     fr_number,
+    // The German and Spanish sentence search's punctuation: not for a word of a time that the
+    // words around it make one (German "punkt" right before an hour after a time preposition or
+    // before "uhr", "ab punkt zehn uhr"; Spanish "punto" of "en punto", "a las dos en punto").
+    mark_outside_time,
+    // The German, Spanish and French sentence search's readings that begin with a word of their
+    // own (a paying word, "zwischen", "entre"): asked only where the span's first token is one
+    // (SpanContext::next_opening).
+    opened_first,
 };
 
 struct Link {
@@ -101,6 +115,9 @@ struct SpanContext {
     const std::vector<bool>* number_tokens = nullptr;
     // English: itn::en::SentenceSpan::fixed_expression_words of the place's text.
     const std::vector<bool>* fixed_words = nullptr;
+    // German, Spanish and French: for each token of the place's text, the first token from there
+    // on that opens a reading of its own (EuropeanInverseParsers::opens), or the token count.
+    const std::vector<size_t>* next_opening = nullptr;
 };
 
 // The keeping words of the chain's links, each once.
@@ -120,10 +137,10 @@ std::array<Link, 5> itn_en_aviation(const ParserRegistry& registry);
 inline constexpr size_t EN_SENTENCE_LINKS = 19;
 std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& registry);
 // German or Spanish spoken to written (the same order in both): try_de_taggers, try_es_taggers.
-std::array<Link, 13> itn_de_es(const ParserRegistry& registry, const EuropeanInverseParsers& language,
+std::array<Link, 14> itn_de_es(const ParserRegistry& registry, const EuropeanInverseParsers& language,
                                EuropeanForm form);
 // French spoken to written: try_fr_taggers.
-std::array<Link, 14> itn_fr(const ParserRegistry& registry, EuropeanForm form);
+std::array<Link, 15> itn_fr(const ParserRegistry& registry, EuropeanForm form);
 
 // English written to spoken, one span (tn_normalize).
 std::array<Link, 14> tn_en(const ParserRegistry& registry);

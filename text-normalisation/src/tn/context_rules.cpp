@@ -60,7 +60,12 @@ void read_codes(std::vector<Piece>& pieces, const CodeWords& words) {
         const bool dialled = before && (is_one_of(before->written, words.dial) || is_one_of(before->written, words.code));
         const bool called = before && is_one_of(before->written, words.call) && is_called(piece.written);
         const bool dialled_after = is_word(pieces, i + 1) && is_one_of(pieces[i + 1].written, words.before);
-        if (dialled || called || dialled_after) piece.spoken = words.spell_digits(piece.written);
+        // Read digit by digit it is a code, which counts nothing: no noun after it agrees with it
+        // ("El código 4521 funciona" ends in "uno").
+        if (dialled || called || dialled_after) {
+            piece.spoken = words.spell_digits(piece.written);
+            piece.reading = Reading::code;
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/abbreviation_reading.h"
 #include "tn/fraction_shape.h"
+#include "tn/roman_reading.h"
 #include "tn/sign_readings.h"
 
 #include "platform/foundation/Text.h"
@@ -220,8 +222,17 @@ std::optional<MoneyRange> money_range(std::string_view left, std::string_view ri
     return MoneyRange{sign, *first, *last};
 }
 
+// Numbers of three digits or more whose second is not above the first, right after a name or
+// capitals, are a model's or a standard's parts ("Boeing 747-400", "ISO 9001-2015"), no range;
+// elsewhere they may be years counted down ("384-322 v. Chr.").
+bool model_parts(std::string_view left, std::string_view right) {
+    return ascii::is_digits(left) && ascii::is_digits(right) && left.size() >= 3 && left.size() <= 6 &&
+           right.size() + 1 >= left.size() && right.size() <= 6 && right.front() != '0' &&
+           std::stoll(std::string(right)) <= std::stoll(std::string(left));
+}
+
 // Whether a hyphen joins the two sides of a word into a range ("3-5", "$5-10", "5-10€").
-bool hyphen_range(std::string_view left, std::string_view right, const RangeDashes& dashes) {
+bool hyphen_range(std::string_view left, std::string_view right, const RangeDashes& dashes, bool model) {
     const bool pointed = dashes.ordinal != nullptr && left.ends_with('.');
     const std::string_view right_digits = leading_digits(right);
     const bool right_number = hyphened_number(right, pointed) ||
@@ -229,6 +240,7 @@ bool hyphen_range(std::string_view left, std::string_view right, const RangeDash
     if (right_digits.empty() || right.front() == '0' || !right_number) return false;
     // Three digits then four are a telephone number's ("555-1234").
     if (left.size() == 3 && right_digits.size() == 4 && ascii::is_digits(left)) return false;
+    if (model && model_parts(left, right)) return false;
     return hyphened_number(left, pointed) || money_range(left, right, dashes).has_value();
 }
 
@@ -346,7 +358,10 @@ void read_scores(Readings& readings, const ScoreWords& words) {
             // Beside two capitalised words, a colon is a score unless it has a clock's two digits
             // after it. Where every noun is capitalised, a dash there is a score only when its
             // numbers are no range's, the first not below the last.
-            if (!score && (between_names(readings, i) || after_names(readings, i))) {
+            // After two names alone, numbers of three digits are a model's parts ("The Boeing
+            // 747-400"), not a score.
+            const bool small = shape->left.size() <= 2 && shape->right.size() <= 2;
+            if (!score && (between_names(readings, i) || (after_names(readings, i) && small))) {
                 if (shape->mark == ":") score = shape->right.size() != 2;
                 else score = !words.capitalised_nouns || std::stoi(std::string(shape->left)) >= std::stoi(std::string(shape->right));
             }
@@ -461,6 +476,13 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
             }
             continue;
         }
+        // Right after capitals ("ISO 9001-2015"), or a name inside its clause ("the Boeing
+        // 747-400"), with nothing between.
+        const std::string_view before = i > 0 ? readings.core(all[i - 1]) : std::string_view();
+        const bool capitals = before.size() >= 2 && std::all_of(before.begin(), before.end(), [](char c) { return ascii::is_upper(c); });
+        const bool inside_name = i > 1 && !readings.ends_clause(i - 2) && is_capitalised_name(before);
+        const bool model = i > 0 && all[i - 1].core_end == all[i - 1].end && all[i - 1].core_begin == all[i - 1].begin &&
+                           word.core_begin == word.begin && (capitals || inside_name);
         for (const std::string_view dash : dashes.dashes) {
             const size_t at = core.find(dash);
             if (at == std::string_view::npos || at == 0 || at + dash.size() >= core.size()) continue;
@@ -469,11 +491,18 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
             if (dash == "-") {
                 // A hyphen only between two plain numbers that no telephone number, date or code
                 // writes, one of them with its money sign, or between two day or month names.
-                range = hyphen_range(left, right, dashes) || (is_name(left) && is_name(right));
+                range = hyphen_range(left, right, dashes, model) || (is_name(left) && is_name(right));
             } else {
                 range = (ends_number(left) && !leading_digits(right).empty()) || (is_name(left) && is_name(right));
             }
-            if (range) add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin + at, word.core_begin + at + dash.size(), word.core_end);
+            if (range) {
+                add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin + at, word.core_begin + at + dash.size(), word.core_end);
+            } else if (dash == "-" && dashes.cardinal && model && model_parts(left, right)) {
+                // Each part its own number, the hyphen not said ("Boeing 747-400").
+                const std::optional<std::string> first = dashes.cardinal(left), second = dashes.cardinal(right);
+                if (first && second)
+                    readings.add(word.core_begin, word.core_end, {Reading::other, std::string(core), text::concat({*first, " ", *second}), true});
+            }
             break;
         }
     }
@@ -500,6 +529,17 @@ void read_number_signs(Readings& readings, std::string_view number_word, bool un
 void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view), std::span<const Reader> classes) {
     for (const Word& word : readings.words()) {
         const std::string_view core = readings.core(word);
+        // Letters joined to a number by a hyphen ("COVID-19", "F-16"): the letters as written and
+        // the number read, the hyphen not said.
+        const size_t hyphen = core.find('-');
+        if (hyphen != std::string_view::npos && hyphen >= 1 && hyphen + 1 < core.size() && core.size() - hyphen - 1 <= 3) {
+            const std::string_view letters = core.substr(0, hyphen), number = core.substr(hyphen + 1);
+            const bool capitals = std::all_of(letters.begin(), letters.end(), [](char c) { return ascii::is_upper(c); });
+            if (capitals && ascii::is_digits(number) && number.front() != '0')
+                if (const std::optional<std::string> said = cardinal(number))
+                    readings.add(word.core_begin, word.core_end, {Reading::code, std::string(core), text::concat({letters, " ", *said}), true});
+            continue;
+        }
         if (core.size() < 2 || core.size() > 8) continue;
         const bool capitals_and_digits = std::all_of(core.begin(), core.end(), [](char c) { return ascii::is_upper(c) || ascii::is_digit(c); });
         if (!capitals_and_digits || !ascii::contains_digit(core) || ascii::is_digits(core)) continue;
@@ -599,7 +639,8 @@ void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal, Rea
             i = last;
             continue;
         }
-        if (telephone) {
+        // A telephone number's first group has two digits or more: "1 234 567" is a number.
+        if (telephone && first.size() >= 2) {
             // With a country code before it ("+34 612 345 678").
             size_t first_word = i;
             if (i > 0 && all[i - 1].core_end == all[i - 1].end) {
@@ -628,10 +669,14 @@ void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal, Rea
     }
 }
 
-void read_pointed_words(Readings& readings, Reader reader, Reading reading) {
+void read_pointed_words(Readings& readings, Reader reader, Reading reading, Words not_after) {
     const std::string_view sentence = readings.sentence();
-    for (const Word& word : readings.words()) {
+    const std::vector<Word>& all = readings.words();
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Word& word = all[i];
         if (word.core_end >= word.end || sentence[word.core_end] != '.') continue;
+        // After a word things are numbered by, "5.1." is a section's number ("Kapitel 5.1.").
+        if (i > 0 && is_one_of(readings.lowered(i - 1), not_after)) continue;
         const std::string_view candidate = sentence.substr(word.core_begin, word.core_end + 1 - word.core_begin);
         const std::optional<std::string> said = reader(candidate);
         if (!said) continue;
@@ -712,7 +757,7 @@ std::vector<Stretch> read(std::string_view sentence, const Language& language) {
     if (language.year_first_date) read_year_first_dates(readings, language.year_first_date);
     if (!language.short_names.empty()) read_short_names(readings, language.short_names, language.ranges.dashes, language.months);
     read_dash_ranges(readings, language.ranges);
-    if (language.pointed_date) read_pointed_words(readings, language.pointed_date, Reading::date);
+    if (language.pointed_date) read_pointed_words(readings, language.pointed_date, Reading::date, language.pointed_not_after);
     if (language.day_and_month) read_days_and_months(readings, language.day_and_month, language.date_words);
     if (language.fraction) read_fractions(readings, language.fraction, language.unspaced);
     if (language.spaced_cardinal)
@@ -720,6 +765,8 @@ std::vector<Stretch> read(std::string_view sentence, const Language& language) {
     if (!language.number_word.empty()) read_number_signs(readings, language.number_word, language.unspaced);
     if (language.code_cardinal) read_letter_codes(readings, language.code_cardinal, language.code_digits, language.code_classes);
     if (!language.marks_after_words.empty()) read_marks_after_words(readings, language.marks_after_words);
+    if (language.numerals) roman_reading::read(readings, *language.numerals);
+    if (language.abbreviations) abbreviation_reading::read(readings, *language.abbreviations);
     return readings.stretches();
 }
 

@@ -9,6 +9,13 @@
 #include <string_view>
 #include <vector>
 
+namespace veve::tn::abbreviation_reading {
+struct Language;
+}  // namespace veve::tn::abbreviation_reading
+namespace veve::tn::roman_reading {
+struct Language;
+}  // namespace veve::tn::roman_reading
+
 // The first readings every language shares (tn/Stretch.h): written tokens whose reading depends
 // on the words around them, found over the sentence as written before any class reads it. Each
 // language names its words. Pure and thread-safe.
@@ -142,7 +149,7 @@ std::vector<std::pair<size_t, size_t>> number_runs(const Readings& readings, con
 // Each word whose core with the full stop after it the reader reads ("03.10."), said as it reads
 // it; the full stop is the word's own, except at the end of the sentence, where it also ends the
 // sentence and stays.
-void read_pointed_words(Readings& readings, Reader reader, Reading reading);
+void read_pointed_words(Readings& readings, Reader reader, Reading reading, Words not_after = {});
 
 // A day and a month with a slash between them ("12/05"), after one of the words a date stands
 // after ("el", "le") or written with two digits each, read by the language's date class: a date,
@@ -175,7 +182,7 @@ struct SignWords;  // tn/sign_readings.h
 // stretches first: addresses and signs (tn/sign_readings.h), scores, versions, dates written
 // year first, short names of days and months, the dashes of ranges, words with their own full
 // stop (German "03.10."), days and months with a slash, fractions, digits in groups after
-// blanks, number signs, codes, and marks glued to words.
+// blanks, number signs, codes, marks glued to words, roman numerals and abbreviations.
 struct Language {
     const SignWords* signs = nullptr;
     ScoreWords scores{};
@@ -185,6 +192,7 @@ struct Language {
     Words months{};  // with short_names: the month names a short day name may stand before
     RangeDashes ranges{};
     Reader pointed_date = nullptr;
+    Words pointed_not_after{};  // with pointed_date: the words after which it reads no date ("Kapitel")
     Reader day_and_month = nullptr;
     Words date_words{};  // with day_and_month: the words a date stands after ("el", "le")
     Reader fraction = nullptr;
@@ -197,6 +205,12 @@ struct Language {
     std::span<const Reader> code_classes{};
     Words marks_after_words{};
     bool unspaced = false;
+    // The abbreviations read as words where the words beside them show they are ones
+    // (tn/abbreviation_reading.h), read after all of the above.
+    const abbreviation_reading::Language* abbreviations = nullptr;
+    // The roman numerals read where the words beside them show they are ones
+    // (tn/roman_reading.h), read before the abbreviations.
+    const roman_reading::Language* numerals = nullptr;
 };
 
 // The first readings of the sentence in the language.

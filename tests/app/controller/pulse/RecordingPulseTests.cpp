@@ -115,6 +115,46 @@ TEST_F(ControllerRecording, ACallMixesTheMicrophoneWithTheOtherSide) {
     EXPECT_TRUE(lines_.contains("call: mixed your mic + the other participants for transcription"));
 }
 
+// A call in which only the other side spoke (the microphone muted): it holds sound, so it is
+// listed as any call is, under its note's own title, never as "silent mic" nor kept as the
+// meeting app's call.
+TEST_F(ControllerRecording, ACallHeardOnlyFromTheOtherSideIsListedUnderItsNotesTitle) {
+    launchMeetingApp();
+    for (auto& stage : config_.pipeline.stages) {
+        if (stage.id == StageID::classify || stage.id == StageID::persist) stage.provider = StageProvider::native();
+        if (stage.id != StageID::transcribe) continue;
+        ExternalCommand note;
+        note.executable = "/bin/sh";
+        note.arguments = {"-c",
+                          "cp \"$MIRELO_CONTEXT_JSON\" \"$CONTEXT_COPY\" || exit 1\n"
+                          "note=\"$MIRELO_SCRATCHDIR/transcript.md\"\n"
+                          "printf -- '---\\ntitle: \"Budget review\"\\n---\\n\\nThe budget is final.\\n' > \"$note\"\n"
+                          "printf '{\"transcriptURL\":\"file://%s\"}\\n' \"$note\"\n"};
+        note.environment["CONTEXT_COPY"] = contextCopy().string();
+        note.timeoutSeconds = 30;
+        stage.provider = StageProvider::externalCommand(note);
+    }
+    auto& controller = make();
+    controller.setRecordingIsCall(true);
+    ASSERT_TRUE(start());
+    const Uuid id = *controller.currentRecordID();
+    EXPECT_EQ(row(id).title, plainTitle(true));
+    ASSERT_TRUE(systemAudioFlows());
+    speak("Thanks for joining, the budget is final.", testing::PulseDaemon::speakers, "en+f3");
+    controller.stopRecordingAndProcess(false);
+    // While it is filed, it is not listed as a capture with nothing in it either.
+    EXPECT_NE(row(id).silent, true);
+    ASSERT_TRUE(settled(id));
+
+    const auto filed = row(id);
+    EXPECT_EQ(filed.status, RecordingRecord::Status::completed) << filed.errorText.value_or("");
+    EXPECT_NE(filed.silent, true);
+    EXPECT_EQ(filed.title, "Budget review");
+    ASSERT_EQ(controller.recents().size(), 1u);
+    EXPECT_FALSE(controller.recents().front().isEmpty);
+    EXPECT_EQ(controller.recents().front().title, "Budget review");
+}
+
 TEST_F(ControllerRecording, ASilentCaptureIsMarkedFailedAndNotProcessed) {
     auto& controller = make();
     ASSERT_TRUE(start());

@@ -1,12 +1,16 @@
 #include "app/controller/pulse/ControllerPulseFixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <tuple>
 
 #include "core/config/RoutingStore.h"
 
 namespace mirelo {
 namespace {
 
+using platform::foundation::Date;
 using platform::foundation::Uuid;
 using testing::spin;
 using testing::waitFor;
@@ -14,7 +18,8 @@ using testing::waitFor;
 // Sessions around recordings on the daemon, filed for real under the knowledge root: a call
 // (a stream posing as zoom), another program's use of the microphone (a stream posing as
 // arecord) and recordings started by hand. The kinds file their notes into "Weekly/",
-// "Retros/" and "Quick/" (which ends after a second without activity).
+// "Retros/", "Quick/" (which ends after a second without activity) and "Late/" (which ends at a
+// hard stop the test sets and brings forward).
 class SessionEndsOnPulse : public testing::ControllerOnPulse {
 protected:
     SessionEndsOnPulse() {
@@ -26,15 +31,56 @@ protected:
                                               std::tuple{"retro", "Retro", "Retros/", 3600.0},
                                               std::tuple{"quick", "Quick sync", "Quick/", 1.0}})
             routing.sessions.push_back({id, name, folder, idle, std::nullopt, std::nullopt});
+        routing.sessions.push_back({"late", "Late call", "Late/", 3600.0, std::nullopt, std::nullopt});
         RoutingStore(notes()).save(routing);
     }
 
+    // Late call ends at the minute that begins one to two minutes from now, as edited in
+    // routing.json by hand.
+    void lateCallEndsSoon() {
+        RoutingStore store(notes());
+        RoutingConfig routing = store.loadOrSeed(false);
+        for (auto& profile : routing.sessions)
+            if (profile.id == "late") profile.hardStop = hourMinute(Date::now().adding(120));
+        store.save(routing);
+    }
+
+    // "HH:mm" of a moment in the local time zone, as a hard stop is written.
+    static std::string hourMinute(Date at) {
+        const auto parts = platform::foundation::Calendar::current().components(at);
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d:%02d", parts.hour, parts.minute);
+        return text;
+    }
+
     std::filesystem::path notes() const { return dir_ / "notes"; }
+
+    // The capture in progress has heard the tone (its record stream delivers a while after it
+    // opens): what is filed from it now holds sound.
+    bool heard() {
+        return waitFor([&] { return controller_->recorder() && controller_->recorder()->peakLevel() > 0.1f; });
+    }
+
+    // A tone plays into the microphone all along, so that every part of a recording holds sound.
+    void toneAllAlong() {
+        const auto tone = dir_ / "tone.wav";
+        testing::AudioTools::synth(tone, 16000, 1, 120, "sine 440 vol 0.3");  // longer than any run
+        platform::foundation::ChildProcess::Launch launch;
+        launch.executable = "/usr/bin/paplay";
+        launch.arguments = {"-s", daemon_.server(), "-d", testing::PulseDaemon::micFeed, tone.string()};
+        launch.environment = platform::foundation::Environment::process().all();
+        children_.push_back(
+            platform::foundation::ChildProcess::launch(launch, [](platform::foundation::ChildProcess::Outcome) {}));
+    }
+
+    std::atomic<double> clockAhead_{0};  // seconds the controller's clock is ahead of the real one
 
     AppController& arm(std::optional<std::string> meetingApp) {
         auto options = testing::testOptions(dir_.path(), lines_);
         options.runningMeetingApp = [meetingApp] { return meetingApp; };
         options.sessionTickInterval = std::chrono::milliseconds(50);
+        options.clock = [this] { return Date::now().adding(clockAhead_.load()); };
+        toneAllAlong();
         auto& controller = make(options);
         controller.configureWatcher();
         controller.applyArmState();
@@ -73,7 +119,7 @@ protected:
         if (folder) {
             EXPECT_EQ(where, notes() / *folder) << *filed.documentPath;
         } else {
-            for (const char* kind : {"Weekly", "Retros", "Quick"})
+            for (const char* kind : {"Weekly", "Retros", "Quick", "Late"})
                 EXPECT_NE(where, notes() / kind) << *filed.documentPath;
         }
         EXPECT_EQ(filed.isCall, isCall);
@@ -91,51 +137,66 @@ protected:
 };
 
 // A call taken up by a session started during it, through every way a session ends while the
-// call goes on (by idleness, replaced by a newer session, by the user's End): each time the
-// session's part is filed as its own in its folder and counted by it, and the call goes on as a
-// recording of its own, which a session started then takes up in turn. The call's end files
-// the rest, in no session's folder.
+// call goes on (by idleness, at its hard stop, replaced by a newer session, by the user's End):
+// each time the session's part is filed as its own in its folder and counted by it, and the call
+// goes on as a recording of its own, which a session started then takes up in turn. The call's
+// end files the rest, in no session's folder.
 TEST_F(SessionEndsOnPulse, ACallGoesOnAsARecordingOfItsOwnWheneverItsSessionEnds) {
     auto& controller = arm("Zoom");
     auto zoom = daemon_.holdStream("zoom");
     const auto first = recordingAfter(std::nullopt, true);
     ASSERT_TRUE(first);
 
+    ASSERT_TRUE(heard());
     // Quick sync ends by itself a second after it began, while the call goes on.
     ASSERT_TRUE(controller.sessions().start("quick"));
     EXPECT_EQ(controller.sessions().active()->recordingIDs, std::vector<Uuid>{*first});
-    speak("The first part of the call.");
     const auto second = recordingAfter(first, true);
     ASSERT_TRUE(second);
     EXPECT_TRUE(lines_.contains("session: 'quick' ended (idle) with 1 recording"));
     EXPECT_TRUE(lines_.contains("session: 'quick' ended (idle) during a call \u2192 filing its part"));
     EXPECT_FALSE(controller.sessions().active() && controller.sessions().active()->isRunning());
 
-    ASSERT_TRUE(controller.sessions().start("weekly", "Q3 planning"));
+    // Late call ends at its hard stop, which the clock reaches ahead of time, while the call goes
+    // on.
+    lateCallEndsSoon();
+    ASSERT_TRUE(controller.sessions().start("late"));
+    ASSERT_TRUE(controller.sessions().profile()->hardStop);
     EXPECT_TRUE(counts({*second}));
-    EXPECT_EQ(controller.sessions().shownName(), "Q3 planning");
-    speak("The second part of the call.");
-    ASSERT_TRUE(controller.sessions().start("retro"));
+    ASSERT_TRUE(heard());
+    clockAhead_ = 240;
     const auto third = recordingAfter(second, true);
     ASSERT_TRUE(third);
-    EXPECT_TRUE(counts({*third})) << "the session that replaced it takes up the rest of the call";
-    EXPECT_TRUE(lines_.contains("session: 'weekly' ended (explicit) with 1 recording"));
+    clockAhead_ = 0;
+    EXPECT_TRUE(lines_.contains("session: 'late' ended (hardStop) with 1 recording"));
+    EXPECT_TRUE(lines_.contains("session: 'late' ended (hardStop) during a call \u2192 filing its part"));
 
-    speak("The third part of the call.");
-    controller.endSession();
+    ASSERT_TRUE(controller.sessions().start("weekly", "Q3 planning"));
+    EXPECT_TRUE(counts({*third}));
+    EXPECT_EQ(controller.sessions().shownName(), "Q3 planning");
+    ASSERT_TRUE(heard());
+    ASSERT_TRUE(controller.sessions().start("retro"));
     const auto fourth = recordingAfter(third, true);
     ASSERT_TRUE(fourth);
+    EXPECT_TRUE(counts({*fourth})) << "the session that replaced it takes up the rest of the call";
+    EXPECT_TRUE(lines_.contains("session: 'weekly' ended (explicit) with 1 recording"));
+
+    ASSERT_TRUE(heard());
+    controller.endSession();
+    const auto rest = recordingAfter(fourth, true);
+    ASSERT_TRUE(rest);
     EXPECT_TRUE(lines_.contains("session: 'retro' ended (explicit) with 1 recording"));
-    speak("The rest of the call.");
+    ASSERT_TRUE(heard());
     zoom->terminate();
     ASSERT_TRUE(waitFor([&] { return lines_.contains("call ended \u2192 stopping recording"); }));
     ASSERT_TRUE(allSettled());
 
     expectFiledIn(*first, "Quick", true);
-    expectFiledIn(*second, "Weekly", true);
-    expectFiledIn(*third, "Retros", true);
-    expectFiledIn(*fourth, std::nullopt, true);
-    EXPECT_EQ(controller.history().records().size(), 4u);
+    expectFiledIn(*second, "Late", true);
+    expectFiledIn(*third, "Weekly", true);
+    expectFiledIn(*fourth, "Retros", true);
+    expectFiledIn(*rest, std::nullopt, true);
+    EXPECT_EQ(controller.history().records().size(), 5u);
     spin(std::chrono::milliseconds(400));
     EXPECT_FALSE(controller.recorder()) << "nothing records after the call";
     EXPECT_EQ(controller.state(), AppController::State::armed());
@@ -154,11 +215,11 @@ TEST_F(SessionEndsOnPulse, WhatARecordingWasStartedForDecidesWhetherItGoesOnAfte
     ASSERT_TRUE(used);
     ASSERT_TRUE(controller.sessions().start("weekly"));
     EXPECT_TRUE(counts({*used}));
-    speak("A note while another program listens.");
+    ASSERT_TRUE(heard());
     controller.endSession();
     const auto usedOn = recordingAfter(used, false);
     ASSERT_TRUE(usedOn);
-    speak("Still listening.");
+    ASSERT_TRUE(heard());
     other->terminate();
     ASSERT_TRUE(allSettled());
     expectFiledIn(*used, "Weekly", false);
@@ -168,7 +229,7 @@ TEST_F(SessionEndsOnPulse, WhatARecordingWasStartedForDecidesWhetherItGoesOnAfte
     const Uuid byHand = *controller.currentRecordID();
     ASSERT_TRUE(controller.sessions().start("weekly"));
     EXPECT_TRUE(counts({byHand}));
-    speak("Notes taken by hand.");
+    ASSERT_TRUE(heard());
     ASSERT_TRUE(controller.sessions().start("retro"));
     spin(std::chrono::milliseconds(300));
     EXPECT_EQ(controller.currentRecordID(), byHand) << "a recording started by hand goes on as it was";
@@ -183,11 +244,11 @@ TEST_F(SessionEndsOnPulse, WhatARecordingWasStartedForDecidesWhetherItGoesOnAfte
     ASSERT_TRUE(waitFor([&] { return lines_.contains("call detected: Zoom \u2192 adding it to the recording in progress"); }));
     ASSERT_TRUE(controller.sessions().start("retro"));
     EXPECT_TRUE(counts({tookInCall}));
-    speak("Hello from the other side of the call.", testing::PulseDaemon::speakers, "en+f3");
+    ASSERT_TRUE(heard());
     controller.endSession();
     const auto callOn = recordingAfter(tookInCall, true);
     ASSERT_TRUE(callOn);
-    speak("The call goes on.");
+    ASSERT_TRUE(heard());
     zoom->terminate();
     ASSERT_TRUE(allSettled());
     expectFiledIn(tookInCall, "Retros", true);

@@ -23,10 +23,13 @@
 #include <vector>
 
 #include "app/controller/ControllerTestSupport.h"
+#include "app/entry/InstanceChannel.h"
 #include "app/entry/InstanceLock.h"
 #include "core/config/ConfigStore.h"
 #include "core/config/RoutingStore.h"
 #include "platform/foundation/ChildProcess.h"
+#include "platform/foundation/FixedEnvironment.h"
+#include "platform/foundation/ScratchBase.h"
 #include "support/PrivateBus.h"
 #include "support/PulseDaemon.h"
 #include "support/TempDir.h"
@@ -117,6 +120,13 @@ protected:
         ChildProcess::Launch launch;
         launch.executable = std::filesystem::path(MIRELO_BINARY_DIR) / "mirelo";
         launch.arguments = std::move(arguments);
+        if (runAs) {
+            // setpriv becomes the user and runs the program in its own place (the same process).
+            const std::string id = std::to_string(*runAs);
+            launch.arguments.insert(launch.arguments.begin(),
+                                    {"--reuid=" + id, "--regid=" + id, "--clear-groups", "--", launch.executable.string()});
+            launch.executable = "/usr/bin/setpriv";
+        }
         launch.currentDirectory = dir.path();
         launch.environment = env;
         for (const auto& [name, value] : extra) launch.environment[name] = value;
@@ -185,9 +195,25 @@ protected:
         return waitUntil(
             [&] {
                 const auto holder = lockHolder();
-                return holder.pid == program.pid() && holder.channel;
+                return holder.pid == program.pid() && (holder.channel || std::filesystem::exists(channel()));
             },
             timeout);
+    }
+    // Where the program holding the lock answers a second start without the bus.
+    std::filesystem::path channel() const {
+        platform::foundation::FixedEnvironment programs;
+        programs.set("XDG_RUNTIME_DIR", env.at("XDG_RUNTIME_DIR"));
+        std::error_code error;
+        if (!std::filesystem::exists(support(), error)) return {};
+        return platform::foundation::ScratchBase::location(programs) / InstanceChannel::socketName(support());
+    }
+
+    // The program runs as another user (nobody), who is given the test's folders.
+    void runAsAnotherUser() {
+        runAs = 65534;
+        ::chmod(dir.path().c_str(), 0755);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+            ::lchown(entry.path().c_str(), *runAs, *runAs);
     }
     InstanceLock::Holder lockHolder() const { return InstanceLock(support() / InstanceLock::fileName).holder(); }
 
@@ -252,6 +278,7 @@ protected:
     std::unique_ptr<PulseDaemon> pulse;
     std::map<std::string, std::string> env;
     std::unique_ptr<QDBusConnection> client;
+    std::optional<uid_t> runAs;
 };
 
 }  // namespace mirelo::testing

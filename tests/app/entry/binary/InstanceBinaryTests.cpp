@@ -206,5 +206,129 @@ TEST_F(BinaryFixture, WithoutASessionBusASecondStartShowsTheFirstAndEnds) {
     EXPECT_EQ(lockHolder().pid, first->pid());
 }
 
+// The ways the instance lock can be found, short of a plain file of the user's own.
+enum class FoundLock {
+    linkToAFile,       // a symbolic link to a file elsewhere
+    danglingLink,      // a symbolic link to nothing
+    folderInItsPlace,  // a folder named instance.lock
+    readOnlyFile,      // another user's file the program may read (naming process 1)
+    anotherUsersFile,  // another user's private file (mode 0600)
+    readOnlyFolder,    // a support folder the program may not write in, without the file
+    nothingLockable,   // another user's private file in a folder the program may not read
+};
+
+struct FoundLockCase {
+    FoundLock way;
+    const char* name;
+};
+
+// The real program without a session bus, its instance lock found in one of those ways.
+class FoundInstanceLock : public BinaryFixture, public ::testing::WithParamInterface<FoundLockCase> {
+protected:
+    void SetUp() override {
+        withoutBus();
+        const auto file = support() / InstanceLock::fileName;
+        const auto elsewhere = dir.path() / "elsewhere";
+        std::filesystem::create_directories(elsewhere);
+        {
+            std::ofstream(elsewhere / "target") << "not the lock's\n";
+        }
+        const auto rootsFile = [&](mode_t mode) {
+            {
+                std::ofstream(file) << "1\n";
+            }
+            ::chown(file.c_str(), 0, 0);
+            ::chmod(file.c_str(), mode);
+        };
+        switch (GetParam().way) {
+            case FoundLock::linkToAFile: std::filesystem::create_symlink(elsewhere / "target", file); break;
+            case FoundLock::danglingLink: std::filesystem::create_symlink(elsewhere / "missing", file); break;
+            case FoundLock::folderInItsPlace: std::filesystem::create_directory(file); break;
+            case FoundLock::readOnlyFile:
+                runAsAnotherUser();
+                rootsFile(0644);
+                break;
+            case FoundLock::anotherUsersFile:
+                runAsAnotherUser();
+                rootsFile(0600);
+                break;
+            case FoundLock::readOnlyFolder:
+                runAsAnotherUser();
+                ::chown(support().c_str(), 0, 0);
+                ::chmod(support().c_str(), 0755);
+                break;
+            case FoundLock::nothingLockable:
+                runAsAnotherUser();
+                rootsFile(0600);
+                ::chown(support().c_str(), 0, 0);
+                ::chmod(support().c_str(), 0311);
+                break;
+        }
+        before_ = snapshot(file);
+        target_ = snapshot(elsewhere / "target");
+    }
+    void TearDown() override {
+        // Left as it was: a link is never followed, no file of another user's written.
+        EXPECT_EQ(snapshot(support() / InstanceLock::fileName), before_);
+        EXPECT_EQ(snapshot(dir.path() / "elsewhere" / "target"), target_);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere" / "missing"));
+        ::chmod(support().c_str(), 0755);
+    }
+
+    static std::string snapshot(const std::filesystem::path& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) return "absent";
+        std::string text = std::to_string(info.st_mode) + " " + std::to_string(info.st_uid);
+        if (S_ISLNK(info.st_mode)) text += " -> " + std::filesystem::read_symlink(path).string();
+        if (S_ISREG(info.st_mode)) {
+            std::ifstream in(path);
+            text += " " + std::string((std::istreambuf_iterator<char>(in)), {});
+        }
+        return text;
+    }
+
+    std::string before_;
+    std::string target_;
+};
+
+// Where a lock can be had at all (the file read-only, or the support folder itself in its
+// place), the first start holds it and a second start asks it to show itself and ends, as with
+// a lock file of its own, naming the first by its process; it never runs beside it. Where none
+// can be had, no start runs: each says why on standard error and in the log, and ends with 1.
+TEST_P(FoundInstanceLock, ASecondStartNeverRunsBesideTheFirst) {
+    if (runAs && ::geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as another user";
+    if (GetParam().way == FoundLock::nothingLockable) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const auto outcome = run({});
+            EXPECT_EQ(outcome.reason, Reason::exit);
+            EXPECT_EQ(outcome.terminationStatus, 1);
+            const std::string refused = "the instance lock " + (support() / InstanceLock::fileName).string() +
+                                        " cannot be taken: ";
+            EXPECT_NE(outcome.standardError.find("mirelo: " + refused), std::string::npos) << outcome.standardError;
+            EXPECT_NE(outcome.standardError.find("so Mirelo does not start"), std::string::npos)
+                << outcome.standardError;
+            EXPECT_EQ(loggedTimes("app: " + refused), static_cast<std::size_t>(attempt + 1)) << log();
+        }
+        return;
+    }
+    auto first = start();
+    ASSERT_TRUE(waitUntilUp(*first)) << log();
+    EXPECT_TRUE(logged("app: the instance lock: ")) << log();
+    auto second = start();
+    expectASecondStartShowsIt(*first, *second);
+    EXPECT_EQ(lockHolder().pid, first->pid());
+    EXPECT_FALSE(logged("starting without it")) << log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FoundInstanceLock,
+                         ::testing::Values(FoundLockCase{FoundLock::linkToAFile, "ALinkToAFile"},
+                                           FoundLockCase{FoundLock::danglingLink, "ADanglingLink"},
+                                           FoundLockCase{FoundLock::folderInItsPlace, "AFolderInItsPlace"},
+                                           FoundLockCase{FoundLock::readOnlyFile, "AReadOnlyFileOfAnotherUser"},
+                                           FoundLockCase{FoundLock::anotherUsersFile, "APrivateFileOfAnotherUser"},
+                                           FoundLockCase{FoundLock::readOnlyFolder, "AReadOnlyFolder"},
+                                           FoundLockCase{FoundLock::nothingLockable, "NothingThatCanBeLocked"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace mirelo::testing

@@ -59,10 +59,10 @@ TEST(EnglishTextNormalizerTest, UsesTheLibrarysAnswerWhenItChangesTheText) {
 }
 
 TEST(EnglishTextNormalizerTest, RunsTheCascadeWhenTheLibraryLeavesTheTextAsItIs) {
-    // The grammars read no word joined to the next by a no-break space; the cascade does.
-    const std::string text = "the 1st\u00a0place and the 111th\u00a0time";
+    // The grammars read no word joined to the next by a figure space; the cascade does.
+    const std::string text = "the 1st\u2007place and the 111th\u2007time";
     ASSERT_EQ(Veve::normalize(text, Veve::Language::english), text);
-    EXPECT_EQ(English::normalizeForFrontend(text), "the first\u00a0place and the one hundred eleventh\u00a0time");
+    EXPECT_EQ(English::normalizeForFrontend(text), "the first\u2007place and the one hundred eleventh\u2007time");
 }
 
 TEST(VeveTextNormalizerTest, LanguageCodesAndUnservedCodes) {

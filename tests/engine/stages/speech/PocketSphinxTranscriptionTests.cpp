@@ -104,4 +104,56 @@ TEST(PocketSphinxTranscription, LiveSpeechFedInRealTimeGivesPartialsAndSegmentsW
     }
 }
 
+// The segments a live transcriber gives for the file, fed in capture-sized buffers as fast as
+// it takes them.
+std::vector<TranscribedSegment> quietLeadLiveSegments(const std::filesystem::path& wav) {
+    auto file = AVAudioFile::forReading(Url::fileURL(wav));
+    std::mutex mutex;
+    std::vector<TranscribedSegment> segments;
+    LiveTrackTranscriber live([&](const TranscribedSegment& segment) {
+        std::lock_guard lock(mutex);
+        segments.push_back(segment);
+    });
+    EXPECT_TRUE(live.start());
+    constexpr unsigned chunk = 4800;
+    for (;;) {
+        auto buffer = *AVAudioPCMBuffer::make(file.processingFormat(), chunk);
+        file.read(buffer, chunk);
+        if (buffer.frameLength() == 0) break;
+        live.feed(buffer);
+    }
+    live.finish();
+    std::lock_guard lock(mutex);
+    return segments;
+}
+
+// A call's other side is silent (the sound server gives digital silence) until it speaks: its
+// words are those of the same speech at the start of a track, on the file path and the live
+// one, at the same moments moved by the silence.
+TEST(PocketSphinxTranscription, SpeechAfterSilenceIsTranscribedAsAtTheStartOnTheFileAndLivePaths) {
+    TempDir dir;
+    AudioTools::speak(dir / "piece.wav", phrases[1] + std::string(", ") + phrases[2], "en+f2", 48000);
+    const double lead = 6.25;
+    AudioTools::run("sox " + AudioTools::quoted(dir / "piece.wav") + " " + AudioTools::quoted(dir / "at-start.wav") +
+                    " pad 0 1");
+    AudioTools::run("sox " + AudioTools::quoted(dir / "piece.wav") + " " + AudioTools::quoted(dir / "after.wav") +
+                    " pad " + std::to_string(lead) + " 1");
+    const auto expectShifted = [&](const std::vector<TranscribedSegment>& heard,
+                                   const std::vector<TranscribedSegment>& atStart, const char* path) {
+        SCOPED_TRACE(path);
+        ASSERT_FALSE(atStart.empty());
+        ASSERT_EQ(heard.size(), atStart.size());
+        for (std::size_t i = 0; i < heard.size(); ++i) {
+            EXPECT_EQ(heard[i].text, atStart[i].text);
+            EXPECT_NEAR(heard[i].end, atStart[i].end + lead, 1e-3);
+            if (atStart[i].start > 0) {
+                EXPECT_NEAR(heard[i].start, atStart[i].start + lead, 1e-3);
+            }
+        }
+    };
+    expectShifted(SpeechTranscriberEngine().transcribeSegments(dir / "after.wav", "", {}),
+                  SpeechTranscriberEngine().transcribeSegments(dir / "at-start.wav", "", {}), "file");
+    expectShifted(quietLeadLiveSegments(dir / "after.wav"), quietLeadLiveSegments(dir / "at-start.wav"), "live");
+}
+
 }  // namespace

@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                              // Where it counts or ranks what is there, it is a number.
                              {"it took one day", "it took 1 day"},
                              {"one third of the budget", "1/3 of the budget"},
-                             {"from the first to the third of june", "from the 1st to 3 june"},
+                             {"from the first to the third of june", "from the 1st to the 3rd of june"},
                          }},
         SentenceRuleCase{"whole_thousands_in_digits",
                          {

@@ -123,10 +123,33 @@ std::string normalize(const Grammar& classify, const Grammar& verbalize, const G
 
 namespace {
 
+// The text with each no-break space and narrow no-break space as a space: the grammars read a
+// blank between a number and its unit or sign ("5\u202F€", "1\u202F000") only as a space.
+std::string with_plain_blanks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with("\u00A0")) {
+            out += ' ';
+            i += 1;
+        } else if (rest.starts_with("\u202F")) {
+            out += ' ';
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 // The pieces of one stretch of text as the grammars read it, appended; false when the classify
 // grammar cannot read it.
-bool append_pieces(const Grammar& classify, const Grammar& verbalize, std::string_view text,
+bool append_pieces(const Grammar& classify, const Grammar& verbalize, std::string_view written,
                    std::vector<tn::Piece>& pieces) {
+    const bool blanks = written.find("\u00A0") != std::string_view::npos || written.find("\u202F") != std::string_view::npos;
+    const std::string plain = blanks ? with_plain_blanks(written) : std::string();
+    const std::string_view text = blanks ? std::string_view(plain) : written;
     const std::optional<std::string> tagged = engine::apply(classify, text);
     if (!tagged) return false;
     // The tokens are read and spoken one at a time: a long text's tokens are never all held at

@@ -46,7 +46,9 @@ bool ends_sentence(std::string_view text, size_t at, size_t next) {
 
 }  // namespace
 
-std::vector<std::string_view> sentences(std::string_view text) {
+std::vector<std::string_view> sentences(std::string_view text) { return sentences(text, nullptr); }
+
+std::vector<std::string_view> sentences(std::string_view text, GoesOn goes_on) {
     std::vector<std::string_view> found;
     size_t start = 0;  // where the current sentence begins
     size_t i = 0;
@@ -66,7 +68,9 @@ std::vector<std::string_view> sentences(std::string_view text) {
         // White space at either end of the text stays with its sentence.
         const bool inside = i > 0 && end < text.size() && start < i;
         // A number after the white space may be read with what comes before ("Sept. 3").
-        if (inside && (breaks >= 2 || (ends_sentence(text, i, end) && !is_digit(text[end])))) {
+        const bool sentence_end = ends_sentence(text, i, end) && !is_digit(text[end]) &&
+                                  !(goes_on && text[i - 1] == '.' && goes_on(text.substr(start, i - start), text.substr(end)));
+        if (inside && (breaks >= 2 || sentence_end)) {
             found.push_back(text.substr(start, i - start));
             start = end;
         }

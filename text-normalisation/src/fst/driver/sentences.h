@@ -15,6 +15,12 @@ namespace veve::fst::driver {
 // space. A text without such an end is one sentence, the whole text.
 std::vector<std::string_view> sentences(std::string_view text);
 
+// The same, but no full stop ends a sentence where `goes_on` says, of the text before the white
+// space and the text after it, that the full stop is an abbreviation's its sentence goes on
+// after (a title before its name: "Dr. Smith").
+using GoesOn = bool (*)(std::string_view before, std::string_view after);
+std::vector<std::string_view> sentences(std::string_view text, GoesOn goes_on);
+
 // Whether white space stood between two consecutive sentences of the same text.
 inline bool spaced_apart(std::string_view first, std::string_view second) {
     return second.data() > first.data() + first.size();

@@ -99,7 +99,7 @@ bool ends_in_time_marker(const std::vector<std::string>& words) {
     const size_t n = words.size();
     if (n == 0) return false;
     const std::string_view last = words[n - 1];
-    if (is_one_of(last, {"am", "pm", "gmt", "est", "pst", "cst", "mst", "o'clock", "oclock"})) return true;
+    if (is_one_of(last, {"am", "pm", "o'clock", "oclock"}) || phrases::is_time_zone(last)) return true;
     if (n >= 2 && last == "m" && is_one_of(words[n - 2], {"a", "p"})) return true;
     if (n >= 3 && last == "t" && words[n - 2] == "m" && words[n - 3] == "g") return true;
     if (n >= 3 && last == "t" && words[n - 2] == "s" && is_one_of(words[n - 3], {"e", "p", "c", "m"})) return true;
@@ -176,6 +176,7 @@ bool SentenceSpan::is_pronoun_one(ptrdiff_t at) const {
     if (is_content_word(before) && is_content_word(twoBefore) && determinedBefore(at - 3) && !is_content_word(next))
         return pronoun();
     if (before == "by" && twoBefore == "one") return pronoun();  // the second "one" of "one by one"
+    if (next == "'s") return true;                                 // "under one's feet"
     return next == "of" || next == "another" || (next == "by" && word_at(at + 2) == "one") ||
            (next == "at" && word_at(at + 2) == "a" && word_at(at + 3) == "time");
 }
@@ -239,8 +240,12 @@ std::vector<bool> SentenceSpan::fixed_expression_words(const std::vector<Pretoke
         return at >= 0 && at < static_cast<ptrdiff_t>(marked.size()) && marked[static_cast<size_t>(at)];
     };
     std::vector<bool> fixed(tokens.size(), false);
+    // A number word with "'s" ("two's company") stands in an expression as the whole word.
+    const auto possessive = [](std::string_view word) {
+        return word.size() > 2 && word.ends_with("'s") && is_number_word(word.substr(0, word.size() - 2));
+    };
     for (size_t w = 0; w < text.size(); ++w)
-        if (is_number_or_ordinal(text[w]))
+        if (is_number_or_ordinal(text[w]) || possessive(text[w]))
             fixed[starts[w]] = stands_in_fixed_expression(static_cast<ptrdiff_t>(w), word_at, marked_at);
     return fixed;
 }
@@ -302,8 +307,19 @@ std::optional<size_t> SentenceSpan::text_word_token(size_t at) const {
     const std::span<const Pretoken> tokens = place->tokens;
     // The span's words are the text's own but where the span cuts a word at one of its ends.
     if (at == 0 && place->begin > 0 && tokens[place->begin].separator.empty()) return std::nullopt;
-    if (at + 1 == words_.size() && place->end < tokens.size() && tokens[place->end].separator.empty())
+    // A span that ends inside its last word ("two" of "two's") has the word's first token: a
+    // flag set there says the whole word stands in an expression, which holds of its number too.
+    if (at + 1 == words_.size() && place->end < tokens.size() && tokens[place->end].separator.empty()) {
+        const size_t first = at == 0 ? place->begin : text_word_token_uncut(at).value_or(tokens.size());
+        if (first < tokens.size() && (*fixed_words_)[first]) return first;
         return std::nullopt;
+    }
+    return text_word_token_uncut(at);
+}
+
+std::optional<size_t> SentenceSpan::text_word_token_uncut(size_t at) const {
+    const SpanPlace* place = span_.place();
+    const std::span<const Pretoken> tokens = place->tokens;
     // The words are asked in order: the token of each is found from the one before.
     if (!word_cursor_ || word_cursor_->first > at) word_cursor_ = std::pair{size_t{0}, place->begin};
     while (word_cursor_->first < at) {
@@ -323,6 +339,19 @@ bool SentenceSpan::is_one_before_digit(ptrdiff_t at) const {
     // before it; else the two are digits said one by one ("gate one five" is gate 15).
     const std::string_view after = word_after(at + 2);
     return !in_run(after) && (counts_on(after) || is_fraction_word(after));
+}
+
+bool SentenceSpan::in_one_or_two_things(ptrdiff_t at) const {
+    const ptrdiff_t one = word_at(at) == "one" ? at : at - 2;
+    // "either one or two" names the two.
+    if (word_at(one) != "one" || word_at(one + 1) != "or" || word_at(one + 2) != "two" || word_at(one - 1) == "either")
+        return false;
+    // Not before a unit or a measure ("one or two quarts", "one or two cups"): a count of it.
+    const std::string_view after = word_after(one + 3);
+    if (counts_on(after) || is_one_of(after, {"quarts", "pints", "gallons", "cups", "spoons", "tablespoons", "teaspoons",
+                                              "ounces", "pounds", "liters", "litres", "inches", "feet", "miles"}))
+        return false;
+    return is_plural_noun(after) || is_irregular_plural(after);
 }
 
 bool SentenceSpan::begins_one_day_clause(ptrdiff_t at) const {
@@ -354,6 +383,7 @@ bool SentenceSpan::and_joins_one_number(size_t at) const {
 
 bool SentenceSpan::is_digit_string() const {
     size_t digits = 0;
+    // Digits of a string: any but "oh" ("oh zero zero zero" is 0000, "oh oh oh" no number).
     bool nonZero = false;
     for (size_t i = 0; i < words_.size(); ++i) {
         const std::string_view word = words_[i];
@@ -365,7 +395,7 @@ bool SentenceSpan::is_digit_string() const {
         }
         if (!is_digit_word(word)) return false;
         ++digits;
-        nonZero = nonZero || !is_zero_word(word);
+        nonZero = nonZero || !is_zero_word(word) || word == "zero" || word == "nought";
     }
     return digits >= 3 && nonZero;
 }
@@ -386,6 +416,13 @@ bool SentenceSpan::may_hold_number() const {
     // for the "a" of "a quarter past" and "a quarter to", which the clock time takes.
     if (first == "a" && !(second == "quarter" && words_.size() > 2 && is_one_of(words_[2], {"past", "to"})))
         return false;
+    // "a couple of hundred dollars", "a few thousand users": a scale word after a word of
+    // vague quantity counts nothing of its own, and the words stay.
+    if (is_scale(first) || first == "dozen") {
+        const std::string_view before = word_at(-1);
+        const std::string_view vague = before == "of" ? word_at(-2) : before;
+        if (is_one_of(vague, {"couple", "few", "several", "many"})) return false;
+    }
     bool digitsOnly = true;
     bool leadingZero = false;
     for (size_t i = 0; i < words_.size(); ++i) {
@@ -403,6 +440,7 @@ bool SentenceSpan::may_hold_number() const {
         leadingZero = leadingZero || (digit && starts_leading_zero_run(i));
         const auto at = static_cast<ptrdiff_t>(i);
         if (word == "one" && (is_pronoun_one(at) || begins_one_day_clause(at))) return false;
+        if ((word == "one" || word == "two") && in_one_or_two_things(at)) return false;
         if (i + 1 < words_.size() && is_one_before_digit(at) && !is_count_before_measure()) return false;
         if (in_fixed_expression(at)) return false;
     }
@@ -463,7 +501,7 @@ size_t SentenceSpan::marker_words() const {
     const size_t n = words_.size();
     if (n == 0) return 0;
     const std::string_view last = words_[n - 1];
-    if (is_one_of(last, {"am", "pm", "gmt", "est", "pst", "cst", "mst", "o'clock", "oclock"})) return 1;
+    if (is_one_of(last, {"am", "pm", "o'clock", "oclock"}) || phrases::is_time_zone(last)) return 1;
     if (n >= 2 && last == "m" && is_one_of(words_[n - 2], {"a", "p"})) return 2;
     if (n >= 3 && last == "t" && (words_[n - 2] == "m" || words_[n - 2] == "s")) return 3;
     const bool partOfDay = is_one_of(last, {"morning", "afternoon", "evening"});
@@ -527,6 +565,28 @@ bool SentenceSpan::count_follows() const {
 }
 
 bool SentenceSpan::follows_clock(ptrdiff_t joining) const {
+    // An hour alone after a time word or "between" ("at five or six fifty", "between ten and
+    // eleven ten", "from nine to ten forty five"): the first end of a list or range of times.
+    for (ptrdiff_t length = 1; length <= 2; ++length) {
+        std::array<std::string_view, 2> hour{};
+        for (ptrdiff_t k = 0; k < length; ++k) hour[static_cast<size_t>(k)] = word_at(joining - length + k);
+        const std::string_view first = hour[0];
+        const bool isHour = length == 1 ? is_one_of(first, {"one", "two", "three", "four", "five", "six", "seven",
+                                                            "eight", "nine", "ten", "eleven", "twelve"}) ||
+                                              (cardinal::ONES->contains(first) && cardinal::ONES->at(first) <= 23 &&
+                                               cardinal::ONES->at(first) > 0)
+                                        : first == "twenty" && is_one_of(hour[1], {"one", "two", "three"});
+        if (!isHour) continue;
+        ptrdiff_t at = spoken_before(joining - length - 1);
+        if (phrases::approximates(word_at(at)) && !phrases::is_year_or_clock_context(word_at(at)))
+            at = spoken_before(at - 1);
+        const std::string_view before = word_at(at);
+        const std::string_view joiningWord = word_at(joining);
+        if (before == "between") return joiningWord == "and";
+        if (before == "from") return joiningWord == "to" || joiningWord == "until" || joiningWord == "till";
+        if (phrases::is_clock_context(before) || phrases::is_year_or_clock_context(before) || moved_to_time(at))
+            return joiningWord == "or";
+    }
     // The time before the joining word: an hour and minutes of two to four words, with a marker
     // after them or a time word before them ("at ten fifteen or ten thirty", "six ten pm or seven").
     for (ptrdiff_t marker = 0; marker <= 3; ++marker) {
@@ -556,8 +616,25 @@ bool SentenceSpan::says_clock_before(ptrdiff_t first, std::string_view first_wor
         at = spoken_before(at - 1);
     const std::string_view before = word_at(at);
     if (phrases::is_clock_context(before) || (before == "is" && word_at(spoken_before(at - 1)) == "it")) return true;
-    if (!phrases::is_year_or_clock_context(before)) return false;
+    if (!phrases::is_year_or_clock_context(before) && !moved_to_time(at)) return false;
     return !is_century_and_year(first_word, hour, minutes);
+}
+
+bool SentenceSpan::moved_to_time(ptrdiff_t at) const {
+    const std::string_view word = word_at(at);
+    // "no later than", "earlier than": a time follows.
+    if (word == "than") return is_one_of(word_at(at - 1), {"later", "earlier", "sooner"});
+    // "as of nine thirty".
+    if (word == "of") return word_at(at - 1) == "as";
+    if (word != "to" && word != "for") return false;
+    // "move the standup to", "pushed it back to", "reschedule the call for": a verb that moves
+    // or sets a meeting, at most four words before.
+    for (ptrdiff_t k = at - 1; k >= at - 4; --k) {
+        const std::string_view verb = word_at(k);
+        if (verb.empty() || !has_letter_or_digit(verb)) return false;
+        if (word == "to" ? phrases::moves_a_time(verb) : phrases::sets_a_time(verb)) return true;
+    }
+    return false;
 }
 
 bool SentenceSpan::clock_context() const {
@@ -566,7 +643,7 @@ bool SentenceSpan::clock_context() const {
     if (marker_words() > 0 || time_marker_follows()) return true;
     if (priced() || count_follows()) return false;
     const ptrdiff_t joining = spoken_before(-1);
-    if (is_one_of(word_at(joining), {"or", "and", "to"}) && follows_clock(joining)) return true;
+    if (is_one_of(word_at(joining), {"or", "and", "to", "until", "till"}) && follows_clock(joining)) return true;
     const std::optional<std::pair<int64_t, int64_t>> pair = clock_pair();
     return pair && says_clock_before(0, words_[0], pair->first, pair->second);
 }
@@ -587,6 +664,36 @@ bool SentenceSpan::before_street() const {
         if (!is_content_word(word)) return false;
     }
     return false;
+}
+
+bool SentenceSpan::names_a_mark() const {
+    // The marks whose names are nouns of everyday speech ("a period of time", "add a dash of
+    // salt"); "a plus b", "a slash b" and "A equals B" say a letter and an operator.
+    const std::string name = text::join_words(words_);
+    const bool vowel = is_one_of(name, {"ellipsis", "exclamation mark", "exclamation point"});
+    if (!vowel && !is_one_of(name, {"period", "dot", "comma", "colon", "semicolon", "dash", "hyphen", "question mark",
+                                    "full stop"}))
+        return false;
+    const std::string_view before = word_at(-1);
+    return (before == (vowel ? "an" : "a")) || (before != "a" && phrases::is_determiner(before));
+}
+
+bool SentenceSpan::is_code_number() const {
+    if (words_.size() < 2) return false;
+    const std::string_view first = words_[0];
+    const bool lettered = first.size() == 1 && ascii::is_letter(first[0]);
+    // Digits said one by one are read by the digit classes, which keep their leading zeros.
+    const bool digits = std::all_of(words_.begin() + (lettered ? 1 : 0), words_.end(),
+                                    [](const std::string& word) { return is_digit_word(word); });
+    if (!lettered) return before_street() || (numbers_only() && !digits && phrases::takes_code(word_at(spoken_before(-1))) &&
+                                              !quantity_follows());
+    // A letter of a code, not the article, "i", "o" or a letter spelled among others ("a b c one"),
+    // nor the "x" between two measures ("twelve inches x eight inches").
+    if (is_one_of(first, {"a", "i", "o"}) || quantity_follows()) return false;
+    const std::string_view before = word_at(-1);
+    const bool spelled = before.size() == 1 && ascii::is_letter(before[0]);
+    return !before.empty() && has_letter_or_digit(before) && !spelled && !counts_on(before) && !is_plural_noun(before) &&
+           !is_digit_word(before) && !phrases::is_function_word(before);
 }
 
 bool SentenceSpan::is_count_before_measure() const {
@@ -615,6 +722,14 @@ bool SentenceSpan::at_sentence_end() const {
     return stop || (span_.words_after() == 1 && !span_.more_after());
 }
 
+bool SentenceSpan::ends_ordinal_range() const {
+    if (words_.size() < 2 || words_[0] != "the") return false;
+    const bool compound = words_.size() > 2 && cardinal::TENS->contains(words_[1]) && is_ordinal_word(words_[2]);
+    if (!is_ordinal_word(words_[1]) && !compound) return false;
+    if (!is_one_of(word_at(-1), {"and", "or", "to", "through", "until", "till"})) return false;
+    return is_ordinal_word(word_at(-2));
+}
+
 bool SentenceSpan::second_is_unit() const {
     if (words_.size() != 1 || words_[0] != "second") return false;
     return is_one_of(word_at(-1), {"a", "one", "per", "each", "every", "this"}) || at_sentence_end();
@@ -636,7 +751,7 @@ bool SentenceSpan::ordinal_ranks() const {
     if (!has_letter_or_digit(before) || before == "a" || before == "an") return false;
     // The first of a range or list of ordinals ranks what the last does ("from the first to the
     // third of june").
-    if (is_one_of(next, {"to", "and", "or", "through"})) {
+    if (is_one_of(next, {"to", "and", "or", "through", "until", "till"})) {
         const std::string_view other = word_at(2) == "the" ? word_at(3) : word_at(2);
         return is_ordinal_word(other) || is_number_word(other);
     }

@@ -60,6 +60,7 @@ public:
     //   ("at first glance", "one of these days", "two heads are better than one", "dressed to the
     //   nines"), unless a number word, a unit or a quantity goes on after the expression ("at one
     //   point five", "take five minutes");
+    // - "one or two" stands before a plural noun ("one or two questions": a few);
     // - "one day", "one morning", "one summer" and their like begin a clause at the start of a
     //   sentence or after "and", "but", "then" ("one day she will see it", "one night we went
     //   out");
@@ -106,6 +107,17 @@ public:
     // oak avenue"): its numbers are a house number.
     bool before_street() const;
 
+    // Whether the span is a word that names a mark used as a noun, after an article or a
+    // determiner ("a period of time", "on the dot", "put a comma here"): a word, no mark.
+    bool names_a_mark() const;
+
+    // Whether the span is numbers that stand for a house number or a code, read group by group
+    // ("four twelve" is 412): before a street word (before_street), after a word that takes a
+    // code ("room four twelve", "flight two oh four"), or one letter and numbers after a word
+    // ("the thinkpad t four eighty" is t480, "flight b two oh four" b204); never before a unit or
+    // a quantity, nor a letter between numbers ("two x four").
+    bool is_code_number() const;
+
     // Whether the span ends in a singular noun or unit and a plural noun follows it right after
     // ("two five minute breaks"): its numbers may be a count and a compound measure.
     bool is_count_before_measure() const;
@@ -119,6 +131,11 @@ public:
     // function word, a mark or the end ("at first we thought", "second to none", "he came
     // second"); and "second" never where it is the unit (second_is_unit).
     bool ordinal_ranks() const;
+
+    // Whether the span begins with "the" and an ordinal that ends a range or list of ordinals
+    // ("the first to the tenth of june", "the fifth or the sixth of may"): it is written as the
+    // first end is, an ordinal, never a date of its own.
+    bool ends_ordinal_range() const;
 
     // Whether the span is the one word "second" meaning the unit: after "a", "one", "per",
     // "each", "every" or "this", or at the end of a sentence.
@@ -152,6 +169,8 @@ private:
     // The text's token that begins the span's word at `at`, where the span begins and ends at word
     // edges and the text's fixed-expression words are given.
     std::optional<size_t> text_word_token(size_t at) const;
+    // The same, found from the span's first token word by word, whatever the span's ends cut.
+    std::optional<size_t> text_word_token_uncut(size_t at) const;
     bool and_joins_one_number(size_t at) const;
     bool is_digit_string() const;
     bool starts_leading_zero_run(size_t at) const;
@@ -159,6 +178,9 @@ private:
     bool quantity_follows() const;
     bool is_hour_and_digit() const;
     bool begins_one_day_clause(ptrdiff_t at) const;
+    // Whether the "one" or "two" at the position is one of "one or two" before a plural noun: a
+    // few of them, no count ("I have one or two questions").
+    bool in_one_or_two_things(ptrdiff_t at) const;
     // "one" at the position, a digit word from "one" to "nine" after it, no digit word nor
     // "point" before the two, and after them a unit, a quantity, a number going on or a fraction's
     // denominator: a count and the number after it, never a digit string ("one five dollars" is
@@ -186,6 +208,10 @@ private:
     // "about" passed over.
     bool says_clock_before(ptrdiff_t first, std::string_view first_word, int64_t hour, int64_t minutes) const;
     bool priced() const;
+    // Whether the word at `at` (before a pair) says that a time follows: "than" after "later",
+    // "of" after "as", "to" after a verb that moves a meeting ("move the standup to"), "for"
+    // after one that sets it ("reschedule it for").
+    bool moved_to_time(ptrdiff_t at) const;
     // The position of the nearest word at or before `at` (negative, before the span) that is no
     // filler ("um", "uh"): "see you at um ten thirty" still has its time word.
     ptrdiff_t spoken_before(ptrdiff_t at) const;

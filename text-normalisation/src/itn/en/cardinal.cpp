@@ -247,6 +247,49 @@ std::optional<std::string> parse_aviation(std::string_view text) {
     return parse_with_reading(text, words_to_number_aviation);
 }
 
+namespace {
+
+// The groups of a code as digits: a tens word with a digit word or without, a ones or teen word,
+// and a zero word with the digit after it ("fourteen oh five" is 1405). Nothing for other words.
+std::optional<std::string> code_groups(std::string_view text) {
+    const std::vector<std::string> words = text::split_white_space(ascii::lower(text));
+    std::string digits;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::optional<char> zero = single_digit_char(words[i]);
+        const std::optional<char> next = i + 1 < words.size() ? single_digit_char(words[i + 1]) : std::nullopt;
+        if (zero == '0' && next && words[i] != "zero" && words[i] != "nought") {
+            digits += '0';
+            digits += *next;
+            ++i;
+        } else if (const std::optional<int64_t> tens = lookup(*TENS, words[i])) {
+            const std::optional<int64_t> ones = i + 1 < words.size() ? lookup(*ONES, words[i + 1]) : std::nullopt;
+            const bool digit = ones && *ones >= 1 && *ones <= 9;
+            digits += std::to_string(*tens + (digit ? *ones : 0));
+            if (digit) ++i;
+        } else if (const std::optional<int64_t> ones = lookup(*ONES, words[i])) {
+            digits += std::to_string(*ones);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return digits.empty() ? std::nullopt : std::optional<std::string>(digits);
+}
+
+}  // namespace
+
+std::optional<std::string> parse_code(std::string_view text) {
+    const std::string_view trimmed = text::trim_view(text);
+    const bool lettered = trimmed.size() > 2 && ascii::is_letter(trimmed[0]) && trimmed[1] == ' ';
+    const std::string_view numbers = lettered ? trimmed.substr(2) : trimmed;
+    // A scale word makes one number of the words ("four hundred twelve"), read as such.
+    const bool scaled = std::any_of(SCALES->begin(), SCALES->end(), [&](const auto& scale) {
+        return text::contains_ignoring_ascii_case(numbers, scale.first);
+    });
+    const std::optional<std::string> digits = scaled ? parse_aviation(numbers) : code_groups(numbers);
+    if (!digits || !ascii::is_digit(digits->front())) return std::nullopt;
+    return lettered ? std::string(1, trimmed[0]) + *digits : *digits;
+}
+
 bool strip_sign_word(std::string_view& text) {
     if (text.size() >= 6 && text.starts_with("minus ")) {
         text.remove_prefix(6);

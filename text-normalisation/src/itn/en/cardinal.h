@@ -57,6 +57,10 @@ std::optional<std::string> parse_with_reading(std::string_view text, const Numbe
 std::optional<std::string> parse(std::string_view text);
 std::optional<std::string> parse_aviation(std::string_view text);
 
+// A house number or code read group by group: the aviation reading, after one letter where the
+// span begins with one ("t four eighty" is t480, the letter as written).
+std::optional<std::string> parse_code(std::string_view text);
+
 // A count before a compound measure, the sentence search's reading before a plural noun ("two
 // five minute breaks" is "2 5-minute"): two numbers that make no one well-formed number, then a
 // singular noun or unit, written as the count, a space, the measure and the noun joined by a

@@ -5,6 +5,7 @@
 #include "itn/en/ordinal.h"
 #include "text.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -220,8 +221,16 @@ std::optional<int64_t> parse_year_number(std::string_view text) {
             if (!n || *n > INT64_MAX - *century) return std::nullopt;
             return *century + *n;
         }
-        const std::optional<int64_t> n = number(rest);
+        // The year of the century is one group ("eighty four"), never digits said one by one:
+        // "twenty four seven" is no year 2047.
+        // ("twenty zero five", a zero and a digit, is 2005.)
+        const bool digits = words.size() > 2 && !(words.size() == 3 && cardinal::single_digit_char(words[1]) == '0') &&
+                            std::all_of(words.begin() + 1, words.end(), [](const std::string& word) {
+                                return cardinal::single_digit_char(word).has_value();
+                            });
+        const std::optional<int64_t> n = digits ? std::nullopt : number(rest);
         if (n && *n >= 0 && *n <= 99) return *century + *n;
+        if (digits) return std::nullopt;
     }
     return within(number(text));
 }

@@ -78,11 +78,16 @@ constexpr std::string_view YEAR_OR_CLOCK_CONTEXT[] = {"by",    "until",  "till",
 // Words that price what a bare pair of numbers after them gives ("it costs nine fifty").
 constexpr std::string_view PRICING_WORDS[] = {
     "cost", "costs", "costing", "paid", "pay", "pays", "paying", "charged", "charge", "charges", "charging",
+    "spent", "spend", "spends", "spending", "owe", "owes", "owed", "billed",
 };
+// Whom a price is charged to, between the pricing word and the amount: "they charged us".
+constexpr std::string_view PRICED_PERSONS[] = {"us", "me", "him", "her", "them", "you", "everyone", "each"};
 // The word before "at", "to" or "for" that makes it pricing: "priced at", "came to", "sold for".
-constexpr std::string_view PRICING_BEFORE_AT[] = {"priced", "selling", "sold", "sells", "sell", "retails", "trading"};
+constexpr std::string_view PRICING_BEFORE_AT[] = {"priced", "selling", "sold", "sells", "sell", "retails", "trading",
+                                                   "listed", "valued", "offered", "advertised", "marked"};
 constexpr std::string_view PRICING_BEFORE_TO[] = {"came", "comes", "come", "coming", "amounts", "amounted"};
-constexpr std::string_view PRICING_BEFORE_FOR[] = {"sold", "sells", "sell", "selling", "bought", "buy", "got", "went"};
+constexpr std::string_view PRICING_BEFORE_FOR[] = {"sold", "sells", "sell", "selling", "bought", "buy", "got", "went",
+                                                    "goes", "go", "going", "listed", "retails", "rents", "rented"};
 
 // Nouns of a price: "the price is nine fifty", "a fee of four twenty".
 constexpr std::string_view PRICE_NOUNS[] = {"price", "prices", "cost", "costs", "fee", "fees", "fare", "fares",
@@ -99,12 +104,39 @@ constexpr std::string_view STREET_WORDS[] = {
     "circle", "alley", "row", "plaza", "pike", "grove", "gardens", "walk", "broadway",
 };
 
+// Words after which numbers said in groups are one code or number: "room four twelve", "bus two
+// fifteen", "flight two oh four".
+constexpr std::string_view CODE_WORDS[] = {
+    "room", "suite", "apartment", "apt", "unit", "office", "bus", "route", "flight", "gate", "platform", "track",
+    "train", "coach", "seat", "row", "table", "locker", "box", "cabin", "berth", "ward", "bed", "bay", "dock",
+    "pier", "terminal", "exit", "highway", "interstate", "channel", "model", "extension", "ext", "building",
+    "block", "lab", "hall", "classroom", "number", "page", "level", "aisle", "counter", "window", "door", "zone",
+    "sector", "section", "lot", "space", "slot", "stall", "booth", "cell", "pod", "store", "branch", "station",
+    "pin", "code", "serial", "ticket", "order", "invoice", "account", "case", "item", "part", "engine", "squad",
+};
+
 // Words after a clock time that keep it one ("at ten thirty tomorrow", "by six fifteen sharp").
 constexpr std::string_view AFTER_CLOCK[] = {
     "tomorrow", "today", "tonight", "yesterday", "sharp", "exactly", "precisely", "latest", "ok", "okay",
     "please", "then", "again", "instead", "everyone", "everybody", "guys", "local", "monday", "tuesday",
     "wednesday", "thursday", "friday", "saturday", "sunday", "morning", "afternoon", "evening", "night",
     "thanks", "thank", "alright", "right", "yes", "no", "maybe", "perhaps", "works", "sounds", "is", "was",
+};
+
+// Verbs that move a meeting to a time, or set one for a time.
+constexpr std::string_view MOVING_VERBS[] = {
+    "move", "moves", "moved", "moving", "push", "pushes", "pushed", "pushing", "bump", "bumps", "bumped",
+    "bumping", "shift", "shifts", "shifted", "shifting", "change", "changed", "postpone", "postponed", "delay",
+    "delayed", "reschedule", "rescheduled", "bring", "brought", "back", "forward", "up",
+};
+constexpr std::string_view SETTING_VERBS[] = {
+    "reschedule", "rescheduled", "schedule", "scheduled", "book", "booked", "set", "plan", "planned",
+    "slated", "reserve", "reserved", "moved", "move", "pushed", "push", "penciled", "pencilled",
+};
+
+constexpr std::string_view TIME_ZONES[] = {
+    "gmt", "utc", "est", "edt", "pst", "pdt", "cst", "cdt", "mst", "mdt", "cet", "cest", "bst", "jst",
+    "aest", "aedt", "hst", "akst",
 };
 
 // Fillers of speech, passed over when the words before a number are looked at.
@@ -145,6 +177,8 @@ WordSet set_of(const std::string_view (&words)[N]) {
 }
 
 bool is_number_or_ordinal(std::string_view word) {
+    // A number word with "'s" ("two's company") is found as the whole word.
+    if (word.size() > 2 && word.ends_with("'s")) word.remove_suffix(2);
     return cardinal::ONES->contains(word) || cardinal::TENS->contains(word) || cardinal::SCALES->contains(word) ||
            ordinal::ORDINAL_ONES->contains(word) || ordinal::ORDINAL_TENS->contains(word) ||
            ordinal::ORDINAL_SCALES->contains(word);
@@ -199,10 +233,12 @@ constinit const Lazy<WordSet> FUNCTION_WORD_SET{&build_function_words};
 
 WordSet build_quantity_words() { return set_of(QUANTITY_WORDS); }
 WordSet build_street_words() { return set_of(STREET_WORDS); }
+WordSet build_code_words() { return set_of(CODE_WORDS); }
 WordSet build_after_clock() { return set_of(AFTER_CLOCK); }
 WordSet build_fillers() { return set_of(FILLERS); }
 constinit const Lazy<WordSet> QUANTITY_WORD_SET{&build_quantity_words};
 constinit const Lazy<WordSet> STREET_WORD_SET{&build_street_words};
+constinit const Lazy<WordSet> CODE_WORD_SET{&build_code_words};
 constinit const Lazy<WordSet> AFTER_CLOCK_SET{&build_after_clock};
 constinit const Lazy<WordSet> FILLER_SET{&build_fillers};
 
@@ -235,6 +271,7 @@ bool is_year_or_clock_context(std::string_view word) { return among(YEAR_OR_CLOC
 
 bool prices_what_follows(std::string_view before, std::string_view two_before) {
     if (among(PRICING_WORDS, before)) return true;
+    if (among(PRICED_PERSONS, before)) return among(PRICING_WORDS, two_before);
     // "the price is", "the total was", "prices are", "a fee of".
     if (before == "is" || before == "was" || before == "are" || before == "were" || before == "of")
         return among(PRICE_NOUNS, two_before);
@@ -254,6 +291,14 @@ bool prices_what_precedes(std::string_view next, std::string_view two_after) {
 
 bool is_street_word(std::string_view word) { return STREET_WORD_SET->contains(word); }
 
+bool moves_a_time(std::string_view word) { return among(MOVING_VERBS, word); }
+
+bool sets_a_time(std::string_view word) { return among(SETTING_VERBS, word); }
+
+bool is_time_zone(std::string_view word) { return word.size() >= 3 && word.size() <= 4 && among(TIME_ZONES, word); }
+
+bool takes_code(std::string_view word) { return CODE_WORD_SET->contains(word); }
+
 bool is_filler(std::string_view word) { return !word.empty() && FILLER_SET->contains(word); }
 
 bool approximates(std::string_view word) { return among(APPROXIMATIONS, word); }
@@ -268,7 +313,7 @@ bool is_story_time(std::string_view word) { return among(STORY_TIMES, word); }
 
 bool starts_with_time_marker(std::span<const std::string_view> words) {
     const auto at = [&words](size_t i) { return i < words.size() ? words[i] : std::string_view(); };
-    if (among(TIME_MARKERS, at(0))) return true;
+    if (among(TIME_MARKERS, at(0)) || is_time_zone(at(0))) return true;
     if ((at(0) == "a" || at(0) == "p") && at(1) == "m") return true;
     const bool partOfDay = at(1) == "morning" || at(1) == "afternoon" || at(1) == "evening";
     if ((at(0) == "this" && partOfDay) || (at(0) == "at" && at(1) == "night")) return true;
@@ -279,7 +324,7 @@ bool is_time_marker(std::span<const std::string_view> words) {
     if (words.empty() || !starts_with_time_marker(words)) return false;
     // The marker's own length: one word, or "a m", "p m", "this morning", "at night", or "in the
     // morning".
-    const size_t length = among(TIME_MARKERS, words[0]) ? 1 : words[0] == "in" ? 3 : 2;
+    const size_t length = among(TIME_MARKERS, words[0]) || is_time_zone(words[0]) ? 1 : words[0] == "in" ? 3 : 2;
     return words.size() == length;
 }
 

@@ -58,8 +58,20 @@ bool approximates(std::string_view word);
 // Whether the words after a pair of numbers price it: "each", "apiece", "a head", "per person".
 bool prices_what_precedes(std::string_view next, std::string_view two_after);
 
+// "move", "pushed", "bump" and their like: "to" after one of them says a time follows ("move the
+// standup to eleven fifteen"); "reschedule", "book", "set" and their like the same of "for".
+bool moves_a_time(std::string_view word);
+bool sets_a_time(std::string_view word);
+
+// The time zones a clock time may end in, lower case: "gmt", "utc", "cet", "est", "pdt" ...
+bool is_time_zone(std::string_view word);
+
 // Fillers of speech: "um", "uh", "er", "hmm".
 bool is_filler(std::string_view word);
+
+// "room", "bus", "flight", "gate", "office" and their like: words after which numbers said in
+// groups are one code ("room four twelve" is room 412).
+bool takes_code(std::string_view word);
 
 // "street", "avenue", "road", "lane" and their like, with their short forms.
 bool is_street_word(std::string_view word);

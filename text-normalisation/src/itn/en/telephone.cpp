@@ -361,9 +361,11 @@ std::optional<std::string> parse_in_sentence(std::string_view span) {
     const std::optional<std::string> digits = parse_digit_sequence_with_double(lower);
     if (!digits) return std::nullopt;
     // "oh" before a number is the interjection ("oh one more thing"); it begins a digit string
-    // only before two digits or more, not all of them zeros ("oh oh four two").
+    // only before two digits or more, not all of them said "oh" ("oh oh four two", "oh zero
+    // zero zero").
     const bool interjection = words[0] == "o" || words[0] == "oh";
-    if (interjection && (digits->size() < 3 || digits->find_first_not_of('0') == std::string::npos))
+    const bool saidZero = std::any_of(words.begin(), words.end(), [](const auto& w) { return w == "zero" || w == "nought"; });
+    if (interjection && (digits->size() < 3 || (digits->find_first_not_of('0') == std::string::npos && !saidZero)))
         return std::nullopt;
     if (has_telephone_shape(*digits)) return parse(span);
     return digits;

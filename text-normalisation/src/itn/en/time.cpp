@@ -15,6 +15,13 @@ namespace {
 constexpr std::array<std::pair<std::string_view, std::string_view>, 5> ZONES = {{
     {"g m t", "gmt"}, {"e s t", "est"}, {"p s t", "pst"}, {"c s t", "cst"}, {"m s t", "mst"},
 }};
+// The zones the clock of the sentence search reads besides, spaced or not; all of them written
+// in capitals there ("until twenty forty five cet" is 20:45 CET).
+constexpr std::array<std::pair<std::string_view, std::string_view>, 13> MORE_ZONES = {{
+    {"u t c", "utc"}, {"e d t", "edt"}, {"p d t", "pdt"}, {"c d t", "cdt"}, {"m d t", "mdt"}, {"c e t", "cet"},
+    {"c e s t", "cest"}, {"b s t", "bst"}, {"j s t", "jst"}, {"a e s t", "aest"}, {"a e d t", "aedt"},
+    {"h s t", "hst"}, {"a k s t", "akst"},
+}};
 constexpr std::array<std::string_view, 7> PERIODS = {" a m", " am", " p m", " pm", " in the morning", " in the afternoon",
                                                      " in the evening"};
 constexpr std::array<std::string_view, 12> HOURS = {"one", "two",   "three", "four",   "five",   "six",
@@ -58,8 +65,9 @@ std::string without_spaces(std::string_view text) {
     return out;
 }
 
-std::string zone_of(Clock& clock) {
-    for (const auto& [spaced, compact] : ZONES) {
+template <size_t N>
+std::string zone_in(Clock& clock, const std::array<std::pair<std::string_view, std::string_view>, N>& zones) {
+    for (const auto& [spaced, compact] : zones) {
         for (const std::string_view suffix : {spaced, compact}) {
             if (!clock.lower.ends_with(suffix)) continue;
             const std::string zone = without_spaces(std::string_view(clock.written).substr(clock.written.size() - suffix.size()));
@@ -68,6 +76,20 @@ std::string zone_of(Clock& clock) {
         }
     }
     return {};
+}
+
+std::string zone_of(Clock& clock) { return zone_in(clock, ZONES); }
+
+// Any zone the sentence's clock reads, in capitals.
+std::string zone_in_capitals(Clock& clock) {
+    // A zone's last word is a letter of it or the whole zone of three or four letters.
+    const size_t space = clock.lower.rfind(' ');
+    const size_t last = space == std::string::npos ? clock.lower.size() : clock.lower.size() - space - 1;
+    if (last != 1 && last != 3 && last != 4) return {};
+    std::string zone = zone_in(clock, ZONES);
+    if (zone.empty()) zone = zone_in(clock, MORE_ZONES);
+    for (char& c : zone) c = ascii::is_upper(c) ? c : static_cast<char>(c - 'a' + 'A');
+    return zone;
 }
 
 std::string period_of(Clock& clock) {
@@ -271,7 +293,8 @@ std::optional<std::string> parse_clock(std::string_view span) {
     if (!clockWord) return text::contains_ignoring_ascii_case(view, " to ") ? parse(span) : std::nullopt;
     const std::string trimmed(view);
     Clock clock{ascii::lower(trimmed), trimmed};
-    const std::string zone = zone_of(clock);
+    const std::string zone = zone_in_capitals(clock);
+    const std::string zoneless = clock.written;
     const std::string period = period_of(clock);
     const std::vector<std::string> owned = text::split_white_space(clock.lower);
     const std::vector<std::string_view> words(owned.begin(), owned.end());
@@ -290,7 +313,17 @@ std::optional<std::string> parse_clock(std::string_view span) {
             read = std::pair{hour_before(*hour), int64_t{45}};
         }
     }
-    if (!read) return parse(span);
+    if (!read) {
+        // The other readings ("ten to nine", "nine e s t") with the zone after them in capitals.
+        std::optional<std::string> other = parse(span);
+        if (other && !zone.empty() && other->size() >= zone.size() &&
+            text::equals_ignoring_ascii_case(std::string_view(*other).substr(other->size() - zone.size()), zone))
+            other->replace(other->size() - zone.size(), zone.size(), zone);
+        if (other || zone.empty()) return other;
+        std::optional<std::string> zoneless_time = parse(zoneless);
+        if (!zoneless_time) return std::nullopt;
+        return *zoneless_time + " " + zone;
+    }
     if (!period.empty() && (read->first > 12 || read->first == 0)) return std::nullopt;
     return format_time(read->first, read->second, period, zone);
 }

@@ -41,7 +41,7 @@ void add_english_inverse(ParserRegistry& registry) {
     en.time_in_sentence = itn::en::time::parse_clock;
     en.amount_without_currency = itn::en::money::parse_amount_without_currency;
     en.count_and_measure = itn::en::cardinal::parse_count_and_measure;
-    en.house_number = itn::en::cardinal::parse_aviation;
+    en.house_number = itn::en::cardinal::parse_code;
     en.known_token = known_tokens(Language::en);
 }
 

@@ -31,6 +31,10 @@ constexpr std::string_view WEAK_E[] = {"das", "ins", "ans", "aufs"};
 // ("en").
 constexpr std::string_view DER[] = {"der", "dieser", "jeder"};
 constexpr std::string_view DIE[] = {"die", "diese", "jede"};
+// The words of a plural that ask "en" of the ordinal after them ("alle dritten Plätze").
+constexpr std::string_view PLURAL_EN[] = {"alle", "beide", "s\u00E4mtliche", "solche", "welche", "manche", "jene"};
+// The words between two ordinals of one noun ("den 100. und 103. Klassen", "vom 3. bis 5.").
+constexpr std::string_view JOINING[] = {"und", "oder", "bis", "sowie", ",", "&", "/"};
 // The words of the "ein" kind, without an ending: the ordinal takes the noun's gender ("es"
 // before a neuter noun, "er" else); with "e" they ask for "e", with "em", "en", "er" or "es" for "en".
 constexpr std::string_view EIN_KIND[] = {"ein", "kein", "mein", "dein", "sein", "ihr", "unser", "euer"};
@@ -67,6 +71,7 @@ std::optional<std::string_view> ending_after(std::string_view before, const Noun
     if (context_rules::is_one_of(word, DER))
         return noun.plural || noun.gender == Gender::feminine || after_preposition ? "en" : "e";
     if (context_rules::is_one_of(word, DIE)) return noun.plural ? "en" : "e";
+    if (context_rules::is_one_of(word, PLURAL_EN)) return "en";
     if (context_rules::is_one_of(word, EIN_KIND)) return noun.gender == Gender::neuter ? "es" : "er";
     for (std::string_view kind : EIN_KIND) {
         if (kind == "euer") kind = "eur";  // "eure", "eurem"
@@ -136,10 +141,19 @@ void give_endings(std::vector<Piece>& pieces) {
         Piece& piece = pieces[i];
         if (piece.reading != Reading::ordinal && piece.reading != Reading::date) continue;
         const bool date = piece.reading == Reading::date;
+        // The noun after the ordinal, or after the last of the ordinals it is joined to.
+        size_t noun_at = i + 1;
+        while (noun_at + 1 < pieces.size() && is_word(pieces, noun_at) && context_rules::is_one_of(pieces[noun_at].written, JOINING) &&
+               pieces[noun_at + 1].reading == Reading::ordinal)
+            noun_at += 2;
         const Noun noun = date ? Noun{Gender::masculine, false}
-                               : is_word(pieces, i + 1) && counts(pieces[i + 1].written) ? noun_of(pieces[i + 1].written) : Noun{};
+                               : is_word(pieces, noun_at) && counts(pieces[noun_at].written) ? noun_of(pieces[noun_at].written) : Noun{};
+        // The second of two ordinals or dates of one noun takes the first one's ending.
+        const bool joined = i >= 2 && (pieces[i - 2].reading == Reading::ordinal || pieces[i - 2].reading == Reading::date) &&
+                            ((is_word(pieces, i - 1) && context_rules::is_one_of(pieces[i - 1].written, JOINING)) ||
+                             pieces[i - 1].reading == Reading::range);
         std::optional<std::string_view> ending;
-        if (i >= 2 && pieces[i - 1].reading == Reading::range) ending = endings[i - 2];
+        if (joined && endings[i - 2]) ending = endings[i - 2];
         else if (is_word(pieces, i - 1))
             ending = ending_after(pieces[i - 1].written, noun, is_word(pieces, i - 2) && is_preposition(pieces[i - 2].written));
         if (!ending && !date) ending = strong_ending(noun);
@@ -153,16 +167,35 @@ void give_endings(std::vector<Piece>& pieces) {
     }
 }
 
+// The nouns a number labels ("Seite 1", "Gleis 1", "Zimmer 1"): after them a one is the label's
+// number, not an article.
+constexpr std::string_view LABEL_NOUNS[] = {
+    "abbildung", "abschnitt", "absatz", "anhang", "artikel", "aufgabe", "bahnsteig", "band", "beispiel", "block",
+    "bus", "ebene", "etage", "fach", "folge", "frage", "gebaeude", "gleis", "gruppe", "halle", "haus", "kanal",
+    "kapitel", "kategorie", "klasse", "level", "linie", "modell", "nummer", "paragraf", "paragraph", "platz",
+    "position", "punkt", "raum", "runde", "schritt", "sektor", "seite", "spalte", "spiel", "staffel", "stock",
+    "stufe", "tabelle", "teil", "terminal", "tor", "typ", "version", "zeile", "ziffer", "zimmer", "zone"};
+
+bool labels_a_number(std::string_view word) {
+    std::string lower = text::lowercase(word);
+    for (const auto& [umlaut, plain] : {std::pair{"\u00E4", "ae"}, {"\u00F6", "oe"}, {"\u00FC", "ue"}})
+        for (size_t at = lower.find(umlaut); at != std::string::npos; at = lower.find(umlaut))
+            lower.replace(at, std::string_view(umlaut).size(), plain);
+    return context_rules::is_one_of(lower, LABEL_NOUNS);
+}
+
 // A one before a noun is the article of its gender, in the case its preposition asks: "eine
-// Frau", "ein Kind", "mit einer Frau", "für einen Mann". After a noun it is a number's label
-// ("Seite 1 Absatz 2"), and stays "eins".
+// Frau", "ein Kind", "mit einer Frau", "für einen Mann", also after another noun ("Laufzeit 1
+// Jahr"). After a noun that labels a number, or in a row of labels, it is a number's label
+// ("Seite 1", "Seite 1 Absatz 2"), and stays "eins".
 void agree_ones(std::vector<Piece>& pieces) {
     for (size_t i = 0; i + 1 < pieces.size(); ++i) {
         Piece& piece = pieces[i];
         if (piece.reading != Reading::cardinal || piece.written != "1" || !is_word(pieces, i + 1) || !counts(pieces[i + 1].written))
             continue;
         const std::string_view before = is_word(pieces, i - 1) ? std::string_view(pieces[i - 1].written) : std::string_view();
-        if (i >= 2 && counts(before)) continue;
+        const bool series = i + 2 < pieces.size() && pieces[i + 2].reading == Reading::cardinal;
+        if (counts(before) && (labels_a_number(before) || series)) continue;
         const Noun noun = noun_of(pieces[i + 1].written);
         if (noun.plural) continue;
         piece.spoken = one_in_case(before, noun.gender.value_or(Gender::masculine));

@@ -10,6 +10,8 @@
 #include "tn/de/time.h"
 #include "tn/de/mod.h"
 #include "tn/first_readings.h"
+#include "tn/de/abbreviations.h"
+#include "tn/de/roman_numerals.h"
 #include "tn/sign_readings.h"
 
 namespace veve::tn::de::first_readings {
@@ -45,6 +47,12 @@ constexpr ShortName SHORT_NAMES[] = {
     {"Jul", "juli"},           {"Aug", "august"},        {"Sep", "september"},     {"Sept", "september"},
     {"Okt", "oktober"},        {"Nov", "november"},      {"Dez", "dezember"}};
 
+// The words a section's number follows ("Kapitel 5.1."), which is no date.
+constexpr std::string_view NUMBERED[] = {"kapitel", "kap", "abschnitt", "absatz", "abs", "paragraph", "paragraf",
+                                         "punkt", "ziffer", "teil", "nr", "nummer", "seite", "tabelle", "tab",
+                                         "abbildung", "abb", "anhang", "anlage", "artikel", "art", "version", "band",
+                                         "bd", "schritt", "frage", "aufgabe"};
+
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
@@ -63,11 +71,14 @@ const Language GERMAN{.signs = &SIGNS,
                       .months = MONTHS,
                       .ranges = {DASHES, "bis", NAMES, false, ordinal::parse, money::parse, cardinal::parse},
                       .pointed_date = date::parse_day_and_month,
+                      .pointed_not_after = NUMBERED,
                       .fraction = fraction::parse,
                       .number_word = "nummer",
                       .code_cardinal = cardinal::parse,
                       .code_digits = spell_digits,
-                      .code_classes = CODE_CLASSES};
+                      .code_classes = CODE_CLASSES,
+                      .abbreviations = &abbreviations::GERMAN,
+                      .numerals = &roman_numerals::NUMERALS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, GERMAN); }
 

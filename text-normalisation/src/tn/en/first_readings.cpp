@@ -1,10 +1,12 @@
 #include "tn/en/first_readings.h"
 
+#include "tn/en/abbreviations.h"
 #include "tn/en/cardinal.h"
 #include "tn/en/electronic.h"
 #include "tn/en/fraction.h"
 #include "tn/en/measure.h"
 #include "tn/en/money.h"
+#include "tn/en/roman_numerals.h"
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
 #include "tn/sign_readings.h"
@@ -57,7 +59,9 @@ const Language ENGLISH{.signs = &SIGNS,
                        .fraction = fraction::parse,
                        .spaced_measure = measure::parse,
                        .spaced_cardinal = cardinal::parse,
-                       .number_word = "number"};
+                       .number_word = "number",
+                       .abbreviations = &abbreviations::ENGLISH,
+                       .numerals = &roman_numerals::ENGLISH};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, ENGLISH); }
 

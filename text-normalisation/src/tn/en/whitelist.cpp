@@ -8,6 +8,9 @@
 namespace veve::tn::en::whitelist {
 namespace {
 
+// A word that is also an ordinary word before a sentence's full stop ("in.", "No.") is no row:
+// the abbreviation reading (tn/abbreviation_reading.h) reads it where the words beside it show it
+// is one ("24 in. long", "No. 5"), and "Come in." and "The answer is No." keep their words.
 constexpr std::pair<std::string_view, std::string_view> ROWS[] = {
     {"Dr.", "doctor"},        {"Dr", "doctor"},         {"Mrs.", "misses"},       {"Mrs", "misses"},
     {"Mr.", "mister"},        {"Mr", "mister"},         {"Ms.", "miss"},          {"Ms", "miss"},
@@ -15,10 +18,10 @@ constexpr std::pair<std::string_view, std::string_view> ROWS[] = {
     {"Sr.", "senior"},        {"Gen.", "general"},      {"Gov.", "governor"},     {"Sgt.", "sergeant"},
     {"Capt.", "captain"},     {"Lt.", "lieutenant"},    {"Rev.", "reverend"},     {"e.g.", "for example"},
     {"i.e.", "that is"},      {"etc.", "et cetera"},    {"vs.", "versus"},        {"vs", "versus"},
-    {"ft.", "feet"},          {"in.", "inches"},        {"oz.", "ounces"},        {"lb.", "pounds"},
+    {"ft.", "feet"},          {"oz.", "ounces"},        {"lb.", "pounds"},
     {"lbs.", "pounds"},       {"Ave.", "avenue"},       {"Blvd.", "boulevard"},   {"Dept.", "department"},
     {"Inc.", "incorporated"}, {"Corp.", "corporation"}, {"Ltd.", "limited"},      {"Co.", "company"},
-    {"No.", "number"},        {"approx.", "approximately"}, {"tv", "TV"},         {"ssn", "SSN"},
+    {"approx.", "approximately"}, {"tv", "TV"},         {"ssn", "SSN"},
     {"401(k)", "four oh one k"},
 };
 

@@ -11,6 +11,8 @@
 #include "tn/es/time.h"
 #include "tn/es/mod.h"
 #include "tn/first_readings.h"
+#include "tn/es/abbreviations.h"
+#include "tn/es/roman_numerals.h"
 #include "tn/sign_readings.h"
 
 namespace veve::tn::es::first_readings {
@@ -79,7 +81,9 @@ const Language SPANISH{.signs = &SIGNS,
                        .number_word = "numero",
                        .code_cardinal = cardinal::parse,
                        .code_digits = spell_digits,
-                       .code_classes = CODE_CLASSES};
+                       .code_classes = CODE_CLASSES,
+                      .abbreviations = &abbreviations::SPANISH,
+                      .numerals = &roman_numerals::NUMERALS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, SPANISH); }
 

@@ -27,6 +27,16 @@ constexpr std::string_view NO_NOUNS[] = {
     "hay",    "habia",    "tienen",   "tenian",   "vienen",   "llegan",   "quedan",   "salen",    "entonces",
     "bien",   "mal",      "luego",    "pronto",   "temprano", "despacio", "todavia",  "aun"};
 
+// Nouns that end as verbs do ("primos", "gramos" as "vimos", "llegamos"), by their singular.
+constexpr std::string_view NOUNS_LIKE_VERBS[] = {
+    "amo", "centigramo", "centimo", "gramo", "kilogramo", "microgramo", "miligramo", "prestamo", "primo",
+    "racimo", "ramo", "reclamo", "tramo"};
+
+// Nouns in "-ion" that are masculine; the others are feminine ("reunion", "region", "opinion").
+constexpr std::string_view MASCULINE_ION[] = {
+    "alacran", "aluvion", "anfitrion", "avion", "bastion", "camion", "centurion", "embrion", "escorpion",
+    "gorrion", "guion", "ion", "sarampion", "talion"};
+
 // Nouns whose ending gives the other gender, or that end otherwise, sorted by their singular.
 constexpr std::string_view MASCULINE[] = {
     "aceite",  "arroz",    "axioma",   "bosque",   "cafe",      "camion",    "carisma",  "cheque",   "clima",
@@ -65,6 +75,7 @@ std::optional<Gender> by_ending(std::string_view word) {
     if (word.ends_with("ista")) return std::nullopt;
     for (const std::string_view ending : {"cion", "sion", "xion", "dad", "tad", "tud", "umbre", "triz"})
         if (word.ends_with(ending)) return Gender::feminine;
+    if (word.ends_with("ion")) return listed(MASCULINE_ION, word) ? Gender::masculine : Gender::feminine;
     for (const std::string_view ending : {"aje", "or"})
         if (word.ends_with(ending)) return Gender::masculine;
     if (word.ends_with('a')) return Gender::feminine;
@@ -75,9 +86,11 @@ std::optional<Gender> by_ending(std::string_view word) {
 // Whether the plain lower-case word may be a noun at all.
 bool may_be_noun(std::string_view word) {
     if (word.size() < 3 || listed(NO_NOUNS, word)) return false;
-    // The endings of verbs (vimos, tenemos, llegaba, llegaron) make no nouns.
+    // The endings of verbs (vimos, tenemos, llegaba, llegaron) make no nouns, but for the nouns
+    // that end so.
+    const bool like_verb = word.ends_with('s') && listed(NOUNS_LIKE_VERBS, word.substr(0, word.size() - 1));
     for (const std::string_view verb : {"amos", "emos", "imos", "aba", "abas", "aban", "aron", "ieron", "ian", "aran", "ieran"})
-        if (word.ends_with(verb)) return false;
+        if (word.ends_with(verb) && !like_verb) return false;
     return std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 

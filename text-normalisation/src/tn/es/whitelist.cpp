@@ -3,6 +3,8 @@
 namespace veve::tn::es::whitelist {
 namespace {
 
+// "No" is also the word no: it is read as "numero" only before a number, by the abbreviation
+// reading (tn/abbreviation_reading.h).
 whitelist_table::Table build_whitelist() {
     return {
         {"Dr.", "doctor"},
@@ -33,8 +35,6 @@ whitelist_table::Table build_whitelist() {
         {"Col", "colonia"},
         {"Dept.", "departamento"},
         {"Dept", "departamento"},
-        {"No.", "numero"},
-        {"No", "numero"},
         {"Cia.", "compania"},
         {"Cia", "compania"},
         {"Ltda.", "limitada"},

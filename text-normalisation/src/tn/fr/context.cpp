@@ -67,14 +67,35 @@ void agree_with(std::vector<std::string>& words, size_t end, std::string_view no
 constexpr std::string_view GAME_WORDS[] = {"match", "partie", "jeu", "set", "tennis", "score", "victoire", "gagne",
                                            "gagn\u00E9", "perdu", "remport\u00E9", "remporte", "joueur", "joueuse"};
 
+// Nouns of both genders with two meanings ("le tour", "la tour"; "le poste", "la poste"): feminine
+// where an adjective after them has a feminine ending ("21 tours anciennes").
+constexpr std::string_view HOMOGRAPHS[] = {"tour", "poste", "mode", "voile", "moule", "vase", "memoire", "critique",
+                                           "solde", "pendule", "crepe", "greffe", "mousse", "physique", "manoeuvre",
+                                           "garde", "guide", "aide", "enseigne", "office", "espace", "relache"};
+// The endings of feminine adjectives that no masculine one has, singular (a plural takes "s").
+constexpr std::string_view FEMININE_ADJECTIVE_ENDINGS[] = {"enne", "elle", "euse", "ive", "ee", "iere", "ale", "ante",
+                                                           "ente", "ette", "che", "gue", "nde", "rte", "ute", "aise",
+                                                           "oise", "ine", "ite", "ille", "eille", "ouce", "sse"};
+
+bool feminine_adjective(std::string_view written) {
+    std::string word = plain_lower(written);
+    if (word.ends_with('s')) word.pop_back();
+    if (word.size() < 4) return false;
+    return std::any_of(std::begin(FEMININE_ADJECTIVE_ENDINGS), std::end(FEMININE_ADJECTIVE_ENDINGS),
+                       [&word](std::string_view ending) { return word.ends_with(ending); });
+}
+
 bool feminine_homograph(const std::vector<Piece>& pieces, size_t noun) {
     const std::string word = plain_lower(pieces[noun].written);
     if (word == "livre" || word == "livres")
         return noun + 1 < pieces.size() && plain_lower(pieces[noun + 1].written) == "sterling";
-    if (word != "manche" && word != "manches") return false;
-    return std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) {
-        return piece.reading == Reading::word && context_rules::is_one_of(text::lowercase(piece.written), GAME_WORDS);
-    });
+    if (word == "manche" || word == "manches")
+        return std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) {
+            return piece.reading == Reading::word && context_rules::is_one_of(text::lowercase(piece.written), GAME_WORDS);
+        });
+    const std::string_view singular = word.ends_with('s') ? std::string_view(word).substr(0, word.size() - 1) : std::string_view(word);
+    if (!context_rules::is_one_of(singular, HOMOGRAPHS)) return false;
+    return noun + 1 < pieces.size() && pieces[noun + 1].reading == Reading::word && feminine_adjective(pieces[noun + 1].written);
 }
 
 void agree_with_homographs(std::vector<Piece>& pieces) {

@@ -1,6 +1,8 @@
 #include "tn/fr/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/fr/abbreviations.h"
+#include "tn/fr/roman_numerals.h"
 #include "tn/sign_readings.h"
 #include "tn/fr/cardinal.h"
 #include "tn/fr/electronic.h"
@@ -66,7 +68,9 @@ const Language FRENCH{.signs = &SIGNS,
                       .number_word = "numero",
                       .code_cardinal = cardinal::parse,
                       .code_digits = spell_digits,
-                      .code_classes = CODE_CLASSES};
+                      .code_classes = CODE_CLASSES,
+                      .abbreviations = &abbreviations::FRENCH,
+                      .numerals = &roman_numerals::NUMERALS};
 
 std::vector<Stretch> read(std::string_view sentence) { return tn::first_readings::read(sentence, FRENCH); }
 

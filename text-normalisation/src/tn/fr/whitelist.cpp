@@ -3,10 +3,11 @@
 namespace veve::tn::fr::whitelist {
 namespace {
 
+// "M" alone is a letter and "no" and "No" are words: each is read only where the abbreviation
+// reading (tn/abbreviation_reading.h) finds its place ("M. Dupont", "no 5").
 whitelist_table::Table build_whitelist() {
     return {
         {"M.", "monsieur"},
-        {"M", "monsieur"},
         {"Mme", "madame"},
         {"Mme.", "madame"},
         {"Mlle", "mademoiselle"},
@@ -26,8 +27,6 @@ whitelist_table::Table build_whitelist() {
         {"Bd.", "boulevard"},
         {"Cie", "compagnie"},
         {"Ste", "societe"},
-        {"No", "numero"},
-        {"no", "numero"},
     };
 }
 

@@ -1,0 +1,120 @@
+// Written tokens read for what they are, on both written-to-spoken paths alike: letters joined to
+// a number by a hyphen ("COVID-19"), a number before its sign or unit after a no-break space
+// ("5 €"), a section's number that looks like a date ("Kapitel 5.1."), digits grouped by
+// blanks that are no telephone number ("1 234 567"), and a model's parts joined by a hyphen
+// ("747-400"), which are no range. Seeded generators over values, words and languages.
+
+#include "text-normalisation/WrittenMatrix.h"
+
+#include "veve.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace veve::testing {
+namespace {
+
+std::string shapeCall(bool grammar, const std::string& text, const char* lang) {
+    char* out = grammar ? veve_tn_fst(text.c_str(), lang) : veve_tn_normalize_sentence_lang(text.c_str(), lang);
+    std::string said = out ? out : "<null>";
+    veve_free_string(out);
+    return said;
+}
+
+bool holds_digit(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Both paths say the same words, with no digit left, and what `check` asks of them.
+template <class Check>
+void expect_read_alike(const std::string& text, const char* lang, Check check) {
+    const std::string grammar = shapeCall(true, text, lang), search = shapeCall(false, text, lang);
+    EXPECT_EQ(WrittenSentenceProperty::words_of(grammar), WrittenSentenceProperty::words_of(search))
+        << lang << ": " << text << "\n  veve_tn_fst:     " << grammar << "\n  sentence search: " << search;
+    for (const std::string& said : {grammar, search}) {
+        EXPECT_FALSE(holds_digit(said)) << lang << ": " << text << "\n  said: " << said;
+        check(said);
+    }
+}
+
+TEST(WrittenTokenShapes, LettersJoinedToANumberByAHyphenAreTheLettersAndTheNumber) {
+    const std::vector<std::string> letters{"COVID", "F", "MP", "SARS", "B", "A"};
+    const std::vector<std::pair<const char*, std::vector<std::string>>> languages{
+        {"de", {"Die", "Zahl", "der", "stieg"}}, {"es", {"Los", "casos", "de", "subieron"}}, {"fr", {"Les", "cas", "de", "montent"}}};
+    std::mt19937_64 random(142'300'000);
+    for (int round = 0; round < 120; ++round) {
+        const auto& [lang, words] = pick(random, languages);
+        const std::string& code = pick(random, letters);
+        const std::string text = words[0] + " " + words[1] + " " + words[2] + " " + code + "-" +
+                                 std::to_string(between(random, 1, 999)) + " " + words[3] + ".";
+        expect_read_alike(text, lang, [&](const std::string& said) {
+            EXPECT_NE(said.find(" " + code + " "), std::string::npos) << text << "\n  said: " << said;
+            EXPECT_EQ(said.find(code + "-"), std::string::npos) << text << "\n  said: " << said;
+        });
+    }
+}
+
+TEST(WrittenTokenShapes, ANumberBeforeItsSignOrUnitAfterANoBreakSpaceIsRead) {
+    const std::vector<std::string> blanks{"\u00A0", "\u202F"};
+    const std::vector<std::pair<const char*, std::string>> languages{
+        {"fr", "Prix"}, {"de", "Preis"}, {"es", "Precio"}, {"en", "Price"}};
+    const std::vector<std::string> signs{"\u20AC", "km", "kg", "%"};
+    std::mt19937_64 random(142'310'000);
+    for (int round = 0; round < 160; ++round) {
+        const auto& [lang, word] = pick(random, languages);
+        const int value = between(random, 2, 999);
+        // English writes its money sign before the amount: only units after a number there.
+        std::string sign = pick(random, signs);
+        if (std::string(lang) == "en" && sign == "\u20AC") sign = "km";
+        const std::string text = word + " " + std::to_string(value) + pick(random, blanks) + sign + " ok.";
+        expect_read_alike(text, lang, [](const std::string&) {});
+    }
+}
+
+TEST(WrittenTokenShapes, ASectionsNumberAfterItsWordIsNoDate) {
+    static const std::vector<std::string> MONTHS{"januar", "februar", "maerz", "april", "mai", "juni", "juli",
+                                                 "august", "september", "oktober", "november", "dezember"};
+    const std::vector<std::string> words{"Kapitel", "Abschnitt", "Absatz", "Punkt", "Ziffer", "Teil"};
+    std::mt19937_64 random(142'320'000);
+    for (int round = 0; round < 120; ++round) {
+        const std::string text = "Siehe " + pick(random, words) + " " + std::to_string(between(random, 1, 28)) + "." +
+                                 std::to_string(between(random, 1, 12)) + (between(random, 0, 1) ? "." : " dazu.");
+        expect_read_alike(text, "de", [&](const std::string& said) {
+            for (const std::string& month : MONTHS)
+                EXPECT_EQ(said.find(month), std::string::npos) << text << "\n  said: " << said;
+        });
+    }
+}
+
+TEST(WrittenTokenShapes, DigitsGroupedByBlanksAfterASingleDigitAreOneNumber) {
+    std::mt19937_64 random(142'330'000);
+    for (int round = 0; round < 120; ++round) {
+        const std::string number = std::to_string(between(random, 1, 9)) + " " + std::to_string(between(random, 100, 999)) + " " +
+                                   std::to_string(between(random, 100, 999));
+        const std::string text = "Son " + number + " personas hoy.";
+        expect_read_alike(text, "es", [&](const std::string& said) {
+            EXPECT_NE(said.find("millon"), std::string::npos) << text << "\n  said: " << said;
+        });
+    }
+}
+
+TEST(WrittenTokenShapes, AModelsPartsJoinedByAHyphenAreNoRange) {
+    std::mt19937_64 random(142'340'000);
+    for (int round = 0; round < 120; ++round) {
+        const int left = between(random, 300, 9999), right = between(random, 100, left);
+        const std::string text = "The Boeing " + std::to_string(left) + "-" + std::to_string(right) + " flew today.";
+        const std::string grammar = shapeCall(true, text, "en"), search = shapeCall(false, text, "en");
+        for (const std::string& said : {grammar, search}) {
+            const std::vector<std::string> words = WrittenSentenceProperty::words_of(said);
+            EXPECT_EQ(std::find(words.begin(), words.end(), "to"), words.end()) << text << "\n  said: " << said;
+            EXPECT_FALSE(holds_digit(said)) << text << "\n  said: " << said;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veve::testing

@@ -1,0 +1,436 @@
+#include "tn/abbreviation_reading.h"
+
+#include "ascii.h"
+#include "text.h"
+
+#include "platform/foundation/Text.h"
+
+#include <algorithm>
+
+namespace veve::tn::abbreviation_reading {
+namespace {
+
+using first_readings::Readings;
+using first_readings::Word;
+using platform::foundation::Text;
+
+constexpr size_t NONE = std::string_view::npos;
+
+// The white space that may stand between the words of one abbreviation ("z. B."): the space, the
+// tab, the no-break space and the narrow no-break space. Its length at `at`, or 0.
+size_t blank_at(std::string_view text, size_t at) {
+    if (at >= text.size()) return 0;
+    if (text[at] == ' ' || text[at] == '\t') return 1;
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with("\u00A0")) return 2;
+    if (rest.starts_with("\u202F")) return 3;
+    return 0;
+}
+
+// Whether a word may end at `at`: the end of the text, white space, or a mark that closes a word.
+bool boundary_at(std::string_view text, size_t at) {
+    if (at >= text.size()) return true;
+    size_t next = at;
+    if (text::next_is_white_space(text, next)) return true;
+    static constexpr std::string_view CLOSING[] = {".",      ",",      ";",      ":",      "!",      "?",
+                                                   ")",      "]",      "}",      "\"",     "'",      "\u00BB",
+                                                   "\u201D", "\u2019", "\u2026", "\u00A0", "\u202F"};
+    const std::string_view rest = text.substr(at);
+    return std::any_of(std::begin(CLOSING), std::end(CLOSING), [rest](std::string_view mark) { return rest.starts_with(mark); });
+}
+
+// Where the written form, matched at `at`, ends in the text; NONE when it does not match there.
+// `capital`: its first letter written as a capital.
+size_t match(std::string_view text, size_t at, std::string_view written, bool capital) {
+    size_t s = at;
+    for (size_t w = 0; w < written.size(); ++w) {
+        if (written[w] == ' ') {
+            // Apart, or together after a full stop ("z.B.").
+            size_t blanks = 0;
+            while (const size_t blank = blank_at(text, s + blanks)) blanks += blank;
+            if (blanks == 0 && (w == 0 || written[w - 1] != '.')) return NONE;
+            s += blanks;
+            continue;
+        }
+        char wanted = written[w];
+        if (w == 0 && capital) wanted = static_cast<char>(wanted - 'a' + 'A');
+        if (s >= text.size() || text[s] != wanted) return NONE;
+        ++s;
+    }
+    return s;
+}
+
+// Whether the scalar at `at` is a letter written as a capital.
+bool capital_at(std::string_view text, size_t at) {
+    if (at >= text.size()) return false;
+    size_t end = at;
+    const char32_t scalar = Text::nextScalar(text, end);
+    return Text::isLetter(scalar) && Text::isUppercase(text.substr(at, end - at));
+}
+
+// A name: a capital, then letters, hyphens and apostrophes ("Smith", "O'Brien", "Jean-Luc").
+bool is_name(std::string_view core) {
+    if (!capital_at(core, 0)) return false;
+    for (size_t at = 0; at < core.size();) {
+        const size_t before = at;
+        const char32_t scalar = Text::nextScalar(core, at);
+        if (Text::isLetter(scalar) || scalar == U'-' || scalar == U'\'' || scalar == U'\u2019') continue;
+        if (scalar == U'.' && before > 0) continue;  // an initial's point inside ("J.R.R.")
+        return false;
+    }
+    return true;
+}
+
+// An ordinal written in digits ("5th", "42nd", "1st", "3rd").
+bool is_digit_ordinal(std::string_view core) {
+    size_t digits = 0;
+    while (digits < core.size() && ascii::is_digit(core[digits])) ++digits;
+    if (digits == 0 || digits + 2 != core.size()) return false;
+    const std::string suffix = ascii::lower(core.substr(digits));
+    return suffix == "st" || suffix == "nd" || suffix == "rd" || suffix == "th";
+}
+
+// Digits, perhaps grouped (1.000, 1,000) and with an ordinal's point ("20."): a number written.
+bool ends_in_number(std::string_view text) {
+    if (text.ends_with('.')) text.remove_suffix(1);
+    return !text.empty() && ascii::is_digit(text.back()) && ascii::is_digit(text.front());
+}
+
+// A day of a month: one or two digits, 1 to 31, with or without an ordinal's point.
+bool is_day(std::string_view text) {
+    if (text.ends_with('.')) text.remove_suffix(1);
+    if (text.empty() || text.size() > 2 || !ascii::is_digits(text)) return false;
+    const int day = std::stoi(std::string(text));
+    return day >= 1 && day <= 31;
+}
+
+bool is_year(std::string_view core) { return core.size() == 4 && ascii::is_digits(core) && core.front() != '0'; }
+
+// Whether the text holds only white space and closing marks from `at` on.
+bool only_closing_after(std::string_view text, size_t at) {
+    while (at < text.size()) {
+        size_t next = at;
+        if (text::next_is_white_space(text, next)) {
+            at = next;
+            continue;
+        }
+        if (!boundary_at(text, at)) return false;
+        // A closing mark: past its bytes.
+        at = next;
+    }
+    return true;
+}
+
+// Whether the sentence goes on after `at` (white space first) with a word in lower case or a digit.
+bool goes_on_in_lower_case(std::string_view text, size_t at) {
+    size_t blanks = 0;
+    while (at + blanks < text.size()) {
+        size_t next = at + blanks;
+        if (!text::next_is_white_space(text, next)) break;
+        blanks = next - at;
+    }
+    if (blanks == 0) return true;  // a mark or word right after it ("St.,")
+    const size_t start = at + blanks;
+    if (start >= text.size()) return false;
+    if (ascii::is_digit(text[start])) return true;
+    size_t end = start;
+    const char32_t scalar = Text::nextScalar(text, end);
+    return Text::isLetter(scalar) && !Text::isUppercase(text.substr(start, end - start));
+}
+
+// The index of the word that holds byte `at`, from `from` on.
+size_t word_holding(const std::vector<Word>& words, size_t from, size_t at) {
+    size_t i = from;
+    while (i + 1 < words.size() && words[i].end <= at) ++i;
+    return i;
+}
+
+// Orders rows and letters by first_key.
+struct KeyOrder {
+    bool operator()(const Abbreviation& row, char key) const {
+        return static_cast<unsigned char>(first_key(row)) < static_cast<unsigned char>(key);
+    }
+    bool operator()(char key, const Abbreviation& row) const {
+        return static_cast<unsigned char>(key) < static_cast<unsigned char>(first_key(row));
+    }
+};
+
+// What the search found for one row at one word.
+struct Found {
+    size_t end = NONE;    // where the written form ends in the sentence
+    size_t last = 0;      // the index of its last word
+};
+
+class RowReader {
+public:
+    RowReader(Readings& readings, const Language& language)
+        : readings_(readings), language_(language), all_(readings.words()), sentence_(readings.sentence()) {}
+
+    void read() {
+        for (size_t i = 0; i < all_.size(); ++i) {
+            const std::string_view core = readings_.core(all_[i]);
+            if (core.empty() || readings_.taken(all_[i].core_begin, all_[i].core_begin + 1)) continue;
+            const char first = core.front();
+            // Each row is tried as written, and a row that begins with a small letter also with
+            // a capital: only the rows of the word's first letter.
+            const char key = ascii::is_upper(first) ? static_cast<char>(first - 'A' + 'a') : first;
+            const auto rows = std::equal_range(language_.rows.begin(), language_.rows.end(), key, KeyOrder{});
+            bool done = false;
+            for (auto row = rows.first; row != rows.second && !done; ++row) {
+                const char wanted = row->written.front();
+                if (wanted != first && !(ascii::is_upper(first) && ascii::is_lower(wanted))) continue;
+                done = try_row(i, *row, wanted != first);
+            }
+            if (!done && !language_.word_ends.empty()) read_word_end(i);
+        }
+    }
+
+private:
+    bool try_row(size_t i, const Abbreviation& row, bool capital) {
+        const size_t end = match(sentence_, all_[i].core_begin, row.written, capital);
+        if (end == NONE || !boundary_at(sentence_, end)) return false;
+        // A form without a full stop before one that does not end the sentence is another word's
+        // abbreviation ("Mme" of "Mme.").
+        if (row.written.back() != '.' && end < sentence_.size() && sentence_[end] == '.' &&
+            !point_ends_sentence(end + 1, row.place))
+            return false;
+        const Found found{end, word_holding(all_, i, end - 1)};
+        if (!holds(i, found, row)) return false;
+        if (row.place == Place::after_name && read_address(i, found, row)) return true;
+        if (row.place == Place::after_number || row.place == Place::month) read_pointed_number(i, row.place == Place::month);
+        add(all_[i].core_begin, found, row, row.spoken, row.noun.empty() ? row.spoken : row.noun);
+        return true;
+    }
+
+    // The stretch of the row from `begin`, its full stop kept where it also ends the sentence.
+    void add(size_t begin, const Found& found, const Abbreviation& row, std::string_view spoken, std::string_view noun) {
+        size_t end = found.end;
+        if (row.written.back() == '.' && point_ends_sentence(found.end, row.place)) --end;
+        readings_.add(begin, end, {Reading::word, std::string(noun), std::string(spoken)});
+    }
+
+    bool point_ends_sentence(size_t after, Place place) const {
+        if (only_closing_after(sentence_, after)) return true;
+        if (place == Place::before_name || place == Place::before_number || place == Place::inside) return false;
+        if (language_.capitalised_nouns && place != Place::anywhere) return false;
+        return !goes_on_in_lower_case(sentence_, after);
+    }
+
+    // Whether the words beside the row's written form show its place.
+    bool holds(size_t i, const Found& found, const Abbreviation& row) const {
+        const Word& first = all_[i];
+        const Word& last = all_[found.last];
+        // Nothing but the abbreviation (and its own full stop) in its last word, for the places
+        // told by the word after it.
+        const bool alone_after = found.end == last.end || (found.end + 1 == last.end && sentence_[found.end] == '.');
+        const bool touches_before = first.core_begin == first.begin && i > 0 && all_[i - 1].core_end == all_[i - 1].end;
+        // The word before ends in a number, perhaps with an ordinal's full stop ("20. Jh.").
+        const bool number_before = first.core_begin == first.begin && i > 0 &&
+                                   (ends_in_number(readings_.text(all_[i - 1])) || (touches_before && is_digit_ordinal(readings_.core(all_[i - 1]))));
+        switch (row.place) {
+        case Place::anywhere:
+        case Place::inside:
+            return true;
+        case Place::before_name:
+            return found.end == last.end && name_after(found.last);
+        case Place::before_number:
+            return found.end == last.end && number_after(found.last);
+        case Place::after_number:
+            return number_before;
+        case Place::month:
+            return day_before(i) || (alone_after && found.last + 1 < all_.size() && is_year(readings_.core(all_[found.last + 1])));
+        case Place::after_name:
+            return touches_before && street_after(i, found);
+        case Place::word_end:
+            return false;
+        }
+        return false;
+    }
+
+    // A name after the word at `index`, perhaps after particles ("Mme de Staël").
+    bool name_after(size_t index) const {
+        for (size_t k = index + 1, particles = 0; k < all_.size() && particles <= 2; ++k, ++particles) {
+            if (all_[k].core_begin != all_[k].begin) return false;
+            const std::string_view core = readings_.core(all_[k]);
+            if (is_name(core)) return true;
+            if (!first_readings::is_one_of(readings_.lowered(k), language_.particles)) return false;
+            if (all_[k].core_end != all_[k].end) return false;
+        }
+        return false;
+    }
+
+    bool number_after(size_t index) const {
+        if (index + 1 >= all_.size()) return false;
+        const std::string_view core = readings_.core(all_[index + 1]);
+        if (core.empty()) return false;
+        if (ascii::is_digit(core.front())) return true;
+        // A numeral in capitals ("vol. IV", "Kap. XII").
+        return std::all_of(core.begin(), core.end(), [](char c) { return std::string_view("IVXLCDM").find(c) != NONE; }) &&
+               core.size() <= 8;
+    }
+
+    bool day_before(size_t i) const {
+        for (size_t k = i, links = 0; k > 0 && links <= 1; --k, ++links) {
+            const Word& before = all_[k - 1];
+            if (before.end != before.core_end && !readings_.text(before).ends_with('.')) return false;
+            if (is_day(readings_.text(before))) return true;
+            if (!first_readings::is_one_of(readings_.lowered(k - 1), language_.month_links)) return false;
+        }
+        return false;
+    }
+
+    // A street word after a name, an ordinal or a house number ("Downing St.", "5th Ave"). Before
+    // a name too, where it could be a title ("Mount St. Helens", "Then Dr. Smith"), only after a
+    // name that stands inside its clause and heads no place's name.
+    bool street_after(size_t i, const Found& found) const {
+        const std::string_view before = readings_.core(all_[i - 1]);
+        const bool name = is_name(before);
+        if (!name && !is_digit_ordinal(before)) return false;
+        // A capitalised word that begins its clause is no sure name ("(By Dr."): a street word
+        // after it only where the sentence goes on after the street in lower case ("Baker St.
+        // again").
+        const bool first_in_clause = i < 2 || readings_.ends_clause(i - 2) || all_[i - 1].core_begin != all_[i - 1].begin;
+        if (name && first_in_clause && !goes_on_in_lower_case(sentence_, all_[found.last].end)) return false;
+        const Word& last = all_[found.last];
+        const bool alone = found.end == last.end || (found.end + 1 == last.end && sentence_[found.end] == '.');
+        if (!alone || !name_after(found.last)) return true;
+        if (!name || i < 2 || readings_.ends_clause(i - 2)) return false;
+        return !first_readings::is_one_of(readings_.lowered(i - 1), language_.place_heads);
+    }
+
+    // The number with its ordinal's full stop right before the word at `i` ("20." of "20. Jh."),
+    // read as the language's ordinal on its own: the grammars would read its full stop, cut from
+    // the word after it, as a sentence's.
+    // A day before its month is said as a date's day ("fuenfter", the ending its article asks
+    // given later).
+    void read_pointed_number(size_t i, bool day) {
+        if (!language_.pointed_number) return;
+        for (size_t k = i; k > 0 && i - k <= 1; --k) {
+            const Word& word = all_[k - 1];
+            const std::string_view text = readings_.text(word);
+            if (word.core_begin != word.begin || !text.ends_with('.') || !ascii::is_digits(text.substr(0, text.size() - 1))) continue;
+            if (std::optional<std::string> said = language_.pointed_number(text)) {
+                if (day && said->ends_with('e')) *said += 'r';
+                readings_.add(word.begin, word.end, {day ? Reading::date : Reading::ordinal, std::string(text), *said});
+            }
+            return;
+        }
+    }
+
+    // A street word after a house number and the words of the street's name: the address as the
+    // language's address class reads it, the longest stretch from the house number it reads.
+    bool read_address(size_t i, const Found& found, const Abbreviation& row) {
+        if (!language_.address || i < 2) return false;
+        // Up to four words of the street's name, the house number before them.
+        size_t house = NONE;
+        for (size_t k = i; k >= 2 && i - k < 4; --k) {
+            const Word& word = all_[k - 1];
+            const std::string_view core = readings_.core(word);
+            if (word.core_end != word.end || word.core_begin != word.begin) return false;
+            if (!is_name(core) && !is_digit_ordinal(core)) return false;
+            const Word& earlier = all_[k - 2];
+            if (earlier.core_begin == earlier.begin && earlier.core_end == earlier.end && ascii::is_digits(readings_.core(earlier))) {
+                house = k - 2;
+                break;
+            }
+        }
+        if (house == NONE) return false;
+        const size_t begin = all_[house].core_begin;
+        // The street word without its full stop, then the words after it, each as far as its core.
+        const size_t street_end = row.written.back() == '.' ? found.end - 1 : found.end;
+        std::optional<std::string> said = language_.address(sentence_.substr(begin, street_end - begin));
+        if (!said) return false;
+        // Longer stretches as far as the address class reads them and leaves no digit unread (it
+        // passes an apartment's number or a ZIP+4 code on as written).
+        size_t end = street_end;
+        std::vector<size_t> candidates;
+        if (all_[found.last].core_end > street_end) candidates.push_back(all_[found.last].core_end);
+        for (size_t k = found.last + 1; k < all_.size() && k <= found.last + 8; ++k) {
+            if (readings_.ends_clause(k - 1)) break;
+            candidates.push_back(all_[k].core_end);
+        }
+        for (const size_t candidate : candidates) {
+            std::optional<std::string> longer = language_.address(sentence_.substr(begin, candidate - begin));
+            if (longer && !ascii::contains_digit(*longer)) {
+                said = std::move(longer);
+                end = candidate;
+            }
+        }
+        if (readings_.taken(begin, end)) return false;
+        if (end == street_end) {
+            add(begin, found, row, *said, *said);
+        } else {
+            readings_.add(begin, end, {Reading::other, std::string(sentence_.substr(begin, end - begin)), *said});
+        }
+        return true;
+    }
+
+    // A word ending in one of the rows written at a word's end ("Hauptstr."): its stem, a capital
+    // and letters, and the row's words.
+    void read_word_end(size_t i) {
+        const Word& word = all_[i];
+        const std::string_view core = readings_.core(word);
+        for (const Abbreviation& row : language_.word_ends) {
+            const bool point = row.written.back() == '.';
+            const std::string_view ending = point ? row.written.substr(0, row.written.size() - 1) : row.written;
+            if (core.size() < ending.size() + 2 || !core.ends_with(ending)) continue;
+            const std::string_view stem = core.substr(0, core.size() - ending.size());
+            if (!is_name(stem) || !ascii::is_letters(stem.substr(1))) continue;
+            const size_t end = word.core_end + (point ? 1 : 0);
+            if (point && (end > word.end || sentence_[word.core_end] != '.')) continue;
+            if (!point && word.core_end < word.end && sentence_[word.core_end] == '.') continue;
+            const Found found{end, i};
+            const std::string noun = text::concat({stem, row.noun.empty() ? row.spoken : row.noun});
+            const std::string spoken = text::concat({stem, row.spoken});
+            add(word.core_begin, found, row, spoken, noun);
+            return;
+        }
+    }
+
+    Readings& readings_;
+    const Language& language_;
+    const std::vector<Word>& all_;
+    std::string_view sentence_;
+};
+
+}  // namespace
+
+void read(Readings& readings, const Language& language) {
+    if (language.rows.empty()) return;
+    RowReader(readings, language).read();
+}
+
+bool goes_on_after(std::string_view before, std::string_view after, const Language& language) {
+    // Only a text ending in a full stop may end in such a row.
+    if (!before.ends_with('.')) return false;
+    after = text::trim_view(after);
+    // Whether the text ends in `written` (with blanks of any length where it has a space), at a
+    // word's start.
+    const auto ends_in = [before](std::string_view written, bool capital) {
+        const size_t shortest = written.size() - static_cast<size_t>(std::count(written.begin(), written.end(), ' '));
+        for (size_t length = shortest; length <= std::min(written.size() * 4, before.size()); ++length) {
+            const size_t at = before.size() - length;
+            if (match(before, at, written, capital) != before.size()) continue;
+            const char c = at == 0 ? ' ' : before[at - 1];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '(' || c == '"' || c == '\'') return true;
+        }
+        return false;
+    };
+    for (const Abbreviation& row : language.rows) {
+        for (const bool capital : {false, true}) {
+            if (capital && !ascii::is_lower(row.written.front())) continue;
+            const bool goes_on = row.place == Place::before_name || row.place == Place::before_number ||
+                                 row.place == Place::inside || (language.capitalised_nouns && row.place != Place::anywhere);
+            if (goes_on && row.written.back() == '.' && ends_in(row.written, capital)) return true;
+            // Inside a row of several words: its words so far before, the rest after.
+            for (size_t space = row.written.find(' '); space != std::string_view::npos; space = row.written.find(' ', space + 1)) {
+                if (row.written[space - 1] != '.') continue;
+                const std::string_view rest = row.written.substr(space + 1);
+                if (ends_in(row.written.substr(0, space), capital) && match(after, 0, rest, false) != NONE) return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace veve::tn::abbreviation_reading

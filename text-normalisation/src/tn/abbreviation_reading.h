@@ -1,0 +1,98 @@
+#pragma once
+
+#include "tn/first_readings.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// Abbreviations read as the words they stand for, where the words beside them show that they are
+// ones: a title before a name ("Dr. Smith"), a street word after a name or a house number
+// ("Downing St."), a word a number follows ("p. 5", "Nr. 7"), a unit after a number ("40 pts"), a
+// month beside its day ("5. Okt."), and abbreviations that are ones wherever they stand ("etc.",
+// "z. B."). A word that only looks like one ("no", "S", "in.") is left as written. Each language
+// gives its table as data (tn/<language>/abbreviations.cpp). Pure and thread-safe.
+//
+// An abbreviation's full stop is its own and is not said, except where it also ends the sentence:
+// at the end of the text, or before a word that does not go on in lower case or with a digit,
+// where it stays as the sentence's end ("et cetera."). A title's full stop, and that of an
+// abbreviation a sentence goes on after ("z. B.", "e.g."), ends no sentence.
+namespace veve::tn::abbreviation_reading {
+
+using Words = std::span<const std::string_view>;
+using Reader = std::optional<std::string> (*)(std::string_view);
+
+// Where a written form is an abbreviation, told by the words beside it.
+enum class Place : uint8_t {
+    anywhere,       // "etc.", "usw.": its full stop may end the sentence
+    inside,         // "z. B.", "e.g.", "approx.": more of its sentence always follows
+    before_name,    // a title or a street word before a name: "Dr. Smith", "Mme Curie", "Avda. Sol"
+    after_name,     // a street word after a name or a house number: "Downing St.", "5th Ave"
+    before_number,  // "p. 5", "Nr. 7", "n.º 4", "vol. IV"
+    after_number,   // "40 pts", "5 St.", "20. Jh."
+    month,          // a month after its day or before its year: "5. Okt.", "12 nov. 2024"
+    word_end,       // the end of a word, its stem kept: "Hauptstr." is "Hauptstrasse"
+};
+
+struct Abbreviation {
+    // As written: its case, its full stops, and a space where the words of one abbreviation may
+    // stand apart ("z. B." is "z. B." or "z.B."). A form beginning with a small letter may also be
+    // written with a capital ("Vol. 2" for "vol.").
+    std::string_view written;
+    std::string_view spoken;
+    Place place = Place::anywhere;
+    // The word written out as the rules of agreement read the noun after a number ("Seite",
+    // "páginas", "Millionen"); none: the spoken form.
+    std::string_view noun = {};
+};
+
+// The letter a row is looked up by: its first byte, an ASCII letter in lower case.
+constexpr char first_key(const Abbreviation& row) {
+    const char c = row.written.front();
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether the rows stand in the order of their first_key (each language's table is written so,
+// and its rows of one written form in the order they are tried).
+constexpr bool in_key_order(std::span<const Abbreviation> rows) {
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (static_cast<unsigned char>(first_key(rows[i - 1])) > static_cast<unsigned char>(first_key(rows[i]))) return false;
+    return true;
+}
+
+struct Language {
+    // The rows in the order of their first_key, the rows of one written form in the order they are
+    // tried: the first whose place the words beside it show is read. No row is at a word's end.
+    std::span<const Abbreviation> rows;
+    // The rows read at a word's end ("str." of "Hauptstr.").
+    std::span<const Abbreviation> word_ends{};
+    // Lower-case words that may stand between a title and its name ("de", "von", "van").
+    Words particles{};
+    // Lower-case words a title may follow inside a place's name ("Mount St. Helens").
+    Words place_heads{};
+    // Lower-case words that may stand between a day and its month ("5 de oct.").
+    Words month_links{};
+    // The language's address class: a street word after a house number is read with its whole
+    // address as that class reads it ("123 Main St, Springfield, IL 62704"). None: the street word
+    // alone.
+    Reader address = nullptr;
+    // The language's ordinal written with a full stop ("20."): a number so written before a unit
+    // or a month ("20. Jh.", "5. Okt.") is read with it, the ordinal and the word apart, so that
+    // both keep their places for the rules of agreement.
+    Reader pointed_number = nullptr;
+    // Whether every noun is written with a capital (German): a capital after a full stop then
+    // shows no sentence's start, and only an abbreviation read wherever it stands ("usw.") ends
+    // its sentence there; the full stops of the others end one only at the end of the text.
+    bool capitalised_nouns = false;
+};
+
+// The abbreviations of the sentence that the words beside them show, read as their words.
+void read(first_readings::Readings& readings, const Language& language);
+
+// Whether the white space between `before` and `after` stands after an abbreviation's full stop
+// after which its sentence goes on: a title, a word a number follows, or one of those always
+// inside a sentence ("… Dr." before "Smith"), or inside an abbreviation of several words ("… z."
+// before "B. …"). Such a full stop ends no sentence.
+bool goes_on_after(std::string_view before, std::string_view after, const Language& language);
+
+}  // namespace veve::tn::abbreviation_reading
