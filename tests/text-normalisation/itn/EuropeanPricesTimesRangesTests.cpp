@@ -137,28 +137,41 @@ TEST_P(EuropeanPrices, APriceAfterAPayingWordIsOneAmount) {
         const int64_t whole = draw.chance(0.5) ? draw.between(1, 99) : draw.between(1, 999);
         const int64_t cents = draw.between(10, 99);
         // Words that are one number: a whole number of hundreds before the cents ("dreihundert
-        // fünfzig"), and French "soixante dix", "quatre-vingt dix".
-        if (whole % 100 == 0) continue;
-        // French also counts in twenties: "trois vingt-sept" is 67.
-        const std::string said_whole = language.say(whole);
+        // fünfzig"), and French "soixante dix", "quatre-vingt dix"; French also counts in
+        // twenties ("trois vingt-sept" is 67).
         const bool french = std::string(language.code) == "fr";
-        if (french && (whole % 100 == 60 || whole % 100 == 80) && cents < 20) continue;
-        if (french && language.say(cents).starts_with("vingt") &&
-            (said_whole.ends_with("deux") || said_whole.ends_with("trois") || said_whole.ends_with("quatre")))
-            continue;
+        const auto one_number = [&](int64_t w, int64_t c) {
+            const std::string said_whole = language.say(w);
+            return w % 100 == 0 || (french && (w % 100 == 60 || w % 100 == 80) && c < 20) ||
+                   (french && language.say(c).starts_with("vingt") &&
+                    (said_whole.ends_with("deux") || said_whole.ends_with("trois") || said_whole.ends_with("quatre")));
+        };
+        if (one_number(whole, cents)) continue;
         const bool currency = draw.chance(0.25);
         const bool joined_by = !language.joiner.empty() && draw.chance(0.5);
         const std::string price = joined({language.say(whole), joined_by ? language.joiner : "", language.say(cents),
                                           currency ? draw.pick(language.currencies) : ""});
         const PricesAround around = pricesAround(draw, language);
-        const std::string sentence = joined({around.before, paying, filler, price, around.after});
+        // Sometimes a second price after the words that follow the first: two amounts.
+        const int64_t second_whole = draw.between(10, 99), second_cents = draw.between(10, 99);
+        const bool second = !around.after.empty() && draw.chance(0.3) && !one_number(second_whole, second_cents);
+        const std::string second_paying = second ? draw.pick(language.paying) : "";
+        const std::string second_price =
+            second ? joined({second_paying, language.say(second_whole), language.say(second_cents)}) : "";
+        const std::string sentence = joined({around.before, paying, filler, price, around.after, second_price});
         const std::string written = pricesRead(sentence, language.code);
         std::string amount = std::to_string(whole) + "," + pricesTwoDigits(cents);
         if (currency) amount = language.sign_after ? amount + " " + language.sign : language.sign + amount;
         EXPECT_NE(written.find(amount), std::string::npos) << testing::failed_draw(draw, sentence, written);
-        EXPECT_EQ(testing::written_digits(written), std::to_string(whole) + pricesTwoDigits(cents))
-            << testing::failed_draw(draw, sentence, written);
-        const std::vector<std::string> others = testing::words_of(joined({around.before, paying, filler, around.after}));
+        std::string digits = std::to_string(whole) + pricesTwoDigits(cents);
+        if (second) {
+            const std::string second_amount = std::to_string(second_whole) + "," + std::to_string(second_cents);
+            EXPECT_NE(written.find(second_amount), std::string::npos) << testing::failed_draw(draw, sentence, written);
+            digits += std::to_string(second_whole) + std::to_string(second_cents);
+        }
+        EXPECT_EQ(testing::written_digits(written), digits) << testing::failed_draw(draw, sentence, written);
+        const std::vector<std::string> others =
+            testing::words_of(joined({around.before, paying, filler, around.after, second_paying}));
         EXPECT_TRUE(testing::holds_in_order(written, others)) << testing::failed_draw(draw, sentence, written);
     }
 }
