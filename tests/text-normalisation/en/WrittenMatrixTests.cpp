@@ -2,6 +2,7 @@
 // context, through both paths, with this test's own English speller.
 #include "text-normalisation/SentenceProperties.h"
 #include "text-normalisation/WrittenMatrix.h"
+#include "text-normalisation/WrittenRateRows.h"
 #include "text-normalisation/WrittenSignRows.h"
 #include "text-normalisation/fst/GrammarPathChecks.h"
 
@@ -348,6 +349,21 @@ const SignSpeech& signs_speech() {
     return speech;
 }
 
+
+// Rates (WrittenRateRows.h).
+RateSpeech rate_speech() {
+    return {.counting = [](int64_t n) { return words(n); },
+            .money_counting = [](int64_t n) { return amount_words(n); },
+            .per = "per",
+            .quantities = {{"mg", "milligram", "milligrams"}, {"kg", "kilogram", "kilograms"}, {"km", "kilometer", "kilometers"},
+                           {"L", "liter", "liters"}, {"ml", "milliliter", "milliliters"}},
+            .money = {{"$", "", "dollars"}, {"\u20AC", "", "euros"}, {"\u00A3", "", "pounds"}, {"", " \u20AC", "euros"}},
+            .per_units = {{"kg", "kilogram", "kilograms"}, {"h", "hour", "hours"}, {"km", "kilometer", "kilometers"},
+                          {"L", "liter", "liters"}, {"ml", "milliliter", "milliliters"}},
+            .per_words = {"day", "week", "month", "night", "person", "year", "dose"},
+            .per_quantities = {{"km", "kilometer", "kilometers"}, {"g", "gram", "grams"}, {"ml", "milliliter", "milliliters"}}};
+}
+
 const WrittenMatrix& english_matrix() {
     static const WrittenMatrix matrix({"en", true, FILLERS, {".", ",", ";", ":", "!", "?"},
                                        {"with", "for", "without", "from", "to", "of"},
@@ -369,7 +385,7 @@ const WrittenMatrix& english_matrix() {
                                         not_written_back("code", code),
                                         not_written_back("year", year),
                                         abbreviation_class(ABBREVIATIONS, AFTER),
-                                        numeral_class(NUMERALS, AFTER)}, sign_rows(signs_speech())),
+                                        numeral_class(NUMERALS, AFTER)}, with_rows(sign_rows(signs_speech()), {rate_row(rate_speech())})),
                                        {},
                                        ".:/%-"});
     return matrix;

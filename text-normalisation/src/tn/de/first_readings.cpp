@@ -10,6 +10,7 @@
 #include "tn/de/time.h"
 #include "tn/de/mod.h"
 #include "tn/first_readings.h"
+#include "tn/rate_reading.h"
 #include "tn/de/abbreviations.h"
 #include "tn/de/roman_numerals.h"
 #include "tn/sign_readings.h"
@@ -61,9 +62,13 @@ constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals =
                           .by = "mal", .divided = "geteilt durch", .hashtag = "hashtag", .section = "paragraf",
                           .sections = "paragrafen", .measure = measure::parse};
 
+constexpr rate_reading::Language RATES{"pro", measure::parse, money::parse, measure::unit_name};
+
 }  // namespace
 
 const Language GERMAN{.signs = &SIGNS,
+                       .rates = &RATES,
+                       .english_date = date::parse,
                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse, false, VERSUS, true},
                       .versions = {VERSION_BEFORE, "version", "punkt", cardinal::parse, spell_digits},
                       .year_first_date = date::parse_year_first,

@@ -9,6 +9,7 @@
 #include "tn/en/roman_numerals.h"
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
+#include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 
 namespace veve::tn::en::first_readings {
@@ -48,9 +49,12 @@ constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals =
                           .by = "by", .divided = "divided by", .hashtag = "hashtag", .section = "section",
                           .sections = "sections", .measure = measure::parse};
 
+constexpr rate_reading::Language RATES{"per", measure::parse, money::parse, measure::unit_name};
+
 }  // namespace
 
 const Language ENGLISH{.signs = &SIGNS,
+                       .rates = &RATES,
                        .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse, false, VERSUS},
                        .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                        .short_names = SHORT_NAMES,

@@ -11,6 +11,7 @@
 #include "tn/es/time.h"
 #include "tn/es/mod.h"
 #include "tn/first_readings.h"
+#include "tn/rate_reading.h"
 #include "tn/es/abbreviations.h"
 #include "tn/es/roman_numerals.h"
 #include "tn/sign_readings.h"
@@ -63,9 +64,13 @@ constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arroba", .equa
                           .sections = "parrafos", .measure = measure::parse, .ordinal = ordinal::parse,
                           .ordinal_nouns = DEGREE_ORDINAL_NOUNS, .months = MONTHS};
 
+constexpr rate_reading::Language RATES{"por", measure::parse, money::parse, measure::unit_name};
+
 }  // namespace
 
 const Language SPANISH{.signs = &SIGNS,
+                       .rates = &RATES,
+                       .english_date = date::parse,
                        .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse, false, VERSUS},
                        .versions = {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits},
                        .year_first_date = date::parse_year_first,

@@ -1,6 +1,7 @@
 #include "tn/fr/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/rate_reading.h"
 #include "tn/fr/abbreviations.h"
 #include "tn/fr/roman_numerals.h"
 #include "tn/sign_readings.h"
@@ -53,9 +54,13 @@ constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arobase", .equ
                           .by = "sur", .divided = "divise par", .hashtag = "hashtag", .section = "paragraphe",
                           .sections = "paragraphes", .measure = measure::parse};
 
+constexpr rate_reading::Language RATES{"par", measure::parse, money::parse, measure::unit_name};
+
 }  // namespace
 
 const Language FRENCH{.signs = &SIGNS,
+                       .rates = &RATES,
+                       .english_date = date::parse,
                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse, false, VERSUS},
                       .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                       .year_first_date = date::parse_year_first,

@@ -1,6 +1,7 @@
 #include "tn/hi/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 #include "tn/hi/cardinal.h"
 #include "tn/hi/electronic.h"
@@ -31,9 +32,12 @@ constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals =
                           .by = "guna", .divided = "bhaag", .hashtag = "hashtag", .section = "dhara",
                           .sections = "dhara", .measure = measure::parse};
 
+constexpr rate_reading::Language RATES{"prati", measure::parse, money::parse, measure::unit_name};
+
 }  // namespace
 
 const Language HINDI{.signs = &SIGNS,
+                       .rates = &RATES,
                      .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "", cardinal::parse},
                      .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                      .year_first_date = date::parse_year_first,

@@ -1,6 +1,7 @@
 #include "tn/ja/first_readings.h"
 
 #include "tn/first_readings.h"
+#include "tn/rate_reading.h"
 #include "tn/sign_readings.h"
 #include "tn/ja/cardinal.h"
 #include "tn/ja/electronic.h"
@@ -29,9 +30,14 @@ constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "atto", .equals
                           .by = "kakeru", .divided = "waru", .hashtag = "hasshutagu", .section = "sekushon",
                           .sections = "sekushon", .measure = measure::parse};
 
+// The words a rate may be per, after a slash ("300円/kg", "200mg/日").
+constexpr std::string_view RATE_WORDS[] = {"日", "月", "年", "週", "人", "回", "個", "本", "枚", "杯", "時間", "件", "台", "箱", "袋", "泊", "食", "名", "部屋"};
+constexpr rate_reading::Language RATES{"mai", measure::parse, money::parse, measure::unit_name, RATE_WORDS, true};
+
 }  // namespace
 
 const Language JAPANESE{.signs = &SIGNS,
+                       .rates = &RATES,
                         .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "tai", cardinal::parse, true},
                         .versions = {VERSION_BEFORE, "baajon", "ten", cardinal::parse, spell_digits, true},
                         .ranges = {DASHES, "kara", {}, true, nullptr, money::parse, cardinal::parse},
