@@ -45,6 +45,24 @@ std::string read_european(const std::string& trimmed, size_t max_span_tokens, co
     const std::vector<size_t> refused = next_refused(tokens, language.known_token);
     const TokenTest kept = [&language](std::string_view token) { return language.spelling(token) == token; };
     const std::vector<size_t> respelled = next_refused(tokens, language.spelling ? kept : TokenTest());
+    // Where a word that opens a reading of its own (a paying word, "zwischen", "entre"), as written
+    // or as the language spells it, begins a span with a number word among the three tokens after
+    // it (a second paying word and fillers may come first): those readings are asked only there.
+    std::vector<size_t> opening(tokens.size(), tokens.size());
+    if (language.opens) {
+        const auto known_soon = [&](size_t t) {
+            for (size_t next = t + 1; next < std::min(t + 4, tokens.size()); ++next)
+                if (refused[next] != next) return true;
+            return false;
+        };
+        for (size_t t = tokens.size(), next = tokens.size(); t > 0; --t) {
+            const std::string& token = tokens[t - 1].text;
+            if (known_soon(t - 1) &&
+                (language.opens(token) || (respelled[t - 1] == t - 1 && language.opens(language.spelling(token)))))
+                next = t - 1;
+            opening[t - 1] = next;
+        }
+    }
     SpanAnswers answers(tokens.size());
     const PartPlaces keeping(tokens, chains::keeping_words(chain));
     return search_placed_spans(
@@ -54,7 +72,8 @@ std::string read_european(const std::string& trimmed, size_t max_span_tokens, co
                                               .words = words ? &*words : nullptr,
                                               .answers = &answers,
                                               .unknown_token = refused[place.begin] < place.end,
-                                              .keeping_places = &keeping};
+                                              .keeping_places = &keeping,
+                                              .next_opening = &opening};
             std::optional<std::string> answer = respelled[place.begin] >= place.end
                                                     ? chains::ask(chain, span, context)
                                                     : chains::ask_spelled(chain, language, span, context);
@@ -294,7 +313,7 @@ bool space_after_year_or_month(std::string_view span) {
 
 // Whether, in the span of tokens [begin, end), a comma or full stop that a space or the end of
 // the span follows stands first in the span, after a space or right after a digit ("12, 15",
-// "12 , 15", "budget, 517%", "-9 ,"). Such a mark ends what stands before it; it never groups
+// "12 , 15", "budget, 517%", "-9 ,", "4 ..."). Such a mark ends what stands before it; it never groups
 // digits nor stands for a decimal point, so no number runs across it or takes it in. After a
 // letter it ends a word ("Rs. 500"). A token holds no space, so such a mark is the last byte of
 // its token: only the tokens `ends_marked` gives (for each token, the first from there on that
@@ -308,8 +327,13 @@ bool mark_apart_from_number(const std::vector<Pretoken>& tokens, size_t begin, s
             if (ascii::is_digit(text[text.size() - 2])) return true;
             continue;
         }
-        // A mark on its own: first in the span, after a space, or after the digit ending the token before.
-        if (t == begin || !tokens[t].separator.empty() || ascii::is_digit(tokens[t - 1].text.back())) return true;
+        // A mark on its own: first in the span, after a space, or after the digit ending the token
+        // before; a run of such marks ("...") stands where its first one does.
+        size_t first = t;
+        while (first > begin && tokens[first].separator.empty() &&
+               (tokens[first - 1].text == "." || tokens[first - 1].text == ","))
+            --first;
+        if (first == begin || !tokens[first].separator.empty() || ascii::is_digit(tokens[first - 1].text.back())) return true;
     }
     return false;
 }

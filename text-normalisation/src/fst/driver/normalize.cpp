@@ -247,6 +247,22 @@ void read_names(std::vector<tn::Piece>& pieces, std::optional<std::string> (*nam
     }
 }
 
+// The text the spacing of the spoken text's marks is matched against: the text with each first
+// reading's stretch in the words said for it, as the spoken text holds them, so that a mark said
+// as a word ("=" of "n = 1") is never taken for one the spoken text keeps ("==" of "a == b").
+std::string with_stretches_said(std::string_view text, const std::vector<tn::Stretch>& stretches) {
+    std::string out;
+    out.reserve(text.size() + 16 * stretches.size());
+    size_t at = 0;
+    for (const tn::Stretch& stretch : stretches) {
+        out.append(text.substr(at, stretch.begin - at));
+        out += stretch.piece.spoken;
+        at = stretch.end;
+    }
+    out.append(text.substr(at));
+    return out;
+}
+
 }  // namespace
 
 std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
