@@ -426,6 +426,22 @@ TEST(EnglishWrittenMatrix, NeighboursOfTheNewClassesKeepTheirOwnReading) {
     expect_neighbours_keep_their_reading("en", neighbours);
 }
 
+// Hours written "5h" are a length of time after a word that says how much ("about 5h", "cut by
+// 2h") and an hour of the clock after one that says when ("at 17h", "until 9h").
+TEST(EnglishWrittenMatrix, GluedHoursAreALengthUnlessAWordOfTheClockStandsBefore) {
+    std::mt19937_64 random(135'260'000);
+    const std::vector<std::string> length_words{"about", "around", "nearly", "by", "after", "before", "took", "only", "for"};
+    const std::vector<std::string> clock_words{"at", "until", "till", "from"};
+    std::vector<Neighbour> neighbours;
+    for (int round = 0; round < 80; ++round) {
+        const int hours = between(random, 2, 24);
+        const std::string glued = std::to_string(hours) + "h";
+        neighbours.push_back({"It ran " + pick(random, length_words) + " " + glued + " today.", {words(hours) + " hours"}, {"o'clock", "hundred"}});
+        neighbours.push_back({"It ran " + pick(random, clock_words) + " " + glued + " today.", {words(hours)}, {"hours"}});
+    }
+    expect_neighbours_keep_their_reading("en", neighbours);
+}
+
 TEST(EnglishWrittenMatrix, TheSpokenFormWritesTheNumbersBack) {
     english_matrix().expect_numbers_written_back(135'300'000, 1000, [](const std::string& spoken) {
         return call(veve_normalize_sentence(spoken.c_str()));

@@ -209,22 +209,6 @@ std::vector<tn::Piece> pieces_around(const Grammar& classify, const Grammar& ver
     return pieces;
 }
 
-// The text with each stretch as it is said: the marks a stretch took in ("-" of "Office-97")
-// are no longer in it, so that the spacing of the other marks is matched as where the text
-// has none.
-std::string with_stretches_said(std::string_view text, const std::vector<tn::Stretch>& stretches) {
-    std::string out;
-    out.reserve(text.size() + 16);
-    size_t at = 0;
-    for (const tn::Stretch& stretch : stretches) {
-        out.append(text.substr(at, stretch.begin - at));
-        out += stretch.piece.spoken;
-        at = stretch.end;
-    }
-    out.append(text.substr(at));
-    return out;
-}
-
 // Each name piece the reader reads, with the full stop piece after it when the reader reads the
 // two together, said as it reads it.
 void read_names(std::vector<tn::Piece>& pieces, std::optional<std::string> (*name)(std::string_view)) {

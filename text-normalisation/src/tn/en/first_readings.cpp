@@ -49,12 +49,15 @@ constexpr ShortName SHORT_NAMES[] = {
 
 // The clock words after hours that make them no score ("10–12 Uhr").
 constexpr std::string_view CLOCK_WORDS[] = {"am", "pm", "h", "hours", "hrs"};
+// The words after which hours written "17h" are an hour of the clock; after "about", "by" or
+// "after" they are mostly a length of time ("about 5h", "cut by 2h").
+constexpr std::string_view HOUR_OF_CLOCK_BEFORE[] = {"at", "until", "till", "from"};
 
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "equals", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "times",
                           .by = "by", .divided = "divided by", .hashtag = "hash", .section = "section",
                           .sections = "sections", .measure = measure::parse, .glued_hours = true,
-                          .time = time::parse, .time_before = TIME_BEFORE, .foot = "foot",
+                          .time = time::parse, .time_before = HOUR_OF_CLOCK_BEFORE, .foot = "foot",
                           .cardinal = cardinal::parse};
 
 // The words a day and a month with a slash stand after or between as a date ("on 3/4", "from
