@@ -83,8 +83,10 @@ constexpr bool holds_pair(const BytePairs& pairs, unsigned char first, unsigned 
 }
 
 // The pair that ends `form` (a written form, or the words of one up to a full stop inside it)
-// where a text ends in it, its first letter a capital when `capital`. Where the form holds a
-// single byte or a blank before its full stop, any byte may stand there in the text.
+// where a text ends in it, its first letter a capital when `capital`. Before a form of one byte
+// and its full stop stands what begins a word (white space, an opening bracket or quotation
+// mark); before the one byte of a last word, the end of a blank or the full stop of the word
+// before ("z.B."); where the form has a blank before its full stop, anything.
 constexpr void add_end_of(BytePairs& pairs, std::string_view form, bool capital) {
     const size_t n = form.size();
     const auto byte = [&](size_t at) {
@@ -95,8 +97,13 @@ constexpr void add_end_of(BytePairs& pairs, std::string_view form, bool capital)
         for (uint64_t& bits : pairs) bits = ~uint64_t{0};
         return;
     }
-    if (n < 3 || form[n - 3] == ' ') {
-        for (unsigned first = 0; first < 256; ++first) add_pair(pairs, first, byte(n - 2));
+    if (n < 3) {
+        for (const char first : {' ', '\t', '\n', '(', '"', '\''}) add_pair(pairs, static_cast<unsigned char>(first), byte(n - 2));
+        return;
+    }
+    if (form[n - 3] == ' ') {
+        // The blanks are the space, the tab and the no-break spaces U+00A0 and U+202F.
+        for (const unsigned first : {unsigned{' '}, unsigned{'\t'}, 0xA0u, 0xAFu, unsigned{'.'}}) add_pair(pairs, first, byte(n - 2));
         return;
     }
     add_pair(pairs, byte(n - 3), byte(n - 2));
