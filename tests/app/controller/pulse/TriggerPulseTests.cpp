@@ -91,7 +91,9 @@ TEST_F(TriggersOnPulse, AOnePartyCallRecordsAtOnceAndStopsWhenTheCallEnds) {
 }
 
 // A call is named after its meeting app, a browser's meeting too, whichever window has the
-// focus: the row's title and app, and the app of the recording that is filed.
+// focus: the row's title and app, and the app of the recording that is filed. The meeting app
+// runs, as it does on a machine in a call, so the microphone's use is the call detector's to
+// decide: its stream is seen by both at once, and the call starts the recording.
 TEST_F(TriggersOnPulse, ACallIsNamedAfterItsMeetingApp) {
     struct Case {
         const char* binary;
@@ -101,9 +103,10 @@ TEST_F(TriggersOnPulse, ACallIsNamedAfterItsMeetingApp) {
     for (const Case& c : {Case{"chromium", "Google Meet (Chrome)", "com.google.Chrome"},
                           Case{"zoom", "Zoom", "us.zoom.xos"}}) {
         SCOPED_TRACE(c.binary);
-        auto& controller = arm();
+        auto& controller = arm(c.app);
         auto call = daemon_.holdStream(c.binary);
         ASSERT_TRUE(recording(true));
+        EXPECT_TRUE(lines_.contains("call detected: " + c.app + " \u2192 auto-recording (one-party consent)"));
         const Uuid id = *controller.currentRecordID();
         EXPECT_EQ(row(id).title, c.app + " call");
         EXPECT_EQ(row(id).activeApp, c.app);
@@ -272,8 +275,7 @@ TEST_F(TriggersOnPulse, ARecordingStartedByTheMicrophoneStillEndsWithItAfterARel
     ASSERT_TRUE(recording(false));
     ASSERT_TRUE(controller.relaunch().loadMarker());
     EXPECT_TRUE(controller.relaunch().loadMarker()->startedByMicActivity);
-    controller.stopRecordingAndProcess(true);  // as a quit does
-    ASSERT_TRUE(waitFor([&] { return controller.carriedFragments().size() == 1 && controller.workInFlight() == 0; }));
+    ASSERT_TRUE(quit());
     controller_.reset();
 
     auto& next = arm();
@@ -351,8 +353,7 @@ TEST_P(MicActivityCutOff, GoesOnAtTheNextLaunchOnlyWhileAnotherProgramHoldsTheMi
     const std::string title = row(id).title;
     speak("Talking to myself before the break.");
     if (c.quit) {
-        first.stopRecordingAndProcess(true);
-        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+        ASSERT_TRUE(quit()) << ::testing::PrintToString(lines_.lines());
     }
     controller_.reset();
     if (!c.stillHeld) {
@@ -474,8 +475,7 @@ TEST_P(CallCutOff, GoesOnAtTheNextLaunchOnlyWhileItsAppHoldsTheMicrophone) {
     speak("Hello, can everyone hear me?");
     speak("Yes, loud and clear.", testing::PulseDaemon::speakers, "en+f3");
     if (c.quit) {
-        first.stopRecordingAndProcess(true);
-        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+        ASSERT_TRUE(quit()) << ::testing::PrintToString(lines_.lines());
     }
     controller_.reset();
 
@@ -612,8 +612,7 @@ TEST_P(HandCutOff, GoesOnAtTheNextLaunchUnlessACallBeganMeanwhile) {
         EXPECT_EQ(first.relaunch().loadMarker()->callApp, "Zoom");
     }
     if (c.quit) {
-        first.stopRecordingAndProcess(true);
-        ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+        ASSERT_TRUE(quit()) << ::testing::PrintToString(lines_.lines());
     }
     controller_.reset();
     std::shared_ptr<platform::foundation::ChildProcess> holder;
@@ -837,12 +836,11 @@ TEST_F(TriggersOnPulse, ACallThatEndsWhileItsRecordingStartsStopsItOnceItRuns) {
 // each is a recording of its own app. The first was resumed after a quit, so it has a held
 // piece, which stays with it.
 TEST_F(TriggersOnPulse, AnotherAppsCallRightAfterACallIsARecordingOfItsOwn) {
-    auto& first = arm("Zoom");
+    arm("Zoom");
     auto zoom = daemon_.holdStream("zoom");
     ASSERT_TRUE(recording(true));
     speak("The first part of the first call.");
-    first.stopRecordingAndProcess(true);
-    ASSERT_TRUE(waitFor([&] { return first.carriedFragments().size() == 1 && first.workInFlight() == 0; }));
+    ASSERT_TRUE(quit());
     controller_.reset();
 
     auto& controller = arm("Zoom");
