@@ -192,7 +192,8 @@ std::string normalize_lang_ja(std::string_view text, const ParserRegistry& parse
 std::string normalize_lang_zh(std::string_view text, const ParserRegistry& parsers) {
     const auto passes = chains::itn_zh(parsers);
     const std::span<const Pass* const> all(passes);
-    return run_passes_around_words(all.subspan(1), chains::run_passes(all.first(1), text), itn::NumeralWords::chinese());
+    return run_passes_around_words(all.subspan(1), chains::run_passes(all.first(1), text),
+                                   itn::NumeralWords::chinese());
 }
 
 std::optional<std::pair<std::string, std::string>> strip_trailing_punctuation(std::string_view text) {

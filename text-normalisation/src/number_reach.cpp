@@ -2,10 +2,12 @@
 
 #include "ascii.h"
 #include "itn/de/cardinal.h"
+#include "itn/de/range.h"
 #include "itn/de/telephone.h"
 #include "itn/en/cardinal.h"
 #include "itn/es/cardinal.h"
 #include "itn/fr/cardinal.h"
+#include "itn/fr/range.h"
 #include "sentence.h"
 #include "text.h"
 
@@ -57,10 +59,11 @@ bool spanish_scale(std::string_view w) {
 }
 bool spanish_reads(std::string_view words) { return itn::es::cardinal::parse(words).has_value(); }
 
-// A German word is a number word when it splits whole into number words ("dreihundert").
+// A German word is a number word when it splits whole into number words ("dreihundert"); and
+// "zwischen", as the German range reads "zwischen sieben und zwanzig" as one.
 bool german_number(std::string_view w) {
     using namespace itn::de::cardinal;
-    if (w == "minus") return true;
+    if (w == "minus" || w == "zwischen") return true;
     for (const std::string& part : text::split_white_space(decompose_compound(w)))
         if (!ONES->contains(part) && !TENS->contains(part) && !SCALES->contains(part) && part != "und") return false;
     return true;
@@ -71,14 +74,16 @@ bool german_scale(std::string_view w) {
     return std::any_of(PARTS.begin(), PARTS.end(), [w](std::string_view part) { return w.find(part) != w.npos; });
 }
 bool german_reads(std::string_view words) {
+    if (words.starts_with("zwischen ")) return itn::de::range::parse(words).has_value();
     if (words.starts_with("minus ")) words.remove_prefix(6);
     return itn::de::cardinal::words_to_number(words).has_value();
 }
 
-// A French word is a number word when each of its hyphenated parts is one ("quatre-vingt-dix").
+// A French word is a number word when each of its hyphenated parts is one ("quatre-vingt-dix");
+// and "entre", as the French range reads "entre sept et vingt" as one.
 bool french_number(std::string_view w) {
     using namespace itn::fr::cardinal;
-    if (w == "moins") return true;
+    if (w == "moins" || w == "entre") return true;
     std::string spaced(w);
     std::replace(spaced.begin(), spaced.end(), '-', ' ');
     const std::vector<std::string> parts = text::split_white_space(spaced);
@@ -91,6 +96,7 @@ bool french_scale(std::string_view w) {
     return itn::fr::cardinal::SCALES->contains(w) || w.find("cent") != w.npos || w.find("mille") != w.npos;
 }
 bool french_reads(std::string_view words) {
+    if (words.starts_with("entre ")) return itn::fr::range::parse(words).has_value();
     if (words.starts_with("moins ")) words.remove_prefix(6);
     return itn::fr::cardinal::words_to_number(words).has_value();
 }

@@ -45,6 +45,24 @@ std::string read_european(const std::string& trimmed, size_t max_span_tokens, co
     const std::vector<size_t> refused = next_refused(tokens, language.known_token);
     const TokenTest kept = [&language](std::string_view token) { return language.spelling(token) == token; };
     const std::vector<size_t> respelled = next_refused(tokens, language.spelling ? kept : TokenTest());
+    // Where a word that opens a reading of its own (a paying word, "zwischen", "entre"), as written
+    // or as the language spells it, begins a span with a number word among the three tokens after
+    // it (a second paying word and fillers may come first): those readings are asked only there.
+    std::vector<size_t> opening(tokens.size(), tokens.size());
+    if (language.opens) {
+        const auto known_soon = [&](size_t t) {
+            for (size_t next = t + 1; next < std::min(t + 4, tokens.size()); ++next)
+                if (refused[next] != next) return true;
+            return false;
+        };
+        for (size_t t = tokens.size(), next = tokens.size(); t > 0; --t) {
+            const std::string& token = tokens[t - 1].text;
+            if (known_soon(t - 1) &&
+                (language.opens(token) || (respelled[t - 1] == t - 1 && language.opens(language.spelling(token)))))
+                next = t - 1;
+            opening[t - 1] = next;
+        }
+    }
     SpanAnswers answers(tokens.size());
     const PartPlaces keeping(tokens, chains::keeping_words(chain));
     return search_placed_spans(
@@ -54,7 +72,8 @@ std::string read_european(const std::string& trimmed, size_t max_span_tokens, co
                                               .words = words ? &*words : nullptr,
                                               .answers = &answers,
                                               .unknown_token = refused[place.begin] < place.end,
-                                              .keeping_places = &keeping};
+                                              .keeping_places = &keeping,
+                                              .next_opening = &opening};
             std::optional<std::string> answer = respelled[place.begin] >= place.end
                                                     ? chains::ask(chain, span, context)
                                                     : chains::ask_spelled(chain, language, span, context);

@@ -20,12 +20,13 @@ from the dictionaries the system's segmenters use:
   counter is a unit of a date, a time, money or a measure (十分 and 一時 stay times, 一円 a price).
 - Chinese: the entries of jieba's dictionary that hold a numeral. Left out: those jieba tags as
   numerals or measures (m, mq, q: 一个, 三天, 第一), entries of numerals alone, entries where a
-  numeral follows 第 or 之 and those that end in 之 (a rank, a fraction: 三分之一, 百分之一), dates
-  and times (四月八), and counts: a run of numerals first, then a measure word or a unit of a date
-  or a time, then nothing or another measure (五本, 一年级, 两行), unless jieba tags the word as one
-  that counts nothing (an adverb, pronoun, adjective, verb, idiom or set phrase: 一样, 一度, 一边)
-  and its measure is no unit of a date, a time, money or a measure (一秒钟 counts); and common nouns
-  made of numerals, a measure word that is nothing else and more (一辆车, 一条街).
+  numeral follows 第, those holding 分之 and those that end in 之 (a rank, a fraction: 三分之一,
+  百分之一; 之一 "one of" stays a word, but not right after 分), dates and times (四月八), and
+  counts: a run of numerals first, then a measure word or a unit of a date or a time, then nothing
+  or another measure (五本, 一年级, 两行), unless jieba tags the word as one that counts nothing (an
+  adverb, pronoun, adjective, verb, idiom or set phrase: 一样, 一度, 一边) and its measure is no
+  unit of a date, a time, money or a measure (一秒钟 counts); and common nouns made of numerals, a
+  measure word that is nothing else and more (一辆车, 一条街).
 
 Each own list adds the common words that the dictionary gives only as counts or numerals (一番, 一起,
 一下, 万一), one a line ("#" starts a comment). Every word of the tables holds a numeral and two to
@@ -197,7 +198,7 @@ def chinese(dictionary, own):
         word, tag = fields[0], fields[2]
         if tag in ZH_NUMBER_TAGS or not holds_numeral(word, ZH_NUMERALS):
             continue
-        if numeral_after(word, ZH_NUMERALS, "第之") or word.endswith("之"):
+        if numeral_after(word, ZH_NUMERALS, "第") or "分之" in word or word.endswith("之"):
             continue
         if date_or_time(word, ZH_NUMERALS, ZH_DATE_TIME):
             continue

@@ -182,7 +182,9 @@ TEST_P(EuropeanSentenceClasses, RangesAndListsKeepTheirConnectives) {
         std::vector<std::string> connectives;
         switch (draw.between(0, 3)) {
         case 0:
-            if (language.joins(values[0], values[1])) continue;
+            // Words that make one number are no range, but German "zwischen" takes the two ends
+            // apart whatever they are ("zwischen sieben und zwanzig" is 7 and 20).
+            if (language.joins(values[0], values[1]) && std::string(language.code) != "de") continue;
             list = joined({language.between_word, said[0], language.and_word, said[1]});
             connectives = {language.between_word, language.and_word};
             break;

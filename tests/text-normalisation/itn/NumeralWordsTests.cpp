@@ -181,7 +181,8 @@ NumeralWordsPiece numeralWordsJapaneseCount(std::mt19937& random) {
         const std::string noun = numeralWordsPick(random, JAPANESE_NOUNS);
         // A count of days or hours is read with the date and the time, in plain digits.
         const bool plain = counter == "日間" || counter == "時間";
-        return {numeralWordsJapanese(v) + counter + noun, (plain ? std::to_string(v) : numeralWordsGrouped(v)) + counter + noun};
+        const std::string digits = plain ? std::to_string(v) : numeralWordsGrouped(v);
+        return {numeralWordsJapanese(v) + counter + noun, digits + counter + noun};
     }
     }
 }
@@ -262,7 +263,7 @@ TEST(ChineseNumeralWords, ACountingUseIsWrittenInDigitsAmongWords) {
                                  CHINESE_AFTER, "zh");
 }
 
-// The kind of sentence: the words a transcript holds every day, beside counts.
+// Everyday sentences: the words a transcript holds every day, beside counts.
 TEST(NumeralWords, EverydayWordsStayAndCountsAreDigits) {
     const struct {
         const char* lang;

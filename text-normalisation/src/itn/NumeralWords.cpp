@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "itn/ja/cardinal.h"
+#include "itn/numeral_runs.h"
 #include "itn/numeral_words.h"
 #include "itn/zh/cardinal.h"
 #include "itn/zh/numerals.h"
@@ -21,6 +22,8 @@ constexpr char32_t BLOCK = 0x3000;
 constexpr char32_t STAND_INS = 0xF0000;
 constexpr char STAND_IN_LEAD = '\xF3';
 constexpr char32_t ORDINAL_PREFIX = U'\u7B2C';  // 第
+constexpr char32_t FRACTION_PART = U'\u5206';   // 分
+constexpr char32_t FRACTION_OF = U'\u4E4B';     // 之
 
 uint64_t pair_key(char32_t first, char32_t second) { return (static_cast<uint64_t>(first) << 21) | second; }
 
@@ -55,16 +58,16 @@ NumeralWords::NumeralWords(std::span<const std::string_view> words, std::span<co
 }
 
 const NumeralWords& NumeralWords::japanese() {
-    static const NumeralWords words(numeral_words::japanese_words(), numeral_words::japanese_counters(),
-                                    numeral_words::japanese_closed(), ja::cardinal::is_numeral,
-                                    [](std::string_view run) { return ja::cardinal::kanji_to_number(run).has_value(); });
+    static const NumeralWords words(
+        numeral_words::japanese_words(), numeral_words::japanese_counters(), numeral_words::japanese_closed(),
+        ja::cardinal::is_numeral, [](std::string_view run) { return ja::cardinal::kanji_to_number(run).has_value(); });
     return words;
 }
 
 const NumeralWords& NumeralWords::chinese() {
-    static const NumeralWords words(numeral_words::chinese_words(), numeral_words::chinese_counters(),
-                                    numeral_words::chinese_closed(), zh::numerals::is_numeral,
-                                    [](std::string_view run) { return zh::cardinal::zh_to_number(run).has_value(); });
+    static const NumeralWords words(
+        numeral_words::chinese_words(), numeral_words::chinese_counters(), numeral_words::chinese_closed(),
+        zh::numerals::is_numeral, [](std::string_view run) { return zh::cardinal::zh_to_number(run).has_value(); });
     return words;
 }
 
@@ -105,6 +108,8 @@ bool NumeralWords::takes(const Characters& text, const std::vector<bool>& kept, 
         if (reads_(text.slice(first, last))) return false;
     }
     if (begin > 0 && counting_numeral(text, kept, begin - 1) && counter_at(text, begin) > 0) return false;
+    // 分之 is a fraction's ("三分之一"): a word beginning with 之 right after 分 is its numerator.
+    if (c[begin] == FRACTION_OF && begin > 0 && c[begin - 1] == FRACTION_PART) return false;
     if (!is_numeral_(c[begin])) return true;
     if (begin > 0 && (counting_numeral(text, kept, begin - 1) || c[begin - 1] == ORDINAL_PREFIX ||
                       (c[begin - 1] < 0x80 && ascii::is_digit(static_cast<char>(c[begin - 1])))))
@@ -119,6 +124,13 @@ bool NumeralWords::takes(const Characters& text, const std::vector<bool>& kept, 
 
 std::optional<std::string> NumeralWords::hidden(std::string_view text) const {
     if (text.find(STAND_IN_LEAD) != std::string_view::npos) return std::nullopt;
+    // Most texts hold no numeral: every numeral is a three-byte character, found before the
+    // text is read into its characters.
+    bool numeral = false;
+    for (size_t at = 0; at + 2 < text.size() && !numeral; ++at)
+        numeral = (static_cast<unsigned char>(text[at]) & 0xF0) == 0xE0 &&
+                  is_numeral_(numeral_runs::three_byte_scalar(text.substr(at)));
+    if (!numeral) return std::nullopt;
     Characters chars{text, {}, {}};
     chars.scalars.reserve(text.size());
     chars.starts.reserve(text.size() + 1);
@@ -175,7 +187,8 @@ std::string NumeralWords::shown(std::string_view text) {
     for (size_t at = 0; at < text.size();) {
         const size_t start = at;
         const char32_t scalar = Text::nextScalar(text, at);
-        if (scalar >= STAND_INS && scalar <= STAND_INS + (0xFFFF - BLOCK)) Text::appendScalar(out, BLOCK + (scalar - STAND_INS));
+        if (scalar >= STAND_INS && scalar <= STAND_INS + (0xFFFF - BLOCK))
+            Text::appendScalar(out, BLOCK + (scalar - STAND_INS));
         else out.append(text.substr(start, at - start));
     }
     return out;

@@ -24,7 +24,8 @@ namespace veve::itn {
 //   一个), or it begins with the counter of a numeral before it (七時 三十四分);
 // - the numerals that end it and those after it read as one number, unless it is a word whose
 //   numerals end with it (他说一千七百 is 他说1,700; 星期三十点 is 星期三10点; 唯一一个 唯一1个);
-// - it is a word of numerals alone (万一, 千万) beside a numeral.
+// - it is a word of numerals alone (万一, 千万) beside a numeral;
+// - it begins with 之 right after 分, a fraction's numerator (三分之一; 之一 is "one of" elsewhere).
 // Of the words that reach over a numeral, the longest is taken, the leftmost of equal ones. Pure
 // and thread-safe once built.
 class NumeralWords {

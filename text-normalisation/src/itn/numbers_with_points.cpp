@@ -8,6 +8,9 @@ namespace veve::itn::numbers_with_points {
 
 std::optional<std::string> read(const std::vector<std::string>& words, std::string_view point,
                                 const PartReader& part) {
+    // A number's first word is a number of its own ("cent" of "cent vingt", "zwei" of "zwei
+    // hundert"): words that begin with no number are passed over before any part is read whole.
+    if (words.empty() || words[0] == point || !part(words[0])) return std::nullopt;
     std::string out;
     size_t parts = 0;
     size_t begin = 0;

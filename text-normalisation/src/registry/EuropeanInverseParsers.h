@@ -38,6 +38,12 @@ struct EuropeanInverseParsers {
     // telephone number only in their national shape.
     Parser word_in_sentence;
     Parser punctuation_in_sentence;
+    // The readings that begin with a word no class of known tokens reads: a price said in two
+    // groups after a word that pays or prices ("das macht sechsundzwanzig neunundvierzig" is
+    // "das macht 26,49"), the two ends of a range after "zwischen" or "entre". Asked only of spans
+    // that begin with a token `opens` takes.
+    Parser opened_in_sentence;
+    TokenTest opens;
     Parser measure_in_sentence;
     Parser cardinal_in_sentence;
     Parser telephone_in_sentence;

@@ -3,6 +3,7 @@
 #include "PartPlaces.h"
 #include "SpanAnswers.h"
 #include "ascii.h"
+#include "itn/de/time.h"
 #include "itn/en/SentenceSpan.h"
 #include "itn/en/cardinal.h"
 #include "itn/fr/SentenceSpan.h"
@@ -24,6 +25,8 @@ constexpr std::array<std::string_view, 1> EN_TIME_KEEPING{" to "};
 // The French scale words (million, milliard, billion, billiard, trillion) all hold "illi".
 constexpr std::array<std::string_view, 1> FR_MONEY_KEEPING{"illi"};
 constexpr std::array<std::string_view, 1> ES_ORDINAL_KEEPING{"("};
+// No class: a link the form does not ask.
+const Parser NO_PARSER;
 
 // The class's sentence form where the chain reads running text and the class has one.
 const Parser* in_form(EuropeanForm form, const Parser& whole_input, const Parser& sentence) {
@@ -92,7 +95,7 @@ std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& r) {
     }};
 }
 
-std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInverseParsers& language, EuropeanForm form) {
+std::array<Link, 14> itn_de_es(const ParserRegistry& r, const EuropeanInverseParsers& language, EuropeanForm form) {
     // In the sentence search every class but the custom rules and the addresses reads known
     // tokens only.
     const bool known = form == EuropeanForm::sentence;
@@ -101,10 +104,11 @@ std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInversePar
     return {{
         {&r.custom_rules},
         {form == EuropeanForm::sentence ? &language.whitelist_whole_phrase : &language.whitelist, ALWAYS, known},
-        {&language.punctuation, ALWAYS, known},
+        {&language.punctuation, form == EuropeanForm::sentence ? LinkCondition::mark_outside_time : ALWAYS, known},
         {&language.time, ALWAYS, known},
         {&language.date, ALWAYS, known},
         {&language.money, ALWAYS, known},
+        {form == EuropeanForm::sentence ? &language.opened_in_sentence : &NO_PARSER, LinkCondition::opened_first},
         {in_form(form, language.measure, language.measure_in_sentence), ALWAYS, known},
         {in_form(form, language.electronic, language.electronic_in_sentence)},
         {&language.ordinal, ALWAYS, known, ordinal_keeping},
@@ -115,7 +119,7 @@ std::array<Link, 13> itn_de_es(const ParserRegistry& r, const EuropeanInversePar
     }};
 }
 
-std::array<Link, 14> itn_fr(const ParserRegistry& r, EuropeanForm form) {
+std::array<Link, 15> itn_fr(const ParserRegistry& r, EuropeanForm form) {
     const EuropeanInverseParsers& fr = r.itn_fr;
     // In the sentence search every class but the custom rules and the addresses reads known
     // tokens only.
@@ -129,6 +133,7 @@ std::array<Link, 14> itn_fr(const ParserRegistry& r, EuropeanForm form) {
         {&fr.time, ALWAYS, known},
         {&fr.date, ALWAYS, known},
         {&fr.money, ALWAYS, known, FR_MONEY_KEEPING},
+        {form == EuropeanForm::sentence ? &fr.opened_in_sentence : &NO_PARSER, LinkCondition::opened_first},
         {in_form(form, fr.measure, fr.measure_in_sentence), ALWAYS, known},
         {in_form(form, fr.electronic, fr.electronic_in_sentence)},
         {&fr.fraction, in_sentence, known},
@@ -279,6 +284,36 @@ bool starts_with_number_word(std::string_view span, const SpanContext& context) 
     return itn::en::cardinal::ONES->contains(word) || itn::en::cardinal::TENS->contains(word);
 }
 
+// The German words after which "punkt" and an hour are a time ("ab punkt zehn", "um punkt acht").
+constexpr std::array<std::string_view, 8> DE_TIME_PREPOSITIONS{"um",   "ab",  "bis", "gegen",
+                                                                "seit", "von", "vor", "nach"};
+
+// Whether the span is a word of a time that the punctuation would read as a full stop: German
+// "punkt" right before a number word of an hour, after a time preposition or before "uhr" ("ab
+// punkt zehn", "punkt acht uhr"; "eins zwei drei punkt vier" keeps its mark); Spanish "punto"
+// right after "en".
+bool time_word(std::string_view, const SpanContext& context) {
+    // A span of one token: the word is its text.
+    if (!context.place || context.place->end != context.place->begin + 1) return false;
+    const SpanPlace& place = *context.place;
+    const std::string_view word = place.tokens[place.begin].text;
+    if (text::equals_ignoring_ascii_case(word, "punkt")) {
+        if (place.end >= place.tokens.size()) return false;
+        const std::optional<int64_t> hour =
+            itn::de::time::parse_time_number(text::lowercase(place.tokens[place.end].text));
+        if (!hour || *hour > 24) return false;
+        const auto before = [&](std::string_view preposition) {
+            return text::equals_ignoring_ascii_case(place.tokens[place.begin - 1].text, preposition);
+        };
+        const bool after_preposition =
+            place.begin > 0 && std::any_of(DE_TIME_PREPOSITIONS.begin(), DE_TIME_PREPOSITIONS.end(), before);
+        return after_preposition || (place.end + 1 < place.tokens.size() &&
+                                     text::equals_ignoring_ascii_case(place.tokens[place.end + 1].text, "uhr"));
+    }
+    return text::equals_ignoring_ascii_case(word, "punto") && place.begin > 0 &&
+           text::equals_ignoring_ascii_case(place.tokens[place.begin - 1].text, "en");
+}
+
 // Whether the span is number words, or one letter and then number words ("t four eighty"): from
 // the text's number tokens where the search gives them.
 bool letter_then_number_tokens(std::string_view span, const SpanContext& context) {
@@ -298,7 +333,14 @@ bool letter_then_number_tokens(std::string_view span, const SpanContext& context
     return end > begin;
 }
 
-bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed) {
+bool holds_other(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed);
+
+// Most links hold always: that is told without a call.
+inline bool holds(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed) {
+    return condition == LinkCondition::always || holds_other(condition, span, context, placed);
+}
+
+bool holds_other(LinkCondition condition, std::string_view span, const SpanContext& context, LazySpan& placed) {
     switch (condition) {
     case LinkCondition::always:
         return true;
@@ -348,6 +390,11 @@ bool holds(LinkCondition condition, std::string_view span, const SpanContext& co
         return !context.digit_reading && placed.may_hold_number();
     case LinkCondition::fr_number:
         return placed.may_hold_french_number();
+    case LinkCondition::mark_outside_time:
+        return !time_word(span, context);
+    case LinkCondition::opened_first:
+        return context.place && context.next_opening &&
+               (*context.next_opening)[context.place->begin] == context.place->begin;
     }
     return true;
 }

@@ -64,6 +64,14 @@ enum class LinkCondition {
     // The French sentence search's ordinal and fraction links: asked only where such a word may
     // be read (itn::fr::SentenceSpan::may_hold_number).
     fr_number,
+    // The German and Spanish sentence search's punctuation: not for a word of a time that the
+    // words around it make one (German "punkt" right before an hour after a time preposition or
+    // before "uhr", "ab punkt zehn uhr"; Spanish "punto" of "en punto", "a las dos en punto").
+    mark_outside_time,
+    // The German, Spanish and French sentence search's readings that begin with a word of their
+    // own (a paying word, "zwischen", "entre"): asked only where the span's first token is one
+    // (SpanContext::next_opening).
+    opened_first,
 };
 
 struct Link {
@@ -107,6 +115,9 @@ struct SpanContext {
     const std::vector<bool>* number_tokens = nullptr;
     // English: itn::en::SentenceSpan::fixed_expression_words of the place's text.
     const std::vector<bool>* fixed_words = nullptr;
+    // German, Spanish and French: for each token of the place's text, the first token from there
+    // on that opens a reading of its own (EuropeanInverseParsers::opens), or the token count.
+    const std::vector<size_t>* next_opening = nullptr;
 };
 
 // The keeping words of the chain's links, each once.
@@ -126,10 +137,10 @@ std::array<Link, 5> itn_en_aviation(const ParserRegistry& registry);
 inline constexpr size_t EN_SENTENCE_LINKS = 19;
 std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& registry);
 // German or Spanish spoken to written (the same order in both): try_de_taggers, try_es_taggers.
-std::array<Link, 13> itn_de_es(const ParserRegistry& registry, const EuropeanInverseParsers& language,
+std::array<Link, 14> itn_de_es(const ParserRegistry& registry, const EuropeanInverseParsers& language,
                                EuropeanForm form);
 // French spoken to written: try_fr_taggers.
-std::array<Link, 14> itn_fr(const ParserRegistry& registry, EuropeanForm form);
+std::array<Link, 15> itn_fr(const ParserRegistry& registry, EuropeanForm form);
 
 // English written to spoken, one span (tn_normalize).
 std::array<Link, 14> tn_en(const ParserRegistry& registry);

@@ -52,7 +52,7 @@ class FrenchSpokenTimeTable : public veve::testing::SpanTable {};
 TEST_P(FrenchSpokenTimeTable, ReadsTheSpan) { EXPECT_EQ(time::parse(GetParam().span), GetParam().spoken); }
 
 INSTANTIATE_TEST_SUITE_P(French, FrenchSpokenTimeTable, ::testing::Values(
-    SpanCase{"quatorze heures trente", "14 h 30"}, SpanCase{"deux heures cinq", "2 h 5"},
+    SpanCase{"quatorze heures trente", "14 h 30"}, SpanCase{"deux heures cinq", "2 h 05"},
     SpanCase{"deux heures vingt du soir", "14 h 20"}, SpanCase{"dix heures du matin", "10 h"},
     SpanCase{"sept heures et demie du soir", "19 h 30"}, SpanCase{"onze heures et trois quarts", "11 h 45"},
     SpanCase{"douze heures du soir", "12 h"}, SpanCase{"neuf heures de l'apr\u00e8s-midi", "21 h"},
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(French, FrenchSpokenTimeTable, ::testing::Values(
     SpanCase{"deux heures moins cinq", "1 h 55"}, SpanCase{"trois heures moins vingt", "2 h 40"},
     SpanCase{"trois heures moins soixante", DECLINED}, SpanCase{"midi", "12 h"},
     SpanCase{"midi moins le quart", "11 h 45"}, SpanCase{"midi moins cinq", "11 h 55"},
-    SpanCase{"midi et demie", DECLINED}, SpanCase{"minuit", "0 h"}, SpanCase{"minuit cinq", "0 h 5"},
+    SpanCase{"midi et demie", DECLINED}, SpanCase{"minuit", "0 h"}, SpanCase{"minuit cinq", "0 h 05"},
     SpanCase{"minuit dix", "0 h 10"}, SpanCase{"minuit soixante", DECLINED},
     SpanCase{"minuit moins le quart", DECLINED}, SpanCase{"dix heures et quart", DECLINED},
     SpanCase{"une heure trente", DECLINED}, SpanCase{"une heure et demie", DECLINED},

@@ -49,4 +49,5 @@ bool und_joins(std::string_view before, std::string_view after);
 
 std::optional<std::string> parse(std::string_view span);
 
+
 }  // namespace veve::itn::de::cardinal

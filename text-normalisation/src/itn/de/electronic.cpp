@@ -69,6 +69,8 @@ std::optional<std::string> parse(std::string_view span) {
 }
 
 std::optional<std::string> parse_in_sentence(std::string_view span) {
+    // A span without the words of either reading is told at once.
+    if (!text::lowercase_may_hold(span, {"punkt", " at "})) return std::nullopt;
     if (!text::lowercase_may_hold(span, {"punkt"})) return parse(span);
     const std::vector<std::string> words = text::split_white_space(text::lowercase(text::trim_view(span)));
     if (auto numbers = numbers_with_points::read(words, "punkt", part_value)) return numbers;

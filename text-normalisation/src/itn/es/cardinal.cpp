@@ -188,6 +188,9 @@ std::optional<int128> words_to_number(std::string_view text) {
     if (words.size() >= 2 && is_article(words[0]) && (words[1] == "mil" || words[1].starts_with("MIL_")))
         return std::nullopt;
     for (const std::string& word : words) {
+        // "y" joins a tens word to a units word only: a scale word after it begins another number
+        // ("setecientos ochenta y mil ocho" is 780 and 1008, never 780008).
+        if (slot == Slot::joined && (SCALES->contains(word) || word.starts_with("MIL_"))) return std::nullopt;
         if (word == "MIL_MILLONES" || word == "MIL_BILLONES" || word == "MIL_TRILLONES") {
             // "dos mil mil millones" holds its "mil" twice.
             if (thousands) return std::nullopt;

@@ -70,7 +70,7 @@ std::optional<int128> words_to_number(std::string_view text) {
     for (char& c : spaced)
         if (c == '-') c = ' ';
     const std::vector<std::string> words = text::split_white_space(spaced);
-    if (words.empty() || !in_number_order(spaced)) return std::nullopt;
+    if (words.empty()) return std::nullopt;
     int128 total = 0;
     int128 current = 0;
     int128 last = 0;
@@ -121,6 +121,9 @@ std::optional<int128> words_to_number(std::string_view text) {
     }
     const std::optional<int128> value = checked_add(total, current);
     if (!value || *value == 0) return std::nullopt;
+    // The order of the words is looked at last: most words that are no number are told by a word
+    // of their own.
+    if (!in_number_order(spaced)) return std::nullopt;
     return value;
 }
 

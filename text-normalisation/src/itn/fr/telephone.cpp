@@ -130,6 +130,8 @@ std::optional<std::string> parse(std::string_view span) {
 }
 
 std::optional<std::string> parse_in_sentence(std::string_view span) {
+    // One word says at most two digits, and a telephone number in a sentence has three or more.
+    if (text::count_words(span) < 2) return std::nullopt;
     const std::vector<std::string> words = text::split_white_space(text::lowercase(text::trim(span)));
     if (std::find(words.begin(), words.end(), "une") != words.end()) return std::nullopt;
     const std::optional<std::pair<std::vector<int>, bool>> read = spoken_digits(words);

@@ -23,8 +23,9 @@ std::string erase_all(std::string text, std::string_view what) {
 
 std::string hour_and(int128 hour, std::string_view rest) { return text::concat({to_decimal(hour), rest}); }
 
+// Minutes are written with two digits, as French writes a clock time ("21 h 05").
 std::string hour_minutes(int128 hour, int128 minutes) {
-    return text::concat({to_decimal(hour), " h ", to_decimal(minutes)});
+    return text::concat({to_decimal(hour), minutes < 10 ? " h 0" : " h ", to_decimal(minutes)});
 }
 
 std::optional<std::string> before_the_hour(std::string_view t) {

@@ -9,10 +9,13 @@
 #include "itn/fr/money.h"
 #include "itn/fr/ordinal.h"
 #include "itn/fr/punctuation.h"
+#include "itn/fr/range.h"
 #include "itn/fr/telephone.h"
 #include "itn/fr/time.h"
 #include "itn/fr/whitelist.h"
 #include "itn/fr/word.h"
+#include "itn/paid_amounts.h"
+#include "text.h"
 #include "tn/fr/first_readings.h"
 #include "tn/fr/cardinal.h"
 #include "tn/fr/date.h"
@@ -50,6 +53,14 @@ void add_french(ParserRegistry& registry) {
     itn.time = itn::fr::time::parse;
     itn.date = itn::fr::date::parse;
     itn.money = itn::fr::money::parse;
+    itn.opened_in_sentence = [](std::string_view span) {
+        if (auto amount = itn::paid_amounts::read(span, itn::paid_amounts::french())) return amount;
+        return itn::fr::range::parse(span);
+    };
+    itn.opens = [](std::string_view token) {
+        return itn::paid_amounts::begins_paying(token, itn::paid_amounts::french()) ||
+               text::equals_ignoring_ascii_case(token, "entre");
+    };
     itn.measure = itn::fr::measure::parse;
     itn.electronic = itn::fr::electronic::parse;
     itn.electronic_in_sentence = itn::fr::electronic::parse_in_sentence;

@@ -9,9 +9,12 @@
 #include "itn/de/money.h"
 #include "itn/de/ordinal.h"
 #include "itn/de/punctuation.h"
+#include "itn/de/range.h"
 #include "itn/de/telephone.h"
 #include "itn/de/time.h"
 #include "itn/de/whitelist.h"
+#include "itn/paid_amounts.h"
+#include "text.h"
 #include "tn/de/first_readings.h"
 #include "tn/de/cardinal.h"
 #include "tn/de/date.h"
@@ -48,6 +51,14 @@ void add_german(ParserRegistry& registry) {
     itn.time = itn::de::time::parse;
     itn.date = itn::de::date::parse;
     itn.money = itn::de::money::parse;
+    itn.opened_in_sentence = [](std::string_view span) {
+        if (auto amount = itn::paid_amounts::read(span, itn::paid_amounts::german())) return amount;
+        return itn::de::range::parse(span);
+    };
+    itn.opens = [](std::string_view token) {
+        return itn::paid_amounts::begins_paying(token, itn::paid_amounts::german()) ||
+               text::equals_ignoring_ascii_case(token, "zwischen");
+    };
     itn.measure = itn::de::measure::parse;
     itn.electronic = itn::de::electronic::parse;
     itn.ordinal = itn::de::ordinal::parse;

@@ -13,6 +13,7 @@
 #include "itn/es/telephone.h"
 #include "itn/es/time.h"
 #include "itn/es/whitelist.h"
+#include "itn/paid_amounts.h"
 #include "tn/es/first_readings.h"
 #include "tn/es/cardinal.h"
 #include "tn/es/date.h"
@@ -49,6 +50,12 @@ void add_spanish(ParserRegistry& registry) {
     itn.time = itn::es::time::parse;
     itn.date = itn::es::date::parse;
     itn.money = itn::es::money::parse;
+    itn.opened_in_sentence = [](std::string_view span) {
+        return itn::paid_amounts::read(span, itn::paid_amounts::spanish());
+    };
+    itn.opens = [](std::string_view token) {
+        return itn::paid_amounts::begins_paying(token, itn::paid_amounts::spanish());
+    };
     itn.measure = itn::es::measure::parse;
     itn.electronic = itn::es::electronic::parse;
     itn.electronic_in_sentence = itn::es::electronic::parse_in_sentence;
