@@ -42,7 +42,8 @@ const std::vector<std::string> EVERYDAY_IDIOMS{
     "one bad apple spoils the whole bunch", "one foot out the door", "take one for the team", "one and done",
     "one fine day", "go one better", "at one go", "in one go", "a one man band", "a one night stand",
     "one size fits all", "the one and only", "on the one hand", "one at a time", "one by one",
-    "all rolled into one", "it takes one to know one", "a hole in one", "one track mind",
+    "all rolled into one", "it takes one to know one", "a hole in one", "one track mind", "one or the other",
+    "from day one", "buy one get one free", "one small step for man",
     // two, three and the other cardinals
     "kill two birds with one stone", "two's company three's a crowd", "like two peas in a pod", "two left feet",
     "of two minds", "in two minds", "my two cents", "put two and two together", "two can play at that game",
@@ -59,7 +60,8 @@ const std::vector<std::string> EVERYDAY_IDIOMS{
     "nine times out of ten", "a stitch in time saves nine", "cat o' nine tails", "a nine days' wonder",
     "possession is nine tenths of the law", "hang ten", "ten a penny", "touch it with a ten foot pole",
     "the ten commandments", "talk nineteen to the dozen", "play twenty questions", "catch forty winks",
-    "a dime a dozen", "a baker's dozen",
+    "a dime a dozen", "a baker's dozen", "two is company", "two timing", "the three musketeers",
+    "six degrees of separation", "sweet sixteen", "forty days and forty nights",
     // hundred, thousand, million
     "a picture is worth a thousand words", "a journey of a thousand miles begins with a single step",
     "a thousand apologies", "feel like a million dollars", "look like a million bucks",
@@ -75,7 +77,7 @@ const std::vector<std::string> EVERYDAY_IDIOMS{
     "in the first place", "first dibs", "draw first blood", "the first and last", "second banana",
     "second childhood", "the third rail", "third eye", "the seventh inning stretch",
     "the eighth wonder of the world", "of the first water", "the second time around", "on second thought",
-    "have second thoughts", "not my first rodeo", "the fourth estate", "zero in on", "ground zero",
+    "have second thoughts", "not my first rodeo", "the nineteenth hole", "the fourth estate", "zero in on", "ground zero",
 };
 
 // Words that say nothing about numbers and join nothing to a number beside them.
@@ -89,15 +91,11 @@ std::string quiet_words(Draw& draw, int64_t count) {
     return joined(words);
 }
 
-struct Ordinal {
-    int64_t value;
-    std::string digits;
-};
-const std::map<std::string, Ordinal> ORDINALS{
-    {"first", {1, "1st"}},     {"second", {2, "2nd"}},  {"third", {3, "3rd"}},      {"fourth", {4, "4th"}},
-    {"fifth", {5, "5th"}},     {"sixth", {6, "6th"}},   {"seventh", {7, "7th"}},    {"eighth", {8, "8th"}},
-    {"ninth", {9, "9th"}},     {"tenth", {10, "10th"}}, {"eleventh", {11, "11th"}}, {"twelfth", {12, "12th"}}};
-const std::map<std::string, int64_t> SCALES{{"hundred", 100}, {"thousand", 1000}, {"million", 1'000'000}};
+const std::map<std::string, std::string> ORDINALS{
+    {"first", "1st"},   {"second", "2nd"}, {"third", "3rd"},    {"fourth", "4th"},      {"fifth", "5th"},
+    {"sixth", "6th"},   {"seventh", "7th"}, {"eighth", "8th"},  {"ninth", "9th"},       {"tenth", "10th"},
+    {"eleventh", "11th"}, {"twelfth", "12th"}, {"nineteenth", "19th"}};
+const std::map<std::string, std::string> SCALES{{"hundred", "100"}, {"thousand", "1000"}, {"million", "1 million"}};
 
 // The value of a cardinal word from zero to ninety, or nothing.
 std::optional<int64_t> cardinal_value(const std::string& word) {
@@ -114,9 +112,9 @@ std::pair<std::string, std::string> count_of_the_same_word(Draw& draw, const std
     for (size_t at = 0; at < words.size(); ++at) {
         const std::string& word = words[at];
         if (const auto ordinal = ORDINALS.find(word); ordinal != ORDINALS.end())
-            counts.emplace_back("we walked to the " + word + " floor", "we walked to the " + ordinal->second.digits + " floor");
-        else if (const auto scale = SCALES.find(word); scale != SCALES.end() && scale->first != "million")
-            counts.emplace_back("we ordered a " + word + " boxes", "we ordered " + std::to_string(scale->second) + " boxes");
+            counts.emplace_back("we walked to the " + word + " floor", "we walked to the " + ordinal->second + " floor");
+        else if (const auto scale = SCALES.find(word); scale != SCALES.end())
+            counts.emplace_back("we ordered a " + word + " boxes", "we ordered " + scale->second + " boxes");
         else if (const std::optional<int64_t> value = cardinal_value(word); value && *value > 0)
             counts.emplace_back("we ordered " + word + (*value == 1 ? " box" : " boxes"),
                                 "we ordered " + std::to_string(*value) + (*value == 1 ? " box" : " boxes"));
@@ -144,16 +142,18 @@ void check_idioms_beside_counts(const char* language) {
             const int64_t total = draw.between(25, 40);
             const int64_t fill = std::max<int64_t>(6, total - static_cast<int64_t>(idiomWords.size()) -
                                                          static_cast<int64_t>(testing::words_of(count).size()));
-            // Quiet words between the idiom and the count, and the rest of the sentence around them
-            // as the place leaves room.
-            const int64_t between = draw.between(3, fill - 3);
+            // Quiet words between the idiom and the count (none in one draw of four), and the rest
+            // of the sentence around them as the place leaves room.
+            const int64_t between = draw.chance(0.25) ? 0 : draw.between(1, fill - 3);
             const std::string gap = quiet_words(draw, between);
             std::vector<std::string> spoken;
             std::vector<std::string> written;
             if (place == Place::start) {
+                // The sentence's first words, or a disfluency before them.
+                const std::string opening = draw.pick(std::vector<std::string>{"", "", "um", "uh", "so um", "you know"});
                 const std::string rest = quiet_words(draw, fill - between);
-                spoken = {idiom, gap, count, rest};
-                written = {idiom, gap, countWritten, rest};
+                spoken = {opening, idiom, gap, count, rest};
+                written = {opening, idiom, gap, countWritten, rest};
             } else if (place == Place::end) {
                 const std::string rest = quiet_words(draw, fill - between);
                 spoken = {rest, count, gap, idiom};
