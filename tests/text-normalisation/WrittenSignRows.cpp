@@ -126,6 +126,62 @@ std::vector<WrittenPiece> sign_row_temperature(const SignSpeech& speech, std::mt
     return {number_piece(drawn.written + std::to_string(value) + scale.written, said)};
 }
 
+std::vector<WrittenPiece> sign_row_slash_date(const SignSpeech& speech, std::mt19937_64& random) {
+    const int month = between(random, speech.first_month, 12), day = between(random, speech.first_day, speech.last_day);
+    const std::string written = speech.month_first ? std::to_string(month) + "/" + std::to_string(day)
+                                                   : std::to_string(day) + "/" + std::to_string(month);
+    const WrittenPiece date = number_piece(written, {speech.date(month, day)});
+    const size_t words = speech.date_before.size() + speech.date_after.size();
+    const size_t drawn = static_cast<size_t>(between(random, 0, static_cast<int>(words) - 1));
+    if (drawn < speech.date_before.size()) return {plain_piece(speech.date_before[drawn]), date};
+    return {date, plain_piece(speech.date_after[drawn - speech.date_before.size()])};
+}
+
+std::vector<WrittenPiece> sign_row_reference(const SignSpeech& speech, std::mt19937_64& random) {
+    const int64_t number = between(random, 1, 999), year = between(random, 1990, 2030);
+    const bool year_first = between(random, 0, 1) == 0;
+    const int64_t left = year_first ? year : number, right = year_first ? number : year;
+    const WrittenPiece reference = number_piece(std::to_string(left) + "/" + std::to_string(right),
+                                                {speech.words(left), speech.slash_word, speech.words(right)});
+    if (speech.reference_words.empty()) return {reference};
+    return {plain_piece(pick(random, speech.reference_words)), reference};
+}
+
+std::vector<WrittenPiece> sign_row_hours(const SignSpeech& speech, std::mt19937_64& random) {
+    static const std::vector<std::pair<std::string, std::string>> PLACES{
+        {"Paris", "Berlin"}, {"Madrid", "Lyon"}, {"Rom", "Wien"}, {"LHR", "JFK"}, {"CDG", "FRA"}};
+    const int kinds = speech.english_hours ? 5 : speech.to.empty() ? 1 : 2;
+    switch (between(random, 0, kinds - 1)) {
+    case 0: {
+        const int64_t hours = between(random, 2, 99);
+        WrittenPiece piece = number_piece(std::to_string(hours) + "h", {(speech.hours_count ? speech.hours_count : speech.words)(hours), speech.hours});
+        if (speech.hours_unit_word) piece.unit_words = {speech.hours};
+        return {piece};
+    }
+    case 1: {
+        const auto& [from, to] = pick(random, PLACES);
+        // An en or em dash: a hyphen joins words of their own ("Baden-Baden", "SIT-COM").
+        const std::string dash = between(random, 0, 1) == 0 ? "\u2014" : "\u2013";
+        return {number_piece(from + dash + to, {from, speech.to, to})};
+    }
+    case 2: {
+        const int64_t hour = between(random, 13, 23);
+        return {number_piece(std::to_string(hour) + ":00", {speech.words(hour) + " hundred"})};
+    }
+    case 3: {
+        const int64_t first = between(random, 1, 10), last = between(random, first + 1, 11);
+        const std::string a = between(random, 0, 1) == 0 ? "am" : "pm", dash = between(random, 0, 1) == 0 ? "-" : "\u2013";
+        return {number_piece(std::to_string(first) + a + dash + std::to_string(last) + "pm",
+                             {speech.words(first), a == "am" ? "AM" : "PM", "to", speech.words(last), "PM"})};
+    }
+    default: {
+        const int64_t feet = between(random, 4, 7), inches = between(random, 1, 11);
+        return {number_piece(std::to_string(feet) + "'" + std::to_string(inches) + "\"",
+                             {speech.words(feet) + " foot " + speech.words(inches)})};
+    }
+    }
+}
+
 }  // namespace
 
 std::vector<MatrixClass> sign_rows(const SignSpeech& speech) {
@@ -138,7 +194,11 @@ std::vector<MatrixClass> sign_rows(const SignSpeech& speech) {
                                return pieces;
                            }};
     };
-    return {row("address", sign_row_address), row("sign", sign_row_sign), row("temperature", sign_row_temperature)};
+    std::vector<MatrixClass> rows{row("address", sign_row_address), row("sign", sign_row_sign),
+                                  row("temperature", sign_row_temperature), row("reference", sign_row_reference)};
+    if (speech.date) rows.push_back(row("slash date", sign_row_slash_date));
+    if (!speech.hours.empty()) rows.push_back(row("hours", sign_row_hours));
+    return rows;
 }
 
 std::vector<MatrixClass> with_rows(std::vector<MatrixClass> classes, std::vector<MatrixClass> rows) {
@@ -152,10 +212,23 @@ std::vector<Neighbour> sign_neighbours(std::mt19937_64& random, int count, const
     for (int round = 0; round < count; ++round) {
         const int64_t n = between(random, 2, 9);
         const std::string letter(1, "ABCDEFG"[between(random, 0, 6)]);
-        neighbours.push_back({"C#" + space + letter + "#", {}, {speech.hashtag}});
+        // A "#" after a letter ("C#") or before a directive of the C preprocessor ("#include") is no
+        // tag's. English says "hash" for the sign in a code too, so only the other languages can
+        // tell the two apart.
+        if (speech.hashtag != "hash") {
+            neighbours.push_back({"C#" + space + letter + "#", {}, {speech.hashtag}});
+            neighbours.push_back({"#include" + space + "<x" + std::to_string(n) + ".h>", {}, {speech.hashtag}});
+        }
         neighbours.push_back({"0x" + std::to_string(n) + letter, {}, {speech.times, speech.by}});
         neighbours.push_back({std::to_string(n) + "XL", {}, {speech.times, speech.by}});
         neighbours.push_back({"x-ray" + space + "Malcolm X", {}, {speech.times, speech.by}});
+        // A half, a quarter or an eighth after a word a date may stand after too.
+        if (speech.date && !speech.fraction_before.empty()) {
+            const int bottom = pick(random, std::vector<int>{2, 4, 8}), top = between(random, 1, bottom - 1);
+            const int month = speech.month_first ? top : bottom, day = speech.month_first ? bottom : top;
+            neighbours.push_back({pick(random, speech.fraction_before) + space + std::to_string(top) + "/" + std::to_string(bottom),
+                                  {}, {speech.date(month, day)}});
+        }
     }
     return neighbours;
 }

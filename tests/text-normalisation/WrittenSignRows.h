@@ -32,17 +32,42 @@ struct SignSpeech {
     std::function<std::vector<std::string>(int64_t)> percent;
     // The scales' words, for one degree and for more: Celsius, Fahrenheit, and the degree alone.
     std::string celsius_one, celsius_many, fahrenheit_one, fahrenheit_many, degree_one, degree_many;
+    // Days and months with a slash after or before a word of a date ("on 3/4", "7/7 को"): the
+    // words of a month and a day, none where the language reads no such date; whether the month
+    // is written first; the words drawn around; the days drawn.
+    std::function<std::string(int month, int day)> date{};
+    bool month_first = false;
+    std::vector<std::string> date_before{}, date_after{};
+    int first_day = 1, last_day = 28, first_month = 1;
+    // Words a fraction may stand after that a date stands after too ("by 3/4"); after them a
+    // common fraction stays one.
+    std::vector<std::string> fraction_before{};
+    // References with a slash ("Ley 39/2015"): the words before them, and the word for the slash.
+    std::vector<std::string> reference_words{};
+    std::string slash_word;
+    // Hours glued to their number ("47h"): the word for more than one hour, and whether it is one
+    // of the language's unit words.
+    std::string hours;
+    bool hours_unit_word = false;
+    std::function<std::string(int64_t)> hours_count{};  // the number before the hours' word, when it agrees with it
+    // Places joined by a dash ("Paris–Berlin", "LHR–JFK"): the language's "to", or none where
+    // places are not drawn.
+    std::string to{};
+    // English only: an hour of the twenty-four-hour clock on the hour ("16:00", "sixteen hundred"),
+    // ranges of hours with "am" and "pm" ("7pm–11pm") and heights ("6'2\"", "six foot two").
+    bool english_hours = false;
 };
 
-// The rows "address", "sign" and "temperature".
+// The rows "address", "sign", "temperature", "reference", "slash date" and "hours".
 std::vector<MatrixClass> sign_rows(const SignSpeech& speech);
 
 // The classes followed by the rows.
 std::vector<MatrixClass> with_rows(std::vector<MatrixClass> classes, std::vector<MatrixClass> rows);
 
-// Texts that only look like a sign keep their own reading, in many shapes: "C#", a hexadecimal
-// "0x1F", a size "3XL", and a "x" that is a letter or a word ("x-ray", "Malcolm X"): none says
-// the sign's word.
+// Texts that only look like a sign keep their own reading, in many shapes: "C#", "#include", a
+// hexadecimal "0x1F", a size "3XL", and a "x" that is a letter or a word ("x-ray", "Malcolm X"):
+// none says the sign's word. A common fraction after a word a date may stand after too ("by 3/4")
+// stays a fraction: its date is not said.
 std::vector<Neighbour> sign_neighbours(std::mt19937_64& random, int count, const SignSpeech& speech);
 
 }  // namespace veve::testing

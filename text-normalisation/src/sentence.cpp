@@ -313,7 +313,7 @@ bool space_after_year_or_month(std::string_view span) {
 
 // Whether, in the span of tokens [begin, end), a comma or full stop that a space or the end of
 // the span follows stands first in the span, after a space or right after a digit ("12, 15",
-// "12 , 15", "budget, 517%", "-9 ,"). Such a mark ends what stands before it; it never groups
+// "12 , 15", "budget, 517%", "-9 ,", "4 ..."). Such a mark ends what stands before it; it never groups
 // digits nor stands for a decimal point, so no number runs across it or takes it in. After a
 // letter it ends a word ("Rs. 500"). A token holds no space, so such a mark is the last byte of
 // its token: only the tokens `ends_marked` gives (for each token, the first from there on that
@@ -327,8 +327,13 @@ bool mark_apart_from_number(const std::vector<Pretoken>& tokens, size_t begin, s
             if (ascii::is_digit(text[text.size() - 2])) return true;
             continue;
         }
-        // A mark on its own: first in the span, after a space, or after the digit ending the token before.
-        if (t == begin || !tokens[t].separator.empty() || ascii::is_digit(tokens[t - 1].text.back())) return true;
+        // A mark on its own: first in the span, after a space, or after the digit ending the token
+        // before; a run of such marks ("...") stands where its first one does.
+        size_t first = t;
+        while (first > begin && tokens[first].separator.empty() &&
+               (tokens[first - 1].text == "." || tokens[first - 1].text == ","))
+            --first;
+        if (first == begin || !tokens[first].separator.empty() || ascii::is_digit(tokens[first - 1].text.back())) return true;
     }
     return false;
 }

@@ -523,7 +523,7 @@ const std::vector<std::string> AFTER{"heute", "noch", "dann"};
 // How the language says the addresses, signs and temperatures of the matrix (WrittenSignRows.h).
 const SignSpeech& signs_speech() {
     static const SignSpeech speech{
-        .spaced = true, .words = [](int64_t n) { return words(n); },
+        .spaced = true, .words = [](int64_t n) { return standing_alone(n); },
         .counting = [](int64_t n) { return n == 1 ? std::string("ein") : words(n); },
         .digits = digits_said, .dot = "punkt", .at_in_address = "at", .slash = "schraegstrich",
         .www = "w w w", .at = "at", .equals = "gleich", .plus = "plus", .minus = "minus",
@@ -531,7 +531,9 @@ const SignSpeech& signs_speech() {
         .section = "paragraf",
         .percent = [](int64_t n) { return std::vector<std::string>{words(n), "prozent"}; },
         .celsius_one = "grad celsius", .celsius_many = "grad celsius", .fahrenheit_one = "grad fahrenheit",
-        .fahrenheit_many = "grad fahrenheit", .degree_one = "grad", .degree_many = "grad"};
+        .fahrenheit_many = "grad fahrenheit", .degree_one = "grad", .degree_many = "grad",
+        .reference_words = {"Rechnung", "Aktenzeichen", "Bestellung"}, .slash_word = "schraegstrich",
+        .hours = "stunden", .to = "bis"};
     return speech;
 }
 

@@ -121,7 +121,8 @@ class TimeTable : public veve::testing::SpanTable {};
 TEST_P(TimeTable, ReadsTheSpan) { EXPECT_EQ(time::parse(GetParam().span), GetParam().spoken); }
 
 INSTANTIATE_TEST_SUITE_P(English, TimeTable, ::testing::Values(
-    SpanCase{"10:30", "ten thirty"}, SpanCase{"10:05", "ten oh five"}, SpanCase{"0:00", "zero o'clock"},
+    SpanCase{"10:30", "ten thirty"}, SpanCase{"10:05", "ten oh five"}, SpanCase{"0:00", "zero hundred"},
+    SpanCase{"16:00", "sixteen hundred"}, SpanCase{"12:00", "twelve o'clock"}, SpanCase{"13:00", "thirteen hundred"},
     SpanCase{"10:00", "ten o'clock"}, SpanCase{"23:59", "twenty three fifty nine"},
     SpanCase{"15:45", "fifteen forty five"}, SpanCase{"10:00 am", "ten AM"},
     SpanCase{"10:05 p.m.", "ten oh five PM"}, SpanCase{"3pm EST", "three PM EST"},

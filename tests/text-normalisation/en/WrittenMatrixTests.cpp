@@ -340,11 +340,15 @@ const SignSpeech& signs_speech() {
         .counting = [](int64_t n) { return words(n); }, .digits = digits_said, .address_words = true,
         .dot = "dot", .at_in_address = "at", .slash = "slash", .www = "WWW", .at = "at", .equals = "equals",
         .plus = "plus", .minus = "minus", .positive = "plus", .negative = "minus", .times = "times",
-        .by = "by", .hashtag = "hashtag", .section = "section",
+        .by = "by", .hashtag = "hash", .section = "section",
         .percent = [](int64_t n) { return std::vector<std::string>{words(n), "percent"}; },
         .celsius_one = "degree Celsius", .celsius_many = "degrees Celsius",
         .fahrenheit_one = "degree Fahrenheit", .fahrenheit_many = "degrees Fahrenheit",
-        .degree_one = "degree", .degree_many = "degrees"};
+        .degree_one = "degree", .degree_many = "degrees",
+        .date = [](int month, int day) { return MONTHS[static_cast<size_t>(month - 1)] + " " + ordinal_words(day); },
+        .month_first = true, .date_before = {"on", "due", "until", "since", "before", "after", "Monday"},
+        .fraction_before = {"by", "from"}, .reference_words = {"Case", "Invoice", "Order", "Ref"},
+        .slash_word = "slash", .hours = "hours", .to = "to", .english_hours = true};
     return speech;
 }
 

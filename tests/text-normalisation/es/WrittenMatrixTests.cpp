@@ -313,7 +313,11 @@ const SignSpeech& signs_speech() {
         .percent = [](int64_t n) { return std::vector<std::string>{words(n, Counting::masculine), "por ciento"}; },
         .celsius_one = "grado celsius", .celsius_many = "grados celsius",
         .fahrenheit_one = "grado fahrenheit", .fahrenheit_many = "grados fahrenheit",
-        .degree_one = "grado", .degree_many = "grados"};
+        .degree_one = "grado", .degree_many = "grados",
+        .date = [](int month, int day) { return (day == 1 ? std::string("uno") : words(day)) + " de " + MONTHS[static_cast<size_t>(month - 1)]; },
+        .date_before = {"hasta", "lunes", "viernes", "el"}, .fraction_before = {"desde"},
+        .reference_words = {"Ley", "Factura", "Decreto", "Expediente"}, .slash_word = "barra", .hours = "horas",
+        .hours_unit_word = true, .hours_count = [](int64_t n) { return words(n, Counting::feminine); }, .to = "a"};
     return speech;
 }
 

@@ -297,7 +297,11 @@ const SignSpeech& signs_speech() {
         .percent = [](int64_t n) { return std::vector<std::string>{words(n), "pour cent"}; },
         .celsius_one = "degre celsius", .celsius_many = "degres celsius",
         .fahrenheit_one = "degre fahrenheit", .fahrenheit_many = "degres fahrenheit",
-        .degree_one = "degre", .degree_many = "degres"};
+        .degree_one = "degre", .degree_many = "degres",
+        .date = [](int month, int day) { return (day == 1 ? std::string("premier") : words(day)) + " " + MONTHS[static_cast<size_t>(month - 1)]; },
+        .date_before = {"jusqu'au", "le", "lundi"}, .fraction_before = {"depuis"},
+        .reference_words = {"loi", "facture", "dossier"}, .slash_word = "barre", .hours = "heures",
+        .hours_unit_word = true, .hours_count = [](int64_t n) { return words(n, true); }, .to = "\u00E0"};
     return speech;
 }
 

@@ -171,7 +171,10 @@ const SignSpeech& signs_speech() {
         .percent = [](int64_t n) { return std::vector<std::string>{words(n), "pratishat"}; },
         .celsius_one = "digri selsiyas", .celsius_many = "digri selsiyas",
         .fahrenheit_one = "digri farenheit", .fahrenheit_many = "digri farenheit", .degree_one = "digri",
-        .degree_many = "digri"};
+        .degree_many = "digri",
+        .date = [](int month, int day) { return small(day) + " " + MONTHS[static_cast<size_t>(month - 1)]; },
+        .date_before = {"\u0924\u093E\u0930\u0940\u0916"}, .date_after = {"\u0915\u094B", "\u0938\u0947", "\u0924\u0915"},
+        .slash_word = "slash", .hours = "ghante"};
     return speech;
 }
 

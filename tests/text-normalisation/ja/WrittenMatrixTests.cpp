@@ -87,8 +87,11 @@ std::vector<WrittenPiece> decimal(std::mt19937_64& random, const MatrixFrame& fr
 }
 
 std::vector<WrittenPiece> fraction(std::mt19937_64& random, const MatrixFrame& frame) {
+    // Before the particle of what it counts: beside "から" or "まで" a day and a month with a slash
+    // is a date ("4/7から").
     const int n = between(random, 1, 9), d = between(random, 2, 12);
-    return framed(frame, {number_piece(std::to_string(n) + "/" + std::to_string(d), {words(d) + " bun no " + words(n)})});
+    return framed(frame, {number_piece(std::to_string(n) + "/" + std::to_string(d), {words(d) + " bun no " + words(n)}),
+                          plain_piece("\u306E")});
 }
 
 std::vector<WrittenPiece> percentage(std::mt19937_64& random, const MatrixFrame& frame) {
@@ -161,8 +164,41 @@ const SignSpeech& signs_speech() {
         .by = "kakeru", .hashtag = "hasshutagu", .section = "sekushon",
         .percent = [](int64_t n) { return std::vector<std::string>{words(n), "paasento"}; },
         .celsius_one = "do", .celsius_many = "do", .fahrenheit_one = "do", .fahrenheit_many = "do",
-        .degree_one = "do", .degree_many = "do"};
+        .degree_one = "do", .degree_many = "do",
+        .date = [](int month, int day) {
+            const std::string m = month == 4 ? "shi gatsu" : month == 7 ? "shichi gatsu" : month == 9 ? "ku gatsu" : words(month) + " gatsu";
+            return m + " " + (day == 14 ? std::string("juu yokka") : words(day) + " nichi");
+        },
+        .month_first = true, .date_before = {"締め切りは", "期限は", "日付は"}, .date_after = {"（月）", "(金)"},
+        .first_day = 11, .last_day = 19, .slash_word = "surasshu", .hours = "jikan"};
     return speech;
+}
+
+// One day before a count: "ichinichi", never the first of a month ("1日2回", "1日8時間", "1日中").
+std::vector<WrittenPiece> per_day(std::mt19937_64& random, const MatrixFrame&) {
+    switch (between(random, 0, 2)) {
+    case 0: {
+        const int times = pick(random, std::vector<int>{2, 3, 4, 5});
+        return {number_piece("1日" + std::to_string(times) + "回", {"ichinichi", words(times) + " kai"})};
+    }
+    case 1: {
+        const int hours = pick(random, std::vector<int>{2, 3, 5, 6, 8});
+        return {number_piece("1日" + std::to_string(hours) + "時間", {"ichinichi", words(hours) + " jikan"})};
+    }
+    default: return {number_piece("1日", {"ichinichi"}), plain_piece("中")};
+    }
+}
+
+// A code of capitals and digits and a version with its "v", among the characters around them.
+std::vector<WrittenPiece> code_among_characters(std::mt19937_64& random, const MatrixFrame&) {
+    if (between(random, 0, 1) == 0) {
+        static const std::vector<std::pair<std::string, std::string>> CODES{
+            {"MP3", "MP san"}, {"5G", "go G"}, {"B2B", "B ni B"}, {"4K", "yon K"}, {"A4", "A yon"}};
+        const auto& [written, said] = pick(random, CODES);
+        return {number_piece(written, {said})};
+    }
+    const int a = between(random, 1, 20), b = between(random, 1, 9);
+    return {number_piece("v" + std::to_string(a) + "." + std::to_string(b), {"V " + words(a) + " ten " + words(b)})};
 }
 
 const WrittenMatrix& japanese_matrix() {
@@ -173,7 +209,9 @@ const WrittenMatrix& japanese_matrix() {
                                        with_rows({{"cardinal", cardinal}, {"counted", counted}, {"ordinal", ordinal}, {"decimal", decimal},
                                         {"fraction", fraction}, {"percentage", percentage}, {"money", money}, {"measure", measure},
                                         {"date", date}, {"time", time_of_day}, {"telephone", telephone}, {"range", range},
-                                        {"score", score}, {"version", version}, {"code", code}}, sign_rows(signs_speech())),
+                                        {"score", score}, {"version", version}, {"code", code},
+                                        {"per day", per_day}, {"code among characters", code_among_characters}},
+                                       sign_rows(signs_speech())),
                                        {{"ji", "\u6642"}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});

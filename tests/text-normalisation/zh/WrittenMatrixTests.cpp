@@ -84,8 +84,13 @@ std::vector<WrittenPiece> decimal(std::mt19937_64& random, const MatrixFrame& fr
 }
 
 std::vector<WrittenPiece> fraction(std::mt19937_64& random, const MatrixFrame& frame) {
+    // Before the particle of what it counts, and after no preposition: beside "从", "到" or "开始"
+    // a month and a day with a slash is a date ("从3/15", "3/15开始").
+    MatrixFrame counting = frame;
+    counting.before.clear();
     const int n = between(random, 3, 9), d = between(random, 11, 19);
-    return framed(frame, {number_piece(std::to_string(n) + "/" + std::to_string(d), {words(d) + " fen zhi " + words(n)})});
+    return framed(counting, {number_piece(std::to_string(n) + "/" + std::to_string(d), {words(d) + " fen zhi " + words(n)}),
+                          plain_piece("\u7684")});
 }
 
 std::vector<WrittenPiece> percentage(std::mt19937_64& random, const MatrixFrame& frame) {
@@ -155,8 +160,44 @@ const SignSpeech& signs_speech() {
         .by = "cheng", .hashtag = "jing hao", .section = "jie",
         .percent = [](int64_t n) { return std::vector<std::string>{"bai fen zhi", words(n)}; },
         .celsius_one = "sheshidu", .celsius_many = "sheshidu", .fahrenheit_one = "huashidu",
-        .fahrenheit_many = "huashidu", .degree_one = "du", .degree_many = "du"};
+        .fahrenheit_many = "huashidu", .degree_one = "du", .degree_many = "du",
+        .date = [](int month, int day) { return words(month) + " yue " + words(day) + " ri"; },
+        .month_first = true, .date_before = {"截止日期是", "日期是", "定于"}, .date_after = {"前", "之前"},
+        .first_day = 3, .last_day = 28, .first_month = 3, .fraction_before = {"从", "到"}, .slash_word = "xie gang", .hours = "xiaoshi"};
     return speech;
+}
+
+// Two before a measure word, said "liang", the measure word written over one or two characters.
+std::vector<WrittenPiece> two_counted(std::mt19937_64& random, const MatrixFrame&) {
+    static const std::vector<std::string> MEASURES{"小时", "分钟", "公斤", "公里", "岁", "片", "粒", "袋", "支", "个"};
+    return {number_piece("2", {"liang"}), plain_piece(pick(random, MEASURES))};
+}
+
+// A code of capitals and digits, a version with its "v", an area code and its number, and a
+// number to dial after its word, among the characters around them.
+std::vector<WrittenPiece> code_among_characters(std::mt19937_64& random, const MatrixFrame&) {
+    switch (between(random, 0, 3)) {
+    case 0: {
+        static const std::vector<std::pair<std::string, std::string>> CODES{
+            {"MP3", "MP san"}, {"5G", "wu G"}, {"B2B", "B er B"}, {"4K", "si K"}, {"A4", "A si"}};
+        const auto& [written, said] = pick(random, CODES);
+        return {number_piece(written, {said})};
+    }
+    case 1: {
+        const int a = between(random, 3, 20), b = between(random, 3, 9);
+        return {{"v" + std::to_string(a) + "." + std::to_string(b), false, {"V " + words(a) + " dian " + words(b)}, {"dian"}}};
+    }
+    case 2: {
+        const std::string number = std::to_string(between(random, 20'000'000, 89'999'999));
+        return {number_piece("010-" + number, {digits_said("010"), digits_said(number)})};
+    }
+    default: {
+        static const std::vector<std::pair<std::string, std::string>> NUMBERS{
+            {"110", "yao yao ling"}, {"120", "yao er ling"}, {"119", "yao yao jiu"}, {"12315", "yao er san yao wu"}};
+        const auto& [written, said] = pick(random, NUMBERS);
+        return {plain_piece(pick(random, std::vector<std::string>{"拨打", "急救电话", "报警电话"})), number_piece(written, {said})};
+    }
+    }
 }
 
 const WrittenMatrix& chinese_matrix() {
@@ -167,7 +208,9 @@ const WrittenMatrix& chinese_matrix() {
                                        with_rows({{"cardinal", cardinal}, {"counted", counted}, {"ordinal", ordinal}, {"decimal", decimal},
                                         {"fraction", fraction}, {"percentage", percentage}, {"money", money}, {"measure", measure},
                                         {"date", date}, {"time", time_of_day}, {"telephone", telephone}, {"range", range},
-                                        {"score", score}, {"version", version}, {"code", code}}, sign_rows(signs_speech())),
+                                        {"score", score}, {"version", version}, {"code", code},
+                                        {"two counted", two_counted}, {"code among characters", code_among_characters}},
+                                       sign_rows(signs_speech())),
                                        {{"dian", "\u70B9"}},
                                        // A telephone number's groups are said with a comma between them.
                                        ".:/%-"});

@@ -94,6 +94,18 @@ std::optional<DayAndMonth> day_and_month(std::string_view span, char separator, 
     return DayAndMonth{d, m};
 }
 
+std::optional<MonthAndYear> month_and_year(std::string_view span) {
+    const std::string_view text = text::trim_view(span);
+    const size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string_view month = text.substr(0, slash), year = text.substr(slash + 1);
+    if (month.empty() || month.size() > 2 || year.size() != 4 || !ascii::is_digits(month) || !ascii::is_digits(year))
+        return std::nullopt;
+    const uint32_t m = *ascii::parse_uint32(month), y = *ascii::parse_uint32(year);
+    if (m < 1 || m > 12 || y < 1900 || y > 2099) return std::nullopt;
+    return MonthAndYear{m, y};
+}
+
 std::optional<NumericDate> numeric(std::string_view span, bool full_stops) {
     const auto count = [&](char c) { return std::count(span.begin(), span.end(), c); };
     char separator = 0;

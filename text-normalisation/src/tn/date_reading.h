@@ -51,6 +51,14 @@ struct DayAndMonth {
 };
 std::optional<DayAndMonth> day_and_month(std::string_view span, char separator, bool final_point);
 
+// A month (1 to 12, one or two digits) and a year of four digits from 1900 to 2099 with a slash
+// between them ("9/1990", "12/2025"), or nothing.
+struct MonthAndYear {
+    uint32_t month;
+    uint32_t year;
+};
+std::optional<MonthAndYear> month_and_year(std::string_view span);
+
 // Day, month and year in digits between slashes, or between two hyphens; with `full_stops`, two
 // full stops come first ("5.3.2024").
 std::optional<NumericDate> numeric(std::string_view span, bool full_stops);

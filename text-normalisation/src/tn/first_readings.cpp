@@ -6,6 +6,7 @@
 #include "tn/fraction_shape.h"
 #include "tn/roman_reading.h"
 #include "tn/sign_readings.h"
+#include "tn/slash_readings.h"
 
 #include "platform/foundation/Text.h"
 
@@ -343,6 +344,8 @@ void read_scores(Readings& readings, const ScoreWords& words) {
             const std::optional<ScoreShape> shape = score_at(core);
             if (!shape || shape->size != core.size()) continue;
             if (i > 0 && is_one_of(readings.lowered(i - 1), words.not_after)) continue;
+            // Hours with their clock word after them ("10–12 Uhr") are no score.
+            if (i + 1 < all.size() && word.core_end == word.end && is_one_of(readings.lowered(i + 1), words.not_before)) continue;
             bool score = false;
             // A word of a result reaches the score only across words without a number: the one
             // nearer has it ("verlor 7:4 und 3-5 Tage").
@@ -406,10 +409,14 @@ void read_versions(Readings& readings, const VersionWords& words) {
             add(all[i].core_begin, all[i].core_end, word_before);
             continue;
         }
-        // Writing without spaces: the digits inside the word, after a version word.
+        // Writing without spaces: the digits inside the word, after a version word or a "v" that
+        // no other letter joins ("升级到v3.0").
         for (const auto& [begin, end] : number_runs(readings, all[i])) {
             const std::string_view before = sentence.substr(all[i].begin, begin - all[i].begin);
-            add(begin, end, (before.empty() && word_before) || ends_with_one_of(before, words.before));
+            const bool v = (before.ends_with('v') || before.ends_with('V')) &&
+                           (before.size() == 1 || !ascii::is_alphanumeric(before[before.size() - 2]));
+            if (v) add(begin - 1, end, false);
+            else add(begin, end, (before.empty() && word_before) || ends_with_one_of(before, words.before));
         }
     }
 }
@@ -417,6 +424,21 @@ void read_versions(Readings& readings, const VersionWords& words) {
 void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
     const std::vector<Word>& all = readings.words();
     const auto is_name = [&dashes](std::string_view text) { return is_one_of(without_point(text), dashes.names); };
+    const auto times = [&dashes](std::string_view left, std::string_view right) {
+        return dashes.time && !left.empty() && ascii::is_digit(left.front()) && !right.empty() && ascii::is_digit(right.front()) &&
+               dashes.time(left) && dashes.time(right);
+    };
+    // A score read after the word ("Bayern–Dortmund 2:1") makes its dash a match's.
+    const auto score_after = [&](size_t index) {
+        return index + 1 < all.size() && readings.taken(all[index + 1].core_begin, all[index + 1].core_end);
+    };
+    const auto is_code = [](std::string_view text) {
+        return text.size() == 3 && std::all_of(text.begin(), text.end(), [](char c) { return ascii::is_upper(c); });
+    };
+    const auto places = [&](std::string_view left, std::string_view right, size_t index) {
+        if (!dashes.places || score_after(index)) return false;
+        return (is_code(left) && is_code(right)) || (is_capitalised_name(left) && is_capitalised_name(right));
+    };
     const std::string_view sentence = readings.sentence();
     // The dash, and an ordinal that ends at `left_end` before it, or the money sign before the
     // first number, which the last one takes ("$5-10": "five to ten dollars").
@@ -438,10 +460,11 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
         const std::string_view core = readings.core(word);
-        // A dash that stands alone between two numbers or names ("9 – 17 Uhr").
+        // A dash that stands alone between two numbers, names or times ("9 – 17 Uhr", "7pm – 11pm").
         if (is_one_of(core, dashes.dashes) && i > 0 && i + 1 < all.size()) {
             const std::string_view before = readings.core(all[i - 1]), after = readings.core(all[i + 1]);
-            if ((ends_number(before) && !leading_digits(after).empty()) || (is_name(before) && is_name(after))) {
+            if ((ends_number(before) && !leading_digits(after).empty()) || (is_name(before) && is_name(after)) ||
+                times(before, after)) {
                 const Word& left = all[i - 1];
                 const size_t left_end = left.core_end < left.end && sentence[left.core_end] == '.' ? left.core_end + 1 : left.core_end;
                 add_dash(word.core_begin, core, left.core_begin, left_end, all[i + 1].core_begin, all[i + 1].core_end);
@@ -463,7 +486,10 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
                     while (to < core.size() && ascii::is_digit(core[to])) ++to;
                     const std::string_view before = core.substr(from, at - from), after = core.substr(at + dash.size(), to - at - dash.size());
                     const bool alone = (from == 0 || !joins_number(core, from - 1)) && !joins_number(core, to);
-                    if (!alone || before.empty() || after.empty() || after.front() == '0' || (before.size() == 3 && after.size() == 4)) continue;
+                    // An area code's leading zero, or three digits and four, are a telephone number's
+                    // ("010-62236875", "555-1234").
+                    const bool telephone = (before.size() > 1 && before.front() == '0') || (before.size() == 3 && after.size() == 4);
+                    if (!alone || before.empty() || after.empty() || after.front() == '0' || telephone) continue;
                     // A money sign right before the first number ("¥5-10"), which the last one takes.
                     size_t sign_begin = from;
                     for (size_t length = 1; length <= 4 && length <= from && sign_begin == from; ++length) {
@@ -490,10 +516,12 @@ void read_dash_ranges(Readings& readings, const RangeDashes& dashes) {
             bool range = false;
             if (dash == "-") {
                 // A hyphen only between two plain numbers that no telephone number, date or code
-                // writes, one of them with its money sign, or between two day or month names.
-                range = hyphen_range(left, right, dashes, model) || (is_name(left) && is_name(right));
+                // writes, one of them with its money sign, between two day or month names, or two
+                // clock times.
+                range = hyphen_range(left, right, dashes, model) || (is_name(left) && is_name(right)) || times(left, right);
             } else {
-                range = (ends_number(left) && !leading_digits(right).empty()) || (is_name(left) && is_name(right));
+                range = (ends_number(left) && !leading_digits(right).empty()) || (is_name(left) && is_name(right)) ||
+                        times(left, right) || places(left, right, i);
             }
             if (range) {
                 add_dash(word.core_begin + at, dash, word.core_begin, word.core_begin + at, word.core_begin + at + dash.size(), word.core_end);
@@ -526,13 +554,20 @@ void read_number_signs(Readings& readings, std::string_view number_word, bool un
     }
 }
 
-void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view), std::span<const Reader> classes) {
+void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view), std::span<const Reader> classes,
+                       bool unspaced) {
+    const std::string_view sentence = readings.sentence();
+    const auto code_byte = [](char c) { return ascii::is_upper(c) || ascii::is_digit(c); };
+    // The code's bytes: a word's core, or where words touch, a run of capitals and digits that no
+    // other letter, digit or mark of a number joins ("MP3プレーヤー", "5G网络").
+    std::vector<std::pair<size_t, size_t>> codes;
     for (const Word& word : readings.words()) {
         const std::string_view core = readings.core(word);
+        const bool ascii_word = std::all_of(core.begin(), core.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
         // Letters joined to a number by a hyphen ("COVID-19", "F-16"): the letters as written and
         // the number read, the hyphen not said.
         const size_t hyphen = core.find('-');
-        if (hyphen != std::string_view::npos && hyphen >= 1 && hyphen + 1 < core.size() && core.size() - hyphen - 1 <= 3) {
+        if (ascii_word && hyphen != std::string_view::npos && hyphen >= 1 && hyphen + 1 < core.size() && core.size() - hyphen - 1 <= 3) {
             const std::string_view letters = core.substr(0, hyphen), number = core.substr(hyphen + 1);
             const bool capitals = std::all_of(letters.begin(), letters.end(), [](char c) { return ascii::is_upper(c); });
             if (capitals && ascii::is_digits(number) && number.front() != '0')
@@ -540,8 +575,36 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
                     readings.add(word.core_begin, word.core_end, {Reading::code, std::string(core), text::concat({letters, " ", *said}), true});
             continue;
         }
+        if (!unspaced || ascii_word) {
+            codes.emplace_back(word.core_begin, word.core_end);
+            continue;
+        }
+        for (size_t at = word.begin; at < word.end;) {
+            if (!code_byte(sentence[at])) {
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while (end < word.end && code_byte(sentence[end])) ++end;
+            // What joins the run to more of a name or number: a letter, a digit, an underscore, a
+            // hyphen, a slash or a sign, or a full stop, comma or colon with a letter or digit on
+            // its other side ("IPV6_ADD", "v3.0"; not "RFC1337: …").
+            const auto joins = [&](size_t byte, bool before) {
+                const char c = sentence[byte];
+                if (ascii::is_alphanumeric(c) || c == '_' || c == '-' || c == '/' || c == '#' || c == '%' || c == '@' || c == '+')
+                    return true;
+                if (c != '.' && c != ',' && c != ':') return false;
+                const size_t other = before ? byte - 1 : byte + 1;
+                return (before ? byte > word.begin : other < word.end) && ascii::is_alphanumeric(sentence[other]);
+            };
+            if ((at == word.begin || !joins(at - 1, true)) && (end == word.end || !joins(end, false))) codes.emplace_back(at, end);
+            at = end;
+        }
+    }
+    for (const auto& [code_begin, code_end] : codes) {
+        const std::string_view core = sentence.substr(code_begin, code_end - code_begin);
         if (core.size() < 2 || core.size() > 8) continue;
-        const bool capitals_and_digits = std::all_of(core.begin(), core.end(), [](char c) { return ascii::is_upper(c) || ascii::is_digit(c); });
+        const bool capitals_and_digits = std::all_of(core.begin(), core.end(), code_byte);
         if (!capitals_and_digits || !ascii::contains_digit(core) || ascii::is_digits(core)) continue;
         if (std::any_of(classes.begin(), classes.end(), [core](Reader reader) { return reader(core).has_value(); })) continue;
         std::string said;
@@ -556,7 +619,7 @@ void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits
             else said += digits(run);
             at = end;
         }
-        readings.add(word.core_begin, word.core_end, {Reading::code, std::string(core), said, true});
+        readings.add(code_begin, code_end, {Reading::code, std::string(core), said, !unspaced});
     }
 }
 
@@ -748,10 +811,11 @@ void read_short_names(Readings& readings, std::span<const ShortName> names, Word
 std::vector<Stretch> read(std::string_view sentence, const Language& language) {
     Readings readings(sentence);
     if (language.signs) {
-        read_addresses(readings, language.signs->electronic, language.unspaced);
+        read_addresses(readings, language.signs->electronic);
         read_signs(readings, *language.signs, language.unspaced);
         read_degree_ordinals(readings, *language.signs);
     }
+    if (language.slashes) read_slashes(readings, *language.slashes, language.unspaced);
     read_scores(readings, language.scores);
     read_versions(readings, language.versions);
     if (language.year_first_date) read_year_first_dates(readings, language.year_first_date);
@@ -763,7 +827,8 @@ std::vector<Stretch> read(std::string_view sentence, const Language& language) {
     if (language.spaced_cardinal)
         read_spaced_groups(readings, language.spaced_measure, language.spaced_cardinal, language.spaced_telephone);
     if (!language.number_word.empty()) read_number_signs(readings, language.number_word, language.unspaced);
-    if (language.code_cardinal) read_letter_codes(readings, language.code_cardinal, language.code_digits, language.code_classes);
+    if (language.code_cardinal)
+        read_letter_codes(readings, language.code_cardinal, language.code_digits, language.code_classes, language.unspaced);
     if (!language.marks_after_words.empty()) read_marks_after_words(readings, language.marks_after_words);
     if (language.numerals) roman_reading::read(readings, *language.numerals);
     if (language.abbreviations) abbreviation_reading::read(readings, *language.abbreviations);

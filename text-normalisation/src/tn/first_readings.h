@@ -80,6 +80,7 @@ struct ScoreWords {
     bool unspaced = false; // the words of the language may touch the score ("比分2:1")
     Words versus{};        // lower case: the words between two sides ("gegen", "vs", "contra")
     bool capitalised_nouns = false;  // every noun is written with a capital, not only names
+    Words not_before{};    // lower case: the clock words right after a time or a range of hours ("uhr", "h")
 };
 void read_scores(Readings& readings, const ScoreWords& words);
 
@@ -117,6 +118,12 @@ struct RangeDashes {
     // None where a language has no such reader.
     Reader money = nullptr;
     Reader cardinal = nullptr;
+    // Two clock times the language's time class reads ("7pm–11pm", "9am-5pm"), each read by it.
+    Reader time = nullptr;
+    // Two places or codes joined by an en or em dash ("Paris–Berlin", "LHR–JFK"): capitalised
+    // words or codes of three capitals that no score follows ("Bayern–Dortmund 2:1" is a match's),
+    // said with the language's "to"; a hyphen joins words of their own ("SIT-COM").
+    bool places = false;
 };
 void read_dash_ranges(Readings& readings, const RangeDashes& dashes);
 
@@ -128,9 +135,10 @@ void read_number_signs(Readings& readings, std::string_view number_word, bool un
 // Codes of capitals and digits ("D9", "4B", "BA123", "A4"): the letters as written, and each run
 // of digits after them as a number when it has one or two digits without a leading zero, else
 // digit by digit ("B fifty two", "BA one two three"). A word one of the language's classes reads
-// ("100W", "14H") is no code.
+// ("100W", "14H") is no code. In writing without spaces (`unspaced`) a code is a run of capitals
+// and digits among the other characters ("MP3プレーヤー", "5G网络").
 void read_letter_codes(Readings& readings, Reader cardinal, std::string (*digits)(std::string_view),
-                       std::span<const Reader> classes);
+                       std::span<const Reader> classes, bool unspaced = false);
 
 // A day's or month's short name and what it says ("Thu": "thursday").
 struct ShortName {
@@ -175,16 +183,19 @@ void read_spaced_groups(Readings& readings, Reader measure, Reader cardinal, Rea
 // stands, so that the classes read the word without it.
 void read_marks_after_words(Readings& readings, Words marks);
 
-struct SignWords;  // tn/sign_readings.h
+struct SignWords;   // tn/sign_readings.h
+struct SlashWords;  // tn/slash_readings.h
 
 // What a language reads first, and with what: each reader runs when the language has its
 // words (an empty or null entry leaves it out), in this order, the earlier ones taking their
-// stretches first: addresses and signs (tn/sign_readings.h), scores, versions, dates written
+// stretches first: addresses and signs (tn/sign_readings.h), numbers with a slash the words
+// around make dates or references (tn/slash_readings.h), scores, versions, dates written
 // year first, short names of days and months, the dashes of ranges, words with their own full
 // stop (German "03.10."), days and months with a slash, fractions, digits in groups after
 // blanks, number signs, codes, marks glued to words, roman numerals and abbreviations.
 struct Language {
     const SignWords* signs = nullptr;
+    const SlashWords* slashes = nullptr;
     ScoreWords scores{};
     VersionWords versions{};
     Reader year_first_date = nullptr;

@@ -78,6 +78,17 @@ bool holds_at(std::string_view s, size_t at, std::string_view what) {
 
 bool digit_at(std::string_view s, size_t at) { return at < s.size() && ascii::is_digit(s[at]); }
 
+// Whether the word begins with a capital letter and holds letters only ("Windows").
+bool is_capitalised_word(std::string_view word) {
+    if (word.empty()) return false;
+    size_t offset = 0;
+    const char32_t first = Text::nextScalar(word, offset);
+    if (!Text::isLetter(first) || !Text::isUppercase(word.substr(0, offset))) return false;
+    while (offset < word.size())
+        if (!Text::isLetter(Text::nextScalar(word, offset))) return false;
+    return true;
+}
+
 // Whether a number begins at `at`: a digit, or a money sign right before one.
 bool number_at(std::string_view s, size_t at) {
     if (digit_at(s, at)) return true;
@@ -108,6 +119,62 @@ bool ends_in_number(std::string_view core) {
     return !core.empty() && ascii::is_digit(core.back());
 }
 
+// Whether the word is a number as written: digits with marks among them, after a sign or a
+// money sign, before a percentage's sign ("4", "4.50", "$4.50", "−3", "12%"; not "dir1").
+bool is_number_word(std::string_view core) {
+    for (const std::string_view sign : {std::string_view("-"), std::string_view("+"), SIGN_MINUS})
+        if (core.starts_with(sign)) {
+            core.remove_prefix(sign.size());
+            break;
+        }
+    for (const std::string_view sign : SIGN_CURRENCIES)
+        if (core.starts_with(sign)) {
+            core.remove_prefix(sign.size());
+            break;
+        }
+    if (core.ends_with('%')) core.remove_suffix(1);
+    if (core.empty() || !ascii::is_digit(core.front()) || !ascii::is_digit(core.back())) return false;
+    return std::all_of(core.begin(), core.end(), [](char c) { return ascii::is_digit(c) || c == '.' || c == ','; });
+}
+
+// Where a height in feet and inches that begins at `at` ends ("6'2\"", "5’11”", "6'2"), or none:
+// one or two digits, a foot mark, inches below twelve, and an inch mark or the word's end; the
+// sentence's marks after it are its own.
+std::optional<size_t> height_end(std::string_view s, size_t at, size_t end) {
+    size_t i = at;
+    while (i < end && ascii::is_digit(s[i])) ++i;
+    if (i == at || i - at > 2) return std::nullopt;
+    bool marked = false;
+    for (const std::string_view mark : {std::string_view("'"), std::string_view("\u2019"), std::string_view("\u2032")})
+        if (holds_at(s.substr(0, end), i, mark)) {
+            i += mark.size();
+            marked = true;
+            break;
+        }
+    if (!marked) return std::nullopt;
+    const size_t inches = i;
+    while (i < end && ascii::is_digit(s[i])) ++i;
+    if (i == inches || i - inches > 2 || *ascii::parse_uint32(s.substr(inches, i - inches)) > 11) return std::nullopt;
+    for (const std::string_view mark : {std::string_view("\""), std::string_view("\u201D"), std::string_view("\u2033"),
+                                        std::string_view("''")})
+        if (holds_at(s.substr(0, end), i, mark)) return i + mark.size();
+    // Without an inch mark only the marks that end a sentence or a clause may follow.
+    for (size_t rest = i; rest < end; ++rest)
+        if (s[rest] != '.' && s[rest] != ',' && s[rest] != ';' && s[rest] != '!' && s[rest] != '?') return std::nullopt;
+    return i;
+}
+
+// The words of the C preprocessor, which "#" begins as code, never as a tag ("#include").
+constexpr std::string_view SIGN_DIRECTIVES[] = {"include", "define", "undef", "if", "ifdef", "ifndef", "elif",
+                                                "else", "endif", "pragma", "error", "warning", "line"};
+
+bool directive_at(std::string_view s, size_t at) {
+    for (const std::string_view directive : SIGN_DIRECTIVES)
+        if (holds_at(s, at, directive) && (at + directive.size() >= s.size() || !ascii::is_alphanumeric(s[at + directive.size()])))
+            return true;
+    return false;
+}
+
 // Whether the word begins with a number, a money sign or a sign before one ("4", "$4.50", "−3").
 bool begins_with_number(std::string_view core) {
     if (number_at(core, 0)) return true;
@@ -122,7 +189,7 @@ using first_readings::SignWords;
 using first_readings::Word;
 using first_readings::Words;
 
-void addresses_of(Readings& readings, Reader electronic, bool unspaced) {
+void addresses_of(Readings& readings, Reader electronic) {
     if (!electronic) return;
     const std::string_view s = readings.sentence();
     for (const Word& word : readings.words()) {
@@ -144,8 +211,17 @@ void addresses_of(Readings& readings, Reader electronic, bool unspaced) {
             while (last > begin && !ascii::is_alphanumeric(s[last - 1]) && s[last - 1] != '/') --last;
             const std::string_view run = s.substr(begin, last - begin);
             if (!run.empty() && is_written_address(run)) {
+                // Apart from a letter it touches ("müller@x.de": the "mü" of the word is no part of
+                // it), not from the brackets and marks around it ("<x@y.z>", "“www.x.de”").
+                const auto letter = [&](size_t at) {
+                    size_t next = at;
+                    return Text::isLetter(Text::nextScalar(s, next));
+                };
+                size_t before = begin;
+                while (before > word.begin && (static_cast<unsigned char>(s[before - 1]) & 0xC0) == 0x80) --before;
+                const bool touching = (before > word.begin && letter(before - 1)) || (last < word.end && letter(last));
                 if (const std::optional<std::string> said = electronic(run))
-                    readings.add(begin, last, {Reading::electronic, std::string(run), *said, !unspaced});
+                    readings.add(begin, last, {Reading::electronic, std::string(run), *said, touching});
             }
             at = end;
         }
@@ -234,8 +310,58 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
     for (size_t i = 0; i < all.size(); ++i) {
         const Word& word = all[i];
         const std::string_view core = readings.core(word);
-        const bool number_before = i > 0 && !readings.ends_clause(i - 1) && ends_in_number(readings.core(all[i - 1]));
+        // "47h": the hours said as the measure class says "47 h"; after a word of a time ("bis 19h",
+        // "at 9h") an hour of the clock, said as the time class says "19:00".
+        if (words.glued_hours && words.measure && !unspaced && core.size() >= 2 && core.back() == 'h' &&
+            ascii::is_digits(core.substr(0, core.size() - 1))) {
+            const std::string_view hours = core.substr(0, core.size() - 1);
+            const bool clock = words.time && i > 0 && first_readings::is_one_of(readings.lowered(i - 1), words.time_before) &&
+                               hours.size() <= 2 && *ascii::parse_uint32(hours) <= 24;
+            if (clock) {
+                if (const std::optional<std::string> said = words.time(text::concat({hours, ":00"})))
+                    readings.add(word.core_begin, word.core_end, {Reading::time, std::string(core), *said});
+                continue;
+            }
+            const std::string spaced = text::concat({hours, " h"});
+            if (const std::optional<std::string> said = words.measure(spaced))
+                readings.add(word.core_begin, word.core_end, {Reading::measure, spaced, *said});
+            continue;
+        }
+        // "6'2\"", "5’11”": feet, the foot mark, inches below twelve and the inch mark or nothing.
+        if (!words.foot.empty() && words.cardinal && !unspaced && !core.empty() && ascii::is_digit(core.front())) {
+            if (const std::optional<size_t> end = height_end(s, word.core_begin, word.end)) {
+                const std::string_view height = s.substr(word.core_begin, *end - word.core_begin);
+                size_t feet = 0;
+                while (ascii::is_digit(height[feet])) ++feet;
+                size_t inch = feet;
+                while (inch < height.size() && !ascii::is_digit(height[inch])) ++inch;
+                size_t inch_end = inch;
+                while (inch_end < height.size() && ascii::is_digit(height[inch_end])) ++inch_end;
+                const std::optional<std::string> a = words.cardinal(height.substr(0, feet)),
+                                                 b = words.cardinal(height.substr(inch, inch_end - inch));
+                if (a && b) readings.add(word.core_begin, *end, {Reading::measure, std::string(height), text::concat({*a, " ", words.foot, " ", *b})});
+                continue;
+            }
+        }
+        // Where words touch, the number before stands at the end of the word before ("会議は10").
+        const auto number_ends = [unspaced](std::string_view before) {
+            if (!unspaced) return is_number_word(before);
+            size_t at = before.size();
+            while (at > 0 && (ascii::is_digit(before[at - 1]) || before[at - 1] == '.' || before[at - 1] == ',')) --at;
+            return at < before.size() && (at == 0 || static_cast<unsigned char>(before[at - 1]) >= 0x80) &&
+                   is_number_word(before.substr(at));
+        };
+        const bool number_before = i > 0 && !readings.ends_clause(i - 1) && number_ends(readings.core(all[i - 1]));
         const bool number_after = i + 1 < all.size() && begins_with_number(readings.core(all[i + 1]));
+        // In an equation a lone operator joins two sides that a number or a short name of letters
+        // and digits is on ("E = MC ** 2 +- 3db", "x = y - 2"), never words ("Universe -- and").
+        const auto operand = [&](size_t index) {
+            const std::string_view side = readings.core(all[index]);
+            return begins_with_number(side) || (side.size() <= 3 && !side.empty() &&
+                                                std::all_of(side.begin(), side.end(), [](char c) { return ascii::is_alphanumeric(c); }));
+        };
+        const bool sides = equation && i > 0 && i + 1 < all.size() && !readings.ends_clause(i - 1) && core != "--" &&
+                           operand(i - 1) && operand(i + 1);
         // Signs standing alone as words.
         if (core == "@") {
             add(word.core_begin, word.core_end, words.at, false);
@@ -250,8 +376,16 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             continue;
         }
         if (core == "+" || core == SIGN_MINUS || core == "*" || core == "\u00F7" || core == "-" || core == "/") {
-            if (number_before && number_after && ((core != "-" && core != "/") || equation))
+            if ((number_before && number_after && ((core != "-" && core != "/") || equation)) || sides)
                 add(word.core_begin, word.core_end, operator_word(core, equation), false);
+            continue;
+        }
+        // Operators written together in an equation, each said ("+-", "**").
+        const auto operator_byte = [](char c) { return c == '+' || c == '-' || c == '*' || c == '/'; };
+        if (sides && core.size() == 2 && std::all_of(core.begin(), core.end(), operator_byte)) {
+            const std::string said =
+                text::concat({operator_word(core.substr(0, 1), true), " ", operator_word(core.substr(1), true)});
+            readings.add(word.core_begin, word.core_end, {Reading::other, std::string(core), said, false});
             continue;
         }
         if (core == "x" || core == SIGN_TIMES || core == "X") {
@@ -279,7 +413,7 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             if (c == '#' && !alphanumeric_before(at) && (at == from || s[at - 1] != '&') && at + 1 < to) {
                 size_t next = at + 1;
                 const char32_t first = Text::nextScalar(span, next);
-                if (!Text::isLetter(first)) {
+                if (!Text::isLetter(first) || directive_at(span, at + 1)) {
                     ++at;
                     continue;
                 }
@@ -326,9 +460,36 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 at = end;
                 continue;
             }
-            // "x=5", "a=b": a "=" between two letters or digits ("==" is none).
-            if (c == '=' && alphanumeric_before(at) && at + 1 < to && ascii::is_alphanumeric(s[at + 1])) {
-                add(at, at + 1, words.equals, !unspaced);
+            // "x=5", "n=8", "KB=1000": one "=" between a name or a number and a number, each a word
+            // of letters, digits and underscores of its own, the number ending where the word does
+            // or at a mark; "==", "a=b=0" and "x=1..5" are no such sign.
+            if (c == '=' && alphanumeric_before(at) && at + 1 < to) {
+                const auto name_byte = [](char b) { return ascii::is_alphanumeric(b) || b == '_'; };
+                size_t left = at;
+                while (left > from && name_byte(s[left - 1])) --left;
+                size_t right = at + 1;
+                while (right < to && ascii::is_digit(s[right])) ++right;
+                if (right < to && (s[right] == '.' || s[right] == ',') && digit_at(span, right + 1)) {
+                    ++right;
+                    while (right < to && ascii::is_digit(s[right])) ++right;
+                }
+                // A unit or a suffix after the number ("1GB=1048576k").
+                if (right > at + 1) {
+                    size_t suffix = right;
+                    while (suffix < to && ascii::is_letter(s[suffix])) ++suffix;
+                    if (suffix - right <= 3) right = suffix;
+                }
+                const auto ends_at = [&](size_t end) {
+                    return end == to || (!name_byte(s[end]) && s[end] != '=' && s[end] != '.' && !(s[end] == ',' && digit_at(span, end + 1)));
+                };
+                // Or two short names, one of them a number's or a letter's ("E=mc2", "-5=x").
+                size_t name_end = at + 1;
+                while (name_end < to && name_byte(s[name_end])) ++name_end;
+                const bool short_sides = at - left <= 3 && name_end > at + 1 && name_end - at - 1 <= 3 && ends_at(name_end) &&
+                                         std::all_of(s.begin() + static_cast<std::ptrdiff_t>(at + 1), s.begin() + static_cast<std::ptrdiff_t>(name_end),
+                                                     [](char b) { return ascii::is_alphanumeric(b); });
+                const bool alone = left == from || (s[left - 1] != '=' && s[left - 1] != '.');
+                if (((right > at + 1 && ends_at(right)) || short_sides) && alone) add(at, at + 1, words.equals, !unspaced);
                 ++at;
                 continue;
             }
@@ -342,6 +503,15 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
             while (end < to && (ascii::is_digit(s[end]) || s[end] == '.' || s[end] == ',' || !operator_at(span, end).empty()))
                 end += std::max<size_t>(operator_at(span, end).size(), 1);
             const bool joined = end < to && ascii::is_alphanumeric(s[end]);
+            // "47h" where words touch ("47h後"): the hours said as the measure class says "47 h".
+            if (joined && unspaced && words.glued_hours && words.measure && s[end] == 'h' &&
+                (end + 1 >= to || !ascii::is_alphanumeric(s[end + 1])) && ascii::is_digits(s.substr(at, end - at))) {
+                const std::string spaced = text::concat({s.substr(at, end - at), " h"});
+                if (const std::optional<std::string> said = words.measure(spaced))
+                    readings.add(at, end + 1, {Reading::measure, spaced, *said});
+                at = end + 1;
+                continue;
+            }
             size_t last = end;
             while (last > at && (s[last - 1] == '.' || s[last - 1] == ',')) --last;
             const std::optional<std::vector<Operator>> operators = joined ? std::nullopt : expression_operators(s, at, last);
@@ -369,7 +539,18 @@ void signs_of(Readings& readings, const SignWords& words, bool unspaced) {
                 size_t digits = at;
                 while (digits < last && (ascii::is_digit(s[digits]) || s[digits] == '.' || s[digits] == ',')) ++digits;
                 const std::string_view sign = operator_at(span, digits);
-                if ((sign == "x" || sign == SIGN_TIMES) && digits + sign.size() == end && digits > at && ascii::is_digit(s[digits - 1]))
+                // Not "0x" (a hexadecimal number's start), "xdu(1x)" (a manual's section), nor
+                // after a name ("Windows 9x").
+                const bool section = at > from + 1 && s[at - 1] == '(' && ascii::is_letter(s[at - 2]);
+                const bool lower_after = i + 1 < all.size() && !readings.ends_clause(i) && [&] {
+                    const std::string_view next = readings.core(all[i + 1]);
+                    size_t offset = 0;
+                    return !next.empty() && Text::isLetter(Text::nextScalar(next, offset)) && !Text::isUppercase(next.substr(0, offset));
+                }();
+                const bool named = !unspaced && at == from && i > 0 && !readings.ends_clause(i - 1) && !lower_after &&
+                                   is_capitalised_word(readings.core(all[i - 1]));
+                if ((sign == "x" || sign == SIGN_TIMES) && digits + sign.size() == end && digits > at &&
+                    ascii::is_digit(s[digits - 1]) && s.substr(at, digits - at) != "0" && !section && !named)
                     add(digits, end, words.times, !unspaced);
             }
             at = operators ? end : at + 1;
@@ -400,8 +581,8 @@ void degree_ordinals_of(Readings& readings, const SignWords& words) {
 
 namespace veve::tn::first_readings {
 
-void read_addresses(Readings& readings, Reader electronic, bool unspaced) {
-    written_signs::addresses_of(readings, electronic, unspaced);
+void read_addresses(Readings& readings, Reader electronic) {
+    written_signs::addresses_of(readings, electronic);
 }
 
 void read_signs(Readings& readings, const SignWords& words, bool unspaced) {

@@ -24,6 +24,15 @@ struct SignWords {
     std::string_view hashtag;             // "#" before a word ("#Berlin")
     std::string_view section, sections;   // "§", "§§"
     Reader measure = nullptr;             // whether a number and the word after it are a size ("4 m")
+    // Hours written right after their number ("47h"): the measure class reads them with a space;
+    // after one of `time_before` ("bis 19h") an hour of the clock, which `time` reads as "19:00".
+    bool glued_hours = false;
+    Reader time = nullptr;
+    Words time_before{};
+    // A height in feet and inches ("6'2\""): the word between the two numbers ("six foot two");
+    // none where the language writes no height so.
+    std::string_view foot{};
+    Reader cardinal = nullptr;
     // Where the degree sign is written for an ordinal's mark ("el 1° de mayo", "el 2° piso"):
     // the ordinal class, which reads the number with the ordinal's mark ("2º"), and the words
     // after which the sign is that mark, a month after "de" or one of the nouns; elsewhere it is
@@ -34,13 +43,14 @@ struct SignWords {
 };
 
 // The e-mail and web addresses of the sentence, read by the language's class.
-void read_addresses(Readings& readings, Reader electronic, bool unspaced);
+void read_addresses(Readings& readings, Reader electronic);
 
 // The signs of the sentence said as words where they stand as signs: "@" alone or before a
 // name, "=" between two sides, "§", a "+" or "−" before a number that is no telephone
 // number's, the operators between two numbers ("2 + 3", "2+2=4", "5 x 3", "1920x1080"; a
 // hyphen or slash only in an equation, "6/3=2", else it is a range's or a fraction's), "x" or
-// "×" after a number ("3x"), and "#" before a word. Digits in groups around an expression make
+// "×" after a number ("3x"), "#" before a word, hours glued to their number ("47h") and heights
+// in feet and inches ("6'2\""). Digits in groups around an expression make
 // it a telephone number's ("+91 98765+43210"), and a size with its unit is the measure class's.
 void read_signs(Readings& readings, const SignWords& words, bool unspaced);
 

@@ -205,6 +205,22 @@ void read_names(std::vector<tn::Piece>& pieces, std::optional<std::string> (*nam
     }
 }
 
+// The text the spacing of the spoken text's marks is matched against: the text with each first
+// reading's stretch in the words said for it, as the spoken text holds them, so that a mark said
+// as a word ("=" of "n = 1") is never taken for one the spoken text keeps ("==" of "a == b").
+std::string with_stretches_said(std::string_view text, const std::vector<tn::Stretch>& stretches) {
+    std::string out;
+    out.reserve(text.size() + 16 * stretches.size());
+    size_t at = 0;
+    for (const tn::Stretch& stretch : stretches) {
+        out.append(text.substr(at, stretch.begin - at));
+        out += stretch.piece.spoken;
+        at = stretch.end;
+    }
+    out.append(text.substr(at));
+    return out;
+}
+
 }  // namespace
 
 std::string normalize(const Grammar& classify, const Grammar& verbalize, const Grammar* post, std::string_view text,
@@ -240,7 +256,8 @@ std::string normalize(const Grammar& classify, const Grammar& verbalize, const G
     if (post) {
         if (std::optional<std::string> polished = engine::apply(*post, spoken)) spoken = std::move(*polished);
     }
-    return post_process_punct(text, without_space_before_marks(std::move(spoken)));
+    if (stretches.empty()) return post_process_punct(text, without_space_before_marks(std::move(spoken)));
+    return post_process_punct(with_stretches_said(text, stretches), without_space_before_marks(std::move(spoken)));
 }
 
 namespace {

@@ -19,6 +19,8 @@ std::string verbalize_year(uint32_t year);
 std::optional<std::string> parse(std::string_view span);
 // A day and a month in digits, each with its point and no year ("03.10." is "dritter oktober").
 std::optional<std::string> parse_day_and_month(std::string_view span);
+// A month and a year with a slash between them ("9/1990").
+std::optional<std::string> parse_month_and_year(std::string_view span);
 // A date written year first, its month and day of two digits each and one the calendar has
 // ("2024-03-05" is "fuenfter maerz zweitausendvierundzwanzig"): the first readings ask about a
 // word of its own; parse leaves it alone.

@@ -13,6 +13,7 @@
 #include "tn/de/abbreviations.h"
 #include "tn/de/roman_numerals.h"
 #include "tn/sign_readings.h"
+#include "tn/slash_readings.h"
 
 namespace veve::tn::de::first_readings {
 namespace {
@@ -56,20 +57,31 @@ constexpr std::string_view NUMBERED[] = {"kapitel", "kap", "abschnitt", "absatz"
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
+// The clock words after hours that make them no score ("10–12 Uhr").
+constexpr std::string_view CLOCK_WORDS[] = {"uhr", "h"};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "gleich", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "mal",
                           .by = "mal", .divided = "geteilt durch", .hashtag = "hashtag", .section = "paragraf",
-                          .sections = "paragrafen", .measure = measure::parse};
+                          .sections = "paragrafen", .measure = measure::parse, .glued_hours = true,
+                          .time = time::parse, .time_before = TIME_BEFORE};
+
+// The words after which a numbered thing's reference with a slash is no fraction ("Az. 3/2021").
+constexpr std::string_view REFERENCE_WORDS[] = {"gesetz", "rechnung", "aktenzeichen", "az", "nr", "verordnung", "richtlinie",
+                                                "beschluss", "urteil", "bestellung", "vorgang", "antrag", "ref", "nummer"};
+constexpr SlashWords SLASHES{.month_and_year = date::parse_month_and_year, .slash = "schraegstrich", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
 
 }  // namespace
 
 const Language GERMAN{.signs = &SIGNS,
-                      .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse, false, VERSUS, true},
+                      .slashes = &SLASHES,
+                      .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "zu", cardinal::parse, false, VERSUS, true,
+                                 CLOCK_WORDS},
                       .versions = {VERSION_BEFORE, "version", "punkt", cardinal::parse, spell_digits},
                       .year_first_date = date::parse_year_first,
                       .short_names = SHORT_NAMES,
                       .months = MONTHS,
-                      .ranges = {DASHES, "bis", NAMES, false, ordinal::parse, money::parse, cardinal::parse},
+                      .ranges = {DASHES, "bis", NAMES, false, ordinal::parse, money::parse, cardinal::parse, time::parse, true},
                       .pointed_date = date::parse_day_and_month,
                       .pointed_not_after = NUMBERED,
                       .fraction = fraction::parse,

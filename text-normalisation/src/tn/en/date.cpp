@@ -2,6 +2,7 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "tn/date_reading.h"
 #include "tn/en/date_tables.h"
 #include "tn/en/mod.h"
 
@@ -254,6 +255,25 @@ std::optional<std::string> parse_numeric_date(std::string_view text) {
     }
     if (*a > 31 || *b < 1 || *b > 12) return std::nullopt;
     return day_first(*a, *month_num_name(*b)) + " " + *year;
+}
+
+std::optional<std::string> parse_month_and_day(std::string_view text) {
+    static constexpr uint32_t LONGEST[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string_view month_digits = text.substr(0, slash), day_digits = text.substr(slash + 1);
+    if (month_digits.empty() || day_digits.empty() || month_digits.size() > 2 || day_digits.size() > 2 ||
+        !ascii::is_digits(month_digits) || !ascii::is_digits(day_digits))
+        return std::nullopt;
+    const uint32_t month = *ascii::parse_uint32(month_digits), day = *ascii::parse_uint32(day_digits);
+    if (month < 1 || month > 12 || day < 1 || day > LONGEST[month - 1]) return std::nullopt;
+    return month_first(*month_num_name(month), day);
+}
+
+std::optional<std::string> parse_month_and_year(std::string_view text) {
+    const std::optional<date_reading::MonthAndYear> date = date_reading::month_and_year(text);
+    if (!date) return std::nullopt;
+    return text::concat({*month_num_name(date->month), " ", verbalize_year(date->year)});
 }
 
 std::optional<std::string> parse(std::string_view span) {

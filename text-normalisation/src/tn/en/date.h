@@ -21,6 +21,11 @@ std::string verbalize_year(uint32_t year);
 // The word-date and numeric-date rules of parse, each on its own.
 std::optional<std::string> parse_word_date(std::string_view text);
 std::optional<std::string> parse_numeric_date(std::string_view text);
+// A month and a day with a slash between them and no year, as English writes them ("3/4" is
+// "march fourth"); none for a day the month never has.
+std::optional<std::string> parse_month_and_day(std::string_view text);
+// A month and a year with a slash between them ("9/1990" is "september nineteen ninety").
+std::optional<std::string> parse_month_and_year(std::string_view text);
 
 // "Jan", "sept.", "DECEMBER": the spoken month name.
 std::optional<std::string_view> parse_month(std::string_view text);

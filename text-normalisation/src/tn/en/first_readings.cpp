@@ -6,10 +6,13 @@
 #include "tn/en/fraction.h"
 #include "tn/en/measure.h"
 #include "tn/en/money.h"
+#include "tn/en/time.h"
 #include "tn/en/roman_numerals.h"
 #include "tn/en/mod.h"
 #include "tn/first_readings.h"
 #include "tn/sign_readings.h"
+#include "tn/en/date.h"
+#include "tn/slash_readings.h"
 
 namespace veve::tn::en::first_readings {
 namespace {
@@ -43,19 +46,40 @@ constexpr ShortName SHORT_NAMES[] = {
     {"Aug", "august"},         {"Sep", "september"},        {"Sept", "september"},      {"Oct", "october"},
     {"Nov", "november"},       {"Dec", "december"}};
 
+// The clock words after hours that make them no score ("10–12 Uhr").
+constexpr std::string_view CLOCK_WORDS[] = {"am", "pm", "h", "hours", "hrs"};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "equals", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "minus", .times = "times",
-                          .by = "by", .divided = "divided by", .hashtag = "hashtag", .section = "section",
-                          .sections = "sections", .measure = measure::parse};
+                          .by = "by", .divided = "divided by", .hashtag = "hash", .section = "section",
+                          .sections = "sections", .measure = measure::parse, .glued_hours = true,
+                          .time = time::parse, .time_before = TIME_BEFORE, .foot = "foot",
+                          .cardinal = cardinal::parse};
+
+// The words a day and a month with a slash stand after or between as a date ("on 3/4", "from
+// 4/9 to 4/12"), and those after which a numbered thing's reference is no fraction.
+constexpr std::string_view DATE_BEFORE[] = {
+    "on", "due", "until", "till", "til", "since", "before", "after", "through", "thru", "starting", "effective",
+    "dated", "expires", "expiring", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday",
+    "sunday", "mon", "tue", "tues", "wed", "thu", "thur", "thurs", "fri", "sat", "sun"};
+constexpr std::string_view DATE_BEFORE_UNLESS_FRACTION[] = {"by", "from", "between"};
+constexpr std::string_view DATE_JOINING[] = {"to", "through", "thru", "-", "\u2013", "\u2014"};
+constexpr std::string_view REFERENCE_WORDS[] = {"case", "invoice", "order", "ref", "reference", "file", "docket",
+                                                "ticket", "act", "law", "regulation", "directive", "no", "number"};
+constexpr SlashWords SLASHES{.date = date::parse_month_and_day, .before = DATE_BEFORE,
+                             .before_unless_fraction = DATE_BEFORE_UNLESS_FRACTION, .joining = DATE_JOINING,
+                             .month_and_year = date::parse_month_and_year, .slash = "slash", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
 
 }  // namespace
 
 const Language ENGLISH{.signs = &SIGNS,
-                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse, false, VERSUS},
+                       .slashes = &SLASHES,
+                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "to", cardinal::parse, false, VERSUS, false,
+                                  CLOCK_WORDS},
                        .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                        .short_names = SHORT_NAMES,
                        .months = MONTHS,
-                       .ranges = {DASHES, "to", NAMES, false, nullptr, money::parse, cardinal::parse},
+                       .ranges = {DASHES, "to", NAMES, false, nullptr, money::parse, cardinal::parse, time::parse, true},
                        .fraction = fraction::parse,
                        .spaced_measure = measure::parse,
                        .spaced_cardinal = cardinal::parse,

@@ -46,6 +46,11 @@ bool is_decade(std::string_view text) {
 }
 
 std::optional<std::string> parse_dash_range(std::string_view text) {
+    // A hyphen after a blank and right before a digit is the sign of the number after it ("3 -2").
+    const size_t hyphen = text.find('-');
+    if (hyphen != std::string_view::npos && hyphen > 0 && (text[hyphen - 1] == ' ' || text[hyphen - 1] == '\t') &&
+        hyphen + 1 < text.size() && ascii::is_digit(text[hyphen + 1]))
+        return std::nullopt;
     const auto sides = split_at(text, '-');
     if (!sides || sides->left.empty() || sides->right.empty()) return std::nullopt;
     const auto [left, right] = *sides;

@@ -68,6 +68,9 @@ std::optional<uint32_t> parse_u32(std::string_view text) { return ascii::parse_u
 
 std::string spell_hour_minute(uint32_t hour, uint32_t minute, bool oclock) {
     const std::string hourWords = number_to_words(hour);
+    // An hour of the twenty-four-hour clock on the hour is "sixteen hundred"; "sixteen o'clock"
+    // is no English.
+    if (minute == 0 && oclock && (hour == 0 || hour > 12)) return hourWords + " hundred";
     if (minute == 0) return oclock ? hourWords + " o'clock" : hourWords;
     if (minute <= 9) return hourWords + " oh " + number_to_words(minute);
     return hourWords + " " + number_to_words(minute);

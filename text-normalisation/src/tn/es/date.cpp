@@ -91,4 +91,10 @@ std::optional<std::string> parse(std::string_view span) {
     return numeric(trimmed);
 }
 
+std::optional<std::string> parse_month_and_year(std::string_view span) {
+    const std::optional<date_reading::MonthAndYear> date = date_reading::month_and_year(span);
+    if (!date) return std::nullopt;
+    return text::concat({MONTHS[date->month - 1], " de ", verbalize_year(date->year)});
+}
+
 }  // namespace veve::tn::es::date

@@ -14,6 +14,8 @@ namespace veve::tn::es::date {
 std::optional<std::string> parse(std::string_view span);
 // A day and a month with a slash and no year ("12/05" is "doce de mayo").
 std::optional<std::string> parse_day_and_month(std::string_view span);
+// A month and a year with a slash between them ("9/1990").
+std::optional<std::string> parse_month_and_year(std::string_view span);
 // A date written year first, its month and day of two digits each and one the calendar has
 // ("2024-03-05" is "cinco de marzo de dos mil veinticuatro"): the first readings ask about a
 // word of its own; parse leaves it alone.

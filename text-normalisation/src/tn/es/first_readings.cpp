@@ -14,6 +14,7 @@
 #include "tn/es/abbreviations.h"
 #include "tn/es/roman_numerals.h"
 #include "tn/sign_readings.h"
+#include "tn/slash_readings.h"
 
 namespace veve::tn::es::first_readings {
 namespace {
@@ -57,21 +58,40 @@ constexpr std::string_view DEGREE_ORDINAL_NOUNS[] = {
     "ronda", "parte", "plaza", "juzgado", "distrito", "sección", "congreso", "festival", "concurso",
     "encuentro", "torneo", "batallón", "regimiento", "izquierda", "derecha"};
 
+// The clock words after hours that make them no score ("10–12 Uhr").
+constexpr std::string_view CLOCK_WORDS[] = {"h", "horas", "hs"};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arroba", .equals = "igual a", .plus = "mas",
                           .minus = "menos", .positive = "mas", .negative = "menos", .times = "por", .by = "por",
                           .divided = "entre", .hashtag = "hashtag", .section = "parrafo",
-                          .sections = "parrafos", .measure = measure::parse, .ordinal = ordinal::parse,
+                          .sections = "parrafos", .measure = measure::parse, .glued_hours = true,
+                          .time = time::parse, .time_before = TIME_BEFORE, .ordinal = ordinal::parse,
                           .ordinal_nouns = DEGREE_ORDINAL_NOUNS, .months = MONTHS};
+
+// The words a day and a month with a slash stand after or between as a date ("hasta 12/5"), and
+// those after which a numbered thing's reference is no fraction ("Ley 39/2015").
+constexpr std::string_view DATE_BEFORE_UNLESS_FRACTION[] = {"desde"};
+constexpr std::string_view DATE_BEFORE[] = {"hasta", "lunes", "martes", "miercoles", "miércoles", "jueves",
+                                            "viernes", "sabado", "sábado", "domingo"};
+constexpr std::string_view DATE_JOINING[] = {"a", "hasta", "-", "\u2013", "\u2014"};
+constexpr std::string_view REFERENCE_WORDS[] = {
+    "ley", "factura", "decreto", "expediente", "orden", "sentencia", "resolucion", "resolución", "directiva",
+    "reglamento", "referencia", "ref", "pedido", "num", "núm", "n.º", "nº", "no", "numero", "número", "caso"};
+constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_BEFORE,
+                             .before_unless_fraction = DATE_BEFORE_UNLESS_FRACTION, .joining = DATE_JOINING,
+                             .month_and_year = date::parse_month_and_year, .slash = "barra", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
 
 }  // namespace
 
 const Language SPANISH{.signs = &SIGNS,
-                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse, false, VERSUS},
+                       .slashes = &SLASHES,
+                       .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "a", cardinal::parse, false, VERSUS, false,
+                                  CLOCK_WORDS},
                        .versions = {VERSION_BEFORE, "version", "punto", cardinal::parse, spell_digits},
                        .year_first_date = date::parse_year_first,
                        .short_names = SHORT_NAMES,
                        .months = MONTHS,
-                       .ranges = {DASHES, "a", NAMES, false, ordinal::parse, money::parse, cardinal::parse},
+                       .ranges = {DASHES, "a", NAMES, false, ordinal::parse, money::parse, cardinal::parse, time::parse, true},
                        .day_and_month = date::parse_day_and_month,
                        .date_words = DATE_WORDS,
                        .fraction = fraction::parse,

@@ -4,6 +4,7 @@
 #include "tn/fr/abbreviations.h"
 #include "tn/fr/roman_numerals.h"
 #include "tn/sign_readings.h"
+#include "tn/slash_readings.h"
 #include "tn/fr/cardinal.h"
 #include "tn/fr/electronic.h"
 #include "tn/fr/date.h"
@@ -48,20 +49,39 @@ constexpr ShortName SHORT_NAMES[] = {
 // The classes that read a word of capitals and digits before it could be a code ("14H").
 constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 
+// The clock words after hours that make them no score ("10–12 Uhr").
+constexpr std::string_view CLOCK_WORDS[] = {"h", "heures", "heure"};
+
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "arobase", .equals = "egale", .plus = "plus",
                           .minus = "moins", .positive = "plus", .negative = "moins", .times = "fois",
                           .by = "sur", .divided = "divise par", .hashtag = "hashtag", .section = "paragraphe",
-                          .sections = "paragraphes", .measure = measure::parse};
+                          .sections = "paragraphes", .measure = measure::parse, .glued_hours = true,
+                          .time = time::parse, .time_before = TIME_BEFORE};
+
+// The words a day and a month with a slash stand after or between as a date ("jusqu'au 28/8"),
+// and those after which a numbered thing's reference is no fraction ("loi 2016/1321").
+constexpr std::string_view DATE_BEFORE_UNLESS_FRACTION[] = {"depuis"};
+constexpr std::string_view DATE_BEFORE[] = {"jusqu'au", "jusqu\u2019au", "jusqu'à", "jusqu\u2019à", "lundi",
+                                            "mardi", "mercredi", "jeudi", "vendredi", "samedi", "dimanche"};
+constexpr std::string_view DATE_JOINING[] = {"au", "-", "\u2013", "\u2014"};
+constexpr std::string_view REFERENCE_WORDS[] = {"loi", "facture", "décret", "decret", "arrêté", "arrete", "dossier",
+                                                "commande", "directive", "règlement", "reglement", "référence",
+                                                "reference", "réf", "ref", "n°", "no", "numéro", "numero", "affaire"};
+constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_BEFORE,
+                             .before_unless_fraction = DATE_BEFORE_UNLESS_FRACTION, .joining = DATE_JOINING,
+                             .month_and_year = date::parse_month_and_year, .slash = "barre", .cardinal = cardinal::parse, .reference_words = REFERENCE_WORDS};
 
 }  // namespace
 
 const Language FRENCH{.signs = &SIGNS,
-                      .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse, false, VERSUS},
+                      .slashes = &SLASHES,
+                      .scores = {SCORE_BEFORE, SCORE_AFTER, TIME_BEFORE, "\u00E0", cardinal::parse, false, VERSUS, false,
+                                 CLOCK_WORDS},
                       .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                       .year_first_date = date::parse_year_first,
                       .short_names = SHORT_NAMES,
                       .months = MONTHS,
-                      .ranges = {DASHES, "\u00E0", NAMES, false, ordinal::parse, money::parse, cardinal::parse},
+                      .ranges = {DASHES, "\u00E0", NAMES, false, ordinal::parse, money::parse, cardinal::parse, time::parse, true},
                       .day_and_month = date::parse_day_and_month,
                       .date_words = DATE_WORDS,
                       .fraction = fraction::parse,

@@ -2,6 +2,7 @@
 
 #include "tn/first_readings.h"
 #include "tn/sign_readings.h"
+#include "tn/slash_readings.h"
 #include "tn/hi/cardinal.h"
 #include "tn/hi/electronic.h"
 #include "tn/hi/fraction.h"
@@ -29,11 +30,19 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "barabar", .plus = "plus",
                           .minus = "minus", .positive = "plus", .negative = "rhin", .times = "guna",
                           .by = "guna", .divided = "bhaag", .hashtag = "hashtag", .section = "dhara",
-                          .sections = "dhara", .measure = measure::parse};
+                          .sections = "dhara", .measure = measure::parse, .glued_hours = true};
+
+// The words a day and a month with a slash stand after or before as a date ("7/7 को").
+constexpr std::string_view DATE_BEFORE[] = {"\u0924\u093E\u0930\u0940\u0916", "\u0926\u093F\u0928\u093E\u0902\u0915",
+                                            "\u0924\u093F\u0925\u093F"};
+constexpr std::string_view DATE_AFTER[] = {"\u0915\u094B", "\u0938\u0947", "\u0924\u0915"};
+constexpr SlashWords SLASHES{.date = date::parse_day_and_month, .before = DATE_BEFORE, .after = DATE_AFTER,
+                             .slash = "slash", .cardinal = cardinal::parse};
 
 }  // namespace
 
 const Language HINDI{.signs = &SIGNS,
+                     .slashes = &SLASHES,
                      .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "", cardinal::parse},
                      .versions = {VERSION_BEFORE, "version", "point", cardinal::parse, spell_digits},
                      .year_first_date = date::parse_year_first,

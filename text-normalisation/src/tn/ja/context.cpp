@@ -30,6 +30,22 @@ std::optional<std::pair<uint64_t, std::string_view>> counted_value(const Piece& 
     return std::pair{static_cast<uint64_t>(*ascii::parse_int64(digits)), before};
 }
 
+// Whether the pieces from `next` on count what happens in one day: a number ("1日2回", "1日8時間"),
+// "に" and a number ("1日に3回"), "中" ("1日中") or "あたり": "1日" is then "ichinichi", one day,
+// never the first of a month.
+bool counts_per_day(const std::vector<Piece>& pieces, size_t next) {
+    if (next >= pieces.size()) return false;
+    const Piece& piece = pieces[next];
+    // A number, or hours written as a clock's before their 間 ("8時間").
+    if (piece.reading == Reading::cardinal) return true;
+    if (piece.reading == Reading::time)
+        return piece.written.ends_with("\u6642") && next + 1 < pieces.size() && pieces[next + 1].written.starts_with("\u9593");
+    if (piece.reading != Reading::word) return false;
+    if (piece.written == "\u4E2D" || piece.written == "\u3042") return piece.written == "\u4E2D" ||
+        (next + 1 < pieces.size() && pieces[next + 1].written == "\u305F");
+    return piece.written == "\u306B" && next + 1 < pieces.size() && pieces[next + 1].reading == Reading::cardinal;
+}
+
 }  // namespace
 
 void say_in_context(std::vector<Piece>& pieces) {
@@ -44,8 +60,9 @@ void say_in_context(std::vector<Piece>& pieces) {
         if (hours) after = "\u6642" + after;
         const std::optional<std::string_view> counter = counters::counter_at(after);
         if (!counter || (hours && *counter != "\u6642\u9593")) continue;
-        const std::optional<std::string> said = counters::read(value->first, *counter);
+        std::optional<std::string> said = counters::read(value->first, *counter);
         if (!said) continue;
+        if (*counter == "\u65E5" && value->first == 1 && counts_per_day(pieces, i + 2)) said = "ichinichi";
         piece.spoken = std::string(value->second) + *said;
         // The counter's characters are said with the number.
         size_t taken = hours ? std::string_view("\u6642").size() : 0;

@@ -2,6 +2,9 @@
 
 #include "tn/first_readings.h"
 #include "tn/sign_readings.h"
+#include "text.h"
+#include "tn/ja/date.h"
+#include "tn/slash_readings.h"
 #include "tn/ja/cardinal.h"
 #include "tn/ja/electronic.h"
 #include "tn/ja/fraction.h"
@@ -27,13 +30,32 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "atto", .equals = "ikooru", .plus = "tasu",
                           .minus = "hiku", .positive = "purasu", .negative = "mainasu", .times = "kakeru",
                           .by = "kakeru", .divided = "waru", .hashtag = "hasshutagu", .section = "sekushon",
-                          .sections = "sekushon", .measure = measure::parse};
+                          .sections = "sekushon", .measure = measure::parse, .glued_hours = true};
+
+// A month and a day with a slash ("2/10"), read as the date class reads 2月10日.
+std::optional<std::string> slashed_month_and_day(std::string_view text) {
+    const size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    return date::parse_japanese_date(text::concat({text.substr(0, slash), "\u6708", text.substr(slash + 1), "\u65E5"}));
+}
+
+// The words a month and a day with a slash stand after or before as a date ("締め切りは2/10",
+// "2/10まで", "2/10（月）").
+constexpr std::string_view DATE_BEFORE[] = {"締め切りは", "締切は", "〆切は", "期限は", "日付は", "予定日は", "開催日は", "日程は",
+                                            "発売日は", "締め切り", "締切", "期限", "日付", "開催日", "発売日"};
+constexpr std::string_view DATE_AFTER_UNLESS_FRACTION[] = {"から", "まで"};
+constexpr std::string_view DATE_AFTER[] = {"(月)", "(火)", "(水)", "(木)", "(金)", "(土)", "(日)",
+                                           "（月）", "（火）", "（水）", "（木）", "（金）", "（土）", "（日）"};
+constexpr std::string_view DATE_JOINING[] = {"\u301C", "\uFF5E", "~", "-", "\u304B\u3089"};
+constexpr SlashWords SLASHES{.date = slashed_month_and_day, .before = DATE_BEFORE, .after = DATE_AFTER,
+                             .after_unless_fraction = DATE_AFTER_UNLESS_FRACTION, .joining = DATE_JOINING, .slash = "surasshu", .cardinal = cardinal::parse};
 
 }  // namespace
 
 const Language JAPANESE{.signs = &SIGNS,
+                        .slashes = &SLASHES,
                         .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "tai", cardinal::parse, true},
-                        .versions = {VERSION_BEFORE, "baajon", "ten", cardinal::parse, spell_digits, true},
+                        .versions = {VERSION_BEFORE, "V", "ten", cardinal::parse, spell_digits, true},
                         .ranges = {DASHES, "kara", {}, true, nullptr, money::parse, cardinal::parse},
                         .fraction = fraction::parse,
                         .number_word = "bangou",

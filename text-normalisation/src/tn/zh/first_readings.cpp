@@ -2,6 +2,9 @@
 
 #include "tn/first_readings.h"
 #include "tn/sign_readings.h"
+#include "text.h"
+#include "tn/zh/date.h"
+#include "tn/slash_readings.h"
 #include "tn/zh/cardinal.h"
 #include "tn/zh/electronic.h"
 #include "tn/zh/fraction.h"
@@ -28,13 +31,35 @@ constexpr Reader CODE_CLASSES[] = {measure::parse, time::parse, money::parse};
 constexpr SignWords SIGNS{.electronic = electronic::parse, .at = "at", .equals = "deng yu", .plus = "jia",
                           .minus = "jian", .positive = "zheng", .negative = "fu", .times = "cheng",
                           .by = "cheng", .divided = "chu yi", .hashtag = "jing hao", .section = "jie",
-                          .sections = "jie", .measure = measure::parse};
+                          .sections = "jie", .measure = measure::parse, .glued_hours = true};
+
+// A month and a day with a slash ("5/23"), read as the date class reads 5月23日.
+std::optional<std::string> slashed_month_and_day(std::string_view text) {
+    const size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    return date::parse(text::concat({text.substr(0, slash), "\u6708", text.substr(slash + 1), "\u65E5"}));
+}
+
+// The words a month and a day with a slash stand after or before as a date ("截止日期是5/23",
+// "5/23前"); after those that a fraction may follow too ("到3/4"), a common fraction stays one.
+constexpr std::string_view DATE_BEFORE[] = {"日期是", "日期为", "截止日期是", "截止日期为", "截止日期", "截止到", "截至",
+                                            "截止", "定于", "日期"};
+constexpr std::string_view DATE_BEFORE_UNLESS_FRACTION[] = {"从", "到", "至", "于"};
+constexpr std::string_view DATE_AFTER[] = {"前", "之前", "以前", "截止", "开始", "(周", "（周", "(星期", "（星期"};
+constexpr std::string_view DATE_AFTER_UNLESS_FRACTION[] = {"起", "到", "至"};
+constexpr std::string_view DATE_JOINING[] = {"到", "至", "~", "\uFF5E", "-"};
+constexpr SlashWords SLASHES{.date = slashed_month_and_day, .before = DATE_BEFORE, .after = DATE_AFTER,
+                             .before_unless_fraction = DATE_BEFORE_UNLESS_FRACTION,
+                             .after_unless_fraction = DATE_AFTER_UNLESS_FRACTION, .joining = DATE_JOINING,
+                             .slash = "xie gang",
+                             .cardinal = cardinal::parse};
 
 }  // namespace
 
 const Language CHINESE{.signs = &SIGNS,
+                       .slashes = &SLASHES,
                        .scores = {SCORE_BEFORE, SCORE_AFTER, {}, "bi", cardinal::parse, true},
-                       .versions = {VERSION_BEFORE, "ban ben", "dian", cardinal::parse, spell_digits, true},
+                       .versions = {VERSION_BEFORE, "V", "dian", cardinal::parse, spell_digits, true},
                        .ranges = {DASHES, "dao", {}, true, nullptr, money::parse, cardinal::parse},
                        .fraction = fraction::parse,
                        .number_word = "hao",
