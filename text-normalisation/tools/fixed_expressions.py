@@ -29,7 +29,8 @@ colloquial use, as Ding lists example sentences as headwords too. A headword is 
 verb's "be" or "to" taken away, cut at a placeholder ("give sb. the third degree"), "one's" and
 "oneself" said as each possessive and reflexive ("stand on your own two feet"). Under the rules of
 WordNet's entries, and less the phrases of two words (a number word and one other is the shape of
-a count: "one more", "number two"), with a decade ("the nineteen forties") or with two number
+a count: "one more", "number two") but Ding's compounds with a label of use ("two-bit", "two-faced":
+the hyphen makes one word of them), with a decade ("the nineteen forties") or with two number
 words joined by "or", "and", "to" or "by" ("nine to five", "two by four").
 """
 
@@ -196,13 +197,14 @@ def said_forms(headword):
     return forms
 
 
-def spoken_phrase(words):
+def spoken_phrase(words, compound=False):
     """Whether a dictionary's phrase stays words in speech: three words or more (a number word and
-    one other is the shape of a count, "one more", "number two", "two pair"), all of them plain
+    one other is the shape of a count, "one more", "number two", "two pair"), or two joined by a
+    hyphen into one word of everyday use (`compound`: "two-bit", "two-faced"), all of them plain
     words, no decade ("the nineteen forties" is a date), no two number words joined by "or", "and",
     "to" or "by" (a choice, a range or a size: "one or two people", "nine to five", "two by four"),
     and the rules of fixed()."""
-    if len(words) < 3 or not all(re.fullmatch(r"[a-z']+", word) for word in words):
+    if len(words) < (2 if compound else 3) or not all(re.fullmatch(r"[a-z']+", word) for word in words):
         return False
     if any(word in DECADES for word in words):
         return False
@@ -228,8 +230,11 @@ def freedict_phrases(folder):
                     continue
             elif not set(re.findall(r"\[([^\]]*)\]", entry)) & DING_LABELS:
                 continue
+            # A compound Ding marks as figurative or colloquial ("two-bit [coll.]") names a kind,
+            # where the same two words of Wiktionary's ("two-legged", "two-seater") count.
+            compound = name in DING and re.fullmatch(r"[A-Za-z']+-[A-Za-z']+", headword) is not None
             for words in said_forms(headword):
-                if spoken_phrase(words):
+                if spoken_phrase(words, compound):
                     phrases.append(" ".join(words))
     return sorted(set(phrases))
 

@@ -43,9 +43,11 @@ const std::vector<std::string> EVERYDAY_IDIOMS{
     "one fine day", "go one better", "at one go", "in one go", "a one man band", "a one night stand",
     "one size fits all", "the one and only", "on the one hand", "one at a time", "one by one",
     "all rolled into one", "it takes one to know one", "a hole in one", "one track mind", "one or the other",
-    "from day one", "buy one get one free", "one small step for man",
+    "from day one", "buy one get one free", "one small step for man", "not one iota", "not one bit",
+    "one up on", "a one sided argument",
     // two, three and the other cardinals
     "kill two birds with one stone", "two's company three's a crowd", "like two peas in a pod", "two left feet",
+    "a two bit crook",
     "of two minds", "in two minds", "my two cents", "put two and two together", "two can play at that game",
     "a bird in the hand is worth two in the bush", "the lesser of two evils", "fall between two stools",
     "stand on your own two feet", "two a penny", "as thick as two short planks", "it takes two to tango",
@@ -66,7 +68,7 @@ const std::vector<std::string> EVERYDAY_IDIOMS{
     "a picture is worth a thousand words", "a journey of a thousand miles begins with a single step",
     "a thousand apologies", "feel like a million dollars", "look like a million bucks",
     "thanks a million", "not in a million years", "the million dollar question",
-    "a million miles away",
+    "a million miles away", "a million apologies",
     // ordinals
     "at the eleventh hour", "play second fiddle", "first come first served", "second to none", "third wheel",
     "fifth wheel", "at first glance", "first things first", "in seventh heaven", "give him the third degree",
@@ -210,6 +212,57 @@ TEST(EnglishFixedExpressions, AnEverydayIdiomCutBeforeAUnitCounts) {
         }
     }
     EXPECT_GT(checked, 100u);
+}
+
+// "not one" before a noun or a verb's "to" denies any at all ("not one word was said", "she is not
+// one to complain"), and "one thing" and "one last" count nothing ("one thing is for sure", "he
+// did not say one thing", "one last attempt"): all stay words in a sentence of 25 to 40 words
+// beside a count, after a disfluency or not. Before a unit, a number word, a time marker or "but"
+// the same "one" counts ("not one dollar", "not one hundred people", "not one o'clock", "not one
+// but two").
+TEST(EnglishFixedExpressions, NotOneOneThingAndOneLastStayWordsWhereTheyCountNothing) {
+    const std::vector<std::string> nouns{"word", "person", "single", "soul", "car", "thing", "question",
+                                         "email", "reason", "student", "complaint", "mistake"};
+    const std::vector<std::string> frames{"not one {}", "there was not one {}", "not one {} came", "one thing is for sure",
+                                          "one thing's for sure", "he did not say one thing", "one thing i know",
+                                          "i only bought one thing", "and one thing is clear",
+                                          "she is not one to complain", "she made one last attempt",
+                                          "one last look at the {}"};
+    const std::vector<std::string> counting{"dollar", "percent", "kilometer", "hour", "hundred people",
+                                            "thousand users"};
+    for (uint64_t seed = 1; seed <= 240; ++seed) {
+        Draw draw(seed);
+        std::string phrase = draw.pick(frames);
+        if (const size_t hole = phrase.find("{}"); hole != std::string::npos) phrase.replace(hole, 2, draw.pick(nouns));
+        const int64_t value = draw.between(2, 99);
+        const std::string count = "we ordered " + tn::en::number_to_words(value) + " boxes";
+        const std::string countWritten = "we ordered " + std::to_string(value) + " boxes";
+        const std::string opening = draw.pick(std::vector<std::string>{"", "um", "uh", "you know"});
+        const std::string front = quiet_words(draw, draw.between(0, 12));
+        const std::string gap = quiet_words(draw, draw.between(0, 3));
+        const std::string back = quiet_words(draw, draw.between(8, 20));
+        const bool countFirst = draw.chance(0.5);
+        const std::string sentence = countFirst ? joined({opening, front, count, gap, phrase, back})
+                                                : joined({opening, front, phrase, gap, count, back});
+        const std::string wanted = countFirst ? joined({opening, front, countWritten, gap, phrase, back})
+                                              : joined({opening, front, phrase, gap, countWritten, back});
+        const std::string read = testing::read_sentence(sentence);
+        EXPECT_TRUE(testing::holds_phrase(read, phrase)) << testing::failed_draw(draw, sentence, read);
+        EXPECT_EQ(testing::words_of(read), testing::words_of(wanted)) << testing::failed_draw(draw, sentence, read);
+
+        // The same "not one" before what it counts is a number.
+        const std::string unit = draw.pick(counting);
+        const std::string measured = draw.pick(std::vector<std::string>{
+            joined({front, "there was not one", unit, "left", back}), joined({front, "it is not one o'clock yet", back})});
+        const std::string measuredRead = testing::read_sentence(measured);
+        EXPECT_FALSE(testing::holds_phrase(measuredRead, "not one")) << testing::failed_draw(draw, measured, measuredRead);
+        EXPECT_FALSE(testing::written_numbers(measuredRead, {}).empty()) << testing::failed_draw(draw, measured, measuredRead);
+        const std::string two = tn::en::number_to_words(value);
+        const std::string both = joined({front, "we have not one but", two, "cars", back});
+        const std::string bothRead = testing::read_sentence(both);
+        EXPECT_EQ(testing::written_numbers(bothRead, {}), (std::vector<std::string>{"1", std::to_string(value)}))
+            << testing::failed_draw(draw, both, bothRead);
+    }
 }
 
 }  // namespace
