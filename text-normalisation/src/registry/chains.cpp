@@ -85,7 +85,7 @@ std::array<Link, EN_SENTENCE_LINKS> itn_en_sentence(const ParserRegistry& r) {
         {&en.date, LinkCondition::en_number, KNOWN, {}, LinkCondition::en_no_clock_nor_quantity},
         {&en.year_of_two_groups, LinkCondition::en_number, KNOWN, {}, LinkCondition::en_two_group_year},
         {&en.time_in_sentence, LinkCondition::en_number_time, KNOWN, EN_TIME_KEEPING},
-        {&en.electronic},
+        {&en.electronic, LinkCondition::en_address},
         {&en.telephone_in_sentence, LinkCondition::en_number, KNOWN},
         {&en.version, LinkCondition::en_number, KNOWN},
         {&en.decimal, LinkCondition::en_number_decimal, KNOWN},
@@ -380,6 +380,8 @@ bool holds_other(LinkCondition condition, std::string_view span, const SpanConte
         return number_tokens_only(context, 1).value_or(starts_with_number_word(span, context));
     case LinkCondition::en_count_measure:
         return placed.may_hold_number() && placed.get().is_count_before_measure();
+    case LinkCondition::en_address:
+        return context.address_words;
     case LinkCondition::en_number_time:
         return placed.may_hold_number() && placed.get().means_time();
     case LinkCondition::en_number_decimal:
